@@ -1,0 +1,55 @@
+// Prepares a server and a workstation for the program: creates the common
+// and template databases with their first data when they are missing, and
+// writes the settings file when it is missing.
+//   velmora-setup --server H --port P --user U --password W --ini FILE
+
+#include "core/settings.h"
+#include "platform/ini.h"
+#include "schema/create.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <exception>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    db::ConnectionParams params;
+    QString ini;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString &k = args[i];
+        const QString &v = args[i + 1];
+        if (k == QLatin1String("--server")) params.server = v;
+        else if (k == QLatin1String("--port")) params.port = v;
+        else if (k == QLatin1String("--user")) params.user = v;
+        else if (k == QLatin1String("--password")) params.password = v;
+        else if (k == QLatin1String("--ini")) ini = v;
+        else {
+            err << "velmora-setup: unknown option " << k << "\n";
+            return 2;
+        }
+    }
+    try {
+        for (const QString &name : schema::Ensure_Databases(params, Db_Suffix_Default))
+            out << "velmora-setup: created database " << name << "\n";
+    } catch (const std::exception &e) {
+        err << "velmora-setup: " << QString::fromUtf8(e.what()) << "\n";
+        return 1;
+    }
+    if (!ini.isEmpty() && !QFileInfo::exists(ini)) {
+        const QString s = QStringLiteral("pravesta");
+        Write_Ini(ini, s, QStringLiteral("MySqlSer"), params.server);
+        Write_Ini(ini, s, QStringLiteral("PORT"), params.port);
+        Write_Ini(ini, s, QStringLiteral("MySqluser"), params.user);
+        Write_Ini(ini, s, QStringLiteral("MySqlPass"), Scramble_Ini_Value(params.password, 1));
+        Write_Ini(ini, s, QStringLiteral("StartIni"), QStringLiteral("1"));
+        Write_Ini(ini, s, QStringLiteral("BranchStr"), QStringLiteral("A"));
+        out << "velmora-setup: wrote " << ini << "\n";
+    }
+    return 0;
+}

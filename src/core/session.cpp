@@ -1,0 +1,44 @@
+#include "core/session.h"
+
+#include "core/settings.h"
+
+db::Connection Common_Conn;
+db::Connection Server_Conn;
+db::Connection Year_Conn;
+
+QString Common_Db_Name;
+Date_Check Date_Checker;
+QString Saved_Date_Format;
+
+qint32 User_Id = 0;
+QString User_Name;
+bool Is_Admin = false;
+
+qint32 Company_No = 0;
+QString Company_Code;
+QString Company_Name;
+QString Year_Label;
+QString Year_Db_Name;
+QString Year_Code;
+QString Year_Start_Date;
+QString Year_End_Date;
+bool Year_Locked = false;
+QString Lock_Upto_Date;
+
+db::Connection &Conn_For(const QString &selector)
+{
+    if (selector.compare(QLatin1String("Conn"), Qt::CaseInsensitive) == 0)
+        return Common_Conn;
+    return Year_Conn;
+}
+
+db::ConnectionParams Connection_Params(const QString &database)
+{
+    db::ConnectionParams p;
+    p.server = MySql_Server;
+    p.port = MySql_Port;
+    p.database = database;
+    p.user = MySql_User;
+    p.password = MySql_Password;
+    return p;
+}

@@ -1,0 +1,104 @@
+#include "core/settings.h"
+
+#include "platform/ini.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cmath>
+#include <stdexcept>
+
+QString Program_Folder;
+QString Ini_File;
+QString Db_Suffix_Default = QStringLiteral("pravesta");
+QString Db_Suffix = Db_Suffix_Default;
+
+QString MySql_Data_Folder;
+QString Start_Drive;
+QString MySql_Server;
+QString MySql_User;
+QString MySql_Password;
+QString MySql_Port;
+QString Temp_Folder;
+qint32 Start_Id = 0;
+QString Branch_Str;
+bool All_Data_Flag = false;
+bool All_Tab_Flag = false;
+
+namespace {
+
+int Shift_Of(int mode)
+{
+    switch (mode) {
+    case 1: return 7;
+    case 2: return 11;
+    case 3: return 13;
+    default: return 5;
+    }
+}
+
+QString Shift(const QString &text, int amount)
+{
+    QString out = text;
+    for (QChar &ch : out) {
+        ushort c = ch.unicode();
+        if (c >= 32 && c <= 126)
+            ch = QChar(ushort(32 + ((c - 32 + amount) % 95 + 95) % 95));
+    }
+    return out;
+}
+
+bool Sixth_Is_Y(const QString &plain)
+{
+    if (plain.size() < 6)
+        return false;
+    return QString(plain.at(5)).remove(' ') == QLatin1String("Y");
+}
+
+} // namespace
+
+QString Unscramble_Ini_Value(const QString &stored, int mode)
+{
+    return Shift(stored, -Shift_Of(mode));
+}
+
+QString Scramble_Ini_Value(const QString &plain, int mode)
+{
+    return Shift(plain, Shift_Of(mode));
+}
+
+qint32 To_Long(const QString &text)
+{
+    bool ok = false;
+    double v = text.trimmed().toDouble(&ok);
+    if (!ok || text.trimmed().isEmpty())
+        throw std::runtime_error("Type mismatch");
+    double r = std::nearbyint(v); // the default rounding mode sends halves to even
+    if (r < -2147483648.0 || r > 2147483647.0)
+        throw std::runtime_error("Overflow");
+    return qint32(r);
+}
+
+void Read_Settings()
+{
+    if (Program_Folder.isEmpty())
+        Program_Folder = QCoreApplication::applicationDirPath();
+    Ini_File = Program_Folder + QStringLiteral("/VELMORA.ini");
+    Db_Suffix = Db_Suffix_Default;
+    // The section keeps its fixed name whatever the databases are called.
+    const QString s = QStringLiteral("pravesta");
+    MySql_Data_Folder = Read_Ini(Ini_File, s, QStringLiteral("mdbAt"));
+    Start_Drive = Read_Ini(Ini_File, s, QStringLiteral("Drive"));
+    MySql_Server = Read_Ini(Ini_File, s, QStringLiteral("MySqlSer"));
+    MySql_User = Read_Ini(Ini_File, s, QStringLiteral("MySqluser"));
+    MySql_Password = Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("MySqlPass")), 1);
+    MySql_Port = Read_Ini(Ini_File, s, QStringLiteral("PORT"));
+    Temp_Folder = Read_Ini(Ini_File, s, QStringLiteral("TempDir"));
+    Start_Id = To_Long(Read_Ini(Ini_File, s, QStringLiteral("StartIni")));
+    Branch_Str = Read_Ini(Ini_File, s, QStringLiteral("BranchStr"));
+    All_Data_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alldataflag")), 2));
+    All_Tab_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alltabflag")), 3));
+    // The start drive of a workstation is a folder here; a missing one stops start-up.
+    if (!Start_Drive.isEmpty() && !QDir::setCurrent(Start_Drive))
+        throw std::runtime_error("Device unavailable");
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The workstation's settings file and the values start-up reads from it.
+
+#include <QString>
+
+// The folder the program runs from; the settings file lies beside it.
+extern QString Program_Folder;
+extern QString Ini_File;
+extern QString Db_Suffix; // "pravesta": the section name and every database name's suffix
+// What Read_Settings sets Db_Suffix to; tests give theirs a name of their own.
+extern QString Db_Suffix_Default;
+
+extern QString MySql_Data_Folder;
+extern QString Start_Drive;
+extern QString MySql_Server;
+extern QString MySql_User;
+extern QString MySql_Password;
+extern QString MySql_Port;
+extern QString Temp_Folder;
+extern qint32 Start_Id;
+extern QString Branch_Str;
+extern bool All_Data_Flag;
+extern bool All_Tab_Flag;
+
+// Fills the values above from the settings file. Raises an error (a
+// std::runtime_error with the text to show) when "StartIni" is not a number
+// in the 32-bit range, or "Drive" names no folder that exists.
+void Read_Settings();
+
+// Stored values are scrambled by shifting each printable character by an
+// amount of its mode (1 "MySqlPass", 2 "alldataflag", 3 "alltabflag"),
+// wrapping within the printable range, so printable text stays printable.
+QString Unscramble_Ini_Value(const QString &stored, int mode);
+QString Scramble_Ini_Value(const QString &plain, int mode);
+
+// A whole number as the system converts text to a 32-bit integer: numeric
+// text rounded half to even; raises "Type mismatch" or "Overflow".
+qint32 To_Long(const QString &text);

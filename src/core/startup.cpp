@@ -1,0 +1,81 @@
+#include "core/startup.h"
+
+#include "core/frmLogin.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "platform/datefmt.h"
+#include "platform/msgbox.h"
+#include "platform/odbcini.h"
+#include "records/colorscheme.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+
+QString Get_System_Dir()
+{
+    // unixODBC keeps driver libraries in the multiarch odbc folder.
+    for (const char *dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc"})
+        if (QFileInfo(QString::fromLatin1(dir)).isDir())
+            return QString::fromLatin1(dir);
+    return QStringLiteral("/usr/lib/odbc");
+}
+
+void Register_Dsn(const QString &databaseName, const QString &dsnName)
+{
+    const QString driver = Get_System_Dir() + QStringLiteral("/libmaodbc.so");
+    Write_Odbc_Data_Source(dsnName, QStringLiteral("MySQL ODBC 3.51 Driver"),
+                           {{QStringLiteral("Database"), databaseName},
+                            {QStringLiteral("Description"), QStringLiteral("MySQL ODBC 3.51 Driver")},
+                            {QStringLiteral("Driver"), driver},
+                            {QStringLiteral("UID"), MySql_User},
+                            {QStringLiteral("Server"), MySql_Server},
+                            {QStringLiteral("Port"), MySql_Port},
+                            {QStringLiteral("Option"), QStringLiteral("3")},
+                            {QStringLiteral("PWD"), MySql_Password},
+                            {QStringLiteral("Stmt"), QString()}});
+}
+
+void Set_Short_Date_Format()
+{
+    Saved_Date_Format = App_Short_Date_Format();
+    if (!Set_App_Short_Date_Format(QStringLiteral("dd/MM/yyyy")))
+        Msg_Box(QStringLiteral("Failed"), vbOKOnly);
+}
+
+void Restore_Short_Date_Format()
+{
+    if (!Set_App_Short_Date_Format(Saved_Date_Format))
+        Msg_Box(QStringLiteral("Failed"), vbOKOnly);
+}
+
+bool Start_Up()
+{
+    try {
+        Read_Settings();
+        Date_Checker = Date_Check();
+        Common_Db_Name = QStringLiteral("Ac_Comp_Mast_") + Db_Suffix;
+        Common_Conn.open(Connection_Params(Common_Db_Name));
+        Server_Conn.open(Connection_Params(QString()));
+        Set_Short_Date_Format();
+        Register_Dsn(Common_Db_Name, QStringLiteral("AC_Comp_Mast"));
+        Register_Dsn(Common_Db_Name, QStringLiteral("VelmoraCommon"));
+        Load_Color_Scheme();
+        return true;
+    } catch (const std::exception &e) {
+        Msg_Box(QString::fromUtf8(e.what()), vbCritical, QStringLiteral("Velmora"));
+        Common_Conn.close();
+        Server_Conn.close();
+        return false;
+    }
+}
+
+bool Main()
+{
+    if (!Start_Up())
+        return false;
+    frmLogin login;
+    login.exec();
+    return login.Main_Window_Opened();
+}

@@ -1,0 +1,540 @@
+#include "platform/db.h"
+
+#include <mysql.h>
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace db {
+
+const char *const Lax_Sql_Mode = "NO_ENGINE_SUBSTITUTION";
+
+bool Is_Text_Type(int code)
+{
+    return code == Type_Char || code == Type_VarChar || code == Type_LongVarChar
+        || code == Type_VarWChar || code == Type_LongVarWChar;
+}
+
+bool Is_Date_Type(int code)
+{
+    return code == Type_Date || code == Type_DateTime || code == Type_DBDate;
+}
+
+bool Is_Numeric_Type(int code)
+{
+    switch (code) {
+    case Type_SmallInt: case Type_Integer: case Type_Single: case Type_Double:
+    case Type_TinyInt: case Type_BigInt: case Type_Numeric: case Type_Boolean:
+        return true;
+    default:
+        return false;
+    }
+}
+
+DbError::DbError(ErrorKind kind, unsigned code, const QString &text)
+    : std::runtime_error(text.toStdString()), m_kind(kind), m_code(code), m_text(text)
+{
+}
+
+static ErrorKind Kind_Of(unsigned code)
+{
+    if (code == 1146)
+        return ErrorKind::NoSuchTable;
+    if (code == 1044 || code == 1045 || code == 1049 || (code >= 2000 && code < 3000))
+        return ErrorKind::Connection;
+    if (code >= 1000 && code < 2000)
+        return ErrorKind::Refused;
+    return ErrorKind::Other;
+}
+
+// Maps a server column type onto the type codes the system branches on.
+static int Type_Code_Of(const MYSQL_FIELD &f)
+{
+    switch (f.type) {
+    case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_NEWDECIMAL: return Type_Numeric;
+    case MYSQL_TYPE_TINY: return f.length == 1 ? Type_Boolean : Type_TinyInt;
+    case MYSQL_TYPE_BIT: return Type_Boolean;
+    case MYSQL_TYPE_SHORT: case MYSQL_TYPE_YEAR: return Type_SmallInt;
+    case MYSQL_TYPE_LONG: case MYSQL_TYPE_INT24: return Type_Integer;
+    case MYSQL_TYPE_LONGLONG: return Type_BigInt;
+    case MYSQL_TYPE_FLOAT: return Type_Single;
+    case MYSQL_TYPE_DOUBLE: return Type_Double;
+    case MYSQL_TYPE_DATE: case MYSQL_TYPE_NEWDATE: return Type_Date;
+    case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP: return Type_DateTime;
+    case MYSQL_TYPE_TIME: return Type_DBTime;
+    case MYSQL_TYPE_STRING: return f.charsetnr == 63 ? Type_Binary : Type_Char;
+    case MYSQL_TYPE_TINY_BLOB: case MYSQL_TYPE_MEDIUM_BLOB: case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+        return f.charsetnr == 63 ? Type_LongVarBinary : Type_LongVarChar;
+    default: return Type_VarChar;
+    }
+}
+
+static QVariant Convert(const char *data, unsigned long len, int type)
+{
+    if (!data)
+        return QVariant();
+    QByteArray raw(data, int(len));
+    switch (type) {
+    case Type_SmallInt: case Type_Integer: case Type_TinyInt: case Type_BigInt: case Type_Boolean:
+        return QVariant(raw.toLongLong());
+    case Type_Single: case Type_Double: case Type_Numeric:
+        return QVariant(raw.toDouble());
+    case Type_Date: {
+        QDate d = QDate::fromString(QString::fromLatin1(raw.left(10)), "yyyy-MM-dd");
+        return d.isValid() ? QVariant(d) : QVariant(); // zero dates read back as Null
+    }
+    case Type_DateTime: {
+        QDateTime t = QDateTime::fromString(QString::fromLatin1(raw.left(19)), "yyyy-MM-dd HH:mm:ss");
+        if (!t.isValid()) {
+            QDate d = QDate::fromString(QString::fromLatin1(raw.left(10)), "yyyy-MM-dd");
+            return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+        }
+        return QVariant(t);
+    }
+    case Type_Binary: case Type_LongVarBinary:
+        return QVariant(raw);
+    default:
+        return QVariant(QString::fromUtf8(raw));
+    }
+}
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Recordset::value(const QString &name) const
+{
+    int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(ErrorKind::Other, 0,
+                      QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(name));
+    return value(i);
+}
+
+QVariant Recordset::value(int index) const
+{
+    if (index < 0 || index >= m_fields.size())
+        throw DbError(ErrorKind::Other, 0,
+                      QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    if (eof() || bof())
+        throw DbError(ErrorKind::Other, 3021,
+                      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record."));
+    return m_rows[m_pos][index];
+}
+
+void Recordset::setValue(const QString &name, const QVariant &v)
+{
+    int i = fieldIndex(name);
+    if (i < 0 || eof() || bof())
+        throw DbError(ErrorKind::Other, 0, QStringLiteral("Cannot set %1: no such field or no current row").arg(name));
+    m_rows[m_pos][i] = v;
+}
+
+QString Recordset::toText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double: {
+        double d = v.toDouble();
+        return Sql_Number(d);
+    }
+    case QMetaType::QDate:
+        return v.toDate().toString("dd/MM/yyyy");
+    case QMetaType::QDateTime: {
+        QDateTime t = v.toDateTime();
+        if (t.time() == QTime(0, 0))
+            return t.date().toString("dd/MM/yyyy");
+        return t.toString("dd/MM/yyyy HH:mm:ss");
+    }
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+namespace {
+struct Criterion {
+    QString column;
+    QString op;
+    QString value;
+    bool quoted = false;
+    bool isDate = false;
+};
+
+bool Parse_Criterion(const QString &text, Criterion &c)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*\\[?([A-Za-z0-9_.$]+)\\]?\\s*(<>|<=|>=|=|<|>|\\blike\\b)\\s*(.*?)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    auto m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    c.column = m.captured(1);
+    c.op = m.captured(2).toLower();
+    QString v = m.captured(3);
+    if (v.size() >= 2 && v.startsWith('\'') && v.endsWith('\'')) {
+        c.quoted = true;
+        v = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    } else if (v.size() >= 2 && v.startsWith('#') && v.endsWith('#')) {
+        c.isDate = true;
+        v = v.mid(1, v.size() - 2);
+    }
+    c.value = v;
+    return true;
+}
+
+int Compare_Values(const QVariant &field, int type, const Criterion &c, bool &comparable)
+{
+    comparable = true;
+    if (!field.isValid() || field.isNull()) {
+        comparable = false;
+        return 0;
+    }
+    if (Is_Date_Type(type) || c.isDate) {
+        QDate want = QDate::fromString(c.value, "dd/MM/yyyy");
+        if (!want.isValid())
+            want = QDate::fromString(c.value, "yyyy-MM-dd");
+        if (!want.isValid())
+            want = QDate::fromString(c.value, "M/d/yyyy");
+        QDate have = field.typeId() == QMetaType::QDateTime ? field.toDateTime().date() : field.toDate();
+        return have < want ? -1 : (have > want ? 1 : 0);
+    }
+    if (Is_Numeric_Type(type)) {
+        bool ok = false;
+        double want = c.value.toDouble(&ok);
+        if (!ok) {
+            comparable = false;
+            return 0;
+        }
+        double have = field.toDouble();
+        return have < want ? -1 : (have > want ? 1 : 0);
+    }
+    return QString::compare(Recordset::toText(field), c.value, Qt::CaseInsensitive);
+}
+
+bool Like_Match(const QString &text, const QString &pattern)
+{
+    QString rx;
+    for (QChar ch : pattern) {
+        if (ch == '*' || ch == '%')
+            rx += QStringLiteral(".*");
+        else if (ch == '_' || ch == '?')
+            rx += '.';
+        else
+            rx += QRegularExpression::escape(QString(ch));
+    }
+    QRegularExpression re(QRegularExpression::anchoredPattern(rx),
+                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re.match(text).hasMatch();
+}
+} // namespace
+
+bool Recordset::find(const QString &criterion, bool forward)
+{
+    Criterion c;
+    if (!Parse_Criterion(criterion, c))
+        throw DbError(ErrorKind::Other, 0, QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another. (%1)").arg(criterion));
+    int col = fieldIndex(c.column.section('.', -1));
+    if (col < 0)
+        throw DbError(ErrorKind::Other, 0, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(c.column));
+    int type = m_fields[col].type;
+    int start = m_pos < 0 ? 0 : m_pos;
+    for (int r = start; r >= 0 && r < m_rows.size(); r += forward ? 1 : -1) {
+        const QVariant &v = m_rows[r][col];
+        bool ok = false;
+        bool hit = false;
+        if (c.op == QLatin1String("like")) {
+            hit = v.isValid() && !v.isNull() && Like_Match(toText(v), c.value);
+        } else {
+            int cmp = Compare_Values(v, type, c, ok);
+            if (ok) {
+                if (c.op == QLatin1String("=")) hit = cmp == 0;
+                else if (c.op == QLatin1String("<>")) hit = cmp != 0;
+                else if (c.op == QLatin1String("<")) hit = cmp < 0;
+                else if (c.op == QLatin1String(">")) hit = cmp > 0;
+                else if (c.op == QLatin1String("<=")) hit = cmp <= 0;
+                else if (c.op == QLatin1String(">=")) hit = cmp >= 0;
+            }
+        }
+        if (hit) {
+            m_pos = r;
+            return true;
+        }
+    }
+    m_pos = forward ? m_rows.size() : -1;
+    return false;
+}
+
+void Recordset::requery()
+{
+    if (!m_conn)
+        throw DbError(ErrorKind::Other, 0, QStringLiteral("Operation is not allowed when the object is closed."));
+    *this = m_conn->execute(m_sql);
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::open(const ConnectionParams &params)
+{
+    close();
+    MYSQL *m = mysql_init(nullptr);
+    if (!m)
+        throw DbError(ErrorKind::Other, 0, QStringLiteral("Out of memory"));
+    mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    QByteArray host = params.server.toUtf8();
+    QByteArray user = params.user.toUtf8();
+    QByteArray pass = params.password.toUtf8();
+    QByteArray dbName = params.database.toUtf8();
+    bool portOk = false;
+    unsigned port = params.port.trimmed().toUInt(&portOk);
+    if (!mysql_real_connect(m, host.constData(), user.constData(), pass.constData(),
+                            params.database.isEmpty() ? nullptr : dbName.constData(),
+                            portOk ? port : 0, nullptr, CLIENT_FOUND_ROWS)) {
+        unsigned code = mysql_errno(m);
+        QString text = QString::fromUtf8(mysql_error(m));
+        mysql_close(m);
+        throw DbError(Kind_Of(code), code, text);
+    }
+    m_mysql = m;
+    m_params = params;
+    m_depth = 0;
+    m_rollbackOnly = false;
+    exec(QStringLiteral("SET SESSION sql_mode='%1'").arg(QLatin1String(Lax_Sql_Mode)));
+}
+
+void Connection::close()
+{
+    if (m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+    m_depth = 0;
+}
+
+void Connection::raise()
+{
+    unsigned code = m_mysql ? mysql_errno(m_mysql) : 2006;
+    QString text = m_mysql ? QString::fromUtf8(mysql_error(m_mysql))
+                           : QStringLiteral("Operation is not allowed when the object is closed.");
+    throw DbError(Kind_Of(code), code, text);
+}
+
+Recordset Connection::execute(const QString &sql)
+{
+    if (!m_mysql)
+        raise();
+    QByteArray q = sql.toUtf8();
+    if (mysql_real_query(m_mysql, q.constData(), q.size()) != 0)
+        raise();
+    Recordset rs;
+    rs.m_conn = this;
+    rs.m_sql = sql;
+    MYSQL_RES *res = mysql_store_result(m_mysql);
+    if (!res) {
+        if (mysql_field_count(m_mysql) != 0)
+            raise();
+        m_affected = qint64(mysql_affected_rows(m_mysql));
+        return rs;
+    }
+    m_affected = 0;
+    unsigned n = mysql_num_fields(res);
+    MYSQL_FIELD *fields = mysql_fetch_fields(res);
+    rs.m_fields.resize(int(n));
+    for (unsigned i = 0; i < n; ++i) {
+        Field &f = rs.m_fields[int(i)];
+        f.name = QString::fromUtf8(fields[i].name);
+        f.type = Type_Code_Of(fields[i]);
+        f.length = int(fields[i].length);
+        f.decimals = int(fields[i].decimals);
+    }
+    rs.m_rows.reserve(int(mysql_num_rows(res)));
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        unsigned long *lens = mysql_fetch_lengths(res);
+        QVector<QVariant> values;
+        values.resize(int(n));
+        for (unsigned i = 0; i < n; ++i)
+            values[int(i)] = Convert(row[i], lens[i], rs.m_fields[int(i)].type);
+        rs.m_rows.push_back(std::move(values));
+    }
+    mysql_free_result(res);
+    rs.m_pos = 0;
+    return rs;
+}
+
+qint64 Connection::exec(const QString &sql)
+{
+    execute(sql);
+    return m_affected;
+}
+
+qint64 Connection::lastInsertId()
+{
+    return scalar(QStringLiteral("select last_insert_id()")).toLongLong();
+}
+
+QVariant Connection::scalar(const QString &sql)
+{
+    Recordset rs = execute(sql);
+    if (rs.isEmpty() || rs.fieldCount() == 0)
+        return QVariant();
+    return rs.valueAt(0, 0);
+}
+
+QString Connection::escape(const QString &text) const
+{
+    if (!m_mysql)
+        return Escape_Text(text);
+    QByteArray from = text.toUtf8();
+    QByteArray to(from.size() * 2 + 1, '\0');
+    unsigned long n = mysql_real_escape_string(m_mysql, to.data(), from.constData(), from.size());
+    return QString::fromUtf8(to.constData(), int(n));
+}
+
+void Connection::begin()
+{
+    if (m_depth == 0) {
+        exec(QStringLiteral("START TRANSACTION"));
+        m_rollbackOnly = false;
+    }
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth <= 0)
+        return;
+    if (--m_depth == 0) {
+        if (m_rollbackOnly) {
+            exec(QStringLiteral("ROLLBACK"));
+            m_rollbackOnly = false;
+            throw DbError(ErrorKind::Other, 0, QStringLiteral("The transaction was rolled back by an inner step."));
+        }
+        exec(QStringLiteral("COMMIT"));
+    }
+}
+
+void Connection::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    if (--m_depth == 0) {
+        m_rollbackOnly = false;
+        if (m_mysql)
+            mysql_real_query(m_mysql, "ROLLBACK", 8);
+    } else {
+        m_rollbackOnly = true;
+    }
+}
+
+Transaction::Transaction(Connection &conn) : m_conn(conn)
+{
+    m_conn.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_conn.rollback();
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_conn.commit();
+}
+
+QString Escape_Text(const QString &text)
+{
+    QByteArray from = text.toUtf8();
+    QByteArray to(from.size() * 2 + 1, '\0');
+    unsigned long n = mysql_escape_string(to.data(), from.constData(), from.size());
+    return QString::fromUtf8(to.constData(), int(n));
+}
+
+QString Sql_Number(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    if (value == 0)
+        return QStringLiteral("0");
+    char buf[64];
+    // Fifteen significant digits as d.dddddddddddddde±x, then written out in full.
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    QString s = QString::fromLatin1(buf);
+    bool negative = s.startsWith('-');
+    if (negative)
+        s.remove(0, 1);
+    int ePos = s.indexOf('e');
+    int exponent = s.mid(ePos + 1).toInt();
+    QString digits = s.left(ePos).remove('.');
+    while (digits.size() > 1 && digits.endsWith('0'))
+        digits.chop(1);
+    QString out;
+    int pointAt = exponent + 1; // digits before the decimal point
+    if (pointAt <= 0) {
+        out = QStringLiteral("0.") + QString(-pointAt, '0') + digits;
+    } else if (pointAt >= digits.size()) {
+        out = digits + QString(pointAt - digits.size(), '0');
+    } else {
+        out = digits.left(pointAt) + '.' + digits.mid(pointAt);
+    }
+    return negative ? '-' + out : out;
+}
+
+QString Sql_Literal(const Connection *conn, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("Null");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::Long:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double: case QMetaType::Float:
+        return Sql_Number(value.toDouble());
+    case QMetaType::QDate:
+        return '\'' + value.toDate().toString("yyyy-MM-dd") + '\'';
+    case QMetaType::QDateTime:
+        return '\'' + value.toDateTime().toString("yyyy-MM-dd HH:mm:ss") + '\'';
+    default: {
+        QString t = value.toString();
+        return '\'' + (conn ? conn->escape(t) : Escape_Text(t)) + '\'';
+    }
+    }
+}
+
+void Update_Row_Checked(Connection &conn, const QString &table, const QString &keyColumn,
+                        const QVariant &key, const QVector<QPair<QString, QVariant>> &oldValues,
+                        const QVector<QPair<QString, QVariant>> &newValues)
+{
+    if (newValues.isEmpty())
+        return;
+    QStringList sets;
+    for (const auto &p : newValues)
+        sets << p.first + '=' + Sql_Literal(&conn, p.second);
+    QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(',')
+        + QStringLiteral(" WHERE ") + keyColumn + '=' + Sql_Literal(&conn, key);
+    for (const auto &p : oldValues)
+        sql += QStringLiteral(" AND ") + p.first + QStringLiteral(" <=> ") + Sql_Literal(&conn, p.second);
+    if (conn.exec(sql) == 0)
+        throw DbError(ErrorKind::UpdateConflict, 0,
+                      QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+}
+
+} // namespace db

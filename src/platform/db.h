@@ -1,0 +1,206 @@
+#pragma once
+// Database access over MariaDB Connector/C: connections, client-side
+// recordsets with all rows fetched, error kinds and transactions.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <stdexcept>
+
+typedef struct st_mysql MYSQL;
+
+namespace db {
+
+// Column type codes as the rest of the system knows them (the ADO numbers).
+enum TypeCode : int {
+    Type_SmallInt = 2,
+    Type_Integer = 3,
+    Type_Single = 4,
+    Type_Double = 5,
+    Type_Date = 7,
+    Type_Boolean = 11,
+    Type_TinyInt = 16,
+    Type_BigInt = 20,
+    Type_Char = 129,
+    Type_Numeric = 131,
+    Type_DBDate = 133,
+    Type_DBTime = 134,
+    Type_DateTime = 135,
+    Type_VarChar = 200,
+    Type_LongVarChar = 201,
+    Type_VarWChar = 202,
+    Type_LongVarWChar = 203,
+    Type_Binary = 128,
+    Type_LongVarBinary = 205,
+};
+
+bool Is_Text_Type(int code);
+bool Is_Date_Type(int code);
+bool Is_Numeric_Type(int code);
+
+enum class ErrorKind {
+    Refused,        // statement refused: syntax, duplicate column, table exists...
+    NoSuchTable,
+    UpdateConflict, // the row changed since it was read
+    Connection,     // cannot reach the server, access denied, unknown database
+    Other,
+};
+
+class DbError : public std::runtime_error {
+public:
+    DbError(ErrorKind kind, unsigned code, const QString &text);
+    ErrorKind kind() const { return m_kind; }
+    unsigned code() const { return m_code; }
+    QString text() const { return m_text; }
+
+private:
+    ErrorKind m_kind;
+    unsigned m_code;
+    QString m_text;
+};
+
+struct ConnectionParams {
+    QString server;
+    QString port;
+    QString database; // empty: a server connection with no default database
+    QString user;
+    QString password;
+};
+
+// The session's lax sql_mode: the system writes zero dates, quoted numbers
+// and double-quoted LIKE patterns.
+extern const char *const Lax_Sql_Mode;
+
+class Field {
+public:
+    QString name;
+    int type = Type_VarChar;
+    int length = 0;
+    int decimals = 0;
+};
+
+class Recordset {
+public:
+    Recordset() = default;
+
+    int fieldCount() const { return m_fields.size(); }
+    const Field &fieldInfo(int index) const { return m_fields.at(index); }
+    int fieldIndex(const QString &name) const; // -1 when absent; case-insensitive
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+    int recordCount() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool eof() const { return m_rows.isEmpty() || m_pos >= m_rows.size(); }
+    bool bof() const { return m_rows.isEmpty() || m_pos < 0; }
+    int position() const { return m_pos; } // 0-based; -1 before the first row
+    void setPosition(int pos) { m_pos = pos; }
+    void moveFirst() { m_pos = m_rows.isEmpty() ? 0 : 0; }
+    void moveLast() { m_pos = m_rows.isEmpty() ? 0 : m_rows.size() - 1; }
+    void moveNext() { if (m_pos < m_rows.size()) ++m_pos; }
+    void movePrevious() { if (m_pos >= 0) --m_pos; }
+
+    // Values of the current row. A missing field throws; Null is an invalid QVariant.
+    QVariant value(const QString &name) const;
+    QVariant value(int index) const;
+    QString text(const QString &name) const { return toText(value(name)); }
+    QVariant valueAt(int row, int column) const { return m_rows.at(row).at(column); }
+    void setValue(const QString &name, const QVariant &v);
+
+    // Searches from the current row (inclusive) for a one-criterion condition:
+    // "column = 'text'", "column = 12", "column <> 5", "column like 'ab*'".
+    // On a miss the position ends at eof (forward) or bof (backward).
+    bool find(const QString &criterion, bool forward = true);
+
+    // Runs the statement again on its connection, keeping nothing of the old rows.
+    void requery();
+
+    static QString toText(const QVariant &v);
+
+private:
+    friend class Connection;
+    class Connection *m_conn = nullptr;
+    QString m_sql;
+    QVector<Field> m_fields;
+    QVector<QVector<QVariant>> m_rows;
+    int m_pos = 0;
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void open(const ConnectionParams &params);
+    void close();
+    bool isOpen() const { return m_mysql != nullptr; }
+    const ConnectionParams &params() const { return m_params; }
+    QString databaseName() const { return m_params.database; }
+
+    // Runs any statement. A statement that returns rows gives a recordset;
+    // any other gives an empty one (see affectedRows()).
+    Recordset execute(const QString &sql);
+    // Runs a statement that returns no rows; answers the rows matched.
+    qint64 exec(const QString &sql);
+    qint64 affectedRows() const { return m_affected; }
+    qint64 lastInsertId();
+
+    // A single value: the first column of the first row, Null when no row.
+    QVariant scalar(const QString &sql);
+
+    QString escape(const QString &text) const;
+
+    // Transactions nest: only the outermost begin and commit reach the server;
+    // a rollback at any depth rolls the whole unit back.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    MYSQL *handle() const { return m_mysql; }
+
+private:
+    [[noreturn]] void raise();
+    MYSQL *m_mysql = nullptr;
+    ConnectionParams m_params;
+    qint64 m_affected = 0;
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+};
+
+// Begins on construction; rolls back on destruction unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection &conn);
+    ~Transaction();
+    void commit();
+
+private:
+    Connection &m_conn;
+    bool m_done = false;
+};
+
+// Escapes text for a quoted SQL literal without a connection at hand.
+QString Escape_Text(const QString &text);
+
+// Writes a number for SQL text: "." as the decimal point, at most 15
+// significant digits, never an exponent.
+QString Sql_Number(double value);
+
+// An UPDATE that only succeeds while the row still holds the values read:
+// UPDATE table SET ... WHERE keyColumn = key AND each column <=> its old value.
+// No row matched raises an update conflict.
+void Update_Row_Checked(Connection &conn, const QString &table, const QString &keyColumn,
+                        const QVariant &key, const QVector<QPair<QString, QVariant>> &oldValues,
+                        const QVector<QPair<QString, QVariant>> &newValues);
+
+// A QVariant as an SQL literal: Null, number, quoted and escaped text, date.
+QString Sql_Literal(const Connection *conn, const QVariant &value);
+
+} // namespace db

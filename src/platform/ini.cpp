@@ -1,0 +1,106 @@
+#include "platform/ini.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+QStringList Read_Lines(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString all = QString::fromUtf8(f.readAll());
+    all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = all.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool Is_Section(const QString &line, QString *name = nullptr)
+{
+    QString t = line.trimmed();
+    if (!t.startsWith('[') || !t.contains(']'))
+        return false;
+    if (name)
+        *name = t.mid(1, t.indexOf(']') - 1).trimmed();
+    return true;
+}
+
+// Answers the key of a "key=value" line, or "" for comments and other lines.
+QString Key_Of(const QString &line, QString *value = nullptr)
+{
+    QString t = line.trimmed();
+    if (t.startsWith(';') || t.startsWith('#'))
+        return {};
+    int eq = t.indexOf('=');
+    if (eq <= 0)
+        return {};
+    if (value)
+        *value = t.mid(eq + 1);
+    return t.left(eq).trimmed();
+}
+
+} // namespace
+
+QString Read_Ini(const QString &file, const QString &section, const QString &key)
+{
+    bool inSection = false;
+    for (const QString &line : Read_Lines(file)) {
+        QString name;
+        if (Is_Section(line, &name)) {
+            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        QString value;
+        if (Key_Of(line, &value).compare(key, Qt::CaseInsensitive) == 0 && !Key_Of(line).isEmpty())
+            return value.left(249).trimmed();
+    }
+    return {};
+}
+
+void Write_Ini(const QString &file, const QString &section, const QString &key, const QString &value)
+{
+    QStringList lines = Read_Lines(file);
+    int sectionAt = -1;
+    int sectionEnd = lines.size();
+    for (int i = 0; i < lines.size(); ++i) {
+        QString name;
+        if (Is_Section(lines[i], &name)) {
+            if (sectionAt >= 0) {
+                sectionEnd = i;
+                break;
+            }
+            if (name.compare(section, Qt::CaseInsensitive) == 0)
+                sectionAt = i;
+        }
+    }
+    const QString entry = key + '=' + value;
+    if (sectionAt < 0) {
+        lines << '[' + section + ']' << entry;
+    } else {
+        bool replaced = false;
+        for (int i = sectionAt + 1; i < sectionEnd; ++i) {
+            if (Key_Of(lines[i]).compare(key, Qt::CaseInsensitive) == 0 && !Key_Of(lines[i]).isEmpty()) {
+                lines[i] = entry;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            int at = sectionEnd;
+            while (at > sectionAt + 1 && lines[at - 1].trimmed().isEmpty())
+                --at; // keep the blank line that separates sections after the new key
+            lines.insert(at, entry);
+        }
+    }
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    f.commit();
+}

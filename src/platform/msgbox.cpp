@@ -1,0 +1,83 @@
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+const QString Application_Title = QStringLiteral("Velmora");
+
+static Msg_Box_Handler &Handler()
+{
+    static Msg_Box_Handler h;
+    return h;
+}
+
+void Set_Msg_Box_Handler(Msg_Box_Handler handler)
+{
+    Handler() = std::move(handler);
+}
+
+int Msg_Box(const QString &prompt, int style, const QString &title)
+{
+    Msg_Box_Call call;
+    call.prompt = prompt;
+    call.style = style;
+    call.title = title.isEmpty() ? Application_Title : title;
+    if (Handler())
+        return Handler()(call, nullptr);
+
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(call.title);
+    box.setText(prompt);
+    switch (style & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct B { QMessageBox::StandardButton b; int answer; };
+    QVector<B> buttons;
+    switch (style & 0x7) {
+    case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbAbortRetryIgnore: buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}}; break;
+    case vbYesNoCancel: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+    case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+    default: buttons = {{QMessageBox::Ok, vbOK}}; break;
+    }
+    QMessageBox::StandardButtons all;
+    for (const B &b : buttons)
+        all |= b.b;
+    box.setStandardButtons(all);
+    int defaultIndex = (style & vbDefaultButton3) ? 2 : (style & vbDefaultButton2) ? 1 : 0;
+    if (defaultIndex < buttons.size())
+        box.setDefaultButton(buttons[defaultIndex].b);
+    int result = box.exec();
+    for (const B &b : buttons)
+        if (result == b.b)
+            return b.answer;
+    // Closed with Esc or the window's close box: the cancelling answer.
+    if (all & QMessageBox::Cancel) return vbCancel;
+    if (all & QMessageBox::No) return vbNo;
+    return buttons.first().answer;
+}
+
+QString Input_Box(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    Msg_Box_Call call;
+    call.prompt = prompt;
+    call.title = title.isEmpty() ? Application_Title : title;
+    call.input = true;
+    call.defaultText = defaultText;
+    if (Handler()) {
+        QString text = defaultText;
+        int answer = Handler()(call, &text);
+        return answer == vbOK ? text : QString();
+    }
+    bool ok = false;
+    QString text = QInputDialog::getText(QApplication::activeWindow(), call.title, prompt,
+                                         QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Message and input boxes. Every box of the program goes through these two
+// entry points, so that a test can answer them instead of a person.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Buttons, icons and default button, combined as in the rest of the system.
+enum Msg_Style : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+};
+
+enum Msg_Answer : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7,
+};
+
+// The title a box without one of its own shows.
+extern const QString Application_Title;
+
+struct Msg_Box_Call {
+    QString prompt;
+    int style = 0;
+    QString title;       // as shown: the application's title when none was given
+    bool input = false;  // an input box
+    QString defaultText; // input boxes
+};
+
+// Shows a box; title "" means the application's title. Answers the button.
+int Msg_Box(const QString &prompt, int style = vbOKOnly, const QString &title = QString());
+
+// Shows an input box; answers the text, or "" on Cancel.
+QString Input_Box(const QString &prompt, const QString &title = QString(), const QString &defaultText = QString());
+
+// A handler answers boxes instead of the user (tests). For a message box it
+// returns the button; for an input box it sets *text and returns vbOK or vbCancel.
+using Msg_Box_Handler = std::function<int(const Msg_Box_Call &call, QString *text)>;
+void Set_Msg_Box_Handler(Msg_Box_Handler handler);

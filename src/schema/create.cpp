@@ -1,0 +1,72 @@
+#include "schema/create.h"
+
+#include "schema/seed.h"
+
+namespace schema {
+
+QString Common_Db_Name_For(const QString &suffix)
+{
+    return QStringLiteral("Ac_Comp_Mast_") + suffix;
+}
+
+QString Template_Db_Name_For(const QString &suffix)
+{
+    return QStringLiteral("DYEAR") + suffix;
+}
+
+bool Database_Exists(db::Connection &server, const QString &name)
+{
+    db::Recordset rs = server.execute(QStringLiteral("SHOW DATABASES LIKE '") + server.escape(name) + '\'');
+    return !rs.isEmpty();
+}
+
+void Create_Tables(db::Connection &conn, Kind kind)
+{
+    for (const Table_Def &t : Tables_Of(kind))
+        conn.exec(Create_Table_Sql(t));
+}
+
+static void Create_Database(db::Connection &server, const db::ConnectionParams &params,
+                            const QString &name, Kind kind)
+{
+    server.exec(QStringLiteral("CREATE DATABASE `") + name + '`');
+    try {
+        db::ConnectionParams p = params;
+        p.database = name;
+        db::Connection conn;
+        conn.open(p);
+        Create_Tables(conn, kind);
+        db::Transaction tx(conn);
+        if (kind == Kind::Common)
+            Seed_Common(conn);
+        else
+            Seed_Year(conn);
+        tx.commit();
+    } catch (...) {
+        // A half-made database would pass for a whole one at the next start.
+        server.exec(QStringLiteral("DROP DATABASE IF EXISTS `") + name + '`');
+        throw;
+    }
+}
+
+QStringList Ensure_Databases(const db::ConnectionParams &params, const QString &suffix)
+{
+    db::ConnectionParams p = params;
+    p.database.clear();
+    db::Connection server;
+    server.open(p);
+    QStringList created;
+    const QString common = Common_Db_Name_For(suffix);
+    if (!Database_Exists(server, common)) {
+        Create_Database(server, p, common, Kind::Common);
+        created << common;
+    }
+    const QString year = Template_Db_Name_For(suffix);
+    if (!Database_Exists(server, year)) {
+        Create_Database(server, p, year, Kind::Year);
+        created << year;
+    }
+    return created;
+}
+
+} // namespace schema

@@ -1,0 +1,209 @@
+#include "schema/seed.h"
+
+#include <QStringList>
+
+namespace schema {
+
+namespace {
+
+struct Right { const char *number; const char *name; };
+
+// The rights catalogue: every procedure number a menu entry or a window
+// puts to the rights gate. A new user gets one row of rights per entry.
+const Right Rights_Catalogue[] = {
+    {"1", "Master Entry"},
+    {"1.1.1", "Financial Year Add"},
+    {"1.2.a", "Company Add"},
+    {"1.2.b", "Company Edit"},
+    {"1.2.c", "Company Print / View"},
+    {"1.2.d", "Company Delete"},
+    {"1.2.9.1", "Tax Class Add"},
+    {"1.2.9.2", "Tax Class Edit"},
+    {"1.2.9.4", "Tax Class Print"},
+    {"1.3.1", "Ledger Master"},
+    {"1.4", "Group Master"},
+    {"1.5", "Document Master"},
+    {"1.5.a", "Document Add"},
+    {"1.5.b", "Document Edit"},
+    {"1.5.c", "Document List / View"},
+    {"1.5.d", "Document Delete"},
+    {"1.7", "Opening Bill"},
+    {"1.7.a", "Opening Bill Add"},
+    {"1.7.b", "Opening Bill Party"},
+    {"1.8", "Opening Uncleared Bank"},
+    {"1.8.a", "Opening Bank Add"},
+    {"1.8.b", "Opening Bank Choose Bank"},
+    {"1.8.d", "Opening Bank Delete"},
+    {"1.8.1", "Common Master Add"},
+    {"1.8.2", "Common Master Edit"},
+    {"1.8.3", "Common Master Delete"},
+    {"1.9.1", "Service Tax Master Add"},
+    {"1.9.2", "Service Tax Master Edit"},
+    {"2.1.d", "Voucher Delete"},
+    {"2.1.e", "Voucher Bill Adjustment"},
+    {"2.2", "Voucher Print"},
+    {"2.3", "Bank Reconciliation Unclear"},
+    {"2.4", "Bank Reconciliation Clear"},
+    {"3", "Account Report"},
+    {"3.1", "Journal"},
+    {"3.3", "General Ledger"},
+    {"3.4", "Summary Ledger"},
+    {"3.6", "BankBook Register"},
+    {"3.7.1", "Outstanding Debtors"},
+    {"3.7.2", "Outstanding Creditors"},
+    {"3.9", "DailyBank Transaction"},
+    {"3.10", "CashBook Register"},
+    {"3.13", "Bank Reconciliation Clear Report"},
+    {"3.14", "Bank Reconciliation Unclear Report"},
+    {"4.1.7", "Other Tax Master"},
+    {"4.1.8.1", "Bill Series Add"},
+    {"4.1.8.3", "Bill Series Delete"},
+    {"4.1.8.4", "Bill Series View"},
+    {"4.1.8.5", "Bill Series List"},
+    {"6", "Utility"},
+    {"6.3", "Table Restore"},
+    {"6.5", "Year-End"},
+    {"6.6", "Para Entry"},
+    {"6.7", "Other"},
+    {"6.7.6", "Password"},
+    {"6.7.7", "User Rights"},
+};
+
+struct Group { int id; const char *code; const char *name; int balFlag; };
+
+// A standard chart of account groups. Ids 5, 14, 15, 17 and 18 are the ones
+// the system ledgers of a new year are filed under.
+const Group Standard_Groups[] = {
+    {1, "CAP", "CAPITAL ACCOUNT", 5},
+    {2, "RES", "RESERVES & SURPLUS", 5},
+    {3, "SLN", "SECURED LOANS", 5},
+    {4, "ULN", "UNSECURED LOANS", 5},
+    {5, "CASH", "CASH-IN-HAND", 6},
+    {6, "BANK", "BANK ACCOUNTS", 6},
+    {7, "SDR", "SUNDRY DEBTORS", 6},
+    {8, "SCR", "SUNDRY CREDITORS", 5},
+    {9, "FA", "FIXED ASSETS", 6},
+    {10, "CA", "CURRENT ASSETS", 6},
+    {11, "CL", "CURRENT LIABILITIES", 5},
+    {12, "LA", "LOANS & ADVANCES (ASSET)", 6},
+    {13, "DEP", "DEPOSITS (ASSET)", 6},
+    {14, "SALE", "SALES ACCOUNTS", 2},
+    {15, "PUR", "PURCHASE ACCOUNTS", 1},
+    {16, "INV", "INVENTORY", 6},
+    {17, "DEPR", "DEPRECIATION", 3},
+    {18, "DUTY", "DUTIES & TAXES", 5},
+    {19, "DEXP", "DIRECT EXPENSES", 1},
+    {20, "DINC", "DIRECT INCOMES", 2},
+    {21, "IEXP", "INDIRECT EXPENSES", 3},
+    {22, "IINC", "INDIRECT INCOMES", 4},
+    {23, "PROV", "PROVISIONS", 5},
+    {24, "INVT", "INVESTMENTS", 6},
+    {25, "SUSP", "SUSPENSE ACCOUNT", 5},
+};
+
+// The nine voucher types of the voucher window.
+const char *const Voucher_Types[][2] = {
+    {"BR", "BANK RECEIPT"}, {"BP", "BANK PAYMENT"}, {"CR", "CASH RECEIPT"},
+    {"CP", "CASH PAYMENT"}, {"PB", "PURCHASE BILL"}, {"SB", "SALES BILL"},
+    {"CN", "CREDIT NOTE"}, {"DN", "DEBIT NOTE"}, {"MJ", "MULTIPLE JOURNAL"},
+};
+
+// Every key under which a job takes its exclusive lock.
+const char *const Job_Lock_Keys[] = {
+    "Group", "Document", "BillSeries", "Tradsim", "P&Lsim", "Balsim", "ParaEnt",
+    "PassChange", "UserRights", "LedMul", "DataPost", "YearEnd", "Restore", "Backup",
+};
+
+// Which tables hold the key of a master record: a master row named here is
+// not deleted while any of these columns still holds its id.
+const char *const Delete_Guard[][3] = {
+    {"MASTER", "Inv_Mast", "PartyAuto"},
+    {"MASTER", "Inv_Mast", "AcAuto"},
+    {"MASTER", "Pur_Mast", "PartyAuto"},
+    {"MASTER", "Pur_Mast", "AcAuto"},
+    {"MASTER", "PurMast", "PartyAuto"},
+    {"MASTER", "PurMast", "AcAuto"},
+    {"MASTER", "PurchaseEntry", "PartyAuto"},
+    {"MASTER", "PurchaseEntry", "AcAuto"},
+    {"MASTER", "mast_tra", "db_acc"},
+    {"MASTER", "mast_tra", "cr_acc"},
+    {"MASTER", "mast_trm", "code"},
+    {"MASTER", "a_mast", "party"},
+    {"MASTER", "PO_Main", "PartyAuto"},
+    {"MASTER", "Delivery_Main", "PartyAuto"},
+    {"ITEMMASTER", "Inv_Sub", "ItemAuto"},
+    {"ITEMMASTER", "Inv_Multisub", "ItemAuto"},
+    {"ITEMMASTER", "Pur_Sub", "ItemAuto"},
+    {"ITEMMASTER", "PurSub", "ItemAuto"},
+    {"ITEMMASTER", "PO_Sub", "ItemAuto"},
+    {"ITEMMASTER", "Delivery_Sub", "ItemAuto"},
+    {"ITEMMASTER", "lengthrangemaster", "ItemAuto"},
+    {"UNITMAST", "ItemMaster", "UnitAuto"},
+    {"UNITMAST", "Inv_Sub", "UnitAuto"},
+    {"UNITMAST", "Pur_Sub", "UnitAuto"},
+    {"UNITMAST", "PurSub", "UnitAuto"},
+    {"FORMMAST", "ItemMaster", "TaxAuto"},
+    {"FORMMAST", "ItemMaster", "GSTAuto"},
+    {"FORMMAST", "Inv_Mast", "TAXAuto"},
+    {"FORMMAST", "Pur_Mast", "TAXAuto"},
+    {"FORMMAST", "Inv_Sub", "TaxAuto"},
+    {"FORMMAST", "Pur_Sub", "TaxAuto"},
+    {"INVTAX", "Inv_Mast", "T1Auto"},
+    {"INVTAX", "Inv_Mast", "T2Auto"},
+    {"INVTAX", "Inv_Mast", "T3Auto"},
+    {"INVTAX", "Inv_Mast", "T4Auto"},
+    {"INVTAX", "Inv_Mast", "T5Auto"},
+    {"INVTAX", "Inv_Mast", "T6Auto"},
+    {"LENGTHRANGEMASTER", "Inv_Sub", "lrAuto"},
+    {"LENGTHRANGEMASTER", "Inv_Multisub", "LrAuto"},
+    {"LENGTHRANGEMASTER", "Delivery_Sub", "lrauto"},
+    {"ITEMGROUPMASTER", "ItemMaster", "GrpAuto"},
+    {"PO_MAIN", "PO_Sub", "MainAuto"},
+    {"PO_MAIN", "Inv_Mast", "OrderAuto"},
+    {"INV_MAST", "Inv_Sub", "MainAuto"},
+    {"INV_MAST", "Inv_Multisub", "MainAuto"},
+    {"PUR_MAST", "Pur_Sub", "MainAuto"},
+    {"PURMAST", "PurSub", "MainAuto"},
+    {"DELIVERY_MAIN", "Delivery_Sub", "MainAuto"},
+};
+
+QString Quote(db::Connection &conn, const QString &text)
+{
+    return '\'' + conn.escape(text) + '\'';
+}
+
+} // namespace
+
+void Seed_Common(db::Connection &conn)
+{
+    // The first user: an administrator with no password, to be changed at once.
+    conn.exec(QStringLiteral("INSERT INTO UserPass (autotrno, mUser, mPassWord, Administrator) VALUES (1, 'Admin', NULL, 1)"));
+    for (const Right &r : Rights_Catalogue)
+        conn.exec(QStringLiteral("INSERT INTO Rights (ProcNo, ProcName, ProcFlg) VALUES (%1, %2, 1)")
+                      .arg(Quote(conn, QString::fromUtf8(r.number)), Quote(conn, QString::fromUtf8(r.name))));
+    for (const Group &g : Standard_Groups)
+        conn.exec(QStringLiteral("INSERT INTO Category (Autotrno, CT_CODE, ct_name, BalFlag, Annex) VALUES (%1, %2, %3, %4, 0)")
+                      .arg(g.id)
+                      .arg(Quote(conn, QString::fromUtf8(g.code)), Quote(conn, QString::fromUtf8(g.name)))
+                      .arg(g.balFlag));
+    for (const auto &t : Voucher_Types)
+        conn.exec(QStringLiteral("INSERT INTO TranType (Code, Name) VALUES (%1, %2)")
+                      .arg(Quote(conn, QString::fromUtf8(t[0])), Quote(conn, QString::fromUtf8(t[1]))));
+    // The pending letter's texts; the header keeps room for the date that printing adds.
+    conn.exec(QStringLiteral("INSERT INTO PendLetter (Autotrno, Header, Footer) VALUES (1, %1, %2)")
+                  .arg(Quote(conn, QStringLiteral("Dear Sir,\r\nAs per our books of account, the following bills are pending for payment as on")),
+                       Quote(conn, QStringLiteral("Kindly arrange to send the payment at the earliest.\r\nThanking you,"))));
+}
+
+void Seed_Year(db::Connection &conn)
+{
+    for (const char *key : Job_Lock_Keys)
+        conn.exec(QStringLiteral("INSERT INTO locktable (FormName, fd_lock, mUser, Ldate) VALUES (%1, 0, '', NULL)")
+                      .arg(Quote(conn, QString::fromUtf8(key))));
+    for (const auto &g : Delete_Guard)
+        conn.exec(QStringLiteral("INSERT INTO AUTONOSUB (MAINTABLE, TABLENAME, AUTOFIELD) VALUES (%1, %2, %3)")
+                      .arg(Quote(conn, QString::fromUtf8(g[0])), Quote(conn, QString::fromUtf8(g[1])),
+                           Quote(conn, QString::fromUtf8(g[2]))));
+}
+
+} // namespace schema

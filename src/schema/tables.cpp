@@ -1,0 +1,136 @@
+#include "schema/tables.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+// The declarations are a resource of this static library: register it before use.
+static void Init_Schema_Resource()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace schema {
+
+QVector<Table_Def> Parse_Tables(const QString &text)
+{
+    QVector<Table_Def> out;
+    Kind kind = Kind::Year;
+    const QStringList lines = text.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        int hash = line.indexOf('#');
+        if (hash >= 0)
+            line = line.left(hash);
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        const QStringList words = line.split(QRegularExpression(QStringLiteral("\\s+")));
+        auto fail = [&](const char *why) {
+            throw std::runtime_error(QStringLiteral("tables.txt line %1: %2").arg(i + 1).arg(QLatin1String(why)).toStdString());
+        };
+        if (words[0] == QLatin1String("database")) {
+            if (words.size() != 2)
+                fail("database needs one name");
+            if (words[1] == QLatin1String("common"))
+                kind = Kind::Common;
+            else if (words[1] == QLatin1String("year"))
+                kind = Kind::Year;
+            else
+                fail("unknown database kind");
+        } else if (words[0] == QLatin1String("table")) {
+            if (words.size() != 2)
+                fail("table needs one name");
+            Table_Def t;
+            t.name = words[1];
+            t.kind = kind;
+            out.push_back(t);
+        } else if (words[0] == QLatin1String("index")) {
+            if (out.isEmpty())
+                fail("index outside a table");
+            out.last().indexes << words.mid(1);
+        } else {
+            if (out.isEmpty())
+                fail("column outside a table");
+            if (words.size() < 2)
+                fail("column needs a type");
+            Column_Def c;
+            c.name = words[0];
+            c.type = words[1];
+            for (int w = 2; w < words.size(); ++w) {
+                if (words[w] == QLatin1String("pk"))
+                    c.primaryKey = true;
+                else if (words[w] == QLatin1String("auto"))
+                    c.autoIncrement = true;
+                else if (words[w] == QLatin1String("default") && w + 1 < words.size())
+                    c.defaultValue = words[++w];
+                else
+                    fail("unknown column option");
+            }
+            for (const Column_Def &other : out.last().columns)
+                if (other.name.compare(c.name, Qt::CaseInsensitive) == 0)
+                    fail("column declared twice");
+            out.last().columns.push_back(c);
+        }
+    }
+    return out;
+}
+
+const QVector<Table_Def> &All_Tables()
+{
+    static const QVector<Table_Def> tables = [] {
+        Init_Schema_Resource();
+        QFile f(QStringLiteral(":/schema/tables.txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the table declarations are missing from the program");
+        return Parse_Tables(QString::fromUtf8(f.readAll()));
+    }();
+    return tables;
+}
+
+QVector<Table_Def> Tables_Of(Kind kind)
+{
+    QVector<Table_Def> out;
+    for (const Table_Def &t : All_Tables())
+        if (t.kind == kind)
+            out.push_back(t);
+    return out;
+}
+
+const Table_Def *Find_Table(const QString &name)
+{
+    for (const Table_Def &t : All_Tables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QString Create_Table_Sql(const Table_Def &table)
+{
+    QStringList parts;
+    QStringList keys;
+    for (const Column_Def &c : table.columns) {
+        QString def = '`' + c.name + "` " + c.type;
+        if (c.autoIncrement)
+            def += QStringLiteral(" NOT NULL AUTO_INCREMENT");
+        else if (c.primaryKey)
+            def += QStringLiteral(" NOT NULL");
+        else if (!c.defaultValue.isEmpty())
+            def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        else if (!c.type.startsWith(QLatin1String("text"), Qt::CaseInsensitive)
+                 && !c.type.startsWith(QLatin1String("longtext"), Qt::CaseInsensitive))
+            def += QStringLiteral(" DEFAULT NULL");
+        parts << def;
+        if (c.primaryKey)
+            keys << '`' + c.name + '`';
+    }
+    if (!keys.isEmpty())
+        parts << QStringLiteral("PRIMARY KEY (") + keys.join(',') + ')';
+    for (const QString &ix : table.indexes)
+        parts << QStringLiteral("KEY `ix_%1` (`%1`)").arg(ix);
+    return QStringLiteral("CREATE TABLE `") + table.name + QStringLiteral("` (\n  ") + parts.join(QStringLiteral(",\n  "))
+        + QStringLiteral("\n) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+}
+
+} // namespace schema

@@ -1,0 +1,102 @@
+#include "support/testdb.h"
+
+#include "core/session.h"
+#include "core/settings.h"
+#include "schema/create.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace test {
+
+db::ConnectionParams Server_Params(const QString &database)
+{
+    db::ConnectionParams p;
+    p.server = QStringLiteral("127.0.0.1");
+    p.port = qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33061"));
+    p.user = QStringLiteral("velmora");
+    p.password = QStringLiteral("velmora");
+    p.database = database;
+    return p;
+}
+
+QString Suffix()
+{
+    static const QString s = QStringLiteral("t%1%2")
+                                 .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName().remove('_'))
+                                 .arg(::getpid());
+    return s;
+}
+
+void Use_Test_Databases()
+{
+    static bool made = false;
+    if (!made) {
+        schema::Ensure_Databases(Server_Params(), Suffix());
+        made = true;
+    }
+    Db_Suffix_Default = Suffix();
+    Db_Suffix = Suffix();
+    db::ConnectionParams p = Server_Params();
+    MySql_Server = p.server;
+    MySql_Port = p.port;
+    MySql_User = p.user;
+    MySql_Password = p.password;
+    Common_Db_Name = schema::Common_Db_Name_For(Suffix());
+    if (!Common_Conn.isOpen() || Common_Conn.databaseName() != Common_Db_Name)
+        Common_Conn.open(Server_Params(Common_Db_Name));
+    if (!Server_Conn.isOpen())
+        Server_Conn.open(Server_Params());
+}
+
+void Drop_Test_Databases()
+{
+    try {
+        db::Connection server;
+        server.open(Server_Params());
+        db::Recordset rs = server.execute(QStringLiteral("SHOW DATABASES"));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            QString name = rs.text(QStringLiteral("Database"));
+            if (name.endsWith(Suffix(), Qt::CaseInsensitive))
+                server.exec(QStringLiteral("DROP DATABASE `") + name + '`');
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+Box_Answers::Box_Answers()
+{
+    Set_Msg_Box_Handler([this](const Msg_Box_Call &call, QString *text) {
+        m_calls << call;
+        if (call.input) {
+            if (m_inputs.isEmpty())
+                return int(vbCancel);
+            *text = m_inputs.takeFirst();
+            return int(vbOK);
+        }
+        if (!m_answers.isEmpty())
+            return m_answers.takeFirst();
+        switch (call.style & 7) {
+        case vbYesNo: case vbYesNoCancel: return int(vbYes);
+        case vbAbortRetryIgnore: return int(vbAbort);
+        case vbRetryCancel: return int(vbRetry);
+        default: return int(vbOK);
+        }
+    });
+}
+
+Box_Answers::~Box_Answers()
+{
+    Set_Msg_Box_Handler(nullptr);
+}
+
+QString Temp_Folder()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
+} // namespace test

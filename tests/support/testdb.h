@@ -1,0 +1,50 @@
+#pragma once
+// What the tests share: the private test server, databases of this test
+// program's own, and an answering machine for message boxes.
+
+#include "platform/db.h"
+#include "platform/msgbox.h"
+
+#include <QList>
+#include <QString>
+#include <QVector>
+
+namespace test {
+
+// The private server of scripts/db (VELMORA_DB_PORT, default 33061).
+db::ConnectionParams Server_Params(const QString &database = QString());
+
+// A database-name suffix of this test program's own ("t" + program + pid),
+// so programs running side by side never touch each other's databases.
+QString Suffix();
+
+// Creates this program's common and template databases (once per program)
+// and points the settings and Common_Conn/Server_Conn at them.
+void Use_Test_Databases();
+
+// Drops every database named with this program's suffix.
+void Drop_Test_Databases();
+
+// Answers message and input boxes while it lives and keeps what they said.
+class Box_Answers {
+public:
+    Box_Answers();
+    ~Box_Answers();
+    // Answers given in turn; when none are left a box gets its first button
+    // (input boxes: Cancel).
+    void queue(int answer) { m_answers << answer; }
+    void queueInput(const QString &text) { m_inputs << text; }
+    const QVector<Msg_Box_Call> &calls() const { return m_calls; }
+    QString lastPrompt() const { return m_calls.isEmpty() ? QString() : m_calls.last().prompt; }
+    void clear() { m_calls.clear(); }
+
+private:
+    QVector<Msg_Box_Call> m_calls;
+    QList<int> m_answers;
+    QList<QString> m_inputs;
+};
+
+// A scratch folder removed when the program ends.
+QString Temp_Folder();
+
+} // namespace test
