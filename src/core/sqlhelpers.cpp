@@ -106,7 +106,8 @@ QString Make_Sql_Value(const QVariant &value, const QString &typeCode)
     if (code == 202 || code == 200 || code == 201 || code == 129 || code == 203) {
         // Apostrophes become double quotes as they always have; the connector
         // then escapes what is left (backslashes, control characters).
-        return '\'' + db::Escape_Text(Replace_Apostrophe(text)) + '\'';
+        // A double quote needs no escape inside the apostrophes, so it stays as the system writes it.
+        return '\'' + db::Escape_Text(Replace_Apostrophe(text)).replace(QStringLiteral("\\\""), QStringLiteral("\"")) + '\'';
     }
     if (code == 7 || code == 135) {
         QDateTime t = To_Date_Time(value);

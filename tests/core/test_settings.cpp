@@ -1,1 +1,88 @@
+#include "core/settings.h"
+#include "platform/ini.h"
+#include "support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+// A program folder with a settings file of the given keys.
+QString Folder_With(const QString &name, const QList<QPair<QString, QString>> &keys)
+{
+    QString folder = test::Temp_Folder() + '/' + name;
+    QDir().mkpath(folder);
+    QFile::remove(folder + "/VELMORA.ini");
+    for (const auto &k : keys)
+        Write_Ini(folder + "/VELMORA.ini", "pravesta", k.first, k.second);
+    return folder;
+}
+
+TEST(Settings, ReadsEveryStartUpKey)
+{
+    Program_Folder = Folder_With("full", {
+        {"mdbAt", "/var/lib/mysql"}, {"MySqlSer", " 10.0.0.5 "}, {"MySqluser", "acct"},
+        {"MySqlPass", Scramble_Ini_Value("s3cret pass", 1)}, {"PORT", "3307"}, {"TempDir", "/tmp/rep"},
+        {"StartIni", "1001"}, {"BranchStr", "K"},
+        {"alldataflag", Scramble_Ini_Value("ABCDEY", 2)}, {"alltabflag", Scramble_Ini_Value("ABCDEy", 3)},
+    });
+    Read_Settings();
+    EXPECT_EQ(Ini_File, Program_Folder + "/VELMORA.ini");
+    EXPECT_EQ(MySql_Data_Folder, "/var/lib/mysql");
+    EXPECT_EQ(MySql_Server, "10.0.0.5");
+    EXPECT_EQ(MySql_User, "acct");
+    EXPECT_EQ(MySql_Password, "s3cret pass");
+    EXPECT_EQ(MySql_Port, "3307");
+    EXPECT_EQ(Temp_Folder, "/tmp/rep");
+    EXPECT_EQ(Start_Id, 1001);
+    EXPECT_EQ(Branch_Str, "K");
+    EXPECT_TRUE(All_Data_Flag);
+    EXPECT_FALSE(All_Tab_Flag); // lower-case y does not count
+}
+
+TEST(Settings, RestoreFlagsNeedAnUpperCaseYInSixthPlace)
+{
+    struct Case { const char *plain; bool expected; };
+    const Case cases[] = {{"12345Y", true}, {"12345YZZ", true}, {"12345y", false}, {"1234Y", false}, {"", false}, {"Y", false}};
+    for (const Case &c : cases) {
+        Program_Folder = Folder_With("flags", {{"StartIni", "1"}, {"alldataflag", Scramble_Ini_Value(c.plain, 2)}});
+        Read_Settings();
+        EXPECT_EQ(All_Data_Flag, c.expected) << c.plain;
+    }
+}
+
+TEST(Settings, StartIdThatIsNoNumberStopsStartUp)
+{
+    struct Case { const char *value; const char *error; };
+    const Case cases[] = {{"", "Type mismatch"}, {"abc", "Type mismatch"}, {"99999999999", "Overflow"}};
+    for (const Case &c : cases) {
+        Program_Folder = Folder_With("startini", {{"StartIni", c.value}});
+        try {
+            Read_Settings();
+            FAIL() << c.value;
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+    Program_Folder = test::Temp_Folder() + "/no-settings-here";
+    EXPECT_THROW(Read_Settings(), std::runtime_error);
+}
+
+TEST(Settings, ScramblingKeepsPrintableTextPrintable)
+{
+    QString all;
+    for (int c = 32; c <= 126; ++c)
+        all += QChar(c);
+    for (int mode : {1, 2, 3}) {
+        QString s = Scramble_Ini_Value(all, mode);
+        EXPECT_NE(s, all);
+        for (QChar ch : s)
+            EXPECT_TRUE(ch.unicode() >= 32 && ch.unicode() <= 126);
+        EXPECT_EQ(Unscramble_Ini_Value(s, mode), all);
+    }
+    EXPECT_NE(Scramble_Ini_Value("abc", 1), Scramble_Ini_Value("abc", 2));
+}
+
+} // namespace

@@ -1,1 +1,63 @@
+#include "platform/ini.h"
+#include "support/testdb.h"
+
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+QString Ini_With(const QString &name, const QByteArray &text)
+{
+    QString path = test::Temp_Folder() + '/' + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text);
+    return path;
+}
+
+TEST(Ini, ReadsValuesTrimmedWithoutRegardToCase)
+{
+    QString ini = Ini_With("read.ini",
+                           "[other]\r\nStartIni=9\r\n[PRAVESTA]\r\n  MySqlSer =   db.local   \r\nstartini=5\r\n; a comment\r\nEmpty=\r\n");
+    struct Case { const char *section, *key, *expected; };
+    const Case cases[] = {
+        {"pravesta", "MySqlSer", "db.local"},
+        {"Pravesta", "STARTINI", "5"},
+        {"other", "StartIni", "9"},
+        {"pravesta", "Empty", ""},
+        {"pravesta", "Missing", ""},
+        {"nosection", "StartIni", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Read_Ini(ini, c.section, c.key), QString::fromLatin1(c.expected)) << c.section << "/" << c.key;
+    EXPECT_EQ(Read_Ini(test::Temp_Folder() + "/no-such-file.ini", "pravesta", "StartIni"), "");
+}
+
+TEST(Ini, LongValueIsCutTo249Characters)
+{
+    QByteArray value(300, 'x');
+    QString ini = Ini_With("long.ini", "[pravesta]\nkey=" + value + "\n");
+    EXPECT_EQ(Read_Ini(ini, "pravesta", "key").size(), 249);
+}
+
+TEST(Ini, WriteCreatesReplacesAndKeepsOtherKeys)
+{
+    QString ini = test::Temp_Folder() + "/write.ini";
+    QFile::remove(ini);
+    Write_Ini(ini, "pravesta", "listyear", "0");
+    EXPECT_EQ(Read_Ini(ini, "pravesta", "listyear"), "0");
+
+    Write_Ini(ini, "pravesta", "autoselect", "1");
+    Write_Ini(ini, "second", "k", "v");
+    Write_Ini(ini, "PRAVESTA", "LISTYEAR", "3"); // same key, other spelling
+    EXPECT_EQ(Read_Ini(ini, "pravesta", "listyear"), "3");
+    EXPECT_EQ(Read_Ini(ini, "pravesta", "autoselect"), "1");
+    EXPECT_EQ(Read_Ini(ini, "second", "k"), "v");
+
+    QFile f(ini);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).count("listyear", Qt::CaseInsensitive), 1);
+}
+
+} // namespace

@@ -1,1 +1,134 @@
+#include "schema/create.h"
+#include "schema/tables.h"
+#include "support/testdb.h"
+
+#include <QSet>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+class Schema : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::Use_Test_Databases();
+        common.open(test::Server_Params(schema::Common_Db_Name_For(test::Suffix())));
+        year.open(test::Server_Params(schema::Template_Db_Name_For(test::Suffix())));
+    }
+    QSet<QString> Tables_In(db::Connection &conn)
+    {
+        QSet<QString> names;
+        db::Recordset rs = conn.execute("SHOW TABLES");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            names << rs.value(0).toString().toLower();
+        return names;
+    }
+    db::Connection common, year;
+};
+
+TEST_F(Schema, BothDatabasesHoldEveryDeclaredTable)
+{
+    QSet<QString> inCommon = Tables_In(common), inYear = Tables_In(year);
+    int declared = 0;
+    for (const schema::Table_Def &t : schema::All_Tables()) {
+        ++declared;
+        const QSet<QString> &where = t.kind == schema::Kind::Common ? inCommon : inYear;
+        EXPECT_TRUE(where.contains(t.name.toLower())) << t.name.toStdString();
+        db::Connection &conn = t.kind == schema::Kind::Common ? common : year;
+        db::Recordset rs = conn.execute("SELECT * FROM " + t.name + " WHERE 1=0");
+        EXPECT_EQ(rs.fieldCount(), t.columns.size()) << t.name.toStdString();
+    }
+    EXPECT_EQ(inCommon.size() + inYear.size(), declared);
+    for (const char *table : {"UserPass", "Rights", "ParaRights", "mycomp", "myyear", "yearlock", "Category",
+                              "setcolorMain", "setcolorSub", "ledger", "tempmast", "templedger", "TempDebit",
+                              "TempCredit", "TempRec", "bank_rec", "FinalRepo", "PendLetter", "TranType"})
+        EXPECT_TRUE(inCommon.contains(QString(table).toLower())) << table;
+    for (const char *table : {"Master", "mast_tra", "mast_trm", "a_mast", "b_mast", "Inv_Mast", "Inv_Sub", "Inv_Multisub",
+                              "Pur_Mast", "Pur_Sub", "PurMast", "PurSub", "PurchaseEntry", "ItemMaster", "FormMast",
+                              "INVTAX", "billsrno", "lengthrangemaster", "UnitMast", "PARA", "NoMast", "documast",
+                              "ENTRYTABLE", "locktable", "AUTONOSUB", "autogenno", "Depreciation", "ItemSummary",
+                              "ItemDetail", "InwardRegister", "PO_Main", "PO_Sub", "Delivery_Main", "Delivery_Sub"})
+        EXPECT_TRUE(inYear.contains(QString(table).toLower())) << table;
+}
+
+TEST_F(Schema, SeedRowsArePresent)
+{
+    db::Recordset admin = common.execute("SELECT * FROM UserPass WHERE mUser='Admin'");
+    ASSERT_EQ(admin.recordCount(), 1);
+    EXPECT_FALSE(admin.value("mPassWord").isValid()); // Null: the first login has an empty password
+    EXPECT_EQ(admin.value("Administrator").toInt(), 1);
+
+    EXPECT_EQ(common.scalar("SELECT COUNT(*) FROM Rights WHERE ProcFlg <> 1 OR ProcName IS NULL").toInt(), 0);
+    for (const char *n : {"1", "1.3.1", "2.1.d", "6.7.6", "6.7.7", "3.7.1"})
+        EXPECT_EQ(common.scalar(QString("SELECT COUNT(*) FROM Rights WHERE ProcNo='%1'").arg(n)).toInt(), 1) << n;
+    for (int id : {5, 14, 15, 17, 18})
+        EXPECT_EQ(common.scalar(QString("SELECT COUNT(*) FROM Category WHERE Autotrno=%1").arg(id)).toInt(), 1) << id;
+    EXPECT_EQ(common.scalar("SELECT COUNT(DISTINCT BalFlag) FROM Category WHERE BalFlag BETWEEN 1 AND 6").toInt(), 6);
+    EXPECT_EQ(common.scalar("SELECT COUNT(*) FROM PendLetter").toInt(), 1);
+    EXPECT_EQ(common.scalar("SELECT COUNT(*) FROM TranType").toInt(), 9);
+
+    for (const char *key : {"Group", "Document", "BillSeries", "Tradsim", "P&Lsim", "Balsim", "ParaEnt", "PassChange",
+                            "UserRights", "LedMul", "DataPost", "YearEnd", "Restore", "Backup"})
+        EXPECT_EQ(year.scalar(QString("SELECT COUNT(*) FROM locktable WHERE FormName='%1' AND fd_lock=0").arg(key)).toInt(), 1) << key;
+    // Every reference the delete guard lists names a real table and column.
+    db::Recordset guard = year.execute("SELECT * FROM AUTONOSUB");
+    EXPECT_GT(guard.recordCount(), 10);
+    for (guard.moveFirst(); !guard.eof(); guard.moveNext()) {
+        QString sql = "SELECT " + guard.text("AUTOFIELD") + " FROM " + guard.text("TABLENAME") + " WHERE 1=0";
+        EXPECT_NO_THROW(year.execute(sql)) << sql.toStdString();
+        EXPECT_EQ(guard.text("MAINTABLE"), guard.text("MAINTABLE").toUpper());
+    }
+}
+
+TEST_F(Schema, PlaceholderInsertSucceedsInEveryKeptTable)
+{
+    for (const schema::Table_Def &t : schema::All_Tables()) {
+        const schema::Column_Def *key = nullptr;
+        for (const schema::Column_Def &c : t.columns)
+            if (c.autoIncrement)
+                key = &c;
+        if (!key)
+            continue;
+        db::Connection &conn = t.kind == schema::Kind::Common ? common : year;
+        conn.exec("insert into " + t.name + " (" + key->name + ") values (null)");
+        EXPECT_GT(conn.lastInsertId(), 0) << t.name.toStdString();
+    }
+    year.exec("Insert into mast_tra (id,InEdit) values(null,1)");
+    year.exec("insert into A_mast(autotrno) values  ('24S0000001')");
+    EXPECT_EQ(year.scalar("SELECT rec_amt FROM a_mast WHERE autotrno='24S0000001'").toDouble(), 0.0);
+    year.exec("insert into PO_Sub (MainAuto) values (1)");
+    EXPECT_EQ(year.scalar("SELECT SaleQty FROM PO_Sub WHERE MainAuto=1").toDouble(), 0.0);
+}
+
+TEST_F(Schema, CreatingAgainMakesNothingAndAMissingDatabaseIsMadeAlone)
+{
+    EXPECT_TRUE(schema::Ensure_Databases(test::Server_Params(), test::Suffix()).isEmpty());
+    const QString other = test::Suffix() + "x";
+    db::Connection server;
+    server.open(test::Server_Params());
+    server.exec("CREATE DATABASE `" + schema::Common_Db_Name_For(other) + "`");
+    QStringList made = schema::Ensure_Databases(test::Server_Params(), other);
+    EXPECT_EQ(made, QStringList{schema::Template_Db_Name_For(other)});
+    server.exec("DROP DATABASE `" + schema::Common_Db_Name_For(other) + "`");
+    server.exec("DROP DATABASE `" + schema::Template_Db_Name_For(other) + "`");
+}
+
+TEST(SchemaDeclarations, ParseErrorsNameTheLine)
+{
+    try {
+        schema::Parse_Tables("database year\ntable T\n  a int pk auto\n  a int\n");
+        FAIL();
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("line 4"), std::string::npos);
+    }
+    EXPECT_THROW(schema::Parse_Tables("  col int\n"), std::runtime_error);
+    EXPECT_THROW(schema::Parse_Tables("database other\n"), std::runtime_error);
+    auto t = schema::Parse_Tables("database common\ntable X\n  id int pk auto\n  amt double default 0\n  index amt\n");
+    ASSERT_EQ(t.size(), 1);
+    EXPECT_EQ(schema::Create_Table_Sql(t[0]),
+              "CREATE TABLE `X` (\n  `id` int NOT NULL AUTO_INCREMENT,\n  `amt` double DEFAULT 0,\n  PRIMARY KEY (`id`),\n"
+              "  KEY `ix_amt` (`amt`)\n) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+}
+
+} // namespace
