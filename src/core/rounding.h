@@ -1,0 +1,19 @@
+#pragma once
+// The program's two roundings of money and measures. Both work on the
+// number as it is written in decimal (15 significant digits), so that an
+// amount typed as 2.675 rounds as 2.675 and not as the binary 2.67499...
+
+#include <QString>
+
+// The program's rounding to a number of decimals: an exact half goes to the
+// even digit (0.125 -> 0.12, 0.375 -> 0.38, 10.125 -> 10.12).
+double Round_Half_Even(double value, int decimals = 2);
+
+// The rounding of the display formats: an exact half goes away from zero
+// (0.125 -> 0.13, -2.5 -> -3).
+double Round_Half_Away(double value, int decimals);
+
+// A number shown in a display format of zeros with an optional decimal
+// point ("0", "0.00", "0.000"), rounded half away from zero, "." as the
+// decimal point, no group separators. A result of zero has no sign.
+QString Format_Number(double value, const QString &pattern);

@@ -1,0 +1,74 @@
+#include "records/numbering.h"
+
+#include "core/session.h"
+#include "platform/msgbox.h"
+
+qint32 Series_Ac_Code = 0;
+qint32 Series_Party_Code = 0;
+
+namespace {
+
+class Numbering_Error : public std::runtime_error {
+public:
+    explicit Numbering_Error(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+qint32 Number_Or_Zero(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0;
+    return qint32(v.toLongLong());
+}
+
+} // namespace
+
+QString Generate_Next_No(const QString &table, const QString &numberExpression, const QString &prefix,
+                         bool prefixFirst, const QString &condition, int width)
+{
+    try {
+        // One statement reads the largest number, so two workstations asking
+        // at once cannot see (or empty) each other's scratch rows.
+        const QString tail = QStringLiteral("RIGHT(") + numberExpression + QStringLiteral(",LENGTH(")
+                             + numberExpression + QStringLiteral(")-") + QString::number(prefix.size())
+                             + QStringLiteral(")");
+        const QVariant largest = Year_Conn.scalar(QStringLiteral("Select max(CAST(") + tail
+                                                  + QStringLiteral(" AS SIGNED)) from ") + table + condition);
+        const qint64 number = (!largest.isValid() || largest.isNull()) ? 1 : largest.toLongLong() + 1;
+        const QString digits = QString::number(number);
+        QString padded = digits;
+        if (width >= 1) {
+            if (digits.size() > width)
+                throw Numbering_Error(QStringLiteral("Invalid procedure call or argument"));
+            padded = QString(width - digits.size(), '0') + digits;
+        }
+        return prefixFirst ? prefix + padded : padded + prefix;
+    } catch (const db::DbError &e) {
+        Msg_Box(QStringLiteral("Cannot Generate No (") + e.text() + ')', vbCritical,
+                QStringLiteral("Number Generate Error"));
+    } catch (const Numbering_Error &e) {
+        Msg_Box(QStringLiteral("Cannot Generate No (") + e.text() + ')', vbCritical,
+                QStringLiteral("Number Generate Error"));
+    }
+    return QString();
+}
+
+QString Get_Next_Bill_No(const QString &series)
+{
+    db::Recordset rs = Year_Conn.execute(QStringLiteral("Select * from billsrno where srno = '")
+                                         + Year_Conn.escape(series) + '\'');
+    if (rs.isEmpty())
+        return QString();
+    rs.moveFirst();
+    Series_Ac_Code = Number_Or_Zero(rs.value(QStringLiteral("ac_code")));
+    Series_Party_Code = Number_Or_Zero(rs.value(QStringLiteral("p_code")));
+    const QString lastText = rs.text(QStringLiteral("LastNo")).trimmed();
+    const qint64 last = lastText.isEmpty() ? 0 : lastText.toLongLong();
+    QString digits = QString::number(last + 1);
+    while (digits.size() < 3)
+        digits.prepend('0');
+    return series + digits;
+}
