@@ -1,0 +1,27 @@
+#pragma once
+// The lookup request: what a caller sets before the single-pick lookup
+// window opens, and where the window leaves its answer.
+
+#include <QString>
+
+#include <functional>
+
+extern QString Help_Kind;     // "HELPGRID" for the single pick
+extern QString Help_Sql;      // the SELECT listed
+extern QString Help_Conn;     // connection selector: "Conn", "MainConn", "YEAR"
+extern int Help_Search_Col;   // the column searched first, from 0
+extern QString Help_Field1;   // names of the answer columns; "" asks for none
+extern QString Help_Field2;
+extern QString Help_Field3;
+extern QString Help_Value1;   // before: the window's heading; after: the answer
+extern QString Help_Value2;
+extern QString Help_Value3;
+extern bool Help_Add_Allowed;
+extern bool Help_Add_Done;
+
+// Shows the single-pick lookup window modally over the request above. The
+// lookup window installs itself here; tests answer in its place. With
+// nothing installed the lookup is cancelled (the answers are emptied).
+using Lookup_Window_Opener = std::function<void()>;
+void Set_Lookup_Window_Opener(Lookup_Window_Opener opener);
+void Show_Selected_Help_Filter();

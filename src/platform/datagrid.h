@@ -1,0 +1,153 @@
+#pragma once
+// The line grid of the document windows: a table view over an in-memory
+// two-dimensional array, with per-column binding, presentation and value
+// translation (a stored id shown as its code or name).
+
+#include <QColor>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QTableView>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+// The in-memory array behind a grid; rows and columns from 0. Null is an
+// invalid QVariant. Reaching outside the bounds throws std::out_of_range.
+class XArray {
+public:
+    void clear() { m_rows.clear(); m_columns = 0; }
+    // Sizes the array to rows x columns, keeping the values that still fit.
+    void redim(int rows, int columns);
+    int rowCount() const { return m_rows.size(); }
+    int columnCount() const { return m_columns; }
+    // The last index of dimension 1 (rows) or 2 (columns); -1 when empty.
+    int upperBound(int dimension) const { return (dimension == 1 ? rowCount() : columnCount()) - 1; }
+    QVariant value(int row, int column) const;
+    void setValue(int row, int column, const QVariant &value);
+    void appendRow() { insertRow(rowCount()); }
+    void insertRow(int row);
+    void deleteRow(int row);
+
+private:
+    void check(int row, int column) const;
+    QVector<QVector<QVariant>> m_rows;
+    int m_columns = 0;
+};
+
+struct Grid_Value_Item {
+    QString value; // the stored value, compared as text
+    QString text;  // what the cell shows
+};
+
+struct Grid_Column {
+    QString dataField; // a column name or a Grid_Column_Spec; empty: not stored
+    QString caption;   // "\n" starts a second heading line
+    int width = 80;
+    bool visible = true;
+    bool locked = false;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QString numberFormat;       // e.g. "0.00"
+    bool translate = false;     // show the value items' texts for stored values
+    QVector<Grid_Value_Item> valueItems;
+    bool lookup = false;        // the column's own lookup fills it
+    bool checkBox = false;      // 0/1 shown as a check box
+};
+
+class DataGridModel;
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    // Columns.
+    int gridColumnCount() const { return m_columns.size(); }
+    void setGridColumnCount(int count);
+    int addColumn(const QString &caption, const QString &dataField = QString(), int width = 80);
+    Grid_Column &column(int index) { return m_columns[index]; }
+    const Grid_Column &column(int index) const { return m_columns.at(index); }
+    // Applies changed widths, visibility and captions of the columns.
+    void applyColumns();
+
+    // Translation of a column: value items and the switch.
+    void setTranslate(int column, bool on);
+    void addValueItem(int column, const QVariant &value, const QString &text);
+    void clearValueItems(int column);
+
+    // The array the grid shows (not owned) and re-reading it.
+    void setArray(XArray *array);
+    XArray *array() const { return m_array; }
+    void reBind();
+    void refresh();
+
+    // The current cell (-1 when none).
+    int row() const;
+    int col() const;
+    void setCurrentCell(int row, int column);
+    QVariant cellValue(int row, int column) const;
+    void setCellValue(int row, int column, const QVariant &value);
+    QVariant currentValue() const { return cellValue(row(), col()); }
+    void setCurrentValue(const QVariant &value) { setCellValue(row(), col(), value); }
+    // What a cell shows: the translated text, the formatted number or the value.
+    QString cellText(int row, int column) const;
+    // The current cell's text, the pending edit's text while a cell is edited.
+    QString currentText() const;
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Commits a pending cell edit into the array.
+    void updateRow();
+
+    bool allowUpdate() const { return m_allowUpdate; }
+    void setAllowUpdate(bool allow) { m_allowUpdate = allow; }
+    // Moving on past the last row adds a row to the array.
+    bool allowAddNew() const { return m_allowAddNew; }
+    void setAllowAddNew(bool allow) { m_allowAddNew = allow; }
+
+    // Colours.
+    void setGridBackColor(const QColor &c);
+    void setGridForeColor(const QColor &c);
+    void setDeadAreaBackColor(const QColor &c);
+    void setHeadBackColor(const QColor &c);
+    void setEditBackColor(const QColor &c) { m_editBack = c; }
+    void setOddRowColor(const QColor &c); // invalid: no alternate colour
+    QColor gridBackColor() const { return m_back; }
+    QColor gridForeColor() const { return m_fore; }
+    QColor deadAreaBackColor() const { return m_deadArea; }
+    QColor headBackColor() const { return m_headBack; }
+    QColor editBackColor() const { return m_editBack; }
+    QColor oddRowColor() const { return m_oddRow; }
+
+    // Asked before the current cell moves; answering false keeps it.
+    std::function<bool(int fromRow, int fromColumn, int toRow, int toColumn)> Before_Cell_Move;
+
+    // Posts a keystroke to the grid; it arrives after the running handler returns.
+    void queueKey(int qtKey);
+
+    // Key codes as the windows' key handlers know them (F10 121, Enter 13).
+    static int Key_Code(int qtKey);
+
+signals:
+    // A key pressed on the grid or in its cell editor, before the grid acts on it.
+    void keyDown(int keyCode, int shift);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    friend class DataGridModel;
+    friend class DataGridDelegate;
+    bool handleKey(QKeyEvent *event); // true when the key was used
+    void moveRight();
+
+    DataGridModel *m_model;
+    QPointer<QWidget> m_editor; // the open cell editor
+    XArray *m_array = nullptr;
+    QVector<Grid_Column> m_columns;
+    bool m_allowUpdate = true;
+    bool m_allowAddNew = false;
+    bool m_restoring = false;
+    QColor m_back, m_fore, m_deadArea, m_headBack, m_editBack, m_oddRow;
+};

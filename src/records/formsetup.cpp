@@ -1,0 +1,172 @@
+#include "records/formsetup.h"
+
+#include "platform/datagrid.h"
+#include "platform/datepicker.h"
+#include "platform/maskdate.h"
+#include "platform/olecolor.h"
+#include "records/colorscheme.h"
+#include "records/engine.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+void Set_Back(QWidget *w, qint64 colour)
+{
+    QPalette p = w->palette();
+    p.setColor(w->backgroundRole(), Ole_Color(colour));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void Set_Fore(QWidget *w, qint64 colour)
+{
+    QPalette p = w->palette();
+    p.setColor(w->foregroundRole(), Ole_Color(colour));
+    w->setPalette(p);
+}
+
+void Paint(QWidget *w)
+{
+    const Color_Scheme_Values &s = Color_Scheme;
+    const QString tag = Control_Tag(w);
+    switch (Kind_Of(w)) {
+    case Control_Kind::Label:
+        if (tag == QLatin1String("T")) {
+            Set_Back(w, s.Color_Title);
+            Set_Fore(w, s.Color_Title_Back);
+        } else if (tag != QLatin1String("N")) {
+            Set_Fore(w, s.Color_Label);
+        }
+        break;
+    case Control_Kind::Grid: {
+        auto *grid = static_cast<DataGrid *>(w);
+        grid->setDeadAreaBackColor(Ole_Color(s.Color_Grid_Dead_Area));
+        grid->setHeadBackColor(Ole_Color(s.Color_Grid_Header));
+        grid->setGridBackColor(Ole_Color(s.Color_Text_Back));
+        grid->setEditBackColor(Ole_Color(s.Color_Text_Back_Got_Focus));
+        grid->setGridForeColor(Ole_Color(s.Color_Text_Fore));
+        break;
+    }
+    case Control_Kind::Command_Button:
+        Set_Back(w, s.Color_Command_Back);
+        break;
+    case Control_Kind::Text_Box:
+    case Control_Kind::Combo_Box:
+    case Control_Kind::Masked_Date:
+        Set_Back(w, s.Color_Text_Back);
+        Set_Fore(w, s.Color_Text_Fore);
+        break;
+    case Control_Kind::Frame:
+    case Control_Kind::Check_Box:
+    case Control_Kind::Option_Button:
+        if (tag != QLatin1String("N"))
+            Set_Back(w, s.Color_Frame.toLongLong());
+        break;
+    default:
+        break;
+    }
+}
+
+void Clear_And_Enable(QWidget *w, bool clear, bool enable, XArray *gridArray, bool clearArray)
+{
+    switch (Kind_Of(w)) {
+    case Control_Kind::Label: {
+        const QString hint = Control_Hint(w);
+        if (clear && !hint.isEmpty())
+            static_cast<QLabel *>(w)->setText(hint.toUpper() == QLatin1String("NUM") ? QStringLiteral("0") : QString());
+        break;
+    }
+    case Control_Kind::Grid: {
+        auto *grid = static_cast<DataGrid *>(w);
+        grid->setEnabled(true);
+        grid->setAllowUpdate(enable);
+        if (clear && clearArray) {
+            if (gridArray)
+                gridArray->clear();
+            grid->reBind();
+        }
+        break;
+    }
+    case Control_Kind::Text_Box:
+        w->setEnabled(enable);
+        if (clear)
+            static_cast<QLineEdit *>(w)->setText(QString());
+        break;
+    case Control_Kind::Combo_Box:
+        w->setEnabled(enable);
+        if (clear)
+            static_cast<QComboBox *>(w)->setCurrentIndex(-1);
+        break;
+    case Control_Kind::Check_Box:
+        if (clear)
+            static_cast<QCheckBox *>(w)->setCheckState(Qt::Unchecked);
+        w->setEnabled(enable);
+        break;
+    case Control_Kind::Date_Picker:
+        if (clear)
+            static_cast<DatePicker *>(w)->setValue(QDate::currentDate());
+        w->setEnabled(enable);
+        break;
+    case Control_Kind::Masked_Date:
+        if (clear)
+            static_cast<MaskDateBox *>(w)->setMaskText(Blank_Masked_Date);
+        w->setEnabled(enable);
+        break;
+    default:
+        break;
+    }
+}
+
+void Enable_Button(QWidget *window, const char *name, bool on)
+{
+    if (auto *b = window->findChild<QAbstractButton *>(QLatin1String(name)))
+        b->setEnabled(on);
+}
+
+} // namespace
+
+void Set_Form_Controls(QWidget *window, bool colourMode, bool clear, bool enable, XArray *gridArray, bool clearArray)
+{
+    Set_Back(window, Color_Scheme.Color_Form_Back);
+    for (QWidget *w : Form_Controls(window)) {
+        if (colourMode)
+            Paint(w);
+        else
+            Clear_And_Enable(w, clear, enable, gridArray, clearArray);
+    }
+}
+
+void Set_Button_State(QWidget *window, bool shown, bool swap, int mode)
+{
+    switch (mode) {
+    case 0:
+        Enable_Button(window, "CmdEdit", shown);
+        Enable_Button(window, "CmdDelete", shown);
+        Enable_Button(window, "CmdView", shown);
+        Enable_Button(window, "CmdPrint", shown);
+        Enable_Button(window, "CmdExit", swap ? !shown : shown);
+        Enable_Button(window, "CmdCancel", swap ? shown : !shown);
+        Enable_Button(window, "CmdSave", swap ? shown : !shown);
+        Enable_Button(window, "CmdAdd", swap ? !shown : shown);
+        Enable_Button(window, "CmdNext", shown);
+        Enable_Button(window, "CmdPrev", shown);
+        Enable_Button(window, "CmdFirst", shown);
+        Enable_Button(window, "CmdLast", shown);
+        break;
+    case 1:
+    case 2:
+    case 3:
+        Enable_Button(window, "CmdFirst", mode != 1);
+        Enable_Button(window, "CmdPrev", mode != 1);
+        Enable_Button(window, "CmdNext", mode != 2);
+        Enable_Button(window, "CmdLast", mode != 2);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,254 @@
+#include "platform/datagrid.h"
+#include "platform/maskdate.h"
+#include "platform/numbox.h"
+#include "platform/olecolor.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+void Press(QWidget *w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+TEST(XArrayTest, RedimKeepsWhatFitsAndGuardsItsBounds)
+{
+    XArray a;
+    EXPECT_EQ(a.upperBound(1), -1);
+    a.redim(2, 3);
+    EXPECT_EQ(a.upperBound(1), 1);
+    EXPECT_EQ(a.upperBound(2), 2);
+    EXPECT_FALSE(a.value(1, 2).isValid()); // Null
+    a.setValue(1, 2, 42);
+    a.setValue(0, 0, "x");
+    a.redim(3, 3);
+    EXPECT_EQ(a.value(1, 2).toInt(), 42);
+    EXPECT_EQ(a.value(0, 0).toString(), "x");
+    EXPECT_THROW(a.value(3, 0), std::out_of_range);
+    EXPECT_THROW(a.setValue(0, 3, 1), std::out_of_range);
+    EXPECT_THROW(a.value(-1, 0), std::out_of_range);
+
+    a.appendRow();
+    EXPECT_EQ(a.rowCount(), 4);
+    EXPECT_FALSE(a.value(3, 0).isValid());
+    a.deleteRow(0);
+    EXPECT_EQ(a.rowCount(), 3);
+    EXPECT_EQ(a.value(0, 2).toInt(), 42);
+    a.insertRow(0);
+    EXPECT_FALSE(a.value(0, 2).isValid());
+    EXPECT_EQ(a.value(1, 2).toInt(), 42);
+    a.clear();
+    EXPECT_EQ(a.rowCount(), 0);
+    EXPECT_EQ(a.columnCount(), 0);
+}
+
+TEST(NumberText, PatternsAndLeadingNumbers)
+{
+    struct Case { double value; const char *pattern; const char *text; };
+    const Case cases[] = {
+        {1250, "0.00", "1250.00"}, {0, "0.00", "0.00"}, {2.675, "0.00", "2.68"}, {-1.005, "0.00", "-1.01"},
+        {-0.001, "0.00", "0.00"}, {1234567.5, "#,##0.00", "1,234,567.50"}, {12.5, "0", "13"}, {3.14159, "0.000", "3.142"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Format_Pattern_Number(c.value, c.pattern), c.text) << c.value << " " << c.pattern;
+
+    struct Lead { const char *text; double value; };
+    const Lead leads[] = {{"12.5 kg", 12.5}, {"abc", 0}, {"", 0}, {"-7", -7}, {" 1 2", 12}, {"1.2.3", 1.2}, {".5", 0.5}};
+    for (const Lead &l : leads)
+        EXPECT_DOUBLE_EQ(Leading_Number(l.text), l.value) << l.text;
+}
+
+TEST(OleColorTest, StoredAndSystemColours)
+{
+    EXPECT_EQ(Ole_Color(0x0000FF), QColor(255, 0, 0));    // &H000000FF is red
+    EXPECT_EQ(Ole_Color(0xEEEEEE), QColor(0xEE, 0xEE, 0xEE));
+    EXPECT_EQ(Ole_Color(0xFF0000), QColor(0, 0, 255));
+    EXPECT_EQ(Ole_Color(0x80000005), QColor(Qt::white)); // window background
+    EXPECT_EQ(Ole_Color(0x80000012), QColor(Qt::black)); // button text
+    EXPECT_EQ(Ole_Color(0x8000000F), QColor(0xF0, 0xF0, 0xF0));
+}
+
+TEST(MaskDateBoxTest, BlankPositionsReadAsUnderscores)
+{
+    MaskDateBox box;
+    EXPECT_EQ(box.maskText(), "__/__/____");
+    EXPECT_TRUE(box.isBlank());
+    box.setMaskText("12/04/17");
+    EXPECT_EQ(box.maskText(), "12/04/17__");
+    box.setMaskText("5_/04/2017");
+    EXPECT_EQ(box.maskText(), "5_/04/2017");
+    box.setMaskText(Blank_Masked_Date);
+    EXPECT_TRUE(box.isBlank());
+}
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.addColumn("Id", "Autotrno", 0);
+        grid.column(0).visible = false;
+        grid.addColumn("Item\nCode", "ItemAuto»ItemMaster»ItemCode»ItemDesc");
+        grid.addColumn("Qty", "Qty");
+        grid.column(2).numberFormat = "0.00";
+        grid.column(2).alignment = Qt::AlignRight | Qt::AlignVCenter;
+        grid.addColumn("Ok", "Ok");
+        grid.column(3).checkBox = true;
+        grid.applyColumns();
+        array.redim(2, 4);
+        array.setValue(0, 1, 15);
+        array.setValue(0, 2, 2.5);
+        array.setValue(1, 1, 0);
+        array.setValue(1, 3, 1);
+        grid.setArray(&array);
+        grid.resize(500, 200);
+    }
+    XArray array;
+    DataGrid grid;
+};
+
+TEST_F(GridTest, ShowsTranslatedCodesFormattedNumbersAndCheckBoxes)
+{
+    QAbstractItemModel *m = grid.model();
+    EXPECT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Item\nCode");
+    EXPECT_TRUE(grid.isColumnHidden(0));
+    EXPECT_EQ(grid.cellText(0, 1), "15"); // no translation yet
+    grid.setTranslate(1, true);
+    grid.addValueItem(1, 15, "TEAK");
+    grid.addValueItem(1, "0", "");
+    EXPECT_EQ(grid.cellText(0, 1), "TEAK");
+    EXPECT_EQ(grid.cellText(1, 1), "");
+    EXPECT_EQ(m->data(m->index(0, 1)).toString(), "TEAK");
+    EXPECT_EQ(grid.cellValue(0, 1).toInt(), 15); // the array keeps the id
+    grid.addValueItem(1, 15, "TEAK-1"); // a later item for the same id wins
+    EXPECT_EQ(grid.cellText(0, 1), "TEAK-1");
+    EXPECT_EQ(grid.cellText(0, 2), "2.50");
+    EXPECT_EQ(grid.cellText(1, 2), "");
+    EXPECT_EQ(m->data(m->index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(m->data(m->index(1, 3), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(m->data(m->index(0, 3), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(m->setData(m->index(0, 3), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(array.value(0, 3).toInt(), 1);
+
+    grid.setOddRowColor(QColor(0xEE, 0xEE, 0xEE));
+    EXPECT_EQ(m->data(m->index(1, 2), Qt::BackgroundRole).value<QColor>(), QColor(0xEE, 0xEE, 0xEE));
+    EXPECT_FALSE(m->data(m->index(0, 2), Qt::BackgroundRole).isValid());
+
+    grid.column(2).locked = true;
+    EXPECT_FALSE(m->flags(m->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+    grid.setAllowUpdate(false);
+    EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST_F(GridTest, PendingEditIsCommittedIntoTheArray)
+{
+    grid.show();
+    grid.setCurrentCell(1, 2);
+    grid.edit(grid.model()->index(1, 2));
+    ASSERT_TRUE(grid.isEditing());
+    auto *editor = grid.findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("7");
+    EXPECT_EQ(grid.currentText(), "7");
+    EXPECT_FALSE(array.value(1, 2).isValid());
+    grid.updateRow();
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(array.value(1, 2).toString(), "7");
+    EXPECT_EQ(grid.cellText(1, 2), "7.00");
+}
+
+TEST_F(GridTest, ValueSetFromCodeReplacesThePendingEdit)
+{
+    grid.show();
+    grid.setCurrentCell(0, 1);
+    grid.edit(grid.model()->index(0, 1));
+    grid.findChild<QLineEdit *>()->setText("typed");
+    grid.setCurrentValue(99);
+    grid.updateRow();
+    EXPECT_EQ(array.value(0, 1).toInt(), 99);
+}
+
+TEST_F(GridTest, EnterMovesRightAndOnToTheNextRow)
+{
+    grid.show();
+    QVector<int> keys;
+    QObject::connect(&grid, &DataGrid::keyDown, [&](int code, int) { keys << code; });
+    grid.setCurrentCell(0, 1);
+    Press(&grid, Qt::Key_Return);
+    EXPECT_EQ(grid.col(), 2);
+    Press(&grid, Qt::Key_Return);
+    Press(&grid, Qt::Key_Return); // past the last column: the next row's first shown column
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_EQ(grid.col(), 1);
+    grid.setCurrentCell(1, 3);
+    Press(&grid, Qt::Key_Return); // last row, no adding: stays
+    EXPECT_EQ(grid.row(), 1);
+    grid.setAllowAddNew(true);
+    Press(&grid, Qt::Key_Return);
+    EXPECT_EQ(array.rowCount(), 3);
+    EXPECT_EQ(grid.row(), 2);
+    Press(&grid, Qt::Key_F10);
+    EXPECT_EQ(keys, (QVector<int>{13, 13, 13, 13, 13, 121}));
+}
+
+TEST_F(GridTest, EnterInAnOpenEditorReachesTheKeyHandlerThenMovesRight)
+{
+    grid.show();
+    grid.setCurrentCell(0, 1);
+    grid.edit(grid.model()->index(0, 1));
+    QString seen;
+    QObject::connect(&grid, &DataGrid::keyDown, [&](int code, int) {
+        if (code == 13)
+            seen = grid.currentText();
+    });
+    auto *editor = grid.findChild<QLineEdit *>();
+    editor->setText("OAK");
+    Press(editor, Qt::Key_Return);
+    EXPECT_EQ(seen, "OAK");
+    EXPECT_EQ(array.value(0, 1).toString(), "OAK");
+    EXPECT_EQ(grid.col(), 2);
+}
+
+TEST_F(GridTest, BeforeCellMoveCanRefuseTheMove)
+{
+    grid.show();
+    grid.setCurrentCell(0, 1);
+    grid.Before_Cell_Move = [](int, int, int toRow, int) { return toRow == 0; };
+    grid.setCurrentCell(0, 2);
+    EXPECT_EQ(grid.col(), 2);
+    grid.setCurrentCell(1, 2);
+    EXPECT_EQ(grid.row(), 0);
+    EXPECT_EQ(grid.col(), 2);
+    Press(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.row(), 0);
+}
+
+TEST_F(GridTest, QueuedKeysArriveAfterTheHandler)
+{
+    grid.show();
+    grid.setCurrentCell(0, 1);
+    grid.queueKey(Qt::Key_Right);
+    EXPECT_EQ(grid.col(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.col(), 2);
+}
+
+TEST_F(GridTest, ReBindFollowsTheArray)
+{
+    array.clear();
+    array.redim(1, 4);
+    grid.reBind();
+    EXPECT_EQ(grid.model()->rowCount(), 1);
+    EXPECT_EQ(grid.cellText(0, 1), "");
+}
+
+} // namespace
