@@ -14,9 +14,18 @@ qint32 User_Id = 0;
 QString User_Name;
 bool Is_Admin = false;
 
+qint64 Entry_Row_Id = 0;
+QString Rights_Mode;
+
+bool Can_Add = false, Can_Edit = false, Can_Delete = false, Can_View = false, Can_List = false,
+     Can_Cancel = false, Can_Save = false, Can_Exit = false;
+QString Entry_Mode;
+
 qint32 Company_No = 0;
 QString Company_Code;
 QString Company_Name;
+QString Company_Address;
+QString Company_Phone;
 QString Year_Label;
 QString Year_Db_Name;
 QString Year_Code;

@@ -20,10 +20,22 @@ extern qint32 User_Id;
 extern QString User_Name;
 extern bool Is_Admin;
 
+// The register row this workstation added last (entry register).
+extern qint64 Entry_Row_Id;
+// "Pass" or "Rights": which side of the users and rights window to open.
+extern QString Rights_Mode;
+
+// Record buttons of the voucher, document and bill-series windows: the
+// rights of the window in front and whether it is adding or editing.
+extern bool Can_Add, Can_Edit, Can_Delete, Can_View, Can_List, Can_Cancel, Can_Save, Can_Exit;
+extern QString Entry_Mode; // "ADD", "EDIT" or empty
+
 // The open company and year.
 extern qint32 Company_No;
 extern QString Company_Code;
 extern QString Company_Name;
+extern QString Company_Address;
+extern QString Company_Phone;
 extern QString Year_Label;
 extern QString Year_Db_Name;
 extern QString Year_Code;

@@ -1,0 +1,64 @@
+#pragma once
+// The users and rights window: a password change ("Pass") or a user's
+// rights switched on and off ("Rights"), as Rights_Mode asks.
+
+#include "platform/db.h"
+
+#include <QDialog>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class Rights : public QDialog {
+    Q_OBJECT
+public:
+    explicit Rights(QWidget *parent = nullptr);
+
+    QFrame *Frame1 = nullptr; // supervisor
+    QFrame *Frame2 = nullptr; // password
+    QFrame *Frame3 = nullptr; // rights grid
+    QLineEdit *Text1[6] = {};
+    QLabel *Text1_Label[6] = {}; // Label4, Label5, Label6, Label9, Label7, Label8
+    QLineEdit *Text2[3] = {};
+    QLabel *Text2_Label[3] = {}; // Label1, Label2, Label3
+    QTableWidget *TDBPara = nullptr;
+    QLabel *Label10 = nullptr;
+    QPushButton *CmdOk = nullptr;
+    QPushButton *CmdCancel = nullptr;
+
+    qint32 Target_User = 0;
+    QString Check_Pass;
+    QString New_Pass;
+    bool Admin_Flag = false;
+    qint16 Try_Count = 0;
+
+    void Text1_Enter(int index);
+    void Text2_Enter(int index);
+    void TDBPara_Enter();             // toggles the current row's flag
+    void TDBPara_Set_Flag(int value); // the Y and N keys
+    void TDBPara_Escape();
+    void CmdOk_Click();
+    void CmdCancel_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool Find_User(const QString &name);
+    bool Wrong_Password(QLineEdit *box);
+    void Show(QWidget *label, QWidget *box);
+    void Create_User(const QString &name);
+    void Load_Rights_Grid();
+    void Fill_Grid(int currentRow);
+    void Save_Flag(int row, int value);
+
+    db::Recordset m_users;     // UserPass
+    db::Recordset m_rightsRows; // ParaRights
+    db::Recordset m_catalogue; // Rights
+    bool m_oldPassChecked = false; // the old password box, when asked, was answered right
+    bool m_newPassConfirmed = false;
+};

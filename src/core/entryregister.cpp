@@ -1,0 +1,120 @@
+#include "core/entryregister.h"
+
+#include "platform/msgbox.h"
+
+#include <QDateTime>
+
+const QString Busy_Message = QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait");
+const QStringList Exclusive_Job_Keys = {QStringLiteral("YearEnd"), QStringLiteral("DataPost"),
+                                        QStringLiteral("Restore"), QStringLiteral("Backup")};
+
+namespace {
+
+QString Quoted(db::Connection &conn, const QString &text)
+{
+    return '\'' + conn.escape(text) + '\'';
+}
+
+// The row of the key in a read of locktable, or -1.
+int Find_Lock_Row(db::Recordset &locks, const QString &key)
+{
+    for (int r = 0; r < locks.recordCount(); ++r) {
+        locks.setPosition(r);
+        if (locks.text(QStringLiteral("FormName")).compare(key, Qt::CaseInsensitive) == 0)
+            return r;
+    }
+    return -1;
+}
+
+bool Held(const db::Recordset &locks)
+{
+    return locks.value(QStringLiteral("fd_lock")).toInt() == 1;
+}
+
+void Show_Holder(const QString &holder)
+{
+    Msg_Box(QStringLiteral("Sorry.... ") + holder + QStringLiteral(" Exists in the Same Entry !!!"), vbInformation,
+            QStringLiteral("Velmora"));
+}
+
+} // namespace
+
+bool Enter_Entry_Form(const QString &key, db::Connection &conn)
+{
+    try {
+        db::Recordset locks = conn.execute(QStringLiteral("select * from locktable order by formname"));
+        if (!locks.isEmpty()) {
+            for (const QString &job : Exclusive_Job_Keys) {
+                if (Find_Lock_Row(locks, job) >= 0 && Held(locks))
+                    return false;
+            }
+        }
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral("Insert Into ENTRYTABLE (MUSER,form,EDATE) values (") + Quoted(conn, User_Name) + ','
+                  + Quoted(conn, key) + ','
+                  + Quoted(conn, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) + ')');
+        qint64 id = conn.scalar(QStringLiteral("select last_insert_id()")).toLongLong();
+        conn.exec(QStringLiteral("Update ENTRYTABLE Set User_NO=") + Quoted(conn, User_Name + QString::number(id))
+                  + QStringLiteral(" Where Id=") + QString::number(id));
+        tx.commit();
+        Entry_Row_Id = id;
+    } catch (const db::DbError &) {
+        // The window opens all the same; the register only informs the jobs.
+    }
+    return true;
+}
+
+void Leave_Entry_Form(const QString &, db::Connection &conn)
+{
+    // By the row's own id: the name and id run together cannot tell "AB"+12
+    // from "AB1"+2.
+    try {
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral("Delete From ENTRYTABLE Where Id=") + QString::number(Entry_Row_Id)
+                  + QStringLiteral(" And MUSER=") + Quoted(conn, User_Name));
+        tx.commit();
+    } catch (const db::DbError &) {
+    }
+}
+
+bool Lock_Form_Entry(const QString &key, db::Connection &conn)
+{
+    try {
+        db::Recordset locks = conn.execute(QStringLiteral("select * from locktable order by formname"));
+        if (locks.isEmpty() || Find_Lock_Row(locks, key) < 0)
+            return false;
+        // One statement takes the lock only while it is free, so two
+        // workstations can never both hold it.
+        qint64 taken = 0;
+        {
+            db::Transaction tx(conn);
+            taken = conn.exec(QStringLiteral("Update locktable Set mUser=") + Quoted(conn, User_Name)
+                              + QStringLiteral(", Ldate=")
+                              + Quoted(conn, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))
+                              + QStringLiteral(", fd_lock=1 Where FormName=") + Quoted(conn, key)
+                              + QStringLiteral(" And Not (fd_lock <=> 1)"));
+            tx.commit();
+        }
+        if (taken > 0)
+            return false;
+        db::Recordset holder = conn.execute(QStringLiteral("Select mUser From locktable Where FormName=") + Quoted(conn, key));
+        if (holder.isEmpty())
+            Msg_Box(QStringLiteral("Sorry....Another User Exists in Same Entry"), vbInformation, QStringLiteral("Velmora"));
+        else
+            Show_Holder(holder.text(QStringLiteral("mUser")));
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+void Unlock_Form_Entry(const QString &key, db::Connection &conn)
+{
+    try {
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral("Update locktable Set mUser='', Ldate=Null, fd_lock=0 Where FormName=")
+                  + Quoted(conn, key));
+        tx.commit();
+    } catch (const db::DbError &) {
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Who is in which entry window (ENTRYTABLE) and the exclusive job locks
+// (locktable) that workstations share through the company-year database.
+
+#include "core/session.h"
+
+#include <QString>
+#include <QStringList>
+
+// What a registered window shows instead of opening while an exclusive job runs.
+extern const QString Busy_Message;
+// The jobs whose lock keeps every registered window shut, in the order asked.
+extern const QStringList Exclusive_Job_Keys;
+
+// False while an exclusive job holds its lock (nothing written); otherwise
+// registers the user under the key and answers True.
+bool Enter_Entry_Form(const QString &key, db::Connection &conn = Year_Conn);
+// Removes this workstation's last register row; the key is not used.
+void Leave_Entry_Form(const QString &key, db::Connection &conn = Year_Conn);
+// True when refused (the holder has been shown); False when taken, when the
+// key has no row (nothing is locked), or after an unexpected failure.
+bool Lock_Form_Entry(const QString &key, db::Connection &conn = Year_Conn);
+// Frees the key, whoever holds it.
+void Unlock_Form_Entry(const QString &key, db::Connection &conn = Year_Conn);

@@ -1,0 +1,76 @@
+#include "core/helpers.h"
+
+#include "core/session.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <cmath>
+
+void Select_Active_Text()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (auto *box = qobject_cast<QLineEdit *>(focused))
+        box->selectAll();
+    else if (auto *number = qobject_cast<QAbstractSpinBox *>(focused))
+        number->selectAll();
+}
+
+void Center_In_Mdi(QWidget *window)
+{
+    QWidget *main = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("MDIForm1"))
+            main = w;
+    if (!main || !window)
+        return;
+    // Halves go to the even neighbour.
+    int left = int(std::nearbyint((main->width() - window->width()) / 2.0));
+    int top = int(std::nearbyint((main->height() - window->height()) / 2.0)) - 25;
+    window->move(left, top);
+}
+
+namespace {
+
+void Enable(QWidget *window, const char *name, bool on)
+{
+    if (QWidget *button = window->findChild<QWidget *>(QString::fromLatin1(name)))
+        button->setEnabled(on);
+}
+
+} // namespace
+
+void Set_Entry_Buttons(const db::Recordset &rs, QWidget *window)
+{
+    const int rows = rs.recordCount();
+    for (const char *name : {"BtnFirst", "BtnNext", "BtnPrev", "BtnLast"})
+        Enable(window, name, rows > 0);
+    Enable(window, "BtnAdd", Can_Add);
+    Enable(window, "BtnEdit", Can_Edit);
+    Enable(window, "BtnDelete", Can_Delete);
+    Enable(window, "btnView", Can_View);
+    Enable(window, "BtnList", Can_List);
+    Enable(window, "BtnExit", Can_Exit);
+    Enable(window, "BtnSave", Can_Save);
+    Enable(window, "btnCancel", Can_Cancel);
+    if (rows > 1) {
+        if (rs.position() == 0) {
+            Enable(window, "BtnFirst", false);
+            Enable(window, "BtnPrev", false);
+        }
+        if (rs.position() == rows - 1) {
+            Enable(window, "BtnLast", false);
+            Enable(window, "BtnNext", false);
+        }
+    }
+    if (rows == 0) {
+        Enable(window, "BtnDelete", false);
+        Enable(window, "BtnEdit", false);
+    }
+    if (Entry_Mode == QLatin1String("EDIT") || Entry_Mode == QLatin1String("ADD")) {
+        for (const char *name : {"BtnFirst", "BtnNext", "BtnPrev", "BtnLast", "BtnExit"})
+            Enable(window, name, false);
+    }
+}

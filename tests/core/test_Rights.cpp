@@ -1,0 +1,276 @@
+#include "login_fixture.h"
+
+#include "core/Rights.h"
+#include "core/frmLogin.h"
+#include "core/session.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RightsWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::Use_Test_Databases();
+        logintest::Remove_Added_Users();
+    }
+    void TearDown() override { logintest::Remove_Added_Users(); }
+    QString Stored_Password(qint32 id)
+    {
+        return Common_Conn.scalar(QStringLiteral("SELECT mPassWord FROM UserPass WHERE autotrno = %1").arg(id)).toString();
+    }
+    static void Type(Rights &w, int box, const QString &text)
+    {
+        w.Text1[box]->setText(text);
+        w.Text1_Enter(box);
+    }
+};
+
+TEST_F(RightsWindow, OrdinaryUserChangesOnlyHisOwnPasswordAndTheLoginFollows)
+{
+    const qint32 clerk = logintest::Add_User("Clerk", "old");
+    Rights_Mode = "Pass";
+    logintest::Log_In_As(clerk, "Clerk", false);
+    frmLogin::pass = "old";
+    test::Box_Answers boxes;
+    Rights w;
+    EXPECT_EQ(w.windowTitle(), "User Rights Form");
+    EXPECT_EQ(boxes.lastPrompt(), "You Can Change Only Your Password Here....");
+    EXPECT_TRUE(w.Frame2->isVisibleTo(&w));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w.Text1[i]->isVisibleTo(&w), i >= 3) << i;
+    EXPECT_EQ(w.Text1[2]->text(), "Clerk");
+    EXPECT_EQ(w.Text1_Label[3]->text(), "Enter Old Password :");
+
+    // O.K. before anything is confirmed stores nothing.
+    w.CmdOk_Click();
+    EXPECT_EQ(Decript(Stored_Password(clerk)), "old");
+
+    Type(w, 3, "wrong");
+    EXPECT_EQ(boxes.lastPrompt(), "Not a Valid Password ..Enter Again....");
+    EXPECT_EQ(w.Text1[3]->text(), "");
+    // New password typed twice alike but the old one never answered: refused.
+    Type(w, 4, "new pw");
+    Type(w, 5, "new pw");
+    w.CmdOk_Click();
+    EXPECT_EQ(Decript(Stored_Password(clerk)), "old");
+
+    Type(w, 3, "old");
+    Type(w, 4, "new pw");
+    Type(w, 5, "new px");
+    EXPECT_EQ(boxes.lastPrompt(), "Both Passwords are Not Match...Pl Enter Same...");
+    EXPECT_EQ(w.Text1[5]->text(), "");
+    EXPECT_EQ(w.Text1[4]->text(), "new pw");
+    w.CmdOk_Click();
+    EXPECT_EQ(Decript(Stored_Password(clerk)), "old");
+
+    Type(w, 5, "new pw");
+    w.CmdOk_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Your Password is Sucessfully changed......");
+    EXPECT_EQ(Stored_Password(clerk), Encript("new pw"));
+    EXPECT_EQ(frmLogin::pass, "new pw");
+    for (const Msg_Box_Call &c : boxes.calls())
+        EXPECT_EQ(c.title, Application_Title);
+}
+
+TEST_F(RightsWindow, ChangingTheNewPasswordAfterConfirmingNeedsConfirmingAgain)
+{
+    const qint32 clerk = logintest::Add_User("Clerk", "old");
+    Rights_Mode = "Pass";
+    logintest::Log_In_As(clerk, "Clerk", false);
+    frmLogin::pass = "old";
+    test::Box_Answers boxes;
+    Rights w;
+    Type(w, 3, "old");
+    Type(w, 4, "abc");
+    Type(w, 5, "abc");
+    w.Text1[4]->clear(); // as the user's own editing does
+    emit w.Text1[4]->textEdited("");
+    w.CmdOk_Click();
+    EXPECT_EQ(Decript(Stored_Password(clerk)), "old");
+}
+
+TEST_F(RightsWindow, AdministratorIsAskedTheOldPasswordExceptForAnAdministratorOfOne)
+{
+    const qint32 chief = logintest::Add_User("Chief", "c", 1);
+    const qint32 deputy = logintest::Add_User("Deputy", "d", 2);
+    const qint32 clerk = logintest::Add_User("Clerk", QString()); // Null password
+    Rights_Mode = "Pass";
+    logintest::Log_In_As(1, "Admin", true);
+    frmLogin::pass = "";
+    test::Box_Answers boxes;
+
+    struct Case { QString user; qint32 id; bool oldAsked; QString oldPass; };
+    const Case cases[] = {{"Chief", chief, false, ""}, {"Deputy", deputy, true, "d"}, {"Clerk", clerk, true, ""}};
+    for (const Case &c : cases) {
+        Rights w;
+        EXPECT_TRUE(boxes.calls().isEmpty());
+        EXPECT_TRUE(w.Text1[0]->isVisibleTo(&w));
+        EXPECT_FALSE(w.Text1[2]->isVisibleTo(&w));
+        Type(w, 0, "Admin");
+        Type(w, 1, "");
+        EXPECT_TRUE(w.Text1[2]->isVisibleTo(&w));
+        Type(w, 2, c.user);
+        EXPECT_EQ(w.Target_User, c.id);
+        EXPECT_EQ(w.Text1[3]->isVisibleTo(&w), c.oldAsked) << c.user.toStdString();
+        if (c.oldAsked)
+            Type(w, 3, c.oldPass);
+        Type(w, 4, "fresh");
+        Type(w, 5, "fresh");
+        w.CmdOk_Click();
+        EXPECT_EQ(Stored_Password(c.id), Encript("fresh")) << c.user.toStdString();
+        EXPECT_EQ(boxes.lastPrompt(), "Your Password is Sucessfully changed......");
+        EXPECT_EQ(frmLogin::pass, ""); // someone else's password: the login's stays
+        boxes.clear();
+    }
+
+    Rights w;
+    Type(w, 0, "Nobody");
+    EXPECT_EQ(boxes.lastPrompt(), "Not a Valid User ..Enter Again....");
+    EXPECT_EQ(w.Text1[0]->text(), "");
+    Type(w, 0, "");
+    EXPECT_EQ(boxes.lastPrompt(), "Can't keep blank....");
+    Type(w, 0, "Admin");
+    Type(w, 1, "");
+    Type(w, 2, "Nobody");
+    EXPECT_EQ(boxes.lastPrompt(), "Invalid User Enter Again Or... Press <F10>........");
+}
+
+TEST_F(RightsWindow, ThirdWrongPasswordInAnyBoxClosesTheWindow)
+{
+    logintest::Add_User("Deputy", "d", 2);
+    Rights_Mode = "Pass";
+    logintest::Log_In_As(1, "Admin", true);
+    test::Box_Answers boxes;
+    Rights w;
+    w.show();
+    Type(w, 0, "Deputy");
+    Type(w, 1, "x");
+    Type(w, 1, "d");
+    Type(w, 2, "Deputy");
+    Type(w, 3, "y");
+    EXPECT_TRUE(w.isVisible());
+    Type(w, 3, "z");
+    EXPECT_EQ(boxes.lastPrompt(), "Your Turn is Over ...........");
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(RightsWindow, SupervisorCreatesAUserWhoGetsTheCatalogueAndTogglesHisRights)
+{
+    logintest::Add_User("Clerk", "c", 0);
+    logintest::Add_User("Boss", "b", 1);
+    Rights_Mode = "Rights";
+    logintest::Log_In_As(1, "Admin", true);
+    test::Box_Answers boxes;
+    Common_Conn.exec("UPDATE Rights SET ProcFlg = 0 WHERE ProcNo = '1.4'");
+    Rights w;
+    EXPECT_TRUE(w.Frame1->isVisibleTo(&w));
+    EXPECT_FALSE(w.Frame2->isVisibleTo(&w));
+    EXPECT_FALSE(w.Text2[1]->isVisibleTo(&w));
+
+    w.Text2[0]->setText("Nobody");
+    w.Text2_Enter(0);
+    EXPECT_EQ(boxes.lastPrompt(), "Not a Valid Name ..Enter Again....");
+    w.Text2[0]->setText("Clerk");
+    w.Text2_Enter(0);
+    EXPECT_EQ(boxes.lastPrompt(), "User is Not a Superviser....Enter Supervisor Code.....");
+    EXPECT_EQ(w.Text2[0]->text(), "");
+    w.Text2[0]->setText("Boss");
+    w.Text2_Enter(0);
+    EXPECT_TRUE(w.Text2[1]->isVisibleTo(&w));
+    w.Text2[1]->setText("b");
+    w.Text2_Enter(1);
+    EXPECT_TRUE(w.Text2[2]->isVisibleTo(&w));
+
+    // A name that is not there: No leaves everything as it was.
+    boxes.queue(vbNo);
+    w.Text2[2]->setText("Newbie");
+    w.Text2_Enter(2);
+    EXPECT_EQ(boxes.lastPrompt(), "User Does Not Exists...Do you Wan't to Create a New User....");
+    EXPECT_EQ(boxes.calls().last().style, int(vbYesNo));
+    EXPECT_EQ(w.Text2[2]->text(), "");
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM UserPass WHERE mUser = 'Newbie'").toInt(), 0);
+
+    // Yes creates him with an empty password and the catalogue's flags.
+    boxes.queue(vbYes);
+    w.Text2[2]->setText("Newbie");
+    w.Text2_Enter(2);
+    Common_Conn.exec("UPDATE Rights SET ProcFlg = 1 WHERE ProcNo = '1.4'");
+    db::Recordset user = Common_Conn.execute("SELECT * FROM UserPass WHERE mUser = 'Newbie'");
+    ASSERT_EQ(user.recordCount(), 1);
+    const qint32 id = user.value("autotrno").toInt();
+    EXPECT_EQ(w.Target_User, id);
+    EXPECT_EQ(user.text("mPassWord"), "");
+    EXPECT_EQ(user.value("Administrator").toInt(), 0);
+    const int catalogue = Common_Conn.scalar("SELECT COUNT(*) FROM Rights").toInt();
+    ASSERT_GT(catalogue, 10);
+    EXPECT_EQ(Common_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ParaRights WHERE UserId = %1").arg(id)).toInt(), catalogue);
+    EXPECT_EQ(Common_Conn.scalar(QStringLiteral("SELECT COUNT(DISTINCT ProcNo) FROM ParaRights WHERE UserId = %1").arg(id)).toInt(), catalogue);
+    EXPECT_EQ(Common_Conn.scalar(QStringLiteral("SELECT ProcFlg FROM ParaRights WHERE UserId = %1 AND ProcNo = '1.4'").arg(id)).toInt(), 0);
+
+    // The grid: his rows in number order, names shown, flag column current.
+    EXPECT_FALSE(w.Frame1->isVisibleTo(&w));
+    EXPECT_TRUE(w.Frame3->isVisibleTo(&w));
+    ASSERT_EQ(w.TDBPara->rowCount(), catalogue);
+    EXPECT_TRUE(w.TDBPara->isColumnHidden(0));
+    EXPECT_TRUE(w.TDBPara->isColumnHidden(1));
+    EXPECT_EQ(w.TDBPara->horizontalHeaderItem(3)->text(), "Able\nTo\nUse");
+    EXPECT_EQ(w.TDBPara->currentColumn(), 3);
+    w.TDBPara->setCurrentCell(0, 2);
+    EXPECT_EQ(w.TDBPara->currentColumn(), 3);
+    const QString firstNo = Common_Conn.scalar(QStringLiteral("SELECT ProcNo FROM ParaRights WHERE UserId = %1 ORDER BY ProcNo LIMIT 1").arg(id)).toString();
+    const QString firstName = Common_Conn.scalar("SELECT ProcName FROM Rights WHERE ProcNo = '" + firstNo + "'").toString();
+    EXPECT_EQ(w.TDBPara->item(0, 2)->text(), firstName);
+
+    auto flagOf = [&](const QString &no) {
+        return Common_Conn.scalar(QStringLiteral("SELECT ProcFlg FROM ParaRights WHERE UserId = %1 AND ProcNo = '%2'").arg(id).arg(no));
+    };
+    int row = -1;
+    for (int r = 0; r < w.TDBPara->rowCount(); ++r)
+        if (w.TDBPara->item(r, 2)->data(Qt::UserRole).toString() == "1.4")
+            row = r;
+    ASSERT_GE(row, 0);
+    w.TDBPara->setCurrentCell(row, 3);
+    w.TDBPara_Enter(); // 0 -> 1
+    EXPECT_EQ(flagOf("1.4").toInt(), 1);
+    EXPECT_EQ(w.TDBPara->item(row, 3)->text(), "1");
+    w.TDBPara_Enter(); // 1 -> 0
+    EXPECT_EQ(flagOf("1.4").toInt(), 0);
+    Common_Conn.exec(QStringLiteral("UPDATE ParaRights SET ProcFlg = NULL WHERE UserId = %1 AND ProcNo = '1.4'").arg(id));
+    w.TDBPara_Enter(); // Null -> 1
+    EXPECT_EQ(flagOf("1.4").toInt(), 1);
+    w.TDBPara_Set_Flag(0); // the N key
+    EXPECT_EQ(flagOf("1.4").toInt(), 0);
+
+    w.TDBPara_Escape();
+    EXPECT_FALSE(w.TDBPara->isEnabled());
+    w.CmdOk_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Your Rights is Sucessfully changed......");
+}
+
+TEST_F(RightsWindow, AnExistingUserIsPickedWithoutAQuestion)
+{
+    const qint32 clerk = logintest::Add_User("Clerk", "c", 0);
+    Common_Conn.exec(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (%1,'3.1',1),(%1,'1.4',0)").arg(clerk));
+    Rights_Mode = "Rights";
+    test::Box_Answers boxes;
+    Rights w;
+    w.Text2[0]->setText("Admin");
+    w.Text2_Enter(0);
+    w.Text2[1]->setText("");
+    w.Text2_Enter(1);
+    w.Text2[2]->setText("clerk");
+    w.Text2_Enter(2);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    EXPECT_EQ(w.Target_User, clerk);
+    ASSERT_EQ(w.TDBPara->rowCount(), 2);
+    EXPECT_EQ(w.TDBPara->item(0, 2)->data(Qt::UserRole).toString(), "1.4");
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+#include "yeardb_fixture.h"
+
+#include "core/entryregister.h"
+#include "core/session.h"
+#include "support/testdb.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One workstation: its own connection to the year database and its own
+// logged-in user and register row.
+struct Workstation {
+    QString user;
+    db::Connection *conn = nullptr;
+    qint64 rowId = 0;
+
+    template <typename F>
+    auto operator()(F f)
+    {
+        User_Name = user;
+        Entry_Row_Id = rowId;
+        struct Keep {
+            Workstation *w;
+            ~Keep() { w->rowId = Entry_Row_Id; }
+        } keep{this};
+        return f(*conn);
+    }
+};
+
+class EntryRegister : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dbName = logintest::Open_Year_Db("yreg");
+        second.open(test::Server_Params(dbName));
+        alpha = {"ALPHA", &Year_Conn, 0};
+        beta = {"BETA", &second, 0};
+    }
+    void TearDown() override
+    {
+        second.close();
+        Year_Conn.close();
+    }
+    QVariant Lock_Value(const QString &key, const QString &column)
+    {
+        return Year_Conn.scalar("SELECT " + column + " FROM locktable WHERE FormName = '" + key + "'");
+    }
+    qint64 Register_Rows() { return Year_Conn.scalar("SELECT COUNT(*) FROM ENTRYTABLE").toLongLong(); }
+
+    QString dbName;
+    db::Connection second;
+    Workstation alpha, beta;
+};
+
+TEST_F(EntryRegister, HeldLockRefusesEveryoneWithTheHoldersNameUntilReleased)
+{
+    test::Box_Answers boxes;
+    EXPECT_FALSE(alpha([](db::Connection &c) { return Lock_Form_Entry("Group", c); }));
+    EXPECT_EQ(Lock_Value("Group", "fd_lock").toInt(), 1);
+    EXPECT_EQ(Lock_Value("Group", "mUser").toString(), "ALPHA");
+    EXPECT_EQ(Lock_Value("Group", "Ldate").toDateTime().date(), QDate::currentDate());
+    EXPECT_TRUE(boxes.calls().isEmpty());
+
+    EXPECT_TRUE(beta([](db::Connection &c) { return Lock_Form_Entry("Group", c); }));
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry.... ALPHA Exists in the Same Entry !!!");
+    EXPECT_EQ(boxes.calls()[0].style, int(vbInformation));
+    EXPECT_EQ(boxes.calls()[0].title, "Velmora");
+    EXPECT_EQ(Lock_Value("Group", "mUser").toString(), "ALPHA");
+
+    // The holder opening the same entry again is refused with his own name.
+    EXPECT_TRUE(alpha([](db::Connection &c) { return Lock_Form_Entry("Group", c); }));
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry.... ALPHA Exists in the Same Entry !!!");
+
+    // Other keys are free.
+    EXPECT_FALSE(beta([](db::Connection &c) { return Lock_Form_Entry("Document", c); }));
+
+    // Any workstation may release; then the other takes it.
+    beta([](db::Connection &c) { Unlock_Form_Entry("Group", c); });
+    EXPECT_EQ(Lock_Value("Group", "fd_lock").toInt(), 0);
+    EXPECT_EQ(Lock_Value("Group", "mUser").toString(), "");
+    EXPECT_FALSE(Lock_Value("Group", "Ldate").isValid());
+    EXPECT_FALSE(beta([](db::Connection &c) { return Lock_Form_Entry("Group", c); }));
+    EXPECT_EQ(Lock_Value("Group", "mUser").toString(), "BETA");
+}
+
+TEST_F(EntryRegister, OnlyAFlagOfOneCountsAsHeld)
+{
+    for (const char *flag : {"2", "-1", "NULL"}) {
+        Year_Conn.exec(QStringLiteral("UPDATE locktable SET fd_lock = %1, mUser = 'GHOST' WHERE FormName = 'Balsim'").arg(flag));
+        test::Box_Answers boxes;
+        EXPECT_FALSE(alpha([](db::Connection &c) { return Lock_Form_Entry("Balsim", c); })) << flag;
+        EXPECT_EQ(Lock_Value("Balsim", "mUser").toString(), "ALPHA") << flag;
+        EXPECT_TRUE(boxes.calls().isEmpty());
+    }
+}
+
+TEST_F(EntryRegister, KeyWithoutARowAndAnEmptyTableLockNothing)
+{
+    test::Box_Answers boxes;
+    EXPECT_FALSE(alpha([](db::Connection &c) { return Lock_Form_Entry("NoSuchKey", c); }));
+    EXPECT_FALSE(beta([](db::Connection &c) { return Lock_Form_Entry("NoSuchKey", c); }));
+    beta([](db::Connection &c) { Unlock_Form_Entry("NoSuchKey", c); });
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM locktable WHERE FormName = 'NoSuchKey'").toInt(), 0);
+
+    Year_Conn.exec("DELETE FROM locktable");
+    EXPECT_FALSE(alpha([](db::Connection &c) { return Lock_Form_Entry("Group", c); }));
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM locktable").toInt(), 0);
+    EXPECT_TRUE(alpha([](db::Connection &c) { return Enter_Entry_Form("TRANSACTION", c); }));
+    EXPECT_EQ(Register_Rows(), 1);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+TEST_F(EntryRegister, RegistersWithUserNumberAndTime)
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    EXPECT_TRUE(alpha([](db::Connection &c) { return Enter_Entry_Form("Group Master", c); }));
+    EXPECT_TRUE(beta([](db::Connection &c) { return Enter_Entry_Form("Group Master", c); })); // not exclusive
+    db::Recordset rows = Year_Conn.execute("SELECT * FROM ENTRYTABLE ORDER BY Id");
+    ASSERT_EQ(rows.recordCount(), 2);
+    rows.moveFirst();
+    EXPECT_EQ(rows.value("Id").toLongLong(), alpha.rowId);
+    EXPECT_EQ(rows.text("MUSER"), "ALPHA");
+    EXPECT_EQ(rows.text("form"), "Group Master");
+    EXPECT_EQ(rows.text("User_NO"), "ALPHA" + QString::number(alpha.rowId));
+    EXPECT_GE(rows.value("EDATE").toDateTime(), before);
+    rows.moveNext();
+    EXPECT_EQ(rows.text("User_NO"), "BETA" + QString::number(beta.rowId));
+
+    alpha([](db::Connection &c) { Leave_Entry_Form("ignored", c); });
+    rows = Year_Conn.execute("SELECT MUSER FROM ENTRYTABLE");
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.text("MUSER"), "BETA");
+}
+
+TEST_F(EntryRegister, AnExclusiveJobKeepsRegisteredWindowsShutButNotLockOnlyOnes)
+{
+    test::Box_Answers boxes;
+    for (const char *job : {"DataPost", "YearEnd", "Restore", "Backup"}) {
+        EXPECT_FALSE(alpha([job](db::Connection &c) { return Lock_Form_Entry(job, c); }));
+        EXPECT_FALSE(beta([](db::Connection &c) { return Enter_Entry_Form("TRANSACTION", c); })) << job;
+        EXPECT_EQ(Register_Rows(), 0) << job;
+        alpha([job](db::Connection &c) { Unlock_Form_Entry(job, c); });
+    }
+    EXPECT_FALSE(alpha([](db::Connection &c) { return Lock_Form_Entry("DataPost", c); }));
+    EXPECT_FALSE(beta([](db::Connection &c) { return Lock_Form_Entry("Group", c); })); // a lock-only window opens
+    alpha([](db::Connection &c) { Unlock_Form_Entry("DataPost", c); });
+    EXPECT_TRUE(beta([](db::Connection &c) { return Enter_Entry_Form("TRANSACTION", c); }));
+    EXPECT_EQ(Register_Rows(), 1);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    EXPECT_EQ(Busy_Message, "Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait");
+}
+
+TEST_F(EntryRegister, LeavingRemovesOnlyTheOwnRowWhenNamePlusIdCollide)
+{
+    // "AB1" gets row 2 and "AB" row 12: both read "AB12" run together.
+    Year_Conn.exec("INSERT INTO ENTRYTABLE (Id, MUSER, form) VALUES (1, 'X', 'pad')");
+    Workstation ab1{"AB1", &Year_Conn, 0};
+    Workstation ab{"AB", &second, 0};
+    EXPECT_TRUE(ab1([](db::Connection &c) { return Enter_Entry_Form("TRANSACTION", c); }));
+    ASSERT_EQ(ab1.rowId, 2);
+    Year_Conn.exec("ALTER TABLE ENTRYTABLE AUTO_INCREMENT = 12");
+    EXPECT_TRUE(ab([](db::Connection &c) { return Enter_Entry_Form("TRANSACTION", c); }));
+    ASSERT_EQ(ab.rowId, 12);
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM ENTRYTABLE WHERE User_NO = 'AB12'").toInt(), 2);
+
+    ab([](db::Connection &c) { Leave_Entry_Form("TRANSACTION", c); });
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM ENTRYTABLE WHERE Id = 2").toInt(), 1);
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM ENTRYTABLE WHERE Id = 12").toInt(), 0);
+    ab1([](db::Connection &c) { Leave_Entry_Form("TRANSACTION", c); });
+    EXPECT_EQ(Register_Rows(), 1); // only the padding row is left
+}
+
+TEST_F(EntryRegister, MenuProtocolAcrossTwoWorkstations)
+{
+    // The password change as the main window runs it: lock, register, window, leave, unlock.
+    test::Box_Answers boxes;
+    auto open = [](db::Connection &c) {
+        if (Lock_Form_Entry("PassChange", c))
+            return false;
+        bool entered = Enter_Entry_Form("mPassword", c);
+        return entered;
+    };
+    EXPECT_TRUE(alpha(open));
+    EXPECT_FALSE(beta(open));
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry.... ALPHA Exists in the Same Entry !!!");
+    alpha([](db::Connection &c) {
+        Leave_Entry_Form("mPassword", c);
+        Unlock_Form_Entry("PassChange", c);
+    });
+    EXPECT_EQ(Register_Rows(), 0);
+    EXPECT_TRUE(beta(open));
+}
+
+} // namespace

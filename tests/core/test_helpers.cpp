@@ -1,0 +1,104 @@
+#include "core/helpers.h"
+#include "core/session.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EntryButtons : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char *const names[] = {"BtnFirst", "BtnPrev", "BtnNext", "BtnLast", "BtnAdd", "BtnEdit",
+                                     "BtnDelete", "btnView", "BtnList", "BtnExit", "BtnSave", "btnCancel"};
+        for (const char *name : names) {
+            auto *b = new QPushButton(&window);
+            b->setObjectName(name);
+        }
+        Can_Add = Can_Edit = Can_Delete = Can_View = Can_List = Can_Cancel = Can_Save = Can_Exit = true;
+        Entry_Mode.clear();
+        test::Use_Test_Databases();
+    }
+    void TearDown() override { Entry_Mode.clear(); }
+    QString Enabled()
+    {
+        QString out;
+        for (const char *name : {"BtnFirst", "BtnPrev", "BtnNext", "BtnLast", "BtnAdd", "BtnEdit", "BtnDelete",
+                                 "btnView", "BtnList", "BtnExit", "BtnSave", "btnCancel"})
+            out += window.findChild<QWidget *>(name)->isEnabled() ? '1' : '0';
+        return out;
+    }
+    db::Recordset Rows(int n)
+    {
+        return Common_Conn.execute(QStringLiteral("SELECT * FROM Rights LIMIT %1").arg(n));
+    }
+    QWidget window;
+};
+
+TEST_F(EntryButtons, FollowPositionRightsAndMode)
+{
+    struct Case { int rows; int pos; const char *mode; bool canEdit; const char *expected; };
+    //                                         FPNLAEDVLXSC
+    const Case cases[] = {
+        {0, 0, "", true, "000010011111"},     // empty: navigation, edit and delete off
+        {1, 0, "", true, "111111111111"},     // one row keeps all four moves
+        {3, 0, "", true, "001111111111"},     // first of many
+        {3, 1, "", true, "111111111111"},     // middle
+        {3, 2, "", true, "110011111111"},     // last
+        {3, 1, "ADD", true, "000011111011"},  // adding: no moves, no exit
+        {3, 1, "EDIT", false, "000010111011"},
+        {3, 1, "edit", true, "111111111111"}, // only capitals count
+    };
+    for (const Case &c : cases) {
+        db::Recordset rs = Rows(c.rows);
+        rs.setPosition(c.pos);
+        Entry_Mode = c.mode;
+        Can_Edit = c.canEdit;
+        Set_Entry_Buttons(rs, &window);
+        EXPECT_EQ(Enabled(), c.expected) << c.rows << "/" << c.pos << "/" << c.mode;
+    }
+}
+
+TEST(WindowHelpers, SelectActiveTextSelectsOnlyTextBoxes)
+{
+    QWidget w;
+    auto *box = new QLineEdit("some text", &w);
+    auto *check = new QCheckBox("x", &w);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    box->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != box)
+        GTEST_SKIP() << "the platform gives no focus";
+    box->deselect();
+    Select_Active_Text();
+    EXPECT_EQ(box->selectedText(), "some text");
+    check->setFocus();
+    QApplication::processEvents();
+    Select_Active_Text(); // nothing to select, nothing happens
+    EXPECT_EQ(QApplication::focusWidget(), check);
+}
+
+TEST(WindowHelpers, CenterInMdiRoundsHalvesToEvenAndCanGoNegative)
+{
+    QWidget main;
+    main.setObjectName("MDIForm1");
+    main.resize(801, 600);
+    main.show();
+    QWidget child;
+    child.resize(200, 100);
+    Center_In_Mdi(&child);
+    EXPECT_EQ(child.x(), 300); // 300.5 goes to the even 300
+    EXPECT_EQ(child.y(), 250 - 25);
+    child.resize(1001, 100);
+    Center_In_Mdi(&child);
+    EXPECT_EQ(child.x(), -100);
+}
+
+} // namespace
