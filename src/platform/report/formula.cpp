@@ -1,0 +1,640 @@
+#include "platform/report/formula.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace report {
+
+double Value::toNumber() const
+{
+    switch (kind) {
+    case Number: return n;
+    case Bool: return b ? 1 : 0;
+    case Text: return s.trimmed().toDouble();
+    default: return 0;
+    }
+}
+
+static QString Plain_Number(double v)
+{
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<qint64>(v));
+    return QString::number(v, 'g', 15);
+}
+
+QString Value::toText() const
+{
+    switch (kind) {
+    case Number: return Plain_Number(n);
+    case Bool: return b ? QStringLiteral("True") : QStringLiteral("False");
+    case Text: return s;
+    case Date: return d.date().toString(QStringLiteral("dd/MM/yyyy"));
+    default: return QString();
+    }
+}
+
+bool Value::toBool() const
+{
+    switch (kind) {
+    case Bool: return b;
+    case Number: return n != 0;
+    case Text: return !s.isEmpty();
+    case Date: return d.isValid();
+    default: return false;
+    }
+}
+
+QString Quote_Formula_Text(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+namespace {
+
+struct Token {
+    enum Kind { End, Number, String, Ident, Ref, Op };
+    Kind kind = End;
+    QString text;
+    double number = 0;
+    int pos = 0;
+};
+
+class Parser {
+public:
+    explicit Parser(const QString &text) : m_text(text) { next(); }
+
+    NodePtr parseAll()
+    {
+        if (m_tok.kind == Token::End)
+            return literal(Value());
+        NodePtr n = expression();
+        while (isOp(QStringLiteral(";")))
+            next();
+        if (m_tok.kind != Token::End)
+            fail(QStringLiteral("unexpected \"%1\"").arg(m_tok.text));
+        return n;
+    }
+
+private:
+    [[noreturn]] void fail(const QString &what) const
+    {
+        throw ReportError(QStringLiteral("Error in formula at %1: %2\n%3").arg(m_tok.pos + 1).arg(what, m_text));
+    }
+
+    void next()
+    {
+        const QString &t = m_text;
+        int i = m_pos;
+        while (i < t.size() && t.at(i).isSpace())
+            ++i;
+        m_tok = Token();
+        m_tok.pos = i;
+        if (i >= t.size()) {
+            m_pos = i;
+            return;
+        }
+        QChar c = t.at(i);
+        if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < t.size() && t.at(i + 1).isDigit())) {
+            int j = i;
+            while (j < t.size() && (t.at(j).isDigit() || t.at(j) == QLatin1Char('.')))
+                ++j;
+            m_tok.kind = Token::Number;
+            m_tok.text = t.mid(i, j - i);
+            bool ok = false;
+            m_tok.number = m_tok.text.toDouble(&ok);
+            if (!ok)
+                fail(QStringLiteral("bad number"));
+            m_pos = j;
+            return;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            QString s;
+            int j = i + 1;
+            for (;;) {
+                if (j >= t.size())
+                    fail(QStringLiteral("text without its closing quote"));
+                if (t.at(j) == c) {
+                    if (j + 1 < t.size() && t.at(j + 1) == c) {
+                        s += c;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                s += t.at(j++);
+            }
+            m_tok.kind = Token::String;
+            m_tok.text = s;
+            m_pos = j + 1;
+            return;
+        }
+        if (c == QLatin1Char('{')) {
+            int j = t.indexOf(QLatin1Char('}'), i);
+            if (j < 0)
+                fail(QStringLiteral("reference without its closing brace"));
+            m_tok.kind = Token::Ref;
+            m_tok.text = t.mid(i + 1, j - i - 1).trimmed();
+            m_pos = j + 1;
+            return;
+        }
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            int j = i;
+            while (j < t.size() && (t.at(j).isLetterOrNumber() || t.at(j) == QLatin1Char('_')))
+                ++j;
+            m_tok.kind = Token::Ident;
+            m_tok.text = t.mid(i, j - i).toLower();
+            m_pos = j;
+            return;
+        }
+        static const char *const two[] = {"<>", "<=", ">="};
+        for (const char *op : two) {
+            if (t.mid(i, 2) == QLatin1String(op)) {
+                m_tok.kind = Token::Op;
+                m_tok.text = QLatin1String(op);
+                m_pos = i + 2;
+                return;
+            }
+        }
+        if (QStringLiteral("=<>+-*/&(),;[]").contains(c)) {
+            m_tok.kind = Token::Op;
+            m_tok.text = c;
+            m_pos = i + 1;
+            return;
+        }
+        fail(QStringLiteral("unexpected character \"%1\"").arg(c));
+    }
+
+    bool isOp(const QString &op) const { return m_tok.kind == Token::Op && m_tok.text == op; }
+    bool isWord(const char *w) const { return m_tok.kind == Token::Ident && m_tok.text == QLatin1String(w); }
+    void expectOp(const char *op)
+    {
+        if (!isOp(QLatin1String(op)))
+            fail(QStringLiteral("\"%1\" expected").arg(QLatin1String(op)));
+        next();
+    }
+
+    static NodePtr literal(const Value &v)
+    {
+        auto n = std::make_shared<Node>();
+        n->kind = Node::Literal;
+        n->value = v;
+        return n;
+    }
+    static NodePtr binary(const QString &op, NodePtr l, NodePtr r)
+    {
+        auto n = std::make_shared<Node>();
+        n->kind = Node::Binary;
+        n->a = op;
+        n->args = {std::move(l), std::move(r)};
+        return n;
+    }
+
+    NodePtr expression()
+    {
+        if (isWord("if")) {
+            next();
+            auto n = std::make_shared<Node>();
+            n->kind = Node::If;
+            NodePtr c = expression();
+            if (!isWord("then"))
+                fail(QStringLiteral("\"then\" expected"));
+            next();
+            NodePtr a = expression();
+            NodePtr b = literal(Value());
+            if (isWord("else")) {
+                next();
+                b = expression();
+            }
+            n->args = {c, a, b};
+            return n;
+        }
+        return orExpr();
+    }
+
+    NodePtr orExpr()
+    {
+        NodePtr l = andExpr();
+        while (isWord("or")) {
+            next();
+            l = binary(QStringLiteral("or"), l, andExpr());
+        }
+        return l;
+    }
+    NodePtr andExpr()
+    {
+        NodePtr l = notExpr();
+        while (isWord("and")) {
+            next();
+            l = binary(QStringLiteral("and"), l, notExpr());
+        }
+        return l;
+    }
+    NodePtr notExpr()
+    {
+        if (isWord("not")) {
+            next();
+            auto n = std::make_shared<Node>();
+            n->kind = Node::Unary;
+            n->a = QStringLiteral("not");
+            n->args = {notExpr()};
+            return n;
+        }
+        return comparison();
+    }
+    NodePtr comparison()
+    {
+        NodePtr l = concat();
+        static const char *const ops[] = {"=", "<>", "<", ">", "<=", ">="};
+        for (const char *op : ops) {
+            if (isOp(QLatin1String(op))) {
+                next();
+                return binary(QLatin1String(op), l, concat());
+            }
+        }
+        if (isWord("in")) {
+            next();
+            return binary(QStringLiteral("in"), l, concat());
+        }
+        return l;
+    }
+    NodePtr concat()
+    {
+        NodePtr l = additive();
+        while (isOp(QStringLiteral("&"))) {
+            next();
+            l = binary(QStringLiteral("&"), l, additive());
+        }
+        return l;
+    }
+    NodePtr additive()
+    {
+        NodePtr l = multiplicative();
+        while (isOp(QStringLiteral("+")) || isOp(QStringLiteral("-"))) {
+            QString op = m_tok.text;
+            next();
+            l = binary(op, l, multiplicative());
+        }
+        return l;
+    }
+    NodePtr multiplicative()
+    {
+        NodePtr l = unary();
+        while (isOp(QStringLiteral("*")) || isOp(QStringLiteral("/")) || isWord("mod")) {
+            QString op = m_tok.text;
+            next();
+            l = binary(op, l, unary());
+        }
+        return l;
+    }
+    NodePtr unary()
+    {
+        if (isOp(QStringLiteral("-"))) {
+            next();
+            auto n = std::make_shared<Node>();
+            n->kind = Node::Unary;
+            n->a = QStringLiteral("-");
+            n->args = {unary()};
+            return n;
+        }
+        if (isOp(QStringLiteral("+"))) {
+            next();
+            return unary();
+        }
+        return primary();
+    }
+    NodePtr primary()
+    {
+        if (m_tok.kind == Token::Number) {
+            double v = m_tok.number;
+            next();
+            return literal(Value::number(v));
+        }
+        if (m_tok.kind == Token::String) {
+            QString v = m_tok.text;
+            next();
+            return literal(Value::text(v));
+        }
+        if (m_tok.kind == Token::Ref) {
+            QString r = m_tok.text;
+            next();
+            auto n = std::make_shared<Node>();
+            if (r.startsWith(QLatin1Char('@'))) {
+                n->kind = Node::FormulaRef;
+                n->a = r.mid(1).trimmed().toLower();
+            } else if (r.startsWith(QLatin1Char('#'))) {
+                n->kind = Node::RunningRef;
+                n->a = r.mid(1).trimmed().toLower();
+            } else {
+                int dot = r.lastIndexOf(QLatin1Char('.'));
+                if (dot <= 0)
+                    fail(QStringLiteral("field reference {%1} names no table").arg(r));
+                n->kind = Node::Field;
+                n->a = r.left(dot).trimmed().toLower();
+                n->b = r.mid(dot + 1).trimmed().toLower();
+            }
+            return n;
+        }
+        if (isOp(QStringLiteral("("))) {
+            next();
+            NodePtr n = expression();
+            expectOp(")");
+            return n;
+        }
+        if (m_tok.kind == Token::Ident) {
+            QString name = m_tok.text;
+            next();
+            if (name == QLatin1String("true"))
+                return literal(Value::boolean(true));
+            if (name == QLatin1String("false"))
+                return literal(Value::boolean(false));
+            auto n = std::make_shared<Node>();
+            n->a = name;
+            if (isOp(QStringLiteral("("))) {
+                next();
+                n->kind = Node::Call;
+                if (!isOp(QStringLiteral(")"))) {
+                    for (;;) {
+                        n->args.push_back(expression());
+                        if (isOp(QStringLiteral(","))) {
+                            next();
+                            continue;
+                        }
+                        break;
+                    }
+                }
+                expectOp(")");
+                return n;
+            }
+            n->kind = Node::Special;
+            return n;
+        }
+        fail(m_tok.kind == Token::End ? QStringLiteral("formula ends too early")
+                                      : QStringLiteral("unexpected \"%1\"").arg(m_tok.text));
+    }
+
+    QString m_text;
+    int m_pos = 0;
+    Token m_tok;
+};
+
+[[noreturn]] void Fail(const QString &text) { throw ReportError(text); }
+
+int Compare(const Value &l, const Value &r)
+{
+    Value::Kind k = l.kind != Value::Null ? l.kind : r.kind;
+    switch (k) {
+    case Value::Text: return QString::compare(l.toText(), r.toText());
+    case Value::Date: {
+        QDateTime a = l.kind == Value::Date ? l.d : QDateTime();
+        QDateTime b = r.kind == Value::Date ? r.d : QDateTime();
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+    case Value::Null: return 0;
+    default: {
+        double a = l.toNumber(), b = r.toNumber();
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    }
+}
+
+QString Proper_Case(const QString &s)
+{
+    QString out = s.toLower();
+    bool start = true;
+    for (QChar &c : out) {
+        if (c.isLetter()) {
+            if (start)
+                c = c.toUpper();
+            start = false;
+        } else {
+            start = !c.isLetterOrNumber();
+        }
+    }
+    return out;
+}
+
+QString Number_Text(double v, int decimals, const QString &thousands)
+{
+    QString s = QString::number(std::fabs(v), 'f', decimals);
+    int dot = s.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? s : s.left(dot);
+    QString frac = dot < 0 ? QString() : s.mid(dot);
+    if (!thousands.isEmpty())
+        for (int i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, thousands);
+    QString out = whole + frac;
+    if (v < 0 && out.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+// Half away from zero, as report rounding is expected to print.
+double Round_To(double v, int decimals)
+{
+    double f = std::pow(10.0, decimals);
+    return std::round(v * f + (v >= 0 ? 1e-9 : -1e-9)) / f;
+}
+
+Value Call(const Node &n, Context &ctx)
+{
+    const QString &f = n.a;
+    const auto argc = n.args.size();
+    auto arg = [&](size_t i) { return Evaluate(n.args.at(i), ctx); };
+    auto need = [&](size_t lo, size_t hi) {
+        if (argc < lo || argc > hi)
+            Fail(QStringLiteral("%1 takes %2 argument(s)").arg(f).arg(lo == hi ? QString::number(lo) : QStringLiteral("%1 to %2").arg(lo).arg(hi)));
+    };
+    if (f == QLatin1String("sum") || f == QLatin1String("count") || f == QLatin1String("average")
+        || f == QLatin1String("maximum") || f == QLatin1String("minimum")) {
+        need(1, 2);
+        return ctx.summary(f, n.args.at(0), argc == 2 ? n.args.at(1) : NodePtr());
+    }
+    if (f == QLatin1String("date") || f == QLatin1String("datetime")) {
+        if (argc == 1) {
+            Value v = arg(0);
+            if (v.kind == Value::Date)
+                return Value::date(f == QLatin1String("date") ? QDateTime(v.d.date(), QTime(0, 0)) : v.d);
+            Fail(QStringLiteral("%1 needs a date").arg(f));
+        }
+        need(3, f == QLatin1String("date") ? 3 : 6);
+        int p[6] = {0, 0, 0, 0, 0, 0};
+        for (size_t i = 0; i < argc; ++i)
+            p[i] = static_cast<int>(arg(i).toNumber());
+        QDate d(p[0], p[1], p[2]);
+        if (!d.isValid())
+            Fail(QStringLiteral("%1(%2,%3,%4) is no date").arg(f).arg(p[0]).arg(p[1]).arg(p[2]));
+        return Value::date(QDateTime(d, QTime(p[3], p[4], p[5])));
+    }
+    if (f == QLatin1String("propercase")) {
+        need(1, 1);
+        return Value::text(Proper_Case(arg(0).toText()));
+    }
+    if (f == QLatin1String("uppercase") || f == QLatin1String("ucase")) {
+        need(1, 1);
+        return Value::text(arg(0).toText().toUpper());
+    }
+    if (f == QLatin1String("lowercase") || f == QLatin1String("lcase")) {
+        need(1, 1);
+        return Value::text(arg(0).toText().toLower());
+    }
+    if (f == QLatin1String("trim")) {
+        need(1, 1);
+        return Value::text(arg(0).toText().trimmed());
+    }
+    if (f == QLatin1String("totext") || f == QLatin1String("cstr")) {
+        need(1, 3);
+        Value v = arg(0);
+        if (v.kind == Value::Date)
+            return Value::text(v.d.toString(argc > 1 ? arg(1).toText() : QStringLiteral("dd/MM/yyyy")));
+        if (v.kind == Value::Number || v.kind == Value::Null) {
+            int dec = argc > 1 ? static_cast<int>(arg(1).toNumber()) : 2;
+            QString sep = argc > 2 ? arg(2).toText() : QStringLiteral(",");
+            return Value::text(Number_Text(v.toNumber(), dec, sep));
+        }
+        return Value::text(v.toText());
+    }
+    if (f == QLatin1String("tonumber") || f == QLatin1String("val")) {
+        need(1, 1);
+        return Value::number(arg(0).toNumber());
+    }
+    if (f == QLatin1String("abs")) {
+        need(1, 1);
+        return Value::number(std::fabs(arg(0).toNumber()));
+    }
+    if (f == QLatin1String("round")) {
+        need(1, 2);
+        return Value::number(Round_To(arg(0).toNumber(), argc > 1 ? static_cast<int>(arg(1).toNumber()) : 0));
+    }
+    if (f == QLatin1String("month") || f == QLatin1String("year") || f == QLatin1String("day")) {
+        need(1, 1);
+        Value v = arg(0);
+        if (v.kind != Value::Date)
+            return Value::number(0);
+        QDate d = v.d.date();
+        return Value::number(f == QLatin1String("month") ? d.month() : f == QLatin1String("year") ? d.year() : d.day());
+    }
+    if (f == QLatin1String("datediff")) {
+        need(3, 3);
+        QString unit = arg(0).toText().toLower();
+        Value a = arg(1), b = arg(2);
+        if (a.kind != Value::Date || b.kind != Value::Date)
+            return Value::number(0);
+        if (unit == QLatin1String("d"))
+            return Value::number(a.d.date().daysTo(b.d.date()));
+        if (unit == QLatin1String("m"))
+            return Value::number((b.d.date().year() - a.d.date().year()) * 12 + b.d.date().month() - a.d.date().month());
+        if (unit == QLatin1String("yyyy"))
+            return Value::number(b.d.date().year() - a.d.date().year());
+        Fail(QStringLiteral("DateDiff: unknown interval %1").arg(unit));
+    }
+    if (f == QLatin1String("len") || f == QLatin1String("length")) {
+        need(1, 1);
+        return Value::number(arg(0).toText().size());
+    }
+    if (f == QLatin1String("isnull")) {
+        need(1, 1);
+        return Value::boolean(arg(0).isNull());
+    }
+    Fail(QStringLiteral("unknown function %1").arg(f));
+}
+
+} // namespace
+
+NodePtr Parse_Formula(const QString &text)
+{
+    return Parser(text).parseAll();
+}
+
+QString Field_Key(const NodePtr &node)
+{
+    if (!node || node->kind != Node::Field)
+        return QString();
+    return node->a + QLatin1Char('.') + node->b;
+}
+
+Value Evaluate(const NodePtr &node, Context &ctx)
+{
+    const Node &n = *node;
+    switch (n.kind) {
+    case Node::Literal: return n.value;
+    case Node::Field: return ctx.field(n.a, n.b);
+    case Node::FormulaRef: return ctx.formula(n.a);
+    case Node::RunningRef: return ctx.runningTotal(n.a);
+    case Node::Special: return ctx.special(n.a);
+    case Node::Call: return Call(n, ctx);
+    case Node::If:
+        return Evaluate(n.args[0], ctx).toBool() ? Evaluate(n.args[1], ctx) : Evaluate(n.args[2], ctx);
+    case Node::Unary: {
+        Value v = Evaluate(n.args[0], ctx);
+        if (n.a == QLatin1String("not"))
+            return Value::boolean(!v.toBool());
+        return Value::number(-v.toNumber());
+    }
+    case Node::Binary: {
+        const QString &op = n.a;
+        if (op == QLatin1String("and")) {
+            if (!Evaluate(n.args[0], ctx).toBool())
+                return Value::boolean(false);
+            return Value::boolean(Evaluate(n.args[1], ctx).toBool());
+        }
+        if (op == QLatin1String("or")) {
+            if (Evaluate(n.args[0], ctx).toBool())
+                return Value::boolean(true);
+            return Value::boolean(Evaluate(n.args[1], ctx).toBool());
+        }
+        Value l = Evaluate(n.args[0], ctx);
+        Value r = Evaluate(n.args[1], ctx);
+        if (op == QLatin1String("="))
+            return Value::boolean(Compare(l, r) == 0);
+        if (op == QLatin1String("<>"))
+            return Value::boolean(Compare(l, r) != 0);
+        if (op == QLatin1String("<"))
+            return Value::boolean(Compare(l, r) < 0);
+        if (op == QLatin1String(">"))
+            return Value::boolean(Compare(l, r) > 0);
+        if (op == QLatin1String("<="))
+            return Value::boolean(Compare(l, r) <= 0);
+        if (op == QLatin1String(">="))
+            return Value::boolean(Compare(l, r) >= 0);
+        if (op == QLatin1String("in"))
+            return Value::boolean(r.toText().contains(l.toText()));
+        if (op == QLatin1String("&"))
+            return Value::text(l.toText() + r.toText());
+        if (op == QLatin1String("+")) {
+            if (l.kind == Value::Text || r.kind == Value::Text)
+                return Value::text(l.toText() + r.toText());
+            if (l.kind == Value::Date && r.kind != Value::Date)
+                return Value::date(l.d.addDays(static_cast<qint64>(r.toNumber())));
+            return Value::number(l.toNumber() + r.toNumber());
+        }
+        if (op == QLatin1String("-")) {
+            if (l.kind == Value::Date && r.kind == Value::Date)
+                return Value::number(l.d.date().daysTo(r.d.date()) * -1.0);
+            if (l.kind == Value::Date)
+                return Value::date(l.d.addDays(-static_cast<qint64>(r.toNumber())));
+            return Value::number(l.toNumber() - r.toNumber());
+        }
+        if (op == QLatin1String("*"))
+            return Value::number(l.toNumber() * r.toNumber());
+        if (op == QLatin1String("/")) {
+            double d = r.toNumber();
+            if (d == 0)
+                Fail(QStringLiteral("Division by zero."));
+            return Value::number(l.toNumber() / d);
+        }
+        if (op == QLatin1String("mod")) {
+            double d = r.toNumber();
+            if (d == 0)
+                Fail(QStringLiteral("Division by zero."));
+            return Value::number(std::fmod(l.toNumber(), d));
+        }
+        Fail(QStringLiteral("unknown operator %1").arg(op));
+    }
+    }
+    return Value();
+}
+
+} // namespace report

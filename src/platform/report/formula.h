@@ -1,0 +1,81 @@
+#pragma once
+// The formula language of the report engine: literals, field, formula and
+// running-total references, operators, if-then-else and the functions the
+// report documents use. Texts are parsed once into a tree and evaluated per
+// row through a context the paginator supplies.
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace report {
+
+class ReportError : public std::runtime_error {
+public:
+    explicit ReportError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+struct Value {
+    enum Kind { Null, Bool, Number, Text, Date };
+    Kind kind = Null;
+    bool b = false;
+    double n = 0;
+    QString s;
+    QDateTime d;
+
+    static Value boolean(bool v) { Value x; x.kind = Bool; x.b = v; return x; }
+    static Value number(double v) { Value x; x.kind = Number; x.n = v; return x; }
+    static Value text(const QString &v) { Value x; x.kind = Text; x.s = v; return x; }
+    static Value date(const QDateTime &v) { Value x; x.kind = Date; x.d = v; return x; }
+
+    bool isNull() const { return kind == Null; }
+    double toNumber() const;
+    QString toText() const; // numbers plainly, dates dd/MM/yyyy
+    bool toBool() const;
+};
+
+struct Node;
+using NodePtr = std::shared_ptr<const Node>;
+
+// What a formula reads while it is evaluated.
+class Context {
+public:
+    virtual ~Context() = default;
+    virtual Value field(const QString &table, const QString &field) = 0;
+    virtual Value formula(const QString &name) = 0;
+    virtual Value runningTotal(const QString &name) = 0;
+    // kind is "sum", "count", "average", "maximum" or "minimum"; group is the
+    // group's condition node, or null for the whole report.
+    virtual Value summary(const QString &kind, const NodePtr &expr, const NodePtr &group) = 0;
+    virtual Value special(const QString &name) = 0; // PageNumber, ReportTitle, ...
+};
+
+struct Node {
+    enum Kind { Literal, Field, FormulaRef, RunningRef, Special, Unary, Binary, If, Call };
+    Kind kind = Literal;
+    Value value;       // Literal
+    QString a, b;      // Field: table, field; FormulaRef/RunningRef/Special/Call/ops: name
+    std::vector<NodePtr> args;
+};
+
+// Parses a formula text; an empty text is a Null formula. Throws ReportError.
+NodePtr Parse_Formula(const QString &text);
+
+Value Evaluate(const NodePtr &node, Context &ctx);
+
+// The text of a field reference node in lower case ("table.field"), or "" when
+// the node is no plain field; groups are matched by it.
+QString Field_Key(const NodePtr &node);
+
+// Quotes a value for the formula language so that any character, an
+// apostrophe too, survives: 'O''Brien'.
+QString Quote_Formula_Text(const QString &value);
+
+} // namespace report

@@ -1,0 +1,846 @@
+#include "platform/report/report.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <tuple>
+
+namespace report {
+
+static Connection_Resolver &Resolver()
+{
+    static Connection_Resolver r;
+    return r;
+}
+
+void Set_Connection_Resolver(Connection_Resolver resolver)
+{
+    Resolver() = std::move(resolver);
+}
+
+Rows Rows::From_Recordset(const db::Recordset &rs)
+{
+    Rows r;
+    for (int c = 0; c < rs.fieldCount(); ++c)
+        r.fields << rs.fieldInfo(c).name;
+    r.rows.reserve(rs.recordCount());
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        QVector<QVariant> row(rs.fieldCount());
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            row[c] = rs.valueAt(i, c);
+        r.rows << row;
+    }
+    return r;
+}
+
+int Rows::column(const QString &name) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QStringList Page::texts(const QString &object) const
+{
+    QStringList out;
+    for (const PageItem &it : items)
+        if (it.object.compare(object, Qt::CaseInsensitive) == 0)
+            out << it.text;
+    return out;
+}
+
+bool Page::contains(const QString &text) const
+{
+    for (const PageItem &it : items)
+        if (it.text == text)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- instance
+
+Report::Report(ReportDef def) : m_def(std::move(def)), m_tables(m_def.tables.size()) {}
+
+Report::~Report() = default;
+
+void Report::DiscardSavedData()
+{
+    for (TableState &t : m_tables)
+        t.saved.reset();
+    for (auto &s : m_subreports)
+        s.second->DiscardSavedData();
+}
+
+static void Check_Index(int i, int count, const char *what)
+{
+    if (i < 1 || i > count)
+        throw ReportError(QStringLiteral("Invalid %1 index %2.").arg(QLatin1String(what)).arg(i));
+}
+
+void Report::setTablePassword(int i, const QString &password)
+{
+    Check_Index(i, m_tables.size(), "table");
+    m_tables[i - 1].password = password;
+}
+
+QString Report::tablePassword(int i) const
+{
+    Check_Index(i, m_tables.size(), "table");
+    return m_tables[i - 1].password;
+}
+
+void Report::SetDataSource(int i, const db::Recordset &rows)
+{
+    SetDataSource(i, Rows::From_Recordset(rows));
+}
+
+void Report::SetDataSource(int i, Rows rows)
+{
+    Check_Index(i, m_tables.size(), "table");
+    m_tables[i - 1].bound = std::make_shared<Rows>(std::move(rows));
+}
+
+void Report::setFormulaText(int n, const QString &text)
+{
+    Check_Index(n, m_def.formulas.size(), "formula");
+    m_def.formulas[n - 1].text = text;
+}
+
+QString Report::formulaText(int n) const
+{
+    Check_Index(n, m_def.formulas.size(), "formula");
+    return m_def.formulas[n - 1].text;
+}
+
+void Report::setFormulaText(const QString &name, const QString &text)
+{
+    for (FormulaDef &f : m_def.formulas)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
+            f.text = text;
+            return;
+        }
+    throw ReportError(QStringLiteral("This field name is not known: @%1").arg(name));
+}
+
+Report &Report::OpenSubreport(const QString &name)
+{
+    auto key = name.toLower();
+    auto it = m_subreports.find(key);
+    if (it != m_subreports.end())
+        return *it->second;
+    for (const auto &s : m_def.subreports)
+        if (s->report.name.compare(name, Qt::CaseInsensitive) == 0) {
+            auto &slot = m_subreports[key];
+            slot = std::make_unique<Report>(s->report);
+            return *slot;
+        }
+    throw ReportError(QStringLiteral("Subreport not found: %1").arg(name));
+}
+
+ObjectDef *Report::findObject(const QString &name)
+{
+    for (SectionDef &s : m_def.sections)
+        for (ObjectDef &o : s.objects)
+            if (o.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &o;
+    return nullptr;
+}
+
+void Report::setSuppress(const QString &name, bool suppress)
+{
+    for (SectionDef &s : m_def.sections)
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0) {
+            s.suppress = suppress;
+            return;
+        }
+    if (ObjectDef *o = findObject(name)) {
+        o->suppress = suppress;
+        return;
+    }
+    throw ReportError(QStringLiteral("Object not found: %1").arg(name));
+}
+
+void Report::setText(const QString &objectName, const QString &text)
+{
+    ObjectDef *o = findObject(objectName);
+    if (!o || o->kind != ObjectDef::Text)
+        throw ReportError(QStringLiteral("Text object not found: %1").arg(objectName));
+    o->source = text;
+}
+
+void Report::setGroupCondition(const QString &groupName, const QString &fieldOfTable1)
+{
+    if (m_def.tables.isEmpty())
+        throw ReportError(QStringLiteral("The report has no table."));
+    for (GroupDef &g : m_def.groups)
+        if (g.name.compare(groupName, Qt::CaseInsensitive) == 0) {
+            g.condition = QLatin1Char('{') + m_def.tables.first().name + QLatin1Char('.') + fieldOfTable1 + QLatin1Char('}');
+            return;
+        }
+    throw ReportError(QStringLiteral("Group not found: %1").arg(groupName));
+}
+
+QPrinter &Report::printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageSize(QPageSize(m_def.pageSize));
+        m_printer->setPageOrientation(m_def.orientation);
+    }
+    return *m_printer;
+}
+
+const Rows &Report::rows(int i)
+{
+    TableState &t = m_tables[i];
+    if (t.bound)
+        return *t.bound;
+    if (!t.saved) {
+        const TableDef &def = m_def.tables.at(i);
+        if (def.sql.isEmpty()) {
+            t.saved = std::make_shared<Rows>();
+        } else {
+            if (!Resolver())
+                throw ReportError(QStringLiteral("No connection for table %1.").arg(def.name));
+            db::Connection &conn = Resolver()(def.connection);
+            t.saved = std::make_shared<Rows>(Rows::From_Recordset(conn.execute(def.sql)));
+        }
+    }
+    return *t.saved;
+}
+
+// ---------------------------------------------------------------- layout
+
+struct Block {
+    double height = 0;
+    QVector<PageItem> items; // y relative to the block's top
+    bool pageFooter = false;
+};
+
+class Runner;
+
+// Places blocks on pages; page headers and footers come from the top report.
+class Pager {
+public:
+    Layout layout;
+    Runner *top = nullptr;
+    double top_ = 0, bottom = 0, footerHeight = 0, y = 0, left = 0;
+    bool pageHasBody = false;
+    QVector<QPair<int, int>> totalPageItems; // page, item
+
+    void append(PageItem it)
+    {
+        if (it.object == QLatin1String("\x01total"))
+            totalPageItems.append({layout.pages.size() - 1, layout.pages.last().items.size()});
+        layout.pages.last().items.append(it);
+    }
+    void startPage();
+    void finishPage();
+    void place(const Block &b, double xOffset);
+    int pageNumber() const { return layout.pages.size(); }
+};
+
+class Runner : public Context {
+public:
+    Runner(Report &rep, Pager &pager, double xOffset) : m_rep(rep), m_def(rep.definition()), m_pager(pager), m_x(xOffset) {}
+
+    void prepare(const Value *linkValue, const QString &linkField);
+    void run();
+    Block section(const SectionDef &s);
+    QVector<const SectionDef *> sections(SectionKind kind, int group = 0) const;
+    double pageFooterHeight() const;
+
+    // Context
+    Value field(const QString &table, const QString &field) override;
+    Value formula(const QString &name) override;
+    Value runningTotal(const QString &name) override;
+    Value summary(const QString &kind, const NodePtr &expr, const NodePtr &group) override;
+    Value special(const QString &name) override;
+
+private:
+    static QString Group_Key(const NodePtr &n)
+    {
+        if (!n)
+            return QString();
+        if (n->kind == Node::Field)
+            return n->a + QLatin1Char('.') + n->b;
+        if (n->kind == Node::FormulaRef)
+            return QLatin1Char('@') + n->a;
+        return QString();
+    }
+    Value cell(int table, int row, int col) const;
+    int linkedRow(int table);
+    QString format(const ObjectDef &o, const Value &v) const;
+    void emitSections(SectionKind kind, int group = 0);
+    void emitBlock(const Block &b) { m_pager.place(b, m_x); }
+    void layoutSubreports(const SectionDef &s);
+
+    Report &m_rep;
+    const ReportDef &m_def;
+    Pager &m_pager;
+    double m_x = 0;
+
+    std::vector<const Rows *> m_rows;
+    QHash<QString, int> m_tableIndex;                  // lower-case name
+    QVector<QHash<QString, int>> m_columns;            // per table, lower-case field
+    QVector<QHash<QString, int>> m_linkIndex;          // per table: link value -> row
+    QVector<int> m_parentColumn;                       // per table: column in table 1
+    QHash<QString, NodePtr> m_formulas;                // lower-case name
+    QHash<QString, int> m_formulaDepth;
+    NodePtr m_selection;
+    QVector<NodePtr> m_groups;
+    QVector<QString> m_groupKeys;
+    struct Running { NodePtr expr; bool count; int reset; double value = 0; };
+    QHash<QString, Running> m_running;
+    QVector<int> m_order;                              // selected rows, in group order
+    QVector<QPair<int, int>> m_range;                  // per group level: [start, end) in m_order
+    std::map<std::tuple<const Node *, int, int, QString>, Value> m_summaryCache;
+    int m_pos = -1;                                    // index in m_order
+    int m_row = -1;                                    // row of table 1
+    int m_depth = 0;
+};
+
+void Pager::startPage()
+{
+    layout.pages.append(Page());
+    y = top_;
+    pageHasBody = false;
+    for (const SectionDef *s : top->sections(SectionKind::PageHeader)) {
+        Block b = top->section(*s);
+        for (PageItem it : b.items) {
+            it.rect.translate(left, y);
+            append(it);
+        }
+        y += b.height;
+    }
+}
+
+void Pager::finishPage()
+{
+    double fy = bottom - footerHeight;
+    for (const SectionDef *s : top->sections(SectionKind::PageFooter)) {
+        Block b = top->section(*s);
+        for (PageItem it : b.items) {
+            it.rect.translate(left, fy);
+            append(it);
+        }
+        fy += b.height;
+    }
+}
+
+void Pager::place(const Block &b, double xOffset)
+{
+    if (layout.pages.isEmpty())
+        startPage();
+    if (pageHasBody && y + b.height > bottom - footerHeight) {
+        finishPage();
+        startPage();
+    }
+    for (PageItem it : b.items) {
+        it.rect.translate(left + xOffset, y);
+        append(it);
+    }
+    y += b.height;
+    pageHasBody = true;
+}
+
+QVector<const SectionDef *> Runner::sections(SectionKind kind, int group) const
+{
+    QVector<const SectionDef *> out;
+    for (const SectionDef &s : m_def.sections)
+        if (s.kind == kind && !s.suppress && (group == 0 || s.group == group))
+            out << &s;
+    return out;
+}
+
+double Runner::pageFooterHeight() const
+{
+    double h = 0;
+    for (const SectionDef *s : sections(SectionKind::PageFooter))
+        h += s->height;
+    return h;
+}
+
+static Value To_Value(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return Value();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return Value::number(v.toDouble());
+    case QMetaType::Bool:
+        return Value::boolean(v.toBool());
+    case QMetaType::QDate:
+        return Value::date(QDateTime(v.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime:
+        return Value::date(v.toDateTime());
+    default:
+        return Value::text(v.toString());
+    }
+}
+
+void Runner::prepare(const Value *linkValue, const QString &linkField)
+{
+    const int n = m_def.tables.size();
+    m_columns.resize(n);
+    m_linkIndex.resize(n);
+    m_parentColumn.fill(-1, n);
+    for (int t = 0; t < n; ++t) {
+        const Rows &r = m_rep.rows(t);
+        m_rows.push_back(&r);
+        m_tableIndex.insert(m_def.tables[t].name.toLower(), t);
+        for (int c = 0; c < r.fields.size(); ++c)
+            m_columns[t].insert(r.fields[c].toLower(), c);
+    }
+    for (int t = 1; t < n; ++t) {
+        const TableDef &td = m_def.tables[t];
+        if (td.linkField.isEmpty())
+            continue;
+        int own = m_columns[t].value(td.linkField.toLower(), -1);
+        int parent = m_columns[0].value(td.parentField.toLower(), -1);
+        if (own < 0 || parent < 0)
+            throw ReportError(QStringLiteral("The link of table %1 names a field that does not exist.").arg(td.name));
+        m_parentColumn[t] = parent;
+        const Rows &r = *m_rows[t];
+        for (int i = r.rows.size() - 1; i >= 0; --i)
+            m_linkIndex[t].insert(To_Value(r.rows[i][own]).toText(), i);
+    }
+    for (const FormulaDef &f : m_def.formulas)
+        m_formulas.insert(f.name.toLower(), Parse_Formula(f.text));
+    if (!m_def.selection.trimmed().isEmpty())
+        m_selection = Parse_Formula(m_def.selection);
+    for (const GroupDef &g : m_def.groups) {
+        m_groups << Parse_Formula(g.condition);
+        m_groupKeys << Group_Key(m_groups.last());
+    }
+    for (const RunningTotalDef &r : m_def.runningTotals)
+        m_running.insert(r.name.toLower(), Running{Parse_Formula(r.expression), r.kind.compare(QLatin1String("count"), Qt::CaseInsensitive) == 0, r.resetGroup});
+
+    // Record selection, then the rows in group order (stable within a group).
+    int linkCol = -1, linkTable = 0;
+    if (linkValue) {
+        QString f = linkField.section(QLatin1Char('.'), -1).toLower();
+        QString t = linkField.contains(QLatin1Char('.')) ? linkField.section(QLatin1Char('.'), 0, -2).toLower() : QString();
+        linkTable = t.isEmpty() ? 0 : m_tableIndex.value(t, -1);
+        if (linkTable != 0)
+            throw ReportError(QStringLiteral("A subreport links on a field of its first table."));
+        linkCol = m_columns.isEmpty() ? -1 : m_columns[0].value(f, -1);
+        if (linkCol < 0)
+            throw ReportError(QStringLiteral("This field name is not known: %1").arg(linkField));
+    }
+    const int rowCount = n ? m_rows[0]->rows.size() : 0;
+    QVector<int> picked;
+    picked.reserve(rowCount);
+    m_range.fill({0, 0}, m_groups.size());
+    for (int i = 0; i < rowCount; ++i) {
+        m_row = i;
+        if (linkCol >= 0 && To_Value(m_rows[0]->rows[i][linkCol]).toText() != linkValue->toText())
+            continue;
+        if (m_selection && !Evaluate(m_selection, *this).toBool())
+            continue;
+        picked << i;
+    }
+    if (!m_groups.isEmpty()) {
+        QVector<QVector<Value>> keys(rowCount);
+        for (int i : picked) {
+            m_row = i;
+            for (const NodePtr &g : m_groups)
+                keys[i] << Evaluate(g, *this);
+        }
+        auto less = [&](int a, int b) {
+            for (int l = 0; l < m_groups.size(); ++l) {
+                const Value &x = keys[a][l], &y = keys[b][l];
+                if (x.kind == Value::Text || y.kind == Value::Text) {
+                    int c = QString::compare(x.toText(), y.toText());
+                    if (c)
+                        return c < 0;
+                } else if (x.kind == Value::Date || y.kind == Value::Date) {
+                    if (x.d != y.d)
+                        return x.d < y.d;
+                } else if (x.toNumber() != y.toNumber()) {
+                    return x.toNumber() < y.toNumber();
+                }
+            }
+            return false;
+        };
+        std::stable_sort(picked.begin(), picked.end(), less);
+    }
+    m_order = picked;
+    m_row = -1;
+}
+
+Value Runner::cell(int table, int row, int col) const
+{
+    return To_Value(m_rows[table]->rows[row][col]);
+}
+
+int Runner::linkedRow(int table)
+{
+    if (table == 0)
+        return m_row;
+    if (m_parentColumn[table] < 0)
+        return m_rows[table]->rows.isEmpty() ? -1 : 0;
+    if (m_row < 0)
+        return -1;
+    return m_linkIndex[table].value(cell(0, m_row, m_parentColumn[table]).toText(), -1);
+}
+
+Value Runner::field(const QString &table, const QString &field)
+{
+    int t = m_tableIndex.value(table, -1);
+    if (t < 0)
+        throw ReportError(QStringLiteral("This field name is not known: {%1.%2}").arg(table, field));
+    int c = m_columns[t].value(field, -1);
+    if (c < 0)
+        throw ReportError(QStringLiteral("This field name is not known: {%1.%2}").arg(table, field));
+    int r = linkedRow(t);
+    if (r < 0)
+        return Value();
+    return cell(t, r, c);
+}
+
+Value Runner::formula(const QString &name)
+{
+    auto it = m_formulas.constFind(name);
+    if (it == m_formulas.constEnd())
+        throw ReportError(QStringLiteral("This field name is not known: {@%1}").arg(name));
+    if (++m_depth > 64) {
+        m_depth = 0;
+        throw ReportError(QStringLiteral("The formula {@%1} refers to itself.").arg(name));
+    }
+    Value v = Evaluate(*it, *this);
+    --m_depth;
+    return v;
+}
+
+Value Runner::runningTotal(const QString &name)
+{
+    auto it = m_running.constFind(name);
+    if (it == m_running.constEnd())
+        throw ReportError(QStringLiteral("This field name is not known: {#%1}").arg(name));
+    return Value::number(it->value);
+}
+
+Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &group)
+{
+    int start = 0, end = m_order.size();
+    if (group) {
+        QString key = Group_Key(group);
+        int level = key.isEmpty() ? -1 : m_groupKeys.indexOf(key);
+        if (level < 0)
+            throw ReportError(QStringLiteral("There is no group on this field."));
+        start = m_range[level].first;
+        end = m_range[level].second;
+    }
+    auto cacheKey = std::make_tuple(expr.get(), start, end, kind);
+    auto hit = m_summaryCache.find(cacheKey);
+    if (hit != m_summaryCache.end())
+        return hit->second;
+    const int savedRow = m_row;
+    double sum = 0, best = 0;
+    int count = 0;
+    for (int p = start; p < end; ++p) {
+        m_row = m_order[p];
+        Value v = Evaluate(expr, *this);
+        if (kind == QLatin1String("count")) {
+            if (!v.isNull())
+                ++count;
+            continue;
+        }
+        double x = v.toNumber();
+        if (count == 0 || (kind == QLatin1String("maximum") ? x > best : x < best))
+            best = x;
+        sum += x;
+        ++count;
+    }
+    m_row = savedRow;
+    Value out;
+    if (kind == QLatin1String("count"))
+        out = Value::number(count);
+    else if (kind == QLatin1String("sum"))
+        out = Value::number(sum);
+    else if (kind == QLatin1String("average"))
+        out = Value::number(count ? sum / count : 0);
+    else
+        out = Value::number(best);
+    m_summaryCache.emplace(cacheKey, out);
+    return out;
+}
+
+Value Runner::special(const QString &name)
+{
+    if (name == QLatin1String("pagenumber"))
+        return Value::number(m_pager.pageNumber());
+    if (name == QLatin1String("reporttitle"))
+        return Value::text(m_def.title);
+    if (name == QLatin1String("recordnumber"))
+        return Value::number(m_pos + 1);
+    if (name == QLatin1String("currentdate") || name == QLatin1String("printdate"))
+        return Value::date(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    throw ReportError(QStringLiteral("The remaining text does not appear to be part of the formula: %1").arg(name));
+}
+
+QString Runner::format(const ObjectDef &o, const Value &v) const
+{
+    switch (v.kind) {
+    case Value::Number: {
+        if (o.blankZero && v.n == 0)
+            return QString();
+        if (o.decimals < 0 && !o.thousands)
+            return v.toText();
+        int dec = o.decimals < 0 ? 0 : o.decimals;
+        QString s = QString::number(std::fabs(v.n), 'f', dec);
+        int dot = s.indexOf(QLatin1Char('.'));
+        QString whole = dot < 0 ? s : s.left(dot);
+        if (o.thousands)
+            for (int i = whole.size() - 3; i > 0; i -= 3)
+                whole.insert(i, QLatin1Char(','));
+        QString out = whole + (dot < 0 ? QString() : s.mid(dot));
+        if (v.n < 0 && QString::number(std::fabs(v.n), 'f', dec).contains(QRegularExpression(QStringLiteral("[1-9]"))))
+            out.prepend(QLatin1Char('-'));
+        return out;
+    }
+    case Value::Date:
+        return v.d.toString(o.dateFormat);
+    default:
+        return v.toText();
+    }
+}
+
+Block Runner::section(const SectionDef &s)
+{
+    Block b;
+    b.height = s.height;
+    for (const ObjectDef &o : s.objects) {
+        if (o.suppress || o.kind == ObjectDef::Subreport)
+            continue;
+        PageItem it;
+        it.rect = QRectF(o.x, o.y, o.width, o.height);
+        it.fontSize = o.fontSize;
+        it.bold = o.bold;
+        it.align = o.align;
+        it.object = o.name;
+        switch (o.kind) {
+        case ObjectDef::Text: it.text = o.source; break;
+        case ObjectDef::Field: {
+            QString t = o.source.section(QLatin1Char('.'), 0, -2).toLower();
+            QString f = o.source.section(QLatin1Char('.'), -1).toLower();
+            it.text = format(o, field(t, f));
+            break;
+        }
+        case ObjectDef::Formula: it.text = format(o, formula(o.source.toLower())); break;
+        case ObjectDef::Special:
+            if (o.source.compare(QLatin1String("TotalPageCount"), Qt::CaseInsensitive) == 0) {
+                it.object = QStringLiteral("\x01total");
+                it.text = o.name;
+            } else {
+                it.text = format(o, special(o.source.toLower()));
+            }
+            break;
+        default: break;
+        }
+        b.items << it;
+    }
+    return b;
+}
+
+void Runner::layoutSubreports(const SectionDef &s)
+{
+    for (const ObjectDef &o : s.objects) {
+        if (o.kind != ObjectDef::Subreport || o.suppress)
+            continue;
+        const SubreportDef *def = nullptr;
+        for (const auto &sd : m_def.subreports)
+            if (sd->report.name.compare(o.source, Qt::CaseInsensitive) == 0)
+                def = sd.get();
+        if (!def)
+            throw ReportError(QStringLiteral("Subreport not found: %1").arg(o.source));
+        Report &sub = m_rep.OpenSubreport(o.source);
+        Runner inner(sub, m_pager, m_x + o.x);
+        if (def->linkParent.isEmpty()) {
+            inner.prepare(nullptr, QString());
+        } else {
+            Value link = Evaluate(Parse_Formula(def->linkParent), *this);
+            inner.prepare(&link, def->linkField);
+        }
+        inner.run();
+    }
+}
+
+void Runner::emitSections(SectionKind kind, int group)
+{
+    for (const SectionDef *s : sections(kind, group)) {
+        emitBlock(section(*s));
+        layoutSubreports(*s);
+    }
+}
+
+void Runner::run()
+{
+    const int levels = m_groups.size();
+    const int n = m_order.size();
+    // The first group level that changes at each row (levels = none), and the
+    // end of the group that starts there at each level.
+    QVector<int> change(n, levels);
+    QVector<QVector<Value>> keys(n);
+    for (int p = 0; p < n; ++p) {
+        m_row = m_order[p];
+        for (const NodePtr &g : m_groups)
+            keys[p] << Evaluate(g, *this);
+        if (p == 0) {
+            change[p] = 0;
+            continue;
+        }
+        for (int l = 0; l < levels; ++l) {
+            const Value &a = keys[p][l], &b = keys[p - 1][l];
+            bool same = (a.kind == Value::Text || b.kind == Value::Text) ? a.toText() == b.toText()
+                      : (a.kind == Value::Date || b.kind == Value::Date) ? a.d == b.d
+                      : a.toNumber() == b.toNumber();
+            if (!same) {
+                change[p] = l;
+                break;
+            }
+        }
+    }
+    QVector<QVector<int>> groupEnd(levels, QVector<int>(n, n));
+    for (int l = 0; l < levels; ++l) {
+        int next = n;
+        for (int p = n - 1; p >= 0; --p) {
+            groupEnd[l][p] = next;
+            if (change[p] <= l)
+                next = p;
+        }
+    }
+
+    m_pos = -1;
+    m_row = n ? m_order[0] : -1;
+    for (int l = 0; l < levels; ++l)
+        m_range[l] = {0, n};
+    emitSections(SectionKind::ReportHeader);
+    for (int p = 0; p < n; ++p) {
+        if (change[p] < levels) {
+            if (p > 0) {
+                m_pos = p - 1;
+                m_row = m_order[p - 1];
+                for (int l = levels - 1; l >= change[p]; --l)
+                    emitSections(SectionKind::GroupFooter, l + 1);
+            }
+            for (auto &r : m_running)
+                if (r.reset > change[p])
+                    r.value = 0;
+            m_pos = p;
+            m_row = m_order[p];
+            for (int l = change[p]; l < levels; ++l) {
+                m_range[l] = {p, groupEnd[l][p]};
+                emitSections(SectionKind::GroupHeader, l + 1);
+            }
+        }
+        m_pos = p;
+        m_row = m_order[p];
+        for (auto &r : m_running) {
+            if (r.count)
+                r.value += 1;
+            else
+                r.value += Evaluate(r.expr, *this).toNumber();
+        }
+        emitSections(SectionKind::Detail);
+    }
+    if (n > 0)
+        for (int l = levels - 1; l >= 0; --l)
+            emitSections(SectionKind::GroupFooter, l + 1);
+    for (int l = 0; l < levels; ++l)
+        m_range[l] = {0, n};
+    emitSections(SectionKind::ReportFooter);
+}
+
+Layout Report::run()
+{
+    Pager pager;
+    QPageSize size(m_def.pageSize);
+    QSizeF pt = size.size(QPageSize::Point);
+    if (m_def.orientation == QPageLayout::Landscape)
+        pt.transpose();
+    pager.layout.pageSizeId = m_def.pageSize;
+    pager.layout.pageSize = pt;
+    pager.layout.orientation = m_def.orientation;
+    pager.top_ = m_def.margin;
+    pager.left = m_def.margin;
+    pager.bottom = pt.height() - m_def.margin;
+    Runner runner(*this, pager, 0);
+    pager.top = &runner;
+    runner.prepare(nullptr, QString());
+    pager.footerHeight = runner.pageFooterHeight();
+    pager.startPage();
+    runner.run();
+    pager.finishPage();
+    const QString total = QString::number(pager.layout.pages.size());
+    for (const auto &at : pager.totalPageItems) {
+        PageItem &it = pager.layout.pages[at.first].items[at.second];
+        it.object = it.text;
+        it.text = total;
+    }
+    return std::move(pager.layout);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Draw_Page(QPainter &painter, const Page &page, double scale)
+{
+    painter.save();
+    painter.scale(scale, scale);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    for (const PageItem &it : page.items) {
+        font.setPixelSize(it.fontSize);
+        font.setBold(it.bold);
+        painter.setFont(font);
+        painter.drawText(it.rect, int(it.align | Qt::AlignVCenter) | Qt::TextSingleLine, it.text);
+    }
+    painter.restore();
+}
+
+void Write_Pdf(const Layout &layout, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(QPageSize(layout.pageSizeId), layout.orientation, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(QStringLiteral("Cannot write %1.").arg(path));
+    for (int i = 0; i < layout.pages.size(); ++i) {
+        if (i)
+            writer.newPage();
+        Draw_Page(painter, layout.pages[i], 1.0);
+    }
+    painter.end();
+}
+
+void Print_Layout(const Layout &layout, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("The printer cannot be opened."));
+    const double scale = printer.resolution() / 72.0;
+    int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
+    int to = printer.toPage() > 0 ? std::min<int>(printer.toPage(), layout.pages.size()) : layout.pages.size();
+    for (int i = from; i <= to; ++i) {
+        if (i > from)
+            printer.newPage();
+        Draw_Page(painter, layout.pages[i - 1], scale);
+    }
+    painter.end();
+}
+
+} // namespace report

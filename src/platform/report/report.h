@@ -1,0 +1,206 @@
+#pragma once
+// Report documents and their instances. A document (ReportDef) is plain data:
+// page, tables, named formulas, groups, sections of text, field and formula
+// objects, running totals and subreports. An instance (Report) carries what a
+// requester sets on it at run time and lays the bands out into pages of
+// positioned texts, which the preview, the printer and the tests all use.
+
+#include "platform/db.h"
+#include "platform/report/formula.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPageSize>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
+
+struct ObjectDef {
+    enum Kind { Text, Field, Formula, Special, Subreport };
+    Kind kind = Text;
+    QString name;     // objects are addressed by name (suppress, set text)
+    QString source;   // Text: the text; Field: "table.field"; Formula: its name;
+                      // Special: "PageNumber", "ReportTitle"...; Subreport: its name
+    double x = 0, width = 100; // points from the left margin / section top
+    double y = 0, height = 12;
+    int fontSize = 9;
+    bool bold = false;
+    Qt::Alignment align = Qt::AlignLeft;
+    int decimals = -1;       // numbers: -1 prints the plain value
+    bool thousands = false;  // numbers: group digits by three
+    bool blankZero = false;  // numbers: a zero prints nothing
+    QString dateFormat = QStringLiteral("dd/MM/yyyy");
+    bool suppress = false;
+};
+
+struct SectionDef {
+    QString name;
+    SectionKind kind = SectionKind::Detail;
+    int group = 0;        // group headers and footers: 1 = outermost
+    double height = 14;   // points
+    bool suppress = false;
+    QVector<ObjectDef> objects;
+};
+
+struct GroupDef {
+    QString name;      // a group area is addressed by name
+    QString condition; // a field "{table.field}" or any formula text
+};
+
+struct TableDef {
+    QString name;          // the alias formulas use
+    QString sql;           // stored command; empty: bound at run time
+    QString connection;    // which connection the stored command runs on
+    QString linkField;     // tables after the first: own field matched to...
+    QString parentField;   // ...this field of table 1 ("" = first row only)
+};
+
+struct FormulaDef {
+    QString name;
+    QString text;
+};
+
+struct RunningTotalDef {
+    QString name;
+    QString expression;
+    QString kind = QStringLiteral("sum"); // "sum" or "count"
+    int resetGroup = 0;                   // 0 = never reset
+};
+
+struct ReportDef;
+struct SubreportDef;
+
+struct ReportDef {
+    QString name;
+    QPageSize::PageSizeId pageSize = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    double margin = 28; // points on every side
+    QString title;
+    QVector<TableDef> tables;
+    QVector<FormulaDef> formulas; // 1-based for requesters
+    QVector<GroupDef> groups;     // outermost first
+    QVector<RunningTotalDef> runningTotals;
+    QString selection;
+    QVector<SectionDef> sections;
+    QVector<std::shared_ptr<SubreportDef>> subreports;
+};
+
+struct SubreportDef {
+    ReportDef report;
+    QString linkParent; // parent reference text, e.g. "{Party.Code}"
+    QString linkField;  // "table.field" of the subreport's table 1
+};
+
+// One positioned text on a page, in points from the page's top left corner.
+struct PageItem {
+    QString text;
+    QRectF rect;
+    int fontSize = 9;
+    bool bold = false;
+    Qt::Alignment align = Qt::AlignLeft;
+    QString object; // name of the object that produced it
+};
+
+struct Page {
+    QVector<PageItem> items;
+    // The texts of the page whose object has this name, in order.
+    QStringList texts(const QString &object) const;
+    bool contains(const QString &text) const;
+};
+
+struct Layout {
+    QPageSize::PageSizeId pageSizeId = QPageSize::A4;
+    QSizeF pageSize; // points, as oriented
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QVector<Page> pages;
+};
+
+void Draw_Page(QPainter &painter, const Page &page, double scale);
+// Writes every page to a PDF file. Throws ReportError.
+void Write_Pdf(const Layout &layout, const QString &path);
+void Print_Layout(const Layout &layout, QPrinter &printer);
+
+// The rows a table reads: from a bound recordset, a stored command or, in
+// tests, built directly.
+struct Rows {
+    QStringList fields;
+    QVector<QVector<QVariant>> rows;
+    static Rows From_Recordset(const db::Recordset &rs);
+    int column(const QString &name) const; // case-insensitive; -1 when absent
+};
+
+// Resolves a table's connection name for its stored command.
+using Connection_Resolver = std::function<db::Connection &(const QString &name)>;
+void Set_Connection_Resolver(Connection_Resolver resolver);
+
+class Report {
+public:
+    explicit Report(ReportDef def);
+    ~Report();
+
+    const QString &name() const { return m_def.name; }
+    const ReportDef &definition() const { return m_def; }
+
+    void DiscardSavedData();
+
+    int tableCount() const { return m_def.tables.size(); }
+    // Table i from 1.
+    void setTablePassword(int i, const QString &password);
+    QString tablePassword(int i) const;
+    void SetDataSource(int i, const db::Recordset &rows);
+    void SetDataSource(int i, Rows rows);
+
+    int formulaCount() const { return m_def.formulas.size(); }
+    // Formula n from 1; its text is checked when the report runs.
+    void setFormulaText(int n, const QString &text);
+    QString formulaText(int n) const;
+    void setFormulaText(const QString &name, const QString &text);
+
+    void setRecordSelectionFormula(const QString &text) { m_def.selection = text; }
+    QString recordSelectionFormula() const { return m_def.selection; }
+    void setReportTitle(const QString &title) { m_def.title = title; }
+    QString reportTitle() const { return m_def.title; }
+
+    Report &OpenSubreport(const QString &name);
+
+    // Named objects of the document. Throw ReportError for an unknown name.
+    void setSuppress(const QString &name, bool suppress); // section or object
+    void setText(const QString &objectName, const QString &text);
+    void setGroupCondition(const QString &groupName, const QString &fieldOfTable1);
+
+    // The printer chosen for this report; kept with the instance.
+    QPrinter &printer();
+
+    // Fetches what is not bound, selects, groups and lays out. Throws ReportError
+    // or db::DbError.
+    Layout run();
+
+private:
+    friend class Runner;
+    struct TableState {
+        QString password;
+        std::shared_ptr<Rows> bound;
+        std::shared_ptr<Rows> saved; // fetched by the stored command
+    };
+    const Rows &rows(int i); // 0-based
+    ObjectDef *findObject(const QString &name);
+
+    ReportDef m_def;
+    QVector<TableState> m_tables;
+    std::map<QString, std::unique_ptr<Report>> m_subreports;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+} // namespace report

@@ -1,0 +1,37 @@
+#pragma once
+// Every report key the viewer knows, in the order of its three binding
+// chains, and the binding block of each key. A family of report windows adds
+// its blocks with Register_Binding_Block when its documents are built; a key
+// without a block shows an empty preview.
+
+#include "platform/report/report.h"
+
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+struct Catalogue_Entry {
+    int chain;             // 1 Bind_Account_Reports, 2 Bind_Document_And_Register_Reports, 3 Bind_Stock_Sale_Gst_Reports
+    int place;             // place of the key in its chain
+    QStringList keys;
+    QString report;        // "" where the block chooses the report
+    QString data;          // "own query", "Year_Conn", "Common_Conn", "both", "not fixed"
+};
+
+const QVector<Catalogue_Entry> &Report_Catalogue();
+
+// The entry whose keys hold key exactly (case included); nullptr for none.
+const Catalogue_Entry *Find_Report_Key(const QString &key);
+
+// A block binds its report on the shared instance and answers the instance to
+// show (nullptr: nothing to show).
+using Binding_Block = std::function<report::Report *()>;
+void Register_Binding_Block(const QString &key, Binding_Block block);
+
+// Runs the three chains for key; at most one block runs. Answers the report
+// to show, nullptr for a key that binds nothing. Failures pass through.
+report::Report *Bind_Account_Reports(const QString &key);
+report::Report *Bind_Document_And_Register_Reports(const QString &key);
+report::Report *Bind_Stock_Sale_Gst_Reports(const QString &key);
+report::Report *Bind_Report(const QString &key);

@@ -1,0 +1,364 @@
+// The report engine: selection, groups, totals, running balance, suppressed
+// sections, run-time texts, subreports and page breaks, from bound rows and
+// from a stored command, and a PDF read back.
+#include "platform/report/report.h"
+
+#include "core/session.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <map>
+
+using namespace report;
+
+namespace test_report {
+
+ObjectDef Obj(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double width = 90)
+{
+    ObjectDef o;
+    o.kind = kind;
+    o.name = name;
+    o.source = source;
+    o.x = x;
+    o.width = width;
+    return o;
+}
+
+ObjectDef At(ObjectDef o, double y)
+{
+    o.y = y;
+    return o;
+}
+
+SectionDef Sec(const QString &name, SectionKind kind, int group, QVector<ObjectDef> objects, double height = 14)
+{
+    SectionDef s;
+    s.name = name;
+    s.kind = kind;
+    s.group = group;
+    s.height = height;
+    s.objects = std::move(objects);
+    return s;
+}
+
+// Bills of two branches and three parties; grouped by branch, then party.
+ReportDef Test_Definition(const QString &commandSql = QString())
+{
+    ReportDef d;
+    d.name = QStringLiteral("TestLedger");
+    d.title = QStringLiteral("Bills");
+    d.tables = {{QStringLiteral("Command"), commandSql, QStringLiteral("Conn"), QString(), QString()},
+                {QStringLiteral("Party"), QString(), QString(), QStringLiteral("Code"), QStringLiteral("PartyCode")}};
+    d.formulas = {{QStringLiteral("CompName"), QString()},
+                  {QStringLiteral("DATE1"), QString()},
+                  {QStringLiteral("DATE2"), QString()},
+                  {QStringLiteral("Net"), QStringLiteral("{Command.Debit} - {Command.Credit}")},
+                  {QStringLiteral("Bal"), QStringLiteral("{#Balance}")},
+                  {QStringLiteral("PartyTotal"), QStringLiteral("Sum({Command.Debit}, {Command.PartyCode})")},
+                  {QStringLiteral("BranchTotal"), QStringLiteral("Sum({@Net}, {command.branch})")},
+                  {QStringLiteral("GrandTotal"), QStringLiteral("Sum({Command.Debit})")},
+                  {QStringLiteral("Bills"), QStringLiteral("Count({Command.BillNo})")},
+                  {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")}};
+    d.groups = {{QStringLiteral("GroupBranch"), QStringLiteral("{Command.Branch}")},
+                {QStringLiteral("GroupParty"), QStringLiteral("{Command.PartyCode}")}};
+    d.runningTotals = {{QStringLiteral("Balance"), QStringLiteral("{@Net}"), QStringLiteral("sum"), 2}};
+    ObjectDef debit = Obj(ObjectDef::Field, "Debit", "Command.Debit", 300, 80);
+    debit.decimals = 2;
+    debit.thousands = true;
+    debit.align = Qt::AlignRight;
+    ObjectDef billDate = Obj(ObjectDef::Field, "BillDate", "Command.BillDate", 0, 70);
+    ObjectDef partyTotal = Obj(ObjectDef::Formula, "PartyTotal", "PartyTotal", 300, 80);
+    partyTotal.decimals = 2;
+    ObjectDef bal = Obj(ObjectDef::Formula, "Bal", "Bal", 400, 80);
+    bal.decimals = 2;
+    ObjectDef adv = Obj(ObjectDef::Subreport, "AdvPay", "AdvPay", 40, 300);
+    d.sections = {
+        Sec("ReportHeaderSection1", SectionKind::ReportHeader, 0,
+            {Obj(ObjectDef::Formula, "CompName", "CompName", 0, 300), At(Obj(ObjectDef::Text, "Text1", "Bill list", 0, 300), 14)}, 30),
+        Sec("PageHeaderSection1", SectionKind::PageHeader, 0,
+            {Obj(ObjectDef::Text, "PageHead", "Date  Bill  Amount", 0, 300), Obj(ObjectDef::Special, "Title", "ReportTitle", 300, 200)}),
+        Sec("GroupHeaderSection1", SectionKind::GroupHeader, 1, {Obj(ObjectDef::Field, "Branch", "Command.Branch", 0)}),
+        Sec("GroupHeaderSection2", SectionKind::GroupHeader, 2, {Obj(ObjectDef::Field, "PartyName", "Party.Name", 20, 200)}),
+        Sec("Section3", SectionKind::Detail, 0,
+            {billDate, Obj(ObjectDef::Field, "BillNo", "Command.BillNo", 80, 60), debit, bal}),
+        Sec("Section8", SectionKind::Detail, 0, {Obj(ObjectDef::Text, "Note", "note line", 80)}, 10),
+        Sec("GroupFooterSection2", SectionKind::GroupFooter, 2, {partyTotal, adv}),
+        Sec("GroupFooterSection1", SectionKind::GroupFooter, 1, {Obj(ObjectDef::Formula, "BranchTotal", "BranchTotal", 300, 80)}),
+        Sec("ReportFooterSection1", SectionKind::ReportFooter, 0,
+            {Obj(ObjectDef::Formula, "GrandTotal", "GrandTotal", 300, 80), Obj(ObjectDef::Formula, "Bills", "Bills", 400, 40)}),
+        Sec("PageFooterSection1", SectionKind::PageFooter, 0,
+            {Obj(ObjectDef::Formula, "PageText", "PageText", 0, 100), Obj(ObjectDef::Special, "Pages", "TotalPageCount", 100, 40)}),
+    };
+    auto sub = std::make_shared<SubreportDef>();
+    sub->report.name = QStringLiteral("AdvPay");
+    sub->report.tables = {{QStringLiteral("Adv"), QString(), QString(), QString(), QString()}};
+    sub->report.formulas = {{QStringLiteral("Label"), QStringLiteral("'Advance'")}};
+    ObjectDef amount = Obj(ObjectDef::Field, "AdvAmount", "Adv.Amount", 100, 80);
+    amount.decimals = 2;
+    sub->report.sections = {Sec("Detail", SectionKind::Detail, 0, {Obj(ObjectDef::Formula, "AdvLabel", "Label", 0, 80), amount}, 12)};
+    sub->linkParent = QStringLiteral("{Command.PartyCode}");
+    sub->linkField = QStringLiteral("Adv.PartyCode");
+    d.subreports = {sub};
+    return d;
+}
+
+struct Bill {
+    int no;
+    QString branch, party, marker;
+    QDate date;
+    double debit, credit;
+};
+
+QVector<Bill> Bills()
+{
+    QVector<Bill> out;
+    const char *parties[] = {"P2", "P1", "P3"};
+    for (int i = 1; i <= 150; ++i) {
+        Bill b;
+        b.no = i;
+        b.branch = i % 2 ? "B" : "A";
+        b.party = parties[i % 3];
+        b.marker = i % 7 == 0 ? "x" : "xm";
+        b.date = QDate(2024, 3, 20).addDays(i);
+        b.debit = 1000 + i * 10.5;
+        b.credit = i % 5 == 0 ? 200 : 0;
+        out << b;
+    }
+    return out;
+}
+
+const QDate From(2024, 4, 1), To(2024, 7, 31);
+
+bool Selected(const Bill &b) { return b.date >= From && b.date <= To && b.marker.contains('m'); }
+
+Rows Command_Rows()
+{
+    Rows r;
+    r.fields = QStringList{"BillNo", "Branch", "PartyCode", "Branchstr", "BillDate", "Debit", "Credit"};
+    for (const Bill &b : Bills())
+        r.rows << QVector<QVariant>{b.no, b.branch, b.party, b.marker, b.date, b.debit, b.credit};
+    return r;
+}
+
+Rows Party_Rows()
+{
+    Rows r;
+    r.fields = QStringList{"Code", "Name"};
+    r.rows << QVector<QVariant>{"P1", "Ram Timber"} << QVector<QVariant>{"P2", "Shyam Saw Mill"} << QVector<QVariant>{"P3", "Gita Plywood"};
+    return r;
+}
+
+Rows Adv_Rows()
+{
+    Rows r;
+    r.fields = QStringList{"PartyCode", "Amount"};
+    r.rows << QVector<QVariant>{"P1", 500.0} << QVector<QVariant>{"P3", 75.5} << QVector<QVariant>{"P1", 20.0};
+    return r;
+}
+
+void Preset(Report &rep)
+{
+    rep.setFormulaText(1, Quote_Formula_Text("O'Brien & Sons"));
+    rep.setFormulaText(2, "Date(2024,4,1)");
+    rep.setFormulaText(3, "DateTime(2024,7,31,00,00,00)");
+    rep.setRecordSelectionFormula("({command.BillDate} >= {@DATE1} and {command.BillDate} <= {@DATE2}) and 'm' in {Command.Branchstr}");
+    rep.OpenSubreport("AdvPay").SetDataSource(1, Adv_Rows());
+}
+
+QStringList All(const Layout &l, const QString &object)
+{
+    QStringList out;
+    for (const Page &p : l.pages)
+        out << p.texts(object);
+    return out;
+}
+
+QString Money(double v) { return QString::number(v, 'f', 2); }
+
+// What the report must print, worked out plainly from the bills.
+struct Expected {
+    QStringList billNos, partyTotals, branchTotals, balances;
+    double grand = 0;
+    int count = 0;
+};
+
+Expected Work_Out()
+{
+    Expected e;
+    std::map<QString, std::map<QString, QVector<Bill>>> groups;
+    for (const Bill &b : Bills())
+        if (Selected(b))
+            groups[b.branch][b.party] << b;
+    for (auto &[branch, parties] : groups) {
+        double branchNet = 0;
+        for (auto &[party, bills] : parties) {
+            double sum = 0, bal = 0;
+            for (const Bill &b : bills) {
+                e.billNos << QString::number(b.no);
+                bal += b.debit - b.credit;
+                e.balances << Money(bal);
+                sum += b.debit;
+                branchNet += b.debit - b.credit;
+                e.grand += b.debit;
+                ++e.count;
+            }
+            e.partyTotals << Money(sum);
+        }
+        e.branchTotals << QString::number(branchNet, 'g', 15);
+    }
+    return e;
+}
+
+void Check_Layout(const Layout &l)
+{
+    const Expected e = Work_Out();
+    ASSERT_GT(l.pages.size(), 2);
+    EXPECT_EQ(All(l, "BillNo"), e.billNos);
+    EXPECT_EQ(All(l, "Bal"), e.balances);
+    EXPECT_EQ(All(l, "PartyTotal"), e.partyTotals);
+    EXPECT_EQ(All(l, "BranchTotal"), e.branchTotals);
+    EXPECT_EQ(All(l, "GrandTotal"), QStringList{QString::number(e.grand, 'g', 15)});
+    EXPECT_EQ(All(l, "Bills"), QStringList{QString::number(e.count)});
+    EXPECT_EQ(All(l, "Branch"), (QStringList{"A", "B"}));
+    EXPECT_EQ(All(l, "PartyName").first(), "Ram Timber");
+    EXPECT_EQ(All(l, "CompName"), QStringList{"O'Brien & Sons"});
+    EXPECT_TRUE(All(l, "Note").isEmpty()); // suppressed by the requester
+    // The advances of P1 and P3 print under each of their party footers.
+    EXPECT_EQ(All(l, "AdvAmount").size(), 2 * 3);
+    EXPECT_EQ(All(l, "AdvAmount").mid(0, 3), (QStringList{"500.00", "20.00", "75.50"}));
+    // The page header repeats at the top of every page; the footer numbers them.
+    for (int i = 0; i < l.pages.size(); ++i) {
+        const Page &p = l.pages[i];
+        ASSERT_EQ(p.texts("PageHead").size(), 1) << "page " << i + 1;
+        EXPECT_EQ(p.texts("Title"), QStringList{"Bills"});
+        EXPECT_EQ(p.texts("PageText"), QStringList{QString("Page %1").arg(i + 1)});
+        EXPECT_EQ(p.texts("Pages"), QStringList{QString::number(l.pages.size())});
+        double headY = -1, footY = -1, lowest = 0;
+        for (const PageItem &it : p.items) {
+            if (it.object == "PageHead")
+                headY = it.rect.top();
+            else if (it.object == "PageText")
+                footY = it.rect.top();
+            else if (it.object != "Pages" && it.object != "Title")
+                lowest = std::max(lowest, it.rect.bottom());
+        }
+        EXPECT_DOUBLE_EQ(headY, 28);
+        EXPECT_LE(lowest, footY) << "page " << i + 1 << " runs into its footer";
+    }
+}
+
+} // namespace test_report
+
+using namespace test_report;
+
+TEST(ReportEngine, LaysOutGroupsTotalsAndPagesFromBoundRows)
+{
+    Report rep(Test_Definition());
+    rep.SetDataSource(1, Command_Rows());
+    rep.SetDataSource(2, Party_Rows());
+    Preset(rep);
+    rep.setSuppress("Section8", true);
+    Check_Layout(rep.run());
+
+    // A text object set at run time, a shown section, a group on another field.
+    rep.setText("Text1", "Bills of the year");
+    rep.setSuppress("Section8", false);
+    rep.setGroupCondition("GroupParty", "BillNo");
+    rep.setFormulaText("PartyTotal", "Sum({Command.Debit}, {command.billno})");
+    Layout l = rep.run();
+    EXPECT_EQ(All(l, "Text1"), QStringList{"Bills of the year"});
+    EXPECT_EQ(All(l, "Note").size(), Work_Out().count);
+    EXPECT_EQ(All(l, "PartyTotal").size(), Work_Out().count); // one bill per group now
+
+    EXPECT_THROW(rep.setSuppress("NoSuchSection", true), ReportError);
+    EXPECT_THROW(rep.setText("Debit", "x"), ReportError);
+    EXPECT_THROW(rep.setFormulaText(11, "1"), ReportError);
+    EXPECT_THROW(rep.OpenSubreport("Nothing"), ReportError);
+}
+
+TEST(ReportEngine, AFaultyFormulaOrSelectionFailsTheRun)
+{
+    Report rep(Test_Definition());
+    rep.SetDataSource(1, Command_Rows());
+    rep.SetDataSource(2, Party_Rows());
+    Preset(rep);
+    rep.setFormulaText(2, "Date(2024,4");
+    EXPECT_THROW(rep.run(), ReportError);
+    Preset(rep);
+    rep.setRecordSelectionFormula("{Command.Nosuch} = 1");
+    EXPECT_THROW(rep.run(), ReportError);
+}
+
+TEST(ReportEngine, EmptyDataGivesOnePageWithHeadersAndNoGroups)
+{
+    Report rep(Test_Definition());
+    Rows none = Command_Rows();
+    none.rows.clear();
+    rep.SetDataSource(1, none);
+    rep.SetDataSource(2, Party_Rows());
+    Preset(rep);
+    Layout l = rep.run();
+    ASSERT_EQ(l.pages.size(), 1);
+    EXPECT_EQ(l.pages[0].texts("PageHead").size(), 1);
+    EXPECT_TRUE(l.pages[0].texts("PartyTotal").isEmpty());
+    EXPECT_EQ(l.pages[0].texts("Bills"), QStringList{"0"});
+}
+
+TEST(ReportEngine, RunsItsStoredCommandOnTheServer)
+{
+    test::Use_Test_Databases();
+    Set_Connection_Resolver([](const QString &name) -> db::Connection & { return Conn_For(name); });
+    Common_Conn.exec("DROP TABLE IF EXISTS rep_bills");
+    Common_Conn.exec("CREATE TABLE rep_bills (BillNo INT, Branch VARCHAR(5), PartyCode VARCHAR(5), Branchstr VARCHAR(10),"
+                     " BillDate DATE, Debit DOUBLE, Credit DOUBLE)");
+    for (const Bill &b : Bills())
+        Common_Conn.exec(QString("INSERT INTO rep_bills VALUES (%1,'%2','%3','%4','%5',%6,%7)")
+                             .arg(b.no).arg(b.branch, b.party, b.marker, b.date.toString("yyyy-MM-dd"))
+                             .arg(db::Sql_Number(b.debit), db::Sql_Number(b.credit)));
+    Report rep(Test_Definition("SELECT * FROM rep_bills ORDER BY BillNo"));
+    rep.SetDataSource(2, Party_Rows());
+    Preset(rep);
+    rep.setSuppress("Section8", true);
+    Check_Layout(rep.run());
+
+    // Saved data stays until discarded.
+    Common_Conn.exec("DELETE FROM rep_bills");
+    EXPECT_GT(rep.run().pages.size(), 2);
+    rep.DiscardSavedData();
+    EXPECT_EQ(rep.run().pages.size(), 1);
+    Common_Conn.exec("DROP TABLE rep_bills");
+}
+
+TEST(ReportEngine, WritesAPdfWhoseTextReadsBack)
+{
+    Report rep(Test_Definition());
+    rep.SetDataSource(1, Command_Rows());
+    rep.SetDataSource(2, Party_Rows());
+    Preset(rep);
+    Layout l = rep.run();
+    const QString path = QDir(test::Temp_Folder()).filePath("bills.pdf");
+    Write_Pdf(l, path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray pdf = f.readAll();
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") + pdf.count("/Type /Page "),
+              l.pages.size());
+    const QString gs = QStandardPaths::findExecutable("gs");
+    if (gs.isEmpty())
+        GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
+    QProcess p;
+    p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).replace('\t', ' ');
+    EXPECT_TRUE(text.contains("O'Brien & Sons")) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains("Shyam Saw Mill"));
+    EXPECT_TRUE(text.contains(QString("Page %1").arg(l.pages.size())));
+    EXPECT_TRUE(text.contains(All(l, "GrandTotal").first()));
+}
