@@ -16,10 +16,16 @@ bool Is_Admin = false;
 
 qint64 Entry_Row_Id = 0;
 QString Rights_Mode;
+QString Ledger_Mode;
+QString Post_Mode;
 
 bool Can_Add = false, Can_Edit = false, Can_Delete = false, Can_View = false, Can_List = false,
      Can_Cancel = false, Can_Save = false, Can_Exit = false;
 QString Entry_Mode;
+QString Report_Mode;
+QString Flg_Type;
+bool All_Groups = true;
+QString Bill_Series;
 
 qint32 Company_No = 0;
 QString Company_Code;
@@ -33,6 +39,22 @@ QString Year_Start_Date;
 QString Year_End_Date;
 bool Year_Locked = false;
 QString Lock_Upto_Date;
+QString Post_Date;
+QString Kapat_Style;
+QString Tds_Style;
+qint32 Tds_Ledger_Id = 0;
+qint32 Kapat_Ledger_Id = 0;
+qint32 Jv_Ledger_Id = 0;
+qint32 Pl_Ledger_Id = 0;
+qint32 Depreciation_Ledger_Id = 0;
+QString Company_Address2;
+QString Company_Email;
+QString Company_Pan;
+QString Company_Type;
+QString Company_Cst_No;
+QString Company_Gst_No;
+QString Company_Gstin;
+QString Company_Tc_No[6];
 
 db::Connection &Conn_For(const QString &selector)
 {

@@ -1,5 +1,7 @@
 #include "lookup/request.h"
 
+#include "lookup/SelectedHelpFilter.h"
+
 QString Help_Kind;
 QString Help_Sql;
 QString Help_Conn;
@@ -32,10 +34,5 @@ void Show_Selected_Help_Filter()
         Opener()();
         return;
     }
-    Help_Field1.clear();
-    Help_Field2.clear();
-    Help_Field3.clear();
-    Help_Value1.clear();
-    Help_Value2.clear();
-    Help_Value3.clear();
+    Open_Selected_Help_Filter();
 }

@@ -19,9 +19,8 @@ extern QString Help_Value3;
 extern bool Help_Add_Allowed;
 extern bool Help_Add_Done;
 
-// Shows the single-pick lookup window modally over the request above. The
-// lookup window installs itself here; tests answer in its place. With
-// nothing installed the lookup is cancelled (the answers are emptied).
+// Shows the common lookup window modally over the request above. An opener
+// set here answers in its place (tests); setting none brings the window back.
 using Lookup_Window_Opener = std::function<void()>;
 void Set_Lookup_Window_Opener(Lookup_Window_Opener opener);
 void Show_Selected_Help_Filter();

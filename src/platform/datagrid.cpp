@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <stdexcept>
 
 // ---- XArray ---------------------------------------------------------------
@@ -53,6 +56,59 @@ void XArray::deleteRow(int row)
 {
     check(row, 0);
     m_rows.removeAt(row);
+}
+
+QVector<int> XArray::sortRows(int column, int order, int kind)
+{
+    const int n = rowCount();
+    QVector<int> from(n);
+    if (n == 0)
+        return from;
+    check(0, column);
+    // Keys are worked out once per row, so a sort of many rows stays quick.
+    struct Key {
+        bool null = true;
+        double number = 0;
+        QString text;
+    };
+    QVector<Key> keys(n);
+    for (int i = 0; i < n; ++i) {
+        const QVariant &v = m_rows.at(i).at(column);
+        Key &k = keys[i];
+        from[i] = i;
+        if (!v.isValid() || v.isNull())
+            continue;
+        k.null = false;
+        if (kind == 4) {
+            QDateTime dt = v.toDateTime();
+            if (!dt.isValid())
+                dt = QDateTime(v.toDate(), QTime(0, 0));
+            k.number = dt.isValid() ? double(dt.toMSecsSinceEpoch()) : 0;
+        } else if (kind == 11 || kind == 5) {
+            k.number = Leading_Number(db::Recordset::toText(v));
+        } else {
+            k.text = db::Recordset::toText(v);
+        }
+    }
+    const bool text = !(kind == 4 || kind == 11 || kind == 5);
+    auto less = [&](int a, int b) {
+        const Key &x = keys.at(a), &y = keys.at(b);
+        if (x.null || y.null)
+            return x.null && !y.null;
+        if (text)
+            return x.text.compare(y.text, Qt::CaseInsensitive) < 0;
+        return x.number < y.number;
+    };
+    if (order == 1)
+        std::stable_sort(from.begin(), from.end(), [&](int a, int b) { return less(b, a); });
+    else
+        std::stable_sort(from.begin(), from.end(), less);
+    QVector<QVector<QVariant>> sorted;
+    sorted.reserve(n);
+    for (int i = 0; i < n; ++i)
+        sorted << std::move(m_rows[from.at(i)]);
+    m_rows = std::move(sorted);
+    return from;
 }
 
 // ---- model ----------------------------------------------------------------
@@ -416,7 +472,12 @@ bool DataGrid::handleKey(QKeyEvent *event)
     if (event->modifiers() & Qt::ControlModifier) shift |= 2;
     if (event->modifiers() & Qt::AltModifier) shift |= 4;
     const int code = Key_Code(event->key());
+    m_swallowKey = false;
     emit keyDown(code, shift);
+    if (m_swallowKey) {
+        m_swallowKey = false;
+        return true;
+    }
     if (code == 13) {
         updateRow();
         moveRight();

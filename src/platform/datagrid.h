@@ -29,6 +29,11 @@ public:
     void appendRow() { insertRow(rowCount()); }
     void insertRow(int row);
     void deleteRow(int row);
+    // Sorts all rows on one column in place, stable: order 0 ascending, 1
+    // descending; kind 9 text (case ignored), 4 date, 11 or 5 number (the
+    // leading number of the text). Null sorts first. Answers, for each new
+    // row position, the row it came from.
+    QVector<int> sortRows(int column, int order, int kind);
 
 private:
     void check(int row, int column) const;
@@ -123,6 +128,8 @@ public:
 
     // Posts a keystroke to the grid; it arrives after the running handler returns.
     void queueKey(int qtKey);
+    // Called from a keyDown handler: the grid does nothing more with that key.
+    void swallowKey() { m_swallowKey = true; }
 
     // Key codes as the windows' key handlers know them (F10 121, Enter 13).
     static int Key_Code(int qtKey);
@@ -149,5 +156,6 @@ private:
     bool m_allowUpdate = true;
     bool m_allowAddNew = false;
     bool m_restoring = false;
+    bool m_swallowKey = false;
     QColor m_back, m_fore, m_deadArea, m_headBack, m_editBack, m_oddRow;
 };

@@ -1,0 +1,612 @@
+#include "lookup/SelectedHelpFilter.h"
+
+#include "core/session.h"
+#include "core/settings.h"
+#include "lookup/marker.h"
+#include "lookup/request.h"
+#include "platform/msgbox.h"
+#include "records/formsetup.h"
+#include "reports/request.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+constexpr int Designed_Columns = 23;
+
+Lookup_Rules Filter_Rules()
+{
+    Lookup_Rules r;
+    r.match = Match_Rule::Contains;
+    r.filterAsYouType = true;
+    r.wideNumbers = true;
+    r.tickCounterPrefix = QStringLiteral(" Selecting : ");
+    return r;
+}
+
+bool Is_Named_Mode(const QString &kind)
+{
+    static const QStringList modes = {"CATEGORY", "MASTER", "ItemMaster", "ItemHelp", "PartyHelp", "VatHelp"};
+    return modes.contains(kind);
+}
+} // namespace
+
+SelectedHelpFilter::SelectedHelpFilter(QWidget *parent) : LookupWindow(Filter_Rules(), parent)
+{
+    setObjectName(QStringLiteral("SelectedHelpFilter"));
+    setWindowTitle(QStringLiteral("Velmora Help"));
+    connect(BtnList, &QPushButton::clicked, this, [this] { BtnList_Click(); });
+    connect(CmdCancle, &QPushButton::clicked, this, [this] { CmdCancle_Click(); });
+    connect(CmdAdd, &QPushButton::clicked, this, [this] { CmdAdd_Click(); });
+    connect(CmdSearch, &QPushButton::clicked, this, [this] { CmdSearch_Click(); });
+    Reset_Grid_Design();
+    Watch_Keys();
+}
+
+SelectedHelpFilter &SelectedHelpFilter::Instance()
+{
+    static SelectedHelpFilter *window = new SelectedHelpFilter;
+    return *window;
+}
+
+void Open_Selected_Help_Filter()
+{
+    SelectedHelpFilter::Instance().Show_Modal();
+}
+
+bool SelectedHelpFilter::Is_Single_Pick() const
+{
+    return Help_Kind == QLatin1String("HELPGRID");
+}
+
+void SelectedHelpFilter::Show_Modal()
+{
+    if (!Form_Load()) {
+        Form_Activate(); // an empty list cancels at once
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { Form_Activate(); });
+    exec();
+}
+
+void SelectedHelpFilter::Reset_Grid_Design()
+{
+    TDBGrid1->setArray(nullptr);
+    TDBGrid1->setGridColumnCount(0);
+    TDBGrid1->setGridColumnCount(Designed_Columns);
+    m_widths = QVector<int>(Designed_Columns, 1500);
+    for (int i = 0; i < Designed_Columns; ++i) {
+        Grid_Column &c = TDBGrid1->column(i);
+        c.visible = i <= 2;
+        c.locked = false;
+        c.checkBox = i == 0;
+        c.caption = i == 0 ? QStringLiteral("Show") : QString();
+        c.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        c.width = 1500 / 15;
+    }
+    TDBGrid1->setAllowUpdate(true);
+    TDBGrid1->applyColumns();
+}
+
+db::Connection *SelectedHelpFilter::Mode_Connection() const
+{
+    if (Is_Single_Pick()) {
+        const QString conn = Help_Conn.toUpper();
+        if (conn == QLatin1String("MAINCONN") || conn == QLatin1String("YEAR"))
+            return &Year_Conn;
+        if (conn == QLatin1String("CONN"))
+            return &Common_Conn;
+        return nullptr;
+    }
+    return Help_Kind == QLatin1String("CATEGORY") ? &Common_Conn : &Year_Conn;
+}
+
+void SelectedHelpFilter::Make_Query()
+{
+    const QString m = Branch_Str;
+    if (Is_Single_Pick()) {
+        Query_Text = Help_Sql;
+        Label11->setText(Help_Value1);
+        Help_Value1.clear();
+        Help_Value2.clear();
+        Help_Value3.clear();
+        FemKeys->hide();
+        return;
+    }
+    FemKeys->show();
+    if (Help_Kind == QLatin1String("CATEGORY")) {
+        Query_Text = QStringLiteral("Select Autotrno,0, ct_code, ct_name from Category order by Ct_Name");
+        Label11->setText(QStringLiteral("Group Master"));
+    } else if (Help_Kind == QLatin1String("MASTER")) {
+        static const QStringList bank = {"Bank Book", "DailyBank", "Bank ReconC", "Bank ReconU"};
+        static const QStringList cash = {"Cash Book", "DailyCash"};
+        if (bank.contains(Report_Mode) || cash.contains(Report_Mode)) {
+            const bool isBank = bank.contains(Report_Mode);
+            Flg_Type = isBank ? QStringLiteral("B") : QStringLiteral("C");
+            Query_Text = "Select Autotrno,0,Ac_Code,Ac_Name From Master Where FlgType='" + db::Escape_Text(Flg_Type)
+                + "' Order By Ac_Code";
+            Label11->setText(isBank ? QStringLiteral(" B A N K   H E L P  ") : QStringLiteral(" C A S H   H E L P  "));
+        } else {
+            if (!All_Groups)
+                Query_Text = "Select Master.Autotrno,0,Ac_Code,Ac_Name From Master inner join " + Common_Db_Name
+                    + ".Category C on C.Autotrno=master.ct_Code Where C.Branchstr like '%" + Marker_Like(m)
+                    + "%' Order By C.Ct_Name,Ac_Code";
+            else
+                Query_Text = QStringLiteral("Select Autotrno,0,Ac_Code,Ac_Name From Master Order By Ac_Code");
+            Label11->setText(QStringLiteral(" L E D G E R   M A S T E R   H E L P  "));
+        }
+    } else if (Help_Kind == QLatin1String("ItemMaster")) {
+        Query_Text = QStringLiteral("Select Autotrno,0,ItemCode as Code,ItemDesc as Name from ItemMaster");
+        Label11->setText(QStringLiteral("I T E M   G R O U P   H E L P"));
+    } else if (Help_Kind == QLatin1String("ItemHelp")) {
+        // An unknown sub-mode lists nothing rather than an earlier request's rows.
+        Query_Text.clear();
+        if (Report_Sub_Mode == 1 || Report_Sub_Mode == 2)
+            Query_Text = QStringLiteral("Select Distinct(M.Autotrno),0,ItemCode,M.ItemDesc From ItemMaster M Inner Join ")
+                + (Report_Sub_Mode == 1 ? "Pur_Sub" : "Inv_Sub") + " P On P.ItemAuto=M.Autotrno";
+        Label11->setText(QStringLiteral(" I T E M M A S T E R   H E L P  "));
+    } else if (Help_Kind == QLatin1String("PartyHelp")) {
+        Query_Text.clear();
+        const QString head = QStringLiteral("Select Distinct(M.Autotrno),0,Ac_Code,M.ac_Name From master M Inner Join ");
+        Label11->setText(QStringLiteral(" A C C O U N T   T Y P E   H E L P  "));
+        switch (Report_Sub_Mode) {
+        case 1: Query_Text = head + "PurchaseEntry P On P.ACAUTO=M.Autotrno"; break;
+        case 2: Query_Text = head + "Inv_Mast P On P.ACAUTO=M.Autotrno"; break;
+        case 5: Query_Text = head + "PUR_Mast P On P.PartyAuto=M.Autotrno"; break;
+        case 6: Query_Text = head + "Inv_Mast P On P.PartyAuto=M.Autotrno"; break;
+        case 7: Query_Text = head + "Po_Main P On P.PartyAuto=M.Autotrno"; break;
+        default: break;
+        }
+        if (Report_Sub_Mode >= 5 && Report_Sub_Mode <= 7)
+            Label11->setText(QStringLiteral(" P A R T Y   H E L P  "));
+    } else if (Help_Kind == QLatin1String("VatHelp")) {
+        Query_Text = Help_Sql;
+        Label11->setText(QStringLiteral("S E L E C T   F O R M   C O D E "));
+    }
+}
+
+bool SelectedHelpFilter::Form_Load()
+{
+    m_confirmed = false;
+    Set_Form_Controls(this, true, false, false, nullptr, true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    Label2->setText(QStringLiteral("CTRL + N For Next Col\r\nCTRL + P For Prev Col"));
+    Key_Col = Help_Search_Col;
+    CmdAdd->setVisible(Help_Add_Allowed);
+    const bool named = Is_Named_Mode(Help_Kind);
+    Make_Query();
+    db::Connection *conn = Mode_Connection();
+    if (!conn)
+        throw std::runtime_error("The lookup has no connection for \"" + Help_Conn.toStdString() + "\"");
+    if (named)
+        conn->exec(Selection_Strip_Sql(Help_Kind, Branch_Str));
+    Lookup_Rs = (named && Query_Text.isEmpty()) ? db::Recordset() : conn->execute(Query_Text);
+    Full_Array.clear();
+    Reset_Grid_Design();
+    if (Lookup_Rs.recordCount() < 1) {
+        QApplication::restoreOverrideCursor();
+        Msg_Box(QStringLiteral("There are no Records"), vbCritical);
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        resize(1, 1);
+        return false;
+    }
+    Grid_Setting();
+    LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(Full_Array.rowCount()));
+    Label1->hide();
+    MyNum1->hide();
+    Text1->hide();
+    MyDate->hide();
+    CmdNext->setEnabled(false);
+    CmdPrev->setEnabled(false);
+    setWindowTitle(QStringLiteral("Velmora Help"));
+    if (!Is_Single_Pick()) {
+        Entry_Mode.clear();
+        TDBGrid1->setCurrentCell(0, 1);
+    }
+    resize(width(), 6600 / 15);
+    return true;
+}
+
+void SelectedHelpFilter::Grid_Setting()
+{
+    Filter_Array.clear();
+    Is_Filtered = false;
+    const int n = Lookup_Rs.recordCount();
+    const int m = Lookup_Rs.fieldCount();
+    Layout_Applied = Helpgrid_Layout();
+    if (Is_Single_Pick()) {
+        LblHint->hide();
+        if (m > Designed_Columns) {
+            TDBGrid1->setGridColumnCount(m);
+            m_widths.resize(m);
+        }
+        Full_Array.clear();
+        Full_Array.redim(n, m);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < m; ++j)
+                Full_Array.setValue(i, j, Lookup_Rs.valueAt(i, j));
+        Lookup_Rs.setPosition(n);
+        for (int i = 1; i <= 7 && i < TDBGrid1->gridColumnCount(); ++i)
+            TDBGrid1->column(i).visible = false;
+        TDBGrid1->column(0).checkBox = false;
+        TDBGrid1->column(0).alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        int total = 0;
+        for (int j = 0; j < m; ++j) {
+            Grid_Column &c = TDBGrid1->column(j);
+            c.caption = Lookup_Rs.fieldInfo(j).name;
+            const QString upper = c.caption.toUpper();
+            const Helpgrid_Width w = Helpgrid_Column_Width(c.caption);
+            Set_Column_Width_Twips(j, w.width);
+            if (w.rightAligned)
+                c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+            c.locked = true;
+            if (total < 12000)
+                total += w.width;
+            c.visible = true;
+            if (upper == Help_Field1.toUpper() && !Help_Field1.isEmpty())
+                Field1_Col = j;
+            else if (upper == Help_Field2.toUpper() && !Help_Field2.isEmpty())
+                Field2_Col = j;
+            else if (upper == Help_Field3.toUpper() && !Help_Field3.isEmpty())
+                Field3_Col = j;
+            if (upper.left(8) == QLatin1String("AUTOTRNO")) {
+                c.visible = false;
+                total -= w.width;
+            }
+        }
+        TDBGrid1->applyColumns();
+        TDBGrid1->setArray(&Full_Array);
+        Layout_Applied = Helpgrid_Window_Layout(total);
+        if (Layout_Applied.window > 0) {
+            resize(Layout_Applied.window / 15, height());
+            TDBGrid1->setMinimumWidth(Layout_Applied.grid / 15);
+        }
+        LblSel->hide();
+        TDBGrid1->setCurrentCell(0, TDBGrid1->column(0).visible ? 0 : 1);
+        BtnList->setDefault(true);
+        TDBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+        return;
+    }
+    for (int i = 1; i <= 7; ++i)
+        TDBGrid1->column(i).locked = true;
+    for (int i = 3; i <= 7; ++i)
+        TDBGrid1->column(i).visible = false;
+    Set_Column_Width_Twips(0, 800);
+    Set_Column_Width_Twips(1, 1000);
+    Set_Column_Width_Twips(2, 1500);
+    TDBGrid1->column(0).checkBox = true;
+    TDBGrid1->column(0).alignment = Qt::AlignCenter;
+    LblHint->show();
+    LblSel->show();
+    Full_Array.clear();
+    Full_Array.redim(n, 4);
+    for (int i = 0; i < n; ++i) {
+        Full_Array.setValue(i, 0, Lookup_Rs.valueAt(i, 1));
+        Full_Array.setValue(i, 1, Lookup_Rs.valueAt(i, 0));
+        Full_Array.setValue(i, 2, m > 2 ? Lookup_Rs.valueAt(i, 2) : QVariant());
+        Full_Array.setValue(i, 3, m > 3 ? Lookup_Rs.valueAt(i, 3) : QVariant());
+    }
+    Lookup_Rs.setPosition(n);
+    QString code = QStringLiteral("Code"), name = QStringLiteral("Name");
+    int nameWidth = 4200;
+    if (Help_Kind == QLatin1String("VatHelp") || Help_Kind == QLatin1String("ItemMaster")) {
+        nameWidth = 4000;
+    } else if (Help_Kind == QLatin1String("MASTER")) {
+        code = QStringLiteral("Ledger Code");
+        name = QStringLiteral("Ledger Name");
+    } else if (Help_Kind == QLatin1String("ItemHelp")) {
+        code = QStringLiteral("Item Code");
+        name = QStringLiteral("Item Desc ");
+    } else if (Help_Kind == QLatin1String("PartyHelp")) {
+        code = QStringLiteral("AC Code");
+        name = QStringLiteral("AC Name");
+    } else if (Help_Kind == QLatin1String("CATEGORY")) {
+        code = QStringLiteral("Group Code");
+        name = QStringLiteral("Group Name");
+    }
+    TDBGrid1->column(0).caption = QStringLiteral("Show");
+    TDBGrid1->column(1).caption = QStringLiteral("Autotrno");
+    TDBGrid1->column(2).caption = code;
+    TDBGrid1->column(3).caption = name;
+    TDBGrid1->column(1).visible = false;
+    TDBGrid1->column(2).visible = true;
+    TDBGrid1->column(3).visible = true;
+    Set_Column_Width_Twips(3, nameWidth);
+    TDBGrid1->applyColumns();
+    TDBGrid1->setArray(&Full_Array);
+    TDBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    Show_Tick_Count();
+}
+
+void SelectedHelpFilter::Form_Activate()
+{
+    if (Lookup_Rs.recordCount() < 1) {
+        CmdCancle_Click();
+        return;
+    }
+    Sort_Col = Search_Col = Help_Search_Col;
+    Open_Search(Search_Col);
+}
+
+void SelectedHelpFilter::Open_Search(int column)
+{
+    Search_Col = column;
+    Search_Field_Type = QString::number(Field_Type_At(column));
+    Search_Field_Name = column >= 0 && column < Lookup_Rs.fieldCount() ? Lookup_Rs.fieldInfo(column).name : QString();
+    if (Sort_Col >= 0 && Sort_Col < TDBGrid1->gridColumnCount() && TDBGrid1->row() >= 0)
+        TDBGrid1->setCurrentCell(TDBGrid1->row(), Sort_Col);
+    CmdPrev->setEnabled(false);
+    CmdNext->setEnabled(false);
+    Hide_Search_Boxes();
+    Label1->setText(QString());
+    switch (Class_At(column)) {
+    case Column_Class::Text:
+    case Column_Class::Number:
+        Search_Kind = QStringLiteral("S");
+        Text1->clear();
+        Text1->show();
+        Text1->setFocus();
+        break;
+    case Column_Class::Date:
+        Search_Kind = QStringLiteral("D");
+        MyDate->show();
+        MyDate->setText(Blank_Date_Box);
+        BtnList->setDefault(false);
+        MyDate->setFocus();
+        break;
+    default:
+        break;
+    }
+    const QString caption = column >= 0 && column < TDBGrid1->gridColumnCount() ? TDBGrid1->column(column).caption : QString();
+    Label1->setText(QStringLiteral(" ") + caption);
+    Label1->show();
+    CmdSearch->setEnabled(true);
+    CmdNext->setEnabled(false);
+    CmdPrev->setEnabled(false);
+}
+
+void SelectedHelpFilter::BtnList_Click()
+{
+    if (!Is_Single_Pick()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        TDBGrid1->updateRow();
+        if (Is_Filtered) {
+            const int link = Filter_Array.columnCount() - 1;
+            for (int r = 0; r < Filter_Array.rowCount(); ++r)
+                if (Is_Ticked(Filter_Array.value(r, 0)))
+                    Full_Array.setValue(Filter_Array.value(r, link).toInt(), 0, 1);
+        }
+        db::Connection *conn = Mode_Connection();
+        db::Transaction t(*conn);
+        for (int i = 0; i < Lookup_Rs.recordCount() && i < Full_Array.rowCount(); ++i)
+            if (Is_Ticked(Full_Array.value(i, 0)))
+                conn->exec(Selection_Mark_Sql(Help_Kind, Branch_Str, db::Recordset::toText(Full_Array.value(i, 1))));
+        t.commit();
+        End_Window(true);
+        return;
+    }
+    int row = -1;
+    if (Is_Filtered) {
+        if (Filter_Array.rowCount() == 0 || TDBGrid1->row() < 0)
+            return;
+        row = Filter_Array.value(TDBGrid1->row(), Filter_Array.columnCount() - 1).toInt();
+    } else {
+        row = TDBGrid1->row();
+    }
+    if (row < 0 || row >= Full_Array.rowCount())
+        return;
+    auto answer = [&](const QString &field, int column, QString &value) {
+        if (field.isEmpty() || column < 0 || column >= Full_Array.columnCount())
+            return;
+        const QVariant v = Full_Array.value(row, column);
+        value = v.isValid() && !v.isNull() ? db::Recordset::toText(v).trimmed() : QString();
+    };
+    answer(Help_Field1, Field1_Col, Help_Value1);
+    answer(Help_Field2, Field2_Col, Help_Value2);
+    answer(Help_Field3, Field3_Col, Help_Value3);
+    Help_Field1.clear();
+    Help_Field2.clear();
+    Help_Field3.clear();
+    End_Window(true);
+}
+
+void SelectedHelpFilter::CmdCancle_Click()
+{
+    if (!Is_Single_Pick())
+        Entry_Mode = QStringLiteral("Cancel");
+    Help_Field1.clear();
+    Help_Field2.clear();
+    Help_Field3.clear();
+    Help_Value1.clear();
+    Help_Value2.clear();
+    Help_Value3.clear();
+    End_Window(false);
+}
+
+void SelectedHelpFilter::CmdAdd_Click()
+{
+    Help_Add_Allowed = false;
+    Help_Add_Done = true;
+}
+
+void SelectedHelpFilter::CmdSearch_Click()
+{
+    if (!Has_Rows()) {
+        Msg_Box(QStringLiteral("No Records to Search...."), vbInformation);
+        return;
+    }
+    const int column = TDBGrid1->col();
+    if (column < 0 || column >= Lookup_Rs.fieldCount()) {
+        Msg_Box(QStringLiteral("Select Any one Field"));
+        TDBGrid1->setFocus();
+        return;
+    }
+    Search_Field_Type = QString::number(Field_Type_At(column));
+    Search_Field_Name = Lookup_Rs.fieldInfo(column).name;
+    CmdSearch->setEnabled(false);
+    if (Text1->isVisible() && !Text1->text().isEmpty())
+        Search_String(QStringLiteral("MAIN"));
+    if (MyDate->isVisible()) {
+        if (!Date_Checker.IsDate(MyDate->displayText())) {
+            Msg_Box(QStringLiteral("Invalid Date"));
+            MyDate->setText(Blank_Date_Box);
+            MyDate->setFocus();
+            return;
+        }
+        MyDate->setText(Date_Check::Parse(MyDate->displayText()).toString(QStringLiteral("dd/MM/yyyy")));
+        Search_Date(QStringLiteral("MAIN"));
+    }
+    CmdPrev->setEnabled(true);
+    CmdNext->setEnabled(true);
+    Hide_Search_Boxes();
+    Label1->setText(QString());
+    if (Search_Field_Name.toUpper() == QLatin1String("CT_CODE")) {
+        TDBGrid1->selectColumn(column);
+        CmdPrev->setEnabled(false);
+        CmdNext->setEnabled(false);
+        CmdSearch->setEnabled(true);
+        return;
+    }
+    switch (Column_Class_Of(Field_Type_At(column), true)) {
+    case Column_Class::Text:
+    case Column_Class::Number:
+        Search_Kind = QStringLiteral("S");
+        Text1->show();
+        Text1->setFocus();
+        break;
+    case Column_Class::Date:
+        Search_Kind = QStringLiteral("D");
+        MyDate->show();
+        MyDate->setFocus();
+        break;
+    default:
+        break;
+    }
+    Label1->setText(QStringLiteral(" Search For ") + TDBGrid1->column(column).caption);
+    Label1->show();
+}
+
+void SelectedHelpFilter::Alt_S()
+{
+    const int column = TDBGrid1->col();
+    if (column < 0 || column >= Lookup_Rs.fieldCount()) {
+        Msg_Box(QStringLiteral("Select Any one Field"));
+        TDBGrid1->setFocus();
+        return;
+    }
+    Search_Field_Type = QString::number(Field_Type_At(column));
+    Search_Field_Name = Lookup_Rs.fieldInfo(column).name;
+    CmdPrev->setEnabled(true);
+    CmdNext->setEnabled(true);
+    Label1->hide();
+    Hide_Search_Boxes();
+    switch (Class_At(column)) {
+    case Column_Class::Text:
+    case Column_Class::Number:
+        Search_Kind = QStringLiteral("S");
+        Text1->show();
+        Text1->setFocus();
+        break;
+    case Column_Class::Date:
+        Search_Kind = QStringLiteral("D");
+        MyDate->show();
+        MyDate->setFocus();
+        break;
+    default:
+        break;
+    }
+    Label1->setText(QStringLiteral(" Search For ") + TDBGrid1->column(column).caption);
+    Label1->show();
+    Search_Col = column;
+}
+
+void SelectedHelpFilter::Named_Esc()
+{
+    Text1->clear();
+    if (!MyDate->displayText().left(2).trimmed().isEmpty())
+        MyDate->setText(Blank_Date_Box);
+    MyNum1->clear();
+    Text1->hide();
+    Label1->setText(QString());
+    MyDate->hide();
+    MyNum1->hide();
+    TDBGrid1->setFocus();
+}
+
+void SelectedHelpFilter::Grid_KeyDown(int keyCode, int shift)
+{
+    if (!Has_Rows())
+        return;
+    if (Is_Single_Pick()) {
+        if (keyCode == 13) {
+            TDBGrid1->swallowKey();
+            BtnList_Click();
+            return;
+        }
+        if (keyCode == 27) {
+            TDBGrid1->swallowKey();
+            CmdCancle_Click();
+            return;
+        }
+    } else {
+        switch (keyCode) {
+        case 13:
+            // The tick toggles and the cursor stays on its cell.
+            Toggle_Current_Tick();
+            TDBGrid1->swallowKey();
+            Show_Tick_Count();
+            break;
+        case 116: case 117: case 118:
+            Tick_Key(keyCode);
+            Copy_Back_If_Filtered();
+            return;
+        case 27:
+            TDBGrid1->swallowKey();
+            Named_Esc();
+            break;
+        default:
+            break;
+        }
+    }
+    if (keyCode == 83 && shift == 4)
+        Alt_S();
+    Copy_Back_If_Filtered();
+}
+
+void SelectedHelpFilter::Text1_Enter()
+{
+    if (Is_Single_Pick()) {
+        BtnList_Click();
+        return;
+    }
+    const int r = TDBGrid1->row();
+    XArray &list = Shown_List();
+    if (r < 0 || r >= list.rowCount())
+        return;
+    const int tick = Toggled_Tick(list.value(r, 0));
+    TDBGrid1->setCellValue(r, 0, tick);
+    if (Is_Filtered)
+        Full_Array.setValue(Filter_Array.value(r, Filter_Array.columnCount() - 1).toInt(), 0, tick == 1 ? 1 : 0);
+}
+
+void SelectedHelpFilter::keyPressEvent(QKeyEvent *event)
+{
+    // In the selection modes Esc closes the search boxes; only "&Cancel" cancels.
+    if (event->key() == Qt::Key_Escape && !Is_Single_Pick()) {
+        Named_Esc();
+        return;
+    }
+    LookupWindow::keyPressEvent(event);
+}

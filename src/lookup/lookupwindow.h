@@ -1,0 +1,151 @@
+#pragma once
+// The frame the lookup windows share: the grid over an in-memory array, the
+// search boxes, the heading menu, the counters, and the search, filter,
+// sort and tick routines. Each window sets its own rules and texts and
+// handles its own loading, choosing and cancelling.
+
+#include "lookup/lookupsearch.h"
+#include "platform/datagrid.h"
+#include "platform/db.h"
+
+#include <QDialog>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+// What sets the three lookup windows apart in their search family.
+struct Lookup_Rules {
+    Match_Rule match = Match_Rule::Contains;
+    bool filterAsYouType = false;   // typing narrows the list to the matching rows
+    bool wideNumbers = false;       // big integers and currency search and sort as numbers
+    bool emptyCellNeverMatches = false;
+    bool notFoundNeedsText = true;  // "Not Found" only while the text box holds text
+    QString tickCounterPrefix;      // " Selecting : " or " Selected : "
+};
+
+class LookupWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit LookupWindow(const Lookup_Rules &rules, QWidget *parent = nullptr);
+
+    // Controls, named as the windows' designs name them.
+    DataGrid *TDBGrid1;
+    QFrame *FrMain;
+    QFrame *FemKeys;
+    QLabel *Label11; // title of the list
+    QLabel *Label2;  // Ctrl+N / Ctrl+P hint
+    QLabel *Label1;  // search caption
+    QLabel *LblRec;  // record counter
+    QLabel *LblSel;  // tick counter
+    QLabel *LblHint;
+    QLineEdit *Text1;
+    QLineEdit *MyDate; // "##/##/####", empty "  /  /    "
+    QLineEdit *MyNum1; // never shown
+    QPushButton *BtnList;
+    QPushButton *CmdCancle;
+    QPushButton *CmdAdd;
+    QPushButton *CmdSearch;
+    QPushButton *CmdNext;
+    QPushButton *CmdPrev;
+    QMenu *ask;
+    QAction *sortAction;
+    QAction *desortAction;
+    QAction *searchAction;
+
+    // The rows: the query's result, every row in memory, and the filtered rows.
+    db::Recordset Lookup_Rs;
+    XArray Full_Array;
+    XArray Filter_Array;
+    bool Is_Filtered = false;
+
+    int Key_Col = 0;
+    int Search_Col = 0;
+    int Sort_Col = 0;
+    QString Search_Kind;
+    QString Search_Field_Name;
+    QString Search_Field_Type;
+    bool Search_Run = false;
+    bool Last_Not_Found = false;
+
+    // The list the grid shows: the filtered rows while a filter is on.
+    XArray &Shown_List() { return Is_Filtered ? Filter_Array : Full_Array; }
+    bool Has_Rows() const { return Lookup_Rs.recordCount() > 0; }
+
+    // Column widths in twips, as the layouts give them.
+    int Column_Width_Twips(int column) const;
+    void Set_Column_Width_Twips(int column, int twips);
+
+    // The type code of the query field at a column, or -1 when there is none.
+    int Field_Type_At(int column) const;
+    Column_Class Class_At(int column) const;
+
+    // Search, filter and sort.
+    bool Search_String(const QString &callFrom); // on the list shown; false when nothing matched
+    void Search_StringFLTR();
+    bool Search_Date(const QString &callFrom);
+    void Search_DATEFLTR();
+    void Sort_Rows(bool descending);
+    void Hide_Search_Boxes();
+    void Bind_List(bool filtered);
+    void Find_Next() { Find_Step(QStringLiteral("NEXT")); }
+    void Find_Previous() { Find_Step(QStringLiteral("PREV")); }
+    void Find_Step(const QString &callFrom);
+
+    // Ctrl+N and Ctrl+P.
+    void Step_Search_Column(bool next);
+    QVector<Column_Look> Column_Looks() const;
+
+    // Ticks of the named modes.
+    void Toggle_Current_Tick();
+    void Tick_Key(int keyCode); // F5, F6, F7
+    int Show_Tick_Count();
+    void Copy_Back_If_Filtered();
+
+    // The record counter after a row change: "Record :  n  Of  m".
+    void Show_Record_Counter();
+
+    // The window's own key handling before its controls (Ctrl+N, Ctrl+P, F5 to F7).
+    virtual bool Form_KeyDown(int keyCode, int shift);
+    // The grid's key handler.
+    virtual void Grid_KeyDown(int keyCode, int shift) = 0;
+    // Opens the search box for a column (the menu's "Search", activation, Ctrl+N/P).
+    virtual void Open_Search(int column) = 0;
+    virtual bool Is_Single_Pick() const = 0;
+    virtual void Text1_Change();
+    virtual void Text1_Esc();
+    virtual void Text1_Enter();
+    virtual void MyDate_Change();
+    virtual void MyDate_Enter();
+    virtual void MyDate_Esc();
+    // The heading menu: a click on a column heading or the menu key.
+    void Open_Menu_For(int column, bool atPointer);
+    int Menu_X_Twips(int column) const;
+
+    // The ending that OK and Cancel take; any other close runs Cancel.
+    virtual void Cancel_Window() = 0;
+    bool Was_Confirmed() const { return m_confirmed; }
+
+protected:
+    void End_Window(bool confirmed);
+    void reject() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void Watch_Keys();
+    static int Shift_Of(Qt::KeyboardModifiers m);
+    bool Text_Passes(const QVariant &cell) const;
+    bool Date_Passes(const QVariant &cell) const;
+    void Show_Not_Found();
+
+    Lookup_Rules m_rules;
+    QVector<int> m_widths;
+    bool m_confirmed = false;
+    bool m_ending = false;
+    bool m_inChange = false;
+};
+
+// The empty text of the date box.
+extern const QString Blank_Date_Box;

@@ -1,0 +1,19 @@
+#pragma once
+// The selection marker: each workstation marks the rows it chose for a
+// report by writing its own character into the rows' branchstr column.
+// These build the statements that strip the marker from a table and mark
+// one row; the marker and the key always go through the escaping layer.
+
+#include <QString>
+
+// The common lookup window's named modes ("CATEGORY", "MASTER",
+// "ItemMaster", "ItemHelp", "PartyHelp", "VatHelp"); empty for another kind.
+QString Selection_Strip_Sql(const QString &helpKind, const QString &marker);
+QString Selection_Mark_Sql(const QString &helpKind, const QString &marker, const QString &id);
+
+// The multi-select picker's two modes ("CATEGORY", "MASTER").
+QString Picker_Strip_Sql(const QString &helpKind, const QString &marker);
+QString Picker_Mark_Sql(const QString &helpKind, const QString &marker, const QString &key);
+
+// The marker as it stands inside a quoted LIKE pattern.
+QString Marker_Like(const QString &marker);
