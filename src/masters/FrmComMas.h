@@ -1,0 +1,119 @@
+#pragma once
+// The generic grid editor of the small masters: every row of one master in
+// one grid, edited in place and saved together. The caller describes the
+// master in the request globals (masters/request.h).
+
+#include "platform/datagrid.h"
+#include "platform/db.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVector>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+// The widths (twips) the layout gives the window and its parts for the
+// total width of the columns; kept is true when the designed widths stay.
+struct Com_Mas_Widths {
+    bool kept = false;
+    int window = 0, grid = 0, title = 0, shape1 = 0, shape2 = 0, shape3 = 0;
+};
+// balanceUpdate: the multiple balance update, whose title label is narrower.
+Com_Mas_Widths Com_Mas_Window_Widths(int total, bool balanceUpdate);
+
+class FrmComMas : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmComMas(QWidget *parent = nullptr);
+
+    // The one window object of the run; its find text outlives each close.
+    static FrmComMas &Instance();
+
+    DataGrid *TDB1 = nullptr;
+    QLabel *LblTitle = nullptr;
+    QLabel *LblDet = nullptr;
+    QLabel *LblF10Help = nullptr;
+    QPushButton *CmdSave = nullptr;
+    QPushButton *CmdCancel = nullptr;
+    QPushButton *CmdPrn = nullptr;
+    QFrame *Shape1 = nullptr, *Shape2 = nullptr, *Shape3 = nullptr;
+    QMenu *ask = nullptr;
+    QAction *find = nullptr;
+    QAction *findNext = nullptr;
+
+    db::Recordset List_Rs;
+    XArray Grid_Array;
+    QVector<qint64> Deleted_Ids; // saved rows deleted in the grid since the load
+    QString Find_Text;
+    int Find_Col = 1;
+    QString Edited_Text;
+    QString Cell_Old_Value;
+    int Add_User_Col = 99, Edit_User_Col = 99, Add_Time_Col = 99, Edit_Time_Col = 99;
+
+    // Layout results, in twips.
+    QVector<int> Column_Twips;
+    int Width_Total = 0;
+    Com_Mas_Widths Widths;
+
+    // Answers false (after a message) when the list cannot be read.
+    bool Form_Load();
+    // Answers false when the window closed itself (an empty balance update).
+    bool Form_Activate();
+    void Grid_Setting();
+    void Grid_Setting1();
+    void Set_Ledger_Code_List(int column);
+
+    void find_Click();
+    void findNext_Click();
+    void Search_String(const QString &callFrom);
+
+    // Answers true when every change reached the database.
+    bool CmdSave_Click();
+    void CmdCancel_Click();
+    void Form_KeyDown(int keyCode);
+    void Form_Unload();
+
+    // The unsaved-changes mark (the Save button's visibility).
+    bool Unsaved() const;
+    void Mark_Unsaved();
+
+    // Grid events, callable from tests as the grid calls them.
+    void Grid_KeyDown(int keyCode);
+    bool Grid_Key_Accepted(int keyCode, int column) const;
+    void Current_Cell_Changed(int row, int column);
+    void Cell_Committed(int row, int column);
+    void Column_Heading_Clicked(int column);
+    // Types a value into a cell as a finished edit.
+    void Edit_Cell(int row, int column, const QString &text);
+
+    // Whether grid column j is written by the save.
+    bool Column_Written(int column) const;
+
+    // Unit rows created by saves of this opening.
+    QVector<qint64> Session_Unit_Ids;
+
+protected:
+    void reject() override;
+    void done(int result) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    db::Connection *Master_Conn() const;
+    void Set_Array_Value(int row, int column, const QVariant &value);
+    void Size_Window();
+    bool Row_Is_Blank_New(int row) const;
+    bool Is_Form_Grid() const;
+    bool Check_Save_Rows();
+    void Ledger_Help();
+
+    db::Connection *m_conn = nullptr;
+    bool m_codeWrite = false;
+    bool m_closing = false;
+    QVector<bool> m_checkColumn;
+    QVector<double> m_loadedOpening; // balance update: opening balance as stored
+};

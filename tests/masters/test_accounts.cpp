@@ -1,0 +1,259 @@
+// The account group master and the ledger master against a real server.
+
+#include "masters_fixture.h"
+
+#include "lookup/request.h"
+#include "masters/FrmGroupMaster.h"
+#include "masters/FrmLedgerMas.h"
+#include "masters/editlock.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class GroupMaster : public Masters_Fixture {
+protected:
+    void SetUp() override { Use({}, {"Category"}); }
+};
+
+TEST_F(GroupMaster, EmptyTableOpensWithOnlyAddAndExit)
+{
+    FrmGroupMaster w;
+    w.Form_Load();
+    EXPECT_TRUE(w.CmdAdd->isEnabled());
+    EXPECT_TRUE(w.CmdExit->isEnabled());
+    EXPECT_FALSE(w.CmdEdit->isEnabled());
+    EXPECT_FALSE(w.CmdDelete->isEnabled());
+    EXPECT_EQ(w.Group_Array.rowCount(), 1);
+}
+
+TEST_F(GroupMaster, NewGroupTakesTheDefaultsAndRefusesAnEmptyCode)
+{
+    FrmGroupMaster w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    EXPECT_EQ(w.cbogrpRelTo->currentText(), "01 - Trading Debit (Purchase / Op.Stock)");
+    EXPECT_EQ(w.cboAnnex->currentText(), "No");
+
+    w.txt[1]->setText("Sundry Debtors");
+    w.CmdSave_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Please Fill Group Code . . . ");
+    EXPECT_EQ(Common_Conn.scalar("select count(*) from Category").toInt(), 0);
+
+    w.txt[0]->setText("SD");
+    w.CmdSave_Click();
+    const db::Recordset rs = Common_Conn.execute("select Ct_Code, Ct_Name, BalFlag, Annex, InEdit from Category");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.valueAt(0, 0).toString(), "SD");
+    EXPECT_EQ(rs.valueAt(0, 2).toInt(), 1);
+    EXPECT_EQ(rs.valueAt(0, 3).toInt(), 0);
+    EXPECT_EQ(rs.valueAt(0, 4).toInt(), 0);
+    EXPECT_NE(w.Current_Id, 0);
+
+    // A second group may share the code.
+    w.CmdAdd_Click();
+    w.txt[0]->setText("SD");
+    w.txt[1]->setText("Other");
+    w.cbogrpRelTo->setCurrentIndex(3);
+    w.CmdSave_Click();
+    EXPECT_EQ(Common_Conn.scalar("select BalFlag from Category where Ct_Name='Other'").toInt(), 4);
+    EXPECT_EQ(w.Group_Array.value(1, 3).toString(), "Proft & Loss (Income) Credit");
+}
+
+TEST_F(GroupMaster, EditLockIsTakenOnceAndRefusesTheSecondUser)
+{
+    Common_Conn.exec("insert into Category (Ct_Code, Ct_Name, BalFlag, Annex, InEdit) values ('A','Alpha',5,0,0)");
+    FrmGroupMaster w;
+    w.Form_Load();
+    w.CmdEdit_Click();
+    EXPECT_EQ(Common_Conn.scalar("select InEdit from Category").toInt(), 1);
+    EXPECT_TRUE(w.CmdSave->isEnabled());
+    // Another workstation now finds the flag taken.
+    EXPECT_FALSE(Take_Row_Edit_Lock(Common_Conn, "Category", w.Current_Id));
+
+    FrmGroupMaster second;
+    second.Form_Load();
+    second.CmdEdit_Click();
+    EXPECT_EQ(boxes.calls().last().prompt,
+              "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    EXPECT_EQ(boxes.calls().last().title, "VELMORA Message");
+    EXPECT_FALSE(second.CmdSave->isEnabled());
+
+    w.CmdCancel_Click();
+    EXPECT_EQ(Common_Conn.scalar("select InEdit from Category").toInt(), 0);
+    EXPECT_TRUE(Take_Row_Edit_Lock(Common_Conn, "Category", w.Current_Id));
+}
+
+class LedgerMaster : public Masters_Fixture {
+protected:
+    void SetUp() override
+    {
+        Use({"Master", "PUR_MAST", "INV_MAST", "MAST_TRM", "a_mast", "b_mast", "documast"}, {"Category", "mycomp"});
+        Common_Conn.exec("insert into Category (Ct_Code, Ct_Name, BalFlag) values ('SD','Sundry Debtors',6)");
+        groupId = Common_Conn.scalar("select max(autotrno) from Category").toInt();
+        Company_No = 1;
+    }
+
+    void Fill_New(FrmLedgerMas &w, const QString &code, const QString &amount, const QString &side)
+    {
+        w.CmdAdd_Click();
+        w.Text1[0]->setText(code);
+        w.Text1[1]->setText("Party " + code);
+        w.Text1[19]->setText("Sundry Debtors");
+        w.lblGroupAuto->setText(QString::number(groupId));
+        w.Text1[33]->setText(amount);
+        w.list1->setCurrentText(side);
+        w.Recompute_Closing_Balance();
+    }
+
+    int groupId = 0;
+};
+
+TEST_F(LedgerMaster, NewCreditLedgerIsStoredNegativeAndShownCr)
+{
+    FrmLedgerMas w;
+    w.Form_Load();
+    EXPECT_EQ(w.LblREcNo->text(), "Total Record: 0");
+    Fill_New(w, "P1", "1000", "Cr");
+    ASSERT_TRUE(w.CmdSave_Click());
+    EXPECT_DOUBLE_EQ(Year_Number("select OP_BAL from Master where AC_Code='P1'"), -1000);
+    EXPECT_DOUBLE_EQ(Year_Number("select CL_BAL from Master where AC_Code='P1'"), -1000);
+    EXPECT_EQ(Year_Number("select CT_CODE from Master where AC_Code='P1'"), groupId);
+    EXPECT_EQ(w.ClBal->text(), "1000 Cr");
+    EXPECT_EQ(w.list1->currentText(), "Cr");
+    EXPECT_EQ(w.Text1[33]->text(), "1000");
+    EXPECT_EQ(w.LblREcNo->text(), "Total Record: 1");
+}
+
+TEST_F(LedgerMaster, OpeningChangeMovesTheClosingBalanceAndKeepsPostingsMadeMeanwhile)
+{
+    Year_Conn.exec("insert into Master (AC_Code, AC_NAME, CT_CODE, OP_BAL, CL_BAL, OP_DATE) values "
+                   "('P1','Party One'," + QString::number(groupId) + ",500,800,'2024-04-01')");
+    FrmLedgerMas w;
+    w.Form_Load();
+    EXPECT_EQ(w.ClBal->text(), "800 Dr");
+    EXPECT_DOUBLE_EQ(w.Posted_Movement, 300);
+    w.Text1[19]->setText("Sundry Debtors");
+    w.CmdEdit_Click();
+    EXPECT_EQ(Year_Number("select InEdit from Master"), 1);
+    w.Text1[33]->setText("200");
+    w.list1->setCurrentText("Cr");
+    w.Recompute_Closing_Balance();
+    EXPECT_EQ(w.ClBal->text(), "100 Dr");
+
+    // A posting of another workstation between showing and saving.
+    auto other = Other_Workstation();
+    other->exec("UPDATE MASTER SET CL_BAL= CL_BAL + 50 where AC_Code='P1'");
+
+    ASSERT_TRUE(w.CmdSave_Click());
+    EXPECT_DOUBLE_EQ(Year_Number("select OP_BAL from Master"), -200);
+    EXPECT_DOUBLE_EQ(Year_Number("select CL_BAL from Master"), 150);
+    EXPECT_EQ(Year_Number("select InEdit from Master"), 0);
+    EXPECT_EQ(w.ClBal->text(), "150 Dr");
+}
+
+TEST_F(LedgerMaster, WithoutPostingsMeanwhileTheExampleGivesOneHundredDr)
+{
+    Year_Conn.exec("insert into Master (AC_Code, AC_NAME, CT_CODE, OP_BAL, CL_BAL) values ('P1','Party One',"
+                   + QString::number(groupId) + ",500,800)");
+    FrmLedgerMas w;
+    w.Form_Load();
+    w.Text1[19]->setText("Sundry Debtors");
+    w.CmdEdit_Click();
+    w.Text1[33]->setText("200");
+    w.list1->setCurrentText("Cr");
+    ASSERT_TRUE(w.CmdSave_Click());
+    EXPECT_DOUBLE_EQ(Year_Number("select CL_BAL from Master"), 100);
+    EXPECT_EQ(w.ClBal->text(), "100 Dr");
+}
+
+TEST_F(LedgerMaster, DuplicateCodeIsRefusedWithItsMessage)
+{
+    Year_Conn.exec("insert into Master (AC_Code, AC_NAME) values ('P1','First'),('P1','Second copy')");
+    FrmLedgerMas w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    w.Text1[0]->setText("P1");
+    // Two ledgers already hold the code: still a duplicate, still told.
+    EXPECT_FALSE(w.Code_Box_Leave());
+    ASSERT_FALSE(boxes.calls().isEmpty());
+    EXPECT_TRUE(boxes.lastPrompt().startsWith("Code Already Given To Another Records \r\nP1 - "));
+    EXPECT_EQ(boxes.calls().last().title, "Dublicate Code");
+    w.Text1[0]->setText("P2");
+    EXPECT_TRUE(w.Code_Box_Leave());
+}
+
+TEST_F(LedgerMaster, DeleteGuardRefusesEveryReferenceWithTheSameMessage)
+{
+    const QStringList references = {
+        "insert into PUR_MAST (PARTYAUTO) values (%1)",
+        "insert into INV_MAST (ACAUTO) values (%1)",
+        "insert into MAST_TRM (CR_aCC) values (%1)",
+        "insert into a_mast (Autotrno, party) values ('X1', %1)",
+        "insert into b_mast (Autotrno, party) values ('X1', %1)",
+        "insert into documast (CODE, Autotrno) values ('D1', %1)",
+    };
+    for (const QString &reference : references) {
+        SCOPED_TRACE(reference.toStdString());
+        for (const char *t : {"Master", "PUR_MAST", "INV_MAST", "MAST_TRM", "a_mast", "b_mast", "documast"})
+            Year_Conn.exec(QString("delete from ") + t);
+        Year_Conn.exec("insert into Master (AC_Code, AC_NAME) values ('P1','One')");
+        const qint64 id = Year_Conn.scalar("select max(autotrno) from Master").toLongLong();
+        Year_Conn.exec(reference.arg(id));
+        FrmLedgerMas w;
+        w.Form_Load();
+        boxes.clear();
+        boxes.queue(vbYes);
+        w.CmdDelete_Click();
+        EXPECT_EQ(boxes.lastPrompt(), "Records Are Exits In Another Entry.... So You Cant Delete This Records...");
+        EXPECT_EQ(Year_Number("select count(*) from Master"), 1);
+    }
+
+    // A system-ledger slot of the open company.
+    for (const char *t : {"Master", "PUR_MAST", "INV_MAST", "MAST_TRM", "a_mast", "b_mast", "documast"})
+        Year_Conn.exec(QString("delete from ") + t);
+    Year_Conn.exec("insert into Master (AC_Code, AC_NAME) values ('P1','One'),('P2','Two')");
+    const qint64 first = Year_Conn.scalar("select min(autotrno) from Master").toLongLong();
+    Common_Conn.exec("insert into mycomp (AutoTrNo, CashAuto) values (1, " + QString::number(first) + ")");
+    FrmLedgerMas w;
+    w.Form_Load();
+    w.Shown_Ledger_Id = qint32(first);
+    boxes.queue(vbYes);
+    w.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Records Are Exits In Another Entry.... So You Cant Delete This Records...");
+
+    // The unreferenced one goes.
+    w.Navigate(4);
+    boxes.queue(vbYes);
+    w.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), " Record Deleted ");
+    EXPECT_EQ(Year_Number("select count(*) from Master"), 1);
+    EXPECT_EQ(w.Shown_Ledger_Id, first);
+}
+
+TEST_F(LedgerMaster, GroupLookupAnswersThroughTheHook)
+{
+    FrmLedgerMas w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    Set_Lookup_Window_Opener([this] {
+        EXPECT_EQ(Help_Sql, "SELECT Autotrno,Ct_Code,Ct_Name from Category order By Ct_Name");
+        Help_Value1 = QString::number(groupId);
+        Help_Value2 = "Sundry Debtors";
+    });
+    w.Text1[19]->setText("nothing like it");
+    w.Group_Box_Enter();
+    Set_Lookup_Window_Opener(nullptr);
+    EXPECT_EQ(w.lblGroupAuto->text(), QString::number(groupId));
+    EXPECT_EQ(w.Text1[19]->text(), "Sundry Debtors");
+    // A typed name that matches needs no list.
+    w.Text1[19]->setText("sundry debtors");
+    w.lblGroupAuto->clear();
+    w.Group_Box_Enter();
+    EXPECT_EQ(w.lblGroupAuto->text(), QString::number(groupId));
+}
+
+} // namespace
