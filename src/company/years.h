@@ -1,0 +1,70 @@
+#pragma once
+// The company-year databases: their names, creating one from the template,
+// deleting one, and opening one as the workstation's session.
+
+#include "platform/db.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+// One row of myyear.
+struct Year_Row {
+    qint32 autotrno = 0;
+    qint32 cauto = 0;
+    qint32 myear = 0;
+    QVariant postDate;
+};
+
+// The company number as database names carry it: at least three digits.
+QString Company_Number_Text(qint64 company);
+// "D" + the company number text + the four-digit year + Db_Suffix.
+QString Year_Db_Name_For(qint64 company, int year);
+// "DYEAR" + Db_Suffix.
+QString Template_Db_Name();
+
+// True when the server lists the database ("show databases" on Server_Conn).
+bool Database_On_Server(const QString &name);
+
+// Records the year in myyear for the company; answers the new row's autotrno.
+qint32 Record_Year_Row(qint64 company, int year);
+
+// Creates the year's database and gives it every table of the template that
+// it lacks (definitions only), then says so. A statement the server refuses
+// is passed over; any other failure ends the creation without a message.
+// Answers true when the creation ran to its end.
+bool Create_Year_Database(qint64 company, int year);
+
+// Adds the company-year's yearlock row (open, dated 31 March of the next
+// year) when there is none.
+void Add_Year_Lock_Row(qint64 company, int year);
+
+// Removes the year's myyear and yearlock rows and drops its database, after
+// the user confirms. The year open in this session is refused. Answers true
+// when the year was deleted.
+bool Delete_Year(const Year_Row &row);
+
+// Finds or creates the twelve system ledgers in the year's Master, keeps
+// the ids of the first ten in the company's mycomp row and answers the five
+// the session holds (TDS, kapat, JV, P&L, depreciation, in that order).
+struct System_Ledger_Ids {
+    qint32 tds = 0, kapat = 0, jv = 0, pl = 0, depreciation = 0;
+};
+System_Ledger_Ids Ensure_System_Ledgers(db::Connection &yearConn, qint64 company);
+
+// Adds whichever of the five PARA rows (types A to E) the year lacks.
+void Ensure_Para_Rows(db::Connection &yearConn, qint32 plLedgerId);
+
+// Opens the year row yearRowId of the company as the session: every value
+// is worked out first and the session and Year_Conn change only when all
+// steps succeeded. A failure shows its text (title "Velmora") and leaves
+// the session as it was. Answers true on success.
+bool Open_Year(qint64 company, qint32 yearRowId);
+
+// The main window's caption for the open year.
+QString Open_Year_Caption();
+
+// Called after every successful opening (the main window sets its caption).
+using Year_Opened_Handler = std::function<void()>;
+void Set_Year_Opened_Handler(Year_Opened_Handler handler);

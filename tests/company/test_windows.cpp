@@ -1,0 +1,326 @@
+#include "company_fixture.h"
+
+#include "company/CompanyMast.h"
+#include "company/YearLock.h"
+#include "core/keys.h"
+#include "core/rightsgate.h"
+#include "lookup/request.h"
+#include "platform/datepicker.h"
+#include "platform/ini.h"
+#include "reports/RepForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+using companytest::Company_Test;
+
+class Chooser : public Company_Test {
+protected:
+    int acmeYear = 0;
+    // Companies 3 (Zeta) and 7 (Acme); Acme's year 2021 exists on the server.
+    void Two_Companies()
+    {
+        Add_Company(7, "Acme Timber");
+        Add_Company(3, "Zeta Woods");
+        Add_Year_Row(3, 2020);
+        test::Box_Answers quiet;
+        acmeYear = Add_Year_Row(7, 2021);
+        ASSERT_TRUE(Create_Year_Database(7, 2021));
+    }
+    static void Remember(const QString &autoselect, const QString &company, const QString &year)
+    {
+        Write_Ini(Ini_File, Db_Suffix, "autoselect", autoselect);
+        Write_Ini(Ini_File, Db_Suffix, "listcomp_name", company);
+        Write_Ini(Ini_File, Db_Suffix, "listyear", year);
+    }
+};
+
+TEST_F(Chooser, ListsEveryCompanyInNumberOrderWithTheChosenCompanysYears)
+{
+    Two_Companies();
+    Call_Code = 13;
+    CompanySet chooser;
+    EXPECT_TRUE(chooser.commandaddyear->isHidden());
+    ASSERT_EQ(chooser.Listcomp_name->count(), 2);
+    EXPECT_EQ(chooser.Listcomp_name->item(0)->text(), "Zeta Woods");
+    EXPECT_EQ(chooser.Listcomp_name->item(1)->data(Qt::UserRole).toInt(), 7);
+    ASSERT_EQ(chooser.Listyear->count(), 1);
+    EXPECT_EQ(chooser.Listyear->item(0)->text(), "2020");
+    chooser.Listcomp_name->setCurrentRow(1);
+    chooser.Listcomp_name_Click();
+    ASSERT_EQ(chooser.Listyear->count(), 1);
+    EXPECT_EQ(chooser.Listyear->item(0)->data(Qt::UserRole).toInt(), acmeYear);
+    EXPECT_EQ(chooser.Listyear->currentRow(), 0);
+    EXPECT_EQ(chooser.RecSet.value("autotrno").toInt(), 7) << "RecSet stands on the chosen company";
+}
+
+TEST_F(Chooser, DoubleClickRemembersThePositionsOpensTheYearAndCloses)
+{
+    Two_Companies();
+    CompanySet chooser;
+    chooser.show();
+    chooser.Listcomp_name->setCurrentRow(1);
+    chooser.Listcomp_name_Click();
+    test::Box_Answers boxes;
+    chooser.Listyear_DblClick();
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    EXPECT_EQ(Read_Ini(Ini_File, Db_Suffix, "listcomp_name"), "1");
+    EXPECT_EQ(Read_Ini(Ini_File, Db_Suffix, "listyear"), "0");
+    EXPECT_EQ(Company_No, 7);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(chooser.result(), int(QDialog::Accepted));
+    EXPECT_EQ(Read_Ini(Ini_File, Db_Suffix, "autoselect"), "0") << "closing saves the box";
+
+    // Zeta's year has no database: the error is shown and the chooser stays.
+    CompanySet again;
+    again.show();
+    again.Listyear_DblClick();
+    EXPECT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.calls()[0].title, "Velmora");
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_EQ(Company_No, 7);
+
+    // No year selected: only the positions are written.
+    again.Listyear->setCurrentRow(-1);
+    again.Listyear_DblClick();
+    EXPECT_EQ(Read_Ini(Ini_File, Db_Suffix, "listyear"), "-1");
+    EXPECT_EQ(boxes.calls().size(), 1);
+}
+
+TEST_F(Chooser, TheRememberedYearOpensByItselfOncePerRun)
+{
+    Two_Companies();
+    Remember("1", "1", "0");
+    test::Box_Answers boxes;
+    {
+        CompanySet chooser;
+        chooser.show();
+        chooser.Form_Activate();
+        EXPECT_EQ(Company_No, 7);
+        EXPECT_TRUE(CompanySet::Auto_Open_Done);
+        EXPECT_EQ(chooser.result(), int(QDialog::Accepted));
+        EXPECT_EQ(Read_Ini(Ini_File, Db_Suffix, "autoselect"), "1");
+    }
+    companytest::Reset_Session();
+    CompanySet again;
+    again.show();
+    again.Form_Activate();
+    EXPECT_EQ(Company_No, 0) << "opened from the menu, it only shows the positions";
+    EXPECT_EQ(again.Listcomp_name->currentRow(), 1);
+    EXPECT_TRUE(again.Check1->isChecked());
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+TEST_F(Chooser, UnreadableOrMissingSettingsOpenNothingAndSayNothing)
+{
+    Two_Companies();
+    struct Case { const char *autoselect, *company, *year; } cases[] = {
+        {"", "", ""}, {"yes", "1", "0"}, {"1x", "1", "0"}, {"0", "1", "0"}, {"2", "1", "0"}};
+    test::Box_Answers boxes;
+    for (const Case &c : cases) {
+        CompanySet::Auto_Open_Done = false;
+        Remember(c.autoselect, c.company, c.year);
+        CompanySet chooser;
+        chooser.show();
+        chooser.Form_Activate();
+        EXPECT_EQ(Company_No, 0) << c.autoselect;
+        EXPECT_TRUE(CompanySet::Auto_Open_Done);
+        EXPECT_FALSE(chooser.Check1->isChecked());
+        chooser.close();
+        EXPECT_EQ(Read_Ini(Ini_File, Db_Suffix, "autoselect"), "0");
+    }
+    // Positions that read as no number, or lie past the lists, fall back to the first entries.
+    CompanySet::Auto_Open_Done = false;
+    Remember("1", "x", "9");
+    CompanySet chooser;
+    chooser.show();
+    chooser.Form_Activate();
+    EXPECT_EQ(chooser.Listcomp_name->currentRow(), 0);
+    EXPECT_EQ(chooser.Listyear->currentRow(), 0);
+    EXPECT_TRUE(chooser.Check1->isChecked());
+    EXPECT_EQ(Company_No, 0) << "Zeta's year has no database, so nothing opens";
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+TEST_F(Chooser, OneCompanyRestoresNothingAndNoCompanyCloses)
+{
+    Add_Company(7, "Acme Timber");
+    Remember("1", "0", "0");
+    {
+        CompanySet chooser;
+        chooser.show();
+        chooser.Form_Activate();
+        EXPECT_FALSE(CompanySet::Auto_Open_Done);
+        EXPECT_FALSE(chooser.Check1->isChecked());
+        EXPECT_TRUE(chooser.isVisible());
+    }
+    Common_Conn.exec("DELETE FROM mycomp");
+    CompanySet empty;
+    empty.show();
+    empty.Form_Activate();
+    EXPECT_FALSE(empty.isVisible());
+    EXPECT_TRUE(empty.RecSet.isEmpty());
+}
+
+class YearLocking : public Company_Test {};
+
+TEST_F(YearLocking, DatesOutsideTheYearAreRefusedWhenTheRowIsSaved)
+{
+    Add_Year_Lock_Row(7, 2021);
+    struct Case { const char *date; bool saved; } cases[] = {
+        {"31/03/2022", true}, {"01/04/2021", true}, {"01/04/2022", false},
+        {"31/03/2021", false}, {"31/02/2022", false}, {"", false}};
+    for (const Case &c : cases) {
+        test::Box_Answers boxes;
+        EXPECT_EQ(Save_Year_Lock(7, 2021, c.date, true), c.saved) << c.date;
+        if (!c.saved) {
+            EXPECT_EQ(boxes.lastPrompt(), "Date Must be In Range : 01/04/2021  To : 31/03/2022");
+            EXPECT_EQ(Common_Conn.scalar("SELECT UptoDate FROM yearlock").toDate(), QDate(2021, 4, 1)) << c.date;
+        }
+    }
+}
+
+TEST_F(YearLocking, TheWindowLocksAYearAndCloseRefreshesOnlyTheOpenYear)
+{
+    Add_Company(7, "Acme Timber");
+    Add_Company(8, "Bright Woods");
+    Add_Year_Row(7, 2021);
+    Add_Year_Lock_Row(7, 2021);
+    Add_Year_Lock_Row(8, 2021);
+    Add_Year_Lock_Row(7, 2022);
+    const QVariant oldPassword = Common_Conn.scalar("SELECT mPassWord FROM UserPass WHERE Administrator = 1");
+    Common_Conn.exec("UPDATE UserPass SET mPassWord = '" + Common_Conn.escape(Encript("Secret")) + "' WHERE Administrator = 1");
+    Company_No = 7;
+    Year_Start_Date = "01/04/2021";
+
+    test::Box_Answers boxes;
+    {
+        YearLock window;
+        EXPECT_EQ(window.Combo1->currentText(), "2021") << "the open year is chosen";
+        window.Text1[1]->setText("secret");
+        window.CmdOk_Click();
+        EXPECT_EQ(boxes.lastPrompt(), "Sorry! ...., Wronge Password Not Allowed");
+        EXPECT_TRUE(window.TDBGrid1->isHidden());
+        window.Text1[1]->setText("Secret");
+        window.CmdOk_Click();
+        EXPECT_FALSE(window.TDBGrid1->isHidden());
+        ASSERT_EQ(window.TDBGrid1->rowCount(), 2);
+        EXPECT_EQ(window.TDBGrid1->item(0, 0)->text(), "Acme Timber");
+        EXPECT_FALSE(window.TDBGrid1->item(0, 0)->flags() & Qt::ItemIsEditable);
+
+        boxes.clear();
+        window.TDBGrid1->item(0, 2)->setText("01/04/2022");
+        EXPECT_EQ(boxes.lastPrompt(), "Date Must be In Range : 01/04/2021  To : 31/03/2022");
+        EXPECT_EQ(window.TDBGrid1->item(0, 2)->text(), "31/03/2022");
+        window.TDBGrid1->item(0, 2)->setText("30/09/2021");
+        window.TDBGrid1->item(0, 3)->setCheckState(Qt::Checked);
+        window.BtnExit_Click();
+    }
+    EXPECT_TRUE(Year_Locked);
+    EXPECT_EQ(Lock_Upto_Date, "30/09/2021");
+    EXPECT_FALSE(Check_Year_Lock("30/09/2021"));
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry....Data Has Already Locked !!!!");
+    EXPECT_TRUE(Check_Year_Lock("01/10/2021"));
+
+    // Another year's row never reaches the session of the open year.
+    Common_Conn.exec("UPDATE yearlock SET fd_Lock = 0 WHERE myear = 2022");
+    EXPECT_FALSE(Refresh_Session_Year_Lock(2022));
+    EXPECT_TRUE(Year_Locked);
+    Common_Conn.exec("UPDATE UserPass SET mPassWord = " + db::Sql_Literal(&Common_Conn, oldPassword)
+                     + " WHERE Administrator = 1");
+}
+
+class CompanyMaster : public Company_Test {};
+
+TEST_F(CompanyMaster, TheFirstCompanyIsAddedAtOnceThenEditedViewedAndPrinted)
+{
+    Start_Id = 4;
+    test::Box_Answers boxes;
+    CompanyMast window;
+    window.Form_Activate();
+    EXPECT_TRUE(window.Add_Mode);
+    EXPECT_FALSE(window.Check1->isEnabled()) << "no bill series for the first company";
+    EXPECT_EQ(window.DTPicker1->value().toDate(), QDate(QDate::currentDate().year(), 4, 1));
+    for (const QString &typed : {QString("'"), QString("M"), QString("\""), QString("G")}) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(window.Text1[4], &key);
+    }
+    EXPECT_EQ(window.Text1[4]->text(), "MG") << "the quotes are refused as they are typed";
+
+    window.CmdSave_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Blank........");
+    EXPECT_TRUE(window.Add_Mode);
+    window.Text1[0]->setText("Acme Timber");
+    window.Text1[11]->setText("TDS1");
+    window.Combo3->setCurrentIndex(2);
+    window.CmdSave_Click();
+    EXPECT_FALSE(window.Add_Mode);
+    EXPECT_EQ(window.Current_Company_No, 4);
+    EXPECT_EQ(Common_Conn.scalar("SELECT TdsStyle FROM mycomp WHERE AutoTrNo = 4").toString(), "M");
+    EXPECT_EQ(Common_Conn.scalar("SELECT MaintainSr FROM mycomp WHERE AutoTrNo = 4").toInt(), 0);
+
+    Add_Company(9, "Bright Woods");
+    window.CmdEdit_Click();
+    EXPECT_TRUE(window.Edit_Mode);
+    EXPECT_EQ(Common_Conn.scalar("SELECT Editing FROM mycomp WHERE AutoTrNo = 4").toInt(), 1);
+    boxes.clear();
+    window.Text1[0]->setText("Bright Woods");
+    EXPECT_FALSE(window.Name_Leave());
+    EXPECT_EQ(boxes.lastPrompt(), "Duplicate Name ........Enter Again.......");
+    EXPECT_EQ(window.Text1[0]->text(), "");
+    window.Text1[0]->setText("Acme Timbers");
+    EXPECT_TRUE(window.Name_Leave());
+    window.CmdCancel_Click();
+    EXPECT_EQ(Common_Conn.scalar("SELECT Ac_Name FROM mycomp WHERE AutoTrNo = 4").toString(), "Acme Timbers")
+        << "a name left in an edit is written at once";
+    EXPECT_EQ(Common_Conn.scalar("SELECT Editing FROM mycomp WHERE AutoTrNo = 4").toInt(), 0);
+
+    Set_Lookup_Window_Opener([] {
+        EXPECT_EQ(Help_Kind, "HELPGRID");
+        EXPECT_EQ(Help_Field1, "CompanyName");
+        Help_Value1 = "Bright Woods";
+    });
+    window.CmdView_Click();
+    Set_Lookup_Window_Opener(nullptr);
+    EXPECT_EQ(window.Current_Company_No, 9);
+    EXPECT_EQ(window.Text1[1]->text(), "Main Road") << "text columns are shown trimmed";
+    EXPECT_EQ(window.Text1[5]->text(), " 2612 ") << "telephones are shown as stored";
+
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            previewed = modal->inherits("RepForm");
+            modal->close();
+        }
+    });
+    window.CmdPrint_Click();
+    EXPECT_EQ(Report_Key, "Company");
+    EXPECT_TRUE(previewed);
+
+    window.CmdFirst_Click();
+    EXPECT_EQ(window.Current_Company_No, 4);
+    window.CmdNext_Click();
+    EXPECT_EQ(window.Current_Company_No, 9);
+    EXPECT_FALSE(window.CmdNext->isEnabled());
+
+    Is_Admin = true;
+    window.show();
+    window.CmdExit_Click();
+    EXPECT_EQ(Call_Code, 14);
+    EXPECT_FALSE(window.isVisible());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("CompanySet"))
+            w->close();
+}
+
+} // namespace
