@@ -8,11 +8,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Velmora"));
-    Open_Main_Window = [] {
-        auto *main = new MDIForm1;
-        main->setAttribute(Qt::WA_DeleteOnClose);
-        main->show();
-    };
+    Open_Main_Window = [] { Show_Main_Window(); };
     if (!Main())
         return 0;
     return app.exec();

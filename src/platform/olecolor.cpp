@@ -45,3 +45,13 @@ QColor Ole_Color(qint64 value)
     }
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
+
+qint64 Ole_Value(const QColor &colour)
+{
+    return qint64(colour.red()) | (qint64(colour.green()) << 8) | (qint64(colour.blue()) << 16);
+}
+
+qint32 Ole_Signed(qint64 value)
+{
+    return qint32(quint32(value));
+}

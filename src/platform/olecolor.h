@@ -5,3 +5,9 @@
 #include <QColor>
 
 QColor Ole_Color(qint64 value);
+
+// A plain colour in the stored form (&H00BBGGRR).
+qint64 Ole_Value(const QColor &colour);
+// The stored form as the signed 32-bit number the colour tables hold: a
+// system colour (&H80000000 + n) is negative.
+qint32 Ole_Signed(qint64 value);

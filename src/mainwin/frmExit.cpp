@@ -1,0 +1,88 @@
+#include "mainwin/frmExit.h"
+
+#include "core/settings.h"
+#include "mainwin/backup.h"
+#include "platform/folder.h"
+#include "platform/msgbox.h"
+#include "records/formsetup.h"
+#include "reports/request.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+frmExit::frmExit(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmExit"));
+    setWindowTitle(QStringLiteral("Velmora Auto Backup System"));
+    setModal(true);
+    LblTitle = new QLabel(QStringLiteral("Auto Backup"), this);
+    LblTitle->setObjectName(QStringLiteral("LblTitle"));
+    LblTitle->setProperty("Tag", QStringLiteral("T"));
+    LblTitle->setAlignment(Qt::AlignCenter);
+    QFont f = LblTitle->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 4);
+    LblTitle->setFont(f);
+    Label2 = new QLabel(QStringLiteral("Backup Path"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setMinimumWidth(320);
+    btnView = new QPushButton(QStringLiteral("...."), this);
+    btnView->setObjectName(QStringLiteral("btnView"));
+    btnOk = new QPushButton(QStringLiteral("&OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    ctButton2 = new QPushButton(QStringLiteral("E&xit"), this);
+    ctButton2->setObjectName(QStringLiteral("ctButton2"));
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(LblTitle, 0, 0, 1, 3);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(Text1, 1, 1);
+    grid->addWidget(btnView, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(ctButton2);
+    grid->addLayout(buttons, 2, 0, 1, 3);
+
+    connect(btnView, &QPushButton::clicked, this, &frmExit::btnView_Click);
+    connect(btnOk, &QPushButton::clicked, this, &frmExit::btnOk_Click);
+    connect(ctButton2, &QPushButton::clicked, this, &frmExit::ctButton2_Click);
+
+    Set_Form_Controls(this, true, false, false);
+    Text1->setText(Program_Folder);
+}
+
+void frmExit::btnView_Click()
+{
+    QString chosen = Browse_For_Folder(this, QStringLiteral("Please Select Database Path..."));
+    Text1->setText(chosen.isEmpty() ? Program_Folder : chosen);
+}
+
+void frmExit::ctButton2_Click()
+{
+    reject();
+}
+
+void frmExit::btnOk_Click()
+{
+    if (Text1->text().trimmed().isEmpty()) {
+        Msg_Box(QStringLiteral("Please Select Database Path..."), vbInformation + vbOKOnly);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int copied = 0;
+    const int failures = Run_Backup(Call_Code, Text1->text(), &copied);
+    QApplication::restoreOverrideCursor();
+    // A failed copy is no backup: the window stays open for another folder
+    // and never claims completion.
+    if (failures > 0)
+        return;
+    if (copied > 0)
+        Msg_Box(QStringLiteral("Back up Completed ...."), vbInformation + vbOKOnly, QStringLiteral("Velmora"));
+    accept();
+}

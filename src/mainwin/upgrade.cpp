@@ -1,0 +1,300 @@
+#include "mainwin/upgrade.h"
+
+#include "core/session.h"
+#include "core/settings.h"
+#include "platform/msgbox.h"
+
+#include <QSet>
+#include <QVector>
+
+namespace {
+
+// An ALTER that adds columns: the table and, per column, its name and its
+// "ADD COLUMN ..." clause. Each clause places its column behind a named one,
+// so adding them one after another in this order gives the same layout as
+// the whole statement.
+struct Column_Add {
+    QString column;
+    QString clause;
+};
+
+struct Alter_Statement {
+    QString table;
+    QString text; // the whole statement, run when every column is missing
+    QVector<Column_Add> columns;
+};
+
+const unsigned Er_Table_Exists = 1050;
+const unsigned Er_Duplicate_Column = 1060;
+
+// The server's "already there" refusals pass; anything else is shown and
+// the upgrade goes on with the next statement.
+bool Run(db::Connection &conn, const QString &sql)
+{
+    try {
+        conn.exec(sql);
+        return true;
+    } catch (const db::DbError &e) {
+        if (e.code() == Er_Table_Exists || e.code() == Er_Duplicate_Column)
+            return true;
+        Msg_Box(e.text(), vbOKOnly);
+        return false;
+    }
+}
+
+// The table's columns in lower case; an empty set when the table is missing.
+QSet<QString> Columns_Of(db::Connection &conn, const QString &table, bool *readable)
+{
+    QSet<QString> names;
+    *readable = true;
+    try {
+        db::Recordset rs = conn.execute(QStringLiteral("SHOW COLUMNS FROM `") + table + '`');
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            names.insert(db::Recordset::toText(rs.value(0)).toLower());
+    } catch (const db::DbError &e) {
+        *readable = false;
+        Msg_Box(e.text(), vbOKOnly);
+    }
+    return names;
+}
+
+// Adds only the columns the table lacks: a table that already has one column
+// of a multi-column statement still gets the others.
+bool Run_Alter(db::Connection &conn, const Alter_Statement &s)
+{
+    bool readable = false;
+    const QSet<QString> present = Columns_Of(conn, s.table, &readable);
+    if (!readable)
+        return false;
+    QStringList missing;
+    for (const Column_Add &c : s.columns)
+        if (!present.contains(c.column.toLower()))
+            missing << c.clause;
+    if (missing.isEmpty())
+        return true;
+    if (missing.size() == s.columns.size())
+        return Run(conn, s.text);
+    return Run(conn, QStringLiteral("ALTER TABLE `") + s.table + QStringLiteral("` ") + missing.join(','));
+}
+
+// Tables the upgrade creates use the engine and character set of every
+// other table, so that transactions cover them and joins compare alike.
+const QString Table_Options = QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+
+QString Create_PurMast()
+{
+    return QStringLiteral(" CREATE TABLE `purmast` (`Autotrno` bigint(20) NOT NULL auto_increment,"
+                          "`BillMode` int(11) default '0',`EntryMode` int(11) default '0',`BillNo` varchar(40) default '',"
+                          "`BillDate` datetime default '0000-00-00 00:00:00',`SupplyDate` datetime default '0000-00-00 00:00:00',"
+                          "`BillType` int(1) default '0',`AcAuto` bigint(20) default '0',`PartyAuto` bigint(20) default '0',"
+                          "`Consignee` varchar(100) default '',`C_Add1` varchar(100) default '',`C_Add2` varchar(100) default '',"
+                          "`C_Add3` varchar(100) default '',`ToStation` varchar(100) default '',`VehicleNo` varchar(40) default '',"
+                          "`drivername` varchar(200) default '',`Itemname` varchar(100) default '',`Amount` double default '0',"
+                          "`TaxAuto` bigint(20) default '0',`TaxPer` double default '0',`TaxAmt` double default '0',"
+                          "`taxPer1` double default '0',`TaxAmt1` double default '0',`taxPer2` double default '0',"
+                          "`TaxAmt2` double default '0',`taxPer3` double default '0',`TaxAmt3` double default '0',"
+                          "`NetAmount` double default '0',`TotQty` double default '0',`AcAutotrno` varchar(30) default '',"
+                          "`InEdit` bigint(1) default '0',`AddUser` bigint(20) default '0',"
+                          "`AddDateTime` datetime default '0000-00-00 00:00:00',`EditUser` bigint(20) default '0',"
+                          "`EditDateTime` datetime default '0000-00-00 00:00:00',`Branchstr` varchar(100) default '',"
+                          "PRIMARY KEY  (`Autotrno`)")
+        + Table_Options;
+}
+
+QString Create_PurSub()
+{
+    return QStringLiteral(" CREATE TABLE `pursub` (`Autotrno` bigint(20) NOT NULL auto_increment,"
+                          "`MainAuto` bigint(20) default '0',`ItemAuto` bigint(20) default '0',`Desc1` varchar(100) default '',"
+                          "`UnitAuto` bigint(20) default '0',`Qty` double default '0',`CFT` double default '0',"
+                          "`Rate` double default '0',`RatePer` double default '0',`Amount` double default '0',"
+                          "`InEdit` bigint(1) default '0',`Branchstr` varchar(100) default '',`AddUser` bigint(20) default '0',"
+                          "`AddDateTime` datetime default '0000-00-00 00:00:00',`EditUser` bigint(20) default '0',"
+                          "`EditDateTime` datetime default '0000-00-00 00:00:00',PRIMARY KEY  (`Autotrno`)")
+        + Table_Options;
+}
+
+QString Create_FinalRepo()
+{
+    return QStringLiteral("CREATE TABLE `FinalRepo` (`AutoTrNo` bigint(20) NOT NULL auto_increment,"
+                          "`Narration` varchar(100) default '',`Code` varchar(30) default '',`Name` varchar(100) default '',"
+                          "`Amount` double default 0,`GroupCode` varchar(30) default '',`GroupName` varchar(100) default '',"
+                          "`Schedule` int(11) default 0,PRIMARY KEY  (`AutoTrNo`)")
+        + Table_Options;
+}
+
+// Builds an ALTER from its table, its leading text and its "Add Column" clauses.
+Alter_Statement Alter(const QString &table, const QString &head, const QVector<Column_Add> &columns,
+                      const QString &separator = QStringLiteral(","), const QString &tail = QStringLiteral(";"))
+{
+    Alter_Statement s;
+    s.table = table;
+    s.columns = columns;
+    QStringList clauses;
+    for (const Column_Add &c : columns)
+        clauses << c.clause;
+    s.text = head + clauses.join(separator) + tail;
+    return s;
+}
+
+QVector<Column_Add> Tax_Columns()
+{
+    return {
+        {QStringLiteral("Amount1"), QStringLiteral("Add Column Amount1 Double default 0 after Amount")},
+        {QStringLiteral("TaxAuto"), QStringLiteral("Add Column TaxAuto BigInt(20) default 0 after Amount1")},
+        {QStringLiteral("Rate1"), QStringLiteral("Add Column Rate1 Double default 0 after Rate")},
+        {QStringLiteral("TaxPer"), QStringLiteral("Add Column TaxPer Double default 0 after TaxAuto")},
+        {QStringLiteral("TaxAmt"), QStringLiteral("Add Column TaxAmt Double default 0 after TaxPer")},
+        {QStringLiteral("TaxPer1"), QStringLiteral("Add Column TaxPer1 Double default 0 after TaxAmt")},
+        {QStringLiteral("TaxAmt1"), QStringLiteral("Add Column TaxAmt1 Double default 0 after TaxPer1")},
+        {QStringLiteral("TaxPer2"), QStringLiteral("Add Column TaxPer2 Double default 0 after TaxAmt1")},
+        {QStringLiteral("TaxAmt2"), QStringLiteral("Add Column TaxAmt2 Double default 0 after TaxPer2")},
+        {QStringLiteral("TaxPer3"), QStringLiteral("Add Column TaxPer3 Double default 0 after TaxAmt2")},
+        {QStringLiteral("TaxAmt3"), QStringLiteral("Add Column TaxAmt3 Double default 0 after TaxPer3")},
+        {QStringLiteral("NetAmount"), QStringLiteral("Add Column NetAmount Double default 0 after TaxAmt3")},
+    };
+}
+
+QVector<Column_Add> Consignee_Columns()
+{
+    return {
+        {QStringLiteral("Consignee"), QStringLiteral("add column Consignee varchar(100) default '' after PartyAuto")},
+        {QStringLiteral("C_Add1"), QStringLiteral(" Add Column C_Add1 varchar(100) default '' after Consignee")},
+        {QStringLiteral("C_Add2"), QStringLiteral(" Add Column C_Add2 varchar(100) default '' after C_Add1")},
+        {QStringLiteral("C_Add3"), QStringLiteral("Add Column C_Add3 varchar(100) default '' after C_Add2")},
+    };
+}
+
+Alter_Statement One(const QString &table, const QString &column, const QString &text)
+{
+    Alter_Statement s;
+    s.table = table;
+    s.text = text;
+    // The single clause is the statement's text behind the table name.
+    QString clause = text;
+    const int at = clause.indexOf(table, 0, Qt::CaseInsensitive);
+    clause = clause.mid(at + table.size()).trimmed();
+    if (clause.endsWith(';'))
+        clause.chop(1);
+    s.columns = {{column, clause}};
+    return s;
+}
+
+} // namespace
+
+bool Upgrade_Common_Database(db::Connection &conn)
+{
+    bool ok = true;
+    // C1
+    ok &= Run_Alter(conn, Alter(QStringLiteral("mycomp"), QStringLiteral("ALTER TABLE `mycomp`  "), {
+        {QStringLiteral("GSTNo"), QStringLiteral("ADD COLUMN `GSTNo` VARCHAR(20) AFTER `Ac_phone3`")},
+        {QStringLiteral("AadharNo"), QStringLiteral(" ADD COLUMN `AadharNo` BIGINT(20) AFTER `GSTNo`")},
+        {QStringLiteral("CGSTAuto"), QStringLiteral(" ADD COLUMN `CGSTAuto` BIGINT(20) AFTER `AadharNo`")},
+        {QStringLiteral("SGSTAuto"), QStringLiteral(" ADD COLUMN `SGSTAuto` BIGINT(20) AFTER `CGSTAuto`")},
+        {QStringLiteral("IGSTAuto"), QStringLiteral(" ADD COLUMN `IGSTAuto` BIGINT(20) AFTER `SGSTAuto`")},
+        {QStringLiteral("CessAuto"), QStringLiteral(" ADD COLUMN `CessAuto` BIGINT(20) AFTER `IGSTAuto`")},
+    }));
+    // C2
+    ok &= Run_Alter(conn, Alter(QStringLiteral("mycomp"), QStringLiteral("ALTER TABLE .`mycomp` "), {
+        {QStringLiteral("TCNo1"), QStringLiteral("ADD COLUMN `TCNo1` VARCHAR(120) default '' AFTER `CessAuto`")},
+        {QStringLiteral("TCNO2"), QStringLiteral(" ADD COLUMN `TCNO2` VARCHAR(120)  default '' AFTER `TCNo1`")},
+        {QStringLiteral("TCNO3"), QStringLiteral(" ADD COLUMN `TCNO3` VARCHAR(120)  default '' AFTER `TCNO2`")},
+        {QStringLiteral("TCNO4"), QStringLiteral("  ADD COLUMN `TCNO4` VARCHAR(120)  default '' AFTER `TCNO3`")},
+        {QStringLiteral("TCNo5"), QStringLiteral("  ADD COLUMN `TCNo5` VARCHAR(120)  default '' AFTER `TCNO4`")},
+        {QStringLiteral("TCNo6"), QStringLiteral("  ADD COLUMN `TCNo6` VARCHAR(120)  default '' AFTER `TCNo5`")},
+        {QStringLiteral("HomeState"), QStringLiteral("ADD COLUMN `HomeState` VARCHAR(50) default '' AFTER `TCNo6`")},
+    }, QStringLiteral(","), QStringLiteral("; ")));
+    // C3
+    ok &= Run_Alter(conn, One(QStringLiteral("MyComp"), QStringLiteral("StateCode"),
+                              QStringLiteral("Alter Table MyComp Add Column StateCode Double Default 0 after HomeState;")));
+    // C4
+    ok &= Run(conn, Create_FinalRepo());
+    // C5: the groups' Annex marks are the users' own once the column exists;
+    // they are set to 1 only when the column has just been added.
+    bool readable = false;
+    const QSet<QString> category = Columns_Of(conn, QStringLiteral("category"), &readable);
+    if (readable && !category.contains(QStringLiteral("annex"))) {
+        if (Run(conn, QStringLiteral("Alter Table category Add Column Annex int default 0 after branchstr;")))
+            ok &= Run(conn, QStringLiteral("update category  set Annex=1;"));
+        else
+            ok = false;
+    }
+    return ok && readable;
+}
+
+bool Upgrade_Year_Database(db::Connection &conn)
+{
+    bool ok = true;
+    ok &= Run(conn, Create_PurMast());                                                    // Y1
+    ok &= Run(conn, Create_PurSub());                                                     // Y2
+    ok &= Run_Alter(conn, One(QStringLiteral("Inv_Mast"), QStringLiteral("NetQty"),
+                              QStringLiteral(" Alter Table Inv_Mast add NetQty double default 0 after TotQty ;")));
+    ok &= Run_Alter(conn, One(QStringLiteral("Master"), QStringLiteral("RegistrationType"),
+                              QStringLiteral("Alter Table Master Add Column RegistrationType  int(1) default 0 After Vat_No;")));
+    ok &= Run_Alter(conn, One(QStringLiteral("Master"), QStringLiteral("GSTNo"),
+                              QStringLiteral("Alter Table Master Add Column GSTNo  Varchar(20) default '' After Vat_No;")));
+    ok &= Run_Alter(conn, One(QStringLiteral("Master"), QStringLiteral("AaDharNo"),
+                              QStringLiteral("Alter Table Master Add Column AaDharNo  Bigint(20) default 0 After Vat_No;")));
+    ok &= Run_Alter(conn, One(QStringLiteral("Master"), QStringLiteral("StateCode"),
+                              QStringLiteral("Alter Table Master Add Column StateCode Double Default 0 after F_State;")));
+    ok &= Run_Alter(conn, One(QStringLiteral("formmast"), QStringLiteral("TPer4"),
+                              QStringLiteral("Alter Table formmast Add Column TPer4 Double default 0 after TPer3;")));
+    ok &= Run_Alter(conn, One(QStringLiteral("formmast"), QStringLiteral("Disp_Name4"),
+                              QStringLiteral("Alter Table formmast Add Column Disp_Name4 Varchar(100) default '' after Disp_Name3;")));
+    ok &= Run_Alter(conn, One(QStringLiteral("formmast"), QStringLiteral("Party_Autotrno3"),
+                              QStringLiteral("Alter Table formmast Add Column Party_Autotrno3 double default 0  after Party_Autotrno2;")));
+    ok &= Run_Alter(conn, Alter(QStringLiteral("ItemMaster"), QStringLiteral("Alter Table ItemMaster "), {
+        {QStringLiteral("GSTAuto"), QStringLiteral("Add Column GSTAuto bigint(20) default 0 after TaxAuto")},
+        {QStringLiteral("ItemTyPe"), QStringLiteral("Add Column ItemTyPe integer default 0 after GSTAuto")},
+    }));                                                                                  // Y11
+    ok &= Run_Alter(conn, One(QStringLiteral("IteMMaster"), QStringLiteral("HSNNo"),
+                              QStringLiteral("Alter Table IteMMaster Add COlumn HSNNo varchar(20) default ''After ItemDesc;")));
+    ok &= Run_Alter(conn, One(QStringLiteral("Inv_Mast"), QStringLiteral("EntryMode"),
+                              QStringLiteral("Alter Table Inv_Mast Add Column EntryMode Integer default 0 After AutotrNo;")));
+    ok &= Run_Alter(conn, Alter(QStringLiteral("Inv_Sub"), QStringLiteral("ALter Table Inv_Sub "), Tax_Columns())); // Y14
+    ok &= Run_Alter(conn, Alter(QStringLiteral("Inv_Mast"), QStringLiteral("Alter Table Inv_Mast "), Consignee_Columns())); // Y15
+    ok &= Run_Alter(conn, One(QStringLiteral("Inv_Mast"), QStringLiteral("SupplyDate"),
+                              QStringLiteral("Alter Table Inv_Mast Add Column SupplyDate DateTime default '0000-00-00' After BillDate;")));
+    ok &= Run_Alter(conn, One(QStringLiteral("Pur_Mast"), QStringLiteral("EntryMode"),
+                              QStringLiteral("Alter Table Pur_Mast Add Column EntryMode Integer default 0 After AutotrNo;")));
+    ok &= Run_Alter(conn, Alter(QStringLiteral("Pur_Sub"), QStringLiteral("ALter Table Pur_Sub "), Tax_Columns())); // Y18
+    ok &= Run_Alter(conn, Alter(QStringLiteral("Pur_Mast"), QStringLiteral("Alter Table Pur_Mast "), Consignee_Columns())); // Y19
+    ok &= Run_Alter(conn, One(QStringLiteral("Pur_Mast"), QStringLiteral("SupplyDate"),
+                              QStringLiteral("Alter Table Pur_Mast Add Column SupplyDate DateTime default '0000-00-00' After BillDate;")));
+    ok &= Run_Alter(conn, One(QStringLiteral("Pur_Mast"), QStringLiteral("BillMode"),
+                              QStringLiteral("Alter Table Pur_Mast Add Column BillMode Integer default 0 After AutotrNo;")));
+    ok &= Run_Alter(conn, One(QStringLiteral("Pur_Sub"), QStringLiteral("CFT"),
+                              QStringLiteral("Alter Table Pur_Sub add CFT Double default 0 after Qty;")));
+    ok &= Run_Alter(conn, One(QStringLiteral("Inv_Mast"), QStringLiteral("TranMode"),
+                              QStringLiteral("Alter Table Inv_Mast Add Column TranMode Integer Default 0 After BillType;")));
+    return ok;
+}
+
+void Update_Database()
+{
+    QStringList names;
+    try {
+        db::Recordset rs = Common_Conn.execute(QStringLiteral("show databases like '%") + Common_Conn.escape(Db_Suffix)
+                                               + QStringLiteral("'"));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            names << db::Recordset::toText(rs.value(0));
+    } catch (const db::DbError &e) {
+        // A list that cannot be read is not walked.
+        Msg_Box(e.text(), vbOKOnly);
+        return;
+    }
+    for (const QString &name : names) {
+        if (name.toLower() == Common_Db_Name.toLower()) {
+            Upgrade_Common_Database(Common_Conn);
+            continue;
+        }
+        db::Connection conn;
+        try {
+            conn.open(Connection_Params(name));
+            Upgrade_Year_Database(conn);
+        } catch (const db::DbError &e) {
+            Msg_Box(e.text(), vbOKOnly);
+        }
+        Msg_Box(name + QStringLiteral(" Updation Completed"), vbInformation + vbOKOnly, QString());
+    }
+    Msg_Box(QStringLiteral("Completed ...."), vbInformation, QStringLiteral("Velmora"));
+}

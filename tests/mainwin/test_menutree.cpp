@@ -1,0 +1,361 @@
+#include "mainwin_fixture.h"
+
+#include "core/entryregister.h"
+#include "core/settings.h"
+#include "lookup/request.h"
+#include "mainwin/MDIForm1.h"
+#include "mainwin/menutree.h"
+#include "masters/request.h"
+#include "platform/datefmt.h"
+#include "reports/request.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mainwintest::Log_In_User;
+
+class MenuGate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dbName = mainwintest::Open_Year_Db("ymenu");
+        Log_In_User(QStringLiteral("ALPHA"), {});
+        other.open(test::Server_Params(dbName));
+    }
+    void TearDown() override
+    {
+        for (const QString &w : registered)
+            Register_Menu_Window(w, nullptr);
+        other.close();
+        Year_Conn.close();
+    }
+    // Registers a launcher that records what it saw while "open".
+    void Watch(const QString &window, std::function<void()> whileOpen = {})
+    {
+        registered << window;
+        Register_Menu_Window(window, [this, window, whileOpen] {
+            opened << window;
+            if (whileOpen)
+                whileOpen();
+        });
+    }
+    qint64 Register_Rows() { return Year_Conn.scalar("SELECT COUNT(*) FROM ENTRYTABLE").toLongLong(); }
+    QString Lock_Holder(const QString &key)
+    {
+        return Year_Conn.scalar("SELECT CONCAT(fd_lock, ':', IFNULL(mUser,'')) FROM locktable WHERE FormName = '" + key + "'")
+            .toString();
+    }
+    const Menu_Entry &Entry(const QString &control)
+    {
+        const Menu_Entry *e = Find_Menu_Entry(control);
+        EXPECT_NE(e, nullptr) << control.toStdString();
+        return *e;
+    }
+
+    QString dbName;
+    db::Connection other;
+    QStringList registered;
+    QStringList opened;
+};
+
+TEST(MenuTree, EntriesCarryTheirCaptionsShortcutsAndKeys)
+{
+    struct Row {
+        const char *control, *caption, *shortcut, *window, *rights, *lock, *reg;
+    };
+    const Row rows[] = {
+        {"mnucompanymasters", "Company Masters", "", "CompanyMast", "", "", "Company"},
+        {"MnuCompanySet", "Company &Set", "F12", "CompanySet", "", "", ""},
+        {"ledgermast", "Ledger Master", "F1", "FrmLedgerMas", "1.3.1", "", "LedMain"},
+        {"groupmast", " Group Master", "", "FrmGroupMaster", "1.4", "Group", "Group Master"},
+        {"DocMenu", " Document Master", "", "FrmDoc", "1.5", "Document", "Document"},
+        {"mnuFormMaster", " FormMaster", "Ctrl+F", "frmFormMaster", "", "", "FORM MASTER"},
+        {"mnuItemMasetr", " Item Master", "Ctrl+I", "frmItemMaster", "", "", "ITEM MASTER"},
+        {"mnuLenMaster", " Length Master", "Ctrl+L", "frmLengthRangeMast", "", "", ""},
+        {"Othertaxmenu", " Other Tax Master", "", "FrmComMas", "4.1.7", "", ""},
+        {"mnubillSr", " Bill Series", "", "FrmBillSr", "", "BillSeries", "BillSeries"},
+        {"mnuopeningbill1", " Opening Bill", "", "OpeningBill", "1.7", "", "Opening Bill"},
+        {"mnuunclearedbank1", " Uncleared Bank", "", "OpUnBnkEntry", "1.8", "", "Op Bank"},
+        {"mnuPOEntry", "Purchase Order Entry", "F6", "frmSJOEntry", "", "", ""},
+        {"mnuPurchaseEntry", "Purchase Entry", "F3", "frmPurchaseEntry", "", "", "PURCHASE"},
+        {"mnuInvoiceEntry", "Invoice Entry", "F4", "frmInvoice", "", "", "INVOICE"},
+        {"mnuinvEntryQtms", "Invoice Entry (Size)", "F5", "frmSale", "", "", "INVOICE_Qtms"},
+        {"mnuInvoiceRoundwood", "Invoice Roundwood", "F7", "frmSale_R", "", "", ""},
+        {"mnuInvoiceEntryRoundWood", "Invoice Entry (Round Wood)", "", "frmInvoiceGST14", "", "", ""},
+        {"tranmnu", " Transaction Entry", "F2", "FrmTransnew", "", "", "TRANSACTION"},
+        {"mnubnkreconsunclr", " Bank Reconciliation - Unclear", "", "FrmBankUnclear", "2.3", "", "UnClearBank"},
+        {"mnubnkreconsClr", " Bank Reconciliation -clear", "", "FrmBankClear", "2.4", "", "ClearBank"},
+        {"prnvouchmnu", "Voucher Print", "", "FrmTrAdj", "2.2", "", ""},
+        {"mnucashbook", "CashBook Register", "", "FrmLedRep", "3.10", "", ""},
+        {"mnudailyCashTran", "DailyCash Transaction", "", "FrmLedRep", "3.10", "", ""},
+        {"mnuTrading", "Trading A/C", "", "FinalRep", "", "Tradsim", ""},
+        {"mnupandl", "&Profit and Loss", "", "FinalRep", "", "P&Lsim", ""},
+        {"mnubalnce", "Simple", "", "FinalRep", "", "Balsim", ""},
+        {"postingmnu", "&Posting", "", "WaitFrm", "", "DataPost", ""},
+        {"yearendmnu", "&Year-End ", "", "YearEnd", "6.5", "YearEnd", ""},
+        {"paraentmnu", "&Para Entry", "", "FrmPara", "6.6", "ParaEnt", "Para Entry"},
+        {"passwordmnu", "&Password", "", "Rights", "6.7.6", "PassChange", "mPassword"},
+        {"usermnu", "&User Rights", "", "Rights", "6.7.7", "UserRights", "User Rights"},
+        {"mnucolorset", "Colour Set", "", "FrmColorSet", "", "", ""},
+    };
+    for (const Row &r : rows) {
+        const Menu_Entry *e = Find_Menu_Entry(r.control);
+        ASSERT_NE(e, nullptr) << r.control;
+        EXPECT_EQ(e->caption, r.caption) << r.control;
+        EXPECT_EQ(e->shortcut, r.shortcut) << r.control;
+        EXPECT_EQ(e->window, r.window) << r.control;
+        EXPECT_EQ(e->rights, r.rights) << r.control;
+        EXPECT_EQ(e->lockKey, r.lock) << r.control;
+        EXPECT_EQ(e->registerKey, r.reg) << r.control;
+    }
+    QStringList top;
+    for (const Menu_Entry &e : Main_Menu_Tree())
+        top << e.caption;
+    EXPECT_EQ(top, QStringList({"&Master Entry", "Trading &Entry", "GST Trading Entry", "&Account Entry",
+                                "Account &Report", "&Trading Reports", "&Utility", "E&xit System"}));
+}
+
+TEST(MainWindow, CaptionStatusBarAndMenusBeforeAndAfterLaunchersAreRegistered)
+{
+    test::Use_Test_Databases();
+    Company_Name = QStringLiteral("  Sagar Timbers  ");
+    Year_Start_Date = QStringLiteral("01/04/2024");
+    Year_End_Date = QStringLiteral("31/03/2025");
+    MySql_Server = QStringLiteral("10.0.0.5");
+    Set_App_Short_Date_Format(QStringLiteral("dd/MM/yyyy"));
+    MDIForm1 main;
+    const QString head = QStringLiteral("Sagar Timbers -  01/04/2024 To 31/03/2025    [  IP - 10.0.0.5   ]   Login Time :");
+    EXPECT_TRUE(main.windowTitle().startsWith(head)) << main.windowTitle().toStdString();
+    EXPECT_EQ(main.windowTitle().size(), head.size() + 19);
+    Company_Name.clear();
+    Year_Start_Date.clear();
+    Year_End_Date.clear();
+
+    EXPECT_EQ(main.statusBar()->objectName(), "StatusBar1");
+    EXPECT_EQ(main.Date_Panel->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+
+    QStringList bar;
+    for (QAction *a : main.menuBar()->actions())
+        bar << a->text();
+    EXPECT_EQ(bar.last(), "E&xit System");
+    EXPECT_EQ(bar.size(), 8);
+
+    // Own utilities are always there; windows of other subsystems wait for a launcher.
+    for (const char *c : {"mnuDatabase", "MnuOpenLock", "backupmnu", "mnucolorset", "exitmnu", "MnuExit"})
+        EXPECT_TRUE(main.Menu_Action(c)->isEnabled()) << c;
+    QAction *invoice = main.Menu_Action("mnuInvoiceEntryRoundWood");
+    ASSERT_NE(invoice, nullptr);
+    EXPECT_FALSE(invoice->isEnabled());
+    EXPECT_EQ(main.Menu_Action("tranmnu")->shortcut(), QKeySequence("F2"));
+    EXPECT_EQ(main.Menu_Action("mnuItemMasetr")->shortcut(), QKeySequence("Ctrl+I"));
+    Register_Menu_Window("frmInvoiceGST14", [] {});
+    main.Refresh_Menu_State();
+    EXPECT_TRUE(invoice->isEnabled());
+    Register_Menu_Window("frmInvoiceGST14", nullptr);
+    main.Refresh_Menu_State();
+    EXPECT_FALSE(invoice->isEnabled());
+    // The balance update needs both the picker and the grid editor.
+    EXPECT_EQ(main.Menu_Action("mnumulbalupdate")->isEnabled(),
+              Menu_Window_Registered("SelectedHelpXarray") && Menu_Window_Registered("FrmComMas"));
+}
+
+TEST(MainWindow, LoadRunsTheStartWithCallCodeThirteen)
+{
+    test::Use_Test_Databases();
+    int seen = -1;
+    Register_Main_Window_Start([&seen] { seen = Call_Code; });
+    Call_Code = 0;
+    MDIForm1 main;
+    main.MDIForm_Load();
+    EXPECT_EQ(seen, 13);
+    Register_Main_Window_Start(nullptr);
+}
+
+TEST_F(MenuGate, RefusedRightsOpenNothingAndWriteNoRegisterRow)
+{
+    Log_In_User("ALPHA", {{"1.4", 0}});
+    Watch("FrmGroupMaster");
+    test::Box_Answers boxes;
+    EXPECT_EQ(Menu_Gate(Entry("groupmast")), Gate_Result::No_Rights);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(Register_Rows(), 0);
+    EXPECT_EQ(Lock_Holder("Group"), "0:");
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry.......You Have No Rights .........");
+}
+
+TEST_F(MenuGate, OpensWithLockAndRegisterHeldAndReleasesBothOnClose)
+{
+    Log_In_User("ALPHA", {{"1.4", 1}});
+    QString holderInside;
+    qint64 rowsInside = -1;
+    Watch("FrmGroupMaster", [&] {
+        holderInside = Lock_Holder("Group");
+        rowsInside = Register_Rows();
+    });
+    test::Box_Answers boxes;
+    EXPECT_EQ(Menu_Gate(Entry("groupmast")), Gate_Result::Opened);
+    EXPECT_EQ(opened, QStringList{"FrmGroupMaster"});
+    EXPECT_EQ(holderInside, "1:ALPHA");
+    EXPECT_EQ(rowsInside, 1);
+    EXPECT_EQ(Register_Rows(), 0);
+    EXPECT_EQ(Lock_Holder("Group").left(1), "0");
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+TEST_F(MenuGate, HeldJobLockRefusesWithTheHoldersName)
+{
+    Log_In_User("ALPHA", {});
+    other.exec("UPDATE locktable SET fd_lock = 1, mUser = 'BETA' WHERE FormName = 'Document'");
+    Watch("FrmDoc");
+    test::Box_Answers boxes;
+    EXPECT_EQ(Menu_Gate(Entry("DocMenu")), Gate_Result::Lock_Held);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry.... BETA Exists in the Same Entry !!!");
+    EXPECT_EQ(boxes.calls()[0].style & 0x70, vbInformation);
+    EXPECT_EQ(boxes.calls()[0].title, "Velmora");
+    EXPECT_EQ(Lock_Holder("Document"), "1:BETA"); // someone else's lock stays
+    EXPECT_EQ(Register_Rows(), 0);
+}
+
+TEST_F(MenuGate, BusyWhileDataPostIsHeldReleasesTheEntrysOwnLock)
+{
+    Log_In_User("ALPHA", {});
+    other.exec("UPDATE locktable SET fd_lock = 1, mUser = 'POSTER' WHERE FormName = 'DataPost'");
+    Watch("FrmPara");
+    Watch("FrmTransnew");
+    Watch("frmInvoiceGST11");
+    test::Box_Answers boxes;
+    EXPECT_EQ(Menu_Gate(Entry("paraentmnu")), Gate_Result::Busy);
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.lastPrompt(), "Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait");
+    EXPECT_EQ(boxes.calls()[0].style & 0x70, vbInformation);
+    EXPECT_EQ(Lock_Holder("ParaEnt").left(1), "0"); // another user can take it now
+    EXPECT_EQ(Register_Rows(), 0);
+
+    EXPECT_EQ(Menu_Gate(Entry("tranmnu")), Gate_Result::Busy);
+    // An entry without a register key still opens.
+    EXPECT_EQ(Menu_Gate(Entry("mnuInvoiceEntryGST")), Gate_Result::Opened);
+    EXPECT_EQ(opened, QStringList{"frmInvoiceGST11"});
+}
+
+TEST_F(MenuGate, RequestGlobalsAreSetBeforeTheWindowOpens)
+{
+    QString mode;
+    int sub = -1;
+    Watch("FrmReport", [&] {
+        mode = Report_Mode;
+        sub = Report_Sub_Mode;
+    });
+    Report_Sub_Mode = 0;
+    Menu_Gate(Entry("mnuSalesRegister1"));
+    EXPECT_EQ(mode, "PurchaseRegister");
+    EXPECT_EQ(sub, 2);
+    Menu_Gate(Entry("mnuGSTReports")); // leaves the sub mode as it was
+    EXPECT_EQ(mode, "GSTReports");
+    EXPECT_EQ(sub, 2);
+
+    struct Seen { QString key, conn, table, title, sql; int simple; };
+    Seen seen;
+    Watch("FrmComMas", [&] { seen = {Com_Mas_Key, Com_Mas_Conn, Com_Mas_Table, Report_Key, List_Sql, Com_Mas_Simple}; });
+    Menu_Gate(Entry("mnuStMaster"));
+    EXPECT_EQ(seen.key, "stationmaster");
+    EXPECT_EQ(seen.conn, "Conn");
+    EXPECT_EQ(seen.table, "station");
+    EXPECT_EQ(seen.title, "station Master");
+    EXPECT_EQ(seen.sql, "Select Autotrno,Name from station order by Name");
+    EXPECT_EQ(seen.simple, 1);
+    EXPECT_EQ(Com_Mas_Simple, 0); // through the simple-master path
+
+    Com_Mas_Key = "left";
+    Com_Mas_Simple = 5;
+    Menu_Gate(Entry("mnuItemGroupMaster"));
+    EXPECT_EQ(seen.key, "left");
+    EXPECT_EQ(seen.simple, 5);
+    EXPECT_EQ(seen.table, "itemgroupmaster");
+    EXPECT_EQ(Com_Mas_Simple, 5); // opened directly: nothing reset
+
+    Watch("FinalRep");
+    Menu_Gate(Entry("mnuOpening"));
+    EXPECT_EQ(Report_Key, "Trial");
+    EXPECT_EQ(Report_Mode, "Trial");
+    Com_Mas_Key.clear();
+    Com_Mas_Simple = 0;
+}
+
+TEST_F(MenuGate, UnregisteredWindowOpensNothing)
+{
+    Register_Menu_Window("FrmLedRep", nullptr);
+    test::Box_Answers boxes;
+    EXPECT_EQ(Menu_Gate(Entry("mnugeneralledger")), Gate_Result::Not_Available);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+TEST_F(MenuGate, TopLevelMenuAsksItsRightsButOpensAllTheSame)
+{
+    Log_In_User("ALPHA", {{"1", 0}});
+    MDIForm1 main;
+    test::Box_Answers boxes;
+    emit main.Menu_Of("Master")->aboutToShow();
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry.......You Have No Rights .........");
+    Watch("CompanyMast");
+    EXPECT_EQ(Menu_Gate(Entry("mnucompanymasters")), Gate_Result::Opened);
+}
+
+TEST_F(MenuGate, CancelledGroupPickerLeavesNoRegisterRowOrLock)
+{
+    Branch_Str = "#";
+    Common_Conn.exec("UPDATE Category SET branchstr = CONCAT(IFNULL(branchstr,''), '#')");
+    bool editor = false;
+    int searchCol = -1;
+    Watch("SelectedHelpXarray", [&] {
+        searchCol = Help_Search_Col;
+        EXPECT_EQ(Help_Kind, "CATEGORY");
+        EXPECT_EQ(Register_Rows(), 1);
+        EXPECT_EQ(Lock_Holder("LedMul"), "1:ALPHA");
+        Entry_Mode = "Cancel";
+    });
+    Watch("FrmComMas", [&] { editor = true; });
+    test::Box_Answers boxes;
+    Multiple_Balance_Update();
+    EXPECT_EQ(searchCol, 2);
+    EXPECT_FALSE(editor);
+    EXPECT_EQ(Register_Rows(), 0);
+    EXPECT_EQ(Lock_Holder("LedMul").left(1), "0");
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM Category WHERE branchstr LIKE '%#%'").toInt(), 0);
+
+    // A confirmed pick opens the editor over the ledgers of the marked groups.
+    Watch("SelectedHelpXarray", [&] { Entry_Mode = ""; });
+    Multiple_Balance_Update();
+    EXPECT_TRUE(editor);
+    EXPECT_EQ(Com_Mas_Table, "master");
+    EXPECT_TRUE(List_Sql.contains(Common_Db_Name + ".Category AS c")) << List_Sql.toStdString();
+    EXPECT_TRUE(List_Sql.endsWith("c.branchstr like '%#%'  ORDER BY Ac_Code"));
+}
+
+TEST_F(MenuGate, ExitEndsTheProgramAfterTheWindowAndBackupDoesNot)
+{
+    QVector<int> codes;
+    int ended = 0;
+    Watch("frmExit", [&] { codes << Call_Code; });
+    auto keep = End_Program;
+    End_Program = [&ended] { ++ended; };
+    test::Box_Answers boxes; // the date format put back may report
+    Menu_Gate(Entry("backupmnu"));
+    EXPECT_EQ(ended, 0);
+    Menu_Gate(Entry("MnuExit"));
+    EXPECT_EQ(ended, 1);
+    Menu_Gate(Entry("exitmnu"));
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(codes, (QVector<int>{32, 31, 31}));
+    End_Program = keep;
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include "core/session.h"
+#include "core/settings.h"
+#include "mainwin/upgrade.h"
+#include "schema/create.h"
+#include "support/testdb.h"
+
+#include <QMap>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The columns the upgrade adds, per database kind, as they are dropped to
+// make an "old" database.
+const QMap<QString, QStringList> &Year_Added()
+{
+    static const QMap<QString, QStringList> m = {
+        {"Inv_Mast", {"NetQty", "EntryMode", "Consignee", "C_Add1", "C_Add2", "C_Add3", "SupplyDate", "TranMode"}},
+        {"Master", {"RegistrationType", "GSTNo", "AaDharNo", "StateCode"}},
+        {"formmast", {"TPer4", "Disp_Name4", "Party_Autotrno3"}},
+        {"ItemMaster", {"GSTAuto", "ItemTyPe", "HSNNo"}},
+        {"Inv_Sub", {"Amount1", "TaxAuto", "Rate1", "TaxPer", "TaxAmt", "TaxPer1", "TaxAmt1", "TaxPer2", "TaxAmt2",
+                     "TaxPer3", "TaxAmt3", "NetAmount"}},
+        {"Pur_Mast", {"EntryMode", "BillMode", "Consignee", "C_Add1", "C_Add2", "C_Add3", "SupplyDate"}},
+        {"Pur_Sub", {"Amount1", "TaxAuto", "Rate1", "TaxPer", "TaxAmt", "TaxPer1", "TaxAmt1", "TaxPer2", "TaxAmt2",
+                     "TaxPer3", "TaxAmt3", "NetAmount", "CFT"}},
+    };
+    return m;
+}
+
+const QStringList Common_Added = {"GSTNo", "AadharNo", "CGSTAuto", "SGSTAuto", "IGSTAuto", "CessAuto", "TCNo1", "TCNO2",
+                                  "TCNO3", "TCNO4", "TCNo5", "TCNo6", "HomeState", "StateCode"};
+
+QStringList Columns(db::Connection &conn, const QString &table)
+{
+    QStringList names;
+    db::Recordset rs = conn.execute("SHOW COLUMNS FROM `" + table + "`");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        names << db::Recordset::toText(rs.value(0)).toLower();
+    return names;
+}
+
+void Drop_Columns(db::Connection &conn, const QString &table, const QStringList &columns)
+{
+    QStringList clauses;
+    for (const QString &c : columns)
+        clauses << "DROP COLUMN `" + c + "`";
+    conn.exec("ALTER TABLE `" + table + "` " + clauses.join(", "));
+}
+
+// Every table's CREATE text, to see that a run changed nothing.
+QMap<QString, QString> Layout(db::Connection &conn)
+{
+    QMap<QString, QString> m;
+    db::Recordset tables = conn.execute("SHOW TABLES");
+    for (tables.moveFirst(); !tables.eof(); tables.moveNext()) {
+        const QString t = db::Recordset::toText(tables.value(0));
+        db::Recordset c = conn.execute("SHOW CREATE TABLE `" + t + "`");
+        m.insert(t, db::Recordset::toText(c.value(1)).remove(QRegularExpression(" AUTO_INCREMENT=\\d+")));
+    }
+    return m;
+}
+
+TEST(SchemaUpgrade, OldDatabasesGetEveryColumnInPlaceAndASecondRunChangesNothing)
+{
+    test::Use_Test_Databases();
+    const QString templ = schema::Template_Db_Name_For(test::Suffix());
+    const QString year1 = "yup1" + test::Suffix();
+    const QString year2 = "yup2" + test::Suffix();
+    for (const QString &name : {year1, year2}) {
+        Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
+        Server_Conn.exec("CREATE DATABASE `" + name + "`");
+        db::Connection c;
+        c.open(test::Server_Params(name));
+        schema::Create_Tables(c, schema::Kind::Year);
+    }
+
+    // The declared layouts, then "old" databases: the template and the first
+    // year lack every added column and table; the second already has one
+    // column of a multi-column statement and one of the tables.
+    db::Connection t;
+    t.open(test::Server_Params(templ));
+    QMap<QString, QStringList> declared;
+    for (const QString &table : Year_Added().keys())
+        declared[table] = Columns(t, table);
+    declared["PurMast"] = Columns(t, "PurMast");
+    declared["PurSub"] = Columns(t, "PurSub");
+    const QStringList declaredMycomp = Columns(Common_Conn, "mycomp");
+    const QStringList declaredFinalRepo = Columns(Common_Conn, "FinalRepo");
+
+    for (const QString &name : {templ, year1, year2}) {
+        db::Connection c;
+        c.open(test::Server_Params(name));
+        for (auto it = Year_Added().cbegin(); it != Year_Added().cend(); ++it) {
+            QStringList drop = it.value();
+            if (name == year2 && it.key() == "Inv_Sub")
+                drop.removeAll("TaxPer");
+            Drop_Columns(c, it.key(), drop);
+        }
+        c.exec("DROP TABLE PurSub");
+        if (name != year2)
+            c.exec("DROP TABLE PurMast");
+    }
+    Drop_Columns(Common_Conn, "mycomp", Common_Added);
+    Common_Conn.exec("DROP TABLE FinalRepo");
+    Common_Conn.exec("UPDATE Category SET Annex = 0");
+
+    QStringList others;
+    {
+        db::Recordset rs = Common_Conn.execute("show databases like '%" + test::Suffix() + "'");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const QString n = db::Recordset::toText(rs.value(0));
+            if (n.toLower() != Common_Db_Name.toLower())
+                others << n;
+        }
+    }
+    ASSERT_TRUE(others.contains(templ, Qt::CaseInsensitive));
+
+    auto expectMessages = [&](const test::Box_Answers &boxes) {
+        QStringList prompts;
+        for (const Msg_Box_Call &c : boxes.calls())
+            prompts << c.prompt;
+        QStringList expected;
+        for (const QString &n : others)
+            expected << n + " Updation Completed";
+        expected << "Completed ....";
+        EXPECT_EQ(prompts, expected) << prompts.join(" | ").toStdString();
+        ASSERT_FALSE(boxes.calls().isEmpty());
+        EXPECT_EQ(boxes.calls().first().style & 0x70, vbInformation);
+        EXPECT_EQ(boxes.calls().last().title, "Velmora");
+    };
+
+    {
+        test::Box_Answers boxes;
+        Update_Database();
+        expectMessages(boxes);
+    }
+    for (const QString &name : {templ, year1, year2}) {
+        db::Connection c;
+        c.open(test::Server_Params(name));
+        for (auto it = declared.cbegin(); it != declared.cend(); ++it)
+            EXPECT_EQ(Columns(c, it.key()), it.value()) << name.toStdString() << " " << it.key().toStdString();
+        const QStringList master = Columns(c, "Master");
+        const int vat = master.indexOf("vat_no");
+        ASSERT_GE(vat, 0);
+        EXPECT_EQ(master.mid(vat, 4), QStringList({"vat_no", "aadharno", "gstno", "registrationtype"}));
+        EXPECT_EQ(Columns(c, "Pur_Mast").mid(0, 3), QStringList({"autotrno", "billmode", "entrymode"}));
+        EXPECT_EQ(c.scalar("SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'pursub'")
+                      .toString(),
+                  "InnoDB");
+    }
+    EXPECT_EQ(Columns(Common_Conn, "mycomp"), declaredMycomp);
+    EXPECT_EQ(Columns(Common_Conn, "FinalRepo"), declaredFinalRepo);
+    // The Annex column was there: the users' marks are left alone.
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM Category WHERE Annex <> 0").toInt(), 0);
+
+    // A second run changes no layout and says the same.
+    QMap<QString, QMap<QString, QString>> before;
+    for (const QString &name : others + QStringList{Common_Db_Name}) {
+        db::Connection c;
+        c.open(test::Server_Params(name));
+        before[name] = Layout(c);
+    }
+    {
+        test::Box_Answers boxes;
+        Update_Database();
+        expectMessages(boxes);
+    }
+    for (const QString &name : others + QStringList{Common_Db_Name}) {
+        db::Connection c;
+        c.open(test::Server_Params(name));
+        EXPECT_EQ(Layout(c), before[name]) << name.toStdString();
+    }
+}
+
+TEST(SchemaUpgrade, AnnexMarksAreSetOnlyWhenTheColumnIsNew)
+{
+    test::Use_Test_Databases();
+    Common_Conn.exec("ALTER TABLE Category DROP COLUMN Annex");
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    const int groups = Common_Conn.scalar("SELECT COUNT(*) FROM Category").toInt();
+    EXPECT_GT(groups, 0);
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM Category WHERE Annex = 1").toInt(), groups);
+    Common_Conn.exec("UPDATE Category SET Annex = 0 WHERE Autotrno = (SELECT MIN(Autotrno) FROM (SELECT Autotrno FROM Category) x)");
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM Category WHERE Annex = 1").toInt(), groups - 1);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+TEST(SchemaUpgrade, OtherErrorsAreReportedAndTheWalkGoesOn)
+{
+    test::Use_Test_Databases();
+    const QString name = "ybroken" + test::Suffix();
+    Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
+    Server_Conn.exec("CREATE DATABASE `" + name + "`");
+    db::Connection c;
+    c.open(test::Server_Params(name));
+    schema::Create_Tables(c, schema::Kind::Year);
+    c.exec("DROP TABLE formmast");
+    c.exec("ALTER TABLE Master DROP COLUMN AaDharNo");
+    test::Box_Answers boxes;
+    EXPECT_FALSE(Upgrade_Year_Database(c));
+    // One report per statement on the missing table; the others ran.
+    int reports = 0;
+    for (const Msg_Box_Call &call : boxes.calls()) {
+        EXPECT_TRUE(call.prompt.contains("formmast", Qt::CaseInsensitive)) << call.prompt.toStdString();
+        ++reports;
+    }
+    EXPECT_EQ(reports, 3);
+    EXPECT_TRUE(Columns(c, "Master").contains("aadharno"));
+    Server_Conn.exec("DROP DATABASE `" + name + "`");
+}
+
+} // namespace
