@@ -1,3 +1,4 @@
+#include "app/launchers.h"
 #include "core/frmLogin.h"
 #include "core/startup.h"
 #include "mainwin/MDIForm1.h"
@@ -8,6 +9,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Velmora"));
+    Register_Launchers();
     Open_Main_Window = [] { Show_Main_Window(); };
     if (!Main())
         return 0;

@@ -405,6 +405,8 @@ QVector<Menu_Entry> Build_Tree()
         Item(QStringLiteral("Adjust Transaction"), QStringLiteral("mnuAdjustTran"), QStringLiteral("FrmTrAdj"))
             .req(Mode(QStringLiteral("AdjustTran"))),
         Item(QStringLiteral("Colour Set"), QStringLiteral("mnucolorset"), QStringLiteral("FrmColorSet")),
+        // The year-lock window has no entry of its own in the tree; it lives here.
+        Item(QStringLiteral("Year &Lock"), QStringLiteral("mnuYearLock"), QStringLiteral("YearLock")),
     }, QStringLiteral("6"));
 
     // "E&xit System": no submenu, runs the exit at once.

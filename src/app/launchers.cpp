@@ -1,0 +1,90 @@
+#include "app/launchers.h"
+
+#include "company/CompanyMast.h"
+#include "company/CompanySet.h"
+#include "company/YearLock.h"
+#include "company/years.h"
+#include "core/Rights.h"
+#include "lookup/SelectedHelpXarray.h"
+#include "mainwin/MDIForm1.h"
+#include "mainwin/menutree.h"
+#include "masters/FrmGroupMaster.h"
+#include "masters/FrmLedgerMas.h"
+#include "masters/request.h"
+#include "reports/request.h"
+
+#include <QApplication>
+
+namespace {
+
+MDIForm1 *Main_Window()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<MDIForm1 *>(w))
+            return main;
+    return nullptr;
+}
+
+// The chooser; "Company &Set" leaves it open beside the main window.
+void Show_Chooser(bool modal)
+{
+    auto *chooser = new CompanySet(Main_Window());
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    if (modal)
+        chooser->exec();
+    else
+        chooser->show();
+}
+
+} // namespace
+
+void Register_Launchers()
+{
+    Register_Menu_Window(QStringLiteral("Rights"), [] {
+        Rights w(Main_Window());
+        w.exec();
+    });
+    Register_Menu_Window(QStringLiteral("FrmLedgerMas"), [] {
+        FrmLedgerMas w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    Register_Menu_Window(QStringLiteral("FrmGroupMaster"), [] {
+        FrmGroupMaster w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    Register_Menu_Window(QStringLiteral("FrmComMas"), [] { Show_Com_Mas(); });
+    Register_Menu_Window(QStringLiteral("SelectedHelpXarray"), [] {
+        SelectedHelpXarray w(Main_Window());
+        w.Show_Modal();
+    });
+    Register_Menu_Window(QStringLiteral("CompanyMast"), [] {
+        CompanyMast w(Main_Window());
+        w.exec();
+    });
+    Register_Menu_Window(QStringLiteral("CompanySet"), [] { Show_Chooser(false); });
+    Register_Menu_Window(QStringLiteral("YearLock"), [] {
+        YearLock w(Main_Window());
+        w.exec();
+    });
+
+    // After login: the chooser, or the company master while there is no company.
+    Register_Main_Window_Start([] {
+        Call_Code = 13;
+        bool noCompany = false;
+        {
+            CompanySet chooser(Main_Window());
+            chooser.exec();
+            noCompany = chooser.RecSet.recordCount() == 0;
+        }
+        if (noCompany) {
+            CompanyMast master(Main_Window());
+            master.exec();
+        }
+    });
+    Set_Year_Opened_Handler([] {
+        if (MDIForm1 *main = Main_Window())
+            main->setWindowTitle(Open_Year_Caption());
+    });
+}
