@@ -1,22 +1,12 @@
 #include "core/rightsgate.h"
 
 #include "core/session.h"
+#include "core/settings.h"
 #include "platform/msgbox.h"
 
 namespace {
 
 const int Password_Shift = 3;
-
-QString Shift_Printable(const QString &text, int amount)
-{
-    QString out = text;
-    for (QChar &ch : out) {
-        ushort c = ch.unicode();
-        if (c >= 32 && c <= 126)
-            ch = QChar(ushort(32 + ((c - 32 + amount) % 95 + 95) % 95));
-    }
-    return out;
-}
 
 } // namespace
 

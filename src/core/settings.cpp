@@ -37,16 +37,6 @@ int Shift_Of(int mode)
     }
 }
 
-QString Shift(const QString &text, int amount)
-{
-    QString out = text;
-    for (QChar &ch : out) {
-        ushort c = ch.unicode();
-        if (c >= 32 && c <= 126)
-            ch = QChar(ushort(32 + ((c - 32 + amount) % 95 + 95) % 95));
-    }
-    return out;
-}
 
 bool Sixth_Is_Y(const QString &plain)
 {
@@ -59,12 +49,23 @@ bool Sixth_Is_Y(const QString &plain)
 
 QString Unscramble_Ini_Value(const QString &stored, int mode)
 {
-    return Shift(stored, -Shift_Of(mode));
+    return Shift_Printable(stored, -Shift_Of(mode));
 }
 
 QString Scramble_Ini_Value(const QString &plain, int mode)
 {
-    return Shift(plain, Shift_Of(mode));
+    return Shift_Printable(plain, Shift_Of(mode));
+}
+
+QString Shift_Printable(const QString &text, int amount)
+{
+    QString out = text;
+    for (QChar &ch : out) {
+        ushort c = ch.unicode();
+        if (c >= 32 && c <= 126)
+            ch = QChar(ushort(32 + ((c - 32 + amount) % 95 + 95) % 95));
+    }
+    return out;
 }
 
 qint32 To_Long(const QString &text)

@@ -33,6 +33,10 @@ void Read_Settings();
 QString Unscramble_Ini_Value(const QString &stored, int mode);
 QString Scramble_Ini_Value(const QString &plain, int mode);
 
+// Shifts each printable character by the amount, wrapping within the
+// printable range; other characters stay. Stored passwords use it too.
+QString Shift_Printable(const QString &text, int amount);
+
 // A whole number as the system converts text to a 32-bit integer: numeric
 // text rounded half to even; raises "Type mismatch" or "Overflow".
 qint32 To_Long(const QString &text);
