@@ -18,6 +18,11 @@ void Set_Msg_Box_Handler(Msg_Box_Handler handler)
     Handler() = std::move(handler);
 }
 
+Msg_Box_Handler Current_Msg_Box_Handler()
+{
+    return Handler();
+}
+
 int Msg_Box(const QString &prompt, int style, const QString &title)
 {
     Msg_Box_Call call;

@@ -56,3 +56,4 @@ QString Input_Box(const QString &prompt, const QString &title = QString(), const
 // returns the button; for an input box it sets *text and returns vbOK or vbCancel.
 using Msg_Box_Handler = std::function<int(const Msg_Box_Call &call, QString *text)>;
 void Set_Msg_Box_Handler(Msg_Box_Handler handler);
+Msg_Box_Handler Current_Msg_Box_Handler();

@@ -67,7 +67,7 @@ void Drop_Test_Databases()
     }
 }
 
-Box_Answers::Box_Answers()
+Box_Answers::Box_Answers() : m_previous(Current_Msg_Box_Handler())
 {
     Set_Msg_Box_Handler([this](const Msg_Box_Call &call, QString *text) {
         m_calls << call;
@@ -90,7 +90,7 @@ Box_Answers::Box_Answers()
 
 Box_Answers::~Box_Answers()
 {
-    Set_Msg_Box_Handler(nullptr);
+    Set_Msg_Box_Handler(m_previous);
 }
 
 QString Temp_Folder()

@@ -42,6 +42,7 @@ private:
     QVector<Msg_Box_Call> m_calls;
     QList<int> m_answers;
     QList<QString> m_inputs;
+    Msg_Box_Handler m_previous; // put back on destruction, so answerers can nest
 };
 
 // A scratch folder removed when the program ends.
