@@ -3,7 +3,9 @@
 #include "core/frmLogin.h"
 #include "core/rightsgate.h"
 #include "core/session.h"
+#include "lookup/request.h"
 #include "platform/msgbox.h"
+#include "records/formsetup.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -31,6 +33,20 @@ void Paint_Box(QLineEdit *box, const QColor &colour)
 QString Unscrambled(const QVariant &stored)
 {
     return stored.isValid() && !stored.isNull() ? Decript(stored.toString()) : QString();
+}
+
+// Both modes pick the user from the same list of names.
+void Ask_For_User()
+{
+    Help_Sql = QStringLiteral("SELECT mUser,autotrno from UserPass ");
+    Help_Field1 = QStringLiteral("mUser");
+    Help_Value1 = QStringLiteral("USER Master");
+    Help_Field2 = QStringLiteral("Autotrno");
+    Help_Value2 = QString();
+    Help_Kind = QStringLiteral("HELPGRID");
+    Help_Conn = QStringLiteral("Conn");
+    Help_Search_Col = 0;
+    Show_Selected_Help_Filter();
 }
 
 QFrame *Make_Frame(QWidget *parent, const char *name, QLineEdit **boxes, QLabel **labels, int count,
@@ -116,6 +132,7 @@ Rights::Rights(QWidget *parent) : QDialog(parent)
             TDBPara->setCurrentCell(row, Flag_Column);
     });
 
+    Set_Form_Controls(this, true, false, false);
     m_users = Common_Conn.execute(QStringLiteral("Select * from UserPass "));
     Try_Count = 0;
 
@@ -208,8 +225,11 @@ void Rights::Text1_Enter(int index)
         Text1[2]->setFocus();
         return;
     case 2:
-        // An empty box would open the user picker; without a pick nothing changes.
-        if (box->text().isEmpty() || m_users.isEmpty())
+        if (box->text().isEmpty()) {
+            Text1_Pick_User();
+            return;
+        }
+        if (m_users.isEmpty())
             return;
         if (!Find_User(box->text())) {
             Msg_Box(QStringLiteral("Invalid User Enter Again Or... Press <F10>........"), vbOKOnly);
@@ -289,7 +309,11 @@ void Rights::Text2_Enter(int index)
         Text2[2]->setFocus();
         return;
     case 2:
-        if (box->text().isEmpty() || m_users.isEmpty())
+        if (box->text().isEmpty()) {
+            Text2_Pick_User();
+            return;
+        }
+        if (m_users.isEmpty())
             return;
         if (Find_User(box->text())) {
             Target_User = m_users.value(QStringLiteral("AutotrNo")).toInt();
@@ -310,6 +334,41 @@ void Rights::Text2_Enter(int index)
     default:
         return;
     }
+}
+
+void Rights::Text1_Pick_User()
+{
+    if (!Admin_Flag)
+        return;
+    Ask_For_User();
+    if (Help_Value1.isEmpty())
+        return;
+    bool ok = false;
+    const qint32 id = Help_Value2.toInt(&ok);
+    if (!ok)
+        return;
+    Target_User = id;
+    Text1[2]->setText(Help_Value1);
+    // A picked user is not asked his old password; a box still showing from
+    // a user typed before would otherwise hold O.K. back against his.
+    Text1_Label[3]->hide();
+    Text1[3]->hide();
+    Text1[3]->clear();
+    m_oldPassChecked = true;
+    for (int i : {4, 5})
+        Show(Text1_Label[i], Text1[i]);
+    Text1[4]->setFocus();
+}
+
+void Rights::Text2_Pick_User()
+{
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore { ~Restore() { QApplication::restoreOverrideCursor(); } } restore;
+        Ask_For_User();
+    }
+    Text2[2]->setText(Help_Value1);
+    Text2[2]->setFocus();
 }
 
 void Rights::Create_User(const QString &name)
@@ -474,6 +533,15 @@ bool Rights::eventFilter(QObject *watched, QEvent *event)
             case Qt::Key_Y: TDBPara_Set_Flag(1); return true;
             case Qt::Key_N: TDBPara_Set_Flag(0); return true;
             default: break;
+            }
+        } else if (key == Qt::Key_F10) {
+            if (watched == Text1[2]) {
+                Text1_Pick_User();
+                return true;
+            }
+            if (watched == Text2[2]) {
+                Text2_Pick_User();
+                return true;
             }
         } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             for (int i = 0; i < 6; ++i)

@@ -38,6 +38,8 @@ public:
 
     void Text1_Enter(int index);
     void Text2_Enter(int index);
+    void Text1_Pick_User(); // F10 in the user box of "Pass"
+    void Text2_Pick_User(); // F10 in the user box of "Rights"
     void TDBPara_Enter();             // toggles the current row's flag
     void TDBPara_Set_Flag(int value); // the Y and N keys
     void TDBPara_Escape();

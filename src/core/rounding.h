@@ -15,5 +15,7 @@ double Round_Half_Away(double value, int decimals);
 
 // A number shown in a display format of zeros with an optional decimal
 // point ("0", "0.00", "0.000"), rounded half away from zero, "." as the
-// decimal point, no group separators. A result of zero has no sign.
+// decimal point, no group separators. A result of zero has no sign. The
+// windows' pattern formatter (Format_Pattern_Number) writes it; anything
+// but zeros and one point is refused with std::invalid_argument.
 QString Format_Number(double value, const QString &pattern);

@@ -1,5 +1,6 @@
 #include "platform/numbox.h"
 
+#include "platform/decimalround.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ NumBox::NumBox(QWidget *parent) : QDoubleSpinBox(parent)
 
 QString Format_Pattern_Number(double value, const QString &pattern)
 {
-    if (pattern.trimmed().isEmpty())
+    if (pattern.trimmed().isEmpty() || !std::isfinite(value))
         return QString::number(value, 'g', 15);
     const int point = pattern.indexOf('.');
     int decimals = 0;
@@ -19,14 +20,7 @@ QString Format_Pattern_Number(double value, const QString &pattern)
         for (int i = point + 1; i < pattern.size() && (pattern[i] == '0' || pattern[i] == '#'); ++i)
             ++decimals;
     const bool grouped = pattern.left(point < 0 ? pattern.size() : point).contains(',');
-    const double scale = std::pow(10.0, decimals);
-    // Round half away from zero on the decimal digits, as the windows always have.
-    double rounded = std::round(std::abs(value) * scale + 1e-9) / scale;
-    if (value < 0)
-        rounded = -rounded;
-    if (rounded == 0)
-        rounded = 0; // no "-0.00"
-    QString text = QString::number(rounded, 'f', decimals);
+    QString text = Decimal_Digits_Text(Round_Decimal_Digits(value, decimals, Half_Rule::Away_From_Zero), decimals);
     if (grouped) {
         QString intPart = text.section('.', 0, 0);
         const bool negative = intPart.startsWith('-');

@@ -12,8 +12,10 @@ public:
 };
 
 // A number in a display pattern of the usual notation: "0.00" (two
-// decimals, no grouping), "0", "#,##0.00" (grouped). Halves round away
-// from zero. An empty pattern gives the plain number.
+// decimals, no grouping), "0", "#,##0.00" (grouped). The number is rounded
+// as written in decimal, an exact half away from zero (2.675 -> 2.68); a
+// result of zero has no sign. An empty pattern, an infinity or NaN gives
+// the plain number.
 QString Format_Pattern_Number(double value, const QString &pattern);
 
 // The number at the start of a text, blanks passed over: "12.5 kg" gives

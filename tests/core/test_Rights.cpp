@@ -3,10 +3,16 @@
 #include "core/Rights.h"
 #include "core/frmLogin.h"
 #include "core/session.h"
+#include "lookup/request.h"
+#include "platform/olecolor.h"
+#include "records/colorscheme.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -30,6 +36,49 @@ protected:
         w.Text1[box]->setText(text);
         w.Text1_Enter(box);
     }
+    static void Press_F10(QWidget *box)
+    {
+        QKeyEvent f10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+        QApplication::sendEvent(box, &f10);
+    }
+};
+
+// Stands in for the lookup window: checks the request it was given and
+// answers with a pick, or with nothing as a cancelled window does.
+class User_Picker {
+public:
+    User_Picker()
+    {
+        Set_Lookup_Window_Opener([this] {
+            ++opened;
+            EXPECT_EQ(Help_Sql, "SELECT mUser,autotrno from UserPass ");
+            EXPECT_EQ(Help_Field1, "mUser");
+            EXPECT_EQ(Help_Value1, "USER Master");
+            EXPECT_EQ(Help_Field2, "Autotrno");
+            EXPECT_EQ(Help_Value2, "");
+            EXPECT_EQ(Help_Kind, "HELPGRID");
+            EXPECT_EQ(Help_Conn, "Conn");
+            EXPECT_EQ(Help_Search_Col, 0);
+            Help_Value1 = name;
+            Help_Value2 = id;
+        });
+    }
+    ~User_Picker() { Set_Lookup_Window_Opener(nullptr); }
+    void pick(const QString &user, qint32 autotrno)
+    {
+        name = user;
+        id = QString::number(autotrno);
+    }
+    void cancel()
+    {
+        name.clear();
+        id.clear();
+    }
+    int opened = 0;
+
+private:
+    QString name;
+    QString id;
 };
 
 TEST_F(RightsWindow, OrdinaryUserChangesOnlyHisOwnPasswordAndTheLoginFollows)
@@ -271,6 +320,119 @@ TEST_F(RightsWindow, AnExistingUserIsPickedWithoutAQuestion)
     EXPECT_EQ(w.Target_User, clerk);
     ASSERT_EQ(w.TDBPara->rowCount(), 2);
     EXPECT_EQ(w.TDBPara->item(0, 2)->data(Qt::UserRole).toString(), "1.4");
+}
+
+TEST_F(RightsWindow, AdministratorPicksTheUserWithoutTheOldPasswordAndACancelChangesNothing)
+{
+    const qint32 deputy = logintest::Add_User("Deputy", "d", 2);
+    const qint32 clerk = logintest::Add_User("Clerk", "c", 0);
+    Rights_Mode = "Pass";
+    logintest::Log_In_As(1, "Admin", true);
+    test::Box_Answers boxes;
+    User_Picker picker;
+
+    // The list is offered only when the name in box 0 is an administrator's.
+    {
+        Rights w;
+        Type(w, 0, "Clerk");
+        Type(w, 1, "c");
+        Type(w, 2, "");
+        Press_F10(w.Text1[2]);
+        EXPECT_EQ(picker.opened, 0);
+        EXPECT_FALSE(w.Text1[4]->isVisibleTo(&w));
+    }
+
+    Rights w;
+    Type(w, 0, "Admin");
+    Type(w, 1, "");
+    Type(w, 2, "Deputy"); // typed: his old password is asked
+    ASSERT_TRUE(w.Text1[3]->isVisibleTo(&w));
+
+    picker.cancel();
+    Press_F10(w.Text1[2]);
+    EXPECT_EQ(picker.opened, 1);
+    EXPECT_EQ(w.Target_User, deputy);
+    EXPECT_EQ(w.Text1[2]->text(), "Deputy");
+    EXPECT_TRUE(w.Text1[3]->isVisibleTo(&w));
+    EXPECT_EQ(w.Check_Pass, "d");
+
+    picker.pick("Clerk", clerk);
+    w.Text1[2]->clear();
+    w.Text1_Enter(2); // Enter on the empty box opens the same list
+    EXPECT_EQ(picker.opened, 2);
+    EXPECT_EQ(w.Target_User, clerk);
+    EXPECT_EQ(w.Text1[2]->text(), "Clerk");
+    EXPECT_FALSE(w.Text1[3]->isVisibleTo(&w));
+    EXPECT_TRUE(w.Text1[4]->isVisibleTo(&w));
+    EXPECT_TRUE(w.Text1[5]->isVisibleTo(&w));
+    EXPECT_EQ(w.Check_Pass, "d"); // a pick leaves it alone
+    Type(w, 4, "fresh");
+    Type(w, 5, "fresh");
+    w.CmdOk_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Your Password is Sucessfully changed......");
+    EXPECT_EQ(Stored_Password(clerk), Encript("fresh"));
+    EXPECT_EQ(Decript(Stored_Password(deputy)), "d");
+}
+
+TEST_F(RightsWindow, SupervisorPicksTheUserWhoseRightsChange)
+{
+    const qint32 clerk = logintest::Add_User("Clerk", "c", 0);
+    Common_Conn.exec(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (%1,'3.1',1),(%1,'1.4',0)").arg(clerk));
+    Rights_Mode = "Rights";
+    logintest::Log_In_As(1, "Admin", true);
+    test::Box_Answers boxes;
+    User_Picker picker;
+    const int users = Common_Conn.scalar("SELECT COUNT(*) FROM UserPass").toInt();
+    Rights w;
+    w.Text2[0]->setText("Admin");
+    w.Text2_Enter(0);
+    w.Text2[1]->setText("");
+    w.Text2_Enter(1);
+
+    // Cancelled on an empty box: no question, no new user, no grid.
+    picker.cancel();
+    w.Text2_Enter(2);
+    EXPECT_EQ(picker.opened, 1);
+    EXPECT_EQ(w.Text2[2]->text(), "");
+    EXPECT_TRUE(w.Frame1->isVisibleTo(&w));
+    EXPECT_FALSE(w.Frame3->isVisibleTo(&w));
+    EXPECT_EQ(w.Target_User, 0);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM UserPass").toInt(), users);
+
+    // A pick fills the box; its Enter then loads that user's rights.
+    picker.pick("Clerk", clerk);
+    Press_F10(w.Text2[2]);
+    EXPECT_EQ(picker.opened, 2);
+    EXPECT_EQ(w.Text2[2]->text(), "Clerk");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    w.Text2_Enter(2);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    EXPECT_EQ(w.Target_User, clerk);
+    EXPECT_TRUE(w.Frame3->isVisibleTo(&w));
+    ASSERT_EQ(w.TDBPara->rowCount(), 2);
+    EXPECT_EQ(w.TDBPara->item(1, 2)->data(Qt::UserRole).toString(), "3.1");
+}
+
+TEST_F(RightsWindow, IsPaintedInTheColourSchemeAtLoad)
+{
+    const Color_Scheme_Values kept = Color_Scheme;
+    Color_Scheme = Built_In_Colors;
+    Color_Scheme.Color_Form_Back = 0x0000FF;
+    Color_Scheme.Color_Label = 0x123456;
+    Color_Scheme.Color_Text_Fore = 0x000080;
+    Color_Scheme.Color_Command_Back = 0x00FF00;
+    logintest::Log_In_As(1, "Admin", true);
+    for (const char *mode : {"Pass", "Rights"}) {
+        Rights_Mode = mode;
+        Rights w;
+        EXPECT_EQ(w.palette().color(w.backgroundRole()), QColor(255, 0, 0)) << mode;
+        EXPECT_EQ(w.Text1_Label[0]->palette().color(w.Text1_Label[0]->foregroundRole()), Ole_Color(0x123456)) << mode;
+        EXPECT_EQ(w.Text2_Label[2]->palette().color(w.Text2_Label[2]->foregroundRole()), Ole_Color(0x123456)) << mode;
+        EXPECT_EQ(w.Text2[0]->palette().color(w.Text2[0]->foregroundRole()), QColor(128, 0, 0)) << mode;
+        EXPECT_EQ(w.CmdOk->palette().color(w.CmdOk->backgroundRole()), QColor(0, 255, 0)) << mode;
+    }
+    Color_Scheme = kept;
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+#include "platform/decimalround.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool Is_Zero_Digits(const QString &digits)
+{
+    for (QChar c : digits)
+        if (c != '0')
+            return false;
+    return true;
+}
+
+} // namespace
+
+Decimal_Digits Round_Decimal_Digits(double value, int decimals, Half_Rule half)
+{
+    Decimal_Digits r;
+    if (!std::isfinite(value) || value == 0) {
+        r.scaled = QStringLiteral("0");
+        return r;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    QString s = QString::fromLatin1(buf);
+    r.negative = s.startsWith('-');
+    if (r.negative)
+        s.remove(0, 1);
+    const int ePos = s.indexOf('e');
+    const int exponent = s.mid(ePos + 1).toInt();
+    QString digits = s.left(ePos).remove('.'); // 15 significant digits
+    const int keep = exponent + 1 + decimals;  // digits standing before the cut
+    if (keep < 0) {
+        // Below half of the last kept place: nothing is left.
+        r.scaled = QStringLiteral("0");
+        r.negative = false;
+        return r;
+    }
+    if (keep >= digits.size()) {
+        r.scaled = digits + QString(keep - digits.size(), '0');
+        return r;
+    }
+    QString kept = digits.left(keep);
+    const QString dropped = digits.mid(keep);
+    bool up = false;
+    const QChar first = dropped.at(0);
+    if (first > '5') {
+        up = true;
+    } else if (first == '5') {
+        if (!Is_Zero_Digits(dropped.mid(1)))
+            up = true;
+        else if (half == Half_Rule::Away_From_Zero)
+            up = true;
+        else
+            up = !kept.isEmpty() && (kept.back().digitValue() % 2 == 1);
+    }
+    if (up) {
+        int i = kept.size() - 1;
+        while (i >= 0 && kept.at(i) == '9') {
+            kept[i] = '0';
+            --i;
+        }
+        if (i < 0)
+            kept.prepend('1');
+        else
+            kept[i] = QChar('0' + kept.at(i).digitValue() + 1);
+    }
+    if (kept.isEmpty())
+        kept = QStringLiteral("0");
+    if (Is_Zero_Digits(kept))
+        r.negative = false;
+    r.scaled = kept;
+    return r;
+}
+
+double Decimal_Digits_Value(const Decimal_Digits &rounded, int decimals)
+{
+    const QString text = (rounded.negative ? QStringLiteral("-") : QString()) + rounded.scaled + QStringLiteral("e")
+                         + QString::number(-decimals);
+    return std::strtod(text.toLatin1().constData(), nullptr);
+}
+
+QString Decimal_Digits_Text(const Decimal_Digits &rounded, int decimals)
+{
+    QString digits = rounded.scaled;
+    if (digits.size() < decimals + 1)
+        digits.prepend(QString(decimals + 1 - digits.size(), '0'));
+    const QString text =
+        decimals > 0 ? digits.left(digits.size() - decimals) + '.' + digits.right(decimals) : digits;
+    return rounded.negative ? '-' + text : text;
+}
