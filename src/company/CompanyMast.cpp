@@ -476,36 +476,37 @@ void CompanyMast::No_Record()
     RecNo->setText(QStringLiteral("No Record  "));
 }
 
-void CompanyMast::CmdFirst_Click()
+void CompanyMast::Show_Company_No(qint32 company)
 {
-    const QVariant lowest = Common_Conn.scalar(QStringLiteral("select min(autotrno) from mycomp"));
-    if (!lowest.isValid() || lowest.isNull()) {
-        Msg_Box(QStringLiteral(" No Record Found !!!!"), vbOKOnly, QString());
-        No_Record();
-        return;
-    }
-    Current_Company_No = lowest.toInt();
+    Current_Company_No = company;
     Reload_Current_Company();
     Show_Company();
     RecNo->setText(QStringLiteral("Record : ") + QString::number(Current_Company_No));
-    Set_Move_Buttons(false, false, true, true);
+}
+
+bool CompanyMast::Show_End_Company(const QString &sql)
+{
+    const QVariant end = Common_Conn.scalar(sql);
+    if (!end.isValid() || end.isNull()) {
+        Msg_Box(QStringLiteral(" No Record Found !!!!"), vbOKOnly, QString());
+        No_Record();
+        return false;
+    }
+    Show_Company_No(end.toInt());
     Entry_Mode.clear();
+    return true;
+}
+
+void CompanyMast::CmdFirst_Click()
+{
+    if (Show_End_Company(QStringLiteral("select min(autotrno) from mycomp")))
+        Set_Move_Buttons(false, false, true, true);
 }
 
 void CompanyMast::CmdLast_Click()
 {
-    const QVariant highest = Common_Conn.scalar(QStringLiteral("select max(autotrno) as a1 from mycomp"));
-    if (!highest.isValid() || highest.isNull()) {
-        Msg_Box(QStringLiteral(" No Record Found !!!!"), vbOKOnly, QString());
-        No_Record();
-        return;
-    }
-    Current_Company_No = highest.toInt();
-    Reload_Current_Company();
-    Show_Company();
-    RecNo->setText(QStringLiteral("Record : ") + QString::number(Current_Company_No));
-    Set_Move_Buttons(true, true, false, false);
-    Entry_Mode.clear();
+    if (Show_End_Company(QStringLiteral("select max(autotrno) as a1 from mycomp")))
+        Set_Move_Buttons(true, true, false, false);
 }
 
 void CompanyMast::CmdNext_Click()
@@ -527,10 +528,7 @@ void CompanyMast::CmdNext_Click()
     // The next company above the current one, stepping over deleted numbers.
     const QVariant next = Common_Conn.scalar(QStringLiteral("select min(autotrno) from mycomp where autotrno > ")
                                              + QString::number(Current_Company_No));
-    Current_Company_No = (next.isValid() && !next.isNull()) ? next.toInt() : highest;
-    Reload_Current_Company();
-    Show_Company();
-    RecNo->setText(QStringLiteral("Record : ") + QString::number(Current_Company_No));
+    Show_Company_No((next.isValid() && !next.isNull()) ? next.toInt() : highest);
     const bool atEnd = Current_Company_No >= highest;
     Set_Move_Buttons(true, true, !atEnd, !atEnd);
 }
@@ -546,10 +544,7 @@ void CompanyMast::CmdPrev_Click()
     const qint32 lowest = lowestValue.toInt();
     const QVariant prev = Common_Conn.scalar(QStringLiteral("select max(autotrno) from mycomp where autotrno < ")
                                              + QString::number(Current_Company_No));
-    Current_Company_No = (prev.isValid() && !prev.isNull()) ? prev.toInt() : lowest;
-    Reload_Current_Company();
-    Show_Company();
-    RecNo->setText(QStringLiteral("Record : ") + QString::number(Current_Company_No));
+    Show_Company_No((prev.isValid() && !prev.isNull()) ? prev.toInt() : lowest);
     const bool atStart = Current_Company_No <= lowest;
     Set_Move_Buttons(!atStart, !atStart, true, true);
 }

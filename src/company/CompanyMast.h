@@ -66,5 +66,9 @@ private:
     void Read_All();
     void Set_Move_Buttons(bool first, bool prev, bool next, bool last);
     void No_Record();
+    // Shows the company of that number with its record counter.
+    void Show_Company_No(qint32 company);
+    // First and Last: the company the statement names; none says so.
+    bool Show_End_Company(const QString &sql);
     int m_yearRows = 0;
 };

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -28,12 +27,6 @@ Lookup_Rules Filter_Rules()
     r.wideNumbers = true;
     r.tickCounterPrefix = QStringLiteral(" Selecting : ");
     return r;
-}
-
-bool Is_Named_Mode(const QString &kind)
-{
-    static const QStringList modes = {"CATEGORY", "MASTER", "ItemMaster", "ItemHelp", "PartyHelp", "VatHelp"};
-    return modes.contains(kind);
 }
 } // namespace
 
@@ -63,16 +56,6 @@ void Open_Selected_Help_Filter()
 bool SelectedHelpFilter::Is_Single_Pick() const
 {
     return Help_Kind == QLatin1String("HELPGRID");
-}
-
-void SelectedHelpFilter::Show_Modal()
-{
-    if (!Form_Load()) {
-        Form_Activate(); // an empty list cancels at once
-        return;
-    }
-    QTimer::singleShot(0, this, [this] { Form_Activate(); });
-    exec();
 }
 
 void SelectedHelpFilter::Reset_Grid_Design()
@@ -113,9 +96,7 @@ void SelectedHelpFilter::Make_Query()
     if (Is_Single_Pick()) {
         Query_Text = Help_Sql;
         Label11->setText(Help_Value1);
-        Help_Value1.clear();
-        Help_Value2.clear();
-        Help_Value3.clear();
+        Clear_Help_Values();
         FemKeys->hide();
         return;
     }
@@ -182,7 +163,7 @@ bool SelectedHelpFilter::Form_Load()
     Label2->setText(QStringLiteral("CTRL + N For Next Col\r\nCTRL + P For Prev Col"));
     Key_Col = Help_Search_Col;
     CmdAdd->setVisible(Help_Add_Allowed);
-    const bool named = Is_Named_Mode(Help_Kind);
+    const bool named = Is_Selection_Mode(Help_Kind);
     Make_Query();
     db::Connection *conn = Mode_Connection();
     if (!conn)
@@ -201,12 +182,7 @@ bool SelectedHelpFilter::Form_Load()
     }
     Grid_Setting();
     LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(Full_Array.rowCount()));
-    Label1->hide();
-    MyNum1->hide();
-    Text1->hide();
-    MyDate->hide();
-    CmdNext->setEnabled(false);
-    CmdPrev->setEnabled(false);
+    Close_Search();
     setWindowTitle(QStringLiteral("Velmora Help"));
     if (!Is_Single_Pick()) {
         Entry_Mode.clear();
@@ -229,39 +205,25 @@ void SelectedHelpFilter::Grid_Setting()
             TDBGrid1->setGridColumnCount(m);
             m_widths.resize(m);
         }
-        Full_Array.clear();
-        Full_Array.redim(n, m);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < m; ++j)
-                Full_Array.setValue(i, j, Lookup_Rs.valueAt(i, j));
-        Lookup_Rs.setPosition(n);
+        Load_Full_Array();
         for (int i = 1; i <= 7 && i < TDBGrid1->gridColumnCount(); ++i)
             TDBGrid1->column(i).visible = false;
         TDBGrid1->column(0).checkBox = false;
         TDBGrid1->column(0).alignment = Qt::AlignLeft | Qt::AlignVCenter;
         int total = 0;
         for (int j = 0; j < m; ++j) {
-            Grid_Column &c = TDBGrid1->column(j);
-            c.caption = Lookup_Rs.fieldInfo(j).name;
-            const QString upper = c.caption.toUpper();
-            const Helpgrid_Width w = Helpgrid_Column_Width(c.caption);
-            Set_Column_Width_Twips(j, w.width);
-            if (w.rightAligned)
-                c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-            c.locked = true;
+            const Helpgrid_Width w = Set_Helpgrid_Column(j);
             if (total < 12000)
                 total += w.width;
-            c.visible = true;
+            if (!TDBGrid1->column(j).visible)
+                total -= w.width;
+            const QString upper = TDBGrid1->column(j).caption.toUpper();
             if (upper == Help_Field1.toUpper() && !Help_Field1.isEmpty())
                 Field1_Col = j;
             else if (upper == Help_Field2.toUpper() && !Help_Field2.isEmpty())
                 Field2_Col = j;
             else if (upper == Help_Field3.toUpper() && !Help_Field3.isEmpty())
                 Field3_Col = j;
-            if (upper.left(8) == QLatin1String("AUTOTRNO")) {
-                c.visible = false;
-                total -= w.width;
-            }
         }
         TDBGrid1->applyColumns();
         TDBGrid1->setArray(&Full_Array);
@@ -327,16 +289,6 @@ void SelectedHelpFilter::Grid_Setting()
     Show_Tick_Count();
 }
 
-void SelectedHelpFilter::Form_Activate()
-{
-    if (Lookup_Rs.recordCount() < 1) {
-        CmdCancle_Click();
-        return;
-    }
-    Sort_Col = Search_Col = Help_Search_Col;
-    Open_Search(Search_Col);
-}
-
 void SelectedHelpFilter::Open_Search(int column)
 {
     Search_Col = column;
@@ -366,8 +318,7 @@ void SelectedHelpFilter::Open_Search(int column)
     default:
         break;
     }
-    const QString caption = column >= 0 && column < TDBGrid1->gridColumnCount() ? TDBGrid1->column(column).caption : QString();
-    Label1->setText(QStringLiteral(" ") + caption);
+    Label1->setText(QStringLiteral(" ") + Column_Caption(column));
     Label1->show();
     CmdSearch->setEnabled(true);
     CmdNext->setEnabled(false);
@@ -416,9 +367,7 @@ void SelectedHelpFilter::BtnList_Click()
     answer(Help_Field1, Field1_Col, Help_Value1);
     answer(Help_Field2, Field2_Col, Help_Value2);
     answer(Help_Field3, Field3_Col, Help_Value3);
-    Help_Field1.clear();
-    Help_Field2.clear();
-    Help_Field3.clear();
+    Clear_Help_Fields();
     End_Window(true);
 }
 
@@ -426,12 +375,8 @@ void SelectedHelpFilter::CmdCancle_Click()
 {
     if (!Is_Single_Pick())
         Entry_Mode = QStringLiteral("Cancel");
-    Help_Field1.clear();
-    Help_Field2.clear();
-    Help_Field3.clear();
-    Help_Value1.clear();
-    Help_Value2.clear();
-    Help_Value3.clear();
+    Clear_Help_Fields();
+    Clear_Help_Values();
     End_Window(false);
 }
 
@@ -447,31 +392,13 @@ void SelectedHelpFilter::CmdSearch_Click()
         Msg_Box(QStringLiteral("No Records to Search...."), vbInformation);
         return;
     }
-    const int column = TDBGrid1->col();
-    if (column < 0 || column >= Lookup_Rs.fieldCount()) {
-        Msg_Box(QStringLiteral("Select Any one Field"));
-        TDBGrid1->setFocus();
+    const int column = Chosen_Field();
+    if (column < 0)
         return;
-    }
     Search_Field_Type = QString::number(Field_Type_At(column));
     Search_Field_Name = Lookup_Rs.fieldInfo(column).name;
-    CmdSearch->setEnabled(false);
-    if (Text1->isVisible() && !Text1->text().isEmpty())
-        Search_String(QStringLiteral("MAIN"));
-    if (MyDate->isVisible()) {
-        if (!Date_Checker.IsDate(MyDate->displayText())) {
-            Msg_Box(QStringLiteral("Invalid Date"));
-            MyDate->setText(Blank_Date_Box);
-            MyDate->setFocus();
-            return;
-        }
-        MyDate->setText(Date_Check::Parse(MyDate->displayText()).toString(QStringLiteral("dd/MM/yyyy")));
-        Search_Date(QStringLiteral("MAIN"));
-    }
-    CmdPrev->setEnabled(true);
-    CmdNext->setEnabled(true);
-    Hide_Search_Boxes();
-    Label1->setText(QString());
+    if (!Run_Open_Search())
+        return;
     if (Search_Field_Name.toUpper() == QLatin1String("CT_CODE")) {
         TDBGrid1->selectColumn(column);
         CmdPrev->setEnabled(false);
@@ -479,57 +406,7 @@ void SelectedHelpFilter::CmdSearch_Click()
         CmdSearch->setEnabled(true);
         return;
     }
-    switch (Column_Class_Of(Field_Type_At(column), true)) {
-    case Column_Class::Text:
-    case Column_Class::Number:
-        Search_Kind = QStringLiteral("S");
-        Text1->show();
-        Text1->setFocus();
-        break;
-    case Column_Class::Date:
-        Search_Kind = QStringLiteral("D");
-        MyDate->show();
-        MyDate->setFocus();
-        break;
-    default:
-        break;
-    }
-    Label1->setText(QStringLiteral(" Search For ") + TDBGrid1->column(column).caption);
-    Label1->show();
-}
-
-void SelectedHelpFilter::Alt_S()
-{
-    const int column = TDBGrid1->col();
-    if (column < 0 || column >= Lookup_Rs.fieldCount()) {
-        Msg_Box(QStringLiteral("Select Any one Field"));
-        TDBGrid1->setFocus();
-        return;
-    }
-    Search_Field_Type = QString::number(Field_Type_At(column));
-    Search_Field_Name = Lookup_Rs.fieldInfo(column).name;
-    CmdPrev->setEnabled(true);
-    CmdNext->setEnabled(true);
-    Label1->hide();
-    Hide_Search_Boxes();
-    switch (Class_At(column)) {
-    case Column_Class::Text:
-    case Column_Class::Number:
-        Search_Kind = QStringLiteral("S");
-        Text1->show();
-        Text1->setFocus();
-        break;
-    case Column_Class::Date:
-        Search_Kind = QStringLiteral("D");
-        MyDate->show();
-        MyDate->setFocus();
-        break;
-    default:
-        break;
-    }
-    Label1->setText(QStringLiteral(" Search For ") + TDBGrid1->column(column).caption);
-    Label1->show();
-    Search_Col = column;
+    Show_Search_Box(column, false);
 }
 
 void SelectedHelpFilter::Named_Esc()

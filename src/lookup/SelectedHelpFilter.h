@@ -13,13 +13,9 @@ public:
     // The one window of the program; created at the first request and kept.
     static SelectedHelpFilter &Instance();
 
-    // Loads, shows modally and answers through the lookup request.
-    void Show_Modal();
-
-    // The steps of one opening. Form_Load answers whether rows were found;
-    // a query that cannot be opened throws.
-    bool Form_Load();
-    void Form_Activate();
+    // The steps of one opening (Show_Modal answers through the lookup
+    // request); a query that cannot be opened throws.
+    bool Form_Load() override;
     void Make_Query();
     void Grid_Setting();
     void BtnList_Click();
@@ -46,7 +42,6 @@ protected:
 private:
     void Reset_Grid_Design();
     void Named_Esc();
-    void Alt_S();
     db::Connection *Mode_Connection() const;
 };
 

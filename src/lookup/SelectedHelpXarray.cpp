@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,16 +62,6 @@ void Show_Selected_Help_Xarray()
     window.Show_Modal();
 }
 
-void SelectedHelpXarray::Show_Modal()
-{
-    if (!Form_Load()) {
-        Form_Activate();
-        return;
-    }
-    QTimer::singleShot(0, this, [this] { Form_Activate(); });
-    exec();
-}
-
 db::Connection &SelectedHelpXarray::Mode_Connection() const
 {
     return Help_Kind == QLatin1String("CATEGORY") ? Common_Conn : Year_Conn;
@@ -106,24 +95,11 @@ bool SelectedHelpXarray::Form_Load()
         return false;
     }
     Grid_Setting();
-    Hide_Search_Boxes();
-    Label1->hide();
-    CmdNext->setEnabled(false);
-    CmdPrev->setEnabled(false);
+    Close_Search();
     setWindowTitle(QStringLiteral(" Select From the Help  "));
     Entry_Mode.clear();
     TDBGrid1->setCurrentCell(0, 1);
     return true;
-}
-
-void SelectedHelpXarray::Form_Activate()
-{
-    if (Lookup_Rs.recordCount() < 1) {
-        CmdCancle_Click();
-        return;
-    }
-    Search_Col = Sort_Col = Help_Search_Col;
-    Open_Editor(Search_Col, Entry::Menu);
 }
 
 void SelectedHelpXarray::Grid_Setting()
@@ -237,28 +213,7 @@ void SelectedHelpXarray::Open_Editor(int column, Entry entry)
         }
     }
     TDBGrid1->clearSelection();
-    switch (Class_At(column)) {
-    case Column_Class::Text:
-    case Column_Class::Number:
-        Search_Kind = QStringLiteral("S");
-        if (entry == Entry::Menu)
-            Text1->clear();
-        Text1->show();
-        Text1->setFocus();
-        break;
-    case Column_Class::Date:
-        Search_Kind = QStringLiteral("D");
-        if (entry == Entry::Menu)
-            MyDate->setText(Blank_Date_Box);
-        MyDate->show();
-        MyDate->setFocus();
-        break;
-    default:
-        break;
-    }
-    Label1->setText(QStringLiteral(" Search For ") + (column >= 0 && column < TDBGrid1->gridColumnCount()
-                                                           ? TDBGrid1->column(column).caption : QString()));
-    Label1->show();
+    Show_Search_Box(column, entry == Entry::Menu);
     if (entry == Entry::Menu) {
         CmdSearch->setEnabled(true);
         CmdNext->setEnabled(false);
@@ -288,13 +243,9 @@ void SelectedHelpXarray::Grid_KeyDown(int keyCode, int shift)
     } else if (keyCode == 83 && shift == 4) {
         CmdPrev->setEnabled(true);
         CmdNext->setEnabled(true);
-        const int column = TDBGrid1->col();
-        if (column < 0 || column >= Lookup_Rs.fieldCount()) {
-            Msg_Box(QStringLiteral("Select Any one Field"), vbInformation, QStringLiteral("Velmora"));
-            TDBGrid1->setFocus();
-            return;
-        }
-        Open_Editor(column, Entry::AltS);
+        const int column = Chosen_Field(vbInformation, QStringLiteral("Velmora"));
+        if (column >= 0)
+            Open_Editor(column, Entry::AltS);
     }
 }
 
@@ -321,28 +272,9 @@ void SelectedHelpXarray::CmdSearch_Click()
         Msg_Box(QStringLiteral("No Records to Search...."));
         return;
     }
-    const int column = TDBGrid1->col();
-    if (column < 0 || column >= Lookup_Rs.fieldCount()) {
-        Msg_Box(QStringLiteral("Select Any one Field"), vbInformation, QStringLiteral("Velmora"));
-        TDBGrid1->setFocus();
+    const int column = Chosen_Field(vbInformation, QStringLiteral("Velmora"));
+    if (column < 0)
         return;
-    }
-    CmdSearch->setEnabled(false);
-    if (Text1->isVisible() && !Text1->text().isEmpty())
-        Search_String(QStringLiteral("MAIN"));
-    if (MyDate->isVisible()) {
-        if (!Date_Checker.IsDate(MyDate->displayText())) {
-            Msg_Box(QStringLiteral("Invalid Date"));
-            MyDate->setText(Blank_Date_Box);
-            MyDate->setFocus();
-            return;
-        }
-        MyDate->setText(Date_Check::Parse(MyDate->displayText()).toString(QStringLiteral("dd/MM/yyyy")));
-        Search_Date(QStringLiteral("MAIN"));
-    }
-    CmdPrev->setEnabled(true);
-    CmdNext->setEnabled(true);
-    Hide_Search_Boxes();
-    Label1->setText(QString());
-    Open_Editor(column, Entry::SearchButton);
+    if (Run_Open_Search())
+        Open_Editor(column, Entry::SearchButton);
 }

@@ -13,9 +13,7 @@ class SelectedHelpXarray : public LookupWindow {
 public:
     explicit SelectedHelpXarray(QWidget *parent = nullptr);
 
-    void Show_Modal();
-    bool Form_Load();
-    void Form_Activate();
+    bool Form_Load() override;
     void Make_Query();
     void Grid_Setting();
     void Set_Mode_Layout(const QString &mode);

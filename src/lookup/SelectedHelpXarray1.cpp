@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -18,6 +17,7 @@ Lookup_Rules Ledger_Lookup_Rules()
     Lookup_Rules r;
     r.match = Match_Rule::Contains;
     r.emptyCellNeverMatches = true;
+    r.dateBox = false;
     return r;
 }
 } // namespace
@@ -42,23 +42,11 @@ void Show_Selected_Help_Xarray1()
     window.Show_Modal();
 }
 
-void SelectedHelpXarray1::Show_Modal()
-{
-    if (!Form_Load()) {
-        Form_Activate();
-        return;
-    }
-    QTimer::singleShot(0, this, [this] { Form_Activate(); });
-    exec();
-}
-
 void SelectedHelpXarray1::Make_Query()
 {
     Query_Text = Help_Sql;
     Label11->setText(Help_Value1);
-    Help_Value1.clear();
-    Help_Value2.clear();
-    Help_Value3.clear();
+    Clear_Help_Values();
 }
 
 bool SelectedHelpXarray1::Form_Load()
@@ -83,66 +71,24 @@ bool SelectedHelpXarray1::Form_Load()
     }
     Grid_Setting();
     LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(Lookup_Rs.recordCount()));
-    Label1->hide();
-    Hide_Search_Boxes();
-    CmdNext->setEnabled(false);
-    CmdPrev->setEnabled(false);
+    Close_Search();
     setWindowTitle(QStringLiteral(" Select From the Help  "));
     return true;
 }
 
 void SelectedHelpXarray1::Grid_Setting()
 {
-    const int n = Lookup_Rs.recordCount(), m = Lookup_Rs.fieldCount();
-    Full_Array.clear();
-    Full_Array.redim(n, m);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < m; ++j)
-            Full_Array.setValue(i, j, Lookup_Rs.valueAt(i, j));
-    Lookup_Rs.setPosition(n);
+    const int m = Lookup_Rs.fieldCount();
+    Load_Full_Array();
     TDBGrid1->setArray(nullptr);
     TDBGrid1->setGridColumnCount(m);
     m_widths = QVector<int>(m, 0);
-    for (int j = 0; j < m; ++j) {
-        Grid_Column &c = TDBGrid1->column(j);
-        c.caption = Lookup_Rs.fieldInfo(j).name;
-        c.locked = true;
-        const Helpgrid_Width w = Helpgrid_Column_Width(c.caption);
-        Set_Column_Width_Twips(j, w.width);
-        if (w.rightAligned)
-            c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        c.visible = c.caption.toUpper().left(8) != QLatin1String("AUTOTRNO");
-    }
+    for (int j = 0; j < m; ++j)
+        Set_Helpgrid_Column(j);
     TDBGrid1->applyColumns();
     TDBGrid1->setArray(&Full_Array);
     BtnList->setDefault(true);
     TDBGrid1->setCurrentCell(0, m > 1 && !TDBGrid1->column(0).visible ? 1 : 0);
-}
-
-void SelectedHelpXarray1::Form_Activate()
-{
-    if (Lookup_Rs.recordCount() < 1) {
-        CmdCancle_Click();
-        return;
-    }
-    Search_Col = Help_Search_Col;
-    Open_Search(Search_Col);
-}
-
-void SelectedHelpXarray1::Open_Box(int column, const QString &caption)
-{
-    switch (Class_At(column)) {
-    case Column_Class::Text:
-    case Column_Class::Number:
-        Search_Kind = QStringLiteral("S");
-        Text1->show();
-        Text1->setFocus();
-        break;
-    default:
-        break;
-    }
-    Label1->setText(QStringLiteral(" Search For ") + caption);
-    Label1->show();
 }
 
 void SelectedHelpXarray1::Open_Search(int column)
@@ -156,9 +102,7 @@ void SelectedHelpXarray1::Open_Search(int column)
     Hide_Search_Boxes();
     Label1->setText(QString());
     TDBGrid1->clearSelection();
-    if (Class_At(column) == Column_Class::Text || Class_At(column) == Column_Class::Number)
-        Text1->clear();
-    Open_Box(column, column >= 0 && column < TDBGrid1->gridColumnCount() ? TDBGrid1->column(column).caption : QString());
+    Show_Search_Box(column, true);
     CmdSearch->setEnabled(true);
     CmdNext->setEnabled(false);
     CmdPrev->setEnabled(false);
@@ -179,20 +123,14 @@ void SelectedHelpXarray1::BtnList_Click()
     answer(Help_Field1, Help_Value1);
     answer(Help_Field2, Help_Value2);
     answer(Help_Field3, Help_Value3);
-    Help_Field1.clear();
-    Help_Field2.clear();
-    Help_Field3.clear();
+    Clear_Help_Fields();
     End_Window(true);
 }
 
 void SelectedHelpXarray1::CmdCancle_Click()
 {
-    Help_Field1.clear();
-    Help_Field2.clear();
-    Help_Field3.clear();
-    Help_Value1.clear();
-    Help_Value2.clear();
-    Help_Value3.clear();
+    Clear_Help_Fields();
+    Clear_Help_Values();
     End_Window(false);
 }
 
@@ -202,20 +140,12 @@ void SelectedHelpXarray1::CmdSearch_Click()
         Msg_Box(QStringLiteral("No Records to Search...."), vbInformation, QStringLiteral("Velmora"));
         return;
     }
-    const int column = TDBGrid1->col();
-    if (column < 0 || column >= Lookup_Rs.fieldCount()) {
-        Msg_Box(QStringLiteral("Select Any one Field"));
-        TDBGrid1->setFocus();
+    const int column = Chosen_Field();
+    if (column < 0)
         return;
-    }
     Search_Field_Type = QString::number(Field_Type_At(column));
-    CmdSearch->setEnabled(false);
-    if (Text1->isVisible() && !Text1->text().isEmpty())
-        Search_String(QStringLiteral("MAIN"));
-    CmdNext->setEnabled(true);
-    CmdPrev->setEnabled(true);
-    Hide_Search_Boxes();
-    Open_Box(column, TDBGrid1->column(column).caption);
+    if (Run_Open_Search())
+        Show_Search_Box(column, false);
 }
 
 void SelectedHelpXarray1::Grid_KeyDown(int keyCode, int shift)
@@ -229,18 +159,6 @@ void SelectedHelpXarray1::Grid_KeyDown(int keyCode, int shift)
         TDBGrid1->swallowKey();
         CmdCancle_Click();
     } else if (keyCode == 83 && shift == 4) {
-        const int column = TDBGrid1->col();
-        if (column < 0 || column >= Lookup_Rs.fieldCount()) {
-            Msg_Box(QStringLiteral("Select Any one Field"));
-            TDBGrid1->setFocus();
-            return;
-        }
-        Search_Field_Type = QString::number(Field_Type_At(column));
-        CmdPrev->setEnabled(true);
-        CmdNext->setEnabled(true);
-        Label1->hide();
-        Hide_Search_Boxes();
-        Open_Box(column, TDBGrid1->column(column).caption);
-        Search_Col = column;
+        Alt_S();
     }
 }

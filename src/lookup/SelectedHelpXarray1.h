@@ -10,9 +10,7 @@ class SelectedHelpXarray1 : public LookupWindow {
 public:
     explicit SelectedHelpXarray1(QWidget *parent = nullptr);
 
-    void Show_Modal();
-    bool Form_Load();
-    void Form_Activate();
+    bool Form_Load() override;
     void Make_Query();
     void Grid_Setting();
     void BtnList_Click();
@@ -25,9 +23,6 @@ public:
     void Grid_KeyDown(int keyCode, int shift) override;
     void Open_Search(int column) override; // search_Click
     void Cancel_Window() override { CmdCancle_Click(); }
-
-private:
-    void Open_Box(int column, const QString &caption);
 };
 
 void Show_Selected_Help_Xarray1();

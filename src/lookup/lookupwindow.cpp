@@ -1,6 +1,7 @@
 #include "lookup/lookupwindow.h"
 
 #include "core/session.h"
+#include "lookup/request.h"
 #include "platform/msgbox.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 const QString Blank_Date_Box = QStringLiteral("  /  /    ");
@@ -127,6 +129,26 @@ LookupWindow::LookupWindow(const Lookup_Rules &rules, QWidget *parent) : QDialog
             [this](const QModelIndex &, const QModelIndex &) { Show_Record_Counter(); });
 }
 
+void LookupWindow::Show_Modal()
+{
+    if (!Form_Load()) {
+        Form_Activate(); // an empty list cancels at once
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { Form_Activate(); });
+    exec();
+}
+
+void LookupWindow::Form_Activate()
+{
+    if (!Has_Rows()) {
+        Cancel_Window();
+        return;
+    }
+    Search_Col = Sort_Col = Help_Search_Col;
+    Open_Search(Search_Col);
+}
+
 void LookupWindow::Watch_Keys()
 {
     for (QWidget *w : findChildren<QWidget *>())
@@ -169,6 +191,11 @@ Column_Class LookupWindow::Class_At(int column) const
     return Column_Class_Of(Field_Type_At(column), m_rules.wideNumbers);
 }
 
+QString LookupWindow::Column_Caption(int column) const
+{
+    return column >= 0 && column < TDBGrid1->gridColumnCount() ? TDBGrid1->column(column).caption : QString();
+}
+
 bool LookupWindow::Text_Passes(const QVariant &cell) const
 {
     return Cell_Matches(cell, Text1->text(), m_rules.match, m_rules.emptyCellNeverMatches);
@@ -185,10 +212,117 @@ void LookupWindow::Show_Not_Found()
     Msg_Box(QStringLiteral("Not Found ......!"), vbCritical);
 }
 
+int LookupWindow::Chosen_Field(int style, const QString &title)
+{
+    const int column = TDBGrid1->col();
+    if (column >= 0 && column < Lookup_Rs.fieldCount())
+        return column;
+    Msg_Box(QStringLiteral("Select Any one Field"), style, title);
+    TDBGrid1->setFocus();
+    return -1;
+}
+
+void LookupWindow::Show_Search_Box(int column, bool fresh)
+{
+    switch (Class_At(column)) {
+    case Column_Class::Text:
+    case Column_Class::Number:
+        Search_Kind = QStringLiteral("S");
+        if (fresh)
+            Text1->clear();
+        Text1->show();
+        Text1->setFocus();
+        break;
+    case Column_Class::Date:
+        if (!m_rules.dateBox)
+            break;
+        Search_Kind = QStringLiteral("D");
+        if (fresh)
+            MyDate->setText(Blank_Date_Box);
+        MyDate->show();
+        MyDate->setFocus();
+        break;
+    default:
+        break;
+    }
+    Label1->setText(QStringLiteral(" Search For ") + Column_Caption(column));
+    Label1->show();
+}
+
+bool LookupWindow::Run_Open_Search()
+{
+    CmdSearch->setEnabled(false);
+    if (Text1->isVisible() && !Text1->text().isEmpty())
+        Search_String(QStringLiteral("MAIN"));
+    if (MyDate->isVisible()) {
+        if (!Date_Checker.IsDate(MyDate->displayText())) {
+            Msg_Box(QStringLiteral("Invalid Date"));
+            MyDate->setText(Blank_Date_Box);
+            MyDate->setFocus();
+            return false;
+        }
+        MyDate->setText(Date_Check::Parse(MyDate->displayText()).toString(QStringLiteral("dd/MM/yyyy")));
+        Search_Date(QStringLiteral("MAIN"));
+    }
+    CmdPrev->setEnabled(true);
+    CmdNext->setEnabled(true);
+    Hide_Search_Boxes();
+    Label1->setText(QString());
+    return true;
+}
+
+void LookupWindow::Alt_S()
+{
+    const int column = Chosen_Field();
+    if (column < 0)
+        return;
+    Search_Field_Type = QString::number(Field_Type_At(column));
+    Search_Field_Name = Lookup_Rs.fieldInfo(column).name;
+    CmdPrev->setEnabled(true);
+    CmdNext->setEnabled(true);
+    Label1->hide();
+    Hide_Search_Boxes();
+    Show_Search_Box(column, false);
+    Search_Col = column;
+}
+
+void LookupWindow::Load_Full_Array()
+{
+    const int n = Lookup_Rs.recordCount(), m = Lookup_Rs.fieldCount();
+    Full_Array.clear();
+    Full_Array.redim(n, m);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < m; ++j)
+            Full_Array.setValue(i, j, Lookup_Rs.valueAt(i, j));
+    Lookup_Rs.setPosition(n);
+}
+
+Helpgrid_Width LookupWindow::Set_Helpgrid_Column(int column)
+{
+    Grid_Column &c = TDBGrid1->column(column);
+    c.caption = Lookup_Rs.fieldInfo(column).name;
+    const Helpgrid_Width w = Helpgrid_Column_Width(c.caption);
+    Set_Column_Width_Twips(column, w.width);
+    if (w.rightAligned)
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    c.locked = true;
+    c.visible = c.caption.toUpper().left(8) != QLatin1String("AUTOTRNO");
+    return w;
+}
+
 void LookupWindow::Bind_List(bool filtered)
 {
     Is_Filtered = filtered;
     TDBGrid1->setArray(filtered ? &Filter_Array : &Full_Array);
+}
+
+void LookupWindow::Show_Filtered(const std::function<bool(const QVariant &)> &passes)
+{
+    Build_Filter(Full_Array, Search_Col, passes, Filter_Array);
+    Bind_List(true);
+    LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(Filter_Array.rowCount()));
+    if (Filter_Array.rowCount() > 0)
+        TDBGrid1->setCurrentCell(0, qMax(0, Search_Col));
 }
 
 bool LookupWindow::Search_String(const QString &callFrom)
@@ -218,11 +352,7 @@ void LookupWindow::Search_StringFLTR()
         Bind_List(false);
         return;
     }
-    Build_Filter(Full_Array, Search_Col, [this](const QVariant &v) { return Text_Passes(v); }, Filter_Array);
-    Bind_List(true);
-    LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(Filter_Array.rowCount()));
-    if (Filter_Array.rowCount() > 0)
-        TDBGrid1->setCurrentCell(0, qMax(0, Search_Col));
+    Show_Filtered([this](const QVariant &v) { return Text_Passes(v); });
 }
 
 bool LookupWindow::Search_Date(const QString &callFrom)
@@ -251,11 +381,7 @@ void LookupWindow::Search_DATEFLTR()
             Bind_List(false);
         return;
     }
-    Build_Filter(Full_Array, Search_Col, [this](const QVariant &v) { return Date_Passes(v); }, Filter_Array);
-    Bind_List(true);
-    LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(Filter_Array.rowCount()));
-    if (Filter_Array.rowCount() > 0)
-        TDBGrid1->setCurrentCell(0, qMax(0, Search_Col));
+    Show_Filtered([this](const QVariant &v) { return Date_Passes(v); });
 }
 
 void LookupWindow::Find_Step(const QString &callFrom)
@@ -273,13 +399,18 @@ void LookupWindow::Hide_Search_Boxes()
     MyNum1->hide();
 }
 
-void LookupWindow::Sort_Rows(bool descending)
+void LookupWindow::Close_Search()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     Label1->hide();
     Hide_Search_Boxes();
     CmdNext->setEnabled(false);
     CmdPrev->setEnabled(false);
+}
+
+void LookupWindow::Sort_Rows(bool descending)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Close_Search();
     Sort_Col = Search_Col;
     Search_Field_Type = QString::number(Field_Type_At(Sort_Col));
     const int kind = Sort_Kind_Of(Class_At(Sort_Col), descending);

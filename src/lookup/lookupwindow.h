@@ -7,6 +7,7 @@
 #include "lookup/lookupsearch.h"
 #include "platform/datagrid.h"
 #include "platform/db.h"
+#include "platform/msgbox.h"
 
 #include <QDialog>
 
@@ -24,6 +25,7 @@ struct Lookup_Rules {
     bool wideNumbers = false;       // big integers and currency search and sort as numbers
     bool emptyCellNeverMatches = false;
     bool notFoundNeedsText = true;  // "Not Found" only while the text box holds text
+    bool dateBox = true;            // a date column opens the date box
     QString tickCounterPrefix;      // " Selecting : " or " Selected : "
 };
 
@@ -31,6 +33,13 @@ class LookupWindow : public QDialog {
     Q_OBJECT
 public:
     explicit LookupWindow(const Lookup_Rules &rules, QWidget *parent = nullptr);
+
+    // One opening: loads, shows modally and puts the cursor in the first
+    // search box. Form_Load answers whether rows were found; an empty list
+    // cancels at once.
+    void Show_Modal();
+    virtual bool Form_Load() = 0;
+    virtual void Form_Activate();
 
     // Controls, named as the windows' designs name them.
     DataGrid *TDBGrid1;
@@ -82,6 +91,8 @@ public:
     // The type code of the query field at a column, or -1 when there is none.
     int Field_Type_At(int column) const;
     Column_Class Class_At(int column) const;
+    // The grid's caption of a column, or "" past the last column.
+    QString Column_Caption(int column) const;
 
     // Search, filter and sort.
     bool Search_String(const QString &callFrom); // on the list shown; false when nothing matched
@@ -90,6 +101,8 @@ public:
     void Search_DATEFLTR();
     void Sort_Rows(bool descending);
     void Hide_Search_Boxes();
+    // The search boxes and their caption closed, Next and Prev off.
+    void Close_Search();
     void Bind_List(bool filtered);
     void Find_Next() { Find_Step(QStringLiteral("NEXT")); }
     void Find_Previous() { Find_Step(QStringLiteral("PREV")); }
@@ -139,6 +152,26 @@ protected:
     bool Text_Passes(const QVariant &cell) const;
     bool Date_Passes(const QVariant &cell) const;
     void Show_Not_Found();
+    // The rows whose search-column cell passes, shown from the first.
+    void Show_Filtered(const std::function<bool(const QVariant &)> &passes);
+
+    // The column under the cursor when the query has a field there;
+    // otherwise "Select Any one Field" in the window's own box, and -1.
+    int Chosen_Field(int style = vbOKOnly, const QString &title = QString());
+    // The search box that suits the column's class, captioned with the
+    // column; `fresh` opens it empty.
+    void Show_Search_Box(int column, bool fresh);
+    // The Search button's run over the open box, which then closes; false
+    // when the date box holds no date.
+    bool Run_Open_Search();
+    // Alt+S: the search box of the column under the cursor.
+    void Alt_S();
+
+    // The single pick's rows: every field of every row into the full array.
+    void Load_Full_Array();
+    // A single-pick column from its field: caption, width and alignment by
+    // the field's name, read-only; the AUTOTRNO key columns hidden.
+    Helpgrid_Width Set_Helpgrid_Column(int column);
 
     Lookup_Rules m_rules;
     QVector<int> m_widths;

@@ -14,44 +14,56 @@ QString Marker_Like(const QString &marker)
     return db::Escape_Text(Like_Escape(marker));
 }
 
+namespace {
+// The named modes' tables, spelt as each statement spells them.
+struct Mode_Tables {
+    const char *kind;
+    const char *stripped; // where the marker is stripped from
+    const char *marked;   // where a ticked row is marked
+    bool quotedKey;       // the group and ledger rows are marked by the quoted key
+};
+constexpr Mode_Tables Named_Modes[] = {
+    {"CATEGORY", "CATEGORY", "Category", true},
+    {"MASTER", "mASTER", "mASTER", true},
+    {"ItemMaster", "itemmaster", "ItemMaster", false},
+    {"ItemHelp", "ItemMaster", "ItemMaster", false},
+    {"PartyHelp", "Master", "Master", false},
+    {"VatHelp", "FormMast", "FormMast", false},
+};
+
+const Mode_Tables *Mode_Of(const QString &helpKind)
+{
+    for (const Mode_Tables &mode : Named_Modes)
+        if (helpKind == QLatin1String(mode.kind))
+            return &mode;
+    return nullptr;
+}
+} // namespace
+
+bool Is_Selection_Mode(const QString &helpKind)
+{
+    return Mode_Of(helpKind) != nullptr;
+}
+
 QString Selection_Strip_Sql(const QString &helpKind, const QString &marker)
 {
-    const QString m = Lit(marker), like = Marker_Like(marker);
-    QString table;
-    if (helpKind == QLatin1String("CATEGORY"))
-        table = QStringLiteral("CATEGORY");
-    else if (helpKind == QLatin1String("MASTER"))
-        return "Update mASTER set branchstr = replace (branchstr,'" + m + "','')  where branchstr like '%" + like + "%'";
-    else if (helpKind == QLatin1String("ItemMaster"))
-        table = QStringLiteral("itemmaster");
-    else if (helpKind == QLatin1String("ItemHelp"))
-        table = QStringLiteral("ItemMaster");
-    else if (helpKind == QLatin1String("PartyHelp"))
-        table = QStringLiteral("Master");
-    else if (helpKind == QLatin1String("VatHelp"))
-        table = QStringLiteral("FormMast");
-    else
+    const Mode_Tables *mode = Mode_Of(helpKind);
+    if (!mode)
         return {};
-    return "Update " + table + " set branchstr = replace (branchstr,'" + m + "','') where branchstr like '%" + like + "%'";
+    const QString gap = helpKind == QLatin1String("MASTER") ? QStringLiteral("  ") : QStringLiteral(" ");
+    return "Update " + QLatin1String(mode->stripped) + " set branchstr = replace (branchstr,'" + Lit(marker) + "','')" + gap
+        + "where branchstr like '%" + Marker_Like(marker) + "%'";
 }
 
 QString Selection_Mark_Sql(const QString &helpKind, const QString &marker, const QString &id)
 {
-    const QString m = Lit(marker);
-    if (helpKind == QLatin1String("CATEGORY") || helpKind == QLatin1String("MASTER")) {
-        const QString table = helpKind == QLatin1String("CATEGORY") ? QStringLiteral("Category") : QStringLiteral("mASTER");
+    const Mode_Tables *mode = Mode_Of(helpKind);
+    if (!mode)
+        return {};
+    const QString m = Lit(marker), table = QLatin1String(mode->marked);
+    if (mode->quotedKey)
         return "Update " + table + " set branchstr = if(( branchstr) is not null, rpad(branchstr,length(branchstr)+1,'" + m
             + " ') ,'" + m + "') where  AutoTrNo ='" + Lit(id) + "'";
-    }
-    QString table;
-    if (helpKind == QLatin1String("ItemMaster") || helpKind == QLatin1String("ItemHelp"))
-        table = QStringLiteral("ItemMaster");
-    else if (helpKind == QLatin1String("PartyHelp"))
-        table = QStringLiteral("Master");
-    else if (helpKind == QLatin1String("VatHelp"))
-        table = QStringLiteral("FormMast");
-    else
-        return {};
     return "Update " + table + " set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'" + m
         + "') ,'" + m + "') where Autotrno = " + Bare_Number(id);
 }
@@ -65,10 +77,9 @@ QString Picker_Strip_Sql(const QString &helpKind, const QString &marker)
 
 QString Picker_Mark_Sql(const QString &helpKind, const QString &marker, const QString &key)
 {
-    const QString m = Lit(marker);
     if (helpKind == QLatin1String("CATEGORY"))
-        return "Update Category set branchstr = if(( branchstr) is not null, rpad(branchstr,length(branchstr)+1,'" + m
-            + " ') ,'" + m + "') where  AutoTrNo ='" + Lit(key) + "'";
+        return Selection_Mark_Sql(helpKind, marker, key);
+    const QString m = Lit(marker);
     return "Update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'" + m
         + " ') ,'" + m + "')where autotrno='" + Lit(key) + "'";
 }

@@ -7,7 +7,9 @@
 #include <QString>
 
 // The common lookup window's named modes ("CATEGORY", "MASTER",
-// "ItemMaster", "ItemHelp", "PartyHelp", "VatHelp"); empty for another kind.
+// "ItemMaster", "ItemHelp", "PartyHelp", "VatHelp"); the statements are
+// empty for another kind.
+bool Is_Selection_Mode(const QString &helpKind);
 QString Selection_Strip_Sql(const QString &helpKind, const QString &marker);
 QString Selection_Mark_Sql(const QString &helpKind, const QString &marker, const QString &id);
 

@@ -15,6 +15,20 @@ QString Help_Value3;
 bool Help_Add_Allowed = false;
 bool Help_Add_Done = false;
 
+void Clear_Help_Fields()
+{
+    Help_Field1.clear();
+    Help_Field2.clear();
+    Help_Field3.clear();
+}
+
+void Clear_Help_Values()
+{
+    Help_Value1.clear();
+    Help_Value2.clear();
+    Help_Value3.clear();
+}
+
 namespace {
 Lookup_Window_Opener &Opener()
 {
@@ -35,4 +49,17 @@ void Show_Selected_Help_Filter()
         return;
     }
     Open_Selected_Help_Filter();
+}
+
+void Show_Single_Pick(const Single_Pick &pick)
+{
+    Help_Kind = QStringLiteral("HELPGRID");
+    Help_Sql = pick.sql;
+    Help_Conn = pick.conn;
+    Help_Value1 = pick.heading;
+    Help_Search_Col = pick.searchCol;
+    Help_Field1 = pick.field1;
+    Help_Field2 = pick.field2;
+    Help_Field3 = pick.field3;
+    Show_Selected_Help_Filter();
 }

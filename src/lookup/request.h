@@ -19,8 +19,23 @@ extern QString Help_Value3;
 extern bool Help_Add_Allowed;
 extern bool Help_Add_Done;
 
+// Empty the three answer column names, and the three answers.
+void Clear_Help_Fields();
+void Clear_Help_Values();
+
 // Shows the common lookup window modally over the request above. An opener
 // set here answers in its place (tests); setting none brings the window back.
 using Lookup_Window_Opener = std::function<void()>;
 void Set_Lookup_Window_Opener(Lookup_Window_Opener opener);
 void Show_Selected_Help_Filter();
+
+// A single pick ("HELPGRID") over `sql`: fills the request, the answer
+// columns not named emptied, and shows the common lookup window.
+struct Single_Pick {
+    QString sql;
+    QString conn;
+    QString heading;
+    int searchCol = 0;
+    QString field1 = {}, field2 = {}, field3 = {};
+};
+void Show_Single_Pick(const Single_Pick &pick);

@@ -287,6 +287,18 @@ int Fitted_Twips(const DataGrid *grid, const XArray &array, int column, const QS
 
 } // namespace
 
+void FrmComMas::Note_Audit_Column(const QString &upper, int column)
+{
+    if (upper == QLatin1String("ADDUSER"))
+        Add_User_Col = column;
+    else if (upper == QLatin1String("EDITUSER"))
+        Edit_User_Col = column;
+    else if (upper == QLatin1String("ADDDATETIME"))
+        Add_Time_Col = column;
+    else if (upper == QLatin1String("EDITDATETIME"))
+        Edit_Time_Col = column;
+}
+
 void FrmComMas::Grid_Setting()
 {
     Add_User_Col = 99;
@@ -345,14 +357,7 @@ void FrmComMas::Grid_Setting()
             || n.indexOf(QLatin1String("AUTO")) == 2;
         if (hide) {
             c.visible = false;
-            if (n == QLatin1String("ADDUSER"))
-                Add_User_Col = i;
-            else if (n == QLatin1String("EDITUSER"))
-                Edit_User_Col = i;
-            else if (n == QLatin1String("ADDDATETIME"))
-                Add_Time_Col = i;
-            else if (n == QLatin1String("EDITDATETIME"))
-                Edit_Time_Col = i;
+            Note_Audit_Column(n, i);
             if (current == i)
                 current = i + 1;
             total = qint16(total - width);
@@ -546,14 +551,7 @@ void FrmComMas::Grid_Setting1()
         if (j != 0 && total < 12000)
             total = qint16(total + width);
         c.visible = j != 0;
-        if (upper == QLatin1String("ADDUSER"))
-            Add_User_Col = j;
-        else if (upper == QLatin1String("EDITUSER"))
-            Edit_User_Col = j;
-        else if (upper == QLatin1String("ADDDATETIME"))
-            Add_Time_Col = j;
-        else if (upper == QLatin1String("EDITDATETIME"))
-            Edit_Time_Col = j;
+        Note_Audit_Column(upper, j);
     }
     Width_Total = total;
     Size_Window();
@@ -861,15 +859,11 @@ void FrmComMas::Ledger_Help()
     } else {
         return;
     }
-    Help_Sql = QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master");
-    Help_Field1 = QStringLiteral("autotrno");
-    Help_Field2.clear();
-    Help_Field3.clear();
-    Help_Conn = QStringLiteral("MainConn");
-    Help_Kind = QStringLiteral("HELPGRID");
-    Help_Value1 = title;
-    Help_Search_Col = searchCol;
-    Show_Selected_Help_Filter();
+    Show_Single_Pick({.sql = QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master"),
+                      .conn = QStringLiteral("MainConn"),
+                      .heading = title,
+                      .searchCol = searchCol,
+                      .field1 = QStringLiteral("autotrno")});
     const QString picked = Help_Value1.trimmed();
     if (!picked.isEmpty())
         Edit_Cell(TDB1->row(), c, picked);

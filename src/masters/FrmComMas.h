@@ -103,6 +103,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Remembers where the add/edit user and time columns stand.
+    void Note_Audit_Column(const QString &upper, int column);
     db::Connection *Master_Conn() const;
     void Set_Array_Value(int row, int column, const QVariant &value);
     void Size_Window();

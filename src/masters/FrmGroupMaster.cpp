@@ -7,7 +7,6 @@
 #include "records/engine.h"
 #include "records/formsetup.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,11 +29,6 @@ QPushButton *Button(QWidget *parent, const char *name, const char *caption)
     auto *b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
-}
-
-QString Error_Text(const db::DbError &e)
-{
-    return QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -238,21 +232,8 @@ void FrmGroupMaster::CmdAdd_Click()
 
 void FrmGroupMaster::CmdEdit_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool free = false;
-    try {
-        free = Take_Row_Edit_Lock(Common_Conn, QStringLiteral("Category"), Current_Id);
-    } catch (const db::DbError &e) {
-        QApplication::restoreOverrideCursor();
-        Msg_Box(Error_Text(e), vbOKOnly, QString());
+    if (!Begin_Row_Edit(Common_Conn, QStringLiteral("Category"), Current_Id, QStringLiteral("VELMORA Message")))
         return;
-    }
-    QApplication::restoreOverrideCursor();
-    if (!free) {
-        Msg_Box(QStringLiteral("Another User Exists In Same Record... ") + '\r' + QStringLiteral("        Please Try After Some Time..."),
-                vbInformation, QStringLiteral("VELMORA Message"));
-        return;
-    }
     Previous_Id = Current_Id;
     Set_Form_Controls(this, false, false, true);
     Set_Button_State(this, false, false, 0);
@@ -294,13 +275,8 @@ void FrmGroupMaster::CmdSave_Click()
 
 void FrmGroupMaster::CmdCancel_Click()
 {
-    if (Editing && Current_Id != 0) {
-        try {
-            Common_Conn.exec(QStringLiteral("Update Category  set InEdit = 0 where autotrno =") + QString::number(Current_Id));
-        } catch (const db::DbError &e) {
-            Msg_Box(Error_Text(e), vbCritical, QString());
-        }
-    }
+    if (Editing && Current_Id != 0)
+        Exec_Showing_Error(Common_Conn, QStringLiteral("Update Category  set InEdit = 0 where autotrno =") + QString::number(Current_Id));
     Adding = false;
     Editing = false;
     Set_Form_Controls(this, false, false, false);
@@ -320,12 +296,8 @@ void FrmGroupMaster::CmdDelete_Click()
 {
     if (Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbQuestion | vbYesNo, QString()) != vbYes)
         return;
-    try {
-        Common_Conn.exec(QStringLiteral("Delete from Category  where autotrno = ") + QString::number(Current_Id));
-    } catch (const db::DbError &e) {
-        Msg_Box(Error_Text(e), vbCritical, QString());
+    if (!Exec_Showing_Error(Common_Conn, QStringLiteral("Delete from Category  where autotrno = ") + QString::number(Current_Id)))
         return;
-    }
     Msg_Box(QStringLiteral(" Record Deleted "), vbInformation, QString());
     const QVariant top = Common_Conn.scalar(QStringLiteral("Select Max(autotrno) from Category"));
     Fill_Group_Grid();
@@ -341,15 +313,11 @@ void FrmGroupMaster::CmdDelete_Click()
 
 void FrmGroupMaster::CmdView_Click()
 {
-    Help_Sql = QString::fromLatin1(Group_List_Query).replace(QStringLiteral(",Annex  From"), QStringLiteral(" From"));
-    Help_Conn = QStringLiteral("Conn");
-    Help_Field1 = QStringLiteral("Autotrno");
-    Help_Field2.clear();
-    Help_Field3.clear();
-    Help_Value1 = QStringLiteral("Item Group Master Help");
-    Help_Search_Col = 2;
-    Help_Kind = QStringLiteral("HELPGRID");
-    Show_Selected_Help_Filter();
+    Show_Single_Pick({.sql = QString::fromLatin1(Group_List_Query).replace(QStringLiteral(",Annex  From"), QStringLiteral(" From")),
+                      .conn = QStringLiteral("Conn"),
+                      .heading = QStringLiteral("Item Group Master Help"),
+                      .searchCol = 2,
+                      .field1 = QStringLiteral("Autotrno")});
     if (!Help_Value1.trimmed().isEmpty())
         Current_Id = Help_Value1.trimmed().toInt();
     Show_Group();

@@ -11,7 +11,6 @@
 #include "records/fieldguard.h"
 #include "records/formsetup.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
@@ -369,21 +368,8 @@ void FrmLedgerMas::CmdAdd_Click()
 
 void FrmLedgerMas::CmdEdit_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool free = true;
-    try {
-        free = Take_Row_Edit_Lock(Year_Conn, QStringLiteral("master"), Shown_Ledger_Id);
-    } catch (const db::DbError &e) {
-        QApplication::restoreOverrideCursor();
-        Msg_Box(QString::fromUtf8(e.what()), vbOKOnly, QString());
+    if (!Begin_Row_Edit(Year_Conn, QStringLiteral("master"), Shown_Ledger_Id, QStringLiteral("Velmora")))
         return;
-    }
-    QApplication::restoreOverrideCursor();
-    if (!free) {
-        Msg_Box(QStringLiteral("Another User Exists In Same Record... ") + '\r' + QStringLiteral("        Please Try After Some Time..."),
-                vbInformation, QStringLiteral("Velmora"));
-        return;
-    }
     Saved_Ledger_Id = Shown_Ledger_Id;
     Set_Form_Controls(this, false, false, true);
     Set_Button_State(this, false, false, 0);
@@ -426,15 +412,12 @@ void FrmLedgerMas::Group_Box_Enter()
 
 void FrmLedgerMas::Group_Box_F10()
 {
-    Help_Kind = QStringLiteral("HELPGRID");
-    Help_Sql = QStringLiteral("SELECT Autotrno,Ct_Code,Ct_Name from Category order By Ct_Name");
-    Help_Conn = QStringLiteral("Conn");
-    Help_Field1 = QStringLiteral("Autotrno");
-    Help_Value1 = QStringLiteral("  Group Master Help ");
-    Help_Field2 = QStringLiteral("Ct_Name");
-    Help_Field3.clear();
-    Help_Search_Col = 2;
-    Show_Selected_Help_Filter();
+    Show_Single_Pick({.sql = QStringLiteral("SELECT Autotrno,Ct_Code,Ct_Name from Category order By Ct_Name"),
+                      .conn = QStringLiteral("Conn"),
+                      .heading = QStringLiteral("  Group Master Help "),
+                      .searchCol = 2,
+                      .field1 = QStringLiteral("Autotrno"),
+                      .field2 = QStringLiteral("Ct_Name")});
     if (!Help_Value1.isEmpty()) {
         lblGroupAuto->setText(Help_Value1);
         Text1[19]->setText(Help_Value2);
@@ -455,15 +438,13 @@ void FrmLedgerMas::Tax_Box_Enter()
 
 void FrmLedgerMas::Tax_Box_F10()
 {
-    Help_Kind = QStringLiteral("HELPGRID");
-    Help_Sql = QStringLiteral("SELECT Autotrno,Code,Name from FormMast order By Code");
-    Help_Conn = QStringLiteral("MainConn");
-    Help_Field1 = QStringLiteral("Autotrno");
-    Help_Value1 = QStringLiteral("Tax Master Help");
-    Help_Field2 = QStringLiteral("Code");
-    Help_Field3 = QStringLiteral("Name");
-    Help_Search_Col = 2;
-    Show_Selected_Help_Filter();
+    Show_Single_Pick({.sql = QStringLiteral("SELECT Autotrno,Code,Name from FormMast order By Code"),
+                      .conn = QStringLiteral("MainConn"),
+                      .heading = QStringLiteral("Tax Master Help"),
+                      .searchCol = 2,
+                      .field1 = QStringLiteral("Autotrno"),
+                      .field2 = QStringLiteral("Code"),
+                      .field3 = QStringLiteral("Name")});
     if (!Help_Value1.isEmpty()) {
         lblTaxAuto->setText(Help_Value1);
         Text1[9]->setText(Help_Value2);
@@ -516,10 +497,8 @@ bool FrmLedgerMas::CmdSave_Click()
         if (id == 0)
             throw db::DbError(db::ErrorKind::Other, 0, QStringLiteral("Cannot Save Record !!! "));
         const QString key = QString::number(id);
-        if (credit)
-            Year_Conn.exec(QStringLiteral("Update Master Set Op_Bal= -1* ") + Plain_Number(amount) + QStringLiteral(" Where Autotrno=") + key);
-        else
-            Year_Conn.exec(QStringLiteral("Update Master Set Op_Bal=") + Plain_Number(amount) + QStringLiteral(" Where Autotrno=") + key);
+        Year_Conn.exec((credit ? QStringLiteral("Update Master Set Op_Bal= -1* ") : QStringLiteral("Update Master Set Op_Bal="))
+                       + Plain_Number(amount) + QStringLiteral(" Where Autotrno=") + key);
         // The closing balance moves by the change of the opening balance
         // against the stored row, never from the copy read at showing.
         const double closing = stored ? storedClosing + (opening - storedOpening) : opening;
@@ -542,13 +521,8 @@ bool FrmLedgerMas::CmdSave_Click()
 
 void FrmLedgerMas::CmdCancel_Click()
 {
-    if (Ledger_Editing && Shown_Ledger_Id != 0) {
-        try {
-            Year_Conn.exec(QStringLiteral("Update Master set InEdit = 0 where autotrno =") + QString::number(Shown_Ledger_Id));
-        } catch (const db::DbError &e) {
-            Msg_Box(QString::fromUtf8(e.what()), vbCritical, QString());
-        }
-    }
+    if (Ledger_Editing && Shown_Ledger_Id != 0)
+        Exec_Showing_Error(Year_Conn, QStringLiteral("Update Master set InEdit = 0 where autotrno =") + QString::number(Shown_Ledger_Id));
     Set_Form_Controls(this, false, false, false);
     Set_Button_State(this, true, false, 0);
     Shown_Ledger_Id = Saved_Ledger_Id;
@@ -590,17 +564,14 @@ void FrmLedgerMas::CmdDelete_Click()
 
 void FrmLedgerMas::CmdView_Click()
 {
-    Help_Kind = QStringLiteral("HELPGRID");
-    Help_Conn = QStringLiteral("MainConn");
-    Help_Field1 = QStringLiteral("Autotrno");
-    Help_Field2.clear();
-    Help_Field3.clear();
-    Help_Value1 = QStringLiteral(" L E D G E R   M A S T E R  ");
-    Help_Search_Col = 2;
-    Help_Sql = QStringLiteral("select Master.Autotrno,Ac_Code,Ac_Name,F_City,") + Common_Db_Name
-        + QStringLiteral(".Category.Ct_Name,Vat_No,Op_Bal from Master left join ") + Common_Db_Name
-        + QStringLiteral(".Category on Master.Ct_Code=") + Common_Db_Name + QStringLiteral(".Category.Autotrno Order By Ac_Name");
-    Show_Selected_Help_Filter();
+    Show_Single_Pick({.sql = QStringLiteral("select Master.Autotrno,Ac_Code,Ac_Name,F_City,") + Common_Db_Name
+                          + QStringLiteral(".Category.Ct_Name,Vat_No,Op_Bal from Master left join ") + Common_Db_Name
+                          + QStringLiteral(".Category on Master.Ct_Code=") + Common_Db_Name
+                          + QStringLiteral(".Category.Autotrno Order By Ac_Name"),
+                      .conn = QStringLiteral("MainConn"),
+                      .heading = QStringLiteral(" L E D G E R   M A S T E R  "),
+                      .searchCol = 2,
+                      .field1 = QStringLiteral("Autotrno")});
     if (!Help_Value1.trimmed().isEmpty())
         Shown_Ledger_Id = Help_Value1.trimmed().toInt();
     Load_Form_Record(this, QStringLiteral("MASTER"), Shown_Ledger_Id, Year_Conn);

@@ -1,5 +1,9 @@
 #include "masters/editlock.h"
 
+#include "platform/msgbox.h"
+
+#include <QApplication>
+
 bool Take_Row_Edit_Lock(db::Connection &conn, const QString &table, qint64 id)
 {
     const QString key = QString::number(id);
@@ -8,4 +12,33 @@ bool Take_Row_Edit_Lock(db::Connection &conn, const QString &table, qint64 id)
         > 0)
         return true;
     return conn.scalar(QStringLiteral("Select count(*) from ") + table + QStringLiteral(" where autotrno =") + key).toLongLong() == 0;
+}
+
+bool Begin_Row_Edit(db::Connection &conn, const QString &table, qint64 id, const QString &busyTitle)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool free = false;
+    try {
+        free = Take_Row_Edit_Lock(conn, table, id);
+    } catch (const db::DbError &e) {
+        QApplication::restoreOverrideCursor();
+        Msg_Box(QString::fromUtf8(e.what()), vbOKOnly, QString());
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!free)
+        Msg_Box(QStringLiteral("Another User Exists In Same Record... ") + '\r' + QStringLiteral("        Please Try After Some Time..."),
+                vbInformation, busyTitle);
+    return free;
+}
+
+bool Exec_Showing_Error(db::Connection &conn, const QString &statement)
+{
+    try {
+        conn.exec(statement);
+    } catch (const db::DbError &e) {
+        Msg_Box(QString::fromUtf8(e.what()), vbCritical, QString());
+        return false;
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The row edit flag (InEdit) of the master windows.
+// The row edit flag (InEdit) of the master windows, and their writes of a
+// single statement.
 
 #include "platform/db.h"
 
@@ -9,3 +10,12 @@
 // never both take it. Answers false only when the row exists and another
 // user holds its flag; a missing row counts as free.
 bool Take_Row_Edit_Lock(db::Connection &conn, const QString &table, qint64 id);
+
+// The Edit button's start: takes the flag under the wait cursor. A database
+// error is shown as it stands; a row another user holds is refused with the
+// busy message under `busyTitle`. Answers whether the edit may begin.
+bool Begin_Row_Edit(db::Connection &conn, const QString &table, qint64 id, const QString &busyTitle);
+
+// Runs one statement; a database error is shown (critical) instead of
+// thrown. Answers whether it ran.
+bool Exec_Showing_Error(db::Connection &conn, const QString &statement);
