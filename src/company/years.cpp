@@ -208,24 +208,24 @@ bool Ledger_Is(db::Connection &yearConn, qint32 id, const QString &code)
     return !Is_Null_Value(found);
 }
 
-qint32 Add_Ledger(db::Connection &yearConn, const Ledger_Spec &spec)
+qint32 Add_Ledger(db::Connection &yearConn, const Ledger_Spec &ledger)
 {
     QString columns = QStringLiteral("AC_Code, AC_NAME, Hide_Change, CL_BAL, OP_BAL, Firm_Status");
-    QString values = '\'' + yearConn.escape(QLatin1String(spec.code)) + QStringLiteral("', '")
-        + yearConn.escape(QLatin1String(spec.name)) + QStringLiteral("', ") + Number(spec.hideChange)
+    QString values = '\'' + yearConn.escape(QLatin1String(ledger.code)) + QStringLiteral("', '")
+        + yearConn.escape(QLatin1String(ledger.name)) + QStringLiteral("', ") + Number(ledger.hideChange)
         + QStringLiteral(", 0, 0, 'Company'");
-    if (spec.flgType) {
+    if (ledger.flgType) {
         columns += QStringLiteral(", FLGTYPE, CT_CODE");
-        values += QStringLiteral(", '") + QLatin1String(spec.flgType) + QStringLiteral("', ") + Number(spec.ctCode);
+        values += QStringLiteral(", '") + QLatin1String(ledger.flgType) + QStringLiteral("', ") + Number(ledger.ctCode);
     }
     yearConn.exec(QStringLiteral("Insert into Master (") + columns + QStringLiteral(") values (") + values + ')');
     return qint32(yearConn.lastInsertId());
 }
 
-qint32 Find_Or_Add_Ledger(db::Connection &yearConn, const Ledger_Spec &spec)
+qint32 Find_Or_Add_Ledger(db::Connection &yearConn, const Ledger_Spec &ledger)
 {
-    qint32 id = Find_Ledger_By_Code(yearConn, QLatin1String(spec.code));
-    return id != 0 ? id : Add_Ledger(yearConn, spec);
+    qint32 id = Find_Ledger_By_Code(yearConn, QLatin1String(ledger.code));
+    return id != 0 ? id : Add_Ledger(yearConn, ledger);
 }
 
 } // namespace
@@ -239,19 +239,19 @@ System_Ledger_Ids Ensure_System_Ledgers(db::Connection &yearConn, qint64 company
     qint32 *session[] = {&ids.tds, &ids.kapat, &ids.jv, &ids.pl, nullptr, &ids.depreciation,
                          nullptr, nullptr, nullptr, nullptr};
     for (int i = 0; i < 12; ++i) {
-        const Ledger_Spec &spec = System_Ledgers[i];
-        if (!spec.column) {
-            Find_Or_Add_Ledger(yearConn, spec);
+        const Ledger_Spec &ledger = System_Ledgers[i];
+        if (!ledger.column) {
+            Find_Or_Add_Ledger(yearConn, ledger);
             continue;
         }
-        const QString column = QLatin1String(spec.column);
+        const QString column = QLatin1String(ledger.column);
         const qint32 stored = Int_Of(comp.value(column));
         // The ids are kept per company but the ledgers live per year: a year
         // made empty from the chooser has none of them, so a stored id is
         // trusted only when it names the ledger in this year.
         qint32 id = stored;
-        if (id == 0 || !Ledger_Is(yearConn, id, QLatin1String(spec.code)))
-            id = Find_Or_Add_Ledger(yearConn, spec);
+        if (id == 0 || !Ledger_Is(yearConn, id, QLatin1String(ledger.code)))
+            id = Find_Or_Add_Ledger(yearConn, ledger);
         if (id != stored)
             Common_Conn.exec(QStringLiteral("Update mycomp set ") + column + QStringLiteral(" = ") + Number(id)
                              + QStringLiteral(" where AutoTrNo = ") + Number(company));
