@@ -92,3 +92,19 @@ QString Decimal_Digits_Text(const Decimal_Digits &rounded, int decimals)
         decimals > 0 ? digits.left(digits.size() - decimals) + '.' + digits.right(decimals) : digits;
     return rounded.negative ? '-' + text : text;
 }
+
+QString Format_Fixed(double value, int decimals, const QString &groupSeparator)
+{
+    const Decimal_Digits rounded = Round_Decimal_Digits(value, decimals, Half_Rule::Away_From_Zero);
+    QString text = Decimal_Digits_Text(rounded, decimals);
+    if (groupSeparator.isEmpty())
+        return text;
+    const bool negative = text.startsWith('-');
+    if (negative)
+        text.remove(0, 1);
+    const int point = text.indexOf('.');
+    QString whole = point < 0 ? text : text.left(point);
+    for (int i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, groupSeparator);
+    return (negative ? QStringLiteral("-") : QString()) + whole + (point < 0 ? QString() : text.mid(point));
+}

@@ -24,3 +24,9 @@ double Decimal_Digits_Value(const Decimal_Digits &rounded, int decimals);
 // The digits written out with exactly `decimals` places after a "." and no
 // group separators: ("1234", 2) gives "12.34", ("5", 2) gives "0.05".
 QString Decimal_Digits_Text(const Decimal_Digits &rounded, int decimals);
+
+// The value rounded half away from zero to `decimals` places and written
+// with "." and, when a separator is given, its whole part grouped by three
+// ("1,234.50"). A result of zero has no sign. The one fixed-point writer of
+// the program's displays and reports.
+QString Format_Fixed(double value, int decimals, const QString &groupSeparator = QString());

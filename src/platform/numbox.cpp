@@ -20,17 +20,7 @@ QString Format_Pattern_Number(double value, const QString &pattern)
         for (int i = point + 1; i < pattern.size() && (pattern[i] == '0' || pattern[i] == '#'); ++i)
             ++decimals;
     const bool grouped = pattern.left(point < 0 ? pattern.size() : point).contains(',');
-    QString text = Decimal_Digits_Text(Round_Decimal_Digits(value, decimals, Half_Rule::Away_From_Zero), decimals);
-    if (grouped) {
-        QString intPart = text.section('.', 0, 0);
-        const bool negative = intPart.startsWith('-');
-        if (negative)
-            intPart.remove(0, 1);
-        for (int i = intPart.size() - 3; i > 0; i -= 3)
-            intPart.insert(i, ',');
-        text = (negative ? "-" : "") + intPart + (decimals > 0 ? "." + text.section('.', 1) : QString());
-    }
-    return text;
+    return Format_Fixed(value, decimals, grouped ? QStringLiteral(",") : QString());
 }
 
 double Leading_Number(const QString &text)

@@ -97,6 +97,8 @@ TEST(Formula, EvaluatesTheLanguageOverARow)
         {"Abs({ledger.credit})", "20"},
         {"Round(2.345, 2)", "2.35"},
         {"Round(-2.5)", "-3"},
+        {"Round(2.675, 2)", "2.68"},          // rounded as written, not as the binary 2.67499...
+        {"ToText(1.005, 2)", "1.01"},
         {"Month({command.billdate}) & '/' & Year({command.billdate})", "5/2024"},
         {"DateDiff('d', {@date1}, {command.billdate})", "39"},
         {"{command.billdate} - {@date1}", "39"},

@@ -1,5 +1,7 @@
 #include "platform/report/formula.h"
 
+#include "platform/decimalround.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -418,24 +420,16 @@ QString Proper_Case(const QString &s)
 
 QString Number_Text(double v, int decimals, const QString &thousands)
 {
-    QString s = QString::number(std::fabs(v), 'f', decimals);
-    int dot = s.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? s : s.left(dot);
-    QString frac = dot < 0 ? QString() : s.mid(dot);
-    if (!thousands.isEmpty())
-        for (int i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, thousands);
-    QString out = whole + frac;
-    if (v < 0 && out.contains(QRegularExpression(QStringLiteral("[1-9]"))))
-        out.prepend(QLatin1Char('-'));
-    return out;
+    return Format_Fixed(v, decimals, thousands);
 }
 
 // Half away from zero, as report rounding is expected to print.
 double Round_To(double v, int decimals)
 {
+    if (decimals >= 0)
+        return Decimal_Digits_Value(Round_Decimal_Digits(v, decimals, Half_Rule::Away_From_Zero), decimals);
     double f = std::pow(10.0, decimals);
-    return std::round(v * f + (v >= 0 ? 1e-9 : -1e-9)) / f;
+    return std::round(v * f) / f;
 }
 
 Value Call(const Node &n, Context &ctx)

@@ -1,5 +1,7 @@
 #include "platform/report/report.h"
 
+#include "platform/decimalround.h"
+
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -600,17 +602,7 @@ QString Runner::format(const ObjectDef &o, const Value &v) const
             return QString();
         if (o.decimals < 0 && !o.thousands)
             return v.toText();
-        int dec = o.decimals < 0 ? 0 : o.decimals;
-        QString s = QString::number(std::fabs(v.n), 'f', dec);
-        int dot = s.indexOf(QLatin1Char('.'));
-        QString whole = dot < 0 ? s : s.left(dot);
-        if (o.thousands)
-            for (int i = whole.size() - 3; i > 0; i -= 3)
-                whole.insert(i, QLatin1Char(','));
-        QString out = whole + (dot < 0 ? QString() : s.mid(dot));
-        if (v.n < 0 && QString::number(std::fabs(v.n), 'f', dec).contains(QRegularExpression(QStringLiteral("[1-9]"))))
-            out.prepend(QLatin1Char('-'));
-        return out;
+        return Format_Fixed(v.n, o.decimals < 0 ? 0 : o.decimals, o.thousands ? QStringLiteral(",") : QString());
     }
     case Value::Date:
         return v.d.toString(o.dateFormat);
