@@ -2,6 +2,7 @@
 #include "core/frmLogin.h"
 #include "core/startup.h"
 #include "mainwin/MDIForm1.h"
+#include "platform/screenfit.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Velmora"));
+    Install_Screen_Fit(&app);
     Register_Launchers();
     Open_Main_Window = [] { Show_Main_Window(); };
     if (!Main())
