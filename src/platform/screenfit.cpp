@@ -8,6 +8,21 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace {
+
+// Whether the layout, or a layout nested in it, places the widget.
+bool Holds(QLayout *layout, QWidget *widget)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == widget || (item->layout() && Holds(item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void Fit_Window_To_Screen(QWidget *window)
 {
     if (!window || !window->layout() || window->property("Fitted_To_Screen").toBool())
@@ -19,9 +34,10 @@ void Fit_Window_To_Screen(QWidget *window)
     const QSize wanted = window->sizeHint();
     if (wanted.width() <= room.width() && wanted.height() <= room.height())
         return;
-    // A window that places some controls by hand keeps its own geometry.
+    // A window that places some controls by hand keeps its own geometry
+    // (controls kept hidden, such as bound id labels, do not count).
     for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        if (!child->isWindow() && window->layout()->indexOf(child) < 0)
+        if (!child->isWindow() && !child->isHidden() && !Holds(window->layout(), child))
             return;
     window->setProperty("Fitted_To_Screen", true);
     // The window's own layout, with every control in it, moves into the

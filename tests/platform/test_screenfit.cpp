@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,10 @@ namespace {
 QDialog *Form_Of(int rows)
 {
     auto *d = new QDialog;
-    auto *grid = new QGridLayout(d);
+    auto *outer = new QVBoxLayout(d);
+    outer->addWidget(new QLabel(QStringLiteral("TITLE"), d));
+    auto *grid = new QGridLayout; // nested, as the master windows lay out
+    outer->addLayout(grid);
     for (int r = 0; r < rows; ++r) {
         grid->addWidget(new QLabel(QStringLiteral("Field %1").arg(r), d), r, 0);
         auto *box = new QLineEdit(d);
