@@ -2,13 +2,12 @@
 #include "core/frmLogin.h"
 #include "core/startup.h"
 #include "mainwin/MDIForm1.h"
+#include "platform/application.h"
 #include "platform/screenfit.h"
-
-#include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    Guarded_Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Velmora"));
     Install_Screen_Fit(&app);
     Register_Launchers();
