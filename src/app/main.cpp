@@ -5,9 +5,14 @@
 #include "platform/application.h"
 #include "platform/screenfit.h"
 
+#include <clocale>
+
 int main(int argc, char **argv)
 {
     Guarded_Application app(argc, argv);
+    // The program writes and reads its numbers with "."; the desktop's
+    // locale stays with the desktop.
+    std::setlocale(LC_NUMERIC, "C");
     app.setApplicationName(QStringLiteral("Velmora"));
     Install_Screen_Fit(&app);
     Register_Launchers();

@@ -4,8 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace db {
@@ -472,10 +472,11 @@ QString Sql_Number(double value)
         return QStringLiteral("0");
     if (value == 0)
         return QStringLiteral("0");
+    // Fifteen significant digits as d.dddddddddddddde±x, then written out in
+    // full; to_chars ignores the locale, so the point is always ".".
     char buf[64];
-    // Fifteen significant digits as d.dddddddddddddde±x, then written out in full.
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    QString s = QString::fromLatin1(buf);
+    const auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
+    QString s = QString::fromLatin1(buf, int(end - buf));
     bool negative = s.startsWith('-');
     if (negative)
         s.remove(0, 1);

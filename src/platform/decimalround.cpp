@@ -1,5 +1,6 @@
 #include "platform/decimalround.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +24,11 @@ Decimal_Digits Round_Decimal_Digits(double value, int decimals, Half_Rule half)
         r.scaled = QStringLiteral("0");
         return r;
     }
+    // to_chars ignores the C locale, which Qt takes from the environment
+    // (a comma-decimal desktop would otherwise write "1,18050000000000e+03").
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    QString s = QString::fromLatin1(buf);
+    const auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
+    QString s = QString::fromLatin1(buf, int(end - buf));
     r.negative = s.startsWith('-');
     if (r.negative)
         s.remove(0, 1);
@@ -80,7 +83,7 @@ double Decimal_Digits_Value(const Decimal_Digits &rounded, int decimals)
 {
     const QString text = (rounded.negative ? QStringLiteral("-") : QString()) + rounded.scaled + QStringLiteral("e")
                          + QString::number(-decimals);
-    return std::strtod(text.toLatin1().constData(), nullptr);
+    return text.toDouble(); // Qt reads numbers in the C locale whatever the environment
 }
 
 QString Decimal_Digits_Text(const Decimal_Digits &rounded, int decimals)

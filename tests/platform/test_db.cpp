@@ -1,7 +1,10 @@
 #include "platform/db.h"
+#include "platform/decimalround.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
+
+#include <clocale>
 
 namespace {
 
@@ -118,6 +121,20 @@ TEST(SqlNumber, FifteenSignificantDigitsNeverAnExponent)
     };
     for (const Case &c : cases)
         EXPECT_EQ(db::Sql_Number(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(SqlNumber, TheDesktopsLocaleChangesNothing)
+{
+    // Qt takes the C locale from the environment; a comma-decimal desktop
+    // must not turn 1180.5 into "1,18.05" in a statement.
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    EXPECT_EQ(db::Sql_Number(1180.5), "1180.5");
+    EXPECT_EQ(db::Sql_Number(-0.001), "-0.001");
+    EXPECT_EQ(Format_Fixed(1180.125, 2), "1180.13");
+    EXPECT_EQ(Format_Fixed(1234567.5, 1, ","), "1,234,567.5");
+    EXPECT_DOUBLE_EQ(Decimal_Digits_Value(Round_Decimal_Digits(10.125, 2, Half_Rule::Even), 2), 10.12);
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST_F(Db, ErrorKinds)
