@@ -14,6 +14,7 @@
 #include "reports/request.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace {
 
@@ -25,15 +26,18 @@ MDIForm1 *Main_Window()
     return nullptr;
 }
 
-// The chooser; "Company &Set" leaves it open beside the main window.
-void Show_Chooser(bool modal)
+// The chooser of "Company &Set" stays open beside the main window; choosing
+// the entry again brings the one chooser to the front.
+void Show_Chooser()
 {
-    auto *chooser = new CompanySet(Main_Window());
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
-    if (modal)
-        chooser->exec();
-    else
-        chooser->show();
+    static QPointer<CompanySet> chooser;
+    if (!chooser) {
+        chooser = new CompanySet(Main_Window());
+        chooser->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    chooser->show();
+    chooser->raise();
+    chooser->activateWindow();
 }
 
 } // namespace
@@ -63,7 +67,7 @@ void Register_Launchers()
         CompanyMast w(Main_Window());
         w.exec();
     });
-    Register_Menu_Window(QStringLiteral("CompanySet"), [] { Show_Chooser(false); });
+    Register_Menu_Window(QStringLiteral("CompanySet"), Show_Chooser);
     Register_Menu_Window(QStringLiteral("YearLock"), [] {
         YearLock w(Main_Window());
         w.exec();

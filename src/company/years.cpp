@@ -404,8 +404,7 @@ bool Open_Year(qint64 company, qint32 yearRowId)
     if (s.hasLock && !s.lockUpto.isEmpty())
         Lock_Upto_Date = s.lockUpto;
 
-    if (Opened_Handler())
-        Opened_Handler()();
+    Notify_Year_Opened();
     Register_Dsn(Year_Db_Name, QStringLiteral("C0272002"));
     Register_Dsn(Year_Db_Name, QStringLiteral("VelmoraYear"));
     return true;
@@ -415,6 +414,12 @@ QString Open_Year_Caption()
 {
     return Company_Name.trimmed() + QStringLiteral(" -  Year ") + Year_Start_Date.right(4) + '-'
         + Year_End_Date.right(4) + QStringLiteral("    [  IP - ") + MySql_Server + QStringLiteral("   ]");
+}
+
+void Notify_Year_Opened()
+{
+    if (Opened_Handler())
+        Opened_Handler()();
 }
 
 void Set_Year_Opened_Handler(Year_Opened_Handler handler)

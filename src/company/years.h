@@ -68,3 +68,5 @@ QString Open_Year_Caption();
 // Called after every successful opening (the main window sets its caption).
 using Year_Opened_Handler = std::function<void()>;
 void Set_Year_Opened_Handler(Year_Opened_Handler handler);
+// Runs the handler, as a successful opening does.
+void Notify_Year_Opened();

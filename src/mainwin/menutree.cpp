@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "lookup/request.h"
+#include "lookup/marker.h"
 #include "mainwin/FrmColorSet.h"
 #include "mainwin/frmExit.h"
 #include "mainwin/openlock.h"
@@ -558,10 +559,12 @@ void Multiple_Balance_Update()
         Msg_Box(Busy_Message, vbOKOnly, QString());
     } else {
         const QString marker = Common_Conn.escape(Branch_Str);
+        // Inside LIKE a "_" or "%" marker must match itself, not every group.
+        const QString likeMarker = Marker_Like(Branch_Str);
         try {
             db::Transaction tx(Common_Conn);
             Common_Conn.exec(QStringLiteral("Update category set branchstr = replace (branchstr,'") + marker
-                             + QStringLiteral("','') where branchstr like '%") + marker + QStringLiteral("%'"));
+                             + QStringLiteral("','') where branchstr like '%") + likeMarker + QStringLiteral("%'"));
             tx.commit();
         } catch (const db::DbError &e) {
             Msg_Box(e.text(), vbCritical);
@@ -575,7 +578,7 @@ void Multiple_Balance_Update()
             Com_Mas_Conn = QStringLiteral("MainConn");
             List_Sql = QStringLiteral("SELECT a.autotrno,c.Ct_Code ,c.Ct_Name,a.Ac_Code, a.Ac_Name,IF(a.op_bal <0,'Cr','Dr'),a.op_bal ,cl_bal,a.ADDUSER,a.EDITUSER,a.ADDDATETIME,a.EDITDATETIME  FROM Master AS a left outer join ")
                 + Common_Db_Name + QStringLiteral(".Category AS c on a.ct_code=c.autotrno  WHERE a.hide_change=0 AND c.branchstr like '%")
-                + marker + QStringLiteral("%'  ORDER BY Ac_Code");
+                + likeMarker + QStringLiteral("%'  ORDER BY Ac_Code");
             Show_Menu_Window(QStringLiteral("FrmComMas"));
         }
         Leave_Entry_Form(key);

@@ -340,6 +340,25 @@ TEST_F(MenuGate, CancelledGroupPickerLeavesNoRegisterRowOrLock)
     EXPECT_TRUE(List_Sql.endsWith("c.branchstr like '%#%'  ORDER BY Ac_Code"));
 }
 
+TEST_F(MenuGate, BalanceUpdateListsOnlyTheGroupsOfThisWorkstationsMarker)
+{
+    // "_" is a wildcard inside LIKE: unescaped it would match every marked
+    // group, and the editor would list other workstations' ledgers.
+    Branch_Str = "_";
+    Common_Conn.exec("UPDATE Category SET branchstr = NULL");
+    Common_Conn.exec("UPDATE Category SET branchstr = 'K' WHERE Autotrno = 5");
+    Watch("SelectedHelpXarray", [&] {
+        Common_Conn.exec("UPDATE Category SET branchstr = '_' WHERE Autotrno = 14");
+        Entry_Mode = "";
+    });
+    Watch("FrmComMas", [] {});
+    test::Box_Answers boxes;
+    Multiple_Balance_Update();
+    const QString like = List_Sql.section("c.branchstr like ", 1).section("  ORDER BY", 0, 0);
+    EXPECT_EQ(Common_Conn.scalar("SELECT GROUP_CONCAT(Autotrno) FROM Category WHERE branchstr like " + like).toString(), "14");
+    Branch_Str = "#";
+}
+
 TEST_F(MenuGate, ExitEndsTheProgramAfterTheWindowAndBackupDoesNot)
 {
     QVector<int> codes;
