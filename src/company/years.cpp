@@ -362,9 +362,9 @@ bool Open_Year(qint64 company, qint32 yearRowId)
         Ensure_Para_Rows(staged, s.ledgers.pl);
         yearWrite.commit();
         commonWrite.commit();
-        staged.close();
-        // Only now does the workstation leave the year it had open.
-        Year_Conn.open(Connection_Params(s.yearDbName.trimmed()));
+        // Only now does the workstation leave the year it had open: the
+        // checked connection becomes Year_Conn and the old one closes.
+        Year_Conn.swap(staged);
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbCritical, QStringLiteral("Velmora"));
         return false;

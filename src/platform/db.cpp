@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace db {
 
@@ -315,6 +316,15 @@ void Connection::open(const ConnectionParams &params)
     m_depth = 0;
     m_rollbackOnly = false;
     exec(QStringLiteral("SET SESSION sql_mode='%1'").arg(QLatin1String(Lax_Sql_Mode)));
+}
+
+void Connection::swap(Connection &other) noexcept
+{
+    std::swap(m_mysql, other.m_mysql);
+    std::swap(m_params, other.m_params);
+    std::swap(m_affected, other.m_affected);
+    std::swap(m_depth, other.m_depth);
+    std::swap(m_rollbackOnly, other.m_rollbackOnly);
 }
 
 void Connection::close()

@@ -140,6 +140,9 @@ public:
     void open(const ConnectionParams &params);
     void close();
     bool isOpen() const { return m_mysql != nullptr; }
+    // Exchanges the two connections, so a session can move to a connection
+    // opened and checked beforehand without a moment with none.
+    void swap(Connection &other) noexcept;
     const ConnectionParams &params() const { return m_params; }
     QString databaseName() const { return m_params.database; }
 
