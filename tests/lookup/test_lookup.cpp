@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 class LookupTest : public ::testing::Test {
@@ -196,6 +198,49 @@ TEST_F(LookupTest, ConnectionSelectorsOfTheCommonLookupAndTheLedgerLookup)
     EXPECT_TRUE(x.Form_Load());
     Help_Conn = "MainConn";
     EXPECT_THROW(x.Form_Load(), std::exception);
+}
+
+TEST_F(LookupTest, EachLookupPicksFromTheDatabaseItsSelectorNames)
+{
+    // The pick answers the name of the database the query ran on, so a
+    // selector read the wrong way shows up as the wrong database.
+    const QString common = Common_Db_Name;
+    const QString year = schema::Template_Db_Name_For(test::Suffix());
+    const struct {
+        const char *selector;
+        bool ledgerLookup; // SelectedHelpXarray1, else SelectedHelpFilter
+        QString database;  // empty: no connection, the load fails
+    } cases[] = {
+        {"MainConn", false, year}, {"mainconn", false, year}, {"YEAR", false, year}, {"Year", false, year},
+        {"CONN", false, common},   {"Conn", false, common},   {"Main", false, ""},   {"", false, ""},
+        {"Main", true, common},    {"main", true, common},    {"CONN", true, common}, {"conn", true, common},
+        {"YEAR", true, year},      {"year", true, year},      {"MainConn", true, ""}, {"Year_Conn", true, ""},
+    };
+    for (const auto &c : cases) {
+        const std::string what = std::string(c.ledgerLookup ? "ledger lookup " : "common lookup ") + c.selector;
+        Help_Kind = "HELPGRID";
+        Help_Conn = c.selector;
+        Help_Sql = "SELECT DATABASE() AS Db, 'x' AS Name";
+        Help_Field1 = "Db";
+        Help_Value1.clear();
+        std::unique_ptr<LookupWindow> w;
+        if (c.ledgerLookup)
+            w = std::make_unique<SelectedHelpXarray1>();
+        else
+            w = std::make_unique<SelectedHelpFilter>();
+        if (c.database.isEmpty()) {
+            EXPECT_THROW(w->Form_Load(), std::exception) << what;
+            continue;
+        }
+        ASSERT_TRUE(w->Form_Load()) << what;
+        w->TDBGrid1->setCurrentCell(0, 1);
+        if (c.ledgerLookup)
+            static_cast<SelectedHelpXarray1 *>(w.get())->BtnList_Click();
+        else
+            static_cast<SelectedHelpFilter *>(w.get())->BtnList_Click();
+        EXPECT_EQ(Help_Value1.toLower(), c.database.toLower()) << what;
+        EXPECT_EQ(Help_Conn, c.selector) << what; // never changed by the window
+    }
 }
 
 // ---- grid set-up ----------------------------------------------------------------
@@ -396,6 +441,34 @@ TEST_F(LookupTest, NamedModeStripsAtLoadAndMarksTheTickedRows)
     EXPECT_EQ(Entry_Mode, "Cancel");
     EXPECT_EQ(Branch(Common_Conn, "Category", 1), "");
     EXPECT_EQ(Branch(Common_Conn, "Category", 2), "AB");
+}
+
+TEST_F(LookupTest, NamedModeClosedByItsCloseBoxCancelsAndMarksNothing)
+{
+    // The report after a closed list must not run on the ticks of this
+    // opening, nor on the marks of an earlier one.
+    Common_Conn.exec("INSERT INTO Category (Autotrno, CT_CODE, ct_name, branchstr) VALUES "
+                     "(1, 'G1', 'Alpha', NULL), (2, 'G2', 'Beta', 'AB'), (3, 'G3', 'Gamma', 'XAB')");
+    Help_Kind = "CATEGORY";
+    Help_Search_Col = 3;
+    bool ticked = false;
+    QTimer::singleShot(100, [&ticked] {
+        auto *w = qobject_cast<SelectedHelpFilter *>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Entry_Mode, ""); // the load cleared the earlier answer
+        Key(w->TDBGrid1, Qt::Key_F5);
+        ticked = w->LblSel->text() == " Selecting : 3";
+        // Esc only closes the search boxes in a selection mode; the window stays.
+        Key(w, Qt::Key_Escape);
+        EXPECT_TRUE(w->isVisible());
+        w->close(); // the close box
+    });
+    Show_Selected_Help_Filter();
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(Entry_Mode, "Cancel");
+    EXPECT_EQ(Branch(Common_Conn, "Category", 1), "<null>");
+    EXPECT_EQ(Branch(Common_Conn, "Category", 2), "AB");
+    EXPECT_EQ(Branch(Common_Conn, "Category", 3), "AB"); // the load's strip stands
 }
 
 TEST_F(LookupTest, MasterModeListsByReportAndGroups)
@@ -647,11 +720,20 @@ TEST_F(LookupTest, VoucherLocatorChecksAndHandsOver)
     w.Text1[1]->setText("");
     EXPECT_TRUE(w.Check_Document());
 
-    // Locate needs a number.
-    w.Text1[2]->clear();
-    w.Command1_Click();
-    EXPECT_FALSE(w.Located);
-    EXPECT_TRUE(w.TranType.isEmpty());
+    // Locate needs a number: it says so, puts the cursor there and locates nothing.
+    for (const char *number : {"", "   "}) {
+        w.Text1[2]->setText(number);
+        w.Text1[0]->setFocus();
+        boxes.clear();
+        w.Command1_Click();
+        ASSERT_EQ(boxes.calls().size(), 1) << '"' << number << '"';
+        EXPECT_EQ(boxes.lastPrompt(), "Transaction No. Not Given...");
+        EXPECT_EQ(boxes.calls().last().style, vbInformation);
+        EXPECT_EQ(boxes.calls().last().title, "Velmora");
+        EXPECT_EQ(w.focusWidget(), w.Text1[2]);
+        EXPECT_FALSE(w.Located);
+        EXPECT_TRUE(w.TranType.isEmpty() && w.DocType.isEmpty() && w.TranNo.isEmpty());
+    }
     w.Text1[1]->setText("CA");
     w.Text1[2]->setText("12");
     w.Command1_Click();

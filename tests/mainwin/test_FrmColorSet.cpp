@@ -1,11 +1,14 @@
 #include "core/session.h"
 #include "mainwin/FrmColorSet.h"
+#include "platform/datagrid.h"
 #include "platform/maskdate.h"
 #include "platform/olecolor.h"
 #include "support/testdb.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,72 @@ TEST_F(ColorSet, OpensOnTheActiveSchemeAndPreviewsIt)
     FrmColorSet::Colour_Dialog = [](qint64 *) { return false; };
     w.Colour_Button_Click("CmdTitle");
     EXPECT_EQ(w.Working.Color_Title, 0x1E140A);
+}
+
+TEST_F(ColorSet, OpensOnTheAppliedSchemesColoursAndPreviewsEachOne)
+{
+    // Fourteen different colours, one of them a system colour stored as its
+    // negative value, so a colour read into the wrong slot shows.
+    Common_Conn.exec("INSERT INTO setcolorMain (Autotrno, Name, Sel) VALUES (1, 'Other', 0), (2, 'Teak', 1)");
+    Common_Conn.exec("INSERT INTO setcolorSub (MainAuto, Title, TitleBack, FormBack, GridDeadArea, GridHeader, CommandFore,"
+                     " CommandBack, TextFore, TextBack, TextBackGotFocus, Label, labelback, GridOddRowColor, Frame) VALUES"
+                     " (1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1),"
+                     " (2, 1056816, 1122867, 2109504, 3162192, 4214880, 5267568, 6320256, -2147483635, 8425632,"
+                     " 9478320, 10531008, 11583696, 12636384, 13689072)");
+    Load_Color_Scheme();
+    FrmColorSet w;
+
+    const Color_Scheme_Values &k = w.Working;
+    const struct {
+        const char *column;
+        qint64 working, stored;
+    } colours[] = {
+        {"Title", k.Color_Title, 0x102030},           {"TitleBack", k.Color_Title_Back, 0x112233},
+        {"FormBack", k.Color_Form_Back, 0x203040},     {"GridDeadArea", k.Color_Grid_Dead_Area, 0x304050},
+        {"GridHeader", k.Color_Grid_Header, 0x405060}, {"CommandFore", k.Color_Command_Fore, 0x506070},
+        {"CommandBack", k.Color_Command_Back, 0x607080}, {"TextFore", k.Color_Text_Fore, -2147483635},
+        {"TextBack", k.Color_Text_Back, 0x8090A0},     {"TextBackGotFocus", k.Color_Text_Back_Got_Focus, 0x90A0B0},
+        {"Label", k.Color_Label, 0xA0B0C0},            {"labelback", k.Color_Label_Back, 0xB0C0D0},
+        {"GridOddRowColor", k.Color_Grid_Odd_Row, 0xC0D0E0}, {"Frame", k.Color_Frame.toLongLong(), 0xD0E0F0},
+    };
+    for (const auto &c : colours)
+        EXPECT_EQ(c.working, c.stored) << c.column;
+    // The list offers the schemes but none is chosen yet.
+    EXPECT_EQ(w.Combo1->count(), 2);
+    EXPECT_EQ(w.Combo1->currentText(), "Select Scheme");
+
+    auto back = [](QWidget *x) { return x->palette().color(x->backgroundRole()); };
+    auto role = [](QWidget *x, QPalette::ColorRole r) { return x->palette().color(r); };
+    auto child = [&w](const char *name) {
+        auto *x = w.findChild<QWidget *>(QLatin1String(name));
+        EXPECT_NE(x, nullptr) << name;
+        return x;
+    };
+    const QColor highlight(0x00, 0x78, 0xD7); // system colour 13
+    EXPECT_EQ(back(&w), Ole_Color(0x203040));
+    QWidget *title = child("Label1");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(back(title), Ole_Color(0x102030));
+    EXPECT_EQ(role(title, QPalette::WindowText), Ole_Color(0x112233));
+    EXPECT_EQ(back(child("Shape1")), Ole_Color(0x112233));
+    EXPECT_EQ(back(child("Shape3")), Ole_Color(0x304050));
+    QWidget *label = child("Label3");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(role(label, QPalette::WindowText), Ole_Color(0xA0B0C0));
+    EXPECT_EQ(back(label), Ole_Color(0xB0C0D0));
+    QWidget *text = child("txt_0");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(role(text, QPalette::Base), Ole_Color(0x8090A0));
+    EXPECT_EQ(role(text, QPalette::Text), highlight);
+    EXPECT_EQ(role(w.Combo1, QPalette::Base), Ole_Color(0x8090A0));
+    EXPECT_EQ(role(w.Combo1, QPalette::Text), highlight);
+    EXPECT_EQ(role(w.CmdSave, QPalette::Button), Ole_Color(0x607080));
+    EXPECT_EQ(back(w.FrmLayOut), Ole_Color(0x8090A0));
+    EXPECT_EQ(w.TDB1->deadAreaBackColor(), Ole_Color(0x304050));
+    EXPECT_EQ(w.TDB1->headBackColor(), Ole_Color(0x405060));
+    EXPECT_EQ(w.TDB1->gridBackColor(), Ole_Color(0x8090A0));
+    EXPECT_EQ(w.TDB1->editBackColor(), Ole_Color(0x90A0B0));
+    EXPECT_EQ(w.TDB1->oddRowColor(), Ole_Color(0xC0D0E0));
 }
 
 TEST_F(ColorSet, SaveNewOverwriteAskAgainAndCancel)

@@ -49,6 +49,13 @@ void Drop_Columns(db::Connection &conn, const QString &table, const QStringList 
     conn.exec("ALTER TABLE `" + table + "` " + clauses.join(", "));
 }
 
+QString Engine_Of(db::Connection &conn, const QString &table)
+{
+    return conn.scalar("SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '"
+                       + conn.escape(table) + "'")
+        .toString();
+}
+
 // Every table's CREATE text, to see that a run changed nothing.
 QMap<QString, QString> Layout(db::Connection &conn)
 {
@@ -146,12 +153,14 @@ TEST(SchemaUpgrade, OldDatabasesGetEveryColumnInPlaceAndASecondRunChangesNothing
         ASSERT_GE(vat, 0);
         EXPECT_EQ(master.mid(vat, 4), QStringList({"vat_no", "aadharno", "gstno", "registrationtype"}));
         EXPECT_EQ(Columns(c, "Pur_Mast").mid(0, 3), QStringList({"autotrno", "billmode", "entrymode"}));
-        EXPECT_EQ(c.scalar("SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'pursub'")
-                      .toString(),
-                  "InnoDB");
+        // The tables the upgrade makes (both in the template and the first
+        // year; only pursub in the second) are transactional like the rest.
+        for (const char *table : {"pursub", "purmast"})
+            EXPECT_EQ(Engine_Of(c, table), "InnoDB") << name.toStdString() << " " << table;
     }
     EXPECT_EQ(Columns(Common_Conn, "mycomp"), declaredMycomp);
     EXPECT_EQ(Columns(Common_Conn, "FinalRepo"), declaredFinalRepo);
+    EXPECT_EQ(Engine_Of(Common_Conn, "FinalRepo"), "InnoDB");
     // The Annex column was there: the users' marks are left alone.
     EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM Category WHERE Annex <> 0").toInt(), 0);
 
@@ -172,6 +181,38 @@ TEST(SchemaUpgrade, OldDatabasesGetEveryColumnInPlaceAndASecondRunChangesNothing
         c.open(test::Server_Params(name));
         EXPECT_EQ(Layout(c), before[name]) << name.toStdString();
     }
+}
+
+TEST(SchemaUpgrade, TablesTheUpgradeMakesAreInnoDbWhateverTheServerDefault)
+{
+    // This server makes InnoDB tables by default, so the checks above would
+    // pass without the upgrade naming the engine. Here the session default is
+    // MyISAM: only the upgrade's own engine clause gives InnoDB.
+    test::Use_Test_Databases();
+    const QString year = "yeng" + test::Suffix();
+    Server_Conn.exec("DROP DATABASE IF EXISTS `" + year + "`");
+    Server_Conn.exec("CREATE DATABASE `" + year + "`");
+    db::Connection y;
+    y.open(test::Server_Params(year));
+    schema::Create_Tables(y, schema::Kind::Year);
+    y.exec("DROP TABLE PurMast");
+    y.exec("DROP TABLE PurSub");
+    y.exec("SET SESSION default_storage_engine = MyISAM");
+    y.exec("CREATE TABLE engine_probe (id int)");
+    ASSERT_EQ(Engine_Of(y, "engine_probe"), "MyISAM");
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Year_Database(y));
+    EXPECT_EQ(Engine_Of(y, "purmast"), "InnoDB");
+    EXPECT_EQ(Engine_Of(y, "pursub"), "InnoDB");
+
+    db::Connection c;
+    c.open(test::Server_Params(Common_Db_Name));
+    c.exec("DROP TABLE FinalRepo");
+    c.exec("SET SESSION default_storage_engine = MyISAM");
+    EXPECT_TRUE(Upgrade_Common_Database(c));
+    EXPECT_EQ(Engine_Of(c, "FinalRepo"), "InnoDB");
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    Server_Conn.exec("DROP DATABASE `" + year + "`");
 }
 
 TEST(SchemaUpgrade, AnnexMarksAreSetOnlyWhenTheColumnIsNew)

@@ -1,9 +1,13 @@
-// How long a report of about 1,000 pages takes to lay out: 50,000 bills in
-// groups of 50 with a group total and a running balance. Prints the figure.
+// How long a report of over 1,000 pages takes to lay out (50,000 bills in
+// groups of 50 with a group total and a running balance), and how long the
+// preview takes to draw one of its pages: the first, the middle and the last.
+// Prints the figures.
 #include "platform/report/report.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <cstdio>
 
@@ -32,7 +36,8 @@ int main(int argc, char **argv)
     };
     SectionDef ph{QStringLiteral("PH"), SectionKind::PageHeader, 0, 20, false, {obj(ObjectDef::Text, "Head", "Date Bill Debit Balance", 0)}};
     SectionDef gh{QStringLiteral("GH"), SectionKind::GroupHeader, 1, 14, false, {obj(ObjectDef::Field, "Party", "Command.Party", 0)}};
-    SectionDef det{QStringLiteral("D"), SectionKind::Detail, 0, 13, false,
+    // A 15-point line, as a 9-point detail prints.
+    SectionDef det{QStringLiteral("D"), SectionKind::Detail, 0, 15, false,
                    {obj(ObjectDef::Field, "Date", "Command.BillDate", 0), obj(ObjectDef::Field, "Bill", "Command.BillNo", 80),
                     obj(ObjectDef::Field, "Debit", "Command.Debit", 200), obj(ObjectDef::Special, "Bal", "RecordNumber", 300)}};
     det.objects[3].kind = ObjectDef::Formula;
@@ -54,5 +59,34 @@ int main(int argc, char **argv)
     Layout l = rep.run();
     const qint64 ms = t.elapsed();
     std::printf("%d detail rows, %lld pages laid out in %lld ms\n", int(rows.rows.size()), (long long)l.pages.size(), (long long)ms);
+    if (l.pages.size() < 1000)
+        std::printf("note: fewer than 1,000 pages\n");
+    if (l.pages.isEmpty())
+        return 1;
+
+    // The preview draws one page at a time, at about the scale a full-screen
+    // viewer uses; the first drawing of a page is what paging waits for.
+    const double scale = 1.5;
+    QImage image((l.pageSize * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const int repeats = 20;
+    const int last = int(l.pages.size()) - 1;
+    for (int index : {0, last / 2, last}) {
+        auto draw = [&] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            Draw_Page(painter, l.pages[index], scale);
+        };
+        QElapsedTimer once;
+        once.start();
+        draw();
+        const double first = once.nsecsElapsed() / 1e6;
+        QElapsedTimer many;
+        many.start();
+        for (int i = 0; i < repeats; ++i)
+            draw();
+        const double mean = many.nsecsElapsed() / 1e6 / repeats;
+        std::printf("page %d (%d texts) drawn %dx%d px: first %.2f ms, mean of %d %.2f ms per page\n", index + 1,
+                    int(l.pages[index].items.size()), image.width(), image.height(), first, repeats, mean);
+    }
     return 0;
 }

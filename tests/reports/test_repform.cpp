@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QPushButton>
 #include <QSet>
 
@@ -186,6 +187,43 @@ TEST(RepForm, AFailureWhileBindingClosesTheViewerAndTellsTheRequester)
     EXPECT_EQ(boxes.calls()[0].title, "Velmora");
     EXPECT_TRUE(boxes.lastPrompt().contains("no_such_table_here"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(RepForm, TheHourglassShowsWhileTheBlockBindsAndGoesEitherWay)
+{
+    Use_Report_Fixture();
+    // What the pointer was while the block ran; -1 for no override at all.
+    int during = -1;
+    bool fail = false;
+    Register_Binding_Block("Trial", [&] {
+        const QCursor *c = QApplication::overrideCursor();
+        during = c ? int(c->shape()) : -1;
+        if (fail)
+            Bind_Recordset(Report_Instance("BCLedger"), 1, Common_Conn, "SELECT Name FROM no_such_table_here");
+        Report &rep = Report_Instance("BCLedger");
+        Bind_Recordset(rep, 1, Common_Conn, "SELECT 'Cash' AS Name");
+        return &rep;
+    });
+    Report_Key = "Trial";
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        RepForm form;
+        form.Load();
+        EXPECT_EQ(during, int(Qt::WaitCursor));
+        EXPECT_EQ(form.viewer()->pageCount(), 1);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    during = -1;
+    fail = true;
+    {
+        test::Box_Answers boxes;
+        RepForm::Show_Report(nullptr);
+        EXPECT_EQ(during, int(Qt::WaitCursor));
+        EXPECT_EQ(boxes.calls().size(), 1);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    // Back to a key that binds nothing; the block above points at this test's locals.
+    Register_Binding_Block("Trial", []() -> Report * { return nullptr; });
 }
 
 TEST(RepForm, PageButtonsMoveThroughThePreview)
