@@ -8,8 +8,13 @@
 #include "masters/FrmComMas.h"
 #include "masters/request.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QPushButton>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,6 +83,97 @@ TEST_F(GridEditor, StationLayoutTitleAndEmptyPlaceholderRow)
     // Saving the untouched placeholder row writes nothing.
     EXPECT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Common_Conn.scalar("select count(*) from station").toInt(), 0);
+}
+
+// Each small master's fixed widths (twips) by position, against the same
+// list laid out by the name rules alone (a table name no layout matches):
+// positions the layout leaves alone keep the name-rule width, and the
+// layout never changes the window, which the name rules alone decide.
+TEST_F(GridEditor, SmallMasterLayoutsGiveTheirFixedWidthsAndLeaveTheWindowToTheNameRules)
+{
+    Use({"unitmast", "itemgroupmaster", "EntryType", "INVTAX", "ItemMaster", "Pur_Mast", "Inv_Mast", "Master"},
+        {"station", "itemgrp", "TransportMast", "descrip"});
+    struct Case {
+        const char *table;
+        const char *conn;
+        const char *sql;
+        std::vector<std::pair<int, int>> fixed; // position, twips
+        std::vector<int> ruled;                 // positions that keep the name-rule width
+        int total;                              // exact total when no fitted column counts, else 0
+    };
+    const Case cases[] = {
+        {"station", "Conn", "Select Autotrno,Name from station order by Name", {{1, 3800}}, {}, 3800},
+        {"unitmast", "MainConn", "Select * from unitmast order by Code", {{2, 3800}}, {1}, 0},
+        {"itemgrp", "Conn", "Select Autotrno,Name from itemgrp order by Name", {{1, 4500}}, {}, 3800},
+        {"itemgroupmaster", "MainConn", "Select Autotrno,Code,Name from itemgroupmaster order by Code",
+         {{1, 1800}, {2, 4500}}, {}, 0},
+        {"TransportMast", "Conn", "Select Autotrno,Name,Owner,Address from TransportMast order by Name",
+         {{1, 3000}, {2, 3000}, {3, 4000}}, {}, 0},
+        {"EntryType", "MainConn", "Select Autotrno,Srno,Name,PartyAuto,AcAuto From EntryType Order By Autotrno",
+         {{1, 800}, {2, 2400}, {3, 2000}, {4, 2000}}, {}, 0},
+        {"Descrip", "Conn", "select Autotrno,fd_Desc,AddUser,addDatetime,edituser,editdatetime from descrip order by autotrno asc",
+         {{1, 4500}}, {}, 0},
+        {"INVTAX", "MainConn", "SELECT Autotrno,TAXNAME ,party_autotrno FROM INVTAX", {{1, 3500}, {2, 2500}}, {}, 0},
+        {"ItemMaster", "MainConn", "Select Autotrno,ItemCode,ItemDesc,OpRate,OpQty,OpValue from ItemMaster order by Autotrno",
+         {{1, 1800}, {2, 4000}, {3, 2000}, {4, 2000}, {5, 2000}}, {}, 0},
+        {"PUR_MAST", "MainConn",
+         "Select distinct(Pur_Mast.Autotrno),FormFlag,BillNo,BillDate,Pur_Mast.NetAmount,FromStation,ToStation,FormNo,FormDate,CAmount"
+         " From Pur_Mast  Where Pur_Mast.Partyauto= 1 And Pur_mast.TaxAuto=1",
+         {{2, 1800}, {3, 1600}, {4, 2000}, {5, 1600}, {6, 1600}}, {}, 0},
+        {"INV_MAST", "MainConn",
+         "Select distinct(Inv_Mast.Autotrno),FormFlag,BillNo,BillDate,Inv_Mast.NetAmount,FromStation,ToStation,CAmount,FormNo,FormDate"
+         " From Inv_Mast  Where Inv_Mast.Partyauto= 1 And Inv_Mast.TaxAuto=1",
+         {{2, 1600}, {3, 1400}, {4, 1800}, {5, 1500}, {6, 1500}, {7, 1800}}, {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        Request("no layout", "Conn", c.conn, "Rules", 0, c.sql);
+        FrmComMas rules;
+        ASSERT_TRUE(rules.Form_Load());
+        Request(c.table, "Conn", c.conn, "Layout", 0, c.sql);
+        FrmComMas w;
+        ASSERT_TRUE(w.Form_Load());
+        for (const auto &[pos, twips] : c.fixed) {
+            EXPECT_EQ(w.Column_Twips.at(pos), twips) << "position " << pos;
+            EXPECT_EQ(w.TDB1->column(pos).width, twips / 15) << "position " << pos;
+            EXPECT_TRUE(w.TDB1->column(pos).visible) << "position " << pos;
+        }
+        for (int pos : c.ruled)
+            EXPECT_EQ(w.Column_Twips.at(pos), rules.Column_Twips.at(pos)) << "position " << pos;
+        EXPECT_EQ(w.Width_Total, rules.Width_Total);
+        if (c.total) {
+            EXPECT_EQ(w.Width_Total, c.total);
+        }
+        const Com_Mas_Widths expected = Com_Mas_Window_Widths(w.Width_Total, false);
+        EXPECT_EQ(w.Widths.window, expected.window);
+        EXPECT_EQ(w.Widths.grid, expected.grid);
+    }
+
+    // The totals the name rules give: "Srno" counts 1550 as a number column,
+    // Name 3800, PartyAuto its fitted width, and the hidden AcAuto nothing.
+    Request("no layout", "Conn", "MainConn", "Rules", 0,
+            "Select Autotrno,Srno,Name,PartyAuto,AcAuto From EntryType Order By Autotrno");
+    FrmComMas entryRules;
+    ASSERT_TRUE(entryRules.Form_Load());
+    EXPECT_EQ(entryRules.Width_Total, 1550 + 3800 + entryRules.Column_Twips.at(3));
+    EXPECT_FALSE(entryRules.TDB1->column(4).visible);
+    // Other taxes: TAXNAME 3800 and the fitted party_autotrno, which stays shown.
+    Request("no layout", "Conn", "MainConn", "Rules", 0, "SELECT Autotrno,TAXNAME ,party_autotrno FROM INVTAX");
+    FrmComMas taxRules;
+    ASSERT_TRUE(taxRules.Form_Load());
+    EXPECT_EQ(taxRules.Width_Total, 3800 + taxRules.Column_Twips.at(2));
+    EXPECT_TRUE(taxRules.TDB1->column(2).visible);
+    // Units: the fitted code column follows its longest code.
+    Year_Conn.exec("insert into unitmast (Code, Name) values ('KG','Kilogram')");
+    Unit();
+    FrmComMas shortCodes;
+    ASSERT_TRUE(shortCodes.Form_Load());
+    Year_Conn.exec("insert into unitmast (Code, Name) values ('CUBICMETRES','Cubic metres')");
+    Unit();
+    FrmComMas longCodes;
+    ASSERT_TRUE(longCodes.Form_Load());
+    EXPECT_GT(longCodes.Column_Twips.at(1), shortCodes.Column_Twips.at(1));
+    EXPECT_EQ(longCodes.Column_Twips.at(2), 3800);
 }
 
 TEST_F(GridEditor, StationSaveChecksEveryRowBeforeDeletingAnything)
@@ -164,6 +260,64 @@ TEST_F(GridEditor, ExitAsksAfterACommittedEditAndAfterADelete)
     EXPECT_TRUE(boxes.calls().isEmpty());
 }
 
+TEST_F(GridEditor, ExitAfterADeleteAsksAndSavesOrDropsTheDelete)
+{
+    struct Case { const char *name; bool viaEsc; int answer; QStringList left; };
+    const Case cases[] = {
+        {"Exit, save", false, vbYes, {"Bhopal"}},
+        {"Exit, don't save", false, vbNo, {"Agra", "Bhopal"}},
+        {"Esc, save", true, vbYes, {"Bhopal"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Use({}, {"station"});
+        Common_Conn.exec("insert into station (Name) values ('Agra'),('Bhopal')");
+        Station();
+        FrmComMas w;
+        ASSERT_TRUE(w.Form_Load());
+        ASSERT_FALSE(w.Unsaved());
+        boxes.clear();
+        boxes.queue(vbYes); // the delete question
+        w.TDB1->setCurrentCell(0, 1);
+        w.Grid_KeyDown(46);
+        ASSERT_EQ(w.Grid_Array.rowCount(), 1);
+        EXPECT_TRUE(w.Unsaved());
+        EXPECT_EQ(Common_Conn.scalar("select count(*) from station").toInt(), 2); // only the save deletes
+
+        if (c.viaEsc)
+            boxes.queue(vbYes); // "Do You want to exit ?"
+        boxes.queue(c.answer);
+        if (c.viaEsc)
+            w.Form_KeyDown(27);
+        else
+            w.CmdCancel_Click();
+        ASSERT_EQ(boxes.calls().size(), c.viaEsc ? 3 : 2);
+        EXPECT_EQ(boxes.calls().last().prompt, " Do You Want To Save Record ");
+        EXPECT_EQ(boxes.calls().last().title, " Save Entry ?");
+        QStringList left;
+        const db::Recordset rs = Common_Conn.execute("select Name from station order by Name");
+        for (int r = 0; r < rs.recordCount(); ++r)
+            left << rs.valueAt(r, 0).toString();
+        EXPECT_EQ(left, c.left);
+    }
+
+    // A delete answered No leaves nothing to ask about.
+    Use({}, {"station"});
+    Common_Conn.exec("insert into station (Name) values ('Agra')");
+    Station();
+    FrmComMas w;
+    ASSERT_TRUE(w.Form_Load());
+    boxes.clear();
+    boxes.queue(vbNo);
+    w.TDB1->setCurrentCell(0, 1);
+    w.Grid_KeyDown(46);
+    EXPECT_FALSE(w.Unsaved());
+    EXPECT_TRUE(w.Deleted_Ids.isEmpty());
+    w.CmdCancel_Click();
+    EXPECT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(Common_Conn.scalar("select count(*) from station").toInt(), 1);
+}
+
 TEST_F(GridEditor, UnitMasterChecksCodesAndCleansOnlyItsOwnRowsOnClose)
 {
     Use({"unitmast"});
@@ -192,6 +346,45 @@ TEST_F(GridEditor, UnitMasterChecksCodesAndCleansOnlyItsOwnRowsOnClose)
     // The row that was there before the window opened stays.
     EXPECT_EQ(Year_Number("select count(*) from unitmast where code='0'"), 1);
     EXPECT_EQ(Year_Number("select count(*) from unitmast"), 4);
+}
+
+// A unit row this opening made whose code ends up empty ('0' or blank) goes
+// on close, also one saved with a real code first and recoded later; older
+// empty-coded rows, rows another workstation made meanwhile and this
+// opening's real units stay.
+TEST_F(GridEditor, UnitCleanUpOnCloseDeletesThisOpeningsEmptyCodedRows)
+{
+    struct Case { const char *older; const char *first; const char *last; };
+    const Case cases[] = {{"0", " ", " "}, {" ", "0", "0"}, {"0", "LTR", " "}, {" ", "LTR", "0"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("older '") + c.older + "', typed '" + c.first + "' then '" + c.last + "'");
+        Use({"unitmast"});
+        Year_Conn.exec(QString("insert into unitmast (Code, Name) values ('%1','older empty'),('KG','Kilogram')").arg(c.older));
+        Unit();
+        FrmComMas w;
+        ASSERT_TRUE(w.Form_Load());
+        const int r = Add_Row(w);
+        w.Edit_Cell(r, 1, c.first);
+        w.Edit_Cell(r, 2, "made here");
+        const int kept = Add_Row(w);
+        w.Edit_Cell(kept, 1, "MT");
+        w.Edit_Cell(kept, 2, "Metre");
+        ASSERT_TRUE(w.CmdSave_Click());
+        if (QString(c.last) != c.first) {
+            w.Edit_Cell(r, 1, c.last);
+            ASSERT_TRUE(w.CmdSave_Click());
+        }
+        EXPECT_EQ(Year_Number("select count(*) from unitmast where Name='made here'"), 1);
+        EXPECT_EQ(w.Session_Unit_Ids.size(), 2);
+        auto other = Other_Workstation();
+        other->exec("insert into unitmast (Code, Name) values (NULL,'other workstation')");
+
+        w.CmdCancel_Click();
+        EXPECT_EQ(Year_Number("select count(*) from unitmast where Name='made here'"), 0);
+        EXPECT_EQ(Year_Number("select count(*) from unitmast where Name='older empty'"), 1);
+        EXPECT_EQ(Year_Number("select count(*) from unitmast where Name='other workstation'"), 1);
+        EXPECT_EQ(Year_Number("select count(*) from unitmast where Code in ('KG','MT')"), 2);
+    }
 }
 
 TEST_F(GridEditor, EntryTypeCleansRowsWithoutSerialAndZeroesEmptyLedgers)
@@ -243,6 +436,126 @@ TEST_F(GridEditor, OtherTaxShowsTheHelpLegendAndStampsAdds)
     w.Edit_Cell(0, 1, "Freight");
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Year_Number("select adduser from INVTAX where TaxName='Freight'"), 7);
+}
+
+// The item openings show the item's code and description without letting
+// them be edited: the save writes the openings only, so a code or
+// description changed elsewhere between load and save survives, and the
+// grid never adds a row.
+TEST_F(GridEditor, ItemOpeningsSaveWritesOnlyTheOpeningColumns)
+{
+    Use({"ItemMaster"});
+    Year_Conn.exec("insert into ItemMaster (ItemCode, ItemDesc, OpRate, OpQty, OpValue, HSNNo) values "
+                   "('T1','Teak',10,5,50,'4403'),('S1','Sal',8,2,16,'4407')");
+    Request("ItemMaster", "itemmaster", "MainConn", "ItemMaster", 1,
+            "Select Autotrno,ItemCode,ItemDesc,OpRate,OpQty,OpValue from ItemMaster order by Autotrno");
+    FrmComMas w;
+    ASSERT_TRUE(w.Form_Load());
+    EXPECT_EQ(w.LblTitle->text(), "Item Master");
+    ASSERT_EQ(w.Grid_Array.rowCount(), 2);
+    EXPECT_TRUE(w.TDB1->column(1).locked);
+    EXPECT_TRUE(w.TDB1->column(2).locked);
+    for (int j = 1; j <= 5; ++j)
+        EXPECT_EQ(w.Column_Written(j), j >= 3) << j;
+
+    w.Edit_Cell(0, 4, "7");
+    w.Grid_KeyDown(45); // no new rows here
+    w.TDB1->setCurrentCell(1, 4);
+    boxes.queue(vbYes);
+    w.Grid_KeyDown(46); // nor deleted ones
+    EXPECT_EQ(w.Grid_Array.rowCount(), 2);
+    EXPECT_TRUE(w.Deleted_Ids.isEmpty());
+
+    auto other = Other_Workstation();
+    other->exec("update ItemMaster set ItemCode='T1X', ItemDesc='Teak, recoded' where ItemCode='T1'");
+    other->exec("update ItemMaster set ItemDesc='Sal, renamed' where ItemCode='S1'");
+    ASSERT_TRUE(w.CmdSave_Click());
+    const db::Recordset rs = Year_Conn.execute("select ItemCode, ItemDesc, OpQty, HSNNo from ItemMaster order by Autotrno");
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.valueAt(0, 0).toString(), "T1X");
+    EXPECT_EQ(rs.valueAt(0, 1).toString(), "Teak, recoded");
+    EXPECT_DOUBLE_EQ(rs.valueAt(0, 2).toDouble(), 7);
+    EXPECT_EQ(rs.valueAt(0, 3).toString(), "4403");
+    EXPECT_EQ(rs.valueAt(1, 0).toString(), "S1");
+    EXPECT_EQ(rs.valueAt(1, 1).toString(), "Sal, renamed");
+
+    // An empty item table: the placeholder row is never inserted, untouched
+    // or typed into (its code, which cannot be typed, is then missing).
+    Year_Conn.exec("delete from ItemMaster");
+    FrmComMas empty;
+    ASSERT_TRUE(empty.Form_Load());
+    ASSERT_EQ(empty.Grid_Array.rowCount(), 1);
+    EXPECT_TRUE(empty.CmdSave_Click());
+    empty.Edit_Cell(0, 4, "3");
+    EXPECT_FALSE(empty.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "You Can not Leave Item Code Empty");
+    EXPECT_EQ(Year_Number("select count(*) from ItemMaster"), 0);
+}
+
+// The statutory form-number grids tick bills and stamp them with the form
+// number and date; they write nothing else of the bill, and never insert.
+TEST_F(GridEditor, FormNumberGridsStampTickedBillsAndNeverInsert)
+{
+    struct Case { const char *table; int amountCol; };
+    const Case cases[] = {{"PUR_MAST", 9}, {"INV_MAST", 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString t = c.table;
+        Use({"Pur_Mast", "Inv_Mast"});
+        Year_Conn.exec("insert into " + t + " (PartyAuto, TaxAuto, BillNo, BillDate, NetAmount, FromStation, ToStation, "
+                       "FormFlag, FormNo, CAmount) values "
+                       "(5, 2, 'B1', '2024-05-02', 1000, 'Agra', 'Bhopal', 0, '', 10),"
+                       "(5, 2, 'B2', '2024-05-03', 2000, 'Agra', 'Indore', 1, NULL, 20)");
+        const QString amountField = t == "PUR_MAST" ? "FormNo,FormDate,CAmount" : "CAmount,FormNo,FormDate";
+        auto list = [&](int party) {
+            return "Select distinct(" + t + ".Autotrno),FormFlag,BillNo,BillDate," + t + ".NetAmount,FromStation,ToStation,"
+                + amountField + " From " + t + "  Where " + t + ".Partyauto= " + QString::number(party) + " And " + t
+                + ".TaxAuto=2 And (" + t + ".FormNo='F-12' Or (IsNull(" + t + ".FormNo) or " + t + ".FormNo=''))";
+        };
+        Form_Party_Name = "Party Five";
+        Form_Number = " F-12 ";
+        Form_Date = "2024-06-30";
+        Request(t, QString(), "MainConn", t, 0, list(5));
+        FrmComMas w;
+        ASSERT_TRUE(w.Form_Load());
+        ASSERT_EQ(w.Grid_Array.rowCount(), 2);
+        w.Edit_Cell(0, 1, "1");
+        w.Edit_Cell(1, 1, "0");
+        if (t == "INV_MAST")
+            w.Edit_Cell(0, 7, "15");
+        w.Grid_KeyDown(45);
+        EXPECT_EQ(w.Grid_Array.rowCount(), 2);
+
+        // The bill itself changes elsewhere meanwhile.
+        auto other = Other_Workstation();
+        other->exec("update " + t + " set BillNo='B1-A', NetAmount=1100, FromStation='Ajmer', CAmount=11 where BillNo='B1'");
+        ASSERT_TRUE(w.CmdSave_Click());
+        const db::Recordset rs = Year_Conn.execute("select BillNo, NetAmount, FromStation, FormFlag, FormNo, "
+                                                   "date_format(FormDate,'%Y-%m-%d'), CAmount, BillDate from " + t
+                                                   + " order by Autotrno");
+        ASSERT_EQ(rs.recordCount(), 2);
+        EXPECT_EQ(rs.valueAt(0, 0).toString(), "B1-A");
+        EXPECT_DOUBLE_EQ(rs.valueAt(0, 1).toDouble(), 1100);
+        EXPECT_EQ(rs.valueAt(0, 2).toString(), "Ajmer");
+        EXPECT_EQ(rs.valueAt(0, 3).toInt(), 1);
+        EXPECT_EQ(rs.valueAt(0, 4).toString(), "F-12");
+        EXPECT_EQ(rs.valueAt(0, 5).toString(), "2024-06-30");
+        // The sales grid's C Amount is typed; the purchase grid's is hidden and left alone.
+        EXPECT_DOUBLE_EQ(rs.valueAt(0, 6).toDouble(), t == "INV_MAST" ? 15 : 11);
+        EXPECT_EQ(rs.valueAt(0, 7).toDate(), QDate(2024, 5, 2));
+        EXPECT_EQ(rs.valueAt(1, 0).toString(), "B2");
+        EXPECT_EQ(rs.valueAt(1, 3).toInt(), 0);
+        EXPECT_EQ(rs.valueAt(1, 4).toString(), "");
+
+        // A party without bills: the placeholder row, ticked, is never inserted.
+        Request(t, QString(), "MainConn", t, 0, list(6));
+        FrmComMas none;
+        ASSERT_TRUE(none.Form_Load());
+        ASSERT_EQ(none.Grid_Array.rowCount(), 1);
+        none.Edit_Cell(0, 1, "1");
+        EXPECT_TRUE(none.CmdSave_Click());
+        EXPECT_EQ(Year_Number("select count(*) from " + t), 2);
+    }
 }
 
 TEST_F(GridEditor, RefusedEditRightPutsTheCellBack)
@@ -333,6 +646,38 @@ TEST_F(BalanceUpdate, OpeningOneHundredToOneFiftyGivesClosingTenFifty)
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_DOUBLE_EQ(Year_Number("select OP_BAL from Master where AC_Code='C1'"), -500);
     EXPECT_DOUBLE_EQ(Year_Number("select CL_BAL from Master where AC_Code='C1'"), -200);
+}
+
+TEST_F(BalanceUpdate, CreditRowWhoseOpeningChangesKeepsItsSignAndMovesTheClosingByTheChange)
+{
+    // Beta, a credit ledger stored at opening -300 and closing -200; another
+    // workstation posts -10 to it between load and save.
+    struct Case { const char *typed; const char *shown; double opening; double closing; };
+    const Case cases[] = {
+        {"500", "-500", -500, -410}, // typed without a sign: stays credit
+        {"-500", "-500", -500, -410},
+        {"100", "-100", -100, -10},
+        {"0", "0", 0, 90},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Year_Conn.exec("update Master set OP_BAL=-300, CL_BAL=-200 where AC_Code='B1'");
+        FrmComMas w;
+        ASSERT_TRUE(w.Form_Load());
+        ASSERT_EQ(w.Grid_Array.value(1, 3).toString(), "B1");
+        ASSERT_EQ(w.Grid_Array.value(1, 5).toString(), "Cr");
+        w.Edit_Cell(1, 6, c.typed);
+        EXPECT_EQ(w.Grid_Array.value(1, 6).toString(), c.shown);
+        EXPECT_DOUBLE_EQ(w.Grid_Array.value(1, 7).toDouble(), c.closing + 10);
+        auto other = Other_Workstation();
+        other->exec("UPDATE MASTER SET CL_BAL= CL_BAL - 10 where AC_Code='B1'");
+        ASSERT_TRUE(w.CmdSave_Click());
+        EXPECT_DOUBLE_EQ(Year_Number("select OP_BAL from Master where AC_Code='B1'"), c.opening);
+        EXPECT_DOUBLE_EQ(Year_Number("select CL_BAL from Master where AC_Code='B1'"), c.closing);
+        EXPECT_DOUBLE_EQ(w.Grid_Array.value(1, 7).toDouble(), c.closing);
+        // The other rows were not touched.
+        EXPECT_DOUBLE_EQ(Year_Number("select CL_BAL from Master where AC_Code='A1'"), 1000);
+    }
 }
 
 TEST_F(BalanceUpdate, NoMarkedLedgerShowsNoRecordAndCloses)

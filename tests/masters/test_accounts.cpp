@@ -170,6 +170,49 @@ TEST_F(LedgerMaster, WithoutPostingsMeanwhileTheExampleGivesOneHundredDr)
     EXPECT_EQ(w.ClBal->text(), "100 Dr");
 }
 
+TEST_F(LedgerMaster, EditLockRefusesASecondUserUntilTheFirstSavesOrCancels)
+{
+    Year_Conn.exec("insert into Master (AC_Code, AC_NAME, CT_CODE, OP_BAL, CL_BAL, InEdit) values ('P1','Party One',"
+                   + QString::number(groupId) + ",0,0,NULL)");
+    const qint64 id = Year_Conn.scalar("select autotrno from Master").toLongLong();
+    FrmLedgerMas first;
+    first.Form_Load();
+    first.Text1[19]->setText("Sundry Debtors");
+    first.CmdEdit_Click(); // a Null flag counts as free
+    EXPECT_EQ(Year_Number("select InEdit from Master"), 1);
+    EXPECT_TRUE(first.CmdSave->isEnabled());
+    // Another workstation's attempt on its own connection finds the flag taken.
+    auto other = Other_Workstation();
+    EXPECT_FALSE(Take_Row_Edit_Lock(*other, "Master", id));
+
+    FrmLedgerMas second;
+    second.Form_Load();
+    boxes.clear();
+    second.CmdEdit_Click();
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    EXPECT_EQ(boxes.calls().last().title, "Velmora");
+    EXPECT_FALSE(second.CmdSave->isEnabled());
+    EXPECT_FALSE(second.Ledger_Editing);
+    EXPECT_FALSE(second.CmdCancel->isEnabled()); // nothing of its own to cancel
+    EXPECT_EQ(second.Shown_Ledger_Id, id);
+    EXPECT_EQ(Year_Number("select InEdit from Master"), 1);
+
+    // The holder's save frees it, and the second user gets in.
+    first.Text1[1]->setText("Party One Renamed");
+    ASSERT_TRUE(first.CmdSave_Click());
+    EXPECT_EQ(Year_Number("select InEdit from Master"), 0);
+    boxes.clear();
+    second.CmdEdit_Click();
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    EXPECT_TRUE(second.CmdSave->isEnabled());
+    EXPECT_EQ(Year_Number("select InEdit from Master"), 1);
+    EXPECT_FALSE(Take_Row_Edit_Lock(*other, "Master", id));
+    second.CmdCancel_Click();
+    EXPECT_EQ(Year_Number("select InEdit from Master"), 0);
+    EXPECT_TRUE(Take_Row_Edit_Lock(*other, "Master", id));
+}
+
 TEST_F(LedgerMaster, DuplicateCodeIsRefusedWithItsMessage)
 {
     Year_Conn.exec("insert into Master (AC_Code, AC_NAME) values ('P1','First'),('P1','Second copy')");
