@@ -2,6 +2,7 @@
 
 #include "core/keys.h"
 #include "platform/ini.h"
+#include "platform/odbcini.h"
 #include "schema/create.h"
 
 #include <QListWidget>
@@ -203,6 +204,9 @@ TEST_F(Opening, SetsEverySessionValueAndMakesTheSystemRowsOnce)
     Add_Company(7, "Acme Timber");
     Make_Year(7, 2021);
     Common_Conn.exec("UPDATE myyear SET post_dt = '2021-09-30'");
+    Common_Conn.exec("UPDATE mycomp SET ac_email = ' accounts@acme.in ', Pan_No = ' ABCDE1234F ', Cst_No = ' CST/77 ', "
+                     "GST_NO = ' 24-GST-9 ' WHERE AutoTrNo = 7");
+    QFile::remove(Odbc_Ini_Path());
     int opened = 0;
     Set_Year_Opened_Handler([&] { ++opened; });
 
@@ -228,10 +232,20 @@ TEST_F(Opening, SetsEverySessionValueAndMakesTheSystemRowsOnce)
     EXPECT_EQ(Company_Phone, "2612,");
     EXPECT_EQ(Company_Type, "Trust");
     EXPECT_EQ(Company_Gstin, "24ABCDE1234F1Z5");
+    EXPECT_EQ(Company_Email, " accounts@acme.in ");
+    EXPECT_EQ(Company_Pan, " ABCDE1234F ");
+    EXPECT_EQ(Company_Cst_No, " CST/77 ") << "the CST number is not trimmed";
+    EXPECT_EQ(Company_Gst_No, "24-GST-9") << "the sales-tax number is trimmed";
     EXPECT_EQ(Company_Tc_No[0], "Goods once sold");
     EXPECT_EQ(Company_Tc_No[5], "");
     EXPECT_FALSE(Year_Locked);
     EXPECT_EQ(Open_Year_Caption(), "Acme Timber -  Year 2021-2022    [  IP - 127.0.0.1   ]");
+    // The reports reach the open year through two data sources of the user.
+    const QString odbc = Odbc_Ini_Path();
+    for (const char *dsn : {"C0272002", "VelmoraYear"}) {
+        EXPECT_EQ(Read_Ini(odbc, dsn, "Database"), Year_Db_Name) << dsn;
+        EXPECT_EQ(Read_Ini(odbc, "ODBC Data Sources", dsn), "MySQL ODBC 3.51 Driver") << dsn;
+    }
 
     // Twelve ledgers in the order of the table, ten ids kept by the company.
     db::Recordset master = Year_Conn.execute("SELECT * FROM Master ORDER BY Autotrno");

@@ -6,6 +6,10 @@
 
 #include <QDate>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +89,61 @@ TEST_F(EntryRegister, HeldLockRefusesEveryoneWithTheHoldersNameUntilReleased)
     EXPECT_FALSE(Lock_Value("Group", "Ldate").isValid());
     EXPECT_FALSE(beta([](db::Connection &c) { return Lock_Form_Entry("Group", c); }));
     EXPECT_EQ(Lock_Value("Group", "mUser").toString(), "BETA");
+}
+
+TEST_F(EntryRegister, TakingWaitsForALockBeingSetElsewhereAndThenRefuses)
+{
+    // BETA's workstation has set the lock but not yet committed. ALPHA read
+    // the row as free a moment before; its one taking statement must wait for
+    // BETA and then find the lock held, not take it over.
+    using namespace std::chrono_literals;
+    const QString alphaId = Year_Conn.scalar("SELECT CONNECTION_ID()").toString();
+    Year_Conn.exec("SET SESSION innodb_lock_wait_timeout = 20"); // a lost wake-up fails, never hangs
+    second.exec("SET SESSION innodb_lock_wait_timeout = 20");
+    db::Connection watcher;
+    watcher.open(test::Server_Params(dbName));
+    second.begin();
+    second.exec("UPDATE locktable SET fd_lock = 1, mUser = 'BETA', Ldate = CURDATE() WHERE FormName = 'Group'");
+
+    test::Box_Answers boxes;
+    User_Name = "ALPHA";
+    std::promise<bool> refusedPromise;
+    std::future<bool> refused = refusedPromise.get_future();
+    std::thread alphaThread([&refusedPromise] {
+        try {
+            refusedPromise.set_value(Lock_Form_Entry("Group", Year_Conn));
+        } catch (...) {
+            refusedPromise.set_exception(std::current_exception());
+        }
+    });
+
+    // Until BETA commits, ALPHA's statement sits in a lock wait on the row.
+    bool waiting = false;
+    for (auto until = std::chrono::steady_clock::now() + 10s; !waiting && std::chrono::steady_clock::now() < until;) {
+        waiting = watcher.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + alphaId
+                                 + " AND COMMAND = 'Query' AND INFO LIKE 'Update locktable%'")
+                      .toInt() > 0;
+        if (!waiting)
+            std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(waiting) << "the taking statement never waited for the uncommitted lock";
+    EXPECT_EQ(refused.wait_for(0ms), std::future_status::timeout) << "answered while BETA still held the row";
+
+    second.commit();
+    if (refused.wait_for(30s) != std::future_status::ready) {
+        ADD_FAILURE() << "the taking statement did not finish after BETA committed";
+        watcher.exec("KILL QUERY " + alphaId); // frees the thread so the test can end
+    }
+    alphaThread.join(); // the message boxes are read only after this
+
+    bool answer = false;
+    EXPECT_NO_THROW(answer = refused.get());
+    EXPECT_TRUE(answer) << "ALPHA took a lock that BETA held";
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry.... BETA Exists in the Same Entry !!!");
+    EXPECT_EQ(boxes.calls()[0].style, int(vbInformation));
+    EXPECT_EQ(Lock_Value("Group", "mUser").toString(), "BETA");
+    EXPECT_EQ(Lock_Value("Group", "fd_lock").toInt(), 1);
 }
 
 TEST_F(EntryRegister, OnlyAFlagOfOneCountsAsHeld)

@@ -50,8 +50,14 @@ protected:
 
 TEST_F(Lookups, GetFieldValue)
 {
+    // Unescaped, 'A\B' would read as "AB" on the server and 'Z\' would
+    // swallow its closing quote.
+    Common_Conn.exec("INSERT INTO Wood (Code, Name) VALUES ('A\\\\B', 'Backslash'), ('AB', 'Plain'), ('Z\\\\', 'Trailing')");
     struct Case { const char *table, *key, *value, *result, *expected; };
     const Case cases[] = {
+        {"Wood", "Code", "A\\B", "Name", "Backslash"}, // a backslash in the key is escaped
+        {"Wood", "Code", "AB", "Name", "Plain"},
+        {"Wood", "Code", "Z\\", "Name", "Trailing"},
         {"Wood", "Code", "TK", "Name", "Teak"},
         {"Wood", "Code", "SL", "Rate", ""},      // Null
         {"Wood", "Code", "XX", "Name", ""},      // no row

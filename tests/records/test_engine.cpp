@@ -147,11 +147,17 @@ TEST_F(EngineTest, LoadShowsEveryBindingKind)
                    " Chk, Opt, Note) VALUES (5, 'B-12', 1250, 0, 1, 15, 2, 'Partnership', '2017-04-01 00:00:00',"
                    " '2017-04-03 10:30:00', 2, 0, 'by road')");
     Test_Window w;
+    // A number label whose pattern is followed by a lookup shows the looked-up
+    // column formatted; with only a table after the pattern there is no lookup.
+    QLabel *partyGroupNo = w.add<QLabel>("PartyAuto", "NUM½0.00»Master»GroupAuto");
+    QLabel *partyNoTableOnly = w.add<QLabel>("PartyAuto", "num½0.00»Master");
     w.flag->setText("Y");
     w.total->setText("0");
     w.numBox->setValue(9);
     qint32 id = 5;
     ASSERT_TRUE(Load_Form_Record(&w, "TestMast", id, Year_Conn));
+    EXPECT_EQ(partyGroupNo->text(), "3.00");
+    EXPECT_EQ(partyNoTableOnly->text(), "15.00");
     EXPECT_EQ(id, 5);
     EXPECT_EQ(w.code->text(), "B-12");
     EXPECT_EQ(w.amount->text(), "1250.00");
