@@ -198,22 +198,29 @@ bool Rights::Wrong_Password(QLineEdit *box)
     return true;
 }
 
+bool Rights::Known_User_Typed(QLineEdit *box, const QString &unknownText)
+{
+    if (box->text().isEmpty()) {
+        Msg_Box(QStringLiteral("Can't keep blank...."), vbOKOnly);
+        return false;
+    }
+    if (m_users.isEmpty())
+        return false;
+    if (!Find_User(box->text())) {
+        Msg_Box(unknownText, vbOKOnly);
+        box->clear();
+        return false;
+    }
+    return true;
+}
+
 void Rights::Text1_Enter(int index)
 {
     QLineEdit *box = Text1[index];
     switch (index) {
     case 0:
-        if (box->text().isEmpty()) {
-            Msg_Box(QStringLiteral("Can't keep blank...."), vbOKOnly);
+        if (!Known_User_Typed(box, QStringLiteral("Not a Valid User ..Enter Again....")))
             return;
-        }
-        if (m_users.isEmpty())
-            return;
-        if (!Find_User(box->text())) {
-            Msg_Box(QStringLiteral("Not a Valid User ..Enter Again...."), vbOKOnly);
-            box->clear();
-            return;
-        }
         Check_Pass = Unscrambled(m_users.value(QStringLiteral("mPassword")));
         Admin_Flag = m_users.value(QStringLiteral("Administrator")).toInt() != 0;
         Text1[1]->setFocus();
@@ -282,17 +289,8 @@ void Rights::Text2_Enter(int index)
     QLineEdit *box = Text2[index];
     switch (index) {
     case 0:
-        if (box->text().isEmpty()) {
-            Msg_Box(QStringLiteral("Can't keep blank...."), vbOKOnly);
+        if (!Known_User_Typed(box, QStringLiteral("Not a Valid Name ..Enter Again....")))
             return;
-        }
-        if (m_users.isEmpty())
-            return;
-        if (!Find_User(box->text())) {
-            Msg_Box(QStringLiteral("Not a Valid Name ..Enter Again...."), vbOKOnly);
-            box->clear();
-            return;
-        }
         if (m_users.value(QStringLiteral("Administrator")).toInt() == 0) {
             Msg_Box(QStringLiteral("User is Not a Superviser....Enter Supervisor Code....."), vbOKOnly);
             box->clear();

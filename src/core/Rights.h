@@ -51,6 +51,9 @@ protected:
 
 private:
     bool Find_User(const QString &name);
+    // A user name typed in the box: refuses a blank, or an unknown name with
+    // its own text (clearing the box); true when the name was found.
+    bool Known_User_Typed(QLineEdit *box, const QString &unknownText);
     bool Wrong_Password(QLineEdit *box);
     void Show(QWidget *label, QWidget *box);
     void Create_User(const QString &name);

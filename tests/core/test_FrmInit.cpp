@@ -1,9 +1,9 @@
-#include "yeardb_fixture.h"
-
 #include "core/FrmInit.h"
 #include "core/session.h"
 
 #include <QPushButton>
+
+#include "support/testdb.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ class DataInitialisation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        logintest::Open_Year_Db("yinit");
+        test::Open_Year_Database("yinit");
         Year_Conn.exec("INSERT INTO autogenno (temp_srno) VALUES (1),(2)");
         locks = Count("locktable");
         guards = Count("AUTONOSUB");

@@ -1,5 +1,3 @@
-#include "yeardb_fixture.h"
-
 #include "core/entryregister.h"
 #include "core/session.h"
 #include "support/testdb.h"
@@ -38,7 +36,7 @@ class EntryRegister : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dbName = logintest::Open_Year_Db("yreg");
+        dbName = test::Open_Year_Database("yreg");
         second.open(test::Server_Params(dbName));
         alpha = {"ALPHA", &Year_Conn, 0};
         beta = {"BETA", &second, 0};

@@ -1,27 +1,11 @@
 #pragma once
-// A company-year database of this test program's own with Year_Conn open on
-// it, and a logged-in ordinary user whose rights the tests set.
+// A logged-in ordinary user whose rights the tests set.
 
 #include "core/rightsgate.h"
 #include "core/session.h"
-#include "schema/create.h"
-#include "schema/seed.h"
 #include "support/testdb.h"
 
 namespace mainwintest {
-
-inline QString Open_Year_Db(const QString &stem)
-{
-    test::Use_Test_Databases();
-    const QString name = stem + test::Suffix();
-    Server_Conn.exec(QStringLiteral("DROP DATABASE IF EXISTS `") + name + '`');
-    Server_Conn.exec(QStringLiteral("CREATE DATABASE `") + name + '`');
-    Year_Conn.open(test::Server_Params(name));
-    schema::Create_Tables(Year_Conn, schema::Kind::Year);
-    schema::Seed_Year(Year_Conn);
-    Year_Db_Name = name;
-    return name;
-}
 
 // An ordinary user (id 77) with the given rights flags.
 inline void Log_In_User(const QString &name, const QVector<QPair<QString, int>> &rights)

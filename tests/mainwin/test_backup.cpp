@@ -47,7 +47,7 @@ class Backup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        year = mainwintest::Open_Year_Db("ybak");
+        year = test::Open_Year_Database("ybak");
         folder = test::Temp_Folder() + "/bk" + QString::number(++counter);
         QDir().mkpath(folder);
         // Values that a careless copy loses: quotes, backslashes, line

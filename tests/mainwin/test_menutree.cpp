@@ -25,7 +25,7 @@ class MenuGate : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dbName = mainwintest::Open_Year_Db("ymenu");
+        dbName = test::Open_Year_Database("ymenu");
         Log_In_User(QStringLiteral("ALPHA"), {});
         other.open(test::Server_Params(dbName));
     }

@@ -1,6 +1,8 @@
 #include "mainwin_fixture.h"
 
 #include "mainwin/openlock.h"
+#include "schema/create.h"
+#include "schema/seed.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,7 @@ namespace {
 
 TEST(OpenLock, FreesJobLocksAndEditFlagsOfTheOpenYearAndTheCommonDatabase)
 {
-    const QString year = mainwintest::Open_Year_Db("ylock");
+    const QString year = test::Open_Year_Database("ylock");
     const QString otherYear = "ylock2" + test::Suffix();
     Server_Conn.exec("DROP DATABASE IF EXISTS `" + otherYear + "`");
     Server_Conn.exec("CREATE DATABASE `" + otherYear + "`");

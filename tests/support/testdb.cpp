@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "schema/create.h"
+#include "schema/seed.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -50,6 +51,19 @@ void Use_Test_Databases()
         Common_Conn.open(Server_Params(Common_Db_Name));
     if (!Server_Conn.isOpen())
         Server_Conn.open(Server_Params());
+}
+
+QString Open_Year_Database(const QString &stem)
+{
+    Use_Test_Databases();
+    const QString name = stem + Suffix();
+    Server_Conn.exec(QStringLiteral("DROP DATABASE IF EXISTS `") + name + '`');
+    Server_Conn.exec(QStringLiteral("CREATE DATABASE `") + name + '`');
+    Year_Conn.open(Server_Params(name));
+    schema::Create_Tables(Year_Conn, schema::Kind::Year);
+    schema::Seed_Year(Year_Conn);
+    Year_Db_Name = name;
+    return name;
 }
 
 void Drop_Test_Databases()

@@ -22,6 +22,10 @@ QString Suffix();
 // and points the settings and Common_Conn/Server_Conn at them.
 void Use_Test_Databases();
 
+// A fresh company-year database stem + Suffix(), made from the table
+// declarations with its seed rows, as Year_Conn and Year_Db_Name.
+QString Open_Year_Database(const QString &stem);
+
 // Drops every database named with this program's suffix.
 void Drop_Test_Databases();
 
