@@ -22,17 +22,6 @@ const char *const Group_List_Query =
     "THEN 'Proft & Loss (Income) Credit' WHEN BalFlag = 5 THEN 'Balance Sheet Liabilities' WHEN BalFlag = 6 THEN 'Balance "
     "Sheet ASSETS' END ) as GroupBelongs,Annex  From Category";
 
-namespace {
-
-QPushButton *Button(QWidget *parent, const char *name, const char *caption)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
-
 FrmGroupMaster::FrmGroupMaster(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmGroupMaster"));
@@ -85,21 +74,7 @@ FrmGroupMaster::FrmGroupMaster(QWidget *parent) : QDialog(parent)
     layout->addWidget(LblREcNo);
 
     auto *buttons = new QHBoxLayout;
-    CmdAdd = Button(this, "CmdAdd", "&Add");
-    CmdEdit = Button(this, "CmdEdit", "&Edit");
-    CmdSave = Button(this, "CmdSave", "&Save");
-    CmdCancel = Button(this, "CmdCancel", "&Cancel");
-    CmdDelete = Button(this, "CmdDelete", "&Delete");
-    CmdView = Button(this, "CmdView", "&View");
-    CmdFirst = Button(this, "CmdFirst", "&First");
-    CmdPrev = Button(this, "CmdPrev", "&Previous");
-    CmdNext = Button(this, "CmdNext", "&Next");
-    CmdLast = Button(this, "CmdLast", "&Last");
-    CmdPrint = Button(this, "CmdPrint", "P&rint");
-    CmdExit = Button(this, "CmdExit", "E&xit");
-    for (QPushButton *b : {CmdAdd, CmdEdit, CmdSave, CmdCancel, CmdDelete, CmdView, CmdFirst, CmdPrev, CmdNext, CmdLast,
-                           CmdPrint, CmdExit})
-        buttons->addWidget(b);
+    static_cast<Record_Buttons &>(*this) = Make_Record_Buttons(this, buttons);
     layout->addLayout(buttons);
 
     connect(CmdAdd, &QPushButton::clicked, this, [this] { CmdAdd_Click(); });

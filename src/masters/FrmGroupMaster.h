@@ -4,6 +4,8 @@
 
 #include "platform/datagrid.h"
 
+#include "records/formsetup.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -12,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class FrmGroupMaster : public QDialog {
+class FrmGroupMaster : public QDialog, public Record_Buttons {
     Q_OBJECT
 public:
     explicit FrmGroupMaster(QWidget *parent = nullptr);
@@ -23,9 +25,6 @@ public:
     QComboBox *cboAnnex = nullptr;
     DataGrid *TDB1 = nullptr;
     QLabel *LblREcNo = nullptr;
-    QPushButton *CmdAdd = nullptr, *CmdEdit = nullptr, *CmdSave = nullptr, *CmdCancel = nullptr,
-                *CmdDelete = nullptr, *CmdView = nullptr, *CmdFirst = nullptr, *CmdPrev = nullptr,
-                *CmdNext = nullptr, *CmdLast = nullptr, *CmdPrint = nullptr, *CmdExit = nullptr;
 
     qint32 Current_Id = 0;
     qint32 Previous_Id = 0;

@@ -169,24 +169,7 @@ FrmLedgerMas::FrmLedgerMas(QWidget *parent) : QDialog(parent)
     connect(cbodepriReq, &QComboBox::currentIndexChanged, this, [this] { Depreciation_Choice_Changed(); });
 
     auto *buttons = new QHBoxLayout;
-    auto button = [&](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    CmdAdd = button("CmdAdd", "&Add");
-    CmdEdit = button("CmdEdit", "&Edit");
-    CmdSave = button("CmdSave", "&Save");
-    CmdCancel = button("CmdCancel", "&Cancel");
-    CmdDelete = button("CmdDelete", "&Delete");
-    CmdView = button("CmdView", "&View");
-    CmdFirst = button("CmdFirst", "&First");
-    CmdPrev = button("CmdPrev", "&Previous");
-    CmdNext = button("CmdNext", "&Next");
-    CmdLast = button("CmdLast", "&Last");
-    CmdPrint = button("CmdPrint", "P&rint");
-    CmdExit = button("CmdExit", "E&xit");
+    static_cast<Record_Buttons &>(*this) = Make_Record_Buttons(this, buttons);
     layout->addLayout(buttons);
     connect(CmdAdd, &QPushButton::clicked, this, [this] { CmdAdd_Click(); });
     connect(CmdEdit, &QPushButton::clicked, this, [this] { CmdEdit_Click(); });

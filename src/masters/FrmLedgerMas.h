@@ -5,6 +5,8 @@
 
 #include "platform/db.h"
 
+#include "records/formsetup.h"
+
 #include <QDialog>
 #include <QMap>
 #include <QString>
@@ -22,7 +24,7 @@ QString Ledger_Balance_Text(double balance);
 // type or system-ledger slot of the open company names the ledger.
 bool Ledger_Delete_Guard(qint64 id);
 
-class FrmLedgerMas : public QDialog {
+class FrmLedgerMas : public QDialog, public Record_Buttons {
     Q_OBJECT
 public:
     explicit FrmLedgerMas(QWidget *parent = nullptr);
@@ -33,9 +35,6 @@ public:
     QComboBox *list1 = nullptr; // "Dr" / "Cr"
     QLabel *lblGroupAuto = nullptr, *lblTaxAuto = nullptr, *DJClBal = nullptr, *ClBal = nullptr, *LblREcNo = nullptr;
     QLabel *lblDepriRate = nullptr;
-    QPushButton *CmdAdd = nullptr, *CmdEdit = nullptr, *CmdSave = nullptr, *CmdCancel = nullptr,
-                *CmdDelete = nullptr, *CmdView = nullptr, *CmdFirst = nullptr, *CmdPrev = nullptr,
-                *CmdNext = nullptr, *CmdLast = nullptr, *CmdPrint = nullptr, *CmdExit = nullptr;
 
     qint32 Shown_Ledger_Id = 0;
     qint32 Saved_Ledger_Id = 0;

@@ -1,5 +1,9 @@
 #include "records/formsetup.h"
 
+#include <QPushButton>
+
+#include <QBoxLayout>
+
 #include "platform/datagrid.h"
 #include "platform/datepicker.h"
 #include "platform/maskdate.h"
@@ -169,4 +173,28 @@ void Set_Button_State(QWidget *window, bool shown, bool swap, int mode)
     default:
         break;
     }
+}
+
+Record_Buttons Make_Record_Buttons(QWidget *window, QBoxLayout *row)
+{
+    auto button = [&](const char *name, const char *caption) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), window);
+        b->setObjectName(QString::fromLatin1(name));
+        row->addWidget(b);
+        return b;
+    };
+    Record_Buttons r;
+    r.CmdAdd = button("CmdAdd", "&Add");
+    r.CmdEdit = button("CmdEdit", "&Edit");
+    r.CmdSave = button("CmdSave", "&Save");
+    r.CmdCancel = button("CmdCancel", "&Cancel");
+    r.CmdDelete = button("CmdDelete", "&Delete");
+    r.CmdView = button("CmdView", "&View");
+    r.CmdFirst = button("CmdFirst", "&First");
+    r.CmdPrev = button("CmdPrev", "&Previous");
+    r.CmdNext = button("CmdNext", "&Next");
+    r.CmdLast = button("CmdLast", "&Last");
+    r.CmdPrint = button("CmdPrint", "P&rint");
+    r.CmdExit = button("CmdExit", "E&xit");
+    return r;
 }

@@ -2,6 +2,8 @@
 // Preparing a window's controls: the colour scheme, emptying and enabling
 // the input controls, and the states of the record buttons.
 
+class QBoxLayout;
+class QPushButton;
 class QWidget;
 class XArray;
 
@@ -16,3 +18,13 @@ void Set_Form_Controls(QWidget *window, bool colourMode, bool clear, bool enable
 // editing: false,false; no record: false,true); modes 1 to 3 set only the
 // navigation buttons for the first, the last and a middle record.
 void Set_Button_State(QWidget *window, bool shown, bool swap, int mode);
+
+// The standard row of record buttons, named as Set_Button_State expects and
+// added to the row in their usual order.
+// A window holds them by deriving from Record_Buttons.
+struct Record_Buttons {
+    QPushButton *CmdAdd = nullptr, *CmdEdit = nullptr, *CmdSave = nullptr, *CmdCancel = nullptr,
+                *CmdDelete = nullptr, *CmdView = nullptr, *CmdFirst = nullptr, *CmdPrev = nullptr,
+                *CmdNext = nullptr, *CmdLast = nullptr, *CmdPrint = nullptr, *CmdExit = nullptr;
+};
+Record_Buttons Make_Record_Buttons(QWidget *window, QBoxLayout *row);
