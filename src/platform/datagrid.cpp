@@ -166,6 +166,8 @@ public:
             return false;
         }
         emit dataChanged(index, index);
+        if (role == Qt::EditRole)
+            emit m_grid->afterColUpdate(index.row(), index.column());
         return true;
     }
 
@@ -218,10 +220,12 @@ class DataGridDelegate : public QStyledItemDelegate {
 public:
     explicit DataGridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
+        if (index.column() < m_grid->m_columns.size() && m_grid->m_columns.at(index.column()).maxLength > 0)
+            editor->setMaxLength(m_grid->m_columns.at(index.column()).maxLength);
         if (m_grid->m_editBack.isValid()) {
             QPalette p = editor->palette();
             p.setColor(QPalette::Base, m_grid->m_editBack);
@@ -239,6 +243,20 @@ public:
             const int key = ke->key();
             if (key == Qt::Key_F10 || key == Qt::Key_Return || key == Qt::Key_Enter)
                 return m_grid->handleKey(ke);
+            const bool functionKey = (key >= Qt::Key_F1 && key <= Qt::Key_F24) || key == Qt::Key_Insert
+                || (ke->modifiers() & Qt::AltModifier);
+            if (m_grid->m_editorFunctionKeys && functionKey)
+                return m_grid->handleKey(ke);
+            if (m_grid->Key_Press && !ke->text().isEmpty() && ke->text().at(0).isPrint()) {
+                const int kept = m_grid->filterCharacter(ke);
+                if (kept == 0)
+                    return true;
+                if (kept != ke->text().at(0).unicode()) {
+                    if (auto *edit = qobject_cast<QLineEdit *>(watched))
+                        edit->insert(QString(QChar(kept)));
+                    return true;
+                }
+            }
         }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
@@ -486,10 +504,27 @@ bool DataGrid::handleKey(QKeyEvent *event)
     return code == 121;
 }
 
+int DataGrid::filterCharacter(QKeyEvent *event) const
+{
+    const int typed = event->text().at(0).unicode();
+    return Key_Press ? Key_Press(typed) : typed;
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (!handleKey(event))
-        QTableView::keyPressEvent(event);
+    if (handleKey(event))
+        return;
+    if (Key_Press && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        const int kept = filterCharacter(event);
+        if (kept == 0)
+            return;
+        if (kept != event->text().at(0).unicode()) {
+            QKeyEvent changed(event->type(), event->key(), event->modifiers(), QString(QChar(kept)));
+            QTableView::keyPressEvent(&changed);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DataGrid::moveRight()

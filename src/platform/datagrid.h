@@ -58,6 +58,7 @@ struct Grid_Column {
     QVector<Grid_Value_Item> valueItems;
     bool lookup = false;        // the column's own lookup fills it
     bool checkBox = false;      // 0/1 shown as a check box
+    int maxLength = 0;          // characters a cell's editor takes; 0: no limit
 };
 
 class DataGridModel;
@@ -126,6 +127,14 @@ public:
     // Asked before the current cell moves; answering false keeps it.
     std::function<bool(int fromRow, int fromColumn, int toRow, int toColumn)> Before_Cell_Move;
 
+    // Asked for every character typed into a cell, before the cell takes it:
+    // answers the character to take (it may change case) or 0 to drop it.
+    std::function<int(int character)> Key_Press;
+    // Function keys, Insert and Alt combinations typed while a cell is being
+    // edited go to keyDown as they do outside the editor.
+    bool editorFunctionKeys() const { return m_editorFunctionKeys; }
+    void setEditorFunctionKeys(bool on) { m_editorFunctionKeys = on; }
+
     // Posts a keystroke to the grid; it arrives after the running handler returns.
     void queueKey(int qtKey);
     // Called from a keyDown handler: the grid does nothing more with that key.
@@ -137,6 +146,8 @@ public:
 signals:
     // A key pressed on the grid or in its cell editor, before the grid acts on it.
     void keyDown(int keyCode, int shift);
+    // The user's new value of a cell has gone into the array.
+    void afterColUpdate(int row, int column);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -147,6 +158,8 @@ private:
     friend class DataGridModel;
     friend class DataGridDelegate;
     bool handleKey(QKeyEvent *event); // true when the key was used
+    // The Key_Press answer for a typed character: 0 drop, else the character.
+    int filterCharacter(QKeyEvent *event) const;
     void moveRight();
 
     DataGridModel *m_model;
@@ -157,5 +170,6 @@ private:
     bool m_allowAddNew = false;
     bool m_restoring = false;
     bool m_swallowKey = false;
+    bool m_editorFunctionKeys = false;
     QColor m_back, m_fore, m_deadArea, m_headBack, m_editBack, m_oddRow;
 };
