@@ -161,6 +161,7 @@ private:
     // The Key_Press answer for a typed character: 0 drop, else the character.
     int filterCharacter(QKeyEvent *event) const;
     void moveRight();
+    void applyHeaderStyle();
 
     DataGridModel *m_model;
     QPointer<QWidget> m_editor; // the open cell editor
