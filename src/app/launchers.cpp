@@ -12,6 +12,7 @@
 #include "masters/FrmLedgerMas.h"
 #include "masters/request.h"
 #include "reports/request.h"
+#include "vouchers/FrmTransnew.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -70,6 +71,11 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("CompanySet"), Show_Chooser);
     Register_Menu_Window(QStringLiteral("YearLock"), [] {
         YearLock w(Main_Window());
+        w.exec();
+    });
+    Register_Menu_Window(QStringLiteral("FrmTransnew"), [] {
+        FrmTransnew w(Main_Window());
+        w.Form_Load();
         w.exec();
     });
 
