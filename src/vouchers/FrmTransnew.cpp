@@ -246,7 +246,7 @@ void FrmTransnew::Build()
     button(btnView, "btnView", "&View");
     button(BtnList, "BtnList", "&Find");
     button(BtnPrint, "BtnPrint", "P&rint");
-    button(BtnRefresh, "BtnRefresh", "Re&fresh");
+    button(BtnRefresh, "BtnRefresh", "Refres&h");
     button(BtnSave, "BtnSave", "&Save");
     button(btnCancel, "btnCancel", "&Cancel");
     button(BtnFirst, "BtnFirst", "&First");
@@ -366,7 +366,9 @@ void FrmTransnew::Db_Load()
     Pending_Bill_Rs = Year_Conn.execute(QStringLiteral("select * from a_Mast order by bill_no,party"));
     Document_Rs = Year_Conn.execute(QStringLiteral("select * from DocuMast order by code"));
     Remove_Abandoned_Placeholders(Year_Conn);
-    const QVariant top = Year_Conn.scalar(QStringLiteral("select max(id) from MAST_TRA"));
+    // The newest voucher; a placeholder another workstation is still filling
+    // in has nothing to show yet.
+    const QVariant top = Year_Conn.scalar(QStringLiteral("select max(id) from MAST_TRA where typetra is not null"));
     Current_Id = top.isNull() ? 0 : top.toLongLong();
     if (Current_Id != 0)
         Voucher_Rs = Year_Conn.execute(QStringLiteral(" select * from MAST_TRA where id = ") + QString::number(Current_Id)
@@ -2004,7 +2006,7 @@ void FrmTransnew::btnCancel_Click()
     // The first voucher by number; a placeholder another workstation is
     // filling in has no number yet and is passed over.
     Voucher_Rs = Year_Conn.execute(
-        QStringLiteral("select * from mast_tra where typetra is not null and typetra <> '' order by tr_no, id"));
+        QStringLiteral("select * from mast_tra where typetra is not null order by tr_no, id"));
     if (Voucher_Rs.isEmpty()) {
         Clear_Header();
         Can_Edit = Can_Delete = false;
@@ -2445,7 +2447,7 @@ bool FrmTransnew::eventFilter(QObject *watched, QEvent *event)
         if (index < 0)
             return QDialog::eventFilter(watched, event);
         auto *box = Text1[index];
-        if (ke->key() == Qt::Key_Up && index != 13 && index != 14 && index != 12 && index != 15 && index != 11) {
+        if (ke->key() == Qt::Key_Up) {
             focusPreviousChild();
             return true;
         }

@@ -2,6 +2,7 @@
 
 #include "lookup/FrmTransLocate.h"
 #include "lookup/request.h"
+#include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
 #include "reports/RepForm.h"
 #include "reports/request.h"
@@ -525,6 +526,47 @@ TEST_F(Voucher_Window, QuickAddRefusesACodeThatExistsAndAddsANewOne)
     EXPECT_EQ(Year_Value("SELECT AC_NAME FROM Master WHERE AC_Code='NEWP'").toString(), "New Party's Name");
     EXPECT_EQ(Year_Value("SELECT Firm_Status FROM Master WHERE AC_Code='NEWP'").toString(), "Company");
     EXPECT_EQ(w.Line(0, Col_Name), "New Party's Name");
+    w.btnCancel_Click();
+}
+
+TEST_F(Voucher_Window, TheAccountLookupOffersItsKindOfLedgerAndTheLedgerMaster)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    w.BtnAdd_Click();
+    w.Text1[0]->setText("CR");
+    w.Chk_Field_Condition(0, true);
+    Set_Lookup_Window_Opener([] {
+        EXPECT_EQ(Help_Value1, "Cash Account List");
+        EXPECT_TRUE(Help_Sql.endsWith("WHERE master.hide_change = 0 and master.flgtype='C' "));
+        EXPECT_TRUE(Help_Add_Allowed);
+        Help_Value1 = "CASH";
+    });
+    w.Help_Proc(2);
+    EXPECT_EQ(w.Text1[2]->text(), "CASH");
+    EXPECT_EQ(w.lblLedgerName->text(), "Cash In Hand");
+    EXPECT_FALSE(Help_Add_Allowed);
+
+    // "&Add" in the lookup: the ledger master opens, and what is added there
+    // can be keyed at once.
+    Set_Lookup_Window_Opener([] {
+        Help_Add_Done = true;
+        Help_Value1.clear();
+    });
+    bool master = false;
+    QTimer::singleShot(0, [&] {
+        auto *ledger = qobject_cast<FrmLedgerMas *>(QApplication::activeModalWidget());
+        master = ledger != nullptr;
+        Ledger(20, "PETTY", "Petty Cash", "C", 75);
+        if (ledger)
+            ledger->reject();
+    });
+    w.Help_Proc(2);
+    EXPECT_TRUE(master);
+    w.Text1[2]->setText("PETTY");
+    EXPECT_TRUE(w.Ledger_chk());
+    EXPECT_EQ(w.lblLedgerName->text(), "Petty Cash");
+    EXPECT_EQ(w.Label9->text(), "75.00");
     w.btnCancel_Click();
 }
 

@@ -1,5 +1,6 @@
 #include "vouchers/saving.h"
 
+#include "vouchers/action.h"
 #include "vouchers/balances.h"
 #include "vouchers_fixture.h"
 
@@ -400,26 +401,28 @@ TEST_F(Voucher_Saving, CancelOfANewVoucherRemovesItAndGivesItsNumberBack)
     EXPECT_EQ(Year_Value("SELECT trno FROM NoMast").toInt(), 1);
 }
 
-TEST_F(Voucher_Saving, AConnectionKilledMidSaveLeavesNothingHalfWritten)
+// Runs the action on Year_Conn while another workstation holds the second
+// party's row, and kills Year_Conn's connection as soon as the action waits on
+// that row: by then it has written part of its work. Answers whether the
+// action failed that way; Year_Conn is open again afterwards.
+bool Killed_Midway(const std::function<void()> &action)
 {
-    const Keyed k = Start("BR");
-    const qint64 saver = Year_Value("SELECT CONNECTION_ID()").toLongLong();
-    // Another workstation holds the second party's row, so the save stops
-    // on it after the header, the lines and the first balances are written.
-    auto holder = Other_Workstation();
-    holder->exec("START TRANSACTION");
-    holder->execute("SELECT * FROM Master WHERE Autotrno = 3 FOR UPDATE");
-    auto killer = Other_Workstation();
+    const qint64 victim = Year_Conn.scalar("SELECT CONNECTION_ID()").toLongLong();
+    db::Connection holder, killer;
+    holder.open(test::Server_Params(Year_Db_Name));
+    killer.open(test::Server_Params(Year_Db_Name));
+    holder.exec("START TRANSACTION");
+    holder.execute("SELECT * FROM Master WHERE Autotrno = 3 FOR UPDATE");
     std::atomic<bool> killed{false};
     QThread *watch = QThread::create([&] {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 20000) {
-            const QVariant waiting = killer->scalar(
+            const QVariant waiting = killer.scalar(
                 QString("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 AND INFO LIKE 'UPDATE MASTER%AUTOTRNO=3'")
-                    .arg(saver));
+                    .arg(victim));
             if (waiting.toInt() == 1) {
-                killer->exec(QString("KILL CONNECTION %1").arg(saver));
+                killer.exec(QString("KILL CONNECTION %1").arg(victim));
                 killed = true;
                 return;
             }
@@ -427,21 +430,89 @@ TEST_F(Voucher_Saving, AConnectionKilledMidSaveLeavesNothingHalfWritten)
         }
     });
     watch->start();
-    const XArray lines = Lines({{"P1", "600", "C"}, {"P2", "400", "C"}}, k.key);
-    EXPECT_THROW(Save("ADD", k.id, Header("BR", "HDFC", "1000.00", 1), lines), db::DbError);
+    bool failed = false;
+    try {
+        action();
+    } catch (const db::DbError &) {
+        failed = true;
+    }
     watch->wait();
     delete watch;
-    holder->exec("ROLLBACK");
+    holder.exec("ROLLBACK");
     Year_Conn.open(test::Server_Params(Year_Db_Name));
-    ASSERT_TRUE(killed);
+    return failed && killed;
+}
 
-    // Seen from another workstation: the placeholder as it was, no line, no posting.
-    auto look = Other_Workstation();
-    EXPECT_EQ(look->scalar("SELECT COUNT(*) FROM mast_trm").toInt(), 0);
-    EXPECT_TRUE(look->scalar(QString("SELECT typetra FROM mast_tra WHERE id=%1").arg(k.id)).isNull());
-    EXPECT_EQ(look->scalar(QString("SELECT InEdit FROM mast_tra WHERE id=%1").arg(k.id)).toInt(), 1);
-    for (const auto &[id, balance] : std::vector<std::pair<int, double>>{{Bank, 5000}, {Party1, 0}, {Party2, 0}})
-        EXPECT_DOUBLE_EQ(look->scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno=%1").arg(id)).toDouble(), balance);
+TEST_F(Voucher_Saving, AConnectionKilledMidActionLeavesNothingHalfWritten)
+{
+    const QStringList keys = {"19A0000501001", "19A0000501002"};
+    const XArray lines = Lines({{"P1", "600", "C"}, {"P2", "400", "C"}}, "19A0000501");
+    struct Case {
+        const char *action;
+        std::function<void()> before, run;
+        std::vector<std::pair<int, double>> balances; // as they stood before the action
+        int flag;                                    // the voucher's InEdit afterwards
+        int lines;                                   // its stored lines afterwards
+    } cases[] = {
+        {"save of a new voucher", [] {},
+         [&] { Save("ADD", 501, Header("BR", "HDFC", "1000.00", 2), lines); },
+         {{Bank, 6000}, {Party1, -600}, {Party2, -400}}, 1, 0},
+        {"edit start", [&] { Save("ADD", 501, Header("BR", "HDFC", "1000.00", 2), lines); },
+         [] { Begin_Voucher_Edit(Year_Conn, 501); }, {{Bank, 7000}, {Party1, -1200}, {Party2, -800}}, 0, 2},
+        {"save of an edit", [&] { Save("ADD", 501, Header("BR", "HDFC", "1000.00", 2), lines); Begin_Voucher_Edit(Year_Conn, 501); },
+         [&] { Save("EDIT", 501, Header("BR", "HDFC", "1000.00", 2), Lines({{"P1", "100", "C"}, {"P2", "900", "C"}}, "19A0000501")); },
+         {{Bank, 6000}, {Party1, -600}, {Party2, -400}}, 1, 2},
+        {"cancel of an edit", [&] { Save("ADD", 501, Header("BR", "HDFC", "1000.00", 2), lines); Begin_Voucher_Edit(Year_Conn, 501); },
+         [&] { Cancel_Voucher_Edit(Year_Conn, 501, keys); }, {{Bank, 6000}, {Party1, -600}, {Party2, -400}}, 1, 2},
+        {"delete", [&] { Save("ADD", 501, Header("BR", "HDFC", "1000.00", 2), lines); Take_Voucher_Flag(Year_Conn, 501); },
+         [] { Delete_Voucher(Year_Conn, 501); }, {{Bank, 7000}, {Party1, -1200}, {Party2, -800}}, 1, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        for (const char *table : {"mast_tra", "mast_trm", "NoMast"})
+            Year_Conn.exec(QString("TRUNCATE TABLE ") + table);
+        Year_Conn.exec("UPDATE Master SET CL_BAL = OP_BAL");
+        Start_Id = 500;
+        // A voucher saved before, so that the books hold other postings too.
+        Bank_Receipt();
+        const qint64 placeholder = Insert_Placeholder(Year_Conn);
+        ASSERT_EQ(placeholder, 501);
+        Write_Voucher_Key(Year_Conn, placeholder, "19A0000501");
+        c.before();
+        ASSERT_TRUE(Killed_Midway(c.run));
+        // Seen from another workstation: everything as it was before the action.
+        auto look = Other_Workstation();
+        EXPECT_EQ(look->scalar("SELECT COUNT(*) FROM mast_trm WHERE autotrno='19A0000501'").toInt(), c.lines);
+        EXPECT_EQ(look->scalar("SELECT COUNT(*) FROM mast_tra WHERE id=501").toInt(), 1);
+        EXPECT_EQ(look->scalar("SELECT InEdit FROM mast_tra WHERE id=501").toInt(), c.flag);
+        for (const auto &[id, balance] : c.balances)
+            EXPECT_DOUBLE_EQ(look->scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno=%1").arg(id)).toDouble(), balance)
+                << "ledger " << id;
+    }
+}
+
+TEST_F(Voucher_Saving, ARetriedActionGivesUpAfterItsLastAttempt)
+{
+    int calls = 0;
+    const auto deadlock = [&] {
+        ++calls;
+        Year_Conn.exec("UPDATE Master SET CL_BAL = CL_BAL + 1 WHERE Autotrno = 1");
+        throw db::DbError(db::ErrorKind::Refused, 1213, "Deadlock found when trying to get lock");
+    };
+    EXPECT_THROW(Run_Action(Year_Conn, deadlock, 4), db::DbError);
+    EXPECT_EQ(calls, 4);
+    EXPECT_DOUBLE_EQ(Balance(Bank), 5000); // every attempt rolled back
+
+    // Any other failure is not tried again, and inside a running action the
+    // steps join it rather than start over.
+    calls = 0;
+    EXPECT_THROW(Run_Action(Year_Conn, [&] { ++calls; throw db::DbError(db::ErrorKind::Refused, 1064, "syntax"); }),
+                 db::DbError);
+    EXPECT_EQ(calls, 1);
+    calls = 0;
+    EXPECT_THROW(Run_Action(Year_Conn, [&] { Run_Action(Year_Conn, deadlock); }), db::DbError);
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(Year_Conn.transactionDepth(), 0);
 }
 
 } // namespace
