@@ -243,7 +243,7 @@ void Master_Window::Place(QWidget *w, int row, int column, const QString &captio
 }
 
 bool Master_Window::Pick_Into(const QString &sql, const QString &heading, const QString &field2, const QString &field3,
-                              QLabel *id, QLineEdit *code, QLabel *name, int searchCol)
+                              QLabel *id, QLineEdit *code, QLabel *name, int searchCol, const QString &field1)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Clear_Help_Values();
@@ -252,7 +252,7 @@ bool Master_Window::Pick_Into(const QString &sql, const QString &heading, const 
                       .conn = QStringLiteral("MainConn"),
                       .heading = heading,
                       .searchCol = searchCol,
-                      .field1 = QStringLiteral("Autotrno"),
+                      .field1 = field1,
                       .field2 = field2,
                       .field3 = field3});
     if (Help_Value1.trimmed().isEmpty())

@@ -182,7 +182,8 @@ protected:
 
     // Fills the id, code and name of a lookup field from the row picked.
     bool Pick_Into(const QString &sql, const QString &heading, const QString &field2, const QString &field3,
-                   QLabel *id, QLineEdit *code, QLabel *name, int searchCol = 1);
+                   QLabel *id, QLineEdit *code, QLabel *name, int searchCol = 1,
+                   const QString &field1 = QStringLiteral("Autotrno"));
     // Enter on a typed code: the row with that code gives its id, its code
     // as stored and its name; no row opens the field's lookup.
     void Resolve_Typed_Code(const QString &table, const QString &codeColumn, const QString &nameColumn, QLineEdit *code,
