@@ -117,6 +117,7 @@ frmFormMaster::frmFormMaster(QWidget *parent) : Master_Window(Tax_Class_Settings
         Place(Add_Text(p.percent, QLatin1String(p.percentColumn), QStringLiteral("DEC½0.00"), 5), row, 2,
               QLatin1String(p.percentCaption));
         Place(Add_Text(p.shown, QLatin1String(p.display), QString(), 100), row, 4, QStringLiteral("Display Name %1").arg(i + 1));
+        txt[p.shown]->setMinimumWidth(160);
         connect(txt[p.percent], &QLineEdit::textChanged, this, [this] { Percentage_Changed(); });
     }
     const char *ledgerCaptions[3] = {"Stax A/C", "Surcharge A/C", "Higher ES A/C"};

@@ -309,9 +309,18 @@ void Master_Window::Browse_State()
         TDB1->setEnabled(true);
 }
 
+void Master_Window::Load_Row()
+{
+    // A Null column shows no entry rather than the one of the row before.
+    for (QComboBox *combo : findChildren<QComboBox *>())
+        if (!Control_Tag(combo).isEmpty())
+            combo->setCurrentIndex(-1);
+    Load_Form_Record(this, m_settings.table, Record_Id, Conn());
+}
+
 void Master_Window::Show_Record()
 {
-    Load_Form_Record(this, m_settings.table, Record_Id, Conn());
+    Load_Row();
     Select_List_Row();
 }
 
@@ -372,7 +381,7 @@ void Master_Window::List_Row_Changed(int row)
     if (row < 0 || row >= List_Array.rowCount())
         return;
     Record_Id = qint32(Leading_Number(db::Recordset::toText(List_Array.value(row, 0))));
-    Load_Form_Record(this, m_settings.table, Record_Id, Conn());
+    Load_Row();
     LblREcNo->setText(QStringLiteral(" Records : - ") + QString::number(row + 1) + QStringLiteral(" / ")
                       + QString::number(List_Array.rowCount()));
 }

@@ -197,6 +197,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void Load_Row();
     void Show_Record();
     void Show_Count();
     void Empty_State();
