@@ -6,14 +6,22 @@
 #include "trading_fixture.h"
 
 #include "masters/editlock.h"
+#include "masters/frmConsignee.h"
+#include "masters/frmFormMaster.h"
+#include "masters/frmFormMasterNew.h"
 #include "masters/frmItemMaster.h"
+#include "masters/frmLengthRangeMast.h"
 #include "masters/masterwindow.h"
+#include "reports/RepForm.h"
+#include "reports/masterreports.h"
+#include "reports/request.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -285,6 +293,40 @@ TEST_F(MasterWindow, AFailedSaveLeavesNoPlaceholderAndGivesTheRowBack)
     EXPECT_EQ(Year_Conn.scalar("select Code from scratch_master").toString(), "KEEP");
     EXPECT_EQ(Year_Number("select InEdit from scratch_master"), 0);
     Year_Conn.exec("drop table scratch_master");
+}
+
+TEST_F(MasterWindow, PrintOpensTheViewerOnEachMastersKey)
+{
+    Register_Master_Reports();
+    Add_Item("A");
+    Add_Item("B");
+    struct Case { std::function<std::unique_ptr<Master_Window>()> make; const char *key; int pages; const char *box; };
+    const Case cases[] = {
+        {[] { return std::make_unique<frmItemMaster>(); }, "ItemMaster", 1, nullptr},
+        {[] { return std::make_unique<frmLengthRangeMast>(); }, "lengthrangemaster", 0, nullptr}, // no document: empty
+        {[] { return std::make_unique<frmFormMaster>(); }, "FormMas", 0, nullptr},
+        {[] { return std::make_unique<frmFormMasterNew>(); }, nullptr, -1, nullptr},             // Print does nothing
+        {[] { return std::make_unique<frmConsignee>(); }, nullptr, -1, "Pending"},
+    };
+    for (const Case &c : cases) {
+        auto w = c.make();
+        w->Form_Load();
+        Report_Key = "unchanged";
+        int pages = -1;
+        QTimer::singleShot(0, [&pages] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *form = qobject_cast<RepForm *>(top); form && form->isVisible()) {
+                    pages = form->viewer()->pageCount();
+                    form->reject();
+                }
+        });
+        boxes.clear();
+        w->CmdPrint_Click();
+        QApplication::processEvents();
+        EXPECT_EQ(Report_Key, c.key ? c.key : "unchanged") << w->objectName().toStdString();
+        EXPECT_EQ(pages, c.pages) << w->objectName().toStdString();
+        EXPECT_EQ(boxes.lastPrompt(), c.box ? c.box : "") << w->objectName().toStdString();
+    }
 }
 
 } // namespace
