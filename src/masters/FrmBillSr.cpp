@@ -604,7 +604,10 @@ void FrmBillSr::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        else
+            focusNextChild();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -626,7 +629,9 @@ bool FrmBillSr::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusOut:
         Set_Base_Colour(box, 0xFFFFFF);
-        if (QApplication::focusWidget() != btnCancel && isVisible() && !Chk_Field_Condition(index))
+        if (const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && QApplication::focusWidget() != btnCancel
+            && isVisible() && !Chk_Field_Condition(index))
             QTimer::singleShot(0, box, [box] { box->setFocus(); });
         break;
     case QEvent::KeyPress: {

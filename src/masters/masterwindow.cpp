@@ -245,9 +245,7 @@ void Master_Window::Place(QWidget *w, int row, int column, const QString &captio
 bool Master_Window::Pick_Into(const QString &sql, const QString &heading, const QString &field2, const QString &field3,
                               QLabel *id, QLineEdit *code, QLabel *name, int searchCol, const QString &field1)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     Clear_Help_Values();
-    QApplication::restoreOverrideCursor();
     Show_Single_Pick({.sql = sql,
                       .conn = QStringLiteral("MainConn"),
                       .heading = heading,
@@ -722,7 +720,10 @@ void Master_Window::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        focusNextChild();
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        else
+            focusNextChild();
         return;
     default:
         QDialog::keyPressEvent(event);
@@ -794,8 +795,12 @@ bool Master_Window::eventFilter(QObject *watched, QEvent *event)
                 box->setText(Format_Pattern_Number(value, hint.section(QStringLiteral("½"), 1)));
         }
         box->setCursorPosition(0);
+        // Checks wait while another window (a message, a lookup) has the
+        // focus, and for the way out through Cancel or Exit.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         QWidget *next = QApplication::focusWidget();
-        const bool leaving = next == CmdCancel || next == CmdExit || !isVisible();
+        const bool leaving = next == CmdCancel || next == CmdExit || !isVisible()
+            || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
         if (index == m_settings.codeIndex && box->isEnabled() && !leaving && !Code_Check())
             QTimer::singleShot(0, box, [box] { box->setFocus(); });
         Field_Left(index);

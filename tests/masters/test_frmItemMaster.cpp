@@ -5,6 +5,7 @@
 
 #include "masters/frmItemMaster.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,6 +226,31 @@ TEST_F(ItemMaster, TypedCodesResolveAndUnknownOnesOpenTheLookup)
     EXPECT_EQ(rs.valueAt(0, 1).toInt(), 0);
     EXPECT_EQ(rs.valueAt(0, 2).toInt(), 8);
     EXPECT_EQ(w.txt[2]->text(), "CFT"); // loaded back through the unit's code
+}
+
+TEST_F(ItemMaster, LeavingTheCodeBoxChecksTheCodeAndKeepsTheFocusThere)
+{
+    Add_Item("A");
+    frmItemMaster w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    w.CmdAdd_Click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.txt[0]->hasFocus());
+    w.txt[0]->setText("A");
+    boxes.clear();
+    w.txt[1]->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.lastPrompt(), "Duplicate Item Code Not Allowed..Enter Again.......");
+    EXPECT_EQ(w.txt[0]->text(), "");
+    EXPECT_TRUE(w.txt[0]->hasFocus());
+    // Leaving for Cancel asks nothing.
+    w.txt[0]->setText("A");
+    boxes.clear();
+    w.CmdCancel->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.calls().isEmpty());
 }
 
 } // namespace
