@@ -12,6 +12,7 @@
 #include "masters/FrmLedgerMas.h"
 #include "masters/request.h"
 #include "reports/request.h"
+#include "reports/voucherprints.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -72,6 +73,7 @@ void Register_Launchers()
         YearLock w(Main_Window());
         w.exec();
     });
+    Register_Voucher_Prints();
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
