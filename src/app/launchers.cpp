@@ -13,6 +13,7 @@
 #include "masters/request.h"
 #include "reports/request.h"
 #include "reports/voucherprints.h"
+#include "vouchers/FrmDoc.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -71,6 +72,11 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("CompanySet"), Show_Chooser);
     Register_Menu_Window(QStringLiteral("YearLock"), [] {
         YearLock w(Main_Window());
+        w.exec();
+    });
+    Register_Menu_Window(QStringLiteral("FrmDoc"), [] {
+        FrmDoc w(Main_Window());
+        w.Form_Load();
         w.exec();
     });
     Register_Voucher_Prints();
