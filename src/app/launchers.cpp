@@ -14,6 +14,7 @@
 #include "reports/request.h"
 #include "reports/voucherprints.h"
 #include "vouchers/FrmDoc.h"
+#include "vouchers/FrmTrAdj.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -76,6 +77,12 @@ void Register_Launchers()
     });
     Register_Menu_Window(QStringLiteral("FrmDoc"), [] {
         FrmDoc w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    // Renumbering and range printing: the menu entry's Report_Mode decides.
+    Register_Menu_Window(QStringLiteral("FrmTrAdj"), [] {
+        FrmTrAdj w(Main_Window());
         w.Form_Load();
         w.exec();
     });
