@@ -279,9 +279,10 @@ bool FrmTrAdj::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut: {
         Paint_Box(box, Qt::white);
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // Not while a pick list or a message is up, nor on the way to Close.
+        // Not while a pick list or a message is up, nor on the way to a
+        // button: Close needs none, and View checks the whole range itself.
         if (index > 1 || m_inHelp || m_checking || !isVisible() || reason == Qt::ActiveWindowFocusReason
-            || reason == Qt::PopupFocusReason || QApplication::focusWidget() == CmdCancel)
+            || reason == Qt::PopupFocusReason || qobject_cast<QPushButton *>(QApplication::focusWidget()))
             break;
         Check_Box(index);
         break;

@@ -103,11 +103,21 @@ TEST_F(RangePrint, WindowShowsTheBoxesAndChecksThemOnTheWayOut)
         EXPECT_EQ(boxes.lastPrompt(), l.message);
         EXPECT_EQ(QApplication::focusWidget(), w.Text1[0]);
     }
-    // On the way to Close no check stops the user.
+    // On the way to Close no check stops the user; View checks the range
+    // itself, so the type is refused once.
     boxes.clear();
     w.CmdCancel->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(boxes.calls().isEmpty());
+    w.Text1[0]->setFocus();
+    QApplication::processEvents();
+    w.CmdOk->setFocus();
+    QApplication::processEvents();
+    w.CmdOk->click();
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.lastPrompt(), "Transaction Type Not Valid ...Press <F10>");
+    EXPECT_EQ(QApplication::focusWidget(), w.Text1[0]);
+    boxes.clear();
 
     // With no documents, F10 in the document box offers nothing.
     int opened = 0;
