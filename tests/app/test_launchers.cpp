@@ -22,10 +22,10 @@ TEST(Launchers, BuiltWindowsAreRegisteredAndTheirEntriesEnabled)
     MDIForm1 main;
     main.MDIForm_Load();
     for (const char *window : {"Rights", "FrmLedgerMas", "FrmGroupMaster", "FrmComMas", "SelectedHelpXarray",
-                               "CompanyMast", "CompanySet", "YearLock", "FrmColorSet", "frmExit"})
+                               "CompanyMast", "CompanySet", "YearLock", "FrmColorSet", "frmExit", "FrmDoc", "FrmTrAdj"})
         EXPECT_TRUE(Menu_Window_Registered(window)) << window;
     for (const char *entry : {"ledgermast", "groupmast", "mnuYearLock", "mnucompanymasters", "MnuCompanySet",
-                              "mnumulbalupdate"}) {
+                              "mnumulbalupdate", "DocMenu", "prnvouchmnu", "mnuAdjustTran"}) {
         ASSERT_TRUE(main.Menu_Action(entry)) << entry;
         EXPECT_TRUE(main.Menu_Action(entry)->isEnabled()) << entry;
     }
