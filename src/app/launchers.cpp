@@ -19,6 +19,9 @@
 #include "masters/request.h"
 #include "reports/masterreports.h"
 #include "reports/request.h"
+#include "reports/voucherprints.h"
+#include "vouchers/FrmDoc.h"
+#include "vouchers/FrmTrAdj.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -95,6 +98,18 @@ void Register_Launchers()
         YearLock w(Main_Window());
         w.exec();
     });
+    Register_Menu_Window(QStringLiteral("FrmDoc"), [] {
+        FrmDoc w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    // Renumbering and range printing: the menu entry's Report_Mode decides.
+    Register_Menu_Window(QStringLiteral("FrmTrAdj"), [] {
+        FrmTrAdj w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    Register_Voucher_Prints();
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
