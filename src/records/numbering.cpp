@@ -78,6 +78,18 @@ qint64 Bill_No_Number(const QString &series, const QString &billNo)
     return tail.toLongLong();
 }
 
+QString Series_Of_Bill_No(const QString &billNo)
+{
+    const db::Recordset rs = Year_Conn.execute(QStringLiteral("Select srno from billsrno"));
+    QString best;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        const QString series = db::Recordset::toText(rs.valueAt(i, 0));
+        if (!series.isEmpty() && series.size() > best.size() && Bill_No_Number(series, billNo) >= 0)
+            best = series;
+    }
+    return best;
+}
+
 QString Get_Next_Bill_No(const QString &series)
 {
     db::Recordset rs = Year_Conn.execute(QStringLiteral("Select * from billsrno where srno = '")

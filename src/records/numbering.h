@@ -28,6 +28,10 @@ QString Format_Bill_No(const QString &series, qint64 number);
 // the bill does not begin with the series or no whole number follows it.
 qint64 Bill_No_Number(const QString &series, const QString &billNo);
 
+// The series a bill was numbered in: the longest series text that begins
+// the bill number and is followed by a whole number; "" for none.
+QString Series_Of_Bill_No(const QString &billNo);
+
 // The next bill number of a series ("A" with LastNo 7 -> "A008", with 999
 // -> "A1000"); sets Series_Ac_Code and Series_Party_Code. "" for a series
 // without a row.

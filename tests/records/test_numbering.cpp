@@ -127,6 +127,11 @@ TEST_F(Numbering, SavedBillsMoveTheSeriesPastNineHundredAndNinetyNine)
     EXPECT_FALSE(Record_Bill_No_Used("A", "AB2000"));
     EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 1001.0);
 
+    // A bill names its series: the longest that is followed by a number only.
+    EXPECT_EQ(Series_Of_Bill_No("AB0007"), "AB");
+    EXPECT_EQ(Series_Of_Bill_No("A1001"), "A");
+    EXPECT_EQ(Series_Of_Bill_No("ABC1"), "");
+
     // Deleting the newest bill gives its number back; an older one does not.
     EXPECT_FALSE(Release_Bill_No("A", "A1000"));
     EXPECT_TRUE(Release_Bill_No("A", "A1001"));
