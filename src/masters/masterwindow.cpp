@@ -422,7 +422,6 @@ void Master_Window::CmdAdd_Click()
     Set_Add_Defaults();
     if (!txt.isEmpty())
         txt.first()->setFocus();
-    After_Entry_Begins();
 }
 
 void Master_Window::CmdEdit_Click()
@@ -436,8 +435,8 @@ void Master_Window::CmdEdit_Click()
                 .toLongLong()
             == 0) {
             Record_Id = Newest_Id();
-            Record_Id == 0 ? Empty_State() : Show_Record();
             Fill_List();
+            Record_Id == 0 ? Empty_State() : Show_Record();
             Show_Count();
             return;
         }
@@ -467,7 +466,6 @@ void Master_Window::CmdEdit_Click()
     } else if (!txt.isEmpty()) {
         txt.first()->setFocus();
     }
-    After_Entry_Begins();
 }
 
 bool Master_Window::Code_Check()

@@ -169,7 +169,6 @@ public:
     virtual void Field_F10(int index) { Q_UNUSED(index) }
     virtual void Field_Left(int index) { Q_UNUSED(index) }
     virtual void Combo_Left(QComboBox *combo) { Q_UNUSED(combo) }
-    virtual void After_Entry_Begins() {}
 
 protected:
     // The member's part. Fields are made in the order the engine is to walk

@@ -133,6 +133,21 @@ TEST_F(MasterWindow, DeleteTakesTheRowsFlagForItsWholeTransaction)
     EXPECT_EQ(Delete_Master_Row(Year_Conn, "ItemMaster", id, QString()).result, Master_Delete_Result::Deleted);
 }
 
+TEST_F(MasterWindow, AnEditOfARowDeletedMeanwhileStartsNothing)
+{
+    Add_Item("A");
+    const qint64 b = Add_Item("B");
+    frmItemMaster w;
+    w.Form_Load();
+    ASSERT_EQ(w.Record_Id, b);
+    Other_Workstation()->exec("delete from ItemMaster where autotrno=" + QString::number(b));
+    w.CmdEdit_Click();
+    EXPECT_FALSE(w.In_Entry());
+    EXPECT_EQ(w.txt[0]->text(), "A");
+    EXPECT_EQ(w.LblREcNo->text(), "Total Record: 1");
+    EXPECT_EQ(Year_Number("select count(*) from ItemMaster"), 1); // nothing written back
+}
+
 TEST_F(MasterWindow, ClosingDuringAnEditOrAnAddCancelsIt)
 {
     const qint64 id = Add_Item("A");
