@@ -11,7 +11,6 @@
 #include "masters/FrmLedgerMas.h"
 #include "masters/request.h"
 #include "platform/maskdate.h"
-#include "records/engine.h"
 #include "schema/tables.h"
 #include "support/testdb.h"
 
@@ -22,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <string>
 
 namespace {
