@@ -72,6 +72,7 @@ FrmBillSr::FrmBillSr(QWidget *parent) : QDialog(parent)
             Label8 = label;
     }
     // The last number is a number: anything else could not be stored as one.
+    Text1[3]->setMaxLength(9); // within what a whole-number column holds
     Text1[3]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), Text1[3]));
     for (int i = 0; i < 3; ++i)
         connect(Text1[i], &QLineEdit::textEdited, this, [box = Text1[i]](const QString &text) {

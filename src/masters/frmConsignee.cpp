@@ -30,6 +30,7 @@ frmConsignee::frmConsignee(QWidget *parent) : Master_Window(Consignee_Settings()
     Place(Add_Text(3, QStringLiteral("Add3")), 3, 0);
     for (QLineEdit *box : txt)
         box->setMinimumWidth(360);
+    Fields_Made();
 }
 
 bool frmConsignee::Check_Fields()

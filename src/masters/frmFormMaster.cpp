@@ -141,6 +141,7 @@ frmFormMaster::frmFormMaster(QWidget *parent) : Master_Window(Tax_Class_Settings
                         txt[4], txt[7], txt[8], txt[9], txt[10], cbo[5]};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    Fields_Made();
 }
 
 void frmFormMaster::Percentage_Changed()

@@ -87,6 +87,7 @@ frmFormMasterNew::frmFormMasterNew(QWidget *parent) : Master_Window(Gst_Rate_Set
     }
     // A new rate is a GST rate whatever default the table's column has.
     Add_Label(QStringLiteral("lblExciseFlg"), QStringLiteral("ExciseFlg"), QStringLiteral("num"), false);
+    Fields_Made();
 }
 
 bool frmFormMasterNew::Check_Fields()

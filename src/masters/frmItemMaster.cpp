@@ -73,6 +73,7 @@ frmItemMaster::frmItemMaster(QWidget *parent) : Master_Window(Item_Master_Settin
     setTabOrder(txt[6], txt[4]);
     setTabOrder(txt[4], txt[7]);
     setTabOrder(txt[7], cboStkReq);
+    Fields_Made();
 }
 
 void frmItemMaster::Set_Add_Defaults()

@@ -73,6 +73,7 @@ frmLengthRangeMast::frmLengthRangeMast(QWidget *parent) : Master_Window(Length_R
     cboCalc = Add_Combo(QStringLiteral("cboCalc"), QStringLiteral("CalcOn"), {{QStringLiteral("Foot"), 0}, {QStringLiteral("Inch"), 1}});
     Place(cboCalc, 5, 0, QStringLiteral("Calc On ?"));
     Fields->addWidget(new QLabel(QStringLiteral("F10-Help"), this), 6, 1);
+    Fields_Made();
 }
 
 void frmLengthRangeMast::Set_Add_Defaults()

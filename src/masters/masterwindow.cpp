@@ -242,6 +242,11 @@ void Master_Window::Place(QWidget *w, int row, int column, const QString &captio
     Fields->addWidget(w, row, column + 1, 1, span);
 }
 
+void Master_Window::Fields_Made()
+{
+    Limit_Form_Text(this, m_settings.table);
+}
+
 bool Master_Window::Pick_Into(const QString &sql, const QString &heading, const QString &field2, const QString &field3,
                               QLabel *id, QLineEdit *code, QLabel *name, int searchCol, const QString &field1)
 {
@@ -500,6 +505,10 @@ bool Master_Window::CmdSave_Click()
     if (!In_Entry())
         return false;
     if (!Check_Fields())
+        return false;
+    // A text too long for its column is refused here, before anything is
+    // written, and the entry stays open for the user to shorten it.
+    if (!Check_Form_Text(this, m_settings.table))
         return false;
     if (!Code_Check())
         return false;

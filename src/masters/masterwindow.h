@@ -178,6 +178,9 @@ protected:
     QLabel *Add_Label(const QString &name, const QString &column, const QString &hint, bool shown = true);
     QComboBox *Add_Combo(const QString &name, const QString &column, const QVector<QPair<QString, int>> &entries);
     void Place(QWidget *w, int row, int column, const QString &caption = QString(), int span = 1);
+    // The member's fields are made: each text box now stops at its column's
+    // width, so even the first row of an empty table cannot outgrow it.
+    void Fields_Made();
 
     // Fills the id, code and name of a lookup field from the row picked.
     bool Pick_Into(const QString &sql, const QString &heading, const QString &field2, const QString &field3,

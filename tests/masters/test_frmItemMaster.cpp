@@ -253,4 +253,21 @@ TEST_F(ItemMaster, LeavingTheCodeBoxChecksTheCodeAndKeepsTheFocusThere)
     EXPECT_TRUE(boxes.calls().isEmpty());
 }
 
+TEST_F(ItemMaster, ATextLongerThanItsColumnIsRefusedAndTheEntryStaysOpen)
+{
+    frmItemMaster w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    EXPECT_EQ(w.txt[8]->maxLength(), 20); // HSNNo holds 20, whatever the box asked for
+    Fill(w, "T1", "Teak");
+    w.txt[1]->setMaxLength(32767); // as a text set from code could arrive
+    w.txt[1]->setText(QString(101, 'x'));
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_TRUE(boxes.lastPrompt().contains("100")) << boxes.lastPrompt().toStdString();
+    EXPECT_TRUE(w.Is_Adding);
+    EXPECT_EQ(Year_Number("select count(*) from ItemMaster"), 0);
+    w.txt[1]->setText("Teak");
+    EXPECT_TRUE(w.CmdSave_Click());
+}
+
 } // namespace
