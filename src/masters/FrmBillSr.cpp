@@ -413,6 +413,11 @@ bool FrmBillSr::BtnSave_Click()
         Text1[0]->setFocus();
         return false;
     }
+    // A code no ledger has would be stored as no ledger at all: refused here
+    // too, for a Save pressed straight from the box.
+    for (int i : {1, 2})
+        if (!Chk_Field_Condition(i))
+            return false;
     const bool adding = Entry_Mode == QLatin1String("ADD");
     const Series_Entry entry{Text1[0]->text(), Text1[1]->text(), Text1[2]->text(), Text1[3]->text()};
     // The reserved series carries the company's longest series prefix.

@@ -153,6 +153,11 @@ TEST_F(BillSeries, LedgersAreLookedUpByCodeAndTheLastNumberIsAWholeNumber)
     w.Text1[2]->setText("NOPE");
     EXPECT_FALSE(w.Chk_Field_Condition(2));
     EXPECT_EQ(boxes.lastPrompt(), "Party Not Found in Master ");
+    // Save asks again rather than store an unknown code as no ledger.
+    w.Text1[1]->setText("SALES");
+    EXPECT_FALSE(w.BtnSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Party Not Found in Master ");
+    EXPECT_EQ(Entry_Mode, "EDIT");
     {
         Lookup_Answers cancelled;
         w.Ledger_Lookup(2);
