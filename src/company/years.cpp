@@ -5,6 +5,7 @@
 #include "core/sqlhelpers.h"
 #include "core/startup.h"
 #include "platform/msgbox.h"
+#include "schema/seed.h"
 
 #include <QDate>
 #include <QSet>
@@ -113,6 +114,9 @@ bool Create_Year_Database(qint64 company, int year)
                 newConn.exec(db::Recordset::toText(def.value(1)));
             });
         }
+        // The template's rows are not copied: the year gets its own job-lock
+        // keys and delete-guard catalogue, as every year the system makes.
+        schema::Seed_Year(newConn);
     } catch (const std::exception &) {
         return false;
     }

@@ -31,7 +31,8 @@ bool Database_On_Server(const QString &name);
 qint32 Record_Year_Row(qint64 company, int year);
 
 // Creates the year's database and gives it every table of the template that
-// it lacks (definitions only), then says so. A statement the server refuses
+// it lacks (definitions only) and the system rows of a year (job-lock keys,
+// delete-guard catalogue), then says so. A statement the server refuses
 // is passed over; any other failure ends the creation without a message.
 // Answers true when the creation ran to its end.
 bool Create_Year_Database(qint64 company, int year);
