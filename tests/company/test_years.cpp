@@ -5,8 +5,13 @@
 #include "platform/odbcini.h"
 #include "schema/create.h"
 
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -180,6 +185,149 @@ TEST_F(Years, DeletingAYearRemovesItsRowsAndDatabaseButNeverTheOpenYear)
     chooser.Listyear_Delete();
     EXPECT_FALSE(Database_On_Server("D0122021" + test::Suffix()));
     EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM myyear"), 0);
+}
+
+// Adds that fail part-way, through the chooser's own "Add".
+class Year_Failures : public Years {
+protected:
+    void TearDown() override
+    {
+        Set_Year_Copy_Progress(nullptr);
+        Year_Db_Lock_Wait_Seconds = savedWait;
+        Db_Suffix = test::Suffix();
+        Years::TearDown();
+    }
+    // The failure is said (title "Velmora"), success is not, and the add
+    // left neither the database nor a row of the year behind.
+    static void Expect_Nothing_Made(const test::Box_Answers &boxes, int year, const QString &database)
+    {
+        ASSERT_FALSE(boxes.calls().isEmpty());
+        for (const Msg_Box_Call &c : boxes.calls())
+            EXPECT_FALSE(c.prompt.contains("is Crated")) << c.prompt.toStdString();
+        EXPECT_EQ(boxes.calls().last().title, "Velmora");
+        EXPECT_EQ(boxes.calls().last().style & 0x70, int(vbCritical));
+        EXPECT_FALSE(Database_On_Server(database)) << database.toStdString();
+        EXPECT_EQ(Count(Common_Conn, QString("SELECT COUNT(*) FROM myyear WHERE myear = %1").arg(year)), 0);
+        EXPECT_EQ(Count(Common_Conn, QString("SELECT COUNT(*) FROM yearlock WHERE myear = %1").arg(year)), 0);
+    }
+    // Ends the copying connection to the new database, as a dropped network would.
+    static void Kill_Copy_Connection(const QString &database)
+    {
+        db::Connection watcher;
+        watcher.open(test::Server_Params());
+        const QVariant id = watcher.scalar("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '" + database + "'");
+        ASSERT_TRUE(id.isValid());
+        watcher.exec("KILL CONNECTION " + id.toString());
+    }
+    const int savedWait = Year_Db_Lock_Wait_Seconds;
+};
+
+TEST_F(Year_Failures, AnAddThatFailsPartWayLeavesNoDatabaseNoRowsAndSaysWhy)
+{
+    Add_Company(7, "Acme Timber");
+    {
+        // No template under this suffix: the empty database made first goes again.
+        Db_Suffix = "nt" + test::Suffix();
+        test::Box_Answers boxes;
+        Add_Year_Through_Chooser(boxes, 0, "2033");
+        Expect_Nothing_Made(boxes, 2033, "D0072033nt" + test::Suffix());
+        Db_Suffix = test::Suffix();
+    }
+    {
+        // The copying connection is lost after 8 tables.
+        const QString name = "D0072033" + test::Suffix();
+        Set_Year_Copy_Progress([&](int copied, int) {
+            if (copied == 8)
+                Kill_Copy_Connection(name);
+        });
+        test::Box_Answers boxes;
+        Add_Year_Through_Chooser(boxes, 0, "2033");
+        Expect_Nothing_Made(boxes, 2033, name);
+    }
+    {
+        // A database of the name that was there before is never dropped.
+        const QString name = "D0072034" + test::Suffix();
+        Server_Conn.exec("CREATE DATABASE `" + name + "`");
+        {
+            db::Connection own;
+            own.open(test::Server_Params(name));
+            own.exec("CREATE TABLE Kept (id int)");
+            own.exec("INSERT INTO Kept VALUES (1)");
+        }
+        Set_Year_Copy_Progress([&](int copied, int) {
+            if (copied == 8)
+                Kill_Copy_Connection(name);
+        });
+        test::Box_Answers boxes;
+        Add_Year_Through_Chooser(boxes, 0, "2034");
+        ASSERT_TRUE(Database_On_Server(name));
+        db::Connection own;
+        own.open(test::Server_Params(name));
+        EXPECT_EQ(Count(own, "SELECT COUNT(*) FROM Kept"), 1);
+        EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM myyear"), 0);
+        EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM yearlock"), 0);
+        EXPECT_EQ(boxes.calls().last().title, "Velmora");
+    }
+    // Nothing of the failures is in the way of a good add.
+    Set_Year_Copy_Progress(nullptr);
+    test::Box_Answers boxes;
+    Add_Year_Through_Chooser(boxes, 0, "2033");
+    EXPECT_EQ(boxes.lastPrompt(), "Company For Year 2033 is Crated");
+    EXPECT_EQ(Tables("D0072033" + test::Suffix()), Tables(Template_Db_Name()));
+    EXPECT_EQ(Lock_Rows(7, 2033), 1);
+}
+
+TEST_F(Year_Failures, UnderABackupsReadLockTheAddEndsSoonWithNothingMade)
+{
+    using namespace std::chrono_literals;
+    Add_Company(7, "Acme Timber");
+    Year_Db_Lock_Wait_Seconds = 1;
+    const QString name = "D0072033" + test::Suffix();
+    db::Connection backup;
+    backup.open(test::Server_Params());
+    // The backup lets go after `after`, or as soon as the add has ended.
+    std::promise<void> ended;
+    std::thread releaser;
+    auto holdFor = [&](std::chrono::milliseconds after) {
+        backup.exec("FLUSH TABLES WITH READ LOCK");
+        releaser = std::thread([&backup, after, done = ended.get_future()] {
+            done.wait_for(after);
+            backup.exec("UNLOCK TABLES");
+        });
+    };
+    auto finish = [&] {
+        ended.set_value();
+        releaser.join();
+        ended = std::promise<void>();
+    };
+
+    {
+        // Held before the add starts.
+        holdFor(15s);
+        test::Box_Answers boxes;
+        QElapsedTimer clock;
+        clock.start();
+        Add_Year_Through_Chooser(boxes, 0, "2033");
+        const qint64 took = clock.elapsed();
+        finish();
+        EXPECT_LT(took, 10000);
+        Expect_Nothing_Made(boxes, 2033, name);
+    }
+    {
+        // Taken when the table copies start; the backup ends a little later.
+        Set_Year_Copy_Progress([&](int copied, int) {
+            if (copied == 0)
+                holdFor(1800ms);
+        });
+        test::Box_Answers boxes;
+        QElapsedTimer clock;
+        clock.start();
+        Add_Year_Through_Chooser(boxes, 0, "2033");
+        const qint64 took = clock.elapsed();
+        finish();
+        EXPECT_LT(took, 10000);
+        Expect_Nothing_Made(boxes, 2033, name);
+    }
 }
 
 class Opening : public Company_Test {

@@ -17,10 +17,8 @@ QString Open_Chooser_Year(qint64 company, int year)
     Common_Conn.exec(QStringLiteral("DELETE FROM myyear WHERE cauto = %1 AND myear = %2").arg(company).arg(year));
     Common_Conn.exec(QStringLiteral("DELETE FROM yearlock WHERE comp_code = %1 AND myear = %2").arg(company).arg(year));
     Box_Answers boxes;
-    Record_Year_Row(company, year);
-    const bool made = Create_Year_Database(company, year);
-    Add_Year_Lock_Row(company, year);
-    if (!made)
+    qint32 row = 0;
+    if (!Add_Company_Year(company, year, false, &row))
         throw std::runtime_error(("the year could not be made: " + boxes.lastPrompt()).toStdString());
     Year_Conn.open(Server_Params(name));
     Year_Db_Name = name;
