@@ -341,6 +341,16 @@ bool Delete_Year(const Year_Row &row)
                 vbYesNo + vbCritical, QString())
         != vbYes)
         return false;
+    // The database goes first and the rows only once it is gone: rows
+    // removed over a database that stayed would let a later "Add" of the
+    // year bring the deleted books back.
+    try {
+        Lock_Wait_Limit wait(Server_Conn, Year_Db_Lock_Wait_Seconds);
+        Server_Conn.exec(QStringLiteral("Drop Database IF EXISTS ") + name);
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbCritical, QStringLiteral("Velmora"));
+        return false;
+    }
     try {
         db::Transaction t(Common_Conn);
         db::Recordset years = Common_Conn.execute(QStringLiteral("Select * from myyear where myear = ") + Number(row.myear));
@@ -353,7 +363,6 @@ bool Delete_Year(const Year_Row &row)
             Common_Conn.exec(QStringLiteral("Delete from yearlock where myear = ") + Number(row.myear)
                              + QStringLiteral(" and comp_code = ") + Number(row.cauto) + QStringLiteral(" limit 1"));
         t.commit();
-        Server_Conn.exec(QStringLiteral("Drop Database IF EXISTS ") + name);
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbCritical, QStringLiteral("Velmora"));
         return false;

@@ -60,9 +60,12 @@ void Set_Year_Copy_Progress(Year_Copy_Progress handler);
 // year) when there is none.
 void Add_Year_Lock_Row(qint64 company, int year);
 
-// Removes the year's myyear and yearlock rows and drops its database, after
-// the user confirms. The year open in this session is refused. Answers true
-// when the year was deleted.
+// Drops the year's database and then removes its myyear and yearlock rows,
+// after the user confirms. The year open in this session is refused. When
+// the database cannot be dropped (the server waits no longer than
+// Year_Db_Lock_Wait_Seconds for other users' work in it) nothing is removed
+// and the error is shown (title "Velmora"). Answers true when the year was
+// deleted.
 bool Delete_Year(const Year_Row &row);
 
 // Finds or creates the twelve system ledgers in the year's Master, keeps

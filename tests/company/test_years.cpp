@@ -4,6 +4,7 @@
 #include "platform/ini.h"
 #include "platform/odbcini.h"
 #include "schema/create.h"
+#include "support/chooseryear.h"
 
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -31,6 +32,15 @@ protected:
             boxes.queueInput(typed);
         chooser.commandaddyear_Click();
     }
+    // The settings a test may change, put back whatever it ended with.
+    void TearDown() override
+    {
+        Set_Year_Copy_Progress(nullptr);
+        Year_Db_Lock_Wait_Seconds = savedWait;
+        Db_Suffix = test::Suffix();
+        Company_Test::TearDown();
+    }
+    const int savedWait = Year_Db_Lock_Wait_Seconds;
     static int Lock_Rows(int company, int year)
     {
         return Count(Common_Conn, QString("SELECT COUNT(*) FROM yearlock WHERE comp_code = %1 AND myear = %2")
@@ -187,16 +197,55 @@ TEST_F(Years, DeletingAYearRemovesItsRowsAndDatabaseButNeverTheOpenYear)
     EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM myyear"), 0);
 }
 
+TEST_F(Years, AYearWhoseDatabaseCannotBeDroppedKeepsItsRowsAndSaysWhy)
+{
+    using namespace std::chrono_literals;
+    Year_Db_Lock_Wait_Seconds = 1;
+    Add_Company(12, "Bright Woods");
+    const QString name = test::Open_Chooser_Year(12, 2020);
+    Year_Conn.exec("INSERT INTO Master (AC_Code, AC_NAME) VALUES ('PARTY', 'Books of the year')");
+    Year_Conn.close();
+    Year_Db_Name.clear();
+
+    // Another workstation is in the middle of a transaction in that year, so
+    // the server cannot drop it yet; it finishes when the delete has ended.
+    db::Connection other;
+    other.open(test::Server_Params(name));
+    other.begin();
+    other.execute("SELECT * FROM Master");
+    std::promise<void> ended;
+    std::thread finisher([&other, done = ended.get_future()] {
+        done.wait_for(15s);
+        other.rollback();
+    });
+    CompanySet chooser;
+    chooser.Listcomp_name->setCurrentRow(0);
+    chooser.Listcomp_name_Click();
+    test::Box_Answers boxes;
+    chooser.Listyear_Delete();
+    ended.set_value();
+    finisher.join();
+
+    ASSERT_GE(boxes.calls().size(), 2);
+    EXPECT_EQ(boxes.calls().last().title, "Velmora");
+    EXPECT_EQ(boxes.calls().last().style & 0x70, int(vbCritical));
+    ASSERT_TRUE(Database_On_Server(name));
+    EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM myyear WHERE cauto = 12 AND myear = 2020"), 1);
+    EXPECT_EQ(Lock_Rows(12, 2020), 1);
+    EXPECT_EQ(chooser.Listyear->count(), 1) << "the year is still listed";
+    EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM Master WHERE AC_NAME = 'Books of the year'"), 1);
+
+    // Once the other workstation is done the same delete goes through.
+    boxes.clear();
+    chooser.Listyear_Delete();
+    EXPECT_FALSE(Database_On_Server(name));
+    EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM myyear WHERE cauto = 12"), 0);
+    EXPECT_EQ(Lock_Rows(12, 2020), 0);
+}
+
 // Adds that fail part-way, through the chooser's own "Add".
 class Year_Failures : public Years {
 protected:
-    void TearDown() override
-    {
-        Set_Year_Copy_Progress(nullptr);
-        Year_Db_Lock_Wait_Seconds = savedWait;
-        Db_Suffix = test::Suffix();
-        Years::TearDown();
-    }
     // The failure is said (title "Velmora"), success is not, and the add
     // left neither the database nor a row of the year behind.
     static void Expect_Nothing_Made(const test::Box_Answers &boxes, int year, const QString &database)
@@ -219,7 +268,6 @@ protected:
         ASSERT_TRUE(id.isValid());
         watcher.exec("KILL CONNECTION " + id.toString());
     }
-    const int savedWait = Year_Db_Lock_Wait_Seconds;
 };
 
 TEST_F(Year_Failures, AnAddThatFailsPartWayLeavesNoDatabaseNoRowsAndSaysWhy)
