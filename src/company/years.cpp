@@ -5,6 +5,7 @@
 #include "core/sqlhelpers.h"
 #include "core/startup.h"
 #include "platform/msgbox.h"
+#include "platform/namedlock.h"
 #include "schema/seed.h"
 
 #include <QDate>
@@ -528,6 +529,12 @@ bool Open_Year(qint64 company, qint32 yearRowId)
         s.kapatStyle = Text_Of(comp, "KapatStyle");
         s.tdsStyle = Text_Of(comp, "TdsStyle");
 
+        // Two workstations opening the same new year at once must not both
+        // find its system ledgers and PARA rows missing: the looking and the
+        // adding run under one lock per year, taken before the transactions
+        // begin, so the second sees what the first committed.
+        db::Named_Lock oneAtATime(Common_Conn, QStringLiteral("velmora open ") + s.yearDbName.trimmed().toLower(), 30,
+                                  QStringLiteral("Another user is opening this year....Please, Wait"));
         // The ledgers, their ids and the PARA rows go in together or not at all.
         db::Transaction commonWrite(Common_Conn);
         db::Transaction yearWrite(staged);

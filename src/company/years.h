@@ -68,6 +68,10 @@ void Add_Year_Lock_Row(qint64 company, int year);
 // deleted.
 bool Delete_Year(const Year_Row &row);
 
+// Open_Year runs the two below under a lock of the year, so that two
+// workstations opening it at once add each row once; another caller that
+// may race an opening takes the same care.
+
 // Finds or creates the twelve system ledgers in the year's Master, keeps
 // the ids of the first ten in the company's mycomp row and answers the five
 // the session holds (TDS, kapat, JV, P&L, depreciation, in that order).

@@ -6,8 +6,10 @@
 #include "schema/create.h"
 #include "support/chooseryear.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 
 #include <chrono>
@@ -489,6 +491,79 @@ TEST_F(Opening, SetsEverySessionValueAndMakesTheSystemRowsOnce)
     EXPECT_EQ(Count(Year_Conn, "SELECT COUNT(*) FROM Master"), 12);
     EXPECT_EQ(Count(Year_Conn, "SELECT COUNT(*) FROM PARA"), 5);
     EXPECT_EQ(Tds_Ledger_Id, idOf("TDS A/C"));
+}
+
+// One workstation of the race below, run as a process of its own: it opens
+// the year named in VELMORA_OPEN_RACE as soon as the start file appears.
+TEST(OpeningRace, Workstation)
+{
+    const QStringList spec = QString::fromLocal8Bit(qgetenv("VELMORA_OPEN_RACE")).split('|');
+    if (spec.size() != 5)
+        GTEST_SKIP() << "started by Opening.TwoWorkstationsOpeningANewYearAtOnceMakeItsSystemRowsOnce";
+    const db::ConnectionParams server = test::Server_Params();
+    Db_Suffix = spec[0];
+    MySql_Server = server.server;
+    MySql_Port = server.port;
+    MySql_User = server.user;
+    MySql_Password = server.password;
+    Common_Db_Name = schema::Common_Db_Name_For(Db_Suffix);
+    Common_Conn.open(test::Server_Params(Common_Db_Name));
+    Server_Conn.open(server);
+    QFile ready(spec[3]);
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(spec[4]) && clock.elapsed() < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Open_Year(spec[1].toLongLong(), spec[2].toInt())) << boxes.lastPrompt().toStdString();
+}
+
+TEST_F(Opening, TwoWorkstationsOpeningANewYearAtOnceMakeItsSystemRowsOnce)
+{
+    Add_Company(7, "Acme Timber");
+    const QString folder = test::Temp_Folder();
+    for (int round = 0; round < 5; ++round) {
+        const int year = 2040 + round;
+        const QString name = test::Open_Chooser_Year(7, year);
+        Year_Conn.close();
+        Year_Db_Name.clear();
+        const int row = Count(Common_Conn, QString("SELECT autotrno FROM myyear WHERE cauto = 7 AND myear = %1").arg(year));
+        const QString go = folder + QString("/race%1.go").arg(round);
+        QProcess stations[2];
+        QStringList ready;
+        for (int i = 0; i < 2; ++i) {
+            ready << folder + QString("/race%1.%2.ready").arg(round).arg(i);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("VELMORA_OPEN_RACE", QStringList{test::Suffix(), "7", QString::number(row), ready[i], go}.join('|'));
+            stations[i].setProcessEnvironment(env);
+            stations[i].setProcessChannelMode(QProcess::MergedChannels);
+            stations[i].start(QCoreApplication::applicationFilePath(), {"--gtest_filter=OpeningRace.Workstation"});
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (!(QFile::exists(ready[0]) && QFile::exists(ready[1])) && clock.elapsed() < 20000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        QFile start(go);
+        ASSERT_TRUE(start.open(QIODevice::WriteOnly));
+        start.close();
+        for (QProcess &p : stations) {
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+        }
+
+        db::Connection y;
+        y.open(test::Server_Params(name));
+        EXPECT_EQ(Count(y, "SELECT COUNT(*) FROM Master"), 12) << "round " << round;
+        EXPECT_EQ(Count(y, "SELECT COUNT(DISTINCT AC_Code) FROM Master"), 12) << "round " << round;
+        EXPECT_EQ(Count(y, "SELECT COUNT(*) FROM PARA"), 5) << "round " << round;
+        EXPECT_EQ(Count(y, "SELECT COUNT(DISTINCT fd_type) FROM PARA"), 5) << "round " << round;
+        // The company keeps the ids of the ledgers that stayed.
+        EXPECT_EQ(Company_Column(7, "tdsauto").toInt(), Count(y, "SELECT MIN(Autotrno) FROM Master WHERE AC_Code = 'TDS A/C'"));
+        EXPECT_EQ(Count(y, "SELECT DB_ACC FROM PARA WHERE fd_type = 'D'"),
+                  Count(y, "SELECT MIN(Autotrno) FROM Master WHERE AC_Code = 'PLA/C'"));
+    }
 }
 
 TEST_F(Opening, StoredLedgerIdsAreCheckedAgainstThisYearsMaster)
