@@ -6,9 +6,15 @@
 #include "core/frmLogin.h"
 #include "core/session.h"
 #include "mainwin/FrmColorSet.h"
+#include "masters/FrmBillSr.h"
 #include "masters/FrmComMas.h"
 #include "masters/FrmGroupMaster.h"
 #include "masters/FrmLedgerMas.h"
+#include "masters/frmConsignee.h"
+#include "masters/frmFormMaster.h"
+#include "masters/frmFormMasterNew.h"
+#include "masters/frmItemMaster.h"
+#include "masters/frmLengthRangeMast.h"
 #include "masters/request.h"
 #include "platform/maskdate.h"
 #include "schema/tables.h"
@@ -123,6 +129,49 @@ TEST_F(TextWidths, EveryBoxTakesNoMoreThanItsColumnHolds)
                       {"Text1_23", "Master", "CstNo", 20}},
                      // Lookups show a name and numbers store no text.
                      {"Text1_19", "Text1_9", "Text1_10", "Text1_30", "Text1_33", "Text1_34", "Text1_35"});
+    }
+    // The trading masters: lookup boxes show a code or a name and numbers
+    // store no text; a percentage box takes five characters.
+    {
+        frmItemMaster item;
+        Check_Window(&item,
+                     {{"txt_0", "ItemMaster", "ItemCode", 20}, {"txt_1", "ItemMaster", "ItemDesc", 100},
+                      {"txt_8", "ItemMaster", "HSNNo", 20}},
+                     {"txt_2", "txt_5", "txt_9", "txt_3", "txt_6", "txt_4", "txt_7"});
+    }
+    {
+        frmLengthRangeMast range;
+        Check_Window(&range, {{"txt_0", "lengthrangemaster", "Code", 20}, {"txt_1", "lengthrangemaster", "Name", 100}},
+                     {"txt_2", "txt_3", "txt_4"});
+    }
+    {
+        frmFormMasterNew gst;
+        Check_Window(&gst,
+                     {{"txt_0", "FormMast", "Code", 10},        {"txt_1", "FormMast", "Name", 100},
+                      {"txt_2", "FormMast", "TPer1", 5},        {"txt_3", "FormMast", "TPer2", 5},
+                      {"txt_4", "FormMast", "TPer3", 5},        {"txt_11", "FormMast", "TPer4", 5},
+                      {"txt_5", "FormMast", "DISP_NAME1", 100}, {"txt_6", "FormMast", "DISP_NAME2", 100},
+                      {"txt_7", "FormMast", "DISP_NAME3", 100}, {"txt_12", "FormMast", "Disp_Name4", 100}},
+                     {"txt_8", "txt_9", "txt_10", "txt_13"});
+    }
+    {
+        frmFormMaster taxClass;
+        Check_Window(&taxClass,
+                     {{"txt_0", "FormMast", "Code", 10},        {"txt_1", "FormMast", "Name", 100},
+                      {"txt_2", "FormMast", "TPer1", 5},        {"txt_3", "FormMast", "TPer2", 5},
+                      {"txt_4", "FormMast", "TPer3", 5},        {"txt_5", "FormMast", "DISP_NAME1", 100},
+                      {"txt_6", "FormMast", "DISP_NAME2", 100}, {"txt_7", "FormMast", "DISP_NAME3", 100}},
+                     {"txt_8", "txt_9", "txt_10"});
+    }
+    {
+        frmConsignee consignee;
+        Check_Window(&consignee, {{"Text_0", "Consignee", "Name", 100}, {"Text_1", "Consignee", "Add1", 200},
+                                  {"Text_2", "Consignee", "Add2", 200}, {"Text_3", "Consignee", "Add3", 200}});
+    }
+    {
+        FrmBillSr series;
+        Check_Window(&series, {{"Text1_0", "billsrno", "srno", 4}, {"Text1_1", "Master", "AC_CODE", 10},
+                               {"Text1_2", "Master", "AC_CODE", 10}, {"Text1_3", "billsrno", "LastNo", 9}});
     }
     {
         FrmColorSet colours;
