@@ -8,10 +8,20 @@
 #include "lookup/SelectedHelpXarray.h"
 #include "mainwin/MDIForm1.h"
 #include "mainwin/menutree.h"
+#include "masters/FrmBillSr.h"
 #include "masters/FrmGroupMaster.h"
 #include "masters/FrmLedgerMas.h"
+#include "masters/frmConsignee.h"
+#include "masters/frmFormMaster.h"
+#include "masters/frmFormMasterNew.h"
+#include "masters/frmItemMaster.h"
+#include "masters/frmLengthRangeMast.h"
 #include "masters/request.h"
+#include "reports/masterreports.h"
 #include "reports/request.h"
+#include "reports/voucherprints.h"
+#include "vouchers/FrmDoc.h"
+#include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
 
 #include <QApplication>
@@ -41,6 +51,15 @@ void Show_Chooser()
     chooser->activateWindow();
 }
 
+// A window that loads its first row before it is shown.
+template <typename Window>
+void Show_Loaded()
+{
+    Window w(Main_Window());
+    w.Form_Load();
+    w.exec();
+}
+
 } // namespace
 
 void Register_Launchers()
@@ -60,6 +79,13 @@ void Register_Launchers()
         w.exec();
     });
     Register_Menu_Window(QStringLiteral("FrmComMas"), [] { Show_Com_Mas(); });
+    Register_Menu_Window(QStringLiteral("frmItemMaster"), Show_Loaded<frmItemMaster>);
+    Register_Menu_Window(QStringLiteral("frmLengthRangeMast"), Show_Loaded<frmLengthRangeMast>);
+    Register_Menu_Window(QStringLiteral("frmFormMasterNew"), Show_Loaded<frmFormMasterNew>);
+    Register_Menu_Window(QStringLiteral("frmFormMaster"), Show_Loaded<frmFormMaster>);
+    Register_Menu_Window(QStringLiteral("frmConsignee"), Show_Loaded<frmConsignee>);
+    Register_Menu_Window(QStringLiteral("FrmBillSr"), Show_Loaded<FrmBillSr>);
+    Register_Master_Reports();
     Register_Menu_Window(QStringLiteral("SelectedHelpXarray"), [] {
         SelectedHelpXarray w(Main_Window());
         w.Show_Modal();
@@ -78,6 +104,18 @@ void Register_Launchers()
         w.Form_Load();
         w.exec();
     });
+    Register_Menu_Window(QStringLiteral("FrmDoc"), [] {
+        FrmDoc w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    // Renumbering and range printing: the menu entry's Report_Mode decides.
+    Register_Menu_Window(QStringLiteral("FrmTrAdj"), [] {
+        FrmTrAdj w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    Register_Voucher_Prints();
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {

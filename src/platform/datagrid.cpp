@@ -224,8 +224,10 @@ public:
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
-        if (index.column() < m_grid->m_columns.size() && m_grid->m_columns.at(index.column()).maxLength > 0)
-            editor->setMaxLength(m_grid->m_columns.at(index.column()).maxLength);
+        // Typing and pasting stop where the stored column ends.
+        const int limit = m_grid->m_columns.value(index.column()).maxLength;
+        if (limit > 0)
+            editor->setMaxLength(limit);
         if (m_grid->m_editBack.isValid()) {
             QPalette p = editor->palette();
             p.setColor(QPalette::Base, m_grid->m_editBack);

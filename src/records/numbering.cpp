@@ -56,6 +56,40 @@ QString Generate_Next_No(const QString &table, const QString &numberExpression, 
     return QString();
 }
 
+QString Format_Bill_No(const QString &series, qint64 number)
+{
+    QString digits = QString::number(number);
+    while (digits.size() < 3)
+        digits.prepend('0');
+    return series + digits;
+}
+
+qint64 Bill_No_Number(const QString &series, const QString &billNo)
+{
+    // The server compares series texts without regard to case, and so does this.
+    if (!billNo.startsWith(series, Qt::CaseInsensitive))
+        return -1;
+    const QString tail = billNo.mid(series.size());
+    if (tail.isEmpty() || tail.size() > 18)
+        return -1;
+    for (const QChar c : tail)
+        if (c < '0' || c > '9')
+            return -1;
+    return tail.toLongLong();
+}
+
+QString Series_Of_Bill_No(const QString &billNo)
+{
+    const db::Recordset rs = Year_Conn.execute(QStringLiteral("Select srno from billsrno"));
+    QString best;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        const QString series = db::Recordset::toText(rs.valueAt(i, 0));
+        if (!series.isEmpty() && series.size() > best.size() && Bill_No_Number(series, billNo) >= 0)
+            best = series;
+    }
+    return best;
+}
+
 QString Get_Next_Bill_No(const QString &series)
 {
     db::Recordset rs = Year_Conn.execute(QStringLiteral("Select * from billsrno where srno = '")
@@ -67,8 +101,26 @@ QString Get_Next_Bill_No(const QString &series)
     Series_Party_Code = Number_Or_Zero(rs.value(QStringLiteral("p_code")));
     const QString lastText = rs.text(QStringLiteral("LastNo")).trimmed();
     const qint64 last = lastText.isEmpty() ? 0 : lastText.toLongLong();
-    QString digits = QString::number(last + 1);
-    while (digits.size() < 3)
-        digits.prepend('0');
-    return series + digits;
+    return Format_Bill_No(series, last + 1);
+}
+
+bool Record_Bill_No_Used(const QString &series, const QString &billNo)
+{
+    const qint64 number = Bill_No_Number(series, billNo);
+    if (number < 0)
+        return false;
+    // Two bills saved out of order must not hand the higher number out again.
+    Year_Conn.exec(QStringLiteral("Update billsrno set LastNo = GREATEST(COALESCE(LastNo,0),") + QString::number(number)
+                   + QStringLiteral(") where srno = '") + Year_Conn.escape(series) + '\'');
+    return true;
+}
+
+bool Release_Bill_No(const QString &series, const QString &billNo)
+{
+    const qint64 number = Bill_No_Number(series, billNo);
+    if (number <= 0)
+        return false;
+    return Year_Conn.exec(QStringLiteral("Update billsrno set LastNo = LastNo - 1 where srno = '") + Year_Conn.escape(series)
+                          + QStringLiteral("' and LastNo = ") + QString::number(number))
+        > 0;
 }

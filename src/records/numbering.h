@@ -16,6 +16,32 @@ extern qint32 Series_Party_Code;
 QString Generate_Next_No(const QString &table, const QString &numberExpression, const QString &prefix,
                          bool prefixFirst, const QString &condition, int width);
 
-// The next bill number of a series ("A" with LastNo 7 -> "A008"); sets
-// Series_Ac_Code and Series_Party_Code. "" for a series without a row.
+// Bill numbers of a series are the series text followed by a number of at
+// least three digits; the series' LastNo holds the number last used. These
+// are the one reading and writing of that rule: the next number, the number
+// of a saved bill, and LastNo after a save or a delete.
+
+// The series text and the number, zero-filled to at least three digits.
+QString Format_Bill_No(const QString &series, qint64 number);
+
+// The number after the series text ("A1000" of series "A" is 1000); -1 when
+// the bill does not begin with the series or no whole number follows it.
+qint64 Bill_No_Number(const QString &series, const QString &billNo);
+
+// The series a bill was numbered in: the longest series text that begins
+// the bill number and is followed by a whole number; "" for none.
+QString Series_Of_Bill_No(const QString &billNo);
+
+// The next bill number of a series ("A" with LastNo 7 -> "A008", with 999
+// -> "A1000"); sets Series_Ac_Code and Series_Party_Code. "" for a series
+// without a row.
 QString Get_Next_Bill_No(const QString &series);
+
+// A new bill of the series was saved: LastNo takes the bill's number, and
+// never goes back below a number already used. Answers whether the bill's
+// number could be read. Runs in the caller's transaction on Year_Conn.
+bool Record_Bill_No_Used(const QString &series, const QString &billNo);
+
+// The bill was deleted: when its number is the series' LastNo, LastNo goes
+// one back so the number is issued again. Answers whether it went back.
+bool Release_Bill_No(const QString &series, const QString &billNo);

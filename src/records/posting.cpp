@@ -269,9 +269,12 @@ void Update_Order_Qty(const QString &keyColumn, qint32 documentId, qint32 orderI
 
 qint32 Get_Length_Range(qint32 itemId, double length)
 {
+    // Where ranges of an item overlap, the oldest holding the measure wins,
+    // the same on every run and every workstation.
     db::Recordset rs = Year_Conn.execute(QStringLiteral("Select Autotrno,CalcOn From lengthrangemaster Where ItemAuto=")
                                          + QString::number(itemId) + QStringLiteral(" And  ")
-                                         + db::Sql_Number(length) + QStringLiteral(" between StartRange and EndRange"));
+                                         + db::Sql_Number(length)
+                                         + QStringLiteral(" between StartRange and EndRange Order by Autotrno"));
     if (rs.isEmpty()) {
         Cft_Divisor = 1;
         return 0;

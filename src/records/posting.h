@@ -64,5 +64,6 @@ void Post_Bill_Wise(const QString &table, All_Rows_Tag, qint16 purchaseFlag,
 void Update_Item_Stock(const QString &table, const QString &keyColumn, qint32 keyValue, qint16 direction);
 void Update_Order_Qty(const QString &keyColumn, qint32 documentId, qint32 orderId, qint16 direction);
 
-// The item's range holding the length (or diameter), 0 when none; sets Cft_Divisor.
+// The item's range holding the length (or diameter), both ends included, 0
+// when none; of overlapping ranges the one with the lowest id. Sets Cft_Divisor.
 qint32 Get_Length_Range(qint32 itemId, double length);

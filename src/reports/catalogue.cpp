@@ -6,8 +6,6 @@
 
 QString Report_Key;
 qint32 Report_Doc_Id = 0;
-QMap<int, QString> Report_Formulas;
-QString Report_Selection_Formula;
 int Report_Sub_Mode = 0;
 int Call_Code = 0;
 QString Report_Period;

@@ -2,7 +2,6 @@
 // The report request: what a requesting window sets before it shows the
 // viewer. The viewer only reads these, and only while it loads.
 
-#include <QMap>
 #include <QString>
 
 extern QString Report_Key;     // compared exactly, case included
@@ -13,9 +12,3 @@ extern QString Report_Period;  // period text of the outstanding reports
 extern QString Report_Title;   // title of "DailyBankCash"
 extern QString Bank_Caption;   // bank code and name of the reconciliation statement
 
-// What a document window's print hands to its report besides the key: the
-// texts of formula fields by number (quoted where the report takes text)
-// and a record selection formula ("" for none). The report's block applies
-// them; the requester sets both before each request.
-extern QMap<int, QString> Report_Formulas;
-extern QString Report_Selection_Formula;

@@ -14,9 +14,10 @@
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
+#include "records/textwidth.h"
 #include "reports/RepForm.h"
-#include "reports/instances.h"
 #include "reports/request.h"
+#include "reports/voucherprints.h"
 #include "schema/tables.h"
 #include "vouchers/action.h"
 #include "vouchers/balances.h"
@@ -33,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -50,20 +50,6 @@ void Inform(const QString &text)
 QString Two_Places(double value)
 {
     return Format_Pattern_Number(value, QStringLiteral("0.00"));
-}
-
-// How many characters the declared column holds; 0 for a column without a
-// length (numbers, text).
-int Column_Width(const QString &table, const QString &column)
-{
-    if (const schema::Table_Def *t = schema::Find_Table(table))
-        for (const schema::Column_Def &c : t->columns)
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0) {
-                static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
-                const auto m = width.match(c.type);
-                return m.hasMatch() ? m.captured(1).toInt() : 0;
-            }
-    return 0;
 }
 
 int Twips(int twips)
@@ -142,7 +128,8 @@ void FrmTransnew::Build()
     Label7 = caption(QStringLiteral("Ledger Code"));
     Label7->setObjectName(QStringLiteral("Label7"));
     header->addWidget(Label7, 2, 0);
-    header->addWidget(text(2, Column_Width(QStringLiteral("Master"), QStringLiteral("AC_Code"))), 2, 1);
+    header->addWidget(text(2, 0), 2, 1);
+    Limit_Text_Box(Text1[2], QStringLiteral("Master"), QStringLiteral("AC_Code"));
     header->addWidget(caption(QStringLiteral("F10")), 2, 2);
     lblLedgerName = caption(QString());
     lblLedgerName->setObjectName(QStringLiteral("lblLedgerName"));
@@ -152,7 +139,8 @@ void FrmTransnew::Build()
     Label9->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     header->addWidget(Label9, 2, 6);
     header->addWidget(caption(QStringLiteral("Transaction Desc.")), 3, 0);
-    header->addWidget(text(4, Column_Width(QStringLiteral("mast_tra"), QStringLiteral("tr_des"))), 3, 1, 1, 6);
+    header->addWidget(text(4, 0), 3, 1, 1, 6);
+    Limit_Text_Box(Text1[4], QStringLiteral("mast_tra"), QStringLiteral("tr_des"));
 
     Label1 = caption(QString());
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -204,13 +192,15 @@ void FrmTransnew::Build()
     frame->addWidget(new QLabel(QStringLiteral("Party Code"), frameTransaction), 0, 0);
     frame->addWidget(frameText(13, 10), 0, 1);
     frame->addWidget(new QLabel(QStringLiteral("Party Name"), frameTransaction), 1, 0);
-    frame->addWidget(frameText(14, Column_Width(QStringLiteral("Master"), QStringLiteral("AC_NAME"))), 1, 1, 1, 3);
+    frame->addWidget(frameText(14, 0), 1, 1, 1, 3);
+    Limit_Text_Box(Text1[14], QStringLiteral("Master"), QStringLiteral("AC_NAME"));
     frame->addWidget(new QLabel(QStringLiteral("City"), frameTransaction), 2, 0);
     frame->addWidget(frameText(12, 10), 2, 1);
     frame->addWidget(new QLabel(QStringLiteral("(R)eceivable/(P)ayabal/C(O)mmon"), frameTransaction), 3, 0);
     frame->addWidget(frameText(15, 1), 3, 1);
     frame->addWidget(new QLabel(QStringLiteral("Group"), frameTransaction), 4, 0);
-    frame->addWidget(frameText(11, Column_Width(QStringLiteral("Category"), QStringLiteral("CT_CODE"))), 4, 1);
+    frame->addWidget(frameText(11, 0), 4, 1);
+    Limit_Text_Box(Text1[11], QStringLiteral("Category"), QStringLiteral("CT_CODE"));
     LblGrpDesc = new QLabel(frameTransaction);
     LblGrpDesc->setObjectName(QStringLiteral("LblGrpDesc"));
     frame->addWidget(LblGrpDesc, 4, 2);
@@ -1082,19 +1072,19 @@ void FrmTransnew::Layout_Grid1()
     };
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, right = Qt::AlignRight | Qt::AlignVCenter,
                         centre = Qt::AlignCenter;
-    const int trm = Column_Width(QStringLiteral("mast_trm"), QStringLiteral("tr_no"));
+    const int trm = schema::Declared_Width(QStringLiteral("mast_trm"), QStringLiteral("tr_no"));
     const Spec specs[Line_Columns] = {
         {"Tr. No", 1500, true, left, trm},
-        {"A/C Code", 1700, true, left, Column_Width(QStringLiteral("Master"), QStringLiteral("AC_Code"))},
+        {"A/C Code", 1700, true, left, schema::Declared_Width(QStringLiteral("Master"), QStringLiteral("AC_Code"))},
         {"A/C Name", 3500, true, left, 0},
         {"Amount", 1200, true, right, 20},
         {"CR \r\n / DB", 700, true, centre, 1},
         {"Closing Bal", 1600, true, right, 0},
         {"Trans. Desc", 3500, true, left, 0},
         {"PayMode Y/N", 1200, false, left, 1},
-        {"Bank Name", 1500, true, left, Column_Width(QStringLiteral("mast_trm"), QStringLiteral("bankname"))},
-        {"Branch Name", 1500, true, left, Column_Width(QStringLiteral("mast_trm"), QStringLiteral("branch"))},
-        {"Cheque No.", 1500, true, left, Column_Width(QStringLiteral("mast_trm"), QStringLiteral("cheque"))},
+        {"Bank Name", 1500, true, left, schema::Declared_Width(QStringLiteral("mast_trm"), QStringLiteral("bankname"))},
+        {"Branch Name", 1500, true, left, schema::Declared_Width(QStringLiteral("mast_trm"), QStringLiteral("branch"))},
+        {"Cheque No.", 1500, true, left, schema::Declared_Width(QStringLiteral("mast_trm"), QStringLiteral("cheque"))},
         {"ID", 0, false, left, 0},
         {"bank_DATE", 0, false, left, 0},
         {"bank_FLG", 0, false, left, 0},
@@ -2179,30 +2169,13 @@ void FrmTransnew::BtnPrint_Click()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Report_Doc_Id = qint32(Current_Id);
-    Report_Formulas.clear();
-    Report_Formulas[1] = Formula_Text(Company_Name);
-    Report_Formulas[2] = Formula_Text(Company_Address);
-    Report_Formulas[3] = Formula_Text(Company_Phone);
-    Report_Selection_Formula.clear();
-    if (Text1[0]->text() != QLatin1String("BR")) {
-        Report_Key = QStringLiteral("Voucher");
-        const QString number = QString::number(qint64(Leading_Number(MyTrno->text())));
-        Report_Formulas[4] = Formula_Text(Text1[0]->text());
-        Report_Formulas[5] = Formula_Text(Text1[1]->text());
-        Report_Formulas[8] = number;
-        Report_Formulas[9] = number;
-        Report_Formulas[10] = Formula_Text(User_Name + ' ');
-        const QString startYear = Year_Start_Date.right(4);
-        Report_Formulas[11] = QStringLiteral("'(YEAR - ") + startYear + '/'
-            + QStringLiteral("%1").arg(Year_Code.toInt() + 1, 2, 10, QLatin1Char('0')) + QStringLiteral(")'");
-    } else {
-        Report_Key = QStringLiteral("Bank");
-        Rep_AutoTrnNo = Voucher_Rs.text(QStringLiteral("autotrno"));
-        Report_Formulas[4] = Formula_Text(Rep_AutoTrnNo);
-        Report_Formulas[6] = Formula_Text(Branch_Str);
-        Report_Selection_Formula = QStringLiteral("{MAST_TRA.TypeTra} = 'BR' AND {MAST_TRA.AutoTrno} = {@f3AUTONO}");
-        if (Report_Document_Exists(QStringLiteral("BankTran")))
-            Report_Instance(QStringLiteral("BankTran")).setRecordSelectionFormula(Report_Selection_Formula);
+    try {
+        // The report reads the type, document and number from this window's boxes.
+        Prepare_Voucher_Print(Text1[0]->text(), Voucher_Rs.text(QStringLiteral("autotrno")));
+    } catch (const report::ReportError &e) {
+        QApplication::restoreOverrideCursor();
+        Msg_Box(e.text(), vbCritical, Title);
+        return;
     }
     QApplication::restoreOverrideCursor();
     RepForm::Show_Report(this);

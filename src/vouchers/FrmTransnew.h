@@ -67,8 +67,8 @@ public:
     QString Settled_Party;
     db::Recordset Voucher_Rs, Voucher_Lines_Rs, Document_Rs, Ledger_Rs, Ledger_Balance_Rs, Pending_Bill_Rs,
         Settlement_Rs;
-    // The locator's answer, and the bank receipt a print asks for.
-    QString TranType, DocType, TranNo, Rep_AutoTrnNo;
+    // The locator's answer.
+    QString TranType, DocType, TranNo;
 
     // ---- window ----
     void Form_Load();

@@ -22,10 +22,13 @@ TEST(Launchers, BuiltWindowsAreRegisteredAndTheirEntriesEnabled)
     MDIForm1 main;
     main.MDIForm_Load();
     for (const char *window : {"Rights", "FrmLedgerMas", "FrmGroupMaster", "FrmComMas", "SelectedHelpXarray",
-                               "CompanyMast", "CompanySet", "YearLock", "FrmColorSet", "frmExit", "FrmTransnew"})
+                               "CompanyMast", "CompanySet", "YearLock", "FrmColorSet", "frmExit", "FrmDoc", "FrmTrAdj",
+                               "frmItemMaster", "frmLengthRangeMast", "frmFormMasterNew", "frmFormMaster", "frmConsignee",
+                               "FrmBillSr", "FrmTransnew"})
         EXPECT_TRUE(Menu_Window_Registered(window)) << window;
     for (const char *entry : {"ledgermast", "groupmast", "mnuYearLock", "mnucompanymasters", "MnuCompanySet",
-                              "mnumulbalupdate", "tranmnu"}) {
+                              "mnumulbalupdate", "DocMenu", "prnvouchmnu", "mnuAdjustTran", "mnuItemMasetr", "mnuLenMaster",
+                              "mnuGSTRateMast", "mnuFormMaster", "mnuconsignee", "mnubillSr", "tranmnu"}) {
         ASSERT_TRUE(main.Menu_Action(entry)) << entry;
         EXPECT_TRUE(main.Menu_Action(entry)->isEnabled()) << entry;
     }

@@ -93,4 +93,49 @@ TEST_F(Numbering, NextBillNumberOfASeries)
     EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 7.0);
 }
 
+TEST_F(Numbering, BillNumbersReadTheWholeTailAfterTheSeries)
+{
+    struct Case { const char *series, *bill; qint64 number; };
+    const Case cases[] = {
+        {"A", "A001", 1},     {"A", "A999", 999},   {"A", "A1000", 1000}, {"A", "a1001", 1001},
+        {"AB", "AB012", 12},  {"A", "AB012", -1},   {"A", "B001", -1},    {"A", "A", -1},
+        {"A", "A12X", -1},    {"A", "A 12", -1},    {"XY", "X1", -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Bill_No_Number(c.series, c.bill), c.number) << c.series << " " << c.bill;
+    EXPECT_EQ(Format_Bill_No("A", 7), "A007");
+    EXPECT_EQ(Format_Bill_No("A", 1000), "A1000");
+}
+
+TEST_F(Numbering, SavedBillsMoveTheSeriesPastNineHundredAndNinetyNine)
+{
+    Year_Conn.exec("INSERT INTO billsrno (id, srno, LastNo) VALUES (1, 'A', 998), (2, 'AB', 5)");
+    // Each saved bill is the number proposed, saved: the counter must keep
+    // counting where three digits no longer hold it.
+    for (const char *expected : {"A999", "A1000", "A1001"}) {
+        const QString bill = Get_Next_Bill_No("A");
+        EXPECT_EQ(bill, expected);
+        EXPECT_TRUE(Record_Bill_No_Used("A", bill));
+    }
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 1001.0);
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='AB'"), 5.0);
+
+    // A bill saved late under a lower number hands out nothing again.
+    EXPECT_TRUE(Record_Bill_No_Used("A", "A0995"));
+    EXPECT_EQ(Get_Next_Bill_No("A"), "A1002");
+    // A bill of another series, or without a number, changes nothing.
+    EXPECT_FALSE(Record_Bill_No_Used("A", "AB2000"));
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 1001.0);
+
+    // A bill names its series: the longest that is followed by a number only.
+    EXPECT_EQ(Series_Of_Bill_No("AB0007"), "AB");
+    EXPECT_EQ(Series_Of_Bill_No("A1001"), "A");
+    EXPECT_EQ(Series_Of_Bill_No("ABC1"), "");
+
+    // Deleting the newest bill gives its number back; an older one does not.
+    EXPECT_FALSE(Release_Bill_No("A", "A1000"));
+    EXPECT_TRUE(Release_Bill_No("A", "A1001"));
+    EXPECT_EQ(Get_Next_Bill_No("A"), "A1001");
+}
+
 } // namespace

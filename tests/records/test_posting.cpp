@@ -3,6 +3,10 @@
 #include "year_fixture.h"
 
 #include <QDate>
+#include <QLocale>
+
+#include <clocale>
+#include <string>
 
 namespace {
 
@@ -240,6 +244,31 @@ TEST_F(Posting, LengthRangesIncludeBothEndsAndSetTheDivisor)
         EXPECT_EQ(Get_Length_Range(c.item, c.length), c.range) << c.item << " " << c.length;
         EXPECT_EQ(Cft_Divisor, c.divisor) << c.item << " " << c.length;
     }
+}
+
+TEST_F(Posting, OverlappingRangesGiveTheOldestWhateverTheLocale)
+{
+    // Inserted newest first, so the server's natural order would favour 22.
+    Year_Conn.exec("INSERT INTO lengthrangemaster (Autotrno, ItemAuto, StartRange, EndRange, CalcOn) VALUES"
+                   " (22, 7, 10, 20, 1)");
+    Year_Conn.exec("INSERT INTO lengthrangemaster (Autotrno, ItemAuto, StartRange, EndRange, CalcOn) VALUES"
+                   " (21, 7, 5, 12.5, 0)");
+    const char *saved = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string before = saved ? saved : "C";
+    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    const QLocale oldLocale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_EQ(Get_Length_Range(7, 11), 21);
+        EXPECT_EQ(Cft_Divisor, 144);
+        EXPECT_EQ(Get_Length_Range(7, 12.5), 21); // "12,5" would not even parse
+        EXPECT_EQ(Get_Length_Range(7, 12.75), 22);
+        EXPECT_EQ(Cft_Divisor, 1728);
+    }
+    QLocale::setDefault(oldLocale);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    if (!comma)
+        GTEST_SKIP() << "no de_DE.UTF-8 locale: the order was checked, the comma locale was not";
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
 #include "reports/RepForm.h"
+#include "reports/instances.h"
+#include "reports/voucherprints.h"
 #include "reports/request.h"
 #include "vouchers/saving.h"
 #include "vouchers_fixture.h"
@@ -344,10 +346,15 @@ TEST_F(Voucher_Window, FindShowsTheVoucherAskedForAndOtherwiseKeepsTheOneShown)
     EXPECT_EQ(w.Current_Id, 11);
 }
 
-TEST_F(Voucher_Window, PrintHandsTheVoucherToTheViewer)
+TEST_F(Voucher_Window, PrintHandsTheVoucherOnScreenToItsReport)
 {
+    Register_Voucher_Prints();
     FrmTransnew w;
     w.Form_Load();
+    boxes.clear();
+    w.BtnPrint_Click(); // nothing to print in an empty year
+    EXPECT_EQ(boxes.lastPrompt(), "No Voucher for Printing...");
+
     Key_Bank_Receipt(w);
     ASSERT_TRUE(w.BtnSave_Click());
     auto closeViewer = [](bool &shown) {
@@ -363,14 +370,13 @@ TEST_F(Voucher_Window, PrintHandsTheVoucherToTheViewer)
     w.BtnPrint_Click();
     EXPECT_TRUE(shown);
     EXPECT_EQ(Report_Key, "Bank");
-    EXPECT_EQ(w.Rep_AutoTrnNo, "19A0000500");
     EXPECT_EQ(Report_Doc_Id, 500);
-    EXPECT_EQ(Report_Formulas.value(4), "'19A0000500'");
-    EXPECT_EQ(Report_Formulas.value(6), "'A'");
-    EXPECT_EQ(Report_Formulas.value(1), "'Acme Timber'");
-    EXPECT_EQ(Report_Selection_Formula, "{MAST_TRA.TypeTra} = 'BR' AND {MAST_TRA.AutoTrno} = {@f3AUTONO}");
+    EXPECT_EQ(Rep_AutoTrnNo, "19A0000500");
+    report::Report &bank = Report_Instance("BankTran");
+    EXPECT_EQ(bank.recordSelectionFormula(), "{MAST_TRA.TypeTra} = 'BR' AND {MAST_TRA.AutoTrno} = {@f3AUTONO}");
+    EXPECT_EQ(bank.formulaText(4), "'19A0000500'");
 
-    // Any other type prints on the common voucher layout.
+    // Any other type prints on the common voucher layout, read from the boxes.
     w.BtnAdd_Click();
     Key_Header(w, "CP", "CASH", "06/05/2019");
     Key_Line(w, 0, "P1", "250");
@@ -380,13 +386,13 @@ TEST_F(Voucher_Window, PrintHandsTheVoucherToTheViewer)
     w.BtnPrint_Click();
     EXPECT_TRUE(shown);
     EXPECT_EQ(Report_Key, "Voucher");
-    EXPECT_EQ(Report_Formulas.value(4), "'CP'");
-    EXPECT_EQ(Report_Formulas.value(5), "''");
-    EXPECT_EQ(Report_Formulas.value(8), "1");
-    EXPECT_EQ(Report_Formulas.value(9), "1");
-    EXPECT_EQ(Report_Formulas.value(10), "'ADMIN '");
-    EXPECT_EQ(Report_Formulas.value(11), "'(YEAR - 2019/20)'");
-    EXPECT_TRUE(Report_Selection_Formula.isEmpty());
+    report::Report &voucher = Report_Instance("Voucher");
+    EXPECT_EQ(voucher.formulaText(4), "'CP'");
+    EXPECT_EQ(voucher.formulaText(5), "''");
+    EXPECT_EQ(voucher.formulaText(8), "1");
+    EXPECT_EQ(voucher.formulaText(9), "1");
+    EXPECT_EQ(voucher.formulaText(10), "'ADMIN '");
+    EXPECT_EQ(voucher.formulaText(11), "'(YEAR - 2019/20)'");
 }
 
 TEST_F(Voucher_Window, ClosingDuringAnAddOrAnEditGivesItUp)
