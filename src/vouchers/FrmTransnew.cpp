@@ -251,7 +251,7 @@ void FrmTransnew::Build()
     setTabOrder(MyTrno, MyNumAmt);
     setTabOrder(MyNumAmt, Text1[2]);
     setTabOrder(Text1[2], Text1[4]);
-    setTabOrder(Text1[4], SSTab1);
+    setTabOrder(Text1[4], TDB1);
     setTabOrder(Text1[13], Text1[14]);
     setTabOrder(Text1[14], Text1[12]);
     setTabOrder(Text1[12], Text1[15]);
@@ -1128,8 +1128,9 @@ void FrmTransnew::Sub_total()
 
 void FrmTransnew::Number_Lines()
 {
+    // A line numbered before the voucher had its number carries "0".
     for (int row = 0; row < Lines_Array.rowCount(); ++row)
-        if (Line(row, Col_TrNo).isEmpty())
+        if (Line(row, Col_TrNo).isEmpty() || Line(row, Col_TrNo) == QLatin1String("0"))
             Set_Line(row, Col_TrNo, MyTrno->text());
 }
 
@@ -1838,11 +1839,21 @@ bool FrmTransnew::BtnSave_Click()
         Inform(type.message);
         return false;
     }
+    Calculate_total();
     if (!Check_For_Valid_Amt())
         return false;
     if (Entry_Mode == QLatin1String("ADD")) {
         // The key follows the type last accepted.
         Current_Voucher_Key = Voucher_Key(Year_Code, Current_Type_Letter, Current_Id);
+        // A voucher whose date was never left has no number yet; it takes
+        // one now rather than being stored as number 0.
+        if (Leading_Number(MyTrno->text()) == 0) {
+            Get_Trno();
+            if (Leading_Number(MyTrno->text()) == 0)
+                return false;
+            if (Text1[0]->text() != QLatin1String("BP"))
+                Number_Lines();
+        }
     }
     Assign_Line_Keys();
 

@@ -227,6 +227,28 @@ TEST_F(Voucher_Window, CancelOfANewVoucherGivesItsNumberBackAndShowsTheFirstByNu
     EXPECT_EQ(Count("mast_tra"), 2);
 }
 
+TEST_F(Voucher_Window, AVoucherWhoseDateWasNeverLeftTakesItsNumberAtSave)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    w.BtnAdd_Click();
+    w.Text1[0]->setText("CR");
+    w.Chk_Field_Condition(0, true);
+    w.Text1[2]->setText("CASH");
+    w.Chk_Field_Condition(2, true);
+    // The date is typed but never left: straight on to the lines, no number yet.
+    w.MaskEdBox1[0]->setMaskText("07/05/2019");
+    w.TDB1_GotFocus();
+    Key_Line(w, 0, "P1", "75");
+    EXPECT_EQ(w.Line(0, Col_TrNo), "0");
+    ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Year_Value("SELECT tr_no FROM mast_tra").toInt(), 1);
+    EXPECT_EQ(Year_Value("SELECT tr_no FROM mast_trm").toString(), "1");
+    EXPECT_EQ(Year_Value("SELECT mtr_no FROM mast_trm").toString(), "1");
+    EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE typeTra='CR'").toInt(), 1);
+    Expect_Balances({{Cash, 75}, {Party1, -75}}, "after the save");
+}
+
 TEST_F(Voucher_Window, KeyingTheDateOfAnExistingVoucherOpensThatVoucherForEditing)
 {
     FrmTransnew w;
