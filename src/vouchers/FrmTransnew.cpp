@@ -1345,7 +1345,8 @@ int FrmTransnew::TDB1_KeyPress(int character)
     }
     const QString code = Line(row, Col_Code);
     // 2. The header account cannot be a line's account too.
-    if (Text1[0]->text() != QLatin1String("MJ") && !code.isEmpty() && code == Text1[2]->text()) {
+    if (Text1[0]->text() != QLatin1String("MJ") && !code.isEmpty()
+        && code.compare(Text1[2]->text(), Qt::CaseInsensitive) == 0) {
         Inform(QStringLiteral("Can Not Use Same A/c For Transaction...."));
         Set_Line(row, Col_Code, QString());
         TDB1->setCurrentCell(row, Col_Code);

@@ -227,6 +227,106 @@ TEST_F(Voucher_Window, CancelOfANewVoucherGivesItsNumberBackAndShowsTheFirstByNu
     EXPECT_EQ(Count("mast_tra"), 2);
 }
 
+TEST_F(Voucher_Window, TheHeaderIsKeyedFromTheKeyboard)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    w.BtnAdd_Click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.Text1[0]->hasFocus());
+    auto key = [](int qtKey, const QString &text = QString()) {
+        QWidget *target = QApplication::focusWidget();
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QApplication::processEvents();
+    };
+    auto type = [&](const QString &text) {
+        for (const QChar c : text)
+            key(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : int(c.unicode()), QString(c));
+    };
+    type("b'r"); // upper-cased, the quote refused
+    EXPECT_EQ(w.Text1[0]->text(), "BR");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(w.Text1[1]->hasFocus());
+    EXPECT_EQ(Year_Value("SELECT autotrno FROM mast_tra").toString(), "19A0000500"); // the key, on leaving the type
+    key(Qt::Key_Return); // no document type
+    ASSERT_TRUE(w.MaskEdBox1[0]->hasFocus());
+    w.MaskEdBox1[0]->setMaskText("31/02/2019");
+    boxes.clear();
+    key(Qt::Key_Return);
+    EXPECT_EQ(boxes.lastPrompt(), "Invalid Date");
+    EXPECT_TRUE(w.MaskEdBox1[0]->hasFocus());
+    w.MaskEdBox1[0]->setMaskText("05/05/2019");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w.MyTrno->text(), "1"); // taken as the date is left
+    ASSERT_TRUE(w.Text1[2]->hasFocus());
+    boxes.clear();
+    type("zz");
+    key(Qt::Key_Return);
+    EXPECT_EQ(boxes.lastPrompt(), "Code not found ... ");
+    EXPECT_TRUE(w.Text1[2]->hasFocus());
+    w.Text1[2]->clear();
+    type("hdfc");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w.lblLedgerName->text(), "HDFC Bank");
+    EXPECT_EQ(w.Label9->text(), "5000.00");
+    EXPECT_TRUE(w.Text1[4]->hasFocus());
+    key(Qt::Key_Up); // back to the account
+    EXPECT_TRUE(w.Text1[2]->hasFocus());
+    // Leaving towards Cancel checks nothing, so a half-keyed voucher can always go.
+    w.Text1[2]->clear();
+    boxes.clear();
+    w.btnCancel->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    w.btnCancel_Click();
+    EXPECT_EQ(Count("mast_tra"), 0);
+    w.hide();
+}
+
+TEST_F(Voucher_Window, ADocumentTypeBringsItsLedgerAndItsOwnNumbers)
+{
+    Year_Conn.exec("INSERT INTO documast (CODE, Name, Ac_Code, Autotrno) VALUES ('HB', 'HDFC Bank', 'HDFC', 1),"
+                   " ('XX', 'No ledger', '', 0)");
+    Year_Conn.exec("INSERT INTO NoMast (typeTra, Mmonth, trno) VALUES ('BR', '  ', 30)");
+    FrmTransnew w;
+    w.Form_Load();
+    w.BtnAdd_Click();
+    w.Text1[0]->setText("BR");
+    w.Chk_Field_Condition(0, true);
+    w.Text1[1]->setText("HB");
+    EXPECT_TRUE(w.Header_Enter(1));
+    w.Chk_Field_Condition(1, true);
+    EXPECT_EQ(w.Text1[2]->text(), "HDFC");
+    EXPECT_FALSE(w.Text1[2]->isEnabled());
+    EXPECT_EQ(w.lblLedgerName->text(), "HDFC Bank");
+    EXPECT_EQ(w.Label9->text(), "5000.00");
+    w.MaskEdBox1[0]->setMaskText("05/05/2019");
+    w.Date_Leave();
+    EXPECT_EQ(w.MyTrno->text(), "1"); // the document's own counter, not the type's 30
+    Key_Line(w, 0, "P1", "100");
+    ASSERT_TRUE(w.BtnSave_Click());
+    EXPECT_EQ(Year_Value("SELECT fd_type FROM mast_tra").toString(), "HB");
+    EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE Mmonth='HB'").toInt(), 1);
+
+    // Unknown document codes are refused; one without a ledger leaves the account alone.
+    w.BtnAdd_Click();
+    w.Text1[0]->setText("BR");
+    w.Chk_Field_Condition(0, true);
+    w.Text1[1]->setText("ZZ");
+    boxes.clear();
+    EXPECT_FALSE(w.Header_Enter(1));
+    EXPECT_EQ(boxes.lastPrompt(), "Doc. Does not Exists...........");
+    w.Text1[2]->setText("CASH");
+    w.Text1[1]->setText("XX");
+    w.Chk_Field_Condition(1, true);
+    EXPECT_EQ(w.Text1[2]->text(), "CASH");
+    EXPECT_FALSE(w.Text1[2]->isEnabled());
+    w.btnCancel_Click();
+}
+
 TEST_F(Voucher_Window, AVoucherWhoseDateWasNeverLeftTakesItsNumberAtSave)
 {
     FrmTransnew w;
@@ -667,6 +767,48 @@ TEST_F(Voucher_Window, GridKeysWorkOnEveryLineThatQualifies)
     w.TDB1_KeyDown(46, 0);
     EXPECT_EQ(w.Lines_Array.rowCount(), rows);
     w.btnCancel_Click();
+}
+
+TEST_F(Voucher_Window, TypingInTheGridPassesThroughTheLineChecks)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    w.BtnAdd_Click();
+    Key_Header(w, "CP", "CASH", "05/05/2019");
+    auto key = [](int qtKey, const QString &text = QString()) {
+        QWidget *target = QApplication::focusWidget();
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QApplication::processEvents();
+    };
+    w.TDB1->setFocus();
+    w.TDB1->setCurrentCell(0, Col_Code);
+    QApplication::processEvents();
+    key(Qt::Key_P, "p");
+    key(Qt::Key_1, "1");
+    key(Qt::Key_Return); // the code is taken, its name filled in, and the cell moves on
+    EXPECT_EQ(w.Line(0, Col_Code), "p1");
+    EXPECT_EQ(w.Line(0, Col_Key), "19D0000500001"); // given by the first character typed
+    w.Set_Line(0, Col_Code, "P1");
+    w.TDB1->setCurrentCell(0, Col_Amount);
+    QApplication::processEvents();
+    key(Qt::Key_X, "x"); // not part of a number
+    key(Qt::Key_2, "2");
+    key(Qt::Key_5, "5");
+    key(Qt::Key_0, "0");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w.Line(0, Col_Amount), "250");
+    EXPECT_EQ(w.MyNumAmt->text(), "-250.00"); // a payment's lines are debits
+    w.TDB1->setCurrentCell(0, Col_CrDb);
+    QApplication::processEvents();
+    key(Qt::Key_C, "c");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w.Line(0, Col_CrDb), "C");
+    EXPECT_EQ(w.MyNumAmt->text(), "250.00");
+    w.btnCancel_Click();
+    w.hide();
 }
 
 TEST_F(Voucher_Window, AThousandthLineIsRefused)
