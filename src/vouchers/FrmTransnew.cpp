@@ -406,9 +406,12 @@ void FrmTransnew::Entry_Setting(const QString &type)
     if (type == QLatin1String("BR") || type == QLatin1String("CR") || type == QLatin1String("CP")
         || type == QLatin1String("BP")) {
         accountShown(true);
-        Text1[2]->setEnabled(true);
-        if (TDB1->gridColumnCount() > Col_TrNo) {
-            TDB1->column(Col_TrNo).caption = type == QLatin1String("BP") ? QStringLiteral("Cheque No.") : QStringLiteral("Tr.no");
+        // An edit keeps its header account.
+        if (Entry_Mode != QLatin1String("EDIT"))
+            Text1[2]->setEnabled(true);
+        const QString caption = type == QLatin1String("BP") ? QStringLiteral("Cheque No.") : QStringLiteral("Tr.no");
+        if (TDB1->gridColumnCount() > Col_TrNo && TDB1->column(Col_TrNo).caption != caption) {
+            TDB1->column(Col_TrNo).caption = caption;
             TDB1->applyColumns();
         }
         amountLocked();
@@ -675,7 +678,7 @@ void FrmTransnew::Doc_Type(const QString &document, const QString &type)
     }
     const bool bank = type == QLatin1String("BR");
     const int widths[3] = {2000, 1500, 1100};
-    if (TDB1->gridColumnCount() == Line_Columns) {
+    if (TDB1->gridColumnCount() == Line_Columns && TDB1->column(Col_BankName).visible != bank) {
         for (int i = 0; i < 3; ++i) {
             TDB1->column(Col_BankName + i).visible = bank;
             TDB1->column(Col_BankName + i).width = bank ? Twips(widths[i]) : 0;

@@ -148,6 +148,9 @@ TEST_F(Voucher_Window, WorkedBankReceiptIsSavedEditedCancelledAndDeleted)
     EXPECT_FALSE(w.Text1[0]->isEnabled());
     EXPECT_FALSE(w.Text1[2]->isEnabled());
     EXPECT_TRUE(w.MaskEdBox1[0]->isEnabled());
+    w.Date_Leave(); // the date accepted again keeps the header account locked
+    EXPECT_FALSE(w.Text1[2]->isEnabled());
+    EXPECT_EQ(w.MyTrno->text(), "1");
     Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "while edited");
     w.btnCancel_Click();
     EXPECT_EQ(Entry_Mode, "");
