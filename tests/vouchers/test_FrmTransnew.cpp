@@ -417,6 +417,53 @@ TEST_F(Voucher_Window, BrowsingPassesOverAutomaticJournalsAndGaps)
     EXPECT_EQ(w.Current_Id, 10);
 }
 
+TEST_F(Voucher_Window, AVoucherOpenElsewhereOrLockedIsNeitherEditedNorDeleted)
+{
+    Stored(10, "19A0000010", "BR", 1);
+    FrmTransnew w;
+    w.Form_Load();
+    auto other = Other_Workstation();
+    ASSERT_EQ(other->exec("UPDATE mast_tra SET InEdit = 1 WHERE id = 10 AND COALESCE(InEdit,0) = 0"), 1);
+    boxes.clear();
+    w.BtnEdit_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Some One is using this Record.. So you can't Edit it.. !!!!");
+    EXPECT_EQ(Entry_Mode, "");
+    EXPECT_FALSE(Enabled(w, "BtnEdit"));
+    EXPECT_FALSE(Enabled(w, "BtnDelete"));
+    boxes.clear();
+    w.BtnDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry !!, Another User Exists on the Same Entry");
+    EXPECT_EQ(Count("mast_tra"), 1);
+    EXPECT_EQ(Year_Value("SELECT InEdit FROM mast_tra").toInt(), 1); // still the other user's
+
+    // Free again, but the year is locked up to the voucher's date.
+    other->exec("UPDATE mast_tra SET InEdit = 0");
+    Year_Locked = true;
+    Lock_Upto_Date = "05/05/2019";
+    boxes.clear();
+    w.BtnDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry....Data Has Already Locked !!!!");
+    EXPECT_EQ(Count("mast_tra"), 1);
+    Year_Locked = false;
+    // Asked and answered No: nothing goes, and the flag is free.
+    boxes.clear();
+    boxes.queue(vbNo);
+    w.BtnDelete_Click();
+    EXPECT_EQ(Count("mast_tra"), 1);
+    EXPECT_EQ(Year_Value("SELECT InEdit FROM mast_tra").toInt(), 0);
+
+    // Refresh after the other workstation deleted it.
+    boxes.clear();
+    w.BtnRefresh_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Refresh Data Completed !!!!!");
+    other->exec("DELETE FROM mast_tra");
+    boxes.clear();
+    w.BtnRefresh_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Data Deleted By Other User");
+    EXPECT_TRUE(w.Text1[0]->text().isEmpty());
+    EXPECT_FALSE(Enabled(w, "BtnEdit"));
+}
+
 TEST_F(Voucher_Window, FindShowsTheVoucherAskedForAndOtherwiseKeepsTheOneShown)
 {
     Stored(10, "19A0000010", "BR", 1);
