@@ -340,8 +340,7 @@ void CompanyMast::CmdEdit_Click()
 bool CompanyMast::Name_Leave()
 {
     const QString name = Text1[0]->text();
-    if (name.isEmpty()) {
-        Msg_Box(QStringLiteral("Company Name Can't Be Blank........"), vbOKOnly, QString());
+    if (Company_Name_Blank(name)) {
         Text1[0]->setFocus();
         return false;
     }

@@ -78,6 +78,15 @@ qint32 Next_Company_Number()
     return highest + 1;
 }
 
+bool Company_Name_Blank(const QString &name)
+{
+    // A name of blanks only would list as an empty line in the chooser.
+    if (!name.trimmed().isEmpty())
+        return false;
+    Msg_Box(Blank_Name_Message, vbOKOnly, QString());
+    return true;
+}
+
 bool Company_Name_Exists(const QString &name, qint32 editingNo)
 {
     QString sql = QStringLiteral("Select * from MyComp where Ac_Name = ") + Quoted(name);
@@ -88,10 +97,8 @@ bool Company_Name_Exists(const QString &name, qint32 editingNo)
 
 qint32 Insert_Company(const Company_Values &v)
 {
-    if (v.name.isEmpty()) {
-        Msg_Box(Blank_Name_Message, vbOKOnly, QString());
+    if (Company_Name_Blank(v.name))
         return 0;
-    }
     try {
         db::Transaction t(Common_Conn);
         const qint32 number = Next_Company_Number();
@@ -130,10 +137,8 @@ qint32 Insert_Company(const Company_Values &v)
 
 bool Update_Company(qint32 number, const Company_Values &v)
 {
-    if (v.name.isEmpty()) {
-        Msg_Box(Blank_Name_Message, vbOKOnly, QString());
+    if (Company_Name_Blank(v.name))
         return false;
-    }
     QStringList set;
     set << QStringLiteral("Ac_name = ") + Quoted(v.name);
     for (int i = 0; i < 4; ++i)

@@ -43,6 +43,10 @@ int Style_Index(const QString &letter, bool isNull);
 // above the highest number any company, year row or year lock has used.
 qint32 Next_Company_Number();
 
+// True, after "Company Name Can't Be Blank........", when the name is empty
+// or blanks only.
+bool Company_Name_Blank(const QString &name);
+
 // True when another company already bears the name. editingNo is the
 // company being edited (0 while adding), which does not count.
 bool Company_Name_Exists(const QString &name, qint32 editingNo);

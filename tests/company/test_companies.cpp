@@ -72,6 +72,24 @@ TEST_F(Companies, BlankNameIsRefusedAtSaveAndDuplicatesAreFound)
     EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Blank........");
     EXPECT_EQ(Column(a, "Ac_Name").toString(), "Alpha Timbers");
 
+    // A name of blanks only is as blank as the empty one, whoever saves it.
+    for (const QString &blanks : {QString(" "), QString("     ")}) {
+        boxes.clear();
+        EXPECT_TRUE(Company_Name_Blank(blanks));
+        EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Blank........");
+        boxes.clear();
+        EXPECT_EQ(Insert_Company(Typed(blanks)), 0);
+        EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Blank........");
+        boxes.clear();
+        EXPECT_FALSE(Update_Company(a, Typed(blanks)));
+        EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Blank........");
+    }
+    EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM mycomp"), 2);
+    EXPECT_EQ(Column(a, "Ac_Name").toString(), "Alpha Timbers");
+    boxes.clear();
+    EXPECT_FALSE(Company_Name_Blank(" Gamma "));
+    EXPECT_TRUE(boxes.calls().isEmpty());
+
     EXPECT_TRUE(Company_Name_Exists("alpha timbers", 0)) << "the server's comparison of texts decides";
     EXPECT_FALSE(Company_Name_Exists("Alpha Timbers", a)) << "the company being edited does not count";
     EXPECT_TRUE(Company_Name_Exists("Alpha Timbers", b));

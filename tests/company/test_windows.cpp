@@ -260,6 +260,13 @@ TEST_F(CompanyMaster, TheFirstCompanyIsAddedAtOnceThenEditedViewedAndPrinted)
     window.CmdSave_Click();
     EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Blank........");
     EXPECT_TRUE(window.Add_Mode);
+    window.Text1[0]->setText("   ");
+    boxes.clear();
+    EXPECT_FALSE(window.Name_Leave());
+    EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Blank........");
+    window.CmdSave_Click();
+    EXPECT_TRUE(window.Add_Mode);
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM mycomp").toInt(), 0);
     window.Text1[0]->setText("Acme Timber");
     window.Text1[11]->setText("TDS1");
     window.Combo3->setCurrentIndex(2);
