@@ -54,9 +54,15 @@ bool Ledger_Delete_Guard(qint64 id)
         return true;
     // Opening bills, their settlements and the document types hold the id
     // too; removing the ledger would leave them pointing at nothing.
+    // So do the tax classes, the other taxes and the bill series, whose
+    // invoices post to the ledgers they name.
     const QString more = QStringLiteral("SELECT 1 FROM a_mast WHERE party=") + n
         + QStringLiteral(" UNION ALL SELECT 1 FROM b_mast WHERE party=") + n
-        + QStringLiteral(" UNION ALL SELECT 1 FROM documast WHERE Autotrno=") + n;
+        + QStringLiteral(" UNION ALL SELECT 1 FROM documast WHERE Autotrno=") + n
+        + QStringLiteral(" UNION ALL SELECT 1 FROM FormMast WHERE ") + n
+        + QStringLiteral(" IN (ifnull(Party_Autotrno,0),ifnull(Party_Autotrno1,0),ifnull(Party_Autotrno2,0),ifnull(Party_Autotrno3,0))")
+        + QStringLiteral(" UNION ALL SELECT 1 FROM INVTAX WHERE Party_Autotrno=") + n
+        + QStringLiteral(" UNION ALL SELECT 1 FROM billsrno WHERE ac_code=") + n + QStringLiteral(" OR p_code=") + n;
     if (!Year_Conn.execute(more).isEmpty())
         return true;
     const QString slotSql = QStringLiteral("SELECT 1 FROM mycomp WHERE AutoTrNo=") + QString::number(Company_No)

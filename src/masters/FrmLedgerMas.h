@@ -21,7 +21,8 @@ class QPushButton;
 QString Ledger_Balance_Text(double balance);
 
 // True when any document, voucher line, opening bill, settlement, document
-// type or system-ledger slot of the open company names the ledger.
+// type, tax class, other tax, bill series or system-ledger slot of the open
+// company names the ledger.
 bool Ledger_Delete_Guard(qint64 id);
 
 class FrmLedgerMas : public QDialog, public Record_Buttons {

@@ -91,7 +91,8 @@ class LedgerMaster : public Masters_Fixture {
 protected:
     void SetUp() override
     {
-        Use({"Master", "PUR_MAST", "INV_MAST", "MAST_TRM", "a_mast", "b_mast", "documast"}, {"Category", "mycomp"});
+        Use({"Master", "PUR_MAST", "INV_MAST", "MAST_TRM", "a_mast", "b_mast", "documast", "FormMast", "INVTAX", "billsrno"},
+            {"Category", "mycomp"});
         Common_Conn.exec("insert into Category (Ct_Code, Ct_Name, BalFlag) values ('SD','Sundry Debtors',6)");
         groupId = Common_Conn.scalar("select max(autotrno) from Category").toInt();
         Company_No = 1;
@@ -238,10 +239,20 @@ TEST_F(LedgerMaster, DeleteGuardRefusesEveryReferenceWithTheSameMessage)
         "insert into a_mast (Autotrno, party) values ('X1', %1)",
         "insert into b_mast (Autotrno, party) values ('X1', %1)",
         "insert into documast (CODE, Autotrno) values ('D1', %1)",
+        // Tax classes, other taxes and bill series post their tax and sale
+        // amounts to the ledgers they name.
+        "insert into FormMast (Code, Party_Autotrno) values ('T1', %1)",
+        "insert into FormMast (Code, Party_Autotrno1) values ('T1', %1)",
+        "insert into FormMast (Code, Party_Autotrno2) values ('T1', %1)",
+        "insert into FormMast (Code, Party_Autotrno3) values ('T1', %1)",
+        "insert into INVTAX (TaxName, Party_Autotrno) values ('Freight', %1)",
+        "insert into billsrno (id, srno, ac_code) values (1, 'A', %1)",
+        "insert into billsrno (id, srno, p_code) values (1, 'A', %1)",
     };
     for (const QString &reference : references) {
         SCOPED_TRACE(reference.toStdString());
-        for (const char *t : {"Master", "PUR_MAST", "INV_MAST", "MAST_TRM", "a_mast", "b_mast", "documast"})
+        for (const char *t :
+             {"Master", "PUR_MAST", "INV_MAST", "MAST_TRM", "a_mast", "b_mast", "documast", "FormMast", "INVTAX", "billsrno"})
             Year_Conn.exec(QString("delete from ") + t);
         Year_Conn.exec("insert into Master (AC_Code, AC_NAME) values ('P1','One')");
         const qint64 id = Year_Conn.scalar("select max(autotrno) from Master").toLongLong();
