@@ -231,12 +231,15 @@ void FrmGroupMaster::CmdSave_Click()
         return;
     }
     bool adding = Adding;
-    Current_Id = Save_Form_Record(this, QStringLiteral("Category"), Adding ? 0 : Current_Id, Common_Conn, adding);
-    if (Current_Id == 0) {
+    const qint32 saved = Save_Form_Record(this, QStringLiteral("Category"), Adding ? 0 : Current_Id, Common_Conn, adding);
+    if (saved == 0) {
         Msg_Box(QStringLiteral("Cannot Save Record !!! ") + QStringLiteral("\r\n") + QStringLiteral(" Some serious Error occured !!! "),
                 vbCritical, QString());
-        Current_Id = Previous_Id;
+        // The add or edit goes on with what was typed: the row's edit flag
+        // stays this window's, for Cancel or a later save to release.
+        return;
     }
+    Current_Id = saved;
     Adding = false;
     Editing = false;
     Set_Form_Controls(this, false, false, false);

@@ -87,6 +87,53 @@ TEST_F(GroupMaster, EditLockIsTakenOnceAndRefusesTheSecondUser)
     EXPECT_TRUE(Take_Row_Edit_Lock(Common_Conn, "Category", w.Current_Id));
 }
 
+TEST_F(GroupMaster, AFailedSaveStaysInTheEditUntilCancelOrALaterSaveReleasesTheRow)
+{
+    Common_Conn.exec("insert into Category (Ct_Code, Ct_Name, BalFlag, Annex, InEdit) values ('A','Alpha',5,0,0)");
+    FrmGroupMaster w;
+    w.Form_Load();
+    const qint32 id = w.Current_Id;
+    w.CmdEdit_Click();
+    w.txt[1]->setText("Alpha Renamed");
+
+    // Another workstation holds the row while this save runs, so it fails.
+    auto other = std::make_unique<db::Connection>();
+    other->open(test::Server_Params(Common_Conn.databaseName()));
+    other->begin();
+    other->execute("select * from Category for update");
+    Common_Conn.exec("SET SESSION innodb_lock_wait_timeout = 1");
+    boxes.clear();
+    w.CmdSave_Click();
+    Common_Conn.exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    other->rollback();
+    ASSERT_FALSE(boxes.calls().isEmpty());
+    EXPECT_EQ(boxes.lastPrompt(), "Cannot Save Record !!! \r\n Some serious Error occured !!! ");
+    EXPECT_TRUE(w.Editing) << "the edit goes on, so the row stays this window's to release";
+    EXPECT_TRUE(w.CmdSave->isEnabled());
+    EXPECT_TRUE(w.CmdCancel->isEnabled());
+    EXPECT_EQ(w.Current_Id, id);
+    EXPECT_EQ(w.txt[1]->text(), "Alpha Renamed");
+    EXPECT_EQ(Common_Conn.scalar("select InEdit from Category").toInt(), 1);
+
+    // Saving again once the row is free stores the change and releases it.
+    w.CmdSave_Click();
+    EXPECT_FALSE(w.Editing);
+    EXPECT_EQ(Common_Conn.scalar("select Ct_Name from Category").toString(), "Alpha Renamed");
+    EXPECT_EQ(Common_Conn.scalar("select InEdit from Category").toInt(), 0);
+
+    // Or Cancel after a failure releases it.
+    w.CmdEdit_Click();
+    other->begin();
+    other->execute("select * from Category for update");
+    Common_Conn.exec("SET SESSION innodb_lock_wait_timeout = 1");
+    w.CmdSave_Click();
+    Common_Conn.exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    other->rollback();
+    EXPECT_TRUE(w.Editing);
+    w.CmdCancel_Click();
+    EXPECT_EQ(Common_Conn.scalar("select InEdit from Category").toInt(), 0);
+}
+
 class LedgerMaster : public Masters_Fixture {
 protected:
     void SetUp() override
