@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"
+#include "masters/editlock.h"
 #include "masters/request.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -27,6 +28,9 @@ namespace {
 
 constexpr int Twips_Per_Pixel = 15;
 constexpr int Designed_Width = 11295;
+
+// A deleted row another user's edit holds: the save is abandoned and rolled back.
+struct Row_Held {};
 
 QString Now_Text()
 {
@@ -1061,8 +1065,11 @@ bool FrmComMas::CmdSave_Click()
         if (!Check_Save_Rows())
             return false;
         db::Transaction tx(conn);
-        for (qint64 id : Deleted_Ids)
+        for (qint64 id : Deleted_Ids) {
+            if (Row_Held_For_Edit(conn, table, id))
+                throw Row_Held();
             conn.exec(QStringLiteral("delete from ") + table + QStringLiteral(" where autotrno = ") + QString::number(id));
+        }
         const QString now = Now_Text();
         for (int i = 0; i < Grid_Array.rowCount(); ++i) {
             const QString idText = Cell_Text(Grid_Array.value(i, 0)).trimmed();
@@ -1127,6 +1134,13 @@ bool FrmComMas::CmdSave_Click()
             Year_Conn.exec(QStringLiteral("Update EntryType Set AcAuto=0 Where AcAuto is null"));
         }
         tx.commit();
+    } catch (const Row_Held &) {
+        // A row another user is editing stays, and so does the rest of this
+        // save, until that edit is over; told once the rows are let go.
+        QApplication::restoreOverrideCursor();
+        Show_Row_In_Use(QStringLiteral("Velmora"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return false;
     } catch (const db::DbError &e) {
         QApplication::restoreOverrideCursor();
         Msg_Box(QString::fromUtf8(e.what()), vbCritical, QStringLiteral("Velmora"));

@@ -526,17 +526,30 @@ void FrmLedgerMas::CmdDelete_Click()
 {
     if (Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbQuestion | vbYesNo, QString()) != vbYes)
         return;
+    // Decided and done in one transaction that holds the row, so no edit can
+    // start in between; a refusal is told once the row is let go.
+    enum class Refusal { None, Editing, In_Use } refusal = Refusal::None;
     try {
         db::Transaction tx(Year_Conn);
-        if (Ledger_Delete_Guard(Shown_Ledger_Id)) {
-            Msg_Box(QStringLiteral("Records Are Exits In Another Entry.... So You Cant Delete This Records..."), vbInformation,
-                    QStringLiteral("Velmora"));
-            return;
+        if (Row_Held_For_Edit(Year_Conn, QStringLiteral("master"), Shown_Ledger_Id))
+            refusal = Refusal::Editing;
+        else if (Ledger_Delete_Guard(Shown_Ledger_Id))
+            refusal = Refusal::In_Use;
+        else {
+            Year_Conn.exec(QStringLiteral("Delete from master  where autotrno = ") + QString::number(Shown_Ledger_Id));
+            tx.commit();
         }
-        Year_Conn.exec(QStringLiteral("Delete from master  where autotrno = ") + QString::number(Shown_Ledger_Id));
-        tx.commit();
     } catch (const db::DbError &e) {
         Msg_Box(QString::fromUtf8(e.what()), vbCritical, QString());
+        return;
+    }
+    if (refusal == Refusal::Editing) {
+        Show_Row_In_Use(QStringLiteral("Velmora"));
+        return;
+    }
+    if (refusal == Refusal::In_Use) {
+        Msg_Box(QStringLiteral("Records Are Exits In Another Entry.... So You Cant Delete This Records..."), vbInformation,
+                QStringLiteral("Velmora"));
         return;
     }
     Msg_Box(QStringLiteral(" Record Deleted "), vbInformation, QStringLiteral("Velmora"));

@@ -221,6 +221,31 @@ TEST_F(GridEditor, StationSaveChecksEveryRowBeforeDeletingAnything)
     EXPECT_EQ(Common_Conn.scalar("select count(*) from station").toInt(), 3);
 }
 
+TEST_F(GridEditor, ARowAnotherUserIsEditingIsNotDeletedAndNothingElseIsWritten)
+{
+    Use({}, {"station"});
+    Common_Conn.exec("insert into station (Name, InEdit) values ('Agra', 1),('Bhopal', 0)");
+    Station();
+    FrmComMas w;
+    ASSERT_TRUE(w.Form_Load());
+    ASSERT_EQ(w.Grid_Array.rowCount(), 2);
+    boxes.queue(vbYes);
+    w.TDB1->setCurrentCell(0, 1); // Agra, held by another user's edit
+    w.Grid_KeyDown(46);
+    ASSERT_EQ(w.Deleted_Ids.size(), 1);
+    w.Edit_Cell(0, 1, "Bhopal Junction");
+    boxes.clear();
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    EXPECT_EQ(Common_Conn.scalar("select group_concat(Name order by Name) from station").toString(), "Agra,Bhopal");
+    EXPECT_TRUE(w.Unsaved());
+
+    // Once that edit is over, the same save goes through.
+    Common_Conn.exec("update station set InEdit = 0");
+    ASSERT_TRUE(w.CmdSave_Click());
+    EXPECT_EQ(Common_Conn.scalar("select group_concat(Name order by Name) from station").toString(), "Bhopal Junction");
+}
+
 TEST_F(GridEditor, EmptyMandatoryCellStopsTheSave)
 {
     Use({}, {"station"});

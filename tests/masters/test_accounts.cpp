@@ -261,6 +261,50 @@ TEST_F(LedgerMaster, EditLockRefusesASecondUserUntilTheFirstSavesOrCancels)
     EXPECT_TRUE(Take_Row_Edit_Lock(*other, "Master", id));
 }
 
+TEST_F(LedgerMaster, ALedgerBeingEditedCannotBeDeletedAndASaveOfADeletedOneFails)
+{
+    Year_Conn.exec("insert into Master (AC_Code, AC_NAME, CT_CODE, OP_BAL, CL_BAL) values ('P1','Party One',"
+                   + QString::number(groupId) + ",0,0)");
+    FrmLedgerMas editor;
+    editor.Form_Load();
+    editor.Text1[19]->setText("Sundry Debtors");
+    editor.CmdEdit_Click();
+    ASSERT_TRUE(editor.Ledger_Editing);
+
+    // Another workstation's delete is refused while the edit holds the row.
+    FrmLedgerMas deleter;
+    deleter.Form_Load();
+    boxes.clear();
+    boxes.queue(vbYes);
+    deleter.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    EXPECT_EQ(boxes.calls().last().title, "Velmora");
+    EXPECT_EQ(Year_Number("select count(*) from Master"), 1);
+    EXPECT_EQ(Year_Number("select InEdit from Master"), 1);
+
+    // Should the row go all the same (a lock reset, then a delete), the save
+    // says so and the edit stays open with what was typed.
+    Other_Workstation()->exec("delete from Master");
+    editor.Text1[1]->setText("Typed meanwhile");
+    boxes.clear();
+    EXPECT_FALSE(editor.CmdSave_Click());
+    ASSERT_FALSE(boxes.calls().isEmpty());
+    EXPECT_EQ(boxes.lastPrompt(), "Cannot Save Record !!! ");
+    EXPECT_TRUE(editor.Ledger_Editing);
+    EXPECT_TRUE(editor.CmdSave->isEnabled());
+    EXPECT_EQ(editor.Text1[1]->text(), "Typed meanwhile");
+    EXPECT_EQ(Year_Number("select count(*) from Master"), 0) << "nothing written for the missing row";
+
+    // Once the edit ends, the delete goes through.
+    Year_Conn.exec("insert into Master (AC_Code, AC_NAME, InEdit) values ('P2','Party Two',0)");
+    deleter.Form_Load();
+    boxes.clear();
+    boxes.queue(vbYes);
+    deleter.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), " Record Deleted ");
+    EXPECT_EQ(Year_Number("select count(*) from Master"), 0);
+}
+
 TEST_F(LedgerMaster, DuplicateCodeIsRefusedWithItsMessage)
 {
     Year_Conn.exec("insert into Master (AC_Code, AC_NAME) values ('P1','First'),('P1','Second copy')");
