@@ -57,7 +57,7 @@ bool Company_Name_Exists(const QString &name, qint32 editingNo);
 qint32 Insert_Company(const Company_Values &values);
 
 // Updates the company from the boxes. False (after saying why) on a blank
-// name or a failure; nothing is then written.
+// name, a company deleted meanwhile or a failure; nothing is then written.
 bool Update_Company(qint32 number, const Company_Values &values);
 
 // After a save of the open company, the session follows its posting styles.
@@ -69,6 +69,7 @@ void Set_Company_Editing(qint32 number, int flag);
 // True when the company's year is the one open in this session.
 bool Is_Open_Company(qint32 number);
 
-// Deletes the company after the confirmation; the open company is refused
-// when its year holds ledgers or transactions. Answers true when deleted.
+// Deletes the company after the confirmation; a company another user is
+// editing is refused, and so is the open company when its year holds ledgers
+// or transactions. Answers true when deleted.
 bool Delete_Company(qint32 number);

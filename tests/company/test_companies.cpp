@@ -165,6 +165,29 @@ TEST_F(Companies, SavingTheOpenCompanyMovesTheSessionStyles)
     EXPECT_EQ(Kapat_Style, "B");
 }
 
+TEST_F(Companies, ACompanyBeingEditedCannotBeDeletedAndASaveOfADeletedOneFails)
+{
+    const qint32 number = Insert_Company(Typed("Alpha Timbers"));
+    Set_Company_Editing(number, 1); // another workstation's edit
+
+    test::Box_Answers boxes;
+    EXPECT_FALSE(Delete_Company(number));
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry...Another mUser On the Same Entry.............");
+    EXPECT_FALSE(Column(number, "AutoTrNo").isNull());
+
+    // Gone all the same (a lock reset, then a delete): the edit's save says so.
+    Common_Conn.exec("DELETE FROM mycomp");
+    boxes.clear();
+    EXPECT_FALSE(Update_Company(number, Typed("Alpha Timbers Renamed")));
+    EXPECT_EQ(boxes.lastPrompt(), "Cannot Save Record !!! ");
+    EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM mycomp"), 0);
+
+    // A company nobody edits is deleted.
+    const qint32 other = Insert_Company(Typed("Beta Timbers"));
+    EXPECT_TRUE(Delete_Company(other));
+    EXPECT_TRUE(Column(other, "AutoTrNo").isNull());
+}
+
 TEST_F(Companies, TheOpenCompanyCannotBeDeleted)
 {
     Start_Id = 1000;
