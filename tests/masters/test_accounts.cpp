@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class GroupMaster : public Masters_Fixture {
@@ -319,6 +322,51 @@ TEST_F(LedgerMaster, DuplicateCodeIsRefusedWithItsMessage)
     EXPECT_EQ(boxes.calls().last().title, "Dublicate Code");
     w.Text1[0]->setText("P2");
     EXPECT_TRUE(w.Code_Box_Leave());
+}
+
+TEST_F(LedgerMaster, TwoWorkstationsSavingOneCodeAtOnceStoreItOnce)
+{
+    // This window saves while another workstation, on its own connection,
+    // adds a ledger with the same code; both are let go at the same moment.
+    auto other = Other_Workstation();
+    FrmLedgerMas w;
+    w.Form_Load();
+    int windowSaves = 0, otherSaves = 0;
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        const QString code = QStringLiteral("R%1").arg(round);
+        Fill_New(w, code, "100", "Dr");
+        std::atomic<bool> go{false};
+        std::optional<QString> otherHolder;
+        bool otherFailed = false;
+        std::thread racer([&] {
+            while (!go.load()) {
+            }
+            try {
+                otherHolder = Add_Ledger_With_Code(*other, code, [&] {
+                    other->exec("insert into Master (AC_Code, AC_NAME) values ('" + code + "', 'Other " + code + "')");
+                });
+            } catch (const db::DbError &) {
+                otherFailed = true;
+            }
+        });
+        boxes.clear();
+        go = true;
+        const bool saved = w.CmdSave_Click();
+        racer.join();
+        ASSERT_FALSE(otherFailed);
+        EXPECT_EQ(Year_Number("select count(*) from Master where AC_Code = '" + code + "'"), 1);
+        EXPECT_NE(saved, !otherHolder.has_value()) << "exactly one of the two stores the code";
+        if (saved) {
+            ++windowSaves;
+        } else {
+            ++otherSaves;
+            EXPECT_EQ(boxes.lastPrompt(), "Code Already Given To Another Records \r\n" + code + " - Other " + code);
+            EXPECT_TRUE(w.Ledger_Adding) << "the add stays open for another code";
+            w.CmdCancel_Click();
+        }
+    }
+    EXPECT_EQ(windowSaves + otherSaves, 25);
 }
 
 TEST_F(LedgerMaster, DeleteGuardRefusesEveryReferenceWithTheSameMessage)
