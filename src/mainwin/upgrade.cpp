@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "platform/msgbox.h"
+#include "schema/tables.h"
 
 #include <QSet>
 #include <QVector>
@@ -179,6 +180,30 @@ Alter_Statement One(const QString &table, const QString &column, const QString &
     return s;
 }
 
+// A column the system declares itself (schema/tables.txt) and databases made
+// before it lack: added behind the column declared before it, as declared.
+Alter_Statement Declared_Column(const QString &table, const QString &column)
+{
+    const schema::Table_Def *def = schema::Find_Table(table);
+    Alter_Statement s;
+    s.table = table;
+    if (!def)
+        return s; // nothing declared: nothing to add
+    for (int i = 0; i < def->columns.size(); ++i) {
+        const schema::Column_Def &c = def->columns.at(i);
+        if (c.name.compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        QString clause = QStringLiteral("Add Column `") + c.name + QStringLiteral("` ") + c.type;
+        if (!c.defaultValue.isEmpty())
+            clause += QStringLiteral(" default ") + c.defaultValue;
+        if (i > 0)
+            clause += QStringLiteral(" after `") + def->columns.at(i - 1).name + '`';
+        s.columns = {{c.name, clause}};
+        s.text = QStringLiteral("Alter Table `") + def->name + QStringLiteral("` ") + clause + ';';
+    }
+    return s;
+}
+
 } // namespace
 
 bool Upgrade_Common_Database(db::Connection &conn)
@@ -266,6 +291,8 @@ bool Upgrade_Year_Database(db::Connection &conn)
                               QStringLiteral("Alter Table Pur_Sub add CFT Double default 0 after Qty;")));
     ok &= Run_Alter(conn, One(QStringLiteral("Inv_Mast"), QStringLiteral("TranMode"),
                               QStringLiteral("Alter Table Inv_Mast Add Column TranMode Integer Default 0 After BillType;")));
+    // Each workstation's rows of the shared depreciation schedule.
+    ok &= Run_Alter(conn, Declared_Column(QStringLiteral("Depreciation"), QStringLiteral("WorkStation")));
     return ok;
 }
 
