@@ -137,6 +137,28 @@ TEST_F(GroupMaster, AFailedSaveStaysInTheEditUntilCancelOrALaterSaveReleasesTheR
     EXPECT_EQ(Common_Conn.scalar("select InEdit from Category").toInt(), 0);
 }
 
+TEST_F(GroupMaster, AGroupBeingEditedCannotBeDeleted)
+{
+    Common_Conn.exec("insert into Category (Ct_Code, Ct_Name, BalFlag, Annex, InEdit) values ('A','Alpha',5,0,0)");
+    FrmGroupMaster editor;
+    editor.Form_Load();
+    editor.CmdEdit_Click();
+    FrmGroupMaster deleter;
+    deleter.Form_Load();
+    boxes.clear();
+    boxes.queue(vbYes);
+    deleter.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    EXPECT_EQ(boxes.calls().last().title, "VELMORA Message");
+    EXPECT_EQ(Common_Conn.scalar("select count(*) from Category").toInt(), 1);
+
+    editor.CmdCancel_Click();
+    boxes.queue(vbYes);
+    deleter.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), " Record Deleted ");
+    EXPECT_EQ(Common_Conn.scalar("select count(*) from Category").toInt(), 0);
+}
+
 class LedgerMaster : public Masters_Fixture {
 protected:
     void SetUp() override
