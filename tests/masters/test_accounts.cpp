@@ -330,6 +330,29 @@ TEST_F(LedgerMaster, ALedgerBeingEditedCannotBeDeletedAndASaveOfADeletedOneFails
     EXPECT_EQ(Year_Number("select count(*) from Master"), 0);
 }
 
+TEST_F(LedgerMaster, ADeleteWaitsForAnEditBeingTakenAndThenRefuses)
+{
+    // Another workstation is taking the edit flag right now (not yet
+    // committed). The delete must wait for it and see it, never read the row
+    // as free and remove it once the edit has begun.
+    Year_Conn.exec("insert into Master (AC_Code, AC_NAME, InEdit) values ('P1','Party One',0)");
+    auto other = Other_Workstation();
+    other->begin();
+    other->exec("update Master set InEdit = 1 where AC_Code = 'P1'");
+    FrmLedgerMas w;
+    w.Form_Load();
+    std::thread committer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other->commit();
+    });
+    boxes.clear();
+    boxes.queue(vbYes);
+    w.CmdDelete_Click();
+    committer.join();
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    EXPECT_EQ(Year_Number("select count(*) from Master"), 1);
+}
+
 TEST_F(LedgerMaster, DuplicateCodeIsRefusedWithItsMessage)
 {
     Year_Conn.exec("insert into Master (AC_Code, AC_NAME) values ('P1','First'),('P1','Second copy')");
