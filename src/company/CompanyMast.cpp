@@ -240,10 +240,13 @@ void CompanyMast::Set_View_State()
         b->setEnabled(false);
     const bool rows = !AdComp.isEmpty();
     Set_Move_Buttons(rows, rows, rows, rows);
+    // Only this window's own edit is ended here: a flag another workstation
+    // set on the company now shown is that workstation's to clear.
+    const bool wasEditing = Edit_Mode;
     Add_Mode = false;
     Edit_Mode = false;
     try {
-        if (!Text1[0]->text().isEmpty() && Current_Company_No != 0)
+        if (wasEditing && !Text1[0]->text().isEmpty() && Current_Company_No != 0)
             Set_Company_Editing(Current_Company_No, 0);
         if (rows)
             AdComp.requery();

@@ -242,6 +242,37 @@ TEST_F(YearLocking, TheWindowLocksAYearAndCloseRefreshesOnlyTheOpenYear)
 
 class CompanyMaster : public Company_Test {};
 
+TEST_F(CompanyMaster, AnotherWindowReturningToBrowsingLeavesAnEditsFlagAndTheCompany)
+{
+    Add_Company(4, "Acme Timber");
+    Add_Company(9, "Bright Woods");
+    test::Box_Answers boxes;
+    CompanyMast editor;
+    editor.CmdFirst_Click();
+    ASSERT_EQ(editor.Current_Company_No, 4);
+    editor.CmdEdit_Click();
+    ASSERT_TRUE(editor.Edit_Mode);
+    ASSERT_EQ(Common_Conn.scalar("SELECT Editing FROM mycomp WHERE AutoTrNo = 4").toInt(), 1);
+
+    // A second workstation deletes company 9 and comes back to browsing on 4.
+    CompanyMast other;
+    other.CmdLast_Click();
+    ASSERT_EQ(other.Current_Company_No, 9);
+    boxes.queue(vbYes);
+    other.CmdDelete_Click();
+    ASSERT_EQ(other.Current_Company_No, 4);
+    EXPECT_EQ(Common_Conn.scalar("SELECT Editing FROM mycomp WHERE AutoTrNo = 4").toInt(), 1)
+        << "only the window that edits clears the flag";
+    boxes.clear();
+    boxes.queue(vbYes);
+    other.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry...Another mUser On the Same Entry.............");
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM mycomp WHERE AutoTrNo = 4").toInt(), 1);
+
+    editor.CmdCancel_Click();
+    EXPECT_EQ(Common_Conn.scalar("SELECT Editing FROM mycomp WHERE AutoTrNo = 4").toInt(), 0);
+}
+
 TEST_F(CompanyMaster, TheFirstCompanyIsAddedAtOnceThenEditedViewedAndPrinted)
 {
     Start_Id = 4;
