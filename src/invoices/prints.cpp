@@ -119,23 +119,24 @@ ReportDef Invoice_Document()
                // Letterpad stationery carries its own heading: keep its space free.
                << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 90,
                           {Formula(QStringLiteral("CompanyGstinOnLetterpad"), 0, Page_Width, Qt::AlignRight, 74, 9, true)})
-               << Section(QStringLiteral("PageHeaderSection3"), SectionKind::PageHeader, 22,
+               // The bill's own details follow once, read from its first line.
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 22,
                           {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true, Qt::AlignHCenter, 4)})
-               << Section(QStringLiteral("PageHeaderSection4"), SectionKind::PageHeader, 96,
-                          {Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 70),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), 72, 120, -1, Qt::AlignLeft, 0, 9, true),
-                           Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 70, 9, false, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), 72, 120, -1, Qt::AlignLeft, 13),
-                           Text(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 70, 9, false, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), 72, 60, -1, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), 134, 70, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 70, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), 72, 60, -1, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), 134, 70, -1, Qt::AlignLeft, 39),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 70, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), 72, 130, -1, Qt::AlignLeft, 52),
-                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 70, 9, false, Qt::AlignLeft, 65),
-                           Field(QStringLiteral("TransportName"), QStringLiteral("inv.TransportName"), 72, 130, -1, Qt::AlignLeft, 65),
+               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 96,
+                          {Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 84),
+                           Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), 86, 120, -1, Qt::AlignLeft, 0, 9, true),
+                           Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 84, 9, false, Qt::AlignLeft, 13),
+                           Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), 86, 120, -1, Qt::AlignLeft, 13),
+                           Text(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 26),
+                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), 86, 56, -1, Qt::AlignLeft, 26),
+                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), 144, 70, -1, Qt::AlignLeft, 26),
+                           Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 39),
+                           Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), 86, 56, -1, Qt::AlignLeft, 39),
+                           Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), 144, 70, -1, Qt::AlignLeft, 39),
+                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 84, 9, false, Qt::AlignLeft, 52),
+                           Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), 86, 130, -1, Qt::AlignLeft, 52),
+                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 84, 9, false, Qt::AlignLeft, 65),
+                           Field(QStringLiteral("TransportName"), QStringLiteral("inv.TransportName"), 86, 130, -1, Qt::AlignLeft, 65),
                            Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 270, 50, 9, true),
                            Field(QStringLiteral("PartyName"), QStringLiteral("inv.AC_NAME"), 322, 217, -1, Qt::AlignLeft, 0, 9, true),
                            Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_ADD1"), 322, 217, -1, Qt::AlignLeft, 13),
@@ -145,7 +146,7 @@ ReportDef Invoice_Document()
                            Field(QStringLiteral("PartyGstin"), QStringLiteral("inv.GSTNo"), 322, 217, -1, Qt::AlignLeft, 52, 9, true),
                            Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 270, 80, 9, false, Qt::AlignLeft, 65),
                            Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.ToStation"), 352, 187, -1, Qt::AlignLeft, 65)})
-               << Section(QStringLiteral("PageHeaderSection5"), SectionKind::PageHeader, 18,
+               << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 18,
                           {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 20, 9, true),
                            Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 176, 9, true),
                            Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), c[2], 46, 9, true),
@@ -226,7 +227,7 @@ ReportDef Delivery_Challan_Document()
     head << Formula(QStringLiteral("GstinLine"), 0, Page_Width, Qt::AlignHCenter, 46, 9, true)
          << Text(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN"), 0, Page_Width, 12, true, Qt::AlignHCenter, 64);
     d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 84, head)
-               << Section(QStringLiteral("PageHeaderSection2"), SectionKind::PageHeader, 70,
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 70,
                           {Text(QStringLiteral("DcCaption"), QStringLiteral("Challan No / Date :"), 0, 90),
                            Field(QStringLiteral("DeliveryNo"), QStringLiteral("dc.DeliveryNo"), 92, 60),
                            Field(QStringLiteral("DeliveryDate"), QStringLiteral("dc.DeliveryDate"), 154, 70),
@@ -244,7 +245,7 @@ ReportDef Delivery_Challan_Document()
                            Field(QStringLiteral("PartyCity"), QStringLiteral("dc.F_CITY"), 302, 237, -1, Qt::AlignLeft, 26),
                            Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 270, 30, 9, false, Qt::AlignLeft, 39),
                            Field(QStringLiteral("PartyGstin"), QStringLiteral("dc.VAT_NO"), 302, 237, -1, Qt::AlignLeft, 39)})
-               << Section(QStringLiteral("PageHeaderSection3"), SectionKind::PageHeader, 16,
+               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 16,
                           {Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 0, 70, 9, true),
                            Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 72, 240, 9, true),
                            Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 314, 60, 9, true, Qt::AlignRight),
@@ -275,7 +276,7 @@ ReportDef Size_Challan_Document(bool roundLogs)
     QVector<ObjectDef> head = Company_Heading(roundLogs ? QString() : QStringLiteral("CompanyGstin"));
     head << Text(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN (SIZE WISE)"), 0, Page_Width, 12, true, Qt::AlignHCenter, 50);
     d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 70, head)
-               << Section(QStringLiteral("PageHeaderSection2"), SectionKind::PageHeader, 44,
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 44,
                           {Text(QStringLiteral("BillCaption"), QStringLiteral("Invoice No / Date :"), 0, 90),
                            Field(QStringLiteral("BillNo"), QStringLiteral("dc.BillNo"), 92, 60),
                            Field(QStringLiteral("BillDate"), QStringLiteral("dc.BillDate"), 154, 70),
@@ -310,7 +311,7 @@ ReportDef Size_Challan_Document(bool roundLogs)
           << Text(QStringLiteral("HeadCft"), QStringLiteral("CFT"), 472, Page_Width - 472, 9, true, Qt::AlignRight);
     cells << Field(QStringLiteral("Qty"), QStringLiteral("dc.Qty"), 420, 50, -1, Qt::AlignRight)
           << Field(QStringLiteral("Cft"), QStringLiteral("dc.CFt"), 472, Page_Width - 472, 2, Qt::AlignRight);
-    d.sections << Section(QStringLiteral("PageHeaderSection3"), SectionKind::PageHeader, 16, heads)
+    d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 16, heads)
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 14, cells)
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 60,
                           {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 62, 100, 9, true, Qt::AlignLeft, 2),
@@ -335,9 +336,9 @@ ReportDef Form_Document(const QString &title, int formulas, const QMap<int, QStr
     int n = 0;
     for (const auto &[caption, source] : lines) {
         ++n;
-        body << Text(QStringLiteral("Caption%1").arg(n), caption, 0, 150, 9, false, Qt::AlignLeft, y);
-        ObjectDef value = source.startsWith('@') ? Formula(source.mid(1), 152, Page_Width - 152, Qt::AlignLeft, y, 9, true)
-                                                 : Field(QStringLiteral("Value%1").arg(n), source, 152, Page_Width - 152, -1,
+        body << Text(QStringLiteral("Caption%1").arg(n), caption, 0, 118, 9, false, Qt::AlignLeft, y);
+        ObjectDef value = source.startsWith('@') ? Formula(source.mid(1), 120, Page_Width - 120, Qt::AlignLeft, y, 9, true)
+                                                 : Field(QStringLiteral("Value%1").arg(n), source, 120, Page_Width - 120, -1,
                                                          Qt::AlignLeft, y, 9, true);
         body << value;
         y += 15;
@@ -433,7 +434,7 @@ ReportDef Form_402_Document()
         y += 14;
     }
     d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, y + 8, body)
-               << Section(QStringLiteral("PageHeaderSection2"), SectionKind::PageHeader, 16,
+               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 16,
                           {Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 0, 70, 9, true),
                            Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 72, 220, 9, true),
                            Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 294, 60, 9, true, Qt::AlignRight),

@@ -111,6 +111,16 @@ protected:
             EXPECT_NEAR(Balance(id), balance, 1e-9) << "ledger " << id << " " << when;
     }
 
+    // The item of a piece row, shown by code and description as a pick leaves it.
+    static void Put_Item(Invoice_Form &w, int row, int item)
+    {
+        for (int column : {2, 3}) {
+            w.Pieces_Array.setValue(row, column, item);
+            w.TDB2->setTranslate(column, true);
+            w.TDB2->addValueItem(column, item, column == 2 ? (item == Item_A ? "A" : "B")
+                                                           : (item == Item_A ? "Teak Logs" : "Sal Sizes"));
+        }
+    }
     // Keys one row of pieces as the user would: a copy of the last row for
     // every row after the first, the cells typed, the last one committed.
     static void Key_Log(Invoice_Form &w, int item, double length, double diameter, double qty)
@@ -121,8 +131,7 @@ protected:
             p.Key_Down(45);
             row = w.Pieces_Array.rowCount() - 1;
         }
-        w.Pieces_Array.setValue(row, 2, item);
-        w.Pieces_Array.setValue(row, 3, item);
+        Put_Item(w, row, item);
         w.Pieces_Array.setValue(row, 4, QString::number(length));
         w.Pieces_Array.setValue(row, 5, QString::number(diameter));
         w.Pieces_Array.setValue(row, 6, QString::number(qty));
@@ -136,8 +145,7 @@ protected:
             p.Key_Down(45);
             row = w.Pieces_Array.rowCount() - 1;
         }
-        w.Pieces_Array.setValue(row, 2, item);
-        w.Pieces_Array.setValue(row, 3, item);
+        Put_Item(w, row, item);
         w.Pieces_Array.setValue(row, 4, QString::number(width));
         w.Pieces_Array.setValue(row, 5, QString::number(thick));
         w.Pieces_Array.setValue(row, 6, QString::number(length));
