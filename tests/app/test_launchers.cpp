@@ -22,7 +22,8 @@ TEST(Launchers, BuiltWindowsAreRegisteredAndTheirEntriesEnabled)
     MDIForm1 main;
     main.MDIForm_Load();
     for (const char *window : {"Rights", "FrmLedgerMas", "FrmGroupMaster", "FrmComMas", "SelectedHelpXarray",
-                               "CompanyMast", "CompanySet", "YearLock", "FrmColorSet", "frmExit"})
+                               "CompanyMast", "CompanySet", "YearLock", "FrmColorSet", "frmExit", "frmInvoiceGST14",
+                               "frmInvoiceGST13"})
         EXPECT_TRUE(Menu_Window_Registered(window)) << window;
     for (const char *entry : {"ledgermast", "groupmast", "mnuYearLock", "mnucompanymasters", "MnuCompanySet",
                               "mnumulbalupdate"}) {

@@ -5,7 +5,9 @@
 // length ranges, a bill series. Every message box and lookup is answered.
 
 #include "core/session.h"
+#include "core/rounding.h"
 #include "invoices/InvoiceForm.h"
+#include "invoices/amounts.h"
 #include "lookup/request.h"
 #include "reports/request.h"
 #include "schema/create.h"
