@@ -26,7 +26,7 @@ TEST(Launchers, BuiltWindowsAreRegisteredAndTheirEntriesEnabled)
                                "frmInvoiceGST13"})
         EXPECT_TRUE(Menu_Window_Registered(window)) << window;
     for (const char *entry : {"ledgermast", "groupmast", "mnuYearLock", "mnucompanymasters", "MnuCompanySet",
-                              "mnumulbalupdate"}) {
+                              "mnumulbalupdate", "mnuInvoiceEntryRoundWood", "mnuInvoiceEntrySizeGST"}) {
         ASSERT_TRUE(main.Menu_Action(entry)) << entry;
         EXPECT_TRUE(main.Menu_Action(entry)->isEnabled()) << entry;
     }
