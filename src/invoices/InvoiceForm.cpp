@@ -88,7 +88,8 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
     setObjectName(settings.windowName);
     setWindowTitle(settings.title);
     Build();
-    Lines = new Lines_Grid(TDB1, &Lines_Array, this);
+    Lines = new Lines_Grid(TDB1, &Lines_Array, Line_Layout_For(settings.lines), this);
+    Lines->Document_Id = [this] { return qint64(Record_Id); };
     Lines->Is_Entry = [this] { return Is_Adding || Is_Editing; };
     Lines->Amounts_Changed = [this] {
         Show_Lines_Amount();
@@ -98,7 +99,7 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
     Pieces->Is_Entry = [this] { return Is_Adding || Is_Editing; };
     Pieces->Document_Id = [this] { return qint64(Record_Id); };
     Pieces->Lookup_Filter = [this] {
-        return TDB1->col() == Line_Column::Item ? Settings.pieceLookupFilter : QString();
+        return TDB1->col() == Lines->layout().item ? Settings.pieceLookupFilter : QString();
     };
     Pieces->Totals_Shown = [this](const Piece_Totals &t) {
         lblTotalpiece->setText(Money(t.quantity));
@@ -308,6 +309,7 @@ void Invoice_Form::Build()
     FrameSaleDtl->hide();
     sizeLayout->addWidget(FrameSaleDtl);
     SSTab1->addTab(sizeTab, QStringLiteral("Si&ze Entry"));
+    SSTab1->setTabVisible(Size_Tab, s.pieces != Pieces_Kind::None);
     outer->addWidget(SSTab1, 1);
 
     // Taxes, charges and totals.
@@ -433,6 +435,7 @@ void Invoice_Form::Focus_Next(QWidget *from)
 
 void Invoice_Form::Set_Size_Tab(bool available, bool shown)
 {
+    available = available && Settings.pieces != Pieces_Kind::None;
     SSTab1->setTabEnabled(Size_Tab, available);
     SSTab1->setTabEnabled(Main_Tab, !(available && shown));
     const QSignalBlocker quiet(SSTab1);
@@ -626,7 +629,7 @@ void Invoice_Form::Entry_Ended()
 bool Invoice_Form::Lines_Refused(const QString &noRateMessage)
 {
     TDB1->updateRow();
-    const Line_Refusal refusal = Check_Lines_Priced(Lines_Array, noRateMessage);
+    const Line_Refusal refusal = Check_Lines_Priced(Lines->layout(), Lines_Array, noRateMessage);
     if (refusal.row < 0)
         return false;
     Msg_Box(refusal.message, vbInformation, Title());
@@ -665,7 +668,8 @@ void Invoice_Form::Put_Header_Quantities()
 {
     if (Settings.quantities != Header_Quantities::Lines_Per_Rate)
         return;
-    const Line_Quantities q = Sum_Line_Quantities(Lines_Array, Line_Column::Qty, Line_Column::Cft, Line_Column::RatePer);
+    const Line_Layout &l = Lines->layout();
+    const Line_Quantities q = Sum_Line_Quantities(Lines_Array, l.quantity, l.cft, l.ratePer);
     TotQty->setText(db::Sql_Number(q.totQty));
     if (NetQty)
         NetQty->setText(db::Sql_Number(q.netQty));
@@ -875,7 +879,7 @@ bool Invoice_Form::CmdOk_Click()
     Lines->Fill(Rebuild_Lines_From_Pieces(Year_Conn, Record_Id), Record_Id);
     Show_Lines_Amount();
     Show_Invoice_Totals();
-    TDB1->setCurrentCell(0, Line_Column::Rate);
+    TDB1->setCurrentCell(0, Lines->layout().rate);
     TDB1->setFocus();
     return true;
 }
@@ -902,7 +906,7 @@ void Invoice_Form::SSTab1_Click(int previousTab)
 
 void Invoice_Form::Show_Lines_Amount()
 {
-    lblAmount->setText(Money(Sum_Column(Lines_Array, Line_Column::Amount)));
+    lblAmount->setText(Money(Lines->Amount_Total()));
 }
 
 void Invoice_Form::Show_Invoice_Totals()

@@ -29,6 +29,12 @@
 #include <QString>
 #include <QVector>
 
+enum class Line_Kind {
+    Two_Grid, // one line per length range and item, rebuilt from the pieces
+    General,  // keyed lines of goods: quantity, unit, rate per a quantity
+    Cmt,      // keyed lines measured in cubic metres
+};
+
 enum class Pieces_Kind {
     None,          // one-grid windows: the lines are keyed directly
     Round_Logs,    // length, diameter, quantity; the range by the diameter, its divisor
@@ -87,6 +93,7 @@ struct Invoice_Settings {
     QString viewSql() const; // the View list of the kind, in bill-date order
 
     Pieces_Kind pieces = Pieces_Kind::None;
+    Line_Kind lines = Line_Kind::Two_Grid;
     Tax_Kind tax = Tax_Kind::Gst;
     Line_Pricing pricing = Line_Pricing::Rate_Per_Cft;
     Header_Quantities quantities = Header_Quantities::None;

@@ -202,3 +202,63 @@ TEST_F(Pieces, LinesAreRebuiltPerRangeAndItemFromTheStoredPieces)
 }
 
 } // namespace
+
+namespace {
+
+class Keyed_Lines : public Invoice_Fixture {};
+
+TEST_F(Keyed_Lines, GoodsLinesArePricedPerQuantityAndTakeTheItemsDefaults)
+{
+    Year_Conn.exec(QString("UPDATE ItemMaster SET SaleRate=150, OpRate=100 WHERE Autotrno=%1").arg(Item_A));
+    DataGrid grid;
+    XArray array;
+    Lines_Grid lines(&grid, &array, Line_Layout_For(Line_Kind::General));
+    bool fixed = false;
+    lines.Rows_Fixed = [&] { return fixed; };
+    lines.Document_Id = [] { return qint64(0); };
+    lines.Setup();
+    EXPECT_EQ(grid.gridColumnCount(), 10);
+    EXPECT_EQ(lines.layout().loadSql(7),
+              "select Autotrno, MainAuto,ItemAuto , ItemAuto, Desc1, Qty, UnitAuto, Rate, RatePer, Amount from Inv_Sub where MainAuto = 7"
+              " Order By Autotrno");
+
+    // A typed item code, Enter: the item, its unit, rate basis and sale rate.
+    grid.setCurrentCell(0, 2);
+    array.setValue(0, 2, QStringLiteral("A"));
+    lines.Key_Down(13);
+    EXPECT_EQ(array.value(0, 2).toInt(), Item_A);
+    EXPECT_EQ(grid.cellText(0, 6), "CFT");
+    EXPECT_DOUBLE_EQ(Number_Of(array.value(0, 8)), 100);
+    EXPECT_DOUBLE_EQ(Number_Of(array.value(0, 7)), 150);
+
+    // Qty 2 at 150 per 100: 3; an amount typed works the rate back.
+    EXPECT_FALSE(lines.Leave_Cell(0, 5)) << "an empty quantity is refused";
+    EXPECT_EQ(boxes.lastPrompt(), "Qty Cannot Be Empty...Please Enter");
+    array.setValue(0, 5, QStringLiteral("2"));
+    lines.Cell_Committed(0, 5);
+    EXPECT_EQ(Cell(array, 0, 9), "3");
+    array.setValue(0, 9, QStringLiteral("4"));
+    lines.Cell_Committed(0, 9);
+    EXPECT_EQ(Cell(array, 0, 7), "200.0000");
+
+    // Insert appends a line (not while an order is linked); Delete records a stored line.
+    lines.Key_Down(45);
+    EXPECT_EQ(array.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(Number_Of(array.value(1, 8)), 1);
+    fixed = true;
+    lines.Key_Down(45);
+    EXPECT_EQ(array.rowCount(), 2);
+    array.setValue(0, 0, qint64(90001));
+    grid.setCurrentCell(0, 5);
+    boxes.queue(vbYes);
+    lines.Key_Down(46);
+    EXPECT_EQ(boxes.lastPrompt(), "Are You sure to Delete this Record.. ? ");
+    EXPECT_EQ(lines.Removed_Ids, QVector<qint64>{90001});
+    EXPECT_EQ(array.rowCount(), 1);
+
+    const Line_Layout &cmt = Line_Layout_For(Line_Kind::Cmt);
+    EXPECT_EQ(cmt.priced, 6);
+    EXPECT_EQ(cmt.emptyQuantityMessage, "CMT Cannot Be Empty...Please Enter");
+}
+
+} // namespace
