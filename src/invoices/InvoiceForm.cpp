@@ -281,7 +281,12 @@ void Invoice_Form::Build()
     sizeRow->addWidget(btnCancel);
     sizeLayout->addLayout(sizeRow);
 
-    FrameSaleDtl = new QGroupBox(sizeTab);
+    SSTab1->addTab(sizeTab, QStringLiteral("Si&ze Entry"));
+    SSTab1->setTabVisible(Size_Tab, s.pieces != Pieces_Kind::None);
+    outer->addWidget(SSTab1, 1);
+
+    // The quick new-ledger frame, shown in place of nothing while a ledger is made.
+    FrameSaleDtl = new QGroupBox(QStringLiteral("New Ledger"), this);
     FrameSaleDtl->setObjectName(QStringLiteral("FrameSaleDtl"));
     auto *ledger = new QGridLayout(FrameSaleDtl);
     const char *captions[] = {"Party Code", "Party Name", "(R)eceivable/(P)ayabal/C(O)mmon", "Group", "City", "Tin NO"};
@@ -307,10 +312,7 @@ void Invoice_Form::Build()
     ledger->addWidget(Cmd_OK, 6, 1);
     ledger->addWidget(Cmd_Cancel, 6, 2);
     FrameSaleDtl->hide();
-    sizeLayout->addWidget(FrameSaleDtl);
-    SSTab1->addTab(sizeTab, QStringLiteral("Si&ze Entry"));
-    SSTab1->setTabVisible(Size_Tab, s.pieces != Pieces_Kind::None);
-    outer->addWidget(SSTab1, 1);
+    outer->addWidget(FrameSaleDtl);
 
     // Taxes, charges and totals.
     femTax = new QGroupBox(this);
@@ -436,9 +438,10 @@ void Invoice_Form::Focus_Next(QWidget *from)
 void Invoice_Form::Set_Size_Tab(bool available, bool shown)
 {
     available = available && Settings.pieces != Pieces_Kind::None;
+    // Moves made here are the window's own, not the user's tab click.
+    const QSignalBlocker quiet(SSTab1);
     SSTab1->setTabEnabled(Size_Tab, available);
     SSTab1->setTabEnabled(Main_Tab, !(available && shown));
-    const QSignalBlocker quiet(SSTab1);
     SSTab1->setCurrentIndex(shown && available ? Size_Tab : Main_Tab);
     m_lastTab = SSTab1->currentIndex();
 }
@@ -1206,8 +1209,6 @@ void Invoice_Form::Open_Quick_Ledger(bool forAccount)
 {
     New_Ledger_For_Account = forAccount;
     QLineEdit *asking = txt[forAccount ? 1 : 2];
-    SSTab1->setTabEnabled(Size_Tab, true);
-    SSTab1->setCurrentIndex(Size_Tab);
     FrameSaleDtl->show();
     Frame4->setEnabled(false);
     TDB1->setEnabled(false);
