@@ -15,6 +15,9 @@
 #include "masters/FrmLedgerMas.h"
 #include "masters/request.h"
 #include "reports/request.h"
+#include "reports/voucherprints.h"
+#include "vouchers/FrmDoc.h"
+#include "vouchers/FrmTrAdj.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -86,6 +89,18 @@ void Register_Launchers()
         w.Form_Load();
         w.exec();
     });
+    Register_Menu_Window(QStringLiteral("FrmDoc"), [] {
+        FrmDoc w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    // Renumbering and range printing: the menu entry's Report_Mode decides.
+    Register_Menu_Window(QStringLiteral("FrmTrAdj"), [] {
+        FrmTrAdj w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    Register_Voucher_Prints();
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {

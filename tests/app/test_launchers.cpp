@@ -22,11 +22,12 @@ TEST(Launchers, BuiltWindowsAreRegisteredAndTheirEntriesEnabled)
     MDIForm1 main;
     main.MDIForm_Load();
     for (const char *window : {"Rights", "FrmLedgerMas", "FrmGroupMaster", "FrmComMas", "SelectedHelpXarray",
-                               "CompanyMast", "CompanySet", "YearLock", "FrmColorSet", "frmExit", "frmInvoiceGST14",
-                               "frmInvoiceGST13"})
+                               "CompanyMast", "CompanySet", "YearLock", "FrmColorSet", "frmExit", "FrmDoc", "FrmTrAdj",
+                               "frmInvoiceGST14", "frmInvoiceGST13"})
         EXPECT_TRUE(Menu_Window_Registered(window)) << window;
     for (const char *entry : {"ledgermast", "groupmast", "mnuYearLock", "mnucompanymasters", "MnuCompanySet",
-                              "mnumulbalupdate", "mnuInvoiceEntryRoundWood", "mnuInvoiceEntrySizeGST"}) {
+                              "mnumulbalupdate", "DocMenu", "prnvouchmnu", "mnuAdjustTran", "mnuInvoiceEntryRoundWood",
+                              "mnuInvoiceEntrySizeGST"}) {
         ASSERT_TRUE(main.Menu_Action(entry)) << entry;
         EXPECT_TRUE(main.Menu_Action(entry)->isEnabled()) << entry;
     }

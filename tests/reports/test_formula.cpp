@@ -131,3 +131,15 @@ TEST(Formula, QuotedTextKeepsItsApostrophes)
         EXPECT_EQ(Evaluate(Parse_Formula(Quote_Formula_Text(value)), c).toText(), value);
     }
 }
+
+TEST(Formula, CallsAFunctionAFamilyOfDocumentsAdds)
+{
+    Register_Formula_Function("Twice", [](const std::vector<Value> &args) {
+        return Value::number(args.empty() ? 0 : args[0].toNumber() * 2);
+    });
+    // A built-in keeps its meaning whatever is added under its name.
+    Register_Formula_Function("Abs", [](const std::vector<Value> &) { return Value::text("replaced"); });
+    EXPECT_EQ(Eval("TWICE({ledger.debit}) + twice(1)"), "2503");
+    EXPECT_EQ(Eval("Abs(-2)"), "2");
+    EXPECT_THROW(Eval("Thrice(1)"), ReportError);
+}

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <map>
 
 namespace report {
 
@@ -432,6 +433,12 @@ double Round_To(double v, int decimals)
     return std::round(v * f) / f;
 }
 
+std::map<QString, Formula_Function> &Added_Functions()
+{
+    static std::map<QString, Formula_Function> functions;
+    return functions;
+}
+
 Value Call(const Node &n, Context &ctx)
 {
     const QString &f = n.a;
@@ -532,10 +539,22 @@ Value Call(const Node &n, Context &ctx)
         need(1, 1);
         return Value::boolean(arg(0).isNull());
     }
+    auto added = Added_Functions().find(f);
+    if (added != Added_Functions().end()) {
+        std::vector<Value> values;
+        for (size_t i = 0; i < argc; ++i)
+            values.push_back(arg(i));
+        return added->second(values);
+    }
     Fail(QStringLiteral("unknown function %1").arg(f));
 }
 
 } // namespace
+
+void Register_Formula_Function(const QString &name, Formula_Function function)
+{
+    Added_Functions()[name.toLower()] = std::move(function);
+}
 
 NodePtr Parse_Formula(const QString &text)
 {

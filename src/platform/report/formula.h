@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -73,6 +74,13 @@ Value Evaluate(const NodePtr &node, Context &ctx);
 // The text of a field reference node in lower case ("table.field"), or "" when
 // the node is no plain field; groups are matched by it.
 QString Field_Key(const NodePtr &node);
+
+// A function a family of documents adds to the language, for what only the
+// program can work out (an amount in words); it takes the evaluated
+// arguments. Names compare without regard to case; the built-in functions
+// cannot be replaced.
+using Formula_Function = std::function<Value(const std::vector<Value> &args)>;
+void Register_Formula_Function(const QString &name, Formula_Function function);
 
 // Quotes a value for the formula language so that any character, an
 // apostrophe too, survives: 'O''Brien'.
