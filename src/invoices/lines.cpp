@@ -247,7 +247,9 @@ void Lines_Grid::Fill(const QVector<Rebuilt_Line> &rebuilt, qint64 invoiceId)
         m_array->setValue(r, l.ratePer, line.ratePer);
     }
     m_grid->setArray(m_array);
+    m_filling = true;
     m_grid->setCurrentCell(0, l.rate);
+    m_filling = false;
     m_grid->refresh();
 }
 
@@ -263,7 +265,7 @@ void Lines_Grid::Cell_Committed(int row, int column)
 
 bool Lines_Grid::Leave_Cell(int row, int column)
 {
-    if (!Entry() || row < 0 || row >= m_array->rowCount())
+    if (m_filling || !Entry() || row < 0 || row >= m_array->rowCount())
         return true;
     m_grid->updateRow();
     if (!m_layout.emptyQuantityMessage.isEmpty() && column == m_layout.priced

@@ -119,4 +119,5 @@ private:
     DataGrid *m_grid;
     XArray *m_array;
     const Line_Layout &m_layout;
+    bool m_filling = false; // the grid is being refilled: no cell is being left
 };

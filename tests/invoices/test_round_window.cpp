@@ -91,6 +91,8 @@ TEST_F(Round_Window, WorkedLogsGiveTheirCubicFeetAndTwoLinesPerRange)
     EXPECT_DOUBLE_EQ(w.Lines_Array.value(r1, 5).toDouble(), 1);
     EXPECT_EQ(w.TDB1->cellText(r1, 6), "5.320");
     EXPECT_EQ(w.TDB1->cellText(r1, 7), "CFT");
+    for (int r = 0; r < 2; ++r)
+        EXPECT_TRUE(w.Lines_Array.value(r, 8).isNull() && w.Lines_Array.value(r, 10).isNull()) << "rebuilt lines wait for their price";
 
     // The rate gives the amount in whole rupees; an amount gives the rate back.
     Price_Line(w, r2, "100");
@@ -99,6 +101,12 @@ TEST_F(Round_Window, WorkedLogsGiveTheirCubicFeetAndTwoLinesPerRange)
     w.Lines->Cell_Committed(r1, 10);
     EXPECT_EQ(Cell(w.Lines_Array, r1, 8), "187.97");
     EXPECT_EQ(w.lblAmount->text(), "6942.00");
+
+    // Every confirmation of the pieces rebuilds the lines afresh, wherever the cursor stood.
+    w.TDB1->setCurrentCell(r1, 10);
+    ASSERT_TRUE(w.CmdOk_Click());
+    for (int r = 0; r < 2; ++r)
+        EXPECT_TRUE(w.Lines_Array.value(r, 8).isNull() && w.Lines_Array.value(r, 10).isNull()) << "line " << r;
     w.CmdCancel_Click();
     EXPECT_EQ(Count("Inv_Mast"), 0);
     EXPECT_EQ(Count("Inv_Multisub"), 0);
