@@ -7,6 +7,7 @@
 #include "platform/datepicker.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
+#include "records/textwidth.h"
 #include "reports/RepForm.h"
 #include "reports/request.h"
 
@@ -67,6 +68,7 @@ CompanyMast::CompanyMast(QWidget *parent) : QDialog(parent)
         edit->setObjectName(QStringLiteral("Text1_%1").arg(box.index));
         if (box.maxLength)
             edit->setMaxLength(box.maxLength);
+        Limit_Text_Box(edit, QStringLiteral("mycomp"), QLatin1String(box.column));
         edit->installEventFilter(this);
         Text1.insert(box.index, edit);
         grid->addWidget(new QLabel(QLatin1String(box.label), this), row, 0);

@@ -268,28 +268,19 @@ void CompanySet::commandaddyear_Click()
         year = Listyear->item(Listyear->count() - 1)->text().toInt() + 1;
     if (year == 0)
         return;
-    try {
-        bool recorded = false;
-        for (const Year_Row &row : Chosen_Years)
-            recorded = recorded || row.myear == year;
-        if (recorded) {
-            Msg_Box(QStringLiteral("This Year Already Created..."), vbOKOnly, QString());
-            if (!Database_On_Server(Year_Db_Name_For(company, year)))
-                Create_Year_Database(company, year);
-        } else {
-            Year_Row row;
-            row.autotrno = Record_Year_Row(company, year);
-            row.cauto = company;
-            row.myear = year;
-            Chosen_Years << row;
-            auto *item = new QListWidgetItem(QString::number(year), Listyear);
-            item->setData(Qt::UserRole, row.autotrno);
-            Create_Year_Database(company, year);
-        }
-        Add_Year_Lock_Row(company, year);
-    } catch (const db::DbError &e) {
-        Msg_Box(e.text(), vbCritical, QStringLiteral("Velmora"));
-    }
+    bool recorded = false;
+    for (const Year_Row &row : Chosen_Years)
+        recorded = recorded || row.myear == year;
+    qint32 id = 0;
+    if (!Add_Company_Year(company, year, recorded, &id) || recorded)
+        return;
+    Year_Row row;
+    row.autotrno = id;
+    row.cauto = company;
+    row.myear = year;
+    Chosen_Years << row;
+    auto *item = new QListWidgetItem(QString::number(year), Listyear);
+    item->setData(Qt::UserRole, row.autotrno);
 }
 
 void CompanySet::changeEvent(QEvent *event)

@@ -5,6 +5,7 @@
 #include "core/sqlhelpers.h"
 #include "platform/datechecker.h"
 #include "platform/msgbox.h"
+#include "records/textwidth.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -90,6 +91,8 @@ YearLock::YearLock(QWidget *parent) : QDialog(parent)
     }
     Text1[0]->setReadOnly(true);
     Text1[1]->setEchoMode(QLineEdit::Password);
+    Limit_Text_Box(Text1[0], QStringLiteral("UserPass"), QStringLiteral("mUser"));
+    Limit_Text_Box(Text1[1], QStringLiteral("UserPass"), QStringLiteral("mPassWord"));
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     CmdOk = new QPushButton(QStringLiteral("O.K"), this);

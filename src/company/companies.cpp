@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
 #include "platform/msgbox.h"
+#include "records/textwidth.h"
 
 #include <algorithm>
 
@@ -42,6 +43,42 @@ qint32 Highest(const QString &sql)
 }
 
 } // namespace
+
+QString Company_Value_Too_Long(const Company_Values &v)
+{
+    struct Text { const char *column; QString caption; const QString &value; };
+    const QVector<Text> texts = {
+        {"Ac_Name", QStringLiteral("Company Name"), v.name},
+        {"Ac_Add1", QStringLiteral("Address Line 1"), v.address[0]},
+        {"Ac_Add2", QStringLiteral("Address Line 2"), v.address[1]},
+        {"Ac_Add3", QStringLiteral("Address Line 3"), v.address[2]},
+        {"Ac_Add4", QStringLiteral("Address Line 4"), v.address[3]},
+        {"Ac_Phone1", QStringLiteral("Phone 1"), v.phone[0]},
+        {"Ac_Phone2", QStringLiteral("Phone 2"), v.phone[1]},
+        {"Ac_Phone3", QStringLiteral("Phone 3"), v.phone[2]},
+        {"Ac_Fax", QStringLiteral("Fax No"), v.fax},
+        {"Ac_Email", QStringLiteral("E-Mail"), v.email},
+        {"Gst_No", QStringLiteral("Vat No."), v.gstNo},
+        {"Cst_No", QStringLiteral("C.St No."), v.cstNo},
+        {"Pan_No", QStringLiteral("PAN No"), v.panNo},
+        {"HomeState", QStringLiteral("State"), v.homeState},
+        {"GSTNo", QStringLiteral("GST No"), v.gstin},
+        {"TCNo1", QStringLiteral("Terms & Conditions Line 1"), v.terms[0]},
+        {"TCNo2", QStringLiteral("Terms & Conditions Line 2"), v.terms[1]},
+        {"TCNo3", QStringLiteral("Terms & Conditions Line 3"), v.terms[2]},
+        {"TCNo4", QStringLiteral("Terms & Conditions Line 4"), v.terms[3]},
+        {"TCNo5", QStringLiteral("Terms & Conditions Line 5"), v.terms[4]},
+        {"TCNo6", QStringLiteral("Terms & Conditions Line 6"), v.terms[5]},
+        {"Ac_Type", QStringLiteral("Type of Company"), v.companyType},
+        {"TdsNo", QStringLiteral("TDS No"), v.tdsNo},
+    };
+    for (const Text &t : texts) {
+        const QString refusal = Text_Too_Long(QStringLiteral("mycomp"), QLatin1String(t.column), t.value, t.caption);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return {};
+}
 
 QString Style_Letter(int index)
 {
@@ -92,6 +129,10 @@ qint32 Insert_Company(const Company_Values &v)
         Msg_Box(Blank_Name_Message, vbOKOnly, QString());
         return 0;
     }
+    if (const QString refusal = Company_Value_Too_Long(v); !refusal.isEmpty()) {
+        Msg_Box(refusal, vbExclamation, QStringLiteral("Velmora"));
+        return 0;
+    }
     try {
         db::Transaction t(Common_Conn);
         const qint32 number = Next_Company_Number();
@@ -132,6 +173,10 @@ bool Update_Company(qint32 number, const Company_Values &v)
 {
     if (v.name.isEmpty()) {
         Msg_Box(Blank_Name_Message, vbOKOnly, QString());
+        return false;
+    }
+    if (const QString refusal = Company_Value_Too_Long(v); !refusal.isEmpty()) {
+        Msg_Box(refusal, vbExclamation, QStringLiteral("Velmora"));
         return false;
     }
     QStringList set;

@@ -47,13 +47,19 @@ qint32 Next_Company_Number();
 // company being edited (0 while adding), which does not count.
 bool Company_Name_Exists(const QString &name, qint32 editingNo);
 
+// The first value longer than its mycomp column can hold, as the message
+// that refuses it ("Company Name Can't Be Longer Than 100 Characters........");
+// "" when every value fits.
+QString Company_Value_Too_Long(const Company_Values &values);
+
 // Inserts a new company and answers its number (Start_Id follows it).
 // A blank name is refused with "Company Name Can't Be Blank........" and
-// answers 0; so does a failed insert, after saying why.
+// answers 0; so do a value longer than its column and a failed insert,
+// after saying why.
 qint32 Insert_Company(const Company_Values &values);
 
 // Updates the company from the boxes. False (after saying why) on a blank
-// name or a failure; nothing is then written.
+// name, a value longer than its column or a failure; nothing is then written.
 bool Update_Company(qint32 number, const Company_Values &values);
 
 // After a save of the open company, the session follows its posting styles.

@@ -5,6 +5,8 @@
 #include "core/sqlhelpers.h"
 #include "core/startup.h"
 #include "platform/msgbox.h"
+#include "platform/namedlock.h"
+#include "schema/seed.h"
 
 #include <QDate>
 #include <QSet>
@@ -14,6 +16,12 @@ namespace {
 bool Is_Null_Value(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
+}
+
+Year_Copy_Progress &Copy_Progress()
+{
+    static Year_Copy_Progress handler;
+    return handler;
 }
 
 Year_Opened_Handler &Opened_Handler()
@@ -33,6 +41,13 @@ qint32 Int_Of(const QVariant &v)
 }
 
 } // namespace
+
+int Year_Db_Lock_Wait_Seconds = 5;
+
+void Set_Year_Copy_Progress(Year_Copy_Progress handler)
+{
+    Copy_Progress() = std::move(handler);
+}
 
 QString Company_Number_Text(qint64 company)
 {
@@ -73,22 +88,93 @@ qint32 Record_Year_Row(qint64 company, int year)
     return id;
 }
 
-bool Create_Year_Database(qint64 company, int year)
+namespace {
+
+const unsigned Er_Lock_Wait_Timeout = 1205;
+const unsigned Er_Lock_Deadlock = 1213;
+
+// The connection waits at most this long for a lock of the server while the
+// object lives, then goes back to the wait it had: a session connection must
+// not keep a short limit for the user's other work.
+class Lock_Wait_Limit {
+public:
+    Lock_Wait_Limit(db::Connection &conn, int seconds) : m_conn(conn)
+    {
+        m_previous = m_conn.scalar(QStringLiteral("SELECT @@SESSION.lock_wait_timeout")).toString();
+        m_conn.exec(QStringLiteral("SET SESSION lock_wait_timeout = ") + QString::number(seconds));
+    }
+    ~Lock_Wait_Limit()
+    {
+        try {
+            if (m_conn.isOpen() && !m_previous.isEmpty())
+                m_conn.exec(QStringLiteral("SET SESSION lock_wait_timeout = ") + m_previous);
+        } catch (const db::DbError &) {
+        }
+    }
+
+private:
+    db::Connection &m_conn;
+    QString m_previous;
+};
+
+QString Error_Text(const std::exception &e)
 {
+    if (const auto *d = dynamic_cast<const db::DbError *>(&e))
+        return d->text();
+    return QString::fromUtf8(e.what());
+}
+
+QString Not_Created_Message(int year, const QString &why)
+{
+    return QStringLiteral("Company For Year ") + Number(year) + QStringLiteral(" Is Not Created....\r\n\r\n") + why;
+}
+
+// Removes a database this workstation made a moment ago. Answers "" or the
+// reason it is still there; a backup's read lock is given a while to end.
+QString Drop_Made_Database(const QString &name)
+{
+    try {
+        Lock_Wait_Limit wait(Server_Conn, 3 * Year_Db_Lock_Wait_Seconds);
+        Server_Conn.exec(QStringLiteral("Drop Database IF EXISTS ") + name);
+        return QString();
+    } catch (const std::exception &e) {
+        return QStringLiteral("The part made of ") + name + QStringLiteral(" could not be removed: ") + Error_Text(e);
+    }
+}
+
+// Creates the year's database from the template and gives it its system
+// rows; raises the reason when it could not. A database this call made is
+// dropped again before it raises (*databaseCreated is then false, and the
+// reason says when the drop failed too).
+void Make_Year_Database(qint64 company, int year, bool *databaseCreated)
+{
+    *databaseCreated = false;
     const QString name = Year_Db_Name_For(company, year);
     const QString templateName = Template_Db_Name();
-    // A statement the server refuses is passed over; anything else ends the
-    // creation where it stands.
-    auto step = [](const std::function<void()> &work) {
+    bool created = false;
+    // The first statement the server refused, to say why a table is missing.
+    QString refused;
+    // A statement the server refuses is passed over (a table another
+    // workstation made meanwhile); a wait for a lock that did not end is not,
+    // so a backup's read lock costs one wait, not one per table.
+    auto step = [&refused](const std::function<void()> &work) {
         try {
             work();
         } catch (const db::DbError &e) {
-            if (e.kind() != db::ErrorKind::Refused)
+            if (e.kind() != db::ErrorKind::Refused || e.code() == Er_Lock_Wait_Timeout || e.code() == Er_Lock_Deadlock)
                 throw;
+            if (refused.isEmpty())
+                refused = e.text();
         }
     };
     try {
-        step([&] { Server_Conn.exec(QStringLiteral("Create Database IF NOT EXISTS ") + name); });
+        {
+            Lock_Wait_Limit wait(Server_Conn, Year_Db_Lock_Wait_Seconds);
+            // The server says whether this statement made the database: only
+            // then may a failure below drop it again.
+            step([&] { created = Server_Conn.exec(QStringLiteral("Create Database IF NOT EXISTS ") + name) > 0; });
+        }
+        *databaseCreated = created;
         QStringList templateTables;
         step([&] {
             db::Recordset status = Common_Conn.execute(QStringLiteral("Show Table Status From ") + templateName);
@@ -99,12 +185,17 @@ bool Create_Year_Database(qint64 company, int year)
         db::Connection newConn;
         templateConn.open(Connection_Params(templateName));
         newConn.open(Connection_Params(name));
+        for (db::Connection *c : {&templateConn, &newConn})
+            c->exec(QStringLiteral("SET SESSION lock_wait_timeout = ") + Number(Year_Db_Lock_Wait_Seconds));
         QSet<QString> existing;
         step([&] {
             db::Recordset have = newConn.execute(QStringLiteral("Show Tables "));
             for (have.moveFirst(); !have.eof(); have.moveNext())
                 existing.insert(db::Recordset::toText(have.value(0)).trimmed().toLower());
         });
+        int copied = 0;
+        if (Copy_Progress())
+            Copy_Progress()(copied, templateTables.size());
         for (const QString &table : templateTables) {
             step([&] {
                 db::Recordset def = templateConn.execute(QStringLiteral("Show Create Table ") + table);
@@ -112,13 +203,113 @@ bool Create_Year_Database(qint64 company, int year)
                     return;
                 newConn.exec(db::Recordset::toText(def.value(1)));
             });
+            ++copied;
+            if (Copy_Progress())
+                Copy_Progress()(copied, templateTables.size());
         }
-    } catch (const std::exception &) {
-        return false;
+
+        // The year counts only when every table of the template is there.
+        if (templateTables.isEmpty())
+            throw std::runtime_error(QStringLiteral("The template database %1 holds no tables").arg(templateName).toStdString());
+        QSet<QString> made;
+        db::Recordset have = newConn.execute(QStringLiteral("Show Tables "));
+        for (have.moveFirst(); !have.eof(); have.moveNext())
+            made.insert(db::Recordset::toText(have.value(0)).trimmed().toLower());
+        int present = 0;
+        for (const QString &table : templateTables)
+            present += made.contains(table.trimmed().toLower()) ? 1 : 0;
+        if (present < templateTables.size()) {
+            QString why = QStringLiteral("Only %1 of the %2 tables of %3 could be made.")
+                              .arg(present)
+                              .arg(templateTables.size())
+                              .arg(templateName);
+            if (!refused.isEmpty())
+                why += QStringLiteral("\r\n") + refused;
+            throw std::runtime_error(why.toStdString());
+        }
+        // The template's rows are not copied: the year gets its own job-lock
+        // keys and delete-guard catalogue, as every year the system makes.
+        schema::Seed_Year(newConn);
+    } catch (const std::exception &e) {
+        if (!created)
+            throw;
+        *databaseCreated = false;
+        const QString left = Drop_Made_Database(name);
+        if (left.isEmpty())
+            throw;
+        throw std::runtime_error((Error_Text(e) + QStringLiteral("\r\n\r\n") + left).toStdString());
     }
+}
+
+void Say_Created(int year)
+{
     Msg_Box(QStringLiteral("Company For Year ") + Number(year) + QStringLiteral(" is Crated"), vbInformation,
             QStringLiteral("Velmora"));
+}
+
+} // namespace
+
+bool Create_Year_Database(qint64 company, int year)
+{
+    try {
+        bool created = false;
+        Make_Year_Database(company, year, &created);
+    } catch (const std::exception &e) {
+        Msg_Box(Not_Created_Message(year, Error_Text(e)), vbCritical, QStringLiteral("Velmora"));
+        return false;
+    }
+    Say_Created(year);
     return true;
+}
+
+bool Add_Company_Year(qint64 company, int year, bool recorded, qint32 *newRowId)
+{
+    if (newRowId)
+        *newRowId = 0;
+    if (recorded)
+        Msg_Box(QStringLiteral("This Year Already Created..."), vbOKOnly, QString());
+    bool databaseCreated = false;
+    bool databaseMade = false;
+    QString why;
+    // The year's rows are written in one transaction that commits only once
+    // its database is complete; any failure rolls them back.
+    const bool outermost = Common_Conn.transactionDepth() == 0;
+    try {
+        Lock_Wait_Limit wait(Common_Conn, Year_Db_Lock_Wait_Seconds);
+        db::Transaction rows(Common_Conn);
+        qint32 id = 0;
+        if (!recorded)
+            id = Record_Year_Row(company, year);
+        if (!recorded || !Database_On_Server(Year_Db_Name_For(company, year))) {
+            Make_Year_Database(company, year, &databaseCreated);
+            databaseMade = true;
+        }
+        Add_Year_Lock_Row(company, year);
+        rows.commit();
+        if (newRowId)
+            *newRowId = id;
+    } catch (const std::exception &e) {
+        why = Error_Text(e);
+    }
+    if (why.isEmpty()) {
+        if (databaseMade)
+            Say_Created(year);
+        return true;
+    }
+    // A commit the server refused may leave the transaction open there.
+    if (outermost) {
+        try {
+            Common_Conn.exec(QStringLiteral("ROLLBACK"));
+        } catch (const db::DbError &) {
+        }
+    }
+    if (databaseCreated) {
+        const QString left = Drop_Made_Database(Year_Db_Name_For(company, year));
+        if (!left.isEmpty())
+            why += QStringLiteral("\r\n\r\n") + left;
+    }
+    Msg_Box(Not_Created_Message(year, why), vbCritical, QStringLiteral("Velmora"));
+    return false;
 }
 
 void Add_Year_Lock_Row(qint64 company, int year)
@@ -126,8 +317,11 @@ void Add_Year_Lock_Row(qint64 company, int year)
     db::Transaction t(Common_Conn);
     db::Recordset rs = Common_Conn.execute(QStringLiteral("select * from yearlock where myear = ") + Number(year));
     rs.moveFirst();
-    if (rs.find(QStringLiteral("comp_code = ") + Number(company)))
+    if (rs.find(QStringLiteral("comp_code = ") + Number(company))) {
+        // Nothing to add; committing keeps a caller's transaction whole.
+        t.commit();
         return;
+    }
     const QDate upto(year + 1, 3, 31);
     Common_Conn.exec(QStringLiteral("Insert into yearlock (comp_code, myear, fd_Lock, UptoDate) values (")
                      + Number(company) + QStringLiteral(", ") + Number(year) + QStringLiteral(", 0, '")
@@ -148,6 +342,16 @@ bool Delete_Year(const Year_Row &row)
                 vbYesNo + vbCritical, QString())
         != vbYes)
         return false;
+    // The database goes first and the rows only once it is gone: rows
+    // removed over a database that stayed would let a later "Add" of the
+    // year bring the deleted books back.
+    try {
+        Lock_Wait_Limit wait(Server_Conn, Year_Db_Lock_Wait_Seconds);
+        Server_Conn.exec(QStringLiteral("Drop Database IF EXISTS ") + name);
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbCritical, QStringLiteral("Velmora"));
+        return false;
+    }
     try {
         db::Transaction t(Common_Conn);
         db::Recordset years = Common_Conn.execute(QStringLiteral("Select * from myyear where myear = ") + Number(row.myear));
@@ -160,7 +364,6 @@ bool Delete_Year(const Year_Row &row)
             Common_Conn.exec(QStringLiteral("Delete from yearlock where myear = ") + Number(row.myear)
                              + QStringLiteral(" and comp_code = ") + Number(row.cauto) + QStringLiteral(" limit 1"));
         t.commit();
-        Server_Conn.exec(QStringLiteral("Drop Database IF EXISTS ") + name);
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbCritical, QStringLiteral("Velmora"));
         return false;
@@ -326,6 +529,12 @@ bool Open_Year(qint64 company, qint32 yearRowId)
         s.kapatStyle = Text_Of(comp, "KapatStyle");
         s.tdsStyle = Text_Of(comp, "TdsStyle");
 
+        // Two workstations opening the same new year at once must not both
+        // find its system ledgers and PARA rows missing: the looking and the
+        // adding run under one lock per year, taken before the transactions
+        // begin, so the second sees what the first committed.
+        db::Named_Lock oneAtATime(Common_Conn, QStringLiteral("velmora open ") + s.yearDbName.trimmed().toLower(), 30,
+                                  QStringLiteral("Another user is opening this year....Please, Wait"));
         // The ledgers, their ids and the PARA rows go in together or not at all.
         db::Transaction commonWrite(Common_Conn);
         db::Transaction yearWrite(staged);

@@ -31,19 +31,46 @@ bool Database_On_Server(const QString &name);
 qint32 Record_Year_Row(qint64 company, int year);
 
 // Creates the year's database and gives it every table of the template that
-// it lacks (definitions only), then says so. A statement the server refuses
-// is passed over; any other failure ends the creation without a message.
-// Answers true when the creation ran to its end.
+// it lacks (definitions only) and the system rows of a year (job-lock keys,
+// delete-guard catalogue), then says so. A statement the server refuses is
+// passed over, but the year counts only when every template table is there:
+// otherwise, or on any other failure, a database this call made is dropped
+// again and the reason is shown (title "Velmora"). A database that was there
+// before is never dropped. Answers true when the year is complete.
 bool Create_Year_Database(qint64 company, int year);
+
+// The chooser's "Add" once the new year is known. A year already recorded
+// is said so and gets its database only when that is missing; any other is
+// recorded in myyear first. Then the yearlock row. All or nothing: on any
+// failure the rows and the database this add made are removed again and
+// the reason is shown (title "Velmora"). *newRowId gets the autotrno of the
+// year's new myyear row (0 when it was recorded before). Answers success.
+bool Add_Company_Year(qint64 company, int year, bool recorded, qint32 *newRowId);
+
+// Seconds that creating or deleting a year's database waits for a lock of
+// the server (a backup tool's read lock, another user's open work) before
+// it gives up and says why.
+extern int Year_Db_Lock_Wait_Seconds;
+
+// Told before the first template table is copied and after each one.
+using Year_Copy_Progress = std::function<void(int copied, int total)>;
+void Set_Year_Copy_Progress(Year_Copy_Progress handler);
 
 // Adds the company-year's yearlock row (open, dated 31 March of the next
 // year) when there is none.
 void Add_Year_Lock_Row(qint64 company, int year);
 
-// Removes the year's myyear and yearlock rows and drops its database, after
-// the user confirms. The year open in this session is refused. Answers true
-// when the year was deleted.
+// Drops the year's database and then removes its myyear and yearlock rows,
+// after the user confirms. The year open in this session is refused. When
+// the database cannot be dropped (the server waits no longer than
+// Year_Db_Lock_Wait_Seconds for other users' work in it) nothing is removed
+// and the error is shown (title "Velmora"). Answers true when the year was
+// deleted.
 bool Delete_Year(const Year_Row &row);
+
+// Open_Year runs the two below under a lock of the year, so that two
+// workstations opening it at once add each row once; another caller that
+// may race an opening takes the same care.
 
 // Finds or creates the twelve system ledgers in the year's Master, keeps
 // the ids of the first ten in the company's mycomp row and answers the five

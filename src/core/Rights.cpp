@@ -6,6 +6,7 @@
 #include "lookup/request.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
+#include "records/textwidth.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -88,6 +89,12 @@ Rights::Rights(QWidget *parent) : QDialog(parent)
     for (int i = 1; i < 6; ++i)
         Text1[i]->setEchoMode(i == 2 ? QLineEdit::Normal : QLineEdit::Password);
     Text2[1]->setEchoMode(QLineEdit::Password);
+    // Names and passwords stop at the width of their UserPass column; a
+    // password is stored scrambled, which keeps its length.
+    for (QLineEdit *box : {Text1[0], Text1[2], Text2[0], Text2[2]})
+        Limit_Text_Box(box, QStringLiteral("UserPass"), QStringLiteral("mUser"));
+    for (QLineEdit *box : {Text1[1], Text1[3], Text1[4], Text1[5], Text2[1]})
+        Limit_Text_Box(box, QStringLiteral("UserPass"), QStringLiteral("mPassWord"));
 
     Frame3 = new QFrame(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));

@@ -4,6 +4,7 @@
 #include "core/rightsgate.h"
 #include "core/session.h"
 #include "platform/msgbox.h"
+#include "records/textwidth.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -39,6 +40,10 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
+    // What can be typed is what the user's row can hold; the stored password
+    // is scrambled to a text of the same length.
+    Limit_Text_Box(txtUserName, QStringLiteral("UserPass"), QStringLiteral("mUser"));
+    Limit_Text_Box(txtPassword, QStringLiteral("UserPass"), QStringLiteral("mPassWord"));
     auto *nameLabel = new QLabel(QStringLiteral("&User Name:"), this);
     nameLabel->setBuddy(txtUserName);
     auto *passLabel = new QLabel(QStringLiteral("&Password:"), this);

@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/olecolor.h"
 #include "records/engine.h"
+#include "schema/tables.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -328,7 +329,10 @@ void FrmColorSet::CmdSave_Click()
     QString name;
     QString existing;
     for (;;) {
-        name = Input_Box(QStringLiteral("Enter Scheme Name "), QStringLiteral("Scheme Name "), QStringLiteral("Scheme 1"));
+        // The name box holds what the scheme's row can: a longer name would be
+        // stored cut and never found again by the check below.
+        name = Input_Box(QStringLiteral("Enter Scheme Name "), QStringLiteral("Scheme Name "), QStringLiteral("Scheme 1"),
+                         schema::Declared_Width(QStringLiteral("setcolorMain"), QStringLiteral("Name")));
         if (name.isEmpty())
             return;
         try {

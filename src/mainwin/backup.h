@@ -17,7 +17,12 @@ QString Day_Folder(const QString &chosen, const QDate &day);
 // or std::runtime_error with the text to show.
 void Dump_Database(const QString &database, const QString &file);
 
-// Runs a dump file's statements on conn (whose database receives the tables).
+// Restores a dump file into conn's database, all or nothing: the file is run
+// into a working database first, and its tables take the place of the
+// target's same-named tables in one step only when every statement ran and
+// the file ended as a whole dump does. Otherwise raises db::DbError or
+// std::runtime_error and the target is as it was. Tables of the target
+// that the dump does not hold are left alone.
 void Restore_Dump(db::Connection &conn, const QString &file);
 
 // The copy the OK button makes: Call_Code 32 every database of the

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "platform/msgbox.h"
+#include "schema/seed.h"
 
 #include <QSet>
 #include <QVector>
@@ -266,6 +267,14 @@ bool Upgrade_Year_Database(db::Connection &conn)
                               QStringLiteral("Alter Table Pur_Sub add CFT Double default 0 after Qty;")));
     ok &= Run_Alter(conn, One(QStringLiteral("Inv_Mast"), QStringLiteral("TranMode"),
                               QStringLiteral("Alter Table Inv_Mast Add Column TranMode Integer Default 0 After BillType;")));
+    // Years made before every year got its job-lock keys and delete-guard
+    // catalogue get the rows they lack; the users' own rows stay.
+    try {
+        schema::Seed_Year(conn);
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbOKOnly);
+        ok = false;
+    }
     return ok;
 }
 

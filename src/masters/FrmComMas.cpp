@@ -8,6 +8,8 @@
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
+#include "records/textwidth.h"
+#include "schema/tables.h"
 
 #include <QAction>
 #include <QApplication>
@@ -475,8 +477,11 @@ void FrmComMas::Grid_Setting()
             hideColumn(9);
         }
     }
-    for (int i = 0; i < fields; ++i)
+    for (int i = 0; i < fields; ++i) {
         TDB1->column(i).width = Column_Twips[i] / Twips_Per_Pixel;
+        // A cell takes no more text than the master's column holds.
+        TDB1->column(i).maxLength = schema::Declared_Width(Com_Mas_Table, List_Rs.fieldInfo(i).name);
+    }
 
     if (List_Rs.recordCount() <= 0 && Add_User_Col != 99) {
         const QString now = Now_Text();
@@ -1043,6 +1048,30 @@ bool FrmComMas::Check_Save_Rows()
     return true;
 }
 
+bool FrmComMas::Check_Cell_Widths()
+{
+    for (int i = 0; i < Grid_Array.rowCount(); ++i) {
+        if (Row_Is_Blank_New(i))
+            continue;
+        for (int j = 0; j < List_Rs.fieldCount(); ++j) {
+            if (!Column_Written(j) || (j < m_checkColumn.size() && m_checkColumn.at(j)))
+                continue;
+            const QString caption = TDB1->column(j).caption.simplified();
+            const QString refusal = Text_Too_Long(Com_Mas_Table, List_Rs.fieldInfo(j).name, Cell_Text(Grid_Array.value(i, j)),
+                                                  caption.isEmpty() ? List_Rs.fieldInfo(j).name : caption);
+            if (refusal.isEmpty())
+                continue;
+            QApplication::restoreOverrideCursor();
+            Msg_Box(refusal, vbExclamation, QStringLiteral("Velmora"));
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            TDB1->setCurrentCell(i, j);
+            TDB1->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool FrmComMas::CmdSave_Click()
 {
     if (!m_conn)
@@ -1058,7 +1087,7 @@ bool FrmComMas::CmdSave_Click()
     QVector<New_Id> newIds;
     QVector<QPair<int, double>> closings; // balance update: row, closing as stored after the save
     try {
-        if (!Check_Save_Rows())
+        if (!Check_Save_Rows() || !Check_Cell_Widths())
             return false;
         db::Transaction tx(conn);
         for (qint64 id : Deleted_Ids)

@@ -111,6 +111,8 @@ private:
     bool Row_Is_Blank_New(int row) const;
     bool Is_Form_Grid() const;
     bool Check_Save_Rows();
+    // False, after a message on the cell, when a cell holds more text than its column.
+    bool Check_Cell_Widths();
     void Ledger_Help();
 
     db::Connection *m_conn = nullptr;

@@ -36,13 +36,14 @@ FrmGroupMaster::FrmGroupMaster(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < 2; ++i) {
         txt[i] = new QLineEdit(this);
         txt[i]->setObjectName(QStringLiteral("txt_%1").arg(i));
-        fields->addWidget(new QLabel(QString::fromLatin1(labels[i]), this), i, 0);
+        auto *caption = new QLabel(QString::fromLatin1(labels[i]), this);
+        caption->setBuddy(txt[i]);
+        fields->addWidget(caption, i, 0);
         fields->addWidget(txt[i], i, 1);
     }
-    txt[0]->setMaxLength(20);
-    txt[1]->setMaxLength(100);
     Bind_Control(txt[0], QStringLiteral("Ct_Code"));
     Bind_Control(txt[1], QStringLiteral("Ct_Name"));
+    Limit_Form_Text(this, QStringLiteral("Category")); // the first group is added before any is loaded
 
     cbogrpRelTo = new QComboBox(this);
     cbogrpRelTo->setObjectName(QStringLiteral("cbogrpRelTo"));

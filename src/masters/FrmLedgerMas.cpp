@@ -78,7 +78,9 @@ FrmLedgerMas::FrmLedgerMas(QWidget *parent) : QDialog(parent)
     layout->addLayout(grid);
     int line = 0;
     auto place = [&](const QString &caption, QWidget *w) {
-        grid->addWidget(new QLabel(caption, this), line / 2, (line % 2) * 2);
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(w); // also names the box in messages
+        grid->addWidget(label, line / 2, (line % 2) * 2);
         grid->addWidget(w, line / 2, (line % 2) * 2 + 1);
         ++line;
     };
@@ -92,7 +94,7 @@ FrmLedgerMas::FrmLedgerMas(QWidget *parent) : QDialog(parent)
         return box;
     };
     // Created in the order Enter moves through them.
-    text(0, QStringLiteral("Party Code"), QStringLiteral("AC_CODE"))->setMaxLength(20);
+    text(0, QStringLiteral("Party Code"), QStringLiteral("AC_CODE"));
     MSK0 = new MaskDateBox(this);
     MSK0->setObjectName(QStringLiteral("MSK_0"));
     Bind_Control(MSK0, QStringLiteral("OP_DATE"));
@@ -167,6 +169,8 @@ FrmLedgerMas::FrmLedgerMas(QWidget *parent) : QDialog(parent)
         if (auto *l = qobject_cast<QLabel *>(o); l && l->text() == QLatin1String("Deprecition %"))
             lblDepriRate = l;
     connect(cbodepriReq, &QComboBox::currentIndexChanged, this, [this] { Depreciation_Choice_Changed(); });
+
+    Limit_Form_Text(this, QStringLiteral("Master")); // the first ledger is added before any is loaded
 
     auto *buttons = new QHBoxLayout;
     static_cast<Record_Buttons &>(*this) = Make_Record_Buttons(this, buttons);

@@ -222,10 +222,14 @@ class DataGridDelegate : public QStyledItemDelegate {
 public:
     explicit DataGridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
+        // Typing and pasting stop where the stored column ends.
+        const int limit = m_grid->m_columns.value(index.column()).maxLength;
+        if (limit > 0)
+            editor->setMaxLength(limit);
         if (m_grid->m_editBack.isValid()) {
             QPalette p = editor->palette();
             p.setColor(QPalette::Base, m_grid->m_editBack);

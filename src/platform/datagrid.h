@@ -58,6 +58,7 @@ struct Grid_Column {
     QVector<Grid_Value_Item> valueItems;
     bool lookup = false;        // the column's own lookup fills it
     bool checkBox = false;      // 0/1 shown as a check box
+    int maxLength = 0;          // the longest text the cell editor takes; 0: no limit
 };
 
 class DataGridModel;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -69,20 +70,27 @@ int Msg_Box(const QString &prompt, int style, const QString &title)
     return buttons.first().answer;
 }
 
-QString Input_Box(const QString &prompt, const QString &title, const QString &defaultText)
+QString Input_Box(const QString &prompt, const QString &title, const QString &defaultText, int maxLength)
 {
     Msg_Box_Call call;
     call.prompt = prompt;
     call.title = title.isEmpty() ? Application_Title : title;
     call.input = true;
     call.defaultText = defaultText;
+    call.maxLength = maxLength;
     if (Handler()) {
         QString text = defaultText;
         int answer = Handler()(call, &text);
-        return answer == vbOK ? text : QString();
+        if (answer != vbOK)
+            return QString();
+        return maxLength > 0 ? text.left(maxLength) : text; // the box holds no more than that
     }
-    bool ok = false;
-    QString text = QInputDialog::getText(QApplication::activeWindow(), call.title, prompt,
-                                         QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(call.title);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (auto *edit = dialog.findChild<QLineEdit *>(); edit && maxLength > 0)
+        edit->setMaxLength(maxLength);
+    dialog.setTextValue(defaultText);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }

@@ -44,13 +44,16 @@ struct Msg_Box_Call {
     QString title;       // as shown: the application's title when none was given
     bool input = false;  // an input box
     QString defaultText; // input boxes
+    int maxLength = 0;   // input boxes: the longest text the box takes; 0: no limit
 };
 
 // Shows a box; title "" means the application's title. Answers the button.
 int Msg_Box(const QString &prompt, int style = vbOKOnly, const QString &title = QString());
 
 // Shows an input box; answers the text, or "" on Cancel.
-QString Input_Box(const QString &prompt, const QString &title = QString(), const QString &defaultText = QString());
+// A maxLength above 0 is the longest text the box takes (typed, pasted or answered).
+QString Input_Box(const QString &prompt, const QString &title = QString(), const QString &defaultText = QString(),
+                  int maxLength = 0);
 
 // A handler answers boxes instead of the user (tests). For a message box it
 // returns the button; for an input box it sets *text and returns vbOK or vbCancel.

@@ -6,6 +6,7 @@
 #include "platform/maskdate.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
+#include "records/textwidth.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -457,13 +458,66 @@ QString Assignment(QWidget *w, const QString &tag)
     }
 }
 
+// The text a control writes into its column, when it writes text of its own.
+bool Stored_Text(QWidget *w, QString *text)
+{
+    switch (Kind_Of(w)) {
+    case Control_Kind::Text_Box:
+        if (Read_Hint(Control_Hint(w), false).kind != Hint::Plain)
+            return false;
+        *text = static_cast<QLineEdit *>(w)->text().trimmed();
+        return true;
+    case Control_Kind::Combo_Box:
+        if (Control_Help_Id(w) == 1)
+            return false;
+        *text = static_cast<QComboBox *>(w)->currentText().trimmed();
+        return true;
+    case Control_Kind::Label:
+        if (Is_Mark_Tag(Control_Tag(w)) || Read_Hint(Control_Hint(w), true).kind != Hint::Plain)
+            return false;
+        *text = static_cast<QLabel *>(w)->text().trimmed();
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+// ---- text widths ------------------------------------------------------------
+
+void Limit_Form_Text(QWidget *window, const QString &table)
+{
+    for (QWidget *w : Form_Controls(window)) {
+        const QString tag = Control_Tag(w);
+        if (!tag.isEmpty() && Kind_Of(w) == Control_Kind::Text_Box && Read_Hint(Control_Hint(w), false).kind == Hint::Plain)
+            Limit_Text_Box(static_cast<QLineEdit *>(w), table, tag);
+    }
+}
+
+bool Check_Form_Text(QWidget *window, const QString &table)
+{
+    for (QWidget *w : Form_Controls(window)) {
+        const QString tag = Control_Tag(w);
+        QString text;
+        if (tag.isEmpty() || !Stored_Text(w, &text))
+            continue;
+        if (Check_Text_Fits(table, tag, text, Control_Caption(w, tag)))
+            continue;
+        w->setFocus();
+        if (auto *box = qobject_cast<QLineEdit *>(w))
+            box->selectAll();
+        return false;
+    }
+    return true;
+}
 
 // ---- records ----------------------------------------------------------------
 
 bool Load_Form_Record(QWidget *window, const QString &table, qint32 &id, db::Connection &conn, const QString &keyColumn)
 {
     const QString key = keyColumn.trimmed().isEmpty() ? QStringLiteral("autotrno") : keyColumn;
+    Limit_Form_Text(window, table);
     db::Recordset rs;
     bool found = false;
     try {
@@ -538,6 +592,8 @@ QString Form_Update_Sql(QWidget *window, const QString &table, qint64 id, bool n
 qint32 Save_Form_Record(QWidget *window, const QString &table, qint32 id, db::Connection &conn, bool &newRecord,
                         bool keepId)
 {
+    if (!Check_Form_Text(window, table))
+        return 0;
     try {
         db::Recordset rs = conn.execute(QStringLiteral("Select * from ") + table + QStringLiteral(" where autotrno = ")
                                         + QString::number(id));
@@ -648,6 +704,7 @@ bool Load_Grid_Array(DataGrid *grid, XArray &array, const QString &sql, db::Conn
                 array.setValue(i, j, rs.valueAt(i, field));
         }
     grid->setArray(&array);
+    Limit_Grid_Cells(grid, Control_Tag(grid));
     const QString arrow = QStringLiteral("»");
     for (int j = 0; j < fields && j < grid->gridColumnCount(); ++j) {
         const QString dataField = grid->column(j).dataField.trimmed();
@@ -693,6 +750,21 @@ Grid_Save_Result Save_Grid_Rows(DataGrid *grid, const QString &detailSql, db::Co
 {
     Grid_Save_Result result;
     const QString table = Control_Tag(grid);
+    // A text the column cannot hold stops the save before any row is written.
+    for (int i = 0; i < array.rowCount(); ++i)
+        for (int c = 1; c < grid->gridColumnCount() && c < array.columnCount(); ++c) {
+            const QString dataField = grid->column(c).dataField.trimmed();
+            const QVariant cell = array.value(i, c);
+            if (dataField.isEmpty() || dataField.contains(QStringLiteral("»")) || Is_Null(cell))
+                continue;
+            const QString caption = grid->column(c).caption.simplified();
+            if (!Check_Text_Fits(table, dataField, db::Recordset::toText(cell), caption.isEmpty() ? dataField : caption)) {
+                grid->setCurrentCell(i, c);
+                grid->setFocus();
+                ++result.failedSteps;
+                return result;
+            }
+        }
     db::Recordset detail;
     try {
         detail = conn.execute(detailSql);

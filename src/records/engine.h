@@ -46,6 +46,19 @@ bool Is_Mark_Tag(const QString &tag);
 // The stored column of a grid column's DataField (the part before the first "»").
 QString Grid_Stored_Column(const QString &dataField);
 
+// ---- text widths ------------------------------------------------------------
+
+// Each text box bound to a text column of the table takes the column's
+// declared width as its longest text (records/textwidth.h). Every load does
+// this; a window that can start adding before any record was loaded also
+// calls it when it is set up.
+void Limit_Form_Text(QWidget *window, const QString &table);
+
+// False, after a message naming the control (which takes the focus), when a
+// bound control holds more text than its column: such a save is refused
+// rather than cut short by the server.
+bool Check_Form_Text(QWidget *window, const QString &table);
+
 // ---- records ----------------------------------------------------------------
 
 // Shows the row whose key (autotrno, or keyColumn) is id. With no such row
@@ -59,6 +72,7 @@ QString Form_Update_Sql(QWidget *window, const QString &table, qint64 id, bool n
 // Writes the bound controls into row id, creating the row first when
 // newRecord (cleared when the row already exists). Answers the row's id, or
 // 0 when the row could not be written; a failed save leaves nothing behind.
+// A text longer than its column is refused first (Check_Form_Text).
 // Runs in a transaction of its own, nested in the caller's when there is one.
 qint32 Save_Form_Record(QWidget *window, const QString &table, qint32 id, db::Connection &conn, bool &newRecord,
                         bool keepId = false);
@@ -76,7 +90,8 @@ qint32 Move_Record(const QString &table, int mode, qint32 id, db::Connection &co
 // ---- line grids -------------------------------------------------------------
 
 // Fills the array from the SELECT (array column j for grid column j), binds
-// the grid to it and gives each lookup column its translation list.
+// the grid to it and gives each lookup column its translation list. Cells of
+// a text column of the grid's table (its "Tag") take the column's width.
 bool Load_Grid_Array(DataGrid *grid, XArray &array, const QString &sql, db::Connection &conn);
 
 struct Grid_Save_Result {
@@ -87,7 +102,8 @@ struct Grid_Save_Result {
 
 // Writes every array row into the grid's table (its "Tag") under the header
 // id, then deletes the removed rows. Any failed step rolls the whole save
-// back and is reported in the result.
+// back and is reported in the result. A cell longer than its column is
+// refused before anything is written, with a message, on that cell.
 Grid_Save_Result Save_Grid_Rows(DataGrid *grid, const QString &detailSql, db::Connection &conn, XArray &array,
                                 const QVector<qint64> &removedRows, qint64 headerId);
 

@@ -36,12 +36,13 @@ static void Create_Database(db::Connection &server, const db::ConnectionParams &
         db::Connection conn;
         conn.open(p);
         Create_Tables(conn, kind);
-        db::Transaction tx(conn);
-        if (kind == Kind::Common)
+        if (kind == Kind::Common) {
+            db::Transaction tx(conn);
             Seed_Common(conn);
-        else
+            tx.commit();
+        } else {
             Seed_Year(conn);
-        tx.commit();
+        }
     } catch (...) {
         // A half-made database would pass for a whole one at the next start.
         server.exec(QStringLiteral("DROP DATABASE IF EXISTS `") + name + '`');

@@ -1,5 +1,7 @@
 #include "schema/seed.h"
 
+#include "platform/namedlock.h"
+
 #include <QStringList>
 
 namespace schema {
@@ -197,13 +199,31 @@ void Seed_Common(db::Connection &conn)
 
 void Seed_Year(db::Connection &conn)
 {
-    for (const char *key : Job_Lock_Keys)
-        conn.exec(QStringLiteral("INSERT INTO locktable (FormName, fd_lock, mUser, Ldate) VALUES (%1, 0, '', NULL)")
-                      .arg(Quote(conn, QString::fromUtf8(key))));
-    for (const auto &g : Delete_Guard)
-        conn.exec(QStringLiteral("INSERT INTO AUTONOSUB (MAINTABLE, TABLENAME, AUTOFIELD) VALUES (%1, %2, %3)")
-                      .arg(Quote(conn, QString::fromUtf8(g[0])), Quote(conn, QString::fromUtf8(g[1])),
-                           Quote(conn, QString::fromUtf8(g[2]))));
+    // Two workstations may make or upgrade the same year at once: each row is
+    // looked for and added under one lock per database, so it comes in once.
+    QString database = conn.databaseName();
+    if (database.isEmpty())
+        database = conn.scalar(QStringLiteral("SELECT DATABASE()")).toString();
+    db::Named_Lock one(conn, QStringLiteral("velmora seed ") + database, 30,
+                       QStringLiteral("Another user is preparing ") + database + QStringLiteral("....Please, Wait"));
+    db::Transaction tx(conn);
+    // A row already there stays as it is: a lock someone holds stays held.
+    for (const char *key : Job_Lock_Keys) {
+        const QString k = Quote(conn, QString::fromUtf8(key));
+        conn.exec(QStringLiteral("INSERT INTO locktable (FormName, fd_lock, mUser, Ldate) SELECT %1, 0, '', NULL FROM DUAL"
+                                 " WHERE NOT EXISTS (SELECT 1 FROM locktable WHERE FormName = %1)")
+                      .arg(k));
+    }
+    for (const auto &g : Delete_Guard) {
+        const QString main = Quote(conn, QString::fromUtf8(g[0]));
+        const QString table = Quote(conn, QString::fromUtf8(g[1]));
+        const QString field = Quote(conn, QString::fromUtf8(g[2]));
+        conn.exec(QStringLiteral("INSERT INTO AUTONOSUB (MAINTABLE, TABLENAME, AUTOFIELD) SELECT %1, %2, %3 FROM DUAL"
+                                 " WHERE NOT EXISTS (SELECT 1 FROM AUTONOSUB WHERE MAINTABLE = %1 AND TABLENAME = %2"
+                                 " AND AUTOFIELD = %3)")
+                      .arg(main, table, field));
+    }
+    tx.commit();
 }
 
 } // namespace schema

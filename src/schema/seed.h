@@ -8,7 +8,11 @@ namespace schema {
 // The first user, the rights catalogue, the account groups, the pending
 // letter, the transaction types.
 void Seed_Common(db::Connection &conn);
-// The job-lock rows and the delete guard's table of references.
+// The system rows of a company-year database: one job-lock row per key and
+// the delete guard's table of references. Adds only the rows the database
+// lacks, so every year the system makes or upgrades can be given them any
+// number of times; rows already there, a held lock included, are kept.
+// Commits on its own: call it outside a transaction of the connection.
 void Seed_Year(db::Connection &conn);
 
 } // namespace schema

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <limits>
 #include <stdexcept>
 
 // The declarations are a resource of this static library: register it before use.
@@ -104,6 +105,66 @@ const Table_Def *Find_Table(const QString &name)
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
+}
+
+qint64 Text_Limit::lengthOf(const QString &text) const
+{
+    if (inBytes)
+        return text.toUtf8().size();
+    // The server counts characters; a pair of surrogates is one of them.
+    qint64 n = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ++n;
+    }
+    return n;
+}
+
+Text_Limit Type_Text_Limit(const QString &type)
+{
+    static const QRegularExpression sized(QStringLiteral("^\\s*(?:var)?char\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    Text_Limit limit;
+    const QRegularExpressionMatch m = sized.match(type);
+    if (m.hasMatch()) {
+        limit.width = m.captured(1).toLongLong();
+        return limit;
+    }
+    const QString kind = type.trimmed().toLower();
+    limit.inBytes = true;
+    if (kind == QLatin1String("tinytext"))
+        limit.width = 255;
+    else if (kind == QLatin1String("text"))
+        limit.width = 65535;
+    else if (kind == QLatin1String("mediumtext"))
+        limit.width = 16777215;
+    else if (kind == QLatin1String("longtext"))
+        limit.width = 4294967295LL;
+    else
+        limit = Text_Limit();
+    return limit;
+}
+
+Text_Limit Column_Text_Limit(const QString &table, const QString &column)
+{
+    QString name = table.trimmed();
+    name.remove('`');
+    const Table_Def *t = Find_Table(name.section('.', -1));
+    if (!t)
+        return {};
+    QString wanted = column.trimmed();
+    wanted.remove('`');
+    for (const Column_Def &c : t->columns)
+        if (c.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return Type_Text_Limit(c.type);
+    return {};
+}
+
+int Declared_Width(const QString &table, const QString &column)
+{
+    const Text_Limit limit = Column_Text_Limit(table, column);
+    return int(qMin<qint64>(limit.width, std::numeric_limits<int>::max()));
 }
 
 QString Create_Table_Sql(const Table_Def &table)

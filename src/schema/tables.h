@@ -33,6 +33,25 @@ const Table_Def *Find_Table(const QString &name); // case-insensitive
 // CREATE TABLE text of one table (InnoDB, utf8mb4).
 QString Create_Table_Sql(const Table_Def &table);
 
+// How much text a column holds, by its declared type: CHAR(n) and
+// VARCHAR(n) hold n characters (the tables are utf8mb4, which counts
+// characters, not bytes); the TEXT kinds hold their limit in bytes. A column
+// that is not text, or that no table declares, has no limit.
+struct Text_Limit {
+    qint64 width = 0;     // 0: no limit
+    bool inBytes = false; // the TEXT kinds count UTF-8 bytes
+    bool limited() const { return width > 0; }
+    // The text's length as the server counts it against this limit.
+    qint64 lengthOf(const QString &text) const;
+    bool fits(const QString &text) const { return !limited() || lengthOf(text) <= width; }
+};
+Text_Limit Type_Text_Limit(const QString &type);
+// The table may carry its database in front ("db.Category"); names are
+// compared without regard to case.
+Text_Limit Column_Text_Limit(const QString &table, const QString &column);
+// The declared width of a text column as a text box's length; 0 when none.
+int Declared_Width(const QString &table, const QString &column);
+
 // Parses the declaration text; raises std::runtime_error naming the bad line.
 QVector<Table_Def> Parse_Tables(const QString &text);
 

@@ -78,6 +78,36 @@ TEST_F(Companies, BlankNameIsRefusedAtSaveAndDuplicatesAreFound)
     EXPECT_FALSE(Company_Name_Exists("Gamma", 0));
 }
 
+TEST_F(Companies, ATextLongerThanItsColumnIsRefusedAndNothingIsStored)
+{
+    test::Box_Answers boxes;
+    EXPECT_EQ(Insert_Company(Typed(QString("Acme Timber Traders ").repeated(15))), 0);
+    EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Longer Than 100 Characters........");
+    EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM mycomp"), 0);
+
+    const qint32 a = Insert_Company(Typed(QString(100, 'A'))); // exactly the width
+    ASSERT_NE(a, 0);
+    EXPECT_EQ(Column(a, "Ac_Name").toString(), QString(100, 'A'));
+
+    struct Case { void (*set)(Company_Values &); const char *prompt; } cases[] = {
+        {[](Company_Values &v) { v.address[3] = QString(201, 'x'); }, "Address Line 4 Can't Be Longer Than 200 Characters........"},
+        {[](Company_Values &v) { v.terms[5] = QString(121, 'x'); }, "Terms & Conditions Line 6 Can't Be Longer Than 120 Characters........"},
+        {[](Company_Values &v) { v.email = QString(101, 'x'); }, "E-Mail Can't Be Longer Than 100 Characters........"},
+        {[](Company_Values &v) { v.tdsNo = QString(31, 'x'); }, "TDS No Can't Be Longer Than 30 Characters........"},
+    };
+    for (const Case &c : cases) {
+        Company_Values v = Typed("Beta Timbers");
+        c.set(v);
+        boxes.clear();
+        EXPECT_EQ(Insert_Company(v), 0) << c.prompt;
+        EXPECT_EQ(boxes.lastPrompt(), c.prompt);
+        EXPECT_FALSE(Update_Company(a, v)) << c.prompt;
+        EXPECT_EQ(boxes.lastPrompt(), c.prompt);
+    }
+    EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM mycomp"), 1);
+    EXPECT_EQ(Column(a, "Ac_Name").toString(), QString(100, 'A')) << "a refused edit writes nothing";
+}
+
 TEST_F(Companies, PostingStylesAreStoredAsLetters)
 {
     struct Case { int index; const char *letter; } cases[] = {{0, "B"}, {1, "Y"}, {2, "M"}, {-1, "B"}};

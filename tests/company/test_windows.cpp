@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -241,6 +242,43 @@ TEST_F(YearLocking, TheWindowLocksAYearAndCloseRefreshesOnlyTheOpenYear)
 }
 
 class CompanyMaster : public Company_Test {};
+
+TEST_F(CompanyMaster, ALongNameStopsAtTheColumnsWidthSoTheDuplicateCheckCatchesIt)
+{
+    auto Type_Keys = [](QLineEdit *box, const QString &text) {
+        box->clear();
+        for (QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &key);
+        }
+    };
+    const QString longName = QString("Acme Timber Traders ").repeated(15); // 300 characters
+    test::Box_Answers boxes;
+    CompanyMast window;
+    window.Form_Activate();
+    ASSERT_TRUE(window.Add_Mode);
+    Type_Keys(window.Text1[0], longName);
+    EXPECT_EQ(window.Text1[0]->text(), longName.left(100));
+    window.CmdSave_Click();
+    ASSERT_FALSE(window.Add_Mode);
+    EXPECT_EQ(Common_Conn.scalar("SELECT Ac_Name FROM mycomp").toString(), longName.left(100));
+
+    window.CmdAdd_Click();
+    Type_Keys(window.Text1[0], longName);
+    boxes.clear();
+    EXPECT_FALSE(window.Name_Leave());
+    EXPECT_EQ(boxes.lastPrompt(), "Duplicate Name ........Enter Again.......");
+    window.CmdCancel_Click();
+    EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM mycomp"), 1);
+
+    // Pasted text stops at the width too.
+    window.CmdAdd_Click();
+    window.Text1[0]->clear();
+    QApplication::clipboard()->setText(longName);
+    window.Text1[0]->paste();
+    EXPECT_EQ(window.Text1[0]->text().size(), 100);
+    window.CmdCancel_Click();
+}
 
 TEST_F(CompanyMaster, TheFirstCompanyIsAddedAtOnceThenEditedViewedAndPrinted)
 {

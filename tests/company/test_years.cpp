@@ -4,9 +4,17 @@
 #include "platform/ini.h"
 #include "platform/odbcini.h"
 #include "schema/create.h"
+#include "support/chooseryear.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -26,6 +34,15 @@ protected:
             boxes.queueInput(typed);
         chooser.commandaddyear_Click();
     }
+    // The settings a test may change, put back whatever it ended with.
+    void TearDown() override
+    {
+        Set_Year_Copy_Progress(nullptr);
+        Year_Db_Lock_Wait_Seconds = savedWait;
+        Db_Suffix = test::Suffix();
+        Company_Test::TearDown();
+    }
+    const int savedWait = Year_Db_Lock_Wait_Seconds;
     static int Lock_Rows(int company, int year)
     {
         return Count(Common_Conn, QString("SELECT COUNT(*) FROM yearlock WHERE comp_code = %1 AND myear = %2")
@@ -182,6 +199,187 @@ TEST_F(Years, DeletingAYearRemovesItsRowsAndDatabaseButNeverTheOpenYear)
     EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM myyear"), 0);
 }
 
+TEST_F(Years, AYearWhoseDatabaseCannotBeDroppedKeepsItsRowsAndSaysWhy)
+{
+    using namespace std::chrono_literals;
+    Year_Db_Lock_Wait_Seconds = 1;
+    Add_Company(12, "Bright Woods");
+    const QString name = test::Open_Chooser_Year(12, 2020);
+    Year_Conn.exec("INSERT INTO Master (AC_Code, AC_NAME) VALUES ('PARTY', 'Books of the year')");
+    Year_Conn.close();
+    Year_Db_Name.clear();
+
+    // Another workstation is in the middle of a transaction in that year, so
+    // the server cannot drop it yet; it finishes when the delete has ended.
+    db::Connection other;
+    other.open(test::Server_Params(name));
+    other.begin();
+    other.execute("SELECT * FROM Master");
+    std::promise<void> ended;
+    std::thread finisher([&other, done = ended.get_future()] {
+        done.wait_for(15s);
+        other.rollback();
+    });
+    CompanySet chooser;
+    chooser.Listcomp_name->setCurrentRow(0);
+    chooser.Listcomp_name_Click();
+    test::Box_Answers boxes;
+    chooser.Listyear_Delete();
+    ended.set_value();
+    finisher.join();
+
+    ASSERT_GE(boxes.calls().size(), 2);
+    EXPECT_EQ(boxes.calls().last().title, "Velmora");
+    EXPECT_EQ(boxes.calls().last().style & 0x70, int(vbCritical));
+    ASSERT_TRUE(Database_On_Server(name));
+    EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM myyear WHERE cauto = 12 AND myear = 2020"), 1);
+    EXPECT_EQ(Lock_Rows(12, 2020), 1);
+    EXPECT_EQ(chooser.Listyear->count(), 1) << "the year is still listed";
+    EXPECT_EQ(Count(other, "SELECT COUNT(*) FROM Master WHERE AC_NAME = 'Books of the year'"), 1);
+
+    // Once the other workstation is done the same delete goes through.
+    boxes.clear();
+    chooser.Listyear_Delete();
+    EXPECT_FALSE(Database_On_Server(name));
+    EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM myyear WHERE cauto = 12"), 0);
+    EXPECT_EQ(Lock_Rows(12, 2020), 0);
+}
+
+// Adds that fail part-way, through the chooser's own "Add".
+class Year_Failures : public Years {
+protected:
+    // The failure is said (title "Velmora"), success is not, and the add
+    // left neither the database nor a row of the year behind.
+    static void Expect_Nothing_Made(const test::Box_Answers &boxes, int year, const QString &database)
+    {
+        ASSERT_FALSE(boxes.calls().isEmpty());
+        for (const Msg_Box_Call &c : boxes.calls())
+            EXPECT_FALSE(c.prompt.contains("is Crated")) << c.prompt.toStdString();
+        EXPECT_EQ(boxes.calls().last().title, "Velmora");
+        EXPECT_EQ(boxes.calls().last().style & 0x70, int(vbCritical));
+        EXPECT_FALSE(Database_On_Server(database)) << database.toStdString();
+        EXPECT_EQ(Count(Common_Conn, QString("SELECT COUNT(*) FROM myyear WHERE myear = %1").arg(year)), 0);
+        EXPECT_EQ(Count(Common_Conn, QString("SELECT COUNT(*) FROM yearlock WHERE myear = %1").arg(year)), 0);
+    }
+    // Ends the copying connection to the new database, as a dropped network would.
+    static void Kill_Copy_Connection(const QString &database)
+    {
+        db::Connection watcher;
+        watcher.open(test::Server_Params());
+        const QVariant id = watcher.scalar("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '" + database + "'");
+        ASSERT_TRUE(id.isValid());
+        watcher.exec("KILL CONNECTION " + id.toString());
+    }
+};
+
+TEST_F(Year_Failures, AnAddThatFailsPartWayLeavesNoDatabaseNoRowsAndSaysWhy)
+{
+    Add_Company(7, "Acme Timber");
+    {
+        // No template under this suffix: the empty database made first goes again.
+        Db_Suffix = "nt" + test::Suffix();
+        test::Box_Answers boxes;
+        Add_Year_Through_Chooser(boxes, 0, "2033");
+        Expect_Nothing_Made(boxes, 2033, "D0072033nt" + test::Suffix());
+        Db_Suffix = test::Suffix();
+    }
+    {
+        // The copying connection is lost after 8 tables.
+        const QString name = "D0072033" + test::Suffix();
+        Set_Year_Copy_Progress([&](int copied, int) {
+            if (copied == 8)
+                Kill_Copy_Connection(name);
+        });
+        test::Box_Answers boxes;
+        Add_Year_Through_Chooser(boxes, 0, "2033");
+        Expect_Nothing_Made(boxes, 2033, name);
+    }
+    {
+        // A database of the name that was there before is never dropped.
+        const QString name = "D0072034" + test::Suffix();
+        Server_Conn.exec("CREATE DATABASE `" + name + "`");
+        {
+            db::Connection own;
+            own.open(test::Server_Params(name));
+            own.exec("CREATE TABLE Kept (id int)");
+            own.exec("INSERT INTO Kept VALUES (1)");
+        }
+        Set_Year_Copy_Progress([&](int copied, int) {
+            if (copied == 8)
+                Kill_Copy_Connection(name);
+        });
+        test::Box_Answers boxes;
+        Add_Year_Through_Chooser(boxes, 0, "2034");
+        ASSERT_TRUE(Database_On_Server(name));
+        db::Connection own;
+        own.open(test::Server_Params(name));
+        EXPECT_EQ(Count(own, "SELECT COUNT(*) FROM Kept"), 1);
+        EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM myyear"), 0);
+        EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM yearlock"), 0);
+        EXPECT_EQ(boxes.calls().last().title, "Velmora");
+    }
+    // Nothing of the failures is in the way of a good add.
+    Set_Year_Copy_Progress(nullptr);
+    test::Box_Answers boxes;
+    Add_Year_Through_Chooser(boxes, 0, "2033");
+    EXPECT_EQ(boxes.lastPrompt(), "Company For Year 2033 is Crated");
+    EXPECT_EQ(Tables("D0072033" + test::Suffix()), Tables(Template_Db_Name()));
+    EXPECT_EQ(Lock_Rows(7, 2033), 1);
+}
+
+TEST_F(Year_Failures, UnderABackupsReadLockTheAddEndsSoonWithNothingMade)
+{
+    using namespace std::chrono_literals;
+    Add_Company(7, "Acme Timber");
+    Year_Db_Lock_Wait_Seconds = 1;
+    const QString name = "D0072033" + test::Suffix();
+    db::Connection backup;
+    backup.open(test::Server_Params());
+    // The backup lets go after `after`, or as soon as the add has ended.
+    std::promise<void> ended;
+    std::thread releaser;
+    auto holdFor = [&](std::chrono::milliseconds after) {
+        backup.exec("FLUSH TABLES WITH READ LOCK");
+        releaser = std::thread([&backup, after, done = ended.get_future()] {
+            done.wait_for(after);
+            backup.exec("UNLOCK TABLES");
+        });
+    };
+    auto finish = [&] {
+        ended.set_value();
+        releaser.join();
+        ended = std::promise<void>();
+    };
+
+    {
+        // Held before the add starts.
+        holdFor(15s);
+        test::Box_Answers boxes;
+        QElapsedTimer clock;
+        clock.start();
+        Add_Year_Through_Chooser(boxes, 0, "2033");
+        const qint64 took = clock.elapsed();
+        finish();
+        EXPECT_LT(took, 10000);
+        Expect_Nothing_Made(boxes, 2033, name);
+    }
+    {
+        // Taken when the table copies start; the backup ends a little later.
+        Set_Year_Copy_Progress([&](int copied, int) {
+            if (copied == 0)
+                holdFor(1800ms);
+        });
+        test::Box_Answers boxes;
+        QElapsedTimer clock;
+        clock.start();
+        Add_Year_Through_Chooser(boxes, 0, "2033");
+        const qint64 took = clock.elapsed();
+        finish();
+        EXPECT_LT(took, 10000);
+        Expect_Nothing_Made(boxes, 2033, name);
+    }
+}
+
 class Opening : public Company_Test {
 protected:
     int yearRow = 0;
@@ -293,6 +491,79 @@ TEST_F(Opening, SetsEverySessionValueAndMakesTheSystemRowsOnce)
     EXPECT_EQ(Count(Year_Conn, "SELECT COUNT(*) FROM Master"), 12);
     EXPECT_EQ(Count(Year_Conn, "SELECT COUNT(*) FROM PARA"), 5);
     EXPECT_EQ(Tds_Ledger_Id, idOf("TDS A/C"));
+}
+
+// One workstation of the race below, run as a process of its own: it opens
+// the year named in VELMORA_OPEN_RACE as soon as the start file appears.
+TEST(OpeningRace, Workstation)
+{
+    const QStringList spec = QString::fromLocal8Bit(qgetenv("VELMORA_OPEN_RACE")).split('|');
+    if (spec.size() != 5)
+        GTEST_SKIP() << "started by Opening.TwoWorkstationsOpeningANewYearAtOnceMakeItsSystemRowsOnce";
+    const db::ConnectionParams server = test::Server_Params();
+    Db_Suffix = spec[0];
+    MySql_Server = server.server;
+    MySql_Port = server.port;
+    MySql_User = server.user;
+    MySql_Password = server.password;
+    Common_Db_Name = schema::Common_Db_Name_For(Db_Suffix);
+    Common_Conn.open(test::Server_Params(Common_Db_Name));
+    Server_Conn.open(server);
+    QFile ready(spec[3]);
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(spec[4]) && clock.elapsed() < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Open_Year(spec[1].toLongLong(), spec[2].toInt())) << boxes.lastPrompt().toStdString();
+}
+
+TEST_F(Opening, TwoWorkstationsOpeningANewYearAtOnceMakeItsSystemRowsOnce)
+{
+    Add_Company(7, "Acme Timber");
+    const QString folder = test::Temp_Folder();
+    for (int round = 0; round < 5; ++round) {
+        const int year = 2040 + round;
+        const QString name = test::Open_Chooser_Year(7, year);
+        Year_Conn.close();
+        Year_Db_Name.clear();
+        const int row = Count(Common_Conn, QString("SELECT autotrno FROM myyear WHERE cauto = 7 AND myear = %1").arg(year));
+        const QString go = folder + QString("/race%1.go").arg(round);
+        QProcess stations[2];
+        QStringList ready;
+        for (int i = 0; i < 2; ++i) {
+            ready << folder + QString("/race%1.%2.ready").arg(round).arg(i);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("VELMORA_OPEN_RACE", QStringList{test::Suffix(), "7", QString::number(row), ready[i], go}.join('|'));
+            stations[i].setProcessEnvironment(env);
+            stations[i].setProcessChannelMode(QProcess::MergedChannels);
+            stations[i].start(QCoreApplication::applicationFilePath(), {"--gtest_filter=OpeningRace.Workstation"});
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (!(QFile::exists(ready[0]) && QFile::exists(ready[1])) && clock.elapsed() < 20000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        QFile start(go);
+        ASSERT_TRUE(start.open(QIODevice::WriteOnly));
+        start.close();
+        for (QProcess &p : stations) {
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+        }
+
+        db::Connection y;
+        y.open(test::Server_Params(name));
+        EXPECT_EQ(Count(y, "SELECT COUNT(*) FROM Master"), 12) << "round " << round;
+        EXPECT_EQ(Count(y, "SELECT COUNT(DISTINCT AC_Code) FROM Master"), 12) << "round " << round;
+        EXPECT_EQ(Count(y, "SELECT COUNT(*) FROM PARA"), 5) << "round " << round;
+        EXPECT_EQ(Count(y, "SELECT COUNT(DISTINCT fd_type) FROM PARA"), 5) << "round " << round;
+        // The company keeps the ids of the ledgers that stayed.
+        EXPECT_EQ(Company_Column(7, "tdsauto").toInt(), Count(y, "SELECT MIN(Autotrno) FROM Master WHERE AC_Code = 'TDS A/C'"));
+        EXPECT_EQ(Count(y, "SELECT DB_ACC FROM PARA WHERE fd_type = 'D'"),
+                  Count(y, "SELECT MIN(Autotrno) FROM Master WHERE AC_Code = 'PLA/C'"));
+    }
 }
 
 TEST_F(Opening, StoredLedgerIdsAreCheckedAgainstThisYearsMaster)

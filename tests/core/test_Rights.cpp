@@ -128,6 +128,49 @@ TEST_F(RightsWindow, OrdinaryUserChangesOnlyHisOwnPasswordAndTheLoginFollows)
         EXPECT_EQ(c.title, Application_Title);
 }
 
+TEST_F(RightsWindow, APasswordStopsAtItsColumnsWidthAndOneOfThatWidthLogsIn)
+{
+    auto Type_Keys = [](QLineEdit *box, const QString &text) {
+        box->clear();
+        for (QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &key);
+        }
+    };
+    // The column holds 100 characters; every printable character scrambles to one.
+    QString full;
+    for (int i = 0; i < 100; ++i)
+        full += QChar(33 + (i * 7) % 94);
+    const qint32 clerk = logintest::Add_User("Clerk", "old");
+    Rights_Mode = "Pass";
+    logintest::Log_In_As(clerk, "Clerk", false);
+    frmLogin::pass = "old";
+    test::Box_Answers boxes;
+    {
+        Rights w;
+        Type(w, 3, "old");
+        for (int box : {4, 5}) {
+            Type_Keys(w.Text1[box], full + "XYZ");
+            EXPECT_EQ(w.Text1[box]->text().toStdString(), full.toStdString()) << "the box stops at the column's width";
+            w.Text1_Enter(box);
+        }
+        w.CmdOk_Click();
+        EXPECT_EQ(boxes.lastPrompt(), "Your Password is Sucessfully changed......");
+    }
+    EXPECT_EQ(Decript(Stored_Password(clerk)).toStdString(), full.toStdString());
+
+    Open_Main_Window = nullptr;
+    frmLogin login;
+    login.txtUserName->setText("Clerk");
+    login.txtUserName_Enter();
+    Type_Keys(login.txtPassword, full + "XYZ");
+    EXPECT_EQ(login.txtPassword->text().toStdString(), full.toStdString());
+    boxes.clear();
+    login.CmdOk_Click();
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_TRUE(login.Main_Window_Opened());
+}
+
 TEST_F(RightsWindow, ChangingTheNewPasswordAfterConfirmingNeedsConfirmingAgain)
 {
     const qint32 clerk = logintest::Add_User("Clerk", "old");

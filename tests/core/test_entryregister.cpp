@@ -1,5 +1,6 @@
 #include "core/entryregister.h"
 #include "core/session.h"
+#include "support/chooseryear.h"
 #include "support/testdb.h"
 
 #include <QDate>
@@ -250,6 +251,30 @@ TEST_F(EntryRegister, MenuProtocolAcrossTwoWorkstations)
     });
     EXPECT_EQ(Register_Rows(), 0);
     EXPECT_TRUE(beta(open));
+}
+
+// A year as the chooser makes it, not the template: its job locks and the
+// register's refusal during an exclusive job work from its first day.
+TEST(EntryRegisterInANewYear, JobLocksAndTheRegisterWorkInAYearTheChooserMade)
+{
+    const QString name = test::Open_Chooser_Year(7, 2031);
+    db::Connection second;
+    second.open(test::Server_Params(name));
+    Workstation alpha{"ALPHA", &Year_Conn, 0};
+    Workstation beta{"BETA", &second, 0};
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(DISTINCT FormName) FROM locktable WHERE fd_lock = 0").toInt(), 14);
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM locktable").toInt(), 14);
+
+    test::Box_Answers boxes;
+    EXPECT_FALSE(alpha([](db::Connection &c) { return Lock_Form_Entry("Group", c); }));
+    EXPECT_TRUE(beta([](db::Connection &c) { return Lock_Form_Entry("Group", c); }));
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry.... ALPHA Exists in the Same Entry !!!");
+
+    EXPECT_FALSE(alpha([](db::Connection &c) { return Lock_Form_Entry("DataPost", c); }));
+    EXPECT_FALSE(beta([](db::Connection &c) { return Enter_Entry_Form("TRANSACTION", c); }));
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM ENTRYTABLE").toInt(), 0);
+    second.close();
+    Year_Conn.close();
 }
 
 } // namespace

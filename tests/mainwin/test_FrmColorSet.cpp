@@ -209,6 +209,29 @@ TEST_F(ColorSet, SaveNewOverwriteAskAgainAndCancel)
     EXPECT_EQ(Stored("Bob's Oak", "Title").toLongLong(), 0x3264C8);
 }
 
+TEST_F(ColorSet, ASchemeNameStopsAtItsColumnsWidthSoASecondSaveFindsIt)
+{
+    const QString longName = QString("Teak and Rosewood ").repeated(8); // 144 characters
+    FrmColorSet w;
+    {
+        test::Box_Answers boxes;
+        boxes.queueInput(longName);
+        w.CmdSave_Click();
+        ASSERT_FALSE(boxes.calls().isEmpty());
+        EXPECT_EQ(boxes.calls()[0].maxLength, 100);
+        EXPECT_EQ(boxes.lastPrompt(), "Scheme Save");
+    }
+    EXPECT_EQ(Common_Conn.scalar("SELECT Name FROM setcolorMain").toString(), longName.left(100));
+    {
+        test::Box_Answers boxes;
+        boxes.queueInput(longName);
+        boxes.queue(vbCancel);
+        w.CmdSave_Click();
+        EXPECT_EQ(boxes.lastPrompt(), "Scheme Name Already Exist Want To Update It ");
+    }
+    EXPECT_EQ(Count("setcolorMain"), 1);
+}
+
 TEST_F(ColorSet, ChoosingAndApplyingASchemes)
 {
     FrmColorSet w;

@@ -4,6 +4,7 @@
 #include "mainwin/backup.h"
 #include "mainwin/frmExit.h"
 #include "reports/request.h"
+#include "support/chooseryear.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,6 +177,81 @@ TEST_F(Backup, ExitWithNoYearOpenCopiesNothing)
     w.btnOk_Click();
     EXPECT_TRUE(boxes.calls().isEmpty());
     EXPECT_FALSE(w.isVisible());
+}
+
+// Every table with its checksum, to see that a refused restore changed nothing.
+std::string Checksums(db::Connection &conn)
+{
+    QStringList sums;
+    db::Recordset tables = conn.execute("SHOW TABLES");
+    for (tables.moveFirst(); !tables.eof(); tables.moveNext()) {
+        const QString t = db::Recordset::toText(tables.value(0));
+        sums << t + "=" + conn.execute("CHECKSUM TABLE `" + t + "`").text("Checksum");
+    }
+    return sums.join(' ').toStdString();
+}
+
+// The databases besides the target whose names begin with the target's own.
+std::string Databases_Beside(const QString &target)
+{
+    QStringList names;
+    db::Recordset rs = Server_Conn.execute("SHOW DATABASES");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString n = db::Recordset::toText(rs.value(0));
+        if (n.startsWith(target, Qt::CaseInsensitive) && n.compare(target, Qt::CaseInsensitive) != 0)
+            names << n;
+    }
+    return names.join(' ').toStdString();
+}
+
+TEST(Restore, ACutShortDumpRestoresNothingAndAWholeOneReplacesTheTables)
+{
+    const QString name = test::Open_Chooser_Year(7, 2035);
+    Year_Db_Name = name;
+    Year_Conn.exec("INSERT INTO Master (AC_Code, AC_NAME) VALUES ('B1', 'In the backup'), ('B2', 'In the backup'),"
+                   " ('B3', 'In the backup')");
+    const QString folder = test::Temp_Folder() + "/cut";
+    QDir().mkpath(folder);
+    const QString whole = folder + "/whole.sql";
+    Dump_Database(name, whole);
+    // The books moved on after the backup.
+    Year_Conn.exec("DELETE FROM Master");
+    Year_Conn.exec("INSERT INTO Master (AC_Code, AC_NAME) VALUES ('NOW', 'Keyed since')");
+    Year_Conn.exec("INSERT INTO PARA (fd_type, NAME) VALUES ('A', 'Keyed since')");
+
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray text = in.readAll();
+    in.close();
+    // Cut in the middle of Master's second row, and cut after whole
+    // statements (a copy that stopped between lines).
+    const QByteArray lower = text.toLower(); // the server may keep table names in lower case
+    const int second = lower.indexOf("insert into `master`", lower.indexOf("insert into `master`") + 1);
+    ASSERT_GT(second, 0);
+    const int lineEnd = lower.indexOf('\n', lower.indexOf("create table `para`"));
+    ASSERT_GT(lineEnd, second);
+    const QList<QByteArray> cuts = {text.left(second + 30), text.left(lineEnd + 1)};
+
+    const std::string before = Checksums(Year_Conn);
+    for (int i = 0; i < cuts.size(); ++i) {
+        const QString file = folder + QString("/cut%1.sql").arg(i);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(cuts[i]);
+        out.close();
+        EXPECT_ANY_THROW(Restore_Dump(Year_Conn, file)) << "cut " << i;
+        EXPECT_EQ(Checksums(Year_Conn), before) << "cut " << i;
+        EXPECT_EQ(Year_Conn.scalar("SELECT AC_Code FROM Master").toString().toStdString(), "NOW") << "cut " << i;
+        EXPECT_EQ(Databases_Beside(name), "") << "no scratch database is left, cut " << i;
+    }
+
+    Restore_Dump(Year_Conn, whole);
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM Master WHERE AC_NAME = 'In the backup'").toInt(), 3);
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM Master").toInt(), 3);
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM PARA").toInt(), 0);
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM locktable").toInt(), 14);
+    EXPECT_EQ(Databases_Beside(name), "");
+    Year_Conn.close();
 }
 
 } // namespace

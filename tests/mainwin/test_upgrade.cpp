@@ -254,4 +254,40 @@ TEST(SchemaUpgrade, OtherErrorsAreReportedAndTheWalkGoesOn)
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 
+TEST(SchemaUpgrade, YearsGetTheMissingJobLocksAndGuardRowsOnceAndAHeldLockStays)
+{
+    // A year made before years got their system rows: one lock held by a
+    // user at work, one catalogue row of the system's and one of the user's.
+    test::Use_Test_Databases();
+    const QString name = "yseed" + test::Suffix();
+    Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
+    Server_Conn.exec("CREATE DATABASE `" + name + "`");
+    db::Connection c;
+    c.open(test::Server_Params(name));
+    schema::Create_Tables(c, schema::Kind::Year);
+    c.exec("INSERT INTO locktable (FormName, fd_lock, mUser, Ldate) VALUES ('DataPost', 1, 'ALPHA', '2024-05-01')");
+    c.exec("INSERT INTO AUTONOSUB (MAINTABLE, TABLENAME, AUTOFIELD) VALUES ('MASTER', 'Inv_Mast', 'PartyAuto'),"
+           " ('MYTABLE', 'MyChild', 'MyKey')");
+    db::Connection templ;
+    templ.open(test::Server_Params(schema::Template_Db_Name_For(test::Suffix())));
+    const int catalogue = templ.scalar("SELECT COUNT(*) FROM AUTONOSUB").toInt();
+    ASSERT_GT(catalogue, 1);
+
+    test::Box_Answers boxes;
+    for (int run = 1; run <= 2; ++run) {
+        EXPECT_TRUE(Upgrade_Year_Database(c)) << run;
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM locktable").toInt(), 14) << run;
+        EXPECT_EQ(c.scalar("SELECT COUNT(DISTINCT FormName) FROM locktable").toInt(), 14) << run;
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM locktable WHERE fd_lock = 1").toInt(), 1) << run;
+        EXPECT_EQ(c.scalar("SELECT mUser FROM locktable WHERE FormName = 'DataPost'").toString(), "ALPHA") << run;
+        EXPECT_EQ(c.scalar("SELECT Ldate FROM locktable WHERE FormName = 'DataPost'").toDate(), QDate(2024, 5, 1));
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM AUTONOSUB").toInt(), catalogue + 1) << run;
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM (SELECT DISTINCT MAINTABLE, TABLENAME, AUTOFIELD FROM AUTONOSUB) d").toInt(),
+                  catalogue + 1)
+            << run;
+    }
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    Server_Conn.exec("DROP DATABASE `" + name + "`");
+}
+
 } // namespace

@@ -8,8 +8,11 @@
 #include "masters/FrmComMas.h"
 #include "masters/request.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <string>
@@ -219,6 +222,47 @@ TEST_F(GridEditor, StationSaveChecksEveryRowBeforeDeletingAnything)
     // A second save writes the same contents.
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Common_Conn.scalar("select count(*) from station").toInt(), 3);
+}
+
+TEST_F(GridEditor, CellsStopAtTheirColumnsWidthAndALongerCellStopsTheSave)
+{
+    Use({"unitmast"});
+    Year_Conn.exec("insert into unitmast (Code, Name) values ('KG','Kilogram')");
+    Unit();
+    FrmComMas w;
+    ASSERT_TRUE(w.Form_Load());
+    EXPECT_EQ(w.TDB1->column(0).maxLength, 0);
+    EXPECT_EQ(w.TDB1->column(1).maxLength, 20);
+    EXPECT_EQ(w.TDB1->column(2).maxLength, 100);
+
+    w.show();
+    w.TDB1->setCurrentCell(0, 2);
+    w.TDB1->edit(w.TDB1->model()->index(0, 2));
+    auto *editor = w.TDB1->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    for (QChar c : QString(150, 'n')) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &key);
+    }
+    w.TDB1->updateRow();
+    EXPECT_EQ(w.Grid_Array.value(0, 2).toString(), QString(100, 'n'));
+
+    // A code set from outside the cell editor is refused at save, not cut.
+    w.Edit_Cell(0, 1, QString(21, 'K'));
+    boxes.clear();
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Unit Code Can't Be Longer Than 20 Characters........");
+    EXPECT_EQ(w.TDB1->row(), 0);
+    EXPECT_EQ(w.TDB1->col(), 1);
+    EXPECT_EQ(Year_Conn.scalar("select Code from unitmast").toString(), "KG");
+    EXPECT_EQ(Year_Conn.scalar("select Name from unitmast").toString(), "Kilogram") << "nothing of the row is written";
+
+    w.Edit_Cell(0, 1, QString(20, 'K'));
+    EXPECT_TRUE(w.CmdSave_Click());
+    EXPECT_EQ(Year_Conn.scalar("select Code from unitmast").toString(), QString(20, 'K'));
+    EXPECT_EQ(Year_Conn.scalar("select Name from unitmast").toString(), QString(100, 'n'));
+    w.hide();
 }
 
 TEST_F(GridEditor, EmptyMandatoryCellStopsTheSave)

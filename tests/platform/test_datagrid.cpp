@@ -4,6 +4,7 @@
 #include "platform/olecolor.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -164,6 +165,42 @@ TEST_F(GridTest, PendingEditIsCommittedIntoTheArray)
     EXPECT_FALSE(grid.isEditing());
     EXPECT_EQ(array.value(1, 2).toString(), "7");
     EXPECT_EQ(grid.cellText(1, 2), "7.00");
+}
+
+TEST_F(GridTest, ACellTakesNoMoreTextThanItsColumnHoldsTypedOrPasted)
+{
+    grid.addColumn("Note", "Note");
+    grid.column(4).maxLength = 5;
+    array.redim(2, 5);
+    grid.reBind();
+    grid.show();
+    auto Edit = [&](int row, int column) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the editor closed before
+        grid.setCurrentCell(row, column);
+        grid.edit(grid.model()->index(row, column));
+        return grid.findChild<QLineEdit *>();
+    };
+    QLineEdit *editor = Edit(0, 4);
+    ASSERT_NE(editor, nullptr);
+    for (QChar c : QString("abcdefgh")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &key);
+    }
+    EXPECT_EQ(editor->text(), "abcde");
+    grid.updateRow();
+    EXPECT_EQ(array.value(0, 4).toString(), "abcde");
+
+    editor = Edit(1, 4);
+    ASSERT_NE(editor, nullptr);
+    QApplication::clipboard()->setText("pasted text");
+    editor->paste();
+    grid.updateRow();
+    EXPECT_EQ(array.value(1, 4).toString(), "paste");
+
+    // A column without a limit takes any length.
+    Edit(1, 2)->setText(QString(300, '7'));
+    grid.updateRow();
+    EXPECT_EQ(array.value(1, 2).toString().size(), 300);
 }
 
 TEST_F(GridTest, ValueSetFromCodeReplacesThePendingEdit)

@@ -10,10 +10,12 @@
 #include "records/fieldguard.h"
 #include "records/formsetup.h"
 #include "records/gridlookup.h"
+#include "schema/tables.h"
 #include "support/testdb.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -973,6 +975,129 @@ TEST_F(EngineTest, DateValidationCompletesChecksAndRanges)
     MaskDateBox box;
     box.setMaskText("12/04/17");
     EXPECT_TRUE(Validate_Date_Field(&box, true, 0, true)); // the form with the unread argument
+}
+
+// ---- text widths -------------------------------------------------------------
+
+// The account groups' table exactly as declared: Ct_Code varchar(20), ct_name varchar(100).
+void Make_Declared_Category()
+{
+    Year_Conn.exec("DROP TABLE IF EXISTS Category");
+    Year_Conn.exec(schema::Create_Table_Sql(*schema::Find_Table("Category")));
+}
+
+void Type_Into(QWidget *box, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &key);
+    }
+}
+
+struct Group_Window : QDialog {
+    QLineEdit *code = new QLineEdit(this);
+    QLabel *nameCaption = new QLabel("&Group Name :", this);
+    QLineEdit *name = new QLineEdit(this);
+    QLineEdit *marker = new QLineEdit(this);     // the window allows less than the column
+    QLineEdit *nameLookup = new QLineEdit(this); // shows a name, stores nothing
+    QLineEdit *search = new QLineEdit(this);     // unbound
+    Group_Window()
+    {
+        Bind_Control(code, "Ct_Code");
+        Bind_Control(name, "ct_name");
+        nameCaption->setBuddy(name);
+        Bind_Control(marker, "branchstr");
+        marker->setMaxLength(5);
+        Bind_Control(nameLookup, "ct_name", "Master»Ac_Name");
+    }
+};
+
+TEST_F(EngineTest, BoundTextBoxesStopAtTheirColumnsDeclaredWidth)
+{
+    Make_Declared_Category();
+    Year_Conn.exec("INSERT INTO Category (Autotrno, Ct_Code, ct_name) VALUES (4, 'SD', 'Sundry Debtors')");
+    Group_Window w;
+    qint32 id = 4;
+    ASSERT_TRUE(Load_Form_Record(&w, "Category", id, Year_Conn));
+    EXPECT_EQ(w.code->maxLength(), 20);
+    EXPECT_EQ(w.name->maxLength(), 100);
+    EXPECT_EQ(w.marker->maxLength(), 5) << "a narrower limit of the window stays";
+    EXPECT_EQ(w.nameLookup->maxLength(), QLineEdit().maxLength());
+    EXPECT_EQ(w.search->maxLength(), QLineEdit().maxLength());
+
+    w.name->clear();
+    Type_Into(w.name, QString(150, 'n'));
+    EXPECT_EQ(w.name->text(), QString(100, 'n'));
+    w.code->clear();
+    QApplication::clipboard()->setText(QString(30, 'c'));
+    w.code->paste();
+    EXPECT_EQ(w.code->text(), QString(20, 'c'));
+
+    // A window that adds before any record was loaded limits its boxes itself.
+    Group_Window fresh;
+    Limit_Form_Text(&fresh, "ac_comp_mast_pravesta.Category");
+    EXPECT_EQ(fresh.name->maxLength(), 100);
+}
+
+TEST_F(EngineTest, ATextLongerThanItsColumnIsRefusedAtSaveNotCut)
+{
+    Make_Declared_Category();
+    Year_Conn.exec("INSERT INTO Category (Autotrno, Ct_Code, ct_name) VALUES (4, 'SD', 'Sundry Debtors')");
+    Group_Window w;
+    w.code->setText("NEW");
+    w.name->setText(QString(101, 'n')); // set from code into a box that was never limited
+    test::Box_Answers boxes;
+    bool adding = true;
+    EXPECT_EQ(Save_Form_Record(&w, "Category", 0, Year_Conn, adding), 0);
+    EXPECT_EQ(boxes.lastPrompt(), "Group Name Can't Be Longer Than 100 Characters........");
+    EXPECT_EQ(Count("Category"), 1) << "no placeholder row stays behind";
+    adding = false;
+    EXPECT_EQ(Save_Form_Record(&w, "Category", 4, Year_Conn, adding), 0);
+    EXPECT_EQ(Field("SELECT ct_name FROM Category WHERE Autotrno = 4").toString(), "Sundry Debtors");
+
+    // Exactly the width, in characters of two bytes each, is stored whole.
+    const QString full = QString(100, QChar(0xE9));
+    w.name->setText(full);
+    boxes.clear();
+    adding = true;
+    const qint32 id = Save_Form_Record(&w, "Category", 0, Year_Conn, adding);
+    EXPECT_GT(id, 0);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    EXPECT_EQ(Field(QString("SELECT ct_name FROM Category WHERE Autotrno = %1").arg(id)).toString(), full);
+}
+
+TEST_F(EngineTest, GridCellsTakeTheirColumnsWidthAndALongerCellStopsTheSave)
+{
+    Make_Declared_Category();
+    Year_Conn.exec("INSERT INTO Category (Autotrno, Ct_Code, ct_name, BalFlag) VALUES (4, 'SD', 'Sundry Debtors', 3)");
+    DataGrid grid;
+    XArray array;
+    grid.setProperty("Tag", "Category");
+    grid.addColumn("Id", "Autotrno");
+    grid.addColumn("Code", "Ct_Code");
+    grid.addColumn("Group\nName", "ct_name");
+    grid.addColumn("Kind", "BalFlag»Grp»Name");
+    const QString sql = "Select Autotrno, Ct_Code, ct_name, BalFlag from Category";
+    Load_Grid_Array(&grid, array, sql, Year_Conn);
+    EXPECT_EQ(grid.column(0).maxLength, 0);
+    EXPECT_EQ(grid.column(1).maxLength, 20);
+    EXPECT_EQ(grid.column(2).maxLength, 100);
+    EXPECT_EQ(grid.column(3).maxLength, 0) << "a lookup column stores an id";
+
+    array.setValue(0, 1, "SDX");
+    array.setValue(0, 2, QString(101, 'n'));
+    test::Box_Answers boxes;
+    Grid_Save_Result r = Save_Grid_Rows(&grid, sql, Year_Conn, array, {}, 0);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(boxes.lastPrompt(), "Group Name Can't Be Longer Than 100 Characters........");
+    EXPECT_EQ(grid.row(), 0);
+    EXPECT_EQ(grid.col(), 2);
+    EXPECT_EQ(Field("SELECT Ct_Code FROM Category WHERE Autotrno = 4").toString(), "SD") << "nothing written";
+
+    array.setValue(0, 2, QString(100, 'n'));
+    r = Save_Grid_Rows(&grid, sql, Year_Conn, array, {}, 0);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(Field("SELECT ct_name FROM Category WHERE Autotrno = 4").toString(), QString(100, 'n'));
 }
 
 } // namespace

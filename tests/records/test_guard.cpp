@@ -1,5 +1,6 @@
 #include "records/guard.h"
 
+#include "support/chooseryear.h"
 #include "year_fixture.h"
 
 namespace {
@@ -54,6 +55,23 @@ TEST_F(Delete_Guard, ValueAbsence)
     EXPECT_FALSE(Chk_Value_Absent("a_mast", "MAUTO", "O'K", "", Year_Conn));
     EXPECT_TRUE(Chk_Value_Absent("a_mast", "MAUTO", "AB12", "and BILL_NO = 'B2'", Year_Conn));
     EXPECT_FALSE(Chk_Value_Absent("a_mast", "MAUTO", "AB12", "and BILL_NO = 'B1'", Year_Conn));
+}
+
+// The catalogue comes with every year the chooser makes, so a ledger an
+// invoice still names cannot be deleted there.
+TEST(Delete_Guard_New_Year, AYearTheChooserMadeGuardsItsLedgers)
+{
+    test::Open_Chooser_Year(7, 2032);
+    Year_Conn.exec("INSERT INTO Master (AC_Code) VALUES ('PARTY'), ('UNUSED')");
+    const int party = Year_Conn.scalar("SELECT Autotrno FROM Master WHERE AC_Code = 'PARTY'").toInt();
+    const int unused = Year_Conn.scalar("SELECT Autotrno FROM Master WHERE AC_Code = 'UNUSED'").toInt();
+    Year_Conn.exec("INSERT INTO Inv_Mast (PartyAuto) VALUES (" + QString::number(party) + ")");
+    test::Box_Answers boxes;
+    EXPECT_FALSE(Check_Delete_Allowed("Master", Year_Conn, party));
+    EXPECT_EQ(boxes.lastPrompt(), "You Can Not Delete This Record . This Record Have Further Entry ");
+    EXPECT_TRUE(Check_Delete_Allowed("Master", Year_Conn, unused));
+    EXPECT_EQ(boxes.calls().size(), 1);
+    Year_Conn.close(); // the other tests work on the template
 }
 
 } // namespace

@@ -101,6 +101,52 @@ TEST_F(Schema, PlaceholderInsertSucceedsInEveryKeptTable)
     EXPECT_EQ(year.scalar("SELECT SaleQty FROM PO_Sub WHERE MainAuto=1").toDouble(), 0.0);
 }
 
+TEST_F(Schema, DeclaredWidthsAreTheWidthsTheServerMade)
+{
+    for (const schema::Table_Def &t : schema::All_Tables()) {
+        db::Connection &conn = t.kind == schema::Kind::Common ? common : year;
+        db::Recordset rs = conn.execute("SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH"
+                                        " FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
+                                        " AND TABLE_NAME = '" + t.name + "'");
+        ASSERT_EQ(rs.recordCount(), t.columns.size()) << t.name.toStdString();
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const QString column = rs.text("COLUMN_NAME");
+            const QString type = rs.text("DATA_TYPE").toLower();
+            const schema::Text_Limit limit = schema::Column_Text_Limit(t.name, column);
+            const std::string where = (t.name + "." + column).toStdString();
+            if (type == "char" || type == "varchar") {
+                EXPECT_EQ(limit.width, rs.value("CHARACTER_MAXIMUM_LENGTH").toLongLong()) << where;
+                EXPECT_FALSE(limit.inBytes) << where;
+                EXPECT_EQ(schema::Declared_Width(t.name, column), limit.width) << where;
+            } else if (type.endsWith("text")) {
+                EXPECT_EQ(limit.width, rs.value("CHARACTER_OCTET_LENGTH").toLongLong()) << where;
+                EXPECT_TRUE(limit.inBytes) << where;
+            } else {
+                EXPECT_FALSE(limit.limited()) << where;
+                EXPECT_EQ(schema::Declared_Width(t.name, column), 0) << where;
+            }
+        }
+    }
+}
+
+TEST_F(Schema, AVarcharHoldsItsWidthInCharactersHoweverManyBytesTheyTake)
+{
+    common.exec("CREATE TEMPORARY TABLE WidthProbe (v varchar(5), t tinytext) DEFAULT CHARSET=utf8mb4");
+    const schema::Text_Limit chars = schema::Type_Text_Limit("varchar(5)");
+    const schema::Text_Limit bytes = schema::Type_Text_Limit("tinytext");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, four bytes, two UTF-16 units
+    for (const QString &text : {QString::fromUtf8("\xC3\xA9\xC3\xA9\xC3\xA9") + emoji + "e", QString("abcde"),
+                                QString("abcdef"), emoji.repeated(6), QString::fromUtf8("\xC3\xA9").repeated(128),
+                                QString("a").repeated(255), QString("a").repeated(256)}) {
+        common.exec("DELETE FROM WidthProbe");
+        common.exec("INSERT INTO WidthProbe (v, t) VALUES ('" + common.escape(text) + "', '" + common.escape(text) + "')");
+        db::Recordset rs = common.execute("SELECT v, t FROM WidthProbe");
+        EXPECT_EQ(chars.fits(text), rs.text("v") == text) << text.toStdString();
+        EXPECT_EQ(bytes.fits(text), rs.text("t") == text) << text.toStdString();
+    }
+    common.exec("DROP TEMPORARY TABLE WidthProbe");
+}
+
 TEST_F(Schema, CreatingAgainMakesNothingAndAMissingDatabaseIsMadeAlone)
 {
     EXPECT_TRUE(schema::Ensure_Databases(test::Server_Params(), test::Suffix()).isEmpty());
@@ -129,6 +175,30 @@ TEST(SchemaDeclarations, ParseErrorsNameTheLine)
     EXPECT_EQ(schema::Create_Table_Sql(t[0]),
               "CREATE TABLE `X` (\n  `id` int NOT NULL AUTO_INCREMENT,\n  `amt` double DEFAULT 0,\n  PRIMARY KEY (`id`),\n"
               "  KEY `ix_amt` (`amt`)\n) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+}
+
+TEST(SchemaDeclarations, ColumnWidthsByTableAndColumnName)
+{
+    struct Case { const char *table, *column; qint64 width; bool inBytes; } cases[] = {
+        {"mycomp", "Ac_Name", 100, false},
+        {"MYCOMP", "ac_name", 100, false},                     // names in any case
+        {"ac_comp_mast_pravesta.Category", "ct_name", 100, false}, // a table with its database in front
+        {"`UserPass`", "`mPassWord`", 100, false},
+        {"Master", "FLGTYPE", 1, false},
+        {"PendLetter", "Header", 65535, true},
+        {"Master", "OP_BAL", 0, false},   // not text
+        {"mycomp", "AadharNo", 0, false}, // a number, however it is typed
+        {"Master", "NoSuchColumn", 0, false},
+        {"NoSuchTable", "Name", 0, false},
+    };
+    for (const Case &c : cases) {
+        const schema::Text_Limit limit = schema::Column_Text_Limit(c.table, c.column);
+        EXPECT_EQ(limit.width, c.width) << c.table << "." << c.column;
+        EXPECT_EQ(limit.inBytes, c.inBytes) << c.table << "." << c.column;
+    }
+    EXPECT_EQ(schema::Type_Text_Limit("longtext").width, 4294967295LL);
+    EXPECT_EQ(schema::Declared_Width("x", "y"), 0);
+    EXPECT_TRUE(schema::Column_Text_Limit("Master", "OP_BAL").fits(QString(5000, 'x')));
 }
 
 } // namespace

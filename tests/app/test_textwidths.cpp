@@ -1,0 +1,177 @@
+// Every text box of the windows built so far takes no more than the column
+// its text is stored in: the declared width, or a narrower rule of the window.
+#include "company/CompanyMast.h"
+#include "company/YearLock.h"
+#include "core/Rights.h"
+#include "core/frmLogin.h"
+#include "core/session.h"
+#include "mainwin/FrmColorSet.h"
+#include "masters/FrmComMas.h"
+#include "masters/FrmGroupMaster.h"
+#include "masters/FrmLedgerMas.h"
+#include "masters/request.h"
+#include "platform/maskdate.h"
+#include "schema/tables.h"
+#include "support/testdb.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+struct Box_Case {
+    const char *box;    // object name
+    const char *table;  // where its text is stored
+    const char *column;
+    int expected;       // the box's longest text
+};
+
+// Checks the listed boxes and that the window has no other box a text can be
+// typed into without a limit, except the ones named as storing no text.
+void Check_Window(QWidget *window, const std::vector<Box_Case> &cases, const QStringList &unlimited = {})
+{
+    SCOPED_TRACE(window->objectName().toStdString());
+    QStringList listed;
+    for (const Box_Case &c : cases) {
+        auto *box = window->findChild<QLineEdit *>(QLatin1String(c.box));
+        ASSERT_NE(box, nullptr) << c.box;
+        listed << QLatin1String(c.box);
+        const int declared = schema::Declared_Width(c.table, c.column);
+        EXPECT_EQ(box->maxLength(), c.expected) << c.box << " (" << c.table << "." << c.column << ")";
+        // The limit is the column's own, unless the window allows less.
+        EXPECT_TRUE(declared == 0 || box->maxLength() <= declared) << c.box;
+    }
+    const int none = QLineEdit().maxLength();
+    for (QLineEdit *box : window->findChildren<QLineEdit *>()) {
+        // Date boxes have their mask; spin boxes and combo boxes own their editors.
+        if (qobject_cast<MaskDateBox *>(box) || qobject_cast<QAbstractSpinBox *>(box->parentWidget())
+            || qobject_cast<QComboBox *>(box->parentWidget()) || listed.contains(box->objectName()))
+            continue;
+        EXPECT_TRUE(unlimited.contains(box->objectName())) << "box not in the table: " << box->objectName().toStdString();
+        EXPECT_EQ(box->maxLength(), none) << box->objectName().toStdString();
+    }
+}
+
+class TextWidths : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::Use_Test_Databases();
+        Is_Admin = true;
+        User_Id = 1;
+        User_Name = "Admin";
+    }
+    test::Box_Answers boxes;
+};
+
+TEST_F(TextWidths, EveryBoxTakesNoMoreThanItsColumnHolds)
+{
+    {
+        frmLogin login;
+        Check_Window(&login, {{"txtUserName", "UserPass", "mUser", 100}, {"txtPassword", "UserPass", "mPassWord", 100}});
+    }
+    {
+        Rights_Mode = "Pass";
+        Rights rights;
+        Check_Window(&rights, {{"Text1_0", "UserPass", "mUser", 100},     {"Text1_1", "UserPass", "mPassWord", 100},
+                               {"Text1_2", "UserPass", "mUser", 100},     {"Text1_3", "UserPass", "mPassWord", 100},
+                               {"Text1_4", "UserPass", "mPassWord", 100}, {"Text1_5", "UserPass", "mPassWord", 100},
+                               {"Text2_0", "UserPass", "mUser", 100},     {"Text2_1", "UserPass", "mPassWord", 100},
+                               {"Text2_2", "UserPass", "mUser", 100}});
+    }
+    {
+        YearLock lock;
+        Check_Window(&lock, {{"Text1_0", "UserPass", "mUser", 100}, {"Text1_1", "UserPass", "mPassWord", 100}});
+    }
+    {
+        CompanyMast company;
+        Check_Window(&company, {{"Text1_0", "mycomp", "Ac_name", 100},   {"Text1_1", "mycomp", "Ac_add1", 200},
+                                {"Text1_2", "mycomp", "Ac_add2", 200},   {"Text1_3", "mycomp", "Ac_add3", 200},
+                                {"Text1_4", "mycomp", "Ac_add4", 200},   {"Text1_5", "mycomp", "Ac_phone1", 50},
+                                {"Text1_6", "mycomp", "Ac_phone2", 50},  {"Text1_33", "mycomp", "Ac_phone3", 30},
+                                {"Text1_12", "mycomp", "Ac_email", 100}, {"Text1_7", "mycomp", "Ac_fax", 30},
+                                {"Text1_10", "mycomp", "Pan_No", 10},    {"Text1_35", "mycomp", "GSTNo", 15},
+                                {"Text1_36", "mycomp", "AadharNo", 12},  {"Text1_18", "mycomp", "HomeState", 50},
+                                {"Text1_11", "mycomp", "TDSNo", 30},     {"Text1_8", "mycomp", "Gst_No", 30},
+                                {"Text1_9", "mycomp", "Cst_No", 30},     {"Text1_39", "mycomp", "TCNo1", 120},
+                                {"Text1_40", "mycomp", "TCNo2", 120},    {"Text1_41", "mycomp", "TCNo3", 120},
+                                {"Text1_13", "mycomp", "TCNo4", 120},    {"Text1_14", "mycomp", "TCNo5", 120},
+                                {"Text1_15", "mycomp", "TCNo6", 120}});
+    }
+    {
+        FrmGroupMaster group;
+        Check_Window(&group, {{"txt_0", "Category", "Ct_Code", 20}, {"txt_1", "Category", "Ct_Name", 100}});
+    }
+    {
+        FrmLedgerMas ledger;
+        Check_Window(&ledger,
+                     {{"Text1_0", "Master", "AC_CODE", 20},     {"Text1_1", "Master", "AC_NAME", 100},
+                      {"Text1_3", "Master", "F_ADD1", 200},     {"Text1_4", "Master", "F_ADD2", 200},
+                      {"Text1_5", "Master", "F_ADD3", 200},     {"Text1_6", "Master", "F_ADD4", 200},
+                      {"Text1_7", "Master", "F_CITY", 100},     {"Text1_8", "Master", "F_STATE", 100},
+                      {"Text1_2", "Master", "PHONE1", 50},      {"Text1_15", "Master", "PHONE2", 50},
+                      {"Text1_16", "Master", "MOBILE", 50},     {"Text1_17", "Master", "FAXNO", 50},
+                      {"Text1_11", "Master", "CheckPost", 100}, {"Text1_18", "Master", "EMAIL", 100},
+                      {"Text1_22", "Master", "FLGTYPE", 1},     {"Text1_13", "Master", "GSTNo", 15},
+                      {"Text1_12", "Master", "AadharNo", 12},   {"Text1_24", "Master", "VAT_NO", 30},
+                      {"Text1_23", "Master", "CstNo", 20}},
+                     // Lookups show a name and numbers store no text.
+                     {"Text1_19", "Text1_9", "Text1_10", "Text1_30", "Text1_33", "Text1_34", "Text1_35"});
+    }
+    {
+        FrmColorSet colours;
+        boxes.queueInput(QString());
+        colours.CmdSave_Click();
+        ASSERT_FALSE(boxes.calls().isEmpty());
+        EXPECT_EQ(boxes.calls()[0].maxLength, 100) << "setcolorMain.Name";
+        // The sample boxes of the preview store nothing.
+        Check_Window(&colours, {}, {"txt_0", "txt_1"});
+    }
+}
+
+TEST_F(TextWidths, EverySmallMastersCellsTakeNoMoreThanTheirColumnsHold)
+{
+    test::Open_Year_Database("textwidths_");
+    struct Master_Case {
+        const char *table, *conn, *sql;
+        std::map<std::string, int> widths; // by field; the others hold no text
+    };
+    const Master_Case cases[] = {
+        {"station", "Conn", "Select Autotrno,Name from station order by Name", {{"Name", 100}}},
+        {"unitmast", "MainConn", "Select * from unitmast order by Code", {{"Code", 20}, {"Name", 100}}},
+        {"itemgrp", "Conn", "Select Autotrno,Name from itemgrp order by Name", {{"Name", 100}}},
+        {"itemgroupmaster", "MainConn", "Select Autotrno,Code,Name from itemgroupmaster order by Code",
+         {{"Code", 20}, {"Name", 100}}},
+        {"TransportMast", "Conn", "Select Autotrno,Name,Owner,Address from TransportMast order by Name",
+         {{"Name", 100}, {"Owner", 100}, {"Address", 200}}},
+        {"EntryType", "MainConn", "Select Autotrno,Srno,Name,PartyAuto,AcAuto From EntryType Order By Autotrno",
+         {{"Srno", 20}, {"Name", 100}}},
+        {"Descrip", "Conn", "select Autotrno,fd_Desc,AddUser,addDatetime,edituser,editdatetime from descrip order by autotrno asc",
+         {{"fd_Desc", 255}}},
+        {"INVTAX", "MainConn", "SELECT Autotrno,TAXNAME ,party_autotrno FROM INVTAX", {{"TAXNAME", 100}}},
+    };
+    for (const Master_Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        Com_Mas_Table = c.table;
+        Com_Mas_Key = "Conn";
+        Com_Mas_Conn = c.conn;
+        Report_Key = "Widths";
+        Com_Mas_Simple = 1;
+        List_Sql = c.sql;
+        FrmComMas w;
+        ASSERT_TRUE(w.Form_Load());
+        for (int j = 0; j < w.List_Rs.fieldCount(); ++j) {
+            const std::string field = w.List_Rs.fieldInfo(j).name.toStdString();
+            const auto found = c.widths.find(field);
+            EXPECT_EQ(w.TDB1->column(j).maxLength, found == c.widths.end() ? 0 : found->second) << field;
+        }
+    }
+}
+
+} // namespace

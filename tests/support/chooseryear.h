@@ -1,0 +1,16 @@
+#pragma once
+// A company-year database made the way the chooser's "Add" makes one, for
+// tests that must see what a real year holds (not the template's rows).
+
+#include <QString>
+
+namespace test {
+
+// Adds the year of the company as the chooser does (its myyear and yearlock
+// rows, its database from the template) and opens it as Year_Conn and
+// Year_Db_Name. A database or rows of the same year left by an earlier test
+// are removed first. Raises std::runtime_error with the message shown when
+// the creation fails. Answers the database's name.
+QString Open_Chooser_Year(qint64 company, int year);
+
+} // namespace test
