@@ -15,6 +15,7 @@
 #include "records/engine.h"
 #include "records/fieldguard.h"
 #include "records/numbering.h"
+#include "records/textwidth.h"
 #include "reports/RepForm.h"
 
 #include <QApplication>
@@ -129,6 +130,9 @@ QLineEdit *Invoice_Form::Box(int index, QWidget *parent, const QString &column, 
     auto *box = new QLineEdit(parent);
     box->setObjectName(QStringLiteral("txt_%1").arg(index));
     Bind_Control(box, column, hint);
+    // Text boxes hold what their column holds; lookups and numbers store no text.
+    if (hint.isEmpty())
+        Limit_Text_Box(box, QStringLiteral("Inv_Mast"), column);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this, index] { Txt_Changed(index); });
     txt[index] = box;
@@ -190,7 +194,6 @@ void Invoice_Form::Build()
         return c;
     };
     place(QStringLiteral("Bill No"), Box(0, Frame4, QStringLiteral("BillNo")));
-    txt[0]->setMaxLength(20);
     place(QStringLiteral("Bill Date"), date(0, QStringLiteral("BillDate")));
     cbobilltype = combo("cbobilltype", QStringLiteral("BillType"), {QStringLiteral("GST"), QStringLiteral("IGST"), QStringLiteral("NIL GST")},
                         {1, 2, 3});
@@ -298,7 +301,10 @@ void Invoice_Form::Build()
         ledger->addWidget(new QLabel(QLatin1String(captions[i]), FrameSaleDtl), i, 0);
         ledger->addWidget(box, i, 1);
     }
-    Text1[2]->setMaxLength(1);
+    const char *ledgerColumns[][2] = {{"Master", "AC_Code"}, {"Master", "AC_NAME"}, {"Master", "FLGTYPE"},
+                                      {"Category", "Ct_Code"}, {"Master", "F_City"},  {"Master", "VAT_NO"}};
+    for (int i = 0; i < 6; ++i)
+        Limit_Text_Box(Text1[i], QLatin1String(ledgerColumns[i][0]), QLatin1String(ledgerColumns[i][1]));
     LblGrpAuto = new QLabel(FrameSaleDtl);
     LblGrpAuto->setObjectName(QStringLiteral("LblGrpAuto"));
     LblGrpAuto->hide();
@@ -464,6 +470,8 @@ void Invoice_Form::Form_Load()
     Set_Size_Tab(false, false);
     Lines->Setup();
     Pieces->Setup();
+    Limit_Grid_Cells(TDB1, QStringLiteral("Inv_Sub"));
+    Limit_Grid_Cells(TDB2, QStringLiteral("Inv_Multisub"));
     const QVariant newest = Year_Conn.scalar(Settings.newestSql);
     if (!newest.isValid() || newest.isNull()) {
         Record_Id = 0;
