@@ -165,6 +165,10 @@ public:
         } catch (const std::out_of_range &) {
             return false;
         }
+        if (role == Qt::EditRole) {
+            m_grid->m_committedRow = index.row();
+            m_grid->m_committedColumn = index.column();
+        }
         emit dataChanged(index, index);
         return true;
     }
@@ -243,6 +247,8 @@ public:
             const int key = ke->key();
             if (key == Qt::Key_F10 || key == Qt::Key_Return || key == Qt::Key_Enter)
                 return m_grid->handleKey(ke);
+            if (m_grid->refusesTyped(ke))
+                return true;
         }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
@@ -490,8 +496,19 @@ bool DataGrid::handleKey(QKeyEvent *event)
     return code == 121;
 }
 
+bool DataGrid::refusesTyped(const QKeyEvent *event) const
+{
+    const QString text = event->text();
+    if (!Key_Filter || text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    return !Key_Filter(col(), text.at(0));
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    // A refused character neither starts an edit nor reaches the cell.
+    if (refusesTyped(event))
+        return;
     if (!handleKey(event))
         QTableView::keyPressEvent(event);
 }
@@ -536,4 +553,11 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     if (editor == m_editor)
         m_editor = nullptr;
     QTableView::closeEditor(editor, hint);
+    // Announced once the editor is gone, so a handler may commit or write
+    // cells again without meeting the edit it answers.
+    if (m_committedRow >= 0 && !m_editor) {
+        const int r = m_committedRow, c = m_committedColumn;
+        m_committedRow = m_committedColumn = -1;
+        emit cellCommitted(r, c);
+    }
 }

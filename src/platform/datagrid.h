@@ -126,6 +126,8 @@ public:
 
     // Asked before the current cell moves; answering false keeps it.
     std::function<bool(int fromRow, int fromColumn, int toRow, int toColumn)> Before_Cell_Move;
+    // Asked for every character typed into a cell; answering false drops it.
+    std::function<bool(int column, QChar typed)> Key_Filter;
 
     // Posts a keystroke to the grid; it arrives after the running handler returns.
     void queueKey(int qtKey);
@@ -138,6 +140,8 @@ public:
 signals:
     // A key pressed on the grid or in its cell editor, before the grid acts on it.
     void keyDown(int keyCode, int shift);
+    // The user's edit of a cell has reached the array and its editor is closed.
+    void cellCommitted(int row, int column);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -148,6 +152,7 @@ private:
     friend class DataGridModel;
     friend class DataGridDelegate;
     bool handleKey(QKeyEvent *event); // true when the key was used
+    bool refusesTyped(const QKeyEvent *event) const;
     void moveRight();
 
     DataGridModel *m_model;
@@ -158,5 +163,6 @@ private:
     bool m_allowAddNew = false;
     bool m_restoring = false;
     bool m_swallowKey = false;
+    int m_committedRow = -1, m_committedColumn = -1; // an edit stored, not yet announced
     QColor m_back, m_fore, m_deadArea, m_headBack, m_editBack, m_oddRow;
 };
