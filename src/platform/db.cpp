@@ -468,8 +468,18 @@ void Transaction::commit()
     m_conn.commit();
 }
 
+// The client library sets up its character tables when it is initialised;
+// escaping before any connection has been made would read them unset.
+static void Ready_Client_Library()
+{
+    static const int failed = mysql_library_init(0, nullptr, nullptr);
+    if (failed)
+        throw DbError(ErrorKind::Other, 0, QStringLiteral("The database client library could not be initialised."));
+}
+
 QString Escape_Text(const QString &text)
 {
+    Ready_Client_Library();
     QByteArray from = text.toUtf8();
     QByteArray to(from.size() * 2 + 1, '\0');
     unsigned long n = mysql_escape_string(to.data(), from.constData(), from.size());

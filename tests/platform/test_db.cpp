@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 
 namespace {
 
@@ -121,6 +122,18 @@ TEST(SqlNumber, FifteenSignificantDigitsNeverAnExponent)
     };
     for (const Case &c : cases)
         EXPECT_EQ(db::Sql_Number(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(EscapeText, WorksBeforeAnyConnectionIsOpen)
+{
+    // A process of its own, so no connection of another test has readied the client library.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool right = db::Escape_Text(QString::fromUtf8("O'Neil \\ Śrī\n")) == QString::fromUtf8("O\\'Neil \\\\ Śrī\\n");
+            std::_Exit(right ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SqlNumber, TheDesktopsLocaleChangesNothing)
