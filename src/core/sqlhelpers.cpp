@@ -97,6 +97,8 @@ QString Make_Sql_Value(const QVariant &value, const QString &typeCode)
 {
     if (Is_Null(value))
         return QStringLiteral(" Null ");
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        db::Sql_Number(value.toDouble()); // refuses NaN and infinity whatever the column
     QString text = Value_Text(value);
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
         return QStringLiteral(" Null ");

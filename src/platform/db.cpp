@@ -146,7 +146,8 @@ QString Recordset::toText(const QVariant &v)
     switch (v.typeId()) {
     case QMetaType::Double: {
         double d = v.toDouble();
-        return Sql_Number(d);
+        // Shown text, not SQL: a value that is no number shows as it always has.
+        return std::isfinite(d) ? Sql_Number(d) : QStringLiteral("0");
     }
     case QMetaType::QDate:
         return v.toDate().toString("dd/MM/yyyy");
@@ -489,7 +490,10 @@ QString Escape_Text(const QString &text)
 QString Sql_Number(double value)
 {
     if (!std::isfinite(value))
-        return QStringLiteral("0");
+        throw DbError(ErrorKind::Other, 0,
+                      QStringLiteral("Invalid number: %1 is not a finite value.")
+                          .arg(std::isnan(value) ? QStringLiteral("NaN")
+                                                 : value > 0 ? QStringLiteral("infinity") : QStringLiteral("-infinity")));
     if (value == 0)
         return QStringLiteral("0");
     // Fifteen significant digits as d.dddddddddddddde±x, then written out in

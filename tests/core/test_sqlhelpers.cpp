@@ -34,6 +34,9 @@ TEST(MakeSqlValue, TableOfCases)
         EXPECT_EQ(Make_Sql_Value(c.value, c.type), QString::fromLatin1(c.literal)) << c.value.toString().toStdString() << " / " << c.type;
     EXPECT_EQ(Replace_Apostrophe("it's Ram's"), "it\"s Ram\"s");
     EXPECT_THROW(Make_Sql_Value(QString("31/02/2024"), "7"), std::runtime_error);
+    for (const char *type : {"5", "200"})
+        for (double v : {qQNaN(), qInf(), -qInf()})
+            EXPECT_THROW(Make_Sql_Value(v, type), db::DbError) << type << " " << v;
 }
 
 class Lookups : public ::testing::Test {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -122,6 +124,22 @@ TEST(SqlNumber, FifteenSignificantDigitsNeverAnExponent)
     };
     for (const Case &c : cases)
         EXPECT_EQ(db::Sql_Number(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(SqlNumber, RefusesWhatIsNoFiniteNumber)
+{
+    // Written as 0, a failed division would post a zero amount as if it were right.
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+        try {
+            db::Sql_Number(v);
+            ADD_FAILURE() << v;
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.kind(), db::ErrorKind::Other);
+            EXPECT_FALSE(e.text().isEmpty());
+        }
+        EXPECT_THROW(db::Sql_Literal(nullptr, v), db::DbError) << v;
+    }
 }
 
 TEST(EscapeText, WorksBeforeAnyConnectionIsOpen)
