@@ -127,7 +127,7 @@ QString Make_Sql_Value(const QVariant &value, const QString &typeCode)
     case QMetaType::Double: case QMetaType::Float:
         return db::Sql_Number(value.toDouble());
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default:
         break;
     }

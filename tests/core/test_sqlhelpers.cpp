@@ -25,6 +25,8 @@ TEST(MakeSqlValue, TableOfCases)
         {false, "11", "0"},
         {true, "11", "1"},
         {-1, "11", "1"},
+        {true, "3", "1"}, // what the server stores for TRUE
+        {false, "5", "0"},
         {QString("01/04/2024"), "7", "'2024-4-1'"},
         {QDate(2024, 4, 1), "135", "'2024-4-1'"},
         {QString("15/08/2024 02:05:09 PM"), "135", "'2024-8-15 14:05:09'"},
