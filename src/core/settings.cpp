@@ -88,6 +88,9 @@ void Read_Settings()
     Db_Suffix = Db_Suffix_Default;
     // The section keeps its fixed name whatever the databases are called.
     const QString s = QStringLiteral("pravesta");
+    const QString problem = Ini_File_Problem(Ini_File);
+    if (!problem.isEmpty())
+        throw std::runtime_error(problem.toStdString());
     MySql_Data_Folder = Read_Ini(Ini_File, s, QStringLiteral("mdbAt"));
     Start_Drive = Read_Ini(Ini_File, s, QStringLiteral("Drive"));
     MySql_Server = Read_Ini(Ini_File, s, QStringLiteral("MySqlSer"));
