@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <stdexcept>
@@ -70,10 +71,14 @@ QString Shift_Printable(const QString &text, int amount)
 
 qint32 To_Long(const QString &text)
 {
-    bool ok = false;
-    double v = text.trimmed().toDouble(&ok);
-    if (!ok || text.trimmed().isEmpty())
+    // Decimal digits only: "nan" and "inf" are words, not numbers.
+    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?$"));
+    const QString t = text.trimmed();
+    if (!number.match(t).hasMatch())
         throw std::runtime_error("Type mismatch");
+    double v = t.toDouble();
+    if (!std::isfinite(v)) // "1e400"
+        throw std::runtime_error("Overflow");
     double r = std::nearbyint(v); // the default rounding mode sends halves to even
     if (r < -2147483648.0 || r > 2147483647.0)
         throw std::runtime_error("Overflow");

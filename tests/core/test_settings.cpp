@@ -58,7 +58,8 @@ TEST(Settings, StartIdThatIsNoNumberStopsStartUp)
 {
     struct Case { const char *value; const char *error; };
     const Case cases[] = {{"", "Type mismatch"}, {"abc", "Type mismatch"}, {"99999999999", "Overflow"},
-};
+                          {"nan", "Type mismatch"}, {"inf", "Type mismatch"}, {"-Infinity", "Type mismatch"},
+                          {"1e400", "Overflow"}, {"-1e400", "Overflow"}};
     for (const Case &c : cases) {
         Program_Folder = Folder_With("startini", {{"StartIni", c.value}, {"BranchStr", "K"}});
         try {
