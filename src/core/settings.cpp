@@ -46,6 +46,14 @@ bool Sixth_Is_Y(const QString &plain)
     return QString(plain.at(5)).remove(' ') == QLatin1String("Y");
 }
 
+// The marker is written into rows and searched with LIKE beside the other
+// workstations' markers: one visible ASCII character, so one mark is one
+// character and one byte whatever the column's character set.
+bool Is_Marker_Character(const QString &marker)
+{
+    return marker.size() == 1 && marker.at(0).unicode() > 32 && marker.at(0).unicode() < 127;
+}
+
 } // namespace
 
 QString Unscramble_Ini_Value(const QString &stored, int mode)
@@ -105,6 +113,11 @@ void Read_Settings()
     Temp_Folder = Read_Ini(Ini_File, s, QStringLiteral("TempDir"));
     Start_Id = To_Long(Read_Ini(Ini_File, s, QStringLiteral("StartIni")));
     Branch_Str = Read_Ini(Ini_File, s, QStringLiteral("BranchStr"));
+    if (!Is_Marker_Character(Branch_Str))
+        throw std::runtime_error(QStringLiteral("BranchStr in the settings file %1 must be one printable character "
+                                                "(a letter, a digit or a sign), not \"%2\".")
+                                     .arg(QDir::toNativeSeparators(Ini_File), Branch_Str)
+                                     .toStdString());
     All_Data_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alldataflag")), 2));
     All_Tab_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alltabflag")), 3));
     // The start drive of a workstation is a folder here; a missing one stops start-up.

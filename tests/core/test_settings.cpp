@@ -110,6 +110,25 @@ TEST(Settings, AFileThatCannotServeIsNamedWithWhatIsWrong)
     }
 }
 
+TEST(Settings, BranchStrMustBeOnePrintableCharacter)
+{
+    for (const char *good : {"K", "#", "_", "~", "9"}) {
+        Program_Folder = Folder_With("branch", {{"StartIni", "1"}, {"BranchStr", good}});
+        Read_Settings();
+        EXPECT_EQ(Branch_Str, QString::fromLatin1(good));
+    }
+    // Empty, it would read as every row's mark; longer, as several workstations' marks.
+    for (const QString &bad : {QString(), QString("KL"), QString::fromUtf8("Ś"), QString("\t")}) {
+        Program_Folder = Folder_With("branch", {{"StartIni", "1"}, {"BranchStr", bad}});
+        try {
+            Read_Settings();
+            ADD_FAILURE() << bad.toStdString();
+        } catch (const std::runtime_error &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("BranchStr")) << e.what();
+        }
+    }
+}
+
 TEST(Settings, ScramblingKeepsPrintableTextPrintable)
 {
     QString all;
