@@ -5,6 +5,9 @@
 #include "company/YearLock.h"
 #include "company/years.h"
 #include "core/Rights.h"
+#include "invoices/frmInvoiceGST13.h"
+#include "invoices/frmInvoiceGST14.h"
+#include "invoices/prints.h"
 #include "lookup/SelectedHelpXarray.h"
 #include "mainwin/MDIForm1.h"
 #include "mainwin/menutree.h"
@@ -97,6 +100,17 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("CompanySet"), Show_Chooser);
     Register_Menu_Window(QStringLiteral("YearLock"), [] {
         YearLock w(Main_Window());
+        w.exec();
+    });
+    Register_Invoice_Documents();
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST14"), [] {
+        frmInvoiceGST14 w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST13"), [] {
+        frmInvoiceGST13 w(Main_Window());
+        w.Form_Load();
         w.exec();
     });
     Register_Menu_Window(QStringLiteral("FrmTransnew"), [] {

@@ -242,10 +242,13 @@ void CompanyMast::Set_View_State()
         b->setEnabled(false);
     const bool rows = !AdComp.isEmpty();
     Set_Move_Buttons(rows, rows, rows, rows);
+    // Only this window's own edit is ended here: a flag another workstation
+    // set on the company now shown is that workstation's to clear.
+    const bool wasEditing = Edit_Mode;
     Add_Mode = false;
     Edit_Mode = false;
     try {
-        if (!Text1[0]->text().isEmpty() && Current_Company_No != 0)
+        if (wasEditing && !Text1[0]->text().isEmpty() && Current_Company_No != 0)
             Set_Company_Editing(Current_Company_No, 0);
         if (rows)
             AdComp.requery();
@@ -342,8 +345,7 @@ void CompanyMast::CmdEdit_Click()
 bool CompanyMast::Name_Leave()
 {
     const QString name = Text1[0]->text();
-    if (name.isEmpty()) {
-        Msg_Box(QStringLiteral("Company Name Can't Be Blank........"), vbOKOnly, QString());
+    if (Company_Name_Blank(name)) {
         Text1[0]->setFocus();
         return false;
     }

@@ -115,6 +115,15 @@ qint32 Next_Company_Number()
     return highest + 1;
 }
 
+bool Company_Name_Blank(const QString &name)
+{
+    // A name of blanks only would list as an empty line in the chooser.
+    if (!name.trimmed().isEmpty())
+        return false;
+    Msg_Box(Blank_Name_Message, vbOKOnly, QString());
+    return true;
+}
+
 bool Company_Name_Exists(const QString &name, qint32 editingNo)
 {
     QString sql = QStringLiteral("Select * from MyComp where Ac_Name = ") + Quoted(name);
@@ -125,10 +134,8 @@ bool Company_Name_Exists(const QString &name, qint32 editingNo)
 
 qint32 Insert_Company(const Company_Values &v)
 {
-    if (v.name.isEmpty()) {
-        Msg_Box(Blank_Name_Message, vbOKOnly, QString());
+    if (Company_Name_Blank(v.name))
         return 0;
-    }
     if (const QString refusal = Company_Value_Too_Long(v); !refusal.isEmpty()) {
         Msg_Box(refusal, vbExclamation, QStringLiteral("Velmora"));
         return 0;
@@ -171,10 +178,8 @@ qint32 Insert_Company(const Company_Values &v)
 
 bool Update_Company(qint32 number, const Company_Values &v)
 {
-    if (v.name.isEmpty()) {
-        Msg_Box(Blank_Name_Message, vbOKOnly, QString());
+    if (Company_Name_Blank(v.name))
         return false;
-    }
     if (const QString refusal = Company_Value_Too_Long(v); !refusal.isEmpty()) {
         Msg_Box(refusal, vbExclamation, QStringLiteral("Velmora"));
         return false;
@@ -201,10 +206,12 @@ bool Update_Company(qint32 number, const Company_Values &v)
         << QStringLiteral("EditDateTime = ") + Quoted(Today());
     try {
         db::Transaction t(Common_Conn);
-        Common_Conn.exec(QStringLiteral("Update mycomp set ") + set.join(QStringLiteral(",")) + QStringLiteral(" where AutoTrNo = ")
-                         + QString::number(number));
-        t.commit();
-        return true;
+        const qint64 matched = Common_Conn.exec(QStringLiteral("Update mycomp set ") + set.join(QStringLiteral(","))
+                                                + QStringLiteral(" where AutoTrNo = ") + QString::number(number));
+        if (matched > 0) {
+            t.commit();
+            return true;
+        }
     } catch (const db::DbError &e) {
         if (e.kind() == db::ErrorKind::UpdateConflict)
             Msg_Box(QStringLiteral("Another User Exist On the Same Entry...Can't Edit....Wait...."), vbOKOnly, QString());
@@ -212,6 +219,9 @@ bool Update_Company(qint32 number, const Company_Values &v)
             Msg_Box(e.text(), vbCritical, QStringLiteral("Velmora"));
         return false;
     }
+    // Deleted by another workstation meanwhile: nothing was stored.
+    Msg_Box(QStringLiteral("Cannot Save Record !!! "), vbCritical, QStringLiteral("Velmora"));
+    return false;
 }
 
 void Refresh_Open_Company_Styles(qint32 number)
@@ -244,22 +254,33 @@ bool Delete_Company(qint32 number)
                 QStringLiteral("Confirmation"))
         != vbYes)
         return false;
+    // Decided and done in one transaction that holds the row, so no edit can
+    // start in between; a refusal is told once the row is let go.
+    QString refusal;
     try {
-        if (Is_Open_Company(number)) {
+        db::Transaction t(Common_Conn);
+        const db::Recordset row = Common_Conn.execute(QStringLiteral("Select Editing from mycomp where AutoTrNo = ")
+                                                      + QString::number(number) + QStringLiteral(" for update"));
+        if (!row.isEmpty() && row.valueAt(0, 0).toLongLong() != 0) {
+            refusal = QStringLiteral("Sorry...Another mUser On the Same Entry.............");
+        } else if (Is_Open_Company(number)) {
             db::Connection own;
             own.open(Connection_Params(Year_Db_Name));
             if (!own.execute(QStringLiteral("Select * from Mast_Tra ")).isEmpty()
-                || !own.execute(QStringLiteral("Select * from Master")).isEmpty()) {
-                Msg_Box(QStringLiteral("Transaction Records Exist.....Can't Delete....."), vbOKOnly, QString());
-                return false;
-            }
+                || !own.execute(QStringLiteral("Select * from Master")).isEmpty())
+                refusal = QStringLiteral("Transaction Records Exist.....Can't Delete.....");
         }
-        db::Transaction t(Common_Conn);
-        Common_Conn.exec(QStringLiteral("Delete from mycomp where AutoTrNo = ") + QString::number(number));
-        t.commit();
-        return true;
+        if (refusal.isEmpty()) {
+            Common_Conn.exec(QStringLiteral("Delete from mycomp where AutoTrNo = ") + QString::number(number));
+            t.commit();
+        }
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbInformation, QStringLiteral("Velmora"));
         return false;
     }
+    if (!refusal.isEmpty()) {
+        Msg_Box(refusal, vbOKOnly, QString());
+        return false;
+    }
+    return true;
 }

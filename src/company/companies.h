@@ -43,6 +43,10 @@ int Style_Index(const QString &letter, bool isNull);
 // above the highest number any company, year row or year lock has used.
 qint32 Next_Company_Number();
 
+// True, after "Company Name Can't Be Blank........", when the name is empty
+// or blanks only.
+bool Company_Name_Blank(const QString &name);
+
 // True when another company already bears the name. editingNo is the
 // company being edited (0 while adding), which does not count.
 bool Company_Name_Exists(const QString &name, qint32 editingNo);
@@ -59,7 +63,8 @@ QString Company_Value_Too_Long(const Company_Values &values);
 qint32 Insert_Company(const Company_Values &values);
 
 // Updates the company from the boxes. False (after saying why) on a blank
-// name, a value longer than its column or a failure; nothing is then written.
+// name, a value longer than its column, a company deleted meanwhile or a
+// failure; nothing is then written.
 bool Update_Company(qint32 number, const Company_Values &values);
 
 // After a save of the open company, the session follows its posting styles.
@@ -71,6 +76,7 @@ void Set_Company_Editing(qint32 number, int flag);
 // True when the company's year is the one open in this session.
 bool Is_Open_Company(qint32 number);
 
-// Deletes the company after the confirmation; the open company is refused
-// when its year holds ledgers or transactions. Answers true when deleted.
+// Deletes the company after the confirmation; a company another user is
+// editing is refused, and so is the open company when its year holds ledgers
+// or transactions. Answers true when deleted.
 bool Delete_Company(qint32 number);

@@ -2,6 +2,7 @@
 
 #include "core/frmLogin.h"
 #include "core/rightsgate.h"
+#include "core/serverlock.h"
 #include "core/session.h"
 #include "lookup/request.h"
 #include "platform/msgbox.h"
@@ -328,7 +329,11 @@ void Rights::Text2_Enter(int index)
                 return;
             }
             try {
-                Create_User(box->text());
+                if (!Create_User(box->text())) {
+                    // Added meanwhile by another workstation: Enter again opens him.
+                    Msg_Box(QStringLiteral("Duplicate.....!"), vbInformation, QStringLiteral("Velmora"));
+                    return;
+                }
             } catch (const db::DbError &e) {
                 Msg_Box(e.text(), vbInformation, QStringLiteral("Velmora"));
                 return;
@@ -376,23 +381,37 @@ void Rights::Text2_Pick_User()
     Text2[2]->setFocus();
 }
 
-void Rights::Create_User(const QString &name)
+qint32 Add_User(db::Connection &conn, const QString &name)
+{
+    const db::Recordset catalogue = conn.execute(QStringLiteral("Select * from Rights"));
+    // One workstation at a time looks for the name and adds it.
+    Server_Lock names(conn, Server_Lock_Name(conn, QStringLiteral("UserPass.mUser")));
+    db::Transaction tx(conn);
+    if (!conn.execute(QStringLiteral("Select autotrno from UserPass where mUser = '") + conn.escape(name) + '\'').isEmpty())
+        return 0;
+    conn.exec(QStringLiteral("Insert Into UserPass (mUser,mPassWord,Administrator) values ('") + conn.escape(name)
+              + QStringLiteral("','',0)"));
+    const qint32 id = qint32(conn.lastInsertId());
+    // Every catalogue number, with the flag a new user gets.
+    for (int r = 0; r < catalogue.recordCount(); ++r)
+        conn.exec(QStringLiteral("Insert Into ParaRights (UserId,ProcNo,ProcFlg) values (") + QString::number(id)
+                  + QStringLiteral(",'") + conn.escape(db::Recordset::toText(catalogue.valueAt(r, catalogue.fieldIndex(QStringLiteral("ProcNo")))))
+                  + QStringLiteral("',") + db::Sql_Literal(&conn, catalogue.valueAt(r, catalogue.fieldIndex(QStringLiteral("ProcFlg"))))
+                  + ')');
+    tx.commit();
+    return id;
+}
+
+bool Rights::Create_User(const QString &name)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore { ~Restore() { QApplication::restoreOverrideCursor(); } } restore;
-    db::Transaction tx(Common_Conn);
-    Common_Conn.exec(QStringLiteral("Insert Into UserPass (mUser,mPassWord,Administrator) values ('")
-                     + Common_Conn.escape(name) + QStringLiteral("','',0)"));
-    const qint32 id = qint32(Common_Conn.lastInsertId());
-    // Every catalogue number, with the flag a new user gets.
-    for (m_catalogue.moveFirst(); !m_catalogue.eof(); m_catalogue.moveNext())
-        Common_Conn.exec(QStringLiteral("Insert Into ParaRights (UserId,ProcNo,ProcFlg) values (") + QString::number(id)
-                         + QStringLiteral(",'") + Common_Conn.escape(m_catalogue.text(QStringLiteral("ProcNo")))
-                         + QStringLiteral("',") + db::Sql_Literal(&Common_Conn, m_catalogue.value(QStringLiteral("ProcFlg")))
-                         + ')');
-    tx.commit();
-    Target_User = id;
+    const qint32 id = Add_User(Common_Conn, name);
     m_users.requery();
+    if (id == 0)
+        return false;
+    Target_User = id;
+    return true;
 }
 
 void Rights::Load_Rights_Grid()

@@ -13,6 +13,13 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+// Adds a user of that name with an empty password, no administrator rights
+// and one rights row per catalogue row, with the catalogue's flag. Answers
+// the new user's id, or 0 when a user of that name already exists; nothing
+// is then written. Two workstations adding the same name at once make one
+// user: the second finds the first's.
+qint32 Add_User(db::Connection &conn, const QString &name);
+
 class Rights : public QDialog {
     Q_OBJECT
 public:
@@ -56,7 +63,8 @@ private:
     bool Known_User_Typed(QLineEdit *box, const QString &unknownText);
     bool Wrong_Password(QLineEdit *box);
     void Show(QWidget *label, QWidget *box);
-    void Create_User(const QString &name);
+    // False when the name was taken meanwhile; nothing is then added.
+    bool Create_User(const QString &name);
     void Load_Rights_Grid();
     void Fill_Grid(int currentRow);
     void Save_Flag(int row, int value);

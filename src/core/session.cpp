@@ -2,6 +2,8 @@
 
 #include "core/settings.h"
 
+#include <QUuid>
+
 db::Connection Common_Conn;
 db::Connection Server_Conn;
 db::Connection Year_Conn;
@@ -55,6 +57,14 @@ QString Company_Cst_No;
 QString Company_Gst_No;
 QString Company_Gstin;
 QString Company_Tc_No[6];
+
+QString Workstation_Key()
+{
+    // Made once per run: a copied settings file gives two workstations the
+    // same selection marker, and a connection id changes on a reconnect.
+    static const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return key;
+}
 
 db::Connection &Conn_For(const QString &selector)
 {

@@ -71,6 +71,11 @@ extern QString Company_Gst_No;    // the state sales-tax (VAT) number
 extern QString Company_Gstin;
 extern QString Company_Tc_No[6];  // terms and conditions lines 1 to 6
 
+// This running program's own key, unique among every workstation's: the
+// rows it puts into a shared scratch table carry it, so that two
+// workstations filling the table at once each read back only their own.
+QString Workstation_Key();
+
 // "Conn" selects the common connection; "MainConn" or "YEAR" the year's.
 db::Connection &Conn_For(const QString &selector);
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <stdexcept>
@@ -45,6 +46,14 @@ bool Sixth_Is_Y(const QString &plain)
     return QString(plain.at(5)).remove(' ') == QLatin1String("Y");
 }
 
+// The marker is written into rows and searched with LIKE beside the other
+// workstations' markers: one visible ASCII character, so one mark is one
+// character and one byte whatever the column's character set.
+bool Is_Marker_Character(const QString &marker)
+{
+    return marker.size() == 1 && marker.at(0).unicode() > 32 && marker.at(0).unicode() < 127;
+}
+
 } // namespace
 
 QString Unscramble_Ini_Value(const QString &stored, int mode)
@@ -70,10 +79,14 @@ QString Shift_Printable(const QString &text, int amount)
 
 qint32 To_Long(const QString &text)
 {
-    bool ok = false;
-    double v = text.trimmed().toDouble(&ok);
-    if (!ok || text.trimmed().isEmpty())
+    // Decimal digits only: "nan" and "inf" are words, not numbers.
+    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?$"));
+    const QString t = text.trimmed();
+    if (!number.match(t).hasMatch())
         throw std::runtime_error("Type mismatch");
+    double v = t.toDouble();
+    if (!std::isfinite(v)) // "1e400"
+        throw std::runtime_error("Overflow");
     double r = std::nearbyint(v); // the default rounding mode sends halves to even
     if (r < -2147483648.0 || r > 2147483647.0)
         throw std::runtime_error("Overflow");
@@ -88,6 +101,9 @@ void Read_Settings()
     Db_Suffix = Db_Suffix_Default;
     // The section keeps its fixed name whatever the databases are called.
     const QString s = QStringLiteral("pravesta");
+    const QString problem = Ini_File_Problem(Ini_File);
+    if (!problem.isEmpty())
+        throw std::runtime_error(problem.toStdString());
     MySql_Data_Folder = Read_Ini(Ini_File, s, QStringLiteral("mdbAt"));
     Start_Drive = Read_Ini(Ini_File, s, QStringLiteral("Drive"));
     MySql_Server = Read_Ini(Ini_File, s, QStringLiteral("MySqlSer"));
@@ -97,6 +113,11 @@ void Read_Settings()
     Temp_Folder = Read_Ini(Ini_File, s, QStringLiteral("TempDir"));
     Start_Id = To_Long(Read_Ini(Ini_File, s, QStringLiteral("StartIni")));
     Branch_Str = Read_Ini(Ini_File, s, QStringLiteral("BranchStr"));
+    if (!Is_Marker_Character(Branch_Str))
+        throw std::runtime_error(QStringLiteral("BranchStr in the settings file %1 must be one printable character "
+                                                "(a letter, a digit or a sign), not \"%2\".")
+                                     .arg(QDir::toNativeSeparators(Ini_File), Branch_Str)
+                                     .toStdString());
     All_Data_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alldataflag")), 2));
     All_Tab_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alltabflag")), 3));
     // The start drive of a workstation is a folder here; a missing one stops start-up.

@@ -97,6 +97,8 @@ QString Make_Sql_Value(const QVariant &value, const QString &typeCode)
 {
     if (Is_Null(value))
         return QStringLiteral(" Null ");
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        db::Sql_Number(value.toDouble()); // refuses NaN and infinity whatever the column
     QString text = Value_Text(value);
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
         return QStringLiteral(" Null ");
@@ -125,7 +127,7 @@ QString Make_Sql_Value(const QVariant &value, const QString &typeCode)
     case QMetaType::Double: case QMetaType::Float:
         return db::Sql_Number(value.toDouble());
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default:
         break;
     }

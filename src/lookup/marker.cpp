@@ -62,9 +62,9 @@ QString Selection_Mark_Sql(const QString &helpKind, const QString &marker, const
         return {};
     const QString m = Lit(marker), table = QLatin1String(mode->marked);
     if (mode->quotedKey)
-        return "Update " + table + " set branchstr = if(( branchstr) is not null, rpad(branchstr,length(branchstr)+1,'" + m
+        return "Update " + table + " set branchstr = if(( branchstr) is not null, rpad(branchstr,char_length(branchstr)+1,'" + m
             + " ') ,'" + m + "') where  AutoTrNo ='" + Lit(id) + "'";
-    return "Update " + table + " set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'" + m
+    return "Update " + table + " set branchstr = if(( branchstr) is not null ,rpad(branchstr,char_length(branchstr)+1,'" + m
         + "') ,'" + m + "') where Autotrno = " + Bare_Number(id);
 }
 
@@ -80,6 +80,6 @@ QString Picker_Mark_Sql(const QString &helpKind, const QString &marker, const QS
     if (helpKind == QLatin1String("CATEGORY"))
         return Selection_Mark_Sql(helpKind, marker, key);
     const QString m = Lit(marker);
-    return "Update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'" + m
+    return "Update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,char_length(branchstr)+1,'" + m
         + " ') ,'" + m + "')where autotrno='" + Lit(key) + "'";
 }

@@ -491,34 +491,95 @@ bool Menu_Entry_Available(const Menu_Entry &entry)
     return Menu_Window_Registered(entry.window);
 }
 
+namespace {
+
+// What an entry has taken, given back however the entry ends: the register
+// row first, then the job lock.
+class Entry_Hold {
+public:
+    explicit Entry_Hold(const QString &lockKey) : m_lockKey(lockKey) {}
+    Entry_Hold(const Entry_Hold &) = delete;
+    Entry_Hold &operator=(const Entry_Hold &) = delete;
+    ~Entry_Hold()
+    {
+        try {
+            release();
+        } catch (...) {
+        }
+    }
+    void registered(const QString &registerKey)
+    {
+        m_registerKey = registerKey;
+        m_registered = true;
+    }
+    void release()
+    {
+        if (m_registered)
+            Leave_Entry_Form(m_registerKey);
+        m_registered = false;
+        if (!m_lockKey.isEmpty())
+            Unlock_Form_Entry(m_lockKey);
+        m_lockKey.clear();
+    }
+
+private:
+    QString m_lockKey;
+    QString m_registerKey;
+    bool m_registered = false;
+};
+
+// Runs an entry's window or action; a failure in it is shown titled like
+// every trap, once the entry's hold has been given back. Answers false then.
+bool Run_Trapped(Entry_Hold *hold, const std::function<void()> &body)
+{
+    QString failure;
+    try {
+        body();
+        return true;
+    } catch (const db::DbError &e) {
+        failure = e.text();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("Unexpected error");
+    }
+    if (hold)
+        hold->release();
+    Msg_Box(failure, vbCritical, QStringLiteral("Velmora"));
+    return false;
+}
+
+} // namespace
+
 Gate_Result Menu_Gate(const Menu_Entry &entry)
 {
     if (!Menu_Entry_Available(entry))
         return Gate_Result::Not_Available;
-    if (entry.action) {
-        entry.action();
-        return Gate_Result::Opened;
-    }
+    if (entry.action)
+        return Run_Trapped(nullptr, entry.action) ? Gate_Result::Opened : Gate_Result::Failed;
     if (!entry.rights.isEmpty() && !Check_Rights(entry.rights))
         return Gate_Result::No_Rights;
     if (!entry.lockKey.isEmpty() && Lock_Form_Entry(entry.lockKey))
         return Gate_Result::Lock_Held;
+    Entry_Hold hold(entry.lockKey);
     Gate_Result result = Gate_Result::Opened;
-    if (!entry.registerKey.isEmpty() && !Enter_Entry_Form(entry.registerKey)) {
-        Msg_Box(Busy_Message, entry.busyStyle, entry.busyTitle);
-        result = Gate_Result::Busy;
-    } else {
+    const bool ended = Run_Trapped(&hold, [&] {
+        if (!entry.registerKey.isEmpty()) {
+            if (!Enter_Entry_Form(entry.registerKey)) {
+                Msg_Box(Busy_Message, entry.busyStyle, entry.busyTitle);
+                result = Gate_Result::Busy;
+                return;
+            }
+            hold.registered(entry.registerKey);
+        }
         if (entry.request)
             entry.request();
         Show_Menu_Window(entry.window);
         if (entry.afterClose)
             entry.afterClose();
-        if (!entry.registerKey.isEmpty())
-            Leave_Entry_Form(entry.registerKey);
-    }
-    if (!entry.lockKey.isEmpty())
-        Unlock_Form_Entry(entry.lockKey);
-    return result;
+    });
+    hold.release();
+    return ended ? result : Gate_Result::Failed;
 }
 
 void Register_Main_Window_Start(std::function<void()> start)
@@ -555,33 +616,34 @@ void Multiple_Balance_Update()
     const QString key = QStringLiteral("LedMul");
     if (Lock_Form_Entry(key))
         return;
+    // A failure passes on to the menu's trap with the lock and row given back.
+    Entry_Hold hold(key);
     if (!Enter_Entry_Form(key)) {
         Msg_Box(Busy_Message, vbOKOnly, QString());
-    } else {
-        const QString marker = Common_Conn.escape(Branch_Str);
-        // Inside LIKE a "_" or "%" marker must match itself, not every group.
-        const QString likeMarker = Marker_Like(Branch_Str);
-        try {
-            db::Transaction tx(Common_Conn);
-            Common_Conn.exec(QStringLiteral("Update category set branchstr = replace (branchstr,'") + marker
-                             + QStringLiteral("','') where branchstr like '%") + likeMarker + QStringLiteral("%'"));
-            tx.commit();
-        } catch (const db::DbError &e) {
-            Msg_Box(e.text(), vbCritical);
-        }
-        Help_Kind = QStringLiteral("CATEGORY");
-        Help_Search_Col = 2;
-        Entry_Mode.clear();
-        Show_Menu_Window(QStringLiteral("SelectedHelpXarray"));
-        if (Entry_Mode != QLatin1String("Cancel")) {
-            Com_Mas_Table = QStringLiteral("master");
-            Com_Mas_Conn = QStringLiteral("MainConn");
-            List_Sql = QStringLiteral("SELECT a.autotrno,c.Ct_Code ,c.Ct_Name,a.Ac_Code, a.Ac_Name,IF(a.op_bal <0,'Cr','Dr'),a.op_bal ,cl_bal,a.ADDUSER,a.EDITUSER,a.ADDDATETIME,a.EDITDATETIME  FROM Master AS a left outer join ")
-                + Common_Db_Name + QStringLiteral(".Category AS c on a.ct_code=c.autotrno  WHERE a.hide_change=0 AND c.branchstr like '%")
-                + likeMarker + QStringLiteral("%'  ORDER BY Ac_Code");
-            Show_Menu_Window(QStringLiteral("FrmComMas"));
-        }
-        Leave_Entry_Form(key);
+        return;
     }
-    Unlock_Form_Entry(key);
+    hold.registered(key);
+    const QString marker = Common_Conn.escape(Branch_Str);
+    // Inside LIKE a "_" or "%" marker must match itself, not every group.
+    const QString likeMarker = Marker_Like(Branch_Str);
+    try {
+        db::Transaction tx(Common_Conn);
+        Common_Conn.exec(QStringLiteral("Update category set branchstr = replace (branchstr,'") + marker
+                         + QStringLiteral("','') where branchstr like '%") + likeMarker + QStringLiteral("%'"));
+        tx.commit();
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbCritical);
+    }
+    Help_Kind = QStringLiteral("CATEGORY");
+    Help_Search_Col = 2;
+    Entry_Mode.clear();
+    Show_Menu_Window(QStringLiteral("SelectedHelpXarray"));
+    if (Entry_Mode != QLatin1String("Cancel")) {
+        Com_Mas_Table = QStringLiteral("master");
+        Com_Mas_Conn = QStringLiteral("MainConn");
+        List_Sql = QStringLiteral("SELECT a.autotrno,c.Ct_Code ,c.Ct_Name,a.Ac_Code, a.Ac_Name,IF(a.op_bal <0,'Cr','Dr'),a.op_bal ,cl_bal,a.ADDUSER,a.EDITUSER,a.ADDDATETIME,a.EDITDATETIME  FROM Master AS a left outer join ")
+            + Common_Db_Name + QStringLiteral(".Category AS c on a.ct_code=c.autotrno  WHERE a.hide_change=0 AND c.branchstr like '%")
+            + likeMarker + QStringLiteral("%'  ORDER BY Ac_Code");
+        Show_Menu_Window(QStringLiteral("FrmComMas"));
+    }
 }

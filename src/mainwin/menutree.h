@@ -53,7 +53,7 @@ bool Show_Menu_Window(const QString &windowName);
 // needs, has a launcher.
 bool Menu_Entry_Available(const Menu_Entry &entry);
 
-enum class Gate_Result { Not_Available, No_Rights, Lock_Held, Busy, Opened };
+enum class Gate_Result { Not_Available, No_Rights, Lock_Held, Busy, Opened, Failed };
 
 // Rights gate, job lock, entry register, request globals, the window, then
 // the register row and the job lock released again. An entry with an

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "platform/msgbox.h"
 #include "schema/seed.h"
+#include "schema/tables.h"
 
 #include <QSet>
 #include <QVector>
@@ -180,6 +181,42 @@ Alter_Statement One(const QString &table, const QString &column, const QString &
     return s;
 }
 
+// A column the system declares itself (schema/tables.txt) and databases made
+// before it lack: added behind the column declared before it, as declared.
+Alter_Statement Declared_Column(const QString &table, const QString &column)
+{
+    const schema::Table_Def *def = schema::Find_Table(table);
+    Alter_Statement s;
+    s.table = table;
+    if (!def)
+        return s; // nothing declared: nothing to add
+    for (int i = 0; i < def->columns.size(); ++i) {
+        const schema::Column_Def &c = def->columns.at(i);
+        if (c.name.compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        QString clause = QStringLiteral("Add Column `") + c.name + QStringLiteral("` ") + c.type;
+        if (!c.defaultValue.isEmpty())
+            clause += QStringLiteral(" default ") + c.defaultValue;
+        if (i > 0)
+            clause += QStringLiteral(" after `") + def->columns.at(i - 1).name + '`';
+        s.columns = {{c.name, clause}};
+        s.text = QStringLiteral("Alter Table `") + def->name + QStringLiteral("` ") + clause + ';';
+    }
+    return s;
+}
+
+// Scratch tables that every workstation fills keep each workstation's rows
+// apart by the owner column WsKey; tables declared with it get it here.
+bool Add_Owner_Columns(db::Connection &conn, schema::Kind kind)
+{
+    bool ok = true;
+    for (const schema::Table_Def &table : schema::Tables_Of(kind))
+        for (const schema::Column_Def &column : table.columns)
+            if (column.name.compare(QLatin1String("WsKey"), Qt::CaseInsensitive) == 0)
+                ok &= Run_Alter(conn, Declared_Column(table.name, column.name));
+    return ok;
+}
+
 } // namespace
 
 bool Upgrade_Common_Database(db::Connection &conn)
@@ -219,6 +256,7 @@ bool Upgrade_Common_Database(db::Connection &conn)
         else
             ok = false;
     }
+    ok &= Add_Owner_Columns(conn, schema::Kind::Common);
     return ok && readable;
 }
 
@@ -275,6 +313,7 @@ bool Upgrade_Year_Database(db::Connection &conn)
         Msg_Box(e.text(), vbOKOnly);
         ok = false;
     }
+    ok &= Add_Owner_Columns(conn, schema::Kind::Year);
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"
+#include "masters/editlock.h"
 #include "masters/request.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -29,6 +30,14 @@ namespace {
 
 constexpr int Twips_Per_Pixel = 15;
 constexpr int Designed_Width = 11295;
+
+// A deleted row another user's edit holds: the save is abandoned and rolled back.
+struct Row_Held {};
+// A grid row whose table row another workstation deleted meanwhile: its
+// UPDATE would store nothing, so the save is abandoned and rolled back.
+struct Row_Gone {
+    int row;
+};
 
 QString Now_Text()
 {
@@ -235,6 +244,7 @@ bool FrmComMas::Form_Load()
     }
     Deleted_Ids.clear();
     Session_Unit_Ids.clear();
+    m_cleanedIds.clear();
     if (Com_Mas_Table == QLatin1String("master"))
         Grid_Setting1();
     else
@@ -1086,12 +1096,16 @@ bool FrmComMas::CmdSave_Click()
     struct New_Id { int row; qint64 id; };
     QVector<New_Id> newIds;
     QVector<QPair<int, double>> closings; // balance update: row, closing as stored after the save
+    QSet<qint64> cleanedNow;
     try {
         if (!Check_Save_Rows() || !Check_Cell_Widths())
             return false;
         db::Transaction tx(conn);
-        for (qint64 id : Deleted_Ids)
+        for (qint64 id : Deleted_Ids) {
+            if (Row_Held_For_Edit(conn, table, id))
+                throw Row_Held();
             conn.exec(QStringLiteral("delete from ") + table + QStringLiteral(" where autotrno = ") + QString::number(id));
+        }
         const QString now = Now_Text();
         for (int i = 0; i < Grid_Array.rowCount(); ++i) {
             const QString idText = Cell_Text(Grid_Array.value(i, 0)).trimmed();
@@ -1116,9 +1130,11 @@ bool FrmComMas::CmdSave_Click()
                 if (i < m_loadedOpening.size() && opening == m_loadedOpening.at(i))
                     continue;
                 const QString value = db::Sql_Number(opening);
-                conn.exec(QStringLiteral("Update ") + table + QStringLiteral(" Set  cl_bal = ifnull(cl_bal,0) + (") + value
-                          + QStringLiteral(" - ifnull(op_bal,0)) ,  op_bal=") + value + QStringLiteral(" where autotrno = ")
-                          + QString::number(id));
+                if (conn.exec(QStringLiteral("Update ") + table + QStringLiteral(" Set  cl_bal = ifnull(cl_bal,0) + (") + value
+                              + QStringLiteral(" - ifnull(op_bal,0)) ,  op_bal=") + value + QStringLiteral(" where autotrno = ")
+                              + QString::number(id))
+                    == 0)
+                    throw Row_Gone{i};
                 closings << qMakePair(i, conn.scalar(QStringLiteral("select cl_bal from master where autotrno = ")
                                                      + QString::number(id)).toDouble());
                 continue;
@@ -1148,14 +1164,35 @@ bool FrmComMas::CmdSave_Click()
                 continue;
             sql.chop(1);
             sql += QStringLiteral(" where Autotrno = ") + QString::number(id);
-            conn.exec(sql);
+            if (conn.exec(sql) == 0 && !m_cleanedIds.contains(id))
+                throw Row_Gone{i};
         }
         if (table == QLatin1String("EntryType")) {
+            // Rows the clean-up removes stay in the grid; a later save finds
+            // them gone by this window's own hand.
+            const db::Recordset cleaned =
+                Year_Conn.execute(QStringLiteral("Select Autotrno From EntryType Where SrNo='' or SrNo is null"));
+            for (int r = 0; r < cleaned.recordCount(); ++r)
+                cleanedNow << cleaned.valueAt(r, 0).toLongLong();
             Year_Conn.exec(QStringLiteral("Delete From EntryType Where SrNo='' or SrNo is null"));
             Year_Conn.exec(QStringLiteral("Update EntryType Set PartyAuto=0 Where PartyAuto is null"));
             Year_Conn.exec(QStringLiteral("Update EntryType Set AcAuto=0 Where AcAuto is null"));
         }
         tx.commit();
+    } catch (const Row_Gone &gone) {
+        QApplication::restoreOverrideCursor();
+        Msg_Box(QStringLiteral("Cannot Save Record !!! "), vbCritical, QStringLiteral("Velmora"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        TDB1->setCurrentCell(gone.row, TDB1->col() > 0 ? TDB1->col() : 1);
+        TDB1->setFocus();
+        return false;
+    } catch (const Row_Held &) {
+        // A row another user is editing stays, and so does the rest of this
+        // save, until that edit is over; told once the rows are let go.
+        QApplication::restoreOverrideCursor();
+        Show_Row_In_Use(QStringLiteral("Velmora"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return false;
     } catch (const db::DbError &e) {
         QApplication::restoreOverrideCursor();
         Msg_Box(QString::fromUtf8(e.what()), vbCritical, QStringLiteral("Velmora"));
@@ -1178,6 +1215,7 @@ bool FrmComMas::CmdSave_Click()
             m_loadedOpening[c.first] = opening;
     }
     Deleted_Ids.clear(); // done; a second save has nothing left to delete
+    m_cleanedIds.unite(cleanedNow);
     TDB1->refresh();
     m_codeWrite = was;
     return true;

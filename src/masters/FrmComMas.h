@@ -7,6 +7,7 @@
 #include "platform/db.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -120,4 +121,5 @@ private:
     bool m_closing = false;
     QVector<bool> m_checkColumn;
     QVector<double> m_loadedOpening; // balance update: opening balance as stored
+    QSet<qint64> m_cleanedIds;       // rows this opening's own clean-up removed
 };

@@ -232,12 +232,15 @@ void FrmGroupMaster::CmdSave_Click()
         return;
     }
     bool adding = Adding;
-    Current_Id = Save_Form_Record(this, QStringLiteral("Category"), Adding ? 0 : Current_Id, Common_Conn, adding);
-    if (Current_Id == 0) {
+    const qint32 saved = Save_Form_Record(this, QStringLiteral("Category"), Adding ? 0 : Current_Id, Common_Conn, adding);
+    if (saved == 0) {
         Msg_Box(QStringLiteral("Cannot Save Record !!! ") + QStringLiteral("\r\n") + QStringLiteral(" Some serious Error occured !!! "),
                 vbCritical, QString());
-        Current_Id = Previous_Id;
+        // The add or edit goes on with what was typed: the row's edit flag
+        // stays this window's, for Cancel or a later save to release.
+        return;
     }
+    Current_Id = saved;
     Adding = false;
     Editing = false;
     Set_Form_Controls(this, false, false, false);
@@ -272,8 +275,24 @@ void FrmGroupMaster::CmdDelete_Click()
 {
     if (Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbQuestion | vbYesNo, QString()) != vbYes)
         return;
-    if (!Exec_Showing_Error(Common_Conn, QStringLiteral("Delete from Category  where autotrno = ") + QString::number(Current_Id)))
+    // Decided and done in one transaction that holds the row, so no edit can
+    // start in between; a refusal is told once the row is let go.
+    bool held = false;
+    try {
+        db::Transaction tx(Common_Conn);
+        held = Row_Held_For_Edit(Common_Conn, QStringLiteral("Category"), Current_Id);
+        if (!held) {
+            Common_Conn.exec(QStringLiteral("Delete from Category  where autotrno = ") + QString::number(Current_Id));
+            tx.commit();
+        }
+    } catch (const db::DbError &e) {
+        Msg_Box(QString::fromUtf8(e.what()), vbCritical, QString());
         return;
+    }
+    if (held) {
+        Show_Row_In_Use(QStringLiteral("VELMORA Message"));
+        return;
+    }
     Msg_Box(QStringLiteral(" Record Deleted "), vbInformation, QString());
     const QVariant top = Common_Conn.scalar(QStringLiteral("Select Max(autotrno) from Category"));
     Fill_Group_Grid();

@@ -1,5 +1,6 @@
 #include "masters/FrmLedgerMas.h"
 
+#include "core/serverlock.h"
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"
@@ -54,9 +55,15 @@ bool Ledger_Delete_Guard(qint64 id)
         return true;
     // Opening bills, their settlements and the document types hold the id
     // too; removing the ledger would leave them pointing at nothing.
+    // So do the tax classes, the other taxes and the bill series, whose
+    // invoices post to the ledgers they name.
     const QString more = QStringLiteral("SELECT 1 FROM a_mast WHERE party=") + n
         + QStringLiteral(" UNION ALL SELECT 1 FROM b_mast WHERE party=") + n
-        + QStringLiteral(" UNION ALL SELECT 1 FROM documast WHERE Autotrno=") + n;
+        + QStringLiteral(" UNION ALL SELECT 1 FROM documast WHERE Autotrno=") + n
+        + QStringLiteral(" UNION ALL SELECT 1 FROM FormMast WHERE ") + n
+        + QStringLiteral(" IN (ifnull(Party_Autotrno,0),ifnull(Party_Autotrno1,0),ifnull(Party_Autotrno2,0),ifnull(Party_Autotrno3,0))")
+        + QStringLiteral(" UNION ALL SELECT 1 FROM INVTAX WHERE Party_Autotrno=") + n
+        + QStringLiteral(" UNION ALL SELECT 1 FROM billsrno WHERE ac_code=") + n + QStringLiteral(" OR p_code=") + n;
     if (!Year_Conn.execute(more).isEmpty())
         return true;
     const QString slotSql = QStringLiteral("SELECT 1 FROM mycomp WHERE AutoTrNo=") + QString::number(Company_No)
@@ -64,6 +71,28 @@ bool Ledger_Delete_Guard(qint64 id)
         + QStringLiteral("ifnull(plauto,0),ifnull(CashAuto,0),ifnull(DepriAuto,0),ifnull(CGSTAuto,0),ifnull(SGSTAuto,0),")
         + QStringLiteral("ifnull(IGSTAuto,0),ifnull(CessAuto,0))");
     return !Common_Conn.execute(slotSql).isEmpty();
+}
+
+void Show_Code_Taken(const QString &code, const QString &holder)
+{
+    Msg_Box(QStringLiteral("Code Already Given To Another Records ") + QStringLiteral("\r\n") + code + QStringLiteral(" - ") + holder,
+            vbCritical, QStringLiteral("Dublicate Code"));
+}
+
+std::optional<QString> Add_Ledger_With_Code(db::Connection &conn, const QString &code, const std::function<void()> &write)
+{
+    // One workstation at a time looks for the code and stores it. Existing
+    // years may already hold duplicate or empty codes, so no unique index
+    // can do this.
+    Server_Lock codes(conn, Server_Lock_Name(conn, QStringLiteral("master.ac_code")));
+    db::Transaction tx(conn);
+    const db::Recordset rs = conn.execute(QStringLiteral("select ac_NAme from master Where ac_code = '") + conn.escape(code)
+                                          + '\'');
+    if (!rs.isEmpty())
+        return db::Recordset::toText(rs.valueAt(0, 0));
+    write();
+    tx.commit();
+    return std::nullopt;
 }
 
 FrmLedgerMas::FrmLedgerMas(QWidget *parent) : QDialog(parent)
@@ -263,9 +292,7 @@ bool FrmLedgerMas::D_Check_Dublicate(db::Connection &conn, const QString &table,
     // One other ledger or several: the code is taken either way.
     if (rs.isEmpty())
         return false;
-    Msg_Box(QStringLiteral("Code Already Given To Another Records ") + QStringLiteral("\r\n") + value + QStringLiteral(" - ")
-                + db::Recordset::toText(rs.valueAt(0, 0)),
-            vbCritical, QStringLiteral("Dublicate Code"));
+    Show_Code_Taken(value, db::Recordset::toText(rs.valueAt(0, 0)));
     return true;
 }
 
@@ -452,20 +479,13 @@ bool FrmLedgerMas::CmdSave_Click()
         return refuse(QStringLiteral("Please Fill Party Name ..."), Text1[1]);
     if (Text1[19]->text().isEmpty())
         return refuse(QStringLiteral("Please Select Group Name ..."), Text1[19]);
-    // A code taken meanwhile by another workstation is refused here too.
-    if (Ledger_Adding
-        && D_Check_Dublicate(Year_Conn, QStringLiteral("master"), QStringLiteral("ac_code"), Text1[0]->text(),
-                             QStringLiteral("ac_NAme"), QStringLiteral("ADD"), 0, QString())) {
-        Text1[0]->setFocus();
-        return false;
-    }
     Recompute_Closing_Balance();
     const double amount = Leading_Number(Text1[33]->text());
     const bool credit = list1->currentText() == QLatin1String("Cr");
     const double opening = credit ? -amount : amount;
     qint32 id = 0;
-    try {
-        db::Transaction tx(Year_Conn);
+    // Runs inside the save's transaction.
+    auto write = [&] {
         double storedOpening = 0, storedClosing = 0;
         bool stored = false;
         if (!Ledger_Adding && Shown_Ledger_Id != 0) {
@@ -490,9 +510,24 @@ bool FrmLedgerMas::CmdSave_Click()
         // against the stored row, never from the copy read at showing.
         const double closing = stored ? storedClosing + (opening - storedOpening) : opening;
         Year_Conn.exec(QStringLiteral("Update Master Set CL_BAL=") + Plain_Number(closing) + QStringLiteral(" Where Autotrno=") + key);
-        tx.commit();
+    };
+    std::optional<QString> holder;
+    try {
+        if (Ledger_Adding) {
+            holder = Add_Ledger_With_Code(Year_Conn, Text1[0]->text(), write);
+        } else {
+            db::Transaction tx(Year_Conn);
+            write();
+            tx.commit();
+        }
     } catch (const db::DbError &e) {
         Msg_Box(QString::fromUtf8(e.what()), vbCritical, QString());
+        return false;
+    }
+    // A code taken meanwhile by another workstation.
+    if (holder) {
+        Show_Code_Taken(Text1[0]->text(), *holder);
+        Text1[0]->setFocus();
         return false;
     }
     Shown_Ledger_Id = id;
@@ -524,17 +559,30 @@ void FrmLedgerMas::CmdDelete_Click()
 {
     if (Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbQuestion | vbYesNo, QString()) != vbYes)
         return;
+    // Decided and done in one transaction that holds the row, so no edit can
+    // start in between; a refusal is told once the row is let go.
+    enum class Refusal { None, Editing, In_Use } refusal = Refusal::None;
     try {
         db::Transaction tx(Year_Conn);
-        if (Ledger_Delete_Guard(Shown_Ledger_Id)) {
-            Msg_Box(QStringLiteral("Records Are Exits In Another Entry.... So You Cant Delete This Records..."), vbInformation,
-                    QStringLiteral("Velmora"));
-            return;
+        if (Row_Held_For_Edit(Year_Conn, QStringLiteral("master"), Shown_Ledger_Id))
+            refusal = Refusal::Editing;
+        else if (Ledger_Delete_Guard(Shown_Ledger_Id))
+            refusal = Refusal::In_Use;
+        else {
+            Year_Conn.exec(QStringLiteral("Delete from master  where autotrno = ") + QString::number(Shown_Ledger_Id));
+            tx.commit();
         }
-        Year_Conn.exec(QStringLiteral("Delete from master  where autotrno = ") + QString::number(Shown_Ledger_Id));
-        tx.commit();
     } catch (const db::DbError &e) {
         Msg_Box(QString::fromUtf8(e.what()), vbCritical, QString());
+        return;
+    }
+    if (refusal == Refusal::Editing) {
+        Show_Row_In_Use(QStringLiteral("Velmora"));
+        return;
+    }
+    if (refusal == Refusal::In_Use) {
+        Msg_Box(QStringLiteral("Records Are Exits In Another Entry.... So You Cant Delete This Records..."), vbInformation,
+                QStringLiteral("Velmora"));
         return;
     }
     Msg_Box(QStringLiteral(" Record Deleted "), vbInformation, QStringLiteral("Velmora"));

@@ -11,6 +11,9 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class MaskDateBox;
 class QComboBox;
 class QLabel;
@@ -21,8 +24,19 @@ class QPushButton;
 QString Ledger_Balance_Text(double balance);
 
 // True when any document, voucher line, opening bill, settlement, document
-// type or system-ledger slot of the open company names the ledger.
+// type, tax class, other tax, bill series or system-ledger slot of the open
+// company names the ledger.
 bool Ledger_Delete_Guard(qint64 id);
+
+// Adds a ledger under its code: in one transaction, looks for a ledger that
+// already has the code and, when none does, runs write (which stores the new
+// ledger on conn) and commits. Answers the name of the ledger holding the
+// code, nothing being written, or nothing once written. Two workstations
+// adding one code at once store it once: the second finds the first's.
+std::optional<QString> Add_Ledger_With_Code(db::Connection &conn, const QString &code, const std::function<void()> &write);
+
+// "Code Already Given To Another Records", naming the ledger that has it.
+void Show_Code_Taken(const QString &code, const QString &holder);
 
 class FrmLedgerMas : public QDialog, public Record_Buttons {
     Q_OBJECT

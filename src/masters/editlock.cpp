@@ -27,9 +27,23 @@ bool Begin_Row_Edit(db::Connection &conn, const QString &table, qint64 id, const
     }
     QApplication::restoreOverrideCursor();
     if (!free)
-        Msg_Box(QStringLiteral("Another User Exists In Same Record... ") + '\r' + QStringLiteral("        Please Try After Some Time..."),
-                vbInformation, busyTitle);
+        Show_Row_In_Use(busyTitle);
     return free;
+}
+
+bool Row_Held_For_Edit(db::Connection &conn, const QString &table, qint64 id)
+{
+    const db::Recordset rs = conn.execute(QStringLiteral("Select * from ") + table + QStringLiteral(" where autotrno =")
+                                          + QString::number(id) + QStringLiteral(" for update"));
+    if (rs.isEmpty() || !rs.hasField(QStringLiteral("InEdit")))
+        return false;
+    return rs.value(QStringLiteral("InEdit")).toLongLong() != 0;
+}
+
+void Show_Row_In_Use(const QString &title)
+{
+    Msg_Box(QStringLiteral("Another User Exists In Same Record... ") + '\r' + QStringLiteral("        Please Try After Some Time..."),
+            vbInformation, title);
 }
 
 bool Exec_Showing_Error(db::Connection &conn, const QString &statement)

@@ -16,6 +16,15 @@ bool Take_Row_Edit_Lock(db::Connection &conn, const QString &table, qint64 id);
 // busy message under `busyTitle`. Answers whether the edit may begin.
 bool Begin_Row_Edit(db::Connection &conn, const QString &table, qint64 id, const QString &busyTitle);
 
+// Inside the caller's transaction: locks row id until that transaction ends
+// and answers whether another user's edit holds its flag. A delete asks this
+// first, so no edit can start between the answer and the delete. A table
+// without the flag, or a missing row, is never held.
+bool Row_Held_For_Edit(db::Connection &conn, const QString &table, qint64 id);
+
+// The masters' refusal of a row another user is editing.
+void Show_Row_In_Use(const QString &title);
+
 // Runs one statement; a database error is shown (critical) instead of
 // thrown. Answers whether it ran.
 bool Exec_Showing_Error(db::Connection &conn, const QString &statement);

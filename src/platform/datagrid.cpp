@@ -165,9 +165,11 @@ public:
         } catch (const std::out_of_range &) {
             return false;
         }
+        if (role == Qt::EditRole) {
+            m_grid->m_committedRow = index.row();
+            m_grid->m_committedColumn = index.column();
+        }
         emit dataChanged(index, index);
-        if (role == Qt::EditRole)
-            emit m_grid->afterColUpdate(index.row(), index.column());
         return true;
     }
 
@@ -249,16 +251,8 @@ public:
                 || (ke->modifiers() & Qt::AltModifier);
             if (m_grid->m_editorFunctionKeys && functionKey)
                 return m_grid->handleKey(ke);
-            if (m_grid->Key_Press && !ke->text().isEmpty() && ke->text().at(0).isPrint()) {
-                const int kept = m_grid->filterCharacter(ke);
-                if (kept == 0)
-                    return true;
-                if (kept != ke->text().at(0).unicode()) {
-                    if (auto *edit = qobject_cast<QLineEdit *>(watched))
-                        edit->insert(QString(QChar(kept)));
-                    return true;
-                }
-            }
+            if (m_grid->refusesTyped(ke))
+                return true;
         }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
@@ -519,27 +513,21 @@ bool DataGrid::handleKey(QKeyEvent *event)
     return code == 121;
 }
 
-int DataGrid::filterCharacter(QKeyEvent *event) const
+bool DataGrid::refusesTyped(const QKeyEvent *event) const
 {
-    const int typed = event->text().at(0).unicode();
-    return Key_Press ? Key_Press(typed) : typed;
+    const QString text = event->text();
+    if (!Key_Filter || text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    return !Key_Filter(col(), text.at(0));
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (handleKey(event))
+    // A refused character neither starts an edit nor reaches the cell.
+    if (refusesTyped(event))
         return;
-    if (Key_Press && !event->text().isEmpty() && event->text().at(0).isPrint()) {
-        const int kept = filterCharacter(event);
-        if (kept == 0)
-            return;
-        if (kept != event->text().at(0).unicode()) {
-            QKeyEvent changed(event->type(), event->key(), event->modifiers(), QString(QChar(kept)));
-            QTableView::keyPressEvent(&changed);
-            return;
-        }
-    }
-    QTableView::keyPressEvent(event);
+    if (!handleKey(event))
+        QTableView::keyPressEvent(event);
 }
 
 void DataGrid::moveRight()
@@ -582,4 +570,11 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     if (editor == m_editor)
         m_editor = nullptr;
     QTableView::closeEditor(editor, hint);
+    // Announced once the editor is gone, so a handler may commit or write
+    // cells again without meeting the edit it answers.
+    if (m_committedRow >= 0 && !m_editor) {
+        const int r = m_committedRow, c = m_committedColumn;
+        m_committedRow = m_committedColumn = -1;
+        emit cellCommitted(r, c);
+    }
 }

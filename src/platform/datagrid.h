@@ -126,10 +126,8 @@ public:
 
     // Asked before the current cell moves; answering false keeps it.
     std::function<bool(int fromRow, int fromColumn, int toRow, int toColumn)> Before_Cell_Move;
-
-    // Asked for every character typed into a cell, before the cell takes it:
-    // answers the character to take (it may change case) or 0 to drop it.
-    std::function<int(int character)> Key_Press;
+    // Asked for every character typed into a cell; answering false drops it.
+    std::function<bool(int column, QChar typed)> Key_Filter;
     // Function keys, Insert and Alt combinations typed while a cell is being
     // edited go to keyDown as they do outside the editor.
     bool editorFunctionKeys() const { return m_editorFunctionKeys; }
@@ -146,8 +144,8 @@ public:
 signals:
     // A key pressed on the grid or in its cell editor, before the grid acts on it.
     void keyDown(int keyCode, int shift);
-    // The user's new value of a cell has gone into the array.
-    void afterColUpdate(int row, int column);
+    // The user's edit of a cell has reached the array and its editor is closed.
+    void cellCommitted(int row, int column);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -158,8 +156,7 @@ private:
     friend class DataGridModel;
     friend class DataGridDelegate;
     bool handleKey(QKeyEvent *event); // true when the key was used
-    // The Key_Press answer for a typed character: 0 drop, else the character.
-    int filterCharacter(QKeyEvent *event) const;
+    bool refusesTyped(const QKeyEvent *event) const;
     void moveRight();
     void applyHeaderStyle();
 
@@ -172,5 +169,6 @@ private:
     bool m_restoring = false;
     bool m_swallowKey = false;
     bool m_editorFunctionKeys = false;
+    int m_committedRow = -1, m_committedColumn = -1; // an edit stored, not yet announced
     QColor m_back, m_fore, m_deadArea, m_headBack, m_editBack, m_oddRow;
 };

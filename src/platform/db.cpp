@@ -1,6 +1,9 @@
 #include "platform/db.h"
 
+#include <errmsg.h>
 #include <mysql.h>
+
+#include <poll.h>
 
 #include <QRegularExpression>
 
@@ -40,11 +43,19 @@ DbError::DbError(ErrorKind kind, unsigned code, const QString &text)
 {
 }
 
+// The session is gone: the server went away, ended it (a kill, a shutdown)
+// or stopped answering in time.
+static bool Is_Session_Lost(unsigned code)
+{
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == 2055 /* lost, with detail */
+        || code == 1927 /* connection killed */ || code == 1053 /* server shutdown */;
+}
+
 static ErrorKind Kind_Of(unsigned code)
 {
     if (code == 1146)
         return ErrorKind::NoSuchTable;
-    if (code == 1044 || code == 1045 || code == 1049 || (code >= 2000 && code < 3000))
+    if (code == 1044 || code == 1045 || code == 1049 || (code >= 2000 && code < 3000) || Is_Session_Lost(code))
         return ErrorKind::Connection;
     if (code >= 1000 && code < 2000)
         return ErrorKind::Refused;
@@ -146,7 +157,8 @@ QString Recordset::toText(const QVariant &v)
     switch (v.typeId()) {
     case QMetaType::Double: {
         double d = v.toDouble();
-        return Sql_Number(d);
+        // Shown text, not SQL: a value that is no number shows as it always has.
+        return std::isfinite(d) ? Sql_Number(d) : QStringLiteral("0");
     }
     case QMetaType::QDate:
         return v.toDate().toString("dd/MM/yyyy");
@@ -293,29 +305,51 @@ Connection::~Connection()
 void Connection::open(const ConnectionParams &params)
 {
     close();
+    m_params = params;
+    connectSession();
+    m_open = true;
+}
+
+// Makes the session: also when a lost one is replaced, so everything a
+// session needs is set here and nowhere else.
+void Connection::connectSession()
+{
     MYSQL *m = mysql_init(nullptr);
     if (!m)
         throw DbError(ErrorKind::Other, 0, QStringLiteral("Out of memory"));
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    QByteArray host = params.server.toUtf8();
-    QByteArray user = params.user.toUtf8();
-    QByteArray pass = params.password.toUtf8();
-    QByteArray dbName = params.database.toUtf8();
+    // The connector's own reconnecting would go on silently after a lost
+    // transaction, on a session without the settings below.
+    my_bool reconnect = 0;
+    mysql_options(m, MYSQL_OPT_RECONNECT, &reconnect);
+    const unsigned connectTimeout = unsigned(qMax(0, m_params.connectTimeout));
+    const unsigned readTimeout = unsigned(qMax(0, m_params.readTimeout));
+    const unsigned writeTimeout = unsigned(qMax(0, m_params.writeTimeout));
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+    QByteArray host = m_params.server.toUtf8();
+    QByteArray user = m_params.user.toUtf8();
+    QByteArray pass = m_params.password.toUtf8();
+    QByteArray dbName = m_params.database.toUtf8();
     bool portOk = false;
-    unsigned port = params.port.trimmed().toUInt(&portOk);
+    unsigned port = m_params.port.trimmed().toUInt(&portOk);
     if (!mysql_real_connect(m, host.constData(), user.constData(), pass.constData(),
-                            params.database.isEmpty() ? nullptr : dbName.constData(),
+                            m_params.database.isEmpty() ? nullptr : dbName.constData(),
                             portOk ? port : 0, nullptr, CLIENT_FOUND_ROWS)) {
         unsigned code = mysql_errno(m);
         QString text = QString::fromUtf8(mysql_error(m));
         mysql_close(m);
         throw DbError(Kind_Of(code), code, text);
     }
+    const QByteArray mode = QByteArray("SET SESSION sql_mode='") + Lax_Sql_Mode + '\'';
+    if (mysql_real_query(m, mode.constData(), mode.size()) != 0) {
+        unsigned code = mysql_errno(m);
+        QString text = QString::fromUtf8(mysql_error(m));
+        mysql_close(m);
+        throw DbError(Kind_Of(code), code, text);
+    }
     m_mysql = m;
-    m_params = params;
-    m_depth = 0;
-    m_rollbackOnly = false;
-    exec(QStringLiteral("SET SESSION sql_mode='%1'").arg(QLatin1String(Lax_Sql_Mode)));
 }
 
 void Connection::swap(Connection &other) noexcept
@@ -325,6 +359,8 @@ void Connection::swap(Connection &other) noexcept
     std::swap(m_affected, other.m_affected);
     std::swap(m_depth, other.m_depth);
     std::swap(m_rollbackOnly, other.m_rollbackOnly);
+    std::swap(m_open, other.m_open);
+    std::swap(m_lost, other.m_lost);
 }
 
 void Connection::close()
@@ -333,24 +369,100 @@ void Connection::close()
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
+    m_open = false;
+    m_lost = false;
     m_depth = 0;
+    m_rollbackOnly = false;
 }
 
-void Connection::raise()
+namespace {
+
+bool Server_In_Transaction(MYSQL *m)
 {
-    unsigned code = m_mysql ? mysql_errno(m_mysql) : 2006;
+    unsigned int status = 0;
+    mariadb_get_infov(m, MARIADB_CONNECTION_SERVER_STATUS, &status);
+    return (status & SERVER_STATUS_IN_TRANS) != 0;
+}
+
+// Between statements the server sends nothing, so anything waiting on the
+// socket is the end of the session or a last word before it. Asking costs
+// no round trip while nothing waits.
+bool Session_Ended(MYSQL *m)
+{
+    pollfd p{int(mysql_get_socket(m)), POLLIN, 0};
+    if (p.fd < 0)
+        return true;
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    return mysql_ping(m) != 0;
+}
+
+const QString Not_Saved = QStringLiteral("This action's changes were not saved.");
+
+} // namespace
+
+// Drops the handle of a session that is gone; answers whether a transaction
+// went with it. The next statement outside a transaction opens a new one.
+bool Connection::dropLostSession()
+{
+    const bool inTransaction = m_depth > 0 || (m_mysql && Server_In_Transaction(m_mysql));
+    if (m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+    if (m_depth > 0)
+        m_lost = true;
+    return inTransaction;
+}
+
+void Connection::raiseLostTransaction()
+{
+    throw DbError(ErrorKind::Connection, CR_SERVER_LOST,
+                  QStringLiteral("Lost connection to the server. ") + Not_Saved);
+}
+
+void Connection::prepare(Reopen reopen)
+{
+    if (!m_open)
+        throw DbError(ErrorKind::Connection, CR_SERVER_GONE_ERROR,
+                      QStringLiteral("Operation is not allowed when the object is closed."));
+    if (m_mysql && Session_Ended(m_mysql) && dropLostSession())
+        raiseLostTransaction();
+    if (m_lost || (!m_mysql && m_depth > 0))
+        raiseLostTransaction();
+    if (!m_mysql) {
+        if (reopen == Reopen::Never)
+            throw DbError(ErrorKind::Connection, CR_SERVER_LOST,
+                          QStringLiteral("Lost connection to the server before the new record's number was read."));
+        connectSession();
+    }
+}
+
+void Connection::raise(bool committing)
+{
+    unsigned code = m_mysql ? mysql_errno(m_mysql) : CR_SERVER_GONE_ERROR;
     QString text = m_mysql ? QString::fromUtf8(mysql_error(m_mysql))
                            : QStringLiteral("Operation is not allowed when the object is closed.");
+    if (Is_Session_Lost(code) && dropLostSession()) {
+        // A lost COMMIT may have reached the server before the session went.
+        text += '\n' + (committing ? QStringLiteral("It is not known whether this action's changes were saved.") : Not_Saved);
+    }
     throw DbError(Kind_Of(code), code, text);
 }
 
 Recordset Connection::execute(const QString &sql)
 {
-    if (!m_mysql)
-        raise();
+    // A new session would answer last_insert_id() with 0.
+    return run(sql, sql.contains(QLatin1String("last_insert_id"), Qt::CaseInsensitive) ? Reopen::Never : Reopen::Allowed);
+}
+
+Recordset Connection::run(const QString &sql, Reopen reopen)
+{
+    prepare(reopen);
     QByteArray q = sql.toUtf8();
+    const bool committing = reopen == Reopen::Never && sql == QLatin1String("COMMIT");
     if (mysql_real_query(m_mysql, q.constData(), q.size()) != 0)
-        raise();
+        raise(committing);
     Recordset rs;
     rs.m_conn = this;
     rs.m_sql = sql;
@@ -428,13 +540,19 @@ void Connection::commit()
 {
     if (m_depth <= 0)
         return;
+    if (m_depth == 1 && m_lost) {
+        m_depth = 0;
+        m_lost = false;
+        m_rollbackOnly = false;
+        raiseLostTransaction();
+    }
     if (--m_depth == 0) {
         if (m_rollbackOnly) {
-            exec(QStringLiteral("ROLLBACK"));
             m_rollbackOnly = false;
+            run(QStringLiteral("ROLLBACK"), Reopen::Never);
             throw DbError(ErrorKind::Other, 0, QStringLiteral("The transaction was rolled back by an inner step."));
         }
-        exec(QStringLiteral("COMMIT"));
+        run(QStringLiteral("COMMIT"), Reopen::Never);
     }
 }
 
@@ -444,8 +562,13 @@ void Connection::rollback()
         return;
     if (--m_depth == 0) {
         m_rollbackOnly = false;
-        if (m_mysql)
-            mysql_real_query(m_mysql, "ROLLBACK", 8);
+        const bool lost = m_lost;
+        m_lost = false;
+        // The server rolls back a lost session's transaction itself.
+        if (m_mysql && !lost && mysql_real_query(m_mysql, "ROLLBACK", 8) != 0 && Is_Session_Lost(mysql_errno(m_mysql))) {
+            mysql_close(m_mysql);
+            m_mysql = nullptr;
+        }
     } else {
         m_rollbackOnly = true;
     }
@@ -468,8 +591,18 @@ void Transaction::commit()
     m_conn.commit();
 }
 
+// The client library sets up its character tables when it is initialised;
+// escaping before any connection has been made would read them unset.
+static void Ready_Client_Library()
+{
+    static const int failed = mysql_library_init(0, nullptr, nullptr);
+    if (failed)
+        throw DbError(ErrorKind::Other, 0, QStringLiteral("The database client library could not be initialised."));
+}
+
 QString Escape_Text(const QString &text)
 {
+    Ready_Client_Library();
     QByteArray from = text.toUtf8();
     QByteArray to(from.size() * 2 + 1, '\0');
     unsigned long n = mysql_escape_string(to.data(), from.constData(), from.size());
@@ -479,7 +612,10 @@ QString Escape_Text(const QString &text)
 QString Sql_Number(double value)
 {
     if (!std::isfinite(value))
-        return QStringLiteral("0");
+        throw DbError(ErrorKind::Other, 0,
+                      QStringLiteral("Invalid number: %1 is not a finite value.")
+                          .arg(std::isnan(value) ? QStringLiteral("NaN")
+                                                 : value > 0 ? QStringLiteral("infinity") : QStringLiteral("-infinity")));
     if (value == 0)
         return QStringLiteral("0");
     // Fifteen significant digits as d.dddddddddddddde±x, then written out in

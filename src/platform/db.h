@@ -64,12 +64,30 @@ private:
     QString m_text;
 };
 
+// How long a connection waits, in seconds.
+// A server on the network answers a connection within milliseconds; ten
+// seconds leaves room for a loaded one and still tells the user at once
+// when it is down or has hung.
+constexpr int Connect_Timeout_Seconds = 10;
+// While a statement runs the client cannot tell a busy server from a hung
+// one, and a statement given up on still runs to its end on the server. So
+// the wait for an answer sits far above the longest statement the system
+// runs (the posting rebuild and the year end over a whole year, reports
+// over every ledger) and above a wait for a row another user holds (the
+// server's innodb_lock_wait_timeout, 50 seconds unless set otherwise).
+constexpr int Read_Timeout_Seconds = 600;
+// A statement is sent at once unless the server has stopped reading.
+constexpr int Write_Timeout_Seconds = 60;
+
 struct ConnectionParams {
     QString server;
     QString port;
     QString database; // empty: a server connection with no default database
     QString user;
     QString password;
+    int connectTimeout = Connect_Timeout_Seconds;
+    int readTimeout = Read_Timeout_Seconds;
+    int writeTimeout = Write_Timeout_Seconds;
 };
 
 // The session's lax sql_mode: the system writes zero dates, quoted numbers
@@ -130,6 +148,11 @@ private:
     int m_pos = 0;
 };
 
+// A connection whose session the server has ended (a restart, a kill, its
+// idle timeout) is opened again, set up as open() set it up, before the next
+// statement. It is never opened again inside a transaction: the statements
+// of the lost one are refused until the transaction is rolled back, so an
+// action is reported, never finished half-way on a new session.
 class Connection {
 public:
     Connection();
@@ -139,7 +162,8 @@ public:
 
     void open(const ConnectionParams &params);
     void close();
-    bool isOpen() const { return m_mysql != nullptr; }
+    // Open from open() until close(), also while a lost session waits to be reopened.
+    bool isOpen() const { return m_open; }
     // Exchanges the two connections, so a session can move to a connection
     // opened and checked beforehand without a moment with none.
     void swap(Connection &other) noexcept;
@@ -166,15 +190,24 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // Null while a lost session waits to be reopened by the next statement.
     MYSQL *handle() const { return m_mysql; }
 
 private:
-    [[noreturn]] void raise();
+    enum class Reopen { Allowed, Never };
+    void connectSession();
+    void prepare(Reopen reopen);
+    bool dropLostSession();
+    [[noreturn]] void raiseLostTransaction();
+    [[noreturn]] void raise(bool committing = false);
+    Recordset run(const QString &sql, Reopen reopen);
     MYSQL *m_mysql = nullptr;
     ConnectionParams m_params;
     qint64 m_affected = 0;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    bool m_open = false;
+    bool m_lost = false; // the session of the open transaction is gone
 };
 
 // Begins on construction; rolls back on destruction unless committed.

@@ -1,21 +1,38 @@
 #include "platform/ini.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
 namespace {
 
-QStringList Read_Lines(const QString &file)
+// The file's lines; false when it exists but cannot be read or is too large.
+bool Read_Lines(const QString &file, QStringList &lines)
 {
+    lines.clear();
     QFile f(file);
+    if (!f.exists())
+        return true;
     if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString all = QString::fromUtf8(f.readAll());
+        return false;
+    // Read no more than the limit, also from a file that does not tell its size.
+    QByteArray bytes = f.read(Ini_Max_Size + 1);
+    if (bytes.size() > Ini_Max_Size || f.error() != QFileDevice::NoError)
+        return false;
+    QString all = QString::fromUtf8(bytes);
     all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = all.split('\n');
+    lines = all.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    return true;
+}
+
+QStringList Read_Lines(const QString &file)
+{
+    QStringList lines;
+    Read_Lines(file, lines);
     return lines;
 }
 
@@ -45,6 +62,26 @@ QString Key_Of(const QString &line, QString *value = nullptr)
 
 } // namespace
 
+QString Ini_File_Problem(const QString &file)
+{
+    const QString name = QStringLiteral("The settings file ") + QDir::toNativeSeparators(file);
+    QFileInfo info(file);
+    if (!info.exists())
+        return name + QStringLiteral(" was not found.");
+    if (info.isDir())
+        return name + QStringLiteral(" cannot be read: it is a folder.");
+    if (info.size() > Ini_Max_Size)
+        return name + QStringLiteral(" is too large (%1 bytes) to be a settings file.").arg(info.size());
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return name + QStringLiteral(" cannot be read: ") + f.errorString();
+    if (f.read(Ini_Max_Size + 1).size() > Ini_Max_Size)
+        return name + QStringLiteral(" is too large to be a settings file.");
+    if (f.error() != QFileDevice::NoError)
+        return name + QStringLiteral(" cannot be read: ") + f.errorString();
+    return {};
+}
+
 QString Read_Ini(const QString &file, const QString &section, const QString &key)
 {
     bool inSection = false;
@@ -65,7 +102,9 @@ QString Read_Ini(const QString &file, const QString &section, const QString &key
 
 void Write_Ini(const QString &file, const QString &section, const QString &key, const QString &value)
 {
-    QStringList lines = Read_Lines(file);
+    QStringList lines;
+    if (!Read_Lines(file, lines))
+        return; // rewriting it from nothing would lose every other key
     int sectionAt = -1;
     int sectionEnd = lines.size();
     for (int i = 0; i < lines.size(); ++i) {

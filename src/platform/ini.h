@@ -4,10 +4,20 @@
 
 #include <QString>
 
+// A settings file holds a few hundred bytes; a larger one than this is no
+// settings file, and reading it whole would take minutes and gigabytes.
+constexpr qint64 Ini_Max_Size = 1024 * 1024;
+
+// What keeps the file from being read as a settings file, naming the file;
+// "" when it can be read.
+QString Ini_File_Problem(const QString &file);
+
 // The key's value with surrounding blanks removed, cut to 249 characters;
-// "" when the file, the section or the key is absent.
+// "" when the file, the section or the key is absent, and when the file
+// cannot be read or is larger than Ini_Max_Size.
 QString Read_Ini(const QString &file, const QString &section, const QString &key);
 
 // Writes key=value into the section, creating the file, the section or the
-// key as needed and replacing an existing value. Failures are not reported.
+// key as needed and replacing an existing value. Failures are not reported;
+// a file that exists but cannot be read is left as it is.
 void Write_Ini(const QString &file, const QString &section, const QString &key, const QString &value);

@@ -1,5 +1,6 @@
 #include "records/depreciation.h"
 
+#include "core/serverlock.h"
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 
@@ -8,14 +9,15 @@
 namespace {
 
 // Adds each line's amount into one column of its ledger's row.
-void Add_Lines(const QString &linesSql, const QString &column)
+void Add_Lines(db::Connection &conn, const QString &mine, const QString &linesSql, const QString &column)
 {
-    db::Recordset lines = Year_Conn.execute(linesSql);
+    db::Recordset lines = conn.execute(linesSql);
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         const QVariant amount = lines.value(QStringLiteral("Amount"));
         const double value = (!amount.isValid() || amount.isNull()) ? 0.0 : amount.toDouble();
-        Year_Conn.exec(QStringLiteral("Update Depreciation Set ") + column + '=' + column + QStringLiteral(" + ")
-                       + db::Sql_Number(value) + QStringLiteral(" Where LedgerAuto=") + lines.text(QStringLiteral("Code")));
+        conn.exec(QStringLiteral("Update Depreciation Set ") + column + '=' + column + QStringLiteral(" + ")
+                  + db::Sql_Number(value) + QStringLiteral(" Where LedgerAuto=") + lines.text(QStringLiteral("Code"))
+                  + QStringLiteral(" And ") + mine);
     }
 }
 
@@ -27,9 +29,20 @@ QString Lines_Sql(const QString &types, const QDate &from, const QDate &to)
            + QStringLiteral("' And tr_date <= '") + to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("' ");
 }
 
+// The condition that picks one workstation's rows.
+QString Owner_Is(const QString &owner)
+{
+    return QStringLiteral("WsKey = '") + db::Escape_Text(owner) + '\'';
+}
+
 } // namespace
 
 void Build_Depreciation()
+{
+    Build_Depreciation(Year_Conn, Workstation_Key());
+}
+
+void Build_Depreciation(db::Connection &conn, const QString &owner)
 {
     const QDate yearStart = To_Date_Time(Year_Start_Date).date();
     const QDate yearEnd = To_Date_Time(Year_End_Date).date();
@@ -37,18 +50,36 @@ void Build_Depreciation()
     const QDate halfYearEnd = halfYearStart.addDays(-1);
     const QString payments = QStringLiteral("(Typetra='BP' or TypeTra='CP')");
     const QString receipts = QStringLiteral("(Typetra='BR' or TypeTra='CR')");
+    const QString mine = Owner_Is(owner);
+    const QString whereMine = QStringLiteral(" Where ") + mine;
 
+    // Builds of two workstations run one after the other: running together,
+    // their deletes and inserts on the shared table could lock each other out.
+    Server_Lock builds(conn, Server_Lock_Name(conn, QStringLiteral("depreciation")));
+    db::Transaction tx(conn);
     // A delete rather than a truncate: a truncate would commit the caller's
-    // open transaction on the way.
-    Year_Conn.exec(QStringLiteral("Delete From Depreciation"));
-    Year_Conn.exec(QStringLiteral("Insert into Depreciation (LedgerAuto,LedgerName,OpBal,DepreciationRate) Select "
-                                  "Master.Autotrno,Master.Ac_Name,Master.Op_Bal,DeprecitionRate From Master where "
-                                  "DeprecitionReq=1"));
-    Add_Lines(Lines_Sql(payments, yearStart, halfYearEnd), QStringLiteral("above180"));
-    Add_Lines(Lines_Sql(payments, halfYearStart, yearEnd), QStringLiteral("Below180"));
-    Add_Lines(Lines_Sql(receipts, yearStart, yearEnd), QStringLiteral("Deletion"));
-    Year_Conn.exec(QStringLiteral("Update Depreciation Set Total=OpBal + above180 + Below180 - Deletion "));
-    Year_Conn.exec(QStringLiteral("Update Depreciation Set DepreciationAmt= (( OpBal + above180  - Deletion ) * "
-                                  "(DepreciationRate / 100)) + (Below180 * DepreciationRate / 200)"));
-    Year_Conn.exec(QStringLiteral("Update Depreciation Set ClBal =Total - DepreciationAmt "));
+    // open transaction on the way, and empty other workstations' rows.
+    conn.exec(QStringLiteral("Delete From Depreciation") + whereMine);
+    conn.exec(QStringLiteral("Insert into Depreciation (LedgerAuto,LedgerName,OpBal,DepreciationRate,WsKey) Select "
+                             "Master.Autotrno,Master.Ac_Name,Master.Op_Bal,DeprecitionRate,'")
+              + db::Escape_Text(owner) + QStringLiteral("' From Master where DeprecitionReq=1"));
+    Add_Lines(conn, mine, Lines_Sql(payments, yearStart, halfYearEnd), QStringLiteral("above180"));
+    Add_Lines(conn, mine, Lines_Sql(payments, halfYearStart, yearEnd), QStringLiteral("Below180"));
+    Add_Lines(conn, mine, Lines_Sql(receipts, yearStart, yearEnd), QStringLiteral("Deletion"));
+    conn.exec(QStringLiteral("Update Depreciation Set Total=OpBal + above180 + Below180 - Deletion ") + whereMine);
+    conn.exec(QStringLiteral("Update Depreciation Set DepreciationAmt= (( OpBal + above180  - Deletion ) * "
+                             "(DepreciationRate / 100)) + (Below180 * DepreciationRate / 200)")
+              + whereMine);
+    conn.exec(QStringLiteral("Update Depreciation Set ClBal =Total - DepreciationAmt ") + whereMine);
+    tx.commit();
+}
+
+QString Depreciation_Rows_Sql(const QString &owner)
+{
+    return QStringLiteral("SELECT * FROM Depreciation Where ") + Owner_Is(owner);
+}
+
+QString Depreciation_Total_Sql(const QString &owner)
+{
+    return QStringLiteral("Select Sum(DepreciationAmt) as Amount From Depreciation Where ") + Owner_Is(owner);
 }

@@ -7,5 +7,20 @@
 // lines in bank and cash receipts. The opening balance, the first half-year's
 // additions and the deletions bear the full yearly rate; additions of the
 // second half (held fewer than 180 days) bear half of it. Nothing is rounded.
+//
+// The table is shared by every workstation of the year; each workstation's
+// rows carry its Workstation_Key, and every reader reads only its own.
 
+#include "platform/db.h"
+
+#include <QString>
+
+// Rebuilds this workstation's rows on Year_Conn.
 void Build_Depreciation();
+// Rebuilds the rows of the workstation `owner` on conn, in one transaction.
+void Build_Depreciation(db::Connection &conn, const QString &owner);
+
+// The statements that read a workstation's schedule: every row (the
+// depreciation report) and the total depreciation (the final accounts).
+QString Depreciation_Rows_Sql(const QString &owner);
+QString Depreciation_Total_Sql(const QString &owner);

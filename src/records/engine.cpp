@@ -610,7 +610,10 @@ qint32 Save_Form_Record(QWidget *window, const QString &table, qint32 id, db::Co
             if (!keepId)
                 id = qint32(conn.scalar(QStringLiteral("select last_insert_id()")).toLongLong());
         }
-        conn.exec(Form_Update_Sql(window, table, id, newRecord, QDateTime::currentDateTime()));
+        // No row matched: another workstation deleted the record meanwhile,
+        // and answering its id would report data stored nowhere.
+        if (conn.exec(Form_Update_Sql(window, table, id, newRecord, QDateTime::currentDateTime())) == 0)
+            return 0;
         tx.commit();
         return id;
     } catch (const std::exception &) {

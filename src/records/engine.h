@@ -71,8 +71,9 @@ QString Form_Update_Sql(QWidget *window, const QString &table, qint64 id, bool n
 
 // Writes the bound controls into row id, creating the row first when
 // newRecord (cleared when the row already exists). Answers the row's id, or
-// 0 when the row could not be written; a failed save leaves nothing behind.
-// A text longer than its column is refused first (Check_Form_Text).
+// 0 when the row could not be written (a row that no longer exists
+// included); a failed save leaves nothing behind. A text longer than its
+// column is refused first (Check_Form_Text).
 // Runs in a transaction of its own, nested in the caller's when there is one.
 qint32 Save_Form_Record(QWidget *window, const QString &table, qint32 id, db::Connection &conn, bool &newRecord,
                         bool keepId = false);

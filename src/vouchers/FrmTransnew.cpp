@@ -277,8 +277,8 @@ void FrmTransnew::Build()
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(TDB1, &DataGrid::keyDown, this, [this](int code, int shift) { TDB1_KeyDown(code, shift); });
-    connect(TDB1, &DataGrid::afterColUpdate, this, [this](int row, int column) { TDB1_AfterColUpdate(row, column); });
-    TDB1->Key_Press = [this](int character) { return TDB1_KeyPress(character); };
+    connect(TDB1, &DataGrid::cellCommitted, this, [this](int row, int column) { TDB1_AfterColUpdate(row, column); });
+    TDB1->Key_Filter = [this](int, QChar typed) { return TDB1_KeyPress(typed.unicode()) != 0; };
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_switchingTab)
             return;
@@ -1162,6 +1162,9 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
 {
     if (row < 0 || row >= Lines_Array.rowCount())
         return;
+    // The side is kept in capitals, however it was typed.
+    if (column == Col_CrDb && Line(row, Col_CrDb) != Line(row, Col_CrDb).toUpper())
+        Set_Line(row, Col_CrDb, Line(row, Col_CrDb).toUpper());
     if (Text1[0]->text() != QLatin1String("BP"))
         Number_Lines();
     else

@@ -16,6 +16,8 @@
 #include "masters/frmItemMaster.h"
 #include "masters/frmLengthRangeMast.h"
 #include "masters/request.h"
+#include "invoices/frmInvoiceGST13.h"
+#include "invoices/frmInvoiceGST14.h"
 #include "platform/maskdate.h"
 #include "schema/tables.h"
 #include "support/testdb.h"
@@ -195,6 +197,39 @@ TEST_F(TextWidths, EveryBoxTakesNoMoreThanItsColumnHolds)
         EXPECT_EQ(boxes.calls()[0].maxLength, 100) << "setcolorMain.Name";
         // The sample boxes of the preview store nothing.
         Check_Window(&colours, {}, {"txt_0", "txt_1"});
+    }
+}
+
+TEST_F(TextWidths, InvoiceHeaderAndQuickLedgerBoxesTakeNoMoreThanTheirColumnsHold)
+{
+    const std::vector<Box_Case> shared = {
+        {"txt_0", "Inv_Mast", "BillNo", 40},         {"txt_3", "Inv_Mast", "DeliveryNo", 20},
+        {"txt_4", "Inv_Mast", "OrderNo", 20},        {"txt_32", "Inv_Mast", "VehicleNo", 20},
+        {"txt_33", "Inv_Mast", "ItemName", 100},     {"txt_43", "Inv_Mast", "TransportName", 100},
+        {"txt_38", "Inv_Mast", "DriverName", 100},   {"Text1_0", "Master", "AC_Code", 20},
+        {"Text1_1", "Master", "AC_NAME", 100},       {"Text1_2", "Master", "FLGTYPE", 1},
+        {"Text1_3", "Category", "Ct_Code", 20},      {"Text1_4", "Master", "F_City", 100},
+        {"Text1_5", "Master", "VAT_NO", 30}};
+    // Ledger, rate-class and charge boxes show a name; the others hold numbers.
+    QStringList numbersAndLookups = {"txt_1", "txt_2", "txt_5", "txt_6", "txt_7", "txt_34"};
+    for (int i = 12; i <= 29; ++i)
+        numbersAndLookups << QStringLiteral("txt_%1").arg(i);
+    {
+        frmInvoiceGST14 round;
+        std::vector<Box_Case> cases = shared;
+        cases.insert(cases.end(), {{"txt_42", "Inv_Mast", "TransportOwner", 100}, {"txt_41", "Inv_Mast", "TransportAdd", 200},
+                                   {"txt_35", "Inv_Mast", "LrNo", 20},            {"txt_36", "Inv_Mast", "LicenseState", 100},
+                                   {"txt_39", "Inv_Mast", "LicenseNo", 50},       {"txt_40", "Inv_Mast", "DriverAddress", 200},
+                                   {"txt_30", "Inv_Mast", "AgainstForm", 50}});
+        Check_Window(&round, cases, numbersAndLookups + QStringList{"txt_9"}); // pay terms: a number of days
+    }
+    {
+        frmInvoiceGST13 sawn;
+        std::vector<Box_Case> cases = shared;
+        cases.insert(cases.end(), {{"txt_30", "Inv_Mast", "Consignee", 100}, {"txt_11", "Inv_Mast", "C_Add1", 100},
+                                   {"txt_35", "Inv_Mast", "C_Add2", 100},    {"txt_31", "Inv_Mast", "C_Add3", 100},
+                                   {"txt_10", "Inv_Mast", "ToStation", 100}, {"txt_36", "Inv_Mast", "LrNo", 20}});
+        Check_Window(&sawn, cases, numbersAndLookups);
     }
 }
 

@@ -72,6 +72,24 @@ TEST_F(Companies, BlankNameIsRefusedAtSaveAndDuplicatesAreFound)
     EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Blank........");
     EXPECT_EQ(Column(a, "Ac_Name").toString(), "Alpha Timbers");
 
+    // A name of blanks only is as blank as the empty one, whoever saves it.
+    for (const QString &blanks : {QString(" "), QString("     ")}) {
+        boxes.clear();
+        EXPECT_TRUE(Company_Name_Blank(blanks));
+        EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Blank........");
+        boxes.clear();
+        EXPECT_EQ(Insert_Company(Typed(blanks)), 0);
+        EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Blank........");
+        boxes.clear();
+        EXPECT_FALSE(Update_Company(a, Typed(blanks)));
+        EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Blank........");
+    }
+    EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM mycomp"), 2);
+    EXPECT_EQ(Column(a, "Ac_Name").toString(), "Alpha Timbers");
+    boxes.clear();
+    EXPECT_FALSE(Company_Name_Blank(" Gamma "));
+    EXPECT_TRUE(boxes.calls().isEmpty());
+
     EXPECT_TRUE(Company_Name_Exists("alpha timbers", 0)) << "the server's comparison of texts decides";
     EXPECT_FALSE(Company_Name_Exists("Alpha Timbers", a)) << "the company being edited does not count";
     EXPECT_TRUE(Company_Name_Exists("Alpha Timbers", b));
@@ -175,6 +193,29 @@ TEST_F(Companies, SavingTheOpenCompanyMovesTheSessionStyles)
     Refresh_Open_Company_Styles(open);
     EXPECT_EQ(Tds_Style, "M");
     EXPECT_EQ(Kapat_Style, "B");
+}
+
+TEST_F(Companies, ACompanyBeingEditedCannotBeDeletedAndASaveOfADeletedOneFails)
+{
+    const qint32 number = Insert_Company(Typed("Alpha Timbers"));
+    Set_Company_Editing(number, 1); // another workstation's edit
+
+    test::Box_Answers boxes;
+    EXPECT_FALSE(Delete_Company(number));
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry...Another mUser On the Same Entry.............");
+    EXPECT_FALSE(Column(number, "AutoTrNo").isNull());
+
+    // Gone all the same (a lock reset, then a delete): the edit's save says so.
+    Common_Conn.exec("DELETE FROM mycomp");
+    boxes.clear();
+    EXPECT_FALSE(Update_Company(number, Typed("Alpha Timbers Renamed")));
+    EXPECT_EQ(boxes.lastPrompt(), "Cannot Save Record !!! ");
+    EXPECT_EQ(Count(Common_Conn, "SELECT COUNT(*) FROM mycomp"), 0);
+
+    // A company nobody edits is deleted.
+    const qint32 other = Insert_Company(Typed("Beta Timbers"));
+    EXPECT_TRUE(Delete_Company(other));
+    EXPECT_TRUE(Column(other, "AutoTrNo").isNull());
 }
 
 TEST_F(Companies, TheOpenCompanyCannotBeDeleted)

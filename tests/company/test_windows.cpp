@@ -280,6 +280,37 @@ TEST_F(CompanyMaster, ALongNameStopsAtTheColumnsWidthSoTheDuplicateCheckCatchesI
     window.CmdCancel_Click();
 }
 
+TEST_F(CompanyMaster, AnotherWindowReturningToBrowsingLeavesAnEditsFlagAndTheCompany)
+{
+    Add_Company(4, "Acme Timber");
+    Add_Company(9, "Bright Woods");
+    test::Box_Answers boxes;
+    CompanyMast editor;
+    editor.CmdFirst_Click();
+    ASSERT_EQ(editor.Current_Company_No, 4);
+    editor.CmdEdit_Click();
+    ASSERT_TRUE(editor.Edit_Mode);
+    ASSERT_EQ(Common_Conn.scalar("SELECT Editing FROM mycomp WHERE AutoTrNo = 4").toInt(), 1);
+
+    // A second workstation deletes company 9 and comes back to browsing on 4.
+    CompanyMast other;
+    other.CmdLast_Click();
+    ASSERT_EQ(other.Current_Company_No, 9);
+    boxes.queue(vbYes);
+    other.CmdDelete_Click();
+    ASSERT_EQ(other.Current_Company_No, 4);
+    EXPECT_EQ(Common_Conn.scalar("SELECT Editing FROM mycomp WHERE AutoTrNo = 4").toInt(), 1)
+        << "only the window that edits clears the flag";
+    boxes.clear();
+    boxes.queue(vbYes);
+    other.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry...Another mUser On the Same Entry.............");
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM mycomp WHERE AutoTrNo = 4").toInt(), 1);
+
+    editor.CmdCancel_Click();
+    EXPECT_EQ(Common_Conn.scalar("SELECT Editing FROM mycomp WHERE AutoTrNo = 4").toInt(), 0);
+}
+
 TEST_F(CompanyMaster, TheFirstCompanyIsAddedAtOnceThenEditedViewedAndPrinted)
 {
     Start_Id = 4;
@@ -298,6 +329,13 @@ TEST_F(CompanyMaster, TheFirstCompanyIsAddedAtOnceThenEditedViewedAndPrinted)
     window.CmdSave_Click();
     EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Blank........");
     EXPECT_TRUE(window.Add_Mode);
+    window.Text1[0]->setText("   ");
+    boxes.clear();
+    EXPECT_FALSE(window.Name_Leave());
+    EXPECT_EQ(boxes.lastPrompt(), "Company Name Can't Be Blank........");
+    window.CmdSave_Click();
+    EXPECT_TRUE(window.Add_Mode);
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM mycomp").toInt(), 0);
     window.Text1[0]->setText("Acme Timber");
     window.Text1[11]->setText("TDS1");
     window.Combo3->setCurrentIndex(2);

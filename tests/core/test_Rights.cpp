@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class RightsWindow : public ::testing::Test {
@@ -344,6 +347,72 @@ TEST_F(RightsWindow, SupervisorCreatesAUserWhoGetsTheCatalogueAndTogglesHisRight
     EXPECT_FALSE(w.TDBPara->isEnabled());
     w.CmdOk_Click();
     EXPECT_EQ(boxes.lastPrompt(), "Your Rights is Sucessfully changed......");
+}
+
+TEST_F(RightsWindow, TwoWorkstationsAddingOneNameAtOnceMakeOneUser)
+{
+    // Each workstation on its own connection, both let go at the same moment.
+    db::Connection first, second;
+    first.open(test::Server_Params(Common_Db_Name));
+    second.open(test::Server_Params(Common_Db_Name));
+    const int catalogue = Common_Conn.scalar("SELECT COUNT(*) FROM Rights").toInt();
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        const QString name = QStringLiteral("Twin%1").arg(round);
+        std::atomic<int> ready{0};
+        qint32 ids[2] = {-1, -1};
+        auto add = [&](db::Connection &conn, qint32 &id) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            try {
+                id = Add_User(conn, name);
+            } catch (const db::DbError &) {
+                id = -2;
+            }
+        };
+        std::thread a([&] { add(first, ids[0]); });
+        std::thread b([&] { add(second, ids[1]); });
+        a.join();
+        b.join();
+        const QString quoted = "'" + name + "'";
+        EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM UserPass WHERE mUser = " + quoted).toInt(), 1);
+        EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM ParaRights p JOIN UserPass u ON u.autotrno = p.UserId "
+                                     "WHERE u.mUser = " + quoted).toInt(),
+                  catalogue);
+        EXPECT_TRUE((ids[0] > 0 && ids[1] == 0) || (ids[0] == 0 && ids[1] > 0)) << ids[0] << " " << ids[1];
+    }
+}
+
+TEST_F(RightsWindow, AWindowOpenedBeforeAnotherAddedTheUserSaysDuplicate)
+{
+    logintest::Add_User("Boss", "b", 1);
+    Rights_Mode = "Rights";
+    logintest::Log_In_As(1, "Admin", true);
+    test::Box_Answers boxes;
+    Rights w;
+    w.Text2[0]->setText("Boss");
+    w.Text2_Enter(0);
+    w.Text2[1]->setText("b");
+    w.Text2_Enter(1);
+
+    // Another workstation adds him while this window still lists the users it read.
+    db::Connection other;
+    other.open(test::Server_Params(Common_Db_Name));
+    ASSERT_GT(Add_User(other, "Newbie"), 0);
+    boxes.clear();
+    boxes.queue(vbYes);
+    w.Text2[2]->setText("Newbie");
+    w.Text2_Enter(2);
+    EXPECT_EQ(boxes.lastPrompt(), "Duplicate.....!");
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM UserPass WHERE mUser = 'Newbie'").toInt(), 1);
+    EXPECT_FALSE(w.Frame3->isVisibleTo(&w));
+    // Enter again finds the user now there and opens his rights.
+    boxes.clear();
+    w.Text2_Enter(2);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    EXPECT_TRUE(w.Frame3->isVisibleTo(&w));
+    EXPECT_EQ(w.Target_User, Common_Conn.scalar("SELECT autotrno FROM UserPass WHERE mUser = 'Newbie'").toInt());
 }
 
 TEST_F(RightsWindow, AnExistingUserIsPickedWithoutAQuestion)

@@ -3,6 +3,7 @@
 #include "support/testdb.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(Settings, RestoreFlagsNeedAnUpperCaseYInSixthPlace)
     struct Case { const char *plain; bool expected; };
     const Case cases[] = {{"12345Y", true}, {"12345YZZ", true}, {"12345y", false}, {"1234Y", false}, {"", false}, {"Y", false}};
     for (const Case &c : cases) {
-        Program_Folder = Folder_With("flags", {{"StartIni", "1"}, {"alldataflag", Scramble_Ini_Value(c.plain, 2)}});
+        Program_Folder = Folder_With("flags", {{"StartIni", "1"}, {"BranchStr", "K"}, {"alldataflag", Scramble_Ini_Value(c.plain, 2)}});
         Read_Settings();
         EXPECT_EQ(All_Data_Flag, c.expected) << c.plain;
     }
@@ -56,9 +57,11 @@ TEST(Settings, RestoreFlagsNeedAnUpperCaseYInSixthPlace)
 TEST(Settings, StartIdThatIsNoNumberStopsStartUp)
 {
     struct Case { const char *value; const char *error; };
-    const Case cases[] = {{"", "Type mismatch"}, {"abc", "Type mismatch"}, {"99999999999", "Overflow"}};
+    const Case cases[] = {{"", "Type mismatch"}, {"abc", "Type mismatch"}, {"99999999999", "Overflow"},
+                          {"nan", "Type mismatch"}, {"inf", "Type mismatch"}, {"-Infinity", "Type mismatch"},
+                          {"1e400", "Overflow"}, {"-1e400", "Overflow"}};
     for (const Case &c : cases) {
-        Program_Folder = Folder_With("startini", {{"StartIni", c.value}});
+        Program_Folder = Folder_With("startini", {{"StartIni", c.value}, {"BranchStr", "K"}});
         try {
             Read_Settings();
             FAIL() << c.value;
@@ -66,8 +69,64 @@ TEST(Settings, StartIdThatIsNoNumberStopsStartUp)
             EXPECT_STREQ(e.what(), c.error);
         }
     }
-    Program_Folder = test::Temp_Folder() + "/no-settings-here";
-    EXPECT_THROW(Read_Settings(), std::runtime_error);
+    Program_Folder = Folder_With("startini-e", {{"StartIni", "1.2e3"}, {"BranchStr", "K"}});
+    Read_Settings();
+    EXPECT_EQ(Start_Id, 1200);
+}
+
+TEST(Settings, AFileThatCannotServeIsNamedWithWhatIsWrong)
+{
+    const QString root = test::Temp_Folder() + "/unusable";
+    struct Case { const char *what; std::function<void(const QString &ini)> make; const char *says; };
+    const Case cases[] = {
+        {"missing", [](const QString &) {}, "not found"},
+        {"a folder", [](const QString &ini) { QDir().mkpath(ini); }, "cannot be read"},
+        // A settings file is a few hundred bytes; this one would take minutes and gigabytes to read.
+        {"huge", [](const QString &ini) {
+             QFile f(ini);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("[pravesta]\r\nStartIni=1\r\nBranchStr=K\r\n");
+             ASSERT_TRUE(f.resize(qint64(400) << 20));
+         }, "too large"},
+    };
+    for (const Case &c : cases) {
+        Program_Folder = root + '/' + c.what;
+        QDir(Program_Folder).removeRecursively();
+        QDir().mkpath(Program_Folder);
+        const QString ini = Program_Folder + "/VELMORA.ini";
+        c.make(ini);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            Read_Settings();
+            ADD_FAILURE() << c.what;
+        } catch (const std::runtime_error &e) {
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(ini))) << c.what << ": " << e.what();
+            EXPECT_TRUE(text.contains(c.says)) << c.what << ": " << e.what();
+        }
+        EXPECT_LT(clock.elapsed(), 2000) << c.what;
+        QDir(Program_Folder).removeRecursively();
+    }
+}
+
+TEST(Settings, BranchStrMustBeOnePrintableCharacter)
+{
+    for (const char *good : {"K", "#", "_", "~", "9"}) {
+        Program_Folder = Folder_With("branch", {{"StartIni", "1"}, {"BranchStr", good}});
+        Read_Settings();
+        EXPECT_EQ(Branch_Str, QString::fromLatin1(good));
+    }
+    // Empty, it would read as every row's mark; longer, as several workstations' marks.
+    for (const QString &bad : {QString(), QString("KL"), QString::fromUtf8("Ś"), QString("\t")}) {
+        Program_Folder = Folder_With("branch", {{"StartIni", "1"}, {"BranchStr", bad}});
+        try {
+            Read_Settings();
+            ADD_FAILURE() << bad.toStdString();
+        } catch (const std::runtime_error &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("BranchStr")) << e.what();
+        }
+    }
 }
 
 TEST(Settings, ScramblingKeepsPrintableTextPrintable)

@@ -25,6 +25,8 @@ TEST(MakeSqlValue, TableOfCases)
         {false, "11", "0"},
         {true, "11", "1"},
         {-1, "11", "1"},
+        {true, "3", "1"}, // what the server stores for TRUE
+        {false, "5", "0"},
         {QString("01/04/2024"), "7", "'2024-4-1'"},
         {QDate(2024, 4, 1), "135", "'2024-4-1'"},
         {QString("15/08/2024 02:05:09 PM"), "135", "'2024-8-15 14:05:09'"},
@@ -34,6 +36,9 @@ TEST(MakeSqlValue, TableOfCases)
         EXPECT_EQ(Make_Sql_Value(c.value, c.type), QString::fromLatin1(c.literal)) << c.value.toString().toStdString() << " / " << c.type;
     EXPECT_EQ(Replace_Apostrophe("it's Ram's"), "it\"s Ram\"s");
     EXPECT_THROW(Make_Sql_Value(QString("31/02/2024"), "7"), std::runtime_error);
+    for (const char *type : {"5", "200"})
+        for (double v : {qQNaN(), qInf(), -qInf()})
+            EXPECT_THROW(Make_Sql_Value(v, type), db::DbError) << type << " " << v;
 }
 
 class Lookups : public ::testing::Test {

@@ -35,6 +35,7 @@ protected:
         Write_Ini(ini, "pravesta", "MySqluser", p.user);
         Write_Ini(ini, "pravesta", "MySqlPass", Scramble_Ini_Value(password, 1));
         Write_Ini(ini, "pravesta", "StartIni", startIni);
+        Write_Ini(ini, "pravesta", "BranchStr", "K");
     }
     QString folder;
 };
@@ -43,7 +44,7 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
 {
     struct Case { const char *what; std::function<void()> prepare; const char *textPart; };
     const Case cases[] = {
-        {"missing settings file", [] {}, "Type mismatch"},
+        {"missing settings file", [] {}, "VELMORA.ini was not found"},
         {"wrong password", [this] { Write_Settings("not-the-password"); }, "Access denied"},
         {"no common database", [this] { Write_Settings("velmora"); Db_Suffix_Default = "nosuchsuffix"; }, "Unknown database"},
     };

@@ -501,17 +501,41 @@ TEST(LookupRules, MarkerStatementsKeepTheirTextsAndEscape)
     EXPECT_EQ(Selection_Strip_Sql("CATEGORY", "X"),
               "Update CATEGORY set branchstr = replace (branchstr,'X','') where branchstr like '%X%'");
     EXPECT_EQ(Selection_Mark_Sql("VatHelp", "X", "12"),
-              "Update FormMast set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'X') ,'X')"
+              "Update FormMast set branchstr = if(( branchstr) is not null ,rpad(branchstr,char_length(branchstr)+1,'X') ,'X')"
               " where Autotrno = 12");
     EXPECT_EQ(Picker_Strip_Sql("MASTER", "X"),
               "Update Master set branchstr = replace (branchstr,'X','') where branchstr like \"%X%\"");
     EXPECT_EQ(Picker_Mark_Sql("MASTER", "X", "5"),
-              "Update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'X ') ,'X')"
+              "Update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,char_length(branchstr)+1,'X ') ,'X')"
               "where autotrno='5'");
     EXPECT_EQ(Selection_Strip_Sql("MASTER", "'"),
               "Update mASTER set branchstr = replace (branchstr,'\\'','')  where branchstr like '%\\'%'");
     EXPECT_EQ(Marker_Like("_"), "\\\\_");
     EXPECT_EQ(Selection_Mark_Sql("ItemHelp", "X", "1; drop table x"), Selection_Mark_Sql("ItemHelp", "X", "1"));
+}
+
+TEST_F(LookupTest, MarkingARowWithTextBeyondAsciiAddsTheMarkerOnce)
+{
+    // The marks of other workstations may sit beside any text; padding by
+    // bytes instead of characters would add this marker once per extra byte.
+    const QString held = QString::fromUtf8("Śrī Gaṇeś Timber ½");
+    struct Case { const char *kind; bool picker; db::Connection *conn; const char *table; };
+    const Case cases[] = {
+        {"CATEGORY", false, &Common_Conn, "Category"}, {"MASTER", false, &Year_Conn, "Master"},
+        {"ItemMaster", false, &Year_Conn, "ItemMaster"}, {"ItemHelp", false, &Year_Conn, "ItemMaster"},
+        {"PartyHelp", false, &Year_Conn, "Master"}, {"VatHelp", false, &Year_Conn, "FormMast"},
+        {"CATEGORY", true, &Common_Conn, "Category"}, {"MASTER", true, &Year_Conn, "Master"},
+    };
+    for (const Case &c : cases) {
+        db::Connection &conn = *c.conn;
+        conn.exec(QString("DELETE FROM %1").arg(c.table));
+        conn.exec(QString("INSERT INTO %1 (Autotrno, branchstr) VALUES (7, %2)").arg(c.table, db::Sql_Literal(&conn, held)));
+        conn.exec(c.picker ? Picker_Mark_Sql(c.kind, "X", "7") : Selection_Mark_Sql(c.kind, "X", "7"));
+        EXPECT_EQ(Branch(conn, c.table, 7).toStdString(), (held + "X").toStdString()) << c.kind << (c.picker ? " picker" : "");
+        conn.exec(c.picker ? Picker_Strip_Sql(c.kind, "X") : Selection_Strip_Sql(c.kind, "X"));
+        EXPECT_EQ(Branch(conn, c.table, 7).toStdString(), held.toStdString()) << c.kind << (c.picker ? " picker" : "");
+        conn.exec(QString("DELETE FROM %1").arg(c.table));
+    }
 }
 
 TEST_F(LookupTest, UnderscoreMarkerStripsOnlyItself)

@@ -246,6 +246,54 @@ TEST_F(MenuGate, BusyWhileDataPostIsHeldReleasesTheEntrysOwnLock)
     EXPECT_EQ(opened, QStringList{"frmInvoiceGST11"});
 }
 
+TEST_F(MenuGate, AWindowThatFailsToOpenGivesBackItsLockAndRegisterRow)
+{
+    Log_In_User("ALPHA", {{"1.4", 1}});
+    struct Case {
+        const char *what;
+        std::function<void()> failure;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a database error while loading",
+         [] { throw db::DbError(db::ErrorKind::NoSuchTable, 1146, "Table 'Category' doesn't exist"); },
+         "Table 'Category' doesn't exist"},
+        {"a window refusing to open", [] { throw std::runtime_error("the window cannot open"); }, "the window cannot open"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        registered << "FrmGroupMaster";
+        Register_Menu_Window("FrmGroupMaster", [&] {
+            EXPECT_EQ(Lock_Holder("Group"), "1:ALPHA");
+            EXPECT_EQ(Register_Rows(), 1);
+            c.failure();
+        });
+        test::Box_Answers boxes;
+        EXPECT_EQ(Menu_Gate(Entry("groupmast")), Gate_Result::Failed);
+        ASSERT_EQ(boxes.calls().size(), 1);
+        EXPECT_EQ(boxes.lastPrompt(), c.shown);
+        EXPECT_EQ(boxes.calls()[0].title, "Velmora");
+        EXPECT_EQ(Register_Rows(), 0);
+        EXPECT_EQ(Lock_Holder("Group").left(1), "0");
+
+        // The same user gets in again instead of being refused with his own name.
+        Watch("FrmGroupMaster");
+        boxes.clear();
+        EXPECT_EQ(Menu_Gate(Entry("groupmast")), Gate_Result::Opened);
+        EXPECT_TRUE(boxes.calls().isEmpty());
+    }
+
+    // The balance update's picker failing gives back its own lock and row too.
+    registered << "SelectedHelpXarray";
+    Register_Menu_Window("SelectedHelpXarray", [] { throw std::runtime_error("the picker cannot open"); });
+    Watch("FrmComMas");
+    test::Box_Answers boxes;
+    EXPECT_EQ(Menu_Gate(Entry("mnumulbalupdate")), Gate_Result::Failed);
+    EXPECT_EQ(boxes.lastPrompt(), "the picker cannot open");
+    EXPECT_EQ(Register_Rows(), 0);
+    EXPECT_EQ(Lock_Holder("LedMul").left(1), "0");
+}
+
 TEST_F(MenuGate, RequestGlobalsAreSetBeforeTheWindowOpens)
 {
     QString mode;

@@ -265,6 +265,59 @@ TEST_F(GridEditor, CellsStopAtTheirColumnsWidthAndALongerCellStopsTheSave)
     w.hide();
 }
 
+TEST_F(GridEditor, ARowAnotherUserIsEditingIsNotDeletedAndNothingElseIsWritten)
+{
+    Use({}, {"station"});
+    Common_Conn.exec("insert into station (Name, InEdit) values ('Agra', 1),('Bhopal', 0)");
+    Station();
+    FrmComMas w;
+    ASSERT_TRUE(w.Form_Load());
+    ASSERT_EQ(w.Grid_Array.rowCount(), 2);
+    boxes.queue(vbYes);
+    w.TDB1->setCurrentCell(0, 1); // Agra, held by another user's edit
+    w.Grid_KeyDown(46);
+    ASSERT_EQ(w.Deleted_Ids.size(), 1);
+    w.Edit_Cell(0, 1, "Bhopal Junction");
+    boxes.clear();
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    EXPECT_EQ(Common_Conn.scalar("select group_concat(Name order by Name) from station").toString(), "Agra,Bhopal");
+    EXPECT_TRUE(w.Unsaved());
+
+    // Once that edit is over, the same save goes through.
+    Common_Conn.exec("update station set InEdit = 0");
+    ASSERT_TRUE(w.CmdSave_Click());
+    EXPECT_EQ(Common_Conn.scalar("select group_concat(Name order by Name) from station").toString(), "Bhopal Junction");
+}
+
+TEST_F(GridEditor, ARowDeletedElsewhereFailsTheSaveInsteadOfVanishing)
+{
+    Use({}, {"station"});
+    Common_Conn.exec("insert into station (Name) values ('Agra'),('Bhopal')");
+    Station();
+    FrmComMas w;
+    ASSERT_TRUE(w.Form_Load());
+    w.Edit_Cell(0, 1, "Agra Cantt");
+    w.Edit_Cell(1, 1, "Bhopal Junction");
+    db::Connection other;
+    other.open(test::Server_Params(Common_Conn.databaseName()));
+    other.exec("delete from station where Name = 'Agra'");
+
+    boxes.clear();
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Cannot Save Record !!! ");
+    EXPECT_EQ(w.TDB1->row(), 0) << "the row that is gone is shown";
+    EXPECT_TRUE(w.Unsaved());
+    EXPECT_EQ(Common_Conn.scalar("select group_concat(Name) from station").toString(), "Bhopal") << "nothing written";
+
+    // Dropping that row from the grid lets the rest be saved.
+    boxes.queue(vbYes);
+    w.TDB1->setCurrentCell(0, 1);
+    w.Grid_KeyDown(46);
+    ASSERT_TRUE(w.CmdSave_Click());
+    EXPECT_EQ(Common_Conn.scalar("select group_concat(Name) from station").toString(), "Bhopal Junction");
+}
+
 TEST_F(GridEditor, EmptyMandatoryCellStopsTheSave)
 {
     Use({}, {"station"});
@@ -461,6 +514,9 @@ TEST_F(GridEditor, EntryTypeCleansRowsWithoutSerialAndZeroesEmptyLedgers)
     EXPECT_EQ(w.TDB1->cellText(0, 4), "CASH");
     const int r = Add_Row(w);
     w.Edit_Cell(r, 2, "no serial");
+    ASSERT_TRUE(w.CmdSave_Click());
+    // The row the clean-up removed is no row deleted by someone else: a
+    // second save goes through as well.
     ASSERT_TRUE(w.CmdSave_Click());
     const db::Recordset rs = Year_Conn.execute("select Srno, Name, PartyAuto, AcAuto from EntryType");
     ASSERT_EQ(rs.recordCount(), 1);

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class GroupMaster : public Masters_Fixture {
@@ -87,11 +90,81 @@ TEST_F(GroupMaster, EditLockIsTakenOnceAndRefusesTheSecondUser)
     EXPECT_TRUE(Take_Row_Edit_Lock(Common_Conn, "Category", w.Current_Id));
 }
 
+TEST_F(GroupMaster, AFailedSaveStaysInTheEditUntilCancelOrALaterSaveReleasesTheRow)
+{
+    Common_Conn.exec("insert into Category (Ct_Code, Ct_Name, BalFlag, Annex, InEdit) values ('A','Alpha',5,0,0)");
+    FrmGroupMaster w;
+    w.Form_Load();
+    const qint32 id = w.Current_Id;
+    w.CmdEdit_Click();
+    w.txt[1]->setText("Alpha Renamed");
+
+    // Another workstation holds the row while this save runs, so it fails.
+    auto other = std::make_unique<db::Connection>();
+    other->open(test::Server_Params(Common_Conn.databaseName()));
+    other->begin();
+    other->execute("select * from Category for update");
+    Common_Conn.exec("SET SESSION innodb_lock_wait_timeout = 1");
+    boxes.clear();
+    w.CmdSave_Click();
+    Common_Conn.exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    other->rollback();
+    ASSERT_FALSE(boxes.calls().isEmpty());
+    EXPECT_EQ(boxes.lastPrompt(), "Cannot Save Record !!! \r\n Some serious Error occured !!! ");
+    EXPECT_TRUE(w.Editing) << "the edit goes on, so the row stays this window's to release";
+    EXPECT_TRUE(w.CmdSave->isEnabled());
+    EXPECT_TRUE(w.CmdCancel->isEnabled());
+    EXPECT_EQ(w.Current_Id, id);
+    EXPECT_EQ(w.txt[1]->text(), "Alpha Renamed");
+    EXPECT_EQ(Common_Conn.scalar("select InEdit from Category").toInt(), 1);
+
+    // Saving again once the row is free stores the change and releases it.
+    w.CmdSave_Click();
+    EXPECT_FALSE(w.Editing);
+    EXPECT_EQ(Common_Conn.scalar("select Ct_Name from Category").toString(), "Alpha Renamed");
+    EXPECT_EQ(Common_Conn.scalar("select InEdit from Category").toInt(), 0);
+
+    // Or Cancel after a failure releases it.
+    w.CmdEdit_Click();
+    other->begin();
+    other->execute("select * from Category for update");
+    Common_Conn.exec("SET SESSION innodb_lock_wait_timeout = 1");
+    w.CmdSave_Click();
+    Common_Conn.exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    other->rollback();
+    EXPECT_TRUE(w.Editing);
+    w.CmdCancel_Click();
+    EXPECT_EQ(Common_Conn.scalar("select InEdit from Category").toInt(), 0);
+}
+
+TEST_F(GroupMaster, AGroupBeingEditedCannotBeDeleted)
+{
+    Common_Conn.exec("insert into Category (Ct_Code, Ct_Name, BalFlag, Annex, InEdit) values ('A','Alpha',5,0,0)");
+    FrmGroupMaster editor;
+    editor.Form_Load();
+    editor.CmdEdit_Click();
+    FrmGroupMaster deleter;
+    deleter.Form_Load();
+    boxes.clear();
+    boxes.queue(vbYes);
+    deleter.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    EXPECT_EQ(boxes.calls().last().title, "VELMORA Message");
+    EXPECT_EQ(Common_Conn.scalar("select count(*) from Category").toInt(), 1);
+
+    editor.CmdCancel_Click();
+    boxes.queue(vbYes);
+    deleter.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), " Record Deleted ");
+    EXPECT_EQ(Common_Conn.scalar("select count(*) from Category").toInt(), 0);
+}
+
 class LedgerMaster : public Masters_Fixture {
 protected:
     void SetUp() override
     {
-        Use({"Master", "PUR_MAST", "INV_MAST", "MAST_TRM", "a_mast", "b_mast", "documast"}, {"Category", "mycomp"});
+        Use({"Master", "PUR_MAST", "INV_MAST", "MAST_TRM", "a_mast", "b_mast", "documast", "FormMast", "INVTAX", "billsrno"},
+            {"Category", "mycomp"});
         Common_Conn.exec("insert into Category (Ct_Code, Ct_Name, BalFlag) values ('SD','Sundry Debtors',6)");
         groupId = Common_Conn.scalar("select max(autotrno) from Category").toInt();
         Company_No = 1;
@@ -213,6 +286,73 @@ TEST_F(LedgerMaster, EditLockRefusesASecondUserUntilTheFirstSavesOrCancels)
     EXPECT_TRUE(Take_Row_Edit_Lock(*other, "Master", id));
 }
 
+TEST_F(LedgerMaster, ALedgerBeingEditedCannotBeDeletedAndASaveOfADeletedOneFails)
+{
+    Year_Conn.exec("insert into Master (AC_Code, AC_NAME, CT_CODE, OP_BAL, CL_BAL) values ('P1','Party One',"
+                   + QString::number(groupId) + ",0,0)");
+    FrmLedgerMas editor;
+    editor.Form_Load();
+    editor.Text1[19]->setText("Sundry Debtors");
+    editor.CmdEdit_Click();
+    ASSERT_TRUE(editor.Ledger_Editing);
+
+    // Another workstation's delete is refused while the edit holds the row.
+    FrmLedgerMas deleter;
+    deleter.Form_Load();
+    boxes.clear();
+    boxes.queue(vbYes);
+    deleter.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    EXPECT_EQ(boxes.calls().last().title, "Velmora");
+    EXPECT_EQ(Year_Number("select count(*) from Master"), 1);
+    EXPECT_EQ(Year_Number("select InEdit from Master"), 1);
+
+    // Should the row go all the same (a lock reset, then a delete), the save
+    // says so and the edit stays open with what was typed.
+    Other_Workstation()->exec("delete from Master");
+    editor.Text1[1]->setText("Typed meanwhile");
+    boxes.clear();
+    EXPECT_FALSE(editor.CmdSave_Click());
+    ASSERT_FALSE(boxes.calls().isEmpty());
+    EXPECT_EQ(boxes.lastPrompt(), "Cannot Save Record !!! ");
+    EXPECT_TRUE(editor.Ledger_Editing);
+    EXPECT_TRUE(editor.CmdSave->isEnabled());
+    EXPECT_EQ(editor.Text1[1]->text(), "Typed meanwhile");
+    EXPECT_EQ(Year_Number("select count(*) from Master"), 0) << "nothing written for the missing row";
+
+    // Once the edit ends, the delete goes through.
+    Year_Conn.exec("insert into Master (AC_Code, AC_NAME, InEdit) values ('P2','Party Two',0)");
+    deleter.Form_Load();
+    boxes.clear();
+    boxes.queue(vbYes);
+    deleter.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), " Record Deleted ");
+    EXPECT_EQ(Year_Number("select count(*) from Master"), 0);
+}
+
+TEST_F(LedgerMaster, ADeleteWaitsForAnEditBeingTakenAndThenRefuses)
+{
+    // Another workstation is taking the edit flag right now (not yet
+    // committed). The delete must wait for it and see it, never read the row
+    // as free and remove it once the edit has begun.
+    Year_Conn.exec("insert into Master (AC_Code, AC_NAME, InEdit) values ('P1','Party One',0)");
+    auto other = Other_Workstation();
+    other->begin();
+    other->exec("update Master set InEdit = 1 where AC_Code = 'P1'");
+    FrmLedgerMas w;
+    w.Form_Load();
+    std::thread committer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other->commit();
+    });
+    boxes.clear();
+    boxes.queue(vbYes);
+    w.CmdDelete_Click();
+    committer.join();
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    EXPECT_EQ(Year_Number("select count(*) from Master"), 1);
+}
+
 TEST_F(LedgerMaster, DuplicateCodeIsRefusedWithItsMessage)
 {
     Year_Conn.exec("insert into Master (AC_Code, AC_NAME) values ('P1','First'),('P1','Second copy')");
@@ -229,6 +369,51 @@ TEST_F(LedgerMaster, DuplicateCodeIsRefusedWithItsMessage)
     EXPECT_TRUE(w.Code_Box_Leave());
 }
 
+TEST_F(LedgerMaster, TwoWorkstationsSavingOneCodeAtOnceStoreItOnce)
+{
+    // This window saves while another workstation, on its own connection,
+    // adds a ledger with the same code; both are let go at the same moment.
+    auto other = Other_Workstation();
+    FrmLedgerMas w;
+    w.Form_Load();
+    int windowSaves = 0, otherSaves = 0;
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        const QString code = QStringLiteral("R%1").arg(round);
+        Fill_New(w, code, "100", "Dr");
+        std::atomic<bool> go{false};
+        std::optional<QString> otherHolder;
+        bool otherFailed = false;
+        std::thread racer([&] {
+            while (!go.load()) {
+            }
+            try {
+                otherHolder = Add_Ledger_With_Code(*other, code, [&] {
+                    other->exec("insert into Master (AC_Code, AC_NAME) values ('" + code + "', 'Other " + code + "')");
+                });
+            } catch (const db::DbError &) {
+                otherFailed = true;
+            }
+        });
+        boxes.clear();
+        go = true;
+        const bool saved = w.CmdSave_Click();
+        racer.join();
+        ASSERT_FALSE(otherFailed);
+        EXPECT_EQ(Year_Number("select count(*) from Master where AC_Code = '" + code + "'"), 1);
+        EXPECT_NE(saved, !otherHolder.has_value()) << "exactly one of the two stores the code";
+        if (saved) {
+            ++windowSaves;
+        } else {
+            ++otherSaves;
+            EXPECT_EQ(boxes.lastPrompt(), "Code Already Given To Another Records \r\n" + code + " - Other " + code);
+            EXPECT_TRUE(w.Ledger_Adding) << "the add stays open for another code";
+            w.CmdCancel_Click();
+        }
+    }
+    EXPECT_EQ(windowSaves + otherSaves, 25);
+}
+
 TEST_F(LedgerMaster, DeleteGuardRefusesEveryReferenceWithTheSameMessage)
 {
     const QStringList references = {
@@ -238,10 +423,20 @@ TEST_F(LedgerMaster, DeleteGuardRefusesEveryReferenceWithTheSameMessage)
         "insert into a_mast (Autotrno, party) values ('X1', %1)",
         "insert into b_mast (Autotrno, party) values ('X1', %1)",
         "insert into documast (CODE, Autotrno) values ('D1', %1)",
+        // Tax classes, other taxes and bill series post their tax and sale
+        // amounts to the ledgers they name.
+        "insert into FormMast (Code, Party_Autotrno) values ('T1', %1)",
+        "insert into FormMast (Code, Party_Autotrno1) values ('T1', %1)",
+        "insert into FormMast (Code, Party_Autotrno2) values ('T1', %1)",
+        "insert into FormMast (Code, Party_Autotrno3) values ('T1', %1)",
+        "insert into INVTAX (TaxName, Party_Autotrno) values ('Freight', %1)",
+        "insert into billsrno (id, srno, ac_code) values (1, 'A', %1)",
+        "insert into billsrno (id, srno, p_code) values (1, 'A', %1)",
     };
     for (const QString &reference : references) {
         SCOPED_TRACE(reference.toStdString());
-        for (const char *t : {"Master", "PUR_MAST", "INV_MAST", "MAST_TRM", "a_mast", "b_mast", "documast"})
+        for (const char *t :
+             {"Master", "PUR_MAST", "INV_MAST", "MAST_TRM", "a_mast", "b_mast", "documast", "FormMast", "INVTAX", "billsrno"})
             Year_Conn.exec(QString("delete from ") + t);
         Year_Conn.exec("insert into Master (AC_Code, AC_NAME) values ('P1','One')");
         const qint64 id = Year_Conn.scalar("select max(autotrno) from Master").toLongLong();

@@ -4,7 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <clocale>
+#include <thread>
+#include <vector>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -123,6 +138,34 @@ TEST(SqlNumber, FifteenSignificantDigitsNeverAnExponent)
         EXPECT_EQ(db::Sql_Number(c.value), QString::fromLatin1(c.text)) << c.value;
 }
 
+TEST(SqlNumber, RefusesWhatIsNoFiniteNumber)
+{
+    // Written as 0, a failed division would post a zero amount as if it were right.
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+        try {
+            db::Sql_Number(v);
+            ADD_FAILURE() << v;
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.kind(), db::ErrorKind::Other);
+            EXPECT_FALSE(e.text().isEmpty());
+        }
+        EXPECT_THROW(db::Sql_Literal(nullptr, v), db::DbError) << v;
+    }
+}
+
+TEST(EscapeText, WorksBeforeAnyConnectionIsOpen)
+{
+    // A process of its own, so no connection of another test has readied the client library.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool right = db::Escape_Text(QString::fromUtf8("O'Neil \\ Śrī\n")) == QString::fromUtf8("O\\'Neil \\\\ Śrī\\n");
+            std::_Exit(right ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(SqlNumber, TheDesktopsLocaleChangesNothing)
 {
     // Qt takes the C locale from the environment; a comma-decimal desktop
@@ -215,6 +258,239 @@ TEST_F(Db, CheckedUpdateRefusesARowChangedSinceRead)
         EXPECT_EQ(e.kind(), db::ErrorKind::UpdateConflict);
     }
     EXPECT_EQ(conn.scalar("SELECT Amount FROM Sample").toDouble(), 20);
+}
+
+} // namespace
+
+// ---- lost and frozen connections ---------------------------------------------
+
+namespace {
+
+qint64 Session_Id(db::Connection &conn)
+{
+    return conn.scalar("SELECT CONNECTION_ID()").toLongLong();
+}
+
+// Waits until the server has let the session go, as after a restart.
+void Wait_Gone(qint64 id)
+{
+    db::Connection admin;
+    admin.open(test::Server_Params());
+    for (int i = 0; i < 250; ++i) {
+        if (admin.scalar(QString("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=%1").arg(id)).toInt() == 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << "session " << id << " still there";
+}
+
+void Kill_Session(qint64 id)
+{
+    db::Connection admin;
+    admin.open(test::Server_Params());
+    admin.exec(QString("KILL %1").arg(id));
+    Wait_Gone(id);
+}
+
+// Passes connections through to the test server until it is frozen; frozen,
+// it takes nothing and answers nothing, like a server that has hung.
+class Freezable_Proxy {
+public:
+    Freezable_Proxy()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(m_listen, 8);
+        socklen_t len = sizeof a;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~Freezable_Proxy()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (const Pair &p : m_pairs) {
+            ::close(p.client);
+            ::close(p.server);
+        }
+        ::close(m_listen);
+    }
+    QString port() const { return QString::number(m_port); }
+    std::atomic<bool> frozen{false};
+
+private:
+    struct Pair { int client, server; };
+
+    void Run()
+    {
+        while (!m_stop) {
+            if (frozen) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (const Pair &p : m_pairs) {
+                fds.push_back({p.client, POLLIN, 0});
+                fds.push_back({p.server, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 20) <= 0 || frozen)
+                continue;
+            if (fds[0].revents & POLLIN)
+                Accept();
+            for (size_t i = 1; i < fds.size(); ++i) {
+                if (!fds[i].revents)
+                    continue;
+                Pair &p = m_pairs[(i - 1) / 2];
+                const bool fromClient = (i - 1) % 2 == 0;
+                char buf[16384];
+                ssize_t n = ::read(fromClient ? p.client : p.server, buf, sizeof buf);
+                if (n <= 0 || ::write(fromClient ? p.server : p.client, buf, size_t(n)) != n) {
+                    ::shutdown(p.client, SHUT_RDWR);
+                    ::shutdown(p.server, SHUT_RDWR);
+                }
+            }
+        }
+    }
+    void Accept()
+    {
+        int client = ::accept(m_listen, nullptr, nullptr);
+        int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(test::Server_Params().port.toUShort());
+        if (::connect(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+            ::close(client);
+            ::close(server);
+            return;
+        }
+        m_pairs.push_back({client, server});
+    }
+
+    int m_listen = -1;
+    unsigned short m_port = 0;
+    std::vector<Pair> m_pairs;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+void Expect_Connection_Error(const std::function<void()> &action, const char *what)
+{
+    try {
+        action();
+        ADD_FAILURE() << what << ": no error";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.kind(), db::ErrorKind::Connection) << what << ": " << e.text().toStdString();
+    }
+}
+
+TEST_F(Db, ASessionTheServerEndedIsReopenedAtTheNextAction)
+{
+    // A restart or a kill, and the server's own idle timeout, both end the session under an idle program.
+    struct Case { const char *what; std::function<void(db::Connection &)> end; };
+    const Case cases[] = {
+        {"killed", [](db::Connection &c) { Kill_Session(Session_Id(c)); }},
+        {"idle timeout", [](db::Connection &c) {
+             const qint64 id = Session_Id(c);
+             c.exec("SET SESSION wait_timeout=1");
+             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+             Wait_Gone(id);
+         }},
+    };
+    const QString name = QString::fromUtf8("Śrī Gaṇeś Timber ½");
+    for (const Case &c : cases) {
+        conn.exec("DELETE FROM Sample");
+        const qint64 before = Session_Id(conn);
+        c.end(conn);
+        // The action right after works, in a session set up as the first one was.
+        conn.exec("INSERT INTO Sample (Name, BillDate) VALUES (" + db::Sql_Literal(&conn, name) + ", '0000-00-00')");
+        EXPECT_NE(Session_Id(conn), before) << c.what;
+        EXPECT_EQ(conn.scalar("SELECT Name FROM Sample").toString(), name) << c.what;
+        EXPECT_EQ(conn.scalar("SELECT @@SESSION.sql_mode").toString(), db::Lax_Sql_Mode) << c.what;
+        EXPECT_EQ(conn.scalar("SELECT DATABASE()").toString(), "dbtest" + test::Suffix()) << c.what;
+        EXPECT_TRUE(conn.isOpen());
+    }
+    conn.close();
+    Expect_Connection_Error([&] { conn.exec("SELECT 1"); }, "closed by the program"); // stays closed
+}
+
+TEST_F(Db, ATransactionLostWithItsSessionIsReportedAndNothingIsHalfWritten)
+{
+    struct Case { const char *what; bool duringStatement; };
+    for (const Case &c : {Case{"between statements", false}, Case{"during a statement", true}}) {
+        conn.exec("DELETE FROM Sample");
+        {
+            db::Transaction tx(conn);
+            db::Transaction inner(conn);
+            conn.exec("INSERT INTO Sample (Name) VALUES ('first')");
+            const qint64 id = Session_Id(conn);
+            if (c.duringStatement) {
+                std::thread killer([id] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    Kill_Session(id);
+                });
+                Expect_Connection_Error([&] { conn.exec("SELECT SLEEP(5)"); }, c.what);
+                killer.join();
+            } else {
+                Kill_Session(id);
+                Expect_Connection_Error([&] { conn.exec("INSERT INTO Sample (Name) VALUES ('second')"); }, c.what);
+            }
+            // A caller that goes on regardless never writes the rest on a new session.
+            Expect_Connection_Error([&] { conn.exec("INSERT INTO Sample (Name) VALUES ('third')"); }, c.what);
+            Expect_Connection_Error([&] { inner.commit(); tx.commit(); }, c.what);
+        }
+        // The next action, after the rollback, works.
+        EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM Sample").toInt(), 0) << c.what;
+        db::Transaction tx(conn);
+        conn.exec("INSERT INTO Sample (Name) VALUES ('next')");
+        tx.commit();
+        EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM Sample").toInt(), 1) << c.what;
+    }
+}
+
+TEST_F(Db, ANewRecordsNumberIsNeverReadFromANewSession)
+{
+    conn.exec("INSERT INTO Sample (Name) VALUES ('placeholder')");
+    Kill_Session(Session_Id(conn));
+    // A new session would answer 0, and the record's fields would go nowhere.
+    Expect_Connection_Error([&] { conn.lastInsertId(); }, "last insert id");
+    EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM Sample").toInt(), 1);
+}
+
+TEST_F(Db, AServerThatStopsAnsweringIsReportedWithinTheTimeouts)
+{
+    Freezable_Proxy proxy;
+    db::ConnectionParams p = test::Server_Params("dbtest" + test::Suffix());
+    p.port = proxy.port();
+    p.connectTimeout = 2;
+    p.readTimeout = 2;
+    db::Connection c;
+    c.open(p);
+    EXPECT_EQ(c.scalar("SELECT 1").toInt(), 1);
+
+    proxy.frozen = true;
+    struct Step { const char *what; std::function<void()> action; };
+    const Step steps[] = {
+        {"a statement", [&] { c.exec("SELECT 2"); }},
+        {"the reopening at the next action", [&] { c.exec("SELECT 3"); }},
+        {"opening a connection", [&] { db::Connection other; other.open(p); }},
+    };
+    for (const Step &s : steps) {
+        QElapsedTimer clock;
+        clock.start();
+        Expect_Connection_Error(s.action, s.what);
+        EXPECT_LT(clock.elapsed(), 6000) << s.what;
+    }
+    proxy.frozen = false;
+    EXPECT_EQ(c.scalar("SELECT 4").toInt(), 4);
+
+    // A statement may wait for a row another user holds (innodb_lock_wait_timeout)
+    // or run long over a whole year; the default wait for an answer outlasts both.
+    EXPECT_GT(db::ConnectionParams().readTimeout, 2 * c.scalar("SELECT @@innodb_lock_wait_timeout").toInt());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "platform/ini.h"
 #include "support/testdb.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,21 @@ TEST(Ini, LongValueIsCutTo249Characters)
     QByteArray value(300, 'x');
     QString ini = Ini_With("long.ini", "[pravesta]\nkey=" + value + "\n");
     EXPECT_EQ(Read_Ini(ini, "pravesta", "key").size(), 249);
+}
+
+TEST(Ini, AFileFarTooLargeReadsAsEmptyAndIsNotRewritten)
+{
+    QString ini = Ini_With("huge.ini", "[pravesta]\r\nlistyear=2\r\n");
+    QFile f(ini);
+    const qint64 size = qint64(300) << 20;
+    ASSERT_TRUE(f.resize(size));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Read_Ini(ini, "pravesta", "listyear"), "");
+    Write_Ini(ini, "pravesta", "listyear", "3"); // would put one line in place of what it could not read
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(QFileInfo(ini).size(), size);
+    QFile::remove(ini);
 }
 
 TEST(Ini, WriteCreatesReplacesAndKeepsOtherKeys)

@@ -2,6 +2,9 @@
 
 #include "year_fixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class Depreciation_Schedule : public Year_Fixture {
@@ -65,6 +68,46 @@ TEST_F(Depreciation_Schedule, DeletionsAndWhatDoesNotCount)
     EXPECT_EQ(Number("SELECT COUNT(*) FROM Depreciation"), 2.0);
     EXPECT_NEAR(Column(1, "DepreciationAmt"), 15000.0, 1e-6);
     EXPECT_NEAR(Column(1, "ClBal"), 85000.0, 1e-6);
+}
+
+TEST_F(Depreciation_Schedule, TwoWorkstationsBuildingAtOnceEachReadTheirOwnSchedule)
+{
+    Line(1, 20000, "BP", "2024-09-30");
+    Line(1, 10000, "CP", "2024-10-01");
+    Line(3, 5000, "BR", "2024-06-01");
+    db::Connection first, second;
+    first.open(test::Server_Params(Year_Conn.databaseName()));
+    second.open(test::Server_Params(Year_Conn.databaseName()));
+    const QString keys[2] = {"first-workstation", "second-workstation"};
+    db::Connection *conns[2] = {&first, &second};
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<int> ready{0};
+        QString failures[2];
+        auto build = [&](int w) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            try {
+                Build_Depreciation(*conns[w], keys[w]);
+            } catch (const db::DbError &e) {
+                failures[w] = e.text();
+            }
+        };
+        std::thread a(build, 0);
+        std::thread b(build, 1);
+        a.join();
+        b.join();
+        for (int w = 0; w < 2; ++w) {
+            EXPECT_EQ(failures[w], QString());
+            const db::Recordset rows = Year_Conn.execute(Depreciation_Rows_Sql(keys[w]) + " ORDER BY LedgerAuto");
+            ASSERT_EQ(rows.recordCount(), 2) << w;
+            EXPECT_EQ(rows.valueAt(0, rows.fieldIndex("above180")).toDouble(), 20000.0) << w;
+            EXPECT_EQ(rows.valueAt(0, rows.fieldIndex("Below180")).toDouble(), 10000.0) << w;
+            EXPECT_EQ(rows.valueAt(1, rows.fieldIndex("Deletion")).toDouble(), 5000.0) << w;
+            EXPECT_NEAR(Number(Depreciation_Total_Sql(keys[w])), 18750.0 + 1500.0, 1e-6) << w;
+        }
+    }
 }
 
 } // namespace

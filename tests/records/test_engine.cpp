@@ -391,8 +391,10 @@ TEST_F(EngineTest, EditingUpdatesWithoutAddStamps)
     EXPECT_EQ(Count("TestMast"), 1);
     EXPECT_FALSE(Field("SELECT AddUser FROM TestMast WHERE autotrno = 12").isValid());
 
-    // A row deleted meanwhile: the UPDATE matches nothing, which is no failure.
-    EXPECT_EQ(Save_Form_Record(&w, "TestMast", 77, Year_Conn, adding), 77);
+    // A row deleted meanwhile: the UPDATE matches nothing and the save fails,
+    // writing nothing, instead of answering success for data stored nowhere.
+    EXPECT_EQ(Save_Form_Record(&w, "TestMast", 77, Year_Conn, adding), 0);
+    EXPECT_FALSE(adding);
     EXPECT_EQ(Count("TestMast"), 1);
 }
 

@@ -1,0 +1,149 @@
+#include "invoices/invoicestore.h"
+
+#include "core/session.h"
+#include "core/sqlhelpers.h"
+#include "records/numbering.h"
+#include "records/posting.h"
+
+namespace {
+
+QString Id_Text(qint32 id)
+{
+    return QString::number(id);
+}
+
+void Post_Balances(qint32 id, qint16 direction)
+{
+    Post_Invoice_Balance(QStringLiteral("Inv_Mast"), direction, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"),
+                         QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), QString(), QVariant(), id);
+}
+
+void Move_Stock(qint32 id, qint16 direction)
+{
+    Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), id, direction);
+}
+
+} // namespace
+
+Edit_Flag Read_Invoice_Edit_Flag(qint32 id)
+{
+    const db::Recordset rs
+        = Year_Conn.execute(QStringLiteral("Select InEdit from Inv_Mast where Autotrno=") + Id_Text(id) + QStringLiteral(" for update"));
+    if (rs.isEmpty())
+        return Edit_Flag::Missing;
+    const QVariant flag = rs.valueAt(0, 0);
+    return flag.isValid() && !flag.isNull() && flag.toLongLong() != 0 ? Edit_Flag::Held : Edit_Flag::Free;
+}
+
+void Set_Invoice_Edit_Flag(qint32 id, bool on)
+{
+    Year_Conn.exec(QStringLiteral("Update Inv_Mast set InEdit = ") + (on ? QStringLiteral("1") : QStringLiteral("0"))
+                   + QStringLiteral(" where Autotrno =") + Id_Text(id));
+}
+
+void Post_Invoice(const Invoice_Settings &settings, qint32 id)
+{
+    Post_Balances(id, 0);
+    if (settings.stock == Stock_Posting::Posted_And_Reversed)
+        Move_Stock(id, 0);
+}
+
+void Take_Back_Invoice(const Invoice_Settings &settings, qint32 id)
+{
+    Post_Balances(id, 1);
+    if (settings.stock != Stock_Posting::None)
+        Move_Stock(id, 1);
+}
+
+void Post_Invoice_Bill_Wise(qint32 id)
+{
+    Post_Bill_Wise(QStringLiteral("Inv_Mast"), id, 0, QStringLiteral("BillNo"), QStringLiteral("BillDate"),
+                   QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"));
+}
+
+void Delete_Stored_Invoice(const Invoice_Settings &settings, qint32 id)
+{
+    const db::Recordset row
+        = Year_Conn.execute(QStringLiteral("Select ACAutotrno, BillNo from Inv_Mast where Autotrno=") + Id_Text(id));
+    const QString billKey = row.isEmpty() ? QString() : db::Recordset::toText(row.valueAt(0, 0));
+    const QString billNo = row.isEmpty() ? QString() : db::Recordset::toText(row.valueAt(0, 1));
+    Year_Conn.exec(QStringLiteral("DELETE FROM A_MAST WHERE AUTOTRNO='") + Year_Conn.escape(billKey) + '\'');
+    Take_Back_Invoice(settings, id);
+    Year_Conn.exec(QStringLiteral("Delete from Inv_Mast where Autotrno = ") + Id_Text(id));
+    Year_Conn.exec(QStringLiteral("Delete from Inv_Sub where MainAuto = ") + Id_Text(id));
+    Year_Conn.exec(QStringLiteral("Delete from Inv_Multisub where MainAuto = ") + Id_Text(id));
+    if (!billNo.isEmpty())
+        Step_Series_Back(billNo);
+}
+
+void Remove_Unsaved_Invoice(qint32 id)
+{
+    Year_Conn.exec(QStringLiteral("delete from Inv_Mast where Autotrno =") + Id_Text(id));
+    Year_Conn.exec(QStringLiteral("delete from Inv_Sub where MAINAUTO=") + Id_Text(id));
+    Year_Conn.exec(QStringLiteral("delete from Inv_Multisub where MAINAUTO=") + Id_Text(id));
+}
+
+bool Credit_Limit_Over(qint32 partyId)
+{
+    const db::Recordset rs
+        = Year_Conn.execute(QStringLiteral("Select CL_Bal,CreditLimit From Master Where Autotrno=") + Id_Text(partyId));
+    if (rs.isEmpty())
+        return false;
+    const double balance = rs.valueAt(0, 0).toDouble();
+    const double limit = rs.valueAt(0, 1).toDouble();
+    return limit != 0 && balance > limit;
+}
+
+// ---- bill series ------------------------------------------------------------
+
+namespace {
+
+// The number a bill carries after its series code; -1 when the rest is no number.
+qint64 Number_After_Series(const QString &series, const QString &billNo)
+{
+    const QString tail = billNo.mid(series.size());
+    bool ok = !tail.isEmpty();
+    for (QChar c : tail)
+        ok = ok && c.isDigit();
+    return ok ? tail.toLongLong() : -1;
+}
+
+} // namespace
+
+QString Series_Of_Bill(const QString &billNo)
+{
+    const db::Recordset rs = Year_Conn.execute(QStringLiteral("Select srno from billsrno"));
+    QString best;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        const QString series = db::Recordset::toText(rs.valueAt(i, 0));
+        if (series.isEmpty() || series.size() <= best.size() || !billNo.startsWith(series))
+            continue;
+        if (Number_After_Series(series, billNo) >= 0)
+            best = series;
+    }
+    return best;
+}
+
+void Record_Series_Number(const QString &series, const QString &billNo)
+{
+    const qint64 number = Number_After_Series(series, billNo);
+    if (series.isEmpty() || number < 0)
+        return;
+    Year_Conn.exec(QStringLiteral("Update billsrno set LastNo =") + QString::number(number) + QStringLiteral(" where srno = '")
+                   + Year_Conn.escape(series) + '\'');
+}
+
+void Step_Series_Back(const QString &billNo)
+{
+    const QString series = Series_Of_Bill(billNo);
+    if (series.isEmpty())
+        return;
+    const db::Recordset rs
+        = Year_Conn.execute(QStringLiteral("Select * From BillSrno Where Srno='") + Year_Conn.escape(series) + '\'');
+    if (rs.isEmpty())
+        return;
+    const qint64 last = rs.valueAt(0, rs.fieldIndex(QStringLiteral("lastno"))).toLongLong();
+    if (last != Number_After_Series(series, billNo))
+        return;
+    Year_Conn.exec(QStringLiteral("update billsrno set lastno=lastno-1 where srno='") + Year_Conn.escape(series) + '\'');
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The database steps of a sales invoice that need no window: its edit flag,
+// its posting and the taking back of it, the removal of its rows, the credit
+// limit of its party and the last number of its bill series.
+//
+// None of them opens a transaction: the window's save, edit start, cancel,
+// delete and pieces OK each run theirs in one (db::Transaction), so a
+// failure leaves nothing half-written.
+
+#include "invoices/settings.h"
+
+#include <QString>
+
+enum class Edit_Flag { Free, Held, Missing };
+
+// Reads the invoice's InEdit and holds its row until the caller's
+// transaction ends, so two workstations can never both start an edit (or
+// one delete what the other edits).
+Edit_Flag Read_Invoice_Edit_Flag(qint32 id);
+void Set_Invoice_Edit_Flag(qint32 id, bool on);
+
+// Ledger balances (and, where the window keeps it, item stock) of the
+// stored invoice: posted, or taken back with every sign turned.
+void Post_Invoice(const Invoice_Settings &settings, qint32 id);
+void Take_Back_Invoice(const Invoice_Settings &settings, qint32 id);
+
+// The bill-wise row of the stored invoice, keeping what was received.
+void Post_Invoice_Bill_Wise(qint32 id);
+
+// Delete: the bill-wise row, the postings, the rows, and the series' last
+// number when this was its last bill.
+void Delete_Stored_Invoice(const Invoice_Settings &settings, qint32 id);
+
+// Cancel of an add: whatever the pieces confirmation stored.
+void Remove_Unsaved_Invoice(qint32 id);
+
+// The party's closing balance is above a credit limit other than 0.
+bool Credit_Limit_Over(qint32 partyId);
+
+// ---- bill series ------------------------------------------------------------
+
+// The series of a bill number: the longest series code of billsrno that
+// begins it and is followed by digits only; "" for none.
+QString Series_Of_Bill(const QString &billNo);
+
+// Saving a new bill: the series' LastNo becomes the bill's own number.
+void Record_Series_Number(const QString &series, const QString &billNo);
+
+// Deleting a bill: its series steps back only while LastNo is still this bill's number.
+void Step_Series_Back(const QString &billNo);

@@ -1,0 +1,391 @@
+#include "invoices/lines.h"
+
+#include "core/rounding.h"
+#include "core/session.h"
+#include "core/sqlhelpers.h"
+#include "invoices/amounts.h"
+#include "platform/msgbox.h"
+#include "platform/olecolor.h"
+#include "records/colorscheme.h"
+#include "records/gridlookup.h"
+
+namespace {
+
+const int Key_Enter = 13;
+const int Key_Insert = 45;
+const int Key_Delete = 46;
+const int Key_F10 = 121;
+
+bool Is_Blank(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || db::Recordset::toText(v).trimmed().isEmpty();
+}
+
+Line_Layout Make_Two_Grid()
+{
+    Line_Layout l;
+    l.kind = Line_Kind::Two_Grid;
+    l.selectList = QStringLiteral("Autotrno, MainAuto, ItemAuto, ItemAuto, lrAuto,  Qty, CFT, UnitAuto, Rate, RatePer, Amount");
+    l.columns = {{QString(), QStringLiteral("Autotrno"), 0, QString(), false},
+                 {QString(), QStringLiteral("MainAuto"), 0, QString(), false},
+                 {QStringLiteral("Item Code *"), QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc"), 1500},
+                 {QStringLiteral("Item Desc"), QStringLiteral("ItemAuto»ItemMaster»ItemDesc»ItemCode"), 3000},
+                 {QStringLiteral("Size Name"), QStringLiteral("LrAuto»lengthrangemaster»Code»Name"), 1500},
+                 {QStringLiteral("Qty"), QStringLiteral("Qty"), 900, QString(), true, true},
+                 {QStringLiteral("CFT"), QStringLiteral("CFT"), 1200, QStringLiteral("0.000"), true, true},
+                 {QStringLiteral("Unit"), QStringLiteral("UnitAuto»unitmast»code»name"), 1000},
+                 {QStringLiteral("Rate"), QStringLiteral("Rate"), 1100, QStringLiteral("0.00"), true, true},
+                 {QStringLiteral("Rate\nPer Qty"), QStringLiteral("RatePer"), 1100, QStringLiteral("0.000"), false, true},
+                 {QStringLiteral("Amount"), QStringLiteral("Amount"), 1200, QStringLiteral("0.00"), true, true}};
+    l.range = Line_Column::Range;
+    l.quantity = Line_Column::Qty;
+    l.cft = Line_Column::Cft;
+    l.unit = Line_Column::Unit;
+    l.rate = Line_Column::Rate;
+    l.ratePer = Line_Column::RatePer;
+    l.amount = Line_Column::Amount;
+    l.pricing = Line_Pricing::Rate_Per_Cft;
+    l.priced = l.cft;
+    return l;
+}
+
+Line_Layout Make_Keyed(Line_Kind kind)
+{
+    const bool cmt = kind == Line_Kind::Cmt;
+    Line_Layout l;
+    l.kind = kind;
+    l.selectList = cmt ? QStringLiteral("Autotrno, MainAuto,ItemAuto , ItemAuto, Desc1, Qty, CFT, Rate, RatePer, Amount")
+                       : QStringLiteral("Autotrno, MainAuto,ItemAuto , ItemAuto, Desc1, Qty, UnitAuto, Rate, RatePer, Amount");
+    l.columns = {{QString(), QStringLiteral("Autotrno"), 0, QString(), false},
+                 {QString(), QStringLiteral("MainAuto"), 0, QString(), false},
+                 {QStringLiteral("Item Code *"), QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo"), 1500, QString(), true, false, true},
+                 {QStringLiteral("Item Desc"), QStringLiteral("ItemAuto»ItemMaster»ItemDesc»ItemCode"), 3000},
+                 {QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1600},
+                 cmt ? Line_Column_Def{QStringLiteral("Qty"), QStringLiteral("Qty"), 1200, QStringLiteral("0"), true, true}
+                     : Line_Column_Def{QStringLiteral("Qty"), QStringLiteral("Qty"), 1300, QStringLiteral("0.0000"), true, true},
+                 cmt ? Line_Column_Def{QStringLiteral("CMT"), QStringLiteral("CFT"), 1400, QStringLiteral("0.0000"), true, true}
+                     : Line_Column_Def{QStringLiteral("Unit"), QStringLiteral("UnitAuto»unitmast»code»name"), 900, QString(), true, false, true},
+                 {QStringLiteral("Rate"), QStringLiteral("Rate"), 1100, QStringLiteral("0.00"), true, true},
+                 {QStringLiteral("Rate\nPer Qty"), QStringLiteral("RatePer"), 1100, QStringLiteral("0.00"), false, true},
+                 {QStringLiteral("Amount"), QStringLiteral("Amount"), 1200, QStringLiteral("0.00"), true, true}};
+    l.quantity = 5;
+    l.unit = cmt ? -1 : 6;
+    l.cft = cmt ? 6 : -1;
+    l.rate = 7;
+    l.ratePer = 8;
+    l.amount = 9;
+    l.pricing = Line_Pricing::Rate_Per_Quantity;
+    l.priced = cmt ? l.cft : l.quantity;
+    l.emptyQuantityMessage = cmt ? QStringLiteral("CMT Cannot Be Empty...Please Enter") : QStringLiteral("Qty Cannot Be Empty...Please Enter");
+    l.keyed = true;
+    l.lookupColumns = cmt ? QStringLiteral("2,3") : QStringLiteral("2,3,6");
+    l.itemDefaults = !cmt;
+    return l;
+}
+
+} // namespace
+
+QString Line_Layout::loadSql(qint64 invoiceId) const
+{
+    return (kind == Line_Kind::Two_Grid ? QStringLiteral("Select ") : QStringLiteral("select ")) + selectList
+        + QStringLiteral(" from Inv_Sub where MainAuto = ") + QString::number(invoiceId) + QStringLiteral(" Order By Autotrno");
+}
+
+const Line_Layout &Line_Layout_For(Line_Kind kind)
+{
+    static const Line_Layout twoGrid = Make_Two_Grid();
+    static const Line_Layout general = Make_Keyed(Line_Kind::General);
+    static const Line_Layout cmt = Make_Keyed(Line_Kind::Cmt);
+    switch (kind) {
+    case Line_Kind::General: return general;
+    case Line_Kind::Cmt: return cmt;
+    default: return twoGrid;
+    }
+}
+
+QString Lines_Sql(qint64 invoiceId)
+{
+    return Line_Layout_For(Line_Kind::Two_Grid).loadSql(invoiceId);
+}
+
+void Reprice_Line(const Line_Layout &l, XArray &lines, int row, int column)
+{
+    const double measure = Number_Of(lines.value(row, l.priced));
+    const double rate = Number_Of(lines.value(row, l.rate));
+    if (l.pricing == Line_Pricing::Rate_Per_Cft) {
+        if (column == l.rate) {
+            lines.setValue(row, l.amount, Format_Number(Amount_From_Rate(rate, measure), QStringLiteral("0")));
+        } else if (column == l.amount) {
+            if (const auto worked = Rate_From_Amount(Number_Of(lines.value(row, l.amount)), measure))
+                lines.setValue(row, l.rate, Format_Number(*worked, QStringLiteral("0.00")));
+        }
+        return;
+    }
+    const double per = Number_Of(lines.value(row, l.ratePer));
+    if (column == l.priced || column == l.rate || column == l.ratePer) {
+        lines.setValue(row, l.amount, Format_Number(Quantity_Amount(measure, rate, per), QStringLiteral("0")));
+    } else if (column == l.amount && measure > 0) {
+        const double amount = Number_Of(lines.value(row, l.amount));
+        lines.setValue(row, l.rate, Format_Number(amount / measure * (per == 0 ? 1 : per), QStringLiteral("0.0000")));
+    }
+}
+
+Line_Refusal Check_Lines_Priced(const Line_Layout &l, const XArray &lines, const QString &noRateMessage)
+{
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (Is_Blank(lines.value(row, l.rate)))
+            return {row, l.rate, noRateMessage};
+        if (Is_Blank(lines.value(row, l.amount)))
+            return {row, l.amount, QStringLiteral("Amount Field is Blank. . .")};
+    }
+    return {};
+}
+
+QVector<Rebuilt_Line> Rebuild_Lines_From_Pieces(db::Connection &conn, qint64 invoiceId)
+{
+    const db::Recordset rs = conn.execute(
+        QStringLiteral("Select lengthrangemaster.Autotrno as lrAuto,lengthrangemaster.Name as LrName,ItemMaster.Autotrno as ItemAuto,"
+                       "ItemMaster.ItemCode,ItemMaster.ItemDesc,UnitMast.Autotrno as UnitAuto,UnitMast.Code,ItemMaster.OpRate as RatePer,"
+                       "Sum(Qty) as Qty,Sum(QtyCFT) as CFT From Inv_Multisub Inner join ItemMaster on ItemMaster.Autotrno=Inv_Multisub.ItemAuto"
+                       " Inner join UnitMast on UnitMast.AutoTrno=ItemMaster.UnitAuto Inner join lengthrangemaster on"
+                       " lengthrangemaster.Autotrno=Inv_Multisub.LrAuto  Where MainAuto=")
+        + QString::number(invoiceId) + QStringLiteral(" Group by lengthrangemaster.Autotrno,ItemMaster.Autotrno"));
+    QVector<Rebuilt_Line> out;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        auto v = [&](const char *name) { return rs.valueAt(i, rs.fieldIndex(QLatin1String(name))); };
+        Rebuilt_Line l;
+        l.range = v("lrAuto").toLongLong();
+        l.rangeName = db::Recordset::toText(v("LrName"));
+        l.item = v("ItemAuto").toLongLong();
+        l.itemCode = db::Recordset::toText(v("ItemCode"));
+        l.itemDesc = db::Recordset::toText(v("ItemDesc"));
+        l.unit = v("UnitAuto").toLongLong();
+        l.unitCode = db::Recordset::toText(v("Code"));
+        l.ratePer = v("RatePer");
+        l.qty = Number_Of(v("Qty"));
+        l.cft = Number_Of(v("CFT"));
+        out << l;
+    }
+    return out;
+}
+
+// ---- the grid ---------------------------------------------------------------
+
+Lines_Grid::Lines_Grid(DataGrid *grid, XArray *array, const Line_Layout &layout, QObject *parent)
+    : QObject(parent), m_grid(grid), m_array(array), m_layout(layout)
+{
+    m_grid->setProperty("Tag", QStringLiteral("iNV_Sub"));
+    connect(m_grid, &DataGrid::cellCommitted, this, [this](int row, int column) { Cell_Committed(row, column); });
+    connect(m_grid, &DataGrid::keyDown, this, [this](int code, int) { Key_Down(code); });
+    m_grid->Before_Cell_Move = [this](int row, int column, int, int) { return Leave_Cell(row, column); };
+    m_grid->Key_Filter = [this](int column, QChar typed) { return Key_Allowed(column, typed); };
+}
+
+void Lines_Grid::Setup()
+{
+    m_grid->setGridColumnCount(0);
+    for (int i = 0; i < m_layout.columns.size(); ++i) {
+        const Line_Column_Def &c = m_layout.columns.at(i);
+        m_grid->addColumn(c.caption, c.field, qMax(1, c.twips / 15));
+        Grid_Column &g = m_grid->column(i);
+        g.visible = c.shown;
+        g.numberFormat = c.format;
+        g.lookup = c.lookup;
+        if (c.numeric)
+            g.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+    m_grid->applyColumns();
+    m_grid->setOddRowColor(Ole_Color(Color_Scheme.Color_Grid_Odd_Row));
+    Reset();
+}
+
+void Lines_Grid::Reset()
+{
+    Removed_Ids.clear();
+    m_array->clear();
+    m_array->redim(1, m_layout.columnCount());
+    m_grid->setArray(m_array);
+    m_grid->refresh();
+}
+
+void Lines_Grid::Load(qint64 invoiceId)
+{
+    Removed_Ids.clear();
+    Load_Grid_Array(m_grid, *m_array, m_layout.loadSql(invoiceId), Year_Conn);
+    if (m_array->columnCount() < m_layout.columnCount())
+        m_array->redim(m_array->rowCount(), m_layout.columnCount());
+}
+
+Grid_Save_Result Lines_Grid::Save(qint64 invoiceId, db::Connection &conn)
+{
+    m_grid->updateRow();
+    return Save_Grid_Rows(m_grid, m_layout.loadSql(invoiceId), conn, *m_array, Removed_Ids, invoiceId);
+}
+
+void Lines_Grid::Fill(const QVector<Rebuilt_Line> &rebuilt, qint64 invoiceId)
+{
+    const Line_Layout &l = m_layout;
+    m_array->clear();
+    m_array->redim(qMax<int>(1, rebuilt.size()), l.columnCount());
+    m_grid->reBind();
+    for (int c : {l.item, l.description, l.range, l.unit})
+        if (c >= 0)
+            m_grid->setTranslate(c, true);
+    for (int r = 0; r < rebuilt.size(); ++r) {
+        const Rebuilt_Line &line = rebuilt.at(r);
+        m_array->setValue(r, Line_Column::Main, invoiceId);
+        m_array->setValue(r, l.item, line.item);
+        m_array->setValue(r, l.description, line.item);
+        m_grid->addValueItem(l.item, line.item, line.itemCode);
+        m_grid->addValueItem(l.description, line.item, line.itemDesc);
+        m_array->setValue(r, l.range, line.range);
+        m_grid->addValueItem(l.range, line.range, line.rangeName);
+        m_array->setValue(r, l.quantity, line.qty);
+        m_array->setValue(r, l.cft, line.cft);
+        m_array->setValue(r, l.unit, line.unit);
+        m_grid->addValueItem(l.unit, line.unit, line.unitCode);
+        m_array->setValue(r, l.ratePer, line.ratePer);
+    }
+    m_grid->setArray(m_array);
+    m_filling = true;
+    m_grid->setCurrentCell(0, l.rate);
+    m_filling = false;
+    m_grid->refresh();
+}
+
+void Lines_Grid::Cell_Committed(int row, int column)
+{
+    if (!Entry() || row < 0 || row >= m_array->rowCount())
+        return;
+    Reprice_Line(m_layout, *m_array, row, column);
+    m_grid->refresh();
+    if (Amounts_Changed)
+        Amounts_Changed();
+}
+
+bool Lines_Grid::Leave_Cell(int row, int column)
+{
+    if (m_filling || !Entry() || row < 0 || row >= m_array->rowCount())
+        return true;
+    m_grid->updateRow();
+    if (!m_layout.emptyQuantityMessage.isEmpty() && column == m_layout.priced
+        && Number_Of(m_array->value(row, m_layout.priced)) == 0) {
+        Msg_Box(m_layout.emptyQuantityMessage, vbInformation, QString());
+        return false;
+    }
+    Reprice_Line(m_layout, *m_array, row, column);
+    m_grid->refresh();
+    if (Amounts_Changed)
+        Amounts_Changed();
+    return true;
+}
+
+bool Lines_Grid::Key_Allowed(int column, QChar typed) const
+{
+    const bool numeric = column >= 0 && column < m_grid->gridColumnCount()
+        && (m_grid->column(column).alignment & Qt::AlignRight);
+    if (numeric)
+        return typed.isDigit() || typed == '-' || typed == '.' || typed.unicode() == 27 || typed.unicode() == 8;
+    return typed != '\'' && typed != '"';
+}
+
+void Lines_Grid::Append_Line()
+{
+    m_grid->updateRow();
+    m_array->appendRow();
+    const int added = m_array->rowCount() - 1;
+    m_array->setValue(added, Line_Column::Main, Document_Id ? Document_Id() : 0);
+    m_array->setValue(added, m_layout.ratePer, 1);
+    m_grid->reBind();
+    m_grid->setCurrentCell(added, m_layout.item);
+    m_grid->refresh();
+}
+
+void Lines_Grid::Remove_Current()
+{
+    const int row = m_grid->row();
+    if (row < 0 || row >= m_array->rowCount())
+        return;
+    if (Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbQuestion | vbYesNo, QString()) != vbYes)
+        return;
+    const QString id = db::Recordset::toText(m_array->value(row, Line_Column::Id)).trimmed();
+    if (!id.isEmpty())
+        Removed_Ids << id.toLongLong();
+    m_array->deleteRow(row);
+    m_grid->reBind();
+    m_grid->refresh();
+}
+
+void Lines_Grid::Item_Defaults(int row)
+{
+    const QString item = QString::number(qint64(Number_Of(m_array->value(row, m_layout.item))));
+    if (Number_Of(item) <= 0)
+        return;
+    auto of = [&](const char *column) {
+        return Get_Field_Value(QStringLiteral("itemmaster"), Year_Conn, QStringLiteral("autotrno"), item, QLatin1String(column));
+    };
+    const QString unit = of("UnitAuto");
+    m_array->setValue(row, m_layout.unit, unit);
+    if (Number_Of(unit) > 0) {
+        m_grid->setTranslate(m_layout.unit, true);
+        m_grid->addValueItem(m_layout.unit, unit,
+                             Get_Field_Value(QStringLiteral("UnitMast"), Year_Conn, QStringLiteral("autotrno"), unit, QStringLiteral("Code")));
+    }
+    m_array->setValue(row, m_layout.ratePer, of("OpRate"));
+    m_array->setValue(row, m_layout.rate, of("SaleRate"));
+    m_grid->refresh();
+}
+
+void Lines_Grid::Key_Down(int keyCode)
+{
+    if (!Entry() || !m_grid->allowUpdate())
+        return;
+    const Line_Layout &l = m_layout;
+    if (!l.keyed) {
+        // Enter on an amount goes to the next line's rate (the grid's own
+        // Enter then moves from its unit to the rate); the last line stays.
+        if (keyCode == Key_Enter && m_grid->col() == l.amount && m_grid->row() + 1 < m_array->rowCount()) {
+            m_grid->updateRow();
+            m_grid->setCurrentCell(m_grid->row() + 1, l.unit);
+            m_grid->setFocus();
+        }
+        return;
+    }
+    const bool fixed = Rows_Fixed && Rows_Fixed();
+    switch (keyCode) {
+    case Key_Delete:
+        m_grid->swallowKey();
+        Remove_Current();
+        break;
+    case Key_Insert:
+        m_grid->swallowKey();
+        if (!fixed)
+            Append_Line();
+        break;
+    case Key_F10:
+    case Key_Enter:
+        if (!fixed) {
+            Lookup_Grid_Cell(m_grid, l.lookupColumns, m_grid->row(), keyCode, *m_array, Year_Conn, QStringLiteral("Mainconn"),
+                             QString());
+            const int row = m_grid->row(), column = m_grid->col();
+            if (l.itemDefaults && row >= 0 && (column == l.item || column == l.description))
+                Item_Defaults(row);
+        }
+        m_grid->setFocus();
+        m_grid->updateRow();
+        break;
+    default:
+        break;
+    }
+}
+
+bool Lines_Grid::Current_Has_Item() const
+{
+    const int row = m_grid->row() < 0 ? 0 : m_grid->row();
+    return row < m_array->rowCount() && !Is_Blank(m_array->value(row, m_layout.item));
+}
+
+double Lines_Grid::Amount_Total() const
+{
+    return Sum_Column(*m_array, m_layout.amount);
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The lines grid of an invoice (and of the documents that borrow it): its
+// columns, how a line is priced, the checks before saving, and, where lines
+// are keyed rather than rebuilt, removal, appending and the item lookup
+// with the defaults an item brings.
+
+#include "invoices/settings.h"
+#include "platform/datagrid.h"
+#include "records/engine.h"
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+struct Line_Column_Def {
+    QString caption;
+    QString field; // a column or a Grid_Column_Spec
+    int twips = 0;
+    QString format;
+    bool shown = true;
+    bool numeric = false;
+    bool lookup = false; // takes a value from its own lookup only
+};
+
+struct Line_Layout {
+    Line_Kind kind = Line_Kind::Two_Grid;
+    QString selectList; // columns of the load statement, in array order
+    QVector<Line_Column_Def> columns;
+    int item = 2, description = 3;
+    int range = -1, quantity = -1, cft = -1, unit = -1, rate = -1, ratePer = -1, amount = -1;
+    Line_Pricing pricing = Line_Pricing::Rate_Per_Cft;
+    int priced = -1;               // the measure the rate is for: CFT, the quantity or the CMT
+    QString emptyQuantityMessage;  // refusal when the priced measure is left empty ("" none)
+    bool keyed = false;            // lines are removed, appended and looked up by the user
+    QString lookupColumns;         // "2,3,6"
+    bool itemDefaults = false;     // a picked item brings its unit, rate basis and sale rate
+    int columnCount() const { return columns.size(); }
+    QString loadSql(qint64 invoiceId) const;
+};
+
+const Line_Layout &Line_Layout_For(Line_Kind kind);
+
+// Columns of a two-grid line.
+namespace Line_Column {
+enum : int { Id = 0, Main = 1, Item = 2, Description = 3, Range = 4, Qty = 5, Cft = 6, Unit = 7, Rate = 8, RatePer = 9, Amount = 10 };
+}
+
+QString Lines_Sql(qint64 invoiceId); // the two-grid lines of an invoice
+
+// The line's amount from its rate (the rate or one of its measures was
+// edited), or its rate from a typed amount; nothing is worked back for a
+// line without the measure the rate is for.
+void Reprice_Line(const Line_Layout &layout, XArray &lines, int row, int column);
+
+// The first line without a rate, then without an amount: its row, its
+// column and the message; row -1 when every line has both. A rate of 0 is
+// a rate.
+struct Line_Refusal {
+    int row = -1;
+    int column = -1;
+    QString message;
+};
+Line_Refusal Check_Lines_Priced(const Line_Layout &layout, const XArray &lines, const QString &noRateMessage);
+
+// One line per length range and item of the stored pieces of the invoice.
+struct Rebuilt_Line {
+    qint64 range = 0;
+    QString rangeName;
+    qint64 item = 0;
+    QString itemCode, itemDesc;
+    qint64 unit = 0;
+    QString unitCode;
+    QVariant ratePer;
+    double qty = 0, cft = 0;
+};
+QVector<Rebuilt_Line> Rebuild_Lines_From_Pieces(db::Connection &conn, qint64 invoiceId);
+
+class Lines_Grid : public QObject {
+    Q_OBJECT
+public:
+    Lines_Grid(DataGrid *grid, XArray *array, const Line_Layout &layout, QObject *parent = nullptr);
+
+    std::function<bool()> Is_Entry;
+    std::function<void()> Amounts_Changed; // a line's amount or rate moved
+    std::function<qint64()> Document_Id;   // the document on screen (0 while new)
+    std::function<bool()> Rows_Fixed;      // appending and looking up are closed (an order is linked)
+
+    // Ids of stored lines the user removed, deleted by the next save. Kept as
+    // wide as the ids themselves.
+    QVector<qint64> Removed_Ids;
+
+    const Line_Layout &layout() const { return m_layout; }
+    DataGrid *grid() const { return m_grid; }
+    XArray &array() const { return *m_array; }
+
+    void Setup();
+    void Reset();   // one empty line; forgets removed lines
+    void Load(qint64 invoiceId);
+    Grid_Save_Result Save(qint64 invoiceId, db::Connection &conn);
+    // The rebuilt lines replace the grid's; no line at all leaves one empty line.
+    void Fill(const QVector<Rebuilt_Line> &rebuilt, qint64 invoiceId);
+
+    void Cell_Committed(int row, int column);
+    bool Leave_Cell(int row, int column); // false: refused, after its message
+    void Key_Down(int keyCode);
+    bool Key_Allowed(int column, QChar typed) const;
+    // The current line has an item.
+    bool Current_Has_Item() const;
+    double Amount_Total() const;
+
+private:
+    bool Entry() const { return !Is_Entry || Is_Entry(); }
+    void Append_Line();
+    void Remove_Current();
+    void Item_Defaults(int row);
+
+    DataGrid *m_grid;
+    XArray *m_array;
+    const Line_Layout &m_layout;
+    bool m_filling = false; // the grid is being refilled: no cell is being left
+};

@@ -1,0 +1,123 @@
+#pragma once
+// What one sales-invoice window is, as data. All ten invoice windows are the
+// one engine (Invoice_Form) run with a record of this kind; a new window is a
+// settings function plus whatever it really does differently.
+//
+// How the windows differ, and the settings that carry it:
+//
+// | window           | kind  | pieces     | tax          | lines priced      | item stock       | order | header quantities   | box title |
+// |------------------|-------|------------|--------------|-------------------|------------------|-------|---------------------|-----------|
+// | frmInvoiceGST14  | 2 / 4 | round logs | GST          | rate x CFT        | no               | no    | TotQty = pieces CFT | Velmora   |
+// | frmInvoiceGST13  | 2 / 2 | sawn sizes | GST          | rate x CFT        | posted, reversed | no    | TotQty, NetQty      | Brantwell |
+// | frmInvoiceGST11  | 2 / 1 | none       | GST          | qty x rate / per  | no               | yes   | none                | Velmora   |
+// | frmInvoiceGST12  | 2 / 3 | none       | GST          | CMT x rate / per  | no               | no    | none                | Velmora   |
+// | frmInvoiceGST1   | 1 / 1 | none       | GST per line | qty x rate / per  | no               | no    | none                | Velmora   |
+// | frmSale          | 0 / 2 | sawn sizes | VAT          | rate x CFT        | reversed only    | no    | TotQty, NetQty      | Brantwell |
+// | frmSale_R        | - / 3 | round logs | VAT          | rate x CFT        | no               | no    | TotQty = pieces CFT | Velmora   |
+// | frmInvoice       | 0 / 1 | none       | VAT          | qty x rate / per  | no               | yes   | none                | Velmora   |
+// | frmInvoiceCMT    | 0 / 3 | none       | VAT          | CMT x rate / per  | no               | no    | none                | Velmora   |
+//
+// Further differences, each a field below: the kind filter of browsing,
+// counting and the View list (frmSale_R filters on BillMode alone); the bill
+// type proposed by Add; the wood name proposed by Add; the pay-terms box; the
+// boxes of the transport frame; the place of supply filled from the party;
+// the longest bill number; the message of an empty bill number on leaving;
+// whether the quick ledger also serves the sales-account box; the report keys
+// of the print buttons. The delivery challan uses the pieces grid alone with
+// Pieces_Kind::Challan_Sizes.
+
+#include <QString>
+#include <QVector>
+
+enum class Line_Kind {
+    Two_Grid, // one line per length range and item, rebuilt from the pieces
+    General,  // keyed lines of goods: quantity, unit, rate per a quantity
+    Cmt,      // keyed lines measured in cubic metres
+};
+
+enum class Pieces_Kind {
+    None,          // one-grid windows: the lines are keyed directly
+    Round_Logs,    // length, diameter, quantity; the range by the diameter, its divisor
+    Sawn_Sizes,    // width, thickness, length, quantity; the range by the length, divisor 144
+    Challan_Sizes, // the delivery challan's pieces: as sawn sizes, in delivery_Sub
+};
+
+enum class Tax_Kind { Gst, Vat };
+
+enum class Line_Pricing {
+    Rate_Per_Cft,      // amount = rate x CFT in whole rupees; rate worked back from an amount
+    Rate_Per_Quantity, // amount = quantity x rate / rate-per (0 counts 1) in whole rupees
+};
+
+enum class Stock_Posting {
+    None,
+    Posted_And_Reversed, // saving takes the lines off the items; edit, cancel and delete follow
+    Reversed_Only,       // edit and delete put the lines back; saving never takes them off
+};
+
+enum class Header_Quantities {
+    Pieces_Cft,    // TotQty holds the pieces' total cubic feet as the pieces tab shows it
+    Lines_Per_Rate, // TotQty = sum of CFT / RatePer, NetQty = sum of the lines' Qty
+    None,
+};
+
+// A box of the transport frame: its index in the window's txt array.
+struct Transport_Box {
+    int index;
+    QString column;
+    QString caption;
+};
+
+// A button of the print frame.
+struct Print_Choice {
+    QString button;   // control name
+    QString caption;
+    QString reportKey;
+    int callCode = 0; // "Sizewise_DC": 52 every piece, 53 summed per size
+    enum Kind { Letterpad_Invoice, Plain_Invoice, Side_Document } kind = Side_Document;
+};
+
+struct Invoice_Settings {
+    QString windowName;   // "frmInvoiceGST14"
+    QString title;        // the title label
+    QString messageTitle; // of the boxes that carry one
+    int entryMode = 2;
+    int billMode = 4;
+
+    // Statements of the window's own kind, as the window sends them.
+    QString kindFilter;    // " Where  EntryMode=2 And BillMode = 4"
+    QString newestSql;     // at opening
+    QString newestAfterDeleteSql;
+    QString countSql;
+    QString viewTitle;
+    QString viewSql() const; // the View list of the kind, in bill-date order
+
+    Pieces_Kind pieces = Pieces_Kind::None;
+    Line_Kind lines = Line_Kind::Two_Grid;
+    Tax_Kind tax = Tax_Kind::Gst;
+    Line_Pricing pricing = Line_Pricing::Rate_Per_Cft;
+    Header_Quantities quantities = Header_Quantities::None;
+    Stock_Posting stock = Stock_Posting::None; // ClQty/ClValue of the lines' items
+    bool orderLink = false;  // OrderAuto and the order's sold quantities
+
+    int billTypeDefault = 1;          // index of "GST", "IGST", "NIL GST" proposed by Add
+    QString itemNameDefault;          // wood name proposed by Add
+    bool itemNameFollowsShown = false; // Add proposes the wood name of the invoice on screen
+    bool payTerms = true;             // the "Pay Terms" box (Cdays)
+    QString taxCaption;               // caption of the rate-class box
+    QVector<Transport_Box> transport;
+    bool partyFillsPlaceOfSupply = false; // Enter on a party code copies its state to txt(10)
+    bool accountBringsTaxClass = false;   // Enter on a sales-account code brings the ledger's own rate class
+    bool quickLedgerForAccount = true;    // the sales-account box offers a new ledger too
+    int billNoLimit = 10;                 // longest bill number accepted
+    QString billNoEmptyOnLeave;           // message when the empty box is left
+
+    // Items of the pieces lookup: the round-wood window offers only item
+    // group 5 while the lines grid's current column is the item code.
+    QString pieceLookupFilter;
+
+    QVector<Print_Choice> prints;
+};
+
+const Invoice_Settings &Round_Wood_Gst_Settings(); // frmInvoiceGST14
+const Invoice_Settings &Sawn_Size_Gst_Settings();  // frmInvoiceGST13

@@ -1,0 +1,173 @@
+#pragma once
+// The invoices' tests: this program's own year database with just the
+// masters an invoice stands on, inserted directly: ledgers, a GST rate class
+// with its three ledgers, a charge, an item with a unit and a group, two
+// length ranges, a bill series. Every message box and lookup is answered.
+
+#include "core/session.h"
+#include "core/rounding.h"
+#include "invoices/InvoiceForm.h"
+#include "invoices/amounts.h"
+#include "lookup/request.h"
+#include "reports/request.h"
+#include "schema/create.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTabWidget>
+
+#include <memory>
+
+class Invoice_Fixture : public ::testing::Test {
+protected:
+    // Ledger ids.
+    static constexpr int Party = 42, Sales = 60, Cgst = 51, Sgst = 52, Igst = 53, Freight = 70;
+    // Master rows.
+    static constexpr int Gst18 = 5, Gst5 = 6, Item_A = 11, Item_B = 12, Unit_Cft = 3, Group = 4;
+    static constexpr int Range_R1 = 21, Range_R2 = 22; // round logs of item A: 30-39.99 and 40-49.99 (feet)
+    static constexpr int Range_S = 31;                 // sawn sizes of item B: lengths 6 to 16
+
+    void SetUp() override
+    {
+        test::Use_Test_Databases();
+        if (!Year_Conn.isOpen())
+            Year_Conn.open(test::Server_Params(schema::Template_Db_Name_For(test::Suffix())));
+        Year_Db_Name = Year_Conn.databaseName();
+        for (const char *t : {"Master", "Inv_Mast", "Inv_Sub", "Inv_Multisub", "FormMast", "INVTAX", "a_mast", "ItemMaster",
+                              "lengthrangemaster", "UnitMast", "itemgroupmaster", "billsrno", "PO_Main"})
+            Year_Conn.exec(QStringLiteral("DELETE FROM ") + t);
+        Common_Conn.exec("DELETE FROM Category");
+        Common_Conn.exec("INSERT INTO Category (Autotrno, Ct_Code, Ct_Name, BalFlag) VALUES (9, 'SD', 'Sundry Debtors', 6)");
+        Year_Conn.exec("ALTER TABLE Inv_Mast AUTO_INCREMENT = 125");
+        Is_Admin = true;
+        User_Id = 7;
+        Year_Code = "18";
+        Year_Start_Date = "01/04/2018";
+        Year_End_Date = "31/03/2019";
+        Company_Name = "Shree Ram's Timber";
+        Company_Address = "Station Road, Kota";
+        Company_Address2 = "Rajasthan 324001";
+        Company_Phone = "0744-2400000";
+        Company_Gstin = "08AAACS1234F1Z5";
+        Company_Tc_No[0] = "Goods once sold will not be taken back.";
+        Company_Tc_No[1] = "Subject to Kota jurisdiction.";
+
+        for (auto [id, code, name] : {std::tuple{Party, "P1", "Ganesh Saw Mill"}, std::tuple{Sales, "S1", "Sales GST"},
+                                      std::tuple{Cgst, "CG", "CGST Payable"}, std::tuple{Sgst, "SG", "SGST Payable"},
+                                      std::tuple{Igst, "IG", "IGST Payable"}, std::tuple{Freight, "FR", "Freight Recovered"}})
+            Year_Conn.exec(QString("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, OP_BAL, CL_BAL, CT_CODE, CreditLimit, F_STATE,"
+                                   " F_CITY, GSTNo) VALUES (%1, '%2', '%3', 0, 0, 9, 0, 'Rajasthan', 'Kota', '08ABCDE1234F1Z1')")
+                               .arg(id).arg(code, name));
+        Year_Conn.exec(QString("INSERT INTO FormMast (Autotrno, Code, Name, TPer1, TPer2, TPer3, Party_Autotrno, Party_Autotrno1,"
+                               " Party_Autotrno2, ExciseFlg) VALUES (%1, 'G18', 'GST 18%', 9, 9, 18, %2, %3, %4, 0),"
+                               " (%5, 'G5', 'GST 5%', 2.5, 2.5, 5, %2, %3, %4, 0)")
+                           .arg(Gst18).arg(Cgst).arg(Sgst).arg(Igst).arg(Gst5));
+        Year_Conn.exec(QString("INSERT INTO INVTAX (Autotrno, TaxName, Party_Autotrno) VALUES (1, 'Freight', %1), (2, 'Loading', 0)")
+                           .arg(Freight));
+        Year_Conn.exec(QString("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (%1, 'CFT', 'Cubic Feet')").arg(Unit_Cft));
+        Year_Conn.exec(QString("INSERT INTO itemgroupmaster (Autotrno, Code, Name) VALUES (%1, 'TK', 'Teak')").arg(Group));
+        Year_Conn.exec(QString("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, HSNNo, UnitAuto, OpRate, GrpAuto, ClQty, ClValue)"
+                               " VALUES (%1, 'A', 'Teak Logs', '4403', %3, 1, %4, 100, 50000),"
+                               " (%2, 'B', 'Sal Sizes', '4407', %3, 1, %4, 100, 50000)")
+                           .arg(Item_A).arg(Item_B).arg(Unit_Cft).arg(Group));
+        Year_Conn.exec(QString("INSERT INTO lengthrangemaster (Autotrno, ItemAuto, StartRange, EndRange, CalcOn, Code, Name) VALUES"
+                               " (%1, %3, 30, 39.99, 0, 'R1', 'R1'), (%2, %3, 40, 49.99, 0, 'R2', 'R2'),"
+                               " (%4, %5, 6, 16, 0, 'S1', '6-16 ft')")
+                           .arg(Range_R1).arg(Range_R2).arg(Item_A).arg(Range_S).arg(Item_B));
+        Year_Conn.exec(QString("INSERT INTO billsrno (id, srno, ac_code, p_code, LastNo, InEdit) VALUES (1, 'A', %1, %2, 12, 0)")
+                           .arg(Sales).arg(Party));
+        Invoice_Form::Set_Series_Picker([] { Bill_Series = QStringLiteral("A"); });
+        Set_Lookup_Window_Opener([] { Clear_Help_Values(); });
+    }
+
+    void TearDown() override
+    {
+        Invoice_Form::Set_Series_Picker(nullptr);
+        Set_Lookup_Window_Opener(nullptr);
+    }
+
+    // A second workstation on the same year database.
+    static std::unique_ptr<db::Connection> Other_Workstation()
+    {
+        auto other = std::make_unique<db::Connection>();
+        other->open(test::Server_Params(Year_Conn.databaseName()));
+        return other;
+    }
+
+    static double Number(const QString &sql) { return Year_Conn.scalar(sql).toDouble(); }
+    static double Balance(int ledger) { return Number(QString("SELECT CL_BAL FROM Master WHERE Autotrno=%1").arg(ledger)); }
+    static int Count(const QString &table, const QString &where = QString())
+    {
+        return Year_Conn.scalar("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? QString() : " WHERE " + where)).toInt();
+    }
+    static void Expect_Balances(const std::vector<std::pair<int, double>> &expected, const char *when)
+    {
+        for (const auto &[id, balance] : expected)
+            EXPECT_NEAR(Balance(id), balance, 1e-9) << "ledger " << id << " " << when;
+    }
+
+    // The item of a piece row, shown by code and description as a pick leaves it.
+    static void Put_Item(Invoice_Form &w, int row, int item)
+    {
+        for (int column : {2, 3}) {
+            w.Pieces_Array.setValue(row, column, item);
+            w.TDB2->setTranslate(column, true);
+            w.TDB2->addValueItem(column, item, column == 2 ? (item == Item_A ? "A" : "B")
+                                                           : (item == Item_A ? "Teak Logs" : "Sal Sizes"));
+        }
+    }
+    // Keys one row of pieces as the user would: a copy of the last row for
+    // every row after the first, the cells typed, the last one committed.
+    static void Key_Log(Invoice_Form &w, int item, double length, double diameter, double qty)
+    {
+        Pieces_Grid &p = *w.Pieces;
+        int row = 0;
+        if (!w.Pieces_Array.value(0, 2).isNull()) {
+            p.Key_Down(45);
+            row = w.Pieces_Array.rowCount() - 1;
+        }
+        Put_Item(w, row, item);
+        w.Pieces_Array.setValue(row, 4, QString::number(length));
+        w.Pieces_Array.setValue(row, 5, QString::number(diameter));
+        w.Pieces_Array.setValue(row, 6, QString::number(qty));
+        p.Cell_Committed(row, 6);
+    }
+    static void Key_Size(Invoice_Form &w, int item, double width, double thick, double length, double qty)
+    {
+        Pieces_Grid &p = *w.Pieces;
+        int row = 0;
+        if (!w.Pieces_Array.value(0, 2).isNull()) {
+            p.Key_Down(45);
+            row = w.Pieces_Array.rowCount() - 1;
+        }
+        Put_Item(w, row, item);
+        w.Pieces_Array.setValue(row, 4, QString::number(width));
+        w.Pieces_Array.setValue(row, 5, QString::number(thick));
+        w.Pieces_Array.setValue(row, 6, QString::number(length));
+        EXPECT_TRUE(p.Leave_Cell(row, 6));
+        w.Pieces_Array.setValue(row, 7, QString::number(qty));
+        p.Cell_Committed(row, 7);
+    }
+    // Prices a line by its rate, as typing the rate does.
+    static void Price_Line(Invoice_Form &w, int row, const QString &rate)
+    {
+        w.Lines_Array.setValue(row, 8, rate);
+        w.Lines->Cell_Committed(row, 8);
+    }
+    static void Choose_Tax(Invoice_Form &w, int rateClass, const QString &billType)
+    {
+        w.lblTaxAuto->setText(QString::number(rateClass));
+        w.cbobilltype->setCurrentText(billType);
+        w.Compute_Gst_Split();
+    }
+    static QString Cell(const XArray &a, int row, int column) { return db::Recordset::toText(a.value(row, column)); }
+
+    test::Box_Answers boxes;
+};

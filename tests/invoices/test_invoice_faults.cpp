@@ -1,0 +1,327 @@
+// What the invoice windows do where a careless design would lose, corrupt or
+// half-write data: one transaction per action, the edit flag between
+// workstations, the removed-row lists, division by zero, stale lines, the
+// totals written, the series' numbers, and unsafe text.
+
+#include "invoice_fixture.h"
+
+#include "invoices/frmInvoiceGST13.h"
+#include "invoices/frmInvoiceGST14.h"
+#include "invoices/invoicestore.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class Invoice_Faults : public Invoice_Fixture {
+protected:
+    void Key_Worked_Invoice(Invoice_Form &w)
+    {
+        w.CmdAdd_Click();
+        Key_Log(w, Item_A, 20, 40, 2);
+        ASSERT_TRUE(w.CmdOk_Click());
+        Price_Line(w, 0, "1250");
+        Choose_Tax(w, Gst18, "GST");
+    }
+    void Saved_Worked_Invoice(Invoice_Form &w)
+    {
+        w.Form_Load();
+        Key_Worked_Invoice(w);
+        ASSERT_TRUE(w.CmdSave_Click());
+    }
+};
+
+TEST_F(Invoice_Faults, AFailedSaveWritesNothingAndKeepsTheInvoiceOnScreen)
+{
+    frmInvoiceGST14 w;
+    w.Form_Load();
+    Key_Worked_Invoice(w);
+    // A bill-wise row the posting cannot read fails the save after the
+    // header, the lines and the balances were written.
+    Year_Conn.exec("INSERT INTO a_mast (Autotrno, REC_AMT) VALUES ('18S0000125', NULL)");
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Cannot Save Record !!! \r\n Some serious Error occured !!! ");
+    Expect_Balances({{Party, 0}, {Cgst, 0}, {Sales, 0}}, "after the failed save");
+    EXPECT_EQ(Count("Inv_Sub"), 0);
+    EXPECT_EQ(Year_Conn.scalar("SELECT ACAutotrno FROM Inv_Mast WHERE Autotrno=125").toString(), "");
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 12);
+    EXPECT_TRUE(w.Is_Adding) << "the keyed invoice is not thrown away";
+    EXPECT_EQ(Cell(w.Lines_Array, 0, 10), "34725");
+
+    Year_Conn.exec("DELETE FROM a_mast");
+    EXPECT_TRUE(w.CmdSave_Click());
+    Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "after saving again");
+}
+
+TEST_F(Invoice_Faults, SaveRefusesAnInvoiceWithoutPartyOrSalesAccount)
+{
+    frmInvoiceGST14 w;
+    w.Form_Load();
+    Key_Worked_Invoice(w);
+    w.lblPartyAuto->setText("0");
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Please Select Party...");
+    w.lblPartyAuto->setText(QString::number(Party));
+    w.lblAcAuto->setText("");
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Please Select Sales Account...");
+    EXPECT_EQ(Count("a_mast"), 0);
+    Expect_Balances({{Party, 0}}, "after the refusals");
+}
+
+TEST_F(Invoice_Faults, SavedTaxAndGrossFollowTheTaxableAmountAndBillTypeOnScreen)
+{
+    frmInvoiceGST14 w;
+    w.Form_Load();
+    Key_Worked_Invoice(w);
+    // The bill type and a charge change after the tax was worked out.
+    w.cbobilltype->setCurrentText("IGST");
+    w.txt[14]->setText("100");
+    w.Show_Invoice_Totals();
+    ASSERT_TRUE(w.CmdSave_Click());
+    const db::Recordset h = Year_Conn.execute(
+        "SELECT TaxableAmt, TAXAMT1, TAXAMT2, TAXAMT3, TaxAmt, GrossAmt, NetAmount FROM Inv_Mast WHERE Autotrno=125");
+    EXPECT_DOUBLE_EQ(h.value("TaxableAmt").toDouble(), 34825);
+    EXPECT_DOUBLE_EQ(h.value("TAXAMT1").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(h.value("TAXAMT2").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(h.value("TAXAMT3").toDouble(), 6268.50);
+    EXPECT_DOUBLE_EQ(h.value("TaxAmt").toDouble(), 6268.50);
+    EXPECT_DOUBLE_EQ(h.value("GrossAmt").toDouble(), 41093.50);
+    EXPECT_DOUBLE_EQ(h.value("NetAmount").toDouble(), 41093.50);
+    Expect_Balances({{Party, 41093.50}, {Igst, -6268.50}, {Cgst, 0}}, "after the save");
+}
+
+TEST_F(Invoice_Faults, OnlyOneWorkstationCanStartAnEditEvenWhenBothTryAtOnce)
+{
+    frmInvoiceGST14 w;
+    Saved_Worked_Invoice(w);
+    // The other workstation reads the flag under its row lock and takes it a
+    // moment later; this window's Edit waits for it instead of reading a stale 0.
+    auto other = Other_Workstation();
+    other->begin();
+    ASSERT_EQ(other->execute("Select InEdit from Inv_Mast where Autotrno=125 for update").valueAt(0, 0).toInt(), 0);
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        other->exec("Update Inv_Mast set InEdit = 1 where Autotrno =125");
+        other->commit();
+    });
+    w.CmdEdit_Click();
+    late.join();
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    EXPECT_EQ(boxes.calls().last().title, "Velmora");
+    EXPECT_FALSE(w.Is_Editing);
+    Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "the postings were not taken back twice");
+
+    // Delete refuses an invoice another user is editing.
+    boxes.queue(vbYes);
+    w.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    EXPECT_EQ(Count("Inv_Mast"), 1);
+    EXPECT_EQ(Count("a_mast"), 1);
+}
+
+TEST_F(Invoice_Faults, PiecesConfirmedDuringAnEditKeepTheInvoiceLocked)
+{
+    frmInvoiceGST14 w;
+    Saved_Worked_Invoice(w);
+    w.CmdEdit_Click();
+    ASSERT_TRUE(w.Is_Editing);
+    Key_Log(w, Item_A, 10, 35, 1);
+    ASSERT_TRUE(w.CmdOk_Click());
+    EXPECT_EQ(Number("SELECT InEdit FROM Inv_Mast WHERE Autotrno=125"), 1);
+    EXPECT_TRUE(w.Is_Editing);
+
+    // A second window (another workstation) is refused meanwhile.
+    frmInvoiceGST14 second;
+    second.Form_Load();
+    second.CmdEdit_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    EXPECT_FALSE(second.Is_Editing);
+    Expect_Balances({{Party, 0}}, "taken back once by the first edit");
+}
+
+TEST_F(Invoice_Faults, ClosingTheWindowCancelsAnAddOrAnEdit)
+{
+    {
+        frmInvoiceGST14 w;
+        w.Form_Load();
+        w.CmdAdd_Click();
+        Key_Log(w, Item_A, 20, 40, 2);
+        ASSERT_TRUE(w.CmdOk_Click());
+        ASSERT_EQ(Count("Inv_Mast"), 1);
+        w.reject();
+        EXPECT_EQ(Count("Inv_Mast") + Count("Inv_Multisub"), 0) << "no half-keyed invoice is left behind";
+    }
+    frmInvoiceGST14 w;
+    Saved_Worked_Invoice(w);
+    const QString flag = "SELECT InEdit FROM Inv_Mast WHERE Autotrno=" + QString::number(w.Record_Id);
+    w.CmdEdit_Click();
+    ASSERT_EQ(Number(flag), 1);
+    w.reject();
+    EXPECT_EQ(Number(flag), 0);
+    Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "posted again by the cancel");
+    EXPECT_FALSE(w.Is_Editing);
+}
+
+TEST_F(Invoice_Faults, RemovedPiecesOfACancelledEntryNeverDeleteRowsLater)
+{
+    frmInvoiceGST14 w;
+    Saved_Worked_Invoice(w);
+    const qint64 stored = Number("SELECT Autotrno FROM Inv_Multisub WHERE MainAuto=125");
+    w.CmdEdit_Click();
+    w.TDB2->setCurrentCell(0, 4);
+    boxes.queue(vbYes);
+    w.Pieces->Key_Down(46);
+    ASSERT_EQ(w.Pieces->Removed_Ids, QVector<qint64>{stored});
+    ASSERT_TRUE(w.CmdCancel_Click());
+    EXPECT_TRUE(w.Pieces->Removed_Ids.isEmpty());
+
+    // A new invoice keyed and confirmed afterwards deletes none of it.
+    w.CmdAdd_Click();
+    Key_Log(w, Item_A, 12, 45, 3);
+    ASSERT_TRUE(w.CmdOk_Click());
+    EXPECT_EQ(Count("Inv_Multisub", "Autotrno=" + QString::number(stored)), 1);
+}
+
+TEST_F(Invoice_Faults, PieceIdsBeyondSixteenBitsAreDeletedByTheirOwnId)
+{
+    Year_Conn.exec("ALTER TABLE Inv_Multisub AUTO_INCREMENT = 70000");
+    frmInvoiceGST14 w;
+    Saved_Worked_Invoice(w);
+    const qint64 stored = Number("SELECT Autotrno FROM Inv_Multisub WHERE MainAuto=125");
+    ASSERT_GE(stored, 70000);
+    w.CmdEdit_Click();
+    Key_Log(w, Item_A, 10, 35, 1);
+    w.TDB2->setCurrentCell(0, 4);
+    boxes.queue(vbYes);
+    w.Pieces->Key_Down(46);
+    ASSERT_TRUE(w.CmdOk_Click());
+    EXPECT_EQ(Count("Inv_Multisub", "Autotrno=" + QString::number(stored)), 0);
+    EXPECT_EQ(Count("Inv_Multisub", "MainAuto=125"), 1);
+}
+
+TEST_F(Invoice_Faults, PiecesWithoutARangeHaveNoVolumeAndAreRefusedAtOk)
+{
+    frmInvoiceGST14 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    Key_Log(w, Item_A, 20, 40, 2);
+    // A copy of the last row before its cells are edited: no range, no divisor.
+    w.Pieces->Key_Down(45);
+    EXPECT_EQ(w.Pieces_Array.rowCount(), 2);
+    EXPECT_TRUE(w.Pieces->Leave_Cell(1, 6)); // leaving its Qty cell recomputes
+    EXPECT_EQ(Cell(w.Pieces_Array, 1, 8), "0.00");
+    EXPECT_FALSE(w.CmdOk_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Given Dia Meter is not valid... So enter valid Die Meter....");
+    EXPECT_EQ(w.TDB2->row(), 1);
+    EXPECT_EQ(w.TDB2->col(), 5);
+    EXPECT_EQ(Count("Inv_Mast") + Count("Inv_Multisub"), 0) << "OK stored nothing";
+
+    // Leaving a diameter no range holds is refused too.
+    w.Pieces_Array.setValue(1, 5, "60");
+    EXPECT_FALSE(w.Pieces->Leave_Cell(1, 5));
+    w.Pieces_Array.setValue(1, 5, "35");
+    EXPECT_TRUE(w.Pieces->Leave_Cell(1, 5));
+    EXPECT_EQ(Cell(w.Pieces_Array, 1, 8), "21.27"); // 2 x 20 x 35 x 35 / 2304
+    EXPECT_TRUE(w.CmdOk_Click());
+    EXPECT_EQ(w.Lines_Array.rowCount(), 2);
+}
+
+TEST_F(Invoice_Faults, ARebuildThatFindsNoLineEmptiesTheLinesGrid)
+{
+    frmInvoiceGST14 w;
+    Saved_Worked_Invoice(w);
+    w.CmdEdit_Click();
+    w.TDB2->setCurrentCell(0, 4);
+    boxes.queue(vbYes);
+    w.Pieces->Key_Down(46);
+    ASSERT_EQ(w.Pieces_Array.rowCount(), 0);
+    ASSERT_TRUE(w.CmdOk_Click());
+    EXPECT_EQ(Count("Inv_Sub", "MainAuto=125"), 0);
+    ASSERT_EQ(w.Lines_Array.rowCount(), 1);
+    EXPECT_TRUE(w.Lines_Array.value(0, 2).isNull()) << "no stale line is left to be saved again";
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Please Insert Rate. . .");
+}
+
+TEST_F(Invoice_Faults, ThePiecesTabWaitsForABillSeries)
+{
+    Invoice_Form::Set_Series_Picker([] { Bill_Series.clear(); });
+    frmInvoiceGST14 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    EXPECT_FALSE(w.SSTab1->isTabEnabled(1));
+    EXPECT_TRUE(w.CmdAdd->isEnabled());
+    EXPECT_TRUE(w.CmdCancel->isEnabled());
+    EXPECT_TRUE(w.txt[0]->text().isEmpty());
+    Invoice_Form::Set_Series_Picker([] { Bill_Series = QStringLiteral("A"); });
+    w.CmdAdd_Click();
+    EXPECT_TRUE(w.SSTab1->isTabEnabled(1));
+    EXPECT_EQ(w.txt[0]->text(), "A013");
+}
+
+TEST_F(Invoice_Faults, SeriesNumbersCountTheDigitsAfterTheSeriesCode)
+{
+    Year_Conn.exec(QString("INSERT INTO billsrno (id, srno, ac_code, p_code, LastNo) VALUES (2, 'AB', %1, %2, 5)").arg(Sales).arg(Party));
+    EXPECT_EQ(Series_Of_Bill("A013"), "A");
+    EXPECT_EQ(Series_Of_Bill("AB005"), "AB");
+    EXPECT_EQ(Series_Of_Bill("X001"), "");
+    // A thousandth bill records 1000, not the last three characters' 0.
+    Record_Series_Number("A", "A1000");
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 1000);
+    Step_Series_Back("A0999");
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 1000);
+    Step_Series_Back("A1000");
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 999);
+    // Deleting AB005 steps back AB, never A.
+    Step_Series_Back("AB005");
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='AB'"), 4);
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 999);
+}
+
+TEST_F(Invoice_Faults, QuickLedgerWantsAGroupAndEscapesWhatIsTyped)
+{
+    frmInvoiceGST14 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    w.txt[2]->setText("O'N");
+    boxes.queue(vbYes);
+    w.Txt_Enter(2);
+    EXPECT_EQ(boxes.lastPrompt(), "Do You Want to Create New Ledger...");
+    ASSERT_FALSE(w.FrameSaleDtl->isHidden());
+    EXPECT_EQ(w.Text1[0]->text(), "O'N");
+    EXPECT_TRUE(w.Text1[0]->isReadOnly());
+    EXPECT_EQ(w.Text1[2]->text(), "R");
+    EXPECT_FALSE(w.Frame2->isEnabled());
+
+    w.Text1[1]->setText("O'Neil \\ Sons");
+    EXPECT_FALSE(w.Cmd_OK_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Please Select Group...");
+    w.Text1[3]->setText("XX");
+    w.Group_Enter();
+    EXPECT_FALSE(w.Cmd_OK_Click()) << "a code that names no group";
+    w.Text1[3]->setText("SD");
+    w.Group_Enter();
+    EXPECT_EQ(w.LblGrpDesc->text(), "Sundry Debtors");
+    w.Text1[4]->setText("Kota");
+    ASSERT_TRUE(w.Cmd_OK_Click());
+    const db::Recordset rs = Year_Conn.execute("SELECT Autotrno, AC_NAME, FLGTYPE, CT_CODE, Firm_Status FROM Master WHERE AC_CODE='O''N'");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text("AC_NAME"), "O'Neil \\ Sons");
+    EXPECT_EQ(rs.value("CT_CODE").toInt(), 9);
+    EXPECT_EQ(w.lblPartyAuto->text(), rs.text("Autotrno"));
+    EXPECT_EQ(w.lblPartyName->text(), "O'Neil \\ Sons");
+    EXPECT_TRUE(w.FrameSaleDtl->isHidden());
+    EXPECT_TRUE(w.Frame2->isEnabled());
+
+    // The duplicate bill check reads a typed bill number as text, whatever it holds.
+    w.txt[0]->setReadOnly(false);
+    w.txt[0]->setText("A'1");
+    w.txt[2]->setText("O'N");
+    EXPECT_TRUE(w.Txt_Validate(2));
+}
+
+} // namespace

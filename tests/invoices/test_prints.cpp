@@ -1,0 +1,213 @@
+// The documents of the two-grid invoices rendered from a saved invoice: the
+// tax invoice on plain paper and on letterpad, its charge lines, the amount
+// in words from the stored row, the challans, forest pass, freight note and
+// form 402; the invoice written to a PDF and read back.
+
+#include "invoice_fixture.h"
+
+#include "invoices/frmInvoiceGST13.h"
+#include "invoices/frmInvoiceGST14.h"
+#include "invoices/prints.h"
+#include "records/words.h"
+#include "reports/catalogue.h"
+#include "reports/instances.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace report;
+
+namespace {
+
+class Prints : public Invoice_Fixture {
+protected:
+    void SetUp() override
+    {
+        Invoice_Fixture::SetUp();
+        Register_Invoice_Documents();
+        Year_Conn.exec(QString("UPDATE Master SET F_ADD1='12 Timber Market', CheckPost='Dholpur', CstNo='CST-9' WHERE Autotrno=%1").arg(Party));
+    }
+
+    // The worked round-wood invoice with freight (charge 1) before tax and
+    // nothing for charge 2, saved.
+    qint32 Saved_Round_Invoice()
+    {
+        frmInvoiceGST14 w;
+        w.Form_Load();
+        w.CmdAdd_Click();
+        Key_Log(w, Item_A, 20, 40, 2);
+        Key_Log(w, Item_A, 10, 35, 1);
+        Key_Log(w, Item_A, 12, 45, 3);
+        EXPECT_TRUE(w.CmdOk_Click());
+        for (int r = 0; r < w.Lines_Array.rowCount(); ++r)
+            Price_Line(w, r, "500");
+        w.TAuto[0]->setText("1");
+        w.txt[12]->setText("Freight");
+        w.txt[14]->setText("100");
+        w.txt[34]->setText("1500");
+        w.txt[43]->setText("Kota Roadways");
+        w.txt[32]->setText("RJ20 GA 1234");
+        w.txt[38]->setText("Mohan Lal");
+        Choose_Tax(w, Gst18, "GST");
+        EXPECT_TRUE(w.CmdSave_Click());
+        return w.Record_Id;
+    }
+
+    static Layout Render(const QString &button, const Invoice_Settings &settings, qint32 id,
+                         const std::array<double, 4> &charges = {100, 0, 0, 0})
+    {
+        for (const Print_Choice &c : settings.prints)
+            if (c.button == button) {
+                Prepare_Invoice_Print(c, id, charges);
+                Report *rep = Bind_Report(Report_Key);
+                if (!rep) {
+                    ADD_FAILURE() << "nothing bound for " << c.reportKey.toStdString();
+                    return {};
+                }
+                return rep->run();
+            }
+        ADD_FAILURE() << "no print button " << button.toStdString();
+        return {};
+    }
+    static QStringList Texts(const Layout &l, const QString &object)
+    {
+        QStringList out;
+        for (const Page &p : l.pages)
+            out << p.texts(object);
+        return out;
+    }
+    static bool Has(const Layout &l, const QString &text)
+    {
+        for (const Page &p : l.pages)
+            if (p.contains(text))
+                return true;
+        return false;
+    }
+};
+
+TEST_F(Prints, TaxInvoiceHoldsTheLinesTaxesChargesAndWordsOfTheStoredInvoice)
+{
+    const qint32 id = Saved_Round_Invoice();
+    const Layout plain = Render("withoutletter", Round_Wood_Gst_Settings(), id);
+    EXPECT_EQ(Report_Key, "InvoicePrintGST13");
+    EXPECT_EQ(Report_Doc_Id, id);
+    ASSERT_EQ(plain.pages.size(), 1);
+    EXPECT_EQ(Texts(plain, "CompanyName"), QStringList{"Shree Ram's Timber"});
+    EXPECT_EQ(Texts(plain, "CompanyGstin"), QStringList{"GSTIN : 08AAACS1234F1Z5"});
+    EXPECT_EQ(Texts(plain, "CompanyPhone"), QStringList{"Phone : 0744-2400000"});
+    EXPECT_EQ(Texts(plain, "BillNo"), QStringList{"A013"});
+    EXPECT_EQ(Texts(plain, "ItemDesc").size(), 2);
+    EXPECT_EQ(Texts(plain, "HsnNo").first(), "4403");
+    EXPECT_EQ(Texts(plain, "TotalCft"), QStringList{"64.740"});
+    // Lines 59.42 and 5.32 CFT at 500: 29,710 + 2,660; freight 100 before tax.
+    EXPECT_EQ(Texts(plain, "GoodsAmount"), QStringList{"32,370.00"});
+    EXPECT_EQ(Texts(plain, "Charge1"), QStringList{"100.00"});
+    EXPECT_TRUE(Texts(plain, "Charge2").isEmpty()) << "a charge of 0 prints no line";
+    EXPECT_EQ(Texts(plain, "TaxableValue"), QStringList{"32,470.00"});
+    EXPECT_EQ(Texts(plain, "CgstCaption"), QStringList{"CGST @ 9.00 %"});
+    EXPECT_EQ(Texts(plain, "CgstAmount"), QStringList{"2,922.30"});
+    EXPECT_EQ(Texts(plain, "IgstAmount"), QStringList{""});
+    EXPECT_EQ(Texts(plain, "NetAmount"), QStringList{"38,314.60"});
+    const QString words = Get_Amount_In_Words(QStringLiteral("38314.6"), 2);
+    EXPECT_EQ(Texts(plain, "AmountInWords"), QStringList{words});
+    EXPECT_TRUE(words.startsWith("RUPEES THIRTY EIGHT THOUSAND")) << words.toStdString();
+    EXPECT_EQ(Texts(plain, "Terms1"), QStringList{"Goods once sold will not be taken back."});
+
+    // Letterpad: the same data under the stationery's own heading.
+    const Layout letter = Render("withletter", Round_Wood_Gst_Settings(), id);
+    EXPECT_TRUE(Texts(letter, "CompanyName").isEmpty());
+    EXPECT_TRUE(Texts(letter, "CompanyAddress").isEmpty());
+    EXPECT_EQ(Texts(letter, "CompanyGstinOnLetterpad"), QStringList{"GSTIN : 08AAACS1234F1Z5"});
+    EXPECT_EQ(Texts(letter, "NetAmount"), Texts(plain, "NetAmount"));
+    EXPECT_EQ(Texts(letter, "LineAmount"), Texts(plain, "LineAmount"));
+
+    // The words follow the stored net amount, not what the screen may show.
+    Year_Conn.exec(QString("UPDATE Inv_Mast SET NetAmount=100 WHERE Autotrno=%1").arg(id));
+    EXPECT_EQ(Texts(Render("withoutletter", Round_Wood_Gst_Settings(), id), "AmountInWords"),
+              QStringList{Get_Amount_In_Words(QStringLiteral("100"), 2)});
+}
+
+TEST_F(Prints, InvoiceWrittenToPdfReadsBackWithItsFiguresAndWords)
+{
+    const qint32 id = Saved_Round_Invoice();
+    const Layout l = Render("withoutletter", Round_Wood_Gst_Settings(), id);
+    const QString path = QDir(test::Temp_Folder()).filePath("invoice.pdf");
+    Write_Pdf(l, path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.readAll().startsWith("%PDF"));
+    const QString gs = QStandardPaths::findExecutable("gs");
+    if (gs.isEmpty())
+        GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
+    QProcess p;
+    p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    for (const char *expected : {"TAX INVOICE", "Shree Ram's Timber", "GSTIN : 08AAACS1234F1Z5", "A013", "Ganesh Saw Mill", "4403",
+                                 "59.420", "32,370.00", "32,470.00", "CGST @ 9.00 %", "2,922.30", "38,314.60"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.left(1500).toStdString();
+    EXPECT_TRUE(text.contains(Get_Amount_In_Words(QStringLiteral("38314.6"), 2).simplified())) << text.toStdString();
+}
+
+TEST_F(Prints, SideDocumentsOfARoundWoodInvoice)
+{
+    const qint32 id = Saved_Round_Invoice();
+    const Layout dc = Render("btnDC", Round_Wood_Gst_Settings(), id);
+    EXPECT_EQ(Texts(dc, "ItemCode").size(), 2);
+    EXPECT_EQ(Texts(dc, "GstinLine"), QStringList{"GSTIN : 08AAACS1234F1Z5"});
+    EXPECT_EQ(Texts(dc, "TotalQty"), QStringList{"6"});
+
+    // The logs per length and diameter, in that order.
+    const Layout size = Render("btndeliverychallan", Round_Wood_Gst_Settings(), id);
+    EXPECT_EQ(Texts(size, "Length"), (QStringList{"10.00", "12.00", "20.00"}));
+    EXPECT_EQ(Texts(size, "Diameter"), (QStringList{"35.00", "45.00", "40.00"}));
+    EXPECT_EQ(Texts(size, "SizeName"), (QStringList{"R1", "R2", "R2"}));
+
+    const Layout pass = Render("btnForestPass", Round_Wood_Gst_Settings(), id);
+    EXPECT_TRUE(Has(pass, "FOREST TRANSIT PASS"));
+    EXPECT_TRUE(Has(pass, "NEEM WOOD"));
+    EXPECT_TRUE(Has(pass, "Dholpur")) << "the party's check post";
+    EXPECT_TRUE(Has(pass, "64.74"));
+    EXPECT_TRUE(Has(pass, Get_Amount_In_Words(QStringLiteral("38314.6"), 2)));
+
+    const Layout freight = Render("btnFreightNote", Round_Wood_Gst_Settings(), id);
+    EXPECT_EQ(Texts(freight, "Freight"), QStringList{"1,500.00"});
+    EXPECT_TRUE(Has(freight, Get_Amount_In_Words(QStringLiteral("1500"), 2)));
+    EXPECT_TRUE(Has(freight, "RJ20 GA 1234"));
+
+    const Layout form = Render("btnform402", Round_Wood_Gst_Settings(), id);
+    EXPECT_EQ(Texts(form, "ItemCode").size(), 2);
+    EXPECT_TRUE(Has(form, "Kota Roadways"));
+    EXPECT_TRUE(Has(form, "Mohan Lal"));
+    EXPECT_EQ(Texts(form, "CompanyHeader4"), QStringList{""});
+}
+
+TEST_F(Prints, SizeWiseChallansOfASawnInvoiceSumPerSizeOrListEveryPiece)
+{
+    frmInvoiceGST13 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    Key_Size(w, Item_B, 6, 2, 10, 5);
+    Key_Size(w, Item_B, 6, 2, 10, 3);
+    Key_Size(w, Item_B, 4, 2, 10, 2);
+    ASSERT_TRUE(w.CmdOk_Click());
+    Price_Line(w, 0, "100");
+    Choose_Tax(w, Gst5, "GST");
+    ASSERT_TRUE(w.CmdSave_Click());
+
+    const Layout summed = Render("btndeliverychallan", Sawn_Size_Gst_Settings(), w.Record_Id);
+    EXPECT_EQ(Call_Code, 53);
+    EXPECT_EQ(Texts(summed, "Width"), (QStringList{"4.00", "6.00"}));
+    EXPECT_EQ(Texts(summed, "Qty"), (QStringList{"2", "8"}));
+    EXPECT_EQ(Texts(summed, "CompanyGstin"), QStringList{"GSTIN : 08AAACS1234F1Z5"});
+    const Layout every = Render("btnDC1", Sawn_Size_Gst_Settings(), w.Record_Id);
+    EXPECT_EQ(Call_Code, 52);
+    EXPECT_EQ(Texts(every, "Qty"), (QStringList{"5", "3", "2"}));
+    EXPECT_EQ(Texts(every, "Cft"), (QStringList{"4.17", "2.50", "1.11"}));
+    const Layout invoice = Render("withletter", Sawn_Size_Gst_Settings(), w.Record_Id);
+    EXPECT_EQ(Texts(invoice, "SizeName"), QStringList{"6-16 ft"});
+}
+
+} // namespace
