@@ -95,55 +95,23 @@ bool Credit_Limit_Over(qint32 partyId)
 }
 
 // ---- bill series ------------------------------------------------------------
-
-namespace {
-
-// The number a bill carries after its series code; -1 when the rest is no number.
-qint64 Number_After_Series(const QString &series, const QString &billNo)
-{
-    const QString tail = billNo.mid(series.size());
-    bool ok = !tail.isEmpty();
-    for (QChar c : tail)
-        ok = ok && c.isDigit();
-    return ok ? tail.toLongLong() : -1;
-}
-
-} // namespace
+// The series rule lives in one place (records/numbering); these name it as the
+// invoice windows use it.
 
 QString Series_Of_Bill(const QString &billNo)
 {
-    const db::Recordset rs = Year_Conn.execute(QStringLiteral("Select srno from billsrno"));
-    QString best;
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        const QString series = db::Recordset::toText(rs.valueAt(i, 0));
-        if (series.isEmpty() || series.size() <= best.size() || !billNo.startsWith(series))
-            continue;
-        if (Number_After_Series(series, billNo) >= 0)
-            best = series;
-    }
-    return best;
+    return Series_Of_Bill_No(billNo);
 }
 
 void Record_Series_Number(const QString &series, const QString &billNo)
 {
-    const qint64 number = Number_After_Series(series, billNo);
-    if (series.isEmpty() || number < 0)
-        return;
-    Year_Conn.exec(QStringLiteral("Update billsrno set LastNo =") + QString::number(number) + QStringLiteral(" where srno = '")
-                   + Year_Conn.escape(series) + '\'');
+    if (!series.isEmpty())
+        Record_Bill_No_Used(series, billNo);
 }
 
 void Step_Series_Back(const QString &billNo)
 {
-    const QString series = Series_Of_Bill(billNo);
-    if (series.isEmpty())
-        return;
-    const db::Recordset rs
-        = Year_Conn.execute(QStringLiteral("Select * From BillSrno Where Srno='") + Year_Conn.escape(series) + '\'');
-    if (rs.isEmpty())
-        return;
-    const qint64 last = rs.valueAt(0, rs.fieldIndex(QStringLiteral("lastno"))).toLongLong();
-    if (last != Number_After_Series(series, billNo))
-        return;
-    Year_Conn.exec(QStringLiteral("update billsrno set lastno=lastno-1 where srno='") + Year_Conn.escape(series) + '\'');
+    const QString series = Series_Of_Bill_No(billNo);
+    if (!series.isEmpty())
+        Release_Bill_No(series, billNo);
 }

@@ -32,7 +32,7 @@ QString Generate_Next_No(const QString &table, const QString &numberExpression, 
     try {
         // One statement reads the largest number, so two workstations asking
         // at once cannot see (or empty) each other's scratch rows.
-        const QString tail = QStringLiteral("RIGHT(") + numberExpression + QStringLiteral(",LENGTH(")
+        const QString tail = QStringLiteral("RIGHT(") + numberExpression + QStringLiteral(",CHAR_LENGTH(")
                              + numberExpression + QStringLiteral(")-") + QString::number(prefix.size())
                              + QStringLiteral(")");
         const QVariant largest = Year_Conn.scalar(QStringLiteral("Select max(CAST(") + tail

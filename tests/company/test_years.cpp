@@ -284,11 +284,11 @@ TEST_F(Year_Failures, AnAddThatFailsPartWayLeavesNoDatabaseNoRowsAndSaysWhy)
         Db_Suffix = test::Suffix();
     }
     {
-        // The copying connection is lost after 8 tables.
+        // The server cannot be reached any more after 8 tables.
         const QString name = "D0072033" + test::Suffix();
         Set_Year_Copy_Progress([&](int copied, int) {
             if (copied == 8)
-                Kill_Copy_Connection(name);
+                throw db::DbError(db::ErrorKind::Connection, 2013, "Lost connection to server during query");
         });
         test::Box_Answers boxes;
         Add_Year_Through_Chooser(boxes, 0, "2033");
@@ -306,7 +306,7 @@ TEST_F(Year_Failures, AnAddThatFailsPartWayLeavesNoDatabaseNoRowsAndSaysWhy)
         }
         Set_Year_Copy_Progress([&](int copied, int) {
             if (copied == 8)
-                Kill_Copy_Connection(name);
+                throw db::DbError(db::ErrorKind::Connection, 2013, "Lost connection to server during query");
         });
         test::Box_Answers boxes;
         Add_Year_Through_Chooser(boxes, 0, "2034");
@@ -325,6 +325,22 @@ TEST_F(Year_Failures, AnAddThatFailsPartWayLeavesNoDatabaseNoRowsAndSaysWhy)
     EXPECT_EQ(boxes.lastPrompt(), "Company For Year 2033 is Crated");
     EXPECT_EQ(Tables("D0072033" + test::Suffix()), Tables(Template_Db_Name()));
     EXPECT_EQ(Lock_Rows(7, 2033), 1);
+}
+
+TEST_F(Year_Failures, ACopyingSessionEndedByTheServerIsReopenedAndTheYearComesOutWhole)
+{
+    Add_Company(7, "Acme Timber");
+    const QString name = "D0072035" + test::Suffix();
+    Set_Year_Copy_Progress([&](int copied, int) {
+        if (copied == 8)
+            Kill_Copy_Connection(name);
+    });
+    test::Box_Answers boxes;
+    Add_Year_Through_Chooser(boxes, 0, "2035");
+    Set_Year_Copy_Progress(nullptr);
+    EXPECT_EQ(boxes.lastPrompt(), "Company For Year 2035 is Crated");
+    EXPECT_EQ(Tables(name), Tables(Template_Db_Name()));
+    EXPECT_EQ(Lock_Rows(7, 2035), 1);
 }
 
 TEST_F(Year_Failures, UnderABackupsReadLockTheAddEndsSoonWithNothingMade)

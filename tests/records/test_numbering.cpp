@@ -32,6 +32,9 @@ TEST_F(Numbering, NextNumberOfAPlainSeries)
          "left(VoucherNo,length(VoucherNo))", "", true, " where PartyAuto = 1", 4, "0042"},
         {"", "PO_Main", "PONO", "/X", false, "", 3, "001/X"},
         {"INSERT INTO PurchaseEntry (VoucherNo) VALUES ('9998')", "PurchaseEntry", "VoucherNo", "", true, "", 4, "9999"},
+        // A prefix beyond ASCII is skipped by its characters, not its bytes.
+        {"INSERT INTO PO_Main (PONO) VALUES ('ŚJ/00041')", "PO_Main", "left(PONO,length(PONO))", "ŚJ/", true, "", 5,
+         "ŚJ/00042"},
     };
     for (const Case &c : cases) {
         for (const char *table : {"INV_MAST", "PO_Main", "PurchaseEntry", "Delivery_Main"})
@@ -39,7 +42,7 @@ TEST_F(Numbering, NextNumberOfAPlainSeries)
         if (*c.setup)
             Year_Conn.exec(c.setup);
         EXPECT_EQ(Generate_Next_No(c.table, c.expression, c.prefix, c.prefixFirst, c.condition, c.width),
-                  QString::fromLatin1(c.expected))
+                  QString::fromUtf8(c.expected))
             << c.table << " " << c.setup;
     }
 }
