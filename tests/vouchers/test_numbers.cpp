@@ -81,14 +81,19 @@ TEST_F(Voucher_Numbers, WorkstationsTakingAtOnceNeverShareANumber)
     // that does not exist yet.
     constexpr int workstations = 4, each = 15;
     std::vector<std::vector<qint64>> taken(workstations);
+    std::vector<QString> failures(workstations);
     std::vector<std::unique_ptr<db::Connection>> connections;
     for (int i = 0; i < workstations; ++i)
         connections.push_back(Other_Workstation());
     std::vector<QThread *> threads;
     for (int i = 0; i < workstations; ++i)
         threads.push_back(QThread::create([&, i] {
-            for (int n = 0; n < each; ++n)
-                taken[i].push_back(Take_Voucher_No(*connections[i], "BP", "HD").number);
+            try {
+                for (int n = 0; n < each; ++n)
+                    taken[i].push_back(Take_Voucher_No(*connections[i], "BP", "HD").number);
+            } catch (const db::DbError &e) {
+                failures[i] = e.text();
+            }
         }));
     for (QThread *t : threads)
         t->start();
@@ -96,6 +101,8 @@ TEST_F(Voucher_Numbers, WorkstationsTakingAtOnceNeverShareANumber)
         t->wait();
         delete t;
     }
+    for (const QString &failure : failures)
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     std::set<qint64> all;
     for (const auto &numbers : taken)
         all.insert(numbers.begin(), numbers.end());
