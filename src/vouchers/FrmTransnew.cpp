@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -1114,6 +1115,10 @@ void FrmTransnew::Initialize_Grid1()
 {
     Fill_Lines_Array(Lines_Array, Voucher_Lines_Rs, Year_Conn, Ledger_Rs, Ledger_Balance_Rs);
     TDB1->setArray(&Lines_Array);
+    // Lines shown afresh start at the first line's account.
+    if (Lines_Array.rowCount() > 0)
+        TDB1->setCurrentCell(0, Col_Code);
+    TDB1->horizontalScrollBar()->setValue(0);
 }
 
 void FrmTransnew::Calculate_total()

@@ -138,8 +138,6 @@ TEST_F(Voucher_Window, WorkedBankReceiptIsSavedEditedCancelledAndDeleted)
     w.show();
     QApplication::processEvents();
     EXPECT_TRUE(w.grab().save(png));
-    QFile::remove("/tmp/voucher_window_bank_receipt.png");
-    QFile::copy(png, "/tmp/voucher_window_bank_receipt.png");
     w.hide();
 
     w.BtnEdit_Click();
