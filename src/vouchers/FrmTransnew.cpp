@@ -1988,7 +1988,8 @@ void FrmTransnew::btnCancel_Click()
     // The keyed lines up to the first without an account.
     QStringList keyed;
     for (int row = 0; row < Lines_Array.rowCount() && !Line(row, Col_Code).isEmpty(); ++row)
-        keyed << Line(row, Col_Key);
+        if (!Line(row, Col_Key).isEmpty())
+            keyed << Line(row, Col_Key);
     try {
         if (Entry_Mode == QLatin1String("ADD")) {
             Cancel_Voucher_Add(Year_Conn, Current_Id, keyed, Number_Taken);
