@@ -11,4 +11,3 @@ extern int Call_Code;          // size-wise challan print: challan or invoice
 extern QString Report_Period;  // period text of the outstanding reports
 extern QString Report_Title;   // title of "DailyBankCash"
 extern QString Bank_Caption;   // bank code and name of the reconciliation statement
-
