@@ -26,6 +26,7 @@
 #include "vouchers/FrmDoc.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
+#include "vouchers/OpeningBill.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -130,6 +131,7 @@ void Register_Launchers()
         w.exec();
     });
     Register_Voucher_Prints();
+    Register_Menu_Window(QStringLiteral("OpeningBill"), Show_Loaded<OpeningBill>);
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
