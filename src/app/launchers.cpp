@@ -24,6 +24,7 @@
 #include "reports/request.h"
 #include "reports/voucherprints.h"
 #include "vouchers/FrmDoc.h"
+#include "vouchers/FrmParaTrans.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
 #include "vouchers/OpeningBill.h"
@@ -132,6 +133,8 @@ void Register_Launchers()
     });
     Register_Voucher_Prints();
     Register_Menu_Window(QStringLiteral("OpeningBill"), Show_Loaded<OpeningBill>);
+    // Advances go to a bill the user picks first.
+    Register_Menu_Window(QStringLiteral("FrmParaTrans"), [] { Show_Advance_Transfer(Main_Window()); });
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
