@@ -5,6 +5,9 @@
 #include "vouchers/settlement.h"
 #include "settlement_fixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class Auto_Journals : public Settlement_Fixture {
@@ -210,6 +213,30 @@ TEST_F(Auto_Journals, ATdsJournalWithoutATdsLedgerHasThePartysLineAlone)
     EXPECT_EQ(Count("mast_trm", "mauto='T11127002'"), 0);
     // Growing a TDS journal leaves its edit stamp alone; a discount journal's names its last growth.
     EXPECT_TRUE(Year_Value("select EditUser from mast_tra where autotrno='T11127'").isNull());
+}
+
+TEST_F(Auto_Journals, TwoWorkstationsGrowingOneJournalAtOnceAddUp)
+{
+    const Auto_Journal_Kind kind = Kind("K", "M");
+    const QVector<Auto_Journal> journal = Gather_Auto_Journals(kind, {{"S-1", {2019, 11, 15}, Customer, "C", 10}});
+    auto other = Other_Workstation();
+    std::atomic<int> failures{0};
+    auto grow = [&](db::Connection *conn) {
+        try {
+            for (int i = 0; i < 20; ++i)
+                Run_Action(*conn, [&] { Grow_Auto_Journals(*conn, kind, journal); }, 50);
+        } catch (const db::DbError &) {
+            ++failures;
+        }
+    };
+    std::thread second(grow, other.get());
+    grow(&Year_Conn);
+    second.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(Count("mast_tra", "autotrno='K11127'"), 1);
+    EXPECT_EQ(Count("mast_trm", "autotrno='K11127'"), 2);
+    Expect_Journal("K11127", 400, "after both workstations");
+    EXPECT_EQ(Year_Value("select trno from NoMast where typetra='MJ'").toInt(), 1);
 }
 
 TEST_F(Auto_Journals, AJournalOfAnotherPartyIsNeitherGrownNorLowered)
