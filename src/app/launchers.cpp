@@ -20,6 +20,8 @@
 #include "masters/frmItemMaster.h"
 #include "masters/frmLengthRangeMast.h"
 #include "masters/request.h"
+#include "orders/frmDeliveryEnt.h"
+#include "orders/frmSJOEntry.h"
 #include "reports/masterreports.h"
 #include "reports/request.h"
 #include "reports/voucherprints.h"
@@ -124,6 +126,8 @@ void Register_Launchers()
         w.exec();
     });
     Register_Voucher_Prints();
+    Register_Menu_Window(QStringLiteral("frmSJOEntry"), Show_Loaded<frmSJOEntry>);
+    Register_Menu_Window(QStringLiteral("frmDeliveryEnt"), Show_Loaded<frmDeliveryEnt>);
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
