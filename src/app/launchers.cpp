@@ -23,6 +23,7 @@
 #include "orders/frmDeliveryEnt.h"
 #include "orders/frmSJOEntry.h"
 #include "reports/masterreports.h"
+#include "reports/orderreports.h"
 #include "reports/request.h"
 #include "reports/voucherprints.h"
 #include "vouchers/FrmDoc.h"
@@ -128,6 +129,7 @@ void Register_Launchers()
     Register_Voucher_Prints();
     Register_Menu_Window(QStringLiteral("frmSJOEntry"), Show_Loaded<frmSJOEntry>);
     Register_Menu_Window(QStringLiteral("frmDeliveryEnt"), Show_Loaded<frmDeliveryEnt>);
+    Register_Order_Reports();
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
