@@ -283,12 +283,13 @@ void Purchase_Form::Build()
     tax->addWidget(new QLabel(QStringLiteral("Tax"), femTax), row, 4);
     tax->addWidget(Box(7, femTax, QStringLiteral("TaxAmt"), Dec_Hint), row, 5);
     ++row;
-    const char *parts[] = {"CGST", "SGST", "IGST"};
+    const QStringList parts = s.tax == Tax_Kind::Vat ? QStringList{QStringLiteral("VAT 1"), QStringLiteral("VAT 2"), QStringLiteral("VAT 3")}
+                                                     : QStringList{QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")};
     for (int i = 0; i < 3; ++i) {
-        tax->addWidget(new QLabel(QLatin1String(parts[i]) + QStringLiteral(" %"), femTax), row, i * 2);
+        tax->addWidget(new QLabel(parts.at(i) + QStringLiteral(" %"), femTax), row, i * 2);
         lblTaxPer[i] = Bound_Label(femTax, QStringLiteral("lblTaxPer%1").arg(i + 1), QStringLiteral("TaxPer%1").arg(i + 1), Dec_Hint);
         tax->addWidget(lblTaxPer[i], row, i * 2 + 1);
-        tax->addWidget(new QLabel(QLatin1String(parts[i]), femTax), row + 1, i * 2);
+        tax->addWidget(new QLabel(parts.at(i), femTax), row + 1, i * 2);
         lblTAXAMT[i] = Bound_Label(femTax, QStringLiteral("lblTAXAMT%1").arg(i + 1), QStringLiteral("TAXAMT%1").arg(i + 1), Dec_Hint);
         tax->addWidget(lblTAXAMT[i], row + 1, i * 2 + 1);
     }
