@@ -65,8 +65,8 @@ Quick_Ledger_Frame::Quick_Ledger_Frame(const Quick_Ledger_Settings &settings, QW
                                 QStringLiteral("City"), settings.taxCaption};
     const char *columns[][2] = {{"Master", "AC_Code"}, {"Master", "AC_NAME"}, {"Master", "FLGTYPE"},
                                 {"Category", "Ct_Code"}, {"Master", "F_City"}, {"Master", nullptr}};
-    // Created in the frame's tab order: code, name, city, kind, group, tax number.
-    for (int i : {0, 1, 4, 2, 3, 5}) {
+    int row = 0;
+    for (int i : settings.order) {
         auto *box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("Text1_%1").arg(i));
         box->installEventFilter(this);
@@ -75,8 +75,14 @@ Quick_Ledger_Frame::Quick_Ledger_Frame(const Quick_Ledger_Settings &settings, QW
         Limit_Text_Box(box, QLatin1String(columns[i][0]), column);
         auto *label = new QLabel(captions[i], this);
         label->setBuddy(box);
-        grid->addWidget(label, i, 0);
-        grid->addWidget(box, i, 1);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box, row, 1);
+        if (i == 3) {
+            LblGrpDesc = new QLabel(this);
+            LblGrpDesc->setObjectName(QStringLiteral("LblGrpDesc"));
+            grid->addWidget(LblGrpDesc, row, 2);
+        }
+        ++row;
     }
     if (settings.codeLimit > 0)
         Text1[0]->setMaxLength(qMin(Text1[0]->maxLength(), settings.codeLimit));
@@ -86,9 +92,6 @@ Quick_Ledger_Frame::Quick_Ledger_Frame(const Quick_Ledger_Settings &settings, QW
     LblGrpAuto = new QLabel(this);
     LblGrpAuto->setObjectName(QStringLiteral("LblGrpAuto"));
     LblGrpAuto->hide();
-    LblGrpDesc = new QLabel(this);
-    LblGrpDesc->setObjectName(QStringLiteral("LblGrpDesc"));
-    grid->addWidget(LblGrpDesc, 3, 2);
     Cmd_OK = new QPushButton(QStringLiteral("&OK"), this);
     Cmd_OK->setObjectName(QStringLiteral("Cmd_OK"));
     Cmd_Cancel = new QPushButton(QStringLiteral("&Cancel"), this);

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -26,6 +27,7 @@ struct Quick_Ledger_Settings {
     QString messageTitle = QStringLiteral("Velmora");
     bool emptyGroupClearsId = false;              // Enter on an empty group box first sets its id to 0
     bool groupPickClearsTaxNo = false;            // a picked group empties the tax number
+    QVector<int> order = {0, 1, 2, 3, 4, 5};      // the boxes from top to bottom, as Tab leads
 };
 
 // What OK inserts: one Master row.

@@ -348,7 +348,7 @@ void Purchase_Form::Build()
         order << cmd402;
     if (Frame402)
         order << txt[30] << txt[11] << txt[35] << txt[31] << txt[10] << txt[3] << btnClose;
-    for (int i : {0, 1, 4, 2, 3, 5})
+    for (int i : s.quickLedger.order)
         order << FrameSaleDtl->Text1[i];
     order << FrameSaleDtl->Cmd_OK << FrameSaleDtl->Cmd_Cancel;
     for (QPushButton *b : {CmdAdd, CmdEdit, CmdSave, CmdCancel, CmdDelete, CmdView, CmdFirst, CmdPrev, CmdNext, CmdLast, CmdPrint, CmdExit})

@@ -116,6 +116,7 @@ Purchase_Settings Make_Gst()
     s.quickLedger.taxCaption = QStringLiteral("GST No");
     s.quickLedger.partyKind = QStringLiteral("R");
     s.quickLedger.codeLimit = 10;
+    s.quickLedger.order = {0, 1, 4, 2, 3, 5};
     s.focusAfterNewAccount = 1;
     s.focusAfterNewParty = 2;
     s.requiredCells = {{5, QStringLiteral("Please Insert Qty. . .")},
