@@ -30,6 +30,7 @@
 #include "reports/voucherprints.h"
 #include "vouchers/FrmDoc.h"
 #include "vouchers/FrmTrAdj.h"
+#include "vouchers/FrmTransnew.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -114,6 +115,11 @@ void Register_Launchers()
     });
     Register_Menu_Window(QStringLiteral("frmInvoiceGST13"), [] {
         frmInvoiceGST13 w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    Register_Menu_Window(QStringLiteral("FrmTransnew"), [] {
+        FrmTransnew w(Main_Window());
         w.Form_Load();
         w.exec();
     });

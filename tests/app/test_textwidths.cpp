@@ -25,6 +25,7 @@
 #include "platform/maskdate.h"
 #include "schema/tables.h"
 #include "support/testdb.h"
+#include "vouchers/FrmTransnew.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -178,6 +179,19 @@ TEST_F(TextWidths, EveryBoxTakesNoMoreThanItsColumnHolds)
         FrmBillSr series;
         Check_Window(&series, {{"Text1_0", "billsrno", "srno", 4}, {"Text1_1", "Master", "AC_CODE", 10},
                                {"Text1_2", "Master", "AC_CODE", 10}, {"Text1_3", "billsrno", "LastNo", 9}});
+    }
+    {
+        // The voucher window: the type and document boxes allow less than
+        // their columns, as do the quick-add ledger's code and city; the
+        // number and amount are only shown.
+        FrmTransnew voucher;
+        Check_Window(&voucher,
+                     {{"Text1_0", "mast_tra", "typetra", 2},     {"Text1_1", "mast_tra", "fd_type", 10},
+                      {"Text1_2", "Master", "AC_CODE", 20},      {"Text1_4", "mast_tra", "tr_des", 255},
+                      {"Text1_13", "Master", "AC_CODE", 10},     {"Text1_14", "Master", "AC_NAME", 100},
+                      {"Text1_12", "Master", "F_City", 10},      {"Text1_15", "Master", "FLGTYPE", 1},
+                      {"Text1_11", "Category", "CT_CODE", 20}},
+                     {"MyTrno", "MyNumAmt"});
     }
     {
         FrmColorSet colours;
