@@ -25,7 +25,7 @@ Line_Layout Purchase_Lines(Purchase_Kind kind)
     l.columns = {{QString(), QStringLiteral("Autotrno"), 0, QString(), false},
                  {QString(), QStringLiteral("MainAuto"), 0, QString(), false},
                  itemCode,
-                 {QStringLiteral("Item Desc"), QStringLiteral("ItemAuto»ItemMaster»ItemDesc»ItemCode"), vat ? 4000 : 3000},
+                 {QStringLiteral("Item Desc"), QStringLiteral("ItemAuto»ItemMaster»ItemDesc»ItemCode"), vat ? 4000 : 3000, QString()},
                  {QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), vat ? 1500 : 1600, QString(), !vat},
                  vat ? Line_Column_Def{QStringLiteral("Qty"), QStringLiteral("Qty"), 900, QStringLiteral("0.000"), true, true}
                      : Line_Column_Def{QStringLiteral("Qty"), QStringLiteral("Qty"), 1200, QStringLiteral("0"), true, true},
