@@ -20,6 +20,11 @@
 #include "masters/frmItemMaster.h"
 #include "masters/frmLengthRangeMast.h"
 #include "masters/request.h"
+#include "purchases/FrmPurEntry.h"
+#include "purchases/frmPurchaseEntry.h"
+#include "purchases/frmPurchaseGST1.h"
+#include "purchases/frmPurchaseGST2.h"
+#include "purchases/prints.h"
 #include "reports/masterreports.h"
 #include "reports/request.h"
 #include "reports/voucherprints.h"
@@ -130,6 +135,11 @@ void Register_Launchers()
         w.exec();
     });
     Register_Voucher_Prints();
+    Register_Purchase_Documents();
+    Register_Menu_Window(QStringLiteral("frmPurchaseGST1"), Show_Loaded<frmPurchaseGST1>);
+    Register_Menu_Window(QStringLiteral("frmPurchaseEntry"), Show_Loaded<frmPurchaseEntry>);
+    Register_Menu_Window(QStringLiteral("frmPurchaseGST2"), Show_Loaded<frmPurchaseGST2>);
+    Register_Menu_Window(QStringLiteral("FrmPurEntry"), Show_Loaded<FrmPurEntry>);
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {

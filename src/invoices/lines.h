@@ -24,8 +24,18 @@ struct Line_Column_Def {
     bool lookup = false; // takes a value from its own lookup only
 };
 
+// What an item taken by the lookup brings into its line.
+enum class Item_Follow_Up {
+    None,
+    Unit_Basis_And_Sale_Rate, // the unit, the rate basis (OpRate) and the sale rate
+    Unit_Per_One,             // the unit, and a rate for 1 of it
+    Rate_Basis,               // the rate basis (OpRate) alone
+};
+
 struct Line_Layout {
     Line_Kind kind = Line_Kind::Two_Grid;
+    QString table = QStringLiteral("Inv_Sub"); // as the load statement names it
+    QString tag = QStringLiteral("iNV_Sub");   // the grid's table, where its rows are saved
     QString selectList; // columns of the load statement, in array order
     QVector<Line_Column_Def> columns;
     int item = 2, description = 3;
@@ -35,7 +45,10 @@ struct Line_Layout {
     QString emptyQuantityMessage;  // refusal when the priced measure is left empty ("" none)
     bool keyed = false;            // lines are removed, appended and looked up by the user
     QString lookupColumns;         // "2,3,6"
-    bool itemDefaults = false;     // a picked item brings its unit, rate basis and sale rate
+    Item_Follow_Up itemFollowUp = Item_Follow_Up::None;
+    QString amountFormat = QStringLiteral("0");    // a keyed line's amount from its rate
+    QString rateFormat = QStringLiteral("0.0000"); // its rate worked back from a typed amount
+    QString deleteGuard;           // table whose dependants keep a stored line ("" none)
     int columnCount() const { return columns.size(); }
     QString loadSql(qint64 invoiceId) const;
 };
