@@ -7,6 +7,7 @@
 
 #include "invoices/lines.h"
 #include "invoices/pieces.h"
+#include "invoices/quickledger.h"
 #include "invoices/settings.h"
 #include "platform/datagrid.h"
 #include "records/formsetup.h"
@@ -38,7 +39,8 @@ public:
 
     // ---- controls -----------------------------------------------------------
     QLabel *LblTitle = nullptr;
-    QGroupBox *Frame4 = nullptr, *femTax = nullptr, *Frame402 = nullptr, *FrameSaleDtl = nullptr, *MMain1 = nullptr;
+    QGroupBox *Frame4 = nullptr, *femTax = nullptr, *Frame402 = nullptr, *MMain1 = nullptr;
+    Quick_Ledger_Frame *FrameSaleDtl = nullptr;
     QFrame *Frame2 = nullptr;
     QMap<int, QLineEdit *> txt;
     QMap<int, MaskDateBox *> MSK;
@@ -55,6 +57,7 @@ public:
     QTabWidget *SSTab1 = nullptr;
     DataGrid *TDB1 = nullptr, *TDB2 = nullptr;
     QPushButton *CmdOk = nullptr, *btnCancel = nullptr, *cmd402 = nullptr, *btnClose = nullptr;
+    // The quick-ledger frame's own controls.
     QMap<int, QLineEdit *> Text1;
     QLabel *LblGrpAuto = nullptr, *LblGrpDesc = nullptr;
     QPushButton *Cmd_OK = nullptr, *Cmd_Cancel = nullptr;

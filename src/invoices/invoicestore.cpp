@@ -25,20 +25,30 @@ void Move_Stock(qint32 id, qint16 direction)
 
 } // namespace
 
-Edit_Flag Read_Invoice_Edit_Flag(qint32 id)
+Edit_Flag Read_Edit_Flag(const QString &table, qint32 id)
 {
-    const db::Recordset rs
-        = Year_Conn.execute(QStringLiteral("Select InEdit from Inv_Mast where Autotrno=") + Id_Text(id) + QStringLiteral(" for update"));
+    const db::Recordset rs = Year_Conn.execute(QStringLiteral("Select InEdit from ") + table + QStringLiteral(" where Autotrno=")
+                                               + Id_Text(id) + QStringLiteral(" for update"));
     if (rs.isEmpty())
         return Edit_Flag::Missing;
     const QVariant flag = rs.valueAt(0, 0);
     return flag.isValid() && !flag.isNull() && flag.toLongLong() != 0 ? Edit_Flag::Held : Edit_Flag::Free;
 }
 
+void Set_Edit_Flag(const QString &table, qint32 id, bool on)
+{
+    Year_Conn.exec(QStringLiteral("Update ") + table + QStringLiteral(" set InEdit = ") + (on ? QStringLiteral("1") : QStringLiteral("0"))
+                   + QStringLiteral(" where Autotrno =") + Id_Text(id));
+}
+
+Edit_Flag Read_Invoice_Edit_Flag(qint32 id)
+{
+    return Read_Edit_Flag(QStringLiteral("Inv_Mast"), id);
+}
+
 void Set_Invoice_Edit_Flag(qint32 id, bool on)
 {
-    Year_Conn.exec(QStringLiteral("Update Inv_Mast set InEdit = ") + (on ? QStringLiteral("1") : QStringLiteral("0"))
-                   + QStringLiteral(" where Autotrno =") + Id_Text(id));
+    Set_Edit_Flag(QStringLiteral("Inv_Mast"), id, on);
 }
 
 qint32 Stored_Invoice_Order(qint32 id)

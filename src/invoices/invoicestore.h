@@ -13,9 +13,13 @@
 
 enum class Edit_Flag { Free, Held, Missing };
 
-// Reads the invoice's InEdit and holds its row until the caller's
+// Reads a document's InEdit and holds its row until the caller's
 // transaction ends, so two workstations can never both start an edit (or
-// one delete what the other edits).
+// one delete what the other edits). The table is a document header with
+// Autotrno and InEdit (Inv_Mast, Pur_Mast, PurMast, PurchaseEntry).
+Edit_Flag Read_Edit_Flag(const QString &table, qint32 id);
+void Set_Edit_Flag(const QString &table, qint32 id, bool on);
+
 Edit_Flag Read_Invoice_Edit_Flag(qint32 id);
 void Set_Invoice_Edit_Flag(qint32 id, bool on);
 

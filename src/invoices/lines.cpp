@@ -8,6 +8,7 @@
 #include "platform/olecolor.h"
 #include "records/colorscheme.h"
 #include "records/gridlookup.h"
+#include "records/guard.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ Line_Layout Make_Two_Grid()
 {
     Line_Layout l;
     l.kind = Line_Kind::Two_Grid;
-    l.loadHead = QStringLiteral("Select Autotrno, MainAuto, ItemAuto, ItemAuto, lrAuto,  Qty, CFT, UnitAuto, Rate, RatePer, Amount"
-                                " from Inv_Sub where MainAuto = ");
+    l.selectList = QStringLiteral("Autotrno, MainAuto, ItemAuto, ItemAuto, lrAuto,  Qty, CFT, UnitAuto, Rate, RatePer, Amount");
     l.columns = {{QString(), QStringLiteral("Autotrno"), 0, QString(), false},
                  {QString(), QStringLiteral("MainAuto"), 0, QString(), false},
                  {QStringLiteral("Item Code *"), QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc"), 1500},
@@ -55,9 +55,8 @@ Line_Layout Make_Keyed(Line_Kind kind)
     const bool cmt = kind == Line_Kind::Cmt;
     Line_Layout l;
     l.kind = kind;
-    l.loadHead = (cmt ? QStringLiteral("select Autotrno, MainAuto,ItemAuto , ItemAuto, Desc1, Qty, CFT, Rate, RatePer, Amount")
-                      : QStringLiteral("select Autotrno, MainAuto,ItemAuto , ItemAuto, Desc1, Qty, UnitAuto, Rate, RatePer, Amount"))
-        + QStringLiteral(" from Inv_Sub where MainAuto = ");
+    l.selectList = cmt ? QStringLiteral("Autotrno, MainAuto,ItemAuto , ItemAuto, Desc1, Qty, CFT, Rate, RatePer, Amount")
+                       : QStringLiteral("Autotrno, MainAuto,ItemAuto , ItemAuto, Desc1, Qty, UnitAuto, Rate, RatePer, Amount");
     l.columns = {{QString(), QStringLiteral("Autotrno"), 0, QString(), false},
                  {QString(), QStringLiteral("MainAuto"), 0, QString(), false},
                  {QStringLiteral("Item Code *"), QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo"), 1500, QString(), true, false, true},
@@ -81,7 +80,7 @@ Line_Layout Make_Keyed(Line_Kind kind)
     l.emptyQuantityMessage = cmt ? QStringLiteral("CMT Cannot Be Empty...Please Enter") : QStringLiteral("Qty Cannot Be Empty...Please Enter");
     l.keyed = true;
     l.lookupColumns = cmt ? QStringLiteral("2,3") : QStringLiteral("2,3,6");
-    l.itemDefaults = !cmt;
+    l.itemFollowUp = cmt ? Item_Follow_Up::None : Item_Follow_Up::Unit_Basis_And_Sale_Rate;
     return l;
 }
 
@@ -92,7 +91,8 @@ Line_Layout Make_Order()
     Line_Layout l;
     l.kind = Line_Kind::Order;
     l.table = QStringLiteral("PO_Sub");
-    l.loadHead = QStringLiteral("SELECT Autotrno,MainAuto,SrNO,ItemAuto,ItemAuto,UnitAuto,Qty,Rate FROM PO_Sub where MainAuto = ");
+    l.tag = QStringLiteral("PO_Sub");
+    l.selectList = QStringLiteral("Autotrno,MainAuto,SrNO,ItemAuto,ItemAuto,UnitAuto,Qty,Rate");
     Line_Column_Def serial{QStringLiteral("Sr No"), QStringLiteral("srno"), 800};
     serial.centred = true;
     serial.backColor = QColor(255, 192, 192);
@@ -115,7 +115,7 @@ Line_Layout Make_Order()
     l.rate = 7;
     l.keyed = true;
     l.lookupColumns = QStringLiteral("3,4,5");
-    l.itemDefaults = true;
+    l.itemFollowUp = Item_Follow_Up::Unit_And_Sale_Rate;
     l.removeAsks = false;
     l.rateEnterOffersLine = true;
     l.appendColumn = l.serial;
@@ -124,9 +124,11 @@ Line_Layout Make_Order()
 
 } // namespace
 
-QString Line_Layout::loadSql(qint64 documentId) const
+QString Line_Layout::loadSql(qint64 invoiceId) const
 {
-    return loadHead + QString::number(documentId) + QStringLiteral(" Order By Autotrno");
+    return (kind == Line_Kind::Two_Grid ? QStringLiteral("Select ") : QStringLiteral("select ")) + selectList
+        + QStringLiteral(" from ") + table + QStringLiteral(" where MainAuto = ") + QString::number(invoiceId)
+        + QStringLiteral(" Order By Autotrno");
 }
 
 const Line_Layout &Line_Layout_For(Line_Kind kind)
@@ -165,10 +167,11 @@ void Reprice_Line(const Line_Layout &l, XArray &lines, int row, int column)
     }
     const double per = Number_Of(lines.value(row, l.ratePer));
     if (column == l.priced || column == l.rate || column == l.ratePer) {
-        lines.setValue(row, l.amount, Format_Number(Quantity_Amount(measure, rate, per), QStringLiteral("0")));
+        // The format rounds: whole rupees ("0") or paise ("0.00"), halves away from zero.
+        lines.setValue(row, l.amount, Format_Number(measure * rate / (per == 0 ? 1 : per), l.amountFormat));
     } else if (column == l.amount && measure > 0) {
         const double amount = Number_Of(lines.value(row, l.amount));
-        lines.setValue(row, l.rate, Format_Number(amount / measure * (per == 0 ? 1 : per), QStringLiteral("0.0000")));
+        lines.setValue(row, l.rate, Format_Number(amount / measure * (per == 0 ? 1 : per), l.rateFormat));
     }
 }
 
@@ -241,7 +244,7 @@ QVector<Pending_Order_Line> Pending_Order_Lines(db::Connection &conn, qint64 ord
 Lines_Grid::Lines_Grid(DataGrid *grid, XArray *array, const Line_Layout &layout, QObject *parent)
     : QObject(parent), m_grid(grid), m_array(array), m_layout(layout)
 {
-    m_grid->setProperty("Tag", layout.table);
+    m_grid->setProperty("Tag", layout.tag);
     connect(m_grid, &DataGrid::cellCommitted, this, [this](int row, int column) { Cell_Committed(row, column); });
     connect(m_grid, &DataGrid::keyDown, this, [this](int code, int) { Key_Down(code); });
     m_grid->Before_Cell_Move = [this](int row, int column, int, int) { return Leave_Cell(row, column); };
@@ -435,8 +438,12 @@ void Lines_Grid::Remove_Current()
         && Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbQuestion | vbYesNo, QString()) != vbYes)
         return;
     const QString id = db::Recordset::toText(m_array->value(row, Line_Column::Id)).trimmed();
-    if (!id.isEmpty())
+    if (!id.isEmpty()) {
+        // A stored line that other rows still name stays (the guard said why).
+        if (!m_layout.deleteGuard.isEmpty() && !Check_Delete_Allowed(m_layout.deleteGuard, Year_Conn, id))
+            return;
         Removed_Ids << id.toLongLong();
+    }
     m_array->deleteRow(row);
     m_grid->reBind();
     m_grid->refresh();
@@ -450,16 +457,34 @@ void Lines_Grid::Item_Defaults(int row)
     auto of = [&](const char *column) {
         return Get_Field_Value(QStringLiteral("itemmaster"), Year_Conn, QStringLiteral("autotrno"), item, QLatin1String(column));
     };
-    const QString unit = of("UnitAuto");
-    m_array->setValue(row, m_layout.unit, unit);
-    if (Number_Of(unit) > 0) {
-        m_grid->setTranslate(m_layout.unit, true);
-        m_grid->addValueItem(m_layout.unit, unit,
-                             Get_Field_Value(QStringLiteral("UnitMast"), Year_Conn, QStringLiteral("autotrno"), unit, QStringLiteral("Code")));
+    const Item_Follow_Up follow = m_layout.itemFollowUp;
+    if (follow == Item_Follow_Up::Unit_Basis_And_Sale_Rate || follow == Item_Follow_Up::Unit_Per_One
+        || follow == Item_Follow_Up::Unit_And_Sale_Rate) {
+        const QString unit = of("UnitAuto");
+        m_array->setValue(row, m_layout.unit, unit);
+        if (Number_Of(unit) > 0) {
+            m_grid->setTranslate(m_layout.unit, true);
+            m_grid->addValueItem(m_layout.unit, unit,
+                                 Get_Field_Value(QStringLiteral("UnitMast"), Year_Conn, QStringLiteral("autotrno"), unit, QStringLiteral("Code")));
+        }
     }
-    if (m_layout.ratePer >= 0)
+    switch (follow) {
+    case Item_Follow_Up::Unit_Basis_And_Sale_Rate:
         m_array->setValue(row, m_layout.ratePer, of("OpRate"));
-    m_array->setValue(row, m_layout.rate, of("SaleRate"));
+        m_array->setValue(row, m_layout.rate, of("SaleRate"));
+        break;
+    case Item_Follow_Up::Unit_Per_One:
+        m_array->setValue(row, m_layout.ratePer, 1);
+        break;
+    case Item_Follow_Up::Rate_Basis:
+        m_array->setValue(row, m_layout.ratePer, of("OpRate"));
+        break;
+    case Item_Follow_Up::Unit_And_Sale_Rate:
+        m_array->setValue(row, m_layout.rate, of("SaleRate"));
+        break;
+    case Item_Follow_Up::None:
+        break;
+    }
     m_grid->refresh();
 }
 
@@ -495,7 +520,7 @@ void Lines_Grid::Key_Down(int keyCode)
             Lookup_Grid_Cell(m_grid, l.lookupColumns, m_grid->row(), keyCode, *m_array, Year_Conn, QStringLiteral("Mainconn"),
                              QString());
             const int row = m_grid->row(), column = m_grid->col();
-            if (l.itemDefaults && row >= 0 && (column == l.item || column == l.description))
+            if (l.itemFollowUp != Item_Follow_Up::None && row >= 0 && (column == l.item || column == l.description))
                 Item_Defaults(row);
         }
         if (l.rateEnterOffersLine && keyCode == Key_Enter && m_grid->col() == l.rate) {

@@ -29,20 +29,33 @@ struct Line_Column_Def {
     QColor backColor = {}; // invalid: the grid's own
 };
 
+// What an item taken by the lookup brings into its line.
+enum class Item_Follow_Up {
+    None,
+    Unit_Basis_And_Sale_Rate, // the unit, the rate basis (OpRate) and the sale rate
+    Unit_Per_One,             // the unit, and a rate for 1 of it
+    Rate_Basis,               // the rate basis (OpRate) alone
+    Unit_And_Sale_Rate,       // the unit and the sale rate (lines without a rate basis)
+};
+
 struct Line_Layout {
     Line_Kind kind = Line_Kind::Two_Grid;
-    QString table = QStringLiteral("iNV_Sub"); // the grid's detail table (its Tag)
-    QString loadHead;   // the load statement up to the document's id, columns in array order
+    QString table = QStringLiteral("Inv_Sub"); // as the load statement names it
+    QString tag = QStringLiteral("iNV_Sub");   // the grid's table, where its rows are saved
+    QString selectList; // columns of the load statement, in array order
     QVector<Line_Column_Def> columns;
     int item = 2, description = 3;
     int range = -1, quantity = -1, cft = -1, unit = -1, rate = -1, ratePer = -1, amount = -1;
-    int serial = -1;                  // numbered from the last line on append, never renumbered
+    int serial = -1;               // numbered from the last line on append, never renumbered
     Line_Pricing pricing = Line_Pricing::Rate_Per_Cft;
     int priced = -1;               // the measure the rate is for: CFT, the quantity or the CMT
     QString emptyQuantityMessage;  // refusal when the priced measure is left empty ("" none)
     bool keyed = false;            // lines are removed, appended and looked up by the user
     QString lookupColumns;         // "2,3,6"
-    bool itemDefaults = false;     // a picked item brings its unit, rate basis and sale rate
+    Item_Follow_Up itemFollowUp = Item_Follow_Up::None;
+    QString amountFormat = QStringLiteral("0");    // a keyed line's amount from its rate
+    QString rateFormat = QStringLiteral("0.0000"); // its rate worked back from a typed amount
+    QString deleteGuard;           // table whose dependants keep a stored line ("" none)
     bool removeAsks = true;        // Delete asks before a line goes
     bool rateEnterOffersLine = false; // Enter on the rate asks whether another line follows
     int appendColumn = 2;          // where the cursor goes on an appended line
