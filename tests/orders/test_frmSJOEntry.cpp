@@ -108,11 +108,14 @@ TEST_F(Orders, SavedOrderKeepsItsHeaderAndNumberedLines)
 
     // Quotes and backslashes set into a box never break the statement; an
     // apostrophe is stored as a double quote, as every text of the system is.
+    // What invoices took of a line stays: the order's own save never writes it.
+    Year_Conn.exec("UPDATE PO_Sub SET SaleQty = 4 WHERE SrNO = 1");
     w.CmdEdit_Click();
     w.txt[3]->setText("Ram's yard\\'); DELETE FROM PO_Sub; --");
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Year_Conn.scalar("SELECT Remark FROM PO_Main").toString(), "Ram\"s yard\\\"); DELETE FROM PO_Sub; --");
     EXPECT_EQ(Count("PO_Sub"), 3);
+    EXPECT_EQ(Number("SELECT SaleQty FROM PO_Sub WHERE SrNO = 1"), 4);
 }
 
 TEST_F(Orders, LinesAreNumberedFromTheLastLineAndRemovedWithoutAsking)
