@@ -96,6 +96,8 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
         Show_Lines_Amount();
         Show_Invoice_Totals();
     };
+    // While an order is linked its lines are the invoice's: none is added or looked up.
+    Lines->Rows_Fixed = [this] { return lblOrderAuto && Value_Of(lblOrderAuto) > 0; };
     Pieces = new Pieces_Grid(TDB2, &Pieces_Array, Piece_Layout_For(settings.pieces), this);
     Pieces->Is_Entry = [this] { return Is_Adding || Is_Editing; };
     Pieces->Document_Id = [this] { return qint64(Record_Id); };
@@ -216,6 +218,10 @@ void Invoice_Form::Build()
     place(QStringLiteral("DC Date"), date(1, QStringLiteral("DeliveryDate")));
     place(QStringLiteral("Order No"), Box(4, Frame4, QStringLiteral("OrderNo")));
     place(QStringLiteral("Order Date"), date(2, QStringLiteral("OrderDate")));
+    if (s.orderLink) {
+        place(QStringLiteral("Order No"), Box(8, Frame4, QStringLiteral("OrderAuto"), QStringLiteral("PO_Main»PartyPONo")));
+        lblOrderAuto = Bound_Label(Frame4, "lblOrderAuto", QStringLiteral("OrderAuto"), Num_Hint, false);
+    }
     place(QStringLiteral("Vehicle No"), Box(32, Frame4, QStringLiteral("VehicleNo")));
     place(QStringLiteral("Item Name"), Box(33, Frame4, QStringLiteral("ItemName")));
     place(QStringLiteral("Freight Amt"), Box(34, Frame4, QStringLiteral("FreightAmt"), Dec_Hint));
@@ -912,6 +918,14 @@ void Invoice_Form::SSTab1_Click(int previousTab)
     Show_Piece_Totals();
 }
 
+void Invoice_Form::Fill_Lines_From_Order()
+{
+    const qint64 order = qint64(Value_Of(lblOrderAuto));
+    if (order <= 0)
+        return;
+    Lines->Fill_From_Order(Pending_Order_Lines(Year_Conn, order), Record_Id);
+}
+
 // ---- totals -----------------------------------------------------------------
 
 void Invoice_Form::Show_Lines_Amount()
@@ -996,6 +1010,20 @@ void Invoice_Form::Txt_F10(int index)
             txt[5]->setText(Help_Value2);
             txt[6]->setText(Help_Value3);
             Compute_Gst_Split();
+        }
+        break;
+    case 8:
+        if (!lblOrderAuto)
+            break;
+        Show_Single_Pick({.sql = QStringLiteral("Select PO_Main.Autotrno,PartyPONO as `Order No`,PODate as `Order Date`,Remark from Po_Main"
+                                                " inner Join Master on master.Autotrno=Po_Main.PartyAuto WHERE master.autotrno=")
+                              + QString::number(qint64(Value_Of(lblPartyAuto))),
+                          .conn = QStringLiteral("MainConn"), .heading = QStringLiteral("    Sales Job Order"), .searchCol = 1,
+                          .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Order No")});
+        if (!Help_Value1.isEmpty()) {
+            lblOrderAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
+            txt[8]->setText(Help_Value2);
+            Fill_Lines_From_Order();
         }
         break;
     case 33:

@@ -48,6 +48,7 @@ public:
     QLabel *lblAcAuto = nullptr, *lblAcName = nullptr, *lblPartyAuto = nullptr, *lblPartyName = nullptr;
     QLabel *EntryMode = nullptr, *BillMode = nullptr, *TotQty = nullptr, *NetQty = nullptr;
     QLabel *lblTaxAuto = nullptr, *lblTaxAmt = nullptr;
+    QLabel *lblOrderAuto = nullptr; // the sales job order drawn on, where the window links one
     std::array<QLabel *, 3> lblTaxPer{}, lblTAXAMT{};
     std::array<QLabel *, 6> TAuto{}; // T1Auto ... T6Auto
     QLabel *lblAmount = nullptr, *lblBeforeTax = nullptr, *lblTaxableAmt = nullptr, *lblGrossAmt = nullptr,
@@ -94,6 +95,8 @@ public:
     void Show_Invoice_Totals();
     void Compute_Gst_Split();
     void Show_Piece_Totals();
+    // The lines of the order just chosen, as far as they are still to be invoiced.
+    void Fill_Lines_From_Order();
 
     // Header boxes.
     void Txt_Enter(int index);

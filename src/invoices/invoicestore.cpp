@@ -51,11 +51,28 @@ void Set_Invoice_Edit_Flag(qint32 id, bool on)
     Set_Edit_Flag(QStringLiteral("Inv_Mast"), id, on);
 }
 
+qint32 Stored_Invoice_Order(qint32 id)
+{
+    const QVariant order = Year_Conn.scalar(QStringLiteral("Select OrderAuto from Inv_Mast where Autotrno=") + Id_Text(id));
+    return order.isValid() && !order.isNull() ? qint32(order.toLongLong()) : 0;
+}
+
+void Move_Order_Quantities(qint32 id, qint16 direction)
+{
+    // The order as stored, not as the screen may show it: what was put onto
+    // an order is always taken off that same order.
+    const qint32 order = Stored_Invoice_Order(id);
+    if (order > 0)
+        Update_Order_Qty(QStringLiteral("MainAuto"), id, order, direction);
+}
+
 void Post_Invoice(const Invoice_Settings &settings, qint32 id)
 {
     Post_Balances(id, 0);
     if (settings.stock == Stock_Posting::Posted_And_Reversed)
         Move_Stock(id, 0);
+    if (settings.orderLink)
+        Move_Order_Quantities(id, 1);
 }
 
 void Take_Back_Invoice(const Invoice_Settings &settings, qint32 id)
@@ -63,6 +80,8 @@ void Take_Back_Invoice(const Invoice_Settings &settings, qint32 id)
     Post_Balances(id, 1);
     if (settings.stock != Stock_Posting::None)
         Move_Stock(id, 1);
+    if (settings.orderLink)
+        Move_Order_Quantities(id, 0);
 }
 
 void Post_Invoice_Bill_Wise(qint32 id)

@@ -84,6 +84,44 @@ Line_Layout Make_Keyed(Line_Kind kind)
     return l;
 }
 
+// A sales job order's lines: numbered, an item with its unit, the quantity
+// ordered and the rate. Nothing is priced; Delete asks nothing.
+Line_Layout Make_Order()
+{
+    Line_Layout l;
+    l.kind = Line_Kind::Order;
+    l.table = QStringLiteral("PO_Sub");
+    l.tag = QStringLiteral("PO_Sub");
+    l.selectList = QStringLiteral("Autotrno,MainAuto,SrNO,ItemAuto,ItemAuto,UnitAuto,Qty,Rate");
+    Line_Column_Def serial{QStringLiteral("Sr No"), QStringLiteral("srno"), 800};
+    serial.centred = true;
+    serial.backColor = QColor(255, 192, 192);
+    Line_Column_Def unit{QStringLiteral("Unit Of\nMeasure"), QStringLiteral("UnitAuto»UnitMast»code»Name"), 1000, QString(), true, false, true};
+    unit.locked = true;
+    l.columns = {{QString(), QStringLiteral("Autotrno"), 0, QString(), false},
+                 {QString(), QStringLiteral("MainAuto"), 0, QString(), false},
+                 serial,
+                 {QStringLiteral("Item Code"), QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»UnitAuto[™UnitMast«Code]"), 1400,
+                  QString(), true, false, true},
+                 {QStringLiteral("Item Description"), QStringLiteral("ItemAuto»ItemMaster»ItemDesc»ItemCode"), 4000},
+                 unit,
+                 {QStringLiteral("Qty"), QStringLiteral("Qty"), 1000, QString(), true, true},
+                 {QStringLiteral("Rate"), QStringLiteral("Rate"), 1100, QString(), true, true}};
+    l.serial = 2;
+    l.item = 3;
+    l.description = 4;
+    l.unit = 5;
+    l.quantity = 6;
+    l.rate = 7;
+    l.keyed = true;
+    l.lookupColumns = QStringLiteral("3,4,5");
+    l.itemFollowUp = Item_Follow_Up::Unit_And_Sale_Rate;
+    l.removeAsks = false;
+    l.rateEnterOffersLine = true;
+    l.appendColumn = l.serial;
+    return l;
+}
+
 } // namespace
 
 QString Line_Layout::loadSql(qint64 invoiceId) const
@@ -98,9 +136,11 @@ const Line_Layout &Line_Layout_For(Line_Kind kind)
     static const Line_Layout twoGrid = Make_Two_Grid();
     static const Line_Layout general = Make_Keyed(Line_Kind::General);
     static const Line_Layout cmt = Make_Keyed(Line_Kind::Cmt);
+    static const Line_Layout order = Make_Order();
     switch (kind) {
     case Line_Kind::General: return general;
     case Line_Kind::Cmt: return cmt;
+    case Line_Kind::Order: return order;
     default: return twoGrid;
     }
 }
@@ -112,6 +152,8 @@ QString Lines_Sql(qint64 invoiceId)
 
 void Reprice_Line(const Line_Layout &l, XArray &lines, int row, int column)
 {
+    if (l.amount < 0)
+        return; // lines that carry no amount of their own
     const double measure = Number_Of(lines.value(row, l.priced));
     const double rate = Number_Of(lines.value(row, l.rate));
     if (l.pricing == Line_Pricing::Rate_Per_Cft) {
@@ -172,6 +214,31 @@ QVector<Rebuilt_Line> Rebuild_Lines_From_Pieces(db::Connection &conn, qint64 inv
     return out;
 }
 
+QVector<Pending_Order_Line> Pending_Order_Lines(db::Connection &conn, qint64 orderId)
+{
+    const db::Recordset rs = conn.execute(
+        QStringLiteral("Select ItemMaster.Autotrno,ItemMaster.ItemCode,ItemMaster.ItemDesc,UnitMast.Autotrno as UnitAuto,UnitMast.Code,"
+                       "Po_Sub.Qty,Po_Sub.SaleQty,Po_Sub.Rate,ItemMaster.OpRate From Po_SUb Inner join ItemMaster on"
+                       " ItemMaster.Autotrno=Po_Sub.ItemAuto Inner join UnitMast on UnitMast.AutoTrno=ItemMaster.UnitAuto"
+                       " Where QTy - SaleQty > 0 And  MAinAuto=")
+        + QString::number(orderId));
+    QVector<Pending_Order_Line> out;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        auto v = [&](const char *name) { return rs.valueAt(i, rs.fieldIndex(QLatin1String(name))); };
+        Pending_Order_Line l;
+        l.item = v("Autotrno").toLongLong();
+        l.itemCode = db::Recordset::toText(v("ItemCode"));
+        l.itemDesc = db::Recordset::toText(v("ItemDesc"));
+        l.unit = v("UnitAuto").toLongLong();
+        l.unitCode = db::Recordset::toText(v("Code"));
+        l.pending = Number_Of(v("Qty")) - Number_Of(v("SaleQty"));
+        l.rate = v("Rate");
+        l.ratePer = v("OpRate");
+        out << l;
+    }
+    return out;
+}
+
 // ---- the grid ---------------------------------------------------------------
 
 Lines_Grid::Lines_Grid(DataGrid *grid, XArray *array, const Line_Layout &layout, QObject *parent)
@@ -194,8 +261,12 @@ void Lines_Grid::Setup()
         g.visible = c.shown;
         g.numberFormat = c.format;
         g.lookup = c.lookup;
+        g.locked = c.locked;
+        g.backColor = c.backColor;
         if (c.numeric)
             g.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        else if (c.centred)
+            g.alignment = Qt::AlignCenter;
     }
     m_grid->applyColumns();
     m_grid->setOddRowColor(Ole_Color(Color_Scheme.Color_Grid_Odd_Row));
@@ -207,6 +278,8 @@ void Lines_Grid::Reset()
     Removed_Ids.clear();
     m_array->clear();
     m_array->redim(1, m_layout.columnCount());
+    if (m_layout.serial >= 0)
+        m_array->setValue(0, m_layout.serial, 1);
     m_grid->setArray(m_array);
     m_grid->refresh();
 }
@@ -256,6 +329,48 @@ void Lines_Grid::Fill(const QVector<Rebuilt_Line> &rebuilt, qint64 invoiceId)
     m_grid->refresh();
 }
 
+bool Lines_Grid::Fill_From_Order(const QVector<Pending_Order_Line> &pending, qint64 invoiceId)
+{
+    const Line_Layout &l = m_layout;
+    if (pending.isEmpty())
+        return false;
+    m_grid->updateRow();
+    // The lines the order's lines replace must not stay stored beside them.
+    for (int r = 0; r < m_array->rowCount(); ++r) {
+        const QString id = db::Recordset::toText(m_array->value(r, Line_Column::Id)).trimmed();
+        if (!id.isEmpty() && id.toLongLong() > 0)
+            Removed_Ids << id.toLongLong();
+    }
+    m_array->clear();
+    m_array->redim(pending.size(), l.columnCount());
+    m_grid->reBind();
+    for (int c : {l.item, l.description, l.unit})
+        if (c >= 0)
+            m_grid->setTranslate(c, true);
+    for (int r = 0; r < pending.size(); ++r) {
+        const Pending_Order_Line &line = pending.at(r);
+        m_array->setValue(r, Line_Column::Main, invoiceId);
+        m_array->setValue(r, l.item, line.item);
+        m_array->setValue(r, l.description, line.item);
+        m_grid->addValueItem(l.item, line.item, line.itemCode);
+        m_grid->addValueItem(l.description, line.item, line.itemDesc);
+        if (l.ratePer >= 0)
+            m_array->setValue(r, l.ratePer, line.ratePer);
+        if (l.unit >= 0) {
+            m_array->setValue(r, l.unit, line.unit);
+            m_grid->addValueItem(l.unit, line.unit, line.unitCode);
+        }
+        m_array->setValue(r, l.quantity, db::Sql_Number(line.pending));
+        m_array->setValue(r, l.rate, line.rate);
+    }
+    m_grid->setArray(m_array);
+    m_filling = true;
+    m_grid->setCurrentCell(0, l.quantity);
+    m_filling = false;
+    m_grid->refresh();
+    return true;
+}
+
 void Lines_Grid::Cell_Committed(int row, int column)
 {
     if (!Entry() || row < 0 || row >= m_array->rowCount())
@@ -292,16 +407,26 @@ bool Lines_Grid::Key_Allowed(int column, QChar typed) const
     return typed != '\'' && typed != '"';
 }
 
-void Lines_Grid::Append_Line()
+int Lines_Grid::Append_Line(int column)
 {
+    const Line_Layout &l = m_layout;
     m_grid->updateRow();
+    if (m_array->columnCount() < l.columnCount())
+        m_array->redim(m_array->rowCount(), l.columnCount());
     m_array->appendRow();
     const int added = m_array->rowCount() - 1;
     m_array->setValue(added, Line_Column::Main, Document_Id ? Document_Id() : 0);
-    m_array->setValue(added, m_layout.ratePer, 1);
+    if (l.ratePer >= 0)
+        m_array->setValue(added, l.ratePer, 1);
+    if (l.serial >= 0) {
+        // The last line's number, whatever lines were removed before it.
+        const qint64 last = added > 0 ? qint64(Number_Of(m_array->value(added - 1, l.serial))) : 0;
+        m_array->setValue(added, l.serial, last + 1);
+    }
     m_grid->reBind();
-    m_grid->setCurrentCell(added, m_layout.item);
+    m_grid->setCurrentCell(added, column);
     m_grid->refresh();
+    return added;
 }
 
 void Lines_Grid::Remove_Current()
@@ -309,7 +434,8 @@ void Lines_Grid::Remove_Current()
     const int row = m_grid->row();
     if (row < 0 || row >= m_array->rowCount())
         return;
-    if (Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbQuestion | vbYesNo, QString()) != vbYes)
+    if (m_layout.removeAsks
+        && Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbQuestion | vbYesNo, QString()) != vbYes)
         return;
     const QString id = db::Recordset::toText(m_array->value(row, Line_Column::Id)).trimmed();
     if (!id.isEmpty()) {
@@ -332,7 +458,8 @@ void Lines_Grid::Item_Defaults(int row)
         return Get_Field_Value(QStringLiteral("itemmaster"), Year_Conn, QStringLiteral("autotrno"), item, QLatin1String(column));
     };
     const Item_Follow_Up follow = m_layout.itemFollowUp;
-    if (follow == Item_Follow_Up::Unit_Basis_And_Sale_Rate || follow == Item_Follow_Up::Unit_Per_One) {
+    if (follow == Item_Follow_Up::Unit_Basis_And_Sale_Rate || follow == Item_Follow_Up::Unit_Per_One
+        || follow == Item_Follow_Up::Unit_And_Sale_Rate) {
         const QString unit = of("UnitAuto");
         m_array->setValue(row, m_layout.unit, unit);
         if (Number_Of(unit) > 0) {
@@ -351,6 +478,9 @@ void Lines_Grid::Item_Defaults(int row)
         break;
     case Item_Follow_Up::Rate_Basis:
         m_array->setValue(row, m_layout.ratePer, of("OpRate"));
+        break;
+    case Item_Follow_Up::Unit_And_Sale_Rate:
+        m_array->setValue(row, m_layout.rate, of("SaleRate"));
         break;
     case Item_Follow_Up::None:
         break;
@@ -382,7 +512,7 @@ void Lines_Grid::Key_Down(int keyCode)
     case Key_Insert:
         m_grid->swallowKey();
         if (!fixed)
-            Append_Line();
+            Append_Line(l.appendColumn);
         break;
     case Key_F10:
     case Key_Enter:
@@ -392,6 +522,14 @@ void Lines_Grid::Key_Down(int keyCode)
             const int row = m_grid->row(), column = m_grid->col();
             if (l.itemFollowUp != Item_Follow_Up::None && row >= 0 && (column == l.item || column == l.description))
                 Item_Defaults(row);
+        }
+        if (l.rateEnterOffersLine && keyCode == Key_Enter && m_grid->col() == l.rate) {
+            m_grid->updateRow();
+            if (Msg_Box(QStringLiteral("Do You Want to add another records...? "), vbQuestion | vbYesNo, QString()) == vbYes) {
+                // The new line's cursor stays where it is put, not one cell on.
+                m_grid->swallowKey();
+                Append_Line(l.appendColumn);
+            }
         }
         m_grid->setFocus();
         m_grid->updateRow();

@@ -603,3 +603,14 @@ void Prepare_Invoice_Print(const Print_Choice &choice, qint32 id, const std::arr
         set(6, Company_Cst_No);
     }
 }
+
+void Prepare_Challan_Print(qint32 challanId)
+{
+    Register_Invoice_Documents();
+    Report_Key = QStringLiteral("Sizewise_DC");
+    Report_Doc_Id = challanId;
+    Report &rep = Report_Instance(Report_Key);
+    rep.setFormulaText(1, Formula_Text(Company_Name));
+    rep.setFormulaText(2, Formula_Text(Company_Address));
+    Call_Code = 51;
+}
