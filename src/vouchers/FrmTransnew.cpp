@@ -281,7 +281,10 @@ void FrmTransnew::Build()
     connect(TDB1, &DataGrid::cellCommitted, this, [this](int row, int column) { TDB1_AfterColUpdate(row, column); });
     TDB1->Key_Filter = [this](int, QChar typed) { return TDB1_KeyPress(typed.unicode()) != 0; };
     connect(TDB2, &DataGrid::keyDown, this, [this](int code, int shift) { TDB2_KeyDown(code, shift); });
-    connect(TDB2, &DataGrid::cellCommitted, this, [this](int, int column) { TDB2_AfterColUpdate(column); });
+    connect(TDB2, &DataGrid::cellCommitted, this, [this](int, int column) {
+        if (!m_picking)
+            TDB2_AfterColUpdate(column);
+    });
     TDB2->Key_Filter = [this](int, QChar typed) { return TDB2_KeyPress(typed.unicode()) != 0; };
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_switchingTab)
@@ -1841,9 +1844,9 @@ void FrmTransnew::TDB2_KeyDown(int keyCode, int)
         return;
     case 13: {
         const int row = TDB2->row();
-        if (row < 0 || row >= Bill_Array.rowCount())
+        // A cell being typed in is checked as its edit is committed.
+        if (row < 0 || row >= Bill_Array.rowCount() || TDB2->isEditing())
             return;
-        TDB2->updateRow();
         const int column = TDB2->col();
         if (Bill_Cell(row, Bill_Number).isEmpty() && column >= Bill_Number) {
             Inform(QStringLiteral("Must Enter Bill No....Press <F10>"));
@@ -1878,6 +1881,10 @@ void FrmTransnew::Bill_Pick()
     const int row = TDB2->row();
     if (row < 0 || row >= Bill_Array.rowCount())
         return;
+    // What was being typed into the cell gives way to the pick.
+    m_picking = true;
+    TDB2->updateRow();
+    m_picking = false;
     const QString kind = TDB2->cellText(row, Bill_Kind);
     try {
         Run_Action(Year_Conn, [&] { Year_Conn.exec(QStringLiteral("update a_mast set purcflag=1 where purcflag=-1")); });

@@ -209,4 +209,5 @@ private:
     bool m_switchingTab = false;
     bool m_leaving = false;
     bool m_billTabOpen = false;
+    bool m_picking = false;
 };

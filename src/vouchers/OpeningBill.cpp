@@ -256,7 +256,7 @@ void OpeningBill::Party_Lookup()
     Lookup_Allowed_Flag = false;
 }
 
-bool OpeningBill::Load_Party()
+bool OpeningBill::Load_Party(bool tellUnknown)
 {
     if (m_loading)
         return false;
@@ -273,7 +273,7 @@ bool OpeningBill::Load_Party()
         return false;
     }
     if (!party.found) {
-        if (!TAC_Code->text().trimmed().isEmpty())
+        if (tellUnknown && !TAC_Code->text().trimmed().isEmpty())
             Inform(QStringLiteral("Code not found ... "));
         return false;
     }
@@ -606,7 +606,7 @@ bool OpeningBill::eventFilter(QObject *watched, QEvent *event)
         // leaving it for the party already shown.
         if (isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
             && !(Locked_Party_Id != 0 && Party.code == TAC_Code->text()))
-            Load_Party();
+            Load_Party(false);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -54,8 +54,9 @@ public:
     void Form_Load();
     // F10 (or Enter in an empty box) and the lookup button.
     void Party_Lookup();
-    // Loads the party of the code box; false when none was loaded.
-    bool Load_Party();
+    // Loads the party of the code box; false when none was loaded. A code
+    // that names no party is said so when `tellUnknown`.
+    bool Load_Party(bool tellUnknown = true);
     // The code box was typed in: the party shown is let go.
     void Party_Text_Changed();
     // The checks of leaving a cell; false keeps the cursor there.

@@ -444,6 +444,54 @@ TEST_F(Bill_Tab, TypedBillNumbersAreMatchedToThePartysBills)
     EXPECT_EQ(Count("b_mast"), 0);
 }
 
+TEST_F(Bill_Tab, TheGridIsKeyedFromTheKeyboard)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 4000, 0);
+    Add_Bill("19S0000002", "S-2", Customer, 3000, 0);
+    FrmTransnew w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    Start_Voucher(w, "BR", "HDFC");
+    Key_Line(w, 0, "CUST", "5000");
+    w.TDB1->setCurrentCell(0, Col_Amount);
+    w.TDB1_KeyDown(116, 0);
+    ASSERT_TRUE(w.Bill_Tab_Open());
+    auto key = [](int qtKey, const QString &text = QString()) {
+        QWidget *target = QApplication::focusWidget();
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QApplication::processEvents();
+    };
+    w.TDB2->setFocus();
+    w.TDB2->setCurrentCell(0, Bill_Number);
+    QApplication::processEvents();
+    // A number typed and Enter: matched once, its key taken, the cell moves on.
+    for (const QChar c : QStringLiteral("S-'1"))
+        key(c == '-' ? Qt::Key_Minus : c == '\'' ? Qt::Key_Apostrophe : c == 'S' ? Qt::Key_S : Qt::Key_1, QString(c));
+    boxes.clear();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Cell(w, 0, Bill_Number), "S-1");
+    EXPECT_EQ(Cell(w, 0, Bill_Key), "19S0000001");
+    EXPECT_EQ(w.TDB2->col(), Bill_Amount);
+    // F10 while a number is being typed: the pick replaces it.
+    w.TDB2_KeyDown(45, 0);
+    w.TDB2->setCurrentCell(1, Bill_Number);
+    QApplication::processEvents();
+    key(Qt::Key_X, "X");
+    ASSERT_TRUE(w.TDB2->isEditing());
+    Set_Lookup_Window_Opener([] { Help_Value1 = "19S0000002"; });
+    key(Qt::Key_F10);
+    EXPECT_FALSE(w.TDB2->isEditing());
+    EXPECT_EQ(Cell(w, 1, Bill_Number), "S-2");
+    EXPECT_EQ(Cell(w, 1, Bill_Amount), "3000.00");
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    w.Command2_Click();
+    w.btnCancel_Click();
+    w.hide();
+}
+
 TEST_F(Bill_Tab, OnlyReceiptsAndPaymentsOfferTheTab)
 {
     for (const char *type : {"MJ", "PB", "SB", "CN", "DN"}) {
