@@ -3,6 +3,7 @@
 #include "core/entryregister.h"
 #include "core/session.h"
 #include "vouchers/action.h"
+#include "vouchers/saving.h"
 
 #include <QHash>
 #include <QSet>
@@ -331,7 +332,11 @@ void Master_Clupdate(db::Connection &conn)
 
 void Transaction_Main_Update(db::Connection &conn)
 {
-    for (const char *sql : {"DELETE from mast_tra WHERE isnull(db_acc) and isnull(cr_acc)", "Update Mast_tra set InEdit = 0",
+    // Headers that name no account are placeholders of vouchers never saved;
+    // one a workstation is filling in at this moment stays, so that its save
+    // goes through once the job is done.
+    conn.exec(QStringLiteral("DELETE from mast_tra WHERE isnull(db_acc) and isnull(cr_acc) AND NOT ") + Placeholder_In_Use(QStringLiteral("id")));
+    for (const char *sql : {"Update Mast_tra set InEdit = 0",
                             "Delete from mast_tra where mid(autotrno,1,1) = 'K'", "Delete from mast_trm where mid(autotrno,1,1) = 'K'",
                             "Delete from mast_tra where mid(autotrno,1,1) = 'T'", "Delete from mast_trm where mid(autotrno,1,1) = 'T'",
                             "Delete from mast_tra where mid(autotrno,3,3) = 'P&L'", "Delete from mast_trm where mid(autotrno,3,3) = 'P&L'",
@@ -345,7 +350,8 @@ void Transaction_Main_Update(db::Connection &conn)
                                          " FROM mast_tra h WHERE BINARY COALESCE(h.typetra,'') <> 'MJ'")
                               .arg(Exact(QStringLiteral("h.amount")))});
     // Each line of a voucher that is still there: credit "C", anything else debit.
-    const QString headerThere = QStringLiteral("EXISTS (SELECT 1 FROM mast_tra h WHERE h.autotrno = l.autotrno)");
+    const QString headerThere = QStringLiteral("EXISTS (SELECT 1 FROM mast_tra h WHERE h.autotrno = l.autotrno"
+                                               " AND (h.db_acc IS NOT NULL OR h.cr_acc IS NOT NULL))");
     Post_Movements(conn, {QStringLiteral("SELECT l.code AS ledger, IF(BINARY COALESCE(l.crdb,'') = 'C', -1, 1)*ABS(%1) AS moved"
                                          " FROM mast_trm l WHERE %2")
                               .arg(Exact(QStringLiteral("l.amount")), headerThere)});

@@ -246,6 +246,28 @@ protected:
     }
     static qint64 Count(const QString &sql) { return Year_Conn.scalar(sql).toLongLong(); }
 
+    // Everything the rebuild may write, row by row, to see it unchanged.
+    static QStringList Snapshot()
+    {
+        QStringList out;
+        for (const char *sql : {
+                 "SELECT CONCAT_WS('|', Autotrno, IFNULL(OP_BAL,'-'), IFNULL(CL_BAL,'-'), IFNULL(InEdit,'-')) FROM Master ORDER BY Autotrno",
+                 "SELECT CONCAT_WS('|', Autotrno, BILL_NO, party, BILL_Amt, REC_AMT, PURCFLAG, IFNULL(op_flag,'-'), Editing) FROM a_mast"
+                 " ORDER BY Autotrno, BILL_NO",
+                 "SELECT CONCAT_WS('|', id, IFNULL(autotrno,'-'), IFNULL(typetra,'-'), IFNULL(amount,'-'), IFNULL(tr_no,'-'), InEdit)"
+                 " FROM mast_tra ORDER BY id",
+                 "SELECT CONCAT_WS('|', IFNULL(mauto,'-'), IFNULL(autotrno,'-'), code, amount, IFNULL(advamt,'-')) FROM mast_trm ORDER BY mauto",
+                 "SELECT CONCAT_WS('|', typeTra, trno) FROM NoMast ORDER BY autotrno",
+                 "SELECT CONCAT_WS('|', FormName, fd_lock) FROM locktable ORDER BY FormName"}) {
+            db::Recordset rs = Year_Conn.execute(QLatin1String(sql));
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                out << db::Recordset::toText(rs.value(0));
+        }
+        out << Common_Conn.scalar("SELECT IFNULL(post_dt,'-') FROM myyear WHERE cauto = 1 AND myear = 2019").toString();
+        out << Common_Conn.scalar("SELECT IFNULL(SUM(Editing),0) FROM mycomp").toString();
+        return out;
+    }
+
     test::Box_Answers boxes;
 };
 
