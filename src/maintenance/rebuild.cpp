@@ -267,6 +267,9 @@ struct Step {
 
 } // namespace
 
+const QString Settlement_Walk_Order = QStringLiteral("b.tr_date, b.Autotrno, b.trsubtrno, b.bautotrno, b.bill_no, b.party, b.plflag,"
+                                                     " b.EntryType, b.rec_amt, b.kapatamt, b.tdsamt, b.cheque");
+
 Posting_Rebuild_Setup Open_Year_Rebuild_Setup()
 {
     Posting_Rebuild_Setup s;
@@ -408,8 +411,8 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
         QStringLiteral("SELECT b.bill_no, b.tr_date, b.party, b.EntryType, CAST(CAST(COALESCE(b.kapatamt,0) AS DECIMAL(30,6)) AS CHAR),"
                        " CAST(CAST(COALESCE(b.tdsamt,0) AS DECIMAL(30,6)) AS CHAR) FROM b_mast b WHERE ")
         + Not_Advance
-        + QStringLiteral(" AND (b.kapatamt <> 0 OR b.tdsamt <> 0) ORDER BY b.tr_date, b.Autotrno, b.trsubtrno, b.bautotrno"
-                         " LOCK IN SHARE MODE"));
+        + QStringLiteral(" AND (b.kapatamt <> 0 OR b.tdsamt <> 0) ORDER BY ") + Settlement_Walk_Order
+        + QStringLiteral(" LOCK IN SHARE MODE"));
     QVector<Walked_Settlement> walked;
     walked.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row) {

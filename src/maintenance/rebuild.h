@@ -72,6 +72,11 @@ private:
     QString m_step, m_why;
 };
 
+// The order the settlements are walked in for their journals: by date, voucher,
+// line and bill, then by the rest of the row, so that even two settlements of
+// one line and bill always come in the same order.
+extern const QString Settlement_Walk_Order;
+
 // Told after each step with the progress it reached (20 ... 100) and its name.
 using Posting_Rebuild_Progress = std::function<void(int percent, const QString &step)>;
 

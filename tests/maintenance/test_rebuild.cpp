@@ -277,4 +277,19 @@ TEST_F(Rebuild, AVoucherSavedWhileTheJobRunsCountsOnce)
     EXPECT_EQ(Snapshot().filter(QRegularExpression("^(10|20)\\|")), now);
 }
 
+TEST_F(Rebuild, AVoucherBeingTypedElsewhereKeepsItsPlaceholderAndAnAbandonedOneGoes)
+{
+    Worked_Books();
+    db::Connection other;
+    other.open(test::Server_Params(Year_Conn.databaseName()));
+    const qint64 typing = Insert_Placeholder(other);
+    Year_Conn.exec("INSERT INTO mast_tra (InEdit) VALUES (1)");
+    const qint64 abandoned = Year_Conn.lastInsertId();
+    Run();
+    EXPECT_EQ(Count(QString("SELECT COUNT(*) FROM mast_tra WHERE id = %1").arg(typing)), 1);
+    EXPECT_EQ(Count(QString("SELECT COUNT(*) FROM mast_tra WHERE id = %1").arg(abandoned)), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM mast_tra WHERE autotrno = '19A0000002'"), 0) << "the worked books' placeholder";
+    Expect_Balances(Worked_Balances, "placeholders post nothing");
+}
+
 } // namespace
