@@ -48,6 +48,7 @@ protected:
             Year_Conn.exec(QStringLiteral("DELETE FROM ") + table);
         Year_Conn.exec(QStringLiteral("UPDATE locktable SET fd_lock = 0, mUser = ''"));
         Is_Admin = true;
+        Start_Id = 1; // the first voucher of an empty year
         User_Id = 7;
         User_Name = QStringLiteral("ADMIN");
         Company_No = 1;
