@@ -91,21 +91,40 @@ QStringList Two_Ledger_Movements(const QString &table, int direction, const QStr
             QStringLiteral("SELECT d.AcAuto, %1*%2 FROM %3 d").arg(contra, amount, table)};
 }
 
+// " FORCE INDEX (name)" of the index the column leads, "" when none does.
+QString Index_Hint(db::Connection &conn, const QString &table, const QString &column)
+{
+    db::Recordset rs = conn.execute(QStringLiteral("SHOW INDEX FROM ") + table);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        if (rs.value(QStringLiteral("Seq_in_index")).toInt() == 1
+            && rs.text(QStringLiteral("Column_name")).compare(column, Qt::CaseInsensitive) == 0)
+            return QStringLiteral(" FORCE INDEX (`") + rs.text(QStringLiteral("Key_name")) + QStringLiteral("`)");
+    return QString();
+}
+
 // The bill-wise rows of a document table, keyed by each document's bill key:
 // a row already there is rewritten keeping its received amount, the others
 // are made with nothing received.
 void Write_Document_Bills(db::Connection &conn, const QString &table, int purchaseFlag, const QString &billNoColumn)
 {
     const QString flag = QString::number(purchaseFlag);
-    conn.exec(QStringLiteral("UPDATE a_mast a JOIN %1 d ON a.Autotrno = d.ACAutotrno SET a.BILL_NO = d.%2,"
+    // Each document looks its bill up by the key index. The bill file has
+    // just lost most of its rows, which the server's estimates do not know
+    // yet: left to itself it may read the whole file for every document.
+    conn.exec(QStringLiteral("UPDATE %1 d STRAIGHT_JOIN a_mast a%5 ON a.Autotrno = d.ACAutotrno SET a.BILL_NO = d.%2,"
                              " a.BILL_date = d.BillDate, a.party = d.PartyAuto, a.BILL_Amt = %3, a.PURCFLAG = %4"
                              " WHERE d.ACAutotrno <> ''")
-                  .arg(table, billNoColumn, Half_Even(QStringLiteral("d.NetAmount")), flag));
+                  .arg(table, billNoColumn, Half_Even(QStringLiteral("d.NetAmount")), flag,
+                       Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"))));
     conn.exec(QStringLiteral("INSERT INTO a_mast (Autotrno, BILL_NO, BILL_date, party, BILL_Amt, REC_AMT, PURCFLAG)"
                              " SELECT d.ACAutotrno, d.%2, d.BillDate, d.PartyAuto, %3, 0, %4 FROM %1 d"
-                             " WHERE d.ACAutotrno <> '' AND NOT EXISTS (SELECT 1 FROM a_mast a WHERE a.Autotrno = d.ACAutotrno)")
-                  .arg(table, billNoColumn, Half_Even(QStringLiteral("d.NetAmount")), flag));
+                             " WHERE d.ACAutotrno <> '' AND NOT EXISTS (SELECT 1 FROM a_mast a%5 WHERE a.Autotrno = d.ACAutotrno)")
+                  .arg(table, billNoColumn, Half_Even(QStringLiteral("d.NetAmount")), flag,
+                       Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"))));
 }
+
+// The voucher lines that can stand as advances: receipts and payments.
+const char *const Advance_Types = "BINARY COALESCE(typetra,'') IN ('BR','CR','BP','CP')";
 
 // Settlements of applied advances ("AD" at the third and fourth characters of
 // the voucher key) make no journal and post no discount or TDS.
@@ -206,7 +225,7 @@ qint64 Reserve_Journal_Numbers(db::Connection &conn, int count)
 
 void Insert_Batches(db::Connection &conn, const QString &head, const QStringList &rows)
 {
-    const int batch = 500;
+    const int batch = 2000;
     for (int start = 0; start < rows.size(); start += batch)
         conn.exec(head + rows.mid(start, batch).join(','));
 }
@@ -247,7 +266,7 @@ void Write_Journals(db::Connection &conn, QVector<Kind_Journals> &kinds, Posting
         auto line = [&](const QString &suffix, qint64 code, const QString &side) {
             lines << '(' + Quoted(conn, j.key + suffix) + ',' + key + ',' + Id_Or_Null(code) + ',' + Quoted(conn, side) + ','
                          + amount + QStringLiteral(",'MJ',") + letter + ',' + Date_Or_Null(j.linesDate) + ",'" + number + "','"
-                         + number + "'," + description + ',' + debit + QStringLiteral(",Null)");
+                         + number + "'," + description + ',' + debit + QStringLiteral(",Null,0)");
         };
         line(QStringLiteral("001"), j.party, j.partySide);
         if (kind.ledgerLineAlways || kind.ledgerId != 0)
@@ -256,7 +275,7 @@ void Write_Journals(db::Connection &conn, QVector<Kind_Journals> &kinds, Posting
     Insert_Batches(conn, QStringLiteral("INSERT INTO mast_tra (autotrno,db_acc,cr_acc,typetra,entry_code,tr_no,tr_des,tr_date,amount) VALUES "),
                    headers);
     Insert_Batches(conn, QStringLiteral("INSERT INTO mast_trm (mauto,autotrno,code,crdb,amount,typetra,entry_code,tr_date,mtr_no,tr_no,"
-                                        "tr_des,db_acc,cr_acc) VALUES "),
+                                        "tr_des,db_acc,cr_acc,advamt) VALUES "),
                    lines);
 }
 
@@ -323,7 +342,11 @@ void Afile_Deletion(db::Connection &conn)
     conn.exec(QStringLiteral("Update a_mast set op_flag = 1 where op_flag = -1"));
     conn.exec(QStringLiteral("Delete from a_mast where (op_flag <> 1 and op_flag <> -1) OR OP_FLAG IS NULL "));
     conn.exec(QStringLiteral("UPDATE A_MAST SET REc_AMT=0"));
-    conn.exec(QStringLiteral("update mast_trm set advamt=0"));
+    // Every line's advance starts again: nothing for most, the whole amount
+    // for a receipt or payment, which its settlements lower once they are
+    // applied. Only what changes is written.
+    conn.exec(QStringLiteral("update mast_trm set advamt = IF(%1, GREATEST(%2, 0), 0) where not (advamt <=> IF(%1, GREATEST(%2, 0), 0))")
+                  .arg(QLatin1String(Advance_Types), Exact(QStringLiteral("amount"))));
 }
 
 void Master_Clupdate(db::Connection &conn)
@@ -339,9 +362,11 @@ void Transaction_Main_Update(db::Connection &conn)
     // one a workstation is filling in at this moment stays, so that its save
     // goes through once the job is done.
     conn.exec(QStringLiteral("DELETE from mast_tra WHERE isnull(db_acc) and isnull(cr_acc) AND NOT ") + Placeholder_In_Use(QStringLiteral("id")));
+    // The automatic journals, found through the voucher key's index (a key
+    // whose first character is "K" or "T"), and the year-end journals.
     for (const char *sql : {"Update Mast_tra set InEdit = 0",
-                            "Delete from mast_tra where mid(autotrno,1,1) = 'K'", "Delete from mast_trm where mid(autotrno,1,1) = 'K'",
-                            "Delete from mast_tra where mid(autotrno,1,1) = 'T'", "Delete from mast_trm where mid(autotrno,1,1) = 'T'",
+                            "Delete from mast_tra where autotrno like 'K%'", "Delete from mast_trm where autotrno like 'K%'",
+                            "Delete from mast_tra where autotrno like 'T%'", "Delete from mast_trm where autotrno like 'T%'",
                             "Delete from mast_tra where mid(autotrno,3,3) = 'P&L'", "Delete from mast_trm where mid(autotrno,3,3) = 'P&L'",
                             "Delete from mast_tra where mid(autotrno,3,3) = 'DEP'", "Delete from mast_trm where mid(autotrno,3,3) = 'DEP'"})
         conn.exec(QLatin1String(sql));
@@ -353,8 +378,8 @@ void Transaction_Main_Update(db::Connection &conn)
                                          " FROM mast_tra h WHERE BINARY COALESCE(h.typetra,'') <> 'MJ'")
                               .arg(Exact(QStringLiteral("h.amount")))});
     // Each line of a voucher that is still there: credit "C", anything else debit.
-    const QString headerThere = QStringLiteral("EXISTS (SELECT 1 FROM mast_tra h WHERE h.autotrno = l.autotrno"
-                                               " AND (h.db_acc IS NOT NULL OR h.cr_acc IS NOT NULL))");
+    const QString headerThere = QStringLiteral("EXISTS (SELECT 1 FROM mast_tra h") + Index_Hint(conn, QStringLiteral("mast_tra"), QStringLiteral("autotrno"))
+        + QStringLiteral(" WHERE h.autotrno = l.autotrno AND (h.db_acc IS NOT NULL OR h.cr_acc IS NOT NULL))");
     Post_Movements(conn, {QStringLiteral("SELECT l.code AS ledger, IF(BINARY COALESCE(l.crdb,'') = 'C', -1, 1)*ABS(%1) AS moved"
                                          " FROM mast_trm l WHERE %2")
                               .arg(Exact(QStringLiteral("l.amount")), headerThere)});
@@ -383,14 +408,21 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
     const QString weight = Exact(QStringLiteral("b.rec_amt")) + '+' + Exact(QStringLiteral("b.kapatamt")) + '+'
         + Exact(QStringLiteral("b.tdsamt"));
     // Every settlement into its bill: "P" adds its weight, anything else takes it off.
-    conn.exec(QStringLiteral("UPDATE a_mast a JOIN (SELECT b.bautotrno, SUM(IF(BINARY COALESCE(b.plflag,'') = 'P', 1, -1)*(%1)) AS moved"
-                             " FROM b_mast b GROUP BY b.bautotrno) s ON a.Autotrno = s.bautotrno SET a.REC_AMT = a.REC_AMT + s.moved")
-                  .arg(weight));
-    // What a receipt or payment line still offers as an advance.
-    conn.exec(QStringLiteral("UPDATE mast_trm l LEFT JOIN (SELECT b.trsubtrno, SUM(%1) AS settled FROM b_mast b GROUP BY b.trsubtrno) s"
-                             " ON s.trsubtrno = l.mauto SET l.advamt = GREATEST(%2 - COALESCE(s.settled,0), 0)"
-                             " WHERE BINARY COALESCE(l.typetra,'') IN ('BR','CR','BP','CP')")
-                  .arg(Exact(QStringLiteral("b.rec_amt")), Exact(QStringLiteral("l.amount"))));
+    // Every settlement into its bill: "P" adds its weight, anything else
+    // takes it off. Driven from the settlements grouped by bill into the
+    // bills' key index (the bill file has just been rewritten, which the
+    // server's estimates do not know yet).
+    conn.exec(QStringLiteral("UPDATE (SELECT b.bautotrno, SUM(IF(BINARY COALESCE(b.plflag,'') = 'P', 1, -1)*(%1)) AS moved FROM b_mast b"
+                             " GROUP BY b.bautotrno) s STRAIGHT_JOIN a_mast a%2 ON a.Autotrno = s.bautotrno SET a.REC_AMT = a.REC_AMT + s.moved")
+                  .arg(weight, Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"))));
+    // What a receipt or payment line still offers as an advance: its amount
+    // (written when the file was cleared) less the money of its own
+    // settlements, never below 0.
+    conn.exec(QStringLiteral("UPDATE (SELECT b.trsubtrno, SUM(%1) AS settled FROM b_mast b GROUP BY b.trsubtrno) s"
+                             " STRAIGHT_JOIN mast_trm l%2 ON l.mauto = s.trsubtrno SET l.advamt = GREATEST(%3 - s.settled, 0) WHERE ")
+                  .arg(Exact(QStringLiteral("b.rec_amt")), Index_Hint(conn, QStringLiteral("mast_trm"), QStringLiteral("mauto")),
+                       Exact(QStringLiteral("l.amount")))
+              + QString(Advance_Types).replace(QStringLiteral("typetra"), QStringLiteral("l.typetra")));
 
     // The discount and TDS of a receipt ("C") credit the party and debit the
     // system ledger; of a payment ("D") the opposite; another entry type posts nothing.

@@ -76,10 +76,10 @@ void Journal_Step(const Auto_Journal_Kind &kind, const QString &billNo, const QD
     if (owner.isNull() || !owner.isValid()) {
         auto line = [&](const QString &suffix, qint64 code, const QString &side) {
             Year_Conn.exec("insert into mast_trm (mauto,autotrno,code,crdb,amount,typetra,entry_code,tr_date,mtr_no,tr_no,tr_des,db_acc,"
-                           "cr_acc) values ("
+                           "cr_acc,advamt) values ("
                            + Quoted(place.key + suffix) + ',' + Quoted(place.key) + ',' + Id_Or_Null(code) + ',' + Quoted(side) + ','
                            + db::Sql_Number(amount) + ",'MJ'," + Quoted(kind.letter) + ',' + Date_Or_Null(place.date) + ",'" + number
-                           + "','" + number + "'," + Quoted(kind.description) + ',' + Id_Or_Null(kind.headerLedgerId) + ",Null)");
+                           + "','" + number + "'," + Quoted(kind.description) + ',' + Id_Or_Null(kind.headerLedgerId) + ",Null,0)");
         };
         line("001", party, Party_Side(entryType));
         if (ledgerLine)
