@@ -9,6 +9,7 @@
 #include "invoices/frmInvoiceGST14.h"
 #include "invoices/prints.h"
 #include "lookup/SelectedHelpXarray.h"
+#include "maintenance/WaitFrm.h"
 #include "mainwin/MDIForm1.h"
 #include "mainwin/menutree.h"
 #include "masters/FrmBillSr.h"
@@ -151,6 +152,8 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("frmSJOEntry"), Show_Loaded<frmSJOEntry>);
     Register_Menu_Window(QStringLiteral("frmDeliveryEnt"), Show_Loaded<frmDeliveryEnt>);
     Register_Order_Reports();
+    // The posting rebuild; the menu entry holds "DataPost" and sets Post_Mode.
+    Register_Menu_Window(QStringLiteral("WaitFrm"), Show_Loaded<WaitFrm>);
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {

@@ -144,7 +144,8 @@ protected:
     {
         Year_Conn.exec(QStringLiteral("INSERT INTO b_mast (Autotrno, trsubtrno, bautotrno, bill_no, plflag, party, rec_amt, kapatamt, "
                                       "tdsamt, tr_date, EntryType) VALUES ('%1', '%2', '%3', '%4', '%5', %6, %7, %8, %9, '%10', '%11')")
-                           .arg(s.voucher, s.line, s.bill, s.billNo, s.plflag)
+                           .arg(Year_Conn.escape(s.voucher), Year_Conn.escape(s.line), Year_Conn.escape(s.bill),
+                                Year_Conn.escape(s.billNo), s.plflag)
                            .arg(s.party)
                            .arg(db::Sql_Number(s.received), db::Sql_Number(s.kasar), db::Sql_Number(s.tds), s.date, s.entryType));
     }
