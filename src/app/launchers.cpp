@@ -10,6 +10,7 @@
 #include "invoices/prints.h"
 #include "lookup/SelectedHelpXarray.h"
 #include "maintenance/WaitFrm.h"
+#include "maintenance/YearEnd.h"
 #include "mainwin/MDIForm1.h"
 #include "mainwin/menutree.h"
 #include "masters/FrmBillSr.h"
@@ -154,6 +155,8 @@ void Register_Launchers()
     Register_Order_Reports();
     // The posting rebuild; the menu entry holds "DataPost" and sets Post_Mode.
     Register_Menu_Window(QStringLiteral("WaitFrm"), Show_Loaded<WaitFrm>);
+    // The year end; the menu entry asks for rights "6.5" and holds "YearEnd".
+    Register_Menu_Window(QStringLiteral("YearEnd"), Show_Loaded<YearEnd>);
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
