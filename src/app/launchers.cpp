@@ -11,6 +11,7 @@
 #include "lookup/SelectedHelpXarray.h"
 #include "maintenance/WaitFrm.h"
 #include "maintenance/YearEnd.h"
+#include "maintenance/frmbkrest.h"
 #include "mainwin/MDIForm1.h"
 #include "mainwin/menutree.h"
 #include "masters/FrmBillSr.h"
@@ -157,6 +158,8 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("WaitFrm"), Show_Loaded<WaitFrm>);
     // The year end; the menu entry asks for rights "6.5" and holds "YearEnd".
     Register_Menu_Window(QStringLiteral("YearEnd"), Show_Loaded<YearEnd>);
+    // The table restore, through its opener (rights, register, "Restore").
+    Register_Menu_Window(QStringLiteral("frmbkrest"), [] { Open_Data_Restore(); });
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
