@@ -78,7 +78,7 @@ frmbkrest::frmbkrest(QWidget *parent) : QDialog(parent)
     layout->addWidget(Label4, 1, 0);
     layout->addWidget(Text1, 1, 1);
     layout->addWidget(Dir1, 1, 2);
-    layout->addWidget(Label7, 2, 0);
+    layout->addWidget(Label7, 2, 0, Qt::AlignTop);
     File1 = new QListWidget(this);
     File1->setObjectName(QStringLiteral("File1"));
     layout->addWidget(File1, 2, 1, 1, 2);

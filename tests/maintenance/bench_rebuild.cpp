@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "maintenance/rebuild.h"
+#include "maintenance/yearend.h"
 #include "support/testdb.h"
 #include "support/workload.h"
 
@@ -57,6 +58,25 @@ int main(int argc, char **argv)
         if (profile)
             Year_Conn.exec(QStringLiteral("SET SESSION profiling = 0"));
     }
+
+    // The year end of that year, every carry-forward ticked: the next year's
+    // database made and the year carried into it.
+    Year_Db_Name = database;
+    clock.restart();
+    const Next_Year next = Next_Year_Of_Open_Year();
+    Make_Next_Year(next);
+    const double made = clock.elapsed() / 1000.0;
+    db::Connection nextConn;
+    nextConn.open(Connection_Params(next.database));
+    Year_End_Choice all;
+    all.balances = all.bills = all.items = all.para = all.masters = true;
+    const Carry_Notes notes = Carry_Forward(nextConn, next, all);
+    std::printf("year end, every box ticked: %.2f s (database and tables %.2f s; %lld accounts, %lld bills carried)\n",
+                clock.elapsed() / 1000.0, made, nextConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Master")).toLongLong(),
+                nextConn.scalar(QStringLiteral("SELECT COUNT(*) FROM a_mast")).toLongLong());
+    (void)notes;
+    nextConn.close();
+
     if (!qEnvironmentVariableIsSet("BENCH_KEEP"))
         test::Drop_Test_Databases();
     else

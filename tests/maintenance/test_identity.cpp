@@ -210,16 +210,18 @@ TEST_F(Live_Year, AfterARandomDayOfWorkTheLiveBalancesAndBillsAreTheRebuildsOwn)
         case 0: { // a sale
             const double taxable = amount(100, 5000), tax = std::round(taxable * 9) / 100;
             const int party = Customer(dice.bounded(6));
-            const QString key = maintenancetest::Save_Live_Document(true, ++invoices, party, Sales, taxable + 2 * tax, 1, tax, tax,
-                                                                    QString("S-%1").arg(invoices), date);
+            const int number = ++invoices;
+            const QString key = maintenancetest::Save_Live_Document(true, number, party, Sales, taxable + 2 * tax, 1, tax, tax,
+                                                                    QString("S-%1").arg(number), date);
             sales << Open{key, QString("S-%1").arg(invoices), party, taxable + 2 * tax};
             break;
         }
         case 1: { // a purchase
             const double taxable = amount(100, 3000), tax = std::round(taxable * 2.5) / 100;
             const int party = Supplier(dice.bounded(6));
-            const QString key = maintenancetest::Save_Live_Document(false, ++bills, party, Purchases, taxable + 2 * tax, 2, tax, tax,
-                                                                    QString("B-%1").arg(bills), date);
+            const int number = ++bills;
+            const QString key = maintenancetest::Save_Live_Document(false, number, party, Purchases, taxable + 2 * tax, 2, tax, tax,
+                                                                    QString("B-%1").arg(number), date);
             purchases << Open{key, QString("B-%1").arg(bills), party, taxable + 2 * tax};
             break;
         }
