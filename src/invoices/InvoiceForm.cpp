@@ -98,7 +98,12 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
     };
     // While an order is linked its lines are the invoice's: none is added or looked up.
     Lines->Rows_Fixed = [this] { return lblOrderAuto && Value_Of(lblOrderAuto) > 0; };
-    Pieces = new Pieces_Grid(TDB2, &Pieces_Array, Piece_Layout_For(settings.pieces), this);
+    m_pieceLayout = Piece_Layout_For(settings.pieces);
+    if (!settings.pieceNoRangeMessage.isEmpty())
+        m_pieceLayout.noRangeMessage = settings.pieceNoRangeMessage;
+    if (settings.pieceCopyKeepsRange)
+        m_pieceLayout.copyKeepsRange = *settings.pieceCopyKeepsRange;
+    Pieces = new Pieces_Grid(TDB2, &Pieces_Array, m_pieceLayout, this);
     Pieces->Is_Entry = [this] { return Is_Adding || Is_Editing; };
     Pieces->Document_Id = [this] { return qint64(Record_Id); };
     Pieces->Lookup_Filter = [this] {
@@ -117,7 +122,7 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
             Show_Lines_Amount();
             Show_Invoice_Totals();
             if (Value_Of(lblTaxAuto) != 0)
-                Compute_Gst_Split();
+                Compute_Tax();
         }
     });
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int now) {
@@ -195,45 +200,86 @@ void Invoice_Form::Build()
         c->installEventFilter(this);
         return c;
     };
-    place(QStringLiteral("Bill No"), Box(0, Frame4, QStringLiteral("BillNo")));
-    place(QStringLiteral("Bill Date"), date(0, QStringLiteral("BillDate")));
-    cbobilltype = combo("cbobilltype", QStringLiteral("BillType"), {QStringLiteral("GST"), QStringLiteral("IGST"), QStringLiteral("NIL GST")},
-                        {1, 2, 3});
-    place(QStringLiteral("GST Type"), cbobilltype);
-    Combo1 = combo("Combo1", QStringLiteral("TranMode"), {QStringLiteral("B2C"), QStringLiteral("B2B")}, {0, 1});
-    place(QStringLiteral("Buiness Mode"), Combo1);
-    place(QStringLiteral("Ac Code"), Box(1, Frame4, QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Code")));
-    lblAcAuto = Bound_Label(Frame4, "lblAcAuto", QStringLiteral("AcAuto"), Num_Hint, false);
-    lblAcName = Bound_Label(Frame4, "lblAcName", QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Name"));
-    lblAcName->setMinimumWidth(200);
-    place(QString(), lblAcName, 2);
-    ++cell;
-    place(QStringLiteral("Party Code"), Box(2, Frame4, QStringLiteral("PartyAuto"), QStringLiteral("Master»Ac_Code")));
-    lblPartyAuto = Bound_Label(Frame4, "lblPartyAuto", QStringLiteral("PartyAuto"), Num_Hint, false);
-    lblPartyName = Bound_Label(Frame4, "lblPartyName", QStringLiteral("PartyAuto"), QStringLiteral("Master»Ac_Name"));
-    lblPartyName->setMinimumWidth(200);
-    place(QString(), lblPartyName, 2);
-    ++cell;
-    place(QStringLiteral("DC NO"), Box(3, Frame4, QStringLiteral("DeliveryNo")));
-    place(QStringLiteral("DC Date"), date(1, QStringLiteral("DeliveryDate")));
-    place(QStringLiteral("Order No"), Box(4, Frame4, QStringLiteral("OrderNo")));
-    place(QStringLiteral("Order Date"), date(2, QStringLiteral("OrderDate")));
-    if (s.orderLink) {
-        place(QStringLiteral("Order No"), Box(8, Frame4, QStringLiteral("OrderAuto"), QStringLiteral("PO_Main»PartyPONo")));
-        lblOrderAuto = Bound_Label(Frame4, "lblOrderAuto", QStringLiteral("OrderAuto"), Num_Hint, false);
+    QList<int> billTypeData;
+    for (int i = 0; i < s.billTypes.size(); ++i)
+        billTypeData << i + 1;
+    for (const Header_Field field : s.headerOrder) {
+        switch (field) {
+        case Header_Field::Bill_No:
+            place(QStringLiteral("Bill No"), Box(0, Frame4, QStringLiteral("BillNo")));
+            break;
+        case Header_Field::Bill_Date:
+            place(QStringLiteral("Bill Date"), date(0, QStringLiteral("BillDate")));
+            break;
+        case Header_Field::Bill_Type:
+            cbobilltype = combo("cbobilltype", QStringLiteral("BillType"), s.billTypes, billTypeData);
+            place(s.billTypeCaption, cbobilltype);
+            break;
+        case Header_Field::Tran_Mode:
+            Combo1 = combo("Combo1", QStringLiteral("TranMode"), {QStringLiteral("B2C"), QStringLiteral("B2B")}, {0, 1});
+            place(QStringLiteral("Buiness Mode"), Combo1);
+            break;
+        case Header_Field::Account:
+            cell = (cell + 3) / 4 * 4; // the code and its name take a row of their own
+            place(QStringLiteral("Ac Code"), Box(1, Frame4, QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Code")));
+            lblAcAuto = Bound_Label(Frame4, "lblAcAuto", QStringLiteral("AcAuto"), Num_Hint, false);
+            lblAcName = Bound_Label(Frame4, "lblAcName", QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Name"));
+            lblAcName->setMinimumWidth(200);
+            place(QString(), lblAcName, 2);
+            ++cell;
+            break;
+        case Header_Field::Party:
+            cell = (cell + 3) / 4 * 4; // the code and its name take a row of their own
+            place(QStringLiteral("Party Code"), Box(2, Frame4, QStringLiteral("PartyAuto"), QStringLiteral("Master»Ac_Code")));
+            lblPartyAuto = Bound_Label(Frame4, "lblPartyAuto", QStringLiteral("PartyAuto"), Num_Hint, false);
+            lblPartyName = Bound_Label(Frame4, "lblPartyName", QStringLiteral("PartyAuto"), QStringLiteral("Master»Ac_Name"));
+            lblPartyName->setMinimumWidth(200);
+            place(QString(), lblPartyName, 2);
+            ++cell;
+            break;
+        case Header_Field::Delivery_No:
+            place(QStringLiteral("DC NO"), Box(3, Frame4, QStringLiteral("DeliveryNo")));
+            break;
+        case Header_Field::Delivery_Date:
+            place(QStringLiteral("DC Date"), date(1, QStringLiteral("DeliveryDate")));
+            break;
+        case Header_Field::Order_No:
+            place(QStringLiteral("Order No"), Box(4, Frame4, QStringLiteral("OrderNo")));
+            break;
+        case Header_Field::Order_Date:
+            place(QStringLiteral("Order Date"), date(2, QStringLiteral("OrderDate")));
+            break;
+        case Header_Field::Order_Link:
+            if (s.orderLink) {
+                place(QStringLiteral("Order No"), Box(8, Frame4, QStringLiteral("OrderAuto"), QStringLiteral("PO_Main»PartyPONo")));
+                lblOrderAuto = Bound_Label(Frame4, "lblOrderAuto", QStringLiteral("OrderAuto"), Num_Hint, false);
+            }
+            break;
+        case Header_Field::Vehicle_No:
+            place(QStringLiteral("Vehicle No"), Box(32, Frame4, QStringLiteral("VehicleNo")));
+            break;
+        case Header_Field::Item_Name:
+            place(QStringLiteral("Item Name"), Box(33, Frame4, QStringLiteral("ItemName")));
+            break;
+        case Header_Field::Freight:
+            place(QStringLiteral("Freight Amt"), Box(34, Frame4, QStringLiteral("FreightAmt"), Dec_Hint));
+            break;
+        case Header_Field::Pay_Terms:
+            if (s.payTerms)
+                place(QStringLiteral("Pay Terms"), Box(9, Frame4, QStringLiteral("Cdays")));
+            break;
+        case Header_Field::Tran_Type:
+            cboTranType = combo("cboTranType", QStringLiteral("TranType"),
+                                {QStringLiteral("Cash"), QStringLiteral("Debit"), QStringLiteral("Credit")}, {1, 2, 3});
+            place(QStringLiteral("Tran Type"), cboTranType);
+            break;
+        }
     }
-    place(QStringLiteral("Vehicle No"), Box(32, Frame4, QStringLiteral("VehicleNo")));
-    place(QStringLiteral("Item Name"), Box(33, Frame4, QStringLiteral("ItemName")));
-    place(QStringLiteral("Freight Amt"), Box(34, Frame4, QStringLiteral("FreightAmt"), Dec_Hint));
-    if (s.payTerms)
-        place(QStringLiteral("Pay Terms"), Box(9, Frame4, QStringLiteral("Cdays")));
-    cboTranType = combo("cboTranType", QStringLiteral("TranType"), {QStringLiteral("Cash"), QStringLiteral("Debit"), QStringLiteral("Credit")},
-                        {1, 2, 3});
-    place(QStringLiteral("Tran Type"), cboTranType);
     cmd402 = new QPushButton(QStringLiteral("Form 402"), Frame4);
     cmd402->setObjectName(QStringLiteral("cmd402"));
     head->addWidget(cmd402, cell / 4 + 1, 7);
-    EntryMode = Bound_Label(Frame4, "EntryMode", QStringLiteral("EntryMode"), Num_Hint, false);
+    if (s.entryModeBound)
+        EntryMode = Bound_Label(Frame4, "EntryMode", QStringLiteral("EntryMode"), Num_Hint, false);
     BillMode = Bound_Label(Frame4, "BillMode", QStringLiteral("BillMode"), Num_Hint, false);
     TotQty = Bound_Label(Frame4, "TotQty", QStringLiteral("TotQty"), Num_Hint, false);
     if (s.quantities == Header_Quantities::Lines_Per_Rate)
@@ -311,30 +357,34 @@ void Invoice_Form::Build()
     femTax = new QGroupBox(this);
     femTax->setObjectName(QStringLiteral("femTax"));
     auto *tax = new QGridLayout(femTax);
-    tax->addWidget(new QLabel(s.taxCaption, femTax), 0, 0);
-    tax->addWidget(Box(5, femTax, QStringLiteral("TAXAuto"), QStringLiteral("FormMast»Name")), 0, 1);
-    lblTaxAuto = Bound_Label(femTax, "lblTaxAuto", QStringLiteral("TaxAuto"), Num_Hint, false);
-    tax->addWidget(new QLabel(QStringLiteral("%"), femTax), 0, 2);
-    tax->addWidget(Box(6, femTax, QStringLiteral("TaxPer"), Dec_Hint), 0, 3);
-    tax->addWidget(new QLabel(QStringLiteral("Tax"), femTax), 0, 4);
-    tax->addWidget(Box(7, femTax, QStringLiteral("TaxAmt"), Dec_Hint), 0, 5);
-    const char *parts[] = {"CGST", "SGST", "IGST"};
-    for (int i = 0; i < 3; ++i) {
-        tax->addWidget(new QLabel(QLatin1String(parts[i]) + QStringLiteral(" %"), femTax), 1, i * 2);
-        lblTaxPer[i] = Bound_Label(femTax, QStringLiteral("lblTaxPer%1").arg(i + 1).toLatin1().constData(),
-                                   QStringLiteral("TaxPer%1").arg(i + 1), Dec_Hint);
-        tax->addWidget(lblTaxPer[i], 1, i * 2 + 1);
-        tax->addWidget(new QLabel(QLatin1String(parts[i]), femTax), 2, i * 2);
-        lblTAXAMT[i] = Bound_Label(femTax, QStringLiteral("lblTAXAMT%1").arg(i + 1).toLatin1().constData(),
-                                   QStringLiteral("TAXAMT%1").arg(i + 1), Dec_Hint);
-        tax->addWidget(lblTAXAMT[i], 2, i * 2 + 1);
-    }
-    tax->addWidget(new QLabel(QStringLiteral("Tax Amount"), femTax), 3, 0);
-    lblTaxAmt = Bound_Label(femTax, "lblTaxAmt", QStringLiteral("TaxAmt"), Dec_Hint);
-    tax->addWidget(lblTaxAmt, 3, 1);
-    for (int n = 0; n < 6; ++n) {
+    // The rate class, its parts and the tax amount take four rows from `row`.
+    auto taxRows = [&](int row) {
+        tax->addWidget(new QLabel(s.taxCaption, femTax), row, 0);
+        tax->addWidget(Box(5, femTax, QStringLiteral("TAXAuto"), QStringLiteral("FormMast»Name")), row, 1);
+        lblTaxAuto = Bound_Label(femTax, "lblTaxAuto", QStringLiteral("TaxAuto"), Num_Hint, false);
+        tax->addWidget(new QLabel(QStringLiteral("%"), femTax), row, 2);
+        tax->addWidget(Box(6, femTax, QStringLiteral("TaxPer"), Dec_Hint), row, 3);
+        tax->addWidget(new QLabel(QStringLiteral("Tax"), femTax), row, 4);
+        tax->addWidget(Box(7, femTax, QStringLiteral("TaxAmt"), Dec_Hint), row, 5);
+        const QStringList parts = s.tax == Tax_Kind::Vat
+            ? QStringList{QStringLiteral("VAT 1"), QStringLiteral("VAT 2"), QStringLiteral("VAT 3")}
+            : QStringList{QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")};
+        for (int i = 0; i < 3; ++i) {
+            tax->addWidget(new QLabel(parts.at(i) + QStringLiteral(" %"), femTax), row + 1, i * 2);
+            lblTaxPer[i] = Bound_Label(femTax, QStringLiteral("lblTaxPer%1").arg(i + 1).toLatin1().constData(),
+                                       QStringLiteral("TaxPer%1").arg(i + 1), Dec_Hint);
+            tax->addWidget(lblTaxPer[i], row + 1, i * 2 + 1);
+            tax->addWidget(new QLabel(parts.at(i), femTax), row + 2, i * 2);
+            lblTAXAMT[i] = Bound_Label(femTax, QStringLiteral("lblTAXAMT%1").arg(i + 1).toLatin1().constData(),
+                                       QStringLiteral("TAXAMT%1").arg(i + 1), Dec_Hint);
+            tax->addWidget(lblTAXAMT[i], row + 2, i * 2 + 1);
+        }
+        tax->addWidget(new QLabel(QStringLiteral("Tax Amount"), femTax), row + 3, 0);
+        lblTaxAmt = Bound_Label(femTax, "lblTaxAmt", QStringLiteral("TaxAmt"), Dec_Hint);
+        tax->addWidget(lblTaxAmt, row + 3, 1);
+    };
+    auto chargeRow = [&](int n, int row) {
         const int name = Charge_Name_Boxes[n];
-        const int row = 4 + n;
         tax->addWidget(new QLabel(n < 3 ? QStringLiteral("Before Tax") : QStringLiteral("After Tax"), femTax), row, 0);
         tax->addWidget(Box(name, femTax, QStringLiteral("T%1Auto").arg(n + 1), QStringLiteral("INVTAX»TaxName")), row, 1);
         TAuto[n] = Bound_Label(femTax, QStringLiteral("T%1Auto").arg(n + 1).toLatin1().constData(), QStringLiteral("T%1Auto").arg(n + 1),
@@ -343,6 +393,17 @@ void Invoice_Form::Build()
         tax->addWidget(Box(name + 1, femTax, QStringLiteral("T%1PER").arg(n + 1), Dec_Hint), row, 3);
         tax->addWidget(new QLabel(QStringLiteral("Amt :"), femTax), row, 4);
         tax->addWidget(Box(name + 2, femTax, QStringLiteral("T%1AMT").arg(n + 1), Dec_Hint), row, 5);
+    };
+    if (s.taxBetweenCharges) {
+        for (int n = 0; n < 3; ++n)
+            chargeRow(n, n);
+        taxRows(3);
+        for (int n = 3; n < 6; ++n)
+            chargeRow(n, 4 + n);
+    } else {
+        taxRows(0);
+        for (int n = 0; n < 6; ++n)
+            chargeRow(n, 4 + n);
     }
     auto *money = new QGridLayout;
     auto total = [&](int row, const QString &caption, const char *name, const QString &column) {
@@ -553,7 +614,8 @@ void Invoice_Form::CmdAdd_Click()
     Lines->Reset();
     Pieces->Reset();
     Show_Piece_Totals();
-    Combo1->setCurrentIndex(1);
+    if (Combo1)
+        Combo1->setCurrentIndex(1);
     cbobilltype->setCurrentIndex(Settings.billTypeDefault);
     cboTranType->setCurrentIndex(1);
     Entry_Mode = QStringLiteral("ADD");
@@ -584,7 +646,8 @@ void Invoice_Form::CmdAdd_Click()
     lblPartyAuto->setText(party);
     txt[2]->setText(Get_Field_Value(QStringLiteral("Master"), Year_Conn, QStringLiteral("Autotrno"), party, QStringLiteral("Ac_Code")));
     lblPartyName->setText(Get_Field_Value(QStringLiteral("Master"), Year_Conn, QStringLiteral("Autotrno"), party, QStringLiteral("Ac_Name")));
-    EntryMode->setText(QString::number(Settings.entryMode));
+    if (EntryMode)
+        EntryMode->setText(QString::number(Settings.entryMode));
     BillMode->setText(QString::number(Settings.billMode));
     txt[33]->setText(itemName);
     cmd402->setEnabled(true);
@@ -676,7 +739,7 @@ void Invoice_Form::Settle_Totals()
 {
     Show_Lines_Amount();
     Show_Invoice_Totals();
-    Compute_Gst_Split();
+    Compute_Tax();
     Show_Invoice_Totals();
 }
 
@@ -946,6 +1009,27 @@ void Invoice_Form::Show_Invoice_Totals()
     lblNetAmount->setText(Money(t.net));
 }
 
+void Invoice_Form::Compute_Tax()
+{
+    if (Settings.tax == Tax_Kind::Vat)
+        Compute_Vat();
+    else
+        Compute_Gst_Split();
+}
+
+void Invoice_Form::Compute_Vat()
+{
+    const Vat_Parts p = Compute_Vat_Parts(Value_Of(lblTaxableAmt), Read_Vat_Class(qint64(Value_Of(lblTaxAuto))));
+    txt[6]->setText(db::Sql_Number(p.taxPer));
+    txt[7]->setText(Money(p.taxAmount));
+    lblTaxAmt->setText(txt[7]->text());
+    for (int i = 0; i < 3; ++i) {
+        lblTaxPer[i]->setText(Money(p.rate[i]));
+        lblTAXAMT[i]->setText(Money(p.amount[i]));
+    }
+    lblNetAmount->setText(Money(Net_Amount(Value_Of(lblAmount), Value_Of(lblBeforeTax), Value_Of(lblTaxAmt), Value_Of(lblAfterTax))));
+}
+
 void Invoice_Form::Compute_Gst_Split()
 {
     const Gst_Rates rates = Read_Gst_Rates(qint64(Value_Of(lblTaxAuto)));
@@ -1000,18 +1084,21 @@ void Invoice_Form::Txt_F10(int index)
             lblPartyName->setText(Help_Value3);
         }
         break;
-    case 5:
-        Show_Single_Pick({.sql = QStringLiteral("Select Autotrno,Code,Name,TPER3 as `Total GST%` From FormMast WHere ExciseFlg=0"),
+    case 5: {
+        const bool vat = Settings.tax == Tax_Kind::Vat;
+        Show_Single_Pick({.sql = vat ? QStringLiteral("Select Autotrno,Code,Name,Tot_Per as `Total Vat%` From FormMast")
+                                     : QStringLiteral("Select Autotrno,Code,Name,TPER3 as `Total GST%` From FormMast WHere ExciseFlg=0"),
                           .conn = QStringLiteral("MainConn"), .heading = QStringLiteral("    F O R M   M A S T E R   H E L P     "),
                           .searchCol = 1, .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Name"),
-                          .field3 = QStringLiteral("Total GST%")});
+                          .field3 = vat ? QStringLiteral("Total Vat%") : QStringLiteral("Total GST%")});
         if (!Help_Value1.isEmpty()) {
             lblTaxAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
             txt[5]->setText(Help_Value2);
             txt[6]->setText(Help_Value3);
-            Compute_Gst_Split();
+            Compute_Tax();
         }
         break;
+    }
     case 8:
         if (!lblOrderAuto)
             break;
@@ -1140,8 +1227,9 @@ void Invoice_Form::Txt_Enter(int index)
             Txt_F10(5);
             return;
         }
-        txt[6]->setText(Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Autotrno"), id, QStringLiteral("TPER3")));
-        Compute_Gst_Split();
+        txt[6]->setText(Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Autotrno"), id,
+                                        Settings.tax == Tax_Kind::Vat ? QStringLiteral("Tot_Per") : QStringLiteral("TPER3")));
+        Compute_Tax();
         Focus_Next(box);
         return;
     }

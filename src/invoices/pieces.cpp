@@ -172,8 +172,13 @@ int Append_Copy_Of_Last_Piece(const Piece_Layout &l, XArray &pieces, qint64 docu
     for (int column : {l.width, l.thick, l.length, l.diameter, l.quantity, l.cft})
         if (column >= 0)
             pieces.setValue(added, column, Cell(pieces, last, column));
-    if (l.copyKeepsRange)
+    if (l.copyKeepsRange) {
         pieces.setValue(added, l.range, Item_Id_Of(pieces.value(last, l.range)));
+        // A range that sets the divisor comes with it, so the copied volume
+        // is never worked out again over an empty divisor.
+        if (l.divisorFromRange && l.divisor >= 0)
+            pieces.setValue(added, l.divisor, pieces.value(last, l.divisor));
+    }
     else if (l.copyLooksUpRange && item > 0)
         Assign_Piece_Range(l, pieces, added);
     return added;

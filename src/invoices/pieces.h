@@ -25,7 +25,7 @@ struct Piece_Layout {
     int quantity = -1, divisor = -1, cft = -1, range = -1;
     int rangeMeasure = -1;        // the measure that picks the row's range
     bool divisorFromRange = true; // round logs: 144 or 1728 from the range; sawn: always 144
-    bool copyKeepsRange = false;  // a copied row keeps the last row's range
+    bool copyKeepsRange = false;  // a copied row keeps the last row's range (and a divisor taken from it)
     bool copyLooksUpRange = false; // a copied row takes its range from its item and measure at once
     QString noRangeMessage;
     int columnCount() const { return range + 1; }
