@@ -8,6 +8,7 @@
 #include "invoices/amounts.h"
 #include "invoices/invoicestore.h"
 #include "invoices/prints.h"
+#include "invoices/vatprints.h"
 #include "lookup/BillSrHelp.h"
 #include "lookup/request.h"
 #include "platform/maskdate.h"
@@ -1375,25 +1376,43 @@ void Invoice_Form::CmdPrint_Click()
     MMain1->show();
 }
 
-void Invoice_Form::Print_Click(const QString &button)
+bool Invoice_Form::Prepare_Print(const QString &button)
 {
     for (const Print_Choice &choice : Settings.prints) {
         if (choice.button != button)
             continue;
+        // Documents read the stored invoice: none is printed for an invoice
+        // still being keyed, nor for an empty window.
+        if (Record_Id == 0 || Is_Adding || Is_Editing) {
+            Msg_Box(QStringLiteral("Please Save The Invoice Before Printing..."), vbInformation, Title());
+            return false;
+        }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
-            Prepare_Invoice_Print(choice, Record_Id,
-                                  {Value_Of(14), Value_Of(17), Value_Of(23), Value_Of(26)});
+            if (Settings.tax == Tax_Kind::Vat && choice.kind != Print_Choice::Side_Document)
+                Prepare_Vat_Invoice_Print(choice.reportKey, choice.kind == Print_Choice::Letterpad_Invoice, Record_Id,
+                                          {cbobilltype->currentText(),
+                                           {Value_Of(14), Value_Of(17), Value_Of(20), Value_Of(23), Value_Of(26), Value_Of(29)},
+                                           Value_Of(lblTAXAMT[1]), Value_Of(lblTAXAMT[2])});
+            else
+                Prepare_Invoice_Print(choice, Record_Id, {Value_Of(14), Value_Of(17), Value_Of(23), Value_Of(26)});
         } catch (const std::exception &e) {
             QApplication::restoreOverrideCursor();
             Msg_Box(QString::fromUtf8(e.what()), vbCritical, Title());
-            return;
+            return false;
         }
         QApplication::restoreOverrideCursor();
-        RepForm::Show_Report(this);
-        MMain1->hide();
-        return;
+        return true;
     }
+    return false;
+}
+
+void Invoice_Form::Print_Click(const QString &button)
+{
+    if (!Prepare_Print(button))
+        return;
+    RepForm::Show_Report(this);
+    MMain1->hide();
 }
 
 // ---- keys and focus ---------------------------------------------------------

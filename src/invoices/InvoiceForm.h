@@ -87,6 +87,9 @@ public:
     void CmdDelete_Click();
     void CmdPrint_Click();
     void Print_Click(const QString &button);
+    // The report request and presets of a print button, without the viewer;
+    // false when nothing is to be printed (after saying why).
+    bool Prepare_Print(const QString &button);
     bool CmdOk_Click();   // pieces confirmed
     void btnCancel_Click(); // pieces tab closed
     void SSTab1_Click(int previousTab);
