@@ -7,6 +7,8 @@
 #include "core/Rights.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "invoices/frmSale.h"
+#include "invoices/frmSale_R.h"
 #include "invoices/prints.h"
 #include "lookup/SelectedHelpXarray.h"
 #include "mainwin/MDIForm1.h"
@@ -121,6 +123,10 @@ void Register_Launchers()
         w.Form_Load();
         w.exec();
     });
+    // The VAT-era two-grid sale windows; the menu opens the sawn-size one
+    // inside its entry register.
+    Register_Menu_Window(QStringLiteral("frmSale"), Show_Loaded<frmSale>);
+    Register_Menu_Window(QStringLiteral("frmSale_R"), Show_Loaded<frmSale_R>);
     Register_Menu_Window(QStringLiteral("FrmTransnew"), [] {
         FrmTransnew w(Main_Window());
         w.Form_Load();
