@@ -569,7 +569,10 @@ bool Invoice_Form::Show_Invoice(qint32 id)
     Pieces->Load(id);
     Show_Lines_Amount();
     Show_Invoice_Totals();
-    Show_Piece_Totals();
+    if (Settings.totalCftAsStored)
+        lblTotalpiece->setText(Money(Pieces->Totals().quantity));
+    else
+        Show_Piece_Totals();
     return loaded;
 }
 

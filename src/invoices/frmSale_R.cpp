@@ -20,6 +20,7 @@ Invoice_Settings Make_Round_Wood()
     s.countSql = QStringLiteral("select count(*)  from Inv_Mast Where BillMode = 3");
     s.pieces = Pieces_Kind::Round_Logs;
     s.quantities = Header_Quantities::Pieces_Cft;
+    s.totalCftAsStored = true;
     s.stock = Stock_Posting::None;
     s.itemNameDefault = QStringLiteral("NEEM WOOD");
     s.payTerms = true;

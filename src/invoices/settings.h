@@ -124,6 +124,10 @@ struct Invoice_Settings {
     int billTypeDefault = 1;          // index of the bill type proposed by Add
     bool entryModeBound = true;       // the header stores EntryMode; without it a new row takes the column's default
     bool taxBetweenCharges = false;   // the tax frame leads through charges 1-3, the tax row, then charges 4-6
+    // An invoice shown keeps its stored TotQty as its total CFT, rather than
+    // the sum of its pieces: the window also edits invoices of other windows
+    // that have no pieces, whose TotQty is their own.
+    bool totalCftAsStored = false;
     QString itemNameDefault;          // wood name proposed by Add
     bool itemNameFollowsShown = false; // Add proposes the wood name of the invoice on screen
     bool payTerms = true;             // the "Pay Terms" box (Cdays)

@@ -38,8 +38,8 @@ protected:
 TEST_F(Vat_Round_Window, KeepsEveryBillModeThreeInvoiceAndStoresNoEntryModeOfItsOwn)
 {
     // A GST CMT invoice of another window: BillMode 3 under EntryMode 2.
-    Year_Conn.exec(QString("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, BillNo, BillType, PartyAuto, AcAuto, AMOUNT, NetAmount)"
-                           " VALUES (60, 2, 3, 'G001', 1, %1, %2, 500, 500)")
+    Year_Conn.exec(QString("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, BillNo, BillType, PartyAuto, AcAuto, AMOUNT, NetAmount,"
+                           " TotQty) VALUES (60, 2, 3, 'G001', 1, %1, %2, 500, 500, 10)")
                        .arg(Party).arg(Sales));
     Year_Conn.exec(QString("INSERT INTO Inv_Sub (MainAuto, ItemAuto, lrAuto, Qty, CFT, UnitAuto, Rate, RatePer, Amount)"
                            " VALUES (60, %1, %2, 1, 10, %3, 50, 1, 500)")
@@ -49,6 +49,7 @@ TEST_F(Vat_Round_Window, KeepsEveryBillModeThreeInvoiceAndStoresNoEntryModeOfIts
     EXPECT_EQ(w.LblTitle->text(), "Roundwood Invoice Entry");
     EXPECT_EQ(w.Record_Id, 60);
     EXPECT_EQ(w.txt[0]->text(), "G001");
+    EXPECT_EQ(w.lblTotalCFT->text(), "10");
     EXPECT_EQ(w.LblREcNo->text(), "Total Records: 1");
     EXPECT_EQ(w.EntryMode, nullptr);
     EXPECT_TRUE(w.txt.contains(9)) << "pay terms";
@@ -72,6 +73,7 @@ TEST_F(Vat_Round_Window, KeepsEveryBillModeThreeInvoiceAndStoresNoEntryModeOfIts
     ASSERT_TRUE(w.Is_Editing);
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Number("SELECT EntryMode FROM Inv_Mast WHERE Autotrno=60"), 2);
+    EXPECT_EQ(Number("SELECT TotQty FROM Inv_Mast WHERE Autotrno=60"), 10) << "a one-grid invoice keeps its own quantity";
     EXPECT_EQ(Number("SELECT BillMode FROM Inv_Mast WHERE Autotrno=60"), 3);
     w.Navigate(3);
     EXPECT_EQ(w.Record_Id, 125);
@@ -290,6 +292,13 @@ TEST_F(Vat_Round_Window, ANewSalesAccountFromTheWindowIsStoredAsTyped)
     EXPECT_EQ(rs.text("Vat_NO"), "TIN-1");
     EXPECT_EQ(w.lblAcAuto->text(), rs.text("Autotrno"));
     EXPECT_TRUE(w.femTax->isEnabled());
+
+    // A bill number with a quote is looked up as text for the party's duplicates.
+    w.txt[0]->setReadOnly(false);
+    w.txt[0]->setText("A'1");
+    w.txt[2]->setText("P1");
+    EXPECT_TRUE(w.Txt_Validate(2));
+    EXPECT_EQ(w.txt[0]->text(), "A'1");
 }
 
 TEST_F(Vat_Round_Window, TheWorkedInvoiceAsTheWindowShowsIt)
