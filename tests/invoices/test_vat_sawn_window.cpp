@@ -12,6 +12,8 @@
 
 #include <QDate>
 
+#include <functional>
+
 namespace {
 
 class Vat_Sawn_Window : public Vat_Fixture {
@@ -399,6 +401,62 @@ TEST_F(Vat_Sawn_Window, AFailedSaveWritesNothingAndTheInvoiceCanBeSavedAgain)
     ASSERT_TRUE(w.CmdSave_Click());
     Expect_Balances({{Party, 3641.40}, {Sales, -3400}}, "after saving again");
     EXPECT_DOUBLE_EQ(Stock(Item_B, "ClQty"), 84);
+}
+
+// Another workstation holds one row that a step needs, past this
+// connection's patience: the step fails part-way and nothing of it stays.
+TEST_F(Vat_Sawn_Window, EditStartPiecesOkCancelAndDeleteEachWriteAllOrNothing)
+{
+    frmSale w;
+    w.Form_Load();
+    Key_Worked_Invoice(w);
+    ASSERT_TRUE(w.CmdSave_Click());
+    const std::vector<std::pair<int, double>> posted = {{Party, 3641.40}, {Vat_Output, -140}, {Sales, -3400}};
+    auto other = Other_Workstation();
+    Year_Conn.exec("SET SESSION innodb_lock_wait_timeout = 1");
+    auto holding = [&](const QString &lock, const std::function<void()> &step) {
+        other->begin();
+        other->execute(lock + " FOR UPDATE");
+        step();
+        other->rollback();
+    };
+
+    // Edit start: the balances are taken back, then the stock waits.
+    holding(QString("SELECT * FROM ItemMaster WHERE Autotrno=%1").arg(Item_B), [&] { w.CmdEdit_Click(); });
+    EXPECT_FALSE(w.Is_Editing);
+    EXPECT_EQ(boxes.calls().last().style & vbCritical, vbCritical);
+    Expect_Balances(posted, "after the failed edit start");
+    EXPECT_EQ(Number("SELECT InEdit FROM Inv_Mast"), 0);
+    EXPECT_DOUBLE_EQ(Stock(Item_B, "ClQty"), 84);
+
+    // Pieces OK during an edit: header and pieces stored, then the old lines wait.
+    w.CmdEdit_Click();
+    ASSERT_TRUE(w.Is_Editing);
+    w.Pieces_Array.setValue(0, 7, "6");
+    w.Pieces->Cell_Committed(0, 7);
+    holding("SELECT * FROM Inv_Sub WHERE MainAuto=125", [&] { EXPECT_FALSE(w.CmdOk_Click()); });
+    EXPECT_EQ(boxes.lastPrompt(), "Cannot Save Record !!! \r\n Some serious Error occured !!! ");
+    EXPECT_EQ(Number("SELECT SUM(Qty) FROM Inv_Multisub WHERE MainAuto=125"), 16) << "the pieces as they were";
+    EXPECT_EQ(Number("SELECT InEdit FROM Inv_Mast"), 1);
+    EXPECT_EQ(Count("Inv_Sub", "MainAuto=125"), 2);
+
+    // Cancel of the edit: the header and lines stored, then the posting waits.
+    holding(QString("SELECT * FROM Master WHERE Autotrno=%1").arg(Sales), [&] { EXPECT_FALSE(w.CmdCancel_Click()); });
+    EXPECT_TRUE(w.Is_Editing);
+    Expect_Balances({{Party, 0}, {Vat_Output, 0}, {Sales, 0}}, "still taken back by the edit");
+    EXPECT_EQ(Number("SELECT InEdit FROM Inv_Mast"), 1);
+    ASSERT_TRUE(w.CmdCancel_Click());
+    Expect_Balances(posted, "after the cancel");
+
+    // Delete: bill-wise row, postings, stock and rows go, then the pieces wait.
+    boxes.queue(vbYes);
+    holding("SELECT * FROM Inv_Multisub WHERE MainAuto=125", [&] { w.CmdDelete_Click(); });
+    Expect_Balances(posted, "after the failed delete");
+    EXPECT_EQ(Count("Inv_Mast") + Count("a_mast"), 2);
+    EXPECT_EQ(Count("Inv_Sub"), 2);
+    EXPECT_DOUBLE_EQ(Stock(Item_B, "ClQty"), 84);
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 13);
+    Year_Conn.exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
 }
 
 TEST_F(Vat_Sawn_Window, SaveRefusesAMissingPartyOrAccountAndStoresTheVatOfWhatIsOnScreen)
