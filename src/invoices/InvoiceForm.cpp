@@ -808,6 +808,15 @@ bool Invoice_Form::CmdCancel_Click()
 
 bool Invoice_Form::CmdSave_Click()
 {
+    // Pieces changed since the last OK would otherwise be dropped without a
+    // word while the lines of the old pieces are saved.
+    if (Settings.piecesConfirmedBeforeSave && Pieces->Changed) {
+        Msg_Box(QStringLiteral("Please Confirm The Size Entry With OK Before Saving..."), vbInformation, Title());
+        TDB1->setEnabled(false);
+        Set_Size_Tab(true, true);
+        TDB2->setFocus();
+        return false;
+    }
     TDB1->setEnabled(true);
     Set_Size_Tab(false, false);
     Frame402->hide();

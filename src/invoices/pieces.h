@@ -101,6 +101,8 @@ public:
     // Ids of stored rows the user removed; deleted by the next save. Kept as
     // wide as the ids themselves.
     QVector<qint64> Removed_Ids;
+    // The rows were edited, added to or removed from since they were loaded.
+    bool Changed = false;
 
     // Columns and one empty row; forgets removed rows.
     void Setup();

@@ -128,6 +128,9 @@ struct Invoice_Settings {
     // the sum of its pieces: the window also edits invoices of other windows
     // that have no pieces, whose TotQty is their own.
     bool totalCftAsStored = false;
+    // Save refuses while the pieces on their tab differ from those last
+    // confirmed with OK, which alone stores them and rebuilds the lines.
+    bool piecesConfirmedBeforeSave = false;
     QString itemNameDefault;          // wood name proposed by Add
     bool itemNameFollowsShown = false; // Add proposes the wood name of the invoice on screen
     bool payTerms = true;             // the "Pay Terms" box (Cdays)

@@ -14,6 +14,7 @@ Invoice_Settings Vat_Two_Grid_Settings()
     s.billTypeCaption = QStringLiteral("Bill Type");
     s.billTypeDefault = 1; // "Taxable"
     s.taxBetweenCharges = true;
+    s.piecesConfirmedBeforeSave = true;
     s.taxCaption = QStringLiteral("VAT Tax");
     s.accountBringsTaxClass = true;
     s.quickLedgerForAccount = true;

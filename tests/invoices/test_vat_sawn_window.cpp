@@ -459,6 +459,31 @@ TEST_F(Vat_Sawn_Window, EditStartPiecesOkCancelAndDeleteEachWriteAllOrNothing)
     Year_Conn.exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
 }
 
+TEST_F(Vat_Sawn_Window, PiecesChangedSinceTheLastOkAreNeverDroppedBySave)
+{
+    frmSale w;
+    w.Form_Load();
+    Key_Worked_Invoice(w);
+    ASSERT_TRUE(w.CmdSave_Click());
+    w.CmdEdit_Click();
+    w.SSTab1->setCurrentIndex(1);
+    w.Pieces_Array.setValue(0, 7, "20"); // 40.00 CFT now
+    w.Pieces->Cell_Committed(0, 7);
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Please Confirm The Size Entry With OK Before Saving...");
+    EXPECT_EQ(boxes.calls().last().title, "Brantwell");
+    EXPECT_EQ(w.SSTab1->currentIndex(), 1);
+    EXPECT_TRUE(w.Is_Editing);
+    EXPECT_EQ(Cell(w.Pieces_Array, 0, 9), "40.00") << "the keyed pieces are still there";
+
+    ASSERT_TRUE(w.CmdOk_Click());
+    for (int r = 0; r < w.Lines_Array.rowCount(); ++r)
+        Price_Line(w, r, "100");
+    ASSERT_TRUE(w.CmdSave_Click());
+    EXPECT_EQ(Number("SELECT SUM(Qty) FROM Inv_Multisub"), 26);
+    EXPECT_DOUBLE_EQ(Number("SELECT AMOUNT FROM Inv_Mast"), 5650); // 44.00 and 12.50 CFT at 100
+}
+
 TEST_F(Vat_Sawn_Window, SaveRefusesAMissingPartyOrAccountAndStoresTheVatOfWhatIsOnScreen)
 {
     frmSale w;
