@@ -26,8 +26,9 @@
 // of the print buttons; the header boxes in the order Enter leads through
 // them; the bill types offered; whether the VAT row sits between the
 // before-tax and after-tax charges; what a copied log keeps and the message
-// of a log no range holds. The delivery challan uses the pieces grid alone
-// with Pieces_Kind::Challan_Sizes.
+// of a log no range holds; whether a shown invoice keeps its stored total
+// CFT; whether Save waits for changed pieces to be confirmed. The delivery
+// challan uses the pieces grid alone with Pieces_Kind::Challan_Sizes.
 
 #include <QString>
 #include <QStringList>
