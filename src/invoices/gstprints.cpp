@@ -41,6 +41,15 @@ SectionDef Figure_Line(const QString &section, const ObjectDef &caption, const O
     return Section(section, SectionKind::ReportFooter, 14, {l, r});
 }
 
+// The amount in words on a line of its own: the longest amounts take the
+// page's whole width.
+SectionDef Amount_In_Words_Section()
+{
+    return Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 34,
+                   {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 120, 9, false, Qt::AlignLeft, 4),
+                    Formula(QStringLiteral("AmountInWords"), 0, Page_Width, Qt::AlignLeft, 17, 8, true)});
+}
+
 // The bill's particulars on the left and the buyer's on the right, read
 // from the first line of the invoice.
 SectionDef Bill_And_Buyer(const QString &t, bool consignee)
@@ -178,9 +187,7 @@ ReportDef Gst_Invoice_Document(bool cmt)
                << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 20,
                           {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
                            Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), figure, figureWidth, 2, Qt::AlignRight, 3, 10, true)})
-               << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 30,
-                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true)})
+               << Amount_In_Words_Section()
                << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 70,
                           {Formula(QStringLiteral("Terms1"), 0, 300, Qt::AlignLeft, 0, 8),
                            Formula(QStringLiteral("Terms2"), 0, 300, Qt::AlignLeft, 12, 8),
@@ -273,9 +280,7 @@ ReportDef Nil_Gst_Invoice_Document()
                << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 20,
                           {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
                            Field(QStringLiteral("NetAmount"), QStringLiteral("inv.FinalAmt"), figure, figureWidth, 2, Qt::AlignRight, 3, 10, true)})
-               << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 30,
-                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true)});
+               << Amount_In_Words_Section();
     QVector<ObjectDef> terms;
     for (int n = 1; n <= 6; ++n)
         terms << Formula(QStringLiteral("Terms%1").arg(n), 0, 300, Qt::AlignLeft, (n - 1) * 11, 8);
@@ -518,4 +523,9 @@ void Prepare_Gst_Print(const Print_Choice &choice, const Print_Context &context)
     rep.setSuppress(QStringLiteral("PageHeaderSection7"), !letterpad);
     for (int n = 0; n < 6; ++n)
         rep.setSuppress(QLatin1String(Charge_Sections[n]), context.charges[n] == 0);
+    // Central and state GST, or integrated GST: the lines of the other kind stay out.
+    const bool integrated = context.billType.trimmed().toUpper() == QLatin1String("IGST");
+    rep.setSuppress(QStringLiteral("ReportFooterSection3"), integrated);
+    rep.setSuppress(QStringLiteral("ReportFooterSection7"), integrated);
+    rep.setSuppress(QStringLiteral("ReportFooterSection8"), !integrated);
 }
