@@ -212,6 +212,8 @@ void Invoice_Form::Build()
     if (s.businessMode) {
         Combo1 = combo("Combo1", QStringLiteral("TranMode"), {QStringLiteral("B2C"), QStringLiteral("B2B")}, {0, 1});
         place(QStringLiteral("Buiness Mode"), Combo1);
+    } else {
+        ++cell; // the account keeps its place at the start of a row
     }
     place(QStringLiteral("Ac Code"), Box(1, Frame4, QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Code")));
     lblAcAuto = Bound_Label(Frame4, "lblAcAuto", QStringLiteral("AcAuto"), Num_Hint, false);
