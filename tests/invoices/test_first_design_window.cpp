@@ -16,6 +16,17 @@ protected:
         Gst_Fixture::SetUp();
         Year_Conn.exec(QString("UPDATE ItemMaster SET SaleRate=100, GSTAuto=%1 WHERE Autotrno=%2").arg(Gst18).arg(Item_B));
         Year_Conn.exec(QString("UPDATE ItemMaster SET SaleRate=50 WHERE Autotrno=%1").arg(Item_A));
+        Drop_Refusals();
+    }
+    void TearDown() override
+    {
+        Drop_Refusals();
+        Gst_Fixture::TearDown();
+    }
+    static void Drop_Refusals()
+    {
+        Year_Conn.exec("DROP TRIGGER IF EXISTS keep_lock");
+        Year_Conn.exec("DROP TRIGGER IF EXISTS keep_lines");
     }
 
     // An item picked in the code column, then its quantity typed.
@@ -185,6 +196,40 @@ TEST_F(First_Design, WorkedInvoiceIsStoredWithItsLinesGstAndPostedWithoutATaxLed
     Expect_Balances({{Party, 0}, {Freight, 0}, {Sales, 0}}, "after the delete");
     EXPECT_EQ(Count("Inv_Mast") + Count("Inv_Sub") + Count("a_mast"), 0);
     EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 12);
+}
+
+TEST_F(First_Design, ACancelOrADeleteThatFailsHalfWayLeavesTheInvoiceAsItWas)
+{
+    frmInvoiceGST1 w;
+    w.Form_Load();
+    Key_Worked_Invoice(w);
+    ASSERT_TRUE(w.CmdSave_Click());
+    const QString flag = "SELECT InEdit FROM Inv_Mast WHERE Autotrno=125";
+
+    // The edit's lock cannot be let go: the posting made before it goes back too.
+    w.CmdEdit_Click();
+    ASSERT_TRUE(w.Is_Editing);
+    Year_Conn.exec("CREATE TRIGGER keep_lock BEFORE UPDATE ON Inv_Mast FOR EACH ROW BEGIN IF OLD.InEdit = 1 AND NEW.InEdit = 0 THEN"
+                   " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'lock kept'; END IF; END");
+    EXPECT_FALSE(w.CmdCancel_Click());
+    EXPECT_TRUE(boxes.lastPrompt().contains("lock kept")) << boxes.lastPrompt().toStdString();
+    EXPECT_TRUE(w.Is_Editing) << "the edit goes on, to be cancelled or saved again";
+    EXPECT_EQ(Number(flag), 1);
+    Expect_Balances({{Party, 0}, {Freight, 0}, {Sales, 0}}, "nothing posted half-way");
+    Year_Conn.exec("DROP TRIGGER keep_lock");
+    ASSERT_TRUE(w.CmdCancel_Click());
+    EXPECT_EQ(Number(flag), 0);
+    Expect_Balances({{Party, 1327.60}, {Freight, -22}, {Sales, -1305.60}}, "after the cancel");
+
+    // The lines refuse to go: nothing of the delete stays.
+    Year_Conn.exec("CREATE TRIGGER keep_lines BEFORE DELETE ON Inv_Sub FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'lines kept'");
+    boxes.queue(vbYes);
+    w.CmdDelete_Click();
+    EXPECT_TRUE(boxes.lastPrompt().contains("lines kept")) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Count("Inv_Mast"), 1);
+    EXPECT_EQ(Count("a_mast", "Autotrno='18S0000125'"), 1);
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 13);
+    Expect_Balances({{Party, 1327.60}, {Freight, -22}, {Sales, -1305.60}}, "after the refused delete");
 }
 
 TEST_F(First_Design, HeaderChecksTheBillTypeTheLinesAndOffersNewLedgersForBothBoxes)

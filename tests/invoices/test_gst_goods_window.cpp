@@ -341,6 +341,10 @@ TEST_F(Gst_Goods, SaveWantsABillTypeAndARateClassBeforeTheLines)
     cmt.lblPartyAuto->setText("0");
     EXPECT_FALSE(cmt.CmdSave_Click());
     EXPECT_EQ(boxes.lastPrompt(), "Please Select Party...");
+    cmt.lblPartyAuto->setText(QString::number(Party));
+    cmt.lblAcAuto->setText("");
+    EXPECT_FALSE(cmt.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Please Select Sales Account...");
     EXPECT_EQ(Count("Inv_Mast"), 0);
 }
 
