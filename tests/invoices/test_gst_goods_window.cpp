@@ -487,6 +487,10 @@ TEST_F(Gst_Goods, QuickLedgerMadeFromThePartyBoxKeepsItsGstNumberAndEscapesItsTe
     for (QLabel *l : w.FrameSaleDtl->findChildren<QLabel *>())
         captions << l->text();
     EXPECT_TRUE(captions.contains("GST No")) << captions.join('|').toStdString();
+    EXPECT_FALSE(w.Cmd_OK_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Please Enter Name...");
+    EXPECT_EQ(boxes.calls().last().title, "Velmora");
+    EXPECT_FALSE(w.FrameSaleDtl->isHidden());
     w.Text1[1]->setText("Om's Traders");
     w.Text1[3]->setText("SD");
     w.Group_Enter();

@@ -186,6 +186,11 @@ TEST_F(Gst_Prints, NilGstBillPrintsOnItsOwnDocumentWithTheWordsInProperCase)
     EXPECT_TRUE(Texts(nil, "Charge2").isEmpty());
     EXPECT_EQ(Texts(nil, "UnitName"), QStringList{"Cubic Feet"});
     EXPECT_EQ(Texts(nil, "NetAmount"), QStringList{"1,234.00"});
+    const QString text = Pdf_Text(nil, "nil-gst.pdf");
+    if (!text.isEmpty())
+        for (const char *expected : {"TAX INVOICE (NIL GST)", "OUR GSTIN : 08AAACS1234F1Z5", "Cubic Feet", "CGST @ 9.00 %", "1,234.00",
+                                     "Rupees One Thousand Two Hundred Thirty Four Only"})
+            EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.left(1500).toStdString();
     const Layout letter = Render(Gst_Goods_Settings(), "withletter", Screen(id, "NIL GST", {0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(Texts(letter, "CompanyName").isEmpty());
     EXPECT_TRUE(Texts(letter, "Charge1").isEmpty());
@@ -251,6 +256,11 @@ TEST_F(Gst_Prints, FirstDesignInvoicePrintsEachLinesGstRateAndTheSummedParts)
         EXPECT_EQ(Texts(l, "CgstCaption"), QStringList{"CGST"}) << button;
         EXPECT_EQ(Texts(l, "SgstAmount"), QStringList{"90.00"}) << button;
         EXPECT_EQ(Texts(l, "NetAmount"), QStringList{"1,180.00"}) << button;
+        const QString text = Pdf_Text(l, "first-design.pdf");
+        if (!text.isEmpty())
+            for (const char *expected : {"TAX INVOICE", "GST %", "18.00", "Taxable Value", "1,000.00", "CGST", "90.00", "1,180.00",
+                                         "RUPEES ONE THOUSAND ONE HUNDRED EIGHTY"})
+                EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.left(1500).toStdString();
     }
     // Its challan names the company's sales-tax numbers.
     const Layout dc = Render(First_Gst_Design_Settings(), "btndeliverychallan", Screen(w.Record_Id, "GST", {}));
