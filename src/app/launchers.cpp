@@ -1,5 +1,7 @@
 #include "app/launchers.h"
 
+#include "bank/FrmBankRecon.h"
+#include "bank/statement.h"
 #include "company/CompanyMast.h"
 #include "company/CompanySet.h"
 #include "company/YearLock.h"
@@ -124,6 +126,10 @@ void Register_Launchers()
         w.exec();
     });
     Register_Voucher_Prints();
+    // Bank reconciliation.
+    Register_Bank_Statement();
+    Register_Menu_Window(QStringLiteral("FrmBankUnclear"), Show_Loaded<FrmBankUnclear>);
+    Register_Menu_Window(QStringLiteral("FrmBankClear"), Show_Loaded<FrmBankClear>);
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
