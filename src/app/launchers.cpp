@@ -1,6 +1,7 @@
 #include "app/launchers.h"
 
 #include "bank/FrmBankRecon.h"
+#include "bank/OpUnBnkEntry.h"
 #include "bank/statement.h"
 #include "company/CompanyMast.h"
 #include "company/CompanySet.h"
@@ -130,6 +131,7 @@ void Register_Launchers()
     Register_Bank_Statement();
     Register_Menu_Window(QStringLiteral("FrmBankUnclear"), Show_Loaded<FrmBankUnclear>);
     Register_Menu_Window(QStringLiteral("FrmBankClear"), Show_Loaded<FrmBankClear>);
+    Register_Menu_Window(QStringLiteral("OpUnBnkEntry"), Show_Loaded<OpUnBnkEntry>);
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {

@@ -255,6 +255,7 @@ public:
         if (!mask.isEmpty())
             editor->setInputMask(Qt_Input_Mask(mask));
         m_grid->m_editor = editor;
+        m_grid->m_editIndex = index;
         return editor;
     }
 
@@ -555,7 +556,8 @@ QString DataGrid::editorText() const
     auto *edit = qobject_cast<QLineEdit *>(m_editor.data());
     if (!edit)
         return QString();
-    const QString mask = m_columns.value(col()).editMask;
+    const Grid_Column column = m_columns.value(m_editIndex.column());
+    const QString mask = column.editMask;
     if (mask.isEmpty() || edit->inputMask().isEmpty())
         return edit->text();
     // A masked cell: nothing typed reads as empty; blanks read as blanks.
@@ -565,7 +567,7 @@ QString DataGrid::editorText() const
     for (int i = 0; i < shown.size(); ++i) {
         const bool literal = i < mask.size() && mask.at(i) != '#';
         if (literal) {
-            if (m_columns.value(col()).maskLiterals)
+            if (column.maskLiterals)
                 out += shown.at(i);
             continue;
         }

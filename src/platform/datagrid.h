@@ -154,6 +154,10 @@ public:
     // The current cell's text, the pending edit's text while a cell is edited.
     QString currentText() const;
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // The cell whose editor is open (-1 when none); during a move it is
+    // still the cell being left.
+    int editingRow() const { return m_editor ? m_editIndex.row() : -1; }
+    int editingColumn() const { return m_editor ? m_editIndex.column() : -1; }
     // Commits a pending cell edit into the array.
     void updateRow();
 
@@ -244,6 +248,7 @@ private:
 
     DataGridModel *m_model;
     QPointer<QWidget> m_editor; // the open cell editor
+    QPersistentModelIndex m_editIndex; // its cell
     XArray *m_array = nullptr;
     QVector<Grid_Column> m_columns;
     bool m_allowUpdate = true;

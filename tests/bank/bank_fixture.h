@@ -17,8 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QMutex>
+#include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -160,6 +163,27 @@ protected:
         auto other = std::make_unique<db::Connection>();
         other->open(test::Server_Params(Year_Conn.databaseName()));
         return other;
+    }
+
+    // What threads of a race failed with, for the test to report.
+    static QStringList &Thread_Errors()
+    {
+        static QStringList errors;
+        return errors;
+    }
+    // A body run on a thread of its own: a failure is kept, not left to end the program.
+    template <typename F>
+    static std::function<void()> Guarded(F body)
+    {
+        return [body] {
+            try {
+                body();
+            } catch (const db::DbError &e) {
+                static QMutex guard;
+                QMutexLocker lock(&guard);
+                Thread_Errors() << e.text();
+            }
+        };
     }
 
     test::Box_Answers boxes;

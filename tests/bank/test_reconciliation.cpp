@@ -196,16 +196,18 @@ TEST_F(Reconciliation, TwoWorkstationsReconcilingTwoBanksKeepTheirOwnLists)
 {
     auto other = Other_Workstation();
     // Both build at once, each on its own connection.
-    std::thread a([&] {
+    std::thread a(Guarded([&] {
         for (int i = 0; i < 5; ++i)
             Make_Bank_Rec(Year_Conn, Mine(), Recon_Mode::Uncleared, Bank, QDate(), QDate(2024, 4, 30));
-    });
-    std::thread b([&] {
+    }));
+    std::thread b(Guarded([&] {
         for (int i = 0; i < 5; ++i)
             Make_Bank_Rec(*other, "ws-b", Recon_Mode::Uncleared, Other_Bank, QDate(), QDate(2024, 4, 30));
-    });
+    }));
     a.join();
     b.join();
+    EXPECT_TRUE(Thread_Errors().isEmpty()) << Thread_Errors().join(" | ").toStdString();
+    Thread_Errors().clear();
     EXPECT_EQ(Rows().size(), 3);
     EXPECT_EQ(Rows("ws-b").size(), 1);
     // A save and a clearing of the list touch only their owner's rows.
