@@ -209,6 +209,21 @@ TEST_F(Opening_Window, EnteringARowChecksEachCellAndStampsIt)
     EXPECT_EQ(boxes.lastPrompt(), "There is no Records in Master First add in Master");
 }
 
+TEST_F(Opening_Window, ABankWhoseIdPassesSixteenBitsLoadsLikeAnyOther)
+{
+    Add_Ledger(40000, "B040", "Far Bank", "B", 0);
+    Add_Opening("24UB000003", "BP", 40000, Party_A, QDate(2024, 3, 1), "7", 300);
+    OpUnBnkEntry w;
+    w.Form_Load();
+    w.show();
+    Load(w, "B040");
+    EXPECT_EQ(w.Bank_Id, 40000);
+    ASSERT_EQ(w.TDBOpUnBnk->rowCount(), 1);
+    EXPECT_EQ(w.LOpBal->text(), "0.00");
+    EXPECT_EQ(w.LBillAmt->text(), "300 Cr");
+    EXPECT_EQ(Year_Conn.scalar("select Editing from r_mast where Code = 40000").toInt(), 1);
+}
+
 TEST_F(Opening_Window, ACleardRowCannotBeTypedIntoLookedUpOrDeleted)
 {
     Year_Conn.exec("update r_mast set bank_flg = 1, bank_date = '2024-04-02' where Autotrno = '24UB000001'");

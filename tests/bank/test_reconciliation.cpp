@@ -119,6 +119,23 @@ TEST_F(Reconciliation, UnclearingSaveTakesBackEmptiedRowsAndKeepsChangedDates)
     EXPECT_EQ(Make_Bank_Rec(Year_Conn, Mine(), Recon_Mode::Uncleared, Bank, QDate(), QDate(2024, 4, 30)), 4);
 }
 
+TEST_F(Reconciliation, AVoucherHeaderTakesTheDateOfItsLastDatedLineInListOrder)
+{
+    Add_Voucher("BP", "24B0000003", QDate(2024, 4, 12), Bank, 3, "Two cheques",
+                {{"24B0000003001", Party_A, 100, "3", "000201"}, {"24B0000003002", Party_B, 200, "3", "000202"}});
+    Make_Bank_Rec(Year_Conn, Mine(), Recon_Mode::Uncleared, Bank, QDate(), QDate(2024, 4, 30));
+    Set_List_Date("24B0000003001", "2024-04-16");
+    Set_List_Date("24B0000003002", "2024-04-14");
+    Save_Bank_Marks(Year_Conn, Mine(), Recon_Mode::Uncleared, Bank);
+    EXPECT_EQ(Text("select concat(bank_flg,' ',bank_date) from mast_tra where autotrno = '24B0000003'"), "1 2024-04-14");
+    // Taking one line back in the cleared window empties the header's mark.
+    Make_Bank_Rec(Year_Conn, Mine(), Recon_Mode::Cleared, Bank, QDate(2024, 4, 1), QDate(2024, 4, 30));
+    Set_List_Date("24B0000003001", "");
+    Save_Bank_Marks(Year_Conn, Mine(), Recon_Mode::Cleared, Bank);
+    EXPECT_EQ(Text("select concat(bank_flg,' ',ifnull(bank_date,'-')) from mast_tra where autotrno = '24B0000003'"), "0 -");
+    EXPECT_EQ(Text("select concat(bank_flg,' ',bank_date) from mast_trm where mauto = '24B0000003002'"), "1 2024-04-14");
+}
+
 TEST_F(Reconciliation, APartlyClearedReceiptListsItsOtherLineUndatedAndCountsEachLineByItsOwnDate)
 {
     Add_Voucher("BR", "24A0000002", QDate(2024, 4, 12), Bank, 2, "Two cheques",
