@@ -104,7 +104,7 @@ OpUnBnkEntry::OpUnBnkEntry(QWidget *parent) : QDialog(parent)
     });
     TDBOpUnBnk->Before_Cell_Move = [this](int row, int column, int, int) { return Leave_Cell(row, column); };
     TDBOpUnBnk->Key_Ascii = [this](int column, int typed) { return Grid_KeyAscii(column, typed); };
-    TDBOpUnBnk->setEditorKeys({Qt::Key_F9, Qt::Key_Insert});
+    TDBOpUnBnk->setEditorFunctionKeys(true);
     TDBOpUnBnk->Data_Error = [this](int code, bool &showOwnReport) {
         switch (code) {
         case Grid_Error_Blank:

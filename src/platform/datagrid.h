@@ -64,6 +64,7 @@ struct Grid_Column {
     bool lookup = false;        // the column's own lookup fills it
     bool checkBox = false;      // 0/1 shown as a check box
     int maxLength = 0;          // the longest text the cell editor takes; 0: no limit
+    QColor backColor;           // the column's own back colour; invalid: the grid's
     // The array column the cell shows: -1 its own index. A grid bound to a
     // table sets it from dataField, so two columns may show one field.
     int field = -1;
@@ -191,10 +192,10 @@ public:
     // A value that cannot be stored or a row that cannot be written: the
     // handler may clear showOwnReport to keep the grid's own message away.
     std::function<void(int code, bool &showOwnReport)> Data_Error;
-
-    // Keys that reach keyDown also from an open cell editor, beside F10 and
-    // Enter (Qt key codes).
-    void setEditorKeys(const QVector<int> &qtKeys) { m_editorKeys = qtKeys; }
+    // Function keys, Insert and Alt combinations typed while a cell is being
+    // edited go to keyDown as they do outside the editor.
+    bool editorFunctionKeys() const { return m_editorFunctionKeys; }
+    void setEditorFunctionKeys(bool on) { m_editorFunctionKeys = on; }
 
     // The record selector column at the left.
     void setRecordSelectors(bool shown);
@@ -232,6 +233,7 @@ private:
     // The character to type for a key (Key_Ascii); 0 drops it, -1 leaves the key as it is.
     int typedReplacement(const QKeyEvent *event) const;
     void moveRight();
+    void applyHeaderStyle();
     void resolveFields();
     void keepOriginal(int row);
     // A typed text as the value the bound field stores; false after a data error.
@@ -244,7 +246,6 @@ private:
     XArray m_ownArray;
     QHash<int, QVector<QVariant>> m_original; // rows changed since read or written, as they were
     bool m_editorClosing = false;
-    QVector<int> m_editorKeys;
 
     DataGridModel *m_model;
     QPointer<QWidget> m_editor; // the open cell editor
@@ -255,6 +256,7 @@ private:
     bool m_allowAddNew = false;
     bool m_restoring = false;
     bool m_swallowKey = false;
+    bool m_editorFunctionKeys = false;
     int m_committedRow = -1, m_committedColumn = -1; // an edit stored, not yet announced
     QColor m_back, m_fore, m_deadArea, m_headBack, m_editBack, m_oddRow;
 };
