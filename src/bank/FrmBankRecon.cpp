@@ -272,8 +272,13 @@ void Bank_Recon_Window::Build()
             TDBGrid1->setCurrentCell(qMax(0, TDBGrid1->row()), Col_Bank_Date);
     });
     connect(TDBGrid1, &DataGrid::rowColChanged, this, [this](int, int) {
-        if (TDBGrid1->rowCount() > 0 && TDBGrid1->row() >= 0 && TDBGrid1->col() != Col_Bank_Date)
-            TDBGrid1->setCurrentCell(TDBGrid1->row(), Col_Bank_Date);
+        const int row = TDBGrid1->row();
+        if (TDBGrid1->rowCount() > 0 && row >= 0 && TDBGrid1->col() != Col_Bank_Date)
+            TDBGrid1->setCurrentCell(row, Col_Bank_Date);
+        // A marked row of the uncleared list takes no typing over its date,
+        // however an edit would be started.
+        if (m_settings.typingOverDateRefused && row >= 0 && row < m_marks.size())
+            TDBGrid1->column(Col_Bank_Date).locked = m_marks.at(row).isValid() && !m_marks.at(row).isNull();
         Show_Remark();
     });
     // A date the grid took in itself (the cursor left the cell some other
@@ -494,6 +499,8 @@ void Bank_Recon_Window::Bind_Entries()
         m_marks[r] = TDBGrid1->fieldValue(r, QStringLiteral("bank_date"));
     if (TDBGrid1->rowCount() > 0)
         TDBGrid1->setCurrentCell(0, Col_Bank_Date);
+    if (m_settings.typingOverDateRefused && !m_marks.isEmpty())
+        TDBGrid1->column(Col_Bank_Date).locked = m_marks.at(0).isValid() && !m_marks.at(0).isNull();
     Show_Remark();
 }
 
@@ -545,6 +552,8 @@ void Bank_Recon_Window::Set_Row_Date(int row, const QVariant &date)
     const bool marked = date.isValid() && !date.isNull();
     TDBGrid1->setCellValue(row, Col_Bank_Date, date);
     m_marks[row] = date;
+    if (m_settings.typingOverDateRefused && row == TDBGrid1->row())
+        TDBGrid1->column(Col_Bank_Date).locked = marked;
     if (wasMarked != marked) {
         const double amount = Bank_Row_Amount(TDBGrid1->fieldValue(row, QStringLiteral("debitamt")),
                                               TDBGrid1->fieldValue(row, QStringLiteral("creditamt")));

@@ -446,6 +446,16 @@ TEST_F(Recon_Window, FindingRowsByTextNumberAndDateWithoutWrapping)
     w.CmdNext_Click();
     EXPECT_EQ(boxes.lastPrompt(), "Not Found ......!");
     EXPECT_EQ(w.DataGrid1->row(), 1) << "no wrap: the row stays on the last match";
+    // Alt+S takes the bank list's current column for the search; F5 opens the bank.
+    w.DataGrid1->setCurrentCell(0, 0);
+    Press(w.DataGrid1, Qt::Key_S, "s", Qt::AltModifier);
+    EXPECT_EQ(w.Search_Field, "Ac_Code");
+    EXPECT_TRUE(w.CmdNext->isEnabled());
+    w.MaskEdBox1->setMaskText("30/04/2024");
+    Press(w.DataGrid1, Qt::Key_F5);
+    ASSERT_TRUE(w.Bank_Is_Open);
+    EXPECT_EQ(w.Search_Grid, 2);
+    w.btnCancel_Click();
 
     Open(w, "30/04/2024");
     ASSERT_EQ(w.TDBGrid1->rowCount(), 4);
