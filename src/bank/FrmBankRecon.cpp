@@ -2,7 +2,6 @@
 
 #include "bank/calculator.h"
 #include "bank/statement.h"
-#include "core/helpers.h"
 #include "core/keys.h"
 #include "core/session.h"
 #include "lookup/lookupsearch.h"

@@ -224,8 +224,10 @@ void OpUnBnkEntry::Release_Lock()
     if (Locked_Bank_Id == 0)
         return;
     // Rows this window started and never dated go with its lock.
+    db::Transaction tx(Year_Conn);
     Delete_Undated_Rows(Year_Conn, Locked_Bank_Id);
     Release_Opening_Bank(Year_Conn, Locked_Bank_Id);
+    tx.commit();
     Locked_Bank_Id = 0;
 }
 
@@ -607,13 +609,16 @@ void OpUnBnkEntry::Cell_Committed(int row, int)
     if (!Row_Is_Editable(row))
         return;
     const QString key = db::Recordset::toText(TDBOpUnBnk->fieldValue(row, QStringLiteral("Autotrno")));
+    // The stamp and the change go in together or not at all.
     try {
+        db::Transaction tx(Year_Conn);
         Stamp_Opening_Row(Year_Conn, key, User_Id, QDateTime::currentDateTime(), false);
+        if (TDBOpUnBnk->writeRow(row))
+            tx.commit();
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbInformation, Title);
         return;
     }
-    TDBOpUnBnk->writeRow(row);
     TDBOpUnBnk->refresh();
 }
 
@@ -621,7 +626,9 @@ void OpUnBnkEntry::Cell_Committed(int row, int)
 
 bool OpUnBnkEntry::Exit_Steps()
 {
+    const qint32 held = Locked_Bank_Id;
     try {
+        db::Transaction tx(Year_Conn);
         const int row = TDBOpUnBnk->row();
         if (TDBOpUnBnk->isVisible() && TDBOpUnBnk->rowCount() > 0 && !m_rowsReadOnly && Locked_Bank_Id != 0 && row >= 0) {
             TDBOpUnBnk->updateRow();
@@ -633,7 +640,9 @@ bool OpUnBnkEntry::Exit_Steps()
                 return false;
         }
         Release_Lock();
+        tx.commit();
     } catch (const db::DbError &e) {
+        Locked_Bank_Id = held; // nothing was given up
         Msg_Box(e.text(), vbInformation, Title);
         return false;
     }
