@@ -10,6 +10,10 @@
 #include "core/Rights.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "invoices/frmInvoiceGST1.h"
+#include "invoices/frmInvoiceGST11.h"
+#include "invoices/frmInvoiceGST12.h"
+#include "invoices/gstprints.h"
 #include "invoices/prints.h"
 #include "lookup/SelectedHelpXarray.h"
 #include "mainwin/MDIForm1.h"
@@ -159,6 +163,11 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("FrmBankUnclear"), Show_Loaded<FrmBankUnclear>);
     Register_Menu_Window(QStringLiteral("FrmBankClear"), Show_Loaded<FrmBankClear>);
     Register_Menu_Window(QStringLiteral("OpUnBnkEntry"), Show_Loaded<OpUnBnkEntry>);
+    // The one-grid GST invoices; the first design's window has no menu entry of its own.
+    Register_Gst_Invoice_Documents();
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST11"), Show_Loaded<frmInvoiceGST11>);
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST12"), Show_Loaded<frmInvoiceGST12>);
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST1"), Show_Loaded<frmInvoiceGST1>);
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
