@@ -20,8 +20,10 @@
 #include "masters/frmItemMaster.h"
 #include "masters/frmLengthRangeMast.h"
 #include "masters/request.h"
+#include "reports/FrmReport.h"
 #include "reports/masterreports.h"
 #include "reports/request.h"
+#include "reports/tradingdocs.h"
 #include "reports/voucherprints.h"
 #include "vouchers/FrmDoc.h"
 #include "vouchers/FrmTrAdj.h"
@@ -124,6 +126,9 @@ void Register_Launchers()
         w.exec();
     });
     Register_Voucher_Prints();
+    // The trading reports: stock, GST, registers and depreciation.
+    Register_Trading_Reports();
+    Register_Menu_Window(QStringLiteral("FrmReport"), Show_Frm_Report);
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
