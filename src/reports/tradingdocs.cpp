@@ -452,9 +452,9 @@ ReportDef Tax_Class_Document(bool sale, bool detail)
     p.title = title + (detail ? QStringLiteral(" (Detail)") : QStringLiteral(" (Summary)"));
     Group_Plan cls;
     if (detail) {
-        p.columns = {Text_Col("Bill No", "billno", 56), Date_Col("Date", "billdate"), Text_Col("Party Name", "PartyName", 150),
-                     Text_Col("R.C. No", "Rcno", 76), Amount_Col("Value Of Goods", "Amount", 70), Amount_Col("Tax", "taxamt1", 56),
-                     Amount_Col("Add. Tax", "taxamt2", 56), Amount_Col("Net Amount", "netamount", 75)};
+        p.columns = {Text_Col("Bill No", "billno", 52), Date_Col("Date", "billdate"), Text_Col("Party Name", "PartyName", 130),
+                     Text_Col("R.C. No", "Rcno", 70), Amount_Col("Value Of Goods", "Amount", 64), Amount_Col("Tax", "taxamt1", 52),
+                     Amount_Col("Add. Tax", "taxamt2", 52), Amount_Col("Net Amount", "netamount", 66)};
         cls.condition = QStringLiteral("{Command.code}");
         cls.header = {Field(QStringLiteral("GroupClassName"), QStringLiteral("name"), 0, 1, 300, true)};
         cls.footerCaption = QStringLiteral("Class Total :");
@@ -505,13 +505,13 @@ ReportDef Line_Report_Document(bool detail)
     Group_Plan g;
     g.condition = QStringLiteral("{Command.itemauto}");
     if (detail) {
-        p.columns = {Text_Col("Bill No", "BillNo", 56), Date_Col("Date", "BillDate"), Col{QString(), QStringLiteral("itemdesc"), 170, -1, false,
+        p.columns = {Text_Col("Bill No", "BillNo", 52), Date_Col("Date", "BillDate"), Col{QString(), QStringLiteral("itemdesc"), 130, -1, false,
                                                                                            QLatin1String(trading::Detail_Item_Desc)},
-                     Qty_Col("Qty", "Qty", 56), Amount_Col("Rate", "Rate", 56, false), Amount_Col("Amount", "Amount", 70),
-                     Amount_Col("Tax", "TaxAmt", 56), Amount_Col("Net Amount", "NetAmount", 74)};
+                     Qty_Col("Qty", "Qty", 52), Amount_Col("Rate", "Rate", 52, false), Amount_Col("Amount", "Amount", 66),
+                     Amount_Col("Tax", "TaxAmt", 52), Amount_Col("Net Amount", "NetAmount", 66)};
         // The party's name stands where the item's does; the window shows one.
-        ObjectDef party = Field(QLatin1String(trading::Detail_Party_Name), QStringLiteral("ac_name"), 108, 0, 166);
-        p.pageHeaderExtra << Text(QLatin1String(trading::Column_Heading), QStringLiteral("Party Name"), 108, 80, 166, 8, Qt::AlignLeft, true);
+        ObjectDef party = Field(QLatin1String(trading::Detail_Party_Name), QStringLiteral("ac_name"), 104, 0, 126);
+        p.pageHeaderExtra << Text(QLatin1String(trading::Column_Heading), QStringLiteral("Party Name"), 104, 80, 126, 8, Qt::AlignLeft, true);
         g.header = {Text(QLatin1String(trading::Group_Label), QStringLiteral("Item :"), 0, 1, 40, 8, Qt::AlignLeft, true),
                     Field(QLatin1String(trading::Group_Item_Name), QStringLiteral("itemdesc"), 42, 1, 300, true),
                     Field(QLatin1String(trading::Group_Party_Name), QStringLiteral("ac_name"), 42, 1, 300, true)};
