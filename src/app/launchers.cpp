@@ -20,13 +20,22 @@
 #include "masters/frmItemMaster.h"
 #include "masters/frmLengthRangeMast.h"
 #include "masters/request.h"
+#include "orders/frmDeliveryEnt.h"
+#include "orders/frmSJOEntry.h"
+#include "purchases/FrmPurEntry.h"
+#include "purchases/frmPurchaseEntry.h"
+#include "purchases/frmPurchaseGST1.h"
+#include "purchases/frmPurchaseGST2.h"
+#include "purchases/prints.h"
 #include "reports/FrmReport.h"
 #include "reports/masterreports.h"
+#include "reports/orderreports.h"
 #include "reports/request.h"
 #include "reports/tradingdocs.h"
 #include "reports/voucherprints.h"
 #include "vouchers/FrmDoc.h"
 #include "vouchers/FrmTrAdj.h"
+#include "vouchers/FrmTransnew.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -114,6 +123,11 @@ void Register_Launchers()
         w.Form_Load();
         w.exec();
     });
+    Register_Menu_Window(QStringLiteral("FrmTransnew"), [] {
+        FrmTransnew w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
     Register_Menu_Window(QStringLiteral("FrmDoc"), [] {
         FrmDoc w(Main_Window());
         w.Form_Load();
@@ -126,6 +140,14 @@ void Register_Launchers()
         w.exec();
     });
     Register_Voucher_Prints();
+    Register_Purchase_Documents();
+    Register_Menu_Window(QStringLiteral("frmPurchaseGST1"), Show_Loaded<frmPurchaseGST1>);
+    Register_Menu_Window(QStringLiteral("frmPurchaseEntry"), Show_Loaded<frmPurchaseEntry>);
+    Register_Menu_Window(QStringLiteral("frmPurchaseGST2"), Show_Loaded<frmPurchaseGST2>);
+    Register_Menu_Window(QStringLiteral("FrmPurEntry"), Show_Loaded<FrmPurEntry>);
+    Register_Menu_Window(QStringLiteral("frmSJOEntry"), Show_Loaded<frmSJOEntry>);
+    Register_Menu_Window(QStringLiteral("frmDeliveryEnt"), Show_Loaded<frmDeliveryEnt>);
+    Register_Order_Reports();
     // The trading reports: stock, GST, registers and depreciation.
     Register_Trading_Reports();
     Register_Menu_Window(QStringLiteral("FrmReport"), Show_Frm_Report);

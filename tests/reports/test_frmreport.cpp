@@ -11,6 +11,7 @@
 #include "records/depreciation.h"
 #include "reports/FrmReport.h"
 #include "reports/catalogue.h"
+#include "reports/orderreports.h"
 #include "reports/tradingfills.h"
 #include "reports/tradingqueries.h"
 
@@ -279,13 +280,7 @@ TEST_F(Report_Window, ViewPresetsEachDocumentForTheChosenReport)
     }
 
     // Pending orders with chosen parties: the order date and the marker.
-    Register_Report_Document("rptPendingOrder", [] {
-        ReportDef d;
-        d.tables = {{"Command", {}, {}, {}, {}}};
-        for (int n = 1; n <= 5; ++n)
-            d.formulas << FormulaDef{QString("F%1").arg(n), QString()};
-        return d;
-    });
+    Register_Order_Reports();
     Report_Mode = "rptPendingOrder";
     {
         FrmReport w;
