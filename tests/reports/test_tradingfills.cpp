@@ -4,6 +4,8 @@
 
 #include "trading_fixture.h"
 
+#include "platform/report/formula.h"
+#include "reports/FrmReport.h"
 #include "reports/tradingfills.h"
 
 #include <atomic>
@@ -121,6 +123,28 @@ TEST_F(Stock_Fills, LedgerHasAnOpeningRowPerItemAndARowPerKindAndBillNumber)
     // With the period reversed the ledger is the opening rows alone.
     Fill_Item_Detail(Year_Conn, "ws", "B", To, From);
     EXPECT_EQ(Text("SELECT GROUP_CONCAT(DISTINCT TRANSTYPE) FROM ItemDetail WHERE WsKey='ws'"), "OP");
+}
+
+TEST_F(Stock_Fills, MarkersThatMeanSomethingToSqlAreTakenLiterally)
+{
+    for (const char *marker : {"'", "%", "_", "\\"}) {
+        SCOPED_TRACE(marker);
+        Year_Conn.exec(QString("UPDATE ItemMaster SET branchstr='Q' WHERE Autotrno=%1").arg(Sal));
+        Year_Conn.exec(QString("UPDATE ItemMaster SET branchstr='' WHERE Autotrno<>%1").arg(Sal));
+        Fill_Item_Summary(Year_Conn, "ws", marker, From, To);
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM ItemSummary WHERE WsKey='ws'"), 0.0) << "no item carries this marker";
+        Mark_Every_Row(Year_Conn, Marked_Table::Items, marker);
+        EXPECT_EQ(Text(QString("SELECT branchstr FROM ItemMaster WHERE Autotrno=%1").arg(Sal)), QString("Q") + marker);
+        Fill_Item_Detail(Year_Conn, "ws", marker, From, To);
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM ItemDetail WHERE WsKey='ws' AND TRANSTYPE='OP'"), 2.0);
+        Year_Conn.exec(Strip_Marker_Sql(Marked_Table::Items, marker));
+        EXPECT_EQ(Text(QString("SELECT branchstr FROM ItemMaster WHERE Autotrno=%1").arg(Sal)), "Q");
+
+        // The selection formula's clause reads the marker as one text.
+        Branch_Str = marker;
+        const QString clause = FrmReport::Marker_Clause("Branchstr");
+        EXPECT_NO_THROW(report::Parse_Formula("true" + clause)) << clause.toStdString();
+    }
 }
 
 TEST_F(Stock_Fills, TwoWorkstationsFillingAtOnceEachReadOnlyTheirOwnRows)
