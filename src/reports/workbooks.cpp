@@ -1,5 +1,6 @@
 #include "reports/workbooks.h"
 
+#include "core/rounding.h"
 #include "core/settings.h"
 #include "lookup/marker.h"
 #include "platform/msgbox.h"
@@ -11,6 +12,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QUrl>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 using xlsx::Cell_Format;
 using xlsx::Sheet;
@@ -166,19 +171,19 @@ void Hsn_Sheet(Sheet &s, db::Connection &conn, const Gstr1_Input &in)
                  QStringLiteral("GSTNO: ") + in.companyGstin});
     Header_Row(s, 4, Hsn_Columns, Gst_Header_Format().setFontName(QStringLiteral("VERDANA")));
     int row = 5;
-    db::Recordset rs = conn.execute(Gstr1_Hsn_Sql(in.from, in.to));
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {
-        s.setText(row, 1, Text_Of(rs, "HSNNo"));
-        s.setText(row, 2, Text_Of(rs, "description"));
-        s.setText(row, 3, Text_Of(rs, "Name"));
-        s.setNumber(row, 4, Number_Of(rs, "Qty"));
-        s.setNumber(row, 5, Number_Of(rs, "NetAmount"));
-        s.setNumber(row, 6, Number_Of(rs, "TaxPer"));
-        s.setNumber(row, 7, Number_Of(rs, "GrossAmt"));
-        s.setNumber(row, 8, Number_Of(rs, "TaxAmt3"));
-        s.setNumber(row, 9, Number_Of(rs, "TaxAmt1"));
-        s.setNumber(row, 10, Number_Of(rs, "TaxAmt2"));
-        s.setNumber(row, 11, Number_Of(rs, "TaxAmt6"));
+    for (const Hsn_Row &h : Gstr1_Hsn_Rows(conn, in.from, in.to)) {
+        s.setText(row, 1, h.hsn);
+        s.setText(row, 2, QString());
+        s.setText(row, 3, h.unit);
+        s.setNumber(row, 4, h.qty);
+        s.setNumber(row, 5, h.value);
+        s.setNumber(row, 6, h.taxPer);
+        s.setNumber(row, 7, h.taxable);
+        s.setNumber(row, 8, h.igst);
+        s.setNumber(row, 9, h.cgst);
+        s.setNumber(row, 10, h.sgst);
+        s.setNumber(row, 11, 0);
+        ++row;
     }
     Finish_Table(s, 5, row, 11, {xlsx::Range{5, 5, row, 11}}, {5, 7, 8, 9, 10, 11});
 }
@@ -254,40 +259,109 @@ QString Gstr1_B2b_Sql(const QDate &from, const QDate &to)
         + QStringLiteral("'") + QStringLiteral(" )  as a  ");
 }
 
-QString Gstr1_Hsn_Sql(const QDate &from, const QDate &to)
+QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const QDate &to)
 {
-    // Innermost: each GST sale line of the period with its invoice's
-    // amounts, the invoice's line total and whether it is the last line.
-    const QString lines =
-        QStringLiteral("select ItemMaster.HSNNo,UnitMast.Name,inv_Sub.itemAuto,inv_Sub.Qty,Inv_Mast.TaxPer,inv_Sub.MainAuto,"
-                       "ifnull(inv_Sub.Amount,0) as LineAmount,"
-                       "Sum(ifnull(inv_Sub.Amount,0)) over (partition by inv_Sub.MainAuto) as InvoiceAmount,"
-                       "Row_Number() over (partition by inv_Sub.MainAuto order by inv_Sub.Autotrno desc) = 1 as LastLine,"
-                       "ifnull(Inv_Mast.TaxableAmt,0) as Taxable,ifnull(Inv_Mast.TaxAmt1,0) as Cgst,ifnull(Inv_Mast.TaxAmt2,0) as Sgst,"
-                       "ifnull(Inv_Mast.TaxAmt3,0) as Igst,ifnull(Inv_Mast.NetAmount,0) as Net")
-        + QStringLiteral(" from inv_Sub inner join ItemMaster on ItemMaster.Autotrno=Inv_Sub.ItemAuto inner join UnitMast on "
-                         "ItemMaster.UnitAuto  = UnitMast.Autotrno inner join Inv_Mast on Inv_Mast.Autotrno=inv_Sub.MainAuto  ")
-        + QStringLiteral(" Where EntryMode=2 And Billdate >= '") + Sql_Date(from) + QStringLiteral("' and Billdate <= '")
-        + Sql_Date(to) + QStringLiteral("'");
-    const char *amounts[][2] = {{"Taxable", "GrossAmt"}, {"Cgst", "TaxAmt1"}, {"Sgst", "TaxAmt2"}, {"Igst", "TaxAmt3"},
-                                {"Net", "NetAmount"}};
-    // Each line's share rounded to the paisa ...
-    QString rounded = QStringLiteral("select HSNNo,Name,itemAuto,Qty,TaxPer,MainAuto,LastLine");
-    // ... and the last line's share: what the others leave of the invoice.
-    QString shares = QStringLiteral("select HSNNo,Name,itemAuto,Qty,TaxPer");
-    QString sums = QStringLiteral("select HSNNo,'' as description,Min(Name) as Name,Min(itemAuto) as itemAuto,Sum(Qty) as Qty");
-    for (const auto &a : amounts) {
-        const QString head = QLatin1String(a[0]), r = QStringLiteral("r") + QLatin1String(a[0]),
-                      out = QLatin1String(a[1]);
-        rounded += QStringLiteral(",") + head + QStringLiteral(",ifnull(Round(") + head
-            + QStringLiteral(" * LineAmount / nullif(InvoiceAmount,0),2),0) as ") + r;
-        shares += QStringLiteral(",if(LastLine,") + head + QStringLiteral(" - (Sum(") + r
-            + QStringLiteral(") over (partition by MainAuto) - ") + r + QStringLiteral("),") + r + QStringLiteral(") as ") + out;
+    const QString period = QStringLiteral(" Where EntryMode=2 And Billdate >= '") + Sql_Date(from) + QStringLiteral("' and Billdate <= '")
+        + Sql_Date(to) + QLatin1Char('\'');
+    // The lines of the period's GST sales whose item has a unit, the
+    // invoices' amounts, and the items' HSN numbers and units: three reads,
+    // the spreading done here.
+    const db::Recordset lines = conn.execute(
+        QStringLiteral("select inv_Sub.MainAuto,inv_Sub.Autotrno,inv_Sub.ItemAuto,inv_Sub.Qty,inv_Sub.Amount from inv_Sub inner join "
+                       "ItemMaster on ItemMaster.Autotrno=Inv_Sub.ItemAuto inner join UnitMast on ItemMaster.UnitAuto  = "
+                       "UnitMast.Autotrno inner join Inv_Mast on Inv_Mast.Autotrno=inv_Sub.MainAuto ")
+        + period);
+    const db::Recordset invoices = conn.execute(
+        QStringLiteral("select Autotrno,TaxPer,TaxableAmt,TaxAmt1,TaxAmt2,TaxAmt3,NetAmount from Inv_Mast") + period);
+    const db::Recordset items = conn.execute(
+        QStringLiteral("select ItemMaster.Autotrno,HSNNo,Name from ItemMaster inner join UnitMast on ItemMaster.UnitAuto  = UnitMast.Autotrno"));
+
+    auto number = [](const QVariant &v) { return (!v.isValid() || v.isNull()) ? 0.0 : v.toDouble(); };
+    struct Item_Info {
+        QString hsn, unit;
+    };
+    QHash<qint64, Item_Info> itemInfo;
+    for (int r = 0; r < items.recordCount(); ++r)
+        itemInfo.insert(items.valueAt(r, 0).toLongLong(),
+                        {db::Recordset::toText(items.valueAt(r, 1)).trimmed(), db::Recordset::toText(items.valueAt(r, 2)).trimmed()});
+    struct Invoice {
+        double taxPer = 0, amounts[5] = {0, 0, 0, 0, 0};
+    };
+    QHash<qint64, Invoice> invoiceOf;
+    for (int r = 0; r < invoices.recordCount(); ++r) {
+        Invoice inv;
+        inv.taxPer = number(invoices.valueAt(r, 1));
+        for (int a = 0; a < 5; ++a)
+            inv.amounts[a] = number(invoices.valueAt(r, 2 + a));
+        invoiceOf.insert(invoices.valueAt(r, 0).toLongLong(), inv);
     }
-    sums += QStringLiteral(",Round(Sum(GrossAmt),2) as GrossAmt,TaxPer,Round(Sum(TaxAmt1),2) as TaxAmt1,Round(Sum(TaxAmt2),2) as "
-                           "TaxAmt2,Round(Sum(TaxAmt3),2) as TaxAmt3,0  as TaxAmt6,Round(Sum(NetAmount),2) as NetAmount");
-    return sums + QStringLiteral(" from (") + shares + QStringLiteral(" from (") + rounded + QStringLiteral(" from (") + lines
-        + QStringLiteral(") as l) as r) as s group by HSNNo, TaxPer order by HSNNo ");
+    struct Line {
+        qint64 invoice, id, item;
+        double qty, amount;
+    };
+    std::vector<Line> all;
+    all.reserve(size_t(lines.recordCount()));
+    for (int r = 0; r < lines.recordCount(); ++r)
+        all.push_back({lines.valueAt(r, 0).toLongLong(), lines.valueAt(r, 1).toLongLong(), lines.valueAt(r, 2).toLongLong(),
+                       number(lines.valueAt(r, 3)), number(lines.valueAt(r, 4))});
+    std::sort(all.begin(), all.end(), [](const Line &a, const Line &b) { return a.invoice != b.invoice ? a.invoice < b.invoice : a.id < b.id; });
+
+    // One group per HSN number and rate, in HSN order as the sheet lists them.
+    struct Key {
+        QString hsn;
+        double taxPer;
+        bool operator<(const Key &o) const
+        {
+            const int c = QString::compare(hsn, o.hsn, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : taxPer < o.taxPer;
+        }
+    };
+    std::map<Key, Hsn_Row> groups;
+    for (size_t first = 0; first < all.size();) {
+        size_t end = first;
+        double invoiceAmount = 0;
+        while (end < all.size() && all[end].invoice == all[first].invoice)
+            invoiceAmount += all[end++].amount;
+        const Invoice inv = invoiceOf.value(all[first].invoice);
+        double given[5] = {0, 0, 0, 0, 0};
+        for (size_t i = first; i < end; ++i) {
+            const Line &l = all[i];
+            const Item_Info info = itemInfo.value(l.item);
+            auto [at, added] = groups.try_emplace(Key{info.hsn, inv.taxPer});
+            Hsn_Row &g = at->second;
+            if (added) {
+                g.hsn = info.hsn;
+                g.unit = info.unit;
+                g.taxPer = inv.taxPer;
+            } else if (QString::compare(info.unit, g.unit, Qt::CaseInsensitive) < 0) {
+                g.unit = info.unit; // the group's unit: the first of its items' units
+            }
+            g.qty += l.qty;
+            double share[5];
+            for (int a = 0; a < 5; ++a) {
+                if (i + 1 == end)
+                    share[a] = inv.amounts[a] - given[a];
+                else
+                    share[a] = invoiceAmount == 0 ? 0 : Round_Half_Even(inv.amounts[a] * l.amount / invoiceAmount, 2);
+                given[a] += share[a];
+            }
+            g.taxable += share[0];
+            g.cgst += share[1];
+            g.sgst += share[2];
+            g.igst += share[3];
+            g.value += share[4];
+        }
+        first = end;
+    }
+    QVector<Hsn_Row> out;
+    out.reserve(int(groups.size()));
+    for (auto &kv : groups) {
+        Hsn_Row r = kv.second;
+        for (double *a : {&r.taxable, &r.cgst, &r.sgst, &r.igst, &r.value})
+            *a = Round_Half_Even(*a, 2);
+        out << r;
+    }
+    return out;
 }
 
 xlsx::Workbook Build_Gstr1_Workbook(db::Connection &conn, const Gstr1_Input &in)

@@ -31,11 +31,18 @@ struct Gstr1_Input {
 // The B2B invoices of the period (GST, B2B, taxed, not nil-rated) and the
 // reverse-charge purchases, one row each.
 QString Gstr1_B2b_Sql(const QDate &from, const QDate &to);
-// The period's GST sales per HSN number and rate. Each invoice's taxable
-// value, taxes and invoice value are spread over its lines by the lines'
-// amounts, the last line taking what is left to the paisa, and then summed:
-// an invoice counts once however many lines it has.
-QString Gstr1_Hsn_Sql(const QDate &from, const QDate &to);
+// The period's GST sales per HSN number and rate, in HSN order. Each
+// invoice's taxable value, taxes and invoice value are spread over its
+// lines by the lines' amounts, each share rounded to the paisa and the last
+// line taking what the others leave, and then summed: an invoice counts
+// once however many lines it has. A line whose item or unit is missing
+// takes no share; an invoice whose lines add up to nothing puts the whole
+// of its amounts on its last line.
+struct Hsn_Row {
+    QString hsn, unit;
+    double taxPer = 0, qty = 0, taxable = 0, cgst = 0, sgst = 0, igst = 0, value = 0;
+};
+QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const QDate &to);
 // Sheets "hsn" then "b2b", "hsn" active.
 xlsx::Workbook Build_Gstr1_Workbook(db::Connection &conn, const Gstr1_Input &in);
 QString Gstr1_File_Name(const QString &companyName, const QDate &to);

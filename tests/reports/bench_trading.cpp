@@ -107,9 +107,9 @@ int main(int argc, char **argv)
             const double gstr1 = Seconds([&] { Build_Gstr1_Workbook(conn, input).save(file); });
             int b2b = 0, hsn = 0;
             const double b2bQuery = Seconds([&] { b2b = conn.execute(Gstr1_B2b_Sql(from, to)).recordCount(); });
-            const double hsnQuery = Seconds([&] { hsn = conn.execute(Gstr1_Hsn_Sql(from, to)).recordCount(); });
+            const double hsnQuery = Seconds([&] { hsn = Gstr1_Hsn_Rows(conn, from, to).size(); });
             std::printf("run %d: GSTR-1 workbook of the year %.2f s (%lld bytes; its b2b query alone %.2f s for %d rows, "
-                        "its hsn query %.2f s for %d rows)\n",
+                        "its hsn rows %.2f s for %d rows)\n",
                         run, gstr1, QFileInfo(file).size(), b2bQuery, b2b, hsnQuery, hsn);
         }
     } catch (const db::DbError &e) {
