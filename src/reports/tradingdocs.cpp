@@ -75,7 +75,8 @@ Col Qty_Col(const QString &caption, const QString &field, double width = 52, boo
 struct Group_Plan {
     QString condition;          // the initial grouping field, "{Command.x}"
     QVector<ObjectDef> header;  // the group's header line
-    QString footerCaption;      // "" : no footer line
+    bool totals = false;        // a footer line with the group's totals
+    QString footerCaption;      // its caption, "" for none
     QVector<ObjectDef> footer;  // more objects of the footer line (names...)
 };
 
@@ -182,7 +183,7 @@ ReportDef Build(const Doc_Plan &p)
     for (int n = 1; n <= p.presets; ++n)
         d.formulas << FormulaDef{p.presetNames.value(n, QStringLiteral("Preset%1").arg(n)), QString()};
     d.formulas << p.formulas;
-    if (!p.period.isEmpty() && p.period == QLatin1String("PeriodText"))
+    if (p.period == QLatin1String("PeriodText"))
         d.formulas << FormulaDef{QStringLiteral("PeriodText"),
                                  QStringLiteral("'From ' & ToText({@Date1}) & ' To ' & ToText({@Date2})")};
     d.formulas << FormulaDef{QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")};
@@ -251,7 +252,7 @@ ReportDef Build(const Doc_Plan &p)
     // Group footers, innermost first as they close.
     for (int level = p.groups.size(); level >= 1; --level) {
         const Group_Plan &g = p.groups.at(level - 1);
-        if (g.footerCaption.isNull() && g.footer.isEmpty())
+        if (!g.totals)
             continue;
         QVector<ObjectDef> foot = g.footer;
         if (!g.footerCaption.isEmpty())
@@ -417,6 +418,7 @@ ReportDef Stock_Ledger_Document(bool withValue)
     item.condition = QStringLiteral("{Command.ITEMAUTO}");
     item.header = {Field(QStringLiteral("GroupItemCode"), QStringLiteral("ItemCode"), 0, 1, 70, true),
                    Field(QStringLiteral("GroupItemDesc"), QStringLiteral("ItemDesc"), 72, 1, 250, true)};
+    item.totals = true;
     item.footerCaption = QStringLiteral("Item Total :");
     p.groups << item;
     return Build(p);
@@ -457,6 +459,7 @@ ReportDef Tax_Class_Document(bool sale, bool detail)
                      Amount_Col("Add. Tax", "taxamt2", 52), Amount_Col("Net Amount", "netamount", 66)};
         cls.condition = QStringLiteral("{Command.code}");
         cls.header = {Field(QStringLiteral("GroupClassName"), QStringLiteral("name"), 0, 1, 300, true)};
+        cls.totals = true;
         cls.footerCaption = QStringLiteral("Class Total :");
     } else {
         p.columns = {Text_Col("Code", "code", 60), Text_Col("Tax Class", "name", 180), Amount_Col("Value Of Goods", "amount", 80),
@@ -465,7 +468,7 @@ ReportDef Tax_Class_Document(bool sale, bool detail)
         cls.condition = QStringLiteral("{Command.autotrno}");
         cls.footer = {Field(QStringLiteral("GroupClassCode"), QStringLiteral("code"), 0, 1, 56),
                       Field(QStringLiteral("GroupClassName"), QStringLiteral("name"), 60, 1, 176)};
-        cls.footerCaption = QString(""); // the class's own line, no caption
+        cls.totals = true; // the class's own line
     }
     p.groups << cls;
     return Build(p);
@@ -483,11 +486,12 @@ ReportDef Monthly_Document()
     Group_Plan party;
     party.condition = QStringLiteral("{Command.Ac_Name}");
     party.header = {Field(QStringLiteral("GroupParty"), QStringLiteral("Ac_Name"), 0, 1, 380, true)};
+    party.totals = true;
     party.footerCaption = QStringLiteral("Party Total :");
     Group_Plan month;
     month.condition = QStringLiteral("{@MonthKey}");
     month.footer = {Object(ObjectDef::Formula, QStringLiteral("GroupMonth"), QStringLiteral("MonthName"), 0, 1, 376)};
-    month.footerCaption = QString("");
+    month.totals = true;
     p.groups << party << month;
     return Build(p);
 }
@@ -515,6 +519,7 @@ ReportDef Line_Report_Document(bool detail)
         g.header = {Text(QLatin1String(trading::Group_Label), QStringLiteral("Item :"), 0, 1, 40, 8, Qt::AlignLeft, true),
                     Field(QLatin1String(trading::Group_Item_Name), QStringLiteral("itemdesc"), 42, 1, 300, true),
                     Field(QLatin1String(trading::Group_Party_Name), QStringLiteral("ac_name"), 42, 1, 300, true)};
+        g.totals = true;
         g.footerCaption = QStringLiteral("Total :");
         p.groups << g;
         ReportDef d = Build(p);
@@ -530,7 +535,7 @@ ReportDef Line_Report_Document(bool detail)
     p.detail = false;
     g.footer = {Field(QLatin1String(trading::Group_Item_Name), QStringLiteral("itemdesc"), 0, 1, 246),
                 Field(QLatin1String(trading::Group_Party_Name), QStringLiteral("ac_name"), 0, 1, 246)};
-    g.footerCaption = QString("");
+    g.totals = true;
     p.groups << g;
     return Build(p);
 }

@@ -236,7 +236,9 @@ QString Ask_File(QWidget *owner, const QString &folder, const QString &proposed,
 {
     if (Dialog_Hook())
         return Dialog_Hook()(owner, folder, proposed, filter);
-    return QFileDialog::getSaveFileName(owner, QString(), QDir(folder).filePath(proposed), filter);
+    // An existing file of the chosen name is replaced without a question.
+    return QFileDialog::getSaveFileName(owner, QString(), QDir(folder).filePath(proposed), filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace
