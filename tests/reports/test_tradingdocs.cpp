@@ -161,8 +161,9 @@ TEST_F(Trading_Documents, StockSummaryShowsClosingFiguresAndReadsBackFromPdf)
     Document("cr_Mast", "C-1", QDate(2019, 5, 2), party, {{teak, 2, 150}});
     Document("Inv_Mast", "S-1", QDate(2019, 5, 3), party, {{teak, 3, 450}});
     Document("db_Mast", "D-1", QDate(2019, 5, 4), party, {{teak, 1, 90}});
+    Insert("ItemSummary", {{"Autotrno", teak}, {"ItemCode", "AAA"}, {"OpQty", 99}, {"WsKey", "another workstation"}});
     const Layout qty = View("ItemStkSumm");
-    EXPECT_EQ(All(qty, "ClosingQty"), QStringList{"13.000"}) << "10 + 5 + 2 - 3 - 1";
+    EXPECT_EQ(All(qty, "ClosingQty"), QStringList{"13.000"}) << "10 + 5 + 2 - 3 - 1, and no other workstation's row";
     EXPECT_EQ(All(qty, "CompanyName"), QStringList{"Shree Ram's Timber"});
     EXPECT_EQ(All(qty, "PeriodText"), QStringList{"From 01/04/2019 To 31/03/2020"});
 

@@ -363,6 +363,8 @@ TEST_F(Workbooks, Form201cClosesEachItemAtItsOpeningRate)
     Item("NS", "Not Stock", 1, 1, 1, 0);
     Document("Pur_Mast", "P-1", QDate(2019, 5, 1), party, {{teak, 5, 600}});
     Document("Inv_Mast", "S-1", QDate(2019, 5, 3), party, {{teak, 3, 450}, {sal, 4, 220}});
+    // Another workstation's stock summary in the same table.
+    Insert("ItemSummary", {{"Autotrno", teak}, {"ItemCode", "AAA"}, {"ItemDesc", "Theirs"}, {"OpQty", 99}, {"WsKey", "other"}});
     Answers << Path("201c.xlsx");
     std::unique_ptr<FrmReport> w(Window("FORM201C"));
     test::Box_Answers boxes;
