@@ -382,7 +382,14 @@ FrmReport::Row_Choice FrmReport::Choose_Report_Rows(const Row_Variant &v)
     if (!v.list.isEmpty())
         Help_Sql = v.list;
     Entry_Mode.clear();
-    Show_Selected_Help_Filter();
+    {
+        // The user picks under the normal arrow, whatever the request shows.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        Show_Selected_Help_Filter();
+    }
     return Entry_Mode == QLatin1String("Cancel") ? Row_Choice::Cancelled : Row_Choice::Selected;
 }
 
@@ -409,15 +416,15 @@ void FrmReport::CmdView_Click()
             key = Prepare_Report();
         } catch (const db::DbError &e) {
             busy.release();
-            Msg_Box(e.text(), vbOKOnly);
+            Msg_Box(e.text(), vbCritical);
             return;
         } catch (const report::ReportError &e) {
             busy.release();
-            Msg_Box(e.text(), vbOKOnly);
+            Msg_Box(e.text(), vbCritical);
             return;
         } catch (const std::runtime_error &e) {
             busy.release();
-            Msg_Box(QString::fromUtf8(e.what()), vbOKOnly);
+            Msg_Box(QString::fromUtf8(e.what()), vbCritical);
             return;
         }
     }
@@ -687,11 +694,11 @@ void FrmReport::cmdEXCEL_Click()
             Export_Form201_C();
         }
     } catch (const db::DbError &e) {
-        Msg_Box(e.text(), vbOKOnly);
+        Msg_Box(e.text(), vbCritical);
     } catch (const xlsx::Spreadsheet_Error &e) {
-        Msg_Box(e.text(), vbOKOnly);
+        Msg_Box(e.text(), vbCritical);
     } catch (const std::runtime_error &e) {
-        Msg_Box(QString::fromUtf8(e.what()), vbOKOnly);
+        Msg_Box(QString::fromUtf8(e.what()), vbCritical);
     }
 }
 

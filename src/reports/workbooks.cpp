@@ -571,7 +571,7 @@ QString Offer_Workbook(QWidget *owner, const xlsx::Workbook &workbook, const QSt
     try {
         workbook.save(chosen);
     } catch (const xlsx::Spreadsheet_Error &e) {
-        Msg_Box(e.text(), vbOKOnly);
+        Msg_Box(e.text(), vbCritical);
         return {};
     }
     Msg_Box(QStringLiteral("File Created On Path :") + QDir::toNativeSeparators(chosen), vbInformation);
