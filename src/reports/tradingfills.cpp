@@ -15,12 +15,26 @@ QString Owner_Is(const QString &owner)
     return QStringLiteral("WsKey = ") + Lit(owner);
 }
 
+// Whether a fill may read committed rows without locking them. Reading
+// the year's lines with locks would hold every bill line of the period
+// against edits until the fill commits, and takes about as long again as
+// the fill itself; a server writing statements to its binary log cannot
+// log such an insert, so there the fill keeps its locks.
+bool May_Read_Committed(db::Connection &conn)
+{
+    const db::Recordset rs = conn.execute(QStringLiteral("select @@log_bin, @@binlog_format"));
+    return rs.valueAt(0, 0).toInt() == 0
+        || db::Recordset::toText(rs.valueAt(0, 1)).compare(QLatin1String("STATEMENT"), Qt::CaseInsensitive) != 0;
+}
+
 // One workstation's fill of a shared table: after the fills of the others,
 // in one transaction.
 template <typename Work>
 void Run_Fill(db::Connection &conn, const QString &table, Work work)
 {
     Server_Lock turn(conn, Server_Lock_Name(conn, table.toLower()));
+    if (conn.transactionDepth() == 0 && May_Read_Committed(conn))
+        conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")); // this transaction only
     db::Transaction tx(conn);
     work();
     tx.commit();
