@@ -34,9 +34,11 @@
 #include "purchases/frmPurchaseGST1.h"
 #include "purchases/frmPurchaseGST2.h"
 #include "purchases/prints.h"
+#include "reports/FrmReport.h"
 #include "reports/masterreports.h"
 #include "reports/orderreports.h"
 #include "reports/request.h"
+#include "reports/tradingdocs.h"
 #include "reports/voucherprints.h"
 #include "vouchers/FrmDoc.h"
 #include "vouchers/FrmParaTrans.h"
@@ -168,6 +170,9 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("frmInvoiceGST11"), Show_Loaded<frmInvoiceGST11>);
     Register_Menu_Window(QStringLiteral("frmInvoiceGST12"), Show_Loaded<frmInvoiceGST12>);
     Register_Menu_Window(QStringLiteral("frmInvoiceGST1"), Show_Loaded<frmInvoiceGST1>);
+    // The trading reports: stock, GST, registers and depreciation.
+    Register_Trading_Reports();
+    Register_Menu_Window(QStringLiteral("FrmReport"), Show_Frm_Report);
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
