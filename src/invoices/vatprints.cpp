@@ -249,3 +249,9 @@ void Prepare_Vat_Invoice_Print(const QString &reportKey, bool letterpad, qint32 
     rep.setSuppress(QStringLiteral("PageFooterSection14"), screen.vatPart2 == 0);
     rep.setSuppress(QStringLiteral("ReportFooterSection7"), screen.vatPart3 == 0);
 }
+
+void Prepare_Vat_Print(const Print_Choice &choice, const Print_Context &context)
+{
+    Prepare_Vat_Invoice_Print(choice.reportKey, choice.kind == Print_Choice::Letterpad_Invoice, context.id,
+                              {context.billType, context.charges, context.taxParts[1], context.taxParts[2]});
+}

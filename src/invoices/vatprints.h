@@ -7,6 +7,8 @@
 // The window decides the title (a retail or a tax invoice) and which charge
 // lines print; everything else is read from the stored invoice.
 
+#include "invoices/settings.h"
+
 #include <QString>
 
 #include <array>
@@ -34,3 +36,6 @@ QString Vat_Invoice_Title(const QString &billType);
 // of the stored net amount, and the charge and second-VAT-part lines, each
 // hidden when the screen shows 0 for it.
 void Prepare_Vat_Invoice_Print(const QString &reportKey, bool letterpad, qint32 id, const Vat_Print_Screen &screen);
+
+// The preparer of the VAT windows' two invoice buttons (letterpad and plain).
+void Prepare_Vat_Print(const Print_Choice &choice, const Print_Context &context);

@@ -1,5 +1,7 @@
 #include "invoices/vatsettings.h"
 
+#include "invoices/vatprints.h"
+
 Invoice_Settings Vat_Two_Grid_Settings()
 {
     using H = Header_Field;
@@ -22,8 +24,11 @@ Invoice_Settings Vat_Two_Grid_Settings()
     s.billNoLimit = 10;
     s.billNoEmptyOnLeave = QStringLiteral("Please fill Invoice No");
     s.prints = {{QStringLiteral("withletter"), QStringLiteral("With Letterpad"), QStringLiteral("InvoicePrint_Size"), 0,
-                 Print_Choice::Letterpad_Invoice},
+                 Print_Choice::Letterpad_Invoice, Prepare_Vat_Print},
                 {QStringLiteral("withoutletter"), QStringLiteral("Without Latterpad"), QStringLiteral("InvoicePrint_Size"), 0,
-                 Print_Choice::Plain_Invoice}};
+                 Print_Choice::Plain_Invoice, Prepare_Vat_Print}};
+    s.businessMode = false;
+    s.taxLookupSql = QStringLiteral("Select Autotrno,Code,Name,Tot_Per as `Total Vat%` From FormMast");
+    s.taxLookupPercent = QStringLiteral("Total Vat%");
     return s;
 }

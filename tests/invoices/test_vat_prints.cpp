@@ -151,7 +151,7 @@ TEST_F(Vat_Prints, AnInvoiceWithoutARateClassStillPrintsItsLinesAndNothingPrints
     Price_Line(w, 0, "1000"); // 7,500, sold without VAT
     // Nothing stored to print yet.
     EXPECT_FALSE(w.Prepare_Print("withoutletter"));
-    EXPECT_EQ(boxes.lastPrompt(), "Please Save The Invoice Before Printing...");
+    EXPECT_EQ(boxes.lastPrompt(), "Save the invoice before printing it...");
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Number("SELECT TaxAuto FROM Inv_Mast"), 0);
     const Layout l = Render(w, "withoutletter");
