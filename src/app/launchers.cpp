@@ -20,6 +20,8 @@
 #include "masters/frmItemMaster.h"
 #include "masters/frmLengthRangeMast.h"
 #include "masters/request.h"
+#include "reports/FinalRep.h"
+#include "reports/finalprints.h"
 #include "reports/masterreports.h"
 #include "reports/request.h"
 #include "reports/voucherprints.h"
@@ -130,6 +132,13 @@ void Register_Launchers()
         w.exec();
     });
     Register_Voucher_Prints();
+    // Final accounts and the outstanding reports.
+    Register_Final_Account_Prints();
+    Register_Menu_Window(QStringLiteral("FinalRep"), [] {
+        FinalRep w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
