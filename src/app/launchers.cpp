@@ -21,6 +21,7 @@
 #include "masters/frmLengthRangeMast.h"
 #include "masters/request.h"
 #include "reports/FinalRep.h"
+#include "reports/FrmPara.h"
 #include "reports/finalprints.h"
 #include "reports/masterreports.h"
 #include "reports/request.h"
@@ -136,6 +137,11 @@ void Register_Launchers()
     Register_Final_Account_Prints();
     Register_Menu_Window(QStringLiteral("FinalRep"), [] {
         FinalRep w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    Register_Menu_Window(QStringLiteral("FrmPara"), [] {
+        FrmPara w(Main_Window());
         w.Form_Load();
         w.exec();
     });
