@@ -8,6 +8,7 @@
 #include "reports/finalaccounts.h"
 #include "support/chooseryear.h"
 #include "support/testdb.h"
+#include "text_print.h"
 
 #include <gtest/gtest.h>
 
