@@ -20,10 +20,12 @@
 #include "masters/frmItemMaster.h"
 #include "masters/frmLengthRangeMast.h"
 #include "masters/request.h"
+#include "reports/DtAskRepo.h"
 #include "reports/FinalRep.h"
 #include "reports/FrmPara.h"
 #include "reports/finalprints.h"
 #include "reports/masterreports.h"
+#include "reports/outstandingprints.h"
 #include "reports/request.h"
 #include "reports/voucherprints.h"
 #include "vouchers/FrmDoc.h"
@@ -142,6 +144,12 @@ void Register_Launchers()
     });
     Register_Menu_Window(QStringLiteral("FrmPara"), [] {
         FrmPara w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    Register_Outstanding_Prints();
+    Register_Menu_Window(QStringLiteral("DtAskRepo"), [] {
+        DtAskRepo w(Main_Window());
         w.Form_Load();
         w.exec();
     });

@@ -49,7 +49,7 @@ protected:
         Branch_Str = "#";
         Year_Conn.exec("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, branchstr) VALUES"
                        " (101, 'D1', 'Debtor One', 'R', 'a#'), (102, 'D2', 'Debtor Two', 'R', '#'),"
-                       " (103, 'C1', 'Creditor One', 'P', '#'), (104, 'D4', 'Not Chosen', 'R', 'x')");
+                       " (103, 'C1', 'Creditor One', 'P', '#'), (104, 'D4', 'Not Chosen', 'O', 'x')");
         Bill("17S0000005", "S5", "2018-03-01", Debtor, 1000, 0);
         Bill("17S0000002", "S2", "2018-01-10", Debtor, 2000, 500);
         Bill("17OP000001", "OP1", "2018-02-15", Debtor, 700, 0, 0, 30);

@@ -4,6 +4,7 @@
 #include "reports/FinalRep.h"
 
 #include "finals_fixture.h"
+#include "viewer_capture.h"
 
 #include "lookup/request.h"
 #include "reports/RepForm.h"
@@ -27,21 +28,6 @@ using namespace finals;
 
 namespace {
 
-// What the viewer showed for one request, caught while it is open.
-struct Shown {
-    bool opened = false;
-    QString key;
-    report::Layout layout;
-    QStringList formulas; // of the shown report, from 1
-    QStringList texts(const QString &object) const
-    {
-        QStringList out;
-        for (const report::Page &p : layout.pages)
-            out << p.texts(object);
-        return out;
-    }
-};
-
 class Final_Window : public Finals_Fixture {
 protected:
     void SetUp() override
@@ -56,24 +42,9 @@ protected:
         Set_Lookup_Window_Opener({});
     }
 
-    // Presses View in the mode's window and catches what the viewer shows.
     static Shown View(FinalRep &w)
     {
-        Shown shown;
-        QTimer::singleShot(0, [&shown] {
-            if (auto *form = qobject_cast<RepForm *>(QApplication::activeModalWidget())) {
-                shown.opened = true;
-                shown.key = Report_Key;
-                shown.layout = form->viewer()->layout();
-                if (report::Report *rep = form->viewer()->reportSource())
-                    for (int n = 1; n <= rep->formulaCount(); ++n)
-                        shown.formulas << rep->formulaText(n);
-                form->close();
-            }
-        });
-        w.Command1_Click();
-        QApplication::processEvents();
-        return shown;
+        return Catch_Viewer([&w] { w.Command1_Click(); });
     }
 
     static Shown Run_Mode(const QString &mode, bool previousYear = false)
@@ -86,20 +57,6 @@ protected:
             w.Check1->click();
         }
         return View(w);
-    }
-
-    // For a look at the layout: VELMORA_SHOTS=folder writes the first page there.
-    static void Shot(const report::Layout &l, const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("VELMORA_SHOTS");
-        if (folder.isEmpty() || l.pages.isEmpty())
-            return;
-        QImage image(l.pageSize.toSize() * 2, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        report::Draw_Page(painter, l.pages.first(), 2.0);
-        painter.end();
-        image.save(QDir(folder).filePath(name + ".png"));
     }
 
     static QString Pdf_Text(const report::Layout &l, const QString &name)
