@@ -20,11 +20,19 @@
 #include "masters/frmItemMaster.h"
 #include "masters/frmLengthRangeMast.h"
 #include "masters/request.h"
+#include "orders/frmDeliveryEnt.h"
+#include "orders/frmSJOEntry.h"
+#include "purchases/FrmPurEntry.h"
+#include "purchases/frmPurchaseEntry.h"
+#include "purchases/frmPurchaseGST1.h"
+#include "purchases/frmPurchaseGST2.h"
+#include "purchases/prints.h"
 #include "reports/DtAskRepo.h"
 #include "reports/FinalRep.h"
 #include "reports/FrmPara.h"
 #include "reports/finalprints.h"
 #include "reports/masterreports.h"
+#include "reports/orderreports.h"
 #include "reports/outstandingprints.h"
 #include "reports/request.h"
 #include "reports/voucherprints.h"
@@ -135,6 +143,14 @@ void Register_Launchers()
         w.exec();
     });
     Register_Voucher_Prints();
+    Register_Purchase_Documents();
+    Register_Menu_Window(QStringLiteral("frmPurchaseGST1"), Show_Loaded<frmPurchaseGST1>);
+    Register_Menu_Window(QStringLiteral("frmPurchaseEntry"), Show_Loaded<frmPurchaseEntry>);
+    Register_Menu_Window(QStringLiteral("frmPurchaseGST2"), Show_Loaded<frmPurchaseGST2>);
+    Register_Menu_Window(QStringLiteral("FrmPurEntry"), Show_Loaded<FrmPurEntry>);
+    Register_Menu_Window(QStringLiteral("frmSJOEntry"), Show_Loaded<frmSJOEntry>);
+    Register_Menu_Window(QStringLiteral("frmDeliveryEnt"), Show_Loaded<frmDeliveryEnt>);
+    Register_Order_Reports();
     // Final accounts and the outstanding reports.
     Register_Final_Account_Prints();
     Register_Menu_Window(QStringLiteral("FinalRep"), [] {

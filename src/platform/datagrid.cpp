@@ -143,6 +143,8 @@ public:
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(c.alignment);
         case Qt::BackgroundRole:
+            if (c.backColor.isValid())
+                return c.backColor;
             if (m_grid->m_oddRow.isValid() && index.row() % 2 == 1)
                 return m_grid->m_oddRow;
             return {};

@@ -59,6 +59,7 @@ struct Grid_Column {
     bool lookup = false;        // the column's own lookup fills it
     bool checkBox = false;      // 0/1 shown as a check box
     int maxLength = 0;          // the longest text the cell editor takes; 0: no limit
+    QColor backColor;           // the column's own back colour; invalid: the grid's
 };
 
 class DataGridModel;
