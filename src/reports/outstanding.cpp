@@ -31,6 +31,9 @@ public:
         m_code = Company_Number_Text(m_company);
     }
 
+    // Every amount is written as a number: what the rows would otherwise
+    // hold as empty reads 0 (a settlement's empty TDS or discount, an open
+    // bill's received amounts), as the reports count them.
     void run()
     {
         if (Monthly()) {
@@ -42,9 +45,6 @@ public:
         if (m_options.summary)
             Fold();
         Advance_Rows();
-        for (const char *column : {"REC_AMT", "TDSAMT", "KAPATAMT"})
-            m_conn.exec(QStringLiteral("UPDATE LEDGER SET ") + QLatin1String(column) + QStringLiteral("=0  WHERE ")
-                        + QLatin1String(column) + QStringLiteral(" IS NULL AND ") + Mine(m_ctx));
     }
 
 private:
@@ -97,7 +97,8 @@ private:
                     + Common_Values() + QStringLiteral(", b.tr_date, b.Autotrno, ") + Comp_Party(QStringLiteral("a.party"))
                     + QStringLiteral(", if(") + found + ',' + Settling_Line(QStringLiteral("tr_no")) + QStringLiteral(",''), if(") + found
                     + ',' + Settling_Line(QStringLiteral("typetra"))
-                    + QStringLiteral(",''), if(b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), b.TDSAmt, b.KapatAmt, 1, ") + Age()
+                    + QStringLiteral(",''), coalesce(if(b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), coalesce(b.TDSAmt, 0), "
+                                     "coalesce(b.KapatAmt, 0), 1, ") + Age()
                     + Owner_Value() + Bills(m_options.onlyPending).replace(QLatin1String(" where "),
                                                                            QStringLiteral(" join ") + m_db
                                                                                + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno where "))
@@ -125,8 +126,8 @@ private:
         QString bills = Bills(m_options.onlyPending);
         bills.replace(QLatin1String(" where "), invoices + QStringLiteral(" where "));
         m_conn.exec(QStringLiteral("Insert into ledger (comp_auto,party,autotrno,bill_no,bill_date,amount,comp_party,bautotrno,typetra,trno,"
-                                   "cdays,letterRec,WsKey) select ")
-                    + Common_Values() + ',' + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", a.Autotrno, NULL, NULL, ") + age
+                                   "rec_amt,tdsamt,kapatamt,cdays,letterRec,WsKey) select ")
+                    + Common_Values() + ',' + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", a.Autotrno, NULL, NULL, 0, 0, 0, ") + age
                     + QStringLiteral(", 1") + Owner_Value() + bills + QStringLiteral(" and not exists(select 1 from ") + m_db
                     + QStringLiteral("B_Mast as b where b.BAutotrno = a.Autotrno) order by a.party, a.Autotrno"));
     }
@@ -136,7 +137,7 @@ private:
         m_conn.exec(QStringLiteral("Insert into ledger (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
                                    "TrNo,Rec_Amt,TDSAmt,KapatAmt,CDAYS,letterRec,WsKey) select ")
                     + Common_Values() + QStringLiteral(", a.bill_date, a.Autotrno, ") + Comp_Party(QStringLiteral("a.party"))
-                    + QStringLiteral(", a.bill_no, a.bill_amt - coalesce(a.rec_amt,0), 0, 0, ") + Age() + QStringLiteral(", 1")
+                    + QStringLiteral(", a.bill_no, coalesce(a.bill_amt - coalesce(a.rec_amt,0), 0), 0, 0, ") + Age() + QStringLiteral(", 1")
                     + Owner_Value() + Bills(false) + QStringLiteral(" order by a.party, a.Autotrno"));
     }
 
@@ -221,10 +222,12 @@ private:
             + Mine(m_ctx) + QStringLiteral(" and advpay=0 AND COMP_AUTO= ") + QString::number(m_company)
             + QStringLiteral(" group by party, autotrno having pending > 0) as p group by party) as o");
         m_conn.exec(QStringLiteral("Insert into ledger (ADVPAY,comp_auto,party,autotrno,amount,TrNo,fd_date,TrSubTrNo,TypeTra,Comp_Party,"
-                                   "rec_amt,afteradv,WsKey) select 1, ")
+                                   "rec_amt,tdsamt,kapatamt,afteradv,WsKey) select 1, ")
                     + QString::number(m_company) + QStringLiteral(", a.code, a.autotrno, a.Amount, a.Tr_No, a.Tr_Date, a.mauto, a.TypeTra, ")
-                    + Comp_Party(QStringLiteral("a.code")) + QStringLiteral(", coalesce(s.settled, 0), coalesce(o.pending, 0)")
-                    + Owner_Value() + QStringLiteral(" from ") + m_db + QStringLiteral("Mast_Trm as a join ") + m_db
+                    + Comp_Party(QStringLiteral("a.code")) + QStringLiteral(", coalesce(s.settled, 0), 0, 0, coalesce(o.pending, 0)")
+                    // The year's lines are read in one pass; going through each
+                    // marked party's lines by the index reads far more pages.
+                    + Owner_Value() + QStringLiteral(" from ") + m_db + QStringLiteral("Mast_Trm as a straight_join ") + m_db
                     + QStringLiteral("master as m on a.code=m.AutoTrNo left join ") + settled
                     + QStringLiteral(" on s.TrSubTrNo = a.mauto left join ") + open
                     + QStringLiteral(" on o.party = a.code where m.branchstr like '%") + Marker_Like(m_ctx.marker)
