@@ -119,7 +119,7 @@ void FrmPara::Grid_Setting()
         const char *caption;
         int width;
         bool right;
-    } columns[] = {{"Type", Pixels(900), false},   {"Name", Pixels(2000), false},   {"Capital (%)", Pixels(1000), true},
+    } columns[] = {{"Type", Pixels(900), false},   {"Name", Pixels(2000), false},   {"Capital (%)", Pixels(1300), true},
                    {"Amount", Pixels(1500), true}, {"A/C Code", Pixels(1500), false}, {"AUTOTRNO", 0, false}};
     for (int c = 0; c < Para_Column_Count; ++c) {
         Grid_Column &col = TDBGrid1->column(c);

@@ -130,6 +130,7 @@ TEST_F(Outstanding_Window, TheColumnBoxes)
 
     // View counts with the boxes as they show.
     w.Text1[6]->setText("42");
+    Shot(w, "aging-window");
     Shown aging = View(w);
     ASSERT_TRUE(aging.opened);
     EXPECT_EQ(aging.formulas.mid(8, 9), (QStringList{"0", "21", "42", "42", "90", "20", "41", "62", "90"}));
@@ -149,6 +150,7 @@ TEST_F(Outstanding_Window, EachChoiceOpensItsReport)
     EXPECT_EQ(w.Label4->text(), "Debetors :");
     EXPECT_FALSE(w.Command1->isVisible());
     EXPECT_EQ(Report_Period, "2017-2018");
+    Shot(w, "outstanding-window");
 
     Shown reg = View(w);
     ASSERT_TRUE(reg.opened);

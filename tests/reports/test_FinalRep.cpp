@@ -103,6 +103,7 @@ TEST_F(Final_Window, EachModeShowsItsOptions)
     w.show();
     w.Form_Load();
     w.Check1->click();
+    Shot(w, "final-accounts-window");
     EXPECT_EQ(w.Check1->text(), "Yes");
     w.Check1->click();
     EXPECT_EQ(w.Check1->text(), "No");

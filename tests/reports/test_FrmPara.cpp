@@ -5,6 +5,7 @@
 #include "reports/FrmPara.h"
 
 #include "finals_fixture.h"
+#include "viewer_capture.h"
 
 #include "lookup/request.h"
 
@@ -121,6 +122,7 @@ TEST_F(Para_Window, APartnerIsAddedTypedAndSavedOnce)
     EXPECT_FALSE(w.TDBGrid1->column(Para_Ledger).locked);
     Type_In(w, 6, Para_Name, "Capital Z");
     Type_In(w, 6, Para_Share, "10");
+    Shot(w, "parameter-window");
 
     // The shares no longer total 100: Exit refuses, Save says so and writes.
     test::Box_Answers boxes;

@@ -1,4 +1,5 @@
 #include "reports/finalaccounts.h"
+#include "reports/finalprints.h"
 #include "reports/yearjournals.h"
 
 #include "finals_fixture.h"
@@ -302,6 +303,20 @@ TEST_F(Final_Statements, TwoWorkstationsBuildingAtOnceKeepTheirRowsApart)
     EXPECT_EQ(Side("TempDebit", second.owner), sheetDebit);
     EXPECT_EQ(Rec_Nos(first.owner), tradingRec);
     EXPECT_EQ(Rec_Nos(second.owner), sheetRec);
+    // What each one's print reads.
+    auto printed = [](bool balanceSheet, const QString &owner) {
+        QStringList captions;
+        db::Recordset rs = Common_Conn.execute(Statement_Sides_Query(balanceSheet, owner));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            captions << rs.text("left_caption").trimmed() << rs.text("right_caption").trimmed();
+        return captions;
+    };
+    const QStringList trading = printed(false, first.owner), sheet = printed(true, second.owner);
+    EXPECT_TRUE(trading.contains("Gross Profit C/f. To P&L"));
+    EXPECT_FALSE(trading.contains("Sundry Debitors"));
+    EXPECT_TRUE(sheet.contains("Sundry Debitors"));
+    EXPECT_FALSE(sheet.contains("Gross Profit C/f. To P&L"));
+    EXPECT_FALSE(sheet.contains("Purchases"));
 }
 
 TEST_F(Final_Statements, NamesWithQuotesAreStoredAsTheyStand)

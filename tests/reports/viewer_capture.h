@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -63,4 +64,12 @@ inline void Shot(const report::Layout &l, const QString &name)
     report::Draw_Page(painter, l.pages.first(), 2.0);
     painter.end();
     image.save(folder + '/' + name + ".png");
+}
+
+// The same for a window as it stands on screen.
+inline void Shot(QWidget &window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VELMORA_SHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(folder + '/' + name + ".png");
 }
