@@ -1,5 +1,8 @@
 #include "app/launchers.h"
 
+#include "bank/FrmBankRecon.h"
+#include "bank/OpUnBnkEntry.h"
+#include "bank/statement.h"
 #include "company/CompanyMast.h"
 #include "company/CompanySet.h"
 #include "company/YearLock.h"
@@ -156,6 +159,11 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("frmSJOEntry"), Show_Loaded<frmSJOEntry>);
     Register_Menu_Window(QStringLiteral("frmDeliveryEnt"), Show_Loaded<frmDeliveryEnt>);
     Register_Order_Reports();
+    // Bank reconciliation.
+    Register_Bank_Statement();
+    Register_Menu_Window(QStringLiteral("FrmBankUnclear"), Show_Loaded<FrmBankUnclear>);
+    Register_Menu_Window(QStringLiteral("FrmBankClear"), Show_Loaded<FrmBankClear>);
+    Register_Menu_Window(QStringLiteral("OpUnBnkEntry"), Show_Loaded<OpUnBnkEntry>);
     // Final accounts and the outstanding reports.
     Register_Final_Account_Prints();
     Register_Menu_Window(QStringLiteral("FinalRep"), [] {
