@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <cstdio>
 
@@ -52,6 +53,19 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         const double made = Seconds([&] { test::Generate_Book_Year(Year_Conn, Common_Db_Name, size, Branch_Str); });
         std::printf("  generated in %.1f s\n", made);
+        // The generation leaves the server writing its pages out for a while;
+        // the figures are taken once it has settled, not during that work.
+        const double settled = Seconds([] {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 60000) {
+                db::Recordset rs = Server_Conn.execute("show global status like 'Innodb_buffer_pool_pages_dirty'");
+                if (rs.isEmpty() || rs.value(1).toLongLong() < 2000)
+                    break;
+                QThread::msleep(500);
+            }
+        });
+        std::printf("  server settled after %.1f s\n", settled);
 
         const Final_Accounts_Context ctx = Final_Accounts_Context::From_Session();
         const struct {
@@ -70,9 +84,11 @@ int main(int argc, char **argv)
         all.partyKind = "R";
         all.asOn = QDate(2020, 3, 31);
         const Outstanding_Context octx = Outstanding_Context::From_Session();
-        const double built = Seconds([&] { Build_Outstanding_Ledger(Common_Conn, all, octx); });
-        const int rows = Common_Conn.scalar("select count(*) from ledger where WsKey = '" + db::Escape_Text(octx.owner) + "'").toInt();
-        std::printf("%-55s %6.3f s (%d rows)\n", "outstanding rows of all debtors", built, rows);
+        for (int run = 1; run <= 2; ++run) {
+            const double built = Seconds([&] { Build_Outstanding_Ledger(Common_Conn, all, octx); });
+            const int rows = Common_Conn.scalar("select count(*) from ledger where WsKey = '" + db::Escape_Text(octx.owner) + "'").toInt();
+            std::printf("%-55s %6.3f s (%d rows)\n", run == 1 ? "outstanding rows of all debtors" : "  the same again", built, rows);
+        }
         all.onlyPending = true;
         all.summary = true;
         std::printf("%-55s %6.3f s\n", "outstanding, pending only, with the summary's fold",
