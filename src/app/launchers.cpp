@@ -10,6 +10,10 @@
 #include "core/Rights.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "invoices/frmInvoiceGST1.h"
+#include "invoices/frmInvoiceGST11.h"
+#include "invoices/frmInvoiceGST12.h"
+#include "invoices/gstprints.h"
 #include "invoices/prints.h"
 #include "lookup/SelectedHelpXarray.h"
 #include "mainwin/MDIForm1.h"
@@ -33,11 +37,13 @@
 #include "reports/DtAskRepo.h"
 #include "reports/FinalRep.h"
 #include "reports/FrmPara.h"
+#include "reports/FrmReport.h"
 #include "reports/finalprints.h"
 #include "reports/masterreports.h"
 #include "reports/orderreports.h"
 #include "reports/outstandingprints.h"
 #include "reports/request.h"
+#include "reports/tradingdocs.h"
 #include "reports/voucherprints.h"
 #include "vouchers/FrmDoc.h"
 #include "vouchers/FrmParaTrans.h"
@@ -164,6 +170,14 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("FrmBankUnclear"), Show_Loaded<FrmBankUnclear>);
     Register_Menu_Window(QStringLiteral("FrmBankClear"), Show_Loaded<FrmBankClear>);
     Register_Menu_Window(QStringLiteral("OpUnBnkEntry"), Show_Loaded<OpUnBnkEntry>);
+    // The one-grid GST invoices; the first design's window has no menu entry of its own.
+    Register_Gst_Invoice_Documents();
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST11"), Show_Loaded<frmInvoiceGST11>);
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST12"), Show_Loaded<frmInvoiceGST12>);
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST1"), Show_Loaded<frmInvoiceGST1>);
+    // The trading reports: stock, GST, registers and depreciation.
+    Register_Trading_Reports();
+    Register_Menu_Window(QStringLiteral("FrmReport"), Show_Frm_Report);
     // Final accounts and the outstanding reports.
     Register_Final_Account_Prints();
     Register_Menu_Window(QStringLiteral("FinalRep"), [] {
