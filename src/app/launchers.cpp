@@ -14,6 +14,8 @@
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST12.h"
 #include "invoices/gstprints.h"
+#include "invoices/frmSale.h"
+#include "invoices/frmSale_R.h"
 #include "invoices/prints.h"
 #include "lookup/SelectedHelpXarray.h"
 #include "mainwin/MDIForm1.h"
@@ -137,6 +139,10 @@ void Register_Launchers()
         w.Form_Load();
         w.exec();
     });
+    // The VAT-era two-grid sale windows; the menu opens the sawn-size one
+    // inside its entry register.
+    Register_Menu_Window(QStringLiteral("frmSale"), Show_Loaded<frmSale>);
+    Register_Menu_Window(QStringLiteral("frmSale_R"), Show_Loaded<frmSale_R>);
     Register_Menu_Window(QStringLiteral("FrmTransnew"), [] {
         FrmTransnew w(Main_Window());
         w.Form_Load();

@@ -21,6 +21,8 @@
 #include "invoices/frmInvoiceGST1.h"
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST12.h"
+#include "invoices/frmSale.h"
+#include "invoices/frmSale_R.h"
 #include "purchases/FrmPurEntry.h"
 #include "purchases/frmPurchaseEntry.h"
 #include "purchases/frmPurchaseGST1.h"
@@ -272,6 +274,23 @@ TEST_F(TextWidths, InvoiceHeaderAndQuickLedgerBoxesTakeNoMoreThanTheirColumnsHol
         for (int i = 12; i <= 29; ++i)
             others << QStringLiteral("txt_%1").arg(i);
         Check_Window(&first, cases, others);
+    }
+    {
+        frmSale_R round;
+        std::vector<Box_Case> cases = shared;
+        cases.insert(cases.end(), {{"txt_42", "Inv_Mast", "TransportOwner", 100}, {"txt_41", "Inv_Mast", "TransportAdd", 200},
+                                   {"txt_35", "Inv_Mast", "LrNo", 20},            {"txt_36", "Inv_Mast", "LicenseState", 100},
+                                   {"txt_39", "Inv_Mast", "LicenseNo", 50},       {"txt_40", "Inv_Mast", "DriverAddress", 200},
+                                   {"txt_30", "Inv_Mast", "AgainstForm", 50}});
+        Check_Window(&round, cases, numbersAndLookups + QStringList{"txt_9"});
+    }
+    {
+        frmSale sawn;
+        std::vector<Box_Case> cases = shared;
+        cases.insert(cases.end(), {{"txt_30", "Inv_Mast", "Consignee", 100}, {"txt_11", "Inv_Mast", "C_Add1", 100},
+                                   {"txt_35", "Inv_Mast", "C_Add2", 100},    {"txt_31", "Inv_Mast", "C_Add3", 100},
+                                   {"txt_10", "Inv_Mast", "ToStation", 100}, {"txt_36", "Inv_Mast", "LrNo", 20}});
+        Check_Window(&sawn, cases, numbersAndLookups);
     }
 }
 
