@@ -212,8 +212,14 @@ bool Add_Owner_Columns(db::Connection &conn, schema::Kind kind)
     bool ok = true;
     for (const schema::Table_Def &table : schema::Tables_Of(kind))
         for (const schema::Column_Def &column : table.columns)
-            if (column.name.compare(QLatin1String("WsKey"), Qt::CaseInsensitive) == 0)
+            if (column.name.compare(QLatin1String("WsKey"), Qt::CaseInsensitive) == 0) {
                 ok &= Run_Alter(conn, Declared_Column(table.name, column.name));
+                // Each workstation deletes and reads its own rows by the key,
+                // so the tables that declare an index on it get one.
+                if (table.indexes.contains(column.name, Qt::CaseInsensitive))
+                    ok &= Run(conn, QStringLiteral("CREATE INDEX IF NOT EXISTS `ix_%1` ON `%2` (`%1`)")
+                                        .arg(column.name, table.name));
+            }
     return ok;
 }
 

@@ -232,6 +232,26 @@ TEST(SchemaUpgrade, AnnexMarksAreSetOnlyWhenTheColumnIsNew)
     EXPECT_TRUE(boxes.calls().isEmpty());
 }
 
+TEST(SchemaUpgrade, TheLedgerTablesGetTheirOwnerColumnWithItsIndex)
+{
+    test::Use_Test_Databases();
+    for (const char *table : {"ledger", "tempmast"})
+        Common_Conn.exec(QStringLiteral("ALTER TABLE `%1` DROP COLUMN WsKey").arg(QLatin1String(table)));
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    for (const char *table : {"ledger", "tempmast"}) {
+        EXPECT_TRUE(Columns(Common_Conn, table).contains("wskey")) << table;
+        EXPECT_EQ(Common_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                                                    "DATABASE() AND TABLE_NAME = '%1' AND INDEX_NAME = 'ix_WsKey'")
+                                         .arg(QLatin1String(table)))
+                      .toInt(),
+                  1)
+            << table;
+    }
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
 TEST(SchemaUpgrade, OtherErrorsAreReportedAndTheWalkGoesOn)
 {
     test::Use_Test_Databases();
