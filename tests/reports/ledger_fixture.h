@@ -253,3 +253,22 @@ protected:
 
     static QDateTime At(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
 };
+
+// A database of this program's own made for one test and dropped after it;
+// with the year's tables, or none at all.
+struct Scratch_Database {
+    explicit Scratch_Database(const QString &stem, bool withTables = true) : name(stem + test::Suffix())
+    {
+        Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
+        Server_Conn.exec("CREATE DATABASE `" + name + "`");
+        if (withTables) {
+            db::Connection c;
+            c.open(test::Server_Params(name));
+            schema::Create_Tables(c, schema::Kind::Year);
+        }
+    }
+    ~Scratch_Database() { Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`"); }
+    Scratch_Database(const Scratch_Database &) = delete;
+    Scratch_Database &operator=(const Scratch_Database &) = delete;
+    QString name;
+};

@@ -16,25 +16,6 @@ namespace {
 
 class LedgerBuild : public Ledger_Fixture {};
 
-// A database of this program's own made for one test and dropped after it.
-struct Scratch_Database {
-    explicit Scratch_Database(const QString &stem, bool withTables = true) : name(stem + test::Suffix())
-    {
-        if (withTables)
-            Ledger_Fixture_Access::Make(name);
-        else {
-            Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
-            Server_Conn.exec("CREATE DATABASE `" + name + "`");
-        }
-    }
-    ~Scratch_Database() { Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`"); }
-    struct Ledger_Fixture_Access : Ledger_Fixture {
-        static void Make(const QString &n) { Make_Year_Database(n); }
-        void TestBody() override {}
-    };
-    QString name;
-};
-
 TEST_F(LedgerBuild, WalksTheCompanysDatabasesOfTheYearAndNeverAnotherCompanys)
 {
     EXPECT_EQ(Company_Year_Pattern(5, 2018, "pravesta"), "_0052018pravesta");
