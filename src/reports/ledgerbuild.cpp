@@ -194,15 +194,39 @@ QString Ledger_Builder::Get_Party_Name(const QString &master) const
     return QStringLiteral("IF(%1.Autotrno IS NULL, '', %2)").arg(master, Bracketed(master));
 }
 
-QString Ledger_Builder::Find_AgnBill(const QString &database, bool onlyMarked) const
+QString Ledger_Builder::Find_AgnBill(const QString &database, bool onlyMarked)
 {
-    QString sql = QStringLiteral("(SELECT b.trsubtrno, CONCAT('[', GROUP_CONCAT(IFNULL(b.bill_no, '') ORDER BY b.bill_no "
-                                 "SEPARATOR ','), ']') AS bills FROM ")
-        + Table(database, QStringLiteral("b_mast b"));
-    if (onlyMarked)
-        sql += QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master bm"))
-            + QStringLiteral(" ON b.party = bm.Autotrno WHERE ") + Add_In_Ledger(QStringLiteral("bm"));
-    return sql + QStringLiteral(" GROUP BY b.trsubtrno)");
+    // Kept in a keyed table of the build's own: the lists are long texts,
+    // which a joined subquery would look up row by row on disk.
+    const QString name = onlyMarked ? QStringLiteral("ledger_bills_marked") : QStringLiteral("ledger_bills");
+    if (!m_billTables.contains(name)) {
+        m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + name);
+        m_billTables << name;
+        m_conn.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + name
+                    + QStringLiteral(" (trsubtrno varchar(30) NOT NULL PRIMARY KEY, bills mediumtext) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+        QString sql = QStringLiteral("INSERT INTO ") + name
+            + QStringLiteral(" SELECT b.trsubtrno, CONCAT('[', GROUP_CONCAT(IFNULL(b.bill_no, '') ORDER BY b.bill_no SEPARATOR ','), ']') FROM ")
+            + Table(database, QStringLiteral("b_mast b"));
+        if (onlyMarked)
+            sql += QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master bm")) + QStringLiteral(" ON b.party = bm.Autotrno");
+        sql += QStringLiteral(" WHERE b.trsubtrno IS NOT NULL");
+        if (onlyMarked)
+            sql += QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("bm"));
+        m_conn.exec(sql + QStringLiteral(" GROUP BY b.trsubtrno"));
+    }
+    return name;
+}
+
+void Ledger_Builder::Drop_Bill_Tables()
+{
+    for (const QString &name : std::as_const(m_billTables)) {
+        try {
+            m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + name);
+        } catch (const db::DbError &) {
+            // A lost session took its temporary tables with it.
+        }
+    }
+    m_billTables.clear();
 }
 
 void Ledger_Builder::Update_Opening_In_Temp_Mast(const QString &code, const QString &movements)
@@ -255,6 +279,10 @@ void Ledger_Builder::Ledger_Posting()
     // elsewhere does not wait for a build.
     if (m_conn.transactionDepth() == 0)
         m_conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    struct Bill_Tables {
+        Ledger_Builder &b;
+        ~Bill_Tables() { b.Drop_Bill_Tables(); }
+    } billTables{*this};
     db::Transaction tx(m_conn);
     m_accountSideReached = false;
     const QString mine = QStringLiteral(" WHERE WsKey = ") + Lit(m_req.owner);
@@ -295,13 +323,13 @@ void Ledger_Builder::Ledger_Posting()
 void Ledger_Builder::Post_Database(const Walk &w)
 {
     if (m_opt.unregisteredPurchases)
-        Unregistered_Purchases(w);
+        Purchase_Documents(w, Unregistered_Kind());
     if (m_opt.purchaseBills)
         Bills(w, true);
     if (m_opt.saleBills)
         Bills(w, false);
     if (m_opt.reverseCharge)
-        Reverse_Charge(w);
+        Purchase_Documents(w, Reverse_Charge_Kind());
     if (m_opt.voucherLines)
         Voucher_Lines(w);
     if (m_opt.selection == Ledger_Build_Options::Selection::Marked_With_Openings) {
@@ -337,97 +365,120 @@ void Ledger_Builder::Accounts_Into_Temp_Mast(const Walk &w, bool first)
 }
 
 // ------------------------------------------------------------ documents
+//
+// A document gives several rows: each statement reads the document once and
+// joins it to a small table of row numbers k (1 to n), one row per k where
+// that row applies. STRAIGHT_JOIN keeps the documents the outer table, so
+// they are read once whatever n is.
 
-void Ledger_Builder::Unregistered_Purchases(const Walk &w)
+namespace {
+
+QString Row_Numbers(int n)
 {
-    const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
-    const bool audit = m_opt.urpTexts == Ledger_Build_Options::Urp_Texts::Audit;
-    const QString from = QStringLiteral("FROM ") + Table(w.db, QStringLiteral("PurchaseEntry i")) + QStringLiteral(" JOIN ")
-        + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = i.PartyAuto JOIN ")
-        + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = i.AcAuto WHERE ")
-        + Period(QStringLiteral("i.VoucherDate"));
-    const QString amount = Sql_Round_Half_Even(QStringLiteral("i.Amount"));
-    const QString dealer = Ifnull(QStringLiteral("i.PartyName"));
-    auto text = [&](const QString &other) {
-        return audit ? Bracketed(other)
-                     : QStringLiteral("CONCAT(%1, ' | ', %2)").arg(Ifnull(other + QStringLiteral(".AC_NAME")), dealer);
-    };
-    const QString partyName = audit ? QStringLiteral("CONCAT(%1, '  /  ', %2)").arg(Ifnull(QStringLiteral("m.AC_NAME")), dealer)
-                                    : QStringLiteral("m.AC_NAME");
-    const QStringList common = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
-                                QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
-                                QStringLiteral("fd_desc"), QStringLiteral("agns_ac"), QStringLiteral("agns_code"),
-                                QStringLiteral("agns_name"), QStringLiteral("cauto")};
-    const QString cauto = QStringLiteral("TRIM(CONCAT(i.Autotrno, ") + Lit(w.code) + QStringLiteral("))");
-
-    // The party's line: a credit.
-    QStringList columns = common, values;
-    values << QString::number(w.number) << QStringLiteral("i.Autotrno")
-           << (own ? QStringLiteral("i.PartyAuto") : QStringLiteral("i.AcAuto")) << QStringLiteral("DATE(i.VoucherDate)")
-           << QStringLiteral("i.VoucherNo") << Lit(m_opt.urpTypeCode) << text(QStringLiteral("m1"));
-    if (own)
-        values << QStringLiteral("i.AcAuto") << QStringLiteral("m1.AC_Code") << QStringLiteral("m1.AC_NAME");
-    else
-        values << QStringLiteral("i.PartyAuto") << QStringLiteral("m.AC_Code") << partyName;
-    values << cauto;
-    columns << QStringLiteral("credit");
-    values << QStringLiteral("ABS(") + amount + QLatin1Char(')');
-    if (m_opt.amountOnUrpRows) {
-        columns << QStringLiteral("amount");
-        values << QStringLiteral("-") + amount;
-    }
-    m_conn.exec(Insert(columns, values, from + QStringLiteral(" AND ") + Marked_Or_All(QStringLiteral("m"))));
-
-    // The purchase account's line: a debit.
-    columns = common;
-    values.clear();
-    values << QString::number(w.number) << QStringLiteral("i.Autotrno") << QStringLiteral("i.AcAuto")
-           << QStringLiteral("DATE(i.VoucherDate)") << QStringLiteral("i.VoucherNo") << Lit(m_opt.urpTypeCode)
-           << text(QStringLiteral("m"));
-    if (own)
-        values << QStringLiteral("i.PartyAuto") << QStringLiteral("m.AC_Code") << partyName;
-    else
-        values << QStringLiteral("i.AcAuto") << QStringLiteral("m1.AC_Code") << QStringLiteral("m1.AC_NAME");
-    values << cauto;
-    columns << QStringLiteral("debit");
-    values << QStringLiteral("ABS(") + amount + QLatin1Char(')');
-    if (m_opt.amountOnUrpRows) {
-        columns << QStringLiteral("amount");
-        values << QStringLiteral("-") + amount;
-    }
-    m_conn.exec(Insert(columns, values, from + QStringLiteral(" AND ") + Marked_Or_All(QStringLiteral("m1"))));
+    QStringList rows;
+    for (int k = 1; k <= n; ++k)
+        rows << QStringLiteral("SELECT %1 AS k").arg(k);
+    return QStringLiteral(" STRAIGHT_JOIN (") + rows.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") s");
 }
 
-void Ledger_Builder::Reverse_Charge(const Walk &w)
+// The expression of row k: CASE s.k WHEN 1 THEN ... END.
+QString By_Row(const QStringList &expressions)
 {
-    const QString from = QStringLiteral("FROM ") + Table(w.db, QStringLiteral("PurMast i")) + QStringLiteral(" JOIN ")
+    if (expressions.size() == 2)
+        return QStringLiteral("IF(s.k = 1, %1, %2)").arg(expressions[0], expressions[1]);
+    QString out = QStringLiteral("CASE s.k");
+    for (int k = 0; k < expressions.size(); ++k)
+        out += QStringLiteral(" WHEN %1 THEN %2").arg(k + 1).arg(expressions[k]);
+    return out + QStringLiteral(" END");
+}
+
+} // namespace
+
+// Unregistered and reverse-charge purchases: the party's line (k = 1), a
+// credit, and the purchase account's line (k = 2), a debit, by the
+// document's amount rounded. Openings: the party's unrounded, the account's
+// rounded.
+QString Ledger_Builder::Purchase_Source(const Walk &w, const Purchase_Kind &kind, const QString &when) const
+{
+    return QStringLiteral(" FROM ") + Table(w.db, kind.table + QStringLiteral(" i")) + QStringLiteral(" JOIN ")
         + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = i.PartyAuto JOIN ")
-        + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = i.AcAuto WHERE ")
-        + Period(QStringLiteral("i.BillDate"));
-    // The purchase's own amount, not its net amount with the tax.
+        + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = i.AcAuto") + Row_Numbers(2)
+        + QStringLiteral(" WHERE ") + when;
+}
+
+void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind)
+{
+    const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
     const QString amount = Sql_Round_Half_Even(QStringLiteral("i.Amount"));
-    const QString consignee = Ifnull(QStringLiteral("i.Consignee"));
-    const QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
-                                 QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
-                                 QStringLiteral("fd_desc"), QStringLiteral("agns_ac"), QStringLiteral("agns_code"),
-                                 QStringLiteral("agns_name"), QStringLiteral("cauto"), QStringLiteral("credit"),
-                                 QStringLiteral("debit"), QStringLiteral("amount")};
-    const QString cauto = QStringLiteral("TRIM(CONCAT(i.Autotrno, ") + Lit(w.code) + QStringLiteral("))");
-    const QString number = QString::number(w.number);
-    m_conn.exec(Insert(columns,
-                       {number, QStringLiteral("i.Autotrno"), QStringLiteral("i.PartyAuto"), QStringLiteral("DATE(i.BillDate)"),
-                        QStringLiteral("i.BillNo"), QStringLiteral("'RCM'"),
-                        QStringLiteral("CONCAT(%1, '   ', %2)").arg(Ifnull(QStringLiteral("m1.AC_NAME")), consignee),
-                        QStringLiteral("i.AcAuto"), QStringLiteral("m1.AC_Code"), QStringLiteral("m1.AC_NAME"), cauto,
-                        QStringLiteral("ABS(") + amount + QLatin1Char(')'), QStringLiteral("NULL"), QStringLiteral("-") + amount},
-                       from + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m"))));
-    m_conn.exec(Insert(columns,
-                       {number, QStringLiteral("i.Autotrno"), QStringLiteral("i.AcAuto"), QStringLiteral("DATE(i.BillDate)"),
-                        QStringLiteral("i.BillNo"), QStringLiteral("'RCM'"),
-                        QStringLiteral("CONCAT(%1, '   ', %2)").arg(Ifnull(QStringLiteral("m.AC_NAME")), consignee),
-                        QStringLiteral("i.PartyAuto"), QStringLiteral("m.AC_Code"), QStringLiteral("m.AC_NAME"), cauto,
-                        QStringLiteral("NULL"), QStringLiteral("ABS(") + amount + QLatin1Char(')'), QStringLiteral("-") + amount},
-                       from + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m1"))));
+    const QString dealer = Ifnull(QStringLiteral("i.") + kind.dealerColumn);
+    auto text = [&](const QString &other) {
+        return kind.auditTexts ? Bracketed(other)
+                               : QStringLiteral("CONCAT(%1, %2, %3)").arg(Ifnull(other + QStringLiteral(".AC_NAME")), Lit(kind.separator), dealer);
+    };
+    const QString partyName = kind.auditTexts ? QStringLiteral("CONCAT(%1, '  /  ', %2)").arg(Ifnull(QStringLiteral("m.AC_NAME")), dealer)
+                                              : QStringLiteral("m.AC_NAME");
+    // Whose name stands beside a line: the other account's (own filing), or
+    // the account the line posts to (filed under the purchase account).
+    const bool partyAgainst = !own;
+    QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
+                           QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
+                           QStringLiteral("fd_desc"), QStringLiteral("agns_ac"), QStringLiteral("agns_code"),
+                           QStringLiteral("agns_name"), QStringLiteral("cauto"), QStringLiteral("credit"), QStringLiteral("debit")};
+    QStringList values = {QString::number(w.number), QStringLiteral("i.Autotrno"),
+                          By_Row({own ? QStringLiteral("i.PartyAuto") : QStringLiteral("i.AcAuto"), QStringLiteral("i.AcAuto")}),
+                          QStringLiteral("DATE(i.") + kind.dateColumn + QLatin1Char(')'), QStringLiteral("i.") + kind.numberColumn,
+                          Lit(kind.type), By_Row({text(QStringLiteral("m1")), text(QStringLiteral("m"))}),
+                          By_Row({partyAgainst ? QStringLiteral("i.PartyAuto") : QStringLiteral("i.AcAuto"),
+                                  partyAgainst ? QStringLiteral("i.AcAuto") : QStringLiteral("i.PartyAuto")}),
+                          By_Row({partyAgainst ? QStringLiteral("m.AC_Code") : QStringLiteral("m1.AC_Code"),
+                                  partyAgainst ? QStringLiteral("m1.AC_Code") : QStringLiteral("m.AC_Code")}),
+                          By_Row({partyAgainst ? partyName : QStringLiteral("m1.AC_NAME"),
+                                  partyAgainst ? QStringLiteral("m1.AC_NAME") : partyName}),
+                          QStringLiteral("TRIM(CONCAT(i.Autotrno, ") + Lit(w.code) + QStringLiteral("))"),
+                          By_Row({QStringLiteral("ABS(") + amount + QLatin1Char(')'), QStringLiteral("NULL")}),
+                          By_Row({QStringLiteral("NULL"), QStringLiteral("ABS(") + amount + QLatin1Char(')')})};
+    if (kind.amountOnRows) {
+        columns << QStringLiteral("amount");
+        values << QStringLiteral("-") + amount;
+    }
+    m_conn.exec(Insert(columns, values,
+                       Purchase_Source(w, kind, Period(QStringLiteral("i.") + kind.dateColumn)) + QStringLiteral(" AND ")
+                           + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))})));
+}
+
+QString Ledger_Builder::Purchase_Openings(const Walk &w, const Purchase_Kind &kind) const
+{
+    return QStringLiteral("SELECT IF(s.k = 1, i.PartyAuto, i.AcAuto) AS party, SUM(IF(s.k = 1, -ABS(i.Amount), ABS(")
+        + Sql_Round_Half_Even(QStringLiteral("i.Amount")) + QStringLiteral("))) AS amt")
+        + Purchase_Source(w, kind, Before(QStringLiteral("i.") + kind.dateColumn)) + QStringLiteral(" AND ")
+        + By_Row({Add_In_Ledger(QStringLiteral("m")), Add_In_Ledger(QStringLiteral("m1"))}) + QStringLiteral(" GROUP BY 1");
+}
+
+Ledger_Builder::Purchase_Kind Ledger_Builder::Unregistered_Kind() const
+{
+    Purchase_Kind k;
+    k.table = QStringLiteral("PurchaseEntry");
+    k.dateColumn = QStringLiteral("VoucherDate");
+    k.numberColumn = QStringLiteral("VoucherNo");
+    k.type = m_opt.urpTypeCode;
+    k.dealerColumn = QStringLiteral("PartyName");
+    k.separator = QStringLiteral(" | ");
+    k.auditTexts = m_opt.urpTexts == Ledger_Build_Options::Urp_Texts::Audit;
+    k.amountOnRows = m_opt.amountOnUrpRows;
+    return k;
+}
+
+// A reverse-charge purchase posts its own amount, not its net with the tax.
+Ledger_Builder::Purchase_Kind Ledger_Builder::Reverse_Charge_Kind() const
+{
+    Purchase_Kind k;
+    k.table = QStringLiteral("PurMast");
+    k.dateColumn = QStringLiteral("BillDate");
+    k.numberColumn = QStringLiteral("BillNo");
+    k.type = QStringLiteral("RCM");
+    k.dealerColumn = QStringLiteral("Consignee");
+    k.separator = QStringLiteral("   ");
+    return k;
 }
 
 // The bills of one table with the share of each bill's net amount that is
@@ -458,8 +509,15 @@ QString Ledger_Builder::Account_Share(const Walk &w, bool purchase, const QStrin
                      .arg(n);
         share = QStringLiteral("(%1 - IF(c%2.Party_Autotrno > 0, IFNULL(b.T%2AMT, 0), 0))").arg(share).arg(n);
     }
-    return QStringLiteral("(SELECT b.*, ") + share + QStringLiteral(" AS Share FROM ") + Table(w.db, bills + QStringLiteral(" b"))
-        + joins + QStringLiteral(" WHERE ") + where + QStringLiteral(")");
+    return QStringLiteral("(SELECT b.Autotrno, b.PartyAuto, b.AcAuto, b.BillDate, b.BillNo, b.NetAmount, ") + share
+        + QStringLiteral(" AS Share FROM ") + Table(w.db, bills + QStringLiteral(" b")) + joins + QStringLiteral(" WHERE ") + where
+        + QStringLiteral(")");
+}
+
+QString Ledger_Builder::Bill_Names() const
+{
+    return QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = i.PartyAuto JOIN ")
+        + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = i.AcAuto");
 }
 
 void Ledger_Builder::Bills(const Walk &w, bool purchase)
@@ -467,112 +525,112 @@ void Ledger_Builder::Bills(const Walk &w, bool purchase)
     const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
     const QString bills = purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
     const QString type = Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB"));
-    const QString names = QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m"))
-        + QStringLiteral(" ON m.Autotrno = i.PartyAuto JOIN ") + Table(m_req.yearDb, QStringLiteral("master m1"))
-        + QStringLiteral(" ON m1.Autotrno = i.AcAuto");
-    const QString cauto = QStringLiteral("TRIM(CONCAT(i.Autotrno, ") + Lit(w.code) + QStringLiteral("))");
-    const QString number = QString::number(w.number);
-    const QStringList common = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
-                                QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
-                                QStringLiteral("fd_desc"), QStringLiteral("agns_ac"), QStringLiteral("agns_code"),
-                                QStringLiteral("agns_name"), QStringLiteral("cauto")};
+    const QString names = Bill_Names();
+    const bool documents = m_opt.selection == Ledger_Build_Options::Selection::Period_Documents;
 
-    // The party's line, by the net amount.
-    {
-        const QString net = Sql_Round_Half_Even(QStringLiteral("i.NetAmount"));
-        QStringList columns = common;
-        QStringList values = {number, QStringLiteral("i.Autotrno"), own ? QStringLiteral("i.PartyAuto") : QStringLiteral("i.AcAuto"),
-                              QStringLiteral("DATE(i.BillDate)"), QStringLiteral("i.BillNo"), type, Bracketed(QStringLiteral("m1"))};
-        if (own)
-            values << QStringLiteral("i.AcAuto") << QStringLiteral("m1.AC_Code") << QStringLiteral("m1.AC_NAME");
-        else
-            values << QStringLiteral("i.PartyAuto") << QStringLiteral("m.AC_Code") << QStringLiteral("m.AC_NAME");
-        values << cauto;
-        columns << (purchase ? QStringLiteral("credit") : QStringLiteral("debit"));
-        values << QStringLiteral("ABS(") + net + QLatin1Char(')');
-        if (m_opt.amountOnBillRows) {
-            columns << QStringLiteral("amount");
-            values << (purchase ? QStringLiteral("-") + net : QStringLiteral("ABS(") + net + QLatin1Char(')'));
-        }
-        m_conn.exec(Insert(columns, values,
-                           QStringLiteral("FROM ") + Table(w.db, bills + QStringLiteral(" i")) + names + QStringLiteral(" WHERE ")
-                               + Period(QStringLiteral("i.BillDate")) + QStringLiteral(" AND ") + Marked_Or_All(QStringLiteral("m"))));
+    // A build that reaches a bill's sales or purchase account settles the
+    // charges without an account, as the share of every bill reads them.
+    if (!m_accountSideReached
+        && m_conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + Table(w.db, bills + QStringLiteral(" i")) + names
+                         + QStringLiteral(" WHERE ")
+                         + (documents ? Period(QStringLiteral("i.BillDate")) : Up_To(QStringLiteral("i.BillDate")))
+                         + QStringLiteral(" AND ") + Marked_Or_All(QStringLiteral("m1")) + QStringLiteral(")"))
+                   .toInt()
+               != 0)
+        m_accountSideReached = true;
+
+    // The party's line (k = 1) by the net amount, the account's (k = 2) by its share.
+    const QString net = Sql_Round_Half_Even(QStringLiteral("i.NetAmount"));
+    const QString share = Sql_Round_Half_Even(QStringLiteral("i.Share"));
+    QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
+                           QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
+                           QStringLiteral("fd_desc"), QStringLiteral("agns_ac"), QStringLiteral("agns_code"),
+                           QStringLiteral("agns_name"), QStringLiteral("cauto"), QStringLiteral("debit"), QStringLiteral("credit")};
+    const QString first = QStringLiteral("ABS(") + net + QLatin1Char(')'), second = QStringLiteral("ABS(") + share + QLatin1Char(')');
+    QStringList values = {QString::number(w.number), QStringLiteral("i.Autotrno"),
+                          By_Row({own ? QStringLiteral("i.PartyAuto") : QStringLiteral("i.AcAuto"), QStringLiteral("i.AcAuto")}),
+                          QStringLiteral("DATE(i.BillDate)"), QStringLiteral("i.BillNo"), type,
+                          By_Row({Bracketed(QStringLiteral("m1")), Bracketed(QStringLiteral("m"))}),
+                          By_Row({own ? QStringLiteral("i.AcAuto") : QStringLiteral("i.PartyAuto"),
+                                  own ? QStringLiteral("i.PartyAuto") : QStringLiteral("i.AcAuto")}),
+                          By_Row({own ? QStringLiteral("m1.AC_Code") : QStringLiteral("m.AC_Code"),
+                                  own ? QStringLiteral("m.AC_Code") : QStringLiteral("m1.AC_Code")}),
+                          By_Row({own ? QStringLiteral("m1.AC_NAME") : QStringLiteral("m.AC_NAME"),
+                                  own ? QStringLiteral("m.AC_NAME") : QStringLiteral("m1.AC_NAME")}),
+                          QStringLiteral("TRIM(CONCAT(i.Autotrno, ") + Lit(w.code) + QStringLiteral("))"),
+                          // A purchase credits its party and debits its account; a sale the reverse.
+                          purchase ? By_Row({QStringLiteral("NULL"), second}) : By_Row({first, QStringLiteral("NULL")}),
+                          purchase ? By_Row({first, QStringLiteral("NULL")}) : By_Row({QStringLiteral("NULL"), second})};
+    if (m_opt.amountOnBillRows) {
+        columns << QStringLiteral("amount");
+        values << (purchase ? By_Row({QStringLiteral("-") + net, QStringLiteral("-") + share}) : By_Row({first, second}));
     }
-
-    // The sales or purchase account's line, by its share.
-    {
-        const QString accountWhere = Marked_Or_All(QStringLiteral("m1"));
-        const QString reached = QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + Table(w.db, bills + QStringLiteral(" i")) + names
-            + QStringLiteral(" WHERE ")
-            + (m_opt.selection == Ledger_Build_Options::Selection::Period_Documents ? Period(QStringLiteral("i.BillDate"))
-                                                                                    : Up_To(QStringLiteral("i.BillDate")))
-            + QStringLiteral(" AND ") + accountWhere + QStringLiteral(")");
-        if (!m_accountSideReached && m_conn.scalar(reached).toInt() != 0)
-            m_accountSideReached = true;
-
-        const QString share = Sql_Round_Half_Even(QStringLiteral("i.Share"));
-        QStringList columns = common;
-        QStringList values = {number, QStringLiteral("i.Autotrno"), QStringLiteral("i.AcAuto"), QStringLiteral("DATE(i.BillDate)"),
-                              QStringLiteral("i.BillNo"), type, Bracketed(QStringLiteral("m"))};
-        if (own)
-            values << QStringLiteral("i.PartyAuto") << QStringLiteral("m.AC_Code") << QStringLiteral("m.AC_NAME");
-        else
-            values << QStringLiteral("i.AcAuto") << QStringLiteral("m1.AC_Code") << QStringLiteral("m1.AC_NAME");
-        values << cauto;
-        columns << (purchase ? QStringLiteral("debit") : QStringLiteral("credit"));
-        values << QStringLiteral("ABS(") + share + QLatin1Char(')');
-        if (m_opt.amountOnBillRows) {
-            columns << QStringLiteral("amount");
-            values << (purchase ? QStringLiteral("-") + share : QStringLiteral("ABS(") + share + QLatin1Char(')'));
-        }
-        m_conn.exec(Insert(columns, values,
-                           QStringLiteral("FROM ") + Account_Share(w, purchase, Period(QStringLiteral("b.BillDate")))
-                               + QStringLiteral(" i") + names + QStringLiteral(" WHERE ") + accountWhere));
-    }
+    m_conn.exec(Insert(columns, values,
+                       QStringLiteral("FROM ") + Account_Share(w, purchase, Period(QStringLiteral("b.BillDate"))) + QStringLiteral(" i")
+                           + names + Row_Numbers(2) + QStringLiteral(" WHERE ")
+                           + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))})));
     Tax_Rows(w, purchase);
     Charge_Rows(w, purchase);
 }
 
+QString Ledger_Builder::Tax_Account() const
+{
+    return By_Row({QStringLiteral("i.party_autotrno"), QStringLiteral("i.party_autotrno1"), QStringLiteral("i.party_autotrno2")});
+}
+
+// Every bill of the period with a tax class gives each tax account of the
+// class its row, marked or not.
 void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
 {
     const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
-    const QString bills = Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"));
     const QString side = purchase ? QStringLiteral("debit") : QStringLiteral("credit");
     QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
                            QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
                            QStringLiteral("fd_desc"), side, QStringLiteral("cauto"), QStringLiteral("agns_ac"),
                            QStringLiteral("agns_code"), QStringLiteral("agns_name")};
-    if (m_opt.taxRowLetterRec != 0)
+    QStringList values = {QString::number(w.number), QStringLiteral("p.autotrno"), own ? Tax_Account() : QStringLiteral("p.AcAuto"),
+                          QStringLiteral("DATE(p.BillDate)"), QStringLiteral("p.BillNo"),
+                          Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB")),
+                          QStringLiteral("concat(' [ ', m.ac_code ,' ] ',' - ',m.ac_name)"),
+                          By_Row({QStringLiteral("p.taxamt1"), QStringLiteral("p.taxamt2"), QStringLiteral("p.taxamt3")}),
+                          // The company's number, then the bill id: a tax row's key
+                          // runs the other way round from the bill's other rows.
+                          QStringLiteral("concat(") + QString::number(w.number) + QStringLiteral(", p.autotrno)"),
+                          own ? QStringLiteral("m.autotrno") : QStringLiteral("m1.autotrno"),
+                          own ? QStringLiteral("m.ac_code") : QStringLiteral("m1.ac_code"),
+                          own ? QStringLiteral("m.ac_name") : QStringLiteral("m1.ac_name")};
+    if (m_opt.taxRowLetterRec != 0) {
         columns << QStringLiteral("LetterRec");
-    QStringList selects;
-    const QString taxSlots[3] = {QStringLiteral("party_autotrno"), QStringLiteral("party_autotrno1"), QStringLiteral("party_autotrno2")};
-    for (int k = 0; k < 3; ++k) {
-        QString select = QStringLiteral("SELECT ") + Lit(m_req.owner) + QStringLiteral(", ") + QString::number(w.number)
-            + QStringLiteral(", p.autotrno, ") + (own ? QStringLiteral("i.") + taxSlots[k] : QStringLiteral("p.AcAuto"))
-            + QStringLiteral(", DATE(p.BillDate), p.BillNo, ") + Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB"))
-            + QStringLiteral(", concat(' [ ', m.ac_code ,' ] ',' - ',m.ac_name), p.taxamt%1").arg(k + 1)
-            // The company's number, then the bill id: a tax row's key, as the other rows' keys run the other way.
-            + QStringLiteral(", concat(") + QString::number(w.number) + QStringLiteral(", p.autotrno), ")
-            + (own ? QStringLiteral("m.autotrno, m.ac_code, m.ac_name") : QStringLiteral("m1.autotrno, m1.ac_code, m1.ac_name"));
-        if (m_opt.taxRowLetterRec != 0)
-            select += QStringLiteral(", ") + QString::number(m_opt.taxRowLetterRec);
-        select += QStringLiteral(" FROM ") + bills + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("formmast i"))
-            + QStringLiteral(" ON i.autotrno = p.taxauto JOIN ") + Table(m_req.yearDb, QStringLiteral("master m1"))
-            + QStringLiteral(" ON i.") + taxSlots[k] + QStringLiteral(" = m1.autotrno JOIN ") + Table(m_req.yearDb, QStringLiteral("master m"))
-            + QStringLiteral(" ON m.autotrno = p.partyauto WHERE i.") + taxSlots[k] + QStringLiteral(" > 0 AND p.taxauto > 0 AND ")
-            + Period(QStringLiteral("p.BillDate"));
-        selects << select;
+        values << QString::number(m_opt.taxRowLetterRec);
     }
-    m_conn.exec(QStringLiteral("INSERT INTO ") + Table(m_req.commonDb, QStringLiteral("ledger")) + QStringLiteral(" (WsKey, ")
-                + columns.join(QStringLiteral(", ")) + QStringLiteral(") ") + Union_All(selects));
+    m_conn.exec(Insert(columns, values,
+                       QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
+                           + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("formmast i")) + QStringLiteral(" ON i.autotrno = p.taxauto")
+                           + Row_Numbers(3) + QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m1"))
+                           + QStringLiteral(" ON m1.autotrno = ") + Tax_Account() + QStringLiteral(" JOIN ")
+                           + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.autotrno = p.partyauto WHERE ")
+                           + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate"))));
+}
+
+QString Ledger_Builder::Charge_Slot() const
+{
+    QStringList slotColumns;
+    for (int n = 1; n <= 6; ++n)
+        slotColumns << QStringLiteral("p.T%1Auto").arg(n);
+    return By_Row(slotColumns);
+}
+
+QString Ledger_Builder::Charge_Amount() const
+{
+    QStringList amounts;
+    for (int n = 1; n <= 6; ++n)
+        amounts << QStringLiteral("p.T%1AMT").arg(n);
+    return By_Row(amounts);
 }
 
 void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
 {
     const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
-    const QString bills = Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"));
-    const QString columns = QStringLiteral("comp_auto, autotrno, party, fd_date, trno, typetra, fd_desc, agns_ac, agns_code, "
-                                           "agns_name, debit, credit, cauto");
     // In a ledger build a bill's charges are listed when one of its charge
     // accounts is marked, every charge of it then.
     QString anyMarked;
@@ -582,170 +640,159 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
             + QStringLiteral(" ON xm.Autotrno = x.Party_Autotrno WHERE x.autotrno IN (p.T1Auto, p.T2Auto, p.T3Auto, p.T4Auto, "
                              "p.T5Auto, p.T6Auto) AND ")
             + Add_In_Ledger(QStringLiteral("xm")) + QStringLiteral(")");
-    QStringList selects;
-    for (int n = 1; n <= 6; ++n) {
-        const QString amount = QStringLiteral("p.T%1AMT").arg(n);
-        // A purchase's negative charge is a credit of its size; a sale's
-        // charge stays on the credit side as it is, sign and all.
-        const QString debit = purchase ? QStringLiteral("IF(%1 < 0, NULL, %1)").arg(amount) : QStringLiteral("NULL");
-        const QString credit = purchase ? QStringLiteral("IF(%1 < 0, ABS(%1), NULL)").arg(amount) : amount;
-        selects << QStringLiteral("SELECT ") + Lit(m_req.owner) + QStringLiteral(", ") + QString::number(w.number)
-                + QStringLiteral(", p.Autotrno, ") + (own ? QStringLiteral("c.Party_Autotrno") : QStringLiteral("p.AcAuto"))
-                + QStringLiteral(", DATE(p.BillDate), TRIM(p.BillNo), ") + Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB"))
-                + QStringLiteral(", ") + Get_Party_Name(QStringLiteral("pm"))
-                + QStringLiteral(", c.Party_Autotrno, ca.AC_Code, ca.AC_NAME, ") + debit + QStringLiteral(", ") + credit
-                + QStringLiteral(", TRIM(CONCAT(p.Autotrno, ") + Lit(w.code) + QStringLiteral(")) FROM ") + bills
-                + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c")) + QStringLiteral(" ON c.autotrno = p.T%1Auto").arg(n)
-                + QStringLiteral(" LEFT JOIN ") + Table(m_req.yearDb, QStringLiteral("master ca"))
-                + QStringLiteral(" ON ca.Autotrno = c.Party_Autotrno LEFT JOIN ") + Table(m_req.yearDb, QStringLiteral("master pm"))
-                + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto"))
-                + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked;
-    }
-    m_conn.exec(QStringLiteral("INSERT INTO ") + Table(m_req.commonDb, QStringLiteral("ledger")) + QStringLiteral(" (WsKey, ")
-                + columns + QStringLiteral(") ") + Union_All(selects));
+    const QString amount = Charge_Amount();
+    // A purchase's negative charge is a credit of its size; a sale's charge
+    // stays on the credit side as it is, sign and all.
+    const QString debit = purchase ? QStringLiteral("IF(%1 < 0, NULL, %1)").arg(amount) : QStringLiteral("NULL");
+    const QString credit = purchase ? QStringLiteral("IF(%1 < 0, ABS(%1), NULL)").arg(amount) : amount;
+    m_conn.exec(Insert({QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"), QStringLiteral("fd_date"),
+                        QStringLiteral("trno"), QStringLiteral("typetra"), QStringLiteral("fd_desc"), QStringLiteral("agns_ac"),
+                        QStringLiteral("agns_code"), QStringLiteral("agns_name"), QStringLiteral("debit"), QStringLiteral("credit"),
+                        QStringLiteral("cauto")},
+                       {QString::number(w.number), QStringLiteral("p.Autotrno"),
+                        own ? QStringLiteral("c.Party_Autotrno") : QStringLiteral("p.AcAuto"), QStringLiteral("DATE(p.BillDate)"),
+                        QStringLiteral("TRIM(p.BillNo)"), Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB")),
+                        Get_Party_Name(QStringLiteral("pm")), QStringLiteral("c.Party_Autotrno"), QStringLiteral("ca.AC_Code"),
+                        QStringLiteral("ca.AC_NAME"), debit, credit,
+                        QStringLiteral("TRIM(CONCAT(p.Autotrno, ") + Lit(w.code) + QStringLiteral("))")},
+                       QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
+                           + Row_Numbers(6) + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c"))
+                           + QStringLiteral(" ON c.autotrno = ") + Charge_Slot() + QStringLiteral(" LEFT JOIN ")
+                           + Table(m_req.yearDb, QStringLiteral("master ca")) + QStringLiteral(" ON ca.Autotrno = c.Party_Autotrno LEFT JOIN ")
+                           + Table(m_req.yearDb, QStringLiteral("master pm"))
+                           + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto"))
+                           + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked));
+}
+
+QString Ledger_Builder::Voucher_Source(const Walk &w) const
+{
+    return QStringLiteral(" FROM ") + Table(w.db, QStringLiteral("mast_trm t")) + QStringLiteral(" LEFT JOIN ")
+        + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = t.cr_acc LEFT JOIN ")
+        + Table(m_req.yearDb, QStringLiteral("master m2")) + QStringLiteral(" ON m2.Autotrno = t.db_acc JOIN ")
+        + Table(m_req.yearDb, QStringLiteral("master m3")) + QStringLiteral(" ON m3.Autotrno = t.code");
+}
+
+// Row 1 of a voucher line is its voucher's main account, row 2 the line's
+// own account.
+Ledger_Builder::Voucher_Sides Ledger_Builder::Voucher_Terms() const
+{
+    Voucher_Sides v;
+    const QString fromDb = Present(QStringLiteral("t.db_acc"));
+    const QString fromCr = QStringLiteral("(NOT (") + fromDb + QStringLiteral(") AND ") + Present(QStringLiteral("t.cr_acc")) + QLatin1Char(')');
+    v.fromDb = fromDb;
+    const QString a = QStringLiteral("ABS(t.amount)");
+    // On a journal the control account takes each line on the line's side.
+    const QString mjC = QStringLiteral("(t.typetra = BINARY 'MJ' AND t.crdb = BINARY 'C')");
+    const QString mjD = QStringLiteral("(t.typetra = BINARY 'MJ' AND t.crdb = BINARY 'D')");
+    const QString credited = QStringLiteral("t.crdb = BINARY 'C'");
+    v.mainAccount = QStringLiteral("IF(%1, t.db_acc, t.cr_acc)").arg(fromDb);
+    v.mainMarked = QStringLiteral("((") + fromDb + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m2")) + QStringLiteral(") OR (")
+        + fromCr + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m1")) + QStringLiteral("))");
+    v.mainDebit = QStringLiteral("IF(%1, IF(%2, 0, %4), IF(%3, %4, NULL))").arg(fromDb, mjC, mjD, a);
+    v.mainCredit = QStringLiteral("IF(%1, IF(%2, %4, NULL), IF(%3, 0, %4))").arg(fromDb, mjC, mjD, a);
+    v.mainAmount = QStringLiteral("IF(%1, IF(%2, -%4, %4), IF(%3, %4, -%4))").arg(fromDb, mjC, mjD, a);
+    v.ownDebit = QStringLiteral("IF(%1, NULL, %2)").arg(credited, a);
+    v.ownCredit = QStringLiteral("IF(%1, %2, NULL)").arg(credited, a);
+    v.ownAmount = QStringLiteral("IF(%1, -%2, %2)").arg(credited, a);
+    return v;
 }
 
 void Ledger_Builder::Voucher_Lines(const Walk &w)
 {
     const bool refs = m_opt.contraAndBillRefs;
-    const QString from = QStringLiteral("FROM ") + Table(w.db, QStringLiteral("mast_trm t")) + QStringLiteral(" LEFT JOIN ")
-        + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = t.cr_acc LEFT JOIN ")
-        + Table(m_req.yearDb, QStringLiteral("master m2")) + QStringLiteral(" ON m2.Autotrno = t.db_acc JOIN ")
-        + Table(m_req.yearDb, QStringLiteral("master m3")) + QStringLiteral(" ON m3.Autotrno = t.code");
-    const QString fromDb = Present(QStringLiteral("t.db_acc"));
-    const QString fromCr = QStringLiteral("(NOT (") + fromDb + QStringLiteral(") AND ") + Present(QStringLiteral("t.cr_acc")) + QLatin1Char(')');
+    const Voucher_Sides v = Voucher_Terms();
+    const QString fromDb = v.fromDb;
     const QString journal = QStringLiteral("t.typetra = BINARY 'MJ'");
     const QString credited = QStringLiteral("t.crdb = BINARY 'C'");
-    const QString a = QStringLiteral("ABS(t.amount)");
-    const QString number = QString::number(w.number);
-    const QString cauto = QStringLiteral("TRIM(CONCAT(t.autotrno, ") + Lit(w.code) + QStringLiteral("))");
+
+    const QString mainDesc = QStringLiteral("CONCAT(%1, IF(%2, '    ', '   '), %3)")
+                                 .arg(Bracketed(QStringLiteral("m3")), fromDb, Ifnull(QStringLiteral("t.tr_des")));
+    // The own account's description names the main account, and the bills
+    // the line settled end it.
+    const QString hasContra = QStringLiteral("(") + fromDb + QStringLiteral(" OR ") + Present(QStringLiteral("t.cr_acc")) + QLatin1Char(')');
+    const QString k = QStringLiteral("IF(%1, m2.AC_Code, m1.AC_Code)").arg(fromDb);
+    const QString n = QStringLiteral("IF(%1, m2.AC_NAME, m1.AC_NAME)").arg(fromDb);
+    const QString tdes = Ifnull(QStringLiteral("t.tr_des"));
+    const QString bills = refs ? Ifnull(QStringLiteral("br.bills")) : QStringLiteral("''");
+    const QString codeOnly = QStringLiteral("CONCAT('[', %1, ']  ', %2)").arg(Ifnull(k), tdes);
+    const QString full = QStringLiteral("CONCAT('[', %1, ']  ', %2, '   ', %3)").arg(Ifnull(k), Ifnull(n), tdes);
+    // On a journal the control account's name is left out, except on a
+    // credit line that settled bills.
+    const QString ownDesc = QStringLiteral("CASE WHEN NOT %1 THEN %2 "
+                                           "WHEN %3 = '' THEN IF(%4 AND %5, %6, %7) "
+                                           "WHEN %8 THEN CONCAT(%7, ' ', %3) "
+                                           "ELSE CONCAT(IF(%5, %6, %7), ' ', %3) END")
+                                .arg(hasContra, tdes, bills, fromDb, journal, codeOnly, full, credited);
+
     QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
                            QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
                            QStringLiteral("chequeno"), QStringLiteral("fd_desc"), QStringLiteral("debit"),
                            QStringLiteral("credit"), QStringLiteral("amount"), QStringLiteral("cauto")};
-    if (refs)
+    QStringList values = {QString::number(w.number), QStringLiteral("t.autotrno"), By_Row({v.mainAccount, QStringLiteral("t.code")}),
+                          QStringLiteral("t.tr_date"), QStringLiteral("t.mtr_no"), QStringLiteral("t.typetra"), QStringLiteral("t.tr_no"),
+                          By_Row({mainDesc, ownDesc}), By_Row({v.mainDebit, v.ownDebit}), By_Row({v.mainCredit, v.ownCredit}),
+                          By_Row({v.mainAmount, v.ownAmount}), QStringLiteral("TRIM(CONCAT(t.autotrno, ") + Lit(w.code) + QStringLiteral("))")};
+    QString from = Voucher_Source(w);
+    if (refs) {
         columns << QStringLiteral("agns_ac") << QStringLiteral("agns_code") << QStringLiteral("agns_name");
-
-    // The voucher's main account: the line's own account is its contra.
-    {
-        const QString mjC = QStringLiteral("(") + journal + QStringLiteral(" AND ") + credited + QLatin1Char(')');
-        const QString mjD = QStringLiteral("(") + journal + QStringLiteral(" AND t.crdb = BINARY 'D')");
-        QStringList values = {number, QStringLiteral("t.autotrno"),
-                              QStringLiteral("IF(%1, t.db_acc, t.cr_acc)").arg(fromDb), QStringLiteral("t.tr_date"),
-                              QStringLiteral("t.mtr_no"), QStringLiteral("t.typetra"), QStringLiteral("t.tr_no"),
-                              QStringLiteral("CONCAT(%1, IF(%2, '    ', '   '), %3)")
-                                  .arg(Bracketed(QStringLiteral("m3")), fromDb, Ifnull(QStringLiteral("t.tr_des"))),
-                              QStringLiteral("IF(%1, IF(%2, 0, %4), IF(%3, %4, NULL))").arg(fromDb, mjC, mjD, a),
-                              QStringLiteral("IF(%1, IF(%2, %4, NULL), IF(%3, 0, %4))").arg(fromDb, mjC, mjD, a),
-                              QStringLiteral("IF(%1, IF(%2, -%4, %4), IF(%3, %4, -%4))").arg(fromDb, mjC, mjD, a), cauto};
-        if (refs)
-            values << QStringLiteral("t.code") << QStringLiteral("m3.AC_Code") << QStringLiteral("m3.AC_NAME");
-        const QString marked = QStringLiteral("((") + fromDb + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m2"))
-            + QStringLiteral(") OR (") + fromCr + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m1")) + QStringLiteral("))");
-        m_conn.exec(Insert(columns, values, from + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date"))
-                                                + QStringLiteral(" AND ") + marked));
+        values << By_Row({QStringLiteral("t.code"),
+                          QStringLiteral("IF(%1, t.db_acc, IF(%2, t.cr_acc, NULL))").arg(fromDb, Present(QStringLiteral("t.cr_acc")))})
+               << By_Row({QStringLiteral("m3.AC_Code"), QStringLiteral("IF(%1, %2, NULL)").arg(hasContra, k)})
+               << By_Row({QStringLiteral("m3.AC_NAME"), QStringLiteral("IF(%1, %2, NULL)").arg(hasContra, n)});
+        from += QStringLiteral(" LEFT JOIN ") + Find_AgnBill(m_req.yearDb, true) + QStringLiteral(" br ON br.trsubtrno = t.mauto");
     }
-
-    // The line's own account: the main account is its contra, and the bills
-    // the line settled end its description.
-    {
-        const QString hasContra = QStringLiteral("(") + fromDb + QStringLiteral(" OR ") + Present(QStringLiteral("t.cr_acc")) + QLatin1Char(')');
-        const QString k = QStringLiteral("IF(%1, m2.AC_Code, m1.AC_Code)").arg(fromDb);
-        const QString n = QStringLiteral("IF(%1, m2.AC_NAME, m1.AC_NAME)").arg(fromDb);
-        const QString tdes = Ifnull(QStringLiteral("t.tr_des"));
-        const QString bills = refs ? Ifnull(QStringLiteral("br.bills")) : QStringLiteral("''");
-        const QString codeOnly = QStringLiteral("CONCAT('[', %1, ']  ', %2)").arg(Ifnull(k), tdes);
-        const QString full = QStringLiteral("CONCAT('[', %1, ']  ', %2, '   ', %3)").arg(Ifnull(k), Ifnull(n), tdes);
-        // On a journal the control account's name is left out, except on a
-        // credit line that settled bills.
-        const QString desc = QStringLiteral("CASE WHEN NOT %1 THEN %2 "
-                                            "WHEN %3 = '' THEN IF(%4 AND %5, %6, %7) "
-                                            "WHEN %8 THEN CONCAT(%7, ' ', %3) "
-                                            "ELSE CONCAT(IF(%5, %6, %7), ' ', %3) END")
-                                 .arg(hasContra, tdes, bills, fromDb, journal, codeOnly, full, credited);
-        QStringList values = {number, QStringLiteral("t.autotrno"), QStringLiteral("t.code"), QStringLiteral("t.tr_date"),
-                              QStringLiteral("t.mtr_no"), QStringLiteral("t.typetra"), QStringLiteral("t.tr_no"), desc,
-                              QStringLiteral("IF(%1, NULL, %2)").arg(credited, a), QStringLiteral("IF(%1, %2, NULL)").arg(credited, a),
-                              QStringLiteral("IF(%1, -%2, %2)").arg(credited, a), cauto};
-        QString fromOwn = from;
-        if (refs) {
-            values << QStringLiteral("IF(%1, t.db_acc, IF(%2, t.cr_acc, NULL))").arg(fromDb, Present(QStringLiteral("t.cr_acc")))
-                   << QStringLiteral("IF(%1, %2, NULL)").arg(hasContra, k) << QStringLiteral("IF(%1, %2, NULL)").arg(hasContra, n);
-            fromOwn += QStringLiteral(" LEFT JOIN ") + Find_AgnBill(m_req.yearDb, true) + QStringLiteral(" br ON br.trsubtrno = t.mauto");
-        }
-        m_conn.exec(Insert(columns, values, fromOwn + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date"))
-                                                    + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m3"))));
-    }
+    m_conn.exec(Insert(columns, values,
+                       from + Row_Numbers(2) + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date")) + QStringLiteral(" AND ")
+                           + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))})));
 }
 
 // ------------------------------------------------------------ openings
 
+// Each source's movements before the period, summed per account where they
+// are read; Update_Opening_In_Temp_Mast sums them again over the sources.
 QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
 {
     QStringList out;
+    if (m_opt.unregisteredPurchases)
+        out << Purchase_Openings(w, Unregistered_Kind());
     const QString master = Table(m_req.yearDb, QStringLiteral("master"));
-    auto names = [&](const QString &party, const QString &account) {
-        return QStringLiteral(" JOIN ") + master + QStringLiteral(" m ON m.Autotrno = ") + party + QStringLiteral(" JOIN ") + master
-            + QStringLiteral(" m1 ON m1.Autotrno = ") + account;
-    };
-    // Parties' openings are not rounded; accounts' are.
-    if (m_opt.unregisteredPurchases) {
-        const QString from = QStringLiteral(" FROM ") + Table(w.db, QStringLiteral("PurchaseEntry i"))
-            + names(QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")) + QStringLiteral(" WHERE ") + Before(QStringLiteral("i.VoucherDate"));
-        out << QStringLiteral("SELECT i.PartyAuto AS party, -ABS(i.Amount) AS amt") + from + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m"));
-        out << QStringLiteral("SELECT i.AcAuto, ABS(") + Sql_Round_Half_Even(QStringLiteral("i.Amount")) + QLatin1Char(')') + from
-                + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m1"));
-    }
     for (int purchase = 1; purchase >= 0; --purchase) {
         if (purchase ? !m_opt.purchaseBills : !m_opt.saleBills)
             continue;
         const QString table = purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
-        const QString from = QStringLiteral(" FROM ") + Table(w.db, table + QStringLiteral(" i"))
-            + names(QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")) + QStringLiteral(" WHERE ") + Before(QStringLiteral("i.BillDate"));
-        out << (purchase ? QStringLiteral("SELECT i.PartyAuto, -ABS(i.NetAmount)") : QStringLiteral("SELECT i.PartyAuto, ABS(i.NetAmount)"))
-                + from + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m"));
+        // The party's net unrounded, the account's share rounded.
         const QString share = QStringLiteral("ABS(") + Sql_Round_Half_Even(QStringLiteral("i.Share")) + QLatin1Char(')');
-        out << QStringLiteral("SELECT i.AcAuto, ") + (purchase ? share : QStringLiteral("-") + share) + QStringLiteral(" FROM ")
-                + Account_Share(w, purchase, Before(QStringLiteral("b.BillDate"))) + QStringLiteral(" i")
-                + names(QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")) + QStringLiteral(" WHERE ")
-                + Add_In_Ledger(QStringLiteral("m1"));
+        out << QStringLiteral("SELECT IF(s.k = 1, i.PartyAuto, i.AcAuto), SUM(")
+                + (purchase ? By_Row({QStringLiteral("-ABS(i.NetAmount)"), share}) : By_Row({QStringLiteral("ABS(i.NetAmount)"), QStringLiteral("-") + share}))
+                + QStringLiteral(") FROM ") + Account_Share(w, purchase, Before(QStringLiteral("b.BillDate"))) + QStringLiteral(" i")
+                + Bill_Names() + Row_Numbers(2) + QStringLiteral(" WHERE ")
+                + By_Row({Add_In_Ledger(QStringLiteral("m")), Add_In_Ledger(QStringLiteral("m1"))}) + QStringLiteral(" GROUP BY 1");
         // Tax accounts: the bills of the year before From.
-        const QString taxSlots[3] = {QStringLiteral("Party_Autotrno"), QStringLiteral("Party_Autotrno1"), QStringLiteral("Party_Autotrno2")};
-        for (int k = 0; k < 3; ++k)
-            out << QStringLiteral("SELECT f.%1, %2IFNULL(i.TAXAmt%3, 0) FROM ").arg(taxSlots[k], purchase ? QString() : QStringLiteral("-")).arg(k + 1)
-                    + Table(w.db, table + QStringLiteral(" i")) + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("FormMast f"))
-                    + QStringLiteral(" ON f.Autotrno = i.TaxAuto JOIN ") + master + QStringLiteral(" mk ON mk.Autotrno = f.") + taxSlots[k]
-                    + QStringLiteral(" WHERE f.") + taxSlots[k] + QStringLiteral(" > 0 AND i.TaxAuto > 0 AND ") + Before(QStringLiteral("i.BillDate"))
-                    + QStringLiteral(" AND i.BillDate >= ") + Day(m_req.yearStart) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("mk"));
+        out << QStringLiteral("SELECT ") + Tax_Account() + QStringLiteral(", SUM(") + (purchase ? QString() : QStringLiteral("-"))
+                + QStringLiteral("IFNULL(") + By_Row({QStringLiteral("p.TAXAmt1"), QStringLiteral("p.TAXAmt2"), QStringLiteral("p.TAXAmt3")})
+                + QStringLiteral(", 0)) FROM ") + Table(w.db, table + QStringLiteral(" p")) + QStringLiteral(" JOIN ")
+                + Table(w.db, QStringLiteral("FormMast i")) + QStringLiteral(" ON i.Autotrno = p.TaxAuto") + Row_Numbers(3)
+                + QStringLiteral(" JOIN ") + master + QStringLiteral(" mk ON mk.Autotrno = ") + Tax_Account() + QStringLiteral(" WHERE ")
+                + Tax_Account() + QStringLiteral(" > 0 AND p.TaxAuto > 0 AND ") + Before(QStringLiteral("p.BillDate"))
+                + QStringLiteral(" AND p.BillDate >= ") + Day(m_req.yearStart) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("mk"))
+                + QStringLiteral(" GROUP BY 1");
         // Charge accounts: any earlier bill.
-        for (int n = 1; n <= 6; ++n)
-            out << QStringLiteral("SELECT c.Party_Autotrno, %1IFNULL(i.T%2AMT, 0) FROM ").arg(purchase ? QString() : QStringLiteral("-")).arg(n)
-                    + Table(w.db, table + QStringLiteral(" i")) + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c"))
-                    + QStringLiteral(" ON c.autotrno = i.T%1Auto JOIN ").arg(n) + master
-                    + QStringLiteral(" ca ON ca.Autotrno = c.Party_Autotrno WHERE c.Party_Autotrno > 0 AND ")
-                    + Before(QStringLiteral("i.BillDate")) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("ca"));
+        out << QStringLiteral("SELECT c.Party_Autotrno, SUM(") + (purchase ? QString() : QStringLiteral("-")) + QStringLiteral("IFNULL(")
+                + Charge_Amount() + QStringLiteral(", 0)) FROM ") + Table(w.db, table + QStringLiteral(" p")) + Row_Numbers(6)
+                + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c")) + QStringLiteral(" ON c.autotrno = ") + Charge_Slot()
+                + QStringLiteral(" JOIN ") + master + QStringLiteral(" ca ON ca.Autotrno = c.Party_Autotrno WHERE c.Party_Autotrno > 0 AND ")
+                + Before(QStringLiteral("p.BillDate")) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("ca"))
+                + QStringLiteral(" GROUP BY 1");
     }
-    if (m_opt.reverseCharge) {
-        const QString from = QStringLiteral(" FROM ") + Table(w.db, QStringLiteral("PurMast i"))
-            + names(QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")) + QStringLiteral(" WHERE ") + Before(QStringLiteral("i.BillDate"));
-        out << QStringLiteral("SELECT i.PartyAuto, -ABS(i.Amount)") + from + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m"));
-        out << QStringLiteral("SELECT i.AcAuto, ABS(") + Sql_Round_Half_Even(QStringLiteral("i.Amount")) + QLatin1Char(')') + from
-                + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m1"));
-    }
+    if (m_opt.reverseCharge)
+        out << Purchase_Openings(w, Reverse_Charge_Kind());
     if (m_opt.voucherLines) {
-        const QString from = QStringLiteral(" FROM ") + Table(w.db, QStringLiteral("mast_trm t")) + QStringLiteral(" LEFT JOIN ") + master
-            + QStringLiteral(" m1 ON m1.Autotrno = t.cr_acc LEFT JOIN ") + master + QStringLiteral(" m2 ON m2.Autotrno = t.db_acc JOIN ")
-            + master + QStringLiteral(" m3 ON m3.Autotrno = t.code WHERE ") + Before(QStringLiteral("t.tr_date"));
-        const QString fromDb = Present(QStringLiteral("t.db_acc"));
-        const QString a = QStringLiteral("ABS(t.amount)");
         // A balanced journal leaves its control account where it was.
-        out << QStringLiteral("SELECT t.db_acc, IF(t.typetra = BINARY 'MJ' AND t.crdb = BINARY 'C', -%1, %1)").arg(a) + from
-                + QStringLiteral(" AND ") + fromDb + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m2"));
-        out << QStringLiteral("SELECT t.cr_acc, IF(t.typetra = BINARY 'MJ' AND t.crdb = BINARY 'D', %1, -%1)").arg(a) + from
-                + QStringLiteral(" AND NOT (") + fromDb + QStringLiteral(") AND ") + Present(QStringLiteral("t.cr_acc"))
-                + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m1"));
-        out << QStringLiteral("SELECT t.code, IF(t.crdb = BINARY 'C', -%1, %1)").arg(a) + from + QStringLiteral(" AND ")
-                + Add_In_Ledger(QStringLiteral("m3"));
+        const Voucher_Sides v = Voucher_Terms();
+        out << QStringLiteral("SELECT ") + By_Row({v.mainAccount, QStringLiteral("t.code")}) + QStringLiteral(", SUM(")
+                + By_Row({v.mainAmount, v.ownAmount}) + QStringLiteral(")") + Voucher_Source(w) + Row_Numbers(2) + QStringLiteral(" WHERE ")
+                + Before(QStringLiteral("t.tr_date")) + QStringLiteral(" AND ") + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))})
+                + QStringLiteral(" GROUP BY 1");
     }
     return out;
 }

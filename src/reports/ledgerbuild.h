@@ -130,10 +130,11 @@ public:
     QString Add_In_Ledger(const QString &master) const;
     // SQL text "[code]  name" of the joined Master row, "" when none joined.
     QString Get_Party_Name(const QString &master) const;
-    // SQL derived table (trsubtrno, bills): "[12,15]", the bill numbers each
+    // The table (trsubtrno, bills) of "[12,15]", the bill numbers each
     // voucher line settled in `database`'s b_mast, in bill-number order;
-    // onlyMarked keeps the settlements whose party is marked.
-    QString Find_AgnBill(const QString &database, bool onlyMarked) const;
+    // onlyMarked keeps the settlements whose party is marked. Made once per
+    // build on its connection.
+    QString Find_AgnBill(const QString &database, bool onlyMarked);
     // Adds each account's opening movements, (party, amount) rows of the
     // SELECT `movements`, to the balance of its tempmast row of company code.
     void Update_Opening_In_Temp_Mast(const QString &code, const QString &movements);
@@ -150,16 +151,35 @@ private:
         qint64 number = 0;
     };
 
+    // Unregistered and reverse-charge purchases: one pattern, their own columns.
+    struct Purchase_Kind {
+        QString table, dateColumn, numberColumn, type, dealerColumn, separator;
+        bool auditTexts = false, amountOnRows = true;
+    };
+    struct Voucher_Sides {
+        QString fromDb, mainAccount, mainMarked, mainDebit, mainCredit, mainAmount, ownDebit, ownCredit, ownAmount;
+    };
+
     void Post_Database(const Walk &w);
-    void Unregistered_Purchases(const Walk &w);
+    void Purchase_Documents(const Walk &w, const Purchase_Kind &kind);
+    QString Purchase_Source(const Walk &w, const Purchase_Kind &kind, const QString &when) const;
+    QString Purchase_Openings(const Walk &w, const Purchase_Kind &kind) const;
+    Purchase_Kind Unregistered_Kind() const;
+    Purchase_Kind Reverse_Charge_Kind() const;
     void Bills(const Walk &w, bool purchase);
-    void Reverse_Charge(const Walk &w);
+    QString Bill_Names() const;
     void Voucher_Lines(const Walk &w);
+    QString Voucher_Source(const Walk &w) const;
+    Voucher_Sides Voucher_Terms() const;
     void Tax_Rows(const Walk &w, bool purchase);
+    QString Tax_Account() const;
     void Charge_Rows(const Walk &w, bool purchase);
+    QString Charge_Slot() const;
+    QString Charge_Amount() const;
     void Accounts_Into_Temp_Mast(const Walk &w, bool first);
     QStringList Opening_Movements(const Walk &w) const;
     void Clear_Empty_Charge_Accounts();
+    void Drop_Bill_Tables();
 
     QString Insert(const QStringList &columns, const QStringList &values, const QString &from) const;
     QString Table(const QString &db, const QString &table) const;
@@ -175,6 +195,7 @@ private:
     Ledger_Build_Request m_req;
     Ledger_Build_Options m_opt;
     bool m_accountSideReached = false;
+    QStringList m_billTables;
 };
 
 // Empties the transfer database and copies the common tables into it, in
