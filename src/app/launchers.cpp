@@ -20,6 +20,8 @@
 #include "masters/frmItemMaster.h"
 #include "masters/frmLengthRangeMast.h"
 #include "masters/request.h"
+#include "reports/FrmLedRep.h"
+#include "reports/ledgerreports.h"
 #include "reports/masterreports.h"
 #include "reports/request.h"
 #include "reports/voucherprints.h"
@@ -124,6 +126,13 @@ void Register_Launchers()
         w.exec();
     });
     Register_Voucher_Prints();
+    // The ledger window and its documents; Report_Mode picks the report.
+    Register_Ledger_Reports();
+    Register_Menu_Window(QStringLiteral("FrmLedRep"), [] {
+        FrmLedRep w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {
