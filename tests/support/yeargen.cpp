@@ -155,7 +155,8 @@ void Maker::voucher(const QString &type)
     qint32 main = journal ? m_control : bank ? m_bank[pick(6)] : m_cash[pick(2)];
     if (chance(1))
         main = 888888; // a main account with no ledger
-    const int lines = 1 + pick(journal ? 3 : 2) + (journal ? 1 : 0);
+    // Two lines a voucher on the average, four a journal.
+    const int lines = journal ? 2 + pick(5) : 1 + pick(3);
     double total = 0;
     const QString narration = chance(5) ? QString() : QStringLiteral("Voucher %1 of %2").arg(id).arg(d.toString("dd/MM"));
     for (int n = 1; n <= lines; ++n) {
@@ -218,7 +219,7 @@ void Maker::bill(bool purchase)
         tax[1] = std::round(taxable * 5) / 100;
     int chargeSlot[6] = {0, 0, 0, 0, 0, 0};
     double charge[6] = {0, 0, 0, 0, 0, 0};
-    if (chance(30)) {
+    if (chance(40)) {
         chargeSlot[0] = 1;
         charge[0] = chance(20) ? -amount(500) : amount(2000);
     }
@@ -226,7 +227,7 @@ void Maker::bill(bool purchase)
         chargeSlot[1] = 4 + pick(2); // a charge without an account
         charge[1] = amount(300);
     }
-    if (chance(15)) {
+    if (chance(40)) {
         chargeSlot[3] = 2;
         charge[3] = amount(900);
     }
