@@ -4,7 +4,11 @@
 #include "core/session.h"
 #include "core/settings.h"
 
+#include <QMap>
 #include <QSet>
+
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -48,6 +52,59 @@ QString Union_All(const QStringList &selects)
 {
     return selects.join(QStringLiteral(" UNION ALL "));
 }
+
+// The balances at the start of the period take every document before it:
+// their sums are read on a connection of their own while the build writes
+// the period's rows, and reach tempmast through the build's transaction.
+class Opening_Reader {
+public:
+    struct Query {
+        QString code, sql; // sql: party, amount of each account
+    };
+    struct Sum {
+        QString code;
+        qint64 party = 0;
+        double amount = 0;
+    };
+
+    Opening_Reader(const db::ConnectionParams &params, QVector<Query> queries)
+        : m_thread([this, params, queries] {
+              try {
+                  db::Connection conn;
+                  conn.open(params);
+                  for (const Query &q : queries) {
+                      db::Recordset rs = conn.execute(q.sql);
+                      for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                          m_sums.push_back({q.code, rs.value(0).toLongLong(), rs.value(1).toDouble()});
+                  }
+              } catch (...) {
+                  m_failure = std::current_exception();
+              }
+          })
+    {
+    }
+    ~Opening_Reader()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Opening_Reader(const Opening_Reader &) = delete;
+    Opening_Reader &operator=(const Opening_Reader &) = delete;
+
+    // The sums once read; what the reader met is raised here.
+    QVector<Sum> take()
+    {
+        m_thread.join();
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        return m_sums;
+    }
+
+private:
+    QVector<Sum> m_sums;
+    std::exception_ptr m_failure;
+    std::thread m_thread; // last: starts once the members it fills exist
+};
 
 } // namespace
 
@@ -307,13 +364,25 @@ void Ledger_Builder::Ledger_Posting()
         // Every account row first, so that each database's movements find
         // the row of their company, whichever database holds the account.
         QSet<QString> codes;
+        QVector<Opening_Reader::Query> openings;
         if (withAccounts)
             for (const Walk &w : walks) {
                 Accounts_Into_Temp_Mast(w, !codes.contains(w.code));
                 codes.insert(w.code);
+                const QStringList movements = Opening_Movements(w);
+                if (!movements.isEmpty())
+                    openings.push_back({w.code, QStringLiteral("SELECT party, SUM(amt) FROM (") + Union_All(movements)
+                                                    + QStringLiteral(") x GROUP BY party")});
             }
+        Opening_Reader reader(m_conn.params(), openings);
         for (const Walk &w : walks)
             Post_Database(w);
+        // One grouped sum per account and company, added to its row.
+        QMap<QString, QStringList> sums;
+        for (const Opening_Reader::Sum &sum : reader.take())
+            sums[sum.code] << QStringLiteral("SELECT %1 AS party, %2 AS amt").arg(sum.party).arg(QString::number(sum.amount, 'g', 17));
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            Update_Opening_In_Temp_Mast(it.key(), Union_All(it.value()));
         if (m_accountSideReached)
             Clear_Empty_Charge_Accounts();
     }
@@ -332,11 +401,6 @@ void Ledger_Builder::Post_Database(const Walk &w)
         Purchase_Documents(w, Reverse_Charge_Kind());
     if (m_opt.voucherLines)
         Voucher_Lines(w);
-    if (m_opt.selection == Ledger_Build_Options::Selection::Marked_With_Openings) {
-        const QStringList movements = Opening_Movements(w);
-        if (!movements.isEmpty())
-            Update_Opening_In_Temp_Mast(w.code, Union_All(movements));
-    }
 }
 
 void Ledger_Builder::Accounts_Into_Temp_Mast(const Walk &w, bool first)
