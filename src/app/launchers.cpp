@@ -20,13 +20,24 @@
 #include "masters/frmItemMaster.h"
 #include "masters/frmLengthRangeMast.h"
 #include "masters/request.h"
+#include "orders/frmDeliveryEnt.h"
+#include "orders/frmSJOEntry.h"
+#include "purchases/FrmPurEntry.h"
+#include "purchases/frmPurchaseEntry.h"
+#include "purchases/frmPurchaseGST1.h"
+#include "purchases/frmPurchaseGST2.h"
+#include "purchases/prints.h"
 #include "reports/FrmLedRep.h"
 #include "reports/ledgerreports.h"
 #include "reports/masterreports.h"
+#include "reports/orderreports.h"
 #include "reports/request.h"
 #include "reports/voucherprints.h"
 #include "vouchers/FrmDoc.h"
+#include "vouchers/FrmParaTrans.h"
 #include "vouchers/FrmTrAdj.h"
+#include "vouchers/FrmTransnew.h"
+#include "vouchers/OpeningBill.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -114,6 +125,11 @@ void Register_Launchers()
         w.Form_Load();
         w.exec();
     });
+    Register_Menu_Window(QStringLiteral("FrmTransnew"), [] {
+        FrmTransnew w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
     Register_Menu_Window(QStringLiteral("FrmDoc"), [] {
         FrmDoc w(Main_Window());
         w.Form_Load();
@@ -133,6 +149,17 @@ void Register_Launchers()
         w.Form_Load();
         w.exec();
     });
+    Register_Menu_Window(QStringLiteral("OpeningBill"), Show_Loaded<OpeningBill>);
+    // Advances go to a bill the user picks first.
+    Register_Menu_Window(QStringLiteral("FrmParaTrans"), [] { Show_Advance_Transfer(Main_Window()); });
+    Register_Purchase_Documents();
+    Register_Menu_Window(QStringLiteral("frmPurchaseGST1"), Show_Loaded<frmPurchaseGST1>);
+    Register_Menu_Window(QStringLiteral("frmPurchaseEntry"), Show_Loaded<frmPurchaseEntry>);
+    Register_Menu_Window(QStringLiteral("frmPurchaseGST2"), Show_Loaded<frmPurchaseGST2>);
+    Register_Menu_Window(QStringLiteral("FrmPurEntry"), Show_Loaded<FrmPurEntry>);
+    Register_Menu_Window(QStringLiteral("frmSJOEntry"), Show_Loaded<frmSJOEntry>);
+    Register_Menu_Window(QStringLiteral("frmDeliveryEnt"), Show_Loaded<frmDeliveryEnt>);
+    Register_Order_Reports();
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {

@@ -96,6 +96,8 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
         Show_Lines_Amount();
         Show_Invoice_Totals();
     };
+    // While an order is linked its lines are the invoice's: none is added or looked up.
+    Lines->Rows_Fixed = [this] { return lblOrderAuto && Value_Of(lblOrderAuto) > 0; };
     Pieces = new Pieces_Grid(TDB2, &Pieces_Array, Piece_Layout_For(settings.pieces), this);
     Pieces->Is_Entry = [this] { return Is_Adding || Is_Editing; };
     Pieces->Document_Id = [this] { return qint64(Record_Id); };
@@ -216,6 +218,10 @@ void Invoice_Form::Build()
     place(QStringLiteral("DC Date"), date(1, QStringLiteral("DeliveryDate")));
     place(QStringLiteral("Order No"), Box(4, Frame4, QStringLiteral("OrderNo")));
     place(QStringLiteral("Order Date"), date(2, QStringLiteral("OrderDate")));
+    if (s.orderLink) {
+        place(QStringLiteral("Order No"), Box(8, Frame4, QStringLiteral("OrderAuto"), QStringLiteral("PO_Main»PartyPONo")));
+        lblOrderAuto = Bound_Label(Frame4, "lblOrderAuto", QStringLiteral("OrderAuto"), Num_Hint, false);
+    }
     place(QStringLiteral("Vehicle No"), Box(32, Frame4, QStringLiteral("VehicleNo")));
     place(QStringLiteral("Item Name"), Box(33, Frame4, QStringLiteral("ItemName")));
     place(QStringLiteral("Freight Amt"), Box(34, Frame4, QStringLiteral("FreightAmt"), Dec_Hint));
@@ -289,35 +295,16 @@ void Invoice_Form::Build()
     outer->addWidget(SSTab1, 1);
 
     // The quick new-ledger frame, shown in place of nothing while a ledger is made.
-    FrameSaleDtl = new QGroupBox(QStringLiteral("New Ledger"), this);
-    FrameSaleDtl->setObjectName(QStringLiteral("FrameSaleDtl"));
-    auto *ledger = new QGridLayout(FrameSaleDtl);
-    const char *captions[] = {"Party Code", "Party Name", "(R)eceivable/(P)ayabal/C(O)mmon", "Group", "City", "Tin NO"};
-    for (int i = 0; i < 6; ++i) {
-        auto *box = new QLineEdit(FrameSaleDtl);
-        box->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        box->installEventFilter(this);
-        Text1[i] = box;
-        ledger->addWidget(new QLabel(QLatin1String(captions[i]), FrameSaleDtl), i, 0);
-        ledger->addWidget(box, i, 1);
-    }
-    const char *ledgerColumns[][2] = {{"Master", "AC_Code"}, {"Master", "AC_NAME"}, {"Master", "FLGTYPE"},
-                                      {"Category", "Ct_Code"}, {"Master", "F_City"},  {"Master", "VAT_NO"}};
-    for (int i = 0; i < 6; ++i)
-        Limit_Text_Box(Text1[i], QLatin1String(ledgerColumns[i][0]), QLatin1String(ledgerColumns[i][1]));
-    LblGrpAuto = new QLabel(FrameSaleDtl);
-    LblGrpAuto->setObjectName(QStringLiteral("LblGrpAuto"));
-    LblGrpAuto->hide();
-    LblGrpDesc = new QLabel(FrameSaleDtl);
-    LblGrpDesc->setObjectName(QStringLiteral("LblGrpDesc"));
-    ledger->addWidget(LblGrpDesc, 3, 2);
-    Cmd_OK = new QPushButton(QStringLiteral("&OK"), FrameSaleDtl);
-    Cmd_OK->setObjectName(QStringLiteral("Cmd_OK"));
-    Cmd_Cancel = new QPushButton(QStringLiteral("&Cancel"), FrameSaleDtl);
-    Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
-    ledger->addWidget(Cmd_OK, 6, 1);
-    ledger->addWidget(Cmd_Cancel, 6, 2);
-    FrameSaleDtl->hide();
+    Quick_Ledger_Settings ledger;
+    ledger.messageTitle = s.messageTitle;
+    ledger.emptyGroupClearsId = true;
+    ledger.groupPickClearsTaxNo = true;
+    FrameSaleDtl = new Quick_Ledger_Frame(ledger, this);
+    Text1 = FrameSaleDtl->Text1;
+    LblGrpAuto = FrameSaleDtl->LblGrpAuto;
+    LblGrpDesc = FrameSaleDtl->LblGrpDesc;
+    Cmd_OK = FrameSaleDtl->Cmd_OK;
+    Cmd_Cancel = FrameSaleDtl->Cmd_Cancel;
     outer->addWidget(FrameSaleDtl);
 
     // Taxes, charges and totals.
@@ -418,8 +405,26 @@ void Invoice_Form::Build()
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     connect(cmd402, &QPushButton::clicked, this, [this] { cmd402_Click(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
-    connect(Cmd_OK, &QPushButton::clicked, this, [this] { Cmd_OK_Click(); });
-    connect(Cmd_Cancel, &QPushButton::clicked, this, [this] { Cmd_Cancel_Click(); });
+    FrameSaleDtl->Blocked = {Frame4, TDB1, femTax, Frame2};
+    FrameSaleDtl->Created = [this](qint64 id, const QString &name) {
+        if (New_Ledger_For_Account) {
+            lblAcAuto->setText(QString::number(id));
+            lblAcName->setText(name);
+            txt[2]->setFocus();
+        } else {
+            lblPartyAuto->setText(QString::number(id));
+            lblPartyName->setText(name);
+            txt[4]->setFocus();
+        }
+    };
+    FrameSaleDtl->Cancelled = [this] {
+        if (New_Ledger_For_Account) {
+            txt[4]->setFocus();
+        } else {
+            Txt_F10(2);
+            txt[2]->setFocus();
+        }
+    };
 }
 
 // ---- small helpers ----------------------------------------------------------
@@ -454,7 +459,7 @@ void Invoice_Form::Set_Size_Tab(bool available, bool shown)
 
 bool Invoice_Form::Quick_Ledger_Showing() const
 {
-    return !FrameSaleDtl->isHidden();
+    return FrameSaleDtl->Showing();
 }
 
 void Invoice_Form::Show_Record_Count()
@@ -754,7 +759,7 @@ bool Invoice_Form::CmdSave_Click()
         saved = Save_Form_Record(this, QStringLiteral("Inv_Mast"), Record_Id, Year_Conn, adding);
         if (saved == 0)
             throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
-        Set_Bill_Key(QStringLiteral("S"), QStringLiteral("Inv_Mast"), QStringLiteral("ACAutotrno"), saved, Year_Conn);
+        Set_Bill_Key(Sale_Bill_Key_Letter, QStringLiteral("Inv_Mast"), QStringLiteral("ACAutotrno"), saved, Year_Conn);
         if (!Lines->Save(saved, Year_Conn).ok())
             throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
         Post_Invoice(Settings, saved);
@@ -913,6 +918,14 @@ void Invoice_Form::SSTab1_Click(int previousTab)
     Show_Piece_Totals();
 }
 
+void Invoice_Form::Fill_Lines_From_Order()
+{
+    const qint64 order = qint64(Value_Of(lblOrderAuto));
+    if (order <= 0)
+        return;
+    Lines->Fill_From_Order(Pending_Order_Lines(Year_Conn, order), Record_Id);
+}
+
 // ---- totals -----------------------------------------------------------------
 
 void Invoice_Form::Show_Lines_Amount()
@@ -997,6 +1010,20 @@ void Invoice_Form::Txt_F10(int index)
             txt[5]->setText(Help_Value2);
             txt[6]->setText(Help_Value3);
             Compute_Gst_Split();
+        }
+        break;
+    case 8:
+        if (!lblOrderAuto)
+            break;
+        Show_Single_Pick({.sql = QStringLiteral("Select PO_Main.Autotrno,PartyPONO as `Order No`,PODate as `Order Date`,Remark from Po_Main"
+                                                " inner Join Master on master.Autotrno=Po_Main.PartyAuto WHERE master.autotrno=")
+                              + QString::number(qint64(Value_Of(lblPartyAuto))),
+                          .conn = QStringLiteral("MainConn"), .heading = QStringLiteral("    Sales Job Order"), .searchCol = 1,
+                          .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Order No")});
+        if (!Help_Value1.isEmpty()) {
+            lblOrderAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
+            txt[8]->setText(Help_Value2);
+            Fill_Lines_From_Order();
         }
         break;
     case 33:
@@ -1216,112 +1243,27 @@ bool Invoice_Form::Date_Validate(int index)
 void Invoice_Form::Open_Quick_Ledger(bool forAccount)
 {
     New_Ledger_For_Account = forAccount;
-    QLineEdit *asking = txt[forAccount ? 1 : 2];
-    FrameSaleDtl->show();
-    Frame4->setEnabled(false);
-    TDB1->setEnabled(false);
-    femTax->setEnabled(false);
-    Frame2->setEnabled(false);
-    for (QLineEdit *box : Text1)
-        box->clear();
-    LblGrpAuto->clear();
-    LblGrpDesc->clear();
-    Text1[0]->setText(asking->text().trimmed());
-    Text1[0]->setReadOnly(true);
-    Set_Background(asking, Qt::white);
-    Text1[1]->setFocus();
-    Text1[2]->setText(forAccount ? QStringLiteral("O") : QStringLiteral("R"));
+    FrameSaleDtl->Open(txt[forAccount ? 1 : 2], forAccount);
 }
 
 bool Invoice_Form::Cmd_OK_Click()
 {
-    if (Text1[1]->text().trimmed().isEmpty()) {
-        Msg_Box(QStringLiteral("Please Enter Name..."), vbInformation, Title());
-        Text1[1]->setFocus();
-        return false;
-    }
-    // A ledger belongs to a group: without one the row could not be written.
-    const qint64 group = qint64(Number_Of(LblGrpAuto->text()));
-    if (group <= 0 || Get_Field_Value(QStringLiteral("CATEGORY"), Common_Conn, QStringLiteral("Autotrno"), QString::number(group),
-                                      QStringLiteral("Autotrno")).isEmpty()) {
-        Msg_Box(QStringLiteral("Please Select Group..."), vbInformation, Title());
-        Text1[3]->setFocus();
-        return false;
-    }
-    qint64 id = 0;
-    try {
-        db::Transaction tx(Year_Conn);
-        auto quoted = [](QLineEdit *box) { return Year_Conn.escape(box->text().trimmed()); };
-        Year_Conn.exec(QStringLiteral("INSERT INTO MASTER (AC_CODE,AC_NAME,FLGTYPE,CT_CODE,Firm_Status,f_City,Vat_NO) VALUES('")
-                       + quoted(Text1[0]) + QStringLiteral("','") + quoted(Text1[1]) + QStringLiteral("','") + quoted(Text1[2])
-                       + QStringLiteral("',") + QString::number(group) + QStringLiteral(",'Company','") + quoted(Text1[4])
-                       + QStringLiteral("','") + quoted(Text1[5]) + QStringLiteral("')"));
-        id = Year_Conn.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toLongLong();
-        tx.commit();
-    } catch (const std::exception &e) {
-        Msg_Box(QString::fromUtf8(e.what()), vbCritical, Title());
-        return false;
-    }
-    FrameSaleDtl->hide();
-    Frame4->setEnabled(true);
-    TDB1->setEnabled(true);
-    femTax->setEnabled(true);
-    Frame2->setEnabled(true);
-    if (New_Ledger_For_Account) {
-        lblAcAuto->setText(QString::number(id));
-        lblAcName->setText(Text1[1]->text().trimmed());
-        txt[2]->setFocus();
-    } else {
-        lblPartyAuto->setText(QString::number(id));
-        lblPartyName->setText(Text1[1]->text().trimmed());
-        txt[4]->setFocus();
-    }
-    return true;
+    return FrameSaleDtl->OK_Click();
 }
 
 void Invoice_Form::Cmd_Cancel_Click()
 {
-    FrameSaleDtl->hide();
-    Frame4->setEnabled(true);
-    TDB1->setEnabled(true);
-    femTax->setEnabled(true);
-    Frame2->setEnabled(true);
-    if (New_Ledger_For_Account) {
-        txt[4]->setFocus();
-    } else {
-        Txt_F10(2);
-        txt[2]->setFocus();
-    }
+    FrameSaleDtl->Cancel_Click();
 }
 
 void Invoice_Form::Group_Enter()
 {
-    const QString code = Text1[3]->text().trimmed();
-    if (code.isEmpty()) {
-        LblGrpAuto->setText(QStringLiteral("0"));
-        Show_Group_Help();
-        return;
-    }
-    const QString id = Get_Field_Value(QStringLiteral("CATEGORY"), Common_Conn, QStringLiteral("CT_CODE"), code, QStringLiteral("Autotrno"));
-    LblGrpAuto->setText(id);
-    LblGrpDesc->setText(Get_Field_Value(QStringLiteral("CATEGORY"), Common_Conn, QStringLiteral("Autotrno"), id, QStringLiteral("CT_Name")));
+    FrameSaleDtl->Group_Enter();
 }
 
 void Invoice_Form::Show_Group_Help()
 {
-    Show_Single_Pick({.sql = QStringLiteral("select ct_code as Code,ct_name as Name,AUTOTRNO from category order by ct_code"),
-                      .conn = QStringLiteral("Conn"), .heading = QString(), .searchCol = 1, .field1 = QStringLiteral("Code"),
-                      .field2 = QStringLiteral("AUTOTRNO"), .field3 = QStringLiteral("Name")});
-    if (!Help_Value1.trimmed().isEmpty()) {
-        Text1[3]->setText(Help_Value1.trimmed());
-        LblGrpAuto->setText(Help_Value2);
-        LblGrpDesc->setText(Help_Value3.trimmed());
-        Text1[5]->clear();
-        Text1[3]->setFocus();
-    } else {
-        Msg_Box(QStringLiteral("There is no Records in Group Master First add in Master"), vbOKOnly, QString());
-        Text1[5]->setFocus();
-    }
+    FrameSaleDtl->Show_Group_Help();
 }
 
 // ---- transport frame and prints ---------------------------------------------
@@ -1373,8 +1315,7 @@ bool Invoice_Form::eventFilter(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     const int txtIndex = txt.key(qobject_cast<QLineEdit *>(watched), -1);
     const int mskIndex = MSK.key(qobject_cast<MaskDateBox *>(watched), -1);
-    const int text1Index = Text1.key(qobject_cast<QLineEdit *>(watched), -1);
-    const bool isBox = txtIndex >= 0 || mskIndex >= 0 || text1Index >= 0;
+    const bool isBox = txtIndex >= 0 || mskIndex >= 0;
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
@@ -1394,24 +1335,6 @@ bool Invoice_Form::eventFilter(QObject *watched, QEvent *event)
                     return !(c.isDigit() || c == ' ' || c == '-' || c == '.');
                 return c == '\'' || c == '"';
             }
-        } else if (text1Index >= 0) {
-            if (ke->key() == Qt::Key_Escape) {
-                Cmd_Cancel_Click();
-                return true;
-            }
-            if (text1Index == 3 && ke->key() == Qt::Key_F10) {
-                Show_Group_Help();
-                return true;
-            }
-            if (enter) {
-                if (text1Index == 3)
-                    Group_Enter();
-                Focus_Next(widget);
-                return true;
-            }
-            const QString typed = ke->text();
-            if (!typed.isEmpty() && (typed.at(0) == '\'' || typed.at(0) == '"'))
-                return true;
         } else if (mskIndex >= 0 || qobject_cast<QComboBox *>(watched)) {
             if (enter) {
                 Focus_Next(widget);

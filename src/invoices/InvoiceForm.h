@@ -7,6 +7,7 @@
 
 #include "invoices/lines.h"
 #include "invoices/pieces.h"
+#include "invoices/quickledger.h"
 #include "invoices/settings.h"
 #include "platform/datagrid.h"
 #include "records/formsetup.h"
@@ -38,7 +39,8 @@ public:
 
     // ---- controls -----------------------------------------------------------
     QLabel *LblTitle = nullptr;
-    QGroupBox *Frame4 = nullptr, *femTax = nullptr, *Frame402 = nullptr, *FrameSaleDtl = nullptr, *MMain1 = nullptr;
+    QGroupBox *Frame4 = nullptr, *femTax = nullptr, *Frame402 = nullptr, *MMain1 = nullptr;
+    Quick_Ledger_Frame *FrameSaleDtl = nullptr;
     QFrame *Frame2 = nullptr;
     QMap<int, QLineEdit *> txt;
     QMap<int, MaskDateBox *> MSK;
@@ -46,6 +48,7 @@ public:
     QLabel *lblAcAuto = nullptr, *lblAcName = nullptr, *lblPartyAuto = nullptr, *lblPartyName = nullptr;
     QLabel *EntryMode = nullptr, *BillMode = nullptr, *TotQty = nullptr, *NetQty = nullptr;
     QLabel *lblTaxAuto = nullptr, *lblTaxAmt = nullptr;
+    QLabel *lblOrderAuto = nullptr; // the sales job order drawn on, where the window links one
     std::array<QLabel *, 3> lblTaxPer{}, lblTAXAMT{};
     std::array<QLabel *, 6> TAuto{}; // T1Auto ... T6Auto
     QLabel *lblAmount = nullptr, *lblBeforeTax = nullptr, *lblTaxableAmt = nullptr, *lblGrossAmt = nullptr,
@@ -54,6 +57,7 @@ public:
     QTabWidget *SSTab1 = nullptr;
     DataGrid *TDB1 = nullptr, *TDB2 = nullptr;
     QPushButton *CmdOk = nullptr, *btnCancel = nullptr, *cmd402 = nullptr, *btnClose = nullptr;
+    // The quick-ledger frame's own controls.
     QMap<int, QLineEdit *> Text1;
     QLabel *LblGrpAuto = nullptr, *LblGrpDesc = nullptr;
     QPushButton *Cmd_OK = nullptr, *Cmd_Cancel = nullptr;
@@ -91,6 +95,8 @@ public:
     void Show_Invoice_Totals();
     void Compute_Gst_Split();
     void Show_Piece_Totals();
+    // The lines of the order just chosen, as far as they are still to be invoiced.
+    void Fill_Lines_From_Order();
 
     // Header boxes.
     void Txt_Enter(int index);

@@ -109,3 +109,42 @@ Line_Quantities Sum_Line_Quantities(const XArray &lines, int qtyColumn, int cftC
     q.totQty = Round_Half_Away(q.totQty, 3);
     return q;
 }
+
+// ---- VAT --------------------------------------------------------------------
+
+Vat_Class Read_Vat_Class(qint64 classId)
+{
+    const QString id = QString::number(classId);
+    auto field = [&](const QString &column) {
+        return Number_Of(Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Autotrno"), id, column));
+    };
+    Vat_Class c;
+    c.total = field(QStringLiteral("Tot_Per"));
+    for (int part = 0; part < 3; ++part) {
+        c.flag[part] = field(QStringLiteral("TFlag%1").arg(part + 1));
+        c.rate[part] = field(QStringLiteral("TPer%1").arg(part + 1));
+    }
+    c.flat = field(QStringLiteral("Flat_CalcReq"));
+    return c;
+}
+
+Vat_Parts Compute_Vat_Parts(double taxable, const Vat_Class &c)
+{
+    auto applies = [&](int part) { return c.flag[part] == 1 || c.flag[part] == -1; };
+    Vat_Parts p;
+    if (applies(0)) {
+        p.rate[0] = c.rate[0];
+        p.amount[0] = Round_Half_Even(c.rate[0] * taxable / 100, 0);
+        if (applies(1)) {
+            p.rate[1] = c.rate[1];
+            p.amount[1] = c.flat == 0 ? c.rate[1] * p.amount[0] / 100 : Round_Half_Even(c.rate[1] * taxable / 100, 0);
+        }
+        if (applies(2)) {
+            p.rate[2] = c.rate[2];
+            p.amount[2] = c.flat == 0 ? c.rate[2] * p.amount[1] / 100 : c.rate[2] * taxable / 100;
+        }
+    }
+    p.taxPer = Round_Half_Even(c.total, 2);
+    p.taxAmount = Round_Half_Away(p.amount[1] + p.amount[0] + p.amount[2], 2);
+    return p;
+}

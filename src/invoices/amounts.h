@@ -73,3 +73,30 @@ struct Line_Quantities {
     double totQty = 0, netQty = 0;
 };
 Line_Quantities Sum_Line_Quantities(const XArray &lines, int qtyColumn, int cftColumn, int ratePerColumn);
+
+// ---- VAT --------------------------------------------------------------------
+
+// A VAT rate class of FormMast: its total percent, and per part whether it
+// applies (flag 1 or -1), its percent, and whether parts 2 and 3 are taken on
+// the taxable amount (flat) or on the part before them.
+struct Vat_Class {
+    double total = 0;
+    std::array<double, 3> flag{}, rate{};
+    double flat = 0; // 0: each part on the part before it
+};
+
+// The class's fields from FormMast; a class that does not exist has none.
+Vat_Class Read_Vat_Class(qint64 classId);
+
+struct Vat_Parts {
+    double taxPer = 0; // the total percent rounded to 2 decimals, half to even
+    std::array<double, 3> rate{}, amount{};
+    double taxAmount = 0;
+};
+
+// Part 1 is whole rupees (half to even) of its percent of the taxable
+// amount; part 2 whole rupees of its percent of the taxable amount when the
+// class is flat, else its percent of part 1 unrounded; part 3 its percent of
+// the taxable amount (flat) or of part 2, unrounded. No part applies unless
+// part 1 does. The total tax is rounded to paise as shown.
+Vat_Parts Compute_Vat_Parts(double taxable, const Vat_Class &vatClass);

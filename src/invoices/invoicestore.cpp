@@ -25,20 +25,45 @@ void Move_Stock(qint32 id, qint16 direction)
 
 } // namespace
 
-Edit_Flag Read_Invoice_Edit_Flag(qint32 id)
+Edit_Flag Read_Edit_Flag(const QString &table, qint32 id)
 {
-    const db::Recordset rs
-        = Year_Conn.execute(QStringLiteral("Select InEdit from Inv_Mast where Autotrno=") + Id_Text(id) + QStringLiteral(" for update"));
+    const db::Recordset rs = Year_Conn.execute(QStringLiteral("Select InEdit from ") + table + QStringLiteral(" where Autotrno=")
+                                               + Id_Text(id) + QStringLiteral(" for update"));
     if (rs.isEmpty())
         return Edit_Flag::Missing;
     const QVariant flag = rs.valueAt(0, 0);
     return flag.isValid() && !flag.isNull() && flag.toLongLong() != 0 ? Edit_Flag::Held : Edit_Flag::Free;
 }
 
+void Set_Edit_Flag(const QString &table, qint32 id, bool on)
+{
+    Year_Conn.exec(QStringLiteral("Update ") + table + QStringLiteral(" set InEdit = ") + (on ? QStringLiteral("1") : QStringLiteral("0"))
+                   + QStringLiteral(" where Autotrno =") + Id_Text(id));
+}
+
+Edit_Flag Read_Invoice_Edit_Flag(qint32 id)
+{
+    return Read_Edit_Flag(QStringLiteral("Inv_Mast"), id);
+}
+
 void Set_Invoice_Edit_Flag(qint32 id, bool on)
 {
-    Year_Conn.exec(QStringLiteral("Update Inv_Mast set InEdit = ") + (on ? QStringLiteral("1") : QStringLiteral("0"))
-                   + QStringLiteral(" where Autotrno =") + Id_Text(id));
+    Set_Edit_Flag(QStringLiteral("Inv_Mast"), id, on);
+}
+
+qint32 Stored_Invoice_Order(qint32 id)
+{
+    const QVariant order = Year_Conn.scalar(QStringLiteral("Select OrderAuto from Inv_Mast where Autotrno=") + Id_Text(id));
+    return order.isValid() && !order.isNull() ? qint32(order.toLongLong()) : 0;
+}
+
+void Move_Order_Quantities(qint32 id, qint16 direction)
+{
+    // The order as stored, not as the screen may show it: what was put onto
+    // an order is always taken off that same order.
+    const qint32 order = Stored_Invoice_Order(id);
+    if (order > 0)
+        Update_Order_Qty(QStringLiteral("MainAuto"), id, order, direction);
 }
 
 void Post_Invoice(const Invoice_Settings &settings, qint32 id)
@@ -46,6 +71,8 @@ void Post_Invoice(const Invoice_Settings &settings, qint32 id)
     Post_Balances(id, 0);
     if (settings.stock == Stock_Posting::Posted_And_Reversed)
         Move_Stock(id, 0);
+    if (settings.orderLink)
+        Move_Order_Quantities(id, 1);
 }
 
 void Take_Back_Invoice(const Invoice_Settings &settings, qint32 id)
@@ -53,6 +80,8 @@ void Take_Back_Invoice(const Invoice_Settings &settings, qint32 id)
     Post_Balances(id, 1);
     if (settings.stock != Stock_Posting::None)
         Move_Stock(id, 1);
+    if (settings.orderLink)
+        Move_Order_Quantities(id, 0);
 }
 
 void Post_Invoice_Bill_Wise(qint32 id)

@@ -13,16 +13,28 @@
 
 enum class Edit_Flag { Free, Held, Missing };
 
-// Reads the invoice's InEdit and holds its row until the caller's
+// Reads a document's InEdit and holds its row until the caller's
 // transaction ends, so two workstations can never both start an edit (or
-// one delete what the other edits).
+// one delete what the other edits). The table is a document header with
+// Autotrno and InEdit (Inv_Mast, Pur_Mast, PurMast, PurchaseEntry).
+Edit_Flag Read_Edit_Flag(const QString &table, qint32 id);
+void Set_Edit_Flag(const QString &table, qint32 id, bool on);
+
 Edit_Flag Read_Invoice_Edit_Flag(qint32 id);
 void Set_Invoice_Edit_Flag(qint32 id, bool on);
 
-// Ledger balances (and, where the window keeps it, item stock) of the
-// stored invoice: posted, or taken back with every sign turned.
+// Ledger balances (and, where the window keeps them, item stock and the
+// quantities invoiced against the sales job order the stored invoice draws
+// on) of the stored invoice: posted, or taken back with every sign turned.
 void Post_Invoice(const Invoice_Settings &settings, qint32 id);
 void Take_Back_Invoice(const Invoice_Settings &settings, qint32 id);
+
+// The sales job order the stored invoice draws on (OrderAuto); 0 for none.
+qint32 Stored_Invoice_Order(qint32 id);
+
+// The stored invoice's line quantities onto (direction 1) or off (0) the
+// lines of its order with the same items; nothing without an order.
+void Move_Order_Quantities(qint32 id, qint16 direction);
 
 // The bill-wise row of the stored invoice, keeping what was received.
 void Post_Invoice_Bill_Wise(qint32 id);

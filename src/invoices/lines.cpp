@@ -8,6 +8,7 @@
 #include "platform/olecolor.h"
 #include "records/colorscheme.h"
 #include "records/gridlookup.h"
+#include "records/guard.h"
 
 namespace {
 
@@ -79,7 +80,45 @@ Line_Layout Make_Keyed(Line_Kind kind)
     l.emptyQuantityMessage = cmt ? QStringLiteral("CMT Cannot Be Empty...Please Enter") : QStringLiteral("Qty Cannot Be Empty...Please Enter");
     l.keyed = true;
     l.lookupColumns = cmt ? QStringLiteral("2,3") : QStringLiteral("2,3,6");
-    l.itemDefaults = !cmt;
+    l.itemFollowUp = cmt ? Item_Follow_Up::None : Item_Follow_Up::Unit_Basis_And_Sale_Rate;
+    return l;
+}
+
+// A sales job order's lines: numbered, an item with its unit, the quantity
+// ordered and the rate. Nothing is priced; Delete asks nothing.
+Line_Layout Make_Order()
+{
+    Line_Layout l;
+    l.kind = Line_Kind::Order;
+    l.table = QStringLiteral("PO_Sub");
+    l.tag = QStringLiteral("PO_Sub");
+    l.selectList = QStringLiteral("Autotrno,MainAuto,SrNO,ItemAuto,ItemAuto,UnitAuto,Qty,Rate");
+    Line_Column_Def serial{QStringLiteral("Sr No"), QStringLiteral("srno"), 800};
+    serial.centred = true;
+    serial.backColor = QColor(255, 192, 192);
+    Line_Column_Def unit{QStringLiteral("Unit Of\nMeasure"), QStringLiteral("UnitAuto»UnitMast»code»Name"), 1000, QString(), true, false, true};
+    unit.locked = true;
+    l.columns = {{QString(), QStringLiteral("Autotrno"), 0, QString(), false},
+                 {QString(), QStringLiteral("MainAuto"), 0, QString(), false},
+                 serial,
+                 {QStringLiteral("Item Code"), QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»UnitAuto[™UnitMast«Code]"), 1400,
+                  QString(), true, false, true},
+                 {QStringLiteral("Item Description"), QStringLiteral("ItemAuto»ItemMaster»ItemDesc»ItemCode"), 4000},
+                 unit,
+                 {QStringLiteral("Qty"), QStringLiteral("Qty"), 1000, QString(), true, true},
+                 {QStringLiteral("Rate"), QStringLiteral("Rate"), 1100, QString(), true, true}};
+    l.serial = 2;
+    l.item = 3;
+    l.description = 4;
+    l.unit = 5;
+    l.quantity = 6;
+    l.rate = 7;
+    l.keyed = true;
+    l.lookupColumns = QStringLiteral("3,4,5");
+    l.itemFollowUp = Item_Follow_Up::Unit_And_Sale_Rate;
+    l.removeAsks = false;
+    l.rateEnterOffersLine = true;
+    l.appendColumn = l.serial;
     return l;
 }
 
@@ -88,7 +127,8 @@ Line_Layout Make_Keyed(Line_Kind kind)
 QString Line_Layout::loadSql(qint64 invoiceId) const
 {
     return (kind == Line_Kind::Two_Grid ? QStringLiteral("Select ") : QStringLiteral("select ")) + selectList
-        + QStringLiteral(" from Inv_Sub where MainAuto = ") + QString::number(invoiceId) + QStringLiteral(" Order By Autotrno");
+        + QStringLiteral(" from ") + table + QStringLiteral(" where MainAuto = ") + QString::number(invoiceId)
+        + QStringLiteral(" Order By Autotrno");
 }
 
 const Line_Layout &Line_Layout_For(Line_Kind kind)
@@ -96,9 +136,11 @@ const Line_Layout &Line_Layout_For(Line_Kind kind)
     static const Line_Layout twoGrid = Make_Two_Grid();
     static const Line_Layout general = Make_Keyed(Line_Kind::General);
     static const Line_Layout cmt = Make_Keyed(Line_Kind::Cmt);
+    static const Line_Layout order = Make_Order();
     switch (kind) {
     case Line_Kind::General: return general;
     case Line_Kind::Cmt: return cmt;
+    case Line_Kind::Order: return order;
     default: return twoGrid;
     }
 }
@@ -110,6 +152,8 @@ QString Lines_Sql(qint64 invoiceId)
 
 void Reprice_Line(const Line_Layout &l, XArray &lines, int row, int column)
 {
+    if (l.amount < 0)
+        return; // lines that carry no amount of their own
     const double measure = Number_Of(lines.value(row, l.priced));
     const double rate = Number_Of(lines.value(row, l.rate));
     if (l.pricing == Line_Pricing::Rate_Per_Cft) {
@@ -123,10 +167,11 @@ void Reprice_Line(const Line_Layout &l, XArray &lines, int row, int column)
     }
     const double per = Number_Of(lines.value(row, l.ratePer));
     if (column == l.priced || column == l.rate || column == l.ratePer) {
-        lines.setValue(row, l.amount, Format_Number(Quantity_Amount(measure, rate, per), QStringLiteral("0")));
+        // The format rounds: whole rupees ("0") or paise ("0.00"), halves away from zero.
+        lines.setValue(row, l.amount, Format_Number(measure * rate / (per == 0 ? 1 : per), l.amountFormat));
     } else if (column == l.amount && measure > 0) {
         const double amount = Number_Of(lines.value(row, l.amount));
-        lines.setValue(row, l.rate, Format_Number(amount / measure * (per == 0 ? 1 : per), QStringLiteral("0.0000")));
+        lines.setValue(row, l.rate, Format_Number(amount / measure * (per == 0 ? 1 : per), l.rateFormat));
     }
 }
 
@@ -169,12 +214,37 @@ QVector<Rebuilt_Line> Rebuild_Lines_From_Pieces(db::Connection &conn, qint64 inv
     return out;
 }
 
+QVector<Pending_Order_Line> Pending_Order_Lines(db::Connection &conn, qint64 orderId)
+{
+    const db::Recordset rs = conn.execute(
+        QStringLiteral("Select ItemMaster.Autotrno,ItemMaster.ItemCode,ItemMaster.ItemDesc,UnitMast.Autotrno as UnitAuto,UnitMast.Code,"
+                       "Po_Sub.Qty,Po_Sub.SaleQty,Po_Sub.Rate,ItemMaster.OpRate From Po_SUb Inner join ItemMaster on"
+                       " ItemMaster.Autotrno=Po_Sub.ItemAuto Inner join UnitMast on UnitMast.AutoTrno=ItemMaster.UnitAuto"
+                       " Where QTy - SaleQty > 0 And  MAinAuto=")
+        + QString::number(orderId));
+    QVector<Pending_Order_Line> out;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        auto v = [&](const char *name) { return rs.valueAt(i, rs.fieldIndex(QLatin1String(name))); };
+        Pending_Order_Line l;
+        l.item = v("Autotrno").toLongLong();
+        l.itemCode = db::Recordset::toText(v("ItemCode"));
+        l.itemDesc = db::Recordset::toText(v("ItemDesc"));
+        l.unit = v("UnitAuto").toLongLong();
+        l.unitCode = db::Recordset::toText(v("Code"));
+        l.pending = Number_Of(v("Qty")) - Number_Of(v("SaleQty"));
+        l.rate = v("Rate");
+        l.ratePer = v("OpRate");
+        out << l;
+    }
+    return out;
+}
+
 // ---- the grid ---------------------------------------------------------------
 
 Lines_Grid::Lines_Grid(DataGrid *grid, XArray *array, const Line_Layout &layout, QObject *parent)
     : QObject(parent), m_grid(grid), m_array(array), m_layout(layout)
 {
-    m_grid->setProperty("Tag", QStringLiteral("iNV_Sub"));
+    m_grid->setProperty("Tag", layout.tag);
     connect(m_grid, &DataGrid::cellCommitted, this, [this](int row, int column) { Cell_Committed(row, column); });
     connect(m_grid, &DataGrid::keyDown, this, [this](int code, int) { Key_Down(code); });
     m_grid->Before_Cell_Move = [this](int row, int column, int, int) { return Leave_Cell(row, column); };
@@ -191,8 +261,12 @@ void Lines_Grid::Setup()
         g.visible = c.shown;
         g.numberFormat = c.format;
         g.lookup = c.lookup;
+        g.locked = c.locked;
+        g.backColor = c.backColor;
         if (c.numeric)
             g.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        else if (c.centred)
+            g.alignment = Qt::AlignCenter;
     }
     m_grid->applyColumns();
     m_grid->setOddRowColor(Ole_Color(Color_Scheme.Color_Grid_Odd_Row));
@@ -204,6 +278,8 @@ void Lines_Grid::Reset()
     Removed_Ids.clear();
     m_array->clear();
     m_array->redim(1, m_layout.columnCount());
+    if (m_layout.serial >= 0)
+        m_array->setValue(0, m_layout.serial, 1);
     m_grid->setArray(m_array);
     m_grid->refresh();
 }
@@ -253,6 +329,48 @@ void Lines_Grid::Fill(const QVector<Rebuilt_Line> &rebuilt, qint64 invoiceId)
     m_grid->refresh();
 }
 
+bool Lines_Grid::Fill_From_Order(const QVector<Pending_Order_Line> &pending, qint64 invoiceId)
+{
+    const Line_Layout &l = m_layout;
+    if (pending.isEmpty())
+        return false;
+    m_grid->updateRow();
+    // The lines the order's lines replace must not stay stored beside them.
+    for (int r = 0; r < m_array->rowCount(); ++r) {
+        const QString id = db::Recordset::toText(m_array->value(r, Line_Column::Id)).trimmed();
+        if (!id.isEmpty() && id.toLongLong() > 0)
+            Removed_Ids << id.toLongLong();
+    }
+    m_array->clear();
+    m_array->redim(pending.size(), l.columnCount());
+    m_grid->reBind();
+    for (int c : {l.item, l.description, l.unit})
+        if (c >= 0)
+            m_grid->setTranslate(c, true);
+    for (int r = 0; r < pending.size(); ++r) {
+        const Pending_Order_Line &line = pending.at(r);
+        m_array->setValue(r, Line_Column::Main, invoiceId);
+        m_array->setValue(r, l.item, line.item);
+        m_array->setValue(r, l.description, line.item);
+        m_grid->addValueItem(l.item, line.item, line.itemCode);
+        m_grid->addValueItem(l.description, line.item, line.itemDesc);
+        if (l.ratePer >= 0)
+            m_array->setValue(r, l.ratePer, line.ratePer);
+        if (l.unit >= 0) {
+            m_array->setValue(r, l.unit, line.unit);
+            m_grid->addValueItem(l.unit, line.unit, line.unitCode);
+        }
+        m_array->setValue(r, l.quantity, db::Sql_Number(line.pending));
+        m_array->setValue(r, l.rate, line.rate);
+    }
+    m_grid->setArray(m_array);
+    m_filling = true;
+    m_grid->setCurrentCell(0, l.quantity);
+    m_filling = false;
+    m_grid->refresh();
+    return true;
+}
+
 void Lines_Grid::Cell_Committed(int row, int column)
 {
     if (!Entry() || row < 0 || row >= m_array->rowCount())
@@ -289,16 +407,26 @@ bool Lines_Grid::Key_Allowed(int column, QChar typed) const
     return typed != '\'' && typed != '"';
 }
 
-void Lines_Grid::Append_Line()
+int Lines_Grid::Append_Line(int column)
 {
+    const Line_Layout &l = m_layout;
     m_grid->updateRow();
+    if (m_array->columnCount() < l.columnCount())
+        m_array->redim(m_array->rowCount(), l.columnCount());
     m_array->appendRow();
     const int added = m_array->rowCount() - 1;
     m_array->setValue(added, Line_Column::Main, Document_Id ? Document_Id() : 0);
-    m_array->setValue(added, m_layout.ratePer, 1);
+    if (l.ratePer >= 0)
+        m_array->setValue(added, l.ratePer, 1);
+    if (l.serial >= 0) {
+        // The last line's number, whatever lines were removed before it.
+        const qint64 last = added > 0 ? qint64(Number_Of(m_array->value(added - 1, l.serial))) : 0;
+        m_array->setValue(added, l.serial, last + 1);
+    }
     m_grid->reBind();
-    m_grid->setCurrentCell(added, m_layout.item);
+    m_grid->setCurrentCell(added, column);
     m_grid->refresh();
+    return added;
 }
 
 void Lines_Grid::Remove_Current()
@@ -306,11 +434,16 @@ void Lines_Grid::Remove_Current()
     const int row = m_grid->row();
     if (row < 0 || row >= m_array->rowCount())
         return;
-    if (Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbQuestion | vbYesNo, QString()) != vbYes)
+    if (m_layout.removeAsks
+        && Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbQuestion | vbYesNo, QString()) != vbYes)
         return;
     const QString id = db::Recordset::toText(m_array->value(row, Line_Column::Id)).trimmed();
-    if (!id.isEmpty())
+    if (!id.isEmpty()) {
+        // A stored line that other rows still name stays (the guard said why).
+        if (!m_layout.deleteGuard.isEmpty() && !Check_Delete_Allowed(m_layout.deleteGuard, Year_Conn, id))
+            return;
         Removed_Ids << id.toLongLong();
+    }
     m_array->deleteRow(row);
     m_grid->reBind();
     m_grid->refresh();
@@ -324,15 +457,34 @@ void Lines_Grid::Item_Defaults(int row)
     auto of = [&](const char *column) {
         return Get_Field_Value(QStringLiteral("itemmaster"), Year_Conn, QStringLiteral("autotrno"), item, QLatin1String(column));
     };
-    const QString unit = of("UnitAuto");
-    m_array->setValue(row, m_layout.unit, unit);
-    if (Number_Of(unit) > 0) {
-        m_grid->setTranslate(m_layout.unit, true);
-        m_grid->addValueItem(m_layout.unit, unit,
-                             Get_Field_Value(QStringLiteral("UnitMast"), Year_Conn, QStringLiteral("autotrno"), unit, QStringLiteral("Code")));
+    const Item_Follow_Up follow = m_layout.itemFollowUp;
+    if (follow == Item_Follow_Up::Unit_Basis_And_Sale_Rate || follow == Item_Follow_Up::Unit_Per_One
+        || follow == Item_Follow_Up::Unit_And_Sale_Rate) {
+        const QString unit = of("UnitAuto");
+        m_array->setValue(row, m_layout.unit, unit);
+        if (Number_Of(unit) > 0) {
+            m_grid->setTranslate(m_layout.unit, true);
+            m_grid->addValueItem(m_layout.unit, unit,
+                                 Get_Field_Value(QStringLiteral("UnitMast"), Year_Conn, QStringLiteral("autotrno"), unit, QStringLiteral("Code")));
+        }
     }
-    m_array->setValue(row, m_layout.ratePer, of("OpRate"));
-    m_array->setValue(row, m_layout.rate, of("SaleRate"));
+    switch (follow) {
+    case Item_Follow_Up::Unit_Basis_And_Sale_Rate:
+        m_array->setValue(row, m_layout.ratePer, of("OpRate"));
+        m_array->setValue(row, m_layout.rate, of("SaleRate"));
+        break;
+    case Item_Follow_Up::Unit_Per_One:
+        m_array->setValue(row, m_layout.ratePer, 1);
+        break;
+    case Item_Follow_Up::Rate_Basis:
+        m_array->setValue(row, m_layout.ratePer, of("OpRate"));
+        break;
+    case Item_Follow_Up::Unit_And_Sale_Rate:
+        m_array->setValue(row, m_layout.rate, of("SaleRate"));
+        break;
+    case Item_Follow_Up::None:
+        break;
+    }
     m_grid->refresh();
 }
 
@@ -360,7 +512,7 @@ void Lines_Grid::Key_Down(int keyCode)
     case Key_Insert:
         m_grid->swallowKey();
         if (!fixed)
-            Append_Line();
+            Append_Line(l.appendColumn);
         break;
     case Key_F10:
     case Key_Enter:
@@ -368,8 +520,16 @@ void Lines_Grid::Key_Down(int keyCode)
             Lookup_Grid_Cell(m_grid, l.lookupColumns, m_grid->row(), keyCode, *m_array, Year_Conn, QStringLiteral("Mainconn"),
                              QString());
             const int row = m_grid->row(), column = m_grid->col();
-            if (l.itemDefaults && row >= 0 && (column == l.item || column == l.description))
+            if (l.itemFollowUp != Item_Follow_Up::None && row >= 0 && (column == l.item || column == l.description))
                 Item_Defaults(row);
+        }
+        if (l.rateEnterOffersLine && keyCode == Key_Enter && m_grid->col() == l.rate) {
+            m_grid->updateRow();
+            if (Msg_Box(QStringLiteral("Do You Want to add another records...? "), vbQuestion | vbYesNo, QString()) == vbYes) {
+                // The new line's cursor stays where it is put, not one cell on.
+                m_grid->swallowKey();
+                Append_Line(l.appendColumn);
+            }
         }
         m_grid->setFocus();
         m_grid->updateRow();

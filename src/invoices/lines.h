@@ -1,13 +1,15 @@
 #pragma once
-// The lines grid of an invoice (and of the documents that borrow it): its
-// columns, how a line is priced, the checks before saving, and, where lines
-// are keyed rather than rebuilt, removal, appending and the item lookup
-// with the defaults an item brings.
+// The lines grid of an invoice (and of the documents that borrow it, such as
+// the sales job order): its columns, how a line is priced, the checks before
+// saving, and, where lines are keyed rather than rebuilt, removal, appending
+// and the item lookup with the defaults an item brings; and the lines an
+// invoice draws from a sales job order.
 
 #include "invoices/settings.h"
 #include "platform/datagrid.h"
 #include "records/engine.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -18,24 +20,45 @@ struct Line_Column_Def {
     QString caption;
     QString field; // a column or a Grid_Column_Spec
     int twips = 0;
-    QString format;
+    QString format = {};
     bool shown = true;
     bool numeric = false;
     bool lookup = false; // takes a value from its own lookup only
+    bool locked = false; // filled by the grid, never typed
+    bool centred = false;
+    QColor backColor = {}; // invalid: the grid's own
+};
+
+// What an item taken by the lookup brings into its line.
+enum class Item_Follow_Up {
+    None,
+    Unit_Basis_And_Sale_Rate, // the unit, the rate basis (OpRate) and the sale rate
+    Unit_Per_One,             // the unit, and a rate for 1 of it
+    Rate_Basis,               // the rate basis (OpRate) alone
+    Unit_And_Sale_Rate,       // the unit and the sale rate (lines without a rate basis)
 };
 
 struct Line_Layout {
     Line_Kind kind = Line_Kind::Two_Grid;
+    QString table = QStringLiteral("Inv_Sub"); // as the load statement names it
+    QString tag = QStringLiteral("iNV_Sub");   // the grid's table, where its rows are saved
     QString selectList; // columns of the load statement, in array order
     QVector<Line_Column_Def> columns;
     int item = 2, description = 3;
     int range = -1, quantity = -1, cft = -1, unit = -1, rate = -1, ratePer = -1, amount = -1;
+    int serial = -1;               // numbered from the last line on append, never renumbered
     Line_Pricing pricing = Line_Pricing::Rate_Per_Cft;
     int priced = -1;               // the measure the rate is for: CFT, the quantity or the CMT
     QString emptyQuantityMessage;  // refusal when the priced measure is left empty ("" none)
     bool keyed = false;            // lines are removed, appended and looked up by the user
     QString lookupColumns;         // "2,3,6"
-    bool itemDefaults = false;     // a picked item brings its unit, rate basis and sale rate
+    Item_Follow_Up itemFollowUp = Item_Follow_Up::None;
+    QString amountFormat = QStringLiteral("0");    // a keyed line's amount from its rate
+    QString rateFormat = QStringLiteral("0.0000"); // its rate worked back from a typed amount
+    QString deleteGuard;           // table whose dependants keep a stored line ("" none)
+    bool removeAsks = true;        // Delete asks before a line goes
+    bool rateEnterOffersLine = false; // Enter on the rate asks whether another line follows
+    int appendColumn = 2;          // where the cursor goes on an appended line
     int columnCount() const { return columns.size(); }
     QString loadSql(qint64 invoiceId) const;
 };
@@ -77,6 +100,19 @@ struct Rebuilt_Line {
 };
 QVector<Rebuilt_Line> Rebuild_Lines_From_Pieces(db::Connection &conn, qint64 invoiceId);
 
+// A line of a sales job order still to be invoiced (Qty - SaleQty > 0), with
+// its item's code, description, unit and rate basis, in the server's order.
+// Lines whose item has no unit are not offered.
+struct Pending_Order_Line {
+    qint64 item = 0;
+    QString itemCode, itemDesc;
+    qint64 unit = 0;
+    QString unitCode;
+    double pending = 0; // Qty - SaleQty
+    QVariant rate, ratePer;
+};
+QVector<Pending_Order_Line> Pending_Order_Lines(db::Connection &conn, qint64 orderId);
+
 class Lines_Grid : public QObject {
     Q_OBJECT
 public:
@@ -101,18 +137,24 @@ public:
     Grid_Save_Result Save(qint64 invoiceId, db::Connection &conn);
     // The rebuilt lines replace the grid's; no line at all leaves one empty line.
     void Fill(const QVector<Rebuilt_Line> &rebuilt, qint64 invoiceId);
+    // An order's pending lines replace the grid's, each a new line; stored
+    // lines they replace are removed by the next save. No pending line
+    // leaves the grid as it was. Answers whether the lines were replaced.
+    bool Fill_From_Order(const QVector<Pending_Order_Line> &pending, qint64 invoiceId);
 
     void Cell_Committed(int row, int column);
     bool Leave_Cell(int row, int column); // false: refused, after its message
     void Key_Down(int keyCode);
     bool Key_Allowed(int column, QChar typed) const;
+    // Appends an empty line (numbered where the layout numbers its lines)
+    // with the cursor on `column`; answers the new row.
+    int Append_Line(int column);
     // The current line has an item.
     bool Current_Has_Item() const;
     double Amount_Total() const;
 
 private:
     bool Entry() const { return !Is_Entry || Is_Entry(); }
-    void Append_Line();
     void Remove_Current();
     void Item_Defaults(int row);
 

@@ -42,7 +42,7 @@ Piece_Layout Make_Sawn(Pieces_Kind kind)
 {
     Piece_Layout l;
     l.kind = kind;
-    l.table = kind == Pieces_Kind::Challan_Sizes ? QStringLiteral("delivery_Sub") : QStringLiteral("Inv_Multisub");
+    l.table = kind == Pieces_Kind::Challan_Sizes ? QStringLiteral("Delivery_Sub") : QStringLiteral("Inv_Multisub");
     l.selectList = QStringLiteral("Autotrno, MainAuto, ItemAuto, ItemAuto,  Width, Thick, Length, Qty, CalculateOn, QtyCFT, LrAuto");
     l.width = 4;
     l.thick = 5;
@@ -54,6 +54,8 @@ Piece_Layout Make_Sawn(Pieces_Kind kind)
     l.rangeMeasure = l.length;
     l.divisorFromRange = false;
     l.copyKeepsRange = kind == Pieces_Kind::Sawn_Sizes;
+    // Its length holds for the same item, so the copy is stored like any row.
+    l.copyLooksUpRange = kind == Pieces_Kind::Challan_Sizes;
     l.noRangeMessage = QStringLiteral("Given Length is not valid... So enter valid length....");
     return l;
 }
@@ -172,6 +174,8 @@ int Append_Copy_Of_Last_Piece(const Piece_Layout &l, XArray &pieces, qint64 docu
             pieces.setValue(added, column, Cell(pieces, last, column));
     if (l.copyKeepsRange)
         pieces.setValue(added, l.range, Item_Id_Of(pieces.value(last, l.range)));
+    else if (l.copyLooksUpRange && item > 0)
+        Assign_Piece_Range(l, pieces, added);
     return added;
 }
 
@@ -188,12 +192,37 @@ int First_Piece_Without_Item(const Piece_Layout &l, const XArray &pieces)
     return -1;
 }
 
+bool Piece_Row_Empty(const Piece_Layout &l, const XArray &pieces, int row)
+{
+    if (!Is_Blank(pieces.value(row, l.item)))
+        return false;
+    for (int column : {l.width, l.thick, l.length, l.diameter, l.quantity})
+        if (column >= 0 && Cell(pieces, row, column) != 0)
+            return false;
+    return true;
+}
+
 int First_Piece_Without_Range(const Piece_Layout &l, const XArray &pieces)
 {
     for (int row = 0; row < pieces.rowCount(); ++row)
-        if (!Is_Blank(pieces.value(row, l.item)) && Item_Id_Of(pieces.value(row, l.range)) == 0)
+        if (!Piece_Row_Empty(l, pieces, row) && Item_Id_Of(pieces.value(row, l.range)) == 0)
             return row;
     return -1;
+}
+
+int Settle_Piece_Ranges(const Piece_Layout &l, XArray &pieces, QVector<qint64> &removed)
+{
+    for (int row = pieces.rowCount() - 1; row >= 0; --row) {
+        if (!Piece_Row_Empty(l, pieces, row))
+            continue;
+        const qint64 id = db::Recordset::toText(pieces.value(row, 0)).trimmed().toLongLong();
+        if (id > 0)
+            removed << id;
+        pieces.deleteRow(row);
+    }
+    for (int row = 0; row < pieces.rowCount(); ++row)
+        Assign_Piece_Range(l, pieces, row);
+    return First_Piece_Without_Range(l, pieces);
 }
 
 // ---- the grid ---------------------------------------------------------------

@@ -26,6 +26,7 @@ struct Piece_Layout {
     int rangeMeasure = -1;        // the measure that picks the row's range
     bool divisorFromRange = true; // round logs: 144 or 1728 from the range; sawn: always 144
     bool copyKeepsRange = false;  // a copied row keeps the last row's range
+    bool copyLooksUpRange = false; // a copied row takes its range from its item and measure at once
     QString noRangeMessage;
     int columnCount() const { return range + 1; }
     // The statement that loads a document's pieces into the array.
@@ -66,9 +67,19 @@ struct Piece_Totals {
 };
 Piece_Totals Sum_Pieces(const Piece_Layout &layout, const XArray &pieces);
 
-// The first row without an item, or with an item but no range; -1 for none.
+// The first row without an item, or with an item or a measure but no
+// range; -1 for none.
 int First_Piece_Without_Item(const Piece_Layout &layout, const XArray &pieces);
 int First_Piece_Without_Range(const Piece_Layout &layout, const XArray &pieces);
+
+// A row with neither an item nor any measure or quantity.
+bool Piece_Row_Empty(const Piece_Layout &layout, const XArray &pieces, int row);
+
+// Before the pieces are stored: empty rows go (the ids of stored ones are
+// added to `removed`), and every other row takes its range again from its
+// item and measure, so no row is stored under another item's range. Answers
+// the first row no range holds, -1 when every row has one.
+int Settle_Piece_Ranges(const Piece_Layout &layout, XArray &pieces, QVector<qint64> &removed);
 
 // ---- the grid ---------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "invoices/prints.h"
 
+#include "invoices/documentparts.h"
+
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "reports/catalogue.h"
@@ -8,84 +10,9 @@
 #include "records/words.h"
 
 using namespace report;
+using namespace document_parts;
 
 namespace {
-
-// ---- building documents -----------------------------------------------------
-
-const double Page_Width = 539; // A4 less the margins, in points
-
-ObjectDef Text(const QString &name, const QString &text, double x, double width, int size = 9, bool bold = false,
-               Qt::Alignment align = Qt::AlignLeft, double y = 0)
-{
-    ObjectDef o;
-    o.kind = ObjectDef::Text;
-    o.name = name;
-    o.source = text;
-    o.x = x;
-    o.width = width;
-    o.y = y;
-    o.height = size + 4;
-    o.fontSize = size;
-    o.bold = bold;
-    o.align = align;
-    return o;
-}
-
-ObjectDef Field(const QString &name, const QString &source, double x, double width, int decimals = -1,
-                Qt::Alignment align = Qt::AlignLeft, double y = 0, int size = 9, bool bold = false)
-{
-    ObjectDef o = Text(name, source, x, width, size, bold, align, y);
-    o.kind = ObjectDef::Field;
-    o.decimals = decimals;
-    o.thousands = decimals >= 0;
-    return o;
-}
-
-ObjectDef Formula(const QString &name, double x, double width, Qt::Alignment align = Qt::AlignLeft, double y = 0,
-                  int size = 9, bool bold = false, int decimals = -1)
-{
-    ObjectDef o = Text(name, name, x, width, size, bold, align, y);
-    o.kind = ObjectDef::Formula;
-    o.decimals = decimals;
-    o.thousands = decimals >= 0;
-    return o;
-}
-
-SectionDef Section(const QString &name, SectionKind kind, double height, QVector<ObjectDef> objects)
-{
-    SectionDef s;
-    s.name = name;
-    s.kind = kind;
-    s.height = height;
-    s.objects = std::move(objects);
-    return s;
-}
-
-// Formula fields the window presets, by number: the names they print under.
-void Preset_Formulas(ReportDef &d, int count, const QMap<int, QString> &names)
-{
-    for (int n = 1; n <= count; ++n)
-        d.formulas << FormulaDef{names.value(n, QStringLiteral("Preset%1").arg(n)), QString()};
-}
-
-ReportDef Document(const QString &table)
-{
-    ReportDef d;
-    d.tables = {{table, QString(), QStringLiteral("YEAR"), QString(), QString()}};
-    return d;
-}
-
-// Company name, address and the second heading line as a plain-paper heading.
-QVector<ObjectDef> Company_Heading(const QString &secondLine)
-{
-    QVector<ObjectDef> o;
-    o << Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 14, true)
-      << Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 20);
-    if (!secondLine.isEmpty())
-        o << Formula(secondLine, 0, Page_Width, Qt::AlignHCenter, 33);
-    return o;
-}
 
 ReportDef Invoice_Document()
 {
@@ -675,4 +602,15 @@ void Prepare_Invoice_Print(const Print_Choice &choice, qint32 id, const std::arr
         set(5, Company_Gst_No);
         set(6, Company_Cst_No);
     }
+}
+
+void Prepare_Challan_Print(qint32 challanId)
+{
+    Register_Invoice_Documents();
+    Report_Key = QStringLiteral("Sizewise_DC");
+    Report_Doc_Id = challanId;
+    Report &rep = Report_Instance(Report_Key);
+    rep.setFormulaText(1, Formula_Text(Company_Name));
+    rep.setFormulaText(2, Formula_Text(Company_Address));
+    Call_Code = 51;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The documents the invoice windows print: the tax invoice (on letterpad or
-// plain paper), the delivery challans, the size-wise challans of the pieces,
-// the forest pass, the freight note and form 402. Each is a report document
+// plain paper), the delivery challans, the size-wise challans of the pieces
+// (which also print the delivery challan window's challans), the forest
+// pass, the freight note and form 402. Each is a report document
 // with its binding block; the window presets the heading and text fields on
 // the shared report instance and opens the viewer.
 
@@ -21,3 +22,7 @@ QString Sizewise_Challan_Sql(int callCode, qint32 id);
 // invoice), letterpad or plain heading, and the lines of charges 1, 2, 4
 // and 5, each hidden when its amount on screen is 0.
 void Prepare_Invoice_Print(const Print_Choice &choice, qint32 id, const std::array<double, 4> &chargesOnScreen);
+
+// Sets the report request for a stored delivery challan's size-wise print
+// (one line per size) and presets its company heading.
+void Prepare_Challan_Print(qint32 challanId);

@@ -33,6 +33,7 @@ enum class Line_Kind {
     Two_Grid, // one line per length range and item, rebuilt from the pieces
     General,  // keyed lines of goods: quantity, unit, rate per a quantity
     Cmt,      // keyed lines measured in cubic metres
+    Order,    // a sales job order's numbered lines: item, unit, quantity, rate
 };
 
 enum class Pieces_Kind {

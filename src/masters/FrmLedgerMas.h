@@ -57,7 +57,8 @@ public:
     double Posted_Movement = 0;
     double Shown_Closing_Balance = 0;
 
-    bool D_Check_Dublicate(db::Connection &conn, const QString &table, const QString &field, const QString &value,
+    // Also the voucher window's quick-add ledger asks it, so both refuse alike.
+    static bool D_Check_Dublicate(db::Connection &conn, const QString &table, const QString &field, const QString &value,
                            const QString &mainField, const QString &mode, qint64 curAuto, const QString &autoFieldName);
 
     void Form_Load();

@@ -4,14 +4,21 @@
 
 #include <QApplication>
 
-bool Take_Row_Edit_Lock(db::Connection &conn, const QString &table, qint64 id)
+Row_Edit_Flag Take_Row_Edit_Flag(db::Connection &conn, const QString &table, qint64 id)
 {
     const QString key = QString::number(id);
     if (conn.exec(QStringLiteral("Update ") + table + QStringLiteral(" set InEdit = 1 where autotrno =") + key
                   + QStringLiteral(" and (InEdit = 0 or InEdit is null)"))
         > 0)
-        return true;
-    return conn.scalar(QStringLiteral("Select count(*) from ") + table + QStringLiteral(" where autotrno =") + key).toLongLong() == 0;
+        return Row_Edit_Flag::Taken;
+    return conn.scalar(QStringLiteral("Select count(*) from ") + table + QStringLiteral(" where autotrno =") + key).toLongLong() == 0
+        ? Row_Edit_Flag::Missing
+        : Row_Edit_Flag::Held;
+}
+
+bool Take_Row_Edit_Lock(db::Connection &conn, const QString &table, qint64 id)
+{
+    return Take_Row_Edit_Flag(conn, table, id) != Row_Edit_Flag::Held;
 }
 
 bool Begin_Row_Edit(db::Connection &conn, const QString &table, qint64 id, const QString &busyTitle)

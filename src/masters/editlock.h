@@ -7,8 +7,12 @@
 #include <QString>
 
 // Takes the flag of row id in one conditional statement, so two users can
-// never both take it. Answers false only when the row exists and another
-// user holds its flag; a missing row counts as free.
+// never both take it, and says what became of it.
+enum class Row_Edit_Flag { Taken, Held, Missing };
+Row_Edit_Flag Take_Row_Edit_Flag(db::Connection &conn, const QString &table, qint64 id);
+
+// The same, answering false only when the row exists and another user holds
+// its flag; a missing row counts as free.
 bool Take_Row_Edit_Lock(db::Connection &conn, const QString &table, qint64 id);
 
 // The Edit button's start: takes the flag under the wait cursor. A database

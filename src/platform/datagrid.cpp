@@ -143,6 +143,8 @@ public:
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(c.alignment);
         case Qt::BackgroundRole:
+            if (c.backColor.isValid())
+                return c.backColor;
             if (m_grid->m_oddRow.isValid() && index.row() % 2 == 1)
                 return m_grid->m_oddRow;
             return {};
@@ -246,6 +248,10 @@ public:
             auto *ke = static_cast<QKeyEvent *>(event);
             const int key = ke->key();
             if (key == Qt::Key_F10 || key == Qt::Key_Return || key == Qt::Key_Enter)
+                return m_grid->handleKey(ke);
+            const bool functionKey = (key >= Qt::Key_F1 && key <= Qt::Key_F24) || key == Qt::Key_Insert
+                || (ke->modifiers() & Qt::AltModifier);
+            if (m_grid->m_editorFunctionKeys && functionKey)
                 return m_grid->handleKey(ke);
             if (m_grid->refusesTyped(ke))
                 return true;
@@ -428,6 +434,7 @@ void DataGrid::setGridForeColor(const QColor &c)
     QPalette p = palette();
     p.setColor(QPalette::Text, c);
     setPalette(p);
+    applyHeaderStyle();
 }
 
 void DataGrid::setDeadAreaBackColor(const QColor &c)
@@ -441,7 +448,19 @@ void DataGrid::setDeadAreaBackColor(const QColor &c)
 void DataGrid::setHeadBackColor(const QColor &c)
 {
     m_headBack = c;
-    horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; }").arg(c.name()));
+    applyHeaderStyle();
+}
+
+void DataGrid::applyHeaderStyle()
+{
+    if (!m_headBack.isValid())
+        return;
+    // The captions keep the grid's text colour, so a grid that is only being
+    // looked at (disabled) can still be read.
+    QString style = QStringLiteral("QHeaderView::section { background-color: %1;").arg(m_headBack.name());
+    if (m_fore.isValid())
+        style += QStringLiteral(" color: %1;").arg(m_fore.name());
+    horizontalHeader()->setStyleSheet(style + QStringLiteral(" }"));
 }
 
 void DataGrid::setOddRowColor(const QColor &c)

@@ -59,6 +59,7 @@ struct Grid_Column {
     bool lookup = false;        // the column's own lookup fills it
     bool checkBox = false;      // 0/1 shown as a check box
     int maxLength = 0;          // the longest text the cell editor takes; 0: no limit
+    QColor backColor;           // the column's own back colour; invalid: the grid's
 };
 
 class DataGridModel;
@@ -128,6 +129,10 @@ public:
     std::function<bool(int fromRow, int fromColumn, int toRow, int toColumn)> Before_Cell_Move;
     // Asked for every character typed into a cell; answering false drops it.
     std::function<bool(int column, QChar typed)> Key_Filter;
+    // Function keys, Insert and Alt combinations typed while a cell is being
+    // edited go to keyDown as they do outside the editor.
+    bool editorFunctionKeys() const { return m_editorFunctionKeys; }
+    void setEditorFunctionKeys(bool on) { m_editorFunctionKeys = on; }
 
     // Posts a keystroke to the grid; it arrives after the running handler returns.
     void queueKey(int qtKey);
@@ -154,6 +159,7 @@ private:
     bool handleKey(QKeyEvent *event); // true when the key was used
     bool refusesTyped(const QKeyEvent *event) const;
     void moveRight();
+    void applyHeaderStyle();
 
     DataGridModel *m_model;
     QPointer<QWidget> m_editor; // the open cell editor
@@ -163,6 +169,7 @@ private:
     bool m_allowAddNew = false;
     bool m_restoring = false;
     bool m_swallowKey = false;
+    bool m_editorFunctionKeys = false;
     int m_committedRow = -1, m_committedColumn = -1; // an edit stored, not yet announced
     QColor m_back, m_fore, m_deadArea, m_headBack, m_editBack, m_oddRow;
 };

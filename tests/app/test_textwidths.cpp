@@ -18,9 +18,14 @@
 #include "masters/request.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "purchases/FrmPurEntry.h"
+#include "purchases/frmPurchaseEntry.h"
+#include "purchases/frmPurchaseGST1.h"
+#include "purchases/frmPurchaseGST2.h"
 #include "platform/maskdate.h"
 #include "schema/tables.h"
 #include "support/testdb.h"
+#include "vouchers/FrmTransnew.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -176,6 +181,19 @@ TEST_F(TextWidths, EveryBoxTakesNoMoreThanItsColumnHolds)
                                {"Text1_2", "Master", "AC_CODE", 10}, {"Text1_3", "billsrno", "LastNo", 9}});
     }
     {
+        // The voucher window: the type and document boxes allow less than
+        // their columns, as do the quick-add ledger's code and city; the
+        // number and amount are only shown.
+        FrmTransnew voucher;
+        Check_Window(&voucher,
+                     {{"Text1_0", "mast_tra", "typetra", 2},     {"Text1_1", "mast_tra", "fd_type", 10},
+                      {"Text1_2", "Master", "AC_CODE", 20},      {"Text1_4", "mast_tra", "tr_des", 255},
+                      {"Text1_13", "Master", "AC_CODE", 10},     {"Text1_14", "Master", "AC_NAME", 100},
+                      {"Text1_12", "Master", "F_City", 10},      {"Text1_15", "Master", "FLGTYPE", 1},
+                      {"Text1_11", "Category", "CT_CODE", 20}},
+                     {"MyTrno", "MyNumAmt"});
+    }
+    {
         FrmColorSet colours;
         boxes.queueInput(QString());
         colours.CmdSave_Click();
@@ -216,6 +234,57 @@ TEST_F(TextWidths, InvoiceHeaderAndQuickLedgerBoxesTakeNoMoreThanTheirColumnsHol
                                    {"txt_35", "Inv_Mast", "C_Add2", 100},    {"txt_31", "Inv_Mast", "C_Add3", 100},
                                    {"txt_10", "Inv_Mast", "ToStation", 100}, {"txt_36", "Inv_Mast", "LrNo", 20}});
         Check_Window(&sawn, cases, numbersAndLookups);
+    }
+}
+
+TEST_F(TextWidths, PurchaseHeaderVoucherAndQuickLedgerBoxesTakeNoMoreThanTheirColumnsHold)
+{
+    // The quick ledger's code is at most 10 characters in the purchase windows.
+    const std::vector<Box_Case> ledger = {{"Text1_0", "Master", "AC_Code", 10}, {"Text1_1", "Master", "AC_NAME", 100},
+                                          {"Text1_2", "Master", "FLGTYPE", 1},   {"Text1_3", "Category", "Ct_Code", 20}};
+    QStringList numbersAndLookups = {"txt_1", "txt_2", "txt_5", "txt_6", "txt_7"};
+    QStringList charges = numbersAndLookups;
+    for (int i = 12; i <= 29; ++i)
+        charges << QStringLiteral("txt_%1").arg(i);
+    const std::vector<Box_Case> consignee = {{"txt_30", "Pur_Mast", "Consignee", 100}, {"txt_11", "Pur_Mast", "C_Add1", 100},
+                                             {"txt_35", "Pur_Mast", "C_Add2", 100},    {"txt_31", "Pur_Mast", "C_Add3", 100},
+                                             {"txt_10", "Pur_Mast", "ToStation", 100}};
+    {
+        frmPurchaseGST1 gst;
+        std::vector<Box_Case> cases = ledger;
+        cases.insert(cases.end(), consignee.begin(), consignee.end());
+        cases.insert(cases.end(), {{"txt_0", "Pur_Mast", "BillNo", 40},        {"txt_32", "Pur_Mast", "VehicleNo", 20},
+                                   {"txt_33", "Pur_Mast", "ItemName", 100},    {"txt_3", "Pur_Mast", "DriverName", 100},
+                                   {"Text1_4", "Master", "F_City", 100},       {"Text1_5", "Master", "GSTNo", 20}});
+        Check_Window(&gst, cases, charges);
+    }
+    {
+        frmPurchaseEntry vat;
+        std::vector<Box_Case> cases = ledger;
+        cases.insert(cases.end(), {{"txt_0", "Pur_Mast", "BillNo", 40},     {"txt_32", "Pur_Mast", "VehicleNo", 20},
+                                   {"txt_33", "Pur_Mast", "ItemName", 100}, {"Text1_4", "Master", "F_City", 30},
+                                   {"Text1_5", "Master", "VAT_NO", 30}});
+        Check_Window(&vat, cases, charges);
+    }
+    {
+        frmPurchaseGST2 urd;
+        std::vector<Box_Case> cases = ledger;
+        cases.insert(cases.end(), {{"txt_0", "PurMast", "BillNo", 40},        {"txt_32", "PurMast", "VehicleNo", 40},
+                                   {"txt_33", "PurMast", "Itemname", 100},    {"txt_3", "PurMast", "drivername", 200},
+                                   {"txt_30", "PurMast", "Consignee", 100},   {"txt_11", "PurMast", "C_Add1", 100},
+                                   {"txt_35", "PurMast", "C_Add2", 100},      {"txt_31", "PurMast", "C_Add3", 100},
+                                   {"txt_10", "PurMast", "ToStation", 100},   {"Text1_4", "Master", "F_City", 100},
+                                   {"Text1_5", "Master", "GSTNo", 20}});
+        Check_Window(&urd, cases, numbersAndLookups);
+    }
+    {
+        FrmPurEntry voucher;
+        Check_Window(&voucher,
+                     {{"txt_0", "PurchaseEntry", "VoucherNo", 20},   {"txt_2", "PurchaseEntry", "PartyName", 100},
+                      {"txt_3", "PurchaseEntry", "City", 50},        {"txt_4", "PurchaseEntry", "Taluko", 50},
+                      {"txt_5", "PurchaseEntry", "Vehicle", 50},     {"txt_6", "PurchaseEntry", "DriverName", 100},
+                      {"txt_7", "PurchaseEntry", "D_City", 50},      {"txt_8", "PurchaseEntry", "ItemDesc", 100}},
+                     {"txt_1", "txt_9", "txt_10", "txt_11"});
     }
 }
 

@@ -124,13 +124,15 @@ TEST_F(Pieces, CopyTakesTheLastRowWhateverRowIsCurrent)
     s.setValue(0, sawn.range, Range_S);
     Append_Copy_Of_Last_Piece(sawn, s, 0);
     EXPECT_EQ(s.value(1, sawn.range).toInt(), Range_S); // sawn copies keep the range
+    // A challan's copy looks its range up from its own item and length.
     const Piece_Layout &challan = Piece_Layout_For(Pieces_Kind::Challan_Sizes);
     XArray c;
     c.redim(1, challan.columnCount());
     c.setValue(0, challan.item, Item_B);
-    c.setValue(0, challan.range, Range_S);
+    c.setValue(0, challan.length, 10);
+    c.setValue(0, challan.range, 999);
     Append_Copy_Of_Last_Piece(challan, c, 0);
-    EXPECT_EQ(c.value(1, challan.range).toInt(), 0);
+    EXPECT_EQ(c.value(1, challan.range).toInt(), Range_S);
 }
 
 TEST_F(Pieces, GridRecordsRemovedStoredRowsAtFullWidthAndOnlyWhileEntering)

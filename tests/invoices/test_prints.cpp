@@ -184,6 +184,23 @@ TEST_F(Prints, SideDocumentsOfARoundWoodInvoice)
     EXPECT_EQ(Texts(form, "CompanyHeader4"), QStringList{""});
 }
 
+TEST_F(Prints, RoundLogsOfOneLengthPrintALineForEachDiameter)
+{
+    Year_Conn.exec(QString("INSERT INTO lengthrangemaster (Autotrno, ItemAuto, StartRange, EndRange, CalcOn, Code, Name)"
+                           " VALUES (23, %1, 10, 29.99, 0, 'R0', 'Poles')")
+                       .arg(Item_A));
+    Year_Conn.exec(QString("INSERT INTO Inv_Mast (Autotrno, BillNo, PartyAuto) VALUES (300, 'A099', %1)").arg(Party));
+    Year_Conn.exec(QString("INSERT INTO Inv_Multisub (MainAuto, ItemAuto, Length, Diameter, Qty, QtyCFT, LrAuto) VALUES"
+                           " (300, %1, 10, 12, 2, 1.25, 23), (300, %1, 10, 14, 1, 0.85, 23), (300, %1, 10, 12, 3, 1.88, 23)")
+                       .arg(Item_A));
+    const Layout logs = Render("btndeliverychallan", Round_Wood_Gst_Settings(), 300);
+    EXPECT_EQ(Report_Key, "Sizewise_DC1");
+    EXPECT_EQ(Texts(logs, "Length"), (QStringList{"10.00", "10.00"}));
+    EXPECT_EQ(Texts(logs, "Diameter"), (QStringList{"12.00", "14.00"}));
+    EXPECT_EQ(Texts(logs, "Qty"), (QStringList{"5", "1"}));
+    EXPECT_EQ(Texts(logs, "Cft"), (QStringList{"3.13", "0.85"}));
+}
+
 TEST_F(Prints, SizeWiseChallansOfASawnInvoiceSumPerSizeOrListEveryPiece)
 {
     frmInvoiceGST13 w;

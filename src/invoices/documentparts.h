@@ -1,0 +1,33 @@
+#pragma once
+// The building blocks of the documents the entry windows print: captions,
+// fields, formulas and sections placed in points on an A4 page, and the
+// company heading of plain paper.
+
+#include "platform/report/report.h"
+
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+namespace document_parts {
+
+inline constexpr double Page_Width = 539; // A4 less the margins, in points
+
+report::ObjectDef Text(const QString &name, const QString &text, double x, double width, int size = 9, bool bold = false,
+                       Qt::Alignment align = Qt::AlignLeft, double y = 0);
+report::ObjectDef Field(const QString &name, const QString &source, double x, double width, int decimals = -1,
+                        Qt::Alignment align = Qt::AlignLeft, double y = 0, int size = 9, bool bold = false);
+report::ObjectDef Formula(const QString &name, double x, double width, Qt::Alignment align = Qt::AlignLeft, double y = 0,
+                          int size = 9, bool bold = false, int decimals = -1);
+report::SectionDef Section(const QString &name, report::SectionKind kind, double height, QVector<report::ObjectDef> objects);
+
+// Formula fields the window presets, by number: the names they print under.
+void Preset_Formulas(report::ReportDef &d, int count, const QMap<int, QString> &names);
+
+// A document over one table of the year, bound at run time.
+report::ReportDef Document(const QString &table);
+
+// Company name, address and the second heading line as a plain-paper heading.
+QVector<report::ObjectDef> Company_Heading(const QString &secondLine);
+
+} // namespace document_parts

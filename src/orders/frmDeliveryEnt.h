@@ -1,0 +1,37 @@
+#pragma once
+// The delivery challan window: sawn wood sent to a customer piece by piece,
+// each piece's length in one of its item's ranges and its cubic feet worked
+// out from its sizes. A challan posts nothing; it prints size-wise.
+
+#include "invoices/pieces.h"
+#include "orders/documentform.h"
+
+class frmDeliveryEnt : public Document_Form {
+    Q_OBJECT
+public:
+    explicit frmDeliveryEnt(QWidget *parent = nullptr);
+
+    XArray Piece_Array;
+    Pieces_Grid *Pieces = nullptr;
+    QLabel *TotQty = nullptr, *lblTotalpiece = nullptr, *lblTotalCFT = nullptr;
+
+    void CmdPrint_Click() override;
+
+protected:
+    XArray &Grid_Array() override { return Piece_Array; }
+    void Grid_Setup() override;
+    void Grid_Reset() override;
+    void Grid_Load(qint32 id) override;
+    void Grid_Forget_Removed() override;
+    bool Grid_Refused() override;
+    Grid_Save_Result Grid_Save(qint32 id) override;
+    void Grid_Saved(qint32 id) override;
+    void Before_Save() override;
+    void Record_Shown() override;
+    QString Next_Number() override;
+    void Number_Box_For_Entry(bool adding) override;
+    bool Field_Left(int index) override;
+
+private:
+    bool m_numberReadOnly = false; // once an edit began, for the window's life
+};

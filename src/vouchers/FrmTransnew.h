@@ -1,0 +1,213 @@
+#pragma once
+// The voucher window: bank and cash receipts and payments, purchase and
+// sales bill vouchers, credit and debit notes and multiple journals are
+// keyed, checked, numbered, browsed, edited, cancelled, deleted and printed
+// here. The saving, the balances and the numbers are plain functions of this
+// folder; the window reads its boxes, calls them and shows what they answer.
+
+#include "vouchers/billwise.h"
+#include "vouchers/numbers.h"
+#include "vouchers/types.h"
+
+#include "platform/datagrid.h"
+#include "platform/db.h"
+
+#include <QDialog>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+class MaskDateBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+class FrmTransnew : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmTransnew(QWidget *parent = nullptr);
+
+    // ---- controls ----
+    // 0 type, 1 document, 2 header account, 4 narration; the quick-add
+    // ledger frame: 13 code, 14 name, 12 city, 15 kind letter, 11 group.
+    QMap<int, QLineEdit *> Text1;
+    QMap<int, MaskDateBox *> MaskEdBox1; // 0: the voucher date
+    QLineEdit *MyTrno = nullptr;         // the voucher number (shown only)
+    QLineEdit *MyNumAmt = nullptr;       // the voucher amount (shown only)
+    QLabel *Label20 = nullptr;           // title
+    QLabel *Label7 = nullptr;            // caption of the header account box
+    QLabel *lblLedgerName = nullptr;
+    QLabel *Label9 = nullptr;            // the header account's balance
+    QLabel *Label4 = nullptr;            // status line
+    QLabel *Label1 = nullptr;            // the line being adjusted against bills
+    QLabel *Label2 = nullptr, *Label3 = nullptr; // total of the bill grid
+    QLabel *LblGrpDesc = nullptr, *LblGrpAuto = nullptr;
+    QTabWidget *SSTab1 = nullptr;
+    DataGrid *TDB1 = nullptr; // lines
+    DataGrid *TDB2 = nullptr; // bill adjustment of a line
+    QFrame *frameTransaction = nullptr;
+    QPushButton *Cmd_OK = nullptr, *Cmd_Cancel = nullptr, *Command1 = nullptr, *Command2 = nullptr;
+    QPushButton *BtnAdd = nullptr, *BtnEdit = nullptr, *BtnDelete = nullptr, *btnView = nullptr, *BtnList = nullptr,
+                *BtnPrint = nullptr, *BtnRefresh = nullptr, *BtnSave = nullptr, *btnCancel = nullptr, *BtnExit = nullptr,
+                *BtnFirst = nullptr, *BtnPrev = nullptr, *BtnNext = nullptr, *BtnLast = nullptr;
+
+    // ---- state ----
+    qint64 Current_Id = 0;            // mast_tra.id on screen; 0 when none
+    QString Current_Voucher_Key;      // its AUTOTRNO
+    QString Current_Type_Letter;
+    bool Header_Is_Debit = true;
+    QString Header_Side;              // "ADD" or "MINUS"
+    Taken_Voucher_No Number_Taken;    // the number this Add took, if any
+    qint64 Previous_Voucher_No = 0;
+    qint64 Shown_Voucher_Id = 0;
+    bool Field_Checks_On = true;
+    QString Lines_Sql;
+    XArray Lines_Array, Bill_Array;
+    double Settled_Amount = 0;
+    QString Settled_Party;
+    // The line whose bill adjustments are open on the second tab, and its
+    // stored settlements as opening took them out of their bills.
+    int Adjusted_Line = -1;
+    QString Adjusted_Line_Key;
+    QVector<Settlement> Opened_Settlements;
+    db::Recordset Voucher_Rs, Voucher_Lines_Rs, Document_Rs, Ledger_Rs, Ledger_Balance_Rs, Pending_Bill_Rs,
+        Settlement_Rs;
+    // The locator's answer.
+    QString TranType, DocType, TranNo;
+
+    // ---- window ----
+    void Form_Load();
+    void Db_Load();
+    void Reload_Current_Voucher();
+    void Type_chk();
+    void Entry_Setting(const QString &type);
+    void Entry_Allow();
+    void Entry_NotAllow();
+    void Set_Mode_Buttons(const QString &mode);
+    void Fill_Entry();
+    void Clear_Header();
+
+    // ---- header ----
+    void Help_Proc(int index);
+    // Leaving box `index`; the checks run only while `chk`. False when the
+    // box took the focus back.
+    bool Chk_Field_Condition(int index, bool chk);
+    void Doc_Type(const QString &document, const QString &type);
+    bool Ledger_chk();
+    QString Get_Party_Code(const QString &ledgerId);
+    // Enter in a header box; true when the focus is to move on.
+    bool Header_Enter(int index);
+    bool Date_Enter();
+    // The date box is being left; false when it took the focus back.
+    bool Date_Leave();
+    void Get_Trno();
+    double Main_Bal_Show(const QString &code, const QString &side, double amount);
+    void Add_SubMaster(const QString &ledgerId);
+
+    // ---- lines ----
+    void Layout_Grid1();
+    void Initialize_Grid1();
+    void Calculate_total();
+    void Sub_total();
+    void TDB1_KeyDown(int keyCode, int shift);
+    // A character typed into the lines grid: the character to take, 0 to drop it.
+    int TDB1_KeyPress(int character);
+    void TDB1_AfterColUpdate(int row, int column);
+    void TDB1_GotFocus();
+    // Insert: appends a line; false (after saying so) when the voucher is full.
+    bool New_Line();
+    void Account_Lookup();
+    void Narration_Lookup();
+    void Account_Code_Enter();
+    bool Chk_Different_Party(const QString &code, const QString &lineKey);
+    void Excise_Serial();
+    bool Cmd_OK_Click();
+    void Cmd_Cancel_Click();
+    void Group_Box_Enter();
+    void Group_Lookup();
+    // Delete in the lines grid: false when the line stays.
+    bool Delete_Line(int row);
+    void Open_Bill_Adjustment(); // F5
+    void SSTab1_Click(int previousTab);
+    // Opens the current line's adjustments; false (after saying why) when it could not.
+    bool Initialize_Grid2();
+    void Fill_Bill_Grid();
+    bool Bill_Tab_Open() const { return m_billTabOpen; }
+    void TDB2_KeyDown(int keyCode, int shift);
+    // A character typed into the bill grid: the character to take, 0 to drop it.
+    int TDB2_KeyPress(int character);
+    void TDB2_AfterColUpdate(int column);
+    bool Chk_Valid_Bill_No(const QString &billNo, int currentRow) const;
+    // F10 in the Bill No column: the bill lookup and what the pick fills in.
+    void Bill_Pick();
+    // The typed bill number of the current row matched to the party's bill;
+    // false after saying why not.
+    bool Bill_Number_Check(bool afterEdit);
+    // Confirms the rows as the line's settlements; false while the tab stays open.
+    bool Command1_Click();
+    // Abandons them; false while the tab stays open.
+    bool Command2_Click();
+
+    // ---- buttons ----
+    void BtnAdd_Click();
+    void BtnEdit_Click();
+    bool BtnSave_Click();
+    void btnCancel_Click();
+    void BtnDelete_Click();
+    void BtnList_Click();
+    void btnView_Click();
+    void BtnPrint_Click();
+    void BtnFirst_Click();
+    void BtnPrev_Click();
+    void BtnNext_Click();
+    void BtnLast_Click();
+    void BtnRefresh_Click();
+    void BtnExit_Click();
+    bool Check_Valid_Entry();
+    bool Check_For_Valid_Amt();
+
+    // The header as its boxes hold it.
+    Voucher_Header Header() const;
+    int Current_Line() const;
+    QString Line(int row, int column) const;
+    void Set_Line(int row, int column, const QVariant &value);
+
+public slots:
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Build();
+    int Text_Index(QObject *watched) const;
+    void Focus_Colour(QWidget *box, bool focused);
+    void Show_Found_Voucher();
+    void After_Move(bool atFirst, bool atLast);
+    void Back_To_View();
+    void Show_Error(const db::DbError &error);
+    void Give_Up_Placeholder();
+    void Assign_Line_Keys();
+    void Same_Date_Rule();
+    void Propose_Cheque_No();
+    void Number_Lines();
+    void Show_Header_Balance(const QString &code);
+    bool Bill_Tab_Available() const;
+    QString Ledger_Id(const QString &code);
+    qint64 Adjusted_Party();
+    double Adjusted_Line_Amount() const;
+    QString Bill_Cell(int row, int column) const;
+    void Set_Bill_Cell(int row, int column, const QVariant &value);
+    void Bill_Grid_Column(int column);
+    void Leave_Bill_Tab();
+
+    qint64 m_placeholder = 0; // the placeholder row this window holds the lock of
+    bool m_switchingTab = false;
+    bool m_leaving = false;
+    bool m_billTabOpen = false;
+    bool m_picking = false;
+};

@@ -1,0 +1,113 @@
+#include "vouchers/checks.h"
+
+#include "core/session.h"
+#include "core/sqlhelpers.h"
+#include "platform/numbox.h"
+#include "vouchers/lines.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+Voucher_Refusal Refuse(const QString &message, Voucher_Refusal::Focus focus)
+{
+    Voucher_Refusal r;
+    r.message = message;
+    r.focus = focus;
+    return r;
+}
+
+QString Two_Places(double value)
+{
+    return Format_Pattern_Number(value, QStringLiteral("0.00"));
+}
+
+} // namespace
+
+QDate Voucher_Date(const QString &text)
+{
+    return Date_Check::Parse(text);
+}
+
+bool In_Financial_Year(const QDate &date)
+{
+    const QDate first = Date_Check::Parse(Year_Start_Date);
+    const QDate last = Date_Check::Parse(Year_End_Date);
+    return date.isValid() && first.isValid() && last.isValid() && date >= first && date <= last;
+}
+
+Voucher_Refusal Check_Valid_Entry(Voucher_Header &header, const XArray &lines, const db::Recordset &ledgers)
+{
+    db::Recordset ledgerList = ledgers;
+    if (header.type != QLatin1String("MJ")) {
+        if (header.account.isEmpty())
+            return Refuse(QStringLiteral("Blank Party Not Allowed...."), Voucher_Refusal::None);
+        if (Get_Autotrno_By_Code(ledgerList, header.account).isEmpty())
+            return Refuse(QStringLiteral("Code not found ... "), Voucher_Refusal::Account_Box);
+    }
+    const QDate date = Voucher_Date(header.date);
+    if (!date.isValid()) {
+        Voucher_Refusal r = Refuse(QStringLiteral("Invalid Date"), Voucher_Refusal::Date_Box);
+        r.clearDate = true;
+        return r;
+    }
+    header.date = date.toString(QStringLiteral("dd/MM/yyyy"));
+    if (!In_Financial_Year(date))
+        return Refuse(QStringLiteral("Date Should Be Within The Financial Year ") + Year_Start_Date + QStringLiteral(" To ")
+                          + Year_End_Date,
+                      Voucher_Refusal::Date_Box);
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (!Is_Keyed_Line(lines, row))
+            continue;
+        const QString side = Cell_Text(lines, row, Col_CrDb).toUpper();
+        if (side != QLatin1String("C") && side != QLatin1String("D")) {
+            Voucher_Refusal r = Refuse(QStringLiteral("Must Enter Credit or Debit Entry..."), Voucher_Refusal::Lines_Grid);
+            r.gridRow = row;
+            r.gridColumn = Col_CrDb;
+            return r;
+        }
+        // A line posts to its ledger; one without a known ledger would be
+        // written half or not at all.
+        const QString code = Cell_Text(lines, row, Col_Code);
+        if (code.isEmpty() || Get_Autotrno_By_Code(ledgerList, code).isEmpty()) {
+            Voucher_Refusal r = Refuse(QStringLiteral("Code not found ... ") + code, Voucher_Refusal::Lines_Grid);
+            r.gridRow = row;
+            r.gridColumn = Col_Code;
+            return r;
+        }
+    }
+    return {};
+}
+
+Voucher_Refusal Check_Type_Code(const QString &type)
+{
+    if (Is_Accepted_Type(type))
+        return {};
+    return Refuse(QStringLiteral("Type Not Defined..."), Voucher_Refusal::Type_Box);
+}
+
+Voucher_Refusal Check_For_Valid_Amt(const QString &type, const XArray &lines, double headerAmount)
+{
+    const qint64 net = Hundredths(Lines_Net(lines));
+    auto grid = [](const QString &message, int column) {
+        Voucher_Refusal r = Refuse(message, Voucher_Refusal::Lines_Grid);
+        r.gridColumn = column;
+        return r;
+    };
+    if (type == QLatin1String("PB") || type == QLatin1String("SB") || type == QLatin1String("CN") || type == QLatin1String("DN")) {
+        if (std::llabs(net) == std::llabs(Hundredths(headerAmount)))
+            return {};
+        Voucher_Refusal r;
+        r.message = QStringLiteral("Multiple Amt. : ") + Two_Places(std::fabs(Lines_Net(lines)))
+            + QStringLiteral(" Not matching with Main Amt.: ") + Two_Places(std::fabs(headerAmount));
+        return r;
+    }
+    if (type == QLatin1String("BR") || type == QLatin1String("CR"))
+        return net <= 0 ? Voucher_Refusal() : grid(QStringLiteral("Invalid Transaction !"), 0);
+    if (type == QLatin1String("BP") || type == QLatin1String("CP"))
+        return net >= 0 ? Voucher_Refusal() : grid(QStringLiteral("Invalid Transaction !"), 0);
+    if (type == QLatin1String("MJ"))
+        return net == 0 ? Voucher_Refusal() : grid(QStringLiteral("Debit & Credit Not Matching "), 3);
+    return {};
+}

@@ -1,0 +1,412 @@
+#include "vouchers/saving.h"
+
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/sqlhelpers.h"
+#include "platform/numbox.h"
+#include "vouchers/action.h"
+#include "vouchers/balances.h"
+#include "vouchers/checks.h"
+#include "vouchers/lines.h"
+#include "vouchers/settlement.h"
+
+#include <QDateTime>
+#include <QHash>
+
+namespace {
+
+QString Id(qint64 id)
+{
+    return QString::number(id);
+}
+
+// The server lock that marks a placeholder as being filled in; named after
+// the database and the row, as the clean-up's statement names it too.
+QString Placeholder_Lock(const QString &idExpression)
+{
+    return QStringLiteral("CONCAT('velmora_ph_', LEFT(MD5(DATABASE()), 16), '_', ") + idExpression + ')';
+}
+
+[[noreturn]] void Voucher_Gone()
+{
+    throw db::DbError(db::ErrorKind::Other, 0,
+                      QStringLiteral("The voucher is no longer in the books: another user has deleted it."));
+}
+
+db::Recordset Locked_Header(db::Connection &conn, qint64 id)
+{
+    return conn.execute(QStringLiteral("select * from mast_tra where id = ") + Id(id) + QStringLiteral(" for update"));
+}
+
+QString Text(const db::Recordset &rs, const char *column)
+{
+    return rs.text(QString::fromLatin1(column));
+}
+
+// The header ledger as the save and its reversals post it: cr_acc when set, else db_acc.
+QVariant Header_Ledger(const db::Recordset &header)
+{
+    const QVariant credit = header.value(QStringLiteral("cr_acc"));
+    return credit.isNull() ? header.value(QStringLiteral("db_acc")) : credit;
+}
+
+bool Is_Journal(const db::Recordset &header)
+{
+    return Text(header, "typetra") == QLatin1String("MJ");
+}
+
+QString Quoted(db::Connection &conn, const QString &text)
+{
+    return '\'' + conn.escape(text) + '\'';
+}
+
+QString Date_Literal(const QVariant &date)
+{
+    if (!date.isValid() || date.isNull())
+        return QStringLiteral("NULL");
+    return '\'' + date.toDate().toString(QStringLiteral("yyyy-MM-dd")) + '\'';
+}
+
+struct Clearing {
+    QString code;
+    QVariant bankDate, bankFlag, bankToDate, bankToFlag;
+};
+
+} // namespace
+
+// ---- placeholder --------------------------------------------------------------
+
+qint64 Insert_Placeholder(db::Connection &conn)
+{
+    qint64 id = 0;
+    Run_Action(conn, [&] {
+        const QVariant top = conn.scalar(QStringLiteral("select max(id) from mast_tra"));
+        bool inserted = false;
+        if (top.isNull()) {
+            try {
+                conn.exec(QStringLiteral("Insert into mast_tra (id,InEdit) values(") + Id(Start_Id) + QStringLiteral(",1)"));
+                id = Start_Id;
+                inserted = true;
+            } catch (const db::DbError &e) {
+                // Another workstation took the first id a moment before.
+                if (e.code() != 1062)
+                    throw;
+            }
+        } else {
+            Start_Id = qint32(top.toLongLong() + 1);
+        }
+        if (!inserted) {
+            conn.exec(QStringLiteral("Insert into mast_tra (id,InEdit) values(null,1)"));
+            id = conn.lastInsertId();
+        }
+        conn.execute(QStringLiteral("select GET_LOCK(") + Placeholder_Lock(Id(id)) + QStringLiteral(", 0)"));
+    });
+    return id;
+}
+
+void Release_Placeholder(db::Connection &conn, qint64 id)
+{
+    conn.execute(QStringLiteral("select RELEASE_LOCK(") + Placeholder_Lock(Id(id)) + ')');
+}
+
+void Remove_Abandoned_Placeholders(db::Connection &conn)
+{
+    conn.exec(QStringLiteral("delete from mast_tra where (autotrno is null or autotrno ='') and (typetra is null or typetra ='') ")
+              + QStringLiteral("and IS_USED_LOCK(") + Placeholder_Lock(QStringLiteral("id")) + QStringLiteral(") IS NULL"));
+}
+
+void Write_Voucher_Key(db::Connection &conn, qint64 id, const QString &key)
+{
+    conn.exec(QStringLiteral("update mast_tra set autotrno=") + Quoted(conn, key) + QStringLiteral(" where id=") + Id(id));
+}
+
+// ---- save ---------------------------------------------------------------------
+
+Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
+{
+    Saved_Voucher out;
+    Run_Action(conn, [&] {
+        if (Locked_Header(conn, save.id).isEmpty())
+            Voucher_Gone();
+        out = Save_Main(conn, save);
+        Save_Dtl(conn, save);
+        Remove_Dropped_Settlements(conn, out.key);
+        Kapat_Entry_Save(conn, out.key);
+        TDS_Entry_Save(conn, out.key);
+        conn.exec(QStringLiteral("Update mast_tra set InEdit = 0 where id = ") + Id(save.id));
+    });
+    return out;
+}
+
+Saved_Voucher Save_Main(db::Connection &conn, const Voucher_Save &save)
+{
+    const Voucher_Header &h = save.header;
+    const bool adding = save.mode == QLatin1String("ADD");
+    Saved_Voucher out;
+    if (adding)
+        out.key = Voucher_Key(Year_Code, h.letter, save.id);
+    else
+        out.key = conn.scalar(QStringLiteral("select autotrno from mast_tra where id = ") + Id(save.id)).toString();
+
+    db::Recordset ledgers = save.ledgers;
+    const QString ledgerId = Get_Autotrno_By_Code(ledgers, h.account);
+    const QString ledgerNumber = ledgerId.isEmpty() ? QStringLiteral("null") : Id(ledgerId.toLongLong());
+    const QDate date = Voucher_Date(h.date);
+    const QString month = h.date.mid(3, 2);
+
+    QString sql = adding ? QStringLiteral("update mast_tra set autotrno = ") + Quoted(conn, out.key) + ','
+                         : QStringLiteral("update mast_tra set ");
+    if (h.type == QLatin1String("MJ"))
+        sql += QStringLiteral(" db_acc = ") + Quoted(conn, ledgerId) + QStringLiteral(", cr_acc = null,");
+    else if (h.headerIsDebit)
+        sql += QStringLiteral(" db_acc = ") + ledgerNumber + QStringLiteral(", cr_acc = null,");
+    else
+        sql += QStringLiteral(" cr_acc = ") + ledgerNumber + QStringLiteral(", db_acc = null,");
+    sql += QStringLiteral("typetra = ") + Quoted(conn, h.type) + ','
+        + QStringLiteral("tr_date = '") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("',")
+        + QStringLiteral("entry_code = ") + Quoted(conn, h.letter) + ','
+        + QStringLiteral("tr_no = ") + Quoted(conn, h.number) + ','
+        + QStringLiteral("tr_des =") + Quoted(conn, h.narration) + ','
+        + QStringLiteral("amount = ") + db::Sql_Number(Leading_Number(h.amount)) + ','
+        + QStringLiteral("fd_type =") + Quoted(conn, h.document) + ','
+        + QStringLiteral("trmnthc =") + Quoted(conn, month) + ','
+        + QStringLiteral("trmnth = ") + Id(month.toInt()) + ','
+        + QStringLiteral("InEdit = 0,")
+        + (adding ? QStringLiteral("AddUser = ") : QStringLiteral("EditUser = ")) + Id(User_Id) + ','
+        + (adding ? QStringLiteral("AddDateTime = '") : QStringLiteral("EditDateTime = '"))
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QStringLiteral("' where id =")
+        + Id(save.id);
+    conn.exec(sql);
+
+    if (h.type != QLatin1String("MJ")) {
+        out.headerPosted = true;
+        out.headerBalance = Main_Bal_Save(conn, ledgerId.isEmpty() ? QVariant() : QVariant(ledgerId.toLongLong()),
+                                          Find_Stg(h.type), Leading_Number(h.amount));
+    }
+    return out;
+}
+
+void Save_Dtl(db::Connection &conn, const Voucher_Save &save)
+{
+    const XArray &lines = *save.lines;
+    const bool adding = save.mode == QLatin1String("ADD");
+    auto serialOf = [&](int row) { return qint64(Leading_Number(Cell_Text(lines, row, Col_SrNo))); };
+
+    const QString key = conn.scalar(QStringLiteral("select autotrno from mast_tra where id = ") + Id(save.id)).toString();
+    QHash<QString, Clearing> cleared;
+    if (!adding) {
+        // The bank-clearing columns of the stored lines, so that rewriting a
+        // line keeps its reconciliation unless its account has changed.
+        const db::Recordset stored = conn.execute(
+            QStringLiteral("select mauto, code, bank_date, bank_flg, bankto_date, bankto_flg from mast_trm where autotrno = ")
+            + Quoted(conn, key) + QStringLiteral(" for update"));
+        for (int row = 0; row < stored.recordCount(); ++row)
+            cleared.insert(db::Recordset::toText(stored.valueAt(row, 0)),
+                           {db::Recordset::toText(stored.valueAt(row, 1)), stored.valueAt(row, 2), stored.valueAt(row, 3),
+                            stored.valueAt(row, 4), stored.valueAt(row, 5)});
+        for (int row = 0; row < lines.rowCount(); ++row)
+            if (serialOf(row) == 0)
+                conn.exec(QStringLiteral("Delete from mast_trm where mauto = ") + Quoted(conn, Cell_Text(lines, row, Col_Key)));
+        // Lines taken out of the grid go too; a line on the excise register stays.
+        conn.exec(QStringLiteral("Delete from mast_trm where autotrno = ") + Quoted(conn, key)
+                  + QStringLiteral(" and COALESCE(srno,0) = 0"));
+    }
+
+    // The lines copy the header as just written, the edited date's month and number included.
+    const db::Recordset header = conn.execute(QStringLiteral("SELECT * from mast_tra where id = ") + Id(save.id));
+    if (header.isEmpty())
+        Voucher_Gone();
+    const bool debitHeader = !header.value(QStringLiteral("db_acc")).isNull();
+    const QString accountColumn = debitHeader ? QStringLiteral("db_acc") : QStringLiteral("cr_acc");
+    const QVariant account = header.value(accountColumn);
+    const QString accountValue =
+        Make_Sql_Value(account, QString::number(header.fieldInfo(header.fieldIndex(accountColumn)).type));
+    const QString typetra = Text(header, "typetra");
+    const QVariant trmnth = header.value(QStringLiteral("trmnth"));
+    const QVariant trmnthc = header.value(QStringLiteral("trmnthc"));
+    const QString date = Voucher_Date(save.header.date).toString(QStringLiteral("yyyy-MM-dd"));
+    db::Recordset ledgers = save.ledgers;
+
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (!Is_Keyed_Line(lines, row))
+            continue;
+        const qint64 serial = serialOf(row);
+        if (!adding && serial != 0)
+            continue;
+        const QString code = Cell_Text(lines, row, Col_Code);
+        const QString ledgerId = Get_Autotrno_By_Code(ledgers, code);
+        if (ledgerId.isEmpty())
+            throw db::DbError(db::ErrorKind::Other, 0, QStringLiteral("Code not found ... ") + code);
+        const QString lineKey = Cell_Text(lines, row, Col_Key);
+        Clearing kept;
+        const auto found = cleared.constFind(lineKey);
+        if (found != cleared.constEnd() && found->code == ledgerId)
+            kept = *found;
+        const QString bankFlag = kept.bankFlag.isNull() ? QStringLiteral("0") : Id(kept.bankFlag.toLongLong());
+        const QString bankToFlag = kept.bankToFlag.isNull() ? QStringLiteral("0") : Id(kept.bankToFlag.toLongLong());
+        auto cell = [&](int column) { return Quoted(conn, Cell_Text(lines, row, column)); };
+        const QString sql = QStringLiteral("insert into mast_trm ") + (debitHeader ? QStringLiteral("(db_acc,") : QStringLiteral("(cr_acc, "))
+            + QStringLiteral(" amount, tr_no, typetra, entry_code, autotrno, code,")
+            + QStringLiteral(" tr_date, trmnth, trmnthc, mtr_no, crdb, tr_des, modepay,")
+            + QStringLiteral("bankname, branch, cheque, mauto,bankto_bank,bank_date, bank_flg,srno,bankto_date,bankto_flg ")
+            + QStringLiteral(") values ") + '(' + accountValue + ',' + db::Sql_Number(Line_Amount(lines, row)) + ','
+            + cell(Col_TrNo) + ',' + Quoted(conn, typetra) + ',' + Quoted(conn, save.header.letter) + ',' + Quoted(conn, key)
+            + ',' + Id(ledgerId.toLongLong()) + ",'" + date + "',"
+            + (trmnth.isNull() ? QStringLiteral("0") : Id(trmnth.toLongLong())) + ','
+            + Quoted(conn, trmnthc.isNull() ? QStringLiteral("0") : trmnthc.toString()) + ','
+            + Quoted(conn, Text(header, "tr_no")) + ',' + cell(Col_CrDb) + ',' + cell(Col_Desc) + ',' + cell(Col_PayMode) + ','
+            + cell(Col_BankName) + ',' + cell(Col_Branch) + ',' + cell(Col_Cheque) + ',' + cell(Col_Key) + QStringLiteral(",1, ")
+            + Date_Literal(kept.bankDate) + ",'" + bankFlag + "','" + Id(serial) + "'," + Date_Literal(kept.bankToDate) + ','
+            + bankToFlag + ')';
+        conn.exec(sql);
+        const QString payMode = Cell_Text(lines, row, Col_PayMode);
+        if ((typetra == QLatin1String("MJ") || typetra == QLatin1String("SB") || typetra == QLatin1String("PB"))
+            && (payMode == QLatin1String("Y") || payMode == QLatin1String("y")))
+            Save_Voucher_Bill(conn, save.header.type, Cell_Text(lines, row, Col_CrDb), ledgerId.toLongLong(), lines, row,
+                              save.header);
+    }
+    // Posted as stored, so the balances always hold what the books hold.
+    Dtl_Ac_Save(conn, Stored_Lines(conn, key));
+}
+
+// ---- edit, cancel, delete --------------------------------------------------------
+
+Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id)
+{
+    Voucher_Action_Result out;
+    Run_Action(conn, [&] {
+        out = Voucher_Action_Result();
+        const db::Recordset header = Locked_Header(conn, id);
+        if (header.isEmpty()) {
+            out.refused = Voucher_Refused::Gone;
+            return;
+        }
+        const QString key = Text(header, "autotrno");
+        if (header.value(QStringLiteral("InEdit")).toLongLong() == 1)
+            out.refused = Voucher_Refused::Locked;
+        else if (Is_Auto_Journal_Key(key, Year_Code))
+            out.refused = Voucher_Refused::Auto_Journal;
+        else if (!Is_Journal(header) && header.value(QStringLiteral("db_acc")).isNull()
+                 && header.value(QStringLiteral("cr_acc")).isNull())
+            out.refused = Voucher_Refused::Reposting;
+        else if (Is_Profit_Transfer_Key(key, Year_Code))
+            out.refused = Voucher_Refused::Profit_Transfer;
+        if (out.refused != Voucher_Refused::None)
+            return;
+        if (conn.exec(QStringLiteral("Update mast_tra set InEdit = 1 where id = ") + Id(id)
+                      + QStringLiteral(" and COALESCE(InEdit,0) = 0")) == 0) {
+            out.refused = Voucher_Refused::Locked;
+            return;
+        }
+        Kapat_Entry_Update(conn, key);
+        Tds_Entry_Update(conn, key);
+        if (!Is_Journal(header)) {
+            out.headerPosted = true;
+            out.headerBalance = Main_Bal_Update(conn, Header_Ledger(header), Find_Stg(Text(header, "typetra")),
+                                                header.value(QStringLiteral("amount")).toDouble());
+        }
+        Dtl_Ac_Update(conn, Stored_Lines(conn, key));
+    });
+    return out;
+}
+
+bool Cancel_Voucher_Add(db::Connection &conn, qint64 id, const QStringList &lineKeys, const Taken_Voucher_No &number)
+{
+    bool givenBack = false;
+    Run_Action(conn, [&] {
+        for (const QString &lineKey : lineKeys)
+            Remove_BMaster_Rec(conn, lineKey);
+        conn.exec(QStringLiteral("delete from mast_tra where id = ") + Id(id));
+        givenBack = Give_Back_Voucher_No(conn, number);
+    });
+    return givenBack;
+}
+
+Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const QStringList &lineKeys)
+{
+    Voucher_Action_Result out;
+    Run_Action(conn, [&] {
+        out = Voucher_Action_Result();
+        const db::Recordset header = Locked_Header(conn, id);
+        if (header.isEmpty()) {
+            out.refused = Voucher_Refused::Gone;
+            return;
+        }
+        const QString key = Text(header, "autotrno");
+        const db::Recordset stored =
+            conn.execute(QStringLiteral("select mauto from mast_trm where autotrno = ") + Quoted(conn, key));
+        QStringList storedKeys;
+        for (int row = 0; row < stored.recordCount(); ++row)
+            storedKeys << db::Recordset::toText(stored.valueAt(row, 0));
+        // Settlements of lines added during the edit have no line to stay with.
+        for (const QString &lineKey : lineKeys)
+            if (!storedKeys.contains(lineKey))
+                Remove_BMaster_Rec(conn, lineKey);
+        if (!Is_Journal(header)) {
+            out.headerPosted = true;
+            out.headerBalance = Main_Bal_CancelUpdate(conn, Header_Ledger(header), Find_Stg(Text(header, "typetra")),
+                                                      header.value(QStringLiteral("amount")).toDouble());
+        }
+        Dtl_Ac_CancelUpdate(conn, Stored_Lines(conn, key));
+        conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id));
+        Kapat_Entry_Save(conn, key);
+        TDS_Entry_Save(conn, key);
+    });
+    return out;
+}
+
+bool Take_Voucher_Flag(db::Connection &conn, qint64 id)
+{
+    return conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 1 WHERE ID = ") + Id(id)
+                     + QStringLiteral(" AND COALESCE(InEdit,0) = 0"))
+        > 0;
+}
+
+void Release_Voucher_Flag(db::Connection &conn, qint64 id)
+{
+    conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id));
+}
+
+Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id)
+{
+    Voucher_Action_Result out;
+    Run_Action(conn, [&] {
+        out = Voucher_Action_Result();
+        const db::Recordset header = Locked_Header(conn, id);
+        if (header.isEmpty()) {
+            out.refused = Voucher_Refused::Gone;
+            return;
+        }
+        const QString key = Text(header, "autotrno");
+        if (Is_Auto_Journal_Key(key, Year_Code) || Is_Profit_Transfer_Key(key, Year_Code)) {
+            out.refused = Voucher_Refused::Auto_Journal;
+            return;
+        }
+        if (Voucher_Bills_Settled(conn, key)) {
+            out.refused = Voucher_Refused::Bill_Settled;
+            return;
+        }
+        conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 1 WHERE ID = ") + Id(id));
+        if (!header.value(QStringLiteral("typetra")).isNull() && !Is_Journal(header)) {
+            out.headerPosted = true;
+            out.headerBalance = Main_Bal_Update(conn, Header_Ledger(header), Find_Stg(Text(header, "typetra")),
+                                                header.value(QStringLiteral("amount")).toDouble());
+        }
+        Kapat_Entry_Update(conn, key);
+        Tds_Entry_Update(conn, key);
+        QStringList lineKeys;
+        if (!key.isEmpty()) {
+            const db::Recordset stored =
+                conn.execute(QStringLiteral("select mauto from mast_trm where autotrno = ") + Quoted(conn, key));
+            for (int row = 0; row < stored.recordCount(); ++row)
+                lineKeys << db::Recordset::toText(stored.valueAt(row, 0));
+        }
+        Bmaster_deletion(conn, lineKeys);
+        if (!key.isEmpty()) {
+            Dtl_Ac_Update(conn, Stored_Lines(conn, key));
+            conn.exec(QStringLiteral("Delete from mast_trm where AUTOTRNO = ") + Quoted(conn, key));
+        }
+        conn.exec(QStringLiteral("Delete from mast_tra where id = ") + Id(id));
+    });
+    return out;
+}

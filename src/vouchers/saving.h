@@ -1,0 +1,88 @@
+#pragma once
+// Saving, editing, cancelling and deleting a voucher. Each of these is one
+// user action and runs as one transaction: its header, lines, balances and
+// journals are written together or not at all.
+
+#include "vouchers/numbers.h"
+#include "vouchers/types.h"
+
+#include "platform/datagrid.h"
+#include "platform/db.h"
+
+#include <QString>
+#include <QStringList>
+
+// ---- the placeholder row of a new voucher -----------------------------------
+
+// Inserts the locked placeholder row of a new voucher and answers its id: on
+// an empty table the id Start_Id, else the next auto-increment id (Start_Id
+// then follows the highest id). While this workstation keeps the voucher
+// open it holds a server lock named after the row, so that another
+// workstation's clean-up can tell the row is being filled in.
+qint64 Insert_Placeholder(db::Connection &conn);
+// Gives up the placeholder's lock once the voucher is saved or cancelled.
+void Release_Placeholder(db::Connection &conn, qint64 id);
+// Removes placeholder rows that never got a key or a type and whose
+// workstation has left them (no lock held on them).
+void Remove_Abandoned_Placeholders(db::Connection &conn);
+// Writes the voucher key of the accepted type into the placeholder.
+void Write_Voucher_Key(db::Connection &conn, qint64 id, const QString &key);
+
+// ---- save -------------------------------------------------------------------
+
+struct Voucher_Save {
+    QString mode;        // "ADD" or "EDIT"
+    qint64 id = 0;       // the header row
+    Voucher_Header header;
+    const XArray *lines = nullptr;
+    db::Recordset ledgers; // code to id
+};
+
+struct Saved_Voucher {
+    QString key;
+    bool headerPosted = false; // an MJ voucher posts no header balance
+    double headerBalance = 0;
+};
+
+// Checks nothing: the window has run the checks. Raises db::DbError (all
+// undone) when the row is gone or a statement fails.
+Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save);
+
+// The two steps, for a caller that already holds the action's transaction.
+Saved_Voucher Save_Main(db::Connection &conn, const Voucher_Save &save);
+void Save_Dtl(db::Connection &conn, const Voucher_Save &save);
+
+// ---- edit, cancel, delete ----------------------------------------------------
+
+enum class Voucher_Refused { None, Gone, Locked, Auto_Journal, Reposting, Profit_Transfer, Bill_Settled };
+
+struct Voucher_Action_Result {
+    Voucher_Refused refused = Voucher_Refused::None;
+    bool headerPosted = false;
+    double headerBalance = 0;
+};
+
+// Takes the voucher's edit flag in one statement and its postings out: the
+// automatic journals lowered, the header (not MJ) and the lines taken out.
+// A refusal writes nothing.
+Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id);
+
+// Abandons a new voucher: the settlements of its keyed lines, its placeholder
+// row and, when this Add took one and the counter still holds it, its number.
+// Answers whether the number went back.
+bool Cancel_Voucher_Add(db::Connection &conn, qint64 id, const QStringList &lineKeys, const Taken_Voucher_No &number);
+
+// Abandons an edit: the settlements of lines added during it removed, the
+// stored voucher's postings put back, its flag cleared and its automatic
+// journals grown again.
+Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const QStringList &lineKeys);
+
+// The delete's flag, taken in one statement before the user is asked.
+// False when another user holds it or the row is gone.
+bool Take_Voucher_Flag(db::Connection &conn, qint64 id);
+void Release_Voucher_Flag(db::Connection &conn, qint64 id);
+
+// Takes the voucher's postings, journals and settlements out and removes its
+// lines and header. Refused (Bill_Settled, nothing written) while a bill that
+// one of its lines made has been settled.
+Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id);

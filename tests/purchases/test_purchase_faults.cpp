@@ -1,0 +1,257 @@
+// What the purchase windows do where a careless design would lose, corrupt
+// or half-write data: one transaction per action, the edit flag between
+// workstations, the removed-line lists, the series counter, closing the
+// window mid-entry, and the quick new ledger.
+
+#include "purchase_fixture.h"
+
+#include <QKeyEvent>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class Purchase_Faults : public Purchase_Fixture {
+protected:
+    static void Saved_Gst_Bill(Purchase_Form &w)
+    {
+        w.Form_Load();
+        w.CmdAdd_Click();
+        Key_Header(w, "INV-9");
+        Key_Line(w, "10", "2", "500");
+        Key_Line(w, "3", "0.4", "500");
+        Leave_Lines(w);
+        ASSERT_TRUE(w.CmdSave_Click());
+    }
+    static QString Busy() { return "Another User Exists In Same Record... \r        Please Try After Some Time..."; }
+};
+
+TEST_F(Purchase_Faults, AFailedSaveWritesNothingAndKeepsTheBillOnScreen)
+{
+    frmPurchaseGST2 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    Key_Header(w, QString());
+    Key_Line(w, "4", QString(), "250");
+    Leave_Lines(w);
+    // A bill-wise row the posting cannot read fails the save after the
+    // header, the key, the lines and the balances were written.
+    Year_Conn.exec("INSERT INTO a_mast (Autotrno, REC_AMT) VALUES ('18U0000007', NULL)");
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Cannot Save Record !!! \r\n Some serious Error occured !!! ");
+    EXPECT_EQ(boxes.calls().last().style & vbCritical, vbCritical);
+    EXPECT_EQ(Count("PurMast") + Count("PurSub"), 0);
+    Expect_Balances({{Supplier, 0}, {Purchase, 0}}, "after the failed save");
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='UR'"), 11) << "the series moves only with a stored bill";
+    EXPECT_TRUE(w.Is_Adding) << "the keyed bill is not thrown away";
+    EXPECT_EQ(w.txt[0]->text(), "UR012");
+
+    Year_Conn.exec("DELETE FROM a_mast");
+    ASSERT_TRUE(w.CmdSave_Click());
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='UR'"), 12);
+    Expect_Balances({{Supplier, -1000}, {Purchase, 1000}}, "after saving again");
+}
+
+TEST_F(Purchase_Faults, AFailedEditStartLeavesThePostingAndTheFlagAlone)
+{
+    frmPurchaseGST1 w;
+    Saved_Gst_Bill(w);
+    // The posting cannot be taken back (the bill names no supplier, so its
+    // statement fails part-way): the flag must not be left taken either.
+    Year_Conn.exec("UPDATE Pur_Mast SET PartyAuto=NULL WHERE Autotrno=42");
+    w.CmdEdit_Click();
+    EXPECT_FALSE(w.Is_Editing);
+    Expect_Balances({{Supplier, -1344}, {Cgst, 72}, {Purchase, 1200}}, "nothing taken back");
+    EXPECT_EQ(Number("SELECT InEdit FROM Pur_Mast WHERE Autotrno=42"), 0);
+    EXPECT_EQ(boxes.calls().last().style & vbCritical, vbCritical);
+}
+
+TEST_F(Purchase_Faults, OnlyOneWorkstationEditsABillAndNobodyDeletesItMeanwhile)
+{
+    frmPurchaseGST1 w;
+    Saved_Gst_Bill(w);
+    // The other workstation reads the flag under its row lock and takes it a
+    // moment later; this window's Edit waits for it instead of reading a stale 0.
+    auto other = Other_Workstation();
+    other->begin();
+    ASSERT_EQ(other->execute("Select InEdit from Pur_Mast where Autotrno=42 for update").valueAt(0, 0).toInt(), 0);
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        other->exec("Update Pur_Mast set InEdit = 1 where Autotrno =42");
+        other->commit();
+    });
+    w.CmdEdit_Click();
+    late.join();
+    EXPECT_EQ(boxes.lastPrompt(), Busy());
+    EXPECT_EQ(boxes.calls().last().title, "Velmora");
+    EXPECT_FALSE(w.Is_Editing);
+    Expect_Balances({{Supplier, -1344}, {Purchase, 1200}}, "not taken back by the refused edit");
+
+    // Delete refuses the bill the other user is editing.
+    boxes.queue(vbYes);
+    w.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), Busy());
+    EXPECT_EQ(Count("Pur_Mast"), 1);
+    EXPECT_EQ(Count("Pur_Sub"), 2);
+    EXPECT_EQ(Count("a_mast"), 1);
+    Expect_Balances({{Supplier, -1344}, {Purchase, 1200}}, "not taken back by the refused delete");
+
+    // A second window of this workstation is refused as well while the first edits.
+    Year_Conn.exec("Update Pur_Mast set InEdit = 0 where Autotrno =42");
+    w.CmdEdit_Click();
+    ASSERT_TRUE(w.Is_Editing);
+    frmPurchaseGST1 second;
+    second.Form_Load();
+    second.CmdEdit_Click();
+    EXPECT_FALSE(second.Is_Editing);
+    boxes.queue(vbYes);
+    second.CmdDelete_Click();
+    EXPECT_EQ(Count("Pur_Mast"), 1);
+    Expect_Balances({{Supplier, 0}, {Purchase, 0}}, "taken back once, by the first edit");
+}
+
+TEST_F(Purchase_Faults, ClosingTheWindowCancelsAnAddOrAnEdit)
+{
+    {
+        frmPurchaseGST1 w;
+        w.Form_Load();
+        w.CmdAdd_Click();
+        Key_Header(w, "X1");
+        Key_Line(w, "1", "1", "100");
+        w.reject();
+        EXPECT_FALSE(w.Is_Adding);
+        EXPECT_EQ(Count("Pur_Mast") + Count("Pur_Sub"), 0);
+    }
+    frmPurchaseGST1 w;
+    Saved_Gst_Bill(w);
+    w.CmdEdit_Click();
+    ASSERT_EQ(Number("SELECT InEdit FROM Pur_Mast WHERE Autotrno=42"), 1);
+    w.Lines_Array.setValue(0, 7, "900");
+    w.Lines->Cell_Committed(0, 7);
+    w.reject();
+    EXPECT_FALSE(w.Is_Editing);
+    EXPECT_EQ(Number("SELECT InEdit FROM Pur_Mast WHERE Autotrno=42"), 0);
+    Expect_Balances({{Supplier, -1344}, {Cgst, 72}, {Purchase, 1200}}, "the stored bill posted again, unchanged");
+    EXPECT_DOUBLE_EQ(Number("SELECT NetAmount FROM Pur_Mast"), 1344);
+
+    // Esc closes only a window that is not adding or editing.
+    w.CmdEdit_Click();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &esc);
+    EXPECT_TRUE(w.Is_Editing);
+    ASSERT_TRUE(w.CmdCancel_Click());
+}
+
+TEST_F(Purchase_Faults, RemovedLinesAreWideIdsAndNeverOutliveTheirEntry)
+{
+    Year_Conn.exec("ALTER TABLE Pur_Sub AUTO_INCREMENT = 70000");
+    frmPurchaseGST1 w;
+    Saved_Gst_Bill(w);
+    const qint64 first = Number("SELECT MIN(Autotrno) FROM Pur_Sub");
+    ASSERT_GE(first, 70000);
+
+    // Removed in an edit that is cancelled: the line stays, and a later save
+    // of another bill deletes nothing.
+    w.CmdEdit_Click();
+    w.TDB1->setCurrentCell(0, 2);
+    boxes.queue(vbYes);
+    w.Lines->Key_Down(46);
+    ASSERT_EQ(w.Lines->Removed_Ids, QVector<qint64>{first});
+    ASSERT_TRUE(w.CmdCancel_Click());
+    EXPECT_TRUE(w.Lines->Removed_Ids.isEmpty());
+    w.CmdAdd_Click();
+    Key_Header(w, "INV-10");
+    Key_Line(w, "1", "1", "100");
+    ASSERT_TRUE(w.CmdSave_Click());
+    EXPECT_EQ(Count("Pur_Sub", "Autotrno=" + QString::number(first)), 1);
+
+    // Removed in an edit that is saved: that line, by its own id, goes.
+    w.Current_Bill_Id = 42;
+    w.Show_Bill(42);
+    w.CmdEdit_Click();
+    w.TDB1->setCurrentCell(0, 2);
+    boxes.queue(vbYes);
+    w.Lines->Key_Down(46);
+    Leave_Lines(w);
+    ASSERT_TRUE(w.CmdSave_Click());
+    EXPECT_EQ(Count("Pur_Sub", "Autotrno=" + QString::number(first)), 0);
+    EXPECT_EQ(Count("Pur_Sub", "MainAuto=42"), 1);
+    EXPECT_TRUE(w.Lines->Removed_Ids.isEmpty());
+    Expect_Balances({{Supplier, -(1344 + 112 - 1120)}, {Purchase, 1200 + 100 - 1000}}, "the remaining line posted");
+}
+
+TEST_F(Purchase_Faults, QuickLedgerWantsAGroupRefusesATakenCodeAndEscapesWhatIsTyped)
+{
+    frmPurchaseGST1 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    w.txt[2]->setText(" O'N ");
+    boxes.queue(vbYes);
+    w.Txt_Enter(2);
+    EXPECT_EQ(boxes.lastPrompt(), "Do You Want to Create New Ledger...");
+    ASSERT_TRUE(w.FrameSaleDtl->Showing());
+    QMap<int, QLineEdit *> &box = w.FrameSaleDtl->Text1;
+    EXPECT_EQ(box[0]->text(), "O'N");
+    EXPECT_TRUE(box[0]->isReadOnly());
+    EXPECT_EQ(box[2]->text(), "R");
+    EXPECT_FALSE(w.Frame2->isEnabled());
+    EXPECT_FALSE(w.TDB1->isEnabled());
+
+    EXPECT_FALSE(w.Cmd_OK_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Please Enter Name...");
+    box[1]->setText("O'Neil \\ Sons");
+    EXPECT_FALSE(w.Cmd_OK_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Please Select Group...");
+    box[3]->setText("XX");
+    w.FrameSaleDtl->Group_Enter();
+    EXPECT_FALSE(w.Cmd_OK_Click()) << "a code that names no group";
+    box[3]->setText(" SC ");
+    w.FrameSaleDtl->Group_Enter();
+    EXPECT_EQ(w.FrameSaleDtl->LblGrpDesc->text(), "Sundry Creditors");
+
+    // Another workstation takes the code meanwhile.
+    auto other = Other_Workstation();
+    other->exec("INSERT INTO Master (AC_CODE, AC_NAME) VALUES ('O''N', 'Elsewhere')");
+    EXPECT_FALSE(w.Cmd_OK_Click());
+    EXPECT_TRUE(boxes.lastPrompt().startsWith("Code Already Given To Another Records")) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Count("Master", "AC_CODE='O''N'"), 1);
+    other->exec("DELETE FROM Master WHERE AC_NAME='Elsewhere'");
+
+    box[4]->setText("Kota");
+    box[5]->setText("08AB'C");
+    ASSERT_TRUE(w.Cmd_OK_Click());
+    const db::Recordset rs = Year_Conn.execute(
+        "SELECT Autotrno, AC_NAME, FLGTYPE, CT_CODE, Firm_Status, f_City, GSTNo FROM Master WHERE AC_CODE='O''N'");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text("AC_NAME"), "O'Neil \\ Sons");
+    EXPECT_EQ(rs.text("FLGTYPE"), "R");
+    EXPECT_EQ(rs.value("CT_CODE").toInt(), Category_Id);
+    EXPECT_EQ(rs.text("Firm_Status"), "Company");
+    EXPECT_EQ(rs.text("GSTNo"), "08AB'C");
+    EXPECT_EQ(w.lblPartyAuto->text(), rs.text("Autotrno"));
+    EXPECT_EQ(w.lblPartyName->text(), "O'Neil \\ Sons");
+    EXPECT_FALSE(w.FrameSaleDtl->Showing());
+    EXPECT_TRUE(w.Frame2->isEnabled());
+
+    // The VAT-era window files its parties as payable and its tax number as VAT.
+    frmPurchaseEntry vat;
+    vat.Form_Load();
+    vat.CmdAdd_Click();
+    vat.txt[1]->setText("NEWAC");
+    boxes.queue(vbYes);
+    vat.Txt_Enter(1);
+    EXPECT_EQ(vat.FrameSaleDtl->Text1[2]->text(), "O");
+    vat.Cmd_Cancel_Click();
+    vat.txt[2]->setText("NEWP");
+    boxes.queue(vbYes);
+    vat.Txt_Enter(2);
+    EXPECT_EQ(vat.FrameSaleDtl->Text1[2]->text(), "P");
+    vat.FrameSaleDtl->Text1[1]->setText("New Party");
+    vat.FrameSaleDtl->LblGrpAuto->setText(QString::number(Category_Id));
+    vat.FrameSaleDtl->Text1[5]->setText("TIN-1");
+    ASSERT_TRUE(vat.Cmd_OK_Click());
+    EXPECT_EQ(Year_Conn.scalar("SELECT Vat_NO FROM Master WHERE AC_CODE='NEWP'").toString(), "TIN-1");
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// The purchase documents rendered from stored rows: the URD purchase with
+// its lines, GST, company heading and the amount in words of its stored
+// Amount, also written to a PDF and read back; the single-item voucher.
+
+#include "purchase_fixture.h"
+
+#include "platform/maskdate.h"
+#include "purchases/FrmPurEntry.h"
+#include "purchases/prints.h"
+#include "records/words.h"
+#include "reports/catalogue.h"
+#include "reports/instances.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace report;
+
+namespace {
+
+class Purchase_Prints : public Purchase_Fixture {
+protected:
+    void SetUp() override
+    {
+        Purchase_Fixture::SetUp();
+        Register_Purchase_Documents();
+    }
+    // A URD bill of 1000.50 (an amount typed on its line) with GST 12 %.
+    static qint32 Saved_Urd_Bill(const QString &amount = QStringLiteral("1000.50"))
+    {
+        frmPurchaseGST2 w;
+        w.Form_Load();
+        w.CmdAdd_Click();
+        Key_Header(w, QString());
+        w.txt[30]->setText("Kota Depot");
+        Key_Line(w, "3", QString(), "300");
+        w.Lines_Array.setValue(0, 4, "sawn planks");
+        w.Lines_Array.setValue(0, 9, amount);
+        w.Lines->Cell_Committed(0, 9);
+        EXPECT_TRUE(w.CmdSave_Click());
+        return w.Current_Bill_Id;
+    }
+    static Layout Render(qint32 id)
+    {
+        Prepare_Purchase_Print(id);
+        Report *rep = Bind_Report(Report_Key);
+        if (!rep) {
+            ADD_FAILURE() << "nothing bound";
+            return {};
+        }
+        return rep->run();
+    }
+    static QStringList Texts(const Layout &l, const QString &object)
+    {
+        QStringList out;
+        for (const Page &p : l.pages)
+            out << p.texts(object);
+        return out;
+    }
+    // What the report's ProperCase makes of a text.
+    static QString Proper(const QString &s)
+    {
+        QString out = s.toLower();
+        bool start = true;
+        for (QChar &c : out) {
+            if (c.isLetter()) {
+                if (start)
+                    c = c.toUpper();
+                start = false;
+            } else {
+                start = !c.isLetterOrNumber();
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(Purchase_Prints, UrdPurchaseSpellsItsStoredAmountNotItsNet)
+{
+    const qint32 id = Saved_Urd_Bill();
+    ASSERT_DOUBLE_EQ(Number("SELECT NetAmount FROM PurMast"), 1120.56);
+    const Layout l = Render(id);
+    EXPECT_EQ(Report_Key, "PurchasePrint");
+    EXPECT_EQ(Report_Doc_Id, id);
+    ASSERT_EQ(l.pages.size(), 1);
+    const QString words = Get_Amount_In_Words(QStringLiteral("1000.5"), 2);
+    EXPECT_TRUE(words.contains("ONE THOUSAND") && words.contains("PAISA FIFTY")) << words.toStdString();
+    EXPECT_EQ(Texts(l, "AmountInWords"), QStringList{Proper(words)});
+    EXPECT_EQ(Texts(l, "CompanyName"), QStringList{"Shree Ram's Timber"});
+    EXPECT_EQ(Texts(l, "CompanyAddress"), QStringList{"Station Road, Kota"});
+    EXPECT_EQ(Texts(l, "CompanyGstin"), QStringList{"OUR GSTIN : 08AAACS1234F1Z5"});
+    EXPECT_EQ(Texts(l, "Terms1"), QStringList{"Subject to Kota jurisdiction."});
+    EXPECT_EQ(Texts(l, "BillNo"), QStringList{"UR012"});
+    EXPECT_EQ(Texts(l, "PartyName"), QStringList{"Bhil Wood Suppliers"});
+    EXPECT_EQ(Texts(l, "PartyGstin"), QStringList{"08ABCDE1234F1Z1"});
+    EXPECT_EQ(Texts(l, "Consignee"), QStringList{"Kota Depot"});
+    EXPECT_EQ(Texts(l, "ItemDesc"), QStringList{"Teak Logs"});
+    EXPECT_EQ(Texts(l, "LineDesc"), QStringList{"sawn planks"});
+    EXPECT_EQ(Texts(l, "HsnNo"), QStringList{"4403"});
+    EXPECT_EQ(Texts(l, "UnitName"), QStringList{"Cubic Metre"});
+    EXPECT_EQ(Texts(l, "LineAmount"), QStringList{"1,000.50"});
+    EXPECT_EQ(Texts(l, "CgstCaption"), QStringList{"CGST @ 6.00 %"});
+    EXPECT_EQ(Texts(l, "Cgst"), QStringList{"60.03"});
+    EXPECT_EQ(Texts(l, "FinalAmount"), QStringList{"1,120.56"});
+
+    // Printed again for another bill, the words are that bill's.
+    const qint32 second = Saved_Urd_Bill(QStringLiteral("250"));
+    EXPECT_EQ(Texts(Render(second), "AmountInWords"), QStringList{Proper(Get_Amount_In_Words(QStringLiteral("250"), 2))});
+
+    // A bill without a rate class prints no lines, but its words still.
+    Year_Conn.exec(QString("UPDATE PurMast SET TaxAuto=0 WHERE Autotrno=%1").arg(id));
+    const Layout bare = Render(id);
+    EXPECT_TRUE(Texts(bare, "ItemDesc").isEmpty());
+    EXPECT_EQ(Texts(bare, "AmountInWords"), QStringList{Proper(words)});
+}
+
+TEST_F(Purchase_Prints, UrdPurchaseWrittenToPdfReadsBackWithItsWords)
+{
+    const Layout l = Render(Saved_Urd_Bill());
+    const QString path = QDir(test::Temp_Folder()).filePath("purchase.pdf");
+    Write_Pdf(l, path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.readAll().startsWith("%PDF"));
+    const QString gs = QStandardPaths::findExecutable("gs");
+    if (gs.isEmpty())
+        GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
+    QProcess p;
+    p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    for (const char *expected : {"PURCHASE INVOICE (UNREGISTERED DEALER)", "Shree Ram's Timber", "UR012", "Bhil Wood Suppliers", "4403",
+                                 "1,000.50", "60.03", "1,120.56"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.left(1500).toStdString();
+    EXPECT_TRUE(text.contains(Proper(Get_Amount_In_Words(QStringLiteral("1000.5"), 2)).simplified())) << text.toStdString();
+}
+
+TEST_F(Purchase_Prints, VoucherPrintsItsStoredRowWithItsAmountInWords)
+{
+    FrmPurEntry w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    w.MSK0->setMaskText("15/06/2018");
+    w.txt[2]->setText("Ramesh Bhil");
+    w.txt[9]->setText("125");
+    w.txt[10]->setText("30");
+    w.cboTranType->setCurrentText("Credit");
+    ASSERT_TRUE(w.CmdSave_Click());
+
+    Prepare_Purchase_Voucher_Print(w.Current_Id);
+    EXPECT_EQ(Report_Key, "rptPurchaseEntry");
+    EXPECT_EQ(Report_Sub_Mode, 9);
+    Report *rep = Bind_Report(Report_Key);
+    ASSERT_NE(rep, nullptr);
+    const Layout l = rep->run();
+    EXPECT_EQ(Texts(l, "AmountInWords"), QStringList{Get_Amount_In_Words(QStringLiteral("188"), 2)});
+    EXPECT_EQ(Texts(l, "CompanyName"), QStringList{"Shree Ram's Timber"});
+    EXPECT_EQ(Texts(l, "CompanyPhone"), QStringList{"Phone : 0744-2400000"});
+    EXPECT_EQ(Texts(l, "PartyName"), QStringList{"Ramesh Bhil"});
+    EXPECT_EQ(Texts(l, "TranKind"), QStringList{"Credit"});
+    EXPECT_EQ(Texts(l, "Amount"), QStringList{"188.00"});
+
+    // Another sub-mode has no query of its own.
+    Report_Sub_Mode = 1;
+    EXPECT_EQ(Bind_Report(QStringLiteral("rptPurchaseEntry")), nullptr);
+}
+
+} // namespace

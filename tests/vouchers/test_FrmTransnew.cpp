@@ -1,0 +1,911 @@
+#include "vouchers/FrmTransnew.h"
+
+#include "lookup/FrmTransLocate.h"
+#include "lookup/request.h"
+#include "masters/FrmLedgerMas.h"
+#include "platform/maskdate.h"
+#include "reports/RepForm.h"
+#include "reports/instances.h"
+#include "reports/voucherprints.h"
+#include "reports/request.h"
+#include "vouchers/saving.h"
+#include "vouchers_fixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+class Voucher_Window : public Vouchers_Fixture {
+protected:
+    void TearDown() override { Set_Lookup_Window_Opener(nullptr); }
+
+    static void Key_Line(FrmTransnew &w, int row, const QString &code, const QString &amount, const QString &side = QString())
+    {
+        w.TDB1->setCurrentCell(row, Col_Code);
+        w.TDB1_KeyPress(code.at(0).unicode()); // the first character typed gives the line its key
+        w.Set_Line(row, Col_Code, code);
+        w.Account_Code_Enter(); // Enter on the code fills in the name
+        w.TDB1_AfterColUpdate(row, Col_Code);
+        if (!side.isEmpty()) {
+            w.Set_Line(row, Col_CrDb, side);
+            w.TDB1_AfterColUpdate(row, Col_CrDb);
+        }
+        w.TDB1->setCurrentCell(row, Col_Amount);
+        w.Set_Line(row, Col_Amount, amount);
+        w.TDB1_AfterColUpdate(row, Col_Amount);
+    }
+
+    static void Key_Header(FrmTransnew &w, const QString &type, const QString &account, const QString &date)
+    {
+        w.Text1[0]->setText(type);
+        w.Chk_Field_Condition(0, true);
+        if (!account.isEmpty()) {
+            w.Text1[2]->setText(account);
+            w.Chk_Field_Condition(2, true);
+        }
+        w.MaskEdBox1[0]->setMaskText(date);
+        w.Date_Leave();
+    }
+
+    // The worked bank receipt: HDFC debited 1000, two credit lines of 600 and 400.
+    static void Key_Bank_Receipt(FrmTransnew &w)
+    {
+        w.BtnAdd_Click();
+        Key_Header(w, "BR", "HDFC", "05/05/2019");
+        Key_Line(w, 0, "P1", "600");
+        w.New_Line();
+        Key_Line(w, 1, "P2", "400");
+    }
+
+    static bool Enabled(FrmTransnew &w, const char *button)
+    {
+        return w.findChild<QPushButton *>(QString::fromLatin1(button))->isEnabled();
+    }
+
+    // A stored voucher with one line, as a save leaves it.
+    static void Stored(int id, const QString &key, const QString &type, int number, const QString &date = "2019-05-05")
+    {
+        Year_Conn.exec(QString("INSERT INTO mast_tra (id, autotrno, typetra, fd_type, tr_no, db_acc, tr_date, amount, InEdit) "
+                               "VALUES (%1, '%2', '%3', '', %4, 1, '%5', 10, 0)")
+                           .arg(id)
+                           .arg(key, type)
+                           .arg(number)
+                           .arg(date));
+        Year_Conn.exec(QString("INSERT INTO mast_trm (autotrno, mauto, code, amount, crdb, tr_no) VALUES ('%1', '%1001', 2, 10, 'C', '%2')")
+                           .arg(key)
+                           .arg(number));
+    }
+};
+
+TEST_F(Voucher_Window, AnEmptyYearOpensWithOnlyAddAndExit)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    EXPECT_EQ(w.Current_Id, 0);
+    EXPECT_TRUE(Enabled(w, "BtnAdd"));
+    EXPECT_TRUE(Enabled(w, "BtnExit"));
+    for (const char *off : {"BtnEdit", "BtnDelete", "btnView", "BtnList", "BtnSave", "btnCancel", "BtnFirst", "BtnNext"})
+        EXPECT_FALSE(Enabled(w, off)) << off;
+    EXPECT_EQ(w.Lines_Array.rowCount(), 1);
+    EXPECT_FALSE(w.Text1[0]->isEnabled());
+}
+
+TEST_F(Voucher_Window, WorkedBankReceiptIsSavedEditedCancelledAndDeleted)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    Key_Bank_Receipt(w);
+    EXPECT_EQ(w.Current_Id, 500);
+    EXPECT_EQ(Year_Value("SELECT autotrno FROM mast_tra WHERE id=500").toString(), "19A0000500"); // key at the type
+    EXPECT_EQ(w.Label20->text(), "B A N K   R E C E I P T   E N T R Y");
+    EXPECT_EQ(w.Label7->text(), "Debit Code ");
+    EXPECT_EQ(w.lblLedgerName->text(), "HDFC Bank");
+    EXPECT_EQ(w.MyTrno->text(), "1"); // taken with the date
+    EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE typeTra='BR'").toInt(), 1);
+    EXPECT_EQ(w.MyNumAmt->text(), "1000.00");
+    EXPECT_EQ(w.Line(0, Col_CrDb), "C");
+    EXPECT_EQ(w.Line(1, Col_CrDb), "C");
+    EXPECT_EQ(w.Line(0, Col_TrNo), "1");
+    EXPECT_EQ(w.Line(0, Col_Balance), "-600.00"); // the balance after the voucher
+    ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+
+    EXPECT_EQ(Entry_Mode, "");
+    EXPECT_EQ(w.Label9->text(), "6000.00");
+    EXPECT_EQ(w.Label4->text(), "Total Records : 1");
+    EXPECT_FALSE(Enabled(w, "BtnSave"));
+    for (const char *on : {"BtnAdd", "BtnEdit", "BtnDelete", "BtnPrint", "BtnExit"})
+        EXPECT_TRUE(Enabled(w, on)) << on;
+    Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "after the save");
+    EXPECT_EQ(Year_Value("SELECT InEdit FROM mast_tra WHERE id=500").toInt(), 0);
+    EXPECT_EQ(Year_Value("SELECT GROUP_CONCAT(mauto ORDER BY mauto) FROM mast_trm WHERE code IN (2,3) ORDER BY code").toString(),
+              "19A0000500001,19A0000500002");
+    EXPECT_EQ(Year_Value("SELECT code FROM mast_trm WHERE mauto='19A0000500001'").toInt(), Party1);
+
+    // The saved voucher as the window shows it.
+    const QString png = QDir(test::Temp_Folder()).filePath("voucher_window.png");
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(png));
+    w.hide();
+
+    w.BtnEdit_Click();
+    EXPECT_EQ(Entry_Mode, "EDIT");
+    EXPECT_EQ(w.Label9->text(), "5000.00");
+    EXPECT_FALSE(w.Text1[0]->isEnabled());
+    EXPECT_FALSE(w.Text1[2]->isEnabled());
+    EXPECT_TRUE(w.MaskEdBox1[0]->isEnabled());
+    w.Date_Leave(); // the date accepted again keeps the header account locked
+    EXPECT_FALSE(w.Text1[2]->isEnabled());
+    EXPECT_EQ(w.MyTrno->text(), "1");
+    Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "while edited");
+    w.btnCancel_Click();
+    EXPECT_EQ(Entry_Mode, "");
+    Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "after the cancel");
+    EXPECT_EQ(Year_Value("SELECT InEdit FROM mast_tra WHERE id=500").toInt(), 0);
+
+    boxes.clear();
+    boxes.queue(vbYes);
+    w.BtnDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Are you Sure to Delete ? ");
+    EXPECT_EQ(Count("mast_tra"), 0);
+    EXPECT_EQ(Count("mast_trm"), 0);
+    Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "after the delete");
+    EXPECT_EQ(w.Label4->text(), "New Record");
+    EXPECT_TRUE(w.Text1[0]->text().isEmpty());
+    for (const char *off : {"BtnEdit", "BtnDelete", "btnView", "BtnList"})
+        EXPECT_FALSE(Enabled(w, off)) << off;
+}
+
+TEST_F(Voucher_Window, SaveShowsTheFirstFailingChecksMessage)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    Key_Bank_Receipt(w);
+    struct Case {
+        const char *what;
+        std::function<void()> change, undo;
+        const char *message;
+    } cases[] = {
+        {"an empty type", [&] { w.Text1[0]->clear(); }, [&] { w.Text1[0]->setText("BR"); }, "Type Not Defined..."},
+        {"no party", [&] { w.Text1[2]->clear(); }, [&] { w.Text1[2]->setText("HDFC"); }, "Blank Party Not Allowed...."},
+        {"a locked year", [&] { Year_Locked = true; Lock_Upto_Date = "05/05/2019"; }, [&] { Year_Locked = false; },
+         "Sorry....Data Has Already Locked !!!!"},
+        {"debits over credits", [&] { w.Set_Line(1, Col_CrDb, "D"); w.Set_Line(1, Col_Amount, "700"); },
+         [&] { w.Set_Line(1, Col_CrDb, "C"); w.Set_Line(1, Col_Amount, "400"); }, "Invalid Transaction !"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        boxes.clear();
+        EXPECT_FALSE(w.BtnSave_Click());
+        EXPECT_EQ(boxes.lastPrompt(), QString::fromLatin1(c.message));
+        EXPECT_EQ(Entry_Mode, "ADD");
+        EXPECT_EQ(Count("mast_trm"), 0);
+        EXPECT_TRUE(Year_Value("SELECT typetra FROM mast_tra WHERE id=500").isNull());
+        c.undo();
+    }
+    Expect_Balances({{Bank, 5000}, {Party1, 0}}, "after the refusals");
+    boxes.clear();
+    EXPECT_TRUE(w.BtnSave_Click());
+}
+
+TEST_F(Voucher_Window, CancelOfANewVoucherGivesItsNumberBackAndShowsTheFirstByNumber)
+{
+    Stored(10, "19A0000010", "BR", 4);
+    Stored(11, "19A0000011", "BR", 2);
+    Year_Conn.exec("INSERT INTO NoMast (typeTra, Mmonth, trno) VALUES ('CR', '  ', 7)");
+    FrmTransnew w;
+    w.Form_Load();
+    EXPECT_EQ(w.Current_Id, 11); // the newest
+    w.BtnAdd_Click();
+    EXPECT_EQ(w.MaskEdBox1[0]->maskText(), "05/05/2019"); // the date on screen is proposed
+    Key_Header(w, "CR", "CASH", "06/05/2019");
+    EXPECT_EQ(w.MyTrno->text(), "8");
+    w.btnCancel_Click();
+    EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE typeTra='CR'").toInt(), 7);
+    EXPECT_EQ(Count("mast_tra"), 2);
+    EXPECT_EQ(w.Current_Id, 11); // the lowest number, not the voucher shown before
+    EXPECT_EQ(w.MyTrno->text(), "2");
+
+    // A cancel before the date was accepted takes nothing back.
+    w.BtnAdd_Click();
+    w.Text1[0]->setText("CR");
+    w.Chk_Field_Condition(0, true);
+    w.btnCancel_Click();
+    EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE typeTra='CR'").toInt(), 7);
+    EXPECT_EQ(Count("mast_tra"), 2);
+}
+
+TEST_F(Voucher_Window, TheHeaderIsKeyedFromTheKeyboard)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    w.BtnAdd_Click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.Text1[0]->hasFocus());
+    auto key = [](int qtKey, const QString &text = QString()) {
+        QWidget *target = QApplication::focusWidget();
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QApplication::processEvents();
+    };
+    auto type = [&](const QString &text) {
+        for (const QChar c : text)
+            key(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : int(c.unicode()), QString(c));
+    };
+    type("b'r"); // upper-cased, the quote refused
+    EXPECT_EQ(w.Text1[0]->text(), "BR");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(w.Text1[1]->hasFocus());
+    EXPECT_EQ(Year_Value("SELECT autotrno FROM mast_tra").toString(), "19A0000500"); // the key, on leaving the type
+    key(Qt::Key_Return); // no document type
+    ASSERT_TRUE(w.MaskEdBox1[0]->hasFocus());
+    w.MaskEdBox1[0]->setMaskText("31/02/2019");
+    boxes.clear();
+    key(Qt::Key_Return);
+    EXPECT_EQ(boxes.lastPrompt(), "Invalid Date");
+    EXPECT_TRUE(w.MaskEdBox1[0]->hasFocus());
+    w.MaskEdBox1[0]->setMaskText("05/05/2019");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w.MyTrno->text(), "1"); // taken as the date is left
+    ASSERT_TRUE(w.Text1[2]->hasFocus());
+    boxes.clear();
+    type("zz");
+    key(Qt::Key_Return);
+    EXPECT_EQ(boxes.lastPrompt(), "Code not found ... ");
+    EXPECT_TRUE(w.Text1[2]->hasFocus());
+    w.Text1[2]->clear();
+    type("hdfc");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w.lblLedgerName->text(), "HDFC Bank");
+    EXPECT_EQ(w.Label9->text(), "5000.00");
+    EXPECT_TRUE(w.Text1[4]->hasFocus());
+    key(Qt::Key_Up); // back to the account
+    EXPECT_TRUE(w.Text1[2]->hasFocus());
+    // Leaving towards Cancel checks nothing, so a half-keyed voucher can always go.
+    w.Text1[2]->clear();
+    boxes.clear();
+    w.btnCancel->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    w.btnCancel_Click();
+    EXPECT_EQ(Count("mast_tra"), 0);
+    w.hide();
+}
+
+TEST_F(Voucher_Window, ADocumentTypeBringsItsLedgerAndItsOwnNumbers)
+{
+    Year_Conn.exec("INSERT INTO documast (CODE, Name, Ac_Code, Autotrno) VALUES ('HB', 'HDFC Bank', 'HDFC', 1),"
+                   " ('XX', 'No ledger', '', 0)");
+    Year_Conn.exec("INSERT INTO NoMast (typeTra, Mmonth, trno) VALUES ('BR', '  ', 30)");
+    FrmTransnew w;
+    w.Form_Load();
+    w.BtnAdd_Click();
+    w.Text1[0]->setText("BR");
+    w.Chk_Field_Condition(0, true);
+    w.Text1[1]->setText("HB");
+    EXPECT_TRUE(w.Header_Enter(1));
+    w.Chk_Field_Condition(1, true);
+    EXPECT_EQ(w.Text1[2]->text(), "HDFC");
+    EXPECT_FALSE(w.Text1[2]->isEnabled());
+    EXPECT_EQ(w.lblLedgerName->text(), "HDFC Bank");
+    EXPECT_EQ(w.Label9->text(), "5000.00");
+    w.MaskEdBox1[0]->setMaskText("05/05/2019");
+    w.Date_Leave();
+    EXPECT_EQ(w.MyTrno->text(), "1"); // the document's own counter, not the type's 30
+    Key_Line(w, 0, "P1", "100");
+    ASSERT_TRUE(w.BtnSave_Click());
+    EXPECT_EQ(Year_Value("SELECT fd_type FROM mast_tra").toString(), "HB");
+    EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE Mmonth='HB'").toInt(), 1);
+
+    // Unknown document codes are refused; one without a ledger leaves the account alone.
+    w.BtnAdd_Click();
+    w.Text1[0]->setText("BR");
+    w.Chk_Field_Condition(0, true);
+    w.Text1[1]->setText("ZZ");
+    boxes.clear();
+    EXPECT_FALSE(w.Header_Enter(1));
+    EXPECT_EQ(boxes.lastPrompt(), "Doc. Does not Exists...........");
+    w.Text1[2]->setText("CASH");
+    w.Text1[1]->setText("XX");
+    w.Chk_Field_Condition(1, true);
+    EXPECT_EQ(w.Text1[2]->text(), "CASH");
+    EXPECT_FALSE(w.Text1[2]->isEnabled());
+    w.btnCancel_Click();
+}
+
+TEST_F(Voucher_Window, AVoucherWhoseDateWasNeverLeftTakesItsNumberAtSave)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    w.BtnAdd_Click();
+    w.Text1[0]->setText("CR");
+    w.Chk_Field_Condition(0, true);
+    w.Text1[2]->setText("CASH");
+    w.Chk_Field_Condition(2, true);
+    // The date is typed but never left: straight on to the lines, no number yet.
+    w.MaskEdBox1[0]->setMaskText("07/05/2019");
+    w.TDB1_GotFocus();
+    Key_Line(w, 0, "P1", "75");
+    EXPECT_EQ(w.Line(0, Col_TrNo), "0");
+    ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Year_Value("SELECT tr_no FROM mast_tra").toInt(), 1);
+    EXPECT_EQ(Year_Value("SELECT tr_no FROM mast_trm").toString(), "1");
+    EXPECT_EQ(Year_Value("SELECT mtr_no FROM mast_trm").toString(), "1");
+    EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE typeTra='CR'").toInt(), 1);
+    Expect_Balances({{Cash, 75}, {Party1, -75}}, "after the save");
+}
+
+TEST_F(Voucher_Window, KeyingTheDateOfAnExistingVoucherOpensThatVoucherForEditing)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    Key_Bank_Receipt(w);
+    ASSERT_TRUE(w.BtnSave_Click());
+    const qint64 saved = w.Current_Id;
+
+    // Another document type, or none on another date, keeps the new voucher.
+    w.BtnAdd_Click();
+    Key_Header(w, "BR", "HDFC", "06/05/2019");
+    EXPECT_EQ(Entry_Mode, "ADD");
+    EXPECT_EQ(w.MyTrno->text(), "2");
+    w.btnCancel_Click();
+
+    w.BtnAdd_Click();
+    const qint64 placeholder = w.Current_Id;
+    Key_Header(w, "BR", "HDFC", "05/05/2019");
+    EXPECT_EQ(Entry_Mode, "EDIT");
+    EXPECT_EQ(w.Current_Id, saved);
+    EXPECT_EQ(Count("mast_tra", QString("id=%1").arg(placeholder)), 0);
+    EXPECT_EQ(Year_Value("SELECT trno FROM NoMast").toInt(), 1); // the number just taken went back
+    EXPECT_EQ(Year_Value(QString("SELECT InEdit FROM mast_tra WHERE id=%1").arg(saved)).toInt(), 1);
+    Expect_Balances({{Bank, 5000}, {Party1, 0}}, "while the found voucher is edited");
+    w.btnCancel_Click();
+    Expect_Balances({{Bank, 6000}, {Party1, -600}}, "after its cancel");
+}
+
+TEST_F(Voucher_Window, BrowsingPassesOverAutomaticJournalsAndGaps)
+{
+    Stored(10, "19A0000010", "BR", 1);
+    Stored(11, "K2", "MJ", 2);
+    Stored(13, "19D0000013", "CP", 3);
+    Stored(14, "T2", "MJ", 4);
+    FrmTransnew w;
+    w.Form_Load();
+    EXPECT_EQ(w.Current_Id, 14);
+    w.BtnFirst_Click();
+    EXPECT_EQ(w.Current_Id, 10);
+    EXPECT_FALSE(Enabled(w, "BtnPrev"));
+    boxes.clear();
+    w.BtnFirst_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "First Secord ..");
+    EXPECT_EQ(w.Current_Id, 10);
+
+    w.BtnNext_Click();
+    EXPECT_EQ(w.Current_Id, 13);
+    EXPECT_EQ(w.Text1[0]->text(), "CP");
+    EXPECT_EQ(w.Label7->text(), "Credit Code ");
+    w.BtnPrev_Click();
+    EXPECT_EQ(w.Current_Id, 10);
+    w.BtnNext_Click();
+    w.BtnNext_Click(); // only a journal follows: the highest, as Last
+    EXPECT_EQ(w.Current_Id, 14);
+    EXPECT_FALSE(Enabled(w, "BtnNext"));
+    boxes.clear();
+    w.BtnNext_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Last record ..");
+    EXPECT_EQ(w.Current_Id, 14);
+    // Previous from the one after the lowest shows the lowest whatever it is.
+    w.Current_Id = 11;
+    w.BtnPrev_Click();
+    EXPECT_EQ(w.Current_Id, 10);
+}
+
+TEST_F(Voucher_Window, AVoucherOpenElsewhereOrLockedIsNeitherEditedNorDeleted)
+{
+    Stored(10, "19A0000010", "BR", 1);
+    FrmTransnew w;
+    w.Form_Load();
+    auto other = Other_Workstation();
+    ASSERT_EQ(other->exec("UPDATE mast_tra SET InEdit = 1 WHERE id = 10 AND COALESCE(InEdit,0) = 0"), 1);
+    boxes.clear();
+    w.BtnEdit_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Some One is using this Record.. So you can't Edit it.. !!!!");
+    EXPECT_EQ(Entry_Mode, "");
+    EXPECT_FALSE(Enabled(w, "BtnEdit"));
+    EXPECT_FALSE(Enabled(w, "BtnDelete"));
+    boxes.clear();
+    w.BtnDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry !!, Another User Exists on the Same Entry");
+    EXPECT_EQ(Count("mast_tra"), 1);
+    EXPECT_EQ(Year_Value("SELECT InEdit FROM mast_tra").toInt(), 1); // still the other user's
+
+    // Free again, but the year is locked up to the voucher's date.
+    other->exec("UPDATE mast_tra SET InEdit = 0");
+    Year_Locked = true;
+    Lock_Upto_Date = "05/05/2019";
+    boxes.clear();
+    w.BtnDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry....Data Has Already Locked !!!!");
+    EXPECT_EQ(Count("mast_tra"), 1);
+    Year_Locked = false;
+    // Asked and answered No: nothing goes, and the flag is free.
+    boxes.clear();
+    boxes.queue(vbNo);
+    w.BtnDelete_Click();
+    EXPECT_EQ(Count("mast_tra"), 1);
+    EXPECT_EQ(Year_Value("SELECT InEdit FROM mast_tra").toInt(), 0);
+
+    // Refresh after the other workstation deleted it.
+    boxes.clear();
+    w.BtnRefresh_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Refresh Data Completed !!!!!");
+    other->exec("DELETE FROM mast_tra");
+    boxes.clear();
+    w.BtnRefresh_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Data Deleted By Other User");
+    EXPECT_TRUE(w.Text1[0]->text().isEmpty());
+    EXPECT_FALSE(Enabled(w, "BtnEdit"));
+}
+
+TEST_F(Voucher_Window, FindShowsTheVoucherAskedForAndOtherwiseKeepsTheOneShown)
+{
+    Stored(10, "19A0000010", "BR", 1);
+    Stored(11, "19D0000011", "CP", 1);
+    FrmTransnew w;
+    w.Form_Load();
+    auto locate = [](const QString &type, const QString &number) {
+        QTimer::singleShot(0, [=] {
+            auto *locator = qobject_cast<FrmTransLocate *>(QApplication::activeModalWidget());
+            ASSERT_NE(locator, nullptr);
+            locator->Text1[0]->setText(type);
+            locator->Text1[2]->setText(number);
+            if (type.isEmpty())
+                locator->Command2_Click();
+            else
+                locator->Command1_Click();
+        });
+    };
+    locate("BR", "1");
+    w.BtnList_Click();
+    EXPECT_EQ(w.Current_Id, 10);
+    boxes.clear();
+    locate("BR", "9");
+    w.BtnList_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "No Record Found");
+    EXPECT_EQ(w.Current_Id, 10);
+    locate("", "");
+    w.BtnList_Click();
+    EXPECT_EQ(w.Current_Id, 10);
+
+    // A blank number never reaches the search.
+    boxes.clear();
+    QTimer::singleShot(0, [] {
+        auto *locator = qobject_cast<FrmTransLocate *>(QApplication::activeModalWidget());
+        ASSERT_NE(locator, nullptr);
+        locator->Text1[2]->clear();
+        locator->Command1_Click(); // refused: the number is asked for
+        locator->Command2_Click();
+    });
+    w.BtnList_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Transaction No. Not Given...");
+    EXPECT_EQ(w.Current_Id, 10);
+
+    // View: a line of the second voucher opens the whole of it.
+    Set_Lookup_Window_Opener([] { Help_Value1 = "19D0000011"; });
+    w.btnView_Click();
+    EXPECT_EQ(w.Current_Id, 11);
+    Set_Lookup_Window_Opener([] { Help_Value1 = "19Z9999999"; });
+    boxes.clear();
+    w.btnView_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Either Record is Deleted From Main...");
+    EXPECT_EQ(w.Current_Id, 11);
+}
+
+TEST_F(Voucher_Window, PrintHandsTheVoucherOnScreenToItsReport)
+{
+    Register_Voucher_Prints();
+    FrmTransnew w;
+    w.Form_Load();
+    boxes.clear();
+    w.BtnPrint_Click(); // nothing to print in an empty year
+    EXPECT_EQ(boxes.lastPrompt(), "No Voucher for Printing...");
+
+    Key_Bank_Receipt(w);
+    ASSERT_TRUE(w.BtnSave_Click());
+    auto closeViewer = [](bool &shown) {
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                shown = modal->inherits("RepForm");
+                modal->close();
+            }
+        });
+    };
+    bool shown = false;
+    closeViewer(shown);
+    w.BtnPrint_Click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Report_Key, "Bank");
+    EXPECT_EQ(Report_Doc_Id, 500);
+    EXPECT_EQ(Rep_AutoTrnNo, "19A0000500");
+    report::Report &bank = Report_Instance("BankTran");
+    EXPECT_EQ(bank.recordSelectionFormula(), "{MAST_TRA.TypeTra} = 'BR' AND {MAST_TRA.AutoTrno} = {@f3AUTONO}");
+    EXPECT_EQ(bank.formulaText(4), "'19A0000500'");
+
+    // Any other type prints on the common voucher layout, read from the boxes.
+    w.BtnAdd_Click();
+    Key_Header(w, "CP", "CASH", "06/05/2019");
+    Key_Line(w, 0, "P1", "250");
+    ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    shown = false;
+    closeViewer(shown);
+    w.BtnPrint_Click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Report_Key, "Voucher");
+    report::Report &voucher = Report_Instance("Voucher");
+    EXPECT_EQ(voucher.formulaText(4), "'CP'");
+    EXPECT_EQ(voucher.formulaText(5), "''");
+    EXPECT_EQ(voucher.formulaText(8), "1");
+    EXPECT_EQ(voucher.formulaText(9), "1");
+    EXPECT_EQ(voucher.formulaText(10), "'ADMIN '");
+    EXPECT_EQ(voucher.formulaText(11), "'(YEAR - 2019/20)'");
+}
+
+TEST_F(Voucher_Window, ClosingDuringAnAddOrAnEditGivesItUp)
+{
+    {
+        FrmTransnew w;
+        w.Form_Load();
+        Key_Bank_Receipt(w);
+        ASSERT_TRUE(w.BtnSave_Click());
+        w.BtnEdit_Click();
+        Expect_Balances({{Bank, 5000}}, "while edited");
+        w.show();
+        w.close(); // the close box
+        EXPECT_EQ(Entry_Mode, "");
+    }
+    Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "after closing the edit");
+    EXPECT_EQ(Year_Value("SELECT InEdit FROM mast_tra WHERE id=500").toInt(), 0);
+    {
+        FrmTransnew w;
+        w.Form_Load();
+        w.BtnAdd_Click();
+        Key_Header(w, "BR", "HDFC", "09/05/2019");
+        EXPECT_EQ(Year_Value("SELECT trno FROM NoMast").toInt(), 2);
+        // Esc offers nothing while a voucher is added; Exit is off; closing cancels.
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        boxes.clear();
+        QApplication::sendEvent(&w, &esc);
+        EXPECT_TRUE(boxes.calls().isEmpty());
+        EXPECT_FALSE(Enabled(w, "BtnExit"));
+        w.reject();
+    }
+    EXPECT_EQ(Count("mast_tra"), 1);
+    EXPECT_EQ(Year_Value("SELECT trno FROM NoMast").toInt(), 1);
+
+    // In view, Esc asks, and No keeps the window.
+    FrmTransnew w;
+    w.Form_Load();
+    w.show();
+    boxes.clear();
+    boxes.queue(vbNo);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &esc);
+    EXPECT_EQ(boxes.lastPrompt(), "Do You want to exit ?");
+    EXPECT_TRUE(w.isVisible());
+    w.hide();
+}
+
+TEST_F(Voucher_Window, AnotherWorkstationsPlaceholderSurvivesOpeningTheWindow)
+{
+    auto other = Other_Workstation();
+    const qint64 live = Insert_Placeholder(*other); // Add pressed there, no type accepted yet
+    Year_Conn.exec("INSERT INTO mast_tra (id, InEdit) VALUES (40, 1)"); // left by a workstation that stopped
+    FrmTransnew w;
+    w.Form_Load();
+    EXPECT_EQ(Count("mast_tra", "id = 40"), 0);
+    EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(live)), 1);
+}
+
+TEST_F(Voucher_Window, F9StartsOneCalculatorPerPress)
+{
+    const QString log = QDir(test::Temp_Folder()).filePath("calculator.log");
+    const QString script = QDir(test::Temp_Folder()).filePath("calculator.sh");
+    QFile::remove(log);
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString("#!/bin/sh\necho started >> '%1'\n").arg(log).toUtf8());
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("VELMORA_CALCULATOR", script.toUtf8());
+    FrmTransnew w;
+    w.Form_Load();
+    w.BtnAdd_Click();
+    for (QWidget *target : {static_cast<QWidget *>(w.BtnAdd), static_cast<QWidget *>(w.Text1[0]),
+                            static_cast<QWidget *>(w.TDB1)}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(target, &repeat); // a held key is one press
+    }
+    w.btnCancel_Click();
+    QElapsedTimer t;
+    t.start();
+    int lines = 0;
+    while (t.elapsed() < 5000) {
+        QFile f(log);
+        lines = f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
+        if (lines >= 3)
+            break;
+        QThread::msleep(50);
+    }
+    QThread::msleep(200);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count('\n'), 3);
+
+    // No calculator installed: nothing happens.
+    qputenv("VELMORA_CALCULATOR", "/nonexistent/calculator");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+    QApplication::sendEvent(w.BtnAdd, &press);
+    qunsetenv("VELMORA_CALCULATOR");
+}
+
+TEST_F(Voucher_Window, QuickAddRefusesACodeThatExistsAndAddsANewOne)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    w.BtnAdd_Click();
+    Key_Header(w, "BR", "HDFC", "05/05/2019");
+    w.TDB1->setCurrentCell(0, Col_Code);
+    w.Set_Line(0, Col_Code, "NEWP");
+    boxes.queue(vbYes);
+    w.Account_Code_Enter();
+    EXPECT_EQ(boxes.lastPrompt(), "Do You Want Add New Ledger In Ledger Master... ? ");
+    EXPECT_FALSE(w.frameTransaction->isHidden());
+    EXPECT_EQ(w.Text1[13]->text(), "NEWP");
+
+    boxes.clear();
+    w.Text1[13]->setText("P1");
+    w.Text1[14]->setText("Another Party One");
+    EXPECT_FALSE(w.Cmd_OK_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Code Already Given To Another Records \r\nP1 - Party One");
+    EXPECT_EQ(boxes.calls().last().title, "Dublicate Code");
+    EXPECT_EQ(Count("Master", "AC_Code = 'P1'"), 1);
+
+    w.Text1[13]->setText("NEWP");
+    w.Text1[14]->clear();
+    boxes.clear();
+    EXPECT_FALSE(w.Cmd_OK_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Please Enter Ledger Name...");
+
+    w.Text1[14]->setText("New Party's Name");
+    w.Text1[12]->setText("Surat");
+    w.Text1[15]->setText("R");
+    EXPECT_TRUE(w.Cmd_OK_Click());
+    EXPECT_TRUE(w.frameTransaction->isHidden());
+    EXPECT_EQ(Year_Value("SELECT AC_NAME FROM Master WHERE AC_Code='NEWP'").toString(), "New Party's Name");
+    EXPECT_EQ(Year_Value("SELECT Firm_Status FROM Master WHERE AC_Code='NEWP'").toString(), "Company");
+    EXPECT_EQ(w.Line(0, Col_Name), "New Party's Name");
+    w.btnCancel_Click();
+}
+
+TEST_F(Voucher_Window, TheAccountLookupOffersItsKindOfLedgerAndTheLedgerMaster)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    w.BtnAdd_Click();
+    w.Text1[0]->setText("CR");
+    w.Chk_Field_Condition(0, true);
+    Set_Lookup_Window_Opener([] {
+        EXPECT_EQ(Help_Value1, "Cash Account List");
+        EXPECT_TRUE(Help_Sql.endsWith("WHERE master.hide_change = 0 and master.flgtype='C' "));
+        EXPECT_TRUE(Help_Add_Allowed);
+        Help_Value1 = "CASH";
+    });
+    w.Help_Proc(2);
+    EXPECT_EQ(w.Text1[2]->text(), "CASH");
+    EXPECT_EQ(w.lblLedgerName->text(), "Cash In Hand");
+    EXPECT_FALSE(Help_Add_Allowed);
+
+    // "&Add" in the lookup: the ledger master opens, and what is added there
+    // can be keyed at once.
+    Set_Lookup_Window_Opener([] {
+        Help_Add_Done = true;
+        Help_Value1.clear();
+    });
+    bool master = false;
+    QTimer::singleShot(0, [&] {
+        auto *ledger = qobject_cast<FrmLedgerMas *>(QApplication::activeModalWidget());
+        master = ledger != nullptr;
+        Ledger(20, "PETTY", "Petty Cash", "C", 75);
+        if (ledger)
+            ledger->reject();
+    });
+    w.Help_Proc(2);
+    EXPECT_TRUE(master);
+    w.Text1[2]->setText("PETTY");
+    EXPECT_TRUE(w.Ledger_chk());
+    EXPECT_EQ(w.lblLedgerName->text(), "Petty Cash");
+    EXPECT_EQ(w.Label9->text(), "75.00");
+    w.btnCancel_Click();
+}
+
+TEST_F(Voucher_Window, GridKeysWorkOnEveryLineThatQualifies)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    w.BtnAdd_Click();
+    Key_Header(w, "BR", "HDFC", "05/05/2019");
+    Key_Line(w, 0, "P1", "600");
+    w.Set_Line(0, Col_Desc, "cheque 4411");
+    ASSERT_TRUE(w.New_Line());
+
+    // F6 on the second line copies the cell above.
+    w.TDB1->setCurrentCell(1, Col_Desc);
+    w.TDB1_KeyDown(117, 0);
+    EXPECT_EQ(w.Line(1, Col_Desc), "cheque 4411");
+    // F6 on the first line has nothing to copy.
+    w.TDB1->setCurrentCell(0, Col_Desc);
+    w.Set_Line(0, Col_Desc, "kept");
+    w.TDB1_KeyDown(117, 0);
+    EXPECT_EQ(w.Line(0, Col_Desc), "kept");
+    // F4 copies the voucher's narration.
+    w.Text1[4]->setText("May receipts");
+    w.TDB1->setCurrentCell(1, Col_Desc);
+    w.TDB1_KeyDown(115, 0);
+    EXPECT_EQ(w.Line(1, Col_Desc), "May receipts");
+
+    // F5 opens the bill adjustment of the first line too.
+    boxes.clear();
+    w.TDB1->setCurrentCell(0, Col_Amount);
+    w.TDB1_KeyDown(116, 0);
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(w.SSTab1->currentIndex(), 1);
+    EXPECT_EQ(w.Label1->text(), "PARTY :   Party One    CREDIT AMOUNT :   600");
+    EXPECT_FALSE(w.BtnSave->isEnabled());
+    w.Command2_Click();
+    EXPECT_EQ(w.SSTab1->currentIndex(), 0);
+    EXPECT_TRUE(w.BtnSave->isEnabled());
+    // A line without an amount is asked for first.
+    w.TDB1->setCurrentCell(1, Col_Amount);
+    w.TDB1_KeyDown(116, 0);
+    EXPECT_EQ(boxes.lastPrompt(), "Enter Detail...,then press <F5>");
+
+    // Typed characters: the amount takes a number's characters, the side C or D.
+    w.TDB1->setCurrentCell(1, Col_Amount);
+    EXPECT_EQ(w.TDB1_KeyPress('a'), 0);
+    EXPECT_EQ(w.TDB1_KeyPress('7'), '7');
+    EXPECT_EQ(w.TDB1_KeyPress('.'), '.');
+    w.TDB1->setCurrentCell(1, Col_CrDb);
+    EXPECT_EQ(w.TDB1_KeyPress('d'), 'D');
+    EXPECT_EQ(w.TDB1_KeyPress('x'), 0);
+    w.TDB1->setCurrentCell(1, Col_Desc);
+    EXPECT_EQ(w.TDB1_KeyPress('\''), 0);
+    // The header's account cannot be a line's.
+    w.Set_Line(1, Col_Code, "HDFC");
+    boxes.clear();
+    w.TDB1_KeyPress('1');
+    EXPECT_EQ(boxes.lastPrompt(), "Can Not Use Same A/c For Transaction....");
+    EXPECT_EQ(w.Line(1, Col_Code), "");
+
+    // Insert and Delete.
+    const int rows = w.Lines_Array.rowCount();
+    w.TDB1_KeyDown(45, 0);
+    EXPECT_EQ(w.Lines_Array.rowCount(), rows + 1);
+    EXPECT_EQ(w.Line(rows, Col_CrDb), "C");
+    EXPECT_EQ(w.Line(rows, Col_TrNo), "1");
+    EXPECT_EQ(w.Line(rows, Col_Key), "19A0000500003");
+    w.TDB1->setCurrentCell(rows, Col_Code);
+    w.TDB1_KeyDown(46, 0);
+    EXPECT_EQ(w.Lines_Array.rowCount(), rows);
+    w.btnCancel_Click();
+}
+
+TEST_F(Voucher_Window, TypingInTheGridPassesThroughTheLineChecks)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    w.BtnAdd_Click();
+    Key_Header(w, "CP", "CASH", "05/05/2019");
+    auto key = [](int qtKey, const QString &text = QString()) {
+        QWidget *target = QApplication::focusWidget();
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QApplication::processEvents();
+    };
+    w.TDB1->setFocus();
+    w.TDB1->setCurrentCell(0, Col_Code);
+    QApplication::processEvents();
+    key(Qt::Key_P, "p");
+    key(Qt::Key_1, "1");
+    key(Qt::Key_Return); // the code is taken, its name filled in, and the cell moves on
+    EXPECT_EQ(w.Line(0, Col_Code), "p1");
+    EXPECT_EQ(w.Line(0, Col_Key), "19D0000500001"); // given by the first character typed
+    w.Set_Line(0, Col_Code, "P1");
+    w.TDB1->setCurrentCell(0, Col_Amount);
+    QApplication::processEvents();
+    key(Qt::Key_X, "x"); // not part of a number
+    key(Qt::Key_2, "2");
+    key(Qt::Key_5, "5");
+    key(Qt::Key_0, "0");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w.Line(0, Col_Amount), "250");
+    EXPECT_EQ(w.MyNumAmt->text(), "-250.00"); // a payment's lines are debits
+    w.TDB1->setCurrentCell(0, Col_CrDb);
+    QApplication::processEvents();
+    key(Qt::Key_C, "c");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w.Line(0, Col_CrDb), "C");
+    EXPECT_EQ(w.MyNumAmt->text(), "250.00");
+    w.btnCancel_Click();
+    w.hide();
+}
+
+TEST_F(Voucher_Window, AThousandthLineIsRefused)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    w.BtnAdd_Click();
+    Key_Header(w, "MJ", "", "05/05/2019");
+    w.Lines_Array.redim(Max_Voucher_Lines, Line_Columns);
+    for (int row = 0; row < Max_Voucher_Lines; ++row)
+        w.Lines_Array.setValue(row, Col_Key, w.Current_Voucher_Key + QStringLiteral("%1").arg(row + 1, 3, 10, QLatin1Char('0')));
+    w.TDB1->reBind();
+    boxes.clear();
+    EXPECT_FALSE(w.New_Line());
+    EXPECT_EQ(w.Lines_Array.rowCount(), Max_Voucher_Lines);
+    EXPECT_TRUE(boxes.lastPrompt().startsWith("A voucher takes at most 999 lines."));
+    w.btnCancel_Click();
+}
+
+TEST_F(Voucher_Window, JournalHidesItsHeaderAccountAndTakesTheJournalLedger)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    w.BtnAdd_Click();
+    w.Text1[0]->setText("MJ");
+    w.Chk_Field_Condition(0, true);
+    EXPECT_EQ(w.Text1[2]->text(), "JV A/C");
+    EXPECT_TRUE(w.Text1[1]->isReadOnly());
+    EXPECT_EQ(w.Label20->text(), "Multiple J/V");
+    w.MaskEdBox1[0]->setMaskText("05/05/2019");
+    w.Date_Leave();
+    Key_Line(w, 0, "P1", "0.10", "D");
+    w.New_Line();
+    Key_Line(w, 1, "P2", "0.20", "D");
+    w.New_Line();
+    Key_Line(w, 2, "SALES", "0.30", "C");
+    EXPECT_EQ(w.MyNumAmt->text(), "0.30");
+    ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_TRUE(w.Text1[2]->isHidden());
+    EXPECT_TRUE(w.Label9->isHidden());
+    Expect_Balances({{Journal, 0}, {Party1, 0.1}, {Party2, 0.2}, {Sales, -0.3}}, "after the journal");
+
+    // A bill voucher afterwards shows its account again and unlocks the document box.
+    w.BtnAdd_Click();
+    w.Text1[0]->setText("PB");
+    w.Chk_Field_Condition(0, true);
+    EXPECT_FALSE(w.Text1[1]->isReadOnly());
+    EXPECT_FALSE(w.Text1[2]->isHidden());
+    w.btnCancel_Click();
+}
+
+} // namespace
