@@ -152,7 +152,8 @@ QVector<FormulaDef> Ledger_Own()
             {QStringLiteral("MonthDebit"), QStringLiteral("Sum({Ledger.debit}, {@MonthKey})")},
             {QStringLiteral("MonthCredit"), QStringLiteral("Sum({Ledger.credit}, {@MonthKey})")},
             // An account with no balance and no entry is left out.
-            {QStringLiteral("Idle"), QStringLiteral("{@Opening} = 0 and Count({Ledger.ID}, {@AccountKey}) = 0")},
+            {QStringLiteral("NoEntries"), QStringLiteral("Count({Ledger.ID}, {@AccountKey}) = 0")},
+            {QStringLiteral("Idle"), QStringLiteral("{@Opening} = 0 and {@NoEntries}")},
         };
 }
 
@@ -171,14 +172,14 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
 
 // The columns of an account's entries.
 struct Columns {
-    double date = 0, type = 50, number = 72, text = 114, cheque = 300, debit = 346, credit = 410, balance = 474;
+    double date = 0, type = 50, number = 80, text = 114, cheque = 300, debit = 346, credit = 410, balance = 474;
 };
 
 QVector<ObjectDef> Entry_Headings(const Columns &c, const QString &debit, const QString &credit)
 {
     return {Text(QStringLiteral("HeadDate"), QStringLiteral("Date"), c.date, 72, 48, 8, Qt::AlignLeft, true),
-            Text(QStringLiteral("HeadType"), QStringLiteral("Type"), c.type, 72, 22, 8, Qt::AlignLeft, true),
-            Text(QStringLiteral("HeadNumber"), QStringLiteral("No."), c.number, 72, 40, 8, Qt::AlignLeft, true),
+            Text(QStringLiteral("HeadType"), QStringLiteral("Type"), c.type, 72, c.number - c.type - 2, 8, Qt::AlignLeft, true),
+            Text(QStringLiteral("HeadNumber"), QStringLiteral("No."), c.number, 72, c.text - c.number - 2, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadText"), QStringLiteral("Particulars"), c.text, 72, c.cheque - c.text - 2, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadCheque"), QStringLiteral("Chq. No"), c.cheque, 72, c.debit - c.cheque - 2, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadDebit"), debit, c.debit, 72, 62, 8, Qt::AlignRight, true),
@@ -191,8 +192,8 @@ QVector<ObjectDef> Entry_Line(const Columns &c)
 {
     ObjectDef date = Field(QStringLiteral("EntryDate"), QStringLiteral("Ledger.fd_date"), c.date, 1, 48);
     return {date,
-            Field(QStringLiteral("EntryType"), QStringLiteral("Ledger.typetra"), c.type, 1, 22),
-            Field(QStringLiteral("EntryNumber"), QStringLiteral("Ledger.trno"), c.number, 1, 40),
+            Field(QStringLiteral("EntryType"), QStringLiteral("Ledger.typetra"), c.type, 1, c.number - c.type - 2),
+            Field(QStringLiteral("EntryNumber"), QStringLiteral("Ledger.trno"), c.number, 1, c.text - c.number - 2),
             Field(QStringLiteral("EntryText"), QStringLiteral("Ledger.fd_desc"), c.text, 1, c.cheque - c.text - 2),
             Field(QStringLiteral("EntryCheque"), QStringLiteral("Ledger.chequeno"), c.cheque, 1, c.debit - c.cheque - 2),
             Money(Field(QStringLiteral("Debit"), QStringLiteral("Ledger.debit"), c.debit, 1, 62)),
@@ -315,7 +316,7 @@ ReportDef Ledger_Document()
                  Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c.text, 3, 180, 8, Qt::AlignLeft, true),
                  Money(Formula(QStringLiteral("AccountDebit"), c.debit, 3, 62, 8, Qt::AlignRight, true), false),
                  Money(Formula(QStringLiteral("AccountCredit"), c.credit, 3, 62, 8, Qt::AlignRight, true), false)},
-                QStringLiteral("{@Idle}")),
+                QStringLiteral("{@NoEntries}")),
         Section(QStringLiteral("GroupFooterSection1b"), SectionKind::GroupFooter, 1, 20,
                 {Text(QStringLiteral("ClosingCaption"), QStringLiteral("Closing Balance"), c.text, 1, 180, 8, Qt::AlignLeft, true),
                  Object(ObjectDef::Formula, QStringLiteral("ClosingBalance"), QStringLiteral("ClosingText"), c.balance, 1, Width - c.balance,
@@ -538,8 +539,8 @@ ReportDef Bank_List_Document()
     e.sections = {
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
                 {Field(QStringLiteral("EntryDate"), QStringLiteral("Entries.fd_date"), c.date, 1, 48),
-                 Field(QStringLiteral("EntryType"), QStringLiteral("Entries.typetra"), c.type, 1, 22),
-                 Field(QStringLiteral("EntryNumber"), QStringLiteral("Entries.trno"), c.number, 1, 40),
+                 Field(QStringLiteral("EntryType"), QStringLiteral("Entries.typetra"), c.type, 1, c.number - c.type - 2),
+                 Field(QStringLiteral("EntryNumber"), QStringLiteral("Entries.trno"), c.number, 1, c.text - c.number - 2),
                  Field(QStringLiteral("EntryText"), QStringLiteral("Entries.fd_desc"), c.text, 1, c.cheque - c.text - 2),
                  Field(QStringLiteral("EntryCheque"), QStringLiteral("Entries.chequeno"), c.cheque, 1, c.debit - c.cheque - 2),
                  Money(Field(QStringLiteral("Debit"), QStringLiteral("Entries.debit"), c.debit, 1, 62)),
