@@ -510,3 +510,40 @@ TEST_F(LedgerBuild, EmptyChargeAccountsBecomeZeroOncePerBuildThatReachesABillsAc
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LedgerBuild, TheTransferDatabaseIsRefreshedWholeOrNotAtAll)
+{
+    EXPECT_EQ(Transfer_Db_Name("C:\\T0052018\\temp"), "T0052018");
+    const QStringList copied = {"Master", "Category", "CompGrp", "Mast_ssg", "Mast_sgr", "CompGrpSub", "MyYear"};
+    Scratch_Database source("srcx", false), target("trfx", false);
+    db::Connection from, to;
+    from.open(test::Server_Params(source.name));
+    to.open(test::Server_Params(target.name));
+    for (const QString &t : copied) {
+        from.exec("CREATE TABLE " + t + " (id int, name varchar(20))");
+        from.exec("INSERT INTO " + t + " VALUES (1, 'new " + t + "')");
+        to.exec("CREATE TABLE " + t + " (id int, name varchar(20))");
+        to.exec("INSERT INTO " + t + " VALUES (7, 'old'), (8, 'old')");
+    }
+    for (const char *t : {"Ledger", "TempMast"}) {
+        to.exec(QStringLiteral("CREATE TABLE %1 (id int)").arg(QLatin1String(t)));
+        to.exec(QStringLiteral("INSERT INTO %1 VALUES (9)").arg(QLatin1String(t)));
+    }
+    // A table missing on the source: nothing changes in the transfer database.
+    from.exec("DROP TABLE MyYear");
+    EXPECT_THROW(Delete_Transfer_Temp(from, target.name), db::DbError);
+    EXPECT_EQ(to.scalar("SELECT COUNT(*) FROM Ledger").toInt(), 1);
+    EXPECT_EQ(to.scalar("SELECT COUNT(*) FROM Master").toInt(), 2);
+
+    from.exec("CREATE TABLE MyYear (id int, name varchar(20))");
+    from.exec("INSERT INTO MyYear VALUES (1, 'new MyYear')");
+    Delete_Transfer_Temp(from, target.name);
+    EXPECT_EQ(to.scalar("SELECT COUNT(*) FROM Ledger").toInt(), 0);
+    EXPECT_EQ(to.scalar("SELECT COUNT(*) FROM TempMast").toInt(), 0);
+    for (const QString &t : copied)
+        EXPECT_EQ(to.scalar("SELECT GROUP_CONCAT(name) FROM " + t).toString(), "new " + t) << t.toStdString();
+}
+
+} // namespace
