@@ -778,15 +778,17 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
     const QString n = QStringLiteral("IF(%1, m2.AC_NAME, m1.AC_NAME)").arg(fromDb);
     const QString tdes = Ifnull(QStringLiteral("t.tr_des"));
     const QString bills = refs ? Ifnull(QStringLiteral("br.bills")) : QStringLiteral("''");
+    // A line that settled bills has its row in the table of bills, "[...]" at the least.
+    const QString noBills = refs ? QStringLiteral("br.bills IS NULL") : QStringLiteral("TRUE");
     const QString codeOnly = QStringLiteral("CONCAT('[', %1, ']  ', %2)").arg(Ifnull(k), tdes);
     const QString full = QStringLiteral("CONCAT('[', %1, ']  ', %2, '   ', %3)").arg(Ifnull(k), Ifnull(n), tdes);
     // On a journal the control account's name is left out, except on a
     // credit line that settled bills.
     const QString ownDesc = QStringLiteral("CASE WHEN NOT %1 THEN %2 "
-                                           "WHEN %3 = '' THEN IF(%4 AND %5, %6, %7) "
+                                           "WHEN %9 THEN IF(%4 AND %5, %6, %7) "
                                            "WHEN %8 THEN CONCAT(%7, ' ', %3) "
                                            "ELSE CONCAT(IF(%5, %6, %7), ' ', %3) END")
-                                .arg(hasContra, tdes, bills, fromDb, journal, codeOnly, full, credited);
+                                .arg(hasContra, tdes, bills, fromDb, journal, codeOnly, full, credited, noBills);
 
     QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
                            QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
