@@ -69,6 +69,8 @@ public:
 
     Opening_Reader(const db::ConnectionParams &params, QVector<Query> queries)
         : m_thread([this, params, queries] {
+              if (queries.isEmpty())
+                  return;
               try {
                   db::Connection conn;
                   conn.open(params);
