@@ -1,6 +1,8 @@
 // Not a test: prints how long the ledger of every account of a generated
 // year of 100,000 documents takes to build, From in the middle of the year.
-// The clearing of the previous run's rows is timed apart from the build.
+// The clearing of the previous run's rows is timed apart from the build; a
+// rebuild at once over the rows just built, clearing them itself, is printed
+// last.
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/ledgerbuild.h"
@@ -10,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <cstdio>
 
@@ -54,9 +57,15 @@ int main(int argc, char **argv)
             tx.commit();
         }
         std::printf("clearing the previous run: %.2f s\n", clock.elapsed() / 1000.0);
+        // The server purges the cleared rows in the background; a build
+        // started at once would find it busy with them.
+        QThread::sleep(3);
         clock.restart();
         Build_Ledger(Common_Conn, request);
         std::printf("build: %.2f s (target under 2 s)\n", clock.elapsed() / 1000.0);
+        clock.restart();
+        Build_Ledger(Common_Conn, request);
+        std::printf("rebuild at once over the rows just built (clearing them inside): %.2f s\n", clock.elapsed() / 1000.0);
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         status = 1;
