@@ -11,7 +11,14 @@
 // A build is set-based: each kind of posting is one INSERT ... SELECT per
 // database read, the balances at the start of the period one grouped sum
 // per account, all inside one transaction. A failure anywhere rolls the
-// whole build back, so the tables keep the rows of the build before.
+// whole build back, so the tables keep the rows of the build before. The
+// documents are read without locking them; the sums before the period are
+// read on a connection of the build's own while its rows are written.
+//
+// Each database's documents, with their rate classes and charges, are read
+// from that database; the names and marks of the accounts, and the bills a
+// voucher line settled, from the open year's. Periods run by calendar day,
+// both ends included.
 //
 // Options (Ledger_Build_Options), the differences between the reports that
 // build the ledger:
