@@ -416,7 +416,8 @@ void FrmLedRep::CmdView_Click()
     DatePicker *fromPicker = Journal() ? DTPicker3 : DTPicker1;
     DatePicker *toPicker = Journal() ? DTPicker4 : DTPicker2;
     const QDate from = fromPicker->value().toDateTime().date(), to = toPicker->value().toDateTime().date();
-    if (from > to) {
+    // A picker left blank gives no period either.
+    if (!from.isValid() || !to.isValid() || from > to) {
         Msg_Box(QStringLiteral("Starting Date Must Be Less than Ending Date..."), vbInformation, Velmora);
         fromPicker->setFocus();
         return;

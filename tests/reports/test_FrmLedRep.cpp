@@ -188,9 +188,14 @@ TEST_F(LedgerWindow, AFromDateAfterTheToDateIsRefusedAndEqualDatesAreAccepted)
     EXPECT_TRUE(Earlier_Build_Kept());
     EXPECT_TRUE(viewer.keys.isEmpty());
 
+    w.DTPicker1->setValue(QVariant());
+    w.CmdView->click();
+    EXPECT_EQ(boxes.calls().size(), 2);
+    EXPECT_TRUE(viewer.keys.isEmpty());
+
     w.DTPicker1->setValue(QDate(2018, 6, 1));
     w.CmdView->click();
-    EXPECT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.calls().size(), 2);
     EXPECT_EQ(viewer.keys, QStringList{"CashBook"});
     EXPECT_FALSE(Earlier_Build_Kept());
     EXPECT_EQ(Balances().at(3), 50.0);
