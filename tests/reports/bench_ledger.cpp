@@ -35,9 +35,9 @@ int main(int argc, char **argv)
 
         QElapsedTimer clock;
         clock.start();
-        test::Year_Spec spec;
-        spec.documents = documents;
-        const test::Year_Made made = test::Generate_Year(Year_Conn, spec);
+        test::Year_Plan plan;
+        plan.documents = documents;
+        const test::Year_Made made = test::Generate_Year(Year_Conn, plan);
         std::printf("generated %d documents, %lld postings, %d ledgers in %.2f s\n", made.documents,
                     static_cast<long long>(made.postings), made.ledgers, clock.elapsed() / 1000.0);
 

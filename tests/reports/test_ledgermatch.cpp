@@ -35,11 +35,11 @@ Reference_Row From_Built(const Ledger_Row &b)
 
 TEST_F(LedgerMatch, TheSetBasedBuildGivesTheRowByRowLedgerRowForRowAndBalanceForBalance)
 {
-    test::Year_Spec spec;
-    spec.documents = 4000;
-    spec.parties = 150;
-    spec.markedShare = 0.6;
-    const test::Year_Made made = test::Generate_Year(Year_Conn, spec);
+    test::Year_Plan plan;
+    plan.documents = 4000;
+    plan.parties = 150;
+    plan.markedShare = 0.6;
+    const test::Year_Made made = test::Generate_Year(Year_Conn, plan);
     ASSERT_EQ(made.documents, 4000);
     // Another workstation's marker differs only by its letter case.
     Year_Conn.exec("UPDATE Master SET branchstr = 'z' WHERE Autotrno % 17 = 0");
@@ -47,7 +47,7 @@ TEST_F(LedgerMatch, TheSetBasedBuildGivesTheRowByRowLedgerRowForRowAndBalanceFor
     Scratch_Database second("e0052018");
     db::Connection other;
     other.open(test::Server_Params(second.name));
-    test::Year_Spec small = spec;
+    test::Year_Plan small = plan;
     small.documents = 400;
     small.seed = 7;
     test::Generate_Year(other, small);

@@ -52,7 +52,7 @@ protected:
         Unregistered(1, 1, 2, At(2018, 6, 2), "U-1", 250.125, "Mohan");
         Unregistered(2, 7, 8, At(2018, 6, 3), "U-2", 40, "Sohan");
         Reverse_Charge(1, 1, 2, At(2018, 6, 4), "R-1", 1000, 1180, "Site");
-        Line("18A0000001", 1, "BR", QDate(2018, 6, 5), 6, 0, 1, "C", 300, "Part payment");
+        Line("18A0000001", 1, "BR", QDate(2018, 6, 5), 6, 0, 1, "C", 300, "On account");
         Settlement("18A0000001001", "P-11", 1);
     }
 
@@ -143,7 +143,7 @@ TEST_F(LedgerOptions, VoucherRowsCarryTheirContraAndSettledBillsOnlyWhenAsked)
     Build(From, To);
     QVector<Ledger_Row> party = Rows("typetra = 'BR' AND party = 1");
     ASSERT_EQ(party.size(), 1);
-    EXPECT_EQ(party[0].desc, "[B6]  Bank   Part payment [P-11]");
+    EXPECT_EQ(party[0].desc, "[B6]  Bank   On account [P-11]");
     EXPECT_EQ(party[0].agnsAc.toInt(), 6);
     EXPECT_EQ(Rows("typetra = 'BR' AND party = 6")[0].agnsCode.toString(), "R1");
 
@@ -152,12 +152,12 @@ TEST_F(LedgerOptions, VoucherRowsCarryTheirContraAndSettledBillsOnlyWhenAsked)
     Build(From, To, o);
     party = Rows("typetra = 'BR' AND party = 1");
     ASSERT_EQ(party.size(), 1);
-    EXPECT_EQ(party[0].desc, "[B6]  Bank   Part payment");
+    EXPECT_EQ(party[0].desc, "[B6]  Bank   On account");
     EXPECT_TRUE(Null(party[0].agnsAc));
     EXPECT_TRUE(Null(party[0].agnsName));
     const QVector<Ledger_Row> bank = Rows("typetra = 'BR' AND party = 6");
     ASSERT_EQ(bank.size(), 1);
-    EXPECT_EQ(bank[0].desc, "[R1]  Ramesh Traders    Part payment");
+    EXPECT_EQ(bank[0].desc, "[R1]  Ramesh Traders    On account");
     EXPECT_TRUE(Null(bank[0].agnsCode));
 }
 

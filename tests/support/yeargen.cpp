@@ -43,14 +43,14 @@ QString Id(qint64 id) { return id ? QString::number(id) : QStringLiteral("NULL")
 
 class Maker {
 public:
-    Maker(db::Connection &conn, const Year_Spec &spec) : m_conn(conn), m_spec(spec), m_random(spec.seed) {}
+    Maker(db::Connection &conn, const Year_Plan &plan) : m_conn(conn), m_plan(plan), m_random(plan.seed) {}
 
     Year_Made run();
 
 private:
     int pick(int n) { return int(m_random.bounded(n)); }
     bool chance(int percent) { return pick(100) < percent; }
-    qint32 party() { return 1 + pick(m_spec.parties); }
+    qint32 party() { return 1 + pick(m_plan.parties); }
     // Amounts of two decimals, now and then one on a half paisa.
     double amount(int upTo)
     {
@@ -62,8 +62,8 @@ private:
     QDate date()
     {
         if (chance(2))
-            return m_spec.yearStart.addYears(1).addDays(pick(20)); // after the year
-        return m_spec.yearStart.addDays(pick(365));
+            return m_plan.yearStart.addYears(1).addDays(pick(20)); // after the year
+        return m_plan.yearStart.addDays(pick(365));
     }
     QDateTime stamp(const QDate &d) { return QDateTime(d, chance(30) ? QTime(15, 30) : QTime(0, 0)); }
 
@@ -74,7 +74,7 @@ private:
     void reverseCharge();
 
     db::Connection &m_conn;
-    Year_Spec m_spec;
+    Year_Plan m_plan;
     QRandomGenerator m_random;
     Year_Made m_made;
     // The system ledgers, after the parties.
@@ -90,14 +90,14 @@ void Maker::ledgers()
     Batch b(m_conn, "Master", "Autotrno, AC_Code, AC_NAME, OP_BAL, CL_BAL, FLGTYPE, CT_CODE, Hide_Change, branchstr");
     auto add = [&](qint32 id, const QString &code, const QString &name, const QString &kind, bool hidden = false) {
         const QString opening = chance(5) ? QStringLiteral("NULL") : Num((pick(200000) - 100000) / 100.0);
-        const bool marked = m_random.generateDouble() < m_spec.markedShare;
+        const bool marked = m_random.generateDouble() < m_plan.markedShare;
         b.add(QString::number(id) + ',' + Txt(code) + ',' + Txt(name) + ',' + opening + ',' + opening + ',' + Txt(kind) + ','
-              + QString::number(1 + pick(8)) + ',' + (hidden ? "1" : "0") + ',' + (marked ? Txt("x" + m_spec.marker) : "NULL"));
+              + QString::number(1 + pick(8)) + ',' + (hidden ? "1" : "0") + ',' + (marked ? Txt("x" + m_plan.marker) : "NULL"));
         ++m_made.ledgers;
     };
-    for (int i = 1; i <= m_spec.parties; ++i)
+    for (int i = 1; i <= m_plan.parties; ++i)
         add(i, QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Party %1").arg(i), "O");
-    qint32 next = m_spec.parties;
+    qint32 next = m_plan.parties;
     for (qint32 &id : m_bank) {
         id = ++next;
         add(id, QStringLiteral("BK%1").arg(id), QStringLiteral("Bank %1").arg(id), "B");
@@ -148,7 +148,7 @@ void Maker::voucher(const QString &type)
 {
     const int id = ++m_voucherId;
     const QString letter = QString(QChar(char16_t(u'A' + QStringList{"BR", "BP", "CR", "CP", "PB", "SB", "CN", "DN", "MJ"}.indexOf(type))));
-    const QString key = m_spec.yearStart.toString("yy") + letter + QStringLiteral("%1").arg(id, 7, 10, QLatin1Char('0'));
+    const QString key = m_plan.yearStart.toString("yy") + letter + QStringLiteral("%1").arg(id, 7, 10, QLatin1Char('0'));
     const QDate d = date();
     const bool bank = type.startsWith('B'), journal = type == QLatin1String("MJ");
     const bool debitHeader = type == QLatin1String("BR") || type == QLatin1String("CR") || journal;
@@ -183,11 +183,11 @@ void Maker::voucher(const QString &type)
                    + Txt(key) + ',' + QString::number(code) + ',' + Day(d) + ',' + Txt(QString::number(id)) + ',' + Txt(crdb) + ','
                    + (narration.isEmpty() ? QStringLiteral("NULL") : Txt(narration)) + ',' + Txt(mauto) + ",1,"
                    + (cleared ? Day(d.addDays(pick(20))) : QStringLiteral("NULL")) + ',' + (cleared ? "1" : "0") + ','
-                   + (code > m_spec.parties && code < m_noLedger && type == QLatin1String("BP") && chance(50) ? "1" : "0") + ','
-                   + (code > m_spec.parties && code < m_noLedger ? Day(d.addDays(pick(25))) : QStringLiteral("NULL")) + ','
+                   + (code > m_plan.parties && code < m_noLedger && type == QLatin1String("BP") && chance(50) ? "1" : "0") + ','
+                   + (code > m_plan.parties && code < m_noLedger ? Day(d.addDays(pick(25))) : QStringLiteral("NULL")) + ','
                    + Txt("CQ" + QString::number(id)));
         m_made.postings += (noMain || main == 888888) ? 1 : 2;
-        if (!journal && code <= m_spec.parties && chance(40)) {
+        if (!journal && code <= m_plan.parties && chance(40)) {
             const int bills = 1 + pick(2);
             for (int s = 0; s < bills; ++s)
                 m_settle->add(Txt(key) + ',' + Txt(mauto) + ',' + Txt(QStringLiteral("A%1").arg(pick(9000))) + ','
@@ -205,7 +205,7 @@ void Maker::bill(bool purchase)
     const int id = ++m_billId;
     QDate d = date();
     if (chance(2))
-        d = m_spec.yearStart.addDays(-1 - pick(30)); // before the year
+        d = m_plan.yearStart.addDays(-1 - pick(30)); // before the year
     const qint32 who = chance(1) ? m_noLedger : party();
     const qint32 account = purchase ? m_purchase[pick(4)] : m_sale[pick(4)];
     const int taxClass = pick(5); // 0: none
@@ -295,7 +295,7 @@ Year_Made Maker::run()
 
     // Of every hundred documents: 55 vouchers, 35 bills, 6 unregistered
     // and 4 reverse-charge purchases.
-    for (int i = 0; i < m_spec.documents; ++i) {
+    for (int i = 0; i < m_plan.documents; ++i) {
         const int k = i % 100;
         if (k < 16)
             voucher("BR");
@@ -321,9 +321,9 @@ Year_Made Maker::run()
 
     // Opening cheques of the banks, some cleared, some transfers.
     Batch r(m_conn, "r_mast", "Autotrno, TypeTra, Code, Ac_Code, Amount, TR_Date, TR_No, Remark, bank_flg, bank_date, bankTo_flg, BankTo_Date");
-    for (int i = 1; i <= std::max(10, m_spec.documents / 500); ++i) {
+    for (int i = 1; i <= std::max(10, m_plan.documents / 500); ++i) {
         const bool transfer = chance(20);
-        const QDate d = m_spec.yearStart.addDays(-1 - pick(60));
+        const QDate d = m_plan.yearStart.addDays(-1 - pick(60));
         const bool cleared = chance(50);
         r.add(Txt(QStringLiteral("R%1").arg(i)) + ',' + Txt(chance(50) || transfer ? "BP" : "BR") + ',' + QString::number(m_bank[pick(6)]) + ','
               + QString::number(transfer ? m_bank[pick(6)] : party()) + ',' + Num(amount(30000)) + ',' + Day(d) + ',' + Txt(QString::number(i))
@@ -335,9 +335,9 @@ Year_Made Maker::run()
 
 } // namespace
 
-Year_Made Generate_Year(db::Connection &conn, const Year_Spec &spec)
+Year_Made Generate_Year(db::Connection &conn, const Year_Plan &plan)
 {
-    return Maker(conn, spec).run();
+    return Maker(conn, plan).run();
 }
 
 } // namespace test

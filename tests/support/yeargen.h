@@ -19,7 +19,7 @@
 
 namespace test {
 
-struct Year_Spec {
+struct Year_Plan {
     int documents = 100000;   // vouchers, bills, unregistered and reverse-charge purchases
     int parties = 1000;       // party ledgers; the system ledgers come on top
     QDate yearStart = QDate(2018, 4, 1);
@@ -36,6 +36,6 @@ struct Year_Made {
 
 // Writes the year into the (empty) company-year database of conn, in
 // multi-row batches.
-Year_Made Generate_Year(db::Connection &conn, const Year_Spec &spec);
+Year_Made Generate_Year(db::Connection &conn, const Year_Plan &plan);
 
 } // namespace test
