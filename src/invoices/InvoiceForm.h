@@ -130,6 +130,7 @@ private:
     void Show_Record_Count();
     void Entry_Ended();
     bool Lines_Refused(const QString &noRateMessage);
+    bool Kind_Checks_Refused(); // bill type and rate class, where the window asks for them
     bool Header_Refused();
     void Settle_Totals();
     void Put_Header_Quantities();

@@ -9,9 +9,9 @@
 // |------------------|-------|------------|--------------|-------------------|------------------|-------|---------------------|-----------|
 // | frmInvoiceGST14  | 2 / 4 | round logs | GST          | rate x CFT        | no               | no    | TotQty = pieces CFT | Velmora   |
 // | frmInvoiceGST13  | 2 / 2 | sawn sizes | GST          | rate x CFT        | posted, reversed | no    | TotQty, NetQty      | Brantwell |
-// | frmInvoiceGST11  | 2 / 1 | none       | GST          | qty x rate / per  | no               | yes   | none                | Velmora   |
-// | frmInvoiceGST12  | 2 / 3 | none       | GST          | CMT x rate / per  | no               | no    | none                | Velmora   |
-// | frmInvoiceGST1   | 1 / 1 | none       | GST per line | qty x rate / per  | no               | no    | none                | Velmora   |
+// | frmInvoiceGST11  | 2 / 1 | none       | GST          | qty x rate / per  | no               | yes   | TotQty = lines' Qty | Velmora   |
+// | frmInvoiceGST12  | 2 / 3 | none       | GST          | CMT x rate / per  | no               | no    | TotQty = lines' Qty | Velmora   |
+// | frmInvoiceGST1   | 1 / 1 | none       | GST per line | qty x rate / per  | no               | yes   | TotQty = lines' Qty | Velmora   |
 // | frmSale          | 0 / 2 | sawn sizes | VAT          | rate x CFT        | reversed only    | no    | TotQty, NetQty      | Brantwell |
 // | frmSale_R        | - / 3 | round logs | VAT          | rate x CFT        | no               | no    | TotQty = pieces CFT | Velmora   |
 // | frmInvoice       | 0 / 1 | none       | VAT          | qty x rate / per  | no               | yes   | none                | Velmora   |
@@ -23,17 +23,22 @@
 // boxes of the transport frame; the place of supply filled from the party;
 // the longest bill number; the message of an empty bill number on leaving;
 // whether the quick ledger also serves the sales-account box; the report keys
-// of the print buttons. The delivery challan uses the pieces grid alone with
+// of the print buttons. The one-grid GST windows add theirs at the end of
+// the record (Save's checks, the cancel of an edit, the quick ledger's tax
+// number, the rate-class lookup, the business-mode box). The delivery challan uses the pieces grid alone with
 // Pieces_Kind::Challan_Sizes.
 
 #include <QString>
 #include <QVector>
+
+#include <array>
 
 enum class Line_Kind {
     Two_Grid, // one line per length range and item, rebuilt from the pieces
     General,  // keyed lines of goods: quantity, unit, rate per a quantity
     Cmt,      // keyed lines measured in cubic metres
     Order,    // a sales job order's numbered lines: item, unit, quantity, rate
+    Gst_Per_Line, // keyed lines of goods, each with its own GST class and GST
 };
 
 enum class Pieces_Kind {
@@ -43,7 +48,11 @@ enum class Pieces_Kind {
     Challan_Sizes, // the delivery challan's pieces: as sawn sizes, in delivery_Sub
 };
 
-enum class Tax_Kind { Gst, Vat };
+enum class Tax_Kind {
+    Gst,
+    Vat,
+    Gst_Per_Line, // no class on the header: every line carries its own and the header sums them
+};
 
 enum class Line_Pricing {
     Rate_Per_Cft,      // amount = rate x CFT in whole rupees; rate worked back from an amount
@@ -60,6 +69,13 @@ enum class Header_Quantities {
     Pieces_Cft,    // TotQty holds the pieces' total cubic feet as the pieces tab shows it
     Lines_Per_Rate, // TotQty = sum of CFT / RatePer, NetQty = sum of the lines' Qty
     None,
+    Lines_Quantity, // TotQty = sum of the lines' Qty
+};
+
+// What Save asks of every line before anything is written.
+enum class Line_Checks {
+    Rate_And_Amount,       // a rate, then an amount
+    Quantity_Measure_Rate, // a quantity, the measure the rate is for (where that is not the quantity), a rate
 };
 
 // A box of the transport frame: its index in the window's txt array.
@@ -69,6 +85,19 @@ struct Transport_Box {
     QString caption;
 };
 
+struct Print_Choice;
+
+// What a print takes from the window: the invoice and what its screen shows.
+struct Print_Context {
+    qint32 id = 0;
+    int entryMode = 0; // of the window's invoices
+    QString billType;
+    std::array<double, 6> charges{}; // T1AMT ... T6AMT as shown
+};
+
+// Sets the report request and presets the document of a print choice.
+using Print_Preparer = void (*)(const Print_Choice &choice, const Print_Context &context);
+
 // A button of the print frame.
 struct Print_Choice {
     QString button;   // control name
@@ -76,6 +105,7 @@ struct Print_Choice {
     QString reportKey;
     int callCode = 0; // "Sizewise_DC": 52 every piece, 53 summed per size
     enum Kind { Letterpad_Invoice, Plain_Invoice, Side_Document } kind = Side_Document;
+    Print_Preparer prepare = nullptr; // nullptr: the engine's own presets of the key
 };
 
 struct Invoice_Settings {
@@ -118,6 +148,34 @@ struct Invoice_Settings {
     QString pieceLookupFilter;
 
     QVector<Print_Choice> prints;
+
+    // ---- further differences of the one-grid GST windows ----------------------
+    int creditTranType = 3;                  // item data of "Credit" in the Tran Type box
+    bool businessMode = true;                // the B2C / B2B box (TranMode)
+    QString freightCaption = QStringLiteral("Freight Amt");
+    // Save's checks before anything is written: the bill type ("" no check;
+    // its icon), a rate class on the header, and what every line must hold.
+    QString billTypeRequired;
+    int billTypeRequiredIcon = 0;
+    bool taxClassRequired = false;
+    Line_Checks lineChecks = Line_Checks::Rate_And_Amount;
+    // Cancel of an edit posts the invoice again as it is stored and drops the
+    // screen's changes (false: the screen is stored and posted, as the pieces
+    // windows, whose pieces OK already stored part of the edit, need).
+    bool cancelEditKeepsStored = false;
+    // The quick ledger: the Master column and caption of its tax number, and
+    // whether a picked group empties a tax number already typed.
+    QString ledgerTaxColumn = QStringLiteral("Vat_NO");
+    QString ledgerTaxCaption = QStringLiteral("Tin NO");
+    bool ledgerGroupPickClearsTaxNo = true;
+    // The rate-class lookup of txt(5).
+    QString taxLookupSql = QStringLiteral("Select Autotrno,Code,Name,TPER3 as `Total GST%` From FormMast WHere ExciseFlg=0");
+    QString taxLookupHeading = QStringLiteral("    F O R M   M A S T E R   H E L P     ");
+    QString taxLookupPercent = QStringLiteral("Total GST%"); // the column of the class's percent
+    // Where typing starts in the ledger lookups; -1 for the party: 2 where
+    // the party brings its place of supply, else 1.
+    int accountSearchCol = 1;
+    int partySearchCol = -1;
 };
 
 const Invoice_Settings &Round_Wood_Gst_Settings(); // frmInvoiceGST14
