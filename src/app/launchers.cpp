@@ -38,9 +38,11 @@
 #include "purchases/prints.h"
 #include "reports/DtAskRepo.h"
 #include "reports/FinalRep.h"
+#include "reports/FrmLedRep.h"
 #include "reports/FrmPara.h"
 #include "reports/FrmReport.h"
 #include "reports/finalprints.h"
+#include "reports/ledgerreports.h"
 #include "reports/masterreports.h"
 #include "reports/orderreports.h"
 #include "reports/outstandingprints.h"
@@ -160,6 +162,13 @@ void Register_Launchers()
         w.exec();
     });
     Register_Voucher_Prints();
+    // The ledger window and its documents; Report_Mode picks the report.
+    Register_Ledger_Reports();
+    Register_Menu_Window(QStringLiteral("FrmLedRep"), [] {
+        FrmLedRep w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
     Register_Menu_Window(QStringLiteral("OpeningBill"), Show_Loaded<OpeningBill>);
     // Advances go to a bill the user picks first.
     Register_Menu_Window(QStringLiteral("FrmParaTrans"), [] { Show_Advance_Transfer(Main_Window()); });

@@ -65,3 +65,27 @@ QString Format_Number(double value, const QString &pattern)
     return Format_Pattern_Number(std::isfinite(value) ? value : 0.0,
                                  pattern.isEmpty() ? QStringLiteral("0") : pattern);
 }
+
+QString Sql_Round_Half_Even(const QString &expr, int decimals)
+{
+    const QString x = QLatin1Char('(') + expr + QLatin1Char(')');
+    const QString scale = QStringLiteral("1") + QString(decimals, QLatin1Char('0'));
+    const QString y = QStringLiteral("(%1 * %2)").arg(x, scale);
+    // Far from a half, the nearest whole number of the scaled double is the
+    // answer: cutting the value to 15 digits moves it by less than the
+    // margin. Near a half the decimal digits decide.
+    const QString farFromHalf = QStringLiteral("ABS(ABS(%1) - FLOOR(ABS(%1)) - 0.5) > ABS(%1) * 1e-14 + 1e-12").arg(y);
+    const QString quick = QStringLiteral("ROUND(%1) / %2 + 0e0").arg(y, scale);
+    // A double becomes DECIMAL by its shortest decimal text; ROUND of a
+    // DECIMAL is exact, half away from zero, so it cuts the text to 15
+    // significant digits as the program writes numbers.
+    const QString digits15 = QStringLiteral("ROUND(CAST(%1 AS DECIMAL(65,30)), 14 - FLOOR(LOG10(ABS(%1))))").arg(x);
+    const QString scaled = QStringLiteral("(%1 * %2)").arg(digits15, scale);
+    const QString whole = QStringLiteral("TRUNCATE(%1, 0)").arg(scaled);
+    // An exact half goes to the even neighbour; anything else to the nearest.
+    const QString rounded = QStringLiteral("IF(ABS(%1 - %2) = 0.5, IF(MOD(%2, 2) = 0, %2, %2 + SIGN(%1)), ROUND(%1, 0))")
+                                .arg(scaled, whole);
+    return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN ABS(%1) < 1e11 AND %2 THEN %3 WHEN %1 = 0 THEN 0e0 "
+                          "ELSE CAST(%4 / %5 AS DOUBLE) END)")
+        .arg(x, farFromHalf, quick, rounded, scale);
+}

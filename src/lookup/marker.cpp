@@ -85,3 +85,16 @@ QString Picker_Mark_Sql(const QString &helpKind, const QString &marker, const QS
     return "Update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,char_length(branchstr)+1,'" + m
         + " ') ,'" + m + "')where autotrno='" + Lit(key) + "'";
 }
+
+QString Strip_All_Sql(const QString &table, const QString &marker, const QString &andWhere)
+{
+    return "Update " + table + " set branchstr = replace (branchstr,'" + Lit(marker) + "','') where branchstr like \"%"
+        + Marker_Like(marker) + "%\"" + (andWhere.isEmpty() ? QString() : " AND " + andWhere);
+}
+
+QString Mark_All_Sql(const QString &table, const QString &marker, const QString &where)
+{
+    const QString m = Lit(marker);
+    return "Update " + table + " set branchstr = if(( branchstr) is not null ,rpad(branchstr,char_length(branchstr)+1,'" + m
+        + " ') ,'" + m + "')" + (where.isEmpty() ? QString() : " where " + where);
+}

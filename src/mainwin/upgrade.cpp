@@ -269,6 +269,22 @@ bool Add_Declared_Indexes(db::Connection &conn, schema::Kind kind)
     return ok;
 }
 
+bool Widen_Ledger_Ids(db::Connection &conn)
+{
+    QString type;
+    try {
+        type = conn.scalar(QStringLiteral("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                          "AND TABLE_NAME = 'ledger' AND COLUMN_NAME = 'ID'"))
+                   .toString();
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbOKOnly);
+        return false;
+    }
+    if (type.compare(QLatin1String("int"), Qt::CaseInsensitive) != 0)
+        return true;
+    return Run(conn, QStringLiteral("ALTER TABLE `ledger` MODIFY `ID` bigint NOT NULL AUTO_INCREMENT"));
+}
+
 } // namespace
 
 bool Upgrade_Common_Database(db::Connection &conn)
@@ -311,6 +327,9 @@ bool Upgrade_Common_Database(db::Connection &conn)
     ok &= Add_Bank_List_Columns(conn);
     ok &= Add_Owner_Columns(conn, schema::Kind::Common);
     ok &= Add_Declared_Indexes(conn, schema::Kind::Common);
+    // The temporary ledger's rows are deleted by their owner, never
+    // truncated, so its counter no longer starts again at 1: 64-bit ids.
+    ok &= Widen_Ledger_Ids(conn);
     return ok && readable;
 }
 

@@ -235,6 +235,50 @@ TEST(SchemaUpgrade, AnnexMarksAreSetOnlyWhenTheColumnIsNew)
     EXPECT_TRUE(boxes.calls().isEmpty());
 }
 
+TEST(SchemaUpgrade, TheLedgerTablesGetTheirOwnerColumnWithItsIndex)
+{
+    test::Use_Test_Databases();
+    for (const char *table : {"ledger", "tempmast"})
+        Common_Conn.exec(QStringLiteral("ALTER TABLE `%1` DROP COLUMN WsKey").arg(QLatin1String(table)));
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    for (const char *table : {"ledger", "tempmast"}) {
+        EXPECT_TRUE(Columns(Common_Conn, table).contains("wskey")) << table;
+        EXPECT_EQ(Common_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                                                    "DATABASE() AND TABLE_NAME = '%1' AND INDEX_NAME = 'ix_WsKey'")
+                                         .arg(QLatin1String(table)))
+                      .toInt(),
+                  1)
+            << table;
+    }
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+TEST(SchemaUpgrade, TheLedgersIdsBecome64Bit)
+{
+    test::Use_Test_Databases();
+    Common_Conn.exec("ALTER TABLE `ledger` MODIFY `ID` int NOT NULL AUTO_INCREMENT");
+    Common_Conn.exec("INSERT INTO ledger (WsKey, party) VALUES ('upgrade', 1)");
+    const qint64 id = Common_Conn.scalar("SELECT MAX(ID) FROM ledger WHERE WsKey = 'upgrade'").toLongLong();
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    auto type = [] {
+        return Common_Conn.scalar("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                  "AND TABLE_NAME = 'ledger' AND COLUMN_NAME = 'ID'")
+            .toString();
+    };
+    EXPECT_EQ(type(), "bigint");
+    EXPECT_EQ(Common_Conn.scalar("SELECT MAX(ID) FROM ledger WHERE WsKey = 'upgrade'").toLongLong(), id);
+    Common_Conn.exec("ALTER TABLE `ledger` AUTO_INCREMENT = 3000000000");
+    Common_Conn.exec("INSERT INTO ledger (WsKey, party) VALUES ('upgrade', 2)");
+    EXPECT_GT(Common_Conn.scalar("SELECT MAX(ID) FROM ledger WHERE WsKey = 'upgrade'").toLongLong(), 2147483647LL);
+    Common_Conn.exec("DELETE FROM ledger WHERE WsKey = 'upgrade'");
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_EQ(type(), "bigint");
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
 TEST(SchemaUpgrade, OtherErrorsAreReportedAndTheWalkGoesOn)
 {
     test::Use_Test_Databases();
