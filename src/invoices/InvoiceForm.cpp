@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -89,7 +90,7 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
     setObjectName(settings.windowName);
     setWindowTitle(settings.title);
     Build();
-    Lines = new Lines_Grid(TDB1, &Lines_Array, Line_Layout_For(settings.lines), this);
+    Lines = new Lines_Grid(TDB1, &Lines_Array, settings.lineLayout ? *settings.lineLayout : Line_Layout_For(settings.lines), this);
     Lines->Document_Id = [this] { return qint64(Record_Id); };
     Lines->Is_Entry = [this] { return Is_Adding || Is_Editing; };
     Lines->Amounts_Changed = [this] {
@@ -117,7 +118,7 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
             Show_Lines_Amount();
             Show_Invoice_Totals();
             if (Value_Of(lblTaxAuto) != 0)
-                Compute_Gst_Split();
+                Compute_Tax();
         }
     });
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int now) {
@@ -197,11 +198,12 @@ void Invoice_Form::Build()
     };
     place(QStringLiteral("Bill No"), Box(0, Frame4, QStringLiteral("BillNo")));
     place(QStringLiteral("Bill Date"), date(0, QStringLiteral("BillDate")));
-    cbobilltype = combo("cbobilltype", QStringLiteral("BillType"), {QStringLiteral("GST"), QStringLiteral("IGST"), QStringLiteral("NIL GST")},
-                        {1, 2, 3});
-    place(QStringLiteral("GST Type"), cbobilltype);
-    Combo1 = combo("Combo1", QStringLiteral("TranMode"), {QStringLiteral("B2C"), QStringLiteral("B2B")}, {0, 1});
-    place(QStringLiteral("Buiness Mode"), Combo1);
+    cbobilltype = combo("cbobilltype", QStringLiteral("BillType"), s.billTypes, s.billTypeData);
+    place(s.billTypeCaption, cbobilltype);
+    if (s.businessMode) {
+        Combo1 = combo("Combo1", QStringLiteral("TranMode"), {QStringLiteral("B2C"), QStringLiteral("B2B")}, {0, 1});
+        place(QStringLiteral("Buiness Mode"), Combo1);
+    }
     place(QStringLiteral("Ac Code"), Box(1, Frame4, QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Code")));
     lblAcAuto = Bound_Label(Frame4, "lblAcAuto", QStringLiteral("AcAuto"), Num_Hint, false);
     lblAcName = Bound_Label(Frame4, "lblAcName", QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Name"));
@@ -224,11 +226,11 @@ void Invoice_Form::Build()
     }
     place(QStringLiteral("Vehicle No"), Box(32, Frame4, QStringLiteral("VehicleNo")));
     place(QStringLiteral("Item Name"), Box(33, Frame4, QStringLiteral("ItemName")));
-    place(QStringLiteral("Freight Amt"), Box(34, Frame4, QStringLiteral("FreightAmt"), Dec_Hint));
+    place(s.freightCaption, Box(34, Frame4, QStringLiteral("FreightAmt"), Dec_Hint));
     if (s.payTerms)
         place(QStringLiteral("Pay Terms"), Box(9, Frame4, QStringLiteral("Cdays")));
     cboTranType = combo("cboTranType", QStringLiteral("TranType"), {QStringLiteral("Cash"), QStringLiteral("Debit"), QStringLiteral("Credit")},
-                        {1, 2, 3});
+                        s.tranTypeData);
     place(QStringLiteral("Tran Type"), cboTranType);
     cmd402 = new QPushButton(QStringLiteral("Form 402"), Frame4);
     cmd402->setObjectName(QStringLiteral("cmd402"));
@@ -292,6 +294,8 @@ void Invoice_Form::Build()
 
     SSTab1->addTab(sizeTab, QStringLiteral("Si&ze Entry"));
     SSTab1->setTabVisible(Size_Tab, s.pieces != Pieces_Kind::None);
+    // One grid needs no tabs to choose between.
+    SSTab1->tabBar()->setVisible(s.pieces != Pieces_Kind::None);
     outer->addWidget(SSTab1, 1);
 
     // The quick new-ledger frame, shown in place of nothing while a ledger is made.
@@ -318,13 +322,13 @@ void Invoice_Form::Build()
     tax->addWidget(Box(6, femTax, QStringLiteral("TaxPer"), Dec_Hint), 0, 3);
     tax->addWidget(new QLabel(QStringLiteral("Tax"), femTax), 0, 4);
     tax->addWidget(Box(7, femTax, QStringLiteral("TaxAmt"), Dec_Hint), 0, 5);
-    const char *parts[] = {"CGST", "SGST", "IGST"};
     for (int i = 0; i < 3; ++i) {
-        tax->addWidget(new QLabel(QLatin1String(parts[i]) + QStringLiteral(" %"), femTax), 1, i * 2);
+        const QString part = s.taxPartCaptions.value(i);
+        tax->addWidget(new QLabel(part + QStringLiteral(" %"), femTax), 1, i * 2);
         lblTaxPer[i] = Bound_Label(femTax, QStringLiteral("lblTaxPer%1").arg(i + 1).toLatin1().constData(),
                                    QStringLiteral("TaxPer%1").arg(i + 1), Dec_Hint);
         tax->addWidget(lblTaxPer[i], 1, i * 2 + 1);
-        tax->addWidget(new QLabel(QLatin1String(parts[i]), femTax), 2, i * 2);
+        tax->addWidget(new QLabel(part, femTax), 2, i * 2);
         lblTAXAMT[i] = Bound_Label(femTax, QStringLiteral("lblTAXAMT%1").arg(i + 1).toLatin1().constData(),
                                    QStringLiteral("TAXAMT%1").arg(i + 1), Dec_Hint);
         tax->addWidget(lblTAXAMT[i], 2, i * 2 + 1);
@@ -553,7 +557,8 @@ void Invoice_Form::CmdAdd_Click()
     Lines->Reset();
     Pieces->Reset();
     Show_Piece_Totals();
-    Combo1->setCurrentIndex(1);
+    if (Combo1)
+        Combo1->setCurrentIndex(1);
     cbobilltype->setCurrentIndex(Settings.billTypeDefault);
     cboTranType->setCurrentIndex(1);
     Entry_Mode = QStringLiteral("ADD");
@@ -645,7 +650,9 @@ void Invoice_Form::Entry_Ended()
 bool Invoice_Form::Lines_Refused(const QString &noRateMessage)
 {
     TDB1->updateRow();
-    const Line_Refusal refusal = Check_Lines_Priced(Lines->layout(), Lines_Array, noRateMessage);
+    const Line_Layout &layout = Lines->layout();
+    const Line_Refusal refusal = layout.required.isEmpty() ? Check_Lines_Priced(layout, Lines_Array, noRateMessage)
+                                                           : Check_Lines_Filled(layout, Lines_Array);
     if (refusal.row < 0)
         return false;
     Msg_Box(refusal.message, vbInformation, Title());
@@ -669,22 +676,47 @@ bool Invoice_Form::Header_Refused()
     return false;
 }
 
-// The GST and totals once more from the lines as they stand, so a stored
+bool Invoice_Form::Bill_Type_Or_Class_Missing()
+{
+    if (!Settings.saveWantsBillTypeAndClass)
+        return false;
+    if (cbobilltype->currentText().trimmed().isEmpty()) {
+        Msg_Box(QStringLiteral("Please Select Bill Type"), Settings.billTypeMessageHasIcon ? vbInformation : vbOKOnly, QString());
+        cbobilltype->setFocus();
+        return true;
+    }
+    if (qint64(Value_Of(lblTaxAuto)) == 0) {
+        Msg_Box(QStringLiteral("Please Select Vat Code..."), vbInformation, QString());
+        txt[5]->setFocus();
+        return true;
+    }
+    return false;
+}
+
+// The tax and totals once more from the lines as they stand, so a stored
 // header never holds a tax or a gross that its taxable amount and bill type
 // contradict.
 void Invoice_Form::Settle_Totals()
 {
     Show_Lines_Amount();
     Show_Invoice_Totals();
-    Compute_Gst_Split();
+    Compute_Tax();
     Show_Invoice_Totals();
 }
 
 void Invoice_Form::Put_Header_Quantities()
 {
+    const Line_Layout &l = Lines->layout();
+    if (Settings.quantities == Header_Quantities::Lines_Quantity) {
+        // The quantities as their column shows them, four decimals at most.
+        double total = 0;
+        for (int row = 0; row < Lines_Array.rowCount(); ++row)
+            total += Number_Of(Lines_Array.value(row, l.quantity));
+        TotQty->setText(db::Sql_Number(Round_Half_Away(total, 4)));
+        return;
+    }
     if (Settings.quantities != Header_Quantities::Lines_Per_Rate)
         return;
-    const Line_Layout &l = Lines->layout();
     const Line_Quantities q = Sum_Line_Quantities(Lines_Array, l.quantity, l.cft, l.ratePer);
     TotQty->setText(db::Sql_Number(q.totQty));
     if (NetQty)
@@ -703,6 +735,18 @@ bool Invoice_Form::CmdCancel_Click()
             return false;
         }
         TDB1->setEnabled(true);
+    } else if (Is_Editing && Settings.cancelEditRestoresStored) {
+        // Nothing of the edit was stored: the stored invoice is posted again
+        // and released, exactly undoing what the edit's start took back.
+        try {
+            db::Transaction tx(Year_Conn);
+            Post_Invoice(Settings, Record_Id);
+            Set_Invoice_Edit_Flag(Record_Id, false);
+            tx.commit();
+        } catch (const std::exception &e) {
+            Msg_Box(QString::fromUtf8(e.what()), vbCritical, Title());
+            return false;
+        }
     } else if (Is_Editing) {
         // The invoice goes back to file as it stands on screen and is posted again.
         if (Lines_Refused(QStringLiteral("Please Insert Rate and Save Records")))
@@ -744,6 +788,8 @@ bool Invoice_Form::CmdSave_Click()
     TDB1->setEnabled(true);
     Set_Size_Tab(false, false);
     Frame402->hide();
+    if (Bill_Type_Or_Class_Missing())
+        return false;
     if (Lines_Refused(QStringLiteral("Please Insert Rate. . .")))
         return false;
     if (Header_Refused())
@@ -946,6 +992,27 @@ void Invoice_Form::Show_Invoice_Totals()
     lblNetAmount->setText(Money(t.net));
 }
 
+void Invoice_Form::Compute_Tax()
+{
+    if (Settings.tax == Tax_Kind::Vat)
+        Compute_Vat();
+    else
+        Compute_Gst_Split();
+}
+
+void Invoice_Form::Compute_Vat()
+{
+    const Vat_Parts p = Compute_Vat_Parts(Value_Of(lblTaxableAmt), Read_Vat_Class(qint64(Value_Of(lblTaxAuto))));
+    txt[6]->setText(db::Sql_Number(p.taxPer));
+    txt[7]->setText(Money(p.taxAmount));
+    lblTaxAmt->setText(txt[7]->text());
+    for (int i = 0; i < 3; ++i) {
+        lblTaxPer[i]->setText(Money(p.rate[i]));
+        lblTAXAMT[i]->setText(Money(p.amount[i]));
+    }
+    lblNetAmount->setText(Money(Net_Amount(Value_Of(lblAmount), Value_Of(lblBeforeTax), Value_Of(lblTaxAmt), Value_Of(lblAfterTax))));
+}
+
 void Invoice_Form::Compute_Gst_Split()
 {
     const Gst_Rates rates = Read_Gst_Rates(qint64(Value_Of(lblTaxAuto)));
@@ -981,7 +1048,8 @@ void Invoice_Form::Txt_F10(int index)
     switch (index) {
     case 1:
         Show_Single_Pick({.sql = ledgerSql + ledgerFrom, .conn = QStringLiteral("MainConn"),
-                          .heading = QStringLiteral("    L E D G E R   M A S T E R   H E L P     "), .searchCol = 1,
+                          .heading = QStringLiteral("    L E D G E R   M A S T E R   H E L P     "),
+                          .searchCol = Settings.ledgerSearchCol >= 0 ? Settings.ledgerSearchCol : 1,
                           .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Ac Code"), .field3 = QStringLiteral("Ac Name")});
         if (!Help_Value1.isEmpty()) {
             lblAcAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
@@ -992,7 +1060,8 @@ void Invoice_Form::Txt_F10(int index)
     case 2:
         Show_Single_Pick({.sql = ledgerSql + QStringLiteral(",Cl_Bal as `Closing Balance`") + ledgerFrom, .conn = QStringLiteral("MainConn"),
                           .heading = QStringLiteral("<------ Party Help ------->"),
-                          .searchCol = Settings.partyFillsPlaceOfSupply ? 2 : 1, .field1 = QStringLiteral("Autotrno"),
+                          .searchCol = Settings.ledgerSearchCol >= 0 ? Settings.ledgerSearchCol : Settings.partyFillsPlaceOfSupply ? 2 : 1,
+                          .field1 = QStringLiteral("Autotrno"),
                           .field2 = QStringLiteral("Ac Code"), .field3 = QStringLiteral("Ac Name")});
         if (!Help_Value1.isEmpty()) {
             lblPartyAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
@@ -1000,18 +1069,21 @@ void Invoice_Form::Txt_F10(int index)
             lblPartyName->setText(Help_Value3);
         }
         break;
-    case 5:
-        Show_Single_Pick({.sql = QStringLiteral("Select Autotrno,Code,Name,TPER3 as `Total GST%` From FormMast WHere ExciseFlg=0"),
+    case 5: {
+        const bool vat = Settings.tax == Tax_Kind::Vat;
+        const QString total = vat ? QStringLiteral("Total Vat%") : QStringLiteral("Total GST%");
+        Show_Single_Pick({.sql = vat ? QStringLiteral("Select Autotrno,Code,Name,Tot_Per as `Total Vat%` From FormMast")
+                                     : QStringLiteral("Select Autotrno,Code,Name,TPER3 as `Total GST%` From FormMast WHere ExciseFlg=0"),
                           .conn = QStringLiteral("MainConn"), .heading = QStringLiteral("    F O R M   M A S T E R   H E L P     "),
-                          .searchCol = 1, .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Name"),
-                          .field3 = QStringLiteral("Total GST%")});
+                          .searchCol = 1, .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Name"), .field3 = total});
         if (!Help_Value1.isEmpty()) {
             lblTaxAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
             txt[5]->setText(Help_Value2);
             txt[6]->setText(Help_Value3);
-            Compute_Gst_Split();
+            Compute_Tax();
         }
         break;
+    }
     case 8:
         if (!lblOrderAuto)
             break;
@@ -1115,6 +1187,8 @@ void Invoice_Form::Txt_Enter(int index)
     }
     case 2: {
         if (code.isEmpty()) {
+            if (Settings.emptyPartyClearsId)
+                lblPartyAuto->setText(QStringLiteral("0"));
             Txt_F10(2);
             return;
         }
@@ -1140,13 +1214,16 @@ void Invoice_Form::Txt_Enter(int index)
             Txt_F10(5);
             return;
         }
-        txt[6]->setText(Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Autotrno"), id, QStringLiteral("TPER3")));
-        Compute_Gst_Split();
+        txt[6]->setText(Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Autotrno"), id,
+                                        Settings.tax == Tax_Kind::Vat ? QStringLiteral("Tot_Per") : QStringLiteral("TPER3")));
+        Compute_Tax();
         Focus_Next(box);
         return;
     }
     case 33:
-        if (Is_Adding) {
+        if (Settings.pieces == Pieces_Kind::None) {
+            Focus_Next(box);
+        } else if (Is_Adding) {
             TDB1->setEnabled(false);
             TDB2->setCurrentCell(qMax(0, TDB2->row()), 2);
             TDB2->setFocus();
@@ -1168,6 +1245,8 @@ bool Invoice_Form::Txt_Validate(int index)
     const QString code = box->text().trimmed();
     switch (index) {
     case 0:
+        if (!Settings.billNoCheckedOnLeave)
+            return true;
         if (code.isEmpty()) {
             Msg_Box(Settings.billNoEmptyOnLeave, vbOKOnly, QString());
             return false;
@@ -1294,8 +1373,16 @@ void Invoice_Form::Print_Click(const QString &button)
             continue;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
-            Prepare_Invoice_Print(choice, Record_Id,
-                                  {Value_Of(14), Value_Of(17), Value_Of(23), Value_Of(26)});
+            if (Settings.preparePrint) {
+                Print_Screen screen;
+                for (int n = 0; n < 6; ++n)
+                    screen.charges[n] = Value_Of(Charge_Name_Boxes[n] + 2);
+                screen.secondTaxPart = Value_Of(lblTAXAMT[1]);
+                screen.billType = cbobilltype->currentText();
+                Settings.preparePrint(choice, Record_Id, screen);
+            } else {
+                Prepare_Invoice_Print(choice, Record_Id, {Value_Of(14), Value_Of(17), Value_Of(23), Value_Of(26)});
+            }
         } catch (const std::exception &e) {
             QApplication::restoreOverrideCursor();
             Msg_Box(QString::fromUtf8(e.what()), vbCritical, Title());

@@ -94,6 +94,8 @@ public:
     void Show_Lines_Amount();
     void Show_Invoice_Totals();
     void Compute_Gst_Split();
+    void Compute_Vat();
+    void Compute_Tax(); // the GST split or the VAT parts, as the window taxes
     void Show_Piece_Totals();
     // The lines of the order just chosen, as far as they are still to be invoiced.
     void Fill_Lines_From_Order();
@@ -131,6 +133,7 @@ private:
     void Entry_Ended();
     bool Lines_Refused(const QString &noRateMessage);
     bool Header_Refused();
+    bool Bill_Type_Or_Class_Missing();
     void Settle_Totals();
     void Put_Header_Quantities();
     void Offer_New_Ledger(int index);

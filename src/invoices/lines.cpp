@@ -186,6 +186,15 @@ Line_Refusal Check_Lines_Priced(const Line_Layout &l, const XArray &lines, const
     return {};
 }
 
+Line_Refusal Check_Lines_Filled(const Line_Layout &l, const XArray &lines)
+{
+    for (int row = 0; row < lines.rowCount(); ++row)
+        for (const Line_Layout::Required_Cell &cell : l.required)
+            if (Is_Blank(lines.value(row, cell.column)))
+                return {row, cell.column, cell.message};
+    return {};
+}
+
 QVector<Rebuilt_Line> Rebuild_Lines_From_Pieces(db::Connection &conn, qint64 invoiceId)
 {
     const db::Recordset rs = conn.execute(

@@ -59,6 +59,13 @@ struct Line_Layout {
     bool removeAsks = true;        // Delete asks before a line goes
     bool rateEnterOffersLine = false; // Enter on the rate asks whether another line follows
     int appendColumn = 2;          // where the cursor goes on an appended line
+    // Cells every line must fill before a save, checked in this order within
+    // a row; empty: the rate and the amount (Check_Lines_Priced).
+    struct Required_Cell {
+        int column;
+        QString message;
+    };
+    QVector<Required_Cell> required;
     int columnCount() const { return columns.size(); }
     QString loadSql(qint64 invoiceId) const;
 };
@@ -86,6 +93,10 @@ struct Line_Refusal {
     QString message;
 };
 Line_Refusal Check_Lines_Priced(const Line_Layout &layout, const XArray &lines, const QString &noRateMessage);
+
+// The first line, then the first of the layout's required cells in it, that
+// is blank (empty or Null; 0 is filled).
+Line_Refusal Check_Lines_Filled(const Line_Layout &layout, const XArray &lines);
 
 // One line per length range and item of the stored pieces of the invoice.
 struct Rebuilt_Line {

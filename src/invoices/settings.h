@@ -14,8 +14,8 @@
 // | frmInvoiceGST1   | 1 / 1 | none       | GST per line | qty x rate / per  | no               | no    | none                | Velmora   |
 // | frmSale          | 0 / 2 | sawn sizes | VAT          | rate x CFT        | reversed only    | no    | TotQty, NetQty      | Brantwell |
 // | frmSale_R        | - / 3 | round logs | VAT          | rate x CFT        | no               | no    | TotQty = pieces CFT | Velmora   |
-// | frmInvoice       | 0 / 1 | none       | VAT          | qty x rate / per  | no               | yes   | none                | Velmora   |
-// | frmInvoiceCMT    | 0 / 3 | none       | VAT          | CMT x rate / per  | no               | no    | none                | Velmora   |
+// | frmInvoice       | 0 / 1 | none       | VAT          | qty x rate / per  | no               | yes   | TotQty = lines' Qty | Velmora   |
+// | frmInvoiceCMT    | 0 / 3 | none       | VAT          | CMT x rate / per  | no               | no    | TotQty = lines' Qty | Velmora   |
 //
 // Further differences, each a field below: the kind filter of browsing,
 // counting and the View list (frmSale_R filters on BillMode alone); the bill
@@ -24,10 +24,21 @@
 // the longest bill number; the message of an empty bill number on leaving;
 // whether the quick ledger also serves the sales-account box; the report keys
 // of the print buttons. The delivery challan uses the pieces grid alone with
-// Pieces_Kind::Challan_Sizes.
+// Pieces_Kind::Challan_Sizes. The VAT-era one-grid windows further differ
+// in their bill types (Retail, Taxable) and transaction types (Credit is 0),
+// have no business-mode box, check the bill type and the rate class before
+// the lines at Save, put a cancelled edit back as it was stored, and print
+// through their own presets.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <array>
+#include <functional>
+
+struct Line_Layout;
 
 enum class Line_Kind {
     Two_Grid, // one line per length range and item, rebuilt from the pieces
@@ -60,6 +71,7 @@ enum class Header_Quantities {
     Pieces_Cft,    // TotQty holds the pieces' total cubic feet as the pieces tab shows it
     Lines_Per_Rate, // TotQty = sum of CFT / RatePer, NetQty = sum of the lines' Qty
     None,
+    Lines_Quantity, // TotQty = sum of the lines' Qty
 };
 
 // A box of the transport frame: its index in the window's txt array.
@@ -76,6 +88,14 @@ struct Print_Choice {
     QString reportKey;
     int callCode = 0; // "Sizewise_DC": 52 every piece, 53 summed per size
     enum Kind { Letterpad_Invoice, Plain_Invoice, Side_Document } kind = Side_Document;
+};
+
+// What a print takes from the screen besides the stored invoice: the six
+// charge amounts, the second tax part and the bill type shown.
+struct Print_Screen {
+    std::array<double, 6> charges{};
+    double secondTaxPart = 0;
+    QString billType;
 };
 
 struct Invoice_Settings {
@@ -118,6 +138,30 @@ struct Invoice_Settings {
     QString pieceLookupFilter;
 
     QVector<Print_Choice> prints;
+
+    // ---- settings with defaults that keep the two-grid GST windows as they are
+
+    const Line_Layout *lineLayout = nullptr; // lines laid out otherwise than Line_Layout_For(lines)
+    QString billTypeCaption = QStringLiteral("GST Type");
+    QStringList billTypes = {QStringLiteral("GST"), QStringLiteral("IGST"), QStringLiteral("NIL GST")};
+    QList<int> billTypeData = {1, 2, 3};
+    QList<int> tranTypeData = {1, 2, 3}; // item data of "Cash", "Debit", "Credit"
+    bool businessMode = true;            // the "Buiness Mode" box (TranMode)
+    QString freightCaption = QStringLiteral("Freight Amt");
+    QStringList taxPartCaptions = {QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")};
+    // Save first wants a bill type and a rate class ("Please Select Bill
+    // Type", "Please Select Vat Code..."); the first with an icon or without.
+    bool saveWantsBillTypeAndClass = false;
+    bool billTypeMessageHasIcon = true;
+    // Cancel of an edit posts the stored invoice again as it was before the
+    // edit, instead of storing what the screen holds.
+    bool cancelEditRestoresStored = false;
+    bool billNoCheckedOnLeave = true;   // leaving the bill number checks it
+    bool emptyPartyClearsId = false;    // Enter on an empty party box forgets the party
+    int ledgerSearchCol = -1;           // where the ledger lookups search; -1: the engine's own choice
+    // Presets the report of a print choice from the stored invoice and the
+    // screen; empty: the engine's own (Prepare_Invoice_Print).
+    std::function<void(const Print_Choice &, qint32 id, const Print_Screen &)> preparePrint;
 };
 
 const Invoice_Settings &Round_Wood_Gst_Settings(); // frmInvoiceGST14
