@@ -7,6 +7,9 @@
 #include "core/Rights.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "invoices/frmInvoice.h"
+#include "invoices/frmInvoiceCMT.h"
+#include "invoices/vatprints.h"
 #include "invoices/prints.h"
 #include "lookup/SelectedHelpXarray.h"
 #include "mainwin/MDIForm1.h"
@@ -121,6 +124,10 @@ void Register_Launchers()
         w.Form_Load();
         w.exec();
     });
+    // The VAT-era one-grid invoices; the menu enters "INVOICE" for the first.
+    Register_Vat_Invoice_Documents();
+    Register_Menu_Window(QStringLiteral("frmInvoice"), Show_Loaded<frmInvoice>);
+    Register_Menu_Window(QStringLiteral("frmInvoiceCMT"), Show_Loaded<frmInvoiceCMT>);
     Register_Menu_Window(QStringLiteral("FrmTransnew"), [] {
         FrmTransnew w(Main_Window());
         w.Form_Load();

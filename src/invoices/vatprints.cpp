@@ -1,0 +1,376 @@
+#include "invoices/vatprints.h"
+
+#include "invoices/documentparts.h"
+#include "invoices/prints.h"
+
+#include "core/session.h"
+#include "reports/catalogue.h"
+#include "reports/instances.h"
+#include "reports/request.h"
+
+using namespace report;
+using namespace document_parts;
+
+namespace {
+
+const QString Goods_Key = QStringLiteral("InvoicePrint");
+const QString Cmt_Key = QStringLiteral("InvoicePrintCMT");
+const QString Challan_Key = QStringLiteral("DeliveryChallan");
+
+// The bands each print shows or hides by an amount on screen: the six
+// charges, then the second VAT part.
+const char *const Charge_Sections[] = {"PageFooterSection15", "PageFooterSection7", "PageFooterSection8",
+                                       "PageFooterSection6",  "PageFooterSection9", "PageFooterSection5"};
+const char *const Second_Part_Section = "PageFooterSection14";
+
+// A caption and its amount on one line of the totals.
+SectionDef Total_Line(const QString &section, const ObjectDef &caption, const QString &amountName, const QString &amountSource,
+                      bool bold = false)
+{
+    const double figure = 440;
+    ObjectDef left = caption;
+    ObjectDef right = Field(amountName, amountSource, figure, Page_Width - figure, 2, Qt::AlignRight);
+    left.bold = right.bold = bold;
+    return Section(section, SectionKind::ReportFooter, 14, {left, right});
+}
+
+// The tax invoice of the VAT era: the company with its TIN and CST number
+// (printed, or left to the letterpad), the buyer with his, the lines, the
+// charges before tax, the taxable value, the VAT parts by their printed
+// names, the charges after tax, the total and the total in words.
+ReportDef Vat_Invoice_Document(bool cmt)
+{
+    ReportDef d = Document(QStringLiteral("inv"));
+    Preset_Formulas(d, 10,
+                    {{1, QStringLiteral("CompanyName")}, {2, QStringLiteral("CompanyAddress")}, {3, QStringLiteral("CompanyPhone")},
+                     {4, QStringLiteral("CompanyTin")}, {5, QStringLiteral("CompanyCstNo")}, {10, QStringLiteral("AmountInWords")}});
+    d.formulas << FormulaDef{QStringLiteral("TaxNumbers"), QStringLiteral("\"TIN : \" & {@CompanyTin} & \"     CST No : \" & {@CompanyCstNo}")}
+               << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("Trim({inv.F_CITY} & \"  \" & {inv.F_STATE})")}
+               << FormulaDef{QStringLiteral("Goods"), QStringLiteral("Trim({inv.ITEMDESC} & \"  \" & {inv.DESC1})")}
+               << FormulaDef{QStringLiteral("SaleKind"), QStringLiteral("if {inv.TRANTYPE} = 1 then \"Cash\" else if {inv.TRANTYPE} = 2 then"
+                                                                        " \"Debit\" else \"Credit\"")}
+               << FormulaDef{QStringLiteral("ThirdPartCaption"), QStringLiteral("if {inv.TAXAMT3} = 0 then \"\" else {inv.DISP_NAME3}")}
+               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.qTY})")}
+               << FormulaDef{QStringLiteral("ForCompany"), QStringLiteral("\"For \" & {@CompanyName}")};
+    if (cmt)
+        d.formulas << FormulaDef{QStringLiteral("TotalCmt"), QStringLiteral("Sum({inv.cft})")};
+
+    d.sections << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 22,
+                          {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true)})
+               << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 64,
+                          {Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 0),
+                           Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 13),
+                           Formula(QStringLiteral("TaxNumbers"), 0, Page_Width, Qt::AlignHCenter, 26, 9, true),
+                           Text(QStringLiteral("PlainTitleText"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true, Qt::AlignHCenter,
+                                44)})
+               // Letterpad stationery carries the company's own heading: its space stays free.
+               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 84, {})
+               << Section(QStringLiteral("PageHeaderSection9"), SectionKind::PageHeader, 36,
+                          {Formula(QStringLiteral("TaxNumbersOnLetterpad"), 0, Page_Width, Qt::AlignRight, 0, 9, true),
+                           Text(QStringLiteral("LetterheadTitleText"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true,
+                                Qt::AlignHCenter, 16)});
+    d.formulas << FormulaDef{QStringLiteral("TaxNumbersOnLetterpad"), QStringLiteral("{@TaxNumbers}")};
+
+    QVector<ObjectDef> details = {
+        Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 84),
+        Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), 86, 130, -1, Qt::AlignLeft, 0, 9, true),
+        Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 84, 9, false, Qt::AlignLeft, 13),
+        Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), 86, 130, -1, Qt::AlignLeft, 13),
+        Text(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 26),
+        Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), 86, 56, -1, Qt::AlignLeft, 26),
+        Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), 144, 70, -1, Qt::AlignLeft, 26),
+        Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 39),
+        Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), 86, 56, -1, Qt::AlignLeft, 39),
+        Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), 144, 70, -1, Qt::AlignLeft, 39),
+        Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 84, 9, false, Qt::AlignLeft, 52),
+        Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), 86, 76, -1, Qt::AlignLeft, 52),
+        Field(QStringLiteral("LrNo"), QStringLiteral("inv.LRNO"), 164, 70, -1, Qt::AlignLeft, 52),
+        Text(QStringLiteral("SaleCaption"), QStringLiteral("Sale / Terms :"), 0, 84, 9, false, Qt::AlignLeft, 65),
+        Formula(QStringLiteral("SaleKind"), 86, 50, Qt::AlignLeft, 65),
+        Field(QStringLiteral("PayTerms"), QStringLiteral("inv.cdays"), 138, 76, -1, Qt::AlignLeft, 65),
+        Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 270, 50, 9, true),
+        Field(QStringLiteral("PartyName"), QStringLiteral("inv.AC_NAME"), 322, 217, -1, Qt::AlignLeft, 0, 9, true),
+        Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_ADD1"), 322, 217, -1, Qt::AlignLeft, 13),
+        Field(QStringLiteral("PartyAddress2"), QStringLiteral("inv.F_ADD2"), 322, 217, -1, Qt::AlignLeft, 26),
+        Formula(QStringLiteral("PartyCity"), 322, 217, Qt::AlignLeft, 39),
+        Text(QStringLiteral("PartyTinCaption"), QStringLiteral("TIN :"), 270, 50, 9, false, Qt::AlignLeft, 52),
+        Field(QStringLiteral("PartyTin"), QStringLiteral("inv.VAT_NO"), 322, 217, -1, Qt::AlignLeft, 52, 9, true),
+        Text(QStringLiteral("PartyCstCaption"), QStringLiteral("CST No :"), 270, 50, 9, false, Qt::AlignLeft, 65),
+        Field(QStringLiteral("PartyCst"), QStringLiteral("inv.CSTNO"), 322, 217, -1, Qt::AlignLeft, 65),
+        Text(QStringLiteral("FormCaption"), QStringLiteral("Against Form :"), 270, 60, 9, false, Qt::AlignLeft, 78),
+        Field(QStringLiteral("AgainstForm"), QStringLiteral("inv.AgainstForm"), 332, 80, -1, Qt::AlignLeft, 78),
+        Text(QStringLiteral("DriverCaption"), QStringLiteral("Driver :"), 414, 40, 9, false, Qt::AlignLeft, 78),
+        Field(QStringLiteral("DriverName"), QStringLiteral("inv.drivername"), 456, 83, -1, Qt::AlignLeft, 78)};
+    if (!cmt)
+        details << Text(QStringLiteral("PartyOrderCaption"), QStringLiteral("Buyer's Order :"), 0, 84, 9, false, Qt::AlignLeft, 78)
+                << Field(QStringLiteral("PartyOrderNo"), QStringLiteral("inv.Partypono"), 86, 76, -1, Qt::AlignLeft, 78)
+                << Field(QStringLiteral("PartyOrderDate"), QStringLiteral("inv.podate"), 164, 70, -1, Qt::AlignLeft, 78);
+    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 98, details);
+
+    // Sr, goods, group or nothing, quantity, unit or CMT, rate, per, amount.
+    const double c[] = {0, 22, 230, 306, 360, 410, 462, 490};
+    QVector<ObjectDef> heads = {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 20, 9, true),
+                                Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 200, 9, true),
+                                Text(QStringLiteral("QtyCaptionText"), QStringLiteral("Qty"), c[3], 52, 9, true, Qt::AlignRight),
+                                Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[5], 50, 9, true, Qt::AlignRight),
+                                Text(QStringLiteral("HeadPer"), QStringLiteral("Per"), c[6], 26, 9, true, Qt::AlignRight),
+                                Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[7], Page_Width - c[7], 9, true,
+                                     Qt::AlignRight)};
+    ObjectDef sr;
+    sr.kind = ObjectDef::Special;
+    sr.name = QStringLiteral("LineNo");
+    sr.source = QStringLiteral("RecordNumber");
+    sr.width = 20;
+    QVector<ObjectDef> cells = {sr, Formula(QStringLiteral("Goods"), c[1], 200),
+                                Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), c[3], 52, cmt ? 0 : 3, Qt::AlignRight),
+                                Field(QStringLiteral("Rate"), QStringLiteral("inv.rATE"), c[5], 50, 2, Qt::AlignRight),
+                                Field(QStringLiteral("RatePer"), QStringLiteral("inv.RatePer"), c[6], 26, -1, Qt::AlignRight),
+                                Field(QStringLiteral("LineAmount"), QStringLiteral("inv.AMOUNT"), c[7], Page_Width - c[7], 2,
+                                      Qt::AlignRight)};
+    QVector<ObjectDef> total = {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 100, 9, true, Qt::AlignLeft, 2),
+                                Formula(QStringLiteral("TotalQty"), c[3], 52, Qt::AlignRight, 2, 9, true, cmt ? 0 : 3),
+                                Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"), c[7], Page_Width - c[7], 2,
+                                      Qt::AlignRight, 2, 9, true)};
+    if (cmt) {
+        heads << Text(QStringLiteral("HeadCmt"), QStringLiteral("CMT"), c[4], 48, 9, true, Qt::AlignRight);
+        cells << Field(QStringLiteral("Cmt"), QStringLiteral("inv.cft"), c[4], 48, 4, Qt::AlignRight);
+        total << Formula(QStringLiteral("TotalCmt"), c[4], 48, Qt::AlignRight, 2, 9, true, 4);
+    } else {
+        heads << Text(QStringLiteral("HeadGroup"), QStringLiteral("Group"), c[2], 74, 9, true)
+              << Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), c[4] + 4, 44, 9, true);
+        cells << Field(QStringLiteral("GroupName"), QStringLiteral("inv.GroupName"), c[2], 74)
+              << Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), c[4] + 4, 44);
+    }
+    d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 18, heads)
+               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14, cells)
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 18, total);
+
+    const double caption = 300;
+    auto charge = [&](int n) {
+        return Total_Line(QLatin1String(Charge_Sections[n - 1]),
+                          Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("inv.TAXNAME%1").arg(n), caption, 130),
+                          QStringLiteral("Charge%1").arg(n), QStringLiteral("inv.T%1AMT").arg(n));
+    };
+    d.sections << charge(1) << charge(2) << charge(3)
+               << Total_Line(QStringLiteral("ReportFooterSection2"), Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"),
+                                                                          caption, 130),
+                             QStringLiteral("TaxableValue"), QStringLiteral("inv.TAXABLEAMT"), true)
+               << Total_Line(QStringLiteral("ReportFooterSection3"),
+                             Field(QStringLiteral("FirstPartName"), QStringLiteral("inv.DISP_NAME1"), caption, 130),
+                             QStringLiteral("FirstPart"), QStringLiteral("inv.TAXAMT1"))
+               << Total_Line(QLatin1String(Second_Part_Section),
+                             Field(QStringLiteral("SecondPartName"), QStringLiteral("inv.DISP_NAME2"), caption, 130),
+                             QStringLiteral("SecondPart"), QStringLiteral("inv.TAXAMT2"));
+    SectionDef third = Total_Line(QStringLiteral("ReportFooterSection4"), Formula(QStringLiteral("ThirdPartCaption"), caption, 130),
+                                  QStringLiteral("ThirdPart"), QStringLiteral("inv.TAXAMT3"));
+    third.objects[1].blankZero = true;
+    d.sections << third << charge(4) << charge(5) << charge(6)
+               << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 20,
+                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
+                           Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), 440, Page_Width - 440, 2, Qt::AlignRight, 3,
+                                 10, true)})
+               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 30,
+                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
+                           Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true)})
+               << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 70,
+                          {Text(QStringLiteral("Declaration"),
+                                QStringLiteral("Certified that the particulars given above are true and correct."), 0, 300, 8),
+                           Formula(QStringLiteral("ForCompany"), 300, Page_Width - 300, Qt::AlignRight, 0, 9, true),
+                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
+                                Qt::AlignRight, 50)});
+    return d;
+}
+
+// The line-wise delivery challan of a one-grid invoice: what goes out, to
+// whom, against which invoice and order, by which vehicle.
+ReportDef Delivery_Challan_Document()
+{
+    ReportDef d = Document(QStringLiteral("dc"));
+    Preset_Formulas(d, 10,
+                    {{1, QStringLiteral("CompanyName")}, {2, QStringLiteral("CompanyAddress")}, {3, QStringLiteral("CompanyPhone")},
+                     {9, QStringLiteral("CompanyCstNo")}, {10, QStringLiteral("CompanyTaxNo")}});
+    d.formulas << FormulaDef{QStringLiteral("TaxNumbers"),
+                             QStringLiteral("if {@CompanyCstNo} = \"\" then \"Tax No : \" & {@CompanyTaxNo} else \"Tax No : \" &"
+                                            " {@CompanyTaxNo} & \"     CST No : \" & {@CompanyCstNo}")}
+               << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("Trim({dc.F_CITY} & \"  \" & {dc.F_STATE})")}
+               << FormulaDef{QStringLiteral("Goods"), QStringLiteral("Trim({dc.ItemDesc} & \"  \" & {dc.Desc1})")}
+               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({dc.Qty})")};
+    QVector<ObjectDef> head = Company_Heading(QStringLiteral("CompanyPhone"));
+    head << Formula(QStringLiteral("TaxNumbers"), 0, Page_Width, Qt::AlignHCenter, 46, 9, true)
+         << Text(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN"), 0, Page_Width, 12, true, Qt::AlignHCenter, 64);
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 84, head)
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 84,
+                          {Text(QStringLiteral("DcCaption"), QStringLiteral("Challan No / Date :"), 0, 90),
+                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("dc.DeliveryNo"), 92, 60, -1, Qt::AlignLeft, 0, 9, true),
+                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("dc.DeliveryDate"), 154, 70),
+                           Text(QStringLiteral("BillCaption"), QStringLiteral("Invoice No / Date :"), 0, 90, 9, false, Qt::AlignLeft, 13),
+                           Field(QStringLiteral("BillNo"), QStringLiteral("dc.BillNo"), 92, 60, -1, Qt::AlignLeft, 13),
+                           Field(QStringLiteral("BillDate"), QStringLiteral("dc.Billdate"), 154, 70, -1, Qt::AlignLeft, 13),
+                           Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 90, 9, false, Qt::AlignLeft, 26),
+                           Field(QStringLiteral("OrderNo"), QStringLiteral("dc.OrderNo"), 92, 60, -1, Qt::AlignLeft, 26),
+                           Field(QStringLiteral("OrderDate"), QStringLiteral("dc.Orderdate"), 154, 70, -1, Qt::AlignLeft, 26),
+                           Text(QStringLiteral("PartyOrderCaption"), QStringLiteral("Buyer's Order :"), 0, 90, 9, false, Qt::AlignLeft, 39),
+                           Field(QStringLiteral("PartyOrderNo"), QStringLiteral("dc.PartyPONo"), 92, 60, -1, Qt::AlignLeft, 39),
+                           Field(QStringLiteral("PartyOrderDate"), QStringLiteral("dc.PODate"), 154, 70, -1, Qt::AlignLeft, 39),
+                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 90, 9, false, Qt::AlignLeft, 52),
+                           Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.VehicleNo"), 92, 60, -1, Qt::AlignLeft, 52),
+                           Field(QStringLiteral("LrNo"), QStringLiteral("dc.LrNo"), 154, 70, -1, Qt::AlignLeft, 52),
+                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 90, 9, false, Qt::AlignLeft, 65),
+                           Field(QStringLiteral("TransportName"), QStringLiteral("dc.TransportName"), 92, 170, -1, Qt::AlignLeft, 65),
+                           Text(QStringLiteral("PartyCaption"), QStringLiteral("To :"), 270, 30, 9, true),
+                           Field(QStringLiteral("PartyName"), QStringLiteral("dc.Ac_Name"), 302, 237, -1, Qt::AlignLeft, 0, 9, true),
+                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("dc.F_ADD1"), 302, 237, -1, Qt::AlignLeft, 13),
+                           Field(QStringLiteral("PartyAddress2"), QStringLiteral("dc.F_ADD2"), 302, 237, -1, Qt::AlignLeft, 26),
+                           Formula(QStringLiteral("PartyCity"), 302, 237, Qt::AlignLeft, 39),
+                           Text(QStringLiteral("PartyTaxCaption"), QStringLiteral("Tax No :"), 270, 40, 9, false, Qt::AlignLeft, 52),
+                           Field(QStringLiteral("PartyTaxNo"), QStringLiteral("dc.VAT_NO"), 312, 227, -1, Qt::AlignLeft, 52),
+                           Text(QStringLiteral("PartyCstCaption"), QStringLiteral("CST No :"), 270, 40, 9, false, Qt::AlignLeft, 65),
+                           Field(QStringLiteral("PartyCst"), QStringLiteral("dc.cstno"), 312, 227, -1, Qt::AlignLeft, 65)})
+               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 16,
+                          {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), 0, 20, 9, true),
+                           Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 22, 70, 9, true),
+                           Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 94, 280, 9, true),
+                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 380, 80, 9, true, Qt::AlignRight),
+                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 470, Page_Width - 470, 9, true)});
+    ObjectDef sr;
+    sr.kind = ObjectDef::Special;
+    sr.name = QStringLiteral("LineNo");
+    sr.source = QStringLiteral("RecordNumber");
+    sr.width = 20;
+    d.sections << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
+                          {sr, Field(QStringLiteral("ItemCode"), QStringLiteral("dc.ItemCode"), 22, 70),
+                           Formula(QStringLiteral("Goods"), 94, 280),
+                           Field(QStringLiteral("Qty"), QStringLiteral("dc.Qty"), 380, 80, -1, Qt::AlignRight),
+                           Field(QStringLiteral("UnitCode"), QStringLiteral("dc.UNITCODE"), 470, Page_Width - 470)})
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 70,
+                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 94, 100, 9, true, Qt::AlignLeft, 2),
+                           Formula(QStringLiteral("TotalQty"), 380, 80, Qt::AlignRight, 2, 9, true),
+                           Text(QStringLiteral("Receiver"), QStringLiteral("Receiver's Signature"), 0, 200, 9, false, Qt::AlignLeft, 50),
+                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
+                                Qt::AlignRight, 50)});
+    return d;
+}
+
+Report *Bind(const QString &report, const QString &sql)
+{
+    Report &rep = Report_Instance(report);
+    Table_Logon(rep);
+    Bind_Recordset(rep, 1, Year_Conn, sql);
+    rep.DiscardSavedData();
+    return &rep;
+}
+
+const QString Vat_Charges_Join = QStringLiteral(
+    " LEFT JOIN INVTAX I1 ON INV_MAST.T1AUTO=I1.AUTOTRNO LEFT JOIN INVTAX I2 ON INV_MAST.T2AUTO=I2.AUTOTRNO "
+    " LEFT JOIN INVTAX I3 ON INV_MAST.T3AUTO=I3.AUTOTRNO LEFT JOIN INVTAX I4 ON INV_MAST.T4AUTO=I4.AUTOTRNO LEFT JOIN INVTAX I5 ON"
+    " INV_MAST.T5AUTO=I5.AUTOTRNO LEFT JOIN INVTAX I6 ON INV_MAST.T6AUTO=I6.AUTOTRNO ");
+
+} // namespace
+
+QString Vat_Invoice_Print_Sql(qint32 id)
+{
+    return QStringLiteral(
+               " SELECT drivername,LicenseNo,INV_SUB.RatePer,Partypono,podate,AgainstForm,i.name as GroupName,INV_MAST.AUTOTRNO,BILLNO,"
+               "BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,DeliveryNo,DeliveryDate,VEHICLENO,LRNO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,"
+               "F_CITY,F_STATE,M.VAT_NO,M.CSTNO,INV_MAST.cdays,qTY,rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,U.CODE AS UNITCODE,"
+               "U.NAME AS UNITNAME,F.DISP_NAME1,F.DISP_NAME2,F.DISP_NAME3,INV_MAST.TAXAMT1,INV_MAST.TAXAMT2,INV_MAST.TAXAMT3,"
+               "I1.TAXNAME AS TAXNAME1,T1AMT,I2.TAXNAME AS TAXNAME2,T2AMT,I3.TAXNAME AS TAXNAME3,T3AMT,I4.TAXNAME AS TAXNAME4,T4AMT,"
+               "I5.TAXNAME AS TAXNAME5,T5AMT,I6.TAXNAME AS TAXNAME6,T6AMT,INV_MAST.AMOUNT AS MAINAMOUNT,INV_MAST.NETAMOUNT,TAXABLEAMT")
+        + QStringLiteral(" FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO  INNER JOIN INV_SUB ON"
+                         " INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO "
+                         " INNER JOIN UNITMAST U ON U.AUTOTRNO=INV_SUB.UNITAUTO INNER JOIN FORMMAST F ON F.AUTOTRNO=INV_MAST.TAXAUTO")
+        + Vat_Charges_Join
+        + QStringLiteral(" inner join itemgroupmaster i on i.autotrno=itemmaster.grpauto left join po_main on"
+                         " po_main.Autotrno=inv_mast.orderauto WHERE INV_MAST.AUTOTRNO=")
+        + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
+}
+
+QString Vat_Cmt_Invoice_Print_Sql(qint32 id)
+{
+    return QStringLiteral(
+               " SELECT drivername,LicenseNo,AgainstForm,INV_MAST.AUTOTRNO,BILLNO,BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,DeliveryNo,"
+               "DeliveryDate,VEHICLENO,LRNO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,F_CITY,F_STATE,M.VAT_NO,M.CSTNO,INV_MAST.cdays,qTY,cft,"
+               "rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,F.DISP_NAME1,F.DISP_NAME2,F.DISP_NAME3,INV_MAST.TAXAMT1,INV_MAST.TAXAMT2,"
+               "INV_MAST.TAXAMT3,I1.TAXNAME AS TAXNAME1,T1AMT,I2.TAXNAME AS TAXNAME2,T2AMT,I3.TAXNAME AS TAXNAME3,T3AMT,I4.TAXNAME AS"
+               " TAXNAME4,T4AMT,I5.TAXNAME AS TAXNAME5,T5AMT,I6.TAXNAME AS TAXNAME6,T6AMT,INV_MAST.AMOUNT AS MAINAMOUNT,INV_MAST.NETAMOUNT,"
+               "TAXABLEAMT,RatePer")
+        + QStringLiteral(" FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO  INNER JOIN INV_SUB ON"
+                         " INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO "
+                         " INNER JOIN FORMMAST F ON F.AUTOTRNO=INV_MAST.TAXAUTO")
+        + Vat_Charges_Join + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=") + QString::number(id)
+        + QStringLiteral(" Order by INV_SUB.Autotrno");
+}
+
+QString Delivery_Challan_Sql(qint32 id)
+{
+    return QStringLiteral(
+               " SELECT PartyPONo,PODate,Inv_Mast.Autotrno as MainAuto,Inv_Sub.Autotrno,Inv_Mast.Billdate,Inv_Mast.BillNo, OrderNo,"
+               "Orderdate,Inv_Mast.DeliveryNo,Inv_mast.DeliveryDate,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,Master.F_ADD3,"
+               "Master.F_ADD4,Master.F_CITY,Master.F_STATE,Master.GSTNo as VAT_NO,ItemMaster.ItemDesc,Desc1,ItemCode,Inv_Sub.Qty,"
+               "INV_MAST.TransportName,Unitmast.CODE AS UNITCODE,VehicleNo,Inv_mast.taxauto,formMast.code,formMast.name,Master.cstno,"
+               "LrNo ")
+        + QStringLiteral(" FROM Inv_Mast  inner join Inv_Sub on Inv_Mast.Autotrno=Inv_Sub.MainAuto inner Join ItemMaster on"
+                         " Inv_Sub.ItemAuto=ItemMaster.Autotrno  Inner join Master on Master.Autotrno=Inv_Mast.PartyAuto left Join"
+                         " UnitMast on UnitMast.Autotrno=Inv_Sub.UnitAuto Left Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno "
+                         " left join po_main on po_main.autotrno=inv_mast.orderauto where inv_mast.Autotrno=")
+        + QString::number(id);
+}
+
+void Register_Vat_Invoice_Documents()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // The forest pass, freight note and form 402 these windows print too.
+    Register_Invoice_Documents();
+    Register_Report_Document(Goods_Key, [] { return Vat_Invoice_Document(false); });
+    Register_Report_Document(Cmt_Key, [] { return Vat_Invoice_Document(true); });
+    Register_Report_Document(Challan_Key, Delivery_Challan_Document);
+    Register_Binding_Block(Goods_Key, [] { return Bind(Goods_Key, Vat_Invoice_Print_Sql(Report_Doc_Id)); });
+    Register_Binding_Block(Cmt_Key, [] { return Bind(Cmt_Key, Vat_Cmt_Invoice_Print_Sql(Report_Doc_Id)); });
+    Register_Binding_Block(Challan_Key, [] { return Bind(Challan_Key, Delivery_Challan_Sql(Report_Doc_Id)); });
+}
+
+void Prepare_Vat_Invoice_Print(const Print_Choice &choice, qint32 id, const Print_Screen &screen)
+{
+    Register_Vat_Invoice_Documents();
+    const QString key = choice.reportKey;
+    if (key != Goods_Key && key != Cmt_Key && key != Challan_Key) {
+        Prepare_Invoice_Print(choice, id, {});
+        return;
+    }
+    Report_Key = key;
+    Report_Doc_Id = id;
+    Report &rep = Report_Instance(key);
+    auto set = [&](int n, const QString &value) { rep.setFormulaText(n, Formula_Text(value)); };
+    set(1, Company_Name);
+    set(2, Company_Address);
+    if (key == Challan_Key) {
+        set(3, QStringLiteral("Phone No-") + Company_Phone + QStringLiteral(" E-Mail-") + Company_Email);
+        set(10, Company_Gst_No);
+        set(9, Company_Cst_No);
+        return;
+    }
+    const bool letterpad = choice.kind == Print_Choice::Letterpad_Invoice;
+    if (letterpad)
+        set(3, QStringLiteral(" Phone No :") + Company_Phone);
+    else if (key == Goods_Key)
+        set(3, QStringLiteral("Phone No-") + Company_Phone + QStringLiteral(" E-Mail-") + Company_Email);
+    else
+        set(3, QStringLiteral("Phone No : ") + Company_Phone);
+    set(4, Company_Gst_No);
+    set(5, Company_Cst_No);
+    set(10, Stored_Amount_In_Words(id, QStringLiteral("NetAmount")));
+    rep.setSuppress(QStringLiteral("PageHeaderSection6"), letterpad);
+    rep.setSuppress(QStringLiteral("PageHeaderSection1"), letterpad);
+    rep.setSuppress(QStringLiteral("PageHeaderSection8"), !letterpad);
+    rep.setSuppress(QStringLiteral("PageHeaderSection9"), !letterpad);
+    if (key == Goods_Key)
+        rep.setText(QStringLiteral("QtyCaptionText"), QStringLiteral("QTY"));
+    const QString title = screen.billType == QLatin1String("Retail") ? QStringLiteral("RETAIL INVOICE") : QStringLiteral("TAX INVOICE");
+    rep.setText(letterpad ? QStringLiteral("LetterheadTitleText") : QStringLiteral("PlainTitleText"), title);
+    for (int n = 0; n < 6; ++n)
+        rep.setSuppress(QLatin1String(Charge_Sections[n]), screen.charges[n] == 0);
+    rep.setSuppress(QLatin1String(Second_Part_Section), screen.secondTaxPart == 0);
+}
