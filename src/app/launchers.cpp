@@ -35,8 +35,10 @@
 #include "reports/request.h"
 #include "reports/voucherprints.h"
 #include "vouchers/FrmDoc.h"
+#include "vouchers/FrmParaTrans.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
+#include "vouchers/OpeningBill.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -145,6 +147,9 @@ void Register_Launchers()
         w.exec();
     });
     Register_Voucher_Prints();
+    Register_Menu_Window(QStringLiteral("OpeningBill"), Show_Loaded<OpeningBill>);
+    // Advances go to a bill the user picks first.
+    Register_Menu_Window(QStringLiteral("FrmParaTrans"), [] { Show_Advance_Transfer(Main_Window()); });
     Register_Purchase_Documents();
     Register_Menu_Window(QStringLiteral("frmPurchaseGST1"), Show_Loaded<frmPurchaseGST1>);
     Register_Menu_Window(QStringLiteral("frmPurchaseEntry"), Show_Loaded<frmPurchaseEntry>);

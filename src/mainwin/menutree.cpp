@@ -246,6 +246,8 @@ QVector<Menu_Entry> Build_Tree()
     t << Sub(QStringLiteral("&Account Entry"), QStringLiteral("MnuAccountEntry"), {
         Item(QStringLiteral(" Transaction Entry"), QStringLiteral("tranmnu"), QStringLiteral("FrmTransnew"), QStringLiteral("F2"))
             .gate(QString(), QString(), QStringLiteral("TRANSACTION")),
+        Item(QStringLiteral(" Advance Transfer"), QStringLiteral("mnuAdvanceTransfer"), QStringLiteral("FrmParaTrans"))
+            .gate(QStringLiteral("2.1.e"), QString(), QStringLiteral("Advance Transfer")),
         Sep(),
         Item(QStringLiteral(" Bank Reconciliation - Unclear"), QStringLiteral("mnubnkreconsunclr"), QStringLiteral("FrmBankUnclear"))
             .gate(QStringLiteral("2.3"), QString(), QStringLiteral("UnClearBank")),

@@ -20,7 +20,9 @@
 #include "reports/voucherprints.h"
 #include "schema/tables.h"
 #include "vouchers/action.h"
+#include "vouchers/autojournals.h"
 #include "vouchers/balances.h"
+#include "vouchers/billadjust.h"
 #include "vouchers/checks.h"
 #include "vouchers/lines.h"
 #include "vouchers/saving.h"
@@ -157,9 +159,7 @@ void FrmTransnew::Build()
     auto *billLayout = new QVBoxLayout(billPage);
     TDB2 = new DataGrid(billPage);
     TDB2->setObjectName(QStringLiteral("TDB2"));
-    // The settlements themselves are kept by the bill-adjustment work; until
-    // then the tab only shows what is stored.
-    TDB2->setAllowUpdate(false);
+    TDB2->setEditorFunctionKeys(true);
     billLayout->addWidget(TDB2);
     auto *billButtons = new QHBoxLayout;
     Label2 = new QLabel(QStringLiteral("Total : "), billPage);
@@ -280,6 +280,12 @@ void FrmTransnew::Build()
     connect(TDB1, &DataGrid::keyDown, this, [this](int code, int shift) { TDB1_KeyDown(code, shift); });
     connect(TDB1, &DataGrid::cellCommitted, this, [this](int row, int column) { TDB1_AfterColUpdate(row, column); });
     TDB1->Key_Filter = [this](int, QChar typed) { return TDB1_KeyPress(typed.unicode()) != 0; };
+    connect(TDB2, &DataGrid::keyDown, this, [this](int code, int shift) { TDB2_KeyDown(code, shift); });
+    connect(TDB2, &DataGrid::cellCommitted, this, [this](int, int column) {
+        if (!m_picking)
+            TDB2_AfterColUpdate(column);
+    });
+    TDB2->Key_Filter = [this](int, QChar typed) { return TDB2_KeyPress(typed.unicode()) != 0; };
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_switchingTab)
             return;
@@ -774,9 +780,7 @@ bool FrmTransnew::Ledger_chk()
 
 bool FrmTransnew::Bill_Tab_Available() const
 {
-    static const QStringList settled = {QStringLiteral("CR"), QStringLiteral("BR"), QStringLiteral("CP"), QStringLiteral("BP"),
-                                        QStringLiteral("MJ"), QStringLiteral("CN"), QStringLiteral("DN")};
-    return settled.contains(Text1[0]->text());
+    return !Settlement_Entry_Type(Text1[0]->text()).isEmpty();
 }
 
 bool FrmTransnew::Chk_Field_Condition(int index, bool chk)
@@ -785,6 +789,30 @@ bool FrmTransnew::Chk_Field_Condition(int index, bool chk)
     const bool toCancel = towards == btnCancel;
     if (index == 0) {
         const QString type = Text1[0]->text();
+        // Settlements already made carry the voucher's key and side, which
+        // another type would change under them.
+        if (chk && !toCancel && Entry_Mode == QLatin1String("ADD") && !Current_Voucher_Key.isEmpty()) {
+            const Voucher_Type *now = Find_Voucher_Type(type);
+            const QString key = now ? Voucher_Key(Year_Code, now->letter, Current_Id) : QString();
+            bool settled = false;
+            try {
+                settled = key != Current_Voucher_Key
+                    && Year_Conn.scalar(QStringLiteral("select count(*) from b_mast where Autotrno = '")
+                                        + Year_Conn.escape(Current_Voucher_Key) + '\'').toLongLong() > 0;
+            } catch (const db::DbError &e) {
+                Show_Error(e);
+                return false;
+            }
+            if (settled) {
+                for (const Voucher_Type &t : Voucher_Types())
+                    if (t.letter == Current_Type_Letter)
+                        Text1[0]->setText(t.code);
+                Inform(QStringLiteral("Against Bill Exits,Can't Change Type"));
+                if (Text1[0]->isEnabled())
+                    Text1[0]->setFocus();
+                return false;
+            }
+        }
         if (type == QLatin1String("MJ")) {
             Text1[1]->setReadOnly(true);
             if (MaskEdBox1[0]->isEnabled())
@@ -1464,9 +1492,7 @@ void FrmTransnew::TDB1_KeyDown(int keyCode, int shift)
         return;
     case 46:
         if (row >= 0 && !TDB1->isEditing()) {
-            Lines_Array.deleteRow(row);
-            TDB1->reBind();
-            Calculate_total();
+            Delete_Line(row);
             TDB1->swallowKey();
         }
         return;
@@ -1509,6 +1535,34 @@ void FrmTransnew::TDB1_KeyDown(int keyCode, int shift)
             Excise_Serial();
         TDB1->swallowKey();
     }
+}
+
+bool FrmTransnew::Delete_Line(int row)
+{
+    const QString key = Line(row, Col_Key);
+    try {
+        if (Line_Has_Settlements(Year_Conn, key)) {
+            // The line's settlements would stay behind in the bills without it.
+            if (Msg_Box(QStringLiteral("Against Bill Exits,Can't Delete Line") + '\r' + QStringLiteral("Do you want to delete Against bill ???"),
+                        vbYesNo | vbQuestion, Title)
+                != vbYes)
+                return false;
+            Run_Action(Year_Conn, [&] { Remove_BMaster_Rec(Year_Conn, key); });
+        } else if (!key.isEmpty() && Bill_Is_Settled(Year_Conn, key)) {
+            Inform(Bill_Received_Message);
+            return false;
+        }
+    } catch (const Bill_In_Use &) {
+        Inform(Bill_Received_Message);
+        return false;
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return false;
+    }
+    Lines_Array.deleteRow(row);
+    TDB1->reBind();
+    Calculate_total();
+    return true;
 }
 
 void FrmTransnew::Excise_Serial()
@@ -1606,8 +1660,7 @@ void FrmTransnew::Open_Bill_Adjustment()
 {
     if (!Check_Rights(QStringLiteral("2.1.e")))
         return;
-    static const QStringList settled = {QStringLiteral("BP"), QStringLiteral("CP"), QStringLiteral("BR"), QStringLiteral("CR")};
-    if (!settled.contains(Text1[0]->text())) {
+    if (Settlement_Entry_Type(Text1[0]->text()).isEmpty()) {
         Inform(QStringLiteral("Not allowed ...."));
         return;
     }
@@ -1626,97 +1679,423 @@ void FrmTransnew::SSTab1_Click(int previousTab)
     if (previousTab != 0)
         return;
     auto backToLines = [&] {
+        SSTab1->setTabEnabled(0, true);
         m_switchingTab = true;
         SSTab1->setCurrentIndex(0);
         m_switchingTab = false;
+        TDB2->setEnabled(false);
+        TDB1->setEnabled(true);
     };
     if (!Check_Rights(QStringLiteral("2.1.e"))) {
         backToLines();
         return;
     }
-    const int row = Current_Line();
-    if (Text1[0]->text() != QLatin1String("MJ")) {
-        SSTab1->setTabEnabled(0, false);
-    } else {
-        const QString payMode = Line(row, Col_PayMode);
-        if (payMode == QLatin1String("Y") || payMode == QLatin1String("y")) {
-            backToLines();
-            return;
-        }
-        SSTab1->setTabEnabled(1, true);
-        SSTab1->setTabEnabled(0, false);
-    }
-    if (row >= 0 && !Line(row, Col_Code).isEmpty() && Line_Amount(Lines_Array, row) != 0) {
-        TDB2->show();
-        TDB2->setEnabled(true);
-        TDB1->setEnabled(false);
-        Initialize_Grid2();
-        Fill_Bill_Grid();
-        Entry_NotAllow();
-        SSTab1->setEnabled(true);
-        Label1->setText(QStringLiteral("PARTY :   ") + Line(row, Col_Name)
-                        + (Line(row, Col_CrDb) == QLatin1String("C") ? QStringLiteral("    CREDIT") : QStringLiteral("    DEBIT"))
-                        + QStringLiteral(" AMOUNT :   ") + Line(row, Col_Amount));
-        Label1->show();
-        BtnSave->setEnabled(false);
-        btnCancel->setEnabled(false);
-        TDB2->setFocus();
-        if (Bill_Array.rowCount() > 0)
-            TDB2->setCurrentCell(0, 1);
-    } else {
-        SSTab1->setTabEnabled(0, true);
+    // Only receipts and payments settle bills: their settlements carry the
+    // side their discount and TDS are posted on.
+    if (Settlement_Entry_Type(Text1[0]->text()).isEmpty()) {
         backToLines();
-        TDB2->setEnabled(false);
-        TDB1->setEnabled(true);
+        Inform(QStringLiteral("Not allowed ...."));
+        return;
     }
+    TDB1->updateRow();
+    const int row = Current_Line();
+    if (row < 0 || Line(row, Col_Code).isEmpty() || Line_Amount(Lines_Array, row) == 0) {
+        backToLines();
+        return;
+    }
+    SSTab1->setTabEnabled(0, false);
+    TDB2->show();
+    TDB2->setEnabled(true);
+    TDB1->setEnabled(false);
+    if (!Initialize_Grid2()) {
+        backToLines();
+        return;
+    }
+    Fill_Bill_Grid();
+    Entry_NotAllow();
+    SSTab1->setEnabled(true);
+    Label1->setText(QStringLiteral("PARTY :   ") + Line(row, Col_Name)
+                    + (Line(row, Col_CrDb) == QLatin1String("C") ? QStringLiteral("    CREDIT") : QStringLiteral("    DEBIT"))
+                    + QStringLiteral(" AMOUNT :   ") + Line(row, Col_Amount));
+    Label1->show();
+    BtnSave->setEnabled(false);
+    btnCancel->setEnabled(false);
+    TDB2->setFocus();
+    if (Bill_Array.rowCount() > 0)
+        TDB2->setCurrentCell(0, Bill_Number);
 }
 
-void FrmTransnew::Initialize_Grid2()
+bool FrmTransnew::Initialize_Grid2()
 {
+    // The line's key names the voucher as it is now, before any settlement takes it.
+    Assign_Line_Keys();
     const int row = Current_Line();
-    Settlement_Rs = Year_Conn.execute(
-        QStringLiteral("Select plflag,bill_no,rec_amt,kapatamt,tdsamt,0,bautotrno,TR_DATE,PARTY from b_mast where trsubtrno = '")
-        + Year_Conn.escape(Line(row, Col_Key)) + '\'');
+    const QString key = Line(row, Col_Key);
+    if (Ledger_Id(Line(row, Col_Code)).isEmpty()) {
+        Inform(QStringLiteral("Code not found ... "));
+        return false;
+    }
+    try {
+        Pending_Bill_Rs = Year_Conn.execute(QStringLiteral("select * from a_Mast order by bill_no,party"));
+        Opened_Settlements = Open_Line_Adjustment(Year_Conn, key);
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return false;
+    }
+    Adjusted_Line = row;
+    Adjusted_Line_Key = key;
+    m_billTabOpen = true;
+    return true;
 }
 
 void FrmTransnew::Fill_Bill_Grid()
 {
-    Bill_Array.clear();
-    const int rows = qMax(1, Settlement_Rs.recordCount());
-    Bill_Array.redim(rows, 9);
-    if (Settlement_Rs.isEmpty()) {
-        Bill_Array.setValue(0, 0, QStringLiteral("P"));
-        for (int c = 1; c < 9; ++c)
-            Bill_Array.setValue(0, c, QString());
-    } else {
-        for (int r = 0; r < Settlement_Rs.recordCount(); ++r)
-            for (int c = 0; c < 9; ++c)
-                Bill_Array.setValue(r, c, Settlement_Rs.valueAt(r, c));
-    }
+    Fill_Bill_Rows(Bill_Array, Opened_Settlements);
     TDB2->setArray(&Bill_Array);
     TDB2->setGridColumnCount(0);
-    const char *captions[9] = {"Add(P)/Less(L) P", "Bill No", "AMOUNT", " KASAR", "T.D.S.", "Balancet", "AutoTr_Id", "TR_DATE", "PARTY"};
-    const int widths[9] = {1000, 1500, 1500, 1500, 1500, 1500, 0, 1200, 1000};
-    for (int c = 0; c < 9; ++c) {
+    const char *captions[Bill_Columns] = {"Add(P)/Less(L) P", "Bill No", "AMOUNT", " KASAR", "T.D.S.", "Balancet", "AutoTr_Id", "TR_DATE", "PARTY"};
+    const int widths[Bill_Columns] = {1000, 1500, 1500, 1500, 1500, 1500, 0, 1200, 1000};
+    for (int c = 0; c < Bill_Columns; ++c) {
         TDB2->addColumn(QString::fromLatin1(captions[c]), QString(), Twips(widths[c]));
-        if (c >= 2 && c <= 5)
+        if (c >= Bill_Amount && c <= Bill_Balance)
             TDB2->column(c).alignment = Qt::AlignRight | Qt::AlignVCenter;
     }
-    TDB2->column(0).maxLength = 1;
-    TDB2->column(5).visible = false;
-    TDB2->column(6).visible = false;
+    TDB2->column(Bill_Kind).maxLength = 1;
+    TDB2->column(Bill_Number).maxLength = schema::Declared_Width(QStringLiteral("b_mast"), QStringLiteral("bill_no"));
+    TDB2->column(Bill_Balance).visible = false;
+    TDB2->column(Bill_Key).visible = false;
+    // What a stored settlement shows of itself is not keyed.
+    TDB2->column(Bill_Date).locked = true;
+    TDB2->column(Bill_Party).locked = true;
     TDB2->applyColumns();
+    TDB2->setAllowUpdate(true);
     TDB2->reBind();
     Sub_total();
 }
 
-void FrmTransnew::Command1_Click()
+QString FrmTransnew::Bill_Cell(int row, int column) const
 {
-    Command2_Click();
+    return Cell_Text(Bill_Array, row, column);
 }
 
-void FrmTransnew::Command2_Click()
+void FrmTransnew::Set_Bill_Cell(int row, int column, const QVariant &value)
 {
+    if (row < 0 || row >= Bill_Array.rowCount())
+        return;
+    if (TDB2->array() == &Bill_Array)
+        TDB2->setCellValue(row, column, value);
+    else
+        Bill_Array.setValue(row, column, value);
+}
+
+void FrmTransnew::Bill_Grid_Column(int column)
+{
+    const int row = qMax(0, TDB2->row());
+    if (row < Bill_Array.rowCount())
+        TDB2->setCurrentCell(row, column);
+    if (TDB2->isEnabled())
+        TDB2->setFocus();
+}
+
+qint64 FrmTransnew::Adjusted_Party()
+{
+    const int row = Adjusted_Line >= 0 ? Adjusted_Line : Current_Line();
+    return Ledger_Id(Line(row, Col_Code)).toLongLong();
+}
+
+double FrmTransnew::Adjusted_Line_Amount() const
+{
+    const int row = Adjusted_Line >= 0 ? Adjusted_Line : Current_Line();
+    return Line_Amount(Lines_Array, row);
+}
+
+bool FrmTransnew::Chk_Valid_Bill_No(const QString &billNo, int currentRow) const
+{
+    return ::Chk_Valid_Bill_No(Bill_Array, billNo, currentRow);
+}
+
+void FrmTransnew::TDB2_KeyDown(int keyCode, int)
+{
+    switch (keyCode) {
+    case 121:
+        TDB2->swallowKey();
+        if (TDB2->col() == Bill_Number)
+            Bill_Pick();
+        return;
+    case 45: {
+        TDB2->updateRow();
+        Bill_Array.appendRow();
+        const int row = Bill_Array.rowCount() - 1;
+        for (int c = 0; c < Bill_Columns; ++c)
+            Bill_Array.setValue(row, c, QString());
+        TDB2->reBind();
+        TDB2->setCurrentCell(row, Bill_Kind);
+        Set_Bill_Cell(row, Bill_Kind, QStringLiteral("P"));
+        TDB2->swallowKey();
+        return;
+    }
+    case 46:
+        if (!TDB2->isEditing() && TDB2->row() >= 0 && TDB2->row() < Bill_Array.rowCount()) {
+            Bill_Array.deleteRow(TDB2->row());
+            TDB2->reBind();
+            Sub_total();
+            TDB2->swallowKey();
+        }
+        return;
+    case 13: {
+        const int row = TDB2->row();
+        // A cell being typed in is checked as its edit is committed.
+        if (row < 0 || row >= Bill_Array.rowCount() || TDB2->isEditing())
+            return;
+        const int column = TDB2->col();
+        if (Bill_Cell(row, Bill_Number).isEmpty() && column >= Bill_Number) {
+            Inform(QStringLiteral("Must Enter Bill No....Press <F10>"));
+            Bill_Grid_Column(Bill_Number);
+            TDB2->swallowKey();
+            return;
+        }
+        if (Bill_Cell(row, Bill_Kind).isEmpty()) {
+            Inform(QStringLiteral("Must Enter (P)rofit/(L)oss"));
+            Bill_Grid_Column(Bill_Number);
+            TDB2->swallowKey();
+            return;
+        }
+        if (column >= Bill_Number && !Bill_Number_Check(false))
+            TDB2->swallowKey();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+int FrmTransnew::TDB2_KeyPress(int character)
+{
+    if (character == '\'' || character == '"')
+        return 0;
+    return character;
+}
+
+void FrmTransnew::Bill_Pick()
+{
+    const int row = TDB2->row();
+    if (row < 0 || row >= Bill_Array.rowCount())
+        return;
+    // What was being typed into the cell gives way to the pick.
+    m_picking = true;
+    TDB2->updateRow();
+    m_picking = false;
+    const QString kind = TDB2->cellText(row, Bill_Kind);
+    try {
+        Run_Action(Year_Conn, [&] { Year_Conn.exec(QStringLiteral("update a_mast set purcflag=1 where purcflag=-1")); });
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return;
+    }
+    const QString sql = Bill_Lookup_Sql(kind, Text1[0]->text(), Adjusted_Party());
+    if (sql.isEmpty()) {
+        Bill_Grid_Column(Bill_Number);
+        return;
+    }
+    Clear_Help_Fields();
+    Help_Add_Allowed = false;
+    Help_Sql = sql;
+    Help_Conn = QStringLiteral("MainConn");
+    Help_Field1 = QStringLiteral("autotrno");
+    Help_Value1 = QStringLiteral("Select Bill Against Bill Amount Rs. ") + Label3->text();
+    Help_Search_Col = 1;
+    Help_Kind = QStringLiteral("HELPGRID");
+    Show_Selected_Help_Filter();
+    const QString answer = Help_Value1.trimmed();
+    Help_Value1.clear();
+    if (answer.isEmpty()) {
+        Bill_Grid_Column(Bill_Number);
+        return;
+    }
+    Set_Bill_Cell(row, Bill_Key, answer);
+    Pending_Bill bill;
+    try {
+        bill = Bill_By_Key(Year_Conn, answer);
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return;
+    }
+    if (!bill.found) {
+        Bill_Grid_Column(Bill_Number);
+        return;
+    }
+    Set_Bill_Cell(row, Bill_Number, bill.billNo);
+    Sub_total();
+    const double remaining = Adjusted_Line_Amount() - Leading_Number(Label3->text());
+    const QString proposal = Pick_Proposal(Bill_Cell(row, Bill_Kind), remaining, bill.billAmount, bill.received);
+    if (!proposal.isEmpty())
+        Set_Bill_Cell(row, Bill_Amount, proposal);
+    if (!Chk_Valid_Bill_No(Bill_Cell(row, Bill_Number), row)) {
+        Inform(QStringLiteral("Duplicate Bill Not Allowed..."));
+        Set_Bill_Cell(row, Bill_Number, QString());
+        Set_Bill_Cell(row, Bill_Amount, QString());
+        Bill_Grid_Column(Bill_Number);
+        return;
+    }
+    Set_Bill_Cell(row, Bill_Balance,
+                  Two_Places(Bill_Row_Balance(bill.pending(), Bill_Cell(row, Bill_Kind), Leading_Number(Bill_Cell(row, Bill_Amount)),
+                                              Leading_Number(Bill_Cell(row, Bill_Kasar)), Leading_Number(Bill_Cell(row, Bill_Tds)))));
+    if (TDB2->isEnabled())
+        TDB2->setFocus();
+}
+
+bool FrmTransnew::Bill_Number_Check(bool afterEdit)
+{
+    const int row = TDB2->row();
+    if (row < 0 || row >= Bill_Array.rowCount())
+        return true;
+    Pending_Bill bill;
+    Bill_Search found;
+    try {
+        found = Find_Bill_By_Number(Year_Conn, Bill_Cell(row, Bill_Number), Adjusted_Party(), bill);
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return false;
+    }
+    if (found != Bill_Search::Found) {
+        Inform(found == Bill_Search::No_Bills ? QStringLiteral("No Bill Exists....")
+                                              : QStringLiteral("Bill No. not Found !!!! Press <F10> For Help"));
+        // A number another party's bill has is left for the user to see.
+        if (found != Bill_Search::Other_Party)
+            Set_Bill_Cell(row, Bill_Number, QString());
+        Bill_Grid_Column(Bill_Number);
+        return false;
+    }
+    Set_Bill_Cell(row, Bill_Key, bill.key);
+    const QString zero = QStringLiteral("0.00");
+    if (Bill_Cell(row, Bill_Amount) == zero && Bill_Cell(row, Bill_Kasar) == zero && Bill_Cell(row, Bill_Tds) == zero)
+        Set_Bill_Cell(row, Bill_Amount, Two_Places(bill.pending()));
+    const double balance =
+        Bill_Row_Balance(bill.pending(), Bill_Cell(row, Bill_Kind), Leading_Number(Bill_Cell(row, Bill_Amount)),
+                         Leading_Number(Bill_Cell(row, Bill_Kasar)), Leading_Number(Bill_Cell(row, Bill_Tds)));
+    Set_Bill_Cell(row, Bill_Balance, Two_Places(balance));
+    if (afterEdit && TDB2->col() > Bill_Number && Hundredths(balance) < 0) {
+        Inform(QStringLiteral("Amount Total > Bill_amt "));
+        Bill_Grid_Column(Bill_Amount);
+        return false;
+    }
+    return true;
+}
+
+void FrmTransnew::TDB2_AfterColUpdate(int column)
+{
+    const int row = TDB2->row();
+    if (row < 0 || row >= Bill_Array.rowCount())
+        return;
+    if (column == Bill_Number && !Bill_Number_Check(true))
+        return;
+    Sub_total();
+    const int current = TDB2->col();
+    if ((current != Bill_Kasar && current != Bill_Tds) || Bill_Cell(row, Bill_Number).isEmpty())
+        return;
+    // Discount and TDS against the bill as it is stored now.
+    Pending_Bill bill;
+    try {
+        if (!Bill_Cell(row, Bill_Key).isEmpty())
+            bill = Bill_By_Key(Year_Conn, Bill_Cell(row, Bill_Key));
+        else
+            Find_Bill_By_Number(Year_Conn, Bill_Cell(row, Bill_Number), Adjusted_Party(), bill);
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return;
+    }
+    if (!bill.found)
+        return;
+    const double total = bill.received + Leading_Number(Bill_Cell(row, Bill_Amount)) + Leading_Number(Bill_Cell(row, Bill_Kasar))
+        + Leading_Number(Bill_Cell(row, Bill_Tds));
+    if (Hundredths(total) > Hundredths(bill.billAmount)) {
+        Inform(QStringLiteral("Amount Total > Bill_amt "));
+        Set_Bill_Cell(row, Bill_Kasar, QString());
+        Set_Bill_Cell(row, Bill_Tds, QString());
+        Bill_Grid_Column(Bill_Amount);
+        return;
+    }
+    Sub_total();
+}
+
+bool FrmTransnew::Command1_Click()
+{
+    if (!m_billTabOpen)
+        return false;
+    TDB2->updateRow();
+    bool anyBill = false;
+    try {
+        anyBill = Year_Conn.scalar(QStringLiteral("select count(*) from a_mast")).toLongLong() > 0;
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return false;
+    }
+    const Adjustment_Refusal rows = Chk_Adjust_Rows(Bill_Array, anyBill);
+    if (rows.refused()) {
+        for (const QString &message : rows.messages)
+            Inform(message);
+        Bill_Grid_Column(rows.column);
+        return false;
+    }
+    const Adjustment_Refusal amount = Check_Adjusted_Amount(Bill_Array, Adjusted_Line_Amount());
+    if (amount.refused()) {
+        for (const QString &message : amount.messages)
+            Inform(message);
+        Bill_Grid_Column(amount.column);
+        if (amount.stop)
+            return false;
+    }
+    Line_Adjustment adjustment;
+    adjustment.voucherKey = Current_Voucher_Key;
+    adjustment.voucherType = Text1[0]->text();
+    adjustment.lineKey = Adjusted_Line_Key;
+    adjustment.date = Voucher_Date(MaskEdBox1[0]->maskText());
+    adjustment.party = Adjusted_Party();
+    adjustment.cheque = Line(Adjusted_Line, Col_Cheque);
+    adjustment.rows = &Bill_Array;
+    if (!adjustment.date.isValid()) {
+        Inform(QStringLiteral("Invalid Date"));
+        return false;
+    }
+    try {
+        Confirm_Line_Adjustment(Year_Conn, adjustment);
+    } catch (const Auto_Journal_Clash &e) {
+        Inform(e.text());
+        Bill_Grid_Column(Bill_Number);
+        return false;
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return false;
+    }
+    Leave_Bill_Tab();
+    return true;
+}
+
+bool FrmTransnew::Command2_Click()
+{
+    if (m_billTabOpen) {
+        try {
+            Amaster_PostBack(Year_Conn, Opened_Settlements);
+        } catch (const db::DbError &e) {
+            Show_Error(e);
+            return false;
+        }
+    }
+    Leave_Bill_Tab();
+    return true;
+}
+
+void FrmTransnew::Leave_Bill_Tab()
+{
+    m_billTabOpen = false;
+    Opened_Settlements.clear();
+    Adjusted_Line_Key.clear();
+    Adjusted_Line = -1;
+    try {
+        Pending_Bill_Rs = Year_Conn.execute(QStringLiteral("Select * from a_mast  order by bill_no,party"));
+    } catch (const db::DbError &) {
+        // The bills are read afresh at the next opening.
+    }
     Entry_Allow();
     if (Entry_Mode == QLatin1String("EDIT"))
         for (int i : {0, 1, 2})
@@ -1731,6 +2110,8 @@ void FrmTransnew::Command2_Click()
     TDB2->setEnabled(false);
     Label1->clear();
     Label1->hide();
+    if (TDB1->isEnabled())
+        TDB1->setFocus();
 }
 
 // ============================================================================
@@ -1755,8 +2136,8 @@ void FrmTransnew::BtnAdd_Click()
     Current_Voucher_Key.clear();
     Number_Taken = Taken_Voucher_No();
     Reload_Current_Voucher();
-    SSTab1->setTabEnabled(1, true);
     Clear_Header();
+    SSTab1->setTabEnabled(1, false);
     Can_Add = Can_Edit = Can_Delete = Can_View = Can_List = Can_Exit = false;
     Can_Save = Can_Cancel = true;
     for (int i : {0, 1, 2})
@@ -1878,6 +2259,13 @@ bool FrmTransnew::BtnSave_Click()
     Saved_Voucher saved;
     try {
         saved = Save_Voucher(Year_Conn, save);
+    } catch (const Bill_In_Use &) {
+        // A bill line others have settled stays as it is stored.
+        Inform(Bill_Received_Message);
+        return false;
+    } catch (const Auto_Journal_Clash &e) {
+        Inform(e.text());
+        return false;
     } catch (const db::DbError &e) {
         // Nothing of the save stays; the voucher is still being keyed.
         Msg_Box(QStringLiteral("Cannot Save Record !!! ") + QStringLiteral("\r") + e.text(), vbCritical, Title);
@@ -1951,6 +2339,8 @@ void FrmTransnew::BtnEdit_Click()
     case Voucher_Refused::Gone:
         Msg_Box(QStringLiteral("Data Deleted By Other User"), vbCritical, Title);
         return;
+    case Voucher_Refused::Bill_Settled:
+        return;
     }
     BtnEdit->setEnabled(false);
     Reload_Current_Voucher();
@@ -1960,7 +2350,7 @@ void FrmTransnew::BtnEdit_Click()
     Current_Voucher_Key = Voucher_Rs.text(QStringLiteral("autotrno"));
     Shown_Voucher_Id = Current_Id;
     Set_Entry_Buttons(Voucher_Rs, this);
-    SSTab1->setTabEnabled(1, true);
+    SSTab1->setTabEnabled(1, Bill_Tab_Available());
     BtnPrint->setEnabled(false);
     Can_Add = Can_Edit = Can_Delete = Can_View = Can_List = Can_Exit = false;
     Can_Save = Can_Cancel = true;
@@ -2070,6 +2460,11 @@ void FrmTransnew::BtnDelete_Click()
             return;
         }
         const Voucher_Action_Result removed = Delete_Voucher(Year_Conn, Current_Id);
+        if (removed.refused == Voucher_Refused::Bill_Settled) {
+            Inform(Bill_Received_Message);
+            Release_Voucher_Flag(Year_Conn, Current_Id);
+            return;
+        }
         if (removed.headerPosted)
             Label9->setText(Two_Places(removed.headerBalance));
     } catch (const db::DbError &e) {
@@ -2088,7 +2483,7 @@ void FrmTransnew::BtnDelete_Click()
         BtnPrev_Click();
     } else {
         Voucher_Rs = Year_Conn.execute(QStringLiteral("select * from MAST_TRA order by tr_no"));
-        SSTab1->setTabEnabled(1, true);
+        SSTab1->setTabEnabled(1, false);
         Can_Edit = Can_Delete = Can_View = Can_List = false;
         Lines_Sql = New_Lines_Sql();
         Voucher_Lines_Rs = Year_Conn.execute(Lines_Sql);
@@ -2379,6 +2774,9 @@ void FrmTransnew::reject()
     // so no placeholder, flag or taken-out posting stays behind.
     if (!m_leaving && (Entry_Mode == QLatin1String("ADD") || Entry_Mode == QLatin1String("EDIT"))) {
         m_leaving = true;
+        // Bills whose weights the open adjustments took out get them back first.
+        if (m_billTabOpen)
+            Command2_Click();
         btnCancel_Click();
         m_leaving = false;
     }

@@ -5,6 +5,7 @@
 // here. The saving, the balances and the numbers are plain functions of this
 // folder; the window reads its boxes, calls them and shows what they answer.
 
+#include "vouchers/billwise.h"
 #include "vouchers/numbers.h"
 #include "vouchers/types.h"
 
@@ -14,6 +15,7 @@
 #include <QDialog>
 #include <QMap>
 #include <QString>
+#include <QVector>
 
 class MaskDateBox;
 class QFrame;
@@ -65,6 +67,11 @@ public:
     XArray Lines_Array, Bill_Array;
     double Settled_Amount = 0;
     QString Settled_Party;
+    // The line whose bill adjustments are open on the second tab, and its
+    // stored settlements as opening took them out of their bills.
+    int Adjusted_Line = -1;
+    QString Adjusted_Line_Key;
+    QVector<Settlement> Opened_Settlements;
     db::Recordset Voucher_Rs, Voucher_Lines_Rs, Document_Rs, Ledger_Rs, Ledger_Balance_Rs, Pending_Bill_Rs,
         Settlement_Rs;
     // The locator's answer.
@@ -120,12 +127,28 @@ public:
     void Cmd_Cancel_Click();
     void Group_Box_Enter();
     void Group_Lookup();
+    // Delete in the lines grid: false when the line stays.
+    bool Delete_Line(int row);
     void Open_Bill_Adjustment(); // F5
     void SSTab1_Click(int previousTab);
-    void Initialize_Grid2();
+    // Opens the current line's adjustments; false (after saying why) when it could not.
+    bool Initialize_Grid2();
     void Fill_Bill_Grid();
-    void Command1_Click();
-    void Command2_Click();
+    bool Bill_Tab_Open() const { return m_billTabOpen; }
+    void TDB2_KeyDown(int keyCode, int shift);
+    // A character typed into the bill grid: the character to take, 0 to drop it.
+    int TDB2_KeyPress(int character);
+    void TDB2_AfterColUpdate(int column);
+    bool Chk_Valid_Bill_No(const QString &billNo, int currentRow) const;
+    // F10 in the Bill No column: the bill lookup and what the pick fills in.
+    void Bill_Pick();
+    // The typed bill number of the current row matched to the party's bill;
+    // false after saying why not.
+    bool Bill_Number_Check(bool afterEdit);
+    // Confirms the rows as the line's settlements; false while the tab stays open.
+    bool Command1_Click();
+    // Abandons them; false while the tab stays open.
+    bool Command2_Click();
 
     // ---- buttons ----
     void BtnAdd_Click();
@@ -175,8 +198,16 @@ private:
     void Show_Header_Balance(const QString &code);
     bool Bill_Tab_Available() const;
     QString Ledger_Id(const QString &code);
+    qint64 Adjusted_Party();
+    double Adjusted_Line_Amount() const;
+    QString Bill_Cell(int row, int column) const;
+    void Set_Bill_Cell(int row, int column, const QVariant &value);
+    void Bill_Grid_Column(int column);
+    void Leave_Bill_Tab();
 
     qint64 m_placeholder = 0; // the placeholder row this window holds the lock of
     bool m_switchingTab = false;
     bool m_leaving = false;
+    bool m_billTabOpen = false;
+    bool m_picking = false;
 };

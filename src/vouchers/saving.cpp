@@ -130,6 +130,7 @@ Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
             Voucher_Gone();
         out = Save_Main(conn, save);
         Save_Dtl(conn, save);
+        Remove_Dropped_Settlements(conn, out.key);
         Kapat_Entry_Save(conn, out.key);
         TDS_Entry_Save(conn, out.key);
         conn.exec(QStringLiteral("Update mast_tra set InEdit = 0 where id = ") + Id(save.id));
@@ -379,6 +380,10 @@ Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id)
         const QString key = Text(header, "autotrno");
         if (Is_Auto_Journal_Key(key, Year_Code) || Is_Profit_Transfer_Key(key, Year_Code)) {
             out.refused = Voucher_Refused::Auto_Journal;
+            return;
+        }
+        if (Voucher_Bills_Settled(conn, key)) {
+            out.refused = Voucher_Refused::Bill_Settled;
             return;
         }
         conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 1 WHERE ID = ") + Id(id));

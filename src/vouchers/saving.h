@@ -54,7 +54,7 @@ void Save_Dtl(db::Connection &conn, const Voucher_Save &save);
 
 // ---- edit, cancel, delete ----------------------------------------------------
 
-enum class Voucher_Refused { None, Gone, Locked, Auto_Journal, Reposting, Profit_Transfer };
+enum class Voucher_Refused { None, Gone, Locked, Auto_Journal, Reposting, Profit_Transfer, Bill_Settled };
 
 struct Voucher_Action_Result {
     Voucher_Refused refused = Voucher_Refused::None;
@@ -83,5 +83,6 @@ bool Take_Voucher_Flag(db::Connection &conn, qint64 id);
 void Release_Voucher_Flag(db::Connection &conn, qint64 id);
 
 // Takes the voucher's postings, journals and settlements out and removes its
-// lines and header.
+// lines and header. Refused (Bill_Settled, nothing written) while a bill that
+// one of its lines made has been settled.
 Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id);

@@ -1,14 +1,10 @@
 #pragma once
-// The bill-wise side of a voucher: the pending bills its bill lines make,
-// the settlements of its receipt and payment lines against bills, and the
-// automatic discount and TDS journals those settlements give. The voucher
-// save, edit, cancel and delete call these at their fixed places and inside
-// their one transaction; each works on the given connection and opens no
-// transaction of its own.
-//
-// The settlement tab is not built yet: no settlement or pending bill of a
-// voucher line is written, so the steps that would keep them, take them back
-// or make their journals have nothing to do and change nothing.
+// The bill-wise side of a voucher as its save, edit, cancel and delete keep
+// it: the pending bills its bill lines make, the settlements of its receipt
+// and payment lines, and the automatic discount and TDS journals those
+// settlements give. The voucher steps call these at their fixed places and
+// inside their one transaction; each works on the given connection and opens
+// no transaction of its own.
 
 #include "vouchers/types.h"
 
@@ -19,14 +15,28 @@
 #include <QStringList>
 
 // Keeps the pending bill of a bill-wise line (PB, SB, MJ lines marked "Y")
-// of row `row` of the lines, after the line has been written.
+// of row `row` of the lines, after the line has been written: the bill keyed
+// by the line's key alone is rewritten with the line's number, date, party
+// and amount (its received amount and purchase flag kept), or made.
 void Save_Voucher_Bill(db::Connection &conn, const QString &type, const QString &crdb, qint64 ledgerId,
                        const XArray &lines, int row, const Voucher_Header &header);
 
-// Takes back and removes the settlements of one line and the line's own bill.
+// Takes back and removes the settlements of one line (their discount and TDS
+// postings and their weights in their bills) and the line's own bill.
+// Raises Bill_In_Use, leaving the caller to undo everything, when other
+// vouchers have settled the line's bill.
 void Remove_BMaster_Rec(db::Connection &conn, const QString &lineKey);
 // The same for every stored line of a voucher being deleted.
 void Bmaster_deletion(db::Connection &conn, const QStringList &storedLineKeys);
+
+// Whether a bill that one of the voucher's lines made has been settled by
+// any voucher: such a voucher cannot be deleted.
+bool Voucher_Bills_Settled(db::Connection &conn, const QString &voucherKey);
+
+// After a save has written the lines: settlements and bills of the voucher
+// whose line is gone, or whose line no longer makes a bill, are taken out as
+// Remove_BMaster_Rec takes them.
+void Remove_Dropped_Settlements(db::Connection &conn, const QString &voucherKey);
 
 // Grows the automatic discount and TDS journals by the voucher's settlements.
 void Kapat_Entry_Save(db::Connection &conn, const QString &voucherKey);
@@ -43,3 +53,5 @@ bool Amount_Change_Bmaster(db::Connection &conn, const QString &ledgerId, const 
 // True when the line has settlements and none is for the ledger; `party`
 // then holds the party of the line's first settlement.
 bool Party_Change_Bmaster(db::Connection &conn, const QString &ledgerId, const QString &lineKey, QString &party);
+// Whether the line has settlements of its own.
+bool Line_Has_Settlements(db::Connection &conn, const QString &lineKey);

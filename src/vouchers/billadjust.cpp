@@ -1,0 +1,279 @@
+#include "vouchers/billadjust.h"
+
+#include "platform/numbox.h"
+#include "vouchers/action.h"
+#include "vouchers/autojournals.h"
+#include "vouchers/lines.h"
+
+namespace {
+
+QString Quoted(db::Connection &conn, const QString &text)
+{
+    return '\'' + conn.escape(text) + '\'';
+}
+
+QString Cell(const XArray &rows, int row, int column)
+{
+    return Cell_Text(rows, row, column);
+}
+
+double Val(const XArray &rows, int row, int column)
+{
+    return Leading_Number(Cell(rows, row, column));
+}
+
+QString Two_Places(double value)
+{
+    return Format_Pattern_Number(value, QStringLiteral("0.00"));
+}
+
+Pending_Bill Bill_From(const db::Recordset &rs, int row)
+{
+    Pending_Bill bill;
+    bill.found = true;
+    bill.key = db::Recordset::toText(rs.valueAt(row, 0));
+    bill.billNo = db::Recordset::toText(rs.valueAt(row, 1));
+    bill.party = rs.valueAt(row, 2).toLongLong();
+    bill.billAmount = rs.valueAt(row, 3).toDouble();
+    bill.received = rs.valueAt(row, 4).toDouble();
+    return bill;
+}
+
+const QString Bill_Columns_Sql = QStringLiteral("select autotrno, bill_no, party, bill_amt, rec_amt from a_mast where ");
+
+QVector<Journal_Source> Sources(const QVector<Settlement> &settlements, bool discount)
+{
+    QVector<Journal_Source> out;
+    for (const Settlement &s : settlements)
+        out << Journal_Source{s.billNo, s.date, s.party, s.entryType, discount ? s.discount : s.tds};
+    return out;
+}
+
+} // namespace
+
+QString Settlement_Entry_Type(const QString &voucherType)
+{
+    if (voucherType == QLatin1String("BR") || voucherType == QLatin1String("CR"))
+        return QStringLiteral("C");
+    if (voucherType == QLatin1String("BP") || voucherType == QLatin1String("CP"))
+        return QStringLiteral("D");
+    return QString();
+}
+
+void Fill_Bill_Rows(XArray &rows, const QVector<Settlement> &settlements)
+{
+    rows.clear();
+    rows.redim(qMax(1, int(settlements.size())), Bill_Columns);
+    if (settlements.isEmpty()) {
+        rows.setValue(0, Bill_Kind, QStringLiteral("P"));
+        for (int c = 1; c < Bill_Columns; ++c)
+            rows.setValue(0, c, QString());
+        return;
+    }
+    for (int r = 0; r < settlements.size(); ++r) {
+        const Settlement &s = settlements[r];
+        rows.setValue(r, Bill_Kind, s.plflag);
+        rows.setValue(r, Bill_Number, s.billNo);
+        rows.setValue(r, Bill_Amount, s.received);
+        rows.setValue(r, Bill_Kasar, s.discount);
+        rows.setValue(r, Bill_Tds, s.tds);
+        rows.setValue(r, Bill_Balance, 0);
+        rows.setValue(r, Bill_Key, s.billKey);
+        rows.setValue(r, Bill_Date, s.date);
+        rows.setValue(r, Bill_Party, s.party);
+    }
+}
+
+double Bill_Grid_Total(const XArray &rows)
+{
+    double total = 0;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        total += Val(rows, row, Bill_Amount);
+    return total;
+}
+
+double Bill_Row_Balance(double pending, const QString &kind, double amount, double kasar, double tds)
+{
+    Settlement s;
+    s.plflag = kind;
+    s.received = amount;
+    s.discount = kasar;
+    s.tds = tds;
+    return pending - Settlement_Change(s);
+}
+
+QString Pick_Proposal(const QString &kind, double remaining, double billAmount, double received)
+{
+    if (kind == QLatin1String("P")) {
+        const double pending = billAmount - received;
+        return Two_Places(remaining >= pending ? pending : remaining);
+    }
+    if (kind == QLatin1String("L"))
+        return Two_Places(remaining >= received ? received : remaining);
+    return QString();
+}
+
+QString Bill_Lookup_Sql(const QString &kind, const QString &voucherType, qint64 party)
+{
+    const QString head = QStringLiteral("select Bill_date as Bill_Date,bill_no as Bill_No,(Bill_amt-rec_amt) as Rem_Amt,"
+                                        "bill_amt as Bill_Amt, rec_amt as Rec_Amt,autotrno  from a_mast where party = ")
+        + QString::number(party);
+    const QString upper = kind.toUpper();
+    if (upper == QLatin1String("P")) {
+        QString sql = head + QStringLiteral(" AND (Bill_amt-rec_amt) > 0 ");
+        const QString entry = Settlement_Entry_Type(voucherType);
+        if (!entry.isEmpty())
+            sql += QStringLiteral("AND PURcFLAG = ") + (entry == QLatin1String("D") ? QStringLiteral("1") : QStringLiteral("0"))
+                + QStringLiteral(" ORDER BY BILL_DATE");
+        return sql;
+    }
+    if (upper == QLatin1String("L"))
+        return head + QStringLiteral(" AND (rec_amt) > 0 ");
+    return QString();
+}
+
+bool Chk_Valid_Bill_No(const XArray &rows, const QString &billNo, int currentRow)
+{
+    for (int row = 0; row < rows.rowCount(); ++row)
+        if (row != currentRow && Cell(rows, row, Bill_Number) == billNo)
+            return false;
+    return true;
+}
+
+Pending_Bill Bill_By_Key(db::Connection &conn, const QString &key)
+{
+    if (key.isEmpty())
+        return Pending_Bill();
+    const db::Recordset rs = conn.execute(Bill_Columns_Sql + QStringLiteral("autotrno = ") + Quoted(conn, key));
+    return rs.isEmpty() ? Pending_Bill() : Bill_From(rs, 0);
+}
+
+Bill_Search Find_Bill_By_Number(db::Connection &conn, const QString &billNo, qint64 party, Pending_Bill &bill)
+{
+    bill = Pending_Bill();
+    if (conn.scalar(QStringLiteral("select count(*) from a_mast")).toLongLong() == 0)
+        return Bill_Search::No_Bills;
+    const db::Recordset rs =
+        conn.execute(Bill_Columns_Sql + QStringLiteral("bill_no = ") + Quoted(conn, billNo) + QStringLiteral(" order by party"));
+    if (rs.isEmpty())
+        return Bill_Search::Not_Found;
+    for (int row = 0; row < rs.recordCount(); ++row)
+        if (rs.valueAt(row, 2).toLongLong() == party) {
+            bill = Bill_From(rs, row);
+            return Bill_Search::Found;
+        }
+    return Bill_Search::Other_Party;
+}
+
+Adjustment_Refusal Chk_Adjust_Rows(const XArray &rows, bool anyBill)
+{
+    const QString checkTotal = QStringLiteral("Check Total in Entry....");
+    Adjustment_Refusal refusal;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const double amount = Val(rows, row, Bill_Amount);
+        const double weight = amount + Val(rows, row, Bill_Kasar) + Val(rows, row, Bill_Tds);
+        if (Cell(rows, row, Bill_Number).isEmpty()) {
+            // Money, discount or TDS that names no bill would be lost.
+            if (amount != 0 || Val(rows, row, Bill_Kasar) != 0 || Val(rows, row, Bill_Tds) != 0) {
+                refusal.messages = {checkTotal};
+                refusal.column = Bill_Kind;
+                return refusal;
+            }
+            continue;
+        }
+        if (!Cell(rows, row, Bill_Key).isEmpty())
+            continue;
+        // A number typed but never matched to one of the party's bills.
+        if (!anyBill && weight <= 0)
+            refusal.messages = {QStringLiteral("Not a Valid Entry...."), checkTotal};
+        else
+            refusal.messages = {QStringLiteral("Bill No. Not found for this Party  !!!! Press <F10> For Help"), checkTotal};
+        refusal.column = Bill_Kind;
+        return refusal;
+    }
+    return refusal;
+}
+
+Adjustment_Refusal Check_Adjusted_Amount(const XArray &rows, double lineAmount)
+{
+    Adjustment_Refusal refusal;
+    const qint64 line = Hundredths(lineAmount), total = Hundredths(Bill_Grid_Total(rows));
+    if (line == total)
+        return refusal;
+    refusal.messages = {QStringLiteral("Amount Mismatch")};
+    refusal.column = Bill_Amount;
+    refusal.stop = line < total;
+    return refusal;
+}
+
+QVector<Settlement> Adjustment_Settlements(const Line_Adjustment &a)
+{
+    QVector<Settlement> out;
+    const XArray &rows = *a.rows;
+    const QString entry = Settlement_Entry_Type(a.voucherType);
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (Cell(rows, row, Bill_Number).isEmpty())
+            continue;
+        Settlement s;
+        s.voucherKey = a.voucherKey;
+        s.lineKey = a.lineKey;
+        s.billKey = Cell(rows, row, Bill_Key);
+        s.billNo = Cell(rows, row, Bill_Number);
+        s.plflag = Cell(rows, row, Bill_Kind);
+        s.party = a.party;
+        s.received = Val(rows, row, Bill_Amount);
+        s.discount = Val(rows, row, Bill_Kasar);
+        s.tds = Val(rows, row, Bill_Tds);
+        s.date = a.date;
+        s.entryType = entry;
+        s.cheque = a.cheque;
+        out << s;
+    }
+    return out;
+}
+
+QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &lineKey)
+{
+    QVector<Settlement> opened;
+    Run_Action(conn, [&] {
+        opened = Line_Settlements(conn, lineKey);
+        Move_Bill_Weights(conn, opened, -1);
+    });
+    return opened;
+}
+
+void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjustment)
+{
+    if (Settlement_Entry_Type(adjustment.voucherType).isEmpty())
+        throw db::DbError(db::ErrorKind::Refused, 0,
+                          QStringLiteral("Only the lines of bank and cash receipts and payments are settled against bills."));
+    // Every statement is made before anything stored is touched.
+    const QVector<Settlement> settled = Adjustment_Settlements(adjustment);
+    QStringList values;
+    for (const Settlement &s : settled)
+        values << '(' + Quoted(conn, s.voucherKey) + QStringLiteral(", ")
+                      + (s.date.isValid() ? '\'' + s.date.toString(QStringLiteral("yyyy-MM-dd")) + '\'' : QStringLiteral("Null"))
+                      + QStringLiteral(", ") + QString::number(s.party) + QStringLiteral(", ") + Quoted(conn, s.billKey)
+                      + QStringLiteral(", ") + Quoted(conn, s.billNo) + QStringLiteral(", ") + Quoted(conn, s.plflag)
+                      + QStringLiteral(", ") + Quoted(conn, s.lineKey) + QStringLiteral(", ") + db::Sql_Number(s.received)
+                      + QStringLiteral(", ") + db::Sql_Number(s.discount) + QStringLiteral(", ") + db::Sql_Number(s.tds)
+                      + QStringLiteral(", ") + Quoted(conn, s.entryType) + QStringLiteral(", ") + Quoted(conn, s.cheque) + ')';
+    Run_Action(conn, [&] {
+        Check_Auto_Journal_Clash(conn, Discount_Journals(), Sources(settled, true));
+        Check_Auto_Journal_Clash(conn, Tds_Journals(), Sources(settled, false));
+        const QVector<Settlement> stored = Line_Settlements(conn, adjustment.lineKey);
+        Post_Settlement_Deductions(conn, stored, false);
+        conn.exec(QStringLiteral("Delete from b_mast where trsubtrno = ") + Quoted(conn, adjustment.lineKey));
+        if (!values.isEmpty())
+            conn.exec(QStringLiteral("insert into b_mast (Autotrno, tr_date, party, bautotrno, bill_no, plflag, trsubtrno, "
+                                     "rec_amt, kapatamt, tdsamt,EntryType, cheque) values ")
+                      + values.join(QStringLiteral(", ")));
+        Move_Bill_Weights(conn, settled, 1);
+        Post_Settlement_Deductions(conn, settled, true);
+    });
+}
+
+void Amaster_PostBack(db::Connection &conn, const QVector<Settlement> &opened)
+{
+    Run_Action(conn, [&] { Move_Bill_Weights(conn, opened, 1); });
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The bill adjustments of one receipt or payment line: the rows of the
+// voucher window's second tab, what the tab proposes and checks, and the
+// three actions on the line's settlements. Opening takes the line's stored
+// settlements out of their bills, so that the bills show what is pending
+// apart from them; confirming replaces them by the rows of the grid;
+// abandoning puts them back. Each action is one transaction.
+
+#include "vouchers/billwise.h"
+
+#include "platform/datagrid.h"
+#include "platform/db.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+enum Bill_Column : int {
+    Bill_Kind = 0,    // "P" adds to the bill, "L" takes off
+    Bill_Number = 1,
+    Bill_Amount = 2,  // the money of the line given to the bill
+    Bill_Kasar = 3,   // the discount
+    Bill_Tds = 4,
+    Bill_Balance = 5, // the bill's balance after the row (shown only)
+    Bill_Key = 6,     // the bill's key in a_mast
+    Bill_Date = 7,    // of a stored settlement (shown only)
+    Bill_Party = 8,   // of a stored settlement (shown only)
+    Bill_Columns = 9,
+};
+
+// The voucher types whose lines settle bills, and the entry type their
+// settlements carry: "C" for BR and CR, "D" for BP and CP, "" for any other.
+QString Settlement_Entry_Type(const QString &voucherType);
+
+// The grid's rows from stored settlements; one row "P" and nothing else for none.
+void Fill_Bill_Rows(XArray &rows, const QVector<Settlement> &settlements);
+
+// The AMOUNT column summed, every row counting.
+double Bill_Grid_Total(const XArray &rows);
+
+// The balance a bill keeps after a row: its pending amount less the row's
+// weight for "P" (exactly), plus it for any other kind.
+double Bill_Row_Balance(double pending, const QString &kind, double amount, double kasar, double tds);
+
+// What a pick proposes as the row's AMOUNT, "0.00" form: for "P" the smaller
+// of what the line still has to spread and the bill's pending amount, for "L"
+// of that and what the bill has received; "" (keep the AMOUNT) for any other kind.
+QString Pick_Proposal(const QString &kind, double remaining, double billAmount, double received);
+
+// The bills a row may pick: "P" (any case) the party's bills with something
+// pending, sale bills for a receipt and purchase bills for a payment, oldest
+// first; "L" the party's bills with something received. "" for another kind.
+QString Bill_Lookup_Sql(const QString &kind, const QString &voucherType, qint64 party);
+
+// False when another row than `currentRow` holds the same bill number.
+bool Chk_Valid_Bill_No(const XArray &rows, const QString &billNo, int currentRow);
+
+struct Pending_Bill {
+    bool found = false;
+    QString key;
+    QString billNo;
+    qint64 party = 0;
+    double billAmount = 0;
+    double received = 0;
+    double pending() const { return billAmount - received; }
+};
+
+Pending_Bill Bill_By_Key(db::Connection &conn, const QString &key);
+
+enum class Bill_Search { No_Bills, Not_Found, Other_Party, Found };
+// A typed bill number: the party's bill of that number, as stored now.
+Bill_Search Find_Bill_By_Number(db::Connection &conn, const QString &billNo, qint64 party, Pending_Bill &bill);
+
+// The checks of confirming, in order: the rows, then the total against the line.
+struct Adjustment_Refusal {
+    QStringList messages; // shown in turn
+    int column = -1;      // the grid's column to make current
+    bool stop = true;     // false: the messages are shown and confirming goes on
+    bool refused() const { return !messages.isEmpty(); }
+};
+// Every row with an amount names a bill, and every row naming a bill was
+// matched to one of the party's bills. `anyBill` tells whether the file
+// holds any bill at all.
+Adjustment_Refusal Chk_Adjust_Rows(const XArray &rows, bool anyBill);
+// The AMOUNT total against the line's amount, to the paisa: more than the
+// line stops; less goes on, the rest of the line left unadjusted.
+Adjustment_Refusal Check_Adjusted_Amount(const XArray &rows, double lineAmount);
+
+struct Line_Adjustment {
+    QString voucherKey;
+    QString voucherType;
+    QString lineKey;
+    QDate date;
+    qint64 party = 0;
+    QString cheque;
+    const XArray *rows = nullptr;
+};
+
+// The settlements the grid's rows give; rows without a bill number are left out.
+QVector<Settlement> Adjustment_Settlements(const Line_Adjustment &adjustment);
+
+// Opening: the line's stored settlements, read afresh and taken out of their
+// bills in one transaction.
+QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &lineKey);
+// Confirming, in one transaction: the stored settlements' discount and TDS
+// postings undone and the settlements replaced by the grid's, which go into
+// their bills and are posted. Raises Auto_Journal_Clash (nothing written)
+// when a discount or TDS would join a journal of another party.
+void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjustment);
+// Abandoning: the settlements opening took out go back into their bills.
+void Amaster_PostBack(db::Connection &conn, const QVector<Settlement> &opened);

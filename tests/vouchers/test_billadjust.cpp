@@ -1,0 +1,643 @@
+#include "vouchers/billadjust.h"
+
+#include "lookup/request.h"
+#include "platform/maskdate.h"
+#include "vouchers/FrmTransnew.h"
+#include "vouchers/action.h"
+#include "vouchers/settlement.h"
+#include "settlement_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+// Grid rows as the user keys them: kind, bill number, amount, kasar, TDS, bill key.
+struct Row {
+    QString kind, billNo, amount = {}, kasar = {}, tds = {}, key = {};
+};
+
+XArray Rows(const std::vector<Row> &keyed)
+{
+    XArray rows;
+    rows.redim(int(keyed.size()), Bill_Columns);
+    for (int r = 0; r < int(keyed.size()); ++r) {
+        for (int c = 0; c < Bill_Columns; ++c)
+            rows.setValue(r, c, QString());
+        rows.setValue(r, Bill_Kind, keyed[r].kind);
+        rows.setValue(r, Bill_Number, keyed[r].billNo);
+        rows.setValue(r, Bill_Amount, keyed[r].amount);
+        rows.setValue(r, Bill_Kasar, keyed[r].kasar);
+        rows.setValue(r, Bill_Tds, keyed[r].tds);
+        rows.setValue(r, Bill_Key, keyed[r].key);
+    }
+    return rows;
+}
+
+class Bill_Adjustment : public Settlement_Fixture {
+protected:
+    void TearDown() override
+    {
+        Set_Lookup_Window_Opener(nullptr);
+        Settlement_Fixture::TearDown();
+    }
+
+    static Line_Adjustment Adjustment(const QString &lineKey, const XArray &rows, const QString &type = "BR", int party = Customer)
+    {
+        return Line_Adjustment{lineKey.left(10), type, lineKey, QDate(2019, 11, 15), party, "884411", &rows};
+    }
+};
+
+TEST_F(Bill_Adjustment, APickProposesWhatTheLineStillHasToSpreadUpToWhatTheBillTakes)
+{
+    struct Case {
+        const char *kind;
+        double remaining, billAmount, received;
+        const char *proposal;
+    } cases[] = {
+        {"P", 10000, 8000, 2000, "6000.00"}, // the bill's pending amount
+        {"P", 4000, 8000, 1000, "4000.00"},  // what the line has left
+        {"P", 0, 8000, 1000, "0.00"},
+        {"P", -50, 8000, 1000, "-50.00"},    // the rows already exceed the line
+        {"L", 10000, 8000, 2500, "2500.00"}, // what was received on it
+        {"L", 1000, 8000, 2500, "1000.00"},
+        {"p", 10000, 8000, 0, ""},           // only exactly P or L proposes
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.remaining));
+        EXPECT_EQ(Pick_Proposal(c.kind, c.remaining, c.billAmount, c.received), c.proposal);
+    }
+    // The balance a row leaves: "P" takes its weight off, anything else adds it.
+    EXPECT_DOUBLE_EQ(Bill_Row_Balance(1000, "P", 800, 150, 50), 0);
+    EXPECT_DOUBLE_EQ(Bill_Row_Balance(1000, "L", 800, 150, 50), 2000);
+    EXPECT_DOUBLE_EQ(Bill_Row_Balance(1000, "p", 100, 0, 0), 1100);
+}
+
+TEST_F(Bill_Adjustment, TheLookupOffersTheBillsARowMayTake)
+{
+    Add_Bill("19S0000001", "S-2", Customer, 5000, 0, "2019-09-01", 0);
+    Add_Bill("19S0000002", "S-1", Customer, 3000, 0, "2019-08-01", 3000); // fully received
+    Add_Bill("19S0000003", "S-3", Customer, 4000, 0, "2019-07-01", 1000);
+    Add_Bill("19P0000001", "P-1", Customer, 2000, 1, "2019-07-15", 500);
+    Add_Bill("19P0000002", "P-2", Supplier, 2000, 1, "2019-07-15", 0);
+    auto keys = [](const QString &sql) {
+        QStringList out;
+        const db::Recordset rs = Year_Conn.execute(sql);
+        for (int r = 0; r < rs.recordCount(); ++r)
+            out << db::Recordset::toText(rs.valueAt(r, rs.fieldIndex("autotrno")));
+        return out.join(' ');
+    };
+    // A receipt's "P" row: sale bills with something pending, oldest first.
+    EXPECT_EQ(keys(Bill_Lookup_Sql("P", "BR", Customer)), "19S0000003 19S0000001");
+    EXPECT_EQ(keys(Bill_Lookup_Sql("p", "CR", Customer)), "19S0000003 19S0000001");
+    // A payment's: purchase bills.
+    EXPECT_EQ(keys(Bill_Lookup_Sql("P", "BP", Customer)), "19P0000001");
+    // An "L" row: any bill with something received.
+    EXPECT_EQ(keys(Bill_Lookup_Sql("L", "BR", Customer)).split(' ').size(), 3);
+    EXPECT_EQ(Bill_Lookup_Sql("X", "BR", Customer), "");
+    EXPECT_TRUE(Bill_Lookup_Sql("P", "BR", Customer).contains("(Bill_amt-rec_amt) > 0 AND PURcFLAG = 0 ORDER BY BILL_DATE"));
+}
+
+TEST_F(Bill_Adjustment, ConfirmingChecksEveryRowAndTheTotalToThePaisa)
+{
+    struct Case {
+        const char *name;
+        std::vector<Row> rows;
+        double line;
+        QStringList messages;
+        bool stop;
+    } cases[] = {
+        {"matched rows of the line's amount", {{"P", "A", "500.10", "", "", "KA"}, {"P", "B", "249.80", "", "", "KB"}}, 749.90, {}, true},
+        {"discount and TDS do not count", {{"P", "A", "800", "300", "50", "KA"}}, 800, {}, true},
+        {"rows over the line", {{"P", "A", "700", "", "", "KA"}, {"P", "B", "500", "", "", "KB"}}, 1000, {"Amount Mismatch"}, true},
+        {"rows short of the line", {{"P", "A", "800", "", "", "KA"}}, 1000, {"Amount Mismatch"}, false},
+        {"money for no bill", {{"P", "A", "600", "", "", "KA"}, {"P", "", "400"}}, 1000, {"Check Total in Entry...."}, true},
+        {"discount for no bill", {{"P", "A", "1000", "", "", "KA"}, {"P", "", "", "20"}}, 1000, {"Check Total in Entry...."}, true},
+        {"a number never matched",
+         {{"P", "A", "600", "", "", "KA"}, {"P", "ZZ", "400"}},
+         1000,
+         {"Bill No. Not found for this Party  !!!! Press <F10> For Help", "Check Total in Entry...."},
+         true},
+        {"a blank row between", {{"P", "A", "100", "", "", "KA"}, {"P", ""}, {"P", "B", "50", "", "", "KB"}}, 150, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const XArray rows = Rows(c.rows);
+        Adjustment_Refusal r = Chk_Adjust_Rows(rows, true);
+        if (!r.refused())
+            r = Check_Adjusted_Amount(rows, c.line);
+        EXPECT_EQ(r.messages, c.messages);
+        if (r.refused()) {
+            EXPECT_EQ(r.stop, c.stop);
+        }
+    }
+    // With no bill in the file at all, an unmatched row of nothing is no entry.
+    EXPECT_EQ(Chk_Adjust_Rows(Rows({{"P", "ZZ", "0"}}), false).messages.first(), "Not a Valid Entry....");
+}
+
+TEST_F(Bill_Adjustment, OpeningTakesTheLinesWeightsOutAndAbandoningPutsThemBack)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 5000, 0, "2019-10-01", 0);
+    Add_Bill("19S0000002", "S-2", Customer, 5000, 0, "2019-10-01", 2150);
+    const XArray rows = Rows({{"P", "S-1", "1000", "20", "10", "19S0000001"}, {"L", "S-2", "150", "", "", "19S0000002"}});
+    const QString line = "19A0000500001";
+    // Confirmed: written, in the bills, posted.
+    Confirm_Line_Adjustment(Year_Conn, Adjustment(line, rows));
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 1030);
+    EXPECT_DOUBLE_EQ(Received("19S0000002"), 2000);
+    Expect_Balances({{Customer, -30}, {Kasar, 20}, {Tds, 10}}, "as confirmed");
+    EXPECT_EQ(Year_Value("select group_concat(concat(bill_no,cheque,EntryType,party) order by bill_no) from b_mast").toString(),
+              "S-1884411C127,S-2884411C127");
+
+    const QVector<Settlement> opened = Open_Line_Adjustment(Year_Conn, line);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 0);
+    EXPECT_DOUBLE_EQ(Received("19S0000002"), 2150);
+    // The rows the grid shows.
+    XArray shown;
+    Fill_Bill_Rows(shown, opened);
+    EXPECT_EQ(Cell_Text(shown, 0, Bill_Number) + Cell_Text(shown, 1, Bill_Kind), "S-1L");
+    EXPECT_EQ(Cell_Text(shown, 0, Bill_Key), "19S0000001");
+    EXPECT_DOUBLE_EQ(Bill_Grid_Total(shown), 1150);
+
+    Amaster_PostBack(Year_Conn, opened);
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 1030);
+    EXPECT_DOUBLE_EQ(Received("19S0000002"), 2000);
+    EXPECT_EQ(Count("b_mast"), 2);
+    Expect_Balances({{Customer, -30}, {Kasar, 20}, {Tds, 10}}, "after abandoning");
+
+    // Opened again and confirmed as they were: every figure as before.
+    Open_Line_Adjustment(Year_Conn, line);
+    Confirm_Line_Adjustment(Year_Conn, Adjustment(line, rows));
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 1030);
+    EXPECT_DOUBLE_EQ(Received("19S0000002"), 2000);
+    Expect_Balances({{Customer, -30}, {Kasar, 20}, {Tds, 10}}, "after confirming again");
+    EXPECT_EQ(Count("b_mast"), 2);
+
+    // A changed discount: the old one is taken back, the new one posted.
+    Open_Line_Adjustment(Year_Conn, line);
+    const XArray changed = Rows({{"P", "S-1", "1000", "30", "10", "19S0000001"}});
+    Confirm_Line_Adjustment(Year_Conn, Adjustment(line, changed));
+    Expect_Balances({{Customer, -40}, {Kasar, 30}, {Tds, 10}}, "after the discount changed");
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 1040);
+    EXPECT_DOUBLE_EQ(Received("19S0000002"), 2150); // its "L" settlement is gone
+}
+
+TEST_F(Bill_Adjustment, ConfirmingIsOneStepThatAFailureLeavesUndone)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 5000, 0);
+    const QString line = "19A0000500001";
+    Confirm_Line_Adjustment(Year_Conn, Adjustment(line, Rows({{"P", "S-1", "1000", "20", "", "19S0000001"}})));
+    const QVector<Settlement> opened = Open_Line_Adjustment(Year_Conn, line);
+    // A bill number longer than the file holds makes the insert fail after
+    // the old settlement was deleted and its discount undone: all of it goes back.
+    Year_Conn.exec("SET SESSION sql_mode='STRICT_ALL_TABLES'");
+    const XArray bad = Rows({{"P", "S-1-A-NUMBER-FAR-TOO-LONG-FOR-ITS-COLUMN", "1000", "", "", "19S0000001"}});
+    EXPECT_THROW(Confirm_Line_Adjustment(Year_Conn, Adjustment(line, bad)), db::DbError);
+    Year_Conn.exec(QStringLiteral("SET SESSION sql_mode='") + db::Lax_Sql_Mode + "'");
+    EXPECT_EQ(Count("b_mast"), 1);
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 0); // still out, as opening left it
+    Expect_Balances({{Customer, -20}, {Kasar, 20}}, "after the failed confirm");
+    // Another voucher type has no side to settle on.
+    EXPECT_THROW(Confirm_Line_Adjustment(Year_Conn, Adjustment(line, bad, "MJ")), db::DbError);
+    Amaster_PostBack(Year_Conn, opened);
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 1020);
+}
+
+// ---- the second tab of the voucher window --------------------------------------
+
+class Bill_Tab : public Bill_Adjustment {
+protected:
+    static void Key_Line(FrmTransnew &w, int row, const QString &code, const QString &amount)
+    {
+        w.TDB1->setCurrentCell(row, Col_Code);
+        w.TDB1_KeyPress(code.at(0).unicode());
+        w.Set_Line(row, Col_Code, code);
+        w.Account_Code_Enter();
+        w.TDB1_AfterColUpdate(row, Col_Code);
+        w.TDB1->setCurrentCell(row, Col_Amount);
+        w.Set_Line(row, Col_Amount, amount);
+        w.TDB1_AfterColUpdate(row, Col_Amount);
+    }
+    static void Start_Voucher(FrmTransnew &w, const QString &type, const QString &account, const QString &date = "15/11/2019")
+    {
+        w.BtnAdd_Click();
+        w.Text1[0]->setText(type);
+        w.Chk_Field_Condition(0, true);
+        if (!account.isEmpty()) {
+            w.Text1[2]->setText(account);
+            w.Chk_Field_Condition(2, true);
+        }
+        w.MaskEdBox1[0]->setMaskText(date);
+        w.Date_Leave();
+    }
+    // F10 in the Bill No column of the row, the lookup answering `billKey`.
+    static void Pick(FrmTransnew &w, int row, const QString &billKey, QString *sql = nullptr, QString *title = nullptr)
+    {
+        Set_Lookup_Window_Opener([=] {
+            if (sql)
+                *sql = Help_Sql;
+            if (title)
+                *title = Help_Value1;
+            Help_Value1 = billKey;
+        });
+        w.TDB2->setCurrentCell(row, Bill_Number);
+        w.TDB2_KeyDown(121, 0);
+    }
+    static void Key_Cell(FrmTransnew &w, int row, int column, const QString &value, int thenColumn)
+    {
+        w.TDB2->setCurrentCell(row, column);
+        w.TDB2->setCellValue(row, column, value);
+        w.TDB2->setCurrentCell(row, thenColumn);
+        w.TDB2_AfterColUpdate(column);
+    }
+    static QString Cell(FrmTransnew &w, int row, int column) { return Cell_Text(w.Bill_Array, row, column); }
+};
+
+TEST_F(Bill_Tab, WorkedReceiptIsSettledThroughTheTab)
+{
+    Add_Bill("19S0000001", "S-101", Customer, 10000, 0);
+    Year_Conn.exec("update Master set cl_bal = 10000 where autotrno = 127");
+    FrmTransnew w;
+    w.Form_Load();
+    Start_Voucher(w, "BR", "HDFC");
+    Key_Line(w, 0, "CUST", "9700");
+    w.TDB1->setCurrentCell(0, Col_Amount);
+    w.TDB1_KeyDown(116, 0); // F5
+    ASSERT_TRUE(w.Bill_Tab_Open()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(w.SSTab1->currentIndex(), 1);
+    EXPECT_EQ(w.Label1->text(), "PARTY :   Sharma Furniture    CREDIT AMOUNT :   9700");
+    EXPECT_EQ(w.Bill_Array.rowCount(), 1);
+    EXPECT_EQ(Cell(w, 0, Bill_Kind), "P");
+
+    QString sql, title;
+    Pick(w, 0, "19S0000001", &sql, &title);
+    EXPECT_TRUE(sql.contains("party = 127 AND (Bill_amt-rec_amt) > 0 AND PURcFLAG = 0"));
+    EXPECT_EQ(title, "Select Bill Against Bill Amount Rs. 0.00");
+    EXPECT_EQ(Cell(w, 0, Bill_Number), "S-101");
+    EXPECT_EQ(Cell(w, 0, Bill_Amount), "9700.00");
+    EXPECT_EQ(Cell(w, 0, Bill_Balance), "300.00");
+    Key_Cell(w, 0, Bill_Kasar, "200", Bill_Tds);
+    Key_Cell(w, 0, Bill_Tds, "100", Bill_Tds);
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(w.Label3->text(), "9700.00");
+
+    // The tab as the user sees it.
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QDir(test::Temp_Folder()).filePath("bill_tab.png")));
+
+    ASSERT_TRUE(w.Command1_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(w.SSTab1->currentIndex(), 0);
+    EXPECT_TRUE(w.BtnSave->isEnabled());
+    ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_DOUBLE_EQ(Year_Value("select bill_amt - rec_amt from a_mast").toDouble(), 0);
+    Expect_Balances({{Bank, 14700}, {Customer, 0}, {Kasar, 200}, {Tds, 100}}, "after the save");
+    Expect_Journal("K11127", 200, "after the save");
+    Expect_Journal("T11127", 100, "after the save");
+    EXPECT_EQ(Year_Value("select concat(Autotrno, ' ', trsubtrno, ' ', tr_date, ' ', EntryType) from b_mast").toString(),
+              "19A0000500 19A0000500001 2019-11-15 00:00:00 C");
+}
+
+TEST_F(Bill_Tab, PicksProposeTheRestOfTheLineAndRefuseABillTwice)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 6000, 0, "2019-09-01");
+    Add_Bill("19S0000002", "S-2", Customer, 7000, 0, "2019-09-02");
+    Add_Bill("19S0000003", "S-3", Customer, 9000, 0, "2019-09-03");
+    Add_Bill("19S0000004", "S-4", Customer, 9000, 0, "2019-09-04", 2500);
+    FrmTransnew w;
+    w.Form_Load();
+    Start_Voucher(w, "BR", "HDFC");
+    Key_Line(w, 0, "CUST", "10000");
+    w.TDB1_KeyDown(116, 0);
+    ASSERT_TRUE(w.Bill_Tab_Open());
+
+    Pick(w, 0, "19S0000001");
+    EXPECT_EQ(Cell(w, 0, Bill_Amount), "6000.00");
+    EXPECT_EQ(w.Label3->text(), "0.00"); // the proposal is not in the total yet
+    w.TDB2_KeyDown(45, 0); // Insert
+    ASSERT_EQ(w.Bill_Array.rowCount(), 2);
+    EXPECT_EQ(Cell(w, 1, Bill_Kind), "P");
+    Pick(w, 1, "19S0000002");
+    EXPECT_EQ(w.Label3->text(), "6000.00");
+    EXPECT_EQ(Cell(w, 1, Bill_Amount), "4000.00");
+    w.TDB2_KeyDown(45, 0);
+    Pick(w, 2, "19S0000003");
+    EXPECT_EQ(Cell(w, 2, Bill_Amount), "0.00");
+
+    // The bill of row 1 picked again on row 3: refused, the row emptied.
+    boxes.clear();
+    Pick(w, 2, "19S0000001");
+    EXPECT_EQ(boxes.lastPrompt(), "Duplicate Bill Not Allowed...");
+    EXPECT_EQ(Cell(w, 2, Bill_Number), "");
+    EXPECT_EQ(Cell(w, 2, Bill_Amount), "");
+    EXPECT_EQ(w.TDB2->col(), Bill_Number);
+    // Row 1 picking its own bill again is no duplicate.
+    boxes.clear();
+    Pick(w, 0, "19S0000001");
+    EXPECT_TRUE(boxes.calls().isEmpty());
+
+    // An "L" row takes back at most what a bill has received.
+    w.TDB2->setCellValue(2, Bill_Kind, "L");
+    w.TDB2->setCellValue(1, Bill_Amount, "0");
+    w.TDB2->setCellValue(0, Bill_Amount, "0");
+    Pick(w, 2, "19S0000004");
+    EXPECT_EQ(Cell(w, 2, Bill_Amount), "2500.00");
+
+    // Delete takes the current row off at once.
+    w.TDB2->setCurrentCell(1, Bill_Amount);
+    w.TDB2_KeyDown(46, 0);
+    EXPECT_EQ(w.Bill_Array.rowCount(), 2);
+    EXPECT_EQ(Cell(w, 1, Bill_Number), "S-4");
+    ASSERT_TRUE(w.Command2_Click());
+    EXPECT_FALSE(w.Bill_Tab_Open());
+    w.btnCancel_Click();
+}
+
+TEST_F(Bill_Tab, TypedBillNumbersAreMatchedToThePartysBills)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    Start_Voucher(w, "BR", "HDFC");
+    Key_Line(w, 0, "CUST", "5000");
+    w.TDB1_KeyDown(116, 0);
+    ASSERT_TRUE(w.Bill_Tab_Open());
+
+    // No bill in the file at all.
+    Key_Cell(w, 0, Bill_Number, "S-1", Bill_Amount);
+    EXPECT_EQ(boxes.lastPrompt(), "No Bill Exists....");
+    EXPECT_EQ(Cell(w, 0, Bill_Number), "");
+
+    Add_Bill("19S0000001", "S-1", Customer, 10000, 0, "2019-09-01", 9000);
+    Add_Bill("19S0000009", "S-9", Supplier, 1000, 0);
+    struct Case {
+        const char *typed;
+        const char *message;
+        const char *left; // the Bill No cell afterwards
+    } cases[] = {
+        {"S-7", "Bill No. not Found !!!! Press <F10> For Help", ""},
+        {"S-9", "Bill No. not Found !!!! Press <F10> For Help", "S-9"}, // another party's: kept to be seen
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        Key_Cell(w, 0, Bill_Number, c.typed, Bill_Amount);
+        EXPECT_EQ(boxes.lastPrompt(), c.message);
+        EXPECT_EQ(Cell(w, 0, Bill_Number), c.left);
+        EXPECT_EQ(w.TDB2->col(), Bill_Number);
+    }
+    // The party's bill: its key, no proposal for a new row, its balance.
+    boxes.clear();
+    Key_Cell(w, 0, Bill_Number, "S-1", Bill_Number);
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Cell(w, 0, Bill_Key), "19S0000001");
+    EXPECT_EQ(Cell(w, 0, Bill_Amount), "");
+    EXPECT_EQ(Cell(w, 0, Bill_Balance), "1000.00");
+
+    // 800 and a discount of 300 on a bill with 1000 pending: refused.
+    Key_Cell(w, 0, Bill_Amount, "800", Bill_Kasar);
+    Key_Cell(w, 0, Bill_Kasar, "300", Bill_Tds);
+    EXPECT_EQ(boxes.lastPrompt(), "Amount Total > Bill_amt ");
+    EXPECT_EQ(Cell(w, 0, Bill_Kasar), "");
+    EXPECT_EQ(Cell(w, 0, Bill_Amount), "800");
+    EXPECT_EQ(w.TDB2->col(), Bill_Amount);
+
+    // Enter asks for what is missing.
+    w.TDB2_KeyDown(45, 0);
+    w.TDB2->setCurrentCell(1, Bill_Amount);
+    w.TDB2_KeyDown(13, 0);
+    EXPECT_EQ(boxes.lastPrompt(), "Must Enter Bill No....Press <F10>");
+    EXPECT_EQ(w.TDB2->col(), Bill_Number);
+    w.TDB2->setCellValue(1, Bill_Kind, "");
+    w.TDB2->setCellValue(1, Bill_Number, "S-1");
+    w.TDB2->setCurrentCell(1, Bill_Kind);
+    w.TDB2_KeyDown(13, 0);
+    EXPECT_EQ(boxes.lastPrompt(), "Must Enter (P)rofit/(L)oss");
+    // Quotes never reach a cell.
+    EXPECT_EQ(w.TDB2_KeyPress('\''), 0);
+    EXPECT_EQ(w.TDB2_KeyPress('"'), 0);
+    EXPECT_EQ(w.TDB2_KeyPress('7'), '7');
+
+    // Confirming refuses the unmatched second row, and then the short total goes on.
+    w.TDB2->setCellValue(1, Bill_Kind, "P");
+    w.TDB2->setCellValue(1, Bill_Number, "S-77");
+    w.TDB2->setCellValue(1, Bill_Amount, "100");
+    boxes.clear();
+    EXPECT_FALSE(w.Command1_Click());
+    ASSERT_EQ(boxes.calls().size(), 2);
+    EXPECT_EQ(boxes.calls()[0].prompt, "Bill No. Not found for this Party  !!!! Press <F10> For Help");
+    EXPECT_EQ(boxes.calls()[1].prompt, "Check Total in Entry....");
+    EXPECT_TRUE(w.Bill_Tab_Open());
+    w.TDB2->setCurrentCell(1, Bill_Amount);
+    w.TDB2_KeyDown(46, 0);
+    boxes.clear();
+    EXPECT_TRUE(w.Command1_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Amount Mismatch");
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 9800);
+    w.btnCancel_Click();
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 9000);
+    EXPECT_EQ(Count("b_mast"), 0);
+}
+
+TEST_F(Bill_Tab, TheGridIsKeyedFromTheKeyboard)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 4000, 0);
+    Add_Bill("19S0000002", "S-2", Customer, 3000, 0);
+    FrmTransnew w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    Start_Voucher(w, "BR", "HDFC");
+    Key_Line(w, 0, "CUST", "5000");
+    w.TDB1->setCurrentCell(0, Col_Amount);
+    w.TDB1_KeyDown(116, 0);
+    ASSERT_TRUE(w.Bill_Tab_Open());
+    auto key = [](int qtKey, const QString &text = QString()) {
+        QWidget *target = QApplication::focusWidget();
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QApplication::processEvents();
+    };
+    w.TDB2->setFocus();
+    w.TDB2->setCurrentCell(0, Bill_Number);
+    QApplication::processEvents();
+    // A number typed and Enter: matched once, its key taken, the cell moves on.
+    for (const QChar c : QStringLiteral("S-'1"))
+        key(c == '-' ? Qt::Key_Minus : c == '\'' ? Qt::Key_Apostrophe : c == 'S' ? Qt::Key_S : Qt::Key_1, QString(c));
+    boxes.clear();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Cell(w, 0, Bill_Number), "S-1");
+    EXPECT_EQ(Cell(w, 0, Bill_Key), "19S0000001");
+    EXPECT_EQ(w.TDB2->col(), Bill_Amount);
+    // F10 while a number is being typed: the pick replaces it.
+    w.TDB2_KeyDown(45, 0);
+    w.TDB2->setCurrentCell(1, Bill_Number);
+    QApplication::processEvents();
+    key(Qt::Key_X, "X");
+    ASSERT_TRUE(w.TDB2->isEditing());
+    Set_Lookup_Window_Opener([] { Help_Value1 = "19S0000002"; });
+    key(Qt::Key_F10);
+    EXPECT_FALSE(w.TDB2->isEditing());
+    EXPECT_EQ(Cell(w, 1, Bill_Number), "S-2");
+    EXPECT_EQ(Cell(w, 1, Bill_Amount), "3000.00");
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    w.Command2_Click();
+    w.btnCancel_Click();
+    w.hide();
+}
+
+TEST_F(Bill_Tab, OnlyReceiptsAndPaymentsOfferTheTab)
+{
+    for (const char *type : {"MJ", "PB", "SB", "CN", "DN"}) {
+        SCOPED_TRACE(type);
+        FrmTransnew w;
+        w.Form_Load();
+        Start_Voucher(w, type, QString(type) == "MJ" ? QString() : "SALES");
+        EXPECT_FALSE(w.SSTab1->isTabEnabled(1));
+        Key_Line(w, 0, "CUST", "100");
+        boxes.clear();
+        w.TDB1_KeyDown(116, 0);
+        EXPECT_EQ(boxes.lastPrompt(), "Not allowed ....");
+        // Reached anyway, the tab goes back to the lines.
+        w.SSTab1_Click(0);
+        EXPECT_FALSE(w.Bill_Tab_Open());
+        EXPECT_EQ(w.SSTab1->currentIndex(), 0);
+        w.btnCancel_Click();
+    }
+    FrmTransnew w;
+    w.Form_Load();
+    Start_Voucher(w, "CP", "CASH");
+    EXPECT_TRUE(w.SSTab1->isTabEnabled(1));
+    w.btnCancel_Click();
+}
+
+TEST_F(Bill_Tab, ClosingTheWindowWithTheTabOpenPutsTheBillsBack)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 5000, 0);
+    FrmTransnew w;
+    w.Form_Load();
+    Start_Voucher(w, "BR", "HDFC");
+    Key_Line(w, 0, "CUST", "1000");
+    w.TDB1_KeyDown(116, 0);
+    Pick(w, 0, "19S0000001");
+    Key_Cell(w, 0, Bill_Kasar, "20", Bill_Tds);
+    ASSERT_TRUE(w.Command1_Click());
+    ASSERT_TRUE(w.BtnSave_Click());
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 1020);
+
+    // An edit opens the line's adjustments, then the window is closed.
+    w.BtnEdit_Click();
+    ASSERT_EQ(Entry_Mode, "EDIT");
+    w.TDB1->setCurrentCell(0, Col_Amount);
+    w.TDB1_KeyDown(116, 0);
+    ASSERT_TRUE(w.Bill_Tab_Open());
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 0);
+    boxes.queue(vbYes);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &esc);
+    EXPECT_EQ(boxes.calls().last().prompt, "Do You want to exit ?");
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 1020);
+    EXPECT_EQ(Count("b_mast"), 1);
+    EXPECT_EQ(Year_Value("select InEdit from mast_tra where autotrno='19A0000500'").toInt(), 0);
+    Expect_Journal("K11127", 20, "after the window closed");
+    Expect_Balances({{Bank, 6000}, {Customer, -1020}, {Kasar, 20}}, "after the window closed");
+}
+
+TEST_F(Bill_Tab, ASettledLineIsNotDroppedOrRetypedSilently)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 5000, 0);
+    FrmTransnew w;
+    w.Form_Load();
+    Start_Voucher(w, "BR", "HDFC");
+    Key_Line(w, 0, "CUST", "1000");
+    w.New_Line();
+    Key_Line(w, 1, "P1", "200");
+    w.TDB1->setCurrentCell(0, Col_Amount);
+    w.TDB1_KeyDown(116, 0);
+    Pick(w, 0, "19S0000001");
+    ASSERT_TRUE(w.Command1_Click());
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 1000);
+
+    // Another type would take the settlement's key and side away.
+    boxes.clear();
+    w.Text1[0]->setText("CR");
+    EXPECT_FALSE(w.Chk_Field_Condition(0, true));
+    EXPECT_EQ(boxes.lastPrompt(), "Against Bill Exits,Can't Change Type");
+    EXPECT_EQ(w.Text1[0]->text(), "BR");
+
+    // Delete on the settled line asks; No keeps line and settlement.
+    boxes.clear();
+    boxes.queue(vbNo);
+    w.TDB1->setCurrentCell(0, Col_Code);
+    w.TDB1_KeyDown(46, 0);
+    EXPECT_EQ(boxes.lastPrompt(), "Against Bill Exits,Can't Delete Line\rDo you want to delete Against bill ???");
+    EXPECT_EQ(w.Lines_Array.rowCount(), 2);
+    EXPECT_EQ(Count("b_mast"), 1);
+    // Yes takes the settlement out of its bill and the line away.
+    boxes.queue(vbYes);
+    w.TDB1_KeyDown(46, 0);
+    EXPECT_EQ(w.Lines_Array.rowCount(), 1);
+    EXPECT_EQ(Count("b_mast"), 0);
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 0);
+    // A line without settlements goes without a question.
+    boxes.clear();
+    w.TDB1_KeyDown(46, 0);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    w.btnCancel_Click();
+}
+
+TEST_F(Bill_Tab, ABillLineOthersHaveSettledStaysInTheVoucher)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    Start_Voucher(w, "SB", "SALES");
+    Key_Line(w, 0, "CUST", "3000");
+    w.Set_Line(0, Col_PayMode, "Y");
+    w.Set_Line(0, Col_TrNo, "INV-9");
+    w.MyNumAmt->setText("3000.00");
+    ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    const QString bill = "19F0000500001";
+    ASSERT_EQ(Year_Value("select bill_no from a_mast where autotrno='" + bill + "'").toString(), "INV-9");
+    Year_Conn.exec("insert into b_mast (Autotrno, trsubtrno, bautotrno, bill_no, plflag, party, rec_amt, kapatamt, tdsamt, EntryType) "
+                   "values ('19A0000900', '19A0000900001', '" + bill + "', 'INV-9', 'P', 127, 1000, 0, 0, 'C')");
+
+    boxes.clear();
+    boxes.queue(vbYes);
+    w.BtnDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Bill Already Received/Paid So,You can't Delete It........");
+    EXPECT_EQ(Count("mast_tra", "autotrno='19F0000500'"), 1);
+    EXPECT_EQ(Year_Value("select InEdit from mast_tra where autotrno='19F0000500'").toInt(), 0);
+
+    w.BtnEdit_Click();
+    ASSERT_EQ(Entry_Mode, "EDIT");
+    boxes.clear();
+    w.TDB1->setCurrentCell(0, Col_Code);
+    w.TDB1_KeyDown(46, 0);
+    EXPECT_EQ(boxes.lastPrompt(), "Bill Already Received/Paid So,You can't Delete It........");
+    EXPECT_EQ(w.Lines_Array.rowCount(), 1);
+    // Renumbering the bill keeps its one row and what was received on it.
+    w.Set_Line(0, Col_TrNo, "INV-9A");
+    ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Year_Value("select group_concat(bill_no) from a_mast").toString(), "INV-9A");
+}
+
+TEST_F(Bill_Tab, ALedgerMadeMeanwhileJoinsTheBalancesWithoutANewLedgerRow)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    Ledger(40, "NEW", "New Party", "R", 250);
+    const qint64 ledgers = Count("Master");
+    w.Add_SubMaster("40");
+    EXPECT_EQ(Count("Master"), ledgers);
+    db::Recordset balances = w.Ledger_Balance_Rs;
+    ASSERT_TRUE(balances.find("autotrno = 40"));
+    EXPECT_DOUBLE_EQ(balances.value("cl_bal").toDouble(), 250);
+}
+
+} // namespace
