@@ -176,7 +176,6 @@ protected:
     void SetUp() override
     {
         Vat_Fixture::SetUp();
-        Year_Conn.exec("DELETE FROM PO_Sub");
         Year_Conn.exec(QString("INSERT INTO PO_Main (Autotrno, PONo, PartyPONO, PODate, PartyAuto) VALUES"
                                " (50, 'SJO/00001', 'PO-7', '2018-05-02', %1)")
                            .arg(Party));

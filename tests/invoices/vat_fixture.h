@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         Invoice_Fixture::SetUp();
+        Year_Conn.exec("DELETE FROM PO_Sub");
         for (auto [id, code, name] : {std::tuple{Vat_Payable, "VP", "VAT Payable"}, std::tuple{Surcharge_Payable, "SP", "Surcharge Payable"}})
             Year_Conn.exec(QString("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, OP_BAL, CL_BAL, CT_CODE, CreditLimit) VALUES"
                                    " (%1, '%2', '%3', 0, 0, 9, 0)")
