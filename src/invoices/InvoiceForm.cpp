@@ -200,9 +200,17 @@ void Invoice_Form::Build()
     place(QStringLiteral("Bill Date"), date(0, QStringLiteral("BillDate")));
     cbobilltype = combo("cbobilltype", QStringLiteral("BillType"), s.billTypes, s.billTypeData);
     place(s.billTypeCaption, cbobilltype);
+    auto tranType = [&] {
+        cboTranType = combo("cboTranType", QStringLiteral("TranType"),
+                            {QStringLiteral("Cash"), QStringLiteral("Debit"), QStringLiteral("Credit")}, s.tranTypeData);
+        place(QStringLiteral("Tran Type"), cboTranType);
+    };
     if (s.businessMode) {
         Combo1 = combo("Combo1", QStringLiteral("TranMode"), {QStringLiteral("B2C"), QStringLiteral("B2B")}, {0, 1});
         place(QStringLiteral("Buiness Mode"), Combo1);
+    } else {
+        // Beside the bill type, where the business mode would stand.
+        tranType();
     }
     place(QStringLiteral("Ac Code"), Box(1, Frame4, QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Code")));
     lblAcAuto = Bound_Label(Frame4, "lblAcAuto", QStringLiteral("AcAuto"), Num_Hint, false);
@@ -229,9 +237,8 @@ void Invoice_Form::Build()
     place(s.freightCaption, Box(34, Frame4, QStringLiteral("FreightAmt"), Dec_Hint));
     if (s.payTerms)
         place(QStringLiteral("Pay Terms"), Box(9, Frame4, QStringLiteral("Cdays")));
-    cboTranType = combo("cboTranType", QStringLiteral("TranType"), {QStringLiteral("Cash"), QStringLiteral("Debit"), QStringLiteral("Credit")},
-                        s.tranTypeData);
-    place(QStringLiteral("Tran Type"), cboTranType);
+    if (!cboTranType)
+        tranType();
     cmd402 = new QPushButton(QStringLiteral("Form 402"), Frame4);
     cmd402->setObjectName(QStringLiteral("cmd402"));
     head->addWidget(cmd402, cell / 4 + 1, 7);

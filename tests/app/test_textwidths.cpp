@@ -18,6 +18,8 @@
 #include "masters/request.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "invoices/frmInvoice.h"
+#include "invoices/frmInvoiceCMT.h"
 #include "purchases/FrmPurEntry.h"
 #include "purchases/frmPurchaseEntry.h"
 #include "purchases/frmPurchaseGST1.h"
@@ -234,6 +236,20 @@ TEST_F(TextWidths, InvoiceHeaderAndQuickLedgerBoxesTakeNoMoreThanTheirColumnsHol
                                    {"txt_35", "Inv_Mast", "C_Add2", 100},    {"txt_31", "Inv_Mast", "C_Add3", 100},
                                    {"txt_10", "Inv_Mast", "ToStation", 100}, {"txt_36", "Inv_Mast", "LrNo", 20}});
         Check_Window(&sawn, cases, numbersAndLookups);
+    }
+    // The VAT-era one-grid windows: the transport frame of round wood, the order link of goods.
+    std::vector<Box_Case> vat = shared;
+    vat.insert(vat.end(), {{"txt_42", "Inv_Mast", "TransportOwner", 100}, {"txt_41", "Inv_Mast", "TransportAdd", 200},
+                           {"txt_35", "Inv_Mast", "LrNo", 20},            {"txt_36", "Inv_Mast", "LicenseState", 100},
+                           {"txt_39", "Inv_Mast", "LicenseNo", 50},       {"txt_40", "Inv_Mast", "DriverAddress", 200},
+                           {"txt_30", "Inv_Mast", "AgainstForm", 50}});
+    {
+        frmInvoice goods;
+        Check_Window(&goods, vat, numbersAndLookups + QStringList{"txt_9", "txt_8"});
+    }
+    {
+        frmInvoiceCMT cmt;
+        Check_Window(&cmt, vat, numbersAndLookups + QStringList{"txt_9"});
     }
 }
 

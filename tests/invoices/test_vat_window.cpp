@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 
 #include <QDate>
+#include <QDir>
+#include <QImage>
 
 namespace {
 
@@ -383,6 +385,37 @@ TEST_F(Vat_Window, CreditLimitIsWarnedOnlyWhenTheBalanceGoesAboveIt)
         EXPECT_EQ(warned, c.warned);
         EXPECT_EQ(Count("Inv_Mast"), 1) << "a warning, not a refusal";
     }
+}
+
+TEST_F(Vat_Window, BothWindowsDrawAWorkedInvoiceOffscreen)
+{
+    // VELMORA_SHOTS names a folder that keeps the pictures.
+    const QDir folder(qEnvironmentVariable("VELMORA_SHOTS", test::Temp_Folder()));
+    frmInvoice goods;
+    Saved_Worked_Invoice(goods);
+    goods.CmdPrint_Click();
+    goods.resize(1180, 820);
+    const QImage shot = goods.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(folder.filePath("frmInvoice.png")));
+    EXPECT_EQ(goods.lblNetAmount->text(), "2821.30");
+
+    frmInvoiceCMT cmt;
+    cmt.Form_Load();
+    cmt.CmdAdd_Click();
+    Key_Line(cmt, Item_A, "2.5", "400");
+    Type_Cell(cmt, 0, 5, "7");
+    Key_Line(cmt, Item_B, "1.25", "380");
+    Type_Cell(cmt, 1, 5, "3");
+    cmt.TAuto[0]->setText("1");
+    cmt.txt[12]->setText("Freight");
+    cmt.txt[14]->setText("50");
+    Choose_Vat(cmt);
+    Leave_Lines(cmt);
+    ASSERT_TRUE(cmt.CmdSave_Click());
+    cmt.resize(1180, 820);
+    EXPECT_TRUE(cmt.grab().toImage().save(folder.filePath("frmInvoiceCMT.png")));
+    EXPECT_EQ(cmt.lblNetAmount->text(), "1608.60"); // 1,475 + 50, VAT 76 (76.25) and 7.60
 }
 
 TEST_F(Vat_Window, EscClosesOnlyWhileBrowsing)
