@@ -309,7 +309,8 @@ void Invoice_Form::Build()
     Quick_Ledger_Settings ledger;
     ledger.messageTitle = s.messageTitle;
     ledger.emptyGroupClearsId = true;
-    ledger.groupPickClearsTaxNo = true;
+    ledger.groupPickClearsTaxNo = s.quickLedgerGroupPickClearsTaxNo;
+    ledger.order = s.quickLedgerOrder;
     FrameSaleDtl = new Quick_Ledger_Frame(ledger, this);
     Text1 = FrameSaleDtl->Text1;
     LblGrpAuto = FrameSaleDtl->LblGrpAuto;

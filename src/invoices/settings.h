@@ -159,6 +159,11 @@ struct Invoice_Settings {
     bool billNoCheckedOnLeave = true;   // leaving the bill number checks it
     bool emptyPartyClearsId = false;    // Enter on an empty party box forgets the party
     int ledgerSearchCol = -1;           // where the ledger lookups search; -1: the engine's own choice
+    // The quick new-ledger frame: its boxes from top to bottom (code, name,
+    // kind, group, city, tax number), and whether a picked group empties
+    // the tax number.
+    QVector<int> quickLedgerOrder = {0, 1, 2, 3, 4, 5};
+    bool quickLedgerGroupPickClearsTaxNo = true;
     // Presets the report of a print choice from the stored invoice and the
     // screen; empty: the engine's own (Prepare_Invoice_Print).
     std::function<void(const Print_Choice &, qint32 id, const Print_Screen &)> preparePrint;

@@ -96,6 +96,10 @@ Invoice_Settings Make_Vat_Invoice(bool cmt)
     s.cancelEditRestoresStored = true;
     s.emptyPartyClearsId = true;
     s.ledgerSearchCol = 2;
+    // Name, city, kind, group and TIN, as the frame is filled in; a group
+    // chosen after the TIN keeps it.
+    s.quickLedgerOrder = {0, 1, 4, 2, 3, 5};
+    s.quickLedgerGroupPickClearsTaxNo = false;
     const QString invoiceKey = cmt ? QStringLiteral("InvoicePrintCMT") : QStringLiteral("InvoicePrint");
     s.prints = {{QStringLiteral("withletter"), QStringLiteral("With Letterpad"), invoiceKey, 0, Print_Choice::Letterpad_Invoice},
                 {QStringLiteral("withoutletter"), QStringLiteral("Without Latterpad"), invoiceKey, 0, Print_Choice::Plain_Invoice},

@@ -259,10 +259,14 @@ TEST_F(Vat_Header, ANewLedgerIsMadeFromTheAccountOrPartyBoxAndLandsInTheInvoice)
     EXPECT_EQ(boxes.lastPrompt(), "Please Enter Name...");
     EXPECT_EQ(boxes.calls().last().title, "Velmora");
     w.Text1[1]->setText("Nagar Furniture");
-    w.Text1[3]->setText("SD");
-    w.Group_Enter();
     w.Text1[4]->setText("Bundi");
     w.Text1[5]->setText("08111222333");
+    // The group picked from its list keeps the TIN already typed.
+    Answer_Lookup("SD", "9", "Sundry Debtors");
+    w.Show_Group_Help();
+    EXPECT_EQ(Help_Sql, "select ct_code as Code,ct_name as Name,AUTOTRNO from category order by ct_code");
+    EXPECT_EQ(w.LblGrpDesc->text(), "Sundry Debtors");
+    EXPECT_EQ(w.Text1[5]->text(), "08111222333");
     ASSERT_TRUE(w.Cmd_OK_Click());
     const db::Recordset rs = Year_Conn.execute("SELECT Autotrno, AC_NAME, FLGTYPE, CT_CODE, Firm_Status, F_City, VAT_NO FROM Master"
                                                " WHERE AC_Code='NEWP'");
