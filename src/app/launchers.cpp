@@ -1,5 +1,8 @@
 #include "app/launchers.h"
 
+#include "bank/FrmBankRecon.h"
+#include "bank/OpUnBnkEntry.h"
+#include "bank/statement.h"
 #include "company/CompanyMast.h"
 #include "company/CompanySet.h"
 #include "company/YearLock.h"
@@ -10,6 +13,10 @@
 #include "invoices/frmInvoice.h"
 #include "invoices/frmInvoiceCMT.h"
 #include "invoices/vatprints.h"
+#include "invoices/frmInvoiceGST1.h"
+#include "invoices/frmInvoiceGST11.h"
+#include "invoices/frmInvoiceGST12.h"
+#include "invoices/gstprints.h"
 #include "invoices/prints.h"
 #include "lookup/SelectedHelpXarray.h"
 #include "mainwin/MDIForm1.h"
@@ -158,6 +165,16 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("frmSJOEntry"), Show_Loaded<frmSJOEntry>);
     Register_Menu_Window(QStringLiteral("frmDeliveryEnt"), Show_Loaded<frmDeliveryEnt>);
     Register_Order_Reports();
+    // Bank reconciliation.
+    Register_Bank_Statement();
+    Register_Menu_Window(QStringLiteral("FrmBankUnclear"), Show_Loaded<FrmBankUnclear>);
+    Register_Menu_Window(QStringLiteral("FrmBankClear"), Show_Loaded<FrmBankClear>);
+    Register_Menu_Window(QStringLiteral("OpUnBnkEntry"), Show_Loaded<OpUnBnkEntry>);
+    // The one-grid GST invoices; the first design's window has no menu entry of its own.
+    Register_Gst_Invoice_Documents();
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST11"), Show_Loaded<frmInvoiceGST11>);
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST12"), Show_Loaded<frmInvoiceGST12>);
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST1"), Show_Loaded<frmInvoiceGST1>);
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {

@@ -99,6 +99,7 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
     };
     // While an order is linked its lines are the invoice's: none is added or looked up.
     Lines->Rows_Fixed = [this] { return lblOrderAuto && Value_Of(lblOrderAuto) > 0; };
+    Lines->Bill_Type = [this] { return cbobilltype->currentText(); };
     Pieces = new Pieces_Grid(TDB2, &Pieces_Array, Piece_Layout_For(settings.pieces), this);
     Pieces->Is_Entry = [this] { return Is_Adding || Is_Editing; };
     Pieces->Document_Id = [this] { return qint64(Record_Id); };
@@ -117,8 +118,16 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
             TDB1->updateRow();
             Show_Lines_Amount();
             Show_Invoice_Totals();
-            if (Value_Of(lblTaxAuto) != 0)
+            if (lblTaxAuto && Value_Of(lblTaxAuto) != 0)
                 Compute_Tax();
+        }
+    });
+    // Lines that carry their own GST are split again when the bill type changes.
+    connect(cbobilltype, &QComboBox::currentIndexChanged, this, [this] {
+        if ((Is_Adding || Is_Editing) && Lines->layout().tax.present()) {
+            Lines->Tax_All();
+            Show_Lines_Amount();
+            Show_Invoice_Totals();
         }
     });
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int now) {
@@ -198,19 +207,16 @@ void Invoice_Form::Build()
     };
     place(QStringLiteral("Bill No"), Box(0, Frame4, QStringLiteral("BillNo")));
     place(QStringLiteral("Bill Date"), date(0, QStringLiteral("BillDate")));
-    cbobilltype = combo("cbobilltype", QStringLiteral("BillType"), s.billTypes, s.billTypeData);
+    QList<int> billTypeData;
+    for (int i = 0; i < s.billTypes.size(); ++i)
+        billTypeData << i + 1;
+    cbobilltype = combo("cbobilltype", QStringLiteral("BillType"), s.billTypes, billTypeData);
     place(s.billTypeCaption, cbobilltype);
-    auto tranType = [&] {
-        cboTranType = combo("cboTranType", QStringLiteral("TranType"),
-                            {QStringLiteral("Cash"), QStringLiteral("Debit"), QStringLiteral("Credit")}, s.tranTypeData);
-        place(QStringLiteral("Tran Type"), cboTranType);
-    };
     if (s.businessMode) {
         Combo1 = combo("Combo1", QStringLiteral("TranMode"), {QStringLiteral("B2C"), QStringLiteral("B2B")}, {0, 1});
         place(QStringLiteral("Buiness Mode"), Combo1);
     } else {
-        // Beside the bill type, where the business mode would stand.
-        tranType();
+        ++cell; // the account keeps its place at the start of a row
     }
     place(QStringLiteral("Ac Code"), Box(1, Frame4, QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Code")));
     lblAcAuto = Bound_Label(Frame4, "lblAcAuto", QStringLiteral("AcAuto"), Num_Hint, false);
@@ -237,8 +243,9 @@ void Invoice_Form::Build()
     place(s.freightCaption, Box(34, Frame4, QStringLiteral("FreightAmt"), Dec_Hint));
     if (s.payTerms)
         place(QStringLiteral("Pay Terms"), Box(9, Frame4, QStringLiteral("Cdays")));
-    if (!cboTranType)
-        tranType();
+    cboTranType = combo("cboTranType", QStringLiteral("TranType"), {QStringLiteral("Cash"), QStringLiteral("Debit"), QStringLiteral("Credit")},
+                        {1, 2, s.creditTranType});
+    place(QStringLiteral("Tran Type"), cboTranType);
     cmd402 = new QPushButton(QStringLiteral("Form 402"), Frame4);
     cmd402->setObjectName(QStringLiteral("cmd402"));
     head->addWidget(cmd402, cell / 4 + 1, 7);
@@ -309,8 +316,10 @@ void Invoice_Form::Build()
     Quick_Ledger_Settings ledger;
     ledger.messageTitle = s.messageTitle;
     ledger.emptyGroupClearsId = true;
-    ledger.groupPickClearsTaxNo = s.quickLedgerGroupPickClearsTaxNo;
-    ledger.order = s.quickLedgerOrder;
+    ledger.groupPickClearsTaxNo = s.ledgerGroupPickClearsTaxNo;
+    ledger.taxColumn = s.ledgerTaxColumn;
+    ledger.taxCaption = s.ledgerTaxCaption;
+    ledger.order = s.ledgerBoxOrder;
     FrameSaleDtl = new Quick_Ledger_Frame(ledger, this);
     Text1 = FrameSaleDtl->Text1;
     LblGrpAuto = FrameSaleDtl->LblGrpAuto;
@@ -323,20 +332,26 @@ void Invoice_Form::Build()
     femTax = new QGroupBox(this);
     femTax->setObjectName(QStringLiteral("femTax"));
     auto *tax = new QGridLayout(femTax);
-    tax->addWidget(new QLabel(s.taxCaption, femTax), 0, 0);
-    tax->addWidget(Box(5, femTax, QStringLiteral("TAXAuto"), QStringLiteral("FormMast»Name")), 0, 1);
-    lblTaxAuto = Bound_Label(femTax, "lblTaxAuto", QStringLiteral("TaxAuto"), Num_Hint, false);
-    tax->addWidget(new QLabel(QStringLiteral("%"), femTax), 0, 2);
-    tax->addWidget(Box(6, femTax, QStringLiteral("TaxPer"), Dec_Hint), 0, 3);
-    tax->addWidget(new QLabel(QStringLiteral("Tax"), femTax), 0, 4);
-    tax->addWidget(Box(7, femTax, QStringLiteral("TaxAmt"), Dec_Hint), 0, 5);
+    // Lines that carry their own GST leave the header without a class: it sums them.
+    const bool headerTax = s.tax != Tax_Kind::Gst_Per_Line;
+    if (headerTax) {
+        tax->addWidget(new QLabel(s.taxCaption, femTax), 0, 0);
+        tax->addWidget(Box(5, femTax, QStringLiteral("TAXAuto"), QStringLiteral("FormMast»Name")), 0, 1);
+        lblTaxAuto = Bound_Label(femTax, "lblTaxAuto", QStringLiteral("TaxAuto"), Num_Hint, false);
+        tax->addWidget(new QLabel(QStringLiteral("%"), femTax), 0, 2);
+        tax->addWidget(Box(6, femTax, QStringLiteral("TaxPer"), Dec_Hint), 0, 3);
+        tax->addWidget(new QLabel(QStringLiteral("Tax"), femTax), 0, 4);
+        tax->addWidget(Box(7, femTax, QStringLiteral("TaxAmt"), Dec_Hint), 0, 5);
+    }
+    const QStringList &parts = s.taxPartCaptions;
     for (int i = 0; i < 3; ++i) {
-        const QString part = s.taxPartCaptions.value(i);
-        tax->addWidget(new QLabel(part + QStringLiteral(" %"), femTax), 1, i * 2);
-        lblTaxPer[i] = Bound_Label(femTax, QStringLiteral("lblTaxPer%1").arg(i + 1).toLatin1().constData(),
-                                   QStringLiteral("TaxPer%1").arg(i + 1), Dec_Hint);
-        tax->addWidget(lblTaxPer[i], 1, i * 2 + 1);
-        tax->addWidget(new QLabel(part, femTax), 2, i * 2);
+        if (headerTax) {
+            tax->addWidget(new QLabel(parts.value(i) + QStringLiteral(" %"), femTax), 1, i * 2);
+            lblTaxPer[i] = Bound_Label(femTax, QStringLiteral("lblTaxPer%1").arg(i + 1).toLatin1().constData(),
+                                       QStringLiteral("TaxPer%1").arg(i + 1), Dec_Hint);
+            tax->addWidget(lblTaxPer[i], 1, i * 2 + 1);
+        }
+        tax->addWidget(new QLabel(parts.value(i), femTax), 2, i * 2);
         lblTAXAMT[i] = Bound_Label(femTax, QStringLiteral("lblTAXAMT%1").arg(i + 1).toLatin1().constData(),
                                    QStringLiteral("TAXAMT%1").arg(i + 1), Dec_Hint);
         tax->addWidget(lblTAXAMT[i], 2, i * 2 + 1);
@@ -347,7 +362,8 @@ void Invoice_Form::Build()
     for (int n = 0; n < 6; ++n) {
         const int name = Charge_Name_Boxes[n];
         const int row = 4 + n;
-        tax->addWidget(new QLabel(n < 3 ? QStringLiteral("Before Tax") : QStringLiteral("After Tax"), femTax), row, 0);
+        const QString placeCaption = !headerTax ? QStringLiteral("Other Charge") : n < 3 ? QStringLiteral("Before Tax") : QStringLiteral("After Tax");
+        tax->addWidget(new QLabel(placeCaption, femTax), row, 0);
         tax->addWidget(Box(name, femTax, QStringLiteral("T%1Auto").arg(n + 1), QStringLiteral("INVTAX»TaxName")), row, 1);
         TAuto[n] = Bound_Label(femTax, QStringLiteral("T%1Auto").arg(n + 1).toLatin1().constData(), QStringLiteral("T%1Auto").arg(n + 1),
                                Num_Hint, false);
@@ -364,10 +380,14 @@ void Invoice_Form::Build()
         return l;
     };
     lblAmount = total(0, QStringLiteral("Amount"), "lblAmount", QStringLiteral("AMOUNT"));
-    lblBeforeTax = total(1, QStringLiteral("Before Tax"), "lblBeforeTax", QStringLiteral("BeforeTaxAmt"));
-    lblTaxableAmt = total(2, QStringLiteral("Taxable Amount"), "lblTaxableAmt", QStringLiteral("TaxableAmt"));
-    lblGrossAmt = total(3, QStringLiteral("Gross Amount"), "lblGrossAmt", QStringLiteral("GrossAmt"));
-    lblAfterTax = total(4, QStringLiteral("After Tax"), "lblAfterTax", QStringLiteral("AfterTaxAmt"));
+    if (headerTax) {
+        lblBeforeTax = total(1, QStringLiteral("Before Tax"), "lblBeforeTax", QStringLiteral("BeforeTaxAmt"));
+        lblTaxableAmt = total(2, QStringLiteral("Taxable Amount"), "lblTaxableAmt", QStringLiteral("TaxableAmt"));
+    }
+    lblGrossAmt = total(3, headerTax ? QStringLiteral("Gross Amount") : QStringLiteral("Amount With GST"), "lblGrossAmt",
+                        QStringLiteral("GrossAmt"));
+    lblAfterTax = total(4, headerTax ? QStringLiteral("After Tax") : QStringLiteral("Other Charges"), "lblAfterTax",
+                        QStringLiteral("AfterTaxAmt"));
     lblNetAmount = total(5, QStringLiteral("Net Amount :"), "lblNetAmount", QStringLiteral("netamount"));
     QFont bold = lblNetAmount->font();
     bold.setBold(true);
@@ -658,9 +678,9 @@ void Invoice_Form::Entry_Ended()
 bool Invoice_Form::Lines_Refused(const QString &noRateMessage)
 {
     TDB1->updateRow();
-    const Line_Layout &layout = Lines->layout();
-    const Line_Refusal refusal = layout.required.isEmpty() ? Check_Lines_Priced(layout, Lines_Array, noRateMessage)
-                                                           : Check_Lines_Filled(layout, Lines_Array);
+    const Line_Refusal refusal = Settings.lineChecks == Line_Checks::Quantity_Measure_Rate
+        ? Check_Lines_Entered(Lines->layout(), Lines_Array)
+        : Check_Lines_Priced(Lines->layout(), Lines_Array, noRateMessage);
     if (refusal.row < 0)
         return false;
     Msg_Box(refusal.message, vbInformation, Title());
@@ -668,6 +688,21 @@ bool Invoice_Form::Lines_Refused(const QString &noRateMessage)
     TDB1->setCurrentCell(refusal.row, refusal.column);
     TDB1->setFocus();
     return true;
+}
+
+bool Invoice_Form::Kind_Checks_Refused()
+{
+    if (!Settings.billTypeRequired.isEmpty() && cbobilltype->currentText().trimmed().isEmpty()) {
+        Msg_Box(Settings.billTypeRequired, Settings.billTypeRequiredIcon, QString());
+        cbobilltype->setFocus();
+        return true;
+    }
+    if (Settings.taxClassRequired && lblTaxAuto && Value_Of(lblTaxAuto) == 0) {
+        Msg_Box(QStringLiteral("Please Select Vat Code..."), vbInformation, QString());
+        txt[5]->setFocus();
+        return true;
+    }
+    return false;
 }
 
 bool Invoice_Form::Header_Refused()
@@ -684,43 +719,40 @@ bool Invoice_Form::Header_Refused()
     return false;
 }
 
-bool Invoice_Form::Bill_Type_Or_Class_Missing()
-{
-    if (!Settings.saveWantsBillTypeAndClass)
-        return false;
-    if (cbobilltype->currentText().trimmed().isEmpty()) {
-        Msg_Box(QStringLiteral("Please Select Bill Type"), Settings.billTypeMessageHasIcon ? vbInformation : vbOKOnly, QString());
-        cbobilltype->setFocus();
-        return true;
-    }
-    if (qint64(Value_Of(lblTaxAuto)) == 0) {
-        Msg_Box(QStringLiteral("Please Select Vat Code..."), vbInformation, QString());
-        txt[5]->setFocus();
-        return true;
-    }
-    return false;
-}
-
-// The tax and totals once more from the lines as they stand, so a stored
+// The GST and totals once more from the lines as they stand, so a stored
 // header never holds a tax or a gross that its taxable amount and bill type
 // contradict.
 void Invoice_Form::Settle_Totals()
 {
+    // A line keyed with its quantity and rate but never given its amount
+    // (a line drawn from an order) is stored priced, not at nothing.
+    const Line_Layout &l = Lines->layout();
+    if (l.keyed && l.amount >= 0 && l.rate >= 0) {
+        TDB1->updateRow();
+        for (int row = 0; row < Lines_Array.rowCount(); ++row)
+            if (db::Recordset::toText(Lines_Array.value(row, l.amount)).trimmed().isEmpty())
+                Reprice_Line(l, Lines_Array, row, l.rate);
+        TDB1->refresh();
+    }
+    if (l.tax.present())
+        Lines->Tax_All();
     Show_Lines_Amount();
     Show_Invoice_Totals();
-    Compute_Tax();
-    Show_Invoice_Totals();
+    if (lblTaxAuto) {
+        Compute_Tax();
+        Show_Invoice_Totals();
+    }
 }
 
 void Invoice_Form::Put_Header_Quantities()
 {
     const Line_Layout &l = Lines->layout();
     if (Settings.quantities == Header_Quantities::Lines_Quantity) {
-        // The quantities as their column shows them, four decimals at most.
+        TDB1->updateRow();
         double total = 0;
         for (int row = 0; row < Lines_Array.rowCount(); ++row)
             total += Number_Of(Lines_Array.value(row, l.quantity));
-        TotQty->setText(db::Sql_Number(Round_Half_Away(total, 4)));
+        TotQty->setText(db::Sql_Number(total));
         return;
     }
     if (Settings.quantities != Header_Quantities::Lines_Per_Rate)
@@ -743,9 +775,9 @@ bool Invoice_Form::CmdCancel_Click()
             return false;
         }
         TDB1->setEnabled(true);
-    } else if (Is_Editing && Settings.cancelEditRestoresStored) {
-        // Nothing of the edit was stored: the stored invoice is posted again
-        // and released, exactly undoing what the edit's start took back.
+    } else if (Is_Editing && Settings.cancelEditKeepsStored) {
+        // The stored invoice is posted again as it was before the edit; what
+        // the screen changed is dropped.
         try {
             db::Transaction tx(Year_Conn);
             Post_Invoice(Settings, Record_Id);
@@ -796,7 +828,7 @@ bool Invoice_Form::CmdSave_Click()
     TDB1->setEnabled(true);
     Set_Size_Tab(false, false);
     Frame402->hide();
-    if (Bill_Type_Or_Class_Missing())
+    if (Kind_Checks_Refused())
         return false;
     if (Lines_Refused(QStringLiteral("Please Insert Rate. . .")))
         return false;
@@ -992,6 +1024,20 @@ void Invoice_Form::Show_Invoice_Totals()
     std::array<double, 6> charges{};
     for (int n = 0; n < 6; ++n)
         charges[n] = Value_Of(Charge_Name_Boxes[n] + 2);
+    if (!lblTaxAuto) {
+        // No class on the header: the lines' GST summed, and the six
+        // charges after the lines with their GST.
+        const Line_Gst_Totals lines = Sum_Line_Gst(Lines->layout(), Lines_Array);
+        lblTaxAmt->setText(Money(lines.tax));
+        lblTAXAMT[0]->setText(Money(lines.cgst));
+        lblTAXAMT[1]->setText(Money(lines.sgst));
+        lblTAXAMT[2]->setText(Money(lines.igst));
+        lblGrossAmt->setText(Money(lines.net));
+        const double afterLines = Round_Half_Away(charges[0] + charges[1] + charges[2] + charges[3] + charges[4] + charges[5], 2);
+        lblAfterTax->setText(Money(afterLines));
+        lblNetAmount->setText(Money(Value_Of(lblAfterTax) + Value_Of(lblGrossAmt)));
+        return;
+    }
     const Bill_Totals t = Compute_Bill_Totals(Value_Of(lblAmount), charges, Value_Of(lblTaxAmt));
     lblBeforeTax->setText(Money(t.beforeTax));
     lblTaxableAmt->setText(Money(t.taxable));
@@ -1023,6 +1069,8 @@ void Invoice_Form::Compute_Vat()
 
 void Invoice_Form::Compute_Gst_Split()
 {
+    if (!lblTaxAuto)
+        return; // each line carries its own GST
     const Gst_Rates rates = Read_Gst_Rates(qint64(Value_Of(lblTaxAuto)));
     const Gst_Split g = ::Compute_Gst_Split(Value_Of(lblTaxableAmt), cbobilltype->currentText(), rates);
     txt[6]->setText(Money(g.taxPer));
@@ -1056,8 +1104,7 @@ void Invoice_Form::Txt_F10(int index)
     switch (index) {
     case 1:
         Show_Single_Pick({.sql = ledgerSql + ledgerFrom, .conn = QStringLiteral("MainConn"),
-                          .heading = QStringLiteral("    L E D G E R   M A S T E R   H E L P     "),
-                          .searchCol = Settings.ledgerSearchCol >= 0 ? Settings.ledgerSearchCol : 1,
+                          .heading = QStringLiteral("    L E D G E R   M A S T E R   H E L P     "), .searchCol = Settings.accountSearchCol,
                           .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Ac Code"), .field3 = QStringLiteral("Ac Name")});
         if (!Help_Value1.isEmpty()) {
             lblAcAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
@@ -1068,7 +1115,7 @@ void Invoice_Form::Txt_F10(int index)
     case 2:
         Show_Single_Pick({.sql = ledgerSql + QStringLiteral(",Cl_Bal as `Closing Balance`") + ledgerFrom, .conn = QStringLiteral("MainConn"),
                           .heading = QStringLiteral("<------ Party Help ------->"),
-                          .searchCol = Settings.ledgerSearchCol >= 0 ? Settings.ledgerSearchCol : Settings.partyFillsPlaceOfSupply ? 2 : 1,
+                          .searchCol = Settings.partySearchCol >= 0 ? Settings.partySearchCol : Settings.partyFillsPlaceOfSupply ? 2 : 1,
                           .field1 = QStringLiteral("Autotrno"),
                           .field2 = QStringLiteral("Ac Code"), .field3 = QStringLiteral("Ac Name")});
         if (!Help_Value1.isEmpty()) {
@@ -1077,13 +1124,12 @@ void Invoice_Form::Txt_F10(int index)
             lblPartyName->setText(Help_Value3);
         }
         break;
-    case 5: {
-        const bool vat = Settings.tax == Tax_Kind::Vat;
-        const QString total = vat ? QStringLiteral("Total Vat%") : QStringLiteral("Total GST%");
-        Show_Single_Pick({.sql = vat ? QStringLiteral("Select Autotrno,Code,Name,Tot_Per as `Total Vat%` From FormMast")
-                                     : QStringLiteral("Select Autotrno,Code,Name,TPER3 as `Total GST%` From FormMast WHere ExciseFlg=0"),
-                          .conn = QStringLiteral("MainConn"), .heading = QStringLiteral("    F O R M   M A S T E R   H E L P     "),
-                          .searchCol = 1, .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Name"), .field3 = total});
+    case 5:
+        if (!lblTaxAuto)
+            break; // the place of supply where the lines carry their own GST
+        Show_Single_Pick({.sql = Settings.taxLookupSql, .conn = QStringLiteral("MainConn"), .heading = Settings.taxLookupHeading,
+                          .searchCol = 1, .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Name"),
+                          .field3 = Settings.taxLookupPercent});
         if (!Help_Value1.isEmpty()) {
             lblTaxAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
             txt[5]->setText(Help_Value2);
@@ -1091,7 +1137,6 @@ void Invoice_Form::Txt_F10(int index)
             Compute_Tax();
         }
         break;
-    }
     case 8:
         if (!lblOrderAuto)
             break;
@@ -1212,6 +1257,10 @@ void Invoice_Form::Txt_Enter(int index)
         return;
     }
     case 5: {
+        if (!lblTaxAuto) {
+            Focus_Next(box); // the place of supply where the lines carry their own GST
+            return;
+        }
         if (code.isEmpty()) {
             Txt_F10(5);
             return;
@@ -1253,8 +1302,8 @@ bool Invoice_Form::Txt_Validate(int index)
     const QString code = box->text().trimmed();
     switch (index) {
     case 0:
-        if (!Settings.billNoCheckedOnLeave)
-            return true;
+        if (Settings.billNoEmptyOnLeave.isEmpty())
+            return true; // the window checks its bill number on Enter only
         if (code.isEmpty()) {
             Msg_Box(Settings.billNoEmptyOnLeave, vbOKOnly, QString());
             return false;
@@ -1379,15 +1428,19 @@ void Invoice_Form::Print_Click(const QString &button)
     for (const Print_Choice &choice : Settings.prints) {
         if (choice.button != button)
             continue;
+        if (choice.prepare && Record_Id == 0) {
+            // The print frame can outlive the invoice it was opened for.
+            Msg_Box(QStringLiteral("Save the invoice before printing it..."), vbInformation, Title());
+            return;
+        }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
-            if (Settings.preparePrint) {
-                Print_Screen screen;
+            if (choice.prepare) {
+                Print_Context context{Record_Id, Settings.entryMode, cbobilltype->currentText(), {}};
+                context.secondTaxPart = Value_Of(lblTAXAMT[1]);
                 for (int n = 0; n < 6; ++n)
-                    screen.charges[n] = Value_Of(Charge_Name_Boxes[n] + 2);
-                screen.secondTaxPart = Value_Of(lblTAXAMT[1]);
-                screen.billType = cbobilltype->currentText();
-                Settings.preparePrint(choice, Record_Id, screen);
+                    context.charges[n] = Value_Of(Charge_Name_Boxes[n] + 2);
+                choice.prepare(choice, context);
             } else {
                 Prepare_Invoice_Print(choice, Record_Id, {Value_Of(14), Value_Of(17), Value_Of(23), Value_Of(26)});
             }

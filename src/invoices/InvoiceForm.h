@@ -132,8 +132,8 @@ private:
     void Show_Record_Count();
     void Entry_Ended();
     bool Lines_Refused(const QString &noRateMessage);
+    bool Kind_Checks_Refused(); // bill type and rate class, where the window asks for them
     bool Header_Refused();
-    bool Bill_Type_Or_Class_Missing();
     void Settle_Totals();
     void Put_Header_Quantities();
     void Offer_New_Ledger(int index);

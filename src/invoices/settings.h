@@ -9,13 +9,13 @@
 // |------------------|-------|------------|--------------|-------------------|------------------|-------|---------------------|-----------|
 // | frmInvoiceGST14  | 2 / 4 | round logs | GST          | rate x CFT        | no               | no    | TotQty = pieces CFT | Velmora   |
 // | frmInvoiceGST13  | 2 / 2 | sawn sizes | GST          | rate x CFT        | posted, reversed | no    | TotQty, NetQty      | Brantwell |
-// | frmInvoiceGST11  | 2 / 1 | none       | GST          | qty x rate / per  | no               | yes   | none                | Velmora   |
-// | frmInvoiceGST12  | 2 / 3 | none       | GST          | CMT x rate / per  | no               | no    | none                | Velmora   |
-// | frmInvoiceGST1   | 1 / 1 | none       | GST per line | qty x rate / per  | no               | no    | none                | Velmora   |
+// | frmInvoiceGST11  | 2 / 1 | none       | GST          | qty x rate / per  | no               | yes   | TotQty = lines' Qty | Velmora   |
+// | frmInvoiceGST12  | 2 / 3 | none       | GST          | CMT x rate / per  | no               | no    | TotQty = lines' Qty | Velmora   |
+// | frmInvoiceGST1   | 1 / 1 | none       | GST per line | qty x rate / per  | no               | yes   | TotQty = lines' Qty | Velmora   |
 // | frmSale          | 0 / 2 | sawn sizes | VAT          | rate x CFT        | reversed only    | no    | TotQty, NetQty      | Brantwell |
 // | frmSale_R        | - / 3 | round logs | VAT          | rate x CFT        | no               | no    | TotQty = pieces CFT | Velmora   |
-// | frmInvoice       | 0 / 1 | none       | VAT          | qty x rate / per  | no               | yes   | TotQty = lines' Qty | Velmora   |
-// | frmInvoiceCMT    | 0 / 3 | none       | VAT          | CMT x rate / per  | no               | no    | TotQty = lines' Qty | Velmora   |
+// | frmInvoice       | 0 / 1 | none       | VAT          | qty x rate / per  | no               | yes   | none                | Velmora   |
+// | frmInvoiceCMT    | 0 / 3 | none       | VAT          | CMT x rate / per  | no               | no    | none                | Velmora   |
 //
 // Further differences, each a field below: the kind filter of browsing,
 // counting and the View list (frmSale_R filters on BillMode alone); the bill
@@ -23,20 +23,18 @@
 // boxes of the transport frame; the place of supply filled from the party;
 // the longest bill number; the message of an empty bill number on leaving;
 // whether the quick ledger also serves the sales-account box; the report keys
-// of the print buttons. The delivery challan uses the pieces grid alone with
-// Pieces_Kind::Challan_Sizes. The VAT-era one-grid windows further differ
-// in their bill types (Retail, Taxable) and transaction types (Credit is 0),
-// have no business-mode box, check the bill type and the rate class before
-// the lines at Save, put a cancelled edit back as it was stored, and print
-// through their own presets.
+// of the print buttons. The one-grid GST windows add theirs at the end of
+// the record (Save's checks, the cancel of an edit, the quick ledger's tax
+// number, the rate-class lookup, the business-mode box), and the VAT-era
+// one-grid windows theirs after them (their own line layouts, bill types and
+// VAT parts, the emptied party, the order of the quick ledger's boxes). The delivery challan uses the pieces grid alone with
+// Pieces_Kind::Challan_Sizes.
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <array>
-#include <functional>
 
 struct Line_Layout;
 
@@ -45,6 +43,7 @@ enum class Line_Kind {
     General,  // keyed lines of goods: quantity, unit, rate per a quantity
     Cmt,      // keyed lines measured in cubic metres
     Order,    // a sales job order's numbered lines: item, unit, quantity, rate
+    Gst_Per_Line, // keyed lines of goods, each with its own GST class and GST
 };
 
 enum class Pieces_Kind {
@@ -54,7 +53,11 @@ enum class Pieces_Kind {
     Challan_Sizes, // the delivery challan's pieces: as sawn sizes, in delivery_Sub
 };
 
-enum class Tax_Kind { Gst, Vat };
+enum class Tax_Kind {
+    Gst,
+    Vat,
+    Gst_Per_Line, // no class on the header: every line carries its own and the header sums them
+};
 
 enum class Line_Pricing {
     Rate_Per_Cft,      // amount = rate x CFT in whole rupees; rate worked back from an amount
@@ -74,12 +77,32 @@ enum class Header_Quantities {
     Lines_Quantity, // TotQty = sum of the lines' Qty
 };
 
+// What Save asks of every line before anything is written.
+enum class Line_Checks {
+    Rate_And_Amount,       // a rate, then an amount
+    Quantity_Measure_Rate, // a quantity, the measure the rate is for (where that is not the quantity), a rate
+};
+
 // A box of the transport frame: its index in the window's txt array.
 struct Transport_Box {
     int index;
     QString column;
     QString caption;
 };
+
+struct Print_Choice;
+
+// What a print takes from the window: the invoice and what its screen shows.
+struct Print_Context {
+    qint32 id = 0;
+    int entryMode = 0; // of the window's invoices
+    QString billType;
+    std::array<double, 6> charges{}; // T1AMT ... T6AMT as shown
+    double secondTaxPart = 0;        // TAXAMT2 as shown
+};
+
+// Sets the report request and presets the document of a print choice.
+using Print_Preparer = void (*)(const Print_Choice &choice, const Print_Context &context);
 
 // A button of the print frame.
 struct Print_Choice {
@@ -88,14 +111,7 @@ struct Print_Choice {
     QString reportKey;
     int callCode = 0; // "Sizewise_DC": 52 every piece, 53 summed per size
     enum Kind { Letterpad_Invoice, Plain_Invoice, Side_Document } kind = Side_Document;
-};
-
-// What a print takes from the screen besides the stored invoice: the six
-// charge amounts, the second tax part and the bill type shown.
-struct Print_Screen {
-    std::array<double, 6> charges{};
-    double secondTaxPart = 0;
-    QString billType;
+    Print_Preparer prepare = nullptr; // nullptr: the engine's own presets of the key
 };
 
 struct Invoice_Settings {
@@ -139,34 +155,42 @@ struct Invoice_Settings {
 
     QVector<Print_Choice> prints;
 
-    // ---- settings with defaults that keep the two-grid GST windows as they are
+    // ---- further differences of the one-grid GST windows ----------------------
+    int creditTranType = 3;                  // item data of "Credit" in the Tran Type box
+    bool businessMode = true;                // the B2C / B2B box (TranMode)
+    QString freightCaption = QStringLiteral("Freight Amt");
+    // Save's checks before anything is written: the bill type ("" no check;
+    // its icon), a rate class on the header, and what every line must hold.
+    QString billTypeRequired;
+    int billTypeRequiredIcon = 0;
+    bool taxClassRequired = false;
+    Line_Checks lineChecks = Line_Checks::Rate_And_Amount;
+    // Cancel of an edit posts the invoice again as it is stored and drops the
+    // screen's changes (false: the screen is stored and posted, as the pieces
+    // windows, whose pieces OK already stored part of the edit, need).
+    bool cancelEditKeepsStored = false;
+    // The quick ledger: the Master column and caption of its tax number, and
+    // whether a picked group empties a tax number already typed.
+    QString ledgerTaxColumn = QStringLiteral("Vat_NO");
+    QString ledgerTaxCaption = QStringLiteral("Tin NO");
+    bool ledgerGroupPickClearsTaxNo = true;
+    // The rate-class lookup of txt(5).
+    QString taxLookupSql = QStringLiteral("Select Autotrno,Code,Name,TPER3 as `Total GST%` From FormMast WHere ExciseFlg=0");
+    QString taxLookupHeading = QStringLiteral("    F O R M   M A S T E R   H E L P     ");
+    QString taxLookupPercent = QStringLiteral("Total GST%"); // the column of the class's percent
+    // Where typing starts in the ledger lookups; -1 for the party: 2 where
+    // the party brings its place of supply, else 1.
+    int accountSearchCol = 1;
+    int partySearchCol = -1;
 
+    // ---- further differences of the VAT-era one-grid windows -----------------
     const Line_Layout *lineLayout = nullptr; // lines laid out otherwise than Line_Layout_For(lines)
     QString billTypeCaption = QStringLiteral("GST Type");
-    QStringList billTypes = {QStringLiteral("GST"), QStringLiteral("IGST"), QStringLiteral("NIL GST")};
-    QList<int> billTypeData = {1, 2, 3};
-    QList<int> tranTypeData = {1, 2, 3}; // item data of "Cash", "Debit", "Credit"
-    bool businessMode = true;            // the "Buiness Mode" box (TranMode)
-    QString freightCaption = QStringLiteral("Freight Amt");
+    QStringList billTypes = {QStringLiteral("GST"), QStringLiteral("IGST"), QStringLiteral("NIL GST")}; // item data 1, 2, 3...
     QStringList taxPartCaptions = {QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")};
-    // Save first wants a bill type and a rate class ("Please Select Bill
-    // Type", "Please Select Vat Code..."); the first with an icon or without.
-    bool saveWantsBillTypeAndClass = false;
-    bool billTypeMessageHasIcon = true;
-    // Cancel of an edit posts the stored invoice again as it was before the
-    // edit, instead of storing what the screen holds.
-    bool cancelEditRestoresStored = false;
-    bool billNoCheckedOnLeave = true;   // leaving the bill number checks it
-    bool emptyPartyClearsId = false;    // Enter on an empty party box forgets the party
-    int ledgerSearchCol = -1;           // where the ledger lookups search; -1: the engine's own choice
-    // The quick new-ledger frame: its boxes from top to bottom (code, name,
-    // kind, group, city, tax number), and whether a picked group empties
-    // the tax number.
-    QVector<int> quickLedgerOrder = {0, 1, 2, 3, 4, 5};
-    bool quickLedgerGroupPickClearsTaxNo = true;
-    // Presets the report of a print choice from the stored invoice and the
-    // screen; empty: the engine's own (Prepare_Invoice_Print).
-    std::function<void(const Print_Choice &, qint32 id, const Print_Screen &)> preparePrint;
+    bool emptyPartyClearsId = false; // Enter on an empty party box forgets the party before the list opens
+    // The quick ledger's boxes from top to bottom (code, name, kind, group, city, tax number).
+    QVector<int> ledgerBoxOrder = {0, 1, 2, 3, 4, 5};
 };
 
 const Invoice_Settings &Round_Wood_Gst_Settings(); // frmInvoiceGST14

@@ -1,6 +1,7 @@
 #include "invoices/vatprints.h"
 
 #include "invoices/documentparts.h"
+#include "invoices/gstprints.h"
 #include "invoices/prints.h"
 
 #include "core/session.h"
@@ -15,7 +16,6 @@ namespace {
 
 const QString Goods_Key = QStringLiteral("InvoicePrint");
 const QString Cmt_Key = QStringLiteral("InvoicePrintCMT");
-const QString Challan_Key = QStringLiteral("DeliveryChallan");
 
 // The bands each print shows or hides by an amount on screen: the six
 // charges, then the second VAT part.
@@ -181,76 +181,6 @@ ReportDef Vat_Invoice_Document(bool cmt)
     return d;
 }
 
-// The line-wise delivery challan of a one-grid invoice: what goes out, to
-// whom, against which invoice and order, by which vehicle.
-ReportDef Delivery_Challan_Document()
-{
-    ReportDef d = Document(QStringLiteral("dc"));
-    Preset_Formulas(d, 10,
-                    {{1, QStringLiteral("CompanyName")}, {2, QStringLiteral("CompanyAddress")}, {3, QStringLiteral("CompanyPhone")},
-                     {9, QStringLiteral("CompanyCstNo")}, {10, QStringLiteral("CompanyTaxNo")}});
-    d.formulas << FormulaDef{QStringLiteral("TaxNumbers"),
-                             QStringLiteral("if {@CompanyCstNo} = \"\" then \"Tax No : \" & {@CompanyTaxNo} else \"Tax No : \" &"
-                                            " {@CompanyTaxNo} & \"     CST No : \" & {@CompanyCstNo}")}
-               << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("Trim({dc.F_CITY} & \"  \" & {dc.F_STATE})")}
-               << FormulaDef{QStringLiteral("Goods"), QStringLiteral("Trim({dc.ItemDesc} & \"  \" & {dc.Desc1})")}
-               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({dc.Qty})")};
-    QVector<ObjectDef> head = Company_Heading(QStringLiteral("CompanyPhone"));
-    head << Formula(QStringLiteral("TaxNumbers"), 0, Page_Width, Qt::AlignHCenter, 46, 9, true)
-         << Text(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN"), 0, Page_Width, 12, true, Qt::AlignHCenter, 64);
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 84, head)
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 84,
-                          {Text(QStringLiteral("DcCaption"), QStringLiteral("Challan No / Date :"), 0, 90),
-                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("dc.DeliveryNo"), 92, 60, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("dc.DeliveryDate"), 154, 70),
-                           Text(QStringLiteral("BillCaption"), QStringLiteral("Invoice No / Date :"), 0, 90, 9, false, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("dc.BillNo"), 92, 60, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("dc.Billdate"), 154, 70, -1, Qt::AlignLeft, 13),
-                           Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 90, 9, false, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("OrderNo"), QStringLiteral("dc.OrderNo"), 92, 60, -1, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("OrderDate"), QStringLiteral("dc.Orderdate"), 154, 70, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("PartyOrderCaption"), QStringLiteral("Buyer's Order :"), 0, 90, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("PartyOrderNo"), QStringLiteral("dc.PartyPONo"), 92, 60, -1, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("PartyOrderDate"), QStringLiteral("dc.PODate"), 154, 70, -1, Qt::AlignLeft, 39),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 90, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.VehicleNo"), 92, 84, -1, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("LrNo"), QStringLiteral("dc.LrNo"), 180, 84, -1, Qt::AlignLeft, 52),
-                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 90, 9, false, Qt::AlignLeft, 65),
-                           Field(QStringLiteral("TransportName"), QStringLiteral("dc.TransportName"), 92, 170, -1, Qt::AlignLeft, 65),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("To :"), 270, 30, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("dc.Ac_Name"), 302, 237, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("dc.F_ADD1"), 302, 237, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("PartyAddress2"), QStringLiteral("dc.F_ADD2"), 302, 237, -1, Qt::AlignLeft, 26),
-                           Formula(QStringLiteral("PartyCity"), 302, 237, Qt::AlignLeft, 39),
-                           Text(QStringLiteral("PartyTaxCaption"), QStringLiteral("Tax No :"), 270, 40, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("PartyTaxNo"), QStringLiteral("dc.VAT_NO"), 312, 227, -1, Qt::AlignLeft, 52),
-                           Text(QStringLiteral("PartyCstCaption"), QStringLiteral("CST No :"), 270, 40, 9, false, Qt::AlignLeft, 65),
-                           Field(QStringLiteral("PartyCst"), QStringLiteral("dc.cstno"), 312, 227, -1, Qt::AlignLeft, 65)})
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 16,
-                          {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), 0, 20, 9, true),
-                           Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 22, 70, 9, true),
-                           Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 94, 280, 9, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 380, 80, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 470, Page_Width - 470, 9, true)});
-    ObjectDef sr;
-    sr.kind = ObjectDef::Special;
-    sr.name = QStringLiteral("LineNo");
-    sr.source = QStringLiteral("RecordNumber");
-    sr.width = 20;
-    d.sections << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
-                          {sr, Field(QStringLiteral("ItemCode"), QStringLiteral("dc.ItemCode"), 22, 70),
-                           Formula(QStringLiteral("Goods"), 94, 280),
-                           Field(QStringLiteral("Qty"), QStringLiteral("dc.Qty"), 380, 80, -1, Qt::AlignRight),
-                           Field(QStringLiteral("UnitCode"), QStringLiteral("dc.UNITCODE"), 470, Page_Width - 470)})
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 70,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 94, 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), 380, 80, Qt::AlignRight, 2, 9, true),
-                           Text(QStringLiteral("Receiver"), QStringLiteral("Receiver's Signature"), 0, 200, 9, false, Qt::AlignLeft, 50),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 50)});
-    return d;
-}
-
 Report *Bind(const QString &report, const QString &sql)
 {
     Report &rep = Report_Instance(report);
@@ -301,57 +231,37 @@ QString Vat_Cmt_Invoice_Print_Sql(qint32 id)
         + QStringLiteral(" Order by INV_SUB.Autotrno");
 }
 
-QString Delivery_Challan_Sql(qint32 id)
-{
-    return QStringLiteral(
-               " SELECT PartyPONo,PODate,Inv_Mast.Autotrno as MainAuto,Inv_Sub.Autotrno,Inv_Mast.Billdate,Inv_Mast.BillNo, OrderNo,"
-               "Orderdate,Inv_Mast.DeliveryNo,Inv_mast.DeliveryDate,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,Master.F_ADD3,"
-               "Master.F_ADD4,Master.F_CITY,Master.F_STATE,Master.GSTNo as VAT_NO,ItemMaster.ItemDesc,Desc1,ItemCode,Inv_Sub.Qty,"
-               "INV_MAST.TransportName,Unitmast.CODE AS UNITCODE,VehicleNo,Inv_mast.taxauto,formMast.code,formMast.name,Master.cstno,"
-               "LrNo ")
-        + QStringLiteral(" FROM Inv_Mast  inner join Inv_Sub on Inv_Mast.Autotrno=Inv_Sub.MainAuto inner Join ItemMaster on"
-                         " Inv_Sub.ItemAuto=ItemMaster.Autotrno  Inner join Master on Master.Autotrno=Inv_Mast.PartyAuto left Join"
-                         " UnitMast on UnitMast.Autotrno=Inv_Sub.UnitAuto Left Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno "
-                         " left join po_main on po_main.autotrno=inv_mast.orderauto where inv_mast.Autotrno=")
-        + QString::number(id);
-}
-
 void Register_Vat_Invoice_Documents()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    // The forest pass, freight note and form 402 these windows print too.
-    Register_Invoice_Documents();
+    // The delivery challan of every one-grid invoice, the forest pass,
+    // freight note and form 402 these windows print too.
+    Register_Gst_Invoice_Documents();
     Register_Report_Document(Goods_Key, [] { return Vat_Invoice_Document(false); });
     Register_Report_Document(Cmt_Key, [] { return Vat_Invoice_Document(true); });
-    Register_Report_Document(Challan_Key, Delivery_Challan_Document);
     Register_Binding_Block(Goods_Key, [] { return Bind(Goods_Key, Vat_Invoice_Print_Sql(Report_Doc_Id)); });
     Register_Binding_Block(Cmt_Key, [] { return Bind(Cmt_Key, Vat_Cmt_Invoice_Print_Sql(Report_Doc_Id)); });
-    Register_Binding_Block(Challan_Key, [] { return Bind(Challan_Key, Delivery_Challan_Sql(Report_Doc_Id)); });
 }
 
-void Prepare_Vat_Invoice_Print(const Print_Choice &choice, qint32 id, const Print_Screen &screen)
+void Prepare_Vat_Invoice_Print(const Print_Choice &choice, const Print_Context &screen)
 {
     Register_Vat_Invoice_Documents();
     const QString key = choice.reportKey;
-    if (key != Goods_Key && key != Cmt_Key && key != Challan_Key) {
-        Prepare_Invoice_Print(choice, id, {});
+    if (key != Goods_Key && key != Cmt_Key) {
+        // The side documents as every one-grid invoice presets them.
+        Prepare_Gst_Print(choice, screen);
         return;
     }
+    const qint32 id = screen.id;
     Report_Key = key;
     Report_Doc_Id = id;
     Report &rep = Report_Instance(key);
     auto set = [&](int n, const QString &value) { rep.setFormulaText(n, Formula_Text(value)); };
     set(1, Company_Name);
     set(2, Company_Address);
-    if (key == Challan_Key) {
-        set(3, QStringLiteral("Phone No-") + Company_Phone + QStringLiteral(" E-Mail-") + Company_Email);
-        set(10, Company_Gst_No);
-        set(9, Company_Cst_No);
-        return;
-    }
     const bool letterpad = choice.kind == Print_Choice::Letterpad_Invoice;
     if (letterpad)
         set(3, QStringLiteral(" Phone No :") + Company_Phone);

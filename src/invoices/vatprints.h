@@ -1,9 +1,9 @@
 #pragma once
 // The documents of the VAT-era one-grid invoice windows: the tax (or
 // retail) invoice of general goods and of CMT lines, on letterpad or plain
-// paper, and the line-wise delivery challan. The forest pass, freight note
-// and form 402 are the invoice family's own (invoices/prints); the windows
-// preset them the same way.
+// paper. The delivery challan is the one-grid invoices' own (gstprints),
+// the forest pass, freight note and form 402 the invoice family's own
+// (prints); these windows preset them the same way.
 
 #include "invoices/settings.h"
 
@@ -13,11 +13,10 @@ void Register_Vat_Invoice_Documents();
 // The statements the viewer binds for an invoice id.
 QString Vat_Invoice_Print_Sql(qint32 id);     // "InvoicePrint": general goods
 QString Vat_Cmt_Invoice_Print_Sql(qint32 id); // "InvoicePrintCMT"
-QString Delivery_Challan_Sql(qint32 id);      // "DeliveryChallan"
 
 // Sets the report request for the invoice and presets the report of the
 // print choice: company heading with its tax numbers, the stored net amount
 // in words, letterpad or plain heading, the title by the bill type on
 // screen, and each charge line and the second VAT part hidden when its
 // amount on screen is 0.
-void Prepare_Vat_Invoice_Print(const Print_Choice &choice, qint32 id, const Print_Screen &screen);
+void Prepare_Vat_Invoice_Print(const Print_Choice &choice, const Print_Context &screen);

@@ -1,6 +1,7 @@
 #include "invoices/vatsettings.h"
 
 #include "invoices/vatprints.h"
+#include "platform/msgbox.h"
 
 namespace {
 
@@ -35,10 +36,8 @@ Line_Layout Make_Lines(bool cmt)
     l.keyed = true;
     l.lookupColumns = QStringLiteral("2,3,6");
     l.itemFollowUp = cmt ? Item_Follow_Up::None : Item_Follow_Up::Unit_Basis_And_Sale_Rate;
-    l.required = {{5, QStringLiteral("Please Insert Qty. . .")}};
     if (cmt)
-        l.required << Line_Layout::Required_Cell{6, QStringLiteral("Please Insert CMT. . .")};
-    l.required << Line_Layout::Required_Cell{7, QStringLiteral("Please Insert Rate. . .")};
+        l.missingMeasureMessage = QStringLiteral("Please Insert CMT. . .");
     return l;
 }
 
@@ -67,9 +66,8 @@ Invoice_Settings Make_Vat_Invoice(bool cmt)
     s.orderLink = !cmt;
     s.billTypeCaption = QStringLiteral("Bill Type");
     s.billTypes = {QStringLiteral("Retail"), QStringLiteral("Taxable")};
-    s.billTypeData = {1, 2};
     s.billTypeDefault = 1;
-    s.tranTypeData = {1, 2, 0};
+    s.creditTranType = 0;
     s.businessMode = false;
     s.itemNameDefault = QStringLiteral("NEEM WOOD");
     s.itemNameFollowsShown = true;
@@ -89,25 +87,35 @@ Invoice_Settings Make_Vat_Invoice(bool cmt)
     s.accountBringsTaxClass = true;
     s.quickLedgerForAccount = true;
     s.billNoLimit = 10;
-    s.billNoEmptyOnLeave = QStringLiteral("Please fill Invoice No");
-    s.billNoCheckedOnLeave = !cmt;
-    s.saveWantsBillTypeAndClass = true;
-    s.billTypeMessageHasIcon = cmt;
-    s.cancelEditRestoresStored = true;
+    // The CMT window checks its bill number on Enter only.
+    s.billNoEmptyOnLeave = cmt ? QString() : QStringLiteral("Please fill Invoice No");
+    s.billTypeRequired = QStringLiteral("Please Select Bill Type");
+    s.billTypeRequiredIcon = cmt ? vbInformation : vbOKOnly;
+    s.taxClassRequired = true;
+    s.lineChecks = Line_Checks::Quantity_Measure_Rate;
+    s.cancelEditKeepsStored = true;
     s.emptyPartyClearsId = true;
-    s.ledgerSearchCol = 2;
+    s.accountSearchCol = 2;
+    s.partySearchCol = 2;
+    s.taxLookupSql = QStringLiteral("Select Autotrno,Code,Name,Tot_Per as `Total Vat%` From FormMast");
+    s.taxLookupPercent = QStringLiteral("Total Vat%");
     // Name, city, kind, group and TIN, as the frame is filled in; a group
     // chosen after the TIN keeps it.
-    s.quickLedgerOrder = {0, 1, 4, 2, 3, 5};
-    s.quickLedgerGroupPickClearsTaxNo = false;
+    s.ledgerBoxOrder = {0, 1, 4, 2, 3, 5};
+    s.ledgerGroupPickClearsTaxNo = false;
     const QString invoiceKey = cmt ? QStringLiteral("InvoicePrintCMT") : QStringLiteral("InvoicePrint");
-    s.prints = {{QStringLiteral("withletter"), QStringLiteral("With Letterpad"), invoiceKey, 0, Print_Choice::Letterpad_Invoice},
-                {QStringLiteral("withoutletter"), QStringLiteral("Without Latterpad"), invoiceKey, 0, Print_Choice::Plain_Invoice},
-                {QStringLiteral("btndeliverychallan"), QStringLiteral("Delivery Challan"), QStringLiteral("DeliveryChallan")},
-                {QStringLiteral("btnform402"), QStringLiteral("Form 402"), QStringLiteral("Form402")},
-                {QStringLiteral("btnForestPass"), QStringLiteral("Forest Pass"), QStringLiteral("ForestPass")},
-                {QStringLiteral("btnFreightNote"), QStringLiteral("Freight Note"), QStringLiteral("FreightNote")}};
-    s.preparePrint = Prepare_Vat_Invoice_Print;
+    const auto side = Print_Choice::Side_Document;
+    s.prints = {{QStringLiteral("withletter"), QStringLiteral("With Letterpad"), invoiceKey, 0, Print_Choice::Letterpad_Invoice,
+                 Prepare_Vat_Invoice_Print},
+                {QStringLiteral("withoutletter"), QStringLiteral("Without Latterpad"), invoiceKey, 0, Print_Choice::Plain_Invoice,
+                 Prepare_Vat_Invoice_Print},
+                {QStringLiteral("btndeliverychallan"), QStringLiteral("Delivery Challan"), QStringLiteral("DeliveryChallan"), 0, side,
+                 Prepare_Vat_Invoice_Print},
+                {QStringLiteral("btnform402"), QStringLiteral("Form 402"), QStringLiteral("Form402"), 0, side, Prepare_Vat_Invoice_Print},
+                {QStringLiteral("btnForestPass"), QStringLiteral("Forest Pass"), QStringLiteral("ForestPass"), 0, side,
+                 Prepare_Vat_Invoice_Print},
+                {QStringLiteral("btnFreightNote"), QStringLiteral("Freight Note"), QStringLiteral("FreightNote"), 0, side,
+                 Prepare_Vat_Invoice_Print}};
     return s;
 }
 

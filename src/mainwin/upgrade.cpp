@@ -195,7 +195,9 @@ Alter_Statement Declared_Column(const QString &table, const QString &column)
         if (c.name.compare(column, Qt::CaseInsensitive) != 0)
             continue;
         QString clause = QStringLiteral("Add Column `") + c.name + QStringLiteral("` ") + c.type;
-        if (!c.defaultValue.isEmpty())
+        if (c.autoIncrement)
+            clause += QStringLiteral(" NOT NULL AUTO_INCREMENT PRIMARY KEY");
+        else if (!c.defaultValue.isEmpty())
             clause += QStringLiteral(" default ") + c.defaultValue;
         if (i > 0)
             clause += QStringLiteral(" after `") + def->columns.at(i - 1).name + '`';
@@ -214,6 +216,56 @@ bool Add_Owner_Columns(db::Connection &conn, schema::Kind kind)
         for (const schema::Column_Def &column : table.columns)
             if (column.name.compare(QLatin1String("WsKey"), Qt::CaseInsensitive) == 0)
                 ok &= Run_Alter(conn, Declared_Column(table.name, column.name));
+    return ok;
+}
+
+// The reconciliation list keeps each workstation's rows in list order, with
+// the voucher and the mark each row read; lists of older databases lack these.
+bool Add_Bank_List_Columns(db::Connection &conn)
+{
+    bool ok = true;
+    for (const char *column : {"id", "head_key", "read_flg", "read_date", "saved"})
+        ok &= Run_Alter(conn, Declared_Column(QStringLiteral("bank_rec"), QLatin1String(column)));
+    return ok;
+}
+
+const unsigned Er_No_Such_Table = 1146;
+
+// Every index the declarations give a table and an older database lacks. A
+// column counts as indexed when some index of the table starts with it (a
+// unique one where uniqueness is declared). A table the database does not
+// have is left to the steps that make it.
+bool Add_Declared_Indexes(db::Connection &conn, schema::Kind kind)
+{
+    bool ok = true;
+    for (const schema::Table_Def &table : schema::Tables_Of(kind)) {
+        if (table.indexes.isEmpty() && table.uniques.isEmpty())
+            continue;
+        QSet<QString> indexed, unique;
+        try {
+            db::Recordset rs = conn.execute(QStringLiteral("SHOW INDEX FROM `") + table.name + '`');
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                if (rs.value(QStringLiteral("Seq_in_index")).toInt() != 1)
+                    continue;
+                const QString column = rs.text(QStringLiteral("Column_name")).toLower();
+                indexed.insert(column);
+                if (rs.value(QStringLiteral("Non_unique")).toInt() == 0)
+                    unique.insert(column);
+            }
+        } catch (const db::DbError &e) {
+            if (e.code() != Er_No_Such_Table) {
+                Msg_Box(e.text(), vbOKOnly);
+                ok = false;
+            }
+            continue;
+        }
+        for (const QString &column : table.indexes)
+            if (!indexed.contains(column.toLower()))
+                ok &= Run(conn, QStringLiteral("ALTER TABLE `%1` ADD INDEX `ix_%2` (`%2`)").arg(table.name, column));
+        for (const QString &column : table.uniques)
+            if (!unique.contains(column.toLower()))
+                ok &= Run(conn, QStringLiteral("ALTER TABLE `%1` ADD UNIQUE INDEX `ux_%2` (`%2`)").arg(table.name, column));
+    }
     return ok;
 }
 
@@ -256,7 +308,9 @@ bool Upgrade_Common_Database(db::Connection &conn)
         else
             ok = false;
     }
+    ok &= Add_Bank_List_Columns(conn);
     ok &= Add_Owner_Columns(conn, schema::Kind::Common);
+    ok &= Add_Declared_Indexes(conn, schema::Kind::Common);
     return ok && readable;
 }
 
@@ -314,6 +368,7 @@ bool Upgrade_Year_Database(db::Connection &conn)
         ok = false;
     }
     ok &= Add_Owner_Columns(conn, schema::Kind::Year);
+    ok &= Add_Declared_Indexes(conn, schema::Kind::Year);
     return ok;
 }
 

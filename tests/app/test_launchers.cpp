@@ -26,14 +26,16 @@ TEST(Launchers, BuiltWindowsAreRegisteredAndTheirEntriesEnabled)
                                "frmItemMaster", "frmLengthRangeMast", "frmFormMasterNew", "frmFormMaster", "frmConsignee",
                                "FrmBillSr", "frmInvoiceGST14", "frmInvoiceGST13", "FrmTransnew", "frmPurchaseGST1",
                                "frmPurchaseEntry", "frmPurchaseGST2", "FrmPurEntry", "frmSJOEntry", "frmDeliveryEnt",
-                               "OpeningBill", "FrmParaTrans", "frmInvoice", "frmInvoiceCMT"})
+                               "OpeningBill", "FrmParaTrans", "FrmBankUnclear", "FrmBankClear", "OpUnBnkEntry",
+                               "frmInvoiceGST11", "frmInvoiceGST12", "frmInvoiceGST1", "frmInvoice", "frmInvoiceCMT"})
         EXPECT_TRUE(Menu_Window_Registered(window)) << window;
     for (const char *entry : {"ledgermast", "groupmast", "mnuYearLock", "mnucompanymasters", "MnuCompanySet",
                               "mnumulbalupdate", "DocMenu", "prnvouchmnu", "mnuAdjustTran", "mnuItemMasetr", "mnuLenMaster",
                               "mnuGSTRateMast", "mnuFormMaster", "mnuconsignee", "mnubillSr", "mnuInvoiceEntryRoundWood",
                               "mnuInvoiceEntrySizeGST", "tranmnu", "mnuPurchaseEntryGST", "mnuURDPurchaseExpGST",
                               "mnuurPurchase", "mnuPurchaseEntry", "mnuPOEntry", "mnuDelchalan", "mnuopeningbill1",
-                              "mnuAdvanceTransfer", "mnuInvoiceEntry", "mnuInvoiceCMT"}) {
+                              "mnuAdvanceTransfer", "mnubnkreconsunclr", "mnubnkreconsClr", "mnuunclearedbank1",
+                              "mnuInvoiceEntryGST", "mnuGSTCMTInvoice", "mnuInvoiceEntry", "mnuInvoiceCMT"}) {
         ASSERT_TRUE(main.Menu_Action(entry)) << entry;
         EXPECT_TRUE(main.Menu_Action(entry)->isEnabled()) << entry;
     }

@@ -206,11 +206,11 @@ TEST_F(Vat_Prints, TheCmtInvoicePrintsItsCmtWithAPlainPhoneLine)
     EXPECT_TRUE(Texts(l, "UnitCode").isEmpty());
     EXPECT_EQ(Texts(l, "NetAmount"), QStringList{"1,055.00"});
 
-    // Its lines have no unit: the challan keeps them, form 402 drops them.
+    // Its lines have no unit, and the challan and form 402 still list them.
     const Layout challan = Print(w, "btndeliverychallan");
-    EXPECT_EQ(Texts(challan, "Goods"), QStringList{"Teak Logs"});
+    EXPECT_EQ(Texts(challan, "ItemDesc"), QStringList{"Teak Logs"});
     EXPECT_EQ(Texts(challan, "UnitCode"), QStringList{""});
-    EXPECT_TRUE(Texts(Print(w, "btnform402"), "ItemCode").isEmpty());
+    EXPECT_EQ(Texts(Print(w, "btnform402"), "ItemCode"), QStringList{"A"});
 }
 
 TEST_F(Vat_Prints, TheSideDocumentsOfAGoodsInvoice)
@@ -224,13 +224,13 @@ TEST_F(Vat_Prints, TheSideDocumentsOfAGoodsInvoice)
 
     const Layout challan = Print(w, "btndeliverychallan");
     EXPECT_EQ(Report_Key, "DeliveryChallan");
-    EXPECT_EQ(Texts(challan, "CompanyPhone"), QStringList{"Phone No-0744-2400000 E-Mail-accounts@shreeram.in"});
-    EXPECT_EQ(Texts(challan, "TaxNumbers"), QStringList{"Tax No : 08987654321     CST No : CST/KOTA/77"});
+    EXPECT_EQ(Texts(challan, "CompanyContact"), QStringList{"Phone No-0744-2400000 E-Mail-accounts@shreeram.in"});
+    EXPECT_EQ(Texts(challan, "TaxNumbers"), QStringList{"TIN : 08987654321   CST No : CST/KOTA/77"}) << "the sales-tax numbers";
     QStringList codes = Texts(challan, "ItemCode");
     codes.sort();
     EXPECT_EQ(codes, (QStringList{"A", "B"})) << "a row a line, in no set order";
-    EXPECT_EQ(Texts(challan, "PartyOrderNo"), QStringList{"PO-7"});
-    EXPECT_EQ(Texts(challan, "PartyOrderDate"), QStringList{"02/05/2018"});
+    EXPECT_EQ(Texts(challan, "OrderNo"), QStringList{"PO-7"}) << "the buyer's order it was drawn on";
+    EXPECT_EQ(Texts(challan, "OrderDate"), QStringList{"02/05/2018"});
     EXPECT_EQ(Texts(challan, "TotalQty"), QStringList{"12.5"});
 
     const Layout pass = Print(w, "btnForestPass");

@@ -292,4 +292,59 @@ TEST(SchemaUpgrade, YearsGetTheMissingJobLocksAndGuardRowsOnceAndAHeldLockStays)
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 
+// The index names of a table, with whether each is unique.
+QMap<QString, bool> Indexes(db::Connection &conn, const QString &table)
+{
+    QMap<QString, bool> m;
+    db::Recordset rs = conn.execute("SHOW INDEX FROM `" + table + "`");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        if (rs.value("Seq_in_index").toInt() == 1)
+            m.insert(rs.text("Column_name").toLower(), rs.value("Non_unique").toInt() == 0);
+    return m;
+}
+
+TEST(SchemaUpgrade, TheReconciliationListsColumnsAndTheDeclaredIndexesComeToOldDatabases)
+{
+    test::Use_Test_Databases();
+    const QString name = "ybank" + test::Suffix();
+    Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
+    Server_Conn.exec("CREATE DATABASE `" + name + "`");
+    db::Connection y;
+    y.open(test::Server_Params(name));
+    schema::Create_Tables(y, schema::Kind::Year);
+    const QStringList declaredList = Columns(Common_Conn, "bank_rec");
+    // Old layouts: the list without its key, owner and read marks; the year
+    // without the indexes declared since.
+    Common_Conn.exec("ALTER TABLE bank_rec DROP COLUMN id, DROP COLUMN head_key, DROP COLUMN read_flg, "
+                     "DROP COLUMN read_date, DROP COLUMN saved, DROP COLUMN WsKey");
+    y.exec("ALTER TABLE r_mast DROP INDEX ux_Autotrno");
+    y.exec("ALTER TABLE mast_trm DROP INDEX ix_cr_acc, DROP INDEX ix_autotrno");
+    y.exec("INSERT INTO r_mast (Autotrno, Op_Flag) VALUES ('24UB000001', 1), ('24UB000002', 1)");
+
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_TRUE(Upgrade_Year_Database(y));
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Columns(Common_Conn, "bank_rec"), declaredList);
+    EXPECT_TRUE(Indexes(Common_Conn, "bank_rec").contains("wskey"));
+    EXPECT_TRUE(Indexes(y, "r_mast").value("autotrno"));
+    for (const char *column : {"cr_acc", "autotrno", "code", "mauto"})
+        EXPECT_TRUE(Indexes(y, "mast_trm").contains(column)) << column;
+    // The list's key numbers rows again from the start.
+    Common_Conn.exec("INSERT INTO bank_rec (typetra, WsKey) VALUES ('BR', 'probe')");
+    EXPECT_GT(Common_Conn.scalar("SELECT id FROM bank_rec WHERE WsKey = 'probe'").toInt(), 0);
+    Common_Conn.exec("DELETE FROM bank_rec WHERE WsKey = 'probe'");
+
+    // Keys that repeat keep the unique index away: said so, the rest goes on.
+    y.exec("ALTER TABLE r_mast DROP INDEX ux_Autotrno");
+    y.exec("INSERT INTO r_mast (Autotrno, Op_Flag) VALUES ('24UB000002', 1)");
+    y.exec("ALTER TABLE mast_trm DROP INDEX ix_code");
+    EXPECT_FALSE(Upgrade_Year_Database(y));
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_TRUE(boxes.lastPrompt().contains("Duplicate", Qt::CaseInsensitive)) << boxes.lastPrompt().toStdString();
+    EXPECT_FALSE(Indexes(y, "r_mast").value("autotrno"));
+    EXPECT_TRUE(Indexes(y, "mast_trm").contains("code"));
+    Server_Conn.exec("DROP DATABASE `" + name + "`");
+}
+
 } // namespace
