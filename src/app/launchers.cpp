@@ -37,9 +37,16 @@
 #include "purchases/frmPurchaseGST1.h"
 #include "purchases/frmPurchaseGST2.h"
 #include "purchases/prints.h"
+#include "reports/DtAskRepo.h"
+#include "reports/FinalRep.h"
+#include "reports/FrmPara.h"
+#include "reports/FrmReport.h"
+#include "reports/finalprints.h"
 #include "reports/masterreports.h"
 #include "reports/orderreports.h"
+#include "reports/outstandingprints.h"
 #include "reports/request.h"
+#include "reports/tradingdocs.h"
 #include "reports/voucherprints.h"
 #include "vouchers/FrmDoc.h"
 #include "vouchers/FrmParaTrans.h"
@@ -175,6 +182,27 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("frmInvoiceGST11"), Show_Loaded<frmInvoiceGST11>);
     Register_Menu_Window(QStringLiteral("frmInvoiceGST12"), Show_Loaded<frmInvoiceGST12>);
     Register_Menu_Window(QStringLiteral("frmInvoiceGST1"), Show_Loaded<frmInvoiceGST1>);
+    // The trading reports: stock, GST, registers and depreciation.
+    Register_Trading_Reports();
+    Register_Menu_Window(QStringLiteral("FrmReport"), Show_Frm_Report);
+    // Final accounts and the outstanding reports.
+    Register_Final_Account_Prints();
+    Register_Menu_Window(QStringLiteral("FinalRep"), [] {
+        FinalRep w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    Register_Menu_Window(QStringLiteral("FrmPara"), [] {
+        FrmPara w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    Register_Outstanding_Prints();
+    Register_Menu_Window(QStringLiteral("DtAskRepo"), [] {
+        DtAskRepo w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {

@@ -149,6 +149,9 @@ void SelectedHelpFilter::Make_Query()
     } else if (Help_Kind == QLatin1String("VatHelp")) {
         Query_Text = Help_Sql;
         Label11->setText(QStringLiteral("S E L E C T   F O R M   C O D E "));
+    } else if (Help_Kind == QLatin1String("AccountHelp")) {
+        Query_Text = Help_Sql;
+        Label11->setText(QStringLiteral(" A C C O U N T   H E L P  "));
     }
 }
 

@@ -29,6 +29,8 @@ constexpr Mode_Tables Named_Modes[] = {
     {"ItemHelp", "ItemMaster", "ItemMaster", false},
     {"PartyHelp", "Master", "Master", false},
     {"VatHelp", "FormMast", "FormMast", false},
+    // The accounts a register's bills are booked to; the list is the caller's.
+    {"AccountHelp", "Master", "Master", false},
 };
 
 const Mode_Tables *Mode_Of(const QString &helpKind)

@@ -7,7 +7,7 @@
 #include <QString>
 
 // The common lookup window's named modes ("CATEGORY", "MASTER",
-// "ItemMaster", "ItemHelp", "PartyHelp", "VatHelp"); the statements are
+// "ItemMaster", "ItemHelp", "PartyHelp", "VatHelp", "AccountHelp"); the statements are
 // empty for another kind.
 bool Is_Selection_Mode(const QString &helpKind);
 QString Selection_Strip_Sql(const QString &helpKind, const QString &marker);

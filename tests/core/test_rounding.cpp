@@ -1,6 +1,9 @@
 #include "core/rounding.h"
+#include "platform/decimalround.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -28,6 +31,27 @@ TEST(Rounding, HalfAwayFromZero)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Round_Half_Away(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
+}
+
+TEST(Rounding, EveryValueRoundsAsItsDecimalDigitsDo)
+{
+    // Values clear of a half are rounded without their decimal digits; the
+    // answer must be the one the digits give, for every kind of value.
+    std::mt19937_64 random(20190401);
+    std::uniform_real_distribution<double> money(-2e8, 2e8), small(-10, 10);
+    std::uniform_int_distribution<int> places(0, 6);
+    for (int i = 0; i < 200000; ++i) {
+        double v = i % 3 == 0 ? money(random) : small(random);
+        if (i % 5 == 0)
+            v = std::round(v * 1000) / 1000; // typed amounts, halves among them
+        const int d = i % 7 == 0 ? places(random) : 2;
+        for (Half_Rule rule : {Half_Rule::Even, Half_Rule::Away_From_Zero}) {
+            const double expected = Decimal_Digits_Value(Round_Decimal_Digits(v, d, rule), d);
+            const double got = rule == Half_Rule::Even ? Round_Half_Even(v, d) : Round_Half_Away(v, d);
+            ASSERT_EQ(got, expected) << v << " to " << d;
+            ASSERT_FALSE(std::signbit(got) && got == 0) << v;
+        }
+    }
 }
 
 TEST(Rounding, DisplayFormats)

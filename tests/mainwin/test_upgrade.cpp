@@ -25,8 +25,11 @@ const QMap<QString, QStringList> &Year_Added()
         {"Pur_Mast", {"EntryMode", "BillMode", "Consignee", "C_Add1", "C_Add2", "C_Add3", "SupplyDate"}},
         {"Pur_Sub", {"Amount1", "TaxAuto", "Rate1", "TaxPer", "TaxAmt", "TaxPer1", "TaxAmt1", "TaxPer2", "TaxAmt2",
                      "TaxPer3", "TaxAmt3", "NetAmount", "CFT"}},
-        // Each workstation's own rows of the shared scratch table.
+        // Each workstation's own rows of the shared scratch tables.
         {"Depreciation", {"WsKey"}},
+        {"InwardRegister", {"WsKey"}},
+        {"ItemDetail", {"WsKey"}},
+        {"ItemSummary", {"WsKey"}},
     };
     return m;
 }
