@@ -27,8 +27,8 @@
 // the record (Save's checks, the cancel of an edit, the quick ledger's tax
 // number, the rate-class lookup, the business-mode box), and the VAT-era
 // one-grid windows theirs after them (their own line layouts, bill types and
-// VAT parts, the emptied party, the order of the quick ledger's boxes). The delivery challan uses the pieces grid alone with
-// Pieces_Kind::Challan_Sizes.
+// VAT parts, the emptied party, the order of the quick ledger's boxes). The
+// delivery challan uses the pieces grid alone with Pieces_Kind::Challan_Sizes.
 
 #include <QString>
 #include <QStringList>
