@@ -17,6 +17,8 @@
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST12.h"
 #include "invoices/gstprints.h"
+#include "invoices/frmSale.h"
+#include "invoices/frmSale_R.h"
 #include "invoices/prints.h"
 #include "lookup/SelectedHelpXarray.h"
 #include "mainwin/MDIForm1.h"
@@ -140,10 +142,14 @@ void Register_Launchers()
         w.Form_Load();
         w.exec();
     });
-    // The VAT-era one-grid invoices; the menu enters "INVOICE" for the first.
+    // The VAT-era invoices: the one-grid windows (the menu enters "INVOICE"
+    // for the first) and the two-grid sale windows (the menu opens the
+    // sawn-size one inside its entry register).
     Register_Vat_Invoice_Documents();
     Register_Menu_Window(QStringLiteral("frmInvoice"), Show_Loaded<frmInvoice>);
     Register_Menu_Window(QStringLiteral("frmInvoiceCMT"), Show_Loaded<frmInvoiceCMT>);
+    Register_Menu_Window(QStringLiteral("frmSale"), Show_Loaded<frmSale>);
+    Register_Menu_Window(QStringLiteral("frmSale_R"), Show_Loaded<frmSale_R>);
     Register_Menu_Window(QStringLiteral("FrmTransnew"), [] {
         FrmTransnew w(Main_Window());
         w.Form_Load();

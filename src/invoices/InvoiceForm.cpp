@@ -100,7 +100,12 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
     // While an order is linked its lines are the invoice's: none is added or looked up.
     Lines->Rows_Fixed = [this] { return lblOrderAuto && Value_Of(lblOrderAuto) > 0; };
     Lines->Bill_Type = [this] { return cbobilltype->currentText(); };
-    Pieces = new Pieces_Grid(TDB2, &Pieces_Array, Piece_Layout_For(settings.pieces), this);
+    m_pieceLayout = Piece_Layout_For(settings.pieces);
+    if (!settings.pieceNoRangeMessage.isEmpty())
+        m_pieceLayout.noRangeMessage = settings.pieceNoRangeMessage;
+    if (settings.pieceCopyKeepsRange)
+        m_pieceLayout.copyKeepsRange = *settings.pieceCopyKeepsRange;
+    Pieces = new Pieces_Grid(TDB2, &Pieces_Array, m_pieceLayout, this);
     Pieces->Is_Entry = [this] { return Is_Adding || Is_Editing; };
     Pieces->Document_Id = [this] { return qint64(Record_Id); };
     Pieces->Lookup_Filter = [this] {
@@ -205,51 +210,88 @@ void Invoice_Form::Build()
         c->installEventFilter(this);
         return c;
     };
-    place(QStringLiteral("Bill No"), Box(0, Frame4, QStringLiteral("BillNo")));
-    place(QStringLiteral("Bill Date"), date(0, QStringLiteral("BillDate")));
     QList<int> billTypeData;
     for (int i = 0; i < s.billTypes.size(); ++i)
         billTypeData << i + 1;
-    cbobilltype = combo("cbobilltype", QStringLiteral("BillType"), s.billTypes, billTypeData);
-    place(s.billTypeCaption, cbobilltype);
-    if (s.businessMode) {
-        Combo1 = combo("Combo1", QStringLiteral("TranMode"), {QStringLiteral("B2C"), QStringLiteral("B2B")}, {0, 1});
-        place(QStringLiteral("Buiness Mode"), Combo1);
-    } else {
-        ++cell; // the account keeps its place at the start of a row
+    for (const Header_Field field : s.headerOrder) {
+        switch (field) {
+        case Header_Field::Bill_No:
+            place(QStringLiteral("Bill No"), Box(0, Frame4, QStringLiteral("BillNo")));
+            break;
+        case Header_Field::Bill_Date:
+            place(QStringLiteral("Bill Date"), date(0, QStringLiteral("BillDate")));
+            break;
+        case Header_Field::Bill_Type:
+            cbobilltype = combo("cbobilltype", QStringLiteral("BillType"), s.billTypes, billTypeData);
+            place(s.billTypeCaption, cbobilltype);
+            break;
+        case Header_Field::Tran_Mode:
+            if (s.businessMode) {
+                Combo1 = combo("Combo1", QStringLiteral("TranMode"), {QStringLiteral("B2C"), QStringLiteral("B2B")}, {0, 1});
+                place(QStringLiteral("Buiness Mode"), Combo1);
+            }
+            break;
+        case Header_Field::Account:
+            cell = (cell + 3) / 4 * 4; // the code and its name take a row of their own
+            place(QStringLiteral("Ac Code"), Box(1, Frame4, QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Code")));
+            lblAcAuto = Bound_Label(Frame4, "lblAcAuto", QStringLiteral("AcAuto"), Num_Hint, false);
+            lblAcName = Bound_Label(Frame4, "lblAcName", QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Name"));
+            lblAcName->setMinimumWidth(200);
+            place(QString(), lblAcName, 2);
+            ++cell;
+            break;
+        case Header_Field::Party:
+            cell = (cell + 3) / 4 * 4; // the code and its name take a row of their own
+            place(QStringLiteral("Party Code"), Box(2, Frame4, QStringLiteral("PartyAuto"), QStringLiteral("Master»Ac_Code")));
+            lblPartyAuto = Bound_Label(Frame4, "lblPartyAuto", QStringLiteral("PartyAuto"), Num_Hint, false);
+            lblPartyName = Bound_Label(Frame4, "lblPartyName", QStringLiteral("PartyAuto"), QStringLiteral("Master»Ac_Name"));
+            lblPartyName->setMinimumWidth(200);
+            place(QString(), lblPartyName, 2);
+            ++cell;
+            break;
+        case Header_Field::Delivery_No:
+            place(QStringLiteral("DC NO"), Box(3, Frame4, QStringLiteral("DeliveryNo")));
+            break;
+        case Header_Field::Delivery_Date:
+            place(QStringLiteral("DC Date"), date(1, QStringLiteral("DeliveryDate")));
+            break;
+        case Header_Field::Order_No:
+            place(QStringLiteral("Order No"), Box(4, Frame4, QStringLiteral("OrderNo")));
+            break;
+        case Header_Field::Order_Date:
+            place(QStringLiteral("Order Date"), date(2, QStringLiteral("OrderDate")));
+            break;
+        case Header_Field::Order_Link:
+            if (s.orderLink) {
+                place(QStringLiteral("Order No"), Box(8, Frame4, QStringLiteral("OrderAuto"), QStringLiteral("PO_Main»PartyPONo")));
+                lblOrderAuto = Bound_Label(Frame4, "lblOrderAuto", QStringLiteral("OrderAuto"), Num_Hint, false);
+            }
+            break;
+        case Header_Field::Vehicle_No:
+            place(QStringLiteral("Vehicle No"), Box(32, Frame4, QStringLiteral("VehicleNo")));
+            break;
+        case Header_Field::Item_Name:
+            place(QStringLiteral("Item Name"), Box(33, Frame4, QStringLiteral("ItemName")));
+            break;
+        case Header_Field::Freight:
+            place(s.freightCaption, Box(34, Frame4, QStringLiteral("FreightAmt"), Dec_Hint));
+            break;
+        case Header_Field::Pay_Terms:
+            if (s.payTerms)
+                place(QStringLiteral("Pay Terms"), Box(9, Frame4, QStringLiteral("Cdays")));
+            break;
+        case Header_Field::Tran_Type:
+            cboTranType = combo("cboTranType", QStringLiteral("TranType"),
+                                {QStringLiteral("Cash"), QStringLiteral("Debit"), QStringLiteral("Credit")}, {1, 2, s.creditTranType});
+            place(QStringLiteral("Tran Type"), cboTranType);
+            break;
+        }
     }
-    place(QStringLiteral("Ac Code"), Box(1, Frame4, QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Code")));
-    lblAcAuto = Bound_Label(Frame4, "lblAcAuto", QStringLiteral("AcAuto"), Num_Hint, false);
-    lblAcName = Bound_Label(Frame4, "lblAcName", QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Name"));
-    lblAcName->setMinimumWidth(200);
-    place(QString(), lblAcName, 2);
-    ++cell;
-    place(QStringLiteral("Party Code"), Box(2, Frame4, QStringLiteral("PartyAuto"), QStringLiteral("Master»Ac_Code")));
-    lblPartyAuto = Bound_Label(Frame4, "lblPartyAuto", QStringLiteral("PartyAuto"), Num_Hint, false);
-    lblPartyName = Bound_Label(Frame4, "lblPartyName", QStringLiteral("PartyAuto"), QStringLiteral("Master»Ac_Name"));
-    lblPartyName->setMinimumWidth(200);
-    place(QString(), lblPartyName, 2);
-    ++cell;
-    place(QStringLiteral("DC NO"), Box(3, Frame4, QStringLiteral("DeliveryNo")));
-    place(QStringLiteral("DC Date"), date(1, QStringLiteral("DeliveryDate")));
-    place(QStringLiteral("Order No"), Box(4, Frame4, QStringLiteral("OrderNo")));
-    place(QStringLiteral("Order Date"), date(2, QStringLiteral("OrderDate")));
-    if (s.orderLink) {
-        place(QStringLiteral("Order No"), Box(8, Frame4, QStringLiteral("OrderAuto"), QStringLiteral("PO_Main»PartyPONo")));
-        lblOrderAuto = Bound_Label(Frame4, "lblOrderAuto", QStringLiteral("OrderAuto"), Num_Hint, false);
-    }
-    place(QStringLiteral("Vehicle No"), Box(32, Frame4, QStringLiteral("VehicleNo")));
-    place(QStringLiteral("Item Name"), Box(33, Frame4, QStringLiteral("ItemName")));
-    place(s.freightCaption, Box(34, Frame4, QStringLiteral("FreightAmt"), Dec_Hint));
-    if (s.payTerms)
-        place(QStringLiteral("Pay Terms"), Box(9, Frame4, QStringLiteral("Cdays")));
-    cboTranType = combo("cboTranType", QStringLiteral("TranType"), {QStringLiteral("Cash"), QStringLiteral("Debit"), QStringLiteral("Credit")},
-                        {1, 2, s.creditTranType});
-    place(QStringLiteral("Tran Type"), cboTranType);
     cmd402 = new QPushButton(QStringLiteral("Form 402"), Frame4);
     cmd402->setObjectName(QStringLiteral("cmd402"));
     head->addWidget(cmd402, cell / 4 + 1, 7);
-    EntryMode = Bound_Label(Frame4, "EntryMode", QStringLiteral("EntryMode"), Num_Hint, false);
+    if (s.entryModeBound)
+        EntryMode = Bound_Label(Frame4, "EntryMode", QStringLiteral("EntryMode"), Num_Hint, false);
     BillMode = Bound_Label(Frame4, "BillMode", QStringLiteral("BillMode"), Num_Hint, false);
     TotQty = Bound_Label(Frame4, "TotQty", QStringLiteral("TotQty"), Num_Hint, false);
     if (s.quantities == Header_Quantities::Lines_Per_Rate)
@@ -334,34 +376,36 @@ void Invoice_Form::Build()
     auto *tax = new QGridLayout(femTax);
     // Lines that carry their own GST leave the header without a class: it sums them.
     const bool headerTax = s.tax != Tax_Kind::Gst_Per_Line;
-    if (headerTax) {
-        tax->addWidget(new QLabel(s.taxCaption, femTax), 0, 0);
-        tax->addWidget(Box(5, femTax, QStringLiteral("TAXAuto"), QStringLiteral("FormMast»Name")), 0, 1);
-        lblTaxAuto = Bound_Label(femTax, "lblTaxAuto", QStringLiteral("TaxAuto"), Num_Hint, false);
-        tax->addWidget(new QLabel(QStringLiteral("%"), femTax), 0, 2);
-        tax->addWidget(Box(6, femTax, QStringLiteral("TaxPer"), Dec_Hint), 0, 3);
-        tax->addWidget(new QLabel(QStringLiteral("Tax"), femTax), 0, 4);
-        tax->addWidget(Box(7, femTax, QStringLiteral("TaxAmt"), Dec_Hint), 0, 5);
-    }
-    const QStringList &parts = s.taxPartCaptions;
-    for (int i = 0; i < 3; ++i) {
+    // The rate class, its parts and the tax amount take four rows from `row`.
+    auto taxRows = [&](int row) {
         if (headerTax) {
-            tax->addWidget(new QLabel(parts.value(i) + QStringLiteral(" %"), femTax), 1, i * 2);
-            lblTaxPer[i] = Bound_Label(femTax, QStringLiteral("lblTaxPer%1").arg(i + 1).toLatin1().constData(),
-                                       QStringLiteral("TaxPer%1").arg(i + 1), Dec_Hint);
-            tax->addWidget(lblTaxPer[i], 1, i * 2 + 1);
+            tax->addWidget(new QLabel(s.taxCaption, femTax), row, 0);
+            tax->addWidget(Box(5, femTax, QStringLiteral("TAXAuto"), QStringLiteral("FormMast»Name")), row, 1);
+            lblTaxAuto = Bound_Label(femTax, "lblTaxAuto", QStringLiteral("TaxAuto"), Num_Hint, false);
+            tax->addWidget(new QLabel(QStringLiteral("%"), femTax), row, 2);
+            tax->addWidget(Box(6, femTax, QStringLiteral("TaxPer"), Dec_Hint), row, 3);
+            tax->addWidget(new QLabel(QStringLiteral("Tax"), femTax), row, 4);
+            tax->addWidget(Box(7, femTax, QStringLiteral("TaxAmt"), Dec_Hint), row, 5);
         }
-        tax->addWidget(new QLabel(parts.value(i), femTax), 2, i * 2);
-        lblTAXAMT[i] = Bound_Label(femTax, QStringLiteral("lblTAXAMT%1").arg(i + 1).toLatin1().constData(),
-                                   QStringLiteral("TAXAMT%1").arg(i + 1), Dec_Hint);
-        tax->addWidget(lblTAXAMT[i], 2, i * 2 + 1);
-    }
-    tax->addWidget(new QLabel(QStringLiteral("Tax Amount"), femTax), 3, 0);
-    lblTaxAmt = Bound_Label(femTax, "lblTaxAmt", QStringLiteral("TaxAmt"), Dec_Hint);
-    tax->addWidget(lblTaxAmt, 3, 1);
-    for (int n = 0; n < 6; ++n) {
+        const QStringList &parts = s.taxPartCaptions;
+        for (int i = 0; i < 3; ++i) {
+            if (headerTax) {
+                tax->addWidget(new QLabel(parts.value(i) + QStringLiteral(" %"), femTax), row + 1, i * 2);
+                lblTaxPer[i] = Bound_Label(femTax, QStringLiteral("lblTaxPer%1").arg(i + 1).toLatin1().constData(),
+                                           QStringLiteral("TaxPer%1").arg(i + 1), Dec_Hint);
+                tax->addWidget(lblTaxPer[i], row + 1, i * 2 + 1);
+            }
+            tax->addWidget(new QLabel(parts.value(i), femTax), row + 2, i * 2);
+            lblTAXAMT[i] = Bound_Label(femTax, QStringLiteral("lblTAXAMT%1").arg(i + 1).toLatin1().constData(),
+                                       QStringLiteral("TAXAMT%1").arg(i + 1), Dec_Hint);
+            tax->addWidget(lblTAXAMT[i], row + 2, i * 2 + 1);
+        }
+        tax->addWidget(new QLabel(QStringLiteral("Tax Amount"), femTax), row + 3, 0);
+        lblTaxAmt = Bound_Label(femTax, "lblTaxAmt", QStringLiteral("TaxAmt"), Dec_Hint);
+        tax->addWidget(lblTaxAmt, row + 3, 1);
+    };
+    auto chargeRow = [&](int n, int row) {
         const int name = Charge_Name_Boxes[n];
-        const int row = 4 + n;
         const QString placeCaption = !headerTax ? QStringLiteral("Other Charge") : n < 3 ? QStringLiteral("Before Tax") : QStringLiteral("After Tax");
         tax->addWidget(new QLabel(placeCaption, femTax), row, 0);
         tax->addWidget(Box(name, femTax, QStringLiteral("T%1Auto").arg(n + 1), QStringLiteral("INVTAX»TaxName")), row, 1);
@@ -371,6 +415,17 @@ void Invoice_Form::Build()
         tax->addWidget(Box(name + 1, femTax, QStringLiteral("T%1PER").arg(n + 1), Dec_Hint), row, 3);
         tax->addWidget(new QLabel(QStringLiteral("Amt :"), femTax), row, 4);
         tax->addWidget(Box(name + 2, femTax, QStringLiteral("T%1AMT").arg(n + 1), Dec_Hint), row, 5);
+    };
+    if (s.taxBetweenCharges) {
+        for (int n = 0; n < 3; ++n)
+            chargeRow(n, n);
+        taxRows(3);
+        for (int n = 3; n < 6; ++n)
+            chargeRow(n, 4 + n);
+    } else {
+        taxRows(0);
+        for (int n = 0; n < 6; ++n)
+            chargeRow(n, 4 + n);
     }
     auto *money = new QGridLayout;
     auto total = [&](int row, const QString &caption, const char *name, const QString &column) {
@@ -539,7 +594,10 @@ bool Invoice_Form::Show_Invoice(qint32 id)
     Pieces->Load(id);
     Show_Lines_Amount();
     Show_Invoice_Totals();
-    Show_Piece_Totals();
+    if (Settings.totalCftAsStored)
+        lblTotalpiece->setText(Money(Pieces->Totals().quantity));
+    else
+        Show_Piece_Totals();
     return loaded;
 }
 
@@ -617,7 +675,8 @@ void Invoice_Form::CmdAdd_Click()
     lblPartyAuto->setText(party);
     txt[2]->setText(Get_Field_Value(QStringLiteral("Master"), Year_Conn, QStringLiteral("Autotrno"), party, QStringLiteral("Ac_Code")));
     lblPartyName->setText(Get_Field_Value(QStringLiteral("Master"), Year_Conn, QStringLiteral("Autotrno"), party, QStringLiteral("Ac_Name")));
-    EntryMode->setText(QString::number(Settings.entryMode));
+    if (EntryMode)
+        EntryMode->setText(QString::number(Settings.entryMode));
     BillMode->setText(QString::number(Settings.billMode));
     txt[33]->setText(itemName);
     cmd402->setEnabled(true);
@@ -825,6 +884,15 @@ bool Invoice_Form::CmdCancel_Click()
 
 bool Invoice_Form::CmdSave_Click()
 {
+    // Pieces changed since the last OK would otherwise be dropped without a
+    // word while the lines of the old pieces are saved.
+    if (Settings.piecesConfirmedBeforeSave && Pieces->Changed) {
+        Msg_Box(QStringLiteral("Please Confirm The Size Entry With OK Before Saving..."), vbInformation, Title());
+        TDB1->setEnabled(false);
+        Set_Size_Tab(true, true);
+        TDB2->setFocus();
+        return false;
+    }
     TDB1->setEnabled(true);
     Set_Size_Tab(false, false);
     Frame402->hide();
@@ -1056,6 +1124,8 @@ void Invoice_Form::Compute_Tax()
 
 void Invoice_Form::Compute_Vat()
 {
+    if (!lblTaxAuto)
+        return;
     const Vat_Parts p = Compute_Vat_Parts(Value_Of(lblTaxableAmt), Read_Vat_Class(qint64(Value_Of(lblTaxAuto))));
     txt[6]->setText(db::Sql_Number(p.taxPer));
     txt[7]->setText(Money(p.taxAmount));
@@ -1124,7 +1194,7 @@ void Invoice_Form::Txt_F10(int index)
             lblPartyName->setText(Help_Value3);
         }
         break;
-    case 5:
+    case 5: {
         if (!lblTaxAuto)
             break; // the place of supply where the lines carry their own GST
         Show_Single_Pick({.sql = Settings.taxLookupSql, .conn = QStringLiteral("MainConn"), .heading = Settings.taxLookupHeading,
@@ -1137,6 +1207,7 @@ void Invoice_Form::Txt_F10(int index)
             Compute_Tax();
         }
         break;
+    }
     case 8:
         if (!lblOrderAuto)
             break;
@@ -1423,23 +1494,26 @@ void Invoice_Form::CmdPrint_Click()
     MMain1->show();
 }
 
-void Invoice_Form::Print_Click(const QString &button)
+bool Invoice_Form::Prepare_Print(const QString &button)
 {
     for (const Print_Choice &choice : Settings.prints) {
         if (choice.button != button)
             continue;
-        if (choice.prepare && Record_Id == 0) {
-            // The print frame can outlive the invoice it was opened for.
+        // Documents read the stored invoice: none is printed for an invoice
+        // still being keyed, nor once the print frame has outlived the
+        // invoice it was opened for.
+        if (Record_Id == 0 || Is_Adding || Is_Editing) {
             Msg_Box(QStringLiteral("Save the invoice before printing it..."), vbInformation, Title());
-            return;
+            return false;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
             if (choice.prepare) {
                 Print_Context context{Record_Id, Settings.entryMode, cbobilltype->currentText(), {}};
-                context.secondTaxPart = Value_Of(lblTAXAMT[1]);
                 for (int n = 0; n < 6; ++n)
                     context.charges[n] = Value_Of(Charge_Name_Boxes[n] + 2);
+                for (int i = 0; i < 3; ++i)
+                    context.taxParts[i] = Value_Of(lblTAXAMT[i]);
                 choice.prepare(choice, context);
             } else {
                 Prepare_Invoice_Print(choice, Record_Id, {Value_Of(14), Value_Of(17), Value_Of(23), Value_Of(26)});
@@ -1447,13 +1521,20 @@ void Invoice_Form::Print_Click(const QString &button)
         } catch (const std::exception &e) {
             QApplication::restoreOverrideCursor();
             Msg_Box(QString::fromUtf8(e.what()), vbCritical, Title());
-            return;
+            return false;
         }
         QApplication::restoreOverrideCursor();
-        RepForm::Show_Report(this);
-        MMain1->hide();
-        return;
+        return true;
     }
+    return false;
+}
+
+void Invoice_Form::Print_Click(const QString &button)
+{
+    if (!Prepare_Print(button))
+        return;
+    RepForm::Show_Report(this);
+    MMain1->hide();
 }
 
 // ---- keys and focus ---------------------------------------------------------

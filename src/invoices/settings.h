@@ -12,7 +12,7 @@
 // | frmInvoiceGST11  | 2 / 1 | none       | GST          | qty x rate / per  | no               | yes   | TotQty = lines' Qty | Velmora   |
 // | frmInvoiceGST12  | 2 / 3 | none       | GST          | CMT x rate / per  | no               | no    | TotQty = lines' Qty | Velmora   |
 // | frmInvoiceGST1   | 1 / 1 | none       | GST per line | qty x rate / per  | no               | yes   | TotQty = lines' Qty | Velmora   |
-// | frmSale          | 0 / 2 | sawn sizes | VAT          | rate x CFT        | reversed only    | no    | TotQty, NetQty      | Brantwell |
+// | frmSale          | 0 / 2 | sawn sizes | VAT          | rate x CFT        | posted, reversed | no    | TotQty, NetQty      | Brantwell |
 // | frmSale_R        | - / 3 | round logs | VAT          | rate x CFT        | no               | no    | TotQty = pieces CFT | Velmora   |
 // | frmInvoice       | 0 / 1 | none       | VAT          | qty x rate / per  | no               | yes   | none                | Velmora   |
 // | frmInvoiceCMT    | 0 / 3 | none       | VAT          | CMT x rate / per  | no               | no    | none                | Velmora   |
@@ -23,18 +23,25 @@
 // boxes of the transport frame; the place of supply filled from the party;
 // the longest bill number; the message of an empty bill number on leaving;
 // whether the quick ledger also serves the sales-account box; the report keys
-// of the print buttons. The one-grid GST windows add theirs at the end of
-// the record (Save's checks, the cancel of an edit, the quick ledger's tax
-// number, the rate-class lookup, the business-mode box), and the VAT-era
-// one-grid windows theirs after them (their own line layouts, bill types and
-// VAT parts, the emptied party, the order of the quick ledger's boxes). The
-// delivery challan uses the pieces grid alone with Pieces_Kind::Challan_Sizes.
+// of the print buttons; the header boxes in the order Enter leads through
+// them; the bill types offered; whether the VAT row sits between the
+// before-tax and after-tax charges; what a copied log keeps and the message
+// of a log no range holds; whether a shown invoice keeps its stored total
+// CFT; whether Save waits for changed pieces to be confirmed. The one-grid
+// GST windows add theirs at the end of the record (Save's checks, the
+// cancel of an edit, the quick ledger's tax number, the rate-class lookup,
+// the business-mode box), and the VAT-era one-grid windows theirs after
+// them (their own line layouts, the emptied party, the order of the quick
+// ledger's boxes), with the captions of the tax parts that every VAT-era
+// window sets. The delivery challan uses the pieces grid alone with
+// Pieces_Kind::Challan_Sizes.
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <array>
+#include <optional>
 
 struct Line_Layout;
 
@@ -90,6 +97,17 @@ struct Transport_Box {
     QString caption;
 };
 
+// A box (or pair of boxes) of the header frame; the frame lays them out, and
+// Enter leads through them, in the order of the settings' list.
+enum class Header_Field {
+    Bill_No, Bill_Date, Bill_Type, Tran_Mode, Account, Party, Delivery_No, Delivery_Date, Order_No, Order_Date,
+    Order_Link, // the sales job order drawn on, where the window links one
+    Vehicle_No, Item_Name, Freight, Pay_Terms, Tran_Type,
+};
+
+// The header of the GST windows as they lay it out.
+QVector<Header_Field> Gst_Header_Order();
+
 struct Print_Choice;
 
 // What a print takes from the window: the invoice and what its screen shows.
@@ -98,7 +116,7 @@ struct Print_Context {
     int entryMode = 0; // of the window's invoices
     QString billType;
     std::array<double, 6> charges{}; // T1AMT ... T6AMT as shown
-    double secondTaxPart = 0;        // TAXAMT2 as shown
+    std::array<double, 3> taxParts{}; // TAXAMT1 ... TAXAMT3 as shown
 };
 
 // Sets the report request and presets the document of a print choice.
@@ -137,7 +155,19 @@ struct Invoice_Settings {
     Stock_Posting stock = Stock_Posting::None; // ClQty/ClValue of the lines' items
     bool orderLink = false;  // OrderAuto and the order's sold quantities
 
-    int billTypeDefault = 1;          // index of "GST", "IGST", "NIL GST" proposed by Add
+    QVector<Header_Field> headerOrder = Gst_Header_Order();
+    QStringList billTypes = {QStringLiteral("GST"), QStringLiteral("IGST"), QStringLiteral("NIL GST")}; // stored 1, 2, 3...
+    QString billTypeCaption = QStringLiteral("GST Type");
+    int billTypeDefault = 1;          // index of the bill type proposed by Add
+    bool entryModeBound = true;       // the header stores EntryMode; without it a new row takes the column's default
+    bool taxBetweenCharges = false;   // the tax frame leads through charges 1-3, the tax row, then charges 4-6
+    // An invoice shown keeps its stored TotQty as its total CFT, rather than
+    // the sum of its pieces: the window also edits invoices of other windows
+    // that have no pieces, whose TotQty is their own.
+    bool totalCftAsStored = false;
+    // Save refuses while the pieces on their tab differ from those last
+    // confirmed with OK, which alone stores them and rebuilds the lines.
+    bool piecesConfirmedBeforeSave = false;
     QString itemNameDefault;          // wood name proposed by Add
     bool itemNameFollowsShown = false; // Add proposes the wood name of the invoice on screen
     bool payTerms = true;             // the "Pay Terms" box (Cdays)
@@ -152,6 +182,11 @@ struct Invoice_Settings {
     // Items of the pieces lookup: the round-wood window offers only item
     // group 5 while the lines grid's current column is the item code.
     QString pieceLookupFilter;
+    // Where a window's pieces differ from its kind's: the message of a
+    // measure no range holds, and whether a copied row keeps the last row's
+    // range (with the divisor that range gives).
+    QString pieceNoRangeMessage;
+    std::optional<bool> pieceCopyKeepsRange;
 
     QVector<Print_Choice> prints;
 
@@ -185,8 +220,8 @@ struct Invoice_Settings {
 
     // ---- further differences of the VAT-era one-grid windows -----------------
     const Line_Layout *lineLayout = nullptr; // lines laid out otherwise than Line_Layout_For(lines)
-    QString billTypeCaption = QStringLiteral("GST Type");
-    QStringList billTypes = {QStringLiteral("GST"), QStringLiteral("IGST"), QStringLiteral("NIL GST")}; // item data 1, 2, 3...
+    // The captions of the three tax parts and their percentages (every
+    // VAT-era window names them as the rate-class master does).
     QStringList taxPartCaptions = {QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")};
     bool emptyPartyClearsId = false; // Enter on an empty party box forgets the party before the list opens
     // The quick ledger's boxes from top to bottom (code, name, kind, group, city, tax number).

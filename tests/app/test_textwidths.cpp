@@ -23,6 +23,8 @@
 #include "invoices/frmInvoiceGST1.h"
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST12.h"
+#include "invoices/frmSale.h"
+#include "invoices/frmSale_R.h"
 #include "purchases/FrmPurEntry.h"
 #include "purchases/frmPurchaseEntry.h"
 #include "purchases/frmPurchaseGST1.h"
@@ -275,19 +277,34 @@ TEST_F(TextWidths, InvoiceHeaderAndQuickLedgerBoxesTakeNoMoreThanTheirColumnsHol
             others << QStringLiteral("txt_%1").arg(i);
         Check_Window(&first, cases, others);
     }
-    // The VAT-era one-grid windows: the transport frame of round wood, the order link of goods.
-    std::vector<Box_Case> vat = shared;
-    vat.insert(vat.end(), {{"txt_42", "Inv_Mast", "TransportOwner", 100}, {"txt_41", "Inv_Mast", "TransportAdd", 200},
+    // The transport frame of round wood, which the round-wood VAT window and
+    // the VAT-era one-grid windows share.
+    std::vector<Box_Case> roundTransport = shared;
+    roundTransport.insert(roundTransport.end(),
+                          {{"txt_42", "Inv_Mast", "TransportOwner", 100}, {"txt_41", "Inv_Mast", "TransportAdd", 200},
                            {"txt_35", "Inv_Mast", "LrNo", 20},            {"txt_36", "Inv_Mast", "LicenseState", 100},
                            {"txt_39", "Inv_Mast", "LicenseNo", 50},       {"txt_40", "Inv_Mast", "DriverAddress", 200},
                            {"txt_30", "Inv_Mast", "AgainstForm", 50}});
+    // The VAT-era one-grid windows, with the order link of goods.
     {
         frmInvoice goods;
-        Check_Window(&goods, vat, numbersAndLookups + QStringList{"txt_9", "txt_8"});
+        Check_Window(&goods, roundTransport, numbersAndLookups + QStringList{"txt_9", "txt_8"});
     }
     {
         frmInvoiceCMT cmt;
-        Check_Window(&cmt, vat, numbersAndLookups + QStringList{"txt_9"});
+        Check_Window(&cmt, roundTransport, numbersAndLookups + QStringList{"txt_9"});
+    }
+    {
+        frmSale_R round;
+        Check_Window(&round, roundTransport, numbersAndLookups + QStringList{"txt_9"});
+    }
+    {
+        frmSale sawn;
+        std::vector<Box_Case> cases = shared;
+        cases.insert(cases.end(), {{"txt_30", "Inv_Mast", "Consignee", 100}, {"txt_11", "Inv_Mast", "C_Add1", 100},
+                                   {"txt_35", "Inv_Mast", "C_Add2", 100},    {"txt_31", "Inv_Mast", "C_Add3", 100},
+                                   {"txt_10", "Inv_Mast", "ToStation", 100}, {"txt_36", "Inv_Mast", "LrNo", 20}});
+        Check_Window(&sawn, cases, numbersAndLookups);
     }
 }
 

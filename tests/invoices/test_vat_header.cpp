@@ -1,4 +1,5 @@
-// The header of the VAT-era one-grid invoices: the bill number's checks,
+// The header of the VAT-era one-grid invoices: the order Enter leads
+// through its boxes and the charges, the bill number's checks,
 // the sales account bringing its VAT class, the class found by name, an
 // emptied party, charges from their percents, a party's bill number used
 // twice, the dates, the transport frame and a new party made on the spot.
@@ -20,6 +21,30 @@ protected:
         });
     }
 };
+
+TEST_F(Vat_Header, EnterLeadsThroughTheHeaderAndTheChargesAroundTheVatInOrder)
+{
+    // The transaction type follows the party, the sales job order (general
+    // goods only) the buyer's order, and the wood name comes last.
+    const QStringList goodsHeader = {"txt_0", "MSK_0", "cbobilltype", "txt_1", "txt_2", "cboTranType", "txt_4", "MSK_2",
+                                     "txt_8", "txt_3", "MSK_1",       "txt_9", "txt_32", "txt_34",     "txt_33"};
+    QStringList cmtHeader = goodsHeader;
+    cmtHeader.removeAll("txt_8");
+    // The charges before tax, the VAT class, its rate and amount, then the charges after tax.
+    QStringList tax;
+    for (int i = 12; i <= 20; ++i)
+        tax << QStringLiteral("txt_%1").arg(i);
+    tax << "txt_5" << "txt_6" << "txt_7";
+    for (int i = 21; i <= 29; ++i)
+        tax << QStringLiteral("txt_%1").arg(i);
+    frmInvoice goods;
+    EXPECT_EQ(Focus_Order(goods, goodsHeader), goodsHeader);
+    EXPECT_EQ(Focus_Order(goods, tax), tax);
+    frmInvoiceCMT cmt;
+    EXPECT_FALSE(cmt.findChild<QWidget *>("txt_8")) << "no sales job order";
+    EXPECT_EQ(Focus_Order(cmt, cmtHeader), cmtHeader);
+    EXPECT_EQ(Focus_Order(cmt, tax), tax);
+}
 
 TEST_F(Vat_Header, TheBillNumberIsCheckedOnEnterInBothWindowsAndOnLeavingInTheGoodsWindow)
 {

@@ -389,8 +389,7 @@ TEST_F(Vat_Window, CreditLimitIsWarnedOnlyWhenTheBalanceGoesAboveIt)
 
 TEST_F(Vat_Window, BothWindowsDrawAWorkedInvoiceOffscreen)
 {
-    // VELMORA_SHOTS names a folder that keeps the pictures.
-    const QDir folder(qEnvironmentVariable("VELMORA_SHOTS", test::Temp_Folder()));
+    const QDir folder = Shots_Folder();
     frmInvoice goods;
     Saved_Worked_Invoice(goods);
     goods.CmdPrint_Click();
