@@ -10,6 +10,9 @@
 #include "core/Rights.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "invoices/frmInvoice.h"
+#include "invoices/frmInvoiceCMT.h"
+#include "invoices/vatprints.h"
 #include "invoices/frmInvoiceGST1.h"
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST12.h"
@@ -141,8 +144,12 @@ void Register_Launchers()
         w.Form_Load();
         w.exec();
     });
-    // The VAT-era two-grid sale windows; the menu opens the sawn-size one
-    // inside its entry register.
+    // The VAT-era invoices: the one-grid windows (the menu enters "INVOICE"
+    // for the first) and the two-grid sale windows (the menu opens the
+    // sawn-size one inside its entry register).
+    Register_Vat_Invoice_Documents();
+    Register_Menu_Window(QStringLiteral("frmInvoice"), Show_Loaded<frmInvoice>);
+    Register_Menu_Window(QStringLiteral("frmInvoiceCMT"), Show_Loaded<frmInvoiceCMT>);
     Register_Menu_Window(QStringLiteral("frmSale"), Show_Loaded<frmSale>);
     Register_Menu_Window(QStringLiteral("frmSale_R"), Show_Loaded<frmSale_R>);
     Register_Menu_Window(QStringLiteral("FrmTransnew"), [] {
