@@ -1,5 +1,8 @@
 #include "app/launchers.h"
 
+#include "bank/FrmBankRecon.h"
+#include "bank/OpUnBnkEntry.h"
+#include "bank/statement.h"
 #include "company/CompanyMast.h"
 #include "company/CompanySet.h"
 #include "company/YearLock.h"
@@ -7,6 +10,15 @@
 #include "core/Rights.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "invoices/frmInvoice.h"
+#include "invoices/frmInvoiceCMT.h"
+#include "invoices/vatprints.h"
+#include "invoices/frmInvoiceGST1.h"
+#include "invoices/frmInvoiceGST11.h"
+#include "invoices/frmInvoiceGST12.h"
+#include "invoices/gstprints.h"
+#include "invoices/frmSale.h"
+#include "invoices/frmSale_R.h"
 #include "invoices/prints.h"
 #include "lookup/SelectedHelpXarray.h"
 #include "maintenance/WaitFrm.h"
@@ -30,9 +42,18 @@
 #include "purchases/frmPurchaseGST1.h"
 #include "purchases/frmPurchaseGST2.h"
 #include "purchases/prints.h"
+#include "reports/DtAskRepo.h"
+#include "reports/FinalRep.h"
+#include "reports/FrmLedRep.h"
+#include "reports/FrmPara.h"
+#include "reports/FrmReport.h"
+#include "reports/finalprints.h"
+#include "reports/ledgerreports.h"
 #include "reports/masterreports.h"
 #include "reports/orderreports.h"
+#include "reports/outstandingprints.h"
 #include "reports/request.h"
+#include "reports/tradingdocs.h"
 #include "reports/voucherprints.h"
 #include "vouchers/FrmDoc.h"
 #include "vouchers/FrmParaTrans.h"
@@ -126,6 +147,14 @@ void Register_Launchers()
         w.Form_Load();
         w.exec();
     });
+    // The VAT-era invoices: the one-grid windows (the menu enters "INVOICE"
+    // for the first) and the two-grid sale windows (the menu opens the
+    // sawn-size one inside its entry register).
+    Register_Vat_Invoice_Documents();
+    Register_Menu_Window(QStringLiteral("frmInvoice"), Show_Loaded<frmInvoice>);
+    Register_Menu_Window(QStringLiteral("frmInvoiceCMT"), Show_Loaded<frmInvoiceCMT>);
+    Register_Menu_Window(QStringLiteral("frmSale"), Show_Loaded<frmSale>);
+    Register_Menu_Window(QStringLiteral("frmSale_R"), Show_Loaded<frmSale_R>);
     Register_Menu_Window(QStringLiteral("FrmTransnew"), [] {
         FrmTransnew w(Main_Window());
         w.Form_Load();
@@ -143,6 +172,13 @@ void Register_Launchers()
         w.exec();
     });
     Register_Voucher_Prints();
+    // The ledger window and its documents; Report_Mode picks the report.
+    Register_Ledger_Reports();
+    Register_Menu_Window(QStringLiteral("FrmLedRep"), [] {
+        FrmLedRep w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
     Register_Menu_Window(QStringLiteral("OpeningBill"), Show_Loaded<OpeningBill>);
     // Advances go to a bill the user picks first.
     Register_Menu_Window(QStringLiteral("FrmParaTrans"), [] { Show_Advance_Transfer(Main_Window()); });
@@ -160,6 +196,37 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("YearEnd"), Show_Loaded<YearEnd>);
     // The table restore, through its opener (rights, register, "Restore").
     Register_Menu_Window(QStringLiteral("frmbkrest"), [] { Open_Data_Restore(); });
+    // Bank reconciliation.
+    Register_Bank_Statement();
+    Register_Menu_Window(QStringLiteral("FrmBankUnclear"), Show_Loaded<FrmBankUnclear>);
+    Register_Menu_Window(QStringLiteral("FrmBankClear"), Show_Loaded<FrmBankClear>);
+    Register_Menu_Window(QStringLiteral("OpUnBnkEntry"), Show_Loaded<OpUnBnkEntry>);
+    // The one-grid GST invoices; the first design's window has no menu entry of its own.
+    Register_Gst_Invoice_Documents();
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST11"), Show_Loaded<frmInvoiceGST11>);
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST12"), Show_Loaded<frmInvoiceGST12>);
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST1"), Show_Loaded<frmInvoiceGST1>);
+    // The trading reports: stock, GST, registers and depreciation.
+    Register_Trading_Reports();
+    Register_Menu_Window(QStringLiteral("FrmReport"), Show_Frm_Report);
+    // Final accounts and the outstanding reports.
+    Register_Final_Account_Prints();
+    Register_Menu_Window(QStringLiteral("FinalRep"), [] {
+        FinalRep w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    Register_Menu_Window(QStringLiteral("FrmPara"), [] {
+        FrmPara w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    Register_Outstanding_Prints();
+    Register_Menu_Window(QStringLiteral("DtAskRepo"), [] {
+        DtAskRepo w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
 
     // After login: the chooser, or the company master while there is no company.
     Register_Main_Window_Start([] {

@@ -19,3 +19,10 @@ double Round_Half_Away(double value, int decimals);
 // windows' pattern formatter (Format_Pattern_Number) writes it; anything
 // but zeros and one point is refused with std::invalid_argument.
 QString Format_Number(double value, const QString &pattern);
+
+// The SQL expression that rounds the double expression `expr` on the server
+// exactly as Round_Half_Even does in the program: through its 15 significant
+// decimal digits, then an exact half to the even digit. Null stays Null.
+// Set-based builds round with it so that a row written by the server holds
+// the amount the program's own rounding gives.
+QString Sql_Round_Half_Even(const QString &expr, int decimals = 2);

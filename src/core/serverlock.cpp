@@ -15,7 +15,12 @@ QString Quoted(const db::Connection &conn, const QString &text)
 
 QString Server_Lock_Name(const db::Connection &conn, const QString &what)
 {
-    const QString name = QStringLiteral("velmora.") + conn.databaseName().toLower() + '.' + what.toLower();
+    return Server_Lock_Name_In(conn.databaseName(), what);
+}
+
+QString Server_Lock_Name_In(const QString &database, const QString &what)
+{
+    const QString name = QStringLiteral("velmora.") + database.toLower() + '.' + what.toLower();
     if (name.size() <= Longest_Name)
         return name;
     return QStringLiteral("velmora.")

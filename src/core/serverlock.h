@@ -11,6 +11,8 @@
 // server takes at most 64 characters, so a longer name is shortened to a
 // digest of itself.
 QString Server_Lock_Name(const db::Connection &conn, const QString &what);
+// The same for something of the database named.
+QString Server_Lock_Name_In(const QString &database, const QString &what);
 
 // Held from construction to destruction (or until the connection ends). Take
 // it before the transaction it guards begins and let the transaction end

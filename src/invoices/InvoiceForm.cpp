@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -89,7 +90,7 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
     setObjectName(settings.windowName);
     setWindowTitle(settings.title);
     Build();
-    Lines = new Lines_Grid(TDB1, &Lines_Array, Line_Layout_For(settings.lines), this);
+    Lines = new Lines_Grid(TDB1, &Lines_Array, settings.lineLayout ? *settings.lineLayout : Line_Layout_For(settings.lines), this);
     Lines->Document_Id = [this] { return qint64(Record_Id); };
     Lines->Is_Entry = [this] { return Is_Adding || Is_Editing; };
     Lines->Amounts_Changed = [this] {
@@ -98,7 +99,13 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
     };
     // While an order is linked its lines are the invoice's: none is added or looked up.
     Lines->Rows_Fixed = [this] { return lblOrderAuto && Value_Of(lblOrderAuto) > 0; };
-    Pieces = new Pieces_Grid(TDB2, &Pieces_Array, Piece_Layout_For(settings.pieces), this);
+    Lines->Bill_Type = [this] { return cbobilltype->currentText(); };
+    m_pieceLayout = Piece_Layout_For(settings.pieces);
+    if (!settings.pieceNoRangeMessage.isEmpty())
+        m_pieceLayout.noRangeMessage = settings.pieceNoRangeMessage;
+    if (settings.pieceCopyKeepsRange)
+        m_pieceLayout.copyKeepsRange = *settings.pieceCopyKeepsRange;
+    Pieces = new Pieces_Grid(TDB2, &Pieces_Array, m_pieceLayout, this);
     Pieces->Is_Entry = [this] { return Is_Adding || Is_Editing; };
     Pieces->Document_Id = [this] { return qint64(Record_Id); };
     Pieces->Lookup_Filter = [this] {
@@ -116,8 +123,16 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
             TDB1->updateRow();
             Show_Lines_Amount();
             Show_Invoice_Totals();
-            if (Value_Of(lblTaxAuto) != 0)
-                Compute_Gst_Split();
+            if (lblTaxAuto && Value_Of(lblTaxAuto) != 0)
+                Compute_Tax();
+        }
+    });
+    // Lines that carry their own GST are split again when the bill type changes.
+    connect(cbobilltype, &QComboBox::currentIndexChanged, this, [this] {
+        if ((Is_Adding || Is_Editing) && Lines->layout().tax.present()) {
+            Lines->Tax_All();
+            Show_Lines_Amount();
+            Show_Invoice_Totals();
         }
     });
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int now) {
@@ -195,45 +210,88 @@ void Invoice_Form::Build()
         c->installEventFilter(this);
         return c;
     };
-    place(QStringLiteral("Bill No"), Box(0, Frame4, QStringLiteral("BillNo")));
-    place(QStringLiteral("Bill Date"), date(0, QStringLiteral("BillDate")));
-    cbobilltype = combo("cbobilltype", QStringLiteral("BillType"), {QStringLiteral("GST"), QStringLiteral("IGST"), QStringLiteral("NIL GST")},
-                        {1, 2, 3});
-    place(QStringLiteral("GST Type"), cbobilltype);
-    Combo1 = combo("Combo1", QStringLiteral("TranMode"), {QStringLiteral("B2C"), QStringLiteral("B2B")}, {0, 1});
-    place(QStringLiteral("Buiness Mode"), Combo1);
-    place(QStringLiteral("Ac Code"), Box(1, Frame4, QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Code")));
-    lblAcAuto = Bound_Label(Frame4, "lblAcAuto", QStringLiteral("AcAuto"), Num_Hint, false);
-    lblAcName = Bound_Label(Frame4, "lblAcName", QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Name"));
-    lblAcName->setMinimumWidth(200);
-    place(QString(), lblAcName, 2);
-    ++cell;
-    place(QStringLiteral("Party Code"), Box(2, Frame4, QStringLiteral("PartyAuto"), QStringLiteral("Master»Ac_Code")));
-    lblPartyAuto = Bound_Label(Frame4, "lblPartyAuto", QStringLiteral("PartyAuto"), Num_Hint, false);
-    lblPartyName = Bound_Label(Frame4, "lblPartyName", QStringLiteral("PartyAuto"), QStringLiteral("Master»Ac_Name"));
-    lblPartyName->setMinimumWidth(200);
-    place(QString(), lblPartyName, 2);
-    ++cell;
-    place(QStringLiteral("DC NO"), Box(3, Frame4, QStringLiteral("DeliveryNo")));
-    place(QStringLiteral("DC Date"), date(1, QStringLiteral("DeliveryDate")));
-    place(QStringLiteral("Order No"), Box(4, Frame4, QStringLiteral("OrderNo")));
-    place(QStringLiteral("Order Date"), date(2, QStringLiteral("OrderDate")));
-    if (s.orderLink) {
-        place(QStringLiteral("Order No"), Box(8, Frame4, QStringLiteral("OrderAuto"), QStringLiteral("PO_Main»PartyPONo")));
-        lblOrderAuto = Bound_Label(Frame4, "lblOrderAuto", QStringLiteral("OrderAuto"), Num_Hint, false);
+    QList<int> billTypeData;
+    for (int i = 0; i < s.billTypes.size(); ++i)
+        billTypeData << i + 1;
+    for (const Header_Field field : s.headerOrder) {
+        switch (field) {
+        case Header_Field::Bill_No:
+            place(QStringLiteral("Bill No"), Box(0, Frame4, QStringLiteral("BillNo")));
+            break;
+        case Header_Field::Bill_Date:
+            place(QStringLiteral("Bill Date"), date(0, QStringLiteral("BillDate")));
+            break;
+        case Header_Field::Bill_Type:
+            cbobilltype = combo("cbobilltype", QStringLiteral("BillType"), s.billTypes, billTypeData);
+            place(s.billTypeCaption, cbobilltype);
+            break;
+        case Header_Field::Tran_Mode:
+            if (s.businessMode) {
+                Combo1 = combo("Combo1", QStringLiteral("TranMode"), {QStringLiteral("B2C"), QStringLiteral("B2B")}, {0, 1});
+                place(QStringLiteral("Buiness Mode"), Combo1);
+            }
+            break;
+        case Header_Field::Account:
+            cell = (cell + 3) / 4 * 4; // the code and its name take a row of their own
+            place(QStringLiteral("Ac Code"), Box(1, Frame4, QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Code")));
+            lblAcAuto = Bound_Label(Frame4, "lblAcAuto", QStringLiteral("AcAuto"), Num_Hint, false);
+            lblAcName = Bound_Label(Frame4, "lblAcName", QStringLiteral("AcAuto"), QStringLiteral("Master»Ac_Name"));
+            lblAcName->setMinimumWidth(200);
+            place(QString(), lblAcName, 2);
+            ++cell;
+            break;
+        case Header_Field::Party:
+            cell = (cell + 3) / 4 * 4; // the code and its name take a row of their own
+            place(QStringLiteral("Party Code"), Box(2, Frame4, QStringLiteral("PartyAuto"), QStringLiteral("Master»Ac_Code")));
+            lblPartyAuto = Bound_Label(Frame4, "lblPartyAuto", QStringLiteral("PartyAuto"), Num_Hint, false);
+            lblPartyName = Bound_Label(Frame4, "lblPartyName", QStringLiteral("PartyAuto"), QStringLiteral("Master»Ac_Name"));
+            lblPartyName->setMinimumWidth(200);
+            place(QString(), lblPartyName, 2);
+            ++cell;
+            break;
+        case Header_Field::Delivery_No:
+            place(QStringLiteral("DC NO"), Box(3, Frame4, QStringLiteral("DeliveryNo")));
+            break;
+        case Header_Field::Delivery_Date:
+            place(QStringLiteral("DC Date"), date(1, QStringLiteral("DeliveryDate")));
+            break;
+        case Header_Field::Order_No:
+            place(QStringLiteral("Order No"), Box(4, Frame4, QStringLiteral("OrderNo")));
+            break;
+        case Header_Field::Order_Date:
+            place(QStringLiteral("Order Date"), date(2, QStringLiteral("OrderDate")));
+            break;
+        case Header_Field::Order_Link:
+            if (s.orderLink) {
+                place(QStringLiteral("Order No"), Box(8, Frame4, QStringLiteral("OrderAuto"), QStringLiteral("PO_Main»PartyPONo")));
+                lblOrderAuto = Bound_Label(Frame4, "lblOrderAuto", QStringLiteral("OrderAuto"), Num_Hint, false);
+            }
+            break;
+        case Header_Field::Vehicle_No:
+            place(QStringLiteral("Vehicle No"), Box(32, Frame4, QStringLiteral("VehicleNo")));
+            break;
+        case Header_Field::Item_Name:
+            place(QStringLiteral("Item Name"), Box(33, Frame4, QStringLiteral("ItemName")));
+            break;
+        case Header_Field::Freight:
+            place(s.freightCaption, Box(34, Frame4, QStringLiteral("FreightAmt"), Dec_Hint));
+            break;
+        case Header_Field::Pay_Terms:
+            if (s.payTerms)
+                place(QStringLiteral("Pay Terms"), Box(9, Frame4, QStringLiteral("Cdays")));
+            break;
+        case Header_Field::Tran_Type:
+            cboTranType = combo("cboTranType", QStringLiteral("TranType"),
+                                {QStringLiteral("Cash"), QStringLiteral("Debit"), QStringLiteral("Credit")}, {1, 2, s.creditTranType});
+            place(QStringLiteral("Tran Type"), cboTranType);
+            break;
+        }
     }
-    place(QStringLiteral("Vehicle No"), Box(32, Frame4, QStringLiteral("VehicleNo")));
-    place(QStringLiteral("Item Name"), Box(33, Frame4, QStringLiteral("ItemName")));
-    place(QStringLiteral("Freight Amt"), Box(34, Frame4, QStringLiteral("FreightAmt"), Dec_Hint));
-    if (s.payTerms)
-        place(QStringLiteral("Pay Terms"), Box(9, Frame4, QStringLiteral("Cdays")));
-    cboTranType = combo("cboTranType", QStringLiteral("TranType"), {QStringLiteral("Cash"), QStringLiteral("Debit"), QStringLiteral("Credit")},
-                        {1, 2, 3});
-    place(QStringLiteral("Tran Type"), cboTranType);
     cmd402 = new QPushButton(QStringLiteral("Form 402"), Frame4);
     cmd402->setObjectName(QStringLiteral("cmd402"));
     head->addWidget(cmd402, cell / 4 + 1, 7);
-    EntryMode = Bound_Label(Frame4, "EntryMode", QStringLiteral("EntryMode"), Num_Hint, false);
+    if (s.entryModeBound)
+        EntryMode = Bound_Label(Frame4, "EntryMode", QStringLiteral("EntryMode"), Num_Hint, false);
     BillMode = Bound_Label(Frame4, "BillMode", QStringLiteral("BillMode"), Num_Hint, false);
     TotQty = Bound_Label(Frame4, "TotQty", QStringLiteral("TotQty"), Num_Hint, false);
     if (s.quantities == Header_Quantities::Lines_Per_Rate)
@@ -292,13 +350,18 @@ void Invoice_Form::Build()
 
     SSTab1->addTab(sizeTab, QStringLiteral("Si&ze Entry"));
     SSTab1->setTabVisible(Size_Tab, s.pieces != Pieces_Kind::None);
+    // One grid needs no tabs to choose between.
+    SSTab1->tabBar()->setVisible(s.pieces != Pieces_Kind::None);
     outer->addWidget(SSTab1, 1);
 
     // The quick new-ledger frame, shown in place of nothing while a ledger is made.
     Quick_Ledger_Settings ledger;
     ledger.messageTitle = s.messageTitle;
     ledger.emptyGroupClearsId = true;
-    ledger.groupPickClearsTaxNo = true;
+    ledger.groupPickClearsTaxNo = s.ledgerGroupPickClearsTaxNo;
+    ledger.taxColumn = s.ledgerTaxColumn;
+    ledger.taxCaption = s.ledgerTaxCaption;
+    ledger.order = s.ledgerBoxOrder;
     FrameSaleDtl = new Quick_Ledger_Frame(ledger, this);
     Text1 = FrameSaleDtl->Text1;
     LblGrpAuto = FrameSaleDtl->LblGrpAuto;
@@ -311,31 +374,40 @@ void Invoice_Form::Build()
     femTax = new QGroupBox(this);
     femTax->setObjectName(QStringLiteral("femTax"));
     auto *tax = new QGridLayout(femTax);
-    tax->addWidget(new QLabel(s.taxCaption, femTax), 0, 0);
-    tax->addWidget(Box(5, femTax, QStringLiteral("TAXAuto"), QStringLiteral("FormMast»Name")), 0, 1);
-    lblTaxAuto = Bound_Label(femTax, "lblTaxAuto", QStringLiteral("TaxAuto"), Num_Hint, false);
-    tax->addWidget(new QLabel(QStringLiteral("%"), femTax), 0, 2);
-    tax->addWidget(Box(6, femTax, QStringLiteral("TaxPer"), Dec_Hint), 0, 3);
-    tax->addWidget(new QLabel(QStringLiteral("Tax"), femTax), 0, 4);
-    tax->addWidget(Box(7, femTax, QStringLiteral("TaxAmt"), Dec_Hint), 0, 5);
-    const char *parts[] = {"CGST", "SGST", "IGST"};
-    for (int i = 0; i < 3; ++i) {
-        tax->addWidget(new QLabel(QLatin1String(parts[i]) + QStringLiteral(" %"), femTax), 1, i * 2);
-        lblTaxPer[i] = Bound_Label(femTax, QStringLiteral("lblTaxPer%1").arg(i + 1).toLatin1().constData(),
-                                   QStringLiteral("TaxPer%1").arg(i + 1), Dec_Hint);
-        tax->addWidget(lblTaxPer[i], 1, i * 2 + 1);
-        tax->addWidget(new QLabel(QLatin1String(parts[i]), femTax), 2, i * 2);
-        lblTAXAMT[i] = Bound_Label(femTax, QStringLiteral("lblTAXAMT%1").arg(i + 1).toLatin1().constData(),
-                                   QStringLiteral("TAXAMT%1").arg(i + 1), Dec_Hint);
-        tax->addWidget(lblTAXAMT[i], 2, i * 2 + 1);
-    }
-    tax->addWidget(new QLabel(QStringLiteral("Tax Amount"), femTax), 3, 0);
-    lblTaxAmt = Bound_Label(femTax, "lblTaxAmt", QStringLiteral("TaxAmt"), Dec_Hint);
-    tax->addWidget(lblTaxAmt, 3, 1);
-    for (int n = 0; n < 6; ++n) {
+    // Lines that carry their own GST leave the header without a class: it sums them.
+    const bool headerTax = s.tax != Tax_Kind::Gst_Per_Line;
+    // The rate class, its parts and the tax amount take four rows from `row`.
+    auto taxRows = [&](int row) {
+        if (headerTax) {
+            tax->addWidget(new QLabel(s.taxCaption, femTax), row, 0);
+            tax->addWidget(Box(5, femTax, QStringLiteral("TAXAuto"), QStringLiteral("FormMast»Name")), row, 1);
+            lblTaxAuto = Bound_Label(femTax, "lblTaxAuto", QStringLiteral("TaxAuto"), Num_Hint, false);
+            tax->addWidget(new QLabel(QStringLiteral("%"), femTax), row, 2);
+            tax->addWidget(Box(6, femTax, QStringLiteral("TaxPer"), Dec_Hint), row, 3);
+            tax->addWidget(new QLabel(QStringLiteral("Tax"), femTax), row, 4);
+            tax->addWidget(Box(7, femTax, QStringLiteral("TaxAmt"), Dec_Hint), row, 5);
+        }
+        const QStringList &parts = s.taxPartCaptions;
+        for (int i = 0; i < 3; ++i) {
+            if (headerTax) {
+                tax->addWidget(new QLabel(parts.value(i) + QStringLiteral(" %"), femTax), row + 1, i * 2);
+                lblTaxPer[i] = Bound_Label(femTax, QStringLiteral("lblTaxPer%1").arg(i + 1).toLatin1().constData(),
+                                           QStringLiteral("TaxPer%1").arg(i + 1), Dec_Hint);
+                tax->addWidget(lblTaxPer[i], row + 1, i * 2 + 1);
+            }
+            tax->addWidget(new QLabel(parts.value(i), femTax), row + 2, i * 2);
+            lblTAXAMT[i] = Bound_Label(femTax, QStringLiteral("lblTAXAMT%1").arg(i + 1).toLatin1().constData(),
+                                       QStringLiteral("TAXAMT%1").arg(i + 1), Dec_Hint);
+            tax->addWidget(lblTAXAMT[i], row + 2, i * 2 + 1);
+        }
+        tax->addWidget(new QLabel(QStringLiteral("Tax Amount"), femTax), row + 3, 0);
+        lblTaxAmt = Bound_Label(femTax, "lblTaxAmt", QStringLiteral("TaxAmt"), Dec_Hint);
+        tax->addWidget(lblTaxAmt, row + 3, 1);
+    };
+    auto chargeRow = [&](int n, int row) {
         const int name = Charge_Name_Boxes[n];
-        const int row = 4 + n;
-        tax->addWidget(new QLabel(n < 3 ? QStringLiteral("Before Tax") : QStringLiteral("After Tax"), femTax), row, 0);
+        const QString placeCaption = !headerTax ? QStringLiteral("Other Charge") : n < 3 ? QStringLiteral("Before Tax") : QStringLiteral("After Tax");
+        tax->addWidget(new QLabel(placeCaption, femTax), row, 0);
         tax->addWidget(Box(name, femTax, QStringLiteral("T%1Auto").arg(n + 1), QStringLiteral("INVTAX»TaxName")), row, 1);
         TAuto[n] = Bound_Label(femTax, QStringLiteral("T%1Auto").arg(n + 1).toLatin1().constData(), QStringLiteral("T%1Auto").arg(n + 1),
                                Num_Hint, false);
@@ -343,6 +415,17 @@ void Invoice_Form::Build()
         tax->addWidget(Box(name + 1, femTax, QStringLiteral("T%1PER").arg(n + 1), Dec_Hint), row, 3);
         tax->addWidget(new QLabel(QStringLiteral("Amt :"), femTax), row, 4);
         tax->addWidget(Box(name + 2, femTax, QStringLiteral("T%1AMT").arg(n + 1), Dec_Hint), row, 5);
+    };
+    if (s.taxBetweenCharges) {
+        for (int n = 0; n < 3; ++n)
+            chargeRow(n, n);
+        taxRows(3);
+        for (int n = 3; n < 6; ++n)
+            chargeRow(n, 4 + n);
+    } else {
+        taxRows(0);
+        for (int n = 0; n < 6; ++n)
+            chargeRow(n, 4 + n);
     }
     auto *money = new QGridLayout;
     auto total = [&](int row, const QString &caption, const char *name, const QString &column) {
@@ -352,10 +435,14 @@ void Invoice_Form::Build()
         return l;
     };
     lblAmount = total(0, QStringLiteral("Amount"), "lblAmount", QStringLiteral("AMOUNT"));
-    lblBeforeTax = total(1, QStringLiteral("Before Tax"), "lblBeforeTax", QStringLiteral("BeforeTaxAmt"));
-    lblTaxableAmt = total(2, QStringLiteral("Taxable Amount"), "lblTaxableAmt", QStringLiteral("TaxableAmt"));
-    lblGrossAmt = total(3, QStringLiteral("Gross Amount"), "lblGrossAmt", QStringLiteral("GrossAmt"));
-    lblAfterTax = total(4, QStringLiteral("After Tax"), "lblAfterTax", QStringLiteral("AfterTaxAmt"));
+    if (headerTax) {
+        lblBeforeTax = total(1, QStringLiteral("Before Tax"), "lblBeforeTax", QStringLiteral("BeforeTaxAmt"));
+        lblTaxableAmt = total(2, QStringLiteral("Taxable Amount"), "lblTaxableAmt", QStringLiteral("TaxableAmt"));
+    }
+    lblGrossAmt = total(3, headerTax ? QStringLiteral("Gross Amount") : QStringLiteral("Amount With GST"), "lblGrossAmt",
+                        QStringLiteral("GrossAmt"));
+    lblAfterTax = total(4, headerTax ? QStringLiteral("After Tax") : QStringLiteral("Other Charges"), "lblAfterTax",
+                        QStringLiteral("AfterTaxAmt"));
     lblNetAmount = total(5, QStringLiteral("Net Amount :"), "lblNetAmount", QStringLiteral("netamount"));
     QFont bold = lblNetAmount->font();
     bold.setBold(true);
@@ -507,7 +594,10 @@ bool Invoice_Form::Show_Invoice(qint32 id)
     Pieces->Load(id);
     Show_Lines_Amount();
     Show_Invoice_Totals();
-    Show_Piece_Totals();
+    if (Settings.totalCftAsStored)
+        lblTotalpiece->setText(Money(Pieces->Totals().quantity));
+    else
+        Show_Piece_Totals();
     return loaded;
 }
 
@@ -553,7 +643,8 @@ void Invoice_Form::CmdAdd_Click()
     Lines->Reset();
     Pieces->Reset();
     Show_Piece_Totals();
-    Combo1->setCurrentIndex(1);
+    if (Combo1)
+        Combo1->setCurrentIndex(1);
     cbobilltype->setCurrentIndex(Settings.billTypeDefault);
     cboTranType->setCurrentIndex(1);
     Entry_Mode = QStringLiteral("ADD");
@@ -584,7 +675,8 @@ void Invoice_Form::CmdAdd_Click()
     lblPartyAuto->setText(party);
     txt[2]->setText(Get_Field_Value(QStringLiteral("Master"), Year_Conn, QStringLiteral("Autotrno"), party, QStringLiteral("Ac_Code")));
     lblPartyName->setText(Get_Field_Value(QStringLiteral("Master"), Year_Conn, QStringLiteral("Autotrno"), party, QStringLiteral("Ac_Name")));
-    EntryMode->setText(QString::number(Settings.entryMode));
+    if (EntryMode)
+        EntryMode->setText(QString::number(Settings.entryMode));
     BillMode->setText(QString::number(Settings.billMode));
     txt[33]->setText(itemName);
     cmd402->setEnabled(true);
@@ -645,7 +737,9 @@ void Invoice_Form::Entry_Ended()
 bool Invoice_Form::Lines_Refused(const QString &noRateMessage)
 {
     TDB1->updateRow();
-    const Line_Refusal refusal = Check_Lines_Priced(Lines->layout(), Lines_Array, noRateMessage);
+    const Line_Refusal refusal = Settings.lineChecks == Line_Checks::Quantity_Measure_Rate
+        ? Check_Lines_Entered(Lines->layout(), Lines_Array)
+        : Check_Lines_Priced(Lines->layout(), Lines_Array, noRateMessage);
     if (refusal.row < 0)
         return false;
     Msg_Box(refusal.message, vbInformation, Title());
@@ -653,6 +747,21 @@ bool Invoice_Form::Lines_Refused(const QString &noRateMessage)
     TDB1->setCurrentCell(refusal.row, refusal.column);
     TDB1->setFocus();
     return true;
+}
+
+bool Invoice_Form::Kind_Checks_Refused()
+{
+    if (!Settings.billTypeRequired.isEmpty() && cbobilltype->currentText().trimmed().isEmpty()) {
+        Msg_Box(Settings.billTypeRequired, Settings.billTypeRequiredIcon, QString());
+        cbobilltype->setFocus();
+        return true;
+    }
+    if (Settings.taxClassRequired && lblTaxAuto && Value_Of(lblTaxAuto) == 0) {
+        Msg_Box(QStringLiteral("Please Select Vat Code..."), vbInformation, QString());
+        txt[5]->setFocus();
+        return true;
+    }
+    return false;
 }
 
 bool Invoice_Form::Header_Refused()
@@ -674,17 +783,39 @@ bool Invoice_Form::Header_Refused()
 // contradict.
 void Invoice_Form::Settle_Totals()
 {
+    // A line keyed with its quantity and rate but never given its amount
+    // (a line drawn from an order) is stored priced, not at nothing.
+    const Line_Layout &l = Lines->layout();
+    if (l.keyed && l.amount >= 0 && l.rate >= 0) {
+        TDB1->updateRow();
+        for (int row = 0; row < Lines_Array.rowCount(); ++row)
+            if (db::Recordset::toText(Lines_Array.value(row, l.amount)).trimmed().isEmpty())
+                Reprice_Line(l, Lines_Array, row, l.rate);
+        TDB1->refresh();
+    }
+    if (l.tax.present())
+        Lines->Tax_All();
     Show_Lines_Amount();
     Show_Invoice_Totals();
-    Compute_Gst_Split();
-    Show_Invoice_Totals();
+    if (lblTaxAuto) {
+        Compute_Tax();
+        Show_Invoice_Totals();
+    }
 }
 
 void Invoice_Form::Put_Header_Quantities()
 {
+    const Line_Layout &l = Lines->layout();
+    if (Settings.quantities == Header_Quantities::Lines_Quantity) {
+        TDB1->updateRow();
+        double total = 0;
+        for (int row = 0; row < Lines_Array.rowCount(); ++row)
+            total += Number_Of(Lines_Array.value(row, l.quantity));
+        TotQty->setText(db::Sql_Number(total));
+        return;
+    }
     if (Settings.quantities != Header_Quantities::Lines_Per_Rate)
         return;
-    const Line_Layout &l = Lines->layout();
     const Line_Quantities q = Sum_Line_Quantities(Lines_Array, l.quantity, l.cft, l.ratePer);
     TotQty->setText(db::Sql_Number(q.totQty));
     if (NetQty)
@@ -703,6 +834,18 @@ bool Invoice_Form::CmdCancel_Click()
             return false;
         }
         TDB1->setEnabled(true);
+    } else if (Is_Editing && Settings.cancelEditKeepsStored) {
+        // The stored invoice is posted again as it was before the edit; what
+        // the screen changed is dropped.
+        try {
+            db::Transaction tx(Year_Conn);
+            Post_Invoice(Settings, Record_Id);
+            Set_Invoice_Edit_Flag(Record_Id, false);
+            tx.commit();
+        } catch (const std::exception &e) {
+            Msg_Box(QString::fromUtf8(e.what()), vbCritical, Title());
+            return false;
+        }
     } else if (Is_Editing) {
         // The invoice goes back to file as it stands on screen and is posted again.
         if (Lines_Refused(QStringLiteral("Please Insert Rate and Save Records")))
@@ -741,9 +884,20 @@ bool Invoice_Form::CmdCancel_Click()
 
 bool Invoice_Form::CmdSave_Click()
 {
+    // Pieces changed since the last OK would otherwise be dropped without a
+    // word while the lines of the old pieces are saved.
+    if (Settings.piecesConfirmedBeforeSave && Pieces->Changed) {
+        Msg_Box(QStringLiteral("Please Confirm The Size Entry With OK Before Saving..."), vbInformation, Title());
+        TDB1->setEnabled(false);
+        Set_Size_Tab(true, true);
+        TDB2->setFocus();
+        return false;
+    }
     TDB1->setEnabled(true);
     Set_Size_Tab(false, false);
     Frame402->hide();
+    if (Kind_Checks_Refused())
+        return false;
     if (Lines_Refused(QStringLiteral("Please Insert Rate. . .")))
         return false;
     if (Header_Refused())
@@ -938,6 +1092,20 @@ void Invoice_Form::Show_Invoice_Totals()
     std::array<double, 6> charges{};
     for (int n = 0; n < 6; ++n)
         charges[n] = Value_Of(Charge_Name_Boxes[n] + 2);
+    if (!lblTaxAuto) {
+        // No class on the header: the lines' GST summed, and the six
+        // charges after the lines with their GST.
+        const Line_Gst_Totals lines = Sum_Line_Gst(Lines->layout(), Lines_Array);
+        lblTaxAmt->setText(Money(lines.tax));
+        lblTAXAMT[0]->setText(Money(lines.cgst));
+        lblTAXAMT[1]->setText(Money(lines.sgst));
+        lblTAXAMT[2]->setText(Money(lines.igst));
+        lblGrossAmt->setText(Money(lines.net));
+        const double afterLines = Round_Half_Away(charges[0] + charges[1] + charges[2] + charges[3] + charges[4] + charges[5], 2);
+        lblAfterTax->setText(Money(afterLines));
+        lblNetAmount->setText(Money(Value_Of(lblAfterTax) + Value_Of(lblGrossAmt)));
+        return;
+    }
     const Bill_Totals t = Compute_Bill_Totals(Value_Of(lblAmount), charges, Value_Of(lblTaxAmt));
     lblBeforeTax->setText(Money(t.beforeTax));
     lblTaxableAmt->setText(Money(t.taxable));
@@ -946,8 +1114,33 @@ void Invoice_Form::Show_Invoice_Totals()
     lblNetAmount->setText(Money(t.net));
 }
 
+void Invoice_Form::Compute_Tax()
+{
+    if (Settings.tax == Tax_Kind::Vat)
+        Compute_Vat();
+    else
+        Compute_Gst_Split();
+}
+
+void Invoice_Form::Compute_Vat()
+{
+    if (!lblTaxAuto)
+        return;
+    const Vat_Parts p = Compute_Vat_Parts(Value_Of(lblTaxableAmt), Read_Vat_Class(qint64(Value_Of(lblTaxAuto))));
+    txt[6]->setText(db::Sql_Number(p.taxPer));
+    txt[7]->setText(Money(p.taxAmount));
+    lblTaxAmt->setText(txt[7]->text());
+    for (int i = 0; i < 3; ++i) {
+        lblTaxPer[i]->setText(Money(p.rate[i]));
+        lblTAXAMT[i]->setText(Money(p.amount[i]));
+    }
+    lblNetAmount->setText(Money(Net_Amount(Value_Of(lblAmount), Value_Of(lblBeforeTax), Value_Of(lblTaxAmt), Value_Of(lblAfterTax))));
+}
+
 void Invoice_Form::Compute_Gst_Split()
 {
+    if (!lblTaxAuto)
+        return; // each line carries its own GST
     const Gst_Rates rates = Read_Gst_Rates(qint64(Value_Of(lblTaxAuto)));
     const Gst_Split g = ::Compute_Gst_Split(Value_Of(lblTaxableAmt), cbobilltype->currentText(), rates);
     txt[6]->setText(Money(g.taxPer));
@@ -981,7 +1174,7 @@ void Invoice_Form::Txt_F10(int index)
     switch (index) {
     case 1:
         Show_Single_Pick({.sql = ledgerSql + ledgerFrom, .conn = QStringLiteral("MainConn"),
-                          .heading = QStringLiteral("    L E D G E R   M A S T E R   H E L P     "), .searchCol = 1,
+                          .heading = QStringLiteral("    L E D G E R   M A S T E R   H E L P     "), .searchCol = Settings.accountSearchCol,
                           .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Ac Code"), .field3 = QStringLiteral("Ac Name")});
         if (!Help_Value1.isEmpty()) {
             lblAcAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
@@ -992,7 +1185,8 @@ void Invoice_Form::Txt_F10(int index)
     case 2:
         Show_Single_Pick({.sql = ledgerSql + QStringLiteral(",Cl_Bal as `Closing Balance`") + ledgerFrom, .conn = QStringLiteral("MainConn"),
                           .heading = QStringLiteral("<------ Party Help ------->"),
-                          .searchCol = Settings.partyFillsPlaceOfSupply ? 2 : 1, .field1 = QStringLiteral("Autotrno"),
+                          .searchCol = Settings.partySearchCol >= 0 ? Settings.partySearchCol : Settings.partyFillsPlaceOfSupply ? 2 : 1,
+                          .field1 = QStringLiteral("Autotrno"),
                           .field2 = QStringLiteral("Ac Code"), .field3 = QStringLiteral("Ac Name")});
         if (!Help_Value1.isEmpty()) {
             lblPartyAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
@@ -1000,18 +1194,20 @@ void Invoice_Form::Txt_F10(int index)
             lblPartyName->setText(Help_Value3);
         }
         break;
-    case 5:
-        Show_Single_Pick({.sql = QStringLiteral("Select Autotrno,Code,Name,TPER3 as `Total GST%` From FormMast WHere ExciseFlg=0"),
-                          .conn = QStringLiteral("MainConn"), .heading = QStringLiteral("    F O R M   M A S T E R   H E L P     "),
+    case 5: {
+        if (!lblTaxAuto)
+            break; // the place of supply where the lines carry their own GST
+        Show_Single_Pick({.sql = Settings.taxLookupSql, .conn = QStringLiteral("MainConn"), .heading = Settings.taxLookupHeading,
                           .searchCol = 1, .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Name"),
-                          .field3 = QStringLiteral("Total GST%")});
+                          .field3 = Settings.taxLookupPercent});
         if (!Help_Value1.isEmpty()) {
             lblTaxAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
             txt[5]->setText(Help_Value2);
             txt[6]->setText(Help_Value3);
-            Compute_Gst_Split();
+            Compute_Tax();
         }
         break;
+    }
     case 8:
         if (!lblOrderAuto)
             break;
@@ -1115,6 +1311,8 @@ void Invoice_Form::Txt_Enter(int index)
     }
     case 2: {
         if (code.isEmpty()) {
+            if (Settings.emptyPartyClearsId)
+                lblPartyAuto->setText(QStringLiteral("0"));
             Txt_F10(2);
             return;
         }
@@ -1130,6 +1328,10 @@ void Invoice_Form::Txt_Enter(int index)
         return;
     }
     case 5: {
+        if (!lblTaxAuto) {
+            Focus_Next(box); // the place of supply where the lines carry their own GST
+            return;
+        }
         if (code.isEmpty()) {
             Txt_F10(5);
             return;
@@ -1140,13 +1342,16 @@ void Invoice_Form::Txt_Enter(int index)
             Txt_F10(5);
             return;
         }
-        txt[6]->setText(Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Autotrno"), id, QStringLiteral("TPER3")));
-        Compute_Gst_Split();
+        txt[6]->setText(Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Autotrno"), id,
+                                        Settings.tax == Tax_Kind::Vat ? QStringLiteral("Tot_Per") : QStringLiteral("TPER3")));
+        Compute_Tax();
         Focus_Next(box);
         return;
     }
     case 33:
-        if (Is_Adding) {
+        if (Settings.pieces == Pieces_Kind::None) {
+            Focus_Next(box);
+        } else if (Is_Adding) {
             TDB1->setEnabled(false);
             TDB2->setCurrentCell(qMax(0, TDB2->row()), 2);
             TDB2->setFocus();
@@ -1168,6 +1373,8 @@ bool Invoice_Form::Txt_Validate(int index)
     const QString code = box->text().trimmed();
     switch (index) {
     case 0:
+        if (Settings.billNoEmptyOnLeave.isEmpty())
+            return true; // the window checks its bill number on Enter only
         if (code.isEmpty()) {
             Msg_Box(Settings.billNoEmptyOnLeave, vbOKOnly, QString());
             return false;
@@ -1287,25 +1494,47 @@ void Invoice_Form::CmdPrint_Click()
     MMain1->show();
 }
 
-void Invoice_Form::Print_Click(const QString &button)
+bool Invoice_Form::Prepare_Print(const QString &button)
 {
     for (const Print_Choice &choice : Settings.prints) {
         if (choice.button != button)
             continue;
+        // Documents read the stored invoice: none is printed for an invoice
+        // still being keyed, nor once the print frame has outlived the
+        // invoice it was opened for.
+        if (Record_Id == 0 || Is_Adding || Is_Editing) {
+            Msg_Box(QStringLiteral("Save the invoice before printing it..."), vbInformation, Title());
+            return false;
+        }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
-            Prepare_Invoice_Print(choice, Record_Id,
-                                  {Value_Of(14), Value_Of(17), Value_Of(23), Value_Of(26)});
+            if (choice.prepare) {
+                Print_Context context{Record_Id, Settings.entryMode, cbobilltype->currentText(), {}};
+                for (int n = 0; n < 6; ++n)
+                    context.charges[n] = Value_Of(Charge_Name_Boxes[n] + 2);
+                for (int i = 0; i < 3; ++i)
+                    context.taxParts[i] = Value_Of(lblTAXAMT[i]);
+                choice.prepare(choice, context);
+            } else {
+                Prepare_Invoice_Print(choice, Record_Id, {Value_Of(14), Value_Of(17), Value_Of(23), Value_Of(26)});
+            }
         } catch (const std::exception &e) {
             QApplication::restoreOverrideCursor();
             Msg_Box(QString::fromUtf8(e.what()), vbCritical, Title());
-            return;
+            return false;
         }
         QApplication::restoreOverrideCursor();
-        RepForm::Show_Report(this);
-        MMain1->hide();
-        return;
+        return true;
     }
+    return false;
+}
+
+void Invoice_Form::Print_Click(const QString &button)
+{
+    if (!Prepare_Print(button))
+        return;
+    RepForm::Show_Report(this);
+    MMain1->hide();
 }
 
 // ---- keys and focus ---------------------------------------------------------

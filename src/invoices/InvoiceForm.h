@@ -87,6 +87,9 @@ public:
     void CmdDelete_Click();
     void CmdPrint_Click();
     void Print_Click(const QString &button);
+    // The report request and presets of a print button, without the viewer;
+    // false when nothing is to be printed (after saying why).
+    bool Prepare_Print(const QString &button);
     bool CmdOk_Click();   // pieces confirmed
     void btnCancel_Click(); // pieces tab closed
     void SSTab1_Click(int previousTab);
@@ -94,6 +97,9 @@ public:
     void Show_Lines_Amount();
     void Show_Invoice_Totals();
     void Compute_Gst_Split();
+    void Compute_Vat();
+    // The tax of the window's kind: the GST split or the VAT parts of the class.
+    void Compute_Tax();
     void Show_Piece_Totals();
     // The lines of the order just chosen, as far as they are still to be invoiced.
     void Fill_Lines_From_Order();
@@ -130,6 +136,7 @@ private:
     void Show_Record_Count();
     void Entry_Ended();
     bool Lines_Refused(const QString &noRateMessage);
+    bool Kind_Checks_Refused(); // bill type and rate class, where the window asks for them
     bool Header_Refused();
     void Settle_Totals();
     void Put_Header_Quantities();
@@ -141,6 +148,7 @@ private:
     double Value_Of(const QLabel *label) const;
     double Value_Of(int index) const;
 
+    Piece_Layout m_pieceLayout; // the kind's, with the window's own differences
     int m_lastTab = 0;
     bool m_validating = false;
 };

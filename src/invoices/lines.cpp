@@ -10,6 +10,8 @@
 #include "records/gridlookup.h"
 #include "records/guard.h"
 
+#include <QMap>
+
 namespace {
 
 const int Key_Enter = 13;
@@ -78,9 +80,41 @@ Line_Layout Make_Keyed(Line_Kind kind)
     l.pricing = Line_Pricing::Rate_Per_Quantity;
     l.priced = cmt ? l.cft : l.quantity;
     l.emptyQuantityMessage = cmt ? QStringLiteral("CMT Cannot Be Empty...Please Enter") : QStringLiteral("Qty Cannot Be Empty...Please Enter");
+    if (cmt)
+        l.missingMeasureMessage = QStringLiteral("Please Insert CMT. . .");
     l.keyed = true;
     l.lookupColumns = cmt ? QStringLiteral("2,3") : QStringLiteral("2,3,6");
     l.itemFollowUp = cmt ? Item_Follow_Up::None : Item_Follow_Up::Unit_Basis_And_Sale_Rate;
+    return l;
+}
+
+// Goods lines of the first GST design: the general goods columns, then the
+// line's GST class and its GST, split into its parts, and its net amount.
+Line_Layout Make_Per_Line_Gst()
+{
+    Line_Layout l = Make_Keyed(Line_Kind::General);
+    l.kind = Line_Kind::Gst_Per_Line;
+    l.selectList = QStringLiteral("Autotrno, MainAuto,ItemAuto , ItemAuto, Desc1, Qty, UnitAuto, Rate, RatePer, Amount, TaxAuto, TaxPer,"
+                                  " TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3, NetAmount");
+    l.columns[2].field = QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]");
+    const QString money = QStringLiteral("0.00");
+    // Worked out from the class and the amount, never typed.
+    auto worked = [&](const QString &caption, const QString &field, int twips, bool shown) {
+        Line_Column_Def c{caption, field, twips, money, shown, true};
+        c.locked = true;
+        return c;
+    };
+    l.columns << Line_Column_Def{QStringLiteral("GST Code"), QStringLiteral("TaxAuto»formmast»code»name»Tper3"), 1000, QString(), true,
+                                 false, true}
+              << worked(QStringLiteral("GST Per"), QStringLiteral("TaxPer"), 1000, true)
+              << worked(QStringLiteral("GST Value"), QStringLiteral("TaxAmt"), 1000, true)
+              << worked(QString(), QStringLiteral("TaxPer1"), 0, false) << worked(QString(), QStringLiteral("TaxAmt1"), 0, false)
+              << worked(QString(), QStringLiteral("TaxPer2"), 0, false) << worked(QString(), QStringLiteral("TaxAmt2"), 0, false)
+              << worked(QString(), QStringLiteral("TaxPer3"), 0, false) << worked(QString(), QStringLiteral("TaxAmt3"), 0, false)
+              << worked(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 2000, true);
+    l.tax = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    l.lookupColumns = QStringLiteral("2,3,6,10");
+    l.itemFollowUp = Item_Follow_Up::Unit_Basis_Sale_Rate_And_Gst_Class;
     return l;
 }
 
@@ -137,8 +171,10 @@ const Line_Layout &Line_Layout_For(Line_Kind kind)
     static const Line_Layout general = Make_Keyed(Line_Kind::General);
     static const Line_Layout cmt = Make_Keyed(Line_Kind::Cmt);
     static const Line_Layout order = Make_Order();
+    static const Line_Layout perLineGst = Make_Per_Line_Gst();
     switch (kind) {
     case Line_Kind::General: return general;
+    case Line_Kind::Gst_Per_Line: return perLineGst;
     case Line_Kind::Cmt: return cmt;
     case Line_Kind::Order: return order;
     default: return twoGrid;
@@ -184,6 +220,60 @@ Line_Refusal Check_Lines_Priced(const Line_Layout &l, const XArray &lines, const
             return {row, l.amount, QStringLiteral("Amount Field is Blank. . .")};
     }
     return {};
+}
+
+Line_Refusal Check_Lines_Entered(const Line_Layout &l, const XArray &lines)
+{
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (Is_Blank(lines.value(row, l.quantity)))
+            return {row, l.quantity, QStringLiteral("Please Insert Qty. . .")};
+        if (l.priced != l.quantity && l.priced >= 0 && Is_Blank(lines.value(row, l.priced)))
+            return {row, l.priced, l.missingMeasureMessage};
+        if (Is_Blank(lines.value(row, l.rate)))
+            return {row, l.rate, QStringLiteral("Please Insert Rate. . .")};
+    }
+    return {};
+}
+
+void Tax_Line(const Line_Layout &l, XArray &lines, int row, const QString &billType, const Gst_Rates &rates)
+{
+    const Line_Tax_Columns &t = l.tax;
+    if (!t.present())
+        return;
+    const double amount = Number_Of(lines.value(row, l.amount));
+    const Gst_Split g = Compute_Gst_Split(amount, billType, rates);
+    const QString money = QStringLiteral("0.00");
+    lines.setValue(row, t.taxPer, Format_Number(g.taxPer, money));
+    lines.setValue(row, t.taxAmount, Format_Number(g.taxAmount, money));
+    lines.setValue(row, t.cgstPer, Format_Number(g.cgstPer, money));
+    lines.setValue(row, t.cgst, Format_Number(g.cgst, money));
+    lines.setValue(row, t.sgstPer, Format_Number(g.sgstPer, money));
+    lines.setValue(row, t.sgst, Format_Number(g.sgst, money));
+    lines.setValue(row, t.igstPer, Format_Number(g.igstPer, money));
+    lines.setValue(row, t.igst, Format_Number(g.igst, money));
+    lines.setValue(row, t.net, Round_Half_Away(Number_Of(lines.value(row, t.taxAmount)) + amount, 2));
+}
+
+Line_Gst_Totals Sum_Line_Gst(const Line_Layout &l, const XArray &lines)
+{
+    Line_Gst_Totals s;
+    const Line_Tax_Columns &t = l.tax;
+    if (!t.present())
+        return s;
+    auto rounded = [&](int row, int column) { return Round_Half_Away(Number_Of(lines.value(row, column)), 2); };
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (lines.columnCount() <= t.net)
+            break;
+        s.amount += Number_Of(lines.value(row, l.amount));
+        s.tax += rounded(row, t.taxAmount);
+        s.cgst += rounded(row, t.cgst);
+        s.sgst += rounded(row, t.sgst);
+        s.igst += rounded(row, t.igst);
+        s.net += Number_Of(lines.value(row, t.net));
+    }
+    for (double *v : {&s.amount, &s.tax, &s.cgst, &s.sgst, &s.igst, &s.net})
+        *v = Round_Half_Away(*v, 2);
+    return s;
 }
 
 QVector<Rebuilt_Line> Rebuild_Lines_From_Pieces(db::Connection &conn, qint64 invoiceId)
@@ -281,6 +371,13 @@ void Lines_Grid::Reset()
     if (m_layout.serial >= 0)
         m_array->setValue(0, m_layout.serial, 1);
     m_grid->setArray(m_array);
+    if (m_layout.keyed) {
+        // A fresh line is keyed from its item on; the cursor must not be
+        // left in an empty quantity it could not be moved out of.
+        m_filling = true;
+        m_grid->setCurrentCell(0, m_layout.item);
+        m_filling = false;
+    }
     m_grid->refresh();
 }
 
@@ -376,6 +473,10 @@ void Lines_Grid::Cell_Committed(int row, int column)
     if (!Entry() || row < 0 || row >= m_array->rowCount())
         return;
     Reprice_Line(m_layout, *m_array, row, column);
+    // A line's GST follows its amount and its class at once, so what the
+    // grid shows is what the line will be stored with.
+    if (m_layout.tax.present())
+        Tax_Row(row);
     m_grid->refresh();
     if (Amounts_Changed)
         Amounts_Changed();
@@ -392,6 +493,8 @@ bool Lines_Grid::Leave_Cell(int row, int column)
         return false;
     }
     Reprice_Line(m_layout, *m_array, row, column);
+    if (m_layout.tax.present())
+        Tax_Row(row);
     m_grid->refresh();
     if (Amounts_Changed)
         Amounts_Changed();
@@ -459,7 +562,7 @@ void Lines_Grid::Item_Defaults(int row)
     };
     const Item_Follow_Up follow = m_layout.itemFollowUp;
     if (follow == Item_Follow_Up::Unit_Basis_And_Sale_Rate || follow == Item_Follow_Up::Unit_Per_One
-        || follow == Item_Follow_Up::Unit_And_Sale_Rate) {
+        || follow == Item_Follow_Up::Unit_And_Sale_Rate || follow == Item_Follow_Up::Unit_Basis_Sale_Rate_And_Gst_Class) {
         const QString unit = of("UnitAuto");
         m_array->setValue(row, m_layout.unit, unit);
         if (Number_Of(unit) > 0) {
@@ -473,6 +576,23 @@ void Lines_Grid::Item_Defaults(int row)
         m_array->setValue(row, m_layout.ratePer, of("OpRate"));
         m_array->setValue(row, m_layout.rate, of("SaleRate"));
         break;
+    case Item_Follow_Up::Unit_Basis_Sale_Rate_And_Gst_Class: {
+        m_array->setValue(row, m_layout.ratePer, of("OpRate"));
+        m_array->setValue(row, m_layout.rate, of("SaleRate"));
+        // An item without a class of its own leaves the line without one.
+        const QString gstClass = of("GSTAuto");
+        const int column = m_layout.tax.taxClass;
+        if (Number_Of(gstClass) > 0) {
+            m_array->setValue(row, column, gstClass);
+            m_grid->setTranslate(column, true);
+            m_grid->addValueItem(column, gstClass,
+                                 Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("autotrno"), gstClass, QStringLiteral("Code")));
+        } else {
+            m_array->setValue(row, column, QVariant());
+        }
+        Tax_Row(row);
+        break;
+    }
     case Item_Follow_Up::Unit_Per_One:
         m_array->setValue(row, m_layout.ratePer, 1);
         break;
@@ -537,6 +657,35 @@ void Lines_Grid::Key_Down(int keyCode)
     default:
         break;
     }
+}
+
+void Lines_Grid::Tax_Row(int row)
+{
+    if (!m_layout.tax.present() || row < 0 || row >= m_array->rowCount())
+        return;
+    if (m_array->columnCount() < m_layout.columnCount())
+        m_array->redim(m_array->rowCount(), m_layout.columnCount());
+    const qint64 gstClass = qint64(Number_Of(m_array->value(row, m_layout.tax.taxClass)));
+    Tax_Line(m_layout, *m_array, row, Bill_Type ? Bill_Type() : QString(), Read_Gst_Rates(gstClass));
+}
+
+void Lines_Grid::Tax_All()
+{
+    if (!m_layout.tax.present())
+        return;
+    m_grid->updateRow();
+    if (m_array->columnCount() < m_layout.columnCount())
+        m_array->redim(m_array->rowCount(), m_layout.columnCount());
+    // One reading of each class for the whole invoice.
+    QMap<qint64, Gst_Rates> classes;
+    const QString billType = Bill_Type ? Bill_Type() : QString();
+    for (int row = 0; row < m_array->rowCount(); ++row) {
+        const qint64 gstClass = qint64(Number_Of(m_array->value(row, m_layout.tax.taxClass)));
+        if (!classes.contains(gstClass))
+            classes.insert(gstClass, Read_Gst_Rates(gstClass));
+        Tax_Line(m_layout, *m_array, row, billType, classes.value(gstClass));
+    }
+    m_grid->refresh();
 }
 
 bool Lines_Grid::Current_Has_Item() const

@@ -5,6 +5,7 @@
 // and the item lookup with the defaults an item brings; and the lines an
 // invoice draws from a sales job order.
 
+#include "invoices/amounts.h"
 #include "invoices/settings.h"
 #include "platform/datagrid.h"
 #include "records/engine.h"
@@ -36,6 +37,17 @@ enum class Item_Follow_Up {
     Unit_Per_One,             // the unit, and a rate for 1 of it
     Rate_Basis,               // the rate basis (OpRate) alone
     Unit_And_Sale_Rate,       // the unit and the sale rate (lines without a rate basis)
+    Unit_Basis_Sale_Rate_And_Gst_Class, // as the first, and the item's own GST class
+};
+
+// The GST columns of a line that carries its own GST class (-1: the line has none).
+struct Line_Tax_Columns {
+    int taxClass = -1;            // FormMast id, shown as its code
+    int taxPer = -1;              // the class's total percent, whatever the bill type
+    int taxAmount = -1;           // CGST + SGST + IGST
+    int cgstPer = -1, cgst = -1, sgstPer = -1, sgst = -1, igstPer = -1, igst = -1;
+    int net = -1;                 // amount + its GST
+    bool present() const { return taxClass >= 0; }
 };
 
 struct Line_Layout {
@@ -59,6 +71,8 @@ struct Line_Layout {
     bool removeAsks = true;        // Delete asks before a line goes
     bool rateEnterOffersLine = false; // Enter on the rate asks whether another line follows
     int appendColumn = 2;          // where the cursor goes on an appended line
+    Line_Tax_Columns tax;          // lines that carry their own GST
+    QString missingMeasureMessage; // Save: the measure the rate is for, where it is not the quantity, is missing
     int columnCount() const { return columns.size(); }
     QString loadSql(qint64 invoiceId) const;
 };
@@ -86,6 +100,23 @@ struct Line_Refusal {
     QString message;
 };
 Line_Refusal Check_Lines_Priced(const Line_Layout &layout, const XArray &lines, const QString &noRateMessage);
+
+// The first line without a quantity, then without the measure its rate is
+// for (where that is not the quantity), then without a rate. Empty is
+// missing; 0 is a value.
+Line_Refusal Check_Lines_Entered(const Line_Layout &layout, const XArray &lines);
+
+// A line that carries its own GST class: its percents and amounts from the
+// class's rates and the line's amount, split by the bill type as
+// Compute_Gst_Split splits a taxable amount, and its net amount.
+void Tax_Line(const Line_Layout &layout, XArray &lines, int row, const QString &billType, const Gst_Rates &rates);
+
+// The header sums of lines that carry their own GST: the amount, the GST
+// and its parts each summed from the lines' rounded figures, and the net.
+struct Line_Gst_Totals {
+    double amount = 0, tax = 0, cgst = 0, sgst = 0, igst = 0, net = 0;
+};
+Line_Gst_Totals Sum_Line_Gst(const Line_Layout &layout, const XArray &lines);
 
 // One line per length range and item of the stored pieces of the invoice.
 struct Rebuilt_Line {
@@ -122,6 +153,7 @@ public:
     std::function<void()> Amounts_Changed; // a line's amount or rate moved
     std::function<qint64()> Document_Id;   // the document on screen (0 while new)
     std::function<bool()> Rows_Fixed;      // appending and looking up are closed (an order is linked)
+    std::function<QString()> Bill_Type;    // lines that carry their own GST: the bill type that splits it
 
     // Ids of stored lines the user removed, deleted by the next save. Kept as
     // wide as the ids themselves.
@@ -151,6 +183,10 @@ public:
     int Append_Line(int column);
     // The current line has an item.
     bool Current_Has_Item() const;
+    // Lines that carry their own GST: the line's (every line's) GST worked
+    // out afresh from its class, its amount and the bill type.
+    void Tax_Row(int row);
+    void Tax_All();
     double Amount_Total() const;
 
 private:

@@ -172,8 +172,13 @@ int Append_Copy_Of_Last_Piece(const Piece_Layout &l, XArray &pieces, qint64 docu
     for (int column : {l.width, l.thick, l.length, l.diameter, l.quantity, l.cft})
         if (column >= 0)
             pieces.setValue(added, column, Cell(pieces, last, column));
-    if (l.copyKeepsRange)
+    if (l.copyKeepsRange) {
         pieces.setValue(added, l.range, Item_Id_Of(pieces.value(last, l.range)));
+        // A range that sets the divisor comes with it, so the copied volume
+        // is never worked out again over an empty divisor.
+        if (l.divisorFromRange && l.divisor >= 0)
+            pieces.setValue(added, l.divisor, pieces.value(last, l.divisor));
+    }
     else if (l.copyLooksUpRange && item > 0)
         Assign_Piece_Range(l, pieces, added);
     return added;
@@ -279,6 +284,7 @@ void Pieces_Grid::Setup()
 void Pieces_Grid::Reset()
 {
     Removed_Ids.clear();
+    Changed = false;
     m_array->clear();
     m_array->redim(1, m_layout.columnCount());
     m_grid->setArray(m_array);
@@ -288,6 +294,7 @@ void Pieces_Grid::Reset()
 void Pieces_Grid::Load(qint64 documentId)
 {
     Removed_Ids.clear();
+    Changed = false;
     Load_Grid_Array(m_grid, *m_array, m_layout.loadSql(documentId), Year_Conn);
     if (m_array->columnCount() < m_layout.columnCount())
         m_array->redim(m_array->rowCount(), m_layout.columnCount());
@@ -309,6 +316,7 @@ void Pieces_Grid::Cell_Committed(int row, int column)
 {
     if (!Entry() || row < 0 || row >= m_array->rowCount())
         return;
+    Changed = true;
     const Piece_Layout &l = m_layout;
     if (l.kind == Pieces_Kind::Round_Logs) {
         if (Is_Measure(l, column) && Item_Id_Of(m_array->value(row, l.item)) > 0 && Cell(*m_array, row, l.diameter) > 0) {
@@ -357,6 +365,7 @@ void Pieces_Grid::Append_Copy(int focusColumn)
 {
     m_grid->updateRow();
     const int added = Append_Copy_Of_Last_Piece(m_layout, *m_array, Document_Id ? Document_Id() : 0);
+    Changed = true;
     m_grid->reBind();
     m_grid->setCurrentCell(added, focusColumn);
     m_grid->refresh();
@@ -373,6 +382,7 @@ void Pieces_Grid::Remove_Current()
     if (!id.isEmpty())
         Removed_Ids << id.toLongLong();
     m_array->deleteRow(row);
+    Changed = true;
     m_grid->reBind();
     m_grid->refresh();
 }
@@ -393,8 +403,12 @@ void Pieces_Grid::Key_Down(int keyCode)
     case Key_F10:
     case Key_Enter: {
         const int column = m_grid->col();
+        const int row = m_grid->row();
+        const QVariant item = row >= 0 && row < m_array->rowCount() ? m_array->value(row, m_layout.item) : QVariant();
         Lookup_Grid_Cell(m_grid, QStringLiteral("2,3"), m_grid->row(), keyCode, *m_array, Year_Conn,
                          QStringLiteral("Mainconn"), Lookup_Filter ? Lookup_Filter() : QString());
+        if (row >= 0 && row < m_array->rowCount() && m_array->value(row, m_layout.item) != item)
+            Changed = true;
         if (keyCode == Key_Enter && column == m_layout.cft && m_grid->row() >= 0
             && Cell(*m_array, m_grid->row(), m_layout.cft) > 0)
             Append_Copy(m_layout.description);

@@ -25,7 +25,7 @@ struct Piece_Layout {
     int quantity = -1, divisor = -1, cft = -1, range = -1;
     int rangeMeasure = -1;        // the measure that picks the row's range
     bool divisorFromRange = true; // round logs: 144 or 1728 from the range; sawn: always 144
-    bool copyKeepsRange = false;  // a copied row keeps the last row's range
+    bool copyKeepsRange = false;  // a copied row keeps the last row's range (and a divisor taken from it)
     bool copyLooksUpRange = false; // a copied row takes its range from its item and measure at once
     QString noRangeMessage;
     int columnCount() const { return range + 1; }
@@ -101,6 +101,8 @@ public:
     // Ids of stored rows the user removed; deleted by the next save. Kept as
     // wide as the ids themselves.
     QVector<qint64> Removed_Ids;
+    // The rows were edited, added to or removed from since they were loaded.
+    bool Changed = false;
 
     // Columns and one empty row; forgets removed rows.
     void Setup();

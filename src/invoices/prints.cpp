@@ -538,8 +538,10 @@ void Register_Invoice_Documents()
                                    "unitmast.code,'' as deliveryat,inv_mast.taxper,inv_mast.taxamt,inv_sub.Amount,inv_mast.netamount,"
                                    "inv_mast.transportname,vehicleno,lrno,f_State,TransportAdd,TransportOwner,DriverAddress,LicenseNo,"
                                    "LicenseState,drivername")
-                        + QStringLiteral(" from inv_mast inner join inv_sub on inv_mast.Autotrno=inv_sub.MainAuto  Inner Join UnitMast on"
-                                         " Unitmast.Autotrno=inv_sub.unitAuto  Inner join FormMast on FormMast.Autotrno=Inv_Mast.TaxAuto "
+                        // A line without a unit (CMT lines) and an invoice without a rate
+                        // class on its header (the first GST design) still print.
+                        + QStringLiteral(" from inv_mast inner join inv_sub on inv_mast.Autotrno=inv_sub.MainAuto  Left Join UnitMast on"
+                                         " Unitmast.Autotrno=inv_sub.unitAuto  Left join FormMast on FormMast.Autotrno=Inv_Mast.TaxAuto "
                                          "  inner join ItemMaster on itemmaster.Autotrno=inv_sub.ItemAuto  inner join master on"
                                          " master.Autotrno=inv_mast.partyAuto  where Inv_Mast.Autotrno=")
                         + Id_Text());
@@ -602,6 +604,11 @@ void Prepare_Invoice_Print(const Print_Choice &choice, qint32 id, const std::arr
         set(5, Company_Gst_No);
         set(6, Company_Cst_No);
     }
+}
+
+QString Stored_Amount_In_Words(qint32 id, const QString &column)
+{
+    return Words_Of_Stored(id, column);
 }
 
 void Prepare_Challan_Print(qint32 challanId)

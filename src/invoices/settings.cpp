@@ -7,6 +7,13 @@ QString Invoice_Settings::viewSql() const
         + kindFilter + QStringLiteral(" order by Billdate");
 }
 
+QVector<Header_Field> Gst_Header_Order()
+{
+    using H = Header_Field;
+    return {H::Bill_No,    H::Bill_Date,  H::Bill_Type, H::Tran_Mode, H::Account,   H::Party,   H::Delivery_No, H::Delivery_Date,
+            H::Order_No,   H::Order_Date, H::Order_Link, H::Vehicle_No, H::Item_Name, H::Freight, H::Pay_Terms,   H::Tran_Type};
+}
+
 namespace {
 
 QVector<Print_Choice> Invoice_Prints()

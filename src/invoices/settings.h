@@ -9,10 +9,10 @@
 // |------------------|-------|------------|--------------|-------------------|------------------|-------|---------------------|-----------|
 // | frmInvoiceGST14  | 2 / 4 | round logs | GST          | rate x CFT        | no               | no    | TotQty = pieces CFT | Velmora   |
 // | frmInvoiceGST13  | 2 / 2 | sawn sizes | GST          | rate x CFT        | posted, reversed | no    | TotQty, NetQty      | Brantwell |
-// | frmInvoiceGST11  | 2 / 1 | none       | GST          | qty x rate / per  | no               | yes   | none                | Velmora   |
-// | frmInvoiceGST12  | 2 / 3 | none       | GST          | CMT x rate / per  | no               | no    | none                | Velmora   |
-// | frmInvoiceGST1   | 1 / 1 | none       | GST per line | qty x rate / per  | no               | no    | none                | Velmora   |
-// | frmSale          | 0 / 2 | sawn sizes | VAT          | rate x CFT        | reversed only    | no    | TotQty, NetQty      | Brantwell |
+// | frmInvoiceGST11  | 2 / 1 | none       | GST          | qty x rate / per  | no               | yes   | TotQty = lines' Qty | Velmora   |
+// | frmInvoiceGST12  | 2 / 3 | none       | GST          | CMT x rate / per  | no               | no    | TotQty = lines' Qty | Velmora   |
+// | frmInvoiceGST1   | 1 / 1 | none       | GST per line | qty x rate / per  | no               | yes   | TotQty = lines' Qty | Velmora   |
+// | frmSale          | 0 / 2 | sawn sizes | VAT          | rate x CFT        | posted, reversed | no    | TotQty, NetQty      | Brantwell |
 // | frmSale_R        | - / 3 | round logs | VAT          | rate x CFT        | no               | no    | TotQty = pieces CFT | Velmora   |
 // | frmInvoice       | 0 / 1 | none       | VAT          | qty x rate / per  | no               | yes   | none                | Velmora   |
 // | frmInvoiceCMT    | 0 / 3 | none       | VAT          | CMT x rate / per  | no               | no    | none                | Velmora   |
@@ -23,17 +23,34 @@
 // boxes of the transport frame; the place of supply filled from the party;
 // the longest bill number; the message of an empty bill number on leaving;
 // whether the quick ledger also serves the sales-account box; the report keys
-// of the print buttons. The delivery challan uses the pieces grid alone with
+// of the print buttons; the header boxes in the order Enter leads through
+// them; the bill types offered; whether the VAT row sits between the
+// before-tax and after-tax charges; what a copied log keeps and the message
+// of a log no range holds; whether a shown invoice keeps its stored total
+// CFT; whether Save waits for changed pieces to be confirmed. The one-grid
+// GST windows add theirs at the end of the record (Save's checks, the
+// cancel of an edit, the quick ledger's tax number, the rate-class lookup,
+// the business-mode box), and the VAT-era one-grid windows theirs after
+// them (their own line layouts, the emptied party, the order of the quick
+// ledger's boxes), with the captions of the tax parts that every VAT-era
+// window sets. The delivery challan uses the pieces grid alone with
 // Pieces_Kind::Challan_Sizes.
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <array>
+#include <optional>
+
+struct Line_Layout;
 
 enum class Line_Kind {
     Two_Grid, // one line per length range and item, rebuilt from the pieces
     General,  // keyed lines of goods: quantity, unit, rate per a quantity
     Cmt,      // keyed lines measured in cubic metres
     Order,    // a sales job order's numbered lines: item, unit, quantity, rate
+    Gst_Per_Line, // keyed lines of goods, each with its own GST class and GST
 };
 
 enum class Pieces_Kind {
@@ -43,7 +60,11 @@ enum class Pieces_Kind {
     Challan_Sizes, // the delivery challan's pieces: as sawn sizes, in delivery_Sub
 };
 
-enum class Tax_Kind { Gst, Vat };
+enum class Tax_Kind {
+    Gst,
+    Vat,
+    Gst_Per_Line, // no class on the header: every line carries its own and the header sums them
+};
 
 enum class Line_Pricing {
     Rate_Per_Cft,      // amount = rate x CFT in whole rupees; rate worked back from an amount
@@ -60,6 +81,13 @@ enum class Header_Quantities {
     Pieces_Cft,    // TotQty holds the pieces' total cubic feet as the pieces tab shows it
     Lines_Per_Rate, // TotQty = sum of CFT / RatePer, NetQty = sum of the lines' Qty
     None,
+    Lines_Quantity, // TotQty = sum of the lines' Qty
+};
+
+// What Save asks of every line before anything is written.
+enum class Line_Checks {
+    Rate_And_Amount,       // a rate, then an amount
+    Quantity_Measure_Rate, // a quantity, the measure the rate is for (where that is not the quantity), a rate
 };
 
 // A box of the transport frame: its index in the window's txt array.
@@ -69,6 +97,31 @@ struct Transport_Box {
     QString caption;
 };
 
+// A box (or pair of boxes) of the header frame; the frame lays them out, and
+// Enter leads through them, in the order of the settings' list.
+enum class Header_Field {
+    Bill_No, Bill_Date, Bill_Type, Tran_Mode, Account, Party, Delivery_No, Delivery_Date, Order_No, Order_Date,
+    Order_Link, // the sales job order drawn on, where the window links one
+    Vehicle_No, Item_Name, Freight, Pay_Terms, Tran_Type,
+};
+
+// The header of the GST windows as they lay it out.
+QVector<Header_Field> Gst_Header_Order();
+
+struct Print_Choice;
+
+// What a print takes from the window: the invoice and what its screen shows.
+struct Print_Context {
+    qint32 id = 0;
+    int entryMode = 0; // of the window's invoices
+    QString billType;
+    std::array<double, 6> charges{}; // T1AMT ... T6AMT as shown
+    std::array<double, 3> taxParts{}; // TAXAMT1 ... TAXAMT3 as shown
+};
+
+// Sets the report request and presets the document of a print choice.
+using Print_Preparer = void (*)(const Print_Choice &choice, const Print_Context &context);
+
 // A button of the print frame.
 struct Print_Choice {
     QString button;   // control name
@@ -76,6 +129,7 @@ struct Print_Choice {
     QString reportKey;
     int callCode = 0; // "Sizewise_DC": 52 every piece, 53 summed per size
     enum Kind { Letterpad_Invoice, Plain_Invoice, Side_Document } kind = Side_Document;
+    Print_Preparer prepare = nullptr; // nullptr: the engine's own presets of the key
 };
 
 struct Invoice_Settings {
@@ -101,7 +155,19 @@ struct Invoice_Settings {
     Stock_Posting stock = Stock_Posting::None; // ClQty/ClValue of the lines' items
     bool orderLink = false;  // OrderAuto and the order's sold quantities
 
-    int billTypeDefault = 1;          // index of "GST", "IGST", "NIL GST" proposed by Add
+    QVector<Header_Field> headerOrder = Gst_Header_Order();
+    QStringList billTypes = {QStringLiteral("GST"), QStringLiteral("IGST"), QStringLiteral("NIL GST")}; // stored 1, 2, 3...
+    QString billTypeCaption = QStringLiteral("GST Type");
+    int billTypeDefault = 1;          // index of the bill type proposed by Add
+    bool entryModeBound = true;       // the header stores EntryMode; without it a new row takes the column's default
+    bool taxBetweenCharges = false;   // the tax frame leads through charges 1-3, the tax row, then charges 4-6
+    // An invoice shown keeps its stored TotQty as its total CFT, rather than
+    // the sum of its pieces: the window also edits invoices of other windows
+    // that have no pieces, whose TotQty is their own.
+    bool totalCftAsStored = false;
+    // Save refuses while the pieces on their tab differ from those last
+    // confirmed with OK, which alone stores them and rebuilds the lines.
+    bool piecesConfirmedBeforeSave = false;
     QString itemNameDefault;          // wood name proposed by Add
     bool itemNameFollowsShown = false; // Add proposes the wood name of the invoice on screen
     bool payTerms = true;             // the "Pay Terms" box (Cdays)
@@ -116,8 +182,50 @@ struct Invoice_Settings {
     // Items of the pieces lookup: the round-wood window offers only item
     // group 5 while the lines grid's current column is the item code.
     QString pieceLookupFilter;
+    // Where a window's pieces differ from its kind's: the message of a
+    // measure no range holds, and whether a copied row keeps the last row's
+    // range (with the divisor that range gives).
+    QString pieceNoRangeMessage;
+    std::optional<bool> pieceCopyKeepsRange;
 
     QVector<Print_Choice> prints;
+
+    // ---- further differences of the one-grid GST windows ----------------------
+    int creditTranType = 3;                  // item data of "Credit" in the Tran Type box
+    bool businessMode = true;                // the B2C / B2B box (TranMode)
+    QString freightCaption = QStringLiteral("Freight Amt");
+    // Save's checks before anything is written: the bill type ("" no check;
+    // its icon), a rate class on the header, and what every line must hold.
+    QString billTypeRequired;
+    int billTypeRequiredIcon = 0;
+    bool taxClassRequired = false;
+    Line_Checks lineChecks = Line_Checks::Rate_And_Amount;
+    // Cancel of an edit posts the invoice again as it is stored and drops the
+    // screen's changes (false: the screen is stored and posted, as the pieces
+    // windows, whose pieces OK already stored part of the edit, need).
+    bool cancelEditKeepsStored = false;
+    // The quick ledger: the Master column and caption of its tax number, and
+    // whether a picked group empties a tax number already typed.
+    QString ledgerTaxColumn = QStringLiteral("Vat_NO");
+    QString ledgerTaxCaption = QStringLiteral("Tin NO");
+    bool ledgerGroupPickClearsTaxNo = true;
+    // The rate-class lookup of txt(5).
+    QString taxLookupSql = QStringLiteral("Select Autotrno,Code,Name,TPER3 as `Total GST%` From FormMast WHere ExciseFlg=0");
+    QString taxLookupHeading = QStringLiteral("    F O R M   M A S T E R   H E L P     ");
+    QString taxLookupPercent = QStringLiteral("Total GST%"); // the column of the class's percent
+    // Where typing starts in the ledger lookups; -1 for the party: 2 where
+    // the party brings its place of supply, else 1.
+    int accountSearchCol = 1;
+    int partySearchCol = -1;
+
+    // ---- further differences of the VAT-era one-grid windows -----------------
+    const Line_Layout *lineLayout = nullptr; // lines laid out otherwise than Line_Layout_For(lines)
+    // The captions of the three tax parts and their percentages (every
+    // VAT-era window names them as the rate-class master does).
+    QStringList taxPartCaptions = {QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")};
+    bool emptyPartyClearsId = false; // Enter on an empty party box forgets the party before the list opens
+    // The quick ledger's boxes from top to bottom (code, name, kind, group, city, tax number).
+    QVector<int> ledgerBoxOrder = {0, 1, 2, 3, 4, 5};
 };
 
 const Invoice_Settings &Round_Wood_Gst_Settings(); // frmInvoiceGST14

@@ -105,8 +105,8 @@ void SelectedHelpFilter::Make_Query()
         Query_Text = QStringLiteral("Select Autotrno,0, ct_code, ct_name from Category order by Ct_Name");
         Label11->setText(QStringLiteral("Group Master"));
     } else if (Help_Kind == QLatin1String("MASTER")) {
-        static const QStringList bank = {"Bank Book", "DailyBank", "Bank ReconC", "Bank ReconU"};
-        static const QStringList cash = {"Cash Book", "DailyCash"};
+        static const QStringList bank = {"Bank Book", "DailyBank", "Bank ReconC", "Bank ReconU", "ChkBankP", "ChkBankR"};
+        static const QStringList cash = {"Cash Book", "DailyCash", "ChkCashR", "ChkCashP"};
         if (bank.contains(Report_Mode) || cash.contains(Report_Mode)) {
             const bool isBank = bank.contains(Report_Mode);
             Flg_Type = isBank ? QStringLiteral("B") : QStringLiteral("C");
@@ -149,6 +149,9 @@ void SelectedHelpFilter::Make_Query()
     } else if (Help_Kind == QLatin1String("VatHelp")) {
         Query_Text = Help_Sql;
         Label11->setText(QStringLiteral("S E L E C T   F O R M   C O D E "));
+    } else if (Help_Kind == QLatin1String("AccountHelp")) {
+        Query_Text = Help_Sql;
+        Label11->setText(QStringLiteral(" A C C O U N T   H E L P  "));
     }
 }
 

@@ -29,6 +29,8 @@ constexpr Mode_Tables Named_Modes[] = {
     {"ItemHelp", "ItemMaster", "ItemMaster", false},
     {"PartyHelp", "Master", "Master", false},
     {"VatHelp", "FormMast", "FormMast", false},
+    // The accounts a register's bills are booked to; the list is the caller's.
+    {"AccountHelp", "Master", "Master", false},
 };
 
 const Mode_Tables *Mode_Of(const QString &helpKind)
@@ -82,4 +84,17 @@ QString Picker_Mark_Sql(const QString &helpKind, const QString &marker, const QS
     const QString m = Lit(marker);
     return "Update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,char_length(branchstr)+1,'" + m
         + " ') ,'" + m + "')where autotrno='" + Lit(key) + "'";
+}
+
+QString Strip_All_Sql(const QString &table, const QString &marker, const QString &andWhere)
+{
+    return "Update " + table + " set branchstr = replace (branchstr,'" + Lit(marker) + "','') where branchstr like \"%"
+        + Marker_Like(marker) + "%\"" + (andWhere.isEmpty() ? QString() : " AND " + andWhere);
+}
+
+QString Mark_All_Sql(const QString &table, const QString &marker, const QString &where)
+{
+    const QString m = Lit(marker);
+    return "Update " + table + " set branchstr = if(( branchstr) is not null ,rpad(branchstr,char_length(branchstr)+1,'" + m
+        + " ') ,'" + m + "')" + (where.isEmpty() ? QString() : " where " + where);
 }

@@ -7,7 +7,7 @@
 #include <QString>
 
 // The common lookup window's named modes ("CATEGORY", "MASTER",
-// "ItemMaster", "ItemHelp", "PartyHelp", "VatHelp"); the statements are
+// "ItemMaster", "ItemHelp", "PartyHelp", "VatHelp", "AccountHelp"); the statements are
 // empty for another kind.
 bool Is_Selection_Mode(const QString &helpKind);
 QString Selection_Strip_Sql(const QString &helpKind, const QString &marker);
@@ -19,3 +19,9 @@ QString Picker_Mark_Sql(const QString &helpKind, const QString &marker, const QS
 
 // The marker as it stands inside a quoted LIKE pattern.
 QString Marker_Like(const QString &marker);
+
+// A report window's own marking of whole tables ("Master", "Category"):
+// the marker taken off every row (and, with a condition, only off the rows
+// that meet it), and every row (or those that meet `where`) marked.
+QString Strip_All_Sql(const QString &table, const QString &marker, const QString &andWhere = QString());
+QString Mark_All_Sql(const QString &table, const QString &marker, const QString &where = QString());

@@ -357,6 +357,17 @@ QVector<Menu_Entry> Build_Tree()
         Sub(QStringLiteral("Formwise Register"), QStringLiteral("mnuFormRegister"), {
             Item(QStringLiteral("Form 201 A"), QStringLiteral("form201a"), Rep).req(Mode(QStringLiteral("Sale201ARegister"))),
             Item(QStringLiteral("Form 201 B"), QStringLiteral("munform201b"), Rep).req(Mode(QStringLiteral("Purchase201ARegister"))),
+            Item(QStringLiteral("Form 201 C"), QStringLiteral("form201c"), Rep).req(Mode(QStringLiteral("FORM201C"))),
+        }),
+        Sub(QStringLiteral("Purchase Report"), QStringLiteral("mnuPurchaseReport"), {
+            Sub(QStringLiteral("Party Wise"), QStringLiteral("mnuPurParty"), {
+                Item(QStringLiteral("Detail"), QStringLiteral("mnuPurPartyDet"), Rep).req(Mode(QStringLiteral("PurPartyDet"))),
+                Item(QStringLiteral("Summary"), QStringLiteral("mnuPurPartySumm"), Rep).req(Mode(QStringLiteral("PurPartySumm"))),
+            }),
+            Sub(QStringLiteral("Item Wise"), QStringLiteral("mnuPuritem"), {
+                Item(QStringLiteral("Detail"), QStringLiteral("mnuPuritemDet"), Rep).req(Mode(QStringLiteral("PurItemDet"))),
+                Item(QStringLiteral("Summary"), QStringLiteral("mnuPuritemSumm"), Rep).req(Mode(QStringLiteral("PurItemSumm"))),
+            }),
         }),
         Sub(QStringLiteral("Sale Report"), QStringLiteral("mnuSaleReport"), {
             Sub(QStringLiteral("Party Wise"), QStringLiteral("mnuSaleParty"), {
@@ -366,6 +377,16 @@ QVector<Menu_Entry> Build_Tree()
             Sub(QStringLiteral("Item Wise"), QStringLiteral("mnuSaleitem"), {
                 Item(QStringLiteral("Detail"), QStringLiteral("mnuSaleitemDet"), Rep).req(Mode(QStringLiteral("SaleItemDet"))),
                 Item(QStringLiteral("Summary"), QStringLiteral("mnuSaleitemSumm"), Rep).req(Mode(QStringLiteral("SaleItemSumm"))),
+            }),
+        }),
+        Sub(QStringLiteral("Stock Report"), QStringLiteral("mnuStockReport"), {
+            Sub(QStringLiteral("Stock Detail"), QStringLiteral("mnuStockDetail"), {
+                Item(QStringLiteral("With Qty"), QStringLiteral("mnuStockDetailQty"), Rep).req(Mode(QStringLiteral("ItemStkDetail"))),
+                Item(QStringLiteral("With Value"), QStringLiteral("mnuStockDetailVal"), Rep).req(Mode(QStringLiteral("ItemStkDetailVal"))),
+            }),
+            Sub(QStringLiteral("Stock Summary"), QStringLiteral("mnuStockSummary"), {
+                Item(QStringLiteral("With Qty"), QStringLiteral("mnuStockSummaryQty"), Rep).req(Mode(QStringLiteral("ItemStkSumm"))),
+                Item(QStringLiteral("With Value"), QStringLiteral("mnuStockSummaryVal"), Rep).req(Mode(QStringLiteral("ItemStkSummVal"))),
             }),
         }),
         Sub(QStringLiteral("Purchase Issue Form"), QStringLiteral("mnuPurissForm"), {

@@ -197,7 +197,9 @@ Alter_Statement Declared_Column(const QString &table, const QString &column)
         if (c.name.compare(column, Qt::CaseInsensitive) != 0)
             continue;
         QString clause = QStringLiteral("Add Column `") + c.name + QStringLiteral("` ") + c.type;
-        if (!c.defaultValue.isEmpty())
+        if (c.autoIncrement)
+            clause += QStringLiteral(" NOT NULL AUTO_INCREMENT PRIMARY KEY");
+        else if (!c.defaultValue.isEmpty())
             clause += QStringLiteral(" default ") + c.defaultValue;
         if (i > 0)
             clause += QStringLiteral(" after `") + def->columns.at(i - 1).name + '`';
@@ -219,30 +221,52 @@ bool Add_Owner_Columns(db::Connection &conn, schema::Kind kind)
     return ok;
 }
 
-// The indexes the declarations name (one column each) that a database made
-// before them lacks; an index already led by the column counts.
+// The reconciliation list keeps each workstation's rows in list order, with
+// the voucher and the mark each row read; lists of older databases lack these.
+bool Add_Bank_List_Columns(db::Connection &conn)
+{
+    bool ok = true;
+    for (const char *column : {"id", "head_key", "read_flg", "read_date", "saved"})
+        ok &= Run_Alter(conn, Declared_Column(QStringLiteral("bank_rec"), QLatin1String(column)));
+    return ok;
+}
+
+const unsigned Er_No_Such_Table = 1146;
+
+// Every index the declarations give a table and an older database lacks. A
+// column counts as indexed when some index of the table starts with it (a
+// unique one where uniqueness is declared). A table the database does not
+// have is left to the steps that make it.
 bool Add_Declared_Indexes(db::Connection &conn, schema::Kind kind)
 {
     bool ok = true;
     for (const schema::Table_Def &table : schema::Tables_Of(kind)) {
-        if (table.indexes.isEmpty())
+        if (table.indexes.isEmpty() && table.uniques.isEmpty())
             continue;
-        QSet<QString> led;
+        QSet<QString> indexed, unique;
         try {
             db::Recordset rs = conn.execute(QStringLiteral("SHOW INDEX FROM `") + table.name + '`');
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                if (rs.value(QStringLiteral("Seq_in_index")).toInt() == 1)
-                    led.insert(rs.text(QStringLiteral("Column_name")).toLower());
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                if (rs.value(QStringLiteral("Seq_in_index")).toInt() != 1)
+                    continue;
+                const QString column = rs.text(QStringLiteral("Column_name")).toLower();
+                indexed.insert(column);
+                if (rs.value(QStringLiteral("Non_unique")).toInt() == 0)
+                    unique.insert(column);
+            }
         } catch (const db::DbError &e) {
-            if (e.kind() == db::ErrorKind::NoSuchTable)
-                continue; // a table the upgrade does not make has nothing to index
-            Msg_Box(e.text(), vbOKOnly);
-            ok = false;
+            if (e.code() != Er_No_Such_Table) {
+                Msg_Box(e.text(), vbOKOnly);
+                ok = false;
+            }
             continue;
         }
         for (const QString &column : table.indexes)
-            if (!led.contains(column.toLower()))
+            if (!indexed.contains(column.toLower()))
                 ok &= Run(conn, QStringLiteral("ALTER TABLE `%1` ADD INDEX `ix_%2` (`%2`)").arg(table.name, column));
+        for (const QString &column : table.uniques)
+            if (!unique.contains(column.toLower()))
+                ok &= Run(conn, QStringLiteral("ALTER TABLE `%1` ADD UNIQUE INDEX `ux_%2` (`%2`)").arg(table.name, column));
     }
     return ok;
 }
@@ -317,6 +341,22 @@ bool Match_Copy_Table(db::Connection &conn, const QString &copy, const QString &
     return Run(conn, QStringLiteral("ALTER TABLE `") + copy + QStringLiteral("` ") + clauses.join(QStringLiteral(", ")));
 }
 
+bool Widen_Ledger_Ids(db::Connection &conn)
+{
+    QString type;
+    try {
+        type = conn.scalar(QStringLiteral("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                          "AND TABLE_NAME = 'ledger' AND COLUMN_NAME = 'ID'"))
+                   .toString();
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbOKOnly);
+        return false;
+    }
+    if (type.compare(QLatin1String("int"), Qt::CaseInsensitive) != 0)
+        return true;
+    return Run(conn, QStringLiteral("ALTER TABLE `ledger` MODIFY `ID` bigint NOT NULL AUTO_INCREMENT"));
+}
+
 } // namespace
 
 bool Upgrade_Common_Database(db::Connection &conn)
@@ -356,7 +396,12 @@ bool Upgrade_Common_Database(db::Connection &conn)
         else
             ok = false;
     }
+    ok &= Add_Bank_List_Columns(conn);
     ok &= Add_Owner_Columns(conn, schema::Kind::Common);
+    ok &= Add_Declared_Indexes(conn, schema::Kind::Common);
+    // The temporary ledger's rows are deleted by their owner, never
+    // truncated, so its counter no longer starts again at 1: 64-bit ids.
+    ok &= Widen_Ledger_Ids(conn);
     return ok && readable;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/datagrid.h"
 
-#include "platform/db.h"
+#include "platform/datechecker.h"
+#include "platform/msgbox.h"
 #include "platform/numbox.h"
 
 #include <QAbstractTableModel>
@@ -158,12 +159,22 @@ public:
         QVariant stored;
         if (role == Qt::CheckStateRole)
             stored = value.toInt() == Qt::Checked ? 1 : 0;
-        else if (role == Qt::EditRole)
+        else if (role == Qt::EditRole && m_grid->isTableBound()) {
+            if (!m_grid->convertTyped(index.column(), value.toString(), stored))
+                return false;
+        } else if (role == Qt::EditRole)
             stored = value.toString().isEmpty() ? QVariant() : QVariant(value.toString());
         else
             return false;
+        const int field = m_grid->arrayColumn(index.column());
+        if (!m_grid->m_array || field < 0)
+            return false;
         try {
-            m_grid->m_array->setValue(index.row(), index.column(), stored);
+            if (m_grid->isTableBound()) {
+                m_grid->m_array->value(index.row(), field); // the bounds, before the row is kept
+                m_grid->keepOriginal(index.row());
+            }
+            m_grid->m_array->setValue(index.row(), field, stored);
         } catch (const std::out_of_range &) {
             return false;
         }
@@ -171,7 +182,11 @@ public:
             m_grid->m_committedRow = index.row();
             m_grid->m_committedColumn = index.column();
         }
-        emit dataChanged(index, index);
+        // Two columns may show one field.
+        if (m_grid->isTableBound())
+            changedAll();
+        else
+            emit dataChanged(index, index);
         return true;
     }
 
@@ -179,8 +194,9 @@ public:
     {
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         const Grid_Column &c = m_grid->m_columns.at(index.column());
-        const bool writable = m_grid->m_allowUpdate && !c.locked && m_grid->m_array
-            && index.column() < m_grid->m_array->columnCount();
+        const int field = m_grid->arrayColumn(index.column());
+        const bool writable = m_grid->m_allowUpdate && !c.locked && m_grid->m_array && field >= 0
+            && field < m_grid->m_array->columnCount();
         if (writable)
             f |= c.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
         return f;
@@ -237,8 +253,21 @@ public:
             p.setColor(QPalette::Base, m_grid->m_editBack);
             editor->setPalette(p);
         }
+        const QString mask = m_grid->m_columns.value(index.column()).editMask;
+        if (!mask.isEmpty())
+            editor->setInputMask(Qt_Input_Mask(mask));
         m_grid->m_editor = editor;
+        m_grid->m_editIndex = index;
         return editor;
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (editor != m_grid->m_editor.data()) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        model->setData(index, m_grid->editorText(), Qt::EditRole);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -255,8 +284,31 @@ public:
                 return m_grid->handleKey(ke);
             if (m_grid->refusesTyped(ke))
                 return true;
+            const int typed = m_grid->typedReplacement(ke);
+            if (typed == 0)
+                return true;
+            if (typed > 0) {
+                QKeyEvent replaced(QEvent::KeyPress, ke->key(), ke->modifiers(), QString(QChar(typed)));
+                QCoreApplication::sendEvent(watched, &replaced);
+                return true;
+            }
         }
         return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+    // A mask of "#" digits and literal characters as the line edit takes it.
+    static QString Qt_Input_Mask(const QString &mask)
+    {
+        QString out;
+        for (QChar c : mask) {
+            if (c == '#')
+                out += '0';
+            else if (QStringLiteral("90AaNnXxDdHhBb<>!\\;[]{}").contains(c))
+                out += '\\' + QString(c);
+            else
+                out += c;
+        }
+        return out + QStringLiteral(";_");
     }
 
 private:
@@ -275,6 +327,264 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridMo
                     | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+}
+
+void DataGrid::setRecordSelectors(bool shown)
+{
+    verticalHeader()->setVisible(shown);
+}
+
+// ---- a keyed table ------------------------------------------------------------
+
+void DataGrid::bindTable(const Grid_Table &table)
+{
+    m_table = table;
+    requery();
+}
+
+void DataGrid::requery()
+{
+    if (!m_table.conn)
+        return;
+    if (m_editor)
+        closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
+    db::Recordset rs = m_table.conn->execute(m_table.sql);
+    m_fields.clear();
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        m_fields << rs.fieldInfo(i);
+    m_ownArray.clear();
+    m_ownArray.redim(rs.recordCount(), rs.fieldCount());
+    for (int r = 0; r < rs.recordCount(); ++r)
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            m_ownArray.setValue(r, c, rs.valueAt(r, c));
+    m_original.clear();
+    m_array = &m_ownArray;
+    resolveFields();
+    reBind();
+}
+
+void DataGrid::resolveFields()
+{
+    if (!isTableBound())
+        return;
+    for (Grid_Column &c : m_columns)
+        c.field = c.dataField.isEmpty() ? -2 : fieldIndex(c.dataField);
+}
+
+int DataGrid::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int DataGrid::arrayColumn(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return -1;
+    const int field = m_columns.at(column).field;
+    if (field == -1 && !isTableBound())
+        return column;
+    return field < 0 ? -1 : field;
+}
+
+QVariant DataGrid::fieldValue(int row, const QString &name) const
+{
+    const int field = fieldIndex(name);
+    if (!m_array || field < 0 || row < 0 || row >= m_array->rowCount() || field >= m_array->columnCount())
+        return {};
+    return m_array->value(row, field);
+}
+
+void DataGrid::setFieldValue(int row, const QString &name, const QVariant &value)
+{
+    const int field = fieldIndex(name);
+    if (!m_array || field < 0)
+        throw std::out_of_range("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    m_array->value(row, field); // the bounds, before the row is kept
+    keepOriginal(row);
+    m_array->setValue(row, field, value);
+    m_model->changedAll();
+}
+
+void DataGrid::keepOriginal(int row)
+{
+    if (isTableBound() && !m_original.contains(row)) {
+        QVector<QVariant> values(m_array->columnCount());
+        for (int c = 0; c < values.size(); ++c)
+            values[c] = m_array->value(row, c);
+        m_original.insert(row, values);
+    }
+}
+
+namespace {
+
+bool Same_Value(const QVariant &a, const QVariant &b)
+{
+    const bool nullA = !a.isValid() || a.isNull(), nullB = !b.isValid() || b.isNull();
+    if (nullA || nullB)
+        return nullA == nullB;
+    return db::Recordset::toText(a) == db::Recordset::toText(b);
+}
+
+int Data_Error_Code(const db::DbError &e)
+{
+    if (e.kind() == db::ErrorKind::UpdateConflict)
+        return Grid_Error_Row_Changed;
+    switch (e.code()) {
+    case 1062: return Grid_Error_Duplicate;  // a unique key's value in another row
+    case 1048: return Grid_Error_Blank;      // a column that takes no Null
+    default: return Grid_Error_General;
+    }
+}
+
+} // namespace
+
+bool DataGrid::writeRow(int row)
+{
+    if (row < 0)
+        row = this->row();
+    if (row == this->row())
+        updateRow();
+    if (!isTableBound() || m_table.table.isEmpty() || !m_original.contains(row))
+        return true;
+    const QVector<QVariant> old = m_original.value(row);
+    QStringList sets, unchanged;
+    for (int c = 0; c < m_fields.size() && c < old.size(); ++c) {
+        const QVariant now = m_array->value(row, c);
+        if (Same_Value(old.at(c), now))
+            continue;
+        const QString name = m_fields.at(c).name;
+        sets << name + '=' + db::Sql_Literal(m_table.conn, now);
+        unchanged << name + QStringLiteral(" <=> ") + db::Sql_Literal(m_table.conn, old.at(c));
+    }
+    if (sets.isEmpty()) {
+        m_original.remove(row);
+        return true;
+    }
+    const int keyField = fieldIndex(m_table.keyField);
+    QString sql = QStringLiteral("UPDATE ") + m_table.table + QStringLiteral(" SET ") + sets.join(',')
+        + QStringLiteral(" WHERE ") + m_table.keyField + '='
+        + db::Sql_Literal(m_table.conn, keyField >= 0 ? old.value(keyField) : QVariant());
+    if (!m_table.writeCondition.isEmpty())
+        sql += QStringLiteral(" AND (") + m_table.writeCondition + ')';
+    sql += QStringLiteral(" AND ") + unchanged.join(QStringLiteral(" AND "));
+    try {
+        if (m_table.conn->exec(sql) == 0)
+            throw db::DbError(db::ErrorKind::UpdateConflict, 0,
+                              QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+    } catch (const db::DbError &e) {
+        reportDataError(Data_Error_Code(e), e.text());
+        return false;
+    }
+    m_original.remove(row);
+    return true;
+}
+
+void DataGrid::cancelRowChanges(int row)
+{
+    if (row < 0)
+        row = this->row();
+    if (m_editor && row == this->row())
+        closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
+    if (!m_original.contains(row))
+        return;
+    const QVector<QVariant> old = m_original.take(row);
+    for (int c = 0; c < old.size() && c < m_array->columnCount(); ++c)
+        m_array->setValue(row, c, old.at(c));
+    m_model->changedAll();
+}
+
+void DataGrid::reportDataError(int code, const QString &text)
+{
+    bool showOwnReport = true;
+    if (Data_Error)
+        Data_Error(code, showOwnReport);
+    if (showOwnReport)
+        Msg_Box(text, vbCritical, QString());
+}
+
+bool DataGrid::convertTyped(int column, const QString &typed, QVariant &value)
+{
+    const int field = arrayColumn(column);
+    const int type = field >= 0 && field < m_fields.size() ? m_fields.at(field).type : db::Type_VarChar;
+    QString text = typed;
+    const Grid_Column &c = m_columns.at(column);
+    if (c.translate) {
+        // A shown text typed into a translated column stands for its value;
+        // any other text stays as typed, for the window's own check.
+        bool found = false;
+        for (int i = c.valueItems.size() - 1; i >= 0 && !found; --i)
+            if (c.valueItems.at(i).text.compare(text.trimmed(), Qt::CaseInsensitive) == 0
+                && !c.valueItems.at(i).text.isEmpty()) {
+                text = c.valueItems.at(i).value;
+                found = true;
+            }
+        if (!found) {
+            value = text.isEmpty() ? QVariant() : QVariant(text);
+            return true;
+        }
+    }
+    if (text.trimmed().isEmpty()) {
+        value = QVariant();
+        return true;
+    }
+    if (db::Is_Date_Type(type)) {
+        const QDate d = Date_Check::Parse(text);
+        if (!d.isValid()) {
+            reportDataError(Grid_Error_Not_A_Date, QStringLiteral("The value you entered is not valid for this field."));
+            return false;
+        }
+        value = d;
+        return true;
+    }
+    if (db::Is_Numeric_Type(type)) {
+        bool ok = false;
+        const double d = text.trimmed().toDouble(&ok);
+        if (!ok) {
+            reportDataError(Grid_Error_Not_A_Number, QStringLiteral("Type mismatch"));
+            return false;
+        }
+        if (type == db::Type_Double || type == db::Type_Single || type == db::Type_Numeric)
+            value = d;
+        else
+            value = qint64(d);
+        return true;
+    }
+    value = text;
+    return true;
+}
+
+QString DataGrid::editorText() const
+{
+    auto *edit = qobject_cast<QLineEdit *>(m_editor.data());
+    if (!edit)
+        return QString();
+    const Grid_Column column = m_columns.value(m_editIndex.column());
+    const QString mask = column.editMask;
+    if (mask.isEmpty() || edit->inputMask().isEmpty())
+        return edit->text();
+    // A masked cell: nothing typed reads as empty; blanks read as blanks.
+    const QString shown = edit->displayText();
+    QString out;
+    bool typed = false;
+    for (int i = 0; i < shown.size(); ++i) {
+        const bool literal = i < mask.size() && mask.at(i) != '#';
+        if (literal) {
+            if (column.maskLiterals)
+                out += shown.at(i);
+            continue;
+        }
+        if (shown.at(i) == '_') {
+            out += ' ';
+        } else {
+            out += shown.at(i);
+            typed = true;
+        }
+    }
+    return typed ? out : QString();
 }
 
 void DataGrid::setGridColumnCount(int count)
@@ -298,6 +608,7 @@ int DataGrid::addColumn(const QString &caption, const QString &dataField, int wi
 
 void DataGrid::applyColumns()
 {
+    resolveFields();
     int lines = 1;
     for (int i = 0; i < m_columns.size(); ++i) {
         setColumnWidth(i, m_columns[i].width);
@@ -367,9 +678,10 @@ void DataGrid::setCurrentCell(int row, int column)
 
 QVariant DataGrid::cellValue(int row, int column) const
 {
-    if (!m_array || row < 0 || column < 0 || row >= m_array->rowCount() || column >= m_array->columnCount())
+    const int field = arrayColumn(column);
+    if (!m_array || row < 0 || field < 0 || row >= m_array->rowCount() || field >= m_array->columnCount())
         return {};
-    return m_array->value(row, column);
+    return m_array->value(row, field);
 }
 
 void DataGrid::setCellValue(int row, int column, const QVariant &value)
@@ -377,9 +689,17 @@ void DataGrid::setCellValue(int row, int column, const QVariant &value)
     // A value set from code replaces what is being typed in that cell.
     if (m_editor && currentIndex() == m_model->index(row, column))
         closeEditor(m_editor, QAbstractItemDelegate::NoHint);
-    if (!m_array)
+    const int field = arrayColumn(column);
+    if (!m_array || field < 0)
         throw std::out_of_range("Subscript out of range");
-    m_array->setValue(row, column, value);
+    if (isTableBound()) {
+        m_array->value(row, field); // the bounds, before the row is kept
+        keepOriginal(row);
+        m_array->setValue(row, field, value);
+        m_model->changedAll();
+        return;
+    }
+    m_array->setValue(row, field, value);
     m_model->changed(row, column);
 }
 
@@ -406,8 +726,8 @@ QString DataGrid::cellText(int row, int column) const
 
 QString DataGrid::currentText() const
 {
-    if (auto *edit = qobject_cast<QLineEdit *>(m_editor.data()))
-        return edit->text();
+    if (qobject_cast<QLineEdit *>(m_editor.data()))
+        return editorText();
     return cellText(row(), col());
 }
 
@@ -523,13 +843,32 @@ bool DataGrid::refusesTyped(const QKeyEvent *event) const
     return !Key_Filter(col(), text.at(0));
 }
 
+int DataGrid::typedReplacement(const QKeyEvent *event) const
+{
+    const QString text = event->text();
+    if (!Key_Ascii || text.isEmpty() || !text.at(0).isPrint())
+        return -1;
+    const int typed = text.at(0).unicode();
+    const int answer = Key_Ascii(col(), typed);
+    return answer == typed ? -1 : qMax(0, answer);
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     // A refused character neither starts an edit nor reaches the cell.
     if (refusesTyped(event))
         return;
-    if (!handleKey(event))
-        QTableView::keyPressEvent(event);
+    if (handleKey(event))
+        return;
+    const int typed = typedReplacement(event);
+    if (typed == 0)
+        return;
+    if (typed > 0) {
+        QKeyEvent replaced(QEvent::KeyPress, event->key(), event->modifiers(), QString(QChar(typed)));
+        QTableView::keyPressEvent(&replaced);
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DataGrid::moveRight()
@@ -565,13 +904,35 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         return;
     }
     QTableView::currentChanged(current, previous);
+    if (m_restoring || !previous.isValid())
+        return;
+    // Leaving a row of a keyed table writes it; a row that cannot be
+    // written keeps the cursor.
+    if (isTableBound() && (!current.isValid() || current.row() != previous.row()) && previous.row() < rowCount()
+        && !writeRow(previous.row())) {
+        m_restoring = true;
+        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
+        m_restoring = false;
+        return;
+    }
+    if (current != previous)
+        emit rowColChanged(previous.row(), previous.column());
+}
+
+void DataGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    if (!m_editorClosing)
+        emit gotFocus();
 }
 
 void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     if (editor == m_editor)
         m_editor = nullptr;
+    m_editorClosing = true;
     QTableView::closeEditor(editor, hint);
+    m_editorClosing = false;
     // Announced once the editor is gone, so a handler may commit or write
     // cells again without meeting the edit it answers.
     if (m_committedRow >= 0 && !m_editor) {

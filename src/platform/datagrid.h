@@ -1,9 +1,14 @@
 #pragma once
 // The line grid of the document windows: a table view over an in-memory
 // two-dimensional array, with per-column binding, presentation and value
-// translation (a stored id shown as its code or name).
+// translation (a stored id shown as its code or name). Bound to a keyed
+// table instead, the grid reads the table's rows into an array of its own
+// and writes a changed row back by its key when the cursor leaves the row.
+
+#include "platform/db.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPair>
 #include <QPointer>
 #include <QString>
@@ -60,6 +65,30 @@ struct Grid_Column {
     bool checkBox = false;      // 0/1 shown as a check box
     int maxLength = 0;          // the longest text the cell editor takes; 0: no limit
     QColor backColor;           // the column's own back colour; invalid: the grid's
+    // The array column the cell shows: -1 its own index. A grid bound to a
+    // table sets it from dataField, so two columns may show one field.
+    int field = -1;
+    QString editMask;           // "#" a digit, other characters stand as typed: "##/##/####"
+    bool maskLiterals = false;  // the mask's own characters go into the stored text
+};
+
+// A keyed table behind a grid.
+struct Grid_Table {
+    db::Connection *conn = nullptr;
+    QString sql;            // the rows read, with every field the window needs
+    QString table;          // where a changed row is written; empty: read-only rows
+    QString keyField;       // the field that names a row of the table
+    QString writeCondition; // a further condition every write carries; empty: none
+};
+
+// What the grid reports when it cannot store a value or write a row.
+enum Grid_Data_Error : int {
+    Grid_Error_Not_A_Date = 6156,        // a date field given text that is no date
+    Grid_Error_Not_A_Number = 13,        // a number field given text that is no number
+    Grid_Error_Blank = -3701,            // a field that must not be empty
+    Grid_Error_Duplicate = -1605,        // a value the table holds in another row
+    Grid_Error_Row_Changed = -2147217864, // the row changed or went since it was read
+    Grid_Error_General = -2147467259,
 };
 
 class DataGridModel;
@@ -89,6 +118,30 @@ public:
     void reBind();
     void refresh();
 
+    // A keyed table: its rows are read at once (failures pass through) into
+    // the grid's own array, whose columns are the fields read.
+    void bindTable(const Grid_Table &table);
+    bool isTableBound() const { return m_table.conn != nullptr; }
+    const Grid_Table &boundTable() const { return m_table; }
+    // Reads the rows again, the current cell kept where it still fits;
+    // changes not yet written are lost.
+    void requery();
+    const QVector<db::Field> &fields() const { return m_fields; }
+    int fieldIndex(const QString &name) const; // -1 when absent; case ignored
+    QVariant fieldValue(int row, const QString &name) const;
+    // A change of the row from code, written with the row.
+    void setFieldValue(int row, const QString &name, const QVariant &value);
+    int rowCount() const { return m_array ? m_array->rowCount() : 0; }
+    // The array column a grid column shows; -1 for none.
+    int arrayColumn(int column) const;
+    bool rowChanged(int row) const { return m_original.contains(row); }
+    // Writes the row's changes now (the current row's pending edit first):
+    // only the fields changed, and only while the table's row still holds
+    // what was read. A failure is reported as a data error; answers false.
+    bool writeRow(int row = -1);
+    // Forgets the row's changes not yet written and shows what was read.
+    void cancelRowChanges(int row = -1);
+
     // The current cell (-1 when none).
     int row() const;
     int col() const;
@@ -102,6 +155,10 @@ public:
     // The current cell's text, the pending edit's text while a cell is edited.
     QString currentText() const;
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // The cell whose editor is open (-1 when none); during a move it is
+    // still the cell being left.
+    int editingRow() const { return m_editor ? m_editIndex.row() : -1; }
+    int editingColumn() const { return m_editor ? m_editIndex.column() : -1; }
     // Commits a pending cell edit into the array.
     void updateRow();
 
@@ -129,10 +186,19 @@ public:
     std::function<bool(int fromRow, int fromColumn, int toRow, int toColumn)> Before_Cell_Move;
     // Asked for every character typed into a cell; answering false drops it.
     std::function<bool(int column, QChar typed)> Key_Filter;
+    // Asked next with the character's code: answers the character to type
+    // in its place, 0 to drop it.
+    std::function<int(int column, int typed)> Key_Ascii;
+    // A value that cannot be stored or a row that cannot be written: the
+    // handler may clear showOwnReport to keep the grid's own message away.
+    std::function<void(int code, bool &showOwnReport)> Data_Error;
     // Function keys, Insert and Alt combinations typed while a cell is being
     // edited go to keyDown as they do outside the editor.
     bool editorFunctionKeys() const { return m_editorFunctionKeys; }
     void setEditorFunctionKeys(bool on) { m_editorFunctionKeys = on; }
+
+    // The record selector column at the left.
+    void setRecordSelectors(bool shown);
 
     // Posts a keystroke to the grid; it arrives after the running handler returns.
     void queueKey(int qtKey);
@@ -147,22 +213,43 @@ signals:
     void keyDown(int keyCode, int shift);
     // The user's edit of a cell has reached the array and its editor is closed.
     void cellCommitted(int row, int column);
+    void headerClicked(int column);
+    // The current cell has moved (to another row, another column or both).
+    void rowColChanged(int previousRow, int previousColumn);
+    // The focus came to the grid from outside it (not back from its own editor).
+    void gotFocus();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     friend class DataGridModel;
     friend class DataGridDelegate;
     bool handleKey(QKeyEvent *event); // true when the key was used
     bool refusesTyped(const QKeyEvent *event) const;
+    // The character to type for a key (Key_Ascii); 0 drops it, -1 leaves the key as it is.
+    int typedReplacement(const QKeyEvent *event) const;
     void moveRight();
     void applyHeaderStyle();
+    void resolveFields();
+    void keepOriginal(int row);
+    // A typed text as the value the bound field stores; false after a data error.
+    bool convertTyped(int column, const QString &text, QVariant &value);
+    void reportDataError(int code, const QString &text);
+    QString editorText() const;
+
+    Grid_Table m_table;
+    QVector<db::Field> m_fields;
+    XArray m_ownArray;
+    QHash<int, QVector<QVariant>> m_original; // rows changed since read or written, as they were
+    bool m_editorClosing = false;
 
     DataGridModel *m_model;
     QPointer<QWidget> m_editor; // the open cell editor
+    QPersistentModelIndex m_editIndex; // its cell
     XArray *m_array = nullptr;
     QVector<Grid_Column> m_columns;
     bool m_allowUpdate = true;

@@ -85,10 +85,52 @@ static int Type_Code_Of(const MYSQL_FIELD &f)
     }
 }
 
+// The server's own layouts, "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss", read
+// digit by digit: a year's report reads hundreds of thousands of them, and
+// the general parser takes several times as long. Anything else (a zero
+// date, another layout) is left to the general parser.
+static bool Digits(const char *p, int count, int &value)
+{
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+        value = value * 10 + (p[i] - '0');
+    }
+    return true;
+}
+
+static QDate Server_Date(const char *p, unsigned long len)
+{
+    int y, m, d;
+    if (len < 10 || p[4] != '-' || p[7] != '-' || !Digits(p, 4, y) || !Digits(p + 5, 2, m) || !Digits(p + 8, 2, d))
+        return {};
+    return QDate(y, m, d);
+}
+
+static QTime Server_Time(const char *p, unsigned long len)
+{
+    int h, m, s;
+    if (len < 19 || p[10] != ' ' || p[13] != ':' || p[16] != ':' || !Digits(p + 11, 2, h) || !Digits(p + 14, 2, m)
+        || !Digits(p + 17, 2, s))
+        return {};
+    return QTime(h, m, s);
+}
+
 static QVariant Convert(const char *data, unsigned long len, int type)
 {
     if (!data)
         return QVariant();
+    if (type == Type_Date) {
+        const QDate d = Server_Date(data, len);
+        if (d.isValid())
+            return QVariant(d);
+    } else if (type == Type_DateTime) {
+        const QDate d = Server_Date(data, len);
+        const QTime t = Server_Time(data, len);
+        if (d.isValid() && t.isValid())
+            return QVariant(QDateTime(d, t));
+    }
     QByteArray raw(data, int(len));
     switch (type) {
     case Type_SmallInt: case Type_Integer: case Type_TinyInt: case Type_BigInt: case Type_Boolean:

@@ -8,17 +8,13 @@
 
 namespace {
 
-// Adds each line's amount into one column of its ledger's row.
+// Adds the lines' amounts into one column of their ledgers' rows, every
+// ledger at once: the lines summed per ledger, then one update joined to them.
 void Add_Lines(db::Connection &conn, const QString &mine, const QString &linesSql, const QString &column)
 {
-    db::Recordset lines = conn.execute(linesSql);
-    for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
-        const QVariant amount = lines.value(QStringLiteral("Amount"));
-        const double value = (!amount.isValid() || amount.isNull()) ? 0.0 : amount.toDouble();
-        conn.exec(QStringLiteral("Update Depreciation Set ") + column + '=' + column + QStringLiteral(" + ")
-                  + db::Sql_Number(value) + QStringLiteral(" Where LedgerAuto=") + lines.text(QStringLiteral("Code"))
-                  + QStringLiteral(" And ") + mine);
-    }
+    conn.exec(QStringLiteral("Update Depreciation Inner Join (Select Code,ifnull(Sum(Amount),0) as Amount From (") + linesSql
+              + QStringLiteral(") as l Group By Code) as x On x.Code=Depreciation.LedgerAuto Set Depreciation.") + column
+              + QStringLiteral("=Depreciation.") + column + QStringLiteral(" + x.Amount Where Depreciation.") + mine);
 }
 
 QString Lines_Sql(const QString &types, const QDate &from, const QDate &to)

@@ -39,6 +39,9 @@ const QVector<Catalogue_Entry> &Report_Catalogue()
         {1, 22, {QStringLiteral("RecFormPen")}, QStringLiteral("RecFormPen"), QStringLiteral("own query")},
         {1, 23, {QStringLiteral("rptPendingOrder")}, QStringLiteral("rptPendingOrder"), QStringLiteral("Year_Conn")},
         {1, 24, {QStringLiteral("rptOrderDetail")}, QStringLiteral("rptOrderDetail"), QStringLiteral("Year_Conn")},
+        // The ledger window's voucher checklists.
+        {1, 25, {QStringLiteral("ChkCashR")}, QStringLiteral("ChkList"), QStringLiteral("own query")},
+        {1, 26, {QStringLiteral("ChkCashP")}, QStringLiteral("ChkList"), QStringLiteral("own query")},
         {2, 1, {QStringLiteral("BankUnCl")}, QStringLiteral("BankConU"), QStringLiteral("own query")},
         {2, 2, {QStringLiteral("BankCl")}, QStringLiteral("BankConU"), QStringLiteral("own query")},
         {2, 3, {QStringLiteral("PurAuditRegSum")}, QStringLiteral("PurAuditRegSum"), QStringLiteral("Common_Conn")},
@@ -107,6 +110,11 @@ static std::map<QString, Binding_Block> &Blocks()
 void Register_Binding_Block(const QString &key, Binding_Block block)
 {
     Blocks()[key] = std::move(block);
+}
+
+bool Binding_Block_Registered(const QString &key)
+{
+    return Blocks().count(key) > 0;
 }
 
 // Each chain copies the key once and compares it with its own keys in order.

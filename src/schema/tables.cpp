@@ -51,6 +51,10 @@ QVector<Table_Def> Parse_Tables(const QString &text)
             if (out.isEmpty())
                 fail("index outside a table");
             out.last().indexes << words.mid(1);
+        } else if (words[0] == QLatin1String("unique")) {
+            if (out.isEmpty())
+                fail("unique outside a table");
+            out.last().uniques << words.mid(1);
         } else {
             if (out.isEmpty())
                 fail("column outside a table");
@@ -190,6 +194,8 @@ QString Create_Table_Sql(const Table_Def &table)
         parts << QStringLiteral("PRIMARY KEY (") + keys.join(',') + ')';
     for (const QString &ix : table.indexes)
         parts << QStringLiteral("KEY `ix_%1` (`%1`)").arg(ix);
+    for (const QString &ux : table.uniques)
+        parts << QStringLiteral("UNIQUE KEY `ux_%1` (`%1`)").arg(ux);
     return QStringLiteral("CREATE TABLE `") + table.name + QStringLiteral("` (\n  ") + parts.join(QStringLiteral(",\n  "))
         + QStringLiteral("\n) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
 }

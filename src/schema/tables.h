@@ -23,6 +23,7 @@ struct Table_Def {
     Kind kind = Kind::Year;
     QVector<Column_Def> columns;
     QStringList indexes; // columns with an index of their own
+    QStringList uniques; // columns no two rows may share a value of
 };
 
 // Every table of both kinds, in declaration order.

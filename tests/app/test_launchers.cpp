@@ -26,14 +26,19 @@ TEST(Launchers, BuiltWindowsAreRegisteredAndTheirEntriesEnabled)
                                "frmItemMaster", "frmLengthRangeMast", "frmFormMasterNew", "frmFormMaster", "frmConsignee",
                                "FrmBillSr", "frmInvoiceGST14", "frmInvoiceGST13", "FrmTransnew", "frmPurchaseGST1",
                                "frmPurchaseEntry", "frmPurchaseGST2", "FrmPurEntry", "frmSJOEntry", "frmDeliveryEnt",
-                               "OpeningBill", "FrmParaTrans", "WaitFrm", "YearEnd", "frmbkrest"})
+                               "OpeningBill", "FrmParaTrans", "FrmBankUnclear", "FrmBankClear", "OpUnBnkEntry",
+                               "frmInvoiceGST11", "frmInvoiceGST12", "frmInvoiceGST1", "frmInvoice", "frmInvoiceCMT",
+                               "frmSale", "frmSale_R", "FrmLedRep", "WaitFrm", "YearEnd", "frmbkrest"})
         EXPECT_TRUE(Menu_Window_Registered(window)) << window;
     for (const char *entry : {"ledgermast", "groupmast", "mnuYearLock", "mnucompanymasters", "MnuCompanySet",
                               "mnumulbalupdate", "DocMenu", "prnvouchmnu", "mnuAdjustTran", "mnuItemMasetr", "mnuLenMaster",
                               "mnuGSTRateMast", "mnuFormMaster", "mnuconsignee", "mnubillSr", "mnuInvoiceEntryRoundWood",
                               "mnuInvoiceEntrySizeGST", "tranmnu", "mnuPurchaseEntryGST", "mnuURDPurchaseExpGST",
                               "mnuurPurchase", "mnuPurchaseEntry", "mnuPOEntry", "mnuDelchalan", "mnuopeningbill1",
-                              "mnuAdvanceTransfer", "postingmnu", "yearendmnu"}) {
+                              "mnuAdvanceTransfer", "mnubnkreconsunclr", "mnubnkreconsClr", "mnuunclearedbank1",
+                              "mnuInvoiceEntryGST", "mnuGSTCMTInvoice", "mnuInvoiceEntry", "mnuInvoiceCMT", "mnuinvEntryQtms",
+                              "mnuInvoiceRoundwood", "mnujournal", "mnugeneralledger", "mnusummledger", "mnubankbook",
+                              "mnucashbook", "mnudailybank", "mnudailyCashTran", "mnuclear", "mnuuncleared", "postingmnu", "yearendmnu"}) {
         ASSERT_TRUE(main.Menu_Action(entry)) << entry;
         EXPECT_TRUE(main.Menu_Action(entry)->isEnabled()) << entry;
     }

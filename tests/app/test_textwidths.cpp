@@ -18,6 +18,13 @@
 #include "masters/request.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "invoices/frmInvoice.h"
+#include "invoices/frmInvoiceCMT.h"
+#include "invoices/frmInvoiceGST1.h"
+#include "invoices/frmInvoiceGST11.h"
+#include "invoices/frmInvoiceGST12.h"
+#include "invoices/frmSale.h"
+#include "invoices/frmSale_R.h"
 #include "purchases/FrmPurEntry.h"
 #include "purchases/frmPurchaseEntry.h"
 #include "purchases/frmPurchaseGST1.h"
@@ -33,7 +40,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -229,6 +238,68 @@ TEST_F(TextWidths, InvoiceHeaderAndQuickLedgerBoxesTakeNoMoreThanTheirColumnsHol
     }
     {
         frmInvoiceGST13 sawn;
+        std::vector<Box_Case> cases = shared;
+        cases.insert(cases.end(), {{"txt_30", "Inv_Mast", "Consignee", 100}, {"txt_11", "Inv_Mast", "C_Add1", 100},
+                                   {"txt_35", "Inv_Mast", "C_Add2", 100},    {"txt_31", "Inv_Mast", "C_Add3", 100},
+                                   {"txt_10", "Inv_Mast", "ToStation", 100}, {"txt_36", "Inv_Mast", "LrNo", 20}});
+        Check_Window(&sawn, cases, numbersAndLookups);
+    }
+    // The one-grid GST windows: their quick ledgers keep a GST number (the
+    // first design's a TIN), and the first design has no rate class of its
+    // own, its box 5 being the place of supply.
+    const std::vector<Box_Case> oneGrid = {{"txt_30", "Inv_Mast", "Consignee", 100}, {"txt_11", "Inv_Mast", "C_Add1", 100},
+                                           {"txt_31", "Inv_Mast", "C_Add3", 100}};
+    for (bool cmt : {false, true}) {
+        std::unique_ptr<Invoice_Form> w;
+        if (cmt)
+            w = std::make_unique<frmInvoiceGST12>();
+        else
+            w = std::make_unique<frmInvoiceGST11>();
+        std::vector<Box_Case> cases = shared;
+        cases.erase(std::remove_if(cases.begin(), cases.end(), [](const Box_Case &c) { return std::string(c.box) == "Text1_5"; }),
+                    cases.end());
+        cases.insert(cases.end(), oneGrid.begin(), oneGrid.end());
+        cases.insert(cases.end(), {{"txt_35", "Inv_Mast", "C_Add2", 100}, {"txt_10", "Inv_Mast", "ToStation", 100},
+                                   {"txt_36", "Inv_Mast", "LrNo", 20},     {"Text1_5", "Master", "GSTNo", 20}});
+        QStringList others = numbersAndLookups + QStringList{"txt_9"};
+        if (!cmt)
+            others << "txt_8"; // the sales job order, shown by its number
+        Check_Window(w.get(), cases, others);
+    }
+    {
+        frmInvoiceGST1 first;
+        std::vector<Box_Case> cases = shared;
+        cases.insert(cases.end(), oneGrid.begin(), oneGrid.end());
+        cases.insert(cases.end(), {{"txt_10", "Inv_Mast", "C_Add2", 100}, {"txt_5", "Inv_Mast", "ToStation", 100},
+                                   {"txt_35", "Inv_Mast", "LrNo", 20}});
+        QStringList others = {"txt_1", "txt_2", "txt_34", "txt_8", "txt_9"};
+        for (int i = 12; i <= 29; ++i)
+            others << QStringLiteral("txt_%1").arg(i);
+        Check_Window(&first, cases, others);
+    }
+    // The transport frame of round wood, which the round-wood VAT window and
+    // the VAT-era one-grid windows share.
+    std::vector<Box_Case> roundTransport = shared;
+    roundTransport.insert(roundTransport.end(),
+                          {{"txt_42", "Inv_Mast", "TransportOwner", 100}, {"txt_41", "Inv_Mast", "TransportAdd", 200},
+                           {"txt_35", "Inv_Mast", "LrNo", 20},            {"txt_36", "Inv_Mast", "LicenseState", 100},
+                           {"txt_39", "Inv_Mast", "LicenseNo", 50},       {"txt_40", "Inv_Mast", "DriverAddress", 200},
+                           {"txt_30", "Inv_Mast", "AgainstForm", 50}});
+    // The VAT-era one-grid windows, with the order link of goods.
+    {
+        frmInvoice goods;
+        Check_Window(&goods, roundTransport, numbersAndLookups + QStringList{"txt_9", "txt_8"});
+    }
+    {
+        frmInvoiceCMT cmt;
+        Check_Window(&cmt, roundTransport, numbersAndLookups + QStringList{"txt_9"});
+    }
+    {
+        frmSale_R round;
+        Check_Window(&round, roundTransport, numbersAndLookups + QStringList{"txt_9"});
+    }
+    {
+        frmSale sawn;
         std::vector<Box_Case> cases = shared;
         cases.insert(cases.end(), {{"txt_30", "Inv_Mast", "Consignee", 100}, {"txt_11", "Inv_Mast", "C_Add1", 100},
                                    {"txt_35", "Inv_Mast", "C_Add2", 100},    {"txt_31", "Inv_Mast", "C_Add3", 100},

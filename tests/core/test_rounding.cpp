@@ -1,6 +1,14 @@
 #include "core/rounding.h"
+#include "platform/decimalround.h"
+
+#include "core/session.h"
+#include "platform/db.h"
+#include "support/testdb.h"
 
 #include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <random>
 
 namespace {
 
@@ -30,6 +38,27 @@ TEST(Rounding, HalfAwayFromZero)
         EXPECT_EQ(Round_Half_Away(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
 }
 
+TEST(Rounding, EveryValueRoundsAsItsDecimalDigitsDo)
+{
+    // Values clear of a half are rounded without their decimal digits; the
+    // answer must be the one the digits give, for every kind of value.
+    std::mt19937_64 random(20190401);
+    std::uniform_real_distribution<double> money(-2e8, 2e8), small(-10, 10);
+    std::uniform_int_distribution<int> places(0, 6);
+    for (int i = 0; i < 200000; ++i) {
+        double v = i % 3 == 0 ? money(random) : small(random);
+        if (i % 5 == 0)
+            v = std::round(v * 1000) / 1000; // typed amounts, halves among them
+        const int d = i % 7 == 0 ? places(random) : 2;
+        for (Half_Rule rule : {Half_Rule::Even, Half_Rule::Away_From_Zero}) {
+            const double expected = Decimal_Digits_Value(Round_Decimal_Digits(v, d, rule), d);
+            const double got = rule == Half_Rule::Even ? Round_Half_Even(v, d) : Round_Half_Away(v, d);
+            ASSERT_EQ(got, expected) << v << " to " << d;
+            ASSERT_FALSE(std::signbit(got) && got == 0) << v;
+        }
+    }
+}
+
 TEST(Rounding, DisplayFormats)
 {
     struct Case { double value; const char *pattern; const char *text; };
@@ -43,6 +72,40 @@ TEST(Rounding, DisplayFormats)
         EXPECT_EQ(Format_Number(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.text))
             << c.value << " as " << c.pattern;
     EXPECT_THROW(Format_Number(1.0, "#,##0.00"), std::invalid_argument);
+}
+
+// The server rounds set-based builds; its rounding must be the program's,
+// ties and binary neighbours of ties included.
+TEST(Rounding, TheServersHalfEvenIsTheProgramsToTheLastDigit)
+{
+    test::Use_Test_Databases();
+    QVector<double> values = {0.125, 0.375, 10.125, 1180.125, 1180.5, 2.675, 1.005, 1.015, 1.035, 0.126, 0.1251,
+                              -0.125, -2.675, -1.035, 9.995, 0.004, -0.004, 0.0001, 123456789.125, 1e13 + 0.125, 0,
+                              1234.567, 1234.565, 0.1 + 0.2, 999.975, 1180.0 - 90.0125 - 90.0125, 500.005 - 90 - 50,
+                              1e-9, -1e-9, 0.005, 0.015, 0.025, 4.445, 8.345, 0.1250001, 0.1249999, 2.6749999,
+                              1.0150000001, -0.1250001, 99999999999.125, 123456789.995};
+    QRandomGenerator random(20190401);
+    for (int i = 0; i < 3000; ++i) {
+        // Amounts of three decimals, and sums and differences of them as the
+        // bills' shares are worked out.
+        const double a = random.bounded(20000000) / 1000.0, b = random.bounded(200000) / 1000.0;
+        values << a << -a << a - b << a + b - 0.005 << (a - b) - b;
+    }
+    QStringList rows;
+    for (int i = 0; i < values.size(); ++i)
+        rows << QStringLiteral("SELECT %1 AS n, CAST(%2 AS DOUBLE) AS x").arg(i).arg(QString::number(values[i], 'g', 17));
+    db::Recordset rs = Common_Conn.execute(QStringLiteral("SELECT n, x, ") + Sql_Round_Half_Even(QStringLiteral("x"))
+                                           + QStringLiteral(" AS r FROM (") + rows.join(QStringLiteral(" UNION ALL ")) + ") t ORDER BY n");
+    ASSERT_EQ(rs.recordCount(), values.size());
+    int checked = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const double x = rs.value("x").toDouble();
+        ASSERT_EQ(x, values[rs.value("n").toInt()]) << "the value itself reached the server changed";
+        EXPECT_EQ(rs.value("r").toDouble(), Round_Half_Even(x)) << db::Sql_Number(x).toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, values.size());
+    EXPECT_TRUE(Common_Conn.scalar(QStringLiteral("SELECT ") + Sql_Round_Half_Even(QStringLiteral("NULL"))).isNull());
 }
 
 } // namespace

@@ -486,6 +486,13 @@ TEST_F(LookupTest, MasterModeListsByReportAndGroups)
     Report_Mode = "Bank ReconU";
     ASSERT_TRUE(w.Form_Load());
     EXPECT_EQ(w.Full_Array.value(0, 2).toString(), "B1");
+    // The ledger window's checklists pick from their own kind of book.
+    for (const char *mode : {"ChkBankR", "ChkBankP", "ChkCashR", "ChkCashP"}) {
+        Report_Mode = mode;
+        ASSERT_TRUE(w.Form_Load());
+        EXPECT_EQ(w.Full_Array.rowCount(), 1) << mode;
+        EXPECT_EQ(Flg_Type, QString(mode).startsWith("ChkBank") ? "B" : "C") << mode;
+    }
     Report_Mode = "Ledger";
     All_Groups = true;
     ASSERT_TRUE(w.Form_Load());
@@ -512,6 +519,12 @@ TEST(LookupRules, MarkerStatementsKeepTheirTextsAndEscape)
               "Update mASTER set branchstr = replace (branchstr,'\\'','')  where branchstr like '%\\'%'");
     EXPECT_EQ(Marker_Like("_"), "\\\\_");
     EXPECT_EQ(Selection_Mark_Sql("ItemHelp", "X", "1; drop table x"), Selection_Mark_Sql("ItemHelp", "X", "1"));
+    // A report window's marking of whole tables, the marker escaped in both places.
+    EXPECT_EQ(Strip_All_Sql("Master", "_", "flgtype='C'"),
+              "Update Master set branchstr = replace (branchstr,'_','') where branchstr like \"%\\\\_%\" AND flgtype='C'");
+    EXPECT_EQ(Mark_All_Sql("Category", "'", "flgtype='B'"),
+              "Update Category set branchstr = if(( branchstr) is not null ,rpad(branchstr,char_length(branchstr)+1,'\\' ') ,'\\'')"
+              " where flgtype='B'");
 }
 
 TEST_F(LookupTest, MarkingARowWithTextBeyondAsciiAddsTheMarkerOnce)

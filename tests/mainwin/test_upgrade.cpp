@@ -25,8 +25,11 @@ const QMap<QString, QStringList> &Year_Added()
         {"Pur_Mast", {"EntryMode", "BillMode", "Consignee", "C_Add1", "C_Add2", "C_Add3", "SupplyDate"}},
         {"Pur_Sub", {"Amount1", "TaxAuto", "Rate1", "TaxPer", "TaxAmt", "TaxPer1", "TaxAmt1", "TaxPer2", "TaxAmt2",
                      "TaxPer3", "TaxAmt3", "NetAmount", "CFT"}},
-        // Each workstation's own rows of the shared scratch table.
+        // Each workstation's own rows of the shared scratch tables.
         {"Depreciation", {"WsKey"}},
+        {"InwardRegister", {"WsKey"}},
+        {"ItemDetail", {"WsKey"}},
+        {"ItemSummary", {"WsKey"}},
     };
     return m;
 }
@@ -232,6 +235,50 @@ TEST(SchemaUpgrade, AnnexMarksAreSetOnlyWhenTheColumnIsNew)
     EXPECT_TRUE(boxes.calls().isEmpty());
 }
 
+TEST(SchemaUpgrade, TheLedgerTablesGetTheirOwnerColumnWithItsIndex)
+{
+    test::Use_Test_Databases();
+    for (const char *table : {"ledger", "tempmast"})
+        Common_Conn.exec(QStringLiteral("ALTER TABLE `%1` DROP COLUMN WsKey").arg(QLatin1String(table)));
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    for (const char *table : {"ledger", "tempmast"}) {
+        EXPECT_TRUE(Columns(Common_Conn, table).contains("wskey")) << table;
+        EXPECT_EQ(Common_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                                                    "DATABASE() AND TABLE_NAME = '%1' AND INDEX_NAME = 'ix_WsKey'")
+                                         .arg(QLatin1String(table)))
+                      .toInt(),
+                  1)
+            << table;
+    }
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+TEST(SchemaUpgrade, TheLedgersIdsBecome64Bit)
+{
+    test::Use_Test_Databases();
+    Common_Conn.exec("ALTER TABLE `ledger` MODIFY `ID` int NOT NULL AUTO_INCREMENT");
+    Common_Conn.exec("INSERT INTO ledger (WsKey, party) VALUES ('upgrade', 1)");
+    const qint64 id = Common_Conn.scalar("SELECT MAX(ID) FROM ledger WHERE WsKey = 'upgrade'").toLongLong();
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    auto type = [] {
+        return Common_Conn.scalar("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                  "AND TABLE_NAME = 'ledger' AND COLUMN_NAME = 'ID'")
+            .toString();
+    };
+    EXPECT_EQ(type(), "bigint");
+    EXPECT_EQ(Common_Conn.scalar("SELECT MAX(ID) FROM ledger WHERE WsKey = 'upgrade'").toLongLong(), id);
+    Common_Conn.exec("ALTER TABLE `ledger` AUTO_INCREMENT = 3000000000");
+    Common_Conn.exec("INSERT INTO ledger (WsKey, party) VALUES ('upgrade', 2)");
+    EXPECT_GT(Common_Conn.scalar("SELECT MAX(ID) FROM ledger WHERE WsKey = 'upgrade'").toLongLong(), 2147483647LL);
+    Common_Conn.exec("DELETE FROM ledger WHERE WsKey = 'upgrade'");
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_EQ(type(), "bigint");
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
 TEST(SchemaUpgrade, OtherErrorsAreReportedAndTheWalkGoesOn)
 {
     test::Use_Test_Databases();
@@ -340,6 +387,60 @@ TEST(SchemaUpgrade, TheSettlementCopyTableTakesTheSettlementsLayoutAndTheJoinsGe
     ASSERT_TRUE(Upgrade_Year_Database(c));
     EXPECT_EQ(Layout(c), after) << "a second run changes nothing";
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+}
+
+// The index names of a table, with whether each is unique.
+QMap<QString, bool> Indexes(db::Connection &conn, const QString &table)
+{
+    QMap<QString, bool> m;
+    db::Recordset rs = conn.execute("SHOW INDEX FROM `" + table + "`");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        if (rs.value("Seq_in_index").toInt() == 1)
+            m.insert(rs.text("Column_name").toLower(), rs.value("Non_unique").toInt() == 0);
+    return m;
+}
+
+TEST(SchemaUpgrade, TheReconciliationListsColumnsAndTheDeclaredIndexesComeToOldDatabases)
+{
+    test::Use_Test_Databases();
+    const QString name = "ybank" + test::Suffix();
+    Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
+    Server_Conn.exec("CREATE DATABASE `" + name + "`");
+    db::Connection y;
+    y.open(test::Server_Params(name));
+    schema::Create_Tables(y, schema::Kind::Year);
+    const QStringList declaredList = Columns(Common_Conn, "bank_rec");
+    // Old layouts: the list without its key, owner and read marks; the year
+    // without the indexes declared since.
+    Common_Conn.exec("ALTER TABLE bank_rec DROP COLUMN id, DROP COLUMN head_key, DROP COLUMN read_flg, "
+                     "DROP COLUMN read_date, DROP COLUMN saved, DROP COLUMN WsKey");
+    y.exec("ALTER TABLE r_mast DROP INDEX ux_Autotrno");
+    y.exec("ALTER TABLE mast_trm DROP INDEX ix_cr_acc, DROP INDEX ix_autotrno");
+    y.exec("INSERT INTO r_mast (Autotrno, Op_Flag) VALUES ('24UB000001', 1), ('24UB000002', 1)");
+
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_TRUE(Upgrade_Year_Database(y));
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Columns(Common_Conn, "bank_rec"), declaredList);
+    EXPECT_TRUE(Indexes(Common_Conn, "bank_rec").contains("wskey"));
+    EXPECT_TRUE(Indexes(y, "r_mast").value("autotrno"));
+    for (const char *column : {"cr_acc", "autotrno", "code", "mauto"})
+        EXPECT_TRUE(Indexes(y, "mast_trm").contains(column)) << column;
+    // The list's key numbers rows again from the start.
+    Common_Conn.exec("INSERT INTO bank_rec (typetra, WsKey) VALUES ('BR', 'probe')");
+    EXPECT_GT(Common_Conn.scalar("SELECT id FROM bank_rec WHERE WsKey = 'probe'").toInt(), 0);
+    Common_Conn.exec("DELETE FROM bank_rec WHERE WsKey = 'probe'");
+
+    // Keys that repeat keep the unique index away: said so, the rest goes on.
+    y.exec("ALTER TABLE r_mast DROP INDEX ux_Autotrno");
+    y.exec("INSERT INTO r_mast (Autotrno, Op_Flag) VALUES ('24UB000002', 1)");
+    y.exec("ALTER TABLE mast_trm DROP INDEX ix_code");
+    EXPECT_FALSE(Upgrade_Year_Database(y));
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_TRUE(boxes.lastPrompt().contains("Duplicate", Qt::CaseInsensitive)) << boxes.lastPrompt().toStdString();
+    EXPECT_FALSE(Indexes(y, "r_mast").value("autotrno"));
+    EXPECT_TRUE(Indexes(y, "mast_trm").contains("code"));
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 

@@ -1,3 +1,4 @@
+#include "core/session.h"
 #include "platform/datagrid.h"
 #include "platform/maskdate.h"
 #include "platform/numbox.h"
@@ -5,10 +6,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "support/testdb.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <stdexcept>
 
@@ -286,6 +292,182 @@ TEST_F(GridTest, ReBindFollowsTheArray)
     grid.reBind();
     EXPECT_EQ(grid.model()->rowCount(), 1);
     EXPECT_EQ(grid.cellText(0, 1), "");
+}
+
+// ---- a grid bound to a keyed table ---------------------------------------------
+
+class BoundGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::Use_Test_Databases();
+        Common_Conn.exec("DROP TABLE IF EXISTS grid_probe");
+        Common_Conn.exec("CREATE TABLE grid_probe (id INT PRIMARY KEY, owner VARCHAR(10), name VARCHAR(20), "
+                         "party INT, paid DATE, amount DOUBLE)");
+        Common_Conn.exec("INSERT INTO grid_probe VALUES (1,'me','teak',12,NULL,100),(2,'me','sal',13,'2024-04-05',200),"
+                         "(3,'other','oak',12,NULL,300)");
+        grid.addColumn("Name", "name");
+        grid.addColumn("Code", "party");
+        grid.addColumn("Party", "party");
+        grid.addColumn("Paid", "paid");
+        grid.addColumn("Amount", "amount");
+        grid.column(4).numberFormat = "0.00";
+        for (int c : {1, 2})
+            grid.setTranslate(c, true);
+        grid.addValueItem(1, 12, "P12");
+        grid.addValueItem(1, 13, "P13");
+        grid.addValueItem(2, 12, "Ram Traders");
+        grid.addValueItem(2, 13, "Shyam & Co");
+        Grid_Table t;
+        t.conn = &Common_Conn;
+        t.sql = "select * from grid_probe where owner = 'me' order by id";
+        t.table = "grid_probe";
+        t.keyField = "id";
+        t.writeCondition = "owner = 'me'";
+        grid.bindTable(t);
+        grid.Data_Error = [this](int code, bool &showOwn) {
+            errors << code;
+            showOwn = false;
+        };
+        grid.resize(600, 200);
+        grid.show();
+    }
+    void TearDown() override { Common_Conn.exec("DROP TABLE IF EXISTS grid_probe"); }
+
+    QLineEdit *Edit(int row, int column)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        grid.setCurrentCell(row, column);
+        grid.edit(grid.model()->index(row, column));
+        return grid.findChild<QLineEdit *>();
+    }
+    static QString Stored(const QString &column, int id)
+    {
+        return db::Recordset::toText(Common_Conn.scalar("select " + column + " from grid_probe where id = " + QString::number(id)));
+    }
+
+    DataGrid grid;
+    QVector<int> errors;
+};
+
+TEST_F(BoundGridTest, ShowsItsRowsAndWritesAChangedRowByItsKeyWhenTheCursorLeavesIt)
+{
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.cellText(0, 1), "P12");
+    EXPECT_EQ(grid.cellText(1, 2), "Shyam & Co");
+    EXPECT_EQ(grid.cellText(1, 3), "05/04/2024");
+    EXPECT_EQ(grid.cellText(0, 4), "100.00");
+
+    Edit(0, 0)->setText("rosewood");
+    grid.setCurrentCell(0, 3); // same row: nothing written yet
+    EXPECT_EQ(Stored("name", 1), "teak");
+    EXPECT_TRUE(grid.rowChanged(0));
+    Edit(0, 3)->setText("11/04/2024");
+    grid.setCurrentCell(1, 3);
+    EXPECT_EQ(Stored("name", 1), "rosewood");
+    EXPECT_EQ(Stored("paid", 1), "11/04/2024");
+    EXPECT_FALSE(grid.rowChanged(0));
+    EXPECT_EQ(grid.fieldValue(0, "paid").typeId(), QMetaType::QDate);
+
+    // A shown code typed into a translated column stores its value; both
+    // columns of the field follow.
+    Edit(1, 1)->setText("p12");
+    grid.updateRow();
+    EXPECT_EQ(grid.fieldValue(1, "party").toInt(), 12);
+    EXPECT_EQ(grid.cellText(1, 2), "Ram Traders");
+    // A value set from code is written with the row, when asked at once.
+    grid.setFieldValue(1, "amount", 250.5);
+    EXPECT_TRUE(grid.writeRow(1));
+    EXPECT_EQ(Stored("party", 2), "12");
+    EXPECT_EQ(Stored("amount", 2), "250.5");
+    // Only this grid's rows: the other owner's row is untouched throughout.
+    EXPECT_EQ(Stored("name", 3), "oak");
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(BoundGridTest, AValueTheFieldCannotHoldIsADataErrorAndStaysOut)
+{
+    Edit(0, 3)->setText("31/02/2024");
+    grid.updateRow();
+    Edit(0, 4)->setText("12x");
+    grid.updateRow();
+    EXPECT_EQ(errors, (QVector<int>{Grid_Error_Not_A_Date, Grid_Error_Not_A_Number}));
+    EXPECT_FALSE(grid.fieldValue(0, "paid").isValid());
+    EXPECT_EQ(grid.fieldValue(0, "amount").toDouble(), 100);
+    EXPECT_FALSE(grid.rowChanged(0));
+
+    // Without a handler's word the grid shows its own report.
+    grid.Data_Error = nullptr;
+    test::Box_Answers boxes;
+    Edit(0, 3)->setText("99/99/2024");
+    grid.updateRow();
+    ASSERT_EQ(boxes.calls().size(), 1);
+}
+
+TEST_F(BoundGridTest, ARowChangedElsewhereSinceItWasReadIsNotOverwritten)
+{
+    Edit(0, 0)->setText("mine");
+    db::Connection other;
+    other.open(test::Server_Params(Common_Db_Name));
+    other.exec("update grid_probe set name = 'theirs' where id = 1");
+    grid.setCurrentCell(1, 0);
+    EXPECT_EQ(errors, QVector<int>{Grid_Error_Row_Changed});
+    EXPECT_EQ(grid.row(), 0) << "the cursor stays on the row that was not written";
+    EXPECT_EQ(Stored("name", 1), "theirs");
+    // Given up, the row shows what was read and the cursor may go.
+    grid.cancelRowChanges(0);
+    EXPECT_EQ(grid.cellText(0, 0), "teak");
+    grid.setCurrentCell(1, 0);
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(BoundGridTest, MaskedCellReadsItsTypedDigitsWithTheMasksCharacters)
+{
+    grid.column(3).editMask = "##/##/####";
+    grid.column(3).maskLiterals = true;
+    QLineEdit *editor = Edit(0, 3);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(grid.currentText(), "") << "an untouched mask reads as empty";
+    for (QChar c : QString("1104")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &key);
+    }
+    EXPECT_EQ(grid.currentText(), "11/04/    ");
+    grid.column(3).maskLiterals = false;
+    EXPECT_EQ(grid.currentText(), "1104    ");
+    grid.column(3).maskLiterals = true;
+    for (QChar c : QString("2024")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &key);
+    }
+    grid.updateRow();
+    EXPECT_EQ(grid.fieldValue(0, "paid").toDate(), QDate(2024, 4, 11));
+}
+
+TEST_F(BoundGridTest, HeaderClicksTypedCharactersAndCellMovesReachTheWindow)
+{
+    QVector<int> headers, moves;
+    QObject::connect(&grid, &DataGrid::headerClicked, [&](int c) { headers << c; });
+    QObject::connect(&grid, &DataGrid::rowColChanged, [&](int r, int c) { moves << r << c; });
+    grid.Key_Ascii = [](int column, int typed) { return column == 0 ? QChar(typed).toUpper().unicode() : (typed == '-' ? 0 : typed); };
+    grid.horizontalHeader()->sectionClicked(4);
+    EXPECT_EQ(headers, QVector<int>{4});
+    grid.setCurrentCell(0, 0);
+    moves.clear();
+    QKeyEvent b(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+    QApplication::sendEvent(&grid, &b);
+    auto *editor = grid.findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QKeyEvent r(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, "r");
+    QApplication::sendEvent(editor, &r);
+    EXPECT_EQ(editor->text(), "BR");
+    grid.updateRow();
+    grid.setCurrentCell(1, 4);
+    EXPECT_EQ(moves, (QVector<int>{0, 0}));
+    QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, "-");
+    QApplication::sendEvent(&grid, &minus);
+    EXPECT_FALSE(grid.isEditing()) << "a dropped character opens no edit";
 }
 
 } // namespace

@@ -256,7 +256,7 @@ TEST(RepForm, PageButtonsMoveThroughThePreview)
     Common_Conn.exec("DROP TABLE rep_names");
 }
 
-TEST(RepForm, CatalogueHoldsEveryKeyOnceAndSixtyTwoFixedReports)
+TEST(RepForm, CatalogueHoldsEveryKeyOnceWithItsFixedReport)
 {
     QSet<QString> keys, reports;
     int entries = 0;
@@ -269,8 +269,11 @@ TEST(RepForm, CatalogueHoldsEveryKeyOnceAndSixtyTwoFixedReports)
         if (!e.report.isEmpty())
             reports << e.report;
     }
-    EXPECT_EQ(entries, 71);
-    EXPECT_EQ(keys.size(), 77);
+    EXPECT_EQ(entries, 73);
+    EXPECT_EQ(keys.size(), 79);
+    // The ledger window's checklists, which the system's own catalogue lacked.
+    EXPECT_EQ(Find_Report_Key("ChkCashP")->chain, 1);
+    EXPECT_EQ(Find_Report_Key("ChkCashR")->report, "ChkList");
     EXPECT_EQ(Find_Report_Key("Bank ReconU")->report, "BRecList");
     EXPECT_EQ(Find_Report_Key("voucher"), nullptr);
     EXPECT_EQ(Find_Report_Key("SaleItemSumm")->chain, 3);

@@ -295,6 +295,36 @@ TEST(ReportEngine, AFaultyFormulaOrSelectionFailsTheRun)
     EXPECT_THROW(rep.run(), ReportError);
 }
 
+TEST(ReportEngine, ASectionIsLeftOutOrStartsAPageWhereItsFormulaSays)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Accounts");
+    d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+    d.formulas = {{QStringLiteral("NextPage"), QStringLiteral("1")}};
+    d.groups = {{QStringLiteral("GroupAccount"), QStringLiteral("{L.Account}")}};
+    SectionDef head = Sec("GroupHeaderSection1", SectionKind::GroupHeader, 1, {Obj(ObjectDef::Field, "Account", "L.Account", 0)});
+    head.newPageBefore = QStringLiteral("{@NextPage} = 1");
+    SectionDef line = Sec("Section3", SectionKind::Detail, 0, {Obj(ObjectDef::Field, "Entry", "L.Entry", 0)});
+    line.suppressIf = QStringLiteral("IsNull({L.Entry})");
+    d.sections = {head, line};
+    Rows rows;
+    rows.fields = QStringList{"Account", "Entry"};
+    rows.rows << QVector<QVariant>{"A", "a1"} << QVector<QVariant>{"A", "a2"} << QVector<QVariant>{"B", QVariant()}
+              << QVector<QVariant>{"C", "c1"};
+    Report rep(d);
+    rep.SetDataSource(1, rows);
+    Layout l = rep.run();
+    ASSERT_EQ(l.pages.size(), 3); // no empty page before the first account
+    EXPECT_EQ(l.pages[0].texts("Entry"), (QStringList{"a1", "a2"}));
+    EXPECT_EQ(l.pages[1].texts("Account"), QStringList{"B"});
+    EXPECT_TRUE(l.pages[1].texts("Entry").isEmpty());
+    EXPECT_EQ(l.pages[2].texts("Entry"), QStringList{"c1"});
+    rep.setFormulaText(1, "0");
+    l = rep.run();
+    ASSERT_EQ(l.pages.size(), 1);
+    EXPECT_EQ(All(l, "Account"), (QStringList{"A", "B", "C"}));
+}
+
 TEST(ReportEngine, EmptyDataGivesOnePageWithHeadersAndNoGroups)
 {
     Report rep(Test_Definition());

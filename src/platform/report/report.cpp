@@ -294,6 +294,7 @@ private:
     QVector<QHash<QString, int>> m_linkIndex;          // per table: link value -> row
     QVector<int> m_parentColumn;                       // per table: column in table 1
     QHash<QString, NodePtr> m_formulas;                // lower-case name
+    QHash<const SectionDef *, QPair<NodePtr, NodePtr>> m_sectionRules; // suppressIf, newPageBefore
     QHash<QString, int> m_formulaDepth;
     NodePtr m_selection;
     QVector<NodePtr> m_groups;
@@ -421,6 +422,10 @@ void Runner::prepare(const Value *linkValue, const QString &linkField)
     }
     for (const FormulaDef &f : m_def.formulas)
         m_formulas.insert(f.name.toLower(), Parse_Formula(f.text));
+    for (const SectionDef &s : m_def.sections)
+        if (!s.suppressIf.trimmed().isEmpty() || !s.newPageBefore.trimmed().isEmpty())
+            m_sectionRules.insert(&s, {s.suppressIf.trimmed().isEmpty() ? NodePtr() : Parse_Formula(s.suppressIf),
+                                       s.newPageBefore.trimmed().isEmpty() ? NodePtr() : Parse_Formula(s.newPageBefore)});
     if (!m_def.selection.trimmed().isEmpty())
         m_selection = Parse_Formula(m_def.selection);
     for (const GroupDef &g : m_def.groups) {
@@ -674,6 +679,15 @@ void Runner::layoutSubreports(const SectionDef &s)
 void Runner::emitSections(SectionKind kind, int group)
 {
     for (const SectionDef *s : sections(kind, group)) {
+        auto rules = m_sectionRules.constFind(s);
+        if (rules != m_sectionRules.constEnd()) {
+            if (rules->first && Evaluate(rules->first, *this).toBool())
+                continue;
+            if (rules->second && Evaluate(rules->second, *this).toBool() && m_pager.pageHasBody) {
+                m_pager.finishPage();
+                m_pager.startPage();
+            }
+        }
         emitBlock(section(*s));
         layoutSubreports(*s);
     }

@@ -52,6 +52,11 @@ struct SectionDef {
     double height = 14;   // points
     bool suppress = false;
     QVector<ObjectDef> objects;
+    // Formulas read at the row the section prints for: the section is left
+    // out where suppressIf is true, and starts a new page where
+    // newPageBefore is true (a page holding nothing yet stays as it is).
+    QString suppressIf = {};
+    QString newPageBefore = {};
 };
 
 struct GroupDef {

@@ -1,0 +1,196 @@
+#include "bank/statement.h"
+
+#include "bank/reconciliation.h"
+#include "core/session.h"
+#include "reports/catalogue.h"
+#include "reports/instances.h"
+#include "reports/request.h"
+
+#include <cmath>
+
+using namespace report;
+
+Bank_Statement_Request Bank_Statement;
+
+namespace {
+
+// A4 portrait with the engine's margin leaves this much width to lay out.
+constexpr double Page_Width = 539;
+
+const QString Rule = QString(200, QChar(0x2500));
+
+ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
+                 int fontSize = 9, Qt::Alignment align = Qt::AlignLeft, bool bold = false)
+{
+    ObjectDef o;
+    o.kind = kind;
+    o.name = name;
+    o.source = source;
+    o.x = x;
+    o.y = y;
+    o.width = width;
+    o.height = fontSize + 4;
+    o.fontSize = fontSize;
+    o.align = align;
+    o.bold = bold;
+    return o;
+}
+
+ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, int fontSize = 9,
+               Qt::Alignment align = Qt::AlignLeft, bool bold = false)
+{
+    return Object(ObjectDef::Text, name, text, x, y, width, fontSize, align, bold);
+}
+
+ObjectDef Field(const QString &name, const QString &field, double x, double y, double width,
+                Qt::Alignment align = Qt::AlignLeft)
+{
+    return Object(ObjectDef::Field, name, field, x, y, width, 9, align);
+}
+
+ObjectDef Formula(const QString &name, double x, double y, double width, int fontSize = 9,
+                  Qt::Alignment align = Qt::AlignLeft, bool bold = false)
+{
+    return Object(ObjectDef::Formula, name, name, x, y, width, fontSize, align, bold);
+}
+
+// Amounts print with two decimals and no grouping, as the windows show them.
+ObjectDef Amount(ObjectDef o, bool blankZero = false)
+{
+    o.decimals = 2;
+    o.blankZero = blankZero;
+    o.align = Qt::AlignRight;
+    return o;
+}
+
+SectionDef Section(const QString &name, SectionKind kind, double height, QVector<ObjectDef> objects)
+{
+    SectionDef s;
+    s.name = name;
+    s.kind = kind;
+    s.height = height;
+    s.objects = std::move(objects);
+    return s;
+}
+
+// The columns: date, our number, computer number, type, deposit,
+// withdrawal, bank date and the remark.
+constexpr double Col_Date = 0, Col_Our = 54, Col_Computer = 116, Col_Type = 180, Col_Deposit = 206, Col_Withdrawal = 264,
+                 Col_Bank_Date = 328, Col_Remark = 386;
+
+Report *Bind_Statement(bool cleared)
+{
+    Report &rep = Report_Instance(QStringLiteral("BankConU"));
+    Table_Logon(rep);
+    Company_Heading(rep);
+    // The caption is a literal of its own, so a name with an apostrophe prints whole.
+    rep.setFormulaText(4, Formula_Text(Bank_Caption));
+    const double balance = Bank_Statement.balance;
+    rep.setFormulaText(balance < 0 ? 6 : 5, Statement_Amount(balance));
+    rep.setFormulaText(balance < 0 ? 5 : 6, QStringLiteral("''"));
+    const double opening = Bank_Statement.openingBalance;
+    const bool withOpening = Bank_Statement.withOpening;
+    rep.setFormulaText(opening < 0 ? 17 : 16, withOpening ? Statement_Amount(opening) : QStringLiteral("''"));
+    rep.setFormulaText(opening < 0 ? 16 : 17, QStringLiteral("''"));
+    rep.setFormulaText(14, cleared ? QStringLiteral("'C'") : QStringLiteral("'U'"));
+    rep.SetDataSource(1, Common_Conn.execute(Bank_Rec_Rows_Sql(Bank_Statement.owner)));
+    return &rep;
+}
+
+} // namespace
+
+QString Statement_Amount(double value)
+{
+    return db::Sql_Number(std::abs(value));
+}
+
+ReportDef Bank_Statement_Document()
+{
+    ReportDef d;
+    d.name = QStringLiteral("BankConU");
+    // The rows are the window's own list, bound when the statement is asked for.
+    d.tables = {{QStringLiteral("bank_rec"), QString(), QStringLiteral("Conn"), QString(), QString()}};
+    // Fields 1 to 6, 14 and 15 are what the requesters send; the rest are the document's own.
+    d.formulas = {
+        {QStringLiteral("CompanyName"), QStringLiteral("''")},
+        {QStringLiteral("CompanyAddress"), QStringLiteral("''")},
+        {QStringLiteral("CompanyPhone"), QStringLiteral("''")},
+        {QStringLiteral("BankCaption"), QStringLiteral("''")},
+        {QStringLiteral("InBank"), QStringLiteral("''")},
+        {QStringLiteral("Overdrawn"), QStringLiteral("''")},
+        {QStringLiteral("PhoneLine"), QStringLiteral("if Trim({@CompanyPhone}) = '' then '' else 'Phone : ' & {@CompanyPhone}")},
+        {QStringLiteral("StatementTitle"), QStringLiteral("'BANK RECONCILIATION STATEMENT'")},
+        {QStringLiteral("OpeningCaption"),
+         QStringLiteral("if {@ModeLetter} = 'C' then 'Opening Balance as per Bank :' else ''")},
+        {QStringLiteral("PrintedOn"), QStringLiteral("'Printed on ' & ToText(CurrentDate)")},
+        {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")},
+        {QStringLiteral("TotalDeposit"), QStringLiteral("Sum({bank_rec.debitamt})")},
+        {QStringLiteral("TotalWithdrawal"), QStringLiteral("Sum({bank_rec.creditamt})")},
+        {QStringLiteral("ModeLetter"), QStringLiteral("''")},
+        {QStringLiteral("ModeCaption"), QStringLiteral("''")},
+        {QStringLiteral("OpeningInBank"), QStringLiteral("''")},
+        {QStringLiteral("OpeningOverdrawn"), QStringLiteral("''")},
+    };
+
+    QVector<ObjectDef> head = {
+        Formula(QStringLiteral("CompanyName"), 0, 0, Page_Width, 14, Qt::AlignHCenter, true),
+        Formula(QStringLiteral("CompanyAddress"), 0, 19, Page_Width, 9, Qt::AlignHCenter),
+        Formula(QStringLiteral("PhoneLine"), 0, 31, Page_Width, 9, Qt::AlignHCenter),
+        Formula(QStringLiteral("StatementTitle"), 0, 48, Page_Width, 12, Qt::AlignHCenter, true),
+        Formula(QStringLiteral("ModeCaption"), 0, 64, Page_Width, 10, Qt::AlignHCenter, true),
+        Formula(QStringLiteral("BankCaption"), 0, 80, Page_Width, 10, Qt::AlignHCenter),
+        Text(QStringLiteral("RuleTop"), Rule, 0, 98, Page_Width),
+        Text(QStringLiteral("ColDate"), QStringLiteral("Tr. Date"), Col_Date, 108, 52, 9, Qt::AlignLeft, true),
+        Text(QStringLiteral("ColOur"), QStringLiteral("Our Number"), Col_Our, 108, 62, 9, Qt::AlignLeft, true),
+        Text(QStringLiteral("ColComputer"), QStringLiteral("Computer No."), Col_Computer, 108, 62, 9, Qt::AlignLeft, true),
+        Text(QStringLiteral("ColType"), QStringLiteral("Type"), Col_Type, 108, 24, 9, Qt::AlignLeft, true),
+        Text(QStringLiteral("ColDeposit"), QStringLiteral("Deposit"), Col_Deposit, 108, 56, 9, Qt::AlignRight, true),
+        Text(QStringLiteral("ColWithdrawal"), QStringLiteral("Withdrawal"), Col_Withdrawal, 108, 60, 9, Qt::AlignRight, true),
+        Text(QStringLiteral("ColBankDate"), QStringLiteral("Bank Date"), Col_Bank_Date, 108, 56, 9, Qt::AlignLeft, true),
+        Text(QStringLiteral("ColRemark"), QStringLiteral("Remark"), Col_Remark, 108, Page_Width - Col_Remark, 9,
+             Qt::AlignLeft, true),
+        Text(QStringLiteral("RuleHead"), Rule, 0, 120, Page_Width),
+    };
+
+    QVector<ObjectDef> line = {
+        Field(QStringLiteral("TrDate"), QStringLiteral("bank_rec.tr_date"), Col_Date, 1, 52),
+        Field(QStringLiteral("OurNumber"), QStringLiteral("bank_rec.cheque_no"), Col_Our, 1, 62),
+        Field(QStringLiteral("ComputerNo"), QStringLiteral("bank_rec.mtr_no"), Col_Computer, 1, 56),
+        Field(QStringLiteral("TrType"), QStringLiteral("bank_rec.typetra"), Col_Type, 1, 24),
+        Amount(Field(QStringLiteral("Deposit"), QStringLiteral("bank_rec.debitamt"), Col_Deposit, 1, 56), true),
+        Amount(Field(QStringLiteral("Withdrawal"), QStringLiteral("bank_rec.creditamt"), Col_Withdrawal, 1, 60), true),
+        Field(QStringLiteral("BankDate"), QStringLiteral("bank_rec.bank_date"), Col_Bank_Date, 1, 56),
+        Field(QStringLiteral("Remark"), QStringLiteral("bank_rec.Remark"), Col_Remark, 1, Page_Width - Col_Remark),
+    };
+
+    QVector<ObjectDef> foot = {
+        Text(QStringLiteral("RuleTotal"), Rule, 0, 0, Page_Width),
+        Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), Col_Type, 8, 24, 9, Qt::AlignLeft, true),
+        Amount(Formula(QStringLiteral("TotalDeposit"), Col_Deposit, 8, 56, 9, Qt::AlignRight, true)),
+        Amount(Formula(QStringLiteral("TotalWithdrawal"), Col_Withdrawal, 8, 60, 9, Qt::AlignRight, true)),
+        Text(QStringLiteral("RuleBottom"), Rule, 0, 22, Page_Width),
+        Text(QStringLiteral("InBankCaption"), QStringLiteral("In Bank"), 300, 32, 110, 9, Qt::AlignRight, true),
+        Text(QStringLiteral("OverdrawnCaption"), QStringLiteral("Overdrawn"), 420, 32, 119, 9, Qt::AlignRight, true),
+        Formula(QStringLiteral("OpeningCaption"), 0, 46, 290, 10, Qt::AlignLeft, true),
+        Amount(Formula(QStringLiteral("OpeningInBank"), 300, 46, 110, 10)),
+        Amount(Formula(QStringLiteral("OpeningOverdrawn"), 420, 46, 119, 10)),
+        Text(QStringLiteral("BalanceCaption"), QStringLiteral("Balance as per Bank :"), 0, 62, 290, 10, Qt::AlignLeft, true),
+        Amount(Formula(QStringLiteral("InBank"), 300, 62, 110, 10, Qt::AlignRight, true)),
+        Amount(Formula(QStringLiteral("Overdrawn"), 420, 62, 119, 10, Qt::AlignRight, true)),
+    };
+
+    d.sections = {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 132, head),
+                  Section(QStringLiteral("Section3"), SectionKind::Detail, 15, line),
+                  Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 84, foot),
+                  Section(QStringLiteral("PageFooterSection1"), SectionKind::PageFooter, 14,
+                          {Formula(QStringLiteral("PrintedOn"), 0, 2, 200, 7),
+                           Formula(QStringLiteral("PageText"), Page_Width - 120, 2, 120, 7, Qt::AlignRight)})};
+    return d;
+}
+
+void Register_Bank_Statement()
+{
+    Register_Report_Document(QStringLiteral("BankConU"), Bank_Statement_Document);
+    Register_Binding_Block(QStringLiteral("BankUnCl"), [] { return Bind_Statement(false); });
+    Register_Binding_Block(QStringLiteral("BankCl"), [] { return Bind_Statement(true); });
+}

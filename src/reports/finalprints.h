@@ -1,0 +1,39 @@
+#pragma once
+// The printed trial balances and final accounts, and their blocks in the
+// viewer. "Trial" and "ClosingSimple" print the document Trial over the
+// ledgers of the groups this workstation marked (closing: ledgers without a
+// group too); "TradSim" prints FSimple, the trading or the profit and loss
+// account, and "BalSim" the balance sheet, both sides side by side from this
+// workstation's rows of TempDebit and TempCredit.
+
+#include "platform/report/report.h"
+
+#include <QString>
+
+// What the final-accounts window hands the viewer for the balance sheet.
+struct Final_Accounts_Request {
+    double crAmt = 0;          // the sundry creditors' total of the last build
+    double dbAmt = 0;          // the sundry debtors' total
+    bool previousYear = false; // "Req. Previous Year Balance ?" ticked
+};
+extern Final_Accounts_Request Final_Request;
+
+// The documents and the four blocks. Once, at start; safe to call again.
+void Register_Final_Account_Prints();
+
+report::ReportDef Trial_Document();
+report::ReportDef Statement_Document(bool balanceSheet);
+
+// The rows both trial balances print: the opening one only ledgers of an
+// existing group, the closing one every ledger.
+QString Trial_Query(bool closing);
+
+// One statement's lines paired line by line, the left side beside the
+// right: each side's groups with their totals and ledgers, its own lines
+// before and after them, the carry line last. The balance sheet puts the
+// liabilities (credit side) on the left.
+QString Statement_Sides_Query(bool balanceSheet, const QString &owner);
+
+// Formula values of the blocks.
+QString Posting_Date_Formula();    // 'Posting Date : 31/03/2020'
+QString Balance_Sheet_Year_Formula(); // 'For the Year :  2019- 2020 Posting To Date : '

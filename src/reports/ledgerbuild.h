@@ -1,0 +1,213 @@
+#pragma once
+// The temporary ledger: the scratch tables `ledger` (one row per posting of
+// a period) and `tempmast` (one row per account, with its balance at the
+// start of the period) of the common database, filled by one builder for
+// every report that reads them.
+//
+// The tables are shared by every workstation of the server: each row
+// carries its builder's owner key in WsKey, a build deletes and writes only
+// the rows of its own key, and every reader filters by it.
+//
+// A build is set-based: each kind of posting is one INSERT ... SELECT per
+// database read, the balances at the start of the period one grouped sum
+// per account, all inside one transaction. A failure anywhere rolls the
+// whole build back, so the tables keep the rows of the build before. The
+// documents are read without locking them; the sums before the period are
+// read on a connection of the build's own while its rows are written.
+//
+// Each database's documents, with their rate classes and charges, are read
+// from that database; the names and marks of the accounts, and the bills a
+// voucher line settled, from the open year's. Periods run by calendar day,
+// both ends included.
+//
+// Options (Ledger_Build_Options), the differences between the reports that
+// build the ledger:
+// - databases: every database of the open company's year that the server
+//   lists (the ledger window), or the open year's database alone;
+// - selection: the marked accounts, with their balances at the start of the
+//   period in `tempmast` (ledgers, books), or every document of the period
+//   whatever is marked, with no balances (audit registers);
+// - which documents: unregistered purchases, purchase bills, sale bills,
+//   reverse-charge purchases, voucher lines;
+// - the type code of unregistered purchases ("URP", "URD", "PB") and their
+//   texts: the other account's name, " | " and the dealer's name, or the
+//   audit form ("[code]  name", the dealer after the party's name), and
+//   whether their rows carry `amount`;
+// - whether voucher rows carry their contra account and the bills the line
+//   settled;
+// - whether the party and account rows of bills carry `amount`;
+// - whether a bill's account share leaves out the header's taxes or its
+//   lines' taxes;
+// - whose ledger a line is filed under: each account's own, or the
+//   document's sales or purchase account (audit registers);
+// - the LetterRec written on tax rows.
+
+#include "platform/db.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+struct Ledger_Build_Options {
+    enum class Databases { Company_Year, Open_Year };
+    enum class Selection { Marked_With_Openings, Period_Documents };
+    enum class Urp_Texts { Dealer_After_Bar, Audit };
+    enum class Account_Taxes { Header, Lines };
+    enum class Filing { Own_Account, Document_Account };
+
+    Databases databases = Databases::Company_Year;
+    Selection selection = Selection::Marked_With_Openings;
+    bool unregisteredPurchases = true;
+    QString urpTypeCode = QStringLiteral("URP");
+    Urp_Texts urpTexts = Urp_Texts::Dealer_After_Bar;
+    bool amountOnUrpRows = true;
+    bool purchaseBills = true;
+    bool saleBills = true;
+    bool reverseCharge = true;
+    bool voucherLines = true;
+    bool contraAndBillRefs = true;
+    bool amountOnBillRows = true;
+    Account_Taxes accountTaxes = Account_Taxes::Header;
+    Filing filing = Filing::Own_Account;
+    int taxRowLetterRec = 0; // 0: not written
+};
+
+// The ledger report window's build (ledgers, books, daily books).
+Ledger_Build_Options Ledger_Window_Options();
+// The register window's build (date-wise trial balance, negative registers).
+Ledger_Build_Options Register_Window_Options();
+// The audit registers: purchases (vouchers and bills) or sales.
+Ledger_Build_Options Audit_Options(bool purchases);
+
+struct Ledger_Build_Request {
+    QString owner;     // the WsKey of the rows written
+    QString marker;    // the workstation's selection marker
+    QDate from, to;    // the period, both days included
+    QString yearDb;    // the open company-year database
+    QString commonDb;  // the database of `ledger` and `tempmast`
+    QDate yearStart;   // first day of the open year
+    qint64 companyNo = 0;
+    QString dbSuffix;
+    // "Bank ReconC" or "Bank ReconU" build the reconciliation list, a mode
+    // holding "Chk" the voucher checklist; any other the ledger.
+    QString mode;
+};
+
+// The request of this workstation and the open company and year.
+Ledger_Build_Request Session_Build_Request(const QDate &from, const QDate &to, const QString &mode);
+
+// Empties the owner's rows and builds, in one transaction on conn (which
+// reaches every database by name). Raises db::DbError; nothing is kept then.
+void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request,
+                  const Ledger_Build_Options &options = Ledger_Window_Options());
+
+// The statements a report reads its rows with: the owner's rows only.
+QString Owner_Ledger_Rows_Sql(const QString &owner);
+QString Owner_Tempmast_Rows_Sql(const QString &owner);
+
+// The company code of a company-year database: what stands between its
+// first character and the year and suffix ("d0052018sfx" gives "005").
+QString Database_Company_Code(const QString &database, int year, const QString &suffix);
+// The pattern the company's databases of the year are listed by: one
+// character, then the company code, the year and the suffix.
+QString Company_Year_Pattern(qint64 companyNo, int year, const QString &suffix);
+
+// The builder. Its named operations are the set-based forms of the
+// per-line steps: each gives the SQL piece that applies the step to every
+// line at once.
+class Ledger_Builder {
+public:
+    Ledger_Builder(db::Connection &conn, Ledger_Build_Request request, Ledger_Build_Options options);
+
+    // The whole build: the owner's rows deleted, then the reconciliation
+    // list, the checklist or the ledger, in one transaction.
+    void Ledger_Posting();
+
+    // The databases a ledger build reads, in the order the server lists them.
+    QStringList Walked_Databases();
+
+    // The reconciliation list of the open year (modes "Bank ReconC" and
+    // "Bank ReconU"), and the voucher checklist of a "Chk" mode. Parts of
+    // Ledger_Posting: they only add rows.
+    void Bank_Consil(const QString &yearDb);
+    void ChkList(const QString &yearDb);
+
+    // SQL condition: the account of the joined Master row `master` carries
+    // this workstation's marker (exactly, letter case included).
+    QString Add_In_Ledger(const QString &master) const;
+    // SQL text "[code]  name" of the joined Master row, "" when none joined.
+    QString Get_Party_Name(const QString &master) const;
+    // The table (trsubtrno, bills) of "[12,15]", the bill numbers each
+    // voucher line settled in `database`'s b_mast, in bill-number order;
+    // onlyMarked keeps the settlements whose party is marked. Made once per
+    // build on its connection.
+    QString Find_AgnBill(const QString &database, bool onlyMarked);
+    // Adds each account's opening movements, (party, amount) rows of the
+    // SELECT `movements`, to the balance of its tempmast row of company code.
+    void Update_Opening_In_Temp_Mast(const QString &code, const QString &movements);
+    // SQL conditions of the reconciliation list: an entry of `bank` whose
+    // clearing flag is `flag` belongs to the list of the mode; a deciding
+    // date falls in the period.
+    QString Valid_Add(const QString &bankMaster, const QString &flag) const;
+    QString Valid_Bank_Recon_Date(const QString &date) const;
+
+private:
+    struct Walk {
+        QString db;   // the database read
+        QString code; // its company code text ("005")
+        qint64 number = 0;
+    };
+
+    // Unregistered and reverse-charge purchases: one pattern, their own columns.
+    struct Purchase_Kind {
+        QString table, dateColumn, numberColumn, type, dealerColumn, separator;
+        bool auditTexts = false, amountOnRows = true;
+    };
+    struct Voucher_Sides {
+        QString fromDb, mainAccount, mainMarked, mainDebit, mainCredit, mainAmount, ownDebit, ownCredit, ownAmount;
+    };
+
+    void Post_Database(const Walk &w);
+    void Purchase_Documents(const Walk &w, const Purchase_Kind &kind);
+    QString Purchase_Source(const Walk &w, const Purchase_Kind &kind, const QString &when) const;
+    QString Purchase_Openings(const Walk &w, const Purchase_Kind &kind) const;
+    Purchase_Kind Unregistered_Kind() const;
+    Purchase_Kind Reverse_Charge_Kind() const;
+    void Bills(const Walk &w, bool purchase);
+    QString Bill_Names() const;
+    void Voucher_Lines(const Walk &w);
+    QString Voucher_Source(const Walk &w) const;
+    Voucher_Sides Voucher_Terms() const;
+    void Tax_Rows(const Walk &w, bool purchase);
+    QString Tax_Account() const;
+    void Charge_Rows(const Walk &w, bool purchase);
+    QString Charge_Slot() const;
+    QString Charge_Amount() const;
+    void Accounts_Into_Temp_Mast(const Walk &w, bool first);
+    QStringList Opening_Movements(const Walk &w) const;
+    void Clear_Empty_Charge_Accounts();
+    void Drop_Bill_Tables();
+
+    QString Insert(const QStringList &columns, const QStringList &values, const QString &from) const;
+    QString Table(const QString &db, const QString &table) const;
+    QString Lit(const QString &text) const;
+    QString Day(const QDate &d) const;
+    QString Marked_Or_All(const QString &master) const;
+    QString Account_Share(const Walk &w, bool purchase, const QString &bill) const;
+    QString Period(const QString &column) const;   // on or after From, up to To
+    QString Up_To(const QString &column) const;    // up to To
+    QString Before(const QString &column) const;   // before From
+
+    db::Connection &m_conn;
+    Ledger_Build_Request m_req;
+    Ledger_Build_Options m_opt;
+    bool m_accountSideReached = false;
+    QStringList m_billTables;
+};
+
+// Empties the transfer database and copies the common tables into it, in
+// one transaction on conn (a connection to the common database).
+void Delete_Transfer_Temp(db::Connection &conn, const QString &transferDb);
+// The transfer database's name: the 8 characters of the temporary folder
+// setting from its fourth character on.
+QString Transfer_Db_Name(const QString &tempFolder);

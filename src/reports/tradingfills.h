@@ -1,0 +1,59 @@
+#pragma once
+// The scratch tables the trading reports are read from, filled for one
+// workstation: the inward goods register, the item stock summary and the
+// item stock ledger. Each table is shared by every workstation of the
+// company-year; a fill deletes and writes only the rows carrying its owner
+// key, and every reader reads only those. A fill runs in one transaction,
+// so a failure leaves the owner's earlier rows as they were.
+//
+// Quantities are the lines' own, in each item's unit; values are the lines'
+// amounts as entered (sales at their sale amounts); nothing is rounded.
+
+#include "platform/db.h"
+
+#include <QDate>
+#include <QString>
+
+// The chosen rows of a master travel through the database: this
+// workstation's marker in their branchstr column. "All" strips the marker
+// from every row and marks every row, in that order; the statements read
+// the table as Master or ItemMaster spell it.
+enum class Marked_Table { Ledgers, Items };
+QString Strip_Marker_Sql(Marked_Table table, const QString &marker);
+QString Mark_Every_Row_Sql(Marked_Table table, const QString &marker);
+void Mark_Every_Row(db::Connection &conn, Marked_Table table, const QString &marker);
+
+// The condition on an item's marker column as the statements write it.
+QString Marked_Item_Condition(const QString &marker);
+
+// One row per purchase voucher (a quantity, no cubic metres) and per
+// purchase bill (its total cubic metres, no quantity) of the period.
+void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDate &from, const QDate &to);
+
+// One row per marked stock item: its opening at From (the item master's
+// opening plus every line before From: purchases and credit notes in,
+// sales and debit notes out) and its purchases, sales, credit and debit
+// notes of the period, both ends included. With markEveryItem the fill
+// first marks every item ("All"), in the same transaction.
+//
+// Fills of one table run one after another across workstations; the lock
+// is taken before the transaction, so a fill never waits for it while
+// holding rows another fill reads.
+void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
+                       const QDate &to, bool markEveryItem = false);
+
+// The stock ledger of the marked stock items: an opening row per item
+// ("OP", "OPENING STOCK") and one row per item, kind and bill number of the
+// period: "PB" purchases and "CN" credit notes as receipts, "SB" sales and
+// "DN" debit notes as issues. Bills sharing a number are one row, with the
+// party and date of the first of them.
+void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
+                      const QDate &to, bool markEveryItem = false);
+
+// What the report viewer reads back of one owner's rows.
+QString Inward_Register_Rows_Sql(const QString &owner);
+QString Item_Summary_Rows_Sql(const QString &owner);
+QString Item_Detail_Rows_Sql(const QString &owner);
+
+// A date as the statements write it: 'yyyy-MM-dd' without the quotes.
+QString Sql_Date(const QDate &date);

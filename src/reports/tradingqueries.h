@@ -1,0 +1,32 @@
+#pragma once
+// The rows the report viewer feeds to the trading reports, one statement
+// per report key. Queries that select a period themselves take it as
+// arguments; the others hand over every row of the year and leave the
+// period and the chosen rows to the document's record selection formula.
+
+#include <QDate>
+#include <QString>
+
+// "B2B", "B2CDetail", "GST1", "GSTR3b3_1", "GSTR3b3_2"; "" for another key.
+QString Gst_Report_Sql(const QString &key, const QDate &from, const QDate &to);
+
+// The purchase (1), sale (2) and reverse-charge (7) registers: the
+// documents of the period whose account ledger carries the marker.
+QString Purchase_Register_Sql(int subMode, const QString &marker, const QDate &from, const QDate &to);
+QString Purchase_Register_Title(int subMode); // "Purchase Register From Date : " ...
+
+// Every sale bill with its party's name and city.
+QString Outward_Register_Sql();
+
+// The tax-class registers "SaleDetail", "SaleSummary", "PurchaseDetail",
+// "PurchaseSummary": every bill of the year with its class.
+QString Tax_Class_Register_Sql(const QString &key);
+
+// The party-wise monthly analysis: purchases (5) or sales (6).
+QString Monthly_Report_Sql(int subMode);
+
+// One row per bill line for the party-wise and item-wise reports: the
+// purchase keys ("Pur...") read purchase bills, the sale keys sale bills.
+QString Party_Item_Rows_Sql(const QString &key);
+// The 17 columns of those rows, by the positions the report window names.
+const QStringList &Party_Item_Columns();

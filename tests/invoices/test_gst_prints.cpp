@@ -1,0 +1,290 @@
+// The documents of the one-grid GST invoices rendered from saved invoices:
+// the tax invoice of goods, of CMT lines, of the first design's lines with
+// their own GST and of a NIL GST bill, on plain paper and on letterpad, with
+// the charges shown only when not 0 and the amount in words of the stored
+// invoice; the goods delivery challan and form 402; a PDF read back.
+
+#include "gst_fixture.h"
+
+#include "invoices/frmInvoiceGST1.h"
+#include "invoices/frmInvoiceGST11.h"
+#include "invoices/frmInvoiceGST12.h"
+#include "invoices/gstprints.h"
+#include "records/words.h"
+#include "reports/catalogue.h"
+#include "reports/instances.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace report;
+
+namespace {
+
+class Gst_Prints : public Gst_Fixture {
+protected:
+    void SetUp() override
+    {
+        Gst_Fixture::SetUp();
+        Register_Gst_Invoice_Documents();
+        Company_Email = "sales@shreeram.in";
+        Company_Gst_No = "RJ-VAT-1001";
+        Company_Cst_No = "CST-2002";
+        Year_Conn.exec(QString("UPDATE Master SET F_ADD1='12 Timber Market' WHERE Autotrno=%1").arg(Party));
+        Year_Conn.exec("DELETE FROM PO_Sub");
+        Year_Conn.exec(QString("INSERT INTO PO_Main (Autotrno, PONo, PartyPONO, PartyAuto) VALUES (50, 'SJO/00001', 'PO-7', %1)").arg(Party));
+        Year_Conn.exec(QString("INSERT INTO PO_Sub (MainAuto, SrNO, ItemAuto, Qty, Rate, SaleQty) VALUES (50, 1, %1, 10, 100, 0)").arg(Item_B));
+    }
+
+    // Goods: ten of B at 100 drawn from order PO-7 with "Planed" as its
+    // details, freight 20 before tax, loading 12.50 after, 18 % within the
+    // state: 1000 + 20 = 1020 taxable, 183.60 GST, 1216.10 in all.
+    qint32 Saved_Goods_Invoice(const QString &billType = "GST")
+    {
+        frmInvoiceGST11 w;
+        w.Form_Load();
+        w.CmdAdd_Click();
+        Answer_Lookup("50", "PO-7");
+        w.Txt_F10(8);
+        No_Lookup_Answer();
+        Type(w, 0, 4, "Planed");
+        Type(w, 0, 5, "10");
+        Choose_Charge(w, 1, 1, "Freight");
+        w.txt[14]->setText("20");
+        Choose_Charge(w, 4, 2, "Loading");
+        w.txt[23]->setText("12.50");
+        w.txt[43]->setText("Kota Roadways");
+        Choose_Tax(w, Gst18, billType);
+        EXPECT_TRUE(w.CmdSave_Click());
+        return w.Record_Id;
+    }
+
+    static Layout Render(const Invoice_Settings &settings, const QString &button, const Print_Context &context)
+    {
+        for (const Print_Choice &c : settings.prints)
+            if (c.button == button) {
+                Print_Context withKind = context;
+                withKind.entryMode = settings.entryMode;
+                c.prepare(c, withKind);
+                Report *rep = Bind_Report(Report_Key);
+                if (!rep) {
+                    ADD_FAILURE() << "nothing bound for " << Report_Key.toStdString();
+                    return {};
+                }
+                return rep->run();
+            }
+        ADD_FAILURE() << "no print button " << button.toStdString();
+        return {};
+    }
+    static Print_Context Screen(qint32 id, const QString &billType, std::array<double, 6> charges)
+    {
+        return Print_Context{id, 0, billType, charges};
+    }
+    static QStringList Texts(const Layout &l, const QString &object)
+    {
+        QStringList out;
+        for (const Page &p : l.pages)
+            out << p.texts(object);
+        return out;
+    }
+    static bool Has(const Layout &l, const QString &text)
+    {
+        for (const Page &p : l.pages)
+            if (p.contains(text))
+                return true;
+        return false;
+    }
+    static QString Pdf_Text(const Layout &l, const QString &name)
+    {
+        const QString path = QDir(test::Temp_Folder()).filePath(name);
+        Write_Pdf(l, path);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll().startsWith("%PDF"));
+        const QString gs = QStandardPaths::findExecutable("gs");
+        if (gs.isEmpty())
+            return QString();
+        QProcess p;
+        p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    }
+};
+
+TEST_F(Gst_Prints, GoodsTaxInvoiceHoldsItsLinesTaxesChargesAndWordsAndReadsBackFromPdf)
+{
+    const qint32 id = Saved_Goods_Invoice();
+    const Layout plain = Render(Gst_Goods_Settings(), "withoutletter", Screen(id, "GST", {20, 0, 0, 12.5, 0, 0}));
+    EXPECT_EQ(Report_Key, "InvoicePrintGST");
+    EXPECT_EQ(Report_Doc_Id, id);
+    ASSERT_EQ(plain.pages.size(), 1);
+    EXPECT_EQ(Texts(plain, "CompanyName"), QStringList{"Shree Ram's Timber"});
+    EXPECT_EQ(Texts(plain, "CompanyGstin"), QStringList{"GSTIN : 08AAACS1234F1Z5"});
+    EXPECT_EQ(Texts(plain, "QtyHeading"), QStringList{"QTY"});
+    EXPECT_EQ(Texts(plain, "BillNo"), QStringList{"A013"});
+    EXPECT_EQ(Texts(plain, "PartyName"), QStringList{"Ganesh Saw Mill"});
+    EXPECT_EQ(Texts(plain, "HsnNo"), QStringList{"4407"});
+    EXPECT_EQ(Texts(plain, "UnitCode"), QStringList{"CFT"});
+    EXPECT_EQ(Texts(plain, "LineGstPer"), QStringList{""}) << "the class is the header's";
+    EXPECT_EQ(Texts(plain, "GoodsAmount"), QStringList{"1,000.00"});
+    EXPECT_EQ(Texts(plain, "Charge1"), QStringList{"20.00"});
+    EXPECT_TRUE(Texts(plain, "Charge2").isEmpty()) << "a charge of 0 prints no line";
+    EXPECT_EQ(Texts(plain, "Charge4"), QStringList{"12.50"});
+    EXPECT_EQ(Texts(plain, "TaxableValue"), QStringList{"1,020.00"});
+    EXPECT_EQ(Texts(plain, "CgstCaption"), QStringList{"CGST @ 9.00 %"});
+    EXPECT_EQ(Texts(plain, "CgstAmount"), QStringList{"91.80"});
+    EXPECT_TRUE(Texts(plain, "IgstCaption").isEmpty()) << "no line of integrated GST within the state";
+    EXPECT_EQ(Texts(plain, "NetAmount"), QStringList{"1,216.10"});
+    const QString words = Get_Amount_In_Words(QStringLiteral("1216.1"), 2);
+    EXPECT_EQ(Texts(plain, "AmountInWords"), QStringList{words});
+    EXPECT_EQ(Texts(plain, "Terms1"), QStringList{"Goods once sold will not be taken back."});
+
+    const QString text = Pdf_Text(plain, "gst-goods.pdf");
+    if (text.isEmpty())
+        GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
+    for (const char *expected : {"TAX INVOICE", "Shree Ram's Timber", "GSTIN : 08AAACS1234F1Z5", "A013", "Ganesh Saw Mill", "4407", "QTY",
+                                 "1,000.00", "Freight", "1,020.00", "CGST @ 9.00 %", "91.80", "Loading", "12.50", "1,216.10"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.left(1500).toStdString();
+    EXPECT_TRUE(text.contains(words.simplified())) << text.toStdString();
+}
+
+TEST_F(Gst_Prints, LetterpadAndPlainHeadingsAndTheChargesFollowEachPrintAfresh)
+{
+    const qint32 id = Saved_Goods_Invoice("IGST");
+    const Layout letter = Render(Gst_Goods_Settings(), "withletter", Screen(id, "IGST", {20, 0, 0, 12.5, 0, 0}));
+    EXPECT_TRUE(Texts(letter, "CompanyName").isEmpty());
+    EXPECT_TRUE(Texts(letter, "CompanyAddress").isEmpty());
+    EXPECT_EQ(Texts(letter, "CompanyGstinOnLetterpad"), QStringList{"GSTIN : 08AAACS1234F1Z5"});
+    EXPECT_EQ(Texts(letter, "IgstCaption"), QStringList{"IGST @ 18.00 %"});
+    EXPECT_EQ(Texts(letter, "IgstAmount"), QStringList{"183.60"});
+    EXPECT_TRUE(Texts(letter, "CgstCaption").isEmpty());
+    EXPECT_TRUE(Texts(letter, "SgstCaption").isEmpty());
+
+    // The next print of the same document sets everything it relies on again.
+    const Layout plain = Render(Gst_Goods_Settings(), "withoutletter", Screen(id, "IGST", {0, 0, 0, -1, 0, 0}));
+    EXPECT_EQ(Texts(plain, "CompanyName"), QStringList{"Shree Ram's Timber"});
+    EXPECT_TRUE(Texts(plain, "CompanyGstinOnLetterpad").isEmpty());
+    EXPECT_TRUE(Texts(plain, "Charge1").isEmpty());
+    EXPECT_EQ(Texts(plain, "Charge4"), QStringList{"12.50"}) << "a charge shown as not 0 prints its stored amount";
+}
+
+TEST_F(Gst_Prints, NilGstBillPrintsOnItsOwnDocumentWithTheWordsInProperCase)
+{
+    const qint32 id = Saved_Goods_Invoice("NIL GST");
+    Year_Conn.exec(QString("UPDATE Inv_Mast SET NetAmount=1234 WHERE Autotrno=%1").arg(id));
+    const Layout nil = Render(Gst_Goods_Settings(), "withoutletter", Screen(id, "nil gst", {20, 0, 0, 12.5, 0, 0}));
+    EXPECT_EQ(Report_Key, "InvoicePrint4");
+    EXPECT_EQ(Report_Instance("InvoicePrint4").formulaText(7), "ProperCase('RUPEES ONE THOUSAND TWO HUNDRED THIRTY FOUR ONLY')");
+    EXPECT_EQ(Texts(nil, "AmountInWords"), QStringList{"Rupees One Thousand Two Hundred Thirty Four Only"});
+    // The viewer's own heading of this document.
+    EXPECT_EQ(Texts(nil, "CompanyName"), QStringList{"Shree Ram's Timber"});
+    EXPECT_EQ(Texts(nil, "CompanyAddress"), QStringList{"Station Road, Kota"});
+    EXPECT_EQ(Texts(nil, "CompanyGstin"), QStringList{"OUR GSTIN : 08AAACS1234F1Z5"});
+    EXPECT_EQ(Texts(nil, "Terms2"), QStringList{"Subject to Kota jurisdiction."});
+    EXPECT_EQ(Texts(nil, "Charge1"), QStringList{"20.00"});
+    EXPECT_TRUE(Texts(nil, "Charge2").isEmpty());
+    EXPECT_EQ(Texts(nil, "UnitName"), QStringList{"Cubic Feet"});
+    EXPECT_EQ(Texts(nil, "NetAmount"), QStringList{"1,234.00"});
+    const QString text = Pdf_Text(nil, "nil-gst.pdf");
+    if (!text.isEmpty())
+        for (const char *expected : {"TAX INVOICE (NIL GST)", "OUR GSTIN : 08AAACS1234F1Z5", "Cubic Feet", "CGST @ 9.00 %", "1,234.00",
+                                     "Rupees One Thousand Two Hundred Thirty Four Only"})
+            EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.left(1500).toStdString();
+    const Layout letter = Render(Gst_Goods_Settings(), "withletter", Screen(id, "NIL GST", {0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(Texts(letter, "CompanyName").isEmpty());
+    EXPECT_TRUE(Texts(letter, "Charge1").isEmpty());
+
+    // The CMT window prints every bill type on its own invoice document.
+    Print_Choice cmtInvoice = Gst_Cmt_Settings().prints.last();
+    EXPECT_EQ(Gst_Print_Key(cmtInvoice, Print_Context{id, 2, "NIL GST", {}}), "InvoicePrintGST12");
+    // The amount in words of the net amount 1234 as the plain invoice sets it.
+    Render(Gst_Goods_Settings(), "withoutletter", Screen(id, "GST", {}));
+    EXPECT_EQ(Report_Instance("InvoicePrintGST").formulaText(8), "'RUPEES ONE THOUSAND TWO HUNDRED THIRTY FOUR ONLY'");
+}
+
+TEST_F(Gst_Prints, CmtInvoiceAndFormFourZeroTwoPrintTheirLinesWithoutAUnitOfTheirOwn)
+{
+    frmInvoiceGST12 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    Key_Cmt(w, Item_B, "5", "1.2345", "30000");
+    w.txt[36]->setText("LR-55");
+    w.txt[38]->setText("Mohan Lal");
+    Choose_Tax(w, Gst5, "IGST");
+    ASSERT_TRUE(w.CmdSave_Click());
+    const Layout invoice = Render(Gst_Cmt_Settings(), "withoutletter", Screen(w.Record_Id, "IGST", {}));
+    EXPECT_EQ(Report_Key, "InvoicePrintGST12");
+    EXPECT_EQ(Texts(invoice, "Cmt"), QStringList{"1.2345"});
+    EXPECT_EQ(Texts(invoice, "TotalCmt"), QStringList{"1.2345"});
+    EXPECT_EQ(Texts(invoice, "UnitCode"), QStringList{"CFT"}) << "the item's unit";
+    EXPECT_EQ(Texts(invoice, "QtyHeading"), QStringList{"Qty"});
+    EXPECT_EQ(Texts(invoice, "Terms1"), QStringList{"Goods once sold will not be taken back."});
+    EXPECT_EQ(Texts(invoice, "NetAmount"), QStringList{"38,886.75"});
+
+    const Layout form = Render(Gst_Cmt_Settings(), "btnform402", Screen(w.Record_Id, "GST", {}));
+    EXPECT_EQ(Report_Key, "Form402");
+    EXPECT_EQ(Texts(form, "ItemCode"), QStringList{"B"});
+    EXPECT_TRUE(Has(form, "Mohan Lal"));
+    EXPECT_TRUE(Has(form, "LR-55"));
+    EXPECT_EQ(Texts(form, "CompanyHeader4"), QStringList{""});
+
+    const Layout freight = Render(Gst_Cmt_Settings(), "btnFreightNote", Screen(w.Record_Id, "GST", {}));
+    EXPECT_EQ(Report_Key, "FreightNote");
+    EXPECT_TRUE(Has(freight, Get_Amount_In_Words(QStringLiteral("0"), 2))) << "a freight of nothing in words";
+}
+
+TEST_F(Gst_Prints, FirstDesignInvoicePrintsEachLinesGstRateAndTheSummedParts)
+{
+    Year_Conn.exec(QString("UPDATE ItemMaster SET SaleRate=100, GSTAuto=%1 WHERE Autotrno=%2").arg(Gst18).arg(Item_B));
+    frmInvoiceGST1 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    w.cbobilltype->setCurrentText("GST");
+    w.TDB1->setCurrentCell(0, 2);
+    Answer_Lookup(QString::number(Item_B), "B");
+    w.Lines->Key_Down(121);
+    No_Lookup_Answer();
+    Type(w, 0, 5, "10");
+    ASSERT_TRUE(w.CmdSave_Click());
+    for (const char *button : {"withletter", "withoutletter"}) {
+        const Layout l = Render(First_Gst_Design_Settings(), button, Screen(w.Record_Id, "GST", {}));
+        EXPECT_EQ(Report_Key, "InvoicePrintGST") << button;
+        EXPECT_EQ(Texts(l, "GstPerHeading"), QStringList{"GST %"}) << button;
+        EXPECT_EQ(Texts(l, "LineGstPer"), QStringList{"18.00"}) << button;
+        EXPECT_EQ(Texts(l, "TaxableValue"), QStringList{"1,000.00"}) << button;
+        EXPECT_EQ(Texts(l, "CgstCaption"), QStringList{"CGST"}) << button;
+        EXPECT_EQ(Texts(l, "SgstAmount"), QStringList{"90.00"}) << button;
+        EXPECT_EQ(Texts(l, "NetAmount"), QStringList{"1,180.00"}) << button;
+        const QString text = Pdf_Text(l, "first-design.pdf");
+        if (!text.isEmpty())
+            for (const char *expected : {"TAX INVOICE", "GST %", "18.00", "Taxable Value", "1,000.00", "CGST", "90.00", "1,180.00",
+                                         "RUPEES ONE THOUSAND ONE HUNDRED EIGHTY"})
+                EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.left(1500).toStdString();
+    }
+    // Its challan names the company's sales-tax numbers.
+    const Layout dc = Render(First_Gst_Design_Settings(), "btndeliverychallan", Screen(w.Record_Id, "GST", {}));
+    EXPECT_EQ(Texts(dc, "TaxNumbers"), QStringList{"GSTIN : RJ-VAT-1001   CST No : CST-2002"});
+    const Layout form = Render(First_Gst_Design_Settings(), "btnform402", Screen(w.Record_Id, "GST", {}));
+    EXPECT_EQ(Texts(form, "ItemCode"), QStringList{"B"}) << "no rate class on the header is needed";
+}
+
+TEST_F(Gst_Prints, GoodsDeliveryChallanListsTheLinesWithTheSalesJobOrder)
+{
+    const qint32 id = Saved_Goods_Invoice();
+    const Layout dc = Render(Gst_Goods_Settings(), "btndeliverychallan", Screen(id, "GST", {}));
+    EXPECT_EQ(Report_Key, "DeliveryChallan");
+    EXPECT_EQ(Texts(dc, "CompanyContact"), QStringList{"Phone No-0744-2400000 E-Mail-sales@shreeram.in"});
+    EXPECT_EQ(Texts(dc, "TaxNumbers"), QStringList{"GSTIN : 08AAACS1234F1Z5"});
+    EXPECT_EQ(Texts(dc, "OrderNo"), QStringList{"PO-7"});
+    EXPECT_EQ(Texts(dc, "ItemCode"), QStringList{"B"});
+    EXPECT_EQ(Texts(dc, "Desc1"), QStringList{"Planed"});
+    EXPECT_EQ(Texts(dc, "TotalQty"), QStringList{"10"});
+    EXPECT_EQ(Texts(dc, "TransportName"), QStringList{"Kota Roadways"});
+
+    const Layout pass = Render(Gst_Goods_Settings(), "btnForestPass", Screen(id, "GST", {}));
+    EXPECT_EQ(Report_Key, "ForestPass");
+    EXPECT_TRUE(Has(pass, Get_Amount_In_Words(QStringLiteral("1216.1"), 2)));
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// Not a test: prints how long the final-accounts statements (the profit and
+// loss run with its year journals) and the outstanding build of all debtors
+// take over a generated year of 100,000 vouchers with 400,000 lines, 5,000
+// ledgers and 50,000 bills. Uses the test server (VELMORA_DB_PORT) and
+// drops its databases at the end.
+#include "core/session.h"
+#include "core/settings.h"
+#include "reports/finalaccounts.h"
+#include "reports/outstanding.h"
+#include "support/bookyear.h"
+#include "support/chooseryear.h"
+#include "support/testdb.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+template <typename F>
+double Seconds(F &&f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int rc = 0;
+    try {
+        test::Use_Test_Databases();
+        test::Open_Chooser_Year(7, 2019);
+        Company_No = 7;
+        Year_Code = "19";
+        Year_Start_Date = "01/04/2019";
+        Year_End_Date = "31/03/2020";
+        Company_Type = "Partnership Firm";
+        Jv_Ledger_Id = test::Book_Jv;
+        Pl_Ledger_Id = test::Book_Pl;
+        Depreciation_Ledger_Id = test::Book_Depreciation;
+        Branch_Str = "#";
+
+        test::Book_Year_Size size;
+        std::printf("Generating a year: %d ledgers, %d vouchers of %d lines, %d bills...\n", size.ledgers, size.documents,
+                    size.linesPerDocument, size.bills);
+        std::fflush(stdout);
+        const double made = Seconds([&] { test::Generate_Book_Year(Year_Conn, Common_Db_Name, size, Branch_Str); });
+        std::printf("  generated in %.1f s\n", made);
+        // The generation leaves the server writing its pages out for a while;
+        // the figures are taken once it has settled, not during that work.
+        const double settled = Seconds([] {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 60000) {
+                db::Recordset rs = Server_Conn.execute("show global status like 'Innodb_buffer_pool_pages_dirty'");
+                if (rs.isEmpty() || rs.value(1).toLongLong() < 2000)
+                    break;
+                QThread::msleep(500);
+            }
+        });
+        std::printf("  server settled after %.1f s\n", settled);
+
+        const Final_Accounts_Context ctx = Final_Accounts_Context::From_Session();
+        const struct {
+            const char *name;
+            Statement_Kind kind;
+        } statements[] = {{"trading account", Statement_Kind::Trading},
+                          {"profit and loss account, journals included", Statement_Kind::Profit_And_Loss},
+                          {"profit and loss account again (journals replaced)", Statement_Kind::Profit_And_Loss},
+                          {"balance sheet", Statement_Kind::Balance_Sheet}};
+        for (const auto &s : statements) {
+            const double t = Seconds([&] { Run_Final_Statement(Year_Conn, s.kind, ctx); });
+            std::printf("%-55s %6.3f s\n", s.name, t);
+        }
+
+        Outstanding_Options all;
+        all.partyKind = "R";
+        all.asOn = QDate(2020, 3, 31);
+        const Outstanding_Context octx = Outstanding_Context::From_Session();
+        for (int run = 1; run <= 2; ++run) {
+            const double built = Seconds([&] { Build_Outstanding_Ledger(Common_Conn, all, octx); });
+            const int rows = Common_Conn.scalar("select count(*) from ledger where WsKey = '" + db::Escape_Text(octx.owner) + "'").toInt();
+            std::printf("%-55s %6.3f s (%d rows)\n", run == 1 ? "outstanding rows of all debtors" : "  the same again", built, rows);
+        }
+        all.onlyPending = true;
+        all.summary = true;
+        std::printf("%-55s %6.3f s\n", "outstanding, pending only, with the summary's fold",
+                    Seconds([&] { Build_Outstanding_Ledger(Common_Conn, all, octx); }));
+    } catch (const db::DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+        rc = 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        rc = 1;
+    }
+    // VELMORA_BENCH_KEEP=1 leaves the generated year for a look at its plans.
+    if (qEnvironmentVariable("VELMORA_BENCH_KEEP") != QLatin1String("1"))
+        test::Drop_Test_Databases();
+    else
+        std::printf("kept: %s\n", qPrintable(Year_Conn.databaseName()));
+    return rc;
+}

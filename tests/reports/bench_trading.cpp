@@ -1,0 +1,123 @@
+// Prints how long the stock summary and the stock ledger of every item take
+// to build, and the year's GSTR-1 workbook to write, over a generated year
+// of 100,000 documents and 400,000 lines. Not a pass/fail test.
+//
+//   bench_trading [documents lines]
+//
+// The server is the test server (VELMORA_DB_PORT, default 33061); the
+// benchmark makes its own database and drops it at the end, unless
+// BENCH_KEEP names the database to keep it under.
+
+#include "core/session.h"
+#include "reports/tradingfills.h"
+#include "reports/workbooks.h"
+#include "schema/create.h"
+#include "support/tradingyear.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+db::ConnectionParams Params(const QString &database)
+{
+    db::ConnectionParams p;
+    p.server = QStringLiteral("127.0.0.1");
+    p.port = qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33061"));
+    p.user = QStringLiteral("velmora");
+    p.password = QStringLiteral("velmora");
+    p.database = database;
+    return p;
+}
+
+template <typename Work>
+double Seconds(Work work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    test::Trading_Year_Size size;
+    if (argc >= 3) {
+        size.documents = QString::fromLocal8Bit(argv[1]).toInt();
+        size.lines = QString::fromLocal8Bit(argv[2]).toInt();
+    }
+    const QString kept = qEnvironmentVariable("BENCH_KEEP");
+    const QString name = kept.isEmpty() ? QStringLiteral("benchtrading%1").arg(::getpid()) : kept;
+    try {
+        db::Connection server;
+        server.open(Params(QString()));
+        server.exec(QStringLiteral("DROP DATABASE IF EXISTS `") + name + '`');
+        server.exec(QStringLiteral("CREATE DATABASE `") + name + '`');
+        struct Drop {
+            db::Connection &server;
+            QString name;
+            ~Drop()
+            {
+                if (!qEnvironmentVariable("BENCH_KEEP").isEmpty())
+                    return;
+                try {
+                    server.exec(QStringLiteral("DROP DATABASE IF EXISTS `") + name + '`');
+                } catch (const db::DbError &) {
+                }
+            }
+        } drop{server, name};
+        db::Connection conn;
+        conn.open(Params(name));
+        schema::Create_Tables(conn, schema::Kind::Year);
+
+        test::Trading_Year_Counts counts;
+        const double made = Seconds([&] { counts = test::Generate_Trading_Year(conn, size); });
+        std::printf("generated in %.1f s: %lld invoices (%lld lines), %lld purchase bills (%lld lines), %lld reverse-charge "
+                    "purchases (%lld lines), %lld credit notes (%lld lines), %lld debit notes (%lld lines)\n",
+                    made, counts.invoices, counts.invoiceLines, counts.bills, counts.billLines, counts.rcm, counts.rcmLines,
+                    counts.creditNotes, counts.creditLines, counts.debitNotes, counts.debitLines);
+
+        const QDate from = size.start, to = size.start.addYears(1).addDays(-1);
+        const QString marker = QStringLiteral("B");
+        for (int run = 1; run <= 2; ++run) {
+            const double summary = Seconds([&] { Fill_Item_Summary(conn, QStringLiteral("bench"), marker, from, to, true); });
+            const qint64 summaryRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemSummary")).toLongLong();
+            const double detail = Seconds([&] { Fill_Item_Detail(conn, QStringLiteral("bench"), marker, from, to, true); });
+            const qint64 detailRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetail")).toLongLong();
+            std::printf("run %d: stock summary of every item %.2f s (%lld rows); stock ledger of every item %.2f s (%lld rows)\n",
+                        run, summary, summaryRows, detail, detailRows);
+        }
+
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("gstr1.xlsx"));
+        Gstr1_Input input;
+        input.from = from;
+        input.to = to;
+        input.companyName = QStringLiteral("Benchmark Timbers");
+        input.companyGstin = QStringLiteral("08AAACB1234F1Z5");
+        for (int run = 1; run <= 2; ++run) {
+            const double gstr1 = Seconds([&] { Build_Gstr1_Workbook(conn, input).save(file); });
+            int b2b = 0, hsn = 0;
+            const double b2bQuery = Seconds([&] { b2b = conn.execute(Gstr1_B2b_Sql(from, to)).recordCount(); });
+            const double hsnQuery = Seconds([&] { hsn = Gstr1_Hsn_Rows(conn, from, to).size(); });
+            std::printf("run %d: GSTR-1 workbook of the year %.2f s (%lld bytes; its b2b query alone %.2f s for %d rows, "
+                        "its hsn rows %.2f s for %d rows)\n",
+                        run, gstr1, QFileInfo(file).size(), b2bQuery, b2b, hsnQuery, hsn);
+        }
+    } catch (const db::DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+        return 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The ledger window's build done the slow way: every document read into the
+// program and posted line by line, each account's opening sum kept in a
+// table, as the rules of the temporary ledger state them. The set-based
+// builder must give the same rows and balances.
+
+#include "platform/db.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <map>
+
+struct Reference_Row {
+    int compAuto = 0;
+    QString autotrno;
+    qint32 party = 0;
+    QDate date;
+    QString trno, typetra, chequeno, desc;
+    QVariant agnsAc, agnsCode, agnsName;
+    QVariant debit, credit, amount;
+    QString cauto;
+};
+
+struct Reference_Ledger {
+    QVector<Reference_Row> rows;
+    std::map<QString, double> balances; // by Comp_Party
+};
+
+// The databases are read in the order given; the first is the open year's,
+// whose Master gives the names and marks.
+Reference_Ledger Reference_Build(db::Connection &conn, const QStringList &databases, const QString &commonDb, const QString &marker,
+                                 const QDate &from, const QDate &to, const QDate &yearStart, int year, const QString &suffix);
+
+// A row as one comparable line: its texts, and its amounts to the paisa.
+QString Row_Text(const Reference_Row &row);

@@ -1,0 +1,225 @@
+// The outstanding and aging window over the aged debtors' year: the
+// aging report's columns as the viewer prints them, the credit-days basis,
+// the column boxes, the report each choice opens with its heading and
+// presets, and a cancelled party pick.
+#include "reports/DtAskRepo.h"
+
+#include "outstanding_fixture.h"
+#include "viewer_capture.h"
+
+#include "platform/datepicker.h"
+#include "reports/instances.h"
+#include "reports/outstandingprints.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace outstanding;
+
+namespace {
+
+class Outstanding_Window : public Outstanding_Fixture {
+protected:
+    void SetUp() override
+    {
+        Outstanding_Fixture::SetUp();
+        Register_Outstanding_Prints();
+        Reset_Report_Instances();
+    }
+    void TearDown() override { DtAskRepo::Set_Party_Picker({}); }
+
+    static void Open(DtAskRepo &w, const QString &mode)
+    {
+        Report_Mode = mode;
+        w.show();
+        w.Form_Load();
+        w.DTPicker3->setValue(QDate(2018, 3, 31));
+    }
+
+    static Shown View(DtAskRepo &w)
+    {
+        return Catch_Viewer([&w] { w.CmdView_Click(); });
+    }
+
+    static QString Marks(int party)
+    {
+        return Year_Conn.scalar(QStringLiteral("SELECT branchstr FROM Master WHERE Autotrno = %1").arg(party)).toString();
+    }
+};
+
+TEST_F(Outstanding_Window, AgingOfAllDebtorsInItsFourColumns)
+{
+    DtAskRepo w;
+    Open(w, "Aging");
+    EXPECT_EQ(w.lblCaption->text(), "Aging Report");
+    EXPECT_TRUE(w.Check1->isChecked());
+    EXPECT_FALSE(w.Check1->isVisible());
+    EXPECT_TRUE(w.Command1->isVisible());
+    EXPECT_EQ(w.Party_Flg_Type, "D");
+
+    Shown aging = View(w);
+    ASSERT_TRUE(aging.opened);
+    EXPECT_EQ(aging.key, "AgingRpt");
+    EXPECT_EQ(aging.title, " Aging Report As On 31/03/2018");
+    EXPECT_EQ(aging.formulas.mid(5, 3), (QStringList{"'2017-2018'", "'Selected'", "''"}));
+    EXPECT_EQ(aging.formulas.mid(8, 9), (QStringList{"0", "16", "31", "46", "60", "15", "30", "45", "60"}));
+    EXPECT_EQ(aging.formulas.value(22), "DateTime(2018,3,31,00,00,00)");
+    Shot(aging.layout, "aging");
+    EXPECT_EQ(aging.texts("TotalSlab1"), QStringList{"300.00"});
+    EXPECT_EQ(aging.texts("TotalSlab2"), QStringList{"1000.00"});
+    EXPECT_EQ(aging.texts("TotalSlab3"), QStringList{"700.00"});
+    EXPECT_EQ(aging.texts("TotalSlab4"), QStringList{"0.00"});
+    EXPECT_EQ(aging.texts("TotalBeyond"), QStringList{"1500.00"});
+    EXPECT_EQ(aging.texts("BillNo"), (QStringList{"S2", "OP1", "S5", "S9"})) << "the detail form lists the bills";
+    // Every receivable ledger carries the marker, the payable one no longer.
+    EXPECT_EQ(Marks(Unmarked), "x") << "not a receivable ledger";
+    EXPECT_EQ(Marks(Creditor), "");
+
+    // The summary form, on the credit-days basis: the invoice's 20 days
+    // move the bill of 01/03 into the first column.
+    Year_Conn.exec("INSERT INTO Inv_Mast (ACAutotrno, BillNo, Cdays) VALUES ('17S0000005', 'S5', 20)");
+    test::Box_Answers boxes;
+    w.Command1_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Confirm Up to This.....");
+    EXPECT_TRUE(w.Frame13->isVisible());
+    EXPECT_FALSE(w.Frame2->isVisible());
+    w.Option16->setChecked(true);
+    w.Option18->setChecked(true);
+    Shown basis = View(w);
+    EXPECT_EQ(basis.texts("TotalSlab1"), QStringList{"1300.00"});
+    EXPECT_EQ(basis.texts("TotalSlab2"), QStringList{"0.00"});
+    EXPECT_EQ(basis.texts("TotalSlab3"), QStringList{"700.00"}) << "17OP000001 keeps its age of 44";
+    EXPECT_TRUE(basis.texts("BillNo").isEmpty());
+    EXPECT_EQ(basis.texts("PartyName"), QStringList{"Debtor One"});
+}
+
+TEST_F(Outstanding_Window, TheColumnBoxes)
+{
+    DtAskRepo w;
+    Open(w, "Aging");
+    test::Box_Answers boxes;
+    w.Command1_Click();
+    ASSERT_EQ(w.Text1[0]->text(), "0");
+    // The first column made 0-20: the second follows as 21-41.
+    w.Text1[1]->setText("20");
+    EXPECT_TRUE(w.Leave_Box(1));
+    EXPECT_EQ(w.Text1[2]->text(), "21");
+    EXPECT_EQ(w.Text1[3]->text(), "41");
+    EXPECT_EQ(w.Ts[0], "20");
+    EXPECT_EQ(w.Fs[1], "16") << "a box moved along feeds its column once it is left";
+    // A last day before the first day is refused and emptied.
+    w.Text1[3]->setText("10");
+    EXPECT_FALSE(w.Leave_Box(3));
+    EXPECT_EQ(boxes.lastPrompt(), "Enter Proper Value.....");
+    EXPECT_EQ(w.Text1[3]->text(), "");
+    EXPECT_FALSE(w.Leave_Box(3));
+    EXPECT_EQ(boxes.lastPrompt(), "Can't Keep Blank........");
+    w.Text1[3]->setText("41");
+    EXPECT_TRUE(w.Leave_Box(3));
+    w.Text1[7]->setText("90");
+    EXPECT_TRUE(w.Leave_Box(7));
+    EXPECT_EQ(w.Label30->text(), "91");
+    // Only digits go in.
+    w.Text1[6]->clear();
+    w.Text1[6]->insert("4a5");
+    EXPECT_EQ(w.Text1[6]->text(), "");
+
+    // View counts with the boxes as they show.
+    w.Text1[6]->setText("42");
+    Shot(w, "aging-window");
+    Shown aging = View(w);
+    ASSERT_TRUE(aging.opened);
+    EXPECT_EQ(aging.formulas.mid(8, 9), (QStringList{"0", "21", "42", "42", "90", "20", "41", "62", "90"}));
+    // The ages 0, 30, 44 and 80 now fall one in each column, none above.
+    EXPECT_EQ(aging.texts("TotalSlab1"), QStringList{"300.00"});
+    EXPECT_EQ(aging.texts("TotalSlab2"), QStringList{"1000.00"});
+    EXPECT_EQ(aging.texts("TotalSlab3"), QStringList{"700.00"});
+    EXPECT_EQ(aging.texts("TotalSlab4"), QStringList{"1500.00"});
+    EXPECT_EQ(aging.texts("TotalBeyond"), QStringList{"0.00"});
+}
+
+TEST_F(Outstanding_Window, EachChoiceOpensItsReport)
+{
+    DtAskRepo w;
+    Open(w, "D");
+    EXPECT_EQ(w.lblCaption->text(), "Out Standing Reports - Debtors ");
+    EXPECT_EQ(w.Label4->text(), "Debetors :");
+    EXPECT_FALSE(w.Command1->isVisible());
+    EXPECT_EQ(Report_Period, "2017-2018");
+    Shot(w, "outstanding-window");
+
+    Shown reg = View(w);
+    ASSERT_TRUE(reg.opened);
+    EXPECT_EQ(reg.key, "OutStandTemp");
+    EXPECT_EQ(reg.title, " Outstanding Bill Register  Report As On 31/03/2018");
+    EXPECT_EQ(reg.formulas.value(19), "'#'");
+    EXPECT_EQ(reg.formulas.value(20), "DateTime(2018,3,31,00,00,00)");
+    EXPECT_EQ(reg.formulas.value(14), "'Selected'");
+    Shot(reg.layout, "bill-register");
+    EXPECT_EQ(reg.texts("PartyName"), QStringList{"Debtor One"});
+    EXPECT_EQ(reg.texts("BillNo"), (QStringList{"S1", "S2", "OP1", "S5", "S9"}));
+    EXPECT_TRUE(reg.texts("AdvLeft").contains("5000.00"));
+
+    w.Sum->setChecked(true);
+    w.Check3->setChecked(true);
+    Shown sum = View(w);
+    EXPECT_EQ(sum.key, "OutStandSum");
+    EXPECT_EQ(sum.title, " Outstanding Bill Register Summary Report As On 31/03/2018");
+    EXPECT_EQ(sum.formulas.value(18), "DateTime(2018,3,31,00,00,00)");
+    EXPECT_EQ(sum.texts("PartyName"), QStringList{"Debtor One"});
+    EXPECT_EQ(sum.texts("TotalPending"), QStringList{"3500.00"});
+    EXPECT_EQ(sum.texts("TotalAdvance"), QStringList{"5000.00"});
+
+    w.Sum->setChecked(false);
+    Shown monthly = View(w);
+    EXPECT_EQ(monthly.key, "OutStandMonSum");
+    EXPECT_EQ(monthly.title, " Outstanding Bill Register Monthly Summury  Report As On 31/03/2018");
+    EXPECT_EQ(monthly.formulas.value(53), "'#'");
+    EXPECT_TRUE(monthly.texts("Month").contains("03/2018"));
+
+    // The pending letter: its own key; the heading stays as it was and the
+    // letter's header is left as it stands.
+    Common_Conn.exec("DELETE FROM PendLetter");
+    Common_Conn.exec("INSERT INTO PendLetter (Header, Footer) VALUES ('Dear Sir, the bills below are pending.', 'Kindly pay.')");
+    w.Check1->click();
+    EXPECT_TRUE(w.Check2->isVisible());
+    w.Check2->click();
+    EXPECT_FALSE(w.Sum->isVisible());
+    EXPECT_FALSE(w.Check3->isVisible());
+    w.Check1->click();
+    EXPECT_FALSE(w.Check2->isVisible());
+    EXPECT_TRUE(w.Check2->isChecked());
+    Shown letter = View(w);
+    EXPECT_EQ(letter.key, "OutStandPend");
+    EXPECT_EQ(w.Str1, " Outstanding Bill Register Monthly Summury  Report As On 31/03/2018");
+    EXPECT_TRUE(letter.texts("LetterHeader").contains("Dear Sir, the bills below are pending."));
+    EXPECT_EQ(letter.texts("PartyName"), QStringList{"Debtor One"});
+    EXPECT_EQ(Common_Conn.scalar("SELECT Header FROM PendLetter").toString(), "Dear Sir, the bills below are pending.");
+}
+
+TEST_F(Outstanding_Window, CreditorsAndACancelledPick)
+{
+    DtAskRepo w;
+    Open(w, "C");
+    EXPECT_EQ(w.Label4->text(), "Creditors :");
+    Shown all = View(w);
+    ASSERT_TRUE(all.opened);
+    EXPECT_EQ(w.Party_Flg_Type, "P");
+    EXPECT_EQ(Marks(Creditor), "#");
+    EXPECT_EQ(Marks(Debtor), "a");
+    EXPECT_TRUE(all.texts("BillNo").contains("P1"));
+
+    // "Selected" and the pick cancelled: nothing marked, built or shown.
+    DtAskRepo::Set_Party_Picker([] { Entry_Mode = "Cancel"; });
+    Common_Conn.exec("DELETE FROM ledger");
+    w.Option7->setChecked(true);
+    EXPECT_FALSE(View(w).opened);
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM ledger").toInt(), 0);
+    EXPECT_EQ(Marks(Creditor), "#");
+}
+
+} // namespace

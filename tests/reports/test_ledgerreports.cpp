@@ -1,0 +1,233 @@
+// The ledger window's documents over a built temporary ledger: the running
+// balance from the account's opening, the books, the daily book, the bank
+// list, the checklist and the journal register, laid out and read back from
+// their PDFs.
+#include "ledger_fixture.h"
+
+#include "reports/RepForm.h"
+#include "reports/catalogue.h"
+#include "reports/instances.h"
+#include "reports/ledgerreports.h"
+#include "reports/request.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+class LedgerReports : public Ledger_Fixture {
+protected:
+    void SetUp() override
+    {
+        Ledger_Fixture::SetUp();
+        Register_Ledger_Reports();
+        Reset_Report_Instances();
+        Ledger(1, "HDFC", "HDFC Bank", 1000, true, "B");
+        Ledger(2, "R2", "Ramesh Traders", 0, false);
+        Ledger(3, "S3", "Suresh Saw Mill", 0, false);
+        Ledger(4, "C4", "Cash", 250, false, "C");
+        Ledger(5, "IDLE", "Nothing At All", 0, true);
+        Line("18A0000001", 1, "BR", QDate(2018, 5, 10), 1, 0, 2, "C", 600, "Cheque received", "11", "CQ600");
+        Line("18B0000002", 1, "BP", QDate(2018, 5, 20), 0, 1, 3, "D", 400, "Paid for logs", "12", "CQ400");
+    }
+
+    static report::Layout Preview(const QString &key)
+    {
+        Report_Key = key;
+        RepForm form;
+        form.Load();
+        return form.viewer()->layout();
+    }
+
+    static QStringList All(const report::Layout &l, const QString &object)
+    {
+        QStringList out;
+        for (const report::Page &p : l.pages)
+            out << p.texts(object);
+        return out;
+    }
+
+    // The text of a PDF as Ghostscript reads it back; empty without Ghostscript.
+    static QString Pdf_Text(const report::Layout &l, const QString &name)
+    {
+        const QString path = QDir(test::Temp_Folder()).filePath(name);
+        report::Write_Pdf(l, path);
+        const QString gs = QStandardPaths::findExecutable("gs");
+        if (gs.isEmpty())
+            return QString();
+        QProcess p;
+        p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    }
+
+    static void Expect_In(const QString &text, const QStringList &expected)
+    {
+        if (text.isEmpty())
+            GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
+        for (const QString &e : expected)
+            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+    }
+};
+
+TEST_F(LedgerReports, TheGeneralLedgerRunsTheBalanceFromTheOpening)
+{
+    Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
+    const report::Layout l = Preview("GLSimple");
+    ASSERT_EQ(l.pages.size(), 1);
+    const report::Page &p = l.pages[0];
+    EXPECT_EQ(p.texts("CompanyName"), QStringList{"Shree Ram Timber"});
+    EXPECT_EQ(p.texts("Period"), QStringList{"From Date : 01/04/2018  To Date : 31/03/2019"});
+    EXPECT_EQ(p.texts("AccountText"), QStringList{"[HDFC]  HDFC Bank"}); // an account with nothing is left out
+    EXPECT_EQ(p.texts("OpeningBalance"), QStringList{"1,000.00 Dr"});
+    EXPECT_EQ(p.texts("Debit"), (QStringList{"600.00", ""}));
+    EXPECT_EQ(p.texts("Credit"), (QStringList{"", "400.00"}));
+    EXPECT_EQ(p.texts("Balance"), (QStringList{"1,600.00 Dr", "1,200.00 Dr"}));
+    EXPECT_EQ(p.texts("MonthCaption"), QStringList{"Total of May 2018"});
+    EXPECT_EQ(p.texts("ClosingBalance"), QStringList{"1,200.00 Dr"});
+    EXPECT_EQ(p.texts("EntryText").first(), "[R2]  Ramesh Traders    Cheque received");
+
+    Expect_In(Pdf_Text(l, "ledger.pdf"), {"Shree Ram Timber", "LEDGER", "[HDFC] HDFC Bank", "Opening Balance", "1,000.00 Dr",
+                                         "600.00", "400.00", "1,600.00 Dr", "1,200.00 Dr", "Closing Balance", "Page 1"});
+}
+
+TEST_F(LedgerReports, ATaxRowOfAnUnmarkedAccountStaysOutOfTheLedger)
+{
+    Ledger(6, "T6", "CGST", 0, false);
+    Ledger(7, "P7", "Purchases", 0, false);
+    Tax_Class(1, 6, 0, 0);
+    Bill b;
+    b.id = 1;
+    b.party = 1;
+    b.account = 7;
+    b.date = At(2018, 6, 1);
+    b.number = "P-1";
+    b.net = 118;
+    b.taxClass = 1;
+    b.tax[0] = 18;
+    Add_Bill("Pur_Mast", b);
+    Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
+    ASSERT_EQ(Rows_Of(6).size(), 1);
+    const report::Layout l = Preview("GLSimple");
+    EXPECT_EQ(All(l, "AccountText"), QStringList{"[HDFC]  HDFC Bank"});
+    EXPECT_EQ(All(l, "ClosingBalance"), QStringList{"1,082.00 Dr"});
+}
+
+TEST_F(LedgerReports, EachLedgerStartsAPageWhenAsked)
+{
+    Year_Conn.exec("UPDATE Master SET branchstr = 'Z' WHERE Autotrno IN (2, 3)");
+    Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
+    EXPECT_EQ(Preview("GLSimple").pages.size(), 1);
+    Report_Instance("Ledger").setFormulaText(17, "1");
+    report::Report &rep = Report_Instance("Ledger");
+    rep.DiscardSavedData();
+    const report::Layout l = rep.run();
+    ASSERT_EQ(l.pages.size(), 3);
+    EXPECT_EQ(l.pages[1].texts("AccountText"), QStringList{"[R2]  Ramesh Traders"});
+    // The closing balance is left out when it is not asked for.
+    rep.setFormulaText(14, "'N'");
+    EXPECT_TRUE(All(rep.run(), "ClosingBalance").isEmpty());
+}
+
+TEST_F(LedgerReports, TheSummaryAndMonthWiseLedgersTotalEachAccount)
+{
+    Year_Conn.exec("UPDATE Master SET branchstr = 'Z' WHERE Autotrno IN (2, 4)");
+    Line("18A0000003", 1, "BR", QDate(2018, 6, 1), 1, 0, 2, "C", 50, "More");
+    Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
+    report::Layout l = Preview("SumLed");
+    EXPECT_EQ(All(l, "AcCode"), (QStringList{"C4", "HDFC", "R2"}));
+    EXPECT_EQ(All(l, "Opening"), (QStringList{"250.00 Dr", "1,000.00 Dr", "0.00 Dr"}));
+    EXPECT_EQ(All(l, "AccountDebit"), (QStringList{"", "650.00", ""}));
+    EXPECT_EQ(All(l, "AccountCredit"), (QStringList{"", "400.00", "650.00"}));
+    EXPECT_EQ(All(l, "Closing"), (QStringList{"250.00 Dr", "1,250.00 Dr", "650.00 Cr"}));
+    EXPECT_EQ(All(l, "TotalDebit"), QStringList{"650.00"});
+    EXPECT_EQ(All(l, "Period"), QStringList{"From Date: 01/04/2018 To Date : 31/03/2019"});
+
+    l = Preview("MonthlyLedger");
+    EXPECT_EQ(All(l, "MonthText"), (QStringList{"May 2018", "June 2018", "May 2018", "June 2018"}));
+    EXPECT_EQ(All(l, "MonthBalance"), (QStringList{"1,200.00 Dr", "1,250.00 Dr", "600.00 Cr", "650.00 Cr"}));
+}
+
+TEST_F(LedgerReports, TheCashBookPrintsReceiptsAndPaymentsWithTheBalance)
+{
+    Year_Conn.exec("UPDATE Master SET branchstr = NULL WHERE Autotrno = 1");
+    Year_Conn.exec("UPDATE Master SET branchstr = 'Z' WHERE Autotrno = 4");
+    Line("18C0000004", 1, "CR", QDate(2018, 7, 1), 4, 0, 2, "C", 125.5, "Cash sale");
+    Line("18D0000005", 1, "CP", QDate(2018, 7, 3), 0, 4, 3, "D", 75.25, "Wages");
+    Build(QDate(2018, 7, 1), QDate(2018, 7, 31));
+    report::Report &book = Report_Instance("BCLedger");
+    book.setFormulaText(19, Formula_Date_Time(QDate(2018, 7, 1)));
+    book.setFormulaText(20, Formula_Date_Time(QDate(2018, 7, 31)));
+    const report::Layout l = Preview("CashBook");
+    EXPECT_EQ(All(l, "Title"), QStringList{"Cash Book"});
+    EXPECT_EQ(All(l, "Balance"), (QStringList{"375.50 Dr", "300.25 Dr"}));
+    Expect_In(Pdf_Text(l, "cashbook.pdf"), {"Cash Book", "[C4] Cash", "Opening Balance", "250.00 Dr", "Receipt", "Payment",
+                                           "125.50", "75.25", "Closing Balance", "300.25 Dr"});
+}
+
+TEST_F(LedgerReports, TheDailyBookOpensAndClosesEachDay)
+{
+    Line("18A0000006", 1, "BR", QDate(2018, 5, 10), 1, 0, 3, "C", 100, "Same day");
+    Build(QDate(2018, 5, 1), QDate(2018, 5, 31));
+    Report_Title = "From 01/05/2018 To 31/05/2018";
+    const report::Layout l = Preview("DailyBankCash");
+    EXPECT_EQ(All(l, "Title"), QStringList{"From 01/05/2018 To 31/05/2018"});
+    EXPECT_EQ(All(l, "YearText"), QStringList{"Year : 2018-2019"});
+    EXPECT_EQ(All(l, "DayText"), (QStringList{"10/05/2018", "20/05/2018"}));
+    EXPECT_EQ(All(l, "DayOpening"), (QStringList{"1,000.00 Dr", "1,700.00 Dr"}));
+    EXPECT_EQ(All(l, "DayClosing"), (QStringList{"1,700.00 Dr", "1,300.00 Dr"}));
+}
+
+TEST_F(LedgerReports, TheBankListShowsEachBankFromItsBalanceBroughtForward)
+{
+    Ledger(8, "SBI", "State Bank", -300, true, "B");
+    Year_Conn.exec("UPDATE mast_trm SET bank_flg = 1, bank_date = '2018-05-12' WHERE autotrno = '18A0000001'");
+    Header("18A0000001", "BR", QDate(2018, 5, 10), 1, 0, "11", "Cheque received", 600);
+    Build(QDate(2018, 4, 1), QDate(2019, 3, 31), Ledger_Window_Options(), "Bank ReconC");
+    const report::Layout l = Preview("Bank ReconC");
+    EXPECT_EQ(All(l, "BankText"), (QStringList{"[HDFC]  HDFC Bank", "[IDLE]  Nothing At All", "[SBI]  State Bank"}));
+    EXPECT_EQ(All(l, "Title"), QStringList{"Bank Reconsilation - Cleared "});
+    EXPECT_EQ(All(l, "EntryDate"), QStringList{"12/05/2018"});
+    EXPECT_EQ(All(l, "ClosingBalance"), (QStringList{"1,600.00 Dr", "0.00 Dr", "300.00 Cr"}));
+    Expect_In(Pdf_Text(l, "bankreconc.pdf"), {"Bank Reconsilation - Cleared", "[HDFC] HDFC Bank", "Balance brought forward",
+                                              "1,000.00 Dr", "600.00", "1,600.00 Dr", "[SBI] State Bank", "300.00 Cr"});
+    // Another workstation's list is not this one's.
+    Build_Ledger(Common_Conn, Request(QDate(2018, 4, 1), QDate(2019, 3, 31), "Bank ReconU", "other"), Ledger_Window_Options());
+    EXPECT_EQ(All(Preview("Bank ReconU"), "EntryDate"), QStringList{"12/05/2018"});
+    EXPECT_EQ(All(Preview("Bank ReconU"), "Title"), QStringList{"Bank Reconsilation - UnCleared "});
+}
+
+TEST_F(LedgerReports, TheJournalRegisterListsTheLinesOfItsPeriod)
+{
+    Line("18I0000009", 1, "MJ", QDate(2019, 1, 5), 5, 0, 2, "D", 70, "Adjust");
+    Line("18I0000009", 2, "MJ", QDate(2019, 1, 5), 5, 0, 3, "C", 70, "Adjust");
+    report::Report &rep = Report_Instance("Journal");
+    Q_UNUSED(rep);
+    Report_Key = "J/V";
+    report::Report *bound = Bind_Report("J/V");
+    ASSERT_NE(bound, nullptr);
+    bound->setFormulaText(9, Journal_Date(QDate(2019, 1, 1)));
+    bound->setFormulaText(10, Journal_Date(QDate(2019, 3, 31)));
+    const report::Layout l = bound->run();
+    EXPECT_EQ(All(l, "AcName"), (QStringList{"Ramesh Traders", "Suresh Saw Mill"}));
+    EXPECT_EQ(All(l, "TotalDebit"), QStringList{"70.00"});
+    EXPECT_EQ(All(l, "TotalCredit"), QStringList{"70.00"});
+    EXPECT_EQ(Journal_Date(QDate(2019, 4, 1)), "date( 2019,04,01)");
+}
+
+TEST_F(LedgerReports, TheChecklistListsEachLineWithTheBillsItSettled)
+{
+    Year_Conn.exec("INSERT INTO a_mast (Autotrno, BILL_NO, BILL_date, party, BILL_Amt) VALUES ('17P1', 'B-1', '2018-05-01', 2, 900)");
+    Year_Conn.exec("INSERT INTO b_mast (Autotrno, trsubtrno, bautotrno, bill_no, party, rec_amt) VALUES "
+                   "('18A0000001', '18A0000001001', '17P1', 'B-1', 2, 600)");
+    Build(QDate(2018, 4, 1), QDate(2019, 3, 31), Ledger_Window_Options(), "ChkBankR");
+    Report_Mode = "ChkBankR";
+    const report::Layout l = Preview("ChkCashR");
+    EXPECT_EQ(All(l, "Title"), QStringList{"CheckList Bank Receive"});
+    EXPECT_EQ(All(l, "LineAmount"), QStringList{"600.00"});
+    EXPECT_EQ(All(l, "BillNo"), QStringList{"B-1"});
+    EXPECT_EQ(All(l, "Total"), QStringList{"600.00"});
+}
+
+} // namespace

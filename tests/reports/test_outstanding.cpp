@@ -1,0 +1,184 @@
+// The bill-wise outstanding rows against a real server: the aged debtors'
+// year, settlement and open-bill rows, advances with the party's open
+// amount, the credit-days basis, the monthly rows, the adjustment fold, the
+// sides, and one company's database never read for another's.
+#include "outstanding_fixture.h"
+
+using namespace outstanding;
+
+namespace {
+
+class Outstanding_Rows : public Outstanding_Fixture {};
+
+TEST_F(Outstanding_Rows, DebtorsAgedOnTheAsOnDate)
+{
+    Build(Aging());
+    EXPECT_EQ(Rows(), (QStringList{"17OP000001|17OP000001|0|44", "17S0000002|17BR000001|500|80", "17S0000005|17S0000005|0|30",
+                                   "17S0000009|17S0000009|0|0", "ADV|17BR000003|5000|0|3500"}));
+    // A settlement row repeats its bill and names the settling voucher; its
+    // line is adjusted bill-wise, so no voucher number is shown.
+    db::Recordset s = Common_Conn.execute("SELECT * FROM ledger WHERE bautotrno = '17BR000001'");
+    EXPECT_EQ(s.text("bill_no"), "S2");
+    EXPECT_EQ(s.value("amount").toDouble(), 2000.0);
+    EXPECT_EQ(s.value("comp_auto").toInt(), 7);
+    EXPECT_EQ(s.text("comp_party"), "007101");
+    EXPECT_EQ(s.text("trno"), "");
+    EXPECT_EQ(s.value("tdsamt").toDouble(), 0.0) << "empty amounts read 0 once the rows are written";
+    EXPECT_EQ(s.value("letterRec").toInt(), 1);
+
+    // Credit days: the invoice's 20 days take the bill of 01/03 to age 10;
+    // "17OP..." does not begin with "OP", so its own days do not count.
+    Year_Conn.exec("INSERT INTO Inv_Mast (ACAutotrno, BillNo, Cdays) VALUES ('17S0000005', 'S5', 20)");
+    Build(Aging(true));
+    EXPECT_EQ(Rows(), (QStringList{"17OP000001|17OP000001|0|44", "17S0000002|17BR000001|500|80", "17S0000005|17S0000005|0|10",
+                                   "17S0000009|17S0000009|0|0", "ADV|17BR000003|5000|0|3500"}));
+    // A key that does begin with "OP" takes its own days; the settlement row keeps its full age.
+    Year_Conn.exec("UPDATE a_mast SET Autotrno = 'OP17000001' WHERE Autotrno = '17OP000001'");
+    Build(Aging(true));
+    EXPECT_TRUE(Rows().contains("OP17000001|OP17000001|0|14"));
+    EXPECT_TRUE(Rows().contains("17S0000002|17BR000001|500|80"));
+}
+
+TEST_F(Outstanding_Rows, SettlementsAdvancesAndWhatTheyCount)
+{
+    // A payment back to the party subtracts; a settling line not adjusted
+    // bill-wise gives its number and type.
+    Settlement("17JV000004", "17JV000004001", "17S0000005", "L", 100, "2018-03-05");
+    Line("17JV000004", "17JV000004001", Debtor, 100, "JV", "4", "");
+    // A receipt of 10000: 6000 received, TDS left empty, 50 discount.
+    Line("17BR000007", "17BR000007001", Second_Debtor, 10000, "BR", "7", "");
+    Settlement("17BR000007", "17BR000007001", "17S0000040", "P", 6000, "2018-03-01", "NULL", "50");
+    // A receipt settled in full, and one whose received amount is unknown.
+    Line("17BR000008", "17BR000008001", Second_Debtor, 300, "BR", "8", "");
+    Settlement("17BR000008", "17BR000008001", "17S0000041", "P", 300, "2018-03-01");
+    Line("17BR000009", "17BR000009001", Second_Debtor, 900, "BR", "9", "");
+    Settlement("17BR000009", "17BR000009001", "17S0000042", "P", 0, "2018-03-01");
+    Year_Conn.exec("UPDATE b_mast SET rec_amt = NULL WHERE Autotrno = '17BR000009'");
+
+    Outstanding_Options o = Aging();
+    o.onlyPending = false;
+    Build(o);
+    db::Recordset back = Common_Conn.execute("SELECT * FROM ledger WHERE bautotrno = '17JV000004'");
+    EXPECT_EQ(back.value("rec_amt").toDouble(), -100.0);
+    EXPECT_EQ(back.text("trno"), "4");
+    EXPECT_EQ(back.text("typetra"), "JV");
+    const QStringList rows = Rows();
+    EXPECT_TRUE(rows.contains("17S0000001|17BR000002|400|120")) << "settled bills are listed when all are asked for";
+    EXPECT_TRUE(rows.contains("ADV|17BR000007|10000|6050|0")) << rows.join('\n').toStdString();
+    EXPECT_FALSE(rows.join(';').contains("17BR000008"));
+    EXPECT_FALSE(rows.join(';').contains("17BR000009"));
+    // The debtor's open amount: 1000 - (-100), 1500, 700 and 300.
+    EXPECT_TRUE(rows.contains("ADV|17BR000003|5000|0|3600"));
+}
+
+TEST_F(Outstanding_Rows, MonthlyRowsHoldWhatIsPending)
+{
+    Outstanding_Options o = Aging();
+    o.monthly = true;
+    Build(o);
+    db::Recordset rs = Common_Conn.execute("SELECT *, date_format(fd_date, '%Y-%m-%d') AS fd FROM ledger WHERE advpay = 0 ORDER BY autotrno");
+    QStringList rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows << QStringList{rs.text("autotrno"), rs.text("bautotrno"), rs.text("trno"), rs.text("rec_amt"), rs.text("tdsamt"),
+                            rs.text("fd")}
+                    .join('|');
+    EXPECT_EQ(rows, (QStringList{"17OP000001|17OP000001|OP1|700|0|2018-02-15", "17S0000001|17S0000001|S1|0|0|2017-12-01",
+                                 "17S0000002|17S0000002|S2|1500|0|2018-01-10", "17S0000005|17S0000005|S5|1000|0|2018-03-01",
+                                 "17S0000009|17S0000009|S9|300|0|2018-04-05"}));
+    // The pending letter always lists bill by bill.
+    o.pendingLetter = true;
+    Build(o);
+    EXPECT_TRUE(Rows().contains("17S0000002|17BR000001|500|80"));
+}
+
+// Settlements by adjustment fold into their bill's other rows, so the
+// bill's received total stays.
+TEST_F(Outstanding_Rows, TheAdjustmentFoldKeepsEachBillsReceivedTotal)
+{
+    Bill("17S0000030", "X", "2018-03-01", Second_Debtor, 1000, 500);
+    Settlement("17A0000012", "17A0000012001", "17S0000030", "P", 300, "2018-03-02");
+    Settlement("17AD000003", "17AD000003001", "17S0000030", "P", 200, "2018-03-03");
+    Bill("17S0000031", "Y", "2018-03-01", Second_Debtor, 1000, 600);
+    Settlement("17A0000013", "17A0000013001", "17S0000031", "P", 300, "2018-03-02");
+    Settlement("17A0000014", "17A0000014001", "17S0000031", "P", 100, "2018-03-03");
+    Settlement("17AD000004", "17AD000004001", "17S0000031", "P", 200, "2018-03-04");
+    Bill("17S0000032", "Z", "2018-03-01", Second_Debtor, 1000, 350);
+    Settlement("17AD000005", "17AD000005001", "17S0000032", "P", 250, "2018-03-02");
+    Settlement("17AD000006", "17AD000006001", "17S0000032", "P", 100, "2018-03-03");
+
+    Outstanding_Options o = Aging();
+    o.summary = true;
+    Build(o);
+    auto bill = [](const char *key) {
+        QStringList out;
+        db::Recordset rs = Common_Conn.execute(QStringLiteral("SELECT bautotrno, rec_amt FROM ledger WHERE autotrno = '%1' ORDER BY ID")
+                                                   .arg(QLatin1String(key)));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << rs.text("bautotrno") + '|' + rs.text("rec_amt");
+        return out;
+    };
+    EXPECT_EQ(bill("17S0000030"), (QStringList{"17A0000012|500"}));
+    EXPECT_EQ(bill("17S0000031"), (QStringList{"17A0000013|500", "17A0000014|100"}));
+    EXPECT_EQ(bill("17S0000032"), (QStringList{"17AD000005|350"}));
+
+    // Without the summary both rows stay as written.
+    o.summary = false;
+    Build(o);
+    EXPECT_EQ(bill("17S0000030"), (QStringList{"17A0000012|300", "17AD000003|200"}));
+}
+
+TEST_F(Outstanding_Rows, CreditorsTakePurchaseBills)
+{
+    Outstanding_Options o = Aging();
+    o.partyKind = "C";
+    Build(o);
+    EXPECT_EQ(Rows().mid(0, 1), (QStringList{"17P0000001|17P0000001|0|21"}));
+    o.partyKind = "P";
+    Build(o);
+    EXPECT_EQ(Rows().mid(0, 1), (QStringList{"17P0000001|17P0000001|0|21"}));
+    o.partyKind = "R";
+    Build(o);
+    EXPECT_FALSE(Rows().join(';').contains("17P0000001"));
+}
+
+// The database pattern names the open year alone: company 7 never reads
+// company 1007's books, whose name ends the same way.
+TEST_F(Outstanding_Rows, OnlyTheOpenCompanysDatabaseIsRead)
+{
+    const Outstanding_Context ctx = Outstanding_Context::From_Session();
+    EXPECT_EQ(Outstanding_Database_Pattern(ctx), "_0072017" + Db_Suffix.toLower());
+    const QString mine = Year_Db();
+    const QString other = test::Open_Chooser_Year(1007, 2017);
+    Year_Conn.exec("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, branchstr) VALUES (101, 'D1', 'Elsewhere', 'R', '#')");
+    Year_Conn.exec("INSERT INTO a_mast (Autotrno, BILL_NO, BILL_date, party, BILL_Amt, REC_AMT, PURCFLAG) "
+                   "VALUES ('17S0000077','E77','2018-03-01',101,5555,0,0)");
+    Year_Conn.open(test::Server_Params(mine));
+    Build(Aging());
+    EXPECT_FALSE(Rows().join(';').contains("17S0000077"));
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(DISTINCT comp_auto) FROM ledger").toInt(), 1);
+    Server_Conn.exec("DROP DATABASE `" + other + "`");
+}
+
+// Each workstation replaces only its own rows.
+TEST_F(Outstanding_Rows, WorkstationsKeepTheirRowsApart)
+{
+    Build(Aging(), "first");
+    const QStringList first = Rows("first");
+    Outstanding_Options o = Aging();
+    o.monthly = true;
+    Build(o, "second");
+    Build(o, "second");
+    EXPECT_EQ(Rows("first"), first);
+    EXPECT_EQ(Rows("second").size(), 6);
+}
+
+TEST(Bill_Ages, DaysAfterTheBillsDate)
+{
+    const QDate asOn(2018, 3, 31);
+    EXPECT_EQ(Bill_Age(QDate(2018, 3, 1), asOn), 30);
+    EXPECT_EQ(Bill_Age(QDate(2018, 3, 31), asOn), 0);
+    EXPECT_EQ(Bill_Age(QDate(2018, 4, 5), asOn), 0);
+    EXPECT_EQ(Bill_Age(QDate(), asOn), 0);
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// The scratch tables of the trading reports: the stock summary and the
+// stock ledger of the marked stock items for a period, the inward goods
+// register, and each workstation's rows kept apart from another's.
+
+#include "trading_fixture.h"
+
+#include "platform/report/formula.h"
+#include "reports/FrmReport.h"
+#include "reports/tradingfills.h"
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const QDate From(2019, 5, 1), To(2019, 5, 31);
+
+class Stock_Fills : public Trading_Fixture {
+protected:
+    qint32 Teak = 0, Nails = 0, Sal = 0, Supplier = 0, Other_Supplier = 0, Buyer = 0;
+
+    void SetUp() override
+    {
+        Trading_Fixture::SetUp();
+        Supplier = Ledger("S1", "Ganesh Saw Mill");
+        Other_Supplier = Ledger("S2", "Kota Timbers");
+        Buyer = Ledger("B1", "Mohan Furniture");
+        Teak = Item("TK01", "Teak Logs", 10, 100, 1000);
+        Nails = Item("NL01", "Nails", 50, 2, 100, 0); // not a stock item
+        Sal = Item("SL01", "Sal Sizes", 5, 50, 250);
+
+        Document("Pur_Mast", "P-1", From, Supplier, {{Teak, 5, 600}, {Nails, 9, 9}});     // on the From date: in the period
+        Document("Pur_Mast", "P-2", To, Supplier, {{Teak, 1, 100}, {Teak, 2, 200}});      // on the To date, two lines
+        Document("Inv_Mast", "S-0", QDate(2019, 4, 15), Buyer, {{Teak, 2, 300}});          // before From, at its sale amount
+        Document("cr_Mast", "CN-0", QDate(2019, 4, 20), Buyer, {{Teak, 1, 90}});           // before From, coming in
+        Document("db_Mast", "DN-1", QDate(2019, 5, 10), Supplier, {{Teak, 1, 80}});
+        Document("Inv_Mast", "S-1", QDate(2019, 5, 20), Buyer, {{Teak, 3, 450}});
+        Document("cr_Mast", "CN-1", QDate(2019, 5, 21), Buyer, {{Teak, 2, 100}});
+        Document("Pur_Mast", "P-3", QDate(2019, 6, 1), Supplier, {{Teak, 40, 4000}});     // after To
+        // Two suppliers' bills numbered alike: one receipt row in the ledger.
+        Document("Pur_Mast", "77", QDate(2019, 5, 5), Supplier, {{Sal, 4, 200}});
+        Document("Pur_Mast", "77", QDate(2019, 5, 6), Other_Supplier, {{Sal, 6, 330}});
+    }
+
+    static double Summary(qint32 item, const char *column, const QString &owner = QStringLiteral("ws"))
+    {
+        return Number(QString("SELECT %1 FROM ItemSummary WHERE Autotrno=%2 AND WsKey='%3'").arg(column).arg(item).arg(owner));
+    }
+};
+
+TEST_F(Stock_Fills, SummaryTakesTheOpeningAndThePeriodsMovementsOfMarkedStockItems)
+{
+    Fill_Item_Summary(Year_Conn, "ws", "B", From, To, true);
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM ItemSummary"), 2.0) << "an item without stock is never listed";
+    const struct {
+        const char *column;
+        double teak, sal;
+    } expected[] = {
+        {"OpQty", 10 - 2 + 1, 5},        {"OpValue", 1000 - 300 + 90, 250}, {"OpRate", 100, 50},
+        {"PurQty", 5 + 1 + 2, 10},       {"PurValue", 600 + 100 + 200, 530}, {"sALEQty", 3, 0},
+        {"saleValue", 450, 0},           {"crQty", 2, 0},                    {"crValue", 100, 0},
+        {"DbQty", 1, 0},                 {"DbValue", 80, 0},
+    };
+    for (const auto &e : expected) {
+        EXPECT_DOUBLE_EQ(Summary(Teak, e.column), e.teak) << e.column;
+        EXPECT_DOUBLE_EQ(Summary(Sal, e.column), e.sal) << e.column;
+    }
+    EXPECT_EQ(Text(QString("SELECT GroupName FROM ItemSummary WHERE Autotrno=%1").arg(Teak)), "");
+
+    // Every item carries the marker once; a second "All" adds no second mark.
+    Year_Conn.exec(QString("UPDATE ItemMaster SET branchstr=NULL WHERE Autotrno=%1").arg(Sal));
+    Fill_Item_Summary(Year_Conn, "ws", "B", From, To, true);
+    EXPECT_EQ(Text(QString("SELECT branchstr FROM ItemMaster WHERE Autotrno=%1").arg(Sal)), "B") << "a Null mark becomes the marker";
+    EXPECT_EQ(Text(QString("SELECT branchstr FROM ItemMaster WHERE Autotrno=%1").arg(Teak)), "B");
+
+    // Only the marked items: another workstation's marks do not count.
+    Year_Conn.exec(QString("UPDATE ItemMaster SET branchstr='Q' WHERE Autotrno=%1").arg(Teak));
+    Fill_Item_Summary(Year_Conn, "ws", "B", From, To);
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM ItemSummary WHERE WsKey='ws'"), 1.0);
+    EXPECT_EQ(Summary(Sal, "PurQty"), 10.0);
+}
+
+TEST_F(Stock_Fills, APeriodEndingBeforeItStartsKeepsTheOpeningAndNoMovements)
+{
+    Fill_Item_Summary(Year_Conn, "ws", "B", To, From, true);
+    // Every line before the 31st of May counts in the opening.
+    EXPECT_DOUBLE_EQ(Summary(Teak, "OpQty"), 10 + 5 - 2 + 1 - 1 - 3 + 2);
+    for (const char *column : {"PurQty", "sALEQty", "crQty", "DbQty", "PurValue"})
+        EXPECT_EQ(Summary(Teak, column), 0.0) << column;
+}
+
+TEST_F(Stock_Fills, LedgerHasAnOpeningRowPerItemAndARowPerKindAndBillNumber)
+{
+    // A bill whose party has no ledger: in the opening before From, and no
+    // ledger line within the period.
+    Document("Inv_Mast", "S-X", QDate(2019, 4, 2), 999, {{Teak, 1, 111}});
+    Document("Inv_Mast", "S-Y", QDate(2019, 5, 25), 999, {{Teak, 1, 111}});
+    Fill_Item_Detail(Year_Conn, "ws", "B", From, To, true);
+    const db::Recordset rows = Year_Conn.execute(Item_Detail_Rows_Sql("ws"));
+    QStringList got;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        auto v = [&](const char *f) { return db::Recordset::toText(rows.valueAt(r, rows.fieldIndex(f))); };
+        got << QStringList{v("ITEMAUTO") == QString::number(Teak) ? "Teak" : "Sal", v("TRANSTYPE"), v("BILLNO"), v("PARTYNAME"),
+                           v("OpQty"), v("OpVal"), v("RECQTY"), v("RECVAL"), v("ISSUEQTY"), v("ISSUEVAL")}
+                   .join('|');
+    }
+    const QStringList expected = {
+        "Teak|OP||OPENING STOCK|8|679|0|0|0|0",
+        "Teak|PB|P-1|Ganesh Saw Mill|0|0|5|600|0|0",
+        "Teak|DN|DN-1|Ganesh Saw Mill|0|0|0|0|1|80",
+        "Teak|SB|S-1|Mohan Furniture|0|0|0|0|3|450",
+        "Teak|CN|CN-1|Mohan Furniture|0|0|2|100|0|0",
+        "Teak|PB|P-2|Ganesh Saw Mill|0|0|3|300|0|0",
+        "Sal|OP||OPENING STOCK|5|250|0|0|0|0",
+        "Sal|PB|77|Ganesh Saw Mill|0|0|10|530|0|0",
+    };
+    ASSERT_LT(Teak, Sal);
+    EXPECT_EQ(got, expected) << got.join('\n').toStdString();
+    EXPECT_EQ(Text(QString("SELECT OpRate FROM ItemDetail WHERE TRANSTYPE='OP' AND ITEMAUTO=%1").arg(Teak)), "100");
+    EXPECT_EQ(Year_Conn.scalar("SELECT BILLDATE FROM ItemDetail WHERE TRANSTYPE='PB' AND BILLNO='77'").toDate(), QDate(2019, 5, 5))
+        << "the number's row takes the first bill's date";
+
+    // With the period reversed the ledger is the opening rows alone.
+    Fill_Item_Detail(Year_Conn, "ws", "B", To, From);
+    EXPECT_EQ(Text("SELECT GROUP_CONCAT(DISTINCT TRANSTYPE) FROM ItemDetail WHERE WsKey='ws'"), "OP");
+}
+
+TEST_F(Stock_Fills, MarkersThatMeanSomethingToSqlAreTakenLiterally)
+{
+    for (const char *marker : {"'", "%", "_", "\\"}) {
+        SCOPED_TRACE(marker);
+        Year_Conn.exec(QString("UPDATE ItemMaster SET branchstr='Q' WHERE Autotrno=%1").arg(Sal));
+        Year_Conn.exec(QString("UPDATE ItemMaster SET branchstr='' WHERE Autotrno<>%1").arg(Sal));
+        Fill_Item_Summary(Year_Conn, "ws", marker, From, To);
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM ItemSummary WHERE WsKey='ws'"), 0.0) << "no item carries this marker";
+        Mark_Every_Row(Year_Conn, Marked_Table::Items, marker);
+        EXPECT_EQ(Text(QString("SELECT branchstr FROM ItemMaster WHERE Autotrno=%1").arg(Sal)), QString("Q") + marker);
+        Fill_Item_Detail(Year_Conn, "ws", marker, From, To);
+        EXPECT_EQ(Number("SELECT COUNT(*) FROM ItemDetail WHERE WsKey='ws' AND TRANSTYPE='OP'"), 2.0);
+        Year_Conn.exec(Strip_Marker_Sql(Marked_Table::Items, marker));
+        EXPECT_EQ(Text(QString("SELECT branchstr FROM ItemMaster WHERE Autotrno=%1").arg(Sal)), "Q");
+
+        // The selection formula's clause reads the marker as one text.
+        Branch_Str = marker;
+        const QString clause = FrmReport::Marker_Clause("Branchstr");
+        EXPECT_NO_THROW(report::Parse_Formula("true" + clause)) << clause.toStdString();
+    }
+}
+
+TEST_F(Stock_Fills, TwoWorkstationsFillingAtOnceEachReadOnlyTheirOwnRows)
+{
+    Year_Conn.exec(QString("UPDATE ItemMaster SET branchstr='B' WHERE Autotrno=%1").arg(Teak));
+    Year_Conn.exec(QString("UPDATE ItemMaster SET branchstr='Q' WHERE Autotrno=%1").arg(Sal));
+    db::Connection first, second;
+    first.open(test::Server_Params(Year_Conn.databaseName()));
+    second.open(test::Server_Params(Year_Conn.databaseName()));
+    struct Workstation {
+        db::Connection *conn;
+        QString key, marker;
+        qint32 item;
+    } const ws[2] = {{&first, "ws-first", "B", Teak}, {&second, "ws-second", "Q", Sal}};
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<int> ready{0};
+        QString failures[2];
+        auto run = [&](int w) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            try {
+                if (round % 2)
+                    Fill_Item_Detail(*ws[w].conn, ws[w].key, ws[w].marker, From, To);
+                else
+                    Fill_Item_Summary(*ws[w].conn, ws[w].key, ws[w].marker, From, To);
+            } catch (const db::DbError &e) {
+                failures[w] = e.text();
+            }
+        };
+        std::thread a(run, 0), b(run, 1);
+        a.join();
+        b.join();
+        for (int w = 0; w < 2; ++w) {
+            EXPECT_EQ(failures[w], QString()) << w;
+            const QString sql = round % 2 ? Item_Detail_Rows_Sql(ws[w].key) : Item_Summary_Rows_Sql(ws[w].key);
+            const db::Recordset rows = Year_Conn.execute(sql);
+            ASSERT_GT(rows.recordCount(), 0) << w;
+            const QString itemColumn = round % 2 ? "ITEMAUTO" : "Autotrno";
+            for (int r = 0; r < rows.recordCount(); ++r)
+                EXPECT_EQ(rows.valueAt(r, rows.fieldIndex(itemColumn)).toInt(), ws[w].item) << w;
+        }
+    }
+}
+
+using Inward_Fill = Trading_Fixture;
+
+TEST_F(Inward_Fill, RegisterHoldsVouchersAndBillsOfTheLastPeriodOnly)
+{
+    const qint32 Supplier = Ledger("S1", "Ganesh Saw Mill");
+    Insert("PurchaseEntry", {{"Autotrno", 1}, {"VoucherNo", "V-1"}, {"VoucherDate", QDate(2019, 5, 3)}, {"PartyName", "Ramesh"},
+                             {"City", "Bundi"}, {"ItemDesc", "Teak Logs"}, {"Qty", 12}, {"Vehicle", "RJ20 1"}});
+    Insert("PurchaseEntry", {{"Autotrno", 2}, {"VoucherNo", "V-2"}, {"VoucherDate", QDate(2019, 5, 4)}, {"PartyName", "Suresh"},
+                             {"ItemDesc", "Nails"}, {"Qty", 3}});
+    Insert("PurchaseEntry", {{"Autotrno", 3}, {"VoucherNo", "V-3"}, {"VoucherDate", QDate(2019, 7, 4)}, {"PartyName", "Suresh"},
+                             {"ItemDesc", "Sal"}, {"Qty", 4}});
+    Document("Pur_Mast", "B-9", QDate(2019, 5, 31), Supplier, {}, {{"TotQty", 2.5}, {"ItemName", "Teak Logs"}, {"VehicleNo", "RJ20 9"}});
+    Year_Conn.exec(QString("UPDATE Master SET F_City='Kota' WHERE Autotrno=%1").arg(Supplier));
+    // Another workstation's rows stay as they are.
+    Insert("InwardRegister", {{"VoucherNo", "theirs"}, {"ItemDesc", "x"}, {"WsKey", "other"}});
+
+    Fill_Inward_Register(Year_Conn, "ws", QDate(2019, 7, 1), QDate(2019, 7, 31));
+    Fill_Inward_Register(Year_Conn, "ws", QDate(2019, 5, 1), QDate(2019, 5, 31));
+    const db::Recordset rows = Year_Conn.execute(Inward_Register_Rows_Sql("ws") + " ORDER BY VoucherNo");
+    QStringList got;
+    for (int r = 0; r < rows.recordCount(); ++r)
+        got << QStringList{rows.valueAt(r, rows.fieldIndex("VoucherNo")).toString(), rows.valueAt(r, rows.fieldIndex("PartyName")).toString(),
+                           rows.valueAt(r, rows.fieldIndex("City")).toString(), rows.valueAt(r, rows.fieldIndex("Qty")).toString(),
+                           rows.valueAt(r, rows.fieldIndex("CMT")).toString()}
+                   .join('|');
+    EXPECT_EQ(got, (QStringList{"B-9|Ganesh Saw Mill|Kota|0|2.5", "V-1|Ramesh|Bundi|12|0"})) << got.join('\n').toStdString();
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM InwardRegister WHERE WsKey='ws'"), 3.0) << "the Nails voucher is kept, only not shown";
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM InwardRegister WHERE WsKey='other'"), 1.0);
+}
+
+} // namespace

@@ -1,0 +1,441 @@
+// The Excel button: its guards and proposed names, the four workbooks read
+// back by another program, and saving: a failure leaves nothing, the file
+// is offered to open, a twice-cancelled dialog saves in its own folder.
+
+#include "trading_fixture.h"
+
+#include "platform/datepicker.h"
+#include "reports/FrmReport.h"
+#include "reports/tradingfills.h"
+#include "reports/workbooks.h"
+#include "support/workbookreader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+
+namespace {
+
+class Workbooks : public Trading_Fixture {
+protected:
+    QStringList Proposed; // the names the save dialog was opened with
+    QStringList Answers;  // what it answers in turn; "" cancels
+    QStringList Opened;
+    bool Open_Works = true;
+    QString Folder;
+
+    void SetUp() override
+    {
+        Trading_Fixture::SetUp();
+        Folder = QDir(test::Temp_Folder()).filePath(QString("books-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        QDir().mkpath(Folder);
+        Program_Folder = Folder;
+        Set_Save_Dialog([this](QWidget *, const QString &folder, const QString &proposed, const QString &filter) {
+            EXPECT_EQ(folder, Folder);
+            EXPECT_EQ(filter, "Excel File (*.xlsx)");
+            Proposed << proposed;
+            return Answers.isEmpty() ? QString() : Answers.takeFirst();
+        });
+        Set_File_Opener([this](const QString &path) {
+            Opened << path;
+            return Open_Works;
+        });
+    }
+    void TearDown() override
+    {
+        Set_Save_Dialog({});
+        Set_File_Opener({});
+        Trading_Fixture::TearDown();
+    }
+    QString Path(const QString &name) const { return QDir(Folder).filePath(name); }
+
+    // Presses Excel in a mode, answering the picker by ticking ids.
+    void Excel(FrmReport &w, const QList<qint32> &ticked = {})
+    {
+        Set_Lookup_Window_Opener([ticked] {
+            for (qint32 id : ticked)
+                for (const char *table : {"Master", "FormMast", "ItemMaster"})
+                    Year_Conn.exec(QString("UPDATE %1 SET branchstr=concat(ifnull(branchstr,''),'B') WHERE Autotrno=%2").arg(table).arg(id));
+        });
+        w.cmdEXCEL_Click();
+    }
+
+    static FrmReport *Window(const QString &mode, int subMode = 0)
+    {
+        Report_Mode = mode;
+        Report_Sub_Mode = subMode;
+        auto *w = new FrmReport;
+        w->Form_Load();
+        return w;
+    }
+};
+
+#define READ_BACK(read, file)                                                                   \
+    if (!test::Openpyxl_Available())                                                            \
+        GTEST_SKIP() << "no openpyxl to read the workbook back";                               \
+    const test::Read_Workbook read(file);                                                       \
+    ASSERT_TRUE(read.ok()) << read.error().toStdString()
+
+TEST_F(Workbooks, GuardsRefuseBeforeAnythingIsAskedOrWritten)
+{
+    test::Box_Answers boxes;
+    std::unique_ptr<FrmReport> gst(Window("GSTReports"));
+    gst->cmdEXCEL_Click(); // B2C Detail is chosen
+    EXPECT_EQ(boxes.lastPrompt(), "Only GST B2B Report Generate.....");
+    EXPECT_EQ(boxes.calls().last().style, int(vbOKOnly));
+
+    std::unique_ptr<FrmReport> form(Window("Sale201ARegister"));
+    form->OptSummary->setChecked(true);
+    bool picked = false;
+    Set_Lookup_Window_Opener([&] { picked = true; });
+    form->cmdEXCEL_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Only Detail Report Generate.....");
+    EXPECT_FALSE(picked);
+
+    std::unique_ptr<FrmReport> reg(Window("PurchaseRegister", 5));
+    reg->cmdEXCEL_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Only Purchase Report Generate.....");
+    EXPECT_EQ(boxes.calls().size(), 3);
+    EXPECT_TRUE(Proposed.isEmpty());
+    EXPECT_TRUE(QDir(Folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // A cancelled picker ends the click: nothing is asked, nothing written.
+    std::unique_ptr<FrmReport> stock(Window("FORM201C"));
+    stock->OptItemGrpSel->setChecked(true);
+    Set_Lookup_Window_Opener([] { Entry_Mode = "Cancel"; });
+    stock->cmdEXCEL_Click();
+    EXPECT_TRUE(Proposed.isEmpty());
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM ItemSummary"), 0.0);
+}
+
+TEST_F(Workbooks, SaleRegisterOfThreeDocumentsWithItsTotalRow)
+{
+    const qint32 sales = Ledger("SALE", "Sales A/c"), other = Ledger("OTH", "Other Sales");
+    const qint32 buyer = Ledger("B1", "Mohan Furniture", {{"GSTNo", "08AAACM0001A1Z5"}});
+    auto sale = [&](const char *no, const QDate &date, double taxable, const QVariantMap &more = {}) {
+        QVariantMap v = {{"AcAuto", sales}, {"TaxableAmt", taxable}, {"TAXAMT1", taxable * 0.09}, {"TAXAMT2", taxable * 0.09},
+                         {"TAXAMT3", 0}, {"AfterTaxAmt", 10}, {"NetAmount", taxable * 1.18 + 10}, {"Consignee", ""}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            v[it.key()] = it.value();
+        Document("Inv_Mast", no, date, buyer, {}, v);
+    };
+    sale("012", QDate(2019, 4, 1), 1000);
+    sale("013", QDate(2019, 9, 9), 2000, {{"Consignee", "Site Office"}, {"AfterTaxAmt", QVariant()}});
+    sale("014", QDate(2020, 3, 31), 500);
+    sale("015", QDate(2020, 4, 1), 700);                  // after the period
+    sale("016", QDate(2019, 5, 1), 300, {{"AcAuto", other}}); // an account not chosen
+    Answers << Path("register.xlsx");
+    std::unique_ptr<FrmReport> w(Window("PurchaseRegister", 2));
+    w->OptPartySel->setChecked(true);
+    test::Box_Answers boxes;
+    boxes.queue(vbOK);
+    boxes.queue(vbNo);
+    Excel(*w, {sales});
+    EXPECT_EQ(Proposed, QStringList{"Sale 31-03-2020.xlsx"});
+    ASSERT_EQ(boxes.calls().size(), 2) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(boxes.calls()[0].prompt, "File Created On Path :" + QDir::toNativeSeparators(Path("register.xlsx")));
+    EXPECT_EQ(boxes.calls()[1].prompt, "Do You Want to Open File Here?");
+    EXPECT_TRUE(Opened.isEmpty());
+
+    READ_BACK(read, Path("register.xlsx"));
+    const QString s = "B2B Register";
+    EXPECT_EQ(read.sheets(), QStringList{s});
+    EXPECT_EQ(read.cell(s, "A1").text, "Shree Ram's Timber");
+    EXPECT_EQ(read.cell(s, "A2").text, "Sale Register From 01/04/2019 To 31/03/2020");
+    EXPECT_EQ(read.cell(s, "A3").text, "GSTNO: 08AAACS1234F1Z5");
+    EXPECT_EQ(read.cell(s, "A5").type, "s");
+    EXPECT_EQ(read.cell(s, "A5").text, "012") << "a bill number keeps its zero";
+    EXPECT_EQ(read.cell(s, "B5").text, "01-Apr-2019");
+    EXPECT_EQ(read.cell(s, "C5").text, "Mohan Furniture");
+    EXPECT_EQ(read.cell(s, "C6").text, "Site Office");
+    EXPECT_EQ(read.cell(s, "D5").text, "08AAACM0001A1Z5");
+    EXPECT_EQ(read.cell(s, "E6").number, 2000);
+    EXPECT_EQ(read.cell(s, "J6").type, "n") << "a missing amount is 0";
+    EXPECT_EQ(read.cell(s, "J6").number, 0);
+    EXPECT_EQ(read.cell(s, "B8").text, "Grand Total : ");
+    const char *columns = "EFGHIJK";
+    for (int i = 0; columns[i]; ++i) {
+        const QString c = QString(QChar(columns[i]));
+        const test::Read_Cell total = read.cell(s, c + "8");
+        EXPECT_EQ(total.text, "=SUM(" + c.toLower() + "5:" + c.toLower() + "7)");
+        EXPECT_TRUE(total.bold);
+        EXPECT_EQ(total.size, 10);
+        EXPECT_EQ(total.fontColour, "0000FF");
+        EXPECT_EQ(read.cell(s, c + "5").numberFormat, "###0.00");
+        EXPECT_EQ(total.numberFormat, "###0.00");
+    }
+    EXPECT_EQ(read.cell(s, "E8").number, 3500) << "the cached sum";
+    EXPECT_EQ(read.cell(s, "I8").number, 0) << "no cess";
+    EXPECT_EQ(read.cell(s, "I6").number, 0);
+    EXPECT_TRUE(read.cell(s, "A1").border);
+    EXPECT_TRUE(read.cell(s, "K8").border);
+    EXPECT_FALSE(read.cell(s, "A9").border);
+    EXPECT_TRUE(read.cell(s, "A8").bold);
+    EXPECT_EQ(read.cell(s, "A1").fontColour, "FF0000");
+    EXPECT_EQ(read.cell(s, "K1").fill, "FFFFC0");
+    EXPECT_EQ(read.cell(s, "K3").fill, "FF8000");
+    EXPECT_EQ(read.cell(s, "A4").text, "Invoice No");
+    EXPECT_EQ(read.cell(s, "K4").fill, "FFFF80");
+    EXPECT_EQ(read.cell(s, "K4").size, 10);
+    EXPECT_EQ(read.cell(s, "C5").size, 9);
+    EXPECT_NEAR(read.width(s, "C"), 30.71, 0.01);
+    EXPECT_EQ(read.maxRow(s), 8);
+}
+
+TEST_F(Workbooks, Gstr1CountsEachInvoiceOnceAndKeepsB2bToItsRows)
+{
+    const qint32 buyer = Ledger("R1", "Regular Buyer", {{"GSTNo", "08ABCDE1234F1Z5"}});
+    const qint32 dealer = Ledger("U1", "Unregistered Dealer", {{"GSTNo", ""}});
+    Insert("UnitMast", {{"Autotrno", 2}, {"Code", "NOS"}, {"Name", "NOS"}});
+    const qint32 logs = Item("TK", "Teak Logs", 0, 0, 0, 1, {{"HSNNo", "4403"}});
+    const qint32 sizes = Item("SL", "Sal Sizes", 0, 0, 0, 1, {{"HSNNo", "4407"}, {"UnitAuto", 2}});
+    auto invoice = [&](const char *no, const QDate &date, const QVector<Line> &lines, const QVariantMap &more) {
+        QVariantMap v = {{"EntryMode", 2}, {"BillType", 1}, {"TranMode", 1}, {"TaxPer", 18}, {"TAXAuto", 3}, {"ToStation", " Kota "}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            v[it.key()] = it.value();
+        Document("Inv_Mast", no, date, buyer, lines, v);
+    };
+    // Two lines of two numbers: 100.00 over amounts 1:2 is 33.33 and the rest.
+    invoice("001", QDate(2019, 6, 1), {{logs, 1, 10}, {sizes, 2, 20}},
+            {{"TaxableAmt", 100}, {"TAXAMT1", 9}, {"TAXAMT2", 9}, {"TAXAMT3", 0}, {"NetAmount", 118}});
+    // Two lines of one number: once in the totals, not twice.
+    invoice("002", QDate(2019, 6, 2), {{logs, 3, 300}, {logs, 1, 100}},
+            {{"TaxableAmt", 400}, {"TAXAMT1", 36}, {"TAXAMT2", 36}, {"TAXAMT3", 0}, {"NetAmount", 472}});
+    invoice("B2C", QDate(2019, 6, 3), {{logs, 1, 50}},
+            {{"TranMode", 0}, {"TaxableAmt", 50}, {"TAXAMT1", 4.5}, {"TAXAMT2", 4.5}, {"NetAmount", 59}});
+    invoice("NIL", QDate(2019, 6, 4), {{sizes, 1, 60}}, {{"BillType", 3}, {"TaxPer", 0}, {"TaxableAmt", 60}, {"NetAmount", 60}});
+    invoice("ZERO", QDate(2019, 6, 5), {{sizes, 1, 70}}, {{"TaxPer", 0}, {"TaxableAmt", 70}, {"NetAmount", 70}});
+    // A reverse-charge purchase of several lines is one row.
+    const qint32 rcm = Document("PurMast", "R-7", QDate(2019, 6, 6), dealer, {},
+                                {{"TaxPer", 5}, {"BillType", 1}, {"Amount", 800}, {"ToStation", "Bundi"}});
+    for (int i = 0; i < 3; ++i)
+        Insert("PurSub", {{"MainAuto", rcm}, {"ItemAuto", logs}, {"Qty", 1}, {"Amount", 800 / 3.0}});
+    Answers << Path("gstr1.xlsx");
+    Company_Name = "Shree Ram's Timber";
+    std::unique_ptr<FrmReport> w(Window("GSTReports"));
+    w->OptB2B->setChecked(true);
+    w->DTPicker52->setValue(QDate(2019, 6, 30));
+    test::Box_Answers boxes;
+    boxes.queue(vbOK);
+    boxes.queue(vbYes);
+    w->cmdEXCEL_Click();
+    EXPECT_EQ(Proposed, QStringList{"Shree Ram's Timber GST30-06-2019.xlsx"});
+    EXPECT_EQ(Opened, QStringList{Path("gstr1.xlsx")});
+
+    READ_BACK(read, Path("gstr1.xlsx"));
+    EXPECT_EQ(read.sheets(), (QStringList{"hsn", "b2b"}));
+    EXPECT_EQ(read.active(), "hsn");
+    const QString b = "b2b", h = "hsn";
+    EXPECT_EQ(read.cell(b, "A2").text, "B2B From 01/04/2019 To 30/06/2019");
+    QStringList numbers;
+    for (int r = 5; r < 5 + 3; ++r)
+        numbers << read.cell(b, QString("B%1").arg(r)).text;
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{"001", "002", "R-7"})) << "no B2C, nil-rated or untaxed invoice";
+    EXPECT_EQ(read.cell(b, "B8").text, "Grand Total : ");
+    for (int r = 5; r < 8; ++r)
+        if (read.cell(b, QString("B%1").arg(r)).text == "R-7") {
+            EXPECT_EQ(read.cell(b, QString("F%1").arg(r)).text, "Y");
+            EXPECT_EQ(read.cell(b, QString("J%1").arg(r)).number, 800);
+            EXPECT_EQ(read.cell(b, QString("E%1").arg(r)).text, "Bundi");
+        } else {
+            EXPECT_EQ(read.cell(b, QString("F%1").arg(r)).text, "N");
+            EXPECT_EQ(read.cell(b, QString("E%1").arg(r)).text, "Kota") << "trimmed";
+            EXPECT_EQ(read.cell(b, QString("C%1").arg(r)).type, "d");
+            EXPECT_EQ(read.cell(b, QString("C%1").arg(r)).numberFormat, "dd-mmm-yyyy");
+        }
+    EXPECT_EQ(read.cell(b, "J8").text, "=SUM(j5:j7)");
+    EXPECT_EQ(read.cell(b, "J8").number, 1300);
+    EXPECT_EQ(read.cell(b, "K8").text, "=SUM(k5:k7)");
+    for (const char *none : {"D8", "E8", "I8"})
+        EXPECT_EQ(read.cell(b, none).text, "") << none << ": totals only under taxable value and cess";
+    EXPECT_EQ(read.cell(b, "A4").text, "GSTIN/UIN of Recipient");
+    EXPECT_NEAR(read.width(b, "A"), 18.71, 0.01);
+
+    // hsn: 4403 takes 33.33 of the first invoice and all 400 of the second,
+    // plus the B2C, nil and zero-rated invoices' own groups.
+    EXPECT_EQ(read.cell(h, "A4").fontName, "VERDANA");
+    EXPECT_EQ(read.cell(h, "A2").text, "Summary For HSN(12)  From 01/04/2019 To 30/06/2019");
+    QMap<QString, int> rowOf;
+    for (int r = 5; r < read.maxRow(h); ++r)
+        rowOf[read.cell(h, QString("A%1").arg(r)).text + "@" + QString::number(read.cell(h, QString("F%1").arg(r)).number)] = r;
+    ASSERT_TRUE(rowOf.contains("4403@18")) << rowOf.keys().join(' ').toStdString();
+    ASSERT_TRUE(rowOf.contains("4407@18"));
+    const int logs18 = rowOf["4403@18"], sizes18 = rowOf["4407@18"];
+    EXPECT_EQ(read.cell(h, QString("A%1").arg(logs18)).type, "s");
+    EXPECT_EQ(read.cell(h, QString("C%1").arg(sizes18)).text, "NOS");
+    EXPECT_NEAR(read.cell(h, QString("G%1").arg(logs18)).number, 33.33 + 400 + 50, 1e-6);
+    EXPECT_NEAR(read.cell(h, QString("G%1").arg(sizes18)).number, 66.67, 1e-6);
+    EXPECT_NEAR(read.cell(h, QString("E%1").arg(logs18)).number, 39.33 + 472 + 59, 1e-6);
+    EXPECT_NEAR(read.cell(h, QString("I%1").arg(logs18)).number, 3 + 36 + 4.5, 1e-6);
+    EXPECT_NEAR(read.cell(h, QString("D%1").arg(logs18)).number, 1 + 3 + 1 + 1, 1e-6);
+    const int total = read.maxRow(h);
+    EXPECT_EQ(read.cell(h, QString("B%1").arg(total)).text, "Grand Total : ");
+    EXPECT_NEAR(read.cell(h, QString("G%1").arg(total)).number, 100 + 400 + 50 + 60 + 70, 1e-6) << "each invoice once";
+    EXPECT_NEAR(read.cell(h, QString("E%1").arg(total)).number, 118 + 472 + 59 + 60 + 70, 1e-6);
+    EXPECT_EQ(read.cell(h, QString("D%1").arg(total)).text, "");
+    EXPECT_EQ(read.cell(h, QString("F%1").arg(total)).text, "");
+}
+
+TEST_F(Workbooks, ASheetWithoutRowsTotalsZeroNotItsOwnCells)
+{
+    Answers << Path("empty.xlsx");
+    std::unique_ptr<FrmReport> w(Window("GSTReports"));
+    w->OptB2B->setChecked(true);
+    test::Box_Answers boxes;
+    boxes.queue(vbOK);
+    boxes.queue(vbNo);
+    w->cmdEXCEL_Click();
+    READ_BACK(read, Path("empty.xlsx"));
+    for (const char *sheet : {"b2b", "hsn"}) {
+        EXPECT_EQ(read.cell(sheet, "B5").text, "Grand Total : ") << sheet;
+        EXPECT_EQ(read.cell(sheet, "J5").type, "n") << sheet;
+        EXPECT_EQ(read.cell(sheet, "J5").number, 0) << sheet;
+        EXPECT_FALSE(read.cell(sheet, "K5").text.startsWith("=")) << sheet;
+    }
+}
+
+TEST_F(Workbooks, FormWiseRegisterListsEachChosenClassWithItsBills)
+{
+    Insert("FormMast", {{"Autotrno", 1}, {"Code", "V4"}, {"Name", "VAT 4% "}, {"branchstr", ""}});
+    Insert("FormMast", {{"Autotrno", 2}, {"Code", "V12"}, {"Name", "VAT 12.5%"}, {"branchstr", ""}});
+    Insert("FormMast", {{"Autotrno", 3}, {"Code", "V1"}, {"Name", "VAT 1%"}, {"branchstr", ""}});
+    const qint32 supplier = Ledger("S1", "Ganesh Saw Mill", {{"VAT_NO", "08123456789"}});
+    auto bill = [&](const char *no, const QDate &date, int cls, int type, double amount) {
+        Document("Pur_Mast", no, date, supplier, {},
+                 {{"TaxAuto", cls}, {"BillType", type}, {"TaxableAmt", amount}, {"TAXAmt1", amount * 0.04}, {"TAXAmt2", 0},
+                  {"NetAmount", amount * 1.04}});
+    };
+    bill("B-2", QDate(2019, 4, 20), 1, 2, 200);
+    bill("B-1", QDate(2019, 4, 10), 1, 1, 100);
+    bill("B-9", QDate(2019, 4, 5), 2, 2, 500);
+    bill("B-3", QDate(2019, 4, 6), 3, 2, 900); // a class not chosen
+    bill("B-4", QDate(2020, 4, 1), 1, 2, 50);  // after the period
+    Answers << Path("formwise.xlsx");
+    std::unique_ptr<FrmReport> w(Window("Purchase201ARegister"));
+    test::Box_Answers boxes;
+    boxes.queue(vbOK);
+    boxes.queue(vbNo);
+    Excel(*w, {1, 2});
+    EXPECT_EQ(Proposed, QStringList{"FormWise01-04-19.xlsx"});
+    READ_BACK(read, Path("formwise.xlsx"));
+    const QString s = "FormWise Register";
+    EXPECT_EQ(read.sheets(), QStringList{s});
+    EXPECT_EQ(read.cell(s, "A2").text, "FORM 201B (Purchase) From 01/04/2019 To 31/03/2020");
+    EXPECT_EQ(read.cell(s, "D3").text, "R.C.No (Tin No.)");
+    EXPECT_EQ(read.cell(s, "A3").fontColour, "C00000");
+    QStringList column;
+    for (int r = 4; r <= 9; ++r)
+        column << read.cell(s, QString("A%1").arg(r)).text;
+    EXPECT_EQ(column, (QStringList{"VAT 4%", "B-1", "B-2", "VAT 12.5%", "B-9", ""}));
+    EXPECT_EQ(read.cell(s, "B9").text, "Grand Total : ");
+    EXPECT_EQ(read.cell(s, "B5").type, "d");
+    EXPECT_EQ(read.cell(s, "B5").text, "2019-04-10");
+    EXPECT_EQ(read.cell(s, "D5").text, "08123456789");
+    EXPECT_EQ(read.cell(s, "F5").type, "n");
+    EXPECT_EQ(read.cell(s, "I5").number, 0);
+    EXPECT_EQ(read.cell(s, "F9").text, "=SUM(f4:f8)");
+    EXPECT_NEAR(read.cell(s, "F9").number, 800, 1e-6);
+    EXPECT_EQ(read.cell(s, "J9").text, "=SUM(j4:j8)");
+    EXPECT_TRUE(read.cell(s, "J9").bold);
+    EXPECT_EQ(read.cell(s, "A4").size, 9);
+    EXPECT_TRUE(read.cell(s, "J9").border);
+
+    // Retail bills only, and a class chosen without bills: no class row.
+    Year_Conn.exec("UPDATE FormMast SET branchstr=''");
+    Answers << Path("retail.xlsx");
+    w->OptRetail->setChecked(true);
+    boxes.queue(vbOK);
+    boxes.queue(vbNo);
+    Excel(*w, {1, 2});
+    const test::Read_Workbook retail(Path("retail.xlsx"));
+    ASSERT_TRUE(retail.ok());
+    EXPECT_EQ(retail.cell(s, "A4").text, "VAT 4%");
+    EXPECT_EQ(retail.cell(s, "A5").text, "B-1");
+    EXPECT_EQ(retail.cell(s, "B6").text, "Grand Total : ");
+}
+
+TEST_F(Workbooks, Form201cClosesEachItemAtItsOpeningRate)
+{
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 teak = Item("TK01", "Teak Logs", 10, 100, 1000);
+    const qint32 sal = Item("SL01", "Sal Sizes", 2, 50, 100);
+    Item("NS", "Not Stock", 1, 1, 1, 0);
+    Document("Pur_Mast", "P-1", QDate(2019, 5, 1), party, {{teak, 5, 600}});
+    Document("Inv_Mast", "S-1", QDate(2019, 5, 3), party, {{teak, 3, 450}, {sal, 4, 220}});
+    // Another workstation's stock summary in the same table.
+    Insert("ItemSummary", {{"Autotrno", teak}, {"ItemCode", "AAA"}, {"ItemDesc", "Theirs"}, {"OpQty", 99}, {"WsKey", "other"}});
+    Answers << Path("201c.xlsx");
+    std::unique_ptr<FrmReport> w(Window("FORM201C"));
+    test::Box_Answers boxes;
+    boxes.queue(vbOK);
+    boxes.queue(vbNo);
+    w->cmdEXCEL_Click();
+    EXPECT_EQ(Proposed, QStringList{"FORM 201C .xlsx"});
+    READ_BACK(read, Path("201c.xlsx"));
+    const QString s = "Form 201 C ";
+    EXPECT_EQ(read.sheets(), QStringList{s});
+    EXPECT_EQ(read.cell(s, "A2").text, "FORM 201C From 01/04/2019 To 31/03/2020");
+    EXPECT_EQ(read.cell(s, "F3").text, "Incomming Qty");
+    // Sorted by item code: SL01 then TK01.
+    EXPECT_EQ(read.cell(s, "B4").text, "SL01");
+    EXPECT_EQ(read.cell(s, "A4").number, 1);
+    EXPECT_EQ(read.cell(s, "H4").number, -2) << "a negative closing is written as it is";
+    EXPECT_EQ(read.cell(s, "I4").number, -100);
+    EXPECT_EQ(read.cell(s, "B5").text, "TK01");
+    EXPECT_EQ(read.cell(s, "A5").number, 2);
+    EXPECT_EQ(read.cell(s, "E5").number, 10);
+    EXPECT_EQ(read.cell(s, "F5").number, 5);
+    EXPECT_EQ(read.cell(s, "G5").number, 3);
+    EXPECT_EQ(read.cell(s, "H5").number, 12);
+    EXPECT_EQ(read.cell(s, "I5").number, 1200);
+    EXPECT_EQ(read.cell(s, "D5").text, "");
+    EXPECT_EQ(read.cell(s, "B6").text, "Grand Total : ");
+    EXPECT_EQ(read.cell(s, "I6").text, "=SUM(i4:i5)");
+    EXPECT_EQ(read.cell(s, "I6").number, 1100);
+    EXPECT_EQ(read.cell(s, "E5").numberFormat, "###0.00");
+    EXPECT_EQ(read.cell(s, "A1").fill, "FFFFC0");
+    EXPECT_EQ(read.cell(s, "I2").fill, "FF8000");
+}
+
+TEST_F(Workbooks, AFailedExportShowsItsTextAndLeavesNoFile)
+{
+    Answers << Path("never.xlsx");
+    std::unique_ptr<FrmReport> w(Window("GSTReports"));
+    w->OptB2B->setChecked(true);
+    Year_Conn.exec("RENAME TABLE UnitMast TO UnitMast_away");
+    test::Box_Answers boxes;
+    w->cmdEXCEL_Click();
+    Year_Conn.exec("RENAME TABLE UnitMast_away TO UnitMast");
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_TRUE(boxes.lastPrompt().contains("UnitMast", Qt::CaseInsensitive)) << boxes.lastPrompt().toStdString();
+    EXPECT_FALSE(QFile::exists(Path("never.xlsx")));
+    EXPECT_TRUE(QDir(Folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // A file that cannot be written: its text, no "File Created".
+    EXPECT_TRUE(Proposed.isEmpty()) << "the dialog never opened";
+    Answers = QStringList{QDir(Folder).filePath("missing-folder/book.xlsx")};
+    boxes.clear();
+    w->cmdEXCEL_Click();
+    ASSERT_EQ(boxes.calls().size(), 1) << boxes.calls().first().prompt.toStdString();
+    EXPECT_FALSE(boxes.lastPrompt().startsWith("File Created")) << boxes.lastPrompt().toStdString();
+}
+
+TEST_F(Workbooks, CancellingTheDialogTwiceSavesTheProposedNameInItsFolder)
+{
+    Answers << QString() << QString();
+    std::unique_ptr<FrmReport> w(Window("PurchaseRegister", 1));
+    w->DTPicker2->setValue(QDate(2020, 3, 31));
+    test::Box_Answers boxes;
+    boxes.queue(vbOK);
+    boxes.queue(vbYes);
+    Open_Works = false;
+    w->cmdEXCEL_Click();
+    EXPECT_EQ(Proposed, (QStringList{"Purchase 31-03-2020.xlsx", "Purchase 31-03-2020.xlsx"}));
+    EXPECT_TRUE(QFile::exists(Path("Purchase 31-03-2020.xlsx")));
+    ASSERT_EQ(boxes.calls().size(), 3);
+    EXPECT_EQ(boxes.calls()[2].prompt, "ShellExecute was unsuccessful.");
+    EXPECT_EQ(boxes.calls()[2].style, int(vbOKOnly));
+}
+
+} // namespace
