@@ -21,6 +21,9 @@
 #include "invoices/frmSale_R.h"
 #include "invoices/prints.h"
 #include "lookup/SelectedHelpXarray.h"
+#include "maintenance/WaitFrm.h"
+#include "maintenance/YearEnd.h"
+#include "maintenance/frmbkrest.h"
 #include "mainwin/MDIForm1.h"
 #include "mainwin/menutree.h"
 #include "masters/FrmBillSr.h"
@@ -187,6 +190,12 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("frmSJOEntry"), Show_Loaded<frmSJOEntry>);
     Register_Menu_Window(QStringLiteral("frmDeliveryEnt"), Show_Loaded<frmDeliveryEnt>);
     Register_Order_Reports();
+    // The posting rebuild; the menu entry holds "DataPost" and sets Post_Mode.
+    Register_Menu_Window(QStringLiteral("WaitFrm"), Show_Loaded<WaitFrm>);
+    // The year end; the menu entry asks for rights "6.5" and holds "YearEnd".
+    Register_Menu_Window(QStringLiteral("YearEnd"), Show_Loaded<YearEnd>);
+    // The table restore, through its opener (rights, register, "Restore").
+    Register_Menu_Window(QStringLiteral("frmbkrest"), [] { Open_Data_Restore(); });
     // Bank reconciliation.
     Register_Bank_Statement();
     Register_Menu_Window(QStringLiteral("FrmBankUnclear"), Show_Loaded<FrmBankUnclear>);

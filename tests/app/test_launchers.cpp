@@ -28,7 +28,7 @@ TEST(Launchers, BuiltWindowsAreRegisteredAndTheirEntriesEnabled)
                                "frmPurchaseEntry", "frmPurchaseGST2", "FrmPurEntry", "frmSJOEntry", "frmDeliveryEnt",
                                "OpeningBill", "FrmParaTrans", "FrmBankUnclear", "FrmBankClear", "OpUnBnkEntry",
                                "frmInvoiceGST11", "frmInvoiceGST12", "frmInvoiceGST1", "frmInvoice", "frmInvoiceCMT",
-                               "frmSale", "frmSale_R", "FrmLedRep"})
+                               "frmSale", "frmSale_R", "FrmLedRep", "WaitFrm", "YearEnd", "frmbkrest"})
         EXPECT_TRUE(Menu_Window_Registered(window)) << window;
     for (const char *entry : {"ledgermast", "groupmast", "mnuYearLock", "mnucompanymasters", "MnuCompanySet",
                               "mnumulbalupdate", "DocMenu", "prnvouchmnu", "mnuAdjustTran", "mnuItemMasetr", "mnuLenMaster",
@@ -38,7 +38,7 @@ TEST(Launchers, BuiltWindowsAreRegisteredAndTheirEntriesEnabled)
                               "mnuAdvanceTransfer", "mnubnkreconsunclr", "mnubnkreconsClr", "mnuunclearedbank1",
                               "mnuInvoiceEntryGST", "mnuGSTCMTInvoice", "mnuInvoiceEntry", "mnuInvoiceCMT", "mnuinvEntryQtms",
                               "mnuInvoiceRoundwood", "mnujournal", "mnugeneralledger", "mnusummledger", "mnubankbook",
-                              "mnucashbook", "mnudailybank", "mnudailyCashTran", "mnuclear", "mnuuncleared"}) {
+                              "mnucashbook", "mnudailybank", "mnudailyCashTran", "mnuclear", "mnuuncleared", "postingmnu", "yearendmnu"}) {
         ASSERT_TRUE(main.Menu_Action(entry)) << entry;
         EXPECT_TRUE(main.Menu_Action(entry)->isEnabled()) << entry;
     }
