@@ -342,11 +342,8 @@ void Afile_Deletion(db::Connection &conn)
     conn.exec(QStringLiteral("Update a_mast set op_flag = 1 where op_flag = -1"));
     conn.exec(QStringLiteral("Delete from a_mast where (op_flag <> 1 and op_flag <> -1) OR OP_FLAG IS NULL "));
     conn.exec(QStringLiteral("UPDATE A_MAST SET REc_AMT=0"));
-    // Every line's advance starts again: nothing for most, the whole amount
-    // for a receipt or payment, which its settlements lower once they are
-    // applied. Only what changes is written.
-    conn.exec(QStringLiteral("update mast_trm set advamt = IF(%1, GREATEST(%2, 0), 0) where not (advamt <=> IF(%1, GREATEST(%2, 0), 0))")
-                  .arg(QLatin1String(Advance_Types), Exact(QStringLiteral("amount"))));
+    // The lines' advance amounts are worked out again once the settlements
+    // are applied, in one pass over the lines.
 }
 
 void Master_Clupdate(db::Connection &conn)
@@ -415,14 +412,22 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
     conn.exec(QStringLiteral("UPDATE (SELECT b.bautotrno, SUM(IF(BINARY COALESCE(b.plflag,'') = 'P', 1, -1)*(%1)) AS moved FROM b_mast b"
                              " GROUP BY b.bautotrno) s STRAIGHT_JOIN a_mast a%2 ON a.Autotrno = s.bautotrno SET a.REC_AMT = a.REC_AMT + s.moved")
                   .arg(weight, Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"))));
-    // What a receipt or payment line still offers as an advance: its amount
-    // (written when the file was cleared) less the money of its own
-    // settlements, never below 0.
-    conn.exec(QStringLiteral("UPDATE (SELECT b.trsubtrno, SUM(%1) AS settled FROM b_mast b GROUP BY b.trsubtrno) s"
-                             " STRAIGHT_JOIN mast_trm l%2 ON l.mauto = s.trsubtrno SET l.advamt = GREATEST(%3 - s.settled, 0) WHERE ")
-                  .arg(Exact(QStringLiteral("b.rec_amt")), Index_Hint(conn, QStringLiteral("mast_trm"), QStringLiteral("mauto")),
-                       Exact(QStringLiteral("l.amount")))
-              + QString(Advance_Types).replace(QStringLiteral("typetra"), QStringLiteral("l.typetra")));
+    // What each line offers as an advance: a receipt or payment line its
+    // amount less the money of its own settlements, never below 0; any other
+    // line nothing. The settlements' money per line goes into a keyed table
+    // of this connection first (a grouped derived table joined to every line
+    // is far slower), and only the amounts that change are written.
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_settled"));
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_settled (PRIMARY KEY (mauto)) SELECT b.trsubtrno AS mauto, SUM(%1) AS settled"
+                             " FROM b_mast b WHERE b.trsubtrno IS NOT NULL GROUP BY b.trsubtrno")
+                  .arg(Exact(QStringLiteral("b.rec_amt"))));
+    const QString advance = QStringLiteral("IF(%1, GREATEST(%2 - COALESCE(s.settled,0), 0), 0)")
+                                .arg(QString(Advance_Types).replace(QStringLiteral("typetra"), QStringLiteral("l.typetra")),
+                                     Exact(QStringLiteral("l.amount")));
+    conn.exec(QStringLiteral("UPDATE mast_trm l LEFT JOIN rebuild_settled s ON s.mauto = l.mauto SET l.advamt = %1"
+                             " WHERE NOT (l.advamt <=> %1)")
+                  .arg(advance));
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_settled"));
 
     // The discount and TDS of a receipt ("C") credit the party and debit the
     // system ledger; of a payment ("D") the opposite; another entry type posts nothing.

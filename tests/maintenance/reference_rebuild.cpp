@@ -150,7 +150,9 @@ Posting_Rebuild_Report Reference_Rebuild(const Posting_Rebuild_Setup &setup)
     Post_Bill_Wise("PurMast", All_Rows, 1, "BillNo", "BillDate", "PartyAuto", "NetAmount");
     Set_Editing_False(Year_Conn, setup.commonDb);
 
-    // Each receipt or payment line offers its amount, less its settlements' money below.
+    // Each receipt or payment line offers its amount, less its settlements'
+    // money below; any other line offers nothing.
+    Year_Conn.exec("update mast_trm set advamt = 0");
     Year_Conn.exec("update mast_trm set advamt = amount where typetra in ('BR','CR','BP','CP')");
     const db::Recordset walk = Year_Conn.execute("select * from b_mast b order by " + Settlement_Walk_Order);
     for (int row = 0; row < walk.recordCount(); ++row) {
