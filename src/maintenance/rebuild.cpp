@@ -225,7 +225,7 @@ qint64 Reserve_Journal_Numbers(db::Connection &conn, int count)
 
 void Insert_Batches(db::Connection &conn, const QString &head, const QStringList &rows)
 {
-    const int batch = 2000;
+    const int batch = 5000;
     for (int start = 0; start < rows.size(); start += batch)
         conn.exec(head + rows.mid(start, batch).join(','));
 }
@@ -364,8 +364,9 @@ void Transaction_Main_Update(db::Connection &conn)
     for (const char *sql : {"Update Mast_tra set InEdit = 0",
                             "Delete from mast_tra where autotrno like 'K%'", "Delete from mast_trm where autotrno like 'K%'",
                             "Delete from mast_tra where autotrno like 'T%'", "Delete from mast_trm where autotrno like 'T%'",
-                            "Delete from mast_tra where mid(autotrno,3,3) = 'P&L'", "Delete from mast_trm where mid(autotrno,3,3) = 'P&L'",
-                            "Delete from mast_tra where mid(autotrno,3,3) = 'DEP'", "Delete from mast_trm where mid(autotrno,3,3) = 'DEP'"})
+                            // Found only by reading every row: one pass per table takes both kinds.
+                            "Delete from mast_tra where mid(autotrno,3,3) IN ('P&L','DEP')",
+                            "Delete from mast_trm where mid(autotrno,3,3) IN ('P&L','DEP')"})
         conn.exec(QLatin1String(sql));
 
     // Each header's main account (the credit account when there is one) on
@@ -430,17 +431,24 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_settled"));
 
     // The discount and TDS of a receipt ("C") credit the party and debit the
-    // system ledger; of a payment ("D") the opposite; another entry type posts nothing.
-    QStringList movements;
-    for (const auto &[column, ledger] :
-         {std::pair{QStringLiteral("kapatamt"), setup.discount.ledgerId}, std::pair{QStringLiteral("tdsamt"), setup.tds.ledgerId}}) {
-        const QString amount = Exact(QStringLiteral("b.") + column);
-        const QString where = QStringLiteral(" FROM b_mast b WHERE %1 AND b.%2 <> 0 AND BINARY COALESCE(b.EntryType,'') IN ('C','D')")
-                                  .arg(Not_Advance, column);
-        movements << QStringLiteral("SELECT %1 AS ledger, IF(BINARY b.EntryType = 'C', 1, -1)*%2 AS moved").arg(ledger).arg(amount) + where;
-        movements << QStringLiteral("SELECT b.party, IF(BINARY b.EntryType = 'C', -1, 1)*%1").arg(amount) + where;
-    }
-    Post_Movements(conn, movements);
+    // system ledger; of a payment ("D") the opposite; another entry type posts
+    // nothing. One pass over the settlements sums each party's signed amounts;
+    // a ledger takes a movement only where a settlement has a non-zero amount
+    // for it, as its balance is rounded only then.
+    const QString sign = QStringLiteral("IF(BINARY b.EntryType = 'C', 1, -1)");
+    const QString perParty =
+        QStringLiteral("(SELECT b.party, SUM(%1*%2) AS discount, SUM(%1*%3) AS tds, COALESCE(SUM(b.kapatamt <> 0),0) AS discounts,"
+                       " COALESCE(SUM(b.tdsamt <> 0),0) AS tdss FROM b_mast b WHERE %4 AND BINARY COALESCE(b.EntryType,'') IN ('C','D')"
+                       " AND (b.kapatamt <> 0 OR b.tdsamt <> 0) GROUP BY b.party)")
+            .arg(sign, Exact(QStringLiteral("b.kapatamt")), Exact(QStringLiteral("b.tdsamt")), Not_Advance);
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_party_settlements"));
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_party_settlements SELECT * FROM ") + perParty + QStringLiteral(" p"));
+    Post_Movements(conn, {QStringLiteral("SELECT %1 AS ledger, p.discount AS moved FROM rebuild_party_settlements p WHERE p.discounts > 0")
+                              .arg(setup.discount.ledgerId),
+                          QStringLiteral("SELECT %1, p.tds FROM rebuild_party_settlements p WHERE p.tdss > 0").arg(setup.tds.ledgerId),
+                          QStringLiteral("SELECT p.party, -(IF(p.discounts > 0, p.discount, 0) + IF(p.tdss > 0, p.tds, 0))"
+                                         " FROM rebuild_party_settlements p")});
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_party_settlements"));
 
     // The journals: the settlements in a fixed order, which decides which of
     // them opens each journal and so its number, its party line and date.
