@@ -117,9 +117,11 @@ void Write_Document_Bills(db::Connection &conn, const QString &billFile, const Q
                              " a.BILL_date = d.BillDate, a.party = d.PartyAuto, a.BILL_Amt = %3, a.PURCFLAG = %4"
                              " WHERE d.ACAutotrno <> ''")
                   .arg(table, billNoColumn, Half_Even(QStringLiteral("d.NetAmount")), flag, hint, billFile));
+    // The documents without a bill found by a join: every one of them counts,
+    // even two of one key, as the file before the statement has none.
     conn.exec(QStringLiteral("INSERT INTO %6 (Autotrno, BILL_NO, BILL_date, party, BILL_Amt, REC_AMT, PURCFLAG)"
                              " SELECT d.ACAutotrno, d.%2, d.BillDate, d.PartyAuto, %3, 0, %4 FROM %1 d"
-                             " WHERE d.ACAutotrno <> '' AND NOT EXISTS (SELECT 1 FROM %6 a%5 WHERE a.Autotrno = d.ACAutotrno)")
+                             " LEFT JOIN %6 a%5 ON a.Autotrno = d.ACAutotrno WHERE d.ACAutotrno <> '' AND a.Autotrno IS NULL")
                   .arg(table, billNoColumn, Half_Even(QStringLiteral("d.NetAmount")), flag, hint, billFile));
 }
 
@@ -439,8 +441,9 @@ void Transaction_Main_Update(db::Connection &conn, const QString &billFile)
                                          " FROM mast_tra h WHERE BINARY COALESCE(h.typetra,'') <> 'MJ'")
                               .arg(Exact(QStringLiteral("h.amount")))});
     // Each line of a voucher that is still there: credit "C", anything else debit.
-    const QString headerThere = QStringLiteral("EXISTS (SELECT 1 FROM mast_tra h") + Index_Hint(conn, QStringLiteral("mast_tra"), QStringLiteral("autotrno"))
-        + QStringLiteral(" WHERE h.autotrno = l.autotrno AND (h.db_acc IS NOT NULL OR h.cr_acc IS NOT NULL))");
+    // The keys of the posted headers are gathered once and each line looks
+    // its key up among them, not the headers' index line by line.
+    const QString headerThere = QStringLiteral("l.autotrno IN (SELECT h.autotrno FROM mast_tra h WHERE h.db_acc IS NOT NULL OR h.cr_acc IS NOT NULL)");
     Post_Movements(conn, {QStringLiteral("SELECT l.code AS ledger, IF(BINARY COALESCE(l.crdb,'') = 'C', -1, 1)*ABS(%1) AS moved"
                                          " FROM mast_trm l WHERE %2")
                               .arg(Exact(QStringLiteral("l.amount")), headerThere)});
