@@ -379,11 +379,14 @@ QString Posting_Rebuild_Failed::message() const
 
 void Set_Editing_False(db::Connection &conn, const QString &commonDb)
 {
-    for (const char *sql : {"Update A_Mast set Editing=0", "Update Master set INEdit=0", "Update R_Mast set Editing=0",
-                            "Update MAST_TRA set InEdit=0", "Update BILLSRNO set InEdit=0"})
+    // Only the rows whose flag is set (or empty) are written: a row written
+    // with the value it holds costs almost as much as one that changes.
+    for (const char *sql : {"Update A_Mast set Editing=0 where not (Editing <=> 0)", "Update Master set INEdit=0 where not (INEdit <=> 0)",
+                            "Update R_Mast set Editing=0 where not (Editing <=> 0)", "Update MAST_TRA set InEdit=0 where not (InEdit <=> 0)",
+                            "Update BILLSRNO set InEdit=0 where not (InEdit <=> 0)"})
         conn.exec(QLatin1String(sql));
     if (!commonDb.isEmpty())
-        conn.exec(QStringLiteral("Update ") + commonDb + QStringLiteral(".MyComp set Editing=0"));
+        conn.exec(QStringLiteral("Update ") + commonDb + QStringLiteral(".MyComp set Editing=0 where not (Editing <=> 0)"));
 }
 
 void Db_Load(db::Connection &conn, const Posting_Rebuild_Setup &setup)
@@ -413,7 +416,7 @@ void Afile_Deletion(db::Connection &conn)
 
 void Master_Clupdate(db::Connection &conn)
 {
-    conn.exec(QStringLiteral("update master set Inedit = 0"));
+    conn.exec(QStringLiteral("update master set Inedit = 0 where not (Inedit <=> 0)"));
     conn.exec(QStringLiteral("Update master set op_bal=0 where op_bal is null"));
     conn.exec(QStringLiteral("update master set cl_bal=op_bal"));
 }
@@ -426,7 +429,7 @@ void Transaction_Main_Update(db::Connection &conn, const QString &billFile)
     conn.exec(QStringLiteral("DELETE from mast_tra WHERE isnull(db_acc) and isnull(cr_acc) AND NOT ") + Placeholder_In_Use(QStringLiteral("id")));
     // The automatic journals, found through the voucher key's index (a key
     // whose first character is "K" or "T"), and the year-end journals.
-    for (const char *sql : {"Update Mast_tra set InEdit = 0",
+    for (const char *sql : {"Update Mast_tra set InEdit = 0 where not (InEdit <=> 0)",
                             "Delete from mast_tra where autotrno like 'K%'", "Delete from mast_trm where autotrno like 'K%'",
                             "Delete from mast_tra where autotrno like 'T%'", "Delete from mast_trm where autotrno like 'T%'",
                             // Found only by reading every row: one pass per table takes both kinds.
