@@ -46,38 +46,51 @@ void Post_Movements(db::Connection &conn, const QStringList &movements)
 
 // A document of the invoice kind (Inv_Mast, Pur_Mast): direction 0 debits the
 // party, 1 credits it; the rate class's three tax ledgers and the six charge
-// ledgers take their amounts, the account the rest of the net amount.
+// ledgers take their amounts, the account the rest of the net amount. The
+// table is read once: each document with its rate class and charges joined
+// gives its eleven movements, one per slot, a tax or charge slot only where
+// it names a ledger.
 QStringList Invoice_Movements(const QString &table, int direction)
 {
     const QString party = direction == 0 ? QStringLiteral("1") : QStringLiteral("-1");
     const QString contra = direction == 0 ? QStringLiteral("-1") : QStringLiteral("1");
     static const char *const Taxes[3][2] = {
         {"Party_Autotrno", "TAXAmt1"}, {"Party_Autotrno1", "TAXAmt2"}, {"Party_Autotrno2", "TAXAmt3"}};
-    QStringList out;
-    out << QStringLiteral("SELECT d.PartyAuto AS ledger, %1*%2 AS moved FROM %3 d")
-               .arg(party, Half_Even(QStringLiteral("d.NetAmount")), table);
+    QStringList ledgers, amounts, wanted, slotRows;
+    ledgers << QStringLiteral("d.PartyAuto");
+    amounts << QStringLiteral("%1*%2").arg(party, Half_Even(QStringLiteral("d.NetAmount")));
     QString rest = Exact(QStringLiteral("d.NetAmount"));
-    QString joins;
+    QString joins = QStringLiteral(" LEFT JOIN formmast f ON f.Autotrno = d.TAXAuto");
     for (const auto &tax : Taxes) {
         const QString ledger = QStringLiteral("f.") + QLatin1String(tax[0]);
         const QString amount = Exact(QStringLiteral("d.") + QLatin1String(tax[1]));
-        out << QStringLiteral("SELECT %1, %2*%3 FROM %4 d JOIN formmast f ON f.Autotrno = d.TAXAuto WHERE %1 > 0")
-                   .arg(ledger, contra, amount, table);
+        ledgers << ledger;
+        amounts << QStringLiteral("%1*%2").arg(contra, amount);
         rest += QStringLiteral(" - IF(%1 > 0, %2, 0)").arg(ledger, amount);
     }
-    joins += QStringLiteral(" LEFT JOIN formmast f ON f.Autotrno = d.TAXAuto");
     for (int slot = 1; slot <= 6; ++slot) {
-        const QString charge = QStringLiteral("c%1").arg(slot);
+        const QString ledger = QStringLiteral("c%1.Party_Autotrno").arg(slot);
         const QString amount = Exact(QStringLiteral("d.T%1AMT").arg(slot));
-        out << QStringLiteral("SELECT %1.Party_Autotrno, %2*%3 FROM %4 d JOIN invtax %1 ON %1.Autotrno = d.T%5Auto"
-                              " WHERE %1.Party_Autotrno > 0")
-                   .arg(charge, contra, amount, table)
-                   .arg(slot);
-        rest += QStringLiteral(" - IF(%1.Party_Autotrno > 0, %2, 0)").arg(charge, amount);
-        joins += QStringLiteral(" LEFT JOIN invtax %1 ON %1.Autotrno = d.T%2Auto").arg(charge).arg(slot);
+        ledgers << ledger;
+        amounts << QStringLiteral("%1*%2").arg(contra, amount);
+        rest += QStringLiteral(" - IF(%1 > 0, %2, 0)").arg(ledger, amount);
+        joins += QStringLiteral(" LEFT JOIN invtax c%1 ON c%1.Autotrno = d.T%1Auto").arg(slot);
     }
-    out << QStringLiteral("SELECT d.AcAuto, %1*(%2) FROM %3 d%4").arg(contra, rest, table, joins);
-    return out;
+    ledgers << QStringLiteral("d.AcAuto");
+    amounts << QStringLiteral("%1*(%2)").arg(contra, rest);
+    QString ledger = QStringLiteral("CASE n.slot"), moved = QStringLiteral("CASE n.slot");
+    for (int i = 0; i < ledgers.size(); ++i) {
+        ledger += QStringLiteral(" WHEN %1 THEN %2").arg(i).arg(ledgers[i]);
+        moved += QStringLiteral(" WHEN %1 THEN %2").arg(i).arg(amounts[i]);
+        slotRows << (i == 0 ? QStringLiteral("SELECT 0 AS slot") : QStringLiteral("SELECT %1").arg(i));
+        if (i > 0 && i < ledgers.size() - 1)
+            wanted << QStringLiteral("(n.slot = %1 AND %2 > 0)").arg(i).arg(ledgers[i]);
+    }
+    wanted << QStringLiteral("n.slot = 0") << QStringLiteral("n.slot = %1").arg(ledgers.size() - 1);
+    // The slots are joined last, so each document is read and joined once.
+    return {QStringLiteral("SELECT STRAIGHT_JOIN %1 END AS ledger, %2 END AS moved FROM %3 d%4 JOIN (%5) n WHERE %6")
+                .arg(ledger, moved, table, joins, slotRows.join(QStringLiteral(" UNION ALL ")),
+                     wanted.join(QStringLiteral(" OR ")))};
 }
 
 // A document of two ledgers (PurMast, PurchaseEntry): the party takes the
