@@ -471,7 +471,8 @@ void FrmReport1::Look_Up(int index)
     QLabel *id = party ? lblPartyAuto : index == 1 ? lblFormAuto : lblTaxAuto;
     QLabel *name = party ? lblPartyName : index == 1 ? lblFormName : lblTaxName;
     try {
-        id->setText(Get_Field_Value(table, Year_Conn, codeColumn, txt[index]->text(), QStringLiteral("Autotrno")));
+        // A code typed with a blank before it is still the code the user means.
+        id->setText(Get_Field_Value(table, Year_Conn, codeColumn, txt[index]->text().trimmed(), QStringLiteral("Autotrno")));
         if (Leading_Number(id->text()) != 0) {
             txt[index]->setText(txt[index]->text().trimmed());
             name->setText(Get_Field_Value(table, Year_Conn, QStringLiteral("Autotrno"), id->text(), nameColumn));
@@ -730,7 +731,7 @@ bool FrmReport1::View_Form_Entry()
     Com_Mas_Table = table;
     Report_Key = table;
     Form_Party_Name = lblPartyName->text();
-    Form_Number = txt[2]->text();
+    Form_Number = txt[2]->text().trimmed();
     Form_Date = Date_Of(DTPicker1).toString(QStringLiteral("yyyy-MM-dd"));
     {
         Arrow arrow;

@@ -585,12 +585,14 @@ Report *Bind_Checklist_Bills()
     Report &rep = Report_Instance(QStringLiteral("PurSaleCheckList"));
     Table_Logon(rep);
     Company_Heading(rep);
+    // Bills are compared with the period by calendar day: one of 15:30 on
+    // the To date belongs to it.
     QString sql;
     if (Report_Sub_Mode == 5)
-        sql = QStringLiteral("Select P.Autotrno,BillNo,BillDate,m.ac_Name,m.Branchstr,m.ac_code,NetAmount From pur_Mast P Inner Join Master m "
+        sql = QStringLiteral("Select P.Autotrno,BillNo,Date(BillDate) As BillDate,m.ac_Name,m.Branchstr,m.ac_code,NetAmount From pur_Mast P Inner Join Master m "
                              "On M.Autotrno=p.PartyAuto Order by BillNo");
     else if (Report_Sub_Mode == 6)
-        sql = QStringLiteral("Select P.Autotrno,BillNo,BillDate,m.ac_Name,m.Branchstr,m.ac_code,NetAmount From Inv_Mast P Inner Join Master m "
+        sql = QStringLiteral("Select P.Autotrno,BillNo,Date(BillDate) As BillDate,m.ac_Name,m.Branchstr,m.ac_code,NetAmount From Inv_Mast P Inner Join Master m "
                              "On M.Autotrno=p.PartyAuto Order by BillNo");
     if (sql.isEmpty())
         rep.SetDataSource(1, Rows{});

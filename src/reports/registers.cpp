@@ -7,6 +7,7 @@
 #include "platform/numbox.h"
 #include "reports/instances.h"
 #include "reports/ledgerbuild.h"
+#include "vouchers/action.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -59,6 +60,14 @@ QString Year_Company_Code()
     return Year_Db_Name.trimmed().mid(1, 3);
 }
 
+// A build's transaction on the scratch tables. Two workstations' builds can
+// meet on the tables' owner index; the server then gives one of them up,
+// and that one runs again from the start.
+void Build_On(db::Connection &conn, const std::function<void()> &steps)
+{
+    Run_Action(conn, steps);
+}
+
 void On_Year(const QStringList &statements)
 {
     db::Transaction tx(Year_Conn);
@@ -109,17 +118,23 @@ void Mark_Every_Account()
 
 // ------------------------------------------------------- register ledger
 
+void Build_Register_Ledger(db::Connection &conn, const Ledger_Build_Request &request, bool periodSums)
+{
+    Build_On(conn, [&] {
+        Build_Ledger(conn, request, Register_Window_Options());
+        if (periodSums) {
+            const QString owner = Lit(request.owner);
+            conn.exec(QStringLiteral("Delete From Templedger WHERE WsKey = ") + owner);
+            conn.exec(QStringLiteral("INSERT INTO TEMPLEDGER (WsKey,PARTY,CREDIT,debit) select WsKey,party,sum(credit) as credit,"
+                                     "sum(debit) as debit from ledger WHERE WsKey = ")
+                      + owner + QStringLiteral(" group by Party"));
+        }
+    });
+}
+
 void Build_Register_Ledger(const QDate &from, const QDate &to, bool periodSums)
 {
-    db::Transaction tx(Common_Conn);
-    Build_Ledger(Common_Conn, Session_Build_Request(from, to, QStringLiteral("Register")), Register_Window_Options());
-    if (periodSums) {
-        Common_Conn.exec(QStringLiteral("Delete From Templedger WHERE WsKey = ") + Owner());
-        Common_Conn.exec(QStringLiteral("INSERT INTO TEMPLEDGER (WsKey,PARTY,CREDIT,debit) select WsKey,party,sum(credit) as credit,"
-                                        "sum(debit) as debit from ledger WHERE WsKey = ")
-                         + Owner() + QStringLiteral(" group by Party"));
-    }
-    tx.commit();
+    Build_Register_Ledger(Common_Conn, Session_Build_Request(from, to, QStringLiteral("Register")), periodSums);
 }
 
 QString Date_Wise_Trial_Balance_Sql(const QString &owner, const QString &yearDb)
@@ -215,7 +230,8 @@ bool Build_Groupwise_Balance_Sheet(bool annexures)
 {
     const QString repo = QStringLiteral("FinalRepo");
     const QString category = QStringLiteral("Category");
-    db::Transaction tx(Common_Conn);
+    bool stockLine = false;
+    Build_On(Common_Conn, [&] {
     Common_Conn.exec(QStringLiteral("DELETE FROM FinalRepo WHERE WsKey = ") + Owner());
     for (const auto &[narration, flag] : {std::pair<QString, int>{QStringLiteral("Liabilities"), 5}, {QStringLiteral("Assests"), 6}})
         Common_Conn.exec(QStringLiteral("insert Into ") + repo
@@ -226,10 +242,9 @@ bool Build_Groupwise_Balance_Sheet(bool annexures)
                          + QStringLiteral(" c on c.autotrno=master.ct_code where (BalFlag=%1 ) and Cl_Bal <> 0 order by c.autotrno,ac_name ")
                                .arg(flag));
     db::Recordset stock = Common_Conn.execute(QStringLiteral("Select * from CateGory Where Ct_Name='INVENTORY'"));
-    if (stock.recordCount() == 0) {
-        tx.commit();
-        return false;
-    }
+    if (stock.recordCount() == 0)
+        return;
+    stockLine = true;
     stock.moveFirst();
     db::Recordset para = Common_Conn.execute(QStringLiteral("Select * From ") + Year_Table(QStringLiteral("Para"))
                                              + QStringLiteral(" Where FD_TYPE='B'"));
@@ -251,8 +266,8 @@ bool Build_Groupwise_Balance_Sheet(bool annexures)
             Common_Conn.exec(QStringLiteral("update FinalRepo Set GroupCode=") + Lit(QString(it.key())) + QStringLiteral(" Where WsKey = ")
                              + Owner() + QStringLiteral(" AND Autotrno IN (") + it.value().join(QLatin1Char(',')) + QLatin1Char(')'));
     }
-    tx.commit();
-    return true;
+    });
+    return stockLine;
 }
 
 QString Groupwise_Rows_Sql(const QString &owner)
@@ -298,7 +313,8 @@ void Audit_Posting(const QString &mode, const QDate &from, const QDate &to)
         o.purchaseBills = false;
         o.saleBills = false;
     }
-    Build_Ledger(Common_Conn, Session_Build_Request(from, to, mode), o);
+    const Ledger_Build_Request request = Session_Build_Request(from, to, mode);
+    Build_On(Common_Conn, [&] { Build_Ledger(Common_Conn, request, o); });
 }
 
 QString Audit_Title(const Audit_Mode &mode, const QDate &from, const QDate &to)
@@ -370,19 +386,19 @@ void Form_Posting(const QString &mode, const QDate &from, const QDate &to, qint6
     const Form_List_Mode f = Form_List_Mode_Of(mode);
     const QString code = Year_Company_Code();
     const QString bills = f.purchases ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
-    db::Transaction tx(Common_Conn);
-    Common_Conn.exec(QStringLiteral("DELETE FROM ledger WHERE WsKey = ") + Owner());
-    QString sql = QStringLiteral("INSERT INTO ledger (WsKey, Comp_Auto, autotrno, PARTY, fd_DATE, Trno, typetra, amount, CAuto, form_Dt, "
-                                 "Form_no, Bill_Amt, LetterRec, Party_Code, Party_Name) SELECT ")
-        + Owner() + QStringLiteral(", ") + QString::number(code.toLongLong())
-        + QStringLiteral(", p.Autotrno, p.PartyAuto, p.BillDate, TRIM(p.BillNo), ") + (f.purchases ? QStringLiteral("'PB'") : QStringLiteral("'SB'"))
-        + QStringLiteral(", p.NetAmount, CONCAT(p.Autotrno, ") + Lit(code.trimmed()) + QStringLiteral("), p.FormDate, p.FormNo, ")
-        + (f.purchases ? QStringLiteral("NULL, 3") : QStringLiteral("p.CAmount, 2")) + QStringLiteral(", m.AC_Code, m.AC_NAME FROM ")
-        + Year_Table(bills + QStringLiteral(" p")) + QStringLiteral(" INNER JOIN ") + Year_Table(QStringLiteral("Master m"))
-        + QStringLiteral(" ON m.Autotrno = p.PartyAuto WHERE ") + Carries_Marker(QStringLiteral("m.Branchstr"))
-        + (f.pending ? QStringLiteral(" AND (p.FormFlag = 0 or p.FormFlag is null)") : QStringLiteral(" AND p.FormFlag <> 0"))
-        + QStringLiteral(" AND p.TaxAuto = ") + QString::number(rateClass) + QStringLiteral(" AND ") + Within(QStringLiteral("p.BillDate"), from, to)
-        + (f.purchases ? QStringLiteral(" ORDER BY p.BillDate") : QStringLiteral(" ORDER BY p.BillDate, p.BillNo"));
-    Common_Conn.exec(sql);
-    tx.commit();
+    Build_On(Common_Conn, [&] {
+        Common_Conn.exec(QStringLiteral("DELETE FROM ledger WHERE WsKey = ") + Owner());
+        QString sql = QStringLiteral("INSERT INTO ledger (WsKey, Comp_Auto, autotrno, PARTY, fd_DATE, Trno, typetra, amount, CAuto, form_Dt, "
+                                     "Form_no, Bill_Amt, LetterRec, Party_Code, Party_Name) SELECT ")
+            + Owner() + QStringLiteral(", ") + QString::number(code.toLongLong())
+            + QStringLiteral(", p.Autotrno, p.PartyAuto, p.BillDate, TRIM(p.BillNo), ") + (f.purchases ? QStringLiteral("'PB'") : QStringLiteral("'SB'"))
+            + QStringLiteral(", p.NetAmount, CONCAT(p.Autotrno, ") + Lit(code.trimmed()) + QStringLiteral("), p.FormDate, p.FormNo, ")
+            + (f.purchases ? QStringLiteral("NULL, 3") : QStringLiteral("p.CAmount, 2")) + QStringLiteral(", m.AC_Code, m.AC_NAME FROM ")
+            + Year_Table(bills + QStringLiteral(" p")) + QStringLiteral(" INNER JOIN ") + Year_Table(QStringLiteral("Master m"))
+            + QStringLiteral(" ON m.Autotrno = p.PartyAuto WHERE ") + Carries_Marker(QStringLiteral("m.Branchstr"))
+            + (f.pending ? QStringLiteral(" AND (p.FormFlag = 0 or p.FormFlag is null)") : QStringLiteral(" AND p.FormFlag <> 0"))
+            + QStringLiteral(" AND p.TaxAuto = ") + QString::number(rateClass) + QStringLiteral(" AND ") + Within(QStringLiteral("p.BillDate"), from, to)
+            + (f.purchases ? QStringLiteral(" ORDER BY p.BillDate") : QStringLiteral(" ORDER BY p.BillDate, p.BillNo"));
+        Common_Conn.exec(sql);
+    });
 }

@@ -14,8 +14,12 @@
 // Marks are this workstation's Selection_Marker in branchstr; they are
 // committed before a build reads them.
 
+#include "platform/db.h"
+
 #include <QDate>
 #include <QString>
+
+struct Ledger_Build_Request;
 
 // ---- marking
 
@@ -37,6 +41,8 @@ void Mark_Every_Account();
 // and credit into `templedger`. One transaction; raises db::DbError and
 // keeps nothing then.
 void Build_Register_Ledger(const QDate &from, const QDate &to, bool periodSums);
+// The same for any workstation's request, on its own connection.
+void Build_Register_Ledger(db::Connection &conn, const Ledger_Build_Request &request, bool periodSums);
 
 // The rows the date-wise trial balance reads: each marked account with its
 // balance at the start of the period, its period sums and its group.
