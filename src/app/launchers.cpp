@@ -10,6 +10,9 @@
 #include "core/Rights.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "invoices/frmInvoice.h"
+#include "invoices/frmInvoiceCMT.h"
+#include "invoices/vatprints.h"
 #include "invoices/frmInvoiceGST1.h"
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST12.h"
@@ -18,6 +21,9 @@
 #include "invoices/frmSale_R.h"
 #include "invoices/prints.h"
 #include "lookup/SelectedHelpXarray.h"
+#include "maintenance/WaitFrm.h"
+#include "maintenance/YearEnd.h"
+#include "maintenance/frmbkrest.h"
 #include "mainwin/MDIForm1.h"
 #include "mainwin/menutree.h"
 #include "masters/FrmBillSr.h"
@@ -143,8 +149,12 @@ void Register_Launchers()
         w.Form_Load();
         w.exec();
     });
-    // The VAT-era two-grid sale windows; the menu opens the sawn-size one
-    // inside its entry register.
+    // The VAT-era invoices: the one-grid windows (the menu enters "INVOICE"
+    // for the first) and the two-grid sale windows (the menu opens the
+    // sawn-size one inside its entry register).
+    Register_Vat_Invoice_Documents();
+    Register_Menu_Window(QStringLiteral("frmInvoice"), Show_Loaded<frmInvoice>);
+    Register_Menu_Window(QStringLiteral("frmInvoiceCMT"), Show_Loaded<frmInvoiceCMT>);
     Register_Menu_Window(QStringLiteral("frmSale"), Show_Loaded<frmSale>);
     Register_Menu_Window(QStringLiteral("frmSale_R"), Show_Loaded<frmSale_R>);
     Register_Menu_Window(QStringLiteral("FrmTransnew"), [] {
@@ -182,6 +192,12 @@ void Register_Launchers()
     Register_Menu_Window(QStringLiteral("frmSJOEntry"), Show_Loaded<frmSJOEntry>);
     Register_Menu_Window(QStringLiteral("frmDeliveryEnt"), Show_Loaded<frmDeliveryEnt>);
     Register_Order_Reports();
+    // The posting rebuild; the menu entry holds "DataPost" and sets Post_Mode.
+    Register_Menu_Window(QStringLiteral("WaitFrm"), Show_Loaded<WaitFrm>);
+    // The year end; the menu entry asks for rights "6.5" and holds "YearEnd".
+    Register_Menu_Window(QStringLiteral("YearEnd"), Show_Loaded<YearEnd>);
+    // The table restore, through its opener (rights, register, "Restore").
+    Register_Menu_Window(QStringLiteral("frmbkrest"), [] { Open_Data_Restore(); });
     // Bank reconciliation.
     Register_Bank_Statement();
     Register_Menu_Window(QStringLiteral("FrmBankUnclear"), Show_Loaded<FrmBankUnclear>);

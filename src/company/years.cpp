@@ -142,15 +142,17 @@ QString Drop_Made_Database(const QString &name)
     }
 }
 
-// Creates the year's database from the template and gives it its system
-// rows; raises the reason when it could not. A database this call made is
-// dropped again before it raises (*databaseCreated is then false, and the
-// reason says when the drop failed too).
-void Make_Year_Database(qint64 company, int year, bool *databaseCreated)
+// Creates the year's database from the template (or the database named as
+// the source) and gives it its system rows; raises the reason when it could
+// not. A database this call made is dropped again before it raises
+// (*databaseCreated is then false, and the reason says when the drop failed
+// too). `perTable` is told each table as it is reached.
+void Make_Year_Database(qint64 company, int year, bool *databaseCreated, const QString &source = QString(),
+                        const Year_Table_Progress &perTable = {})
 {
     *databaseCreated = false;
     const QString name = Year_Db_Name_For(company, year);
-    const QString templateName = Template_Db_Name();
+    const QString templateName = source.isEmpty() ? Template_Db_Name() : source;
     bool created = false;
     // The first statement the server refused, to say why a table is missing.
     QString refused;
@@ -197,6 +199,8 @@ void Make_Year_Database(qint64 company, int year, bool *databaseCreated)
         if (Copy_Progress())
             Copy_Progress()(copied, templateTables.size());
         for (const QString &table : templateTables) {
+            if (perTable)
+                perTable(table, copied, templateTables.size());
             step([&] {
                 db::Recordset def = templateConn.execute(QStringLiteral("Show Create Table ") + table);
                 if (existing.contains(table.trimmed().toLower()))
@@ -248,6 +252,12 @@ void Say_Created(int year)
 }
 
 } // namespace
+
+void Make_Year_Database_Like(qint64 company, int year, const QString &sourceDb, const Year_Table_Progress &progress)
+{
+    bool created = false;
+    Make_Year_Database(company, year, &created, sourceDb, progress);
+}
 
 bool Create_Year_Database(qint64 company, int year)
 {

@@ -39,6 +39,15 @@ qint32 Record_Year_Row(qint64 company, int year);
 // before is never dropped. Answers true when the year is complete.
 bool Create_Year_Database(qint64 company, int year);
 
+// The year end's next year: its database made when missing, every table of
+// the database `sourceDb` it lacks created with the same definition (no
+// rows), then the system rows of a year (job-lock keys, delete-guard
+// catalogue). Raises the reason when not every table is there afterwards; a
+// database this call made is dropped again then. The year is not recorded in
+// myyear here. `progress` is told each table as it is reached.
+using Year_Table_Progress = std::function<void(const QString &table, int done, int total)>;
+void Make_Year_Database_Like(qint64 company, int year, const QString &sourceDb, const Year_Table_Progress &progress = {});
+
 // The chooser's "Add" once the new year is known. A year already recorded
 // is said so and gets its database only when that is missing; any other is
 // recorded in myyear first. Then the yearlock row. All or nothing: on any

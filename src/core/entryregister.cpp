@@ -1,8 +1,11 @@
 #include "core/entryregister.h"
 
+#include "core/serverlock.h"
 #include "platform/msgbox.h"
 
 #include <QDateTime>
+
+#include <optional>
 
 const QString Busy_Message = QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait");
 const QStringList Exclusive_Job_Keys = {QStringLiteral("YearEnd"), QStringLiteral("DataPost"),
@@ -38,6 +41,14 @@ void Show_Holder(const QString &holder)
 }
 
 } // namespace
+
+bool Is_Exclusive_Job_Key(const QString &key)
+{
+    for (const QString &job : Exclusive_Job_Keys)
+        if (job.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 bool Enter_Entry_Form(const QString &key, db::Connection &conn)
 {
@@ -80,6 +91,30 @@ void Leave_Entry_Form(const QString &, db::Connection &conn)
 bool Lock_Form_Entry(const QString &key, db::Connection &conn)
 {
     try {
+        // The exclusive jobs keep each other out: a rebuild under a restore,
+        // or a year end over a rebuild, would work on books being rewritten.
+        // Whether another is held and taking this one are one step across
+        // every workstation.
+        std::optional<Server_Lock> jobs;
+        if (Is_Exclusive_Job_Key(key)) {
+            try {
+                jobs.emplace(conn, Server_Lock_Name(conn, QStringLiteral("exclusive jobs")));
+            } catch (const db::DbError &e) {
+                Msg_Box(e.text(), vbInformation, QStringLiteral("Velmora"));
+                return true;
+            }
+            QStringList others;
+            for (const QString &job : Exclusive_Job_Keys)
+                if (job.compare(key, Qt::CaseInsensitive) != 0)
+                    others << Quoted(conn, job);
+            db::Recordset held = conn.execute(QStringLiteral("Select mUser From locktable Where fd_lock = 1 And FormName In (")
+                                              + others.join(',') + QStringLiteral(") order by formname"));
+            if (!held.isEmpty()) {
+                held.moveFirst();
+                Show_Holder(held.text(QStringLiteral("mUser")));
+                return true;
+            }
+        }
         db::Recordset locks = conn.execute(QStringLiteral("select * from locktable order by formname"));
         if (locks.isEmpty() || Find_Lock_Row(locks, key) < 0)
             return false;

@@ -17,8 +17,12 @@ extern const QStringList Exclusive_Job_Keys;
 bool Enter_Entry_Form(const QString &key, db::Connection &conn = Year_Conn);
 // Removes this workstation's last register row; the key is not used.
 void Leave_Entry_Form(const QString &key, db::Connection &conn = Year_Conn);
+bool Is_Exclusive_Job_Key(const QString &key);
+
 // True when refused (the holder has been shown); False when taken, when the
-// key has no row (nothing is locked), or after an unexpected failure.
+// key has no row (nothing is locked), or after an unexpected failure. An
+// exclusive job's key is also refused while another exclusive job holds its
+// own, with that holder shown.
 bool Lock_Form_Entry(const QString &key, db::Connection &conn = Year_Conn);
 // Frees the key, whoever holds it.
 void Unlock_Form_Entry(const QString &key, db::Connection &conn = Year_Conn);

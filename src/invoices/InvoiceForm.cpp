@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -89,7 +90,7 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent) : 
     setObjectName(settings.windowName);
     setWindowTitle(settings.title);
     Build();
-    Lines = new Lines_Grid(TDB1, &Lines_Array, Line_Layout_For(settings.lines), this);
+    Lines = new Lines_Grid(TDB1, &Lines_Array, settings.lineLayout ? *settings.lineLayout : Line_Layout_For(settings.lines), this);
     Lines->Document_Id = [this] { return qint64(Record_Id); };
     Lines->Is_Entry = [this] { return Is_Adding || Is_Editing; };
     Lines->Amounts_Changed = [this] {
@@ -349,6 +350,8 @@ void Invoice_Form::Build()
 
     SSTab1->addTab(sizeTab, QStringLiteral("Si&ze Entry"));
     SSTab1->setTabVisible(Size_Tab, s.pieces != Pieces_Kind::None);
+    // One grid needs no tabs to choose between.
+    SSTab1->tabBar()->setVisible(s.pieces != Pieces_Kind::None);
     outer->addWidget(SSTab1, 1);
 
     // The quick new-ledger frame, shown in place of nothing while a ledger is made.
@@ -358,6 +361,7 @@ void Invoice_Form::Build()
     ledger.groupPickClearsTaxNo = s.ledgerGroupPickClearsTaxNo;
     ledger.taxColumn = s.ledgerTaxColumn;
     ledger.taxCaption = s.ledgerTaxCaption;
+    ledger.order = s.ledgerBoxOrder;
     FrameSaleDtl = new Quick_Ledger_Frame(ledger, this);
     Text1 = FrameSaleDtl->Text1;
     LblGrpAuto = FrameSaleDtl->LblGrpAuto;
@@ -383,17 +387,15 @@ void Invoice_Form::Build()
             tax->addWidget(new QLabel(QStringLiteral("Tax"), femTax), row, 4);
             tax->addWidget(Box(7, femTax, QStringLiteral("TaxAmt"), Dec_Hint), row, 5);
         }
-        const QStringList parts = s.tax == Tax_Kind::Vat
-            ? QStringList{QStringLiteral("VAT 1"), QStringLiteral("VAT 2"), QStringLiteral("VAT 3")}
-            : QStringList{QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")};
+        const QStringList &parts = s.taxPartCaptions;
         for (int i = 0; i < 3; ++i) {
             if (headerTax) {
-                tax->addWidget(new QLabel(parts.at(i) + QStringLiteral(" %"), femTax), row + 1, i * 2);
+                tax->addWidget(new QLabel(parts.value(i) + QStringLiteral(" %"), femTax), row + 1, i * 2);
                 lblTaxPer[i] = Bound_Label(femTax, QStringLiteral("lblTaxPer%1").arg(i + 1).toLatin1().constData(),
                                            QStringLiteral("TaxPer%1").arg(i + 1), Dec_Hint);
                 tax->addWidget(lblTaxPer[i], row + 1, i * 2 + 1);
             }
-            tax->addWidget(new QLabel(parts.at(i), femTax), row + 2, i * 2);
+            tax->addWidget(new QLabel(parts.value(i), femTax), row + 2, i * 2);
             lblTAXAMT[i] = Bound_Label(femTax, QStringLiteral("lblTAXAMT%1").arg(i + 1).toLatin1().constData(),
                                        QStringLiteral("TAXAMT%1").arg(i + 1), Dec_Hint);
             tax->addWidget(lblTAXAMT[i], row + 2, i * 2 + 1);
@@ -1309,6 +1311,8 @@ void Invoice_Form::Txt_Enter(int index)
     }
     case 2: {
         if (code.isEmpty()) {
+            if (Settings.emptyPartyClearsId)
+                lblPartyAuto->setText(QStringLiteral("0"));
             Txt_F10(2);
             return;
         }

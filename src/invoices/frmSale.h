@@ -6,8 +6,6 @@
 
 #include "invoices/InvoiceForm.h"
 
-const Invoice_Settings &Sawn_Size_Vat_Settings();
-
 class frmSale : public Invoice_Form {
     Q_OBJECT
 public:

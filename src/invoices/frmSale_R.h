@@ -6,8 +6,6 @@
 
 #include "invoices/InvoiceForm.h"
 
-const Invoice_Settings &Round_Wood_Vat_Settings();
-
 class frmSale_R : public Invoice_Form {
     Q_OBJECT
 public:

@@ -299,8 +299,9 @@ ReportDef Goods_Delivery_Challan_Document()
                     {{1, QStringLiteral("CompanyName")}, {2, QStringLiteral("CompanyAddress")}, {3, QStringLiteral("CompanyContact")},
                      {9, QStringLiteral("CompanyCstNo")}, {10, QStringLiteral("CompanyTaxNo")}});
     d.formulas << FormulaDef{QStringLiteral("TaxNumbers"),
-                             QStringLiteral("(if {@CompanyTaxNo} = \"\" then \"\" else \"GSTIN : \" & {@CompanyTaxNo})"
+                             QStringLiteral("(if {@CompanyTaxNo} = \"\" then \"\" else {@TaxNoCaption} & {@CompanyTaxNo})"
                                             " & (if {@CompanyCstNo} = \"\" then \"\" else \"   CST No : \" & {@CompanyCstNo})")}
+               << FormulaDef{QStringLiteral("TaxNoCaption"), QStringLiteral("\"GSTIN : \"")}
                << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("{dc.F_CITY} & \"  \" & {dc.F_STATE}")}
                << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({dc.Qty})")};
     QVector<ObjectDef> head = Company_Heading(QStringLiteral("CompanyContact"));
@@ -492,10 +493,13 @@ void Prepare_Gst_Print(const Print_Choice &choice, const Print_Context &context)
         set(1, Company_Name);
         set(2, Company_Address);
         set(3, QStringLiteral("Phone No-") + Company_Phone + QStringLiteral(" E-Mail-") + Company_Email);
-        // The first design's challan names the company's sales-tax numbers.
-        const bool firstDesign = context.entryMode == 1;
-        set(10, firstDesign ? Company_Gst_No : Company_Gstin);
-        set(9, firstDesign ? Company_Cst_No : QString());
+        // The first design's and the VAT era's challans name the company's
+        // sales-tax numbers, the VAT era's under its TIN.
+        const bool salesTax = context.entryMode != 2;
+        set(10, salesTax ? Company_Gst_No : Company_Gstin);
+        set(9, salesTax ? Company_Cst_No : QString());
+        rep.setFormulaText(QStringLiteral("TaxNoCaption"), Formula_Text(context.entryMode == 0 ? QStringLiteral("TIN : ")
+                                                                                                   : QStringLiteral("GSTIN : ")));
         return;
     }
     const QString words = Words_Of_Stored(id, QStringLiteral("NetAmount"));

@@ -96,6 +96,7 @@ void Delete_Stored_Invoice(const Invoice_Settings &settings, qint32 id)
         = Year_Conn.execute(QStringLiteral("Select ACAutotrno, BillNo from Inv_Mast where Autotrno=") + Id_Text(id));
     const QString billKey = row.isEmpty() ? QString() : db::Recordset::toText(row.valueAt(0, 0));
     const QString billNo = row.isEmpty() ? QString() : db::Recordset::toText(row.valueAt(0, 1));
+    Refuse_Removing_Settled_Bill(Year_Conn, billKey);
     Year_Conn.exec(QStringLiteral("DELETE FROM A_MAST WHERE AUTOTRNO='") + Year_Conn.escape(billKey) + '\'');
     Take_Back_Invoice(settings, id);
     Year_Conn.exec(QStringLiteral("Delete from Inv_Mast where Autotrno = ") + Id_Text(id));

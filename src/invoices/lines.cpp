@@ -371,6 +371,13 @@ void Lines_Grid::Reset()
     if (m_layout.serial >= 0)
         m_array->setValue(0, m_layout.serial, 1);
     m_grid->setArray(m_array);
+    if (m_layout.keyed) {
+        // A fresh line is keyed from its item on; the cursor must not be
+        // left in an empty quantity it could not be moved out of.
+        m_filling = true;
+        m_grid->setCurrentCell(0, m_layout.item);
+        m_filling = false;
+    }
     m_grid->refresh();
 }
 

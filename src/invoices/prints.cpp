@@ -606,6 +606,11 @@ void Prepare_Invoice_Print(const Print_Choice &choice, qint32 id, const std::arr
     }
 }
 
+QString Stored_Amount_In_Words(qint32 id, const QString &column)
+{
+    return Words_Of_Stored(id, column);
+}
+
 void Prepare_Challan_Print(qint32 challanId)
 {
     Register_Invoice_Documents();

@@ -23,6 +23,9 @@ QString Sizewise_Challan_Sql(int callCode, qint32 id);
 // and 5, each hidden when its amount on screen is 0.
 void Prepare_Invoice_Print(const Print_Choice &choice, qint32 id, const std::array<double, 4> &chargesOnScreen);
 
+// A stored amount column of the invoice in words; "" when no invoice is stored.
+QString Stored_Amount_In_Words(qint32 id, const QString &column);
+
 // Sets the report request for a stored delivery challan's size-wise print
 // (one line per size) and presets its company heading.
 void Prepare_Challan_Print(qint32 challanId);

@@ -30,8 +30,11 @@
 // CFT; whether Save waits for changed pieces to be confirmed. The one-grid
 // GST windows add theirs at the end of the record (Save's checks, the
 // cancel of an edit, the quick ledger's tax number, the rate-class lookup,
-// the business-mode box). The delivery challan uses the pieces grid alone
-// with Pieces_Kind::Challan_Sizes.
+// the business-mode box), and the VAT-era one-grid windows theirs after
+// them (their own line layouts, the emptied party, the order of the quick
+// ledger's boxes), with the captions of the tax parts that every VAT-era
+// window sets. The delivery challan uses the pieces grid alone with
+// Pieces_Kind::Challan_Sizes.
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +42,8 @@
 
 #include <array>
 #include <optional>
+
+struct Line_Layout;
 
 enum class Line_Kind {
     Two_Grid, // one line per length range and item, rebuilt from the pieces
@@ -212,6 +217,15 @@ struct Invoice_Settings {
     // the party brings its place of supply, else 1.
     int accountSearchCol = 1;
     int partySearchCol = -1;
+
+    // ---- further differences of the VAT-era one-grid windows -----------------
+    const Line_Layout *lineLayout = nullptr; // lines laid out otherwise than Line_Layout_For(lines)
+    // The captions of the three tax parts and their percentages (every
+    // VAT-era window names them as the rate-class master does).
+    QStringList taxPartCaptions = {QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")};
+    bool emptyPartyClearsId = false; // Enter on an empty party box forgets the party before the list opens
+    // The quick ledger's boxes from top to bottom (code, name, kind, group, city, tax number).
+    QVector<int> ledgerBoxOrder = {0, 1, 2, 3, 4, 5};
 };
 
 const Invoice_Settings &Round_Wood_Gst_Settings(); // frmInvoiceGST14

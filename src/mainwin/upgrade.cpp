@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QVector>
 
+#include <algorithm>
+
 namespace {
 
 // An ALTER that adds columns: the table and, per column, its name and its
@@ -269,6 +271,76 @@ bool Add_Declared_Indexes(db::Connection &conn, schema::Kind kind)
     return ok;
 }
 
+struct Column_Layout {
+    QString name;
+    QString definition; // type, nullability and default as the server shows them
+};
+
+QVector<Column_Layout> Layout_Of(db::Connection &conn, const QString &table)
+{
+    QVector<Column_Layout> out;
+    db::Recordset rs = conn.execute(QStringLiteral("SHOW COLUMNS FROM `") + table + '`');
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        Column_Layout c;
+        c.name = rs.text(QStringLiteral("Field"));
+        c.definition = rs.text(QStringLiteral("Type"));
+        const bool nullable = rs.text(QStringLiteral("Null")).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+        const QVariant dflt = rs.value(QStringLiteral("Default"));
+        c.definition += nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
+        if (dflt.isValid() && !dflt.isNull())
+            c.definition += QStringLiteral(" DEFAULT '") + conn.escape(db::Recordset::toText(dflt)) + '\'';
+        else if (nullable)
+            c.definition += QStringLiteral(" DEFAULT NULL");
+        out << c;
+    }
+    return out;
+}
+
+// The settlement clean-up copies rows with "insert into b_mastdel select *
+// from b_mast", which matches columns by position: the copy table must hold
+// the settlement table's columns in the same order and of the same types.
+// Rows already copied keep their values.
+bool Match_Copy_Table(db::Connection &conn, const QString &copy, const QString &source)
+{
+    QVector<Column_Layout> from, to;
+    try {
+        from = Layout_Of(conn, source);
+        to = Layout_Of(conn, copy);
+    } catch (const db::DbError &e) {
+        if (e.kind() == db::ErrorKind::NoSuchTable)
+            return true;
+        Msg_Box(e.text(), vbOKOnly);
+        return false;
+    }
+    auto same = [&] {
+        if (from.size() != to.size())
+            return false;
+        for (int i = 0; i < from.size(); ++i)
+            if (from[i].name.compare(to[i].name, Qt::CaseInsensitive) != 0 || from[i].definition != to[i].definition)
+                return false;
+        return true;
+    };
+    if (same())
+        return true;
+    QStringList clauses;
+    for (int i = 0; i < from.size(); ++i) {
+        const Column_Layout &c = from[i];
+        const QString place = i == 0 ? QStringLiteral(" FIRST") : QStringLiteral(" AFTER `") + from[i - 1].name + '`';
+        auto found = std::find_if(to.begin(), to.end(), [&](const Column_Layout &t) { return t.name.compare(c.name, Qt::CaseInsensitive) == 0; });
+        if (found == to.end())
+            clauses << QStringLiteral("ADD COLUMN `") + c.name + QStringLiteral("` ") + c.definition + place;
+        else
+            clauses << QStringLiteral("CHANGE COLUMN `") + found->name + QStringLiteral("` `") + c.name + QStringLiteral("` ")
+                    + c.definition + place;
+    }
+    for (const Column_Layout &t : to) {
+        auto kept = std::find_if(from.begin(), from.end(), [&](const Column_Layout &f) { return f.name.compare(t.name, Qt::CaseInsensitive) == 0; });
+        if (kept == from.end())
+            clauses << QStringLiteral("DROP COLUMN `") + t.name + '`';
+    }
+    return Run(conn, QStringLiteral("ALTER TABLE `") + copy + QStringLiteral("` ") + clauses.join(QStringLiteral(", ")));
+}
+
 bool Widen_Ledger_Ids(db::Connection &conn)
 {
     QString type;
@@ -388,6 +460,7 @@ bool Upgrade_Year_Database(db::Connection &conn)
     }
     ok &= Add_Owner_Columns(conn, schema::Kind::Year);
     ok &= Add_Declared_Indexes(conn, schema::Kind::Year);
+    ok &= Match_Copy_Table(conn, QStringLiteral("b_mastdel"), QStringLiteral("b_mast"));
     return ok;
 }
 

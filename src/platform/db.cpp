@@ -370,6 +370,8 @@ void Connection::connectSession()
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
     mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
     mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+    const unsigned int localInfile = m_params.localInfile ? 1 : 0;
+    mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
     QByteArray host = m_params.server.toUtf8();
     QByteArray user = m_params.user.toUtf8();
     QByteArray pass = m_params.password.toUtf8();

@@ -88,6 +88,9 @@ struct ConnectionParams {
     int connectTimeout = Connect_Timeout_Seconds;
     int readTimeout = Read_Timeout_Seconds;
     int writeTimeout = Write_Timeout_Seconds;
+    // Lets the server ask for a workstation file (LOAD DATA LOCAL INFILE);
+    // only the connections of the table restore turn it on.
+    bool localInfile = false;
 };
 
 // The session's lax sql_mode: the system writes zero dates, quoted numbers

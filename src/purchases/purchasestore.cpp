@@ -50,6 +50,7 @@ void Delete_Stored_Purchase(const Purchase_Settings &settings, qint32 id)
 {
     const QString key = Get_Field_Value(settings.headerTable, Year_Conn, QStringLiteral("Autotrno"), Id_Text(id),
                                         QStringLiteral("ACAutotrno"));
+    Refuse_Removing_Settled_Bill(Year_Conn, key);
     Year_Conn.exec(QStringLiteral("DELETE FROM A_MAST WHERE AUTOTRNO='") + Year_Conn.escape(key) + '\'');
     Take_Back_Purchase(settings, id);
     Year_Conn.exec(QStringLiteral("Delete from ") + settings.headerTable + QStringLiteral(" where Autotrno = ") + Id_Text(id));

@@ -284,3 +284,18 @@ qint32 Get_Length_Range(qint32 itemId, double length)
     Cft_Divisor = (!Is_Empty(calcOn) && calcOn.toDouble() == 0) ? 144 : 1728;
     return rs.value(QStringLiteral("Autotrno")).toInt();
 }
+
+const QString Bill_Received_Message = QStringLiteral("Bill Already Received/Paid So,You can't Delete It........");
+
+bool Bill_Is_Settled(db::Connection &conn, const QString &billKey)
+{
+    return conn.scalar(QStringLiteral("select count(*) from b_mast where bautotrno = '") + conn.escape(billKey) + '\'')
+               .toLongLong()
+        > 0;
+}
+
+void Refuse_Removing_Settled_Bill(db::Connection &conn, const QString &billKey)
+{
+    if (!billKey.isEmpty() && Bill_Is_Settled(conn, billKey))
+        throw db::DbError(db::ErrorKind::Refused, 0, Bill_Received_Message);
+}

@@ -60,6 +60,17 @@ void Post_Bill_Wise(const QString &table, All_Rows_Tag, qint16 purchaseFlag,
                     const QString &billNoColumn, const QString &dateColumn, const QString &partyColumn,
                     const QString &amountColumn);
 
+// The message a bill that has been settled gives when it would be removed.
+extern const QString Bill_Received_Message; // "Bill Already Received/Paid So,You can't Delete It........"
+
+// Whether any settlement names the bill.
+bool Bill_Is_Settled(db::Connection &conn, const QString &billKey);
+
+// A document whose bill a receipt or payment has settled stays: removing its
+// bill-wise row would leave those settlements naming a bill that is gone.
+// Raises a refusal carrying Bill_Received_Message when the bill is settled.
+void Refuse_Removing_Settled_Bill(db::Connection &conn, const QString &billKey);
+
 // Direction 0 takes the lines' quantities (and values) away, 1 adds them.
 void Update_Item_Stock(const QString &table, const QString &keyColumn, qint32 keyValue, qint16 direction);
 void Update_Order_Qty(const QString &keyColumn, qint32 documentId, qint32 orderId, qint16 direction);

@@ -112,6 +112,11 @@ void Register_Binding_Block(const QString &key, Binding_Block block)
     Blocks()[key] = std::move(block);
 }
 
+bool Binding_Block_Registered(const QString &key)
+{
+    return Blocks().count(key) > 0;
+}
+
 // Each chain copies the key once and compares it with its own keys in order.
 static report::Report *Run_Chain(int chain, const QString &requested)
 {

@@ -28,6 +28,8 @@ const Catalogue_Entry *Find_Report_Key(const QString &key);
 // show (nullptr: nothing to show).
 using Binding_Block = std::function<report::Report *()>;
 void Register_Binding_Block(const QString &key, Binding_Block block);
+// Whether a document has registered the block of key.
+bool Binding_Block_Registered(const QString &key);
 
 // Runs the three chains for key; at most one block runs. Answers the report
 // to show, nullptr for a key that binds nothing. Failures pass through.

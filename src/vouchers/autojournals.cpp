@@ -6,6 +6,7 @@
 #include "vouchers/numbers.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -159,26 +160,35 @@ Auto_Journal_Clash::Auto_Journal_Clash(const Auto_Journal_Kind &kind, const QStr
 {
 }
 
-QVector<Auto_Journal> Gather_Auto_Journals(const Auto_Journal_Kind &kind, const QVector<Journal_Source> &settlements)
+QVector<Auto_Journal> Gather_Auto_Journals(const Auto_Journal_Kind &kind, const QVector<Journal_Source> &settlements,
+                                           QVector<Refused_Journal_Source> *refused)
 {
     // A line's key is the journal's key and three digits more; a key the
     // tables cannot hold would be cut short and meet another journal's.
     const int width = qMin(schema::Declared_Width(QStringLiteral("mast_tra"), QStringLiteral("autotrno")),
                            schema::Declared_Width(QStringLiteral("mast_trm"), QStringLiteral("mauto")) - 3);
     QVector<Auto_Journal> out;
-    for (const Journal_Source &s : settlements) {
+    // A whole year's settlements meet thousands of journals.
+    QHash<QString, int> byKey;
+    for (int index = 0; index < settlements.size(); ++index) {
+        const Journal_Source &s = settlements.at(index);
         if (s.amount == 0)
             continue;
         const Journal_Place place = Auto_Journal_Key(kind, s.billNo, s.date, s.party);
         if (place.key.isEmpty())
             continue;
-        if (width > 0 && place.key.size() > width)
-            throw db::DbError(db::ErrorKind::Refused, 0,
-                              QStringLiteral("The bill number %1 is too long to name its automatic %2 journal (%3). "
-                                             "Shorten the bill number, or group these journals by month or year.")
-                                  .arg(s.billNo, Kind_Name(kind), place.key));
-        auto found = std::find_if(out.begin(), out.end(), [&](const Auto_Journal &j) { return j.key == place.key; });
-        if (found == out.end()) {
+        if (width > 0 && place.key.size() > width) {
+            const db::DbError tooLong(db::ErrorKind::Refused, 0,
+                                      QStringLiteral("The bill number %1 is too long to name its automatic %2 journal (%3). "
+                                                     "Shorten the bill number, or group these journals by month or year.")
+                                          .arg(s.billNo, Kind_Name(kind), place.key));
+            if (!refused)
+                throw tooLong;
+            *refused << Refused_Journal_Source{index, place.key, tooLong.text()};
+            continue;
+        }
+        const auto found = byKey.constFind(place.key);
+        if (found == byKey.constEnd()) {
             Auto_Journal j;
             j.key = place.key;
             j.date = place.date;
@@ -188,13 +198,21 @@ QVector<Auto_Journal> Gather_Auto_Journals(const Auto_Journal_Kind &kind, const 
             j.ledgerSide = Ledger_Side(s.entryType);
             j.amount = s.amount;
             j.billNo = s.billNo;
+            j.firstSource = index;
+            byKey.insert(place.key, out.size());
             out << j;
             continue;
         }
-        if (found->party != s.party)
-            throw Auto_Journal_Clash(kind, place.key, s.billNo);
-        found->amount += s.amount;
-        found->date = place.date;
+        Auto_Journal &journal = out[*found];
+        if (journal.party != s.party) {
+            const Auto_Journal_Clash clash(kind, place.key, s.billNo);
+            if (!refused)
+                throw clash;
+            *refused << Refused_Journal_Source{index, place.key, clash.text()};
+            continue;
+        }
+        journal.amount += s.amount;
+        journal.date = place.date;
     }
     return out;
 }

@@ -86,12 +86,24 @@ struct Auto_Journal {
     QString partySide, ledgerSide;
     double amount = 0;
     QString billNo;   // of the settlement taken first, for messages
+    int firstSource = -1; // the position of that settlement in the list gathered
+};
+
+// A settlement whose journal cannot take it: its key belongs to another
+// party's journal, or is longer than the tables hold.
+struct Refused_Journal_Source {
+    int source = -1; // its position in the list gathered
+    QString key;
+    QString reason;  // the refusal's message
 };
 
 // The settlements' journals in the order they first appear, each with the sum
 // of its settlements. Settlements without an amount or a key add nothing.
-// Raises Auto_Journal_Clash when two parties meet in one key.
-QVector<Auto_Journal> Gather_Auto_Journals(const Auto_Journal_Kind &kind, const QVector<Journal_Source> &settlements);
+// Raises Auto_Journal_Clash when two parties meet in one key, and a DbError
+// for a key too long for the tables; with `refused` given, such settlements
+// are listed there and passed over instead.
+QVector<Auto_Journal> Gather_Auto_Journals(const Auto_Journal_Kind &kind, const QVector<Journal_Source> &settlements,
+                                           QVector<Refused_Journal_Source> *refused = nullptr);
 
 class Auto_Journal_Clash : public db::DbError {
 public:

@@ -76,7 +76,6 @@ void Post_Deduction(db::Connection &conn, const QVector<Settlement> &settlements
 
 } // namespace
 
-const QString Bill_Received_Message = QStringLiteral("Bill Already Received/Paid So,You can't Delete It........");
 
 double Settlement_Weight(const Settlement &s)
 {
@@ -154,11 +153,6 @@ void Post_Settlement_Deductions(db::Connection &conn, const QVector<Settlement> 
 Bill_In_Use::Bill_In_Use(const QString &billKey)
     : db::DbError(db::ErrorKind::Refused, 0, Bill_Received_Message), m_billKey(billKey)
 {
-}
-
-bool Bill_Is_Settled(db::Connection &conn, const QString &billKey)
-{
-    return conn.scalar(QStringLiteral("select count(*) from b_mast where bautotrno = ") + Quoted(conn, billKey)).toLongLong() > 0;
 }
 
 int Voucher_Bill_Purchase_Flag(const QString &type, const QString &crdb)

@@ -10,6 +10,7 @@
 // Nothing here opens a transaction: the caller's action holds one.
 
 #include "platform/db.h"
+#include "records/posting.h"
 
 #include <QDate>
 #include <QString>
@@ -61,8 +62,6 @@ void TDS_Post(db::Connection &conn, const QVector<Settlement> &settlements, cons
 // of any other entry type has none.
 void Post_Settlement_Deductions(db::Connection &conn, const QVector<Settlement> &settlements, bool posting);
 
-// The message a bill that has been settled gives when it would be removed.
-extern const QString Bill_Received_Message; // "Bill Already Received/Paid So,You can't Delete It........"
 
 // A bill of a bill voucher's line that other vouchers have settled: it stays,
 // and the action that would remove it is given up.
@@ -75,8 +74,6 @@ private:
     QString m_billKey;
 };
 
-// Whether any settlement names the bill.
-bool Bill_Is_Settled(db::Connection &conn, const QString &billKey);
 
 // The purchase flag of the pending bill of a bill-wise voucher line: 1 for
 // PB and for an MJ credit line, 0 for SB and for an MJ debit line, -1 when

@@ -115,6 +115,11 @@ void Remove_Abandoned_Placeholders(db::Connection &conn)
               + QStringLiteral("and IS_USED_LOCK(") + Placeholder_Lock(QStringLiteral("id")) + QStringLiteral(") IS NULL"));
 }
 
+QString Placeholder_In_Use(const QString &idExpression)
+{
+    return QStringLiteral("IS_USED_LOCK(") + Placeholder_Lock(idExpression) + QStringLiteral(") IS NOT NULL");
+}
+
 void Write_Voucher_Key(db::Connection &conn, qint64 id, const QString &key)
 {
     conn.exec(QStringLiteral("update mast_tra set autotrno=") + Quoted(conn, key) + QStringLiteral(" where id=") + Id(id));

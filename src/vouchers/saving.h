@@ -25,6 +25,9 @@ void Release_Placeholder(db::Connection &conn, qint64 id);
 // Removes placeholder rows that never got a key or a type and whose
 // workstation has left them (no lock held on them).
 void Remove_Abandoned_Placeholders(db::Connection &conn);
+// An SQL condition that holds while a workstation fills in the placeholder
+// row whose id the expression gives (its server lock is taken).
+QString Placeholder_In_Use(const QString &idExpression);
 // Writes the voucher key of the accepted type into the placeholder.
 void Write_Voucher_Key(db::Connection &conn, qint64 id, const QString &key);
 

@@ -28,8 +28,8 @@ TEST(Launchers, BuiltWindowsAreRegisteredAndTheirEntriesEnabled)
                                "FrmBillSr", "frmInvoiceGST14", "frmInvoiceGST13", "FrmTransnew", "frmPurchaseGST1",
                                "frmPurchaseEntry", "frmPurchaseGST2", "FrmPurEntry", "frmSJOEntry", "frmDeliveryEnt",
                                "OpeningBill", "FrmParaTrans", "FrmBankUnclear", "FrmBankClear", "OpUnBnkEntry",
-                               "frmInvoiceGST11", "frmInvoiceGST12", "frmInvoiceGST1", "frmSale", "frmSale_R",
-                               "FrmLedRep"})
+                               "frmInvoiceGST11", "frmInvoiceGST12", "frmInvoiceGST1", "frmInvoice", "frmInvoiceCMT",
+                               "frmSale", "frmSale_R", "FrmLedRep", "WaitFrm", "YearEnd", "frmbkrest"})
         EXPECT_TRUE(Menu_Window_Registered(window)) << window;
     for (const char *entry : {"ledgermast", "groupmast", "mnuYearLock", "mnucompanymasters", "MnuCompanySet",
                               "mnumulbalupdate", "DocMenu", "prnvouchmnu", "mnuAdjustTran", "mnuItemMasetr", "mnuLenMaster",
@@ -37,9 +37,9 @@ TEST(Launchers, BuiltWindowsAreRegisteredAndTheirEntriesEnabled)
                               "mnuInvoiceEntrySizeGST", "tranmnu", "mnuPurchaseEntryGST", "mnuURDPurchaseExpGST",
                               "mnuurPurchase", "mnuPurchaseEntry", "mnuPOEntry", "mnuDelchalan", "mnuopeningbill1",
                               "mnuAdvanceTransfer", "mnubnkreconsunclr", "mnubnkreconsClr", "mnuunclearedbank1",
-                              "mnuInvoiceEntryGST", "mnuGSTCMTInvoice", "mnuinvEntryQtms", "mnuInvoiceRoundwood",
-                              "mnujournal", "mnugeneralledger", "mnusummledger", "mnubankbook", "mnucashbook",
-                              "mnudailybank", "mnudailyCashTran", "mnuclear", "mnuuncleared"}) {
+                              "mnuInvoiceEntryGST", "mnuGSTCMTInvoice", "mnuInvoiceEntry", "mnuInvoiceCMT", "mnuinvEntryQtms",
+                              "mnuInvoiceRoundwood", "mnujournal", "mnugeneralledger", "mnusummledger", "mnubankbook",
+                              "mnucashbook", "mnudailybank", "mnudailyCashTran", "mnuclear", "mnuuncleared", "postingmnu", "yearendmnu"}) {
         ASSERT_TRUE(main.Menu_Action(entry)) << entry;
         EXPECT_TRUE(main.Menu_Action(entry)->isEnabled()) << entry;
     }

@@ -18,6 +18,8 @@
 #include "masters/request.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "invoices/frmInvoice.h"
+#include "invoices/frmInvoiceCMT.h"
 #include "invoices/frmInvoiceGST1.h"
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST12.h"
@@ -275,14 +277,26 @@ TEST_F(TextWidths, InvoiceHeaderAndQuickLedgerBoxesTakeNoMoreThanTheirColumnsHol
             others << QStringLiteral("txt_%1").arg(i);
         Check_Window(&first, cases, others);
     }
+    // The transport frame of round wood, which the round-wood VAT window and
+    // the VAT-era one-grid windows share.
+    std::vector<Box_Case> roundTransport = shared;
+    roundTransport.insert(roundTransport.end(),
+                          {{"txt_42", "Inv_Mast", "TransportOwner", 100}, {"txt_41", "Inv_Mast", "TransportAdd", 200},
+                           {"txt_35", "Inv_Mast", "LrNo", 20},            {"txt_36", "Inv_Mast", "LicenseState", 100},
+                           {"txt_39", "Inv_Mast", "LicenseNo", 50},       {"txt_40", "Inv_Mast", "DriverAddress", 200},
+                           {"txt_30", "Inv_Mast", "AgainstForm", 50}});
+    // The VAT-era one-grid windows, with the order link of goods.
+    {
+        frmInvoice goods;
+        Check_Window(&goods, roundTransport, numbersAndLookups + QStringList{"txt_9", "txt_8"});
+    }
+    {
+        frmInvoiceCMT cmt;
+        Check_Window(&cmt, roundTransport, numbersAndLookups + QStringList{"txt_9"});
+    }
     {
         frmSale_R round;
-        std::vector<Box_Case> cases = shared;
-        cases.insert(cases.end(), {{"txt_42", "Inv_Mast", "TransportOwner", 100}, {"txt_41", "Inv_Mast", "TransportAdd", 200},
-                                   {"txt_35", "Inv_Mast", "LrNo", 20},            {"txt_36", "Inv_Mast", "LicenseState", 100},
-                                   {"txt_39", "Inv_Mast", "LicenseNo", 50},       {"txt_40", "Inv_Mast", "DriverAddress", 200},
-                                   {"txt_30", "Inv_Mast", "AgainstForm", 50}});
-        Check_Window(&round, cases, numbersAndLookups + QStringList{"txt_9"});
+        Check_Window(&round, roundTransport, numbersAndLookups + QStringList{"txt_9"});
     }
     {
         frmSale sawn;

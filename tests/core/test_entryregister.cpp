@@ -212,6 +212,43 @@ TEST_F(EntryRegister, AnExclusiveJobKeepsRegisteredWindowsShutButNotLockOnlyOnes
     EXPECT_EQ(Busy_Message, "Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait");
 }
 
+TEST_F(EntryRegister, TheExclusiveJobsKeepEachOtherOutWithTheHoldersName)
+{
+    test::Box_Answers boxes;
+    const QStringList jobs = {"DataPost", "YearEnd", "Restore", "Backup"};
+    for (const QString &held : jobs) {
+        EXPECT_FALSE(alpha([&](db::Connection &c) { return Lock_Form_Entry(held, c); })) << held.toStdString();
+        for (const QString &other : jobs) {
+            if (other == held)
+                continue;
+            boxes.clear();
+            EXPECT_TRUE(beta([&](db::Connection &c) { return Lock_Form_Entry(other, c); }))
+                << other.toStdString() << " while " << held.toStdString();
+            EXPECT_EQ(boxes.lastPrompt(), "Sorry.... ALPHA Exists in the Same Entry !!!");
+            EXPECT_EQ(Lock_Value(other, "fd_lock").toInt(), 0) << other.toStdString();
+        }
+        // Another kind of lock is not an exclusive job's business.
+        EXPECT_FALSE(beta([](db::Connection &c) { return Lock_Form_Entry("Group", c); }));
+        beta([](db::Connection &c) { Unlock_Form_Entry("Group", c); });
+        alpha([&](db::Connection &c) { Unlock_Form_Entry(held, c); });
+    }
+
+    // Two workstations starting two different jobs at once: one gets its lock.
+    for (int round = 0; round < 5; ++round) {
+        // The refused one's message goes to the box answerer of the test.
+        auto start = [this](const QString &job) {
+            db::Connection c;
+            c.open(test::Server_Params(dbName));
+            return !Lock_Form_Entry(job, c);
+        };
+        auto a = std::async(std::launch::async, start, QString("DataPost"));
+        auto b = std::async(std::launch::async, start, QString("YearEnd"));
+        EXPECT_NE(a.get(), b.get()) << "round " << round;
+        EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM locktable WHERE fd_lock = 1").toInt(), 1);
+        Year_Conn.exec("UPDATE locktable SET fd_lock = 0");
+    }
+}
+
 TEST_F(EntryRegister, LeavingRemovesOnlyTheOwnRowWhenNamePlusIdCollide)
 {
     // "AB1" gets row 2 and "AB" row 12: both read "AB12" run together.

@@ -40,7 +40,7 @@ protected:
         if (!Year_Conn.isOpen())
             Year_Conn.open(test::Server_Params(schema::Template_Db_Name_For(test::Suffix())));
         Year_Db_Name = Year_Conn.databaseName();
-        for (const char *t : {"Master", "Inv_Mast", "Inv_Sub", "Inv_Multisub", "FormMast", "INVTAX", "a_mast", "ItemMaster",
+        for (const char *t : {"Master", "Inv_Mast", "Inv_Sub", "Inv_Multisub", "FormMast", "INVTAX", "a_mast", "b_mast", "ItemMaster",
                               "lengthrangemaster", "UnitMast", "itemgroupmaster", "billsrno", "PO_Main"})
             Year_Conn.exec(QStringLiteral("DELETE FROM ") + t);
         Common_Conn.exec("DELETE FROM Category");

@@ -241,6 +241,24 @@ TEST_F(Round_Window, DeleteTakesEverythingBackAndStepsTheSeriesBackOnlyForItsLas
     EXPECT_TRUE(w.CmdAdd->isEnabled());
 }
 
+TEST_F(Round_Window, AnInvoiceAReceiptHasSettledIsNotDeleted)
+{
+    frmInvoiceGST14 w;
+    w.Form_Load();
+    Key_Worked_Invoice(w);
+    ASSERT_TRUE(w.CmdSave_Click());
+    // A receipt settled 1000 of the bill; deleting the invoice would leave
+    // that settlement naming a bill that no longer exists.
+    Year_Conn.exec("INSERT INTO b_mast (bautotrno, rec_amt, plflag) VALUES ('18S0000125', 1000, 'L')");
+    boxes.queue(vbYes);
+    w.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Bill Already Received/Paid So,You can't Delete It........");
+    EXPECT_EQ(Count("Inv_Mast"), 1);
+    EXPECT_EQ(Count("a_mast"), 1);
+    EXPECT_EQ(Count("b_mast"), 1);
+    Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "nothing taken back");
+}
+
 TEST_F(Round_Window, CreditLimitWarnsAfterTheSaveWithoutUndoingIt)
 {
     frmInvoiceGST14 w;

@@ -1,8 +1,11 @@
-// The VAT-era tax invoice of the two-grid sale windows, rendered from a
-// saved invoice as the window's print buttons prepare it: heading on plain
-// paper or letterpad, the title from the bill type, the charge and VAT
-// lines shown by what the screen holds, the amount in words of the stored
-// net, an invoice without a rate class, and the PDF read back.
+// The tax invoices of the VAT-era windows and the other documents they
+// print, printed from the window as the user prints them: heading on plain
+// paper or letterpad, the title from the bill type, the charge and VAT lines
+// shown by what the screen holds, the amount in words of the stored net;
+// the two-grid windows' size invoice (also of an invoice without a rate
+// class, and of round logs with a cess) and challans; the one-grid windows'
+// goods and CMT invoices, delivery challan, forest pass, freight note and
+// form 402; written to PDF and read back.
 
 #include "vat_fixture.h"
 
@@ -13,9 +16,11 @@
 #include "reports/catalogue.h"
 #include "reports/instances.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 using namespace report;
 
@@ -26,8 +31,8 @@ protected:
     void SetUp() override
     {
         Vat_Fixture::SetUp();
-        Year_Conn.exec(QString("UPDATE Master SET F_ADD1='12 Timber Market', VAT_NO='08765432109', CstNo='CST-9' WHERE Autotrno=%1")
-                           .arg(Party));
+        Register_Vat_Invoice_Documents();
+        Year_Conn.exec(QString("UPDATE Master SET CheckPost='Dholpur', F_STATE='Rajasthan' WHERE Autotrno=%1").arg(Party));
     }
 
     // Sizes priced 100 and 80 a cubic foot (3,400), freight 100 before tax,
@@ -52,10 +57,41 @@ protected:
         Choose_Vat(w, Vat_Cascading);
         ASSERT_TRUE(w.CmdSave_Click());
     }
-    static Layout Render(Invoice_Form &w, const QString &button)
+
+    // The worked goods invoice with its transport details and freight, saved.
+    static qint32 Saved_Goods_Invoice(frmInvoice &w)
     {
-        if (!w.Prepare_Print(button))
-            return {};
+        w.Form_Load();
+        w.CmdAdd_Click();
+        Key_Worked_Lines(w);
+        w.txt[34]->setText("1500");
+        w.txt[32]->setText("RJ20 GA 1234");
+        w.txt[43]->setText("Kota Roadways");
+        w.txt[38]->setText("Mohan Lal");
+        w.txt[35]->setText("LR-881");
+        w.txt[30]->setText("C");
+        EXPECT_TRUE(w.CmdSave_Click());
+        return w.Record_Id;
+    }
+
+    // Presses a button of the print frame; the viewer opened by it is closed
+    // at once, and the report it showed is laid out again for the test.
+    static Layout Print(Invoice_Form &w, const QString &button)
+    {
+        w.CmdPrint_Click();
+        EXPECT_TRUE(w.MMain1->isVisibleTo(&w));
+        EXPECT_FALSE(w.cmd402->isEnabled());
+        bool viewerShown = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *viewer = QApplication::activeModalWidget()) {
+                viewerShown = viewer->inherits("RepForm");
+                viewer->close();
+            }
+        });
+        w.Print_Buttons.value(button)->click();
+        EXPECT_TRUE(viewerShown) << button.toStdString();
+        EXPECT_FALSE(w.MMain1->isVisibleTo(&w)) << "the print frame closes after the print";
+        EXPECT_EQ(Report_Doc_Id, w.Record_Id);
         Report *rep = Bind_Report(Report_Key);
         if (!rep) {
             ADD_FAILURE() << "nothing bound for " << Report_Key.toStdString();
@@ -70,24 +106,50 @@ protected:
             out << p.texts(object);
         return out;
     }
+    static bool Has(const Layout &l, const QString &text)
+    {
+        for (const Page &p : l.pages)
+            if (p.contains(text))
+                return true;
+        return false;
+    }
+    // The text of the layout written to a PDF in the shots folder, as
+    // Ghostscript reads it back; "" without Ghostscript.
+    static QString Pdf_Text(const Layout &l, const QString &name)
+    {
+        const QString path = Shots_Folder().filePath(name + ".pdf");
+        Write_Pdf(l, path);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+        const QString gs = QStandardPaths::findExecutable("gs");
+        if (gs.isEmpty())
+            return QString();
+        QProcess p;
+        p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    }
 };
+
+// ---- the two-grid sale windows' size invoice and challans -------------------
 
 TEST_F(Vat_Prints, TaxInvoiceOnPlainPaperHoldsTheStoredLinesChargesVatAndWords)
 {
     frmSale w;
     Save_Sawn_Invoice(w);
-    const Layout plain = Render(w, "withoutletter");
+    const Layout plain = Print(w, "withoutletter");
     EXPECT_EQ(Report_Key, "InvoicePrint_Size");
     EXPECT_EQ(Report_Doc_Id, w.Record_Id);
     ASSERT_EQ(plain.pages.size(), 1);
     EXPECT_EQ(Texts(plain, "CompanyName"), QStringList{"Shree Ram's Timber"});
     EXPECT_EQ(Texts(plain, "CompanyPhone"), QStringList{"Phone No : 0744-2400000"});
-    EXPECT_EQ(Texts(plain, "CompanyTaxNumbers"), QStringList{"TIN : 08123456789     CST No : CST/KOTA/42"});
+    EXPECT_EQ(Texts(plain, "CompanyTaxNumbers"), QStringList{"TIN : 08987654321     CST No : CST/KOTA/77"});
     EXPECT_EQ(Texts(plain, "PlainTitleText"), QStringList{"TAX INVOICE"});
     EXPECT_TRUE(Texts(plain, "LetterheadTitleText").isEmpty());
     EXPECT_EQ(Texts(plain, "BillNo"), QStringList{"A013"});
     EXPECT_EQ(Texts(plain, "TranTypeName"), QStringList{"Debit"});
-    EXPECT_EQ(Texts(plain, "PartyTaxNumbers"), QStringList{"TIN : 08765432109   CST : CST-9"});
+    EXPECT_EQ(Texts(plain, "PartyTaxNumbers"), QStringList{"TIN : 08123456789   CST : CST-9"});
     EXPECT_EQ(Texts(plain, "SizeName"), (QStringList{"6-16 ft", "17-24 ft"}));
     EXPECT_EQ(Texts(plain, "HsnNo"), (QStringList{"4407", "4407"}));
     EXPECT_EQ(Texts(plain, "Cft"), (QStringList{"24.000", "12.500"}));
@@ -109,7 +171,7 @@ TEST_F(Vat_Prints, TaxInvoiceOnPlainPaperHoldsTheStoredLinesChargesVatAndWords)
     EXPECT_EQ(Texts(plain, "DriverName"), QStringList{"Mohan Lal"});
 
     // Letterpad: the stationery's heading, the same figures.
-    const Layout letter = Render(w, "withletter");
+    const Layout letter = Print(w, "withletter");
     EXPECT_TRUE(Texts(letter, "CompanyName").isEmpty());
     EXPECT_TRUE(Texts(letter, "PlainTitleText").isEmpty());
     EXPECT_EQ(Texts(letter, "LetterheadTitleText"), QStringList{"TAX INVOICE"});
@@ -127,7 +189,7 @@ TEST_F(Vat_Prints, TitleAndChargeLinesFollowTheScreenAndTheWordsTheStoredNet)
     w.txt[29]->setText("0.00");
     w.lblTAXAMT[1]->setText("0.00");
     for (const char *button : {"withletter", "withoutletter"}) {
-        const Layout l = Render(w, button);
+        const Layout l = Print(w, button);
         EXPECT_EQ(Texts(l, QString(button) == "withletter" ? "LetterheadTitleText" : "PlainTitleText"), QStringList{"RETAIL INVOICE"})
             << button;
         EXPECT_TRUE(Texts(l, "Charge6").isEmpty()) << button;
@@ -138,7 +200,7 @@ TEST_F(Vat_Prints, TitleAndChargeLinesFollowTheScreenAndTheWordsTheStoredNet)
 
     // The words follow the stored net amount, not the screen.
     Year_Conn.exec(QString("UPDATE Inv_Mast SET NetAmount=100 WHERE Autotrno=%1").arg(w.Record_Id));
-    EXPECT_EQ(Texts(Render(w, "withoutletter"), "AmountInWords"), QStringList{Get_Amount_In_Words(QStringLiteral("100"), 2)});
+    EXPECT_EQ(Texts(Print(w, "withoutletter"), "AmountInWords"), QStringList{Get_Amount_In_Words(QStringLiteral("100"), 2)});
 }
 
 TEST_F(Vat_Prints, AnInvoiceWithoutARateClassStillPrintsItsLinesAndNothingPrintsWhileKeyed)
@@ -154,7 +216,7 @@ TEST_F(Vat_Prints, AnInvoiceWithoutARateClassStillPrintsItsLinesAndNothingPrints
     EXPECT_EQ(boxes.lastPrompt(), "Save the invoice before printing it...");
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Number("SELECT TaxAuto FROM Inv_Mast"), 0);
-    const Layout l = Render(w, "withoutletter");
+    const Layout l = Print(w, "withoutletter");
     EXPECT_EQ(Texts(l, "ItemDesc"), QStringList{"Teak Logs"});
     EXPECT_EQ(Texts(l, "SizeName"), QStringList{"R3"});
     EXPECT_EQ(Texts(l, "NetAmount"), QStringList{"7,500.00"});
@@ -162,7 +224,7 @@ TEST_F(Vat_Prints, AnInvoiceWithoutARateClassStillPrintsItsLinesAndNothingPrints
     EXPECT_TRUE(Texts(l, "VatPart3").isEmpty());
 
     // The round-wood window's challans read its logs.
-    const Layout dc = Render(w, "btndeliverychallan");
+    const Layout dc = Print(w, "btndeliverychallan");
     EXPECT_EQ(Report_Key, "Sizewise_DC1");
     EXPECT_EQ(Texts(dc, "Diameter"), QStringList{"24.00"});
 }
@@ -179,7 +241,7 @@ TEST_F(Vat_Prints, ARoundWoodInvoicePrintsItsLogsLinesAndTheCessOfAFlatClass)
         Price_Line(w, r, "1000");
     Choose_Vat(w, Vat_Flat);
     ASSERT_TRUE(w.CmdSave_Click());
-    const Layout l = Render(w, "withletter");
+    const Layout l = Print(w, "withletter");
     EXPECT_EQ(Texts(l, "LetterheadTitleText"), QStringList{"TAX INVOICE"});
     EXPECT_EQ(Texts(l, "SizeName"), (QStringList{"R3", "R4"}));
     EXPECT_EQ(Texts(l, "Cft"), (QStringList{"7.500", "0.200"}));
@@ -202,39 +264,209 @@ TEST_F(Vat_Prints, TheSawnWindowsChallansListEveryPieceOrOneLinePerSize)
     ASSERT_TRUE(w.CmdOk_Click());
     Price_Line(w, 0, "100");
     ASSERT_TRUE(w.CmdSave_Click());
-    const Layout every = Render(w, "btnDC1");
+    const Layout every = Print(w, "btnDC1");
     EXPECT_EQ(Call_Code, 52);
     EXPECT_EQ(Texts(every, "Qty"), (QStringList{"5", "2", "3"}));
-    const Layout summed = Render(w, "btndeliverychallan");
+    const Layout summed = Print(w, "btndeliverychallan");
     EXPECT_EQ(Call_Code, 53);
     EXPECT_EQ(Texts(summed, "Width"), (QStringList{"4.00", "6.00"}));
     EXPECT_EQ(Texts(summed, "Qty"), (QStringList{"2", "8"}));
 }
 
-TEST_F(Vat_Prints, TheInvoiceWrittenToPdfReadsBack)
+TEST_F(Vat_Prints, TheSizeInvoiceWrittenToPdfReadsBack)
 {
     frmSale w;
     Save_Sawn_Invoice(w);
-    const Layout l = Render(w, "withoutletter");
-    const QString path = QDir(test::Temp_Folder()).filePath("vat_invoice.pdf");
-    Write_Pdf(l, path);
-    const QString dir = qEnvironmentVariable("VELMORA_PNG_DIR");
-    if (!dir.isEmpty())
-        Write_Pdf(l, QDir(dir).filePath("vat_invoice.pdf"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(f.readAll().startsWith("%PDF"));
-    const QString gs = QStandardPaths::findExecutable("gs");
-    if (gs.isEmpty())
+    const QString text = Pdf_Text(Print(w, "withoutletter"), "vat_size_invoice");
+    if (QStandardPaths::findExecutable("gs").isEmpty())
         GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
-    QProcess p;
-    p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
-    for (const char *expected : {"TAX INVOICE", "Shree Ram's Timber", "TIN : 08123456789", "A013", "Ganesh Saw Mill", "4407",
+    for (const char *expected : {"TAX INVOICE", "Shree Ram's Timber", "TIN : 08987654321", "A013", "Ganesh Saw Mill", "4407",
                                  "6-16 ft", "24.000", "2,400.00", "3,500.00", "VAT @ 4 %", "140.00", "Loading", "3,666.40"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.left(1500).toStdString();
     EXPECT_TRUE(text.contains(Get_Amount_In_Words(QStringLiteral("3666.4"), 2).simplified())) << text.toStdString();
+}
+
+// ---- the one-grid windows' goods and CMT invoices and side documents --------
+
+TEST_F(Vat_Prints, TheGoodsInvoiceOnPlainPaperHoldsTheStoredLinesChargesVatAndWords)
+{
+    frmInvoice w;
+    Saved_Goods_Invoice(w);
+    const Layout l = Print(w, "withoutletter");
+    EXPECT_EQ(Report_Key, "InvoicePrint");
+    ASSERT_EQ(l.pages.size(), 1);
+    EXPECT_EQ(Texts(l, "CompanyName"), QStringList{"Shree Ram's Timber"});
+    EXPECT_EQ(Texts(l, "CompanyPhone"), QStringList{"Phone No-0744-2400000 E-Mail-accounts@shreeram.in"});
+    EXPECT_EQ(Texts(l, "TaxNumbers"), QStringList{"TIN : 08987654321     CST No : CST/KOTA/77"});
+    EXPECT_EQ(Texts(l, "PlainTitleText"), QStringList{"TAX INVOICE"});
+    EXPECT_TRUE(Texts(l, "LetterheadTitleText").isEmpty());
+    EXPECT_EQ(Texts(l, "QtyCaptionText"), QStringList{"QTY"});
+    EXPECT_EQ(Texts(l, "BillNo"), QStringList{"A013"});
+    EXPECT_EQ(Texts(l, "PartyTin"), QStringList{"08123456789"});
+    EXPECT_EQ(Texts(l, "PartyCity"), QStringList{"Kota  Rajasthan"});
+    EXPECT_EQ(Texts(l, "DriverName"), QStringList{"Mohan Lal"});
+    EXPECT_EQ(Texts(l, "LrNo"), QStringList{"LR-881"});
+    EXPECT_EQ(Texts(l, "SaleKind"), QStringList{"Debit"});
+    EXPECT_EQ(Texts(l, "Goods"), (QStringList{"Sal Sizes", "Teak Logs"}));
+    EXPECT_EQ(Texts(l, "GroupName"), (QStringList{"Teak", "Teak"}));
+    EXPECT_EQ(Texts(l, "UnitCode"), (QStringList{"CFT", "CFT"}));
+    EXPECT_EQ(Texts(l, "Qty"), (QStringList{"10.000", "2.500"}));
+    EXPECT_EQ(Texts(l, "Rate"), (QStringList{"250.00", "40.00"}));
+    EXPECT_EQ(Texts(l, "LineAmount"), (QStringList{"2,500.00", "100.00"}));
+    EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"12.500"});
+    EXPECT_EQ(Texts(l, "GoodsAmount"), QStringList{"2,600.00"});
+    EXPECT_EQ(Texts(l, "Charge1Name"), QStringList{"Freight"});
+    EXPECT_EQ(Texts(l, "Charge1"), QStringList{"65.00"});
+    for (const char *absent : {"Charge2", "Charge3", "Charge5", "Charge6"})
+        EXPECT_TRUE(Texts(l, absent).isEmpty()) << absent << ": a charge of 0 prints no line";
+    EXPECT_EQ(Texts(l, "TaxableValue"), QStringList{"2,665.00"});
+    EXPECT_EQ(Texts(l, "FirstPartName"), QStringList{"VAT @ 5 %"});
+    EXPECT_EQ(Texts(l, "FirstPart"), QStringList{"133.00"});
+    EXPECT_EQ(Texts(l, "SecondPartName"), QStringList{"Surcharge @ 10 %"});
+    EXPECT_EQ(Texts(l, "SecondPart"), QStringList{"13.30"});
+    EXPECT_EQ(Texts(l, "ThirdPart"), QStringList{""});
+    EXPECT_EQ(Texts(l, "Charge4Name"), QStringList{"Loading"});
+    EXPECT_EQ(Texts(l, "Charge4"), QStringList{"10.00"});
+    EXPECT_EQ(Texts(l, "NetAmount"), QStringList{"2,821.30"});
+    const QString words = Get_Amount_In_Words(QStringLiteral("2821.3"), 2);
+    EXPECT_TRUE(words.startsWith("RUPEES TWO THOUSAND EIGHT HUNDRED")) << words.toStdString();
+    EXPECT_EQ(Texts(l, "AmountInWords"), QStringList{words});
+
+    // The words follow the stored net amount, not the screen.
+    Year_Conn.exec("UPDATE Inv_Mast SET NetAmount=100");
+    EXPECT_EQ(Texts(Print(w, "withoutletter"), "AmountInWords"), QStringList{Get_Amount_In_Words(QStringLiteral("100"), 2)});
+}
+
+TEST_F(Vat_Prints, LetterpadLeavesTheHeadingToTheStationeryAndTheTitleFollowsTheBillType)
+{
+    const int Vat4 = 10; // VAT 4 %, one part
+    Year_Conn.exec(QString("INSERT INTO FormMast (Autotrno, Name, Tot_Per, TFlag1, TPer1, Party_Autotrno) VALUES (%1, 'VAT 4%', 4, 1, 4, %2)")
+                       .arg(Vat4).arg(Vat_Payable));
+    frmInvoice w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    w.cbobilltype->setCurrentText("Retail");
+    Key_Line(w, Item_B, "4");
+    Choose_Vat(w, Vat4);
+    ASSERT_TRUE(w.CmdSave_Click());
+    ASSERT_EQ(w.cbobilltype->currentText(), "Retail");
+
+    const Layout letter = Print(w, "withletter");
+    EXPECT_TRUE(Texts(letter, "CompanyName").isEmpty());
+    EXPECT_TRUE(Texts(letter, "CompanyAddress").isEmpty());
+    EXPECT_TRUE(Texts(letter, "PlainTitleText").isEmpty());
+    EXPECT_EQ(Texts(letter, "LetterheadTitleText"), QStringList{"RETAIL INVOICE"});
+    EXPECT_EQ(Texts(letter, "TaxNumbersOnLetterpad"), QStringList{"TIN : 08987654321     CST No : CST/KOTA/77"});
+    EXPECT_EQ(Report_Instance("InvoicePrint").formulaText(3), "' Phone No :0744-2400000'");
+    // No charge and no second part: all seven of their bands are hidden.
+    for (const char *absent : {"Charge1", "Charge2", "Charge3", "Charge4", "Charge5", "Charge6", "SecondPart"})
+        EXPECT_TRUE(Texts(letter, absent).isEmpty()) << absent;
+    EXPECT_EQ(Texts(letter, "FirstPart"), QStringList{"40.00"});
+    EXPECT_EQ(Texts(letter, "NetAmount"), QStringList{"1,040.00"});
+
+    // Plain paper after letterpad brings its own heading back.
+    const Layout plain = Print(w, "withoutletter");
+    EXPECT_EQ(Texts(plain, "CompanyName"), QStringList{"Shree Ram's Timber"});
+    EXPECT_EQ(Texts(plain, "PlainTitleText"), QStringList{"RETAIL INVOICE"});
+    EXPECT_TRUE(Texts(plain, "TaxNumbersOnLetterpad").isEmpty());
+}
+
+TEST_F(Vat_Prints, TheCmtInvoicePrintsItsCmtWithAPlainPhoneLine)
+{
+    frmInvoiceCMT w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    const int row = Key_Line(w, Item_A, "2.5", "400");
+    Type_Cell(w, row, 5, "7");
+    Choose_Vat(w);
+    ASSERT_TRUE(w.CmdSave_Click());
+    const Layout l = Print(w, "withoutletter");
+    EXPECT_EQ(Report_Key, "InvoicePrintCMT");
+    EXPECT_EQ(Texts(l, "CompanyPhone"), QStringList{"Phone No : 0744-2400000"});
+    EXPECT_EQ(Texts(l, "QtyCaptionText"), QStringList{"Qty"}) << "the CMT window leaves the caption as it is";
+    EXPECT_EQ(Texts(l, "Qty"), QStringList{"7"});
+    EXPECT_EQ(Texts(l, "Cmt"), QStringList{"2.5000"});
+    EXPECT_EQ(Texts(l, "TotalCmt"), QStringList{"2.5000"});
+    EXPECT_EQ(Texts(l, "LineAmount"), QStringList{"1,000.00"});
+    EXPECT_TRUE(Texts(l, "UnitCode").isEmpty());
+    EXPECT_EQ(Texts(l, "NetAmount"), QStringList{"1,055.00"});
+
+    // Its lines have no unit, and the challan and form 402 still list them.
+    const Layout challan = Print(w, "btndeliverychallan");
+    EXPECT_EQ(Texts(challan, "ItemDesc"), QStringList{"Teak Logs"});
+    EXPECT_EQ(Texts(challan, "UnitCode"), QStringList{""});
+    EXPECT_EQ(Texts(Print(w, "btnform402"), "ItemCode"), QStringList{"A"});
+}
+
+TEST_F(Vat_Prints, TheSideDocumentsOfAGoodsInvoice)
+{
+    Year_Conn.exec(QString("INSERT INTO PO_Main (Autotrno, PONo, PartyPONO, PODate, PartyAuto) VALUES (50, 'SJO/00001', 'PO-7',"
+                           " '2018-05-02', %1)")
+                       .arg(Party));
+    frmInvoice w;
+    const qint32 id = Saved_Goods_Invoice(w);
+    Year_Conn.exec(QString("UPDATE Inv_Mast SET OrderAuto=50 WHERE Autotrno=%1").arg(id));
+
+    const Layout challan = Print(w, "btndeliverychallan");
+    EXPECT_EQ(Report_Key, "DeliveryChallan");
+    EXPECT_EQ(Texts(challan, "CompanyContact"), QStringList{"Phone No-0744-2400000 E-Mail-accounts@shreeram.in"});
+    EXPECT_EQ(Texts(challan, "TaxNumbers"), QStringList{"TIN : 08987654321   CST No : CST/KOTA/77"}) << "the sales-tax numbers";
+    QStringList codes = Texts(challan, "ItemCode");
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"A", "B"})) << "a row a line, in no set order";
+    EXPECT_EQ(Texts(challan, "OrderNo"), QStringList{"PO-7"}) << "the buyer's order it was drawn on";
+    EXPECT_EQ(Texts(challan, "OrderDate"), QStringList{"02/05/2018"});
+    EXPECT_EQ(Texts(challan, "TotalQty"), QStringList{"12.5"});
+
+    const Layout pass = Print(w, "btnForestPass");
+    EXPECT_EQ(Report_Key, "ForestPass");
+    EXPECT_TRUE(Has(pass, "FOREST TRANSIT PASS"));
+    EXPECT_TRUE(Has(pass, "NEEM WOOD"));
+    EXPECT_TRUE(Has(pass, "12.50")) << "the total quantity";
+    EXPECT_TRUE(Has(pass, Get_Amount_In_Words(QStringLiteral("2821.3"), 2)));
+    EXPECT_EQ(Texts(pass, "CompanyPhone"), QStringList{"0744-2400000"}) << "the phone alone";
+
+    const Layout freight = Print(w, "btnFreightNote");
+    EXPECT_EQ(Texts(freight, "Freight"), QStringList{"1,500.00"});
+    EXPECT_TRUE(Has(freight, Get_Amount_In_Words(QStringLiteral("1500"), 2)));
+    EXPECT_TRUE(Has(freight, "RJ20 GA 1234"));
+
+    const Layout form = Print(w, "btnform402");
+    codes = Texts(form, "ItemCode");
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"A", "B"}));
+    EXPECT_TRUE(Has(form, "Kota Roadways"));
+    EXPECT_EQ(Texts(form, "CompanyHeader4"), QStringList{""});
+    EXPECT_EQ(Texts(form, "TaxNumbers"), QStringList{"Tax No : 08987654321   CST No : CST/KOTA/77"});
+}
+
+TEST_F(Vat_Prints, TheInvoiceAndItsSideDocumentsWrittenToPdfReadBack)
+{
+    frmInvoice w;
+    Saved_Goods_Invoice(w);
+    if (QStandardPaths::findExecutable("gs").isEmpty())
+        GTEST_SKIP() << "no Ghostscript to read the PDFs' text back";
+    const QString words = Get_Amount_In_Words(QStringLiteral("2821.3"), 2).simplified();
+    struct Document {
+        const char *button;
+        QStringList expected;
+    };
+    const Document documents[] = {
+        {"withoutletter",
+         {"TAX INVOICE", "Shree Ram's Timber", "TIN : 08987654321", "A013", "Ganesh Saw Mill", "08123456789", "Sal Sizes", "2,500.00",
+          "Freight", "65.00", "Taxable Value", "2,665.00", "VAT @ 5 %", "133.00", "Surcharge @ 10 %", "13.30", "Loading",
+          "2,821.30", words}},
+        {"btndeliverychallan", {"DELIVERY CHALLAN", "Shree Ram's Timber", "Sal Sizes", "Teak Logs", "RJ20 GA 1234", "Kota Roadways"}},
+        {"btnForestPass", {"FOREST TRANSIT PASS", "NEEM WOOD", "Dholpur", words}},
+        {"btnFreightNote", {"FREIGHT NOTE", "1,500.00", Get_Amount_In_Words(QStringLiteral("1500"), 2).simplified()}},
+        {"btnform402", {"FORM 402", "Kota Roadways", "Mohan Lal", "LR-881", "2,500.00"}},
+    };
+    for (const Document &d : documents) {
+        SCOPED_TRACE(d.button);
+        const QString text = Pdf_Text(Print(w, d.button), d.button);
+        for (const QString &expected : d.expected)
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.left(1500).toStdString();
+    }
 }
 
 } // namespace

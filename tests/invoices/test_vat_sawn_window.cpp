@@ -307,24 +307,14 @@ TEST_F(Vat_Sawn_Window, TheHeaderLeadsThroughItsBoxesInOrderAndTheAccountBringsI
     const QStringList tax = {"txt_12", "txt_13", "txt_14", "txt_15", "txt_16", "txt_17", "txt_18", "txt_19", "txt_20",
                              "txt_5",  "txt_6",  "txt_7",  "txt_21", "txt_22", "txt_23", "txt_24", "txt_25", "txt_26",
                              "txt_27", "txt_28", "txt_29"};
-    for (const QStringList &order : {header, tax}) {
-        QStringList seen;
-        QWidget *first = w.findChild<QWidget *>(order.first());
-        ASSERT_TRUE(first);
-        for (QWidget *at = first; seen.size() < order.size(); at = at->nextInFocusChain()) {
-            if (order.contains(at->objectName()) && !seen.contains(at->objectName()))
-                seen << at->objectName();
-            if (at->nextInFocusChain() == first)
-                break;
-        }
-        EXPECT_EQ(seen, order);
-    }
+    for (const QStringList &order : {header, tax})
+        EXPECT_EQ(Focus_Order(w, order), order);
 
     w.CmdAdd_Click();
     w.txt[1]->setText("S1");
     w.Txt_Enter(1);
     EXPECT_EQ(w.lblTaxAuto->text(), QString::number(Vat_Cascading));
-    EXPECT_EQ(w.txt[5]->text(), "VAT 5%");
+    EXPECT_EQ(w.txt[5]->text(), "VAT 4% + Addl");
     EXPECT_EQ(w.txt[6]->text(), "5");
     EXPECT_EQ(Number_Of(w.lblTaxAmt->text()), 0) << "the account brings the class, not its VAT";
 
@@ -340,12 +330,12 @@ TEST_F(Vat_Sawn_Window, TheHeaderLeadsThroughItsBoxesInOrderAndTheAccountBringsI
     Set_Lookup_Window_Opener([&] {
         listed = Help_Sql;
         Help_Value1 = QString::number(Vat_Cascading);
-        Help_Value2 = "VAT 5%";
+        Help_Value2 = "VAT 4% + Addl";
         Help_Value3 = "5";
     });
     w.Txt_F10(5);
     EXPECT_EQ(listed, "Select Autotrno,Code,Name,Tot_Per as `Total Vat%` From FormMast");
-    EXPECT_EQ(w.txt[5]->text(), "VAT 5%");
+    EXPECT_EQ(w.txt[5]->text(), "VAT 4% + Addl");
     EXPECT_EQ(w.lblTaxAmt->text(), "40.40");
 }
 

@@ -339,6 +339,56 @@ TEST(SchemaUpgrade, YearsGetTheMissingJobLocksAndGuardRowsOnceAndAHeldLockStays)
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 
+TEST(SchemaUpgrade, TheSettlementCopyTableTakesTheSettlementsLayoutAndTheJoinsGetTheirIndexes)
+{
+    // A year whose settlement copy table has the old order and no cheque,
+    // and whose settlements have no indexes; one copied row must survive.
+    test::Use_Test_Databases();
+    const QString name = "ybmast" + test::Suffix();
+    Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
+    Server_Conn.exec("CREATE DATABASE `" + name + "`");
+    db::Connection c;
+    c.open(test::Server_Params(name));
+    schema::Create_Tables(c, schema::Kind::Year);
+    c.exec("DROP TABLE b_mastdel");
+    c.exec("CREATE TABLE b_mastdel (autotrno varchar(30), bautotrno varchar(30), trsubtrno varchar(30), plflag varchar(1),"
+           " rec_amt double, kapatamt double, tdsamt double, EntryType varchar(1), party int, tr_date date, Bill_no varchar(20))"
+           " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+    c.exec("INSERT INTO b_mastdel VALUES ('19A0000001', '19S0000012', '19A0000001001', 'P', 7900, 100, 0, 'C', 20,"
+           " '2019-05-15', 'S-12')");
+    for (const char *ix : {"ix_Autotrno", "ix_trsubtrno", "ix_bautotrno"})
+        c.exec(QString("ALTER TABLE b_mast DROP INDEX `%1`").arg(ix));
+    EXPECT_THROW(c.exec("INSERT INTO b_mastdel SELECT * FROM b_mast"), db::DbError) << "the copy the clean-up makes fails";
+
+    test::Box_Answers boxes;
+    ASSERT_TRUE(Upgrade_Year_Database(c));
+    auto typed = [&c](const QString &table) {
+        QStringList out;
+        db::Recordset rs = c.execute("SHOW COLUMNS FROM `" + table + "`");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << (rs.text("Field") + " " + rs.text("Type") + " " + rs.text("Null") + " " + rs.text("Default")).toLower();
+        return out.join(", ").toStdString();
+    };
+    EXPECT_EQ(typed("b_mastdel"), typed("b_mast"));
+    const QMap<QString, QString> after = Layout(c);
+    EXPECT_EQ(c.scalar("SELECT CONCAT_WS('|', Autotrno, trsubtrno, bautotrno, bill_no, party, rec_amt, kapatamt, tr_date,"
+                       " IFNULL(cheque, 'none')) FROM b_mastdel").toString(),
+              "19A0000001|19A0000001001|19S0000012|S-12|20|7900|100|2019-05-15 00:00:00|none");
+    for (const char *column : {"Autotrno", "trsubtrno", "bautotrno"})
+        EXPECT_EQ(c.scalar(QString("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()"
+                                   " AND TABLE_NAME = 'b_mast' AND COLUMN_NAME = '%1' AND SEQ_IN_INDEX = 1").arg(column))
+                      .toInt(),
+                  1)
+            << column;
+    c.exec("INSERT INTO b_mast (Autotrno, party, cheque) VALUES ('19B0000001', 60, '000123')");
+    EXPECT_NO_THROW(c.exec("INSERT INTO b_mastdel SELECT * FROM b_mast"));
+    EXPECT_EQ(c.scalar("SELECT cheque FROM b_mastdel WHERE Autotrno = '19B0000001'").toString(), "000123");
+
+    ASSERT_TRUE(Upgrade_Year_Database(c));
+    EXPECT_EQ(Layout(c), after) << "a second run changes nothing";
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+}
+
 // The index names of a table, with whether each is unique.
 QMap<QString, bool> Indexes(db::Connection &conn, const QString &table)
 {

@@ -41,7 +41,7 @@ protected:
         if (!Year_Conn.isOpen())
             Year_Conn.open(test::Server_Params(schema::Template_Db_Name_For(test::Suffix())));
         Year_Db_Name = Year_Conn.databaseName();
-        for (const char *t : {"Master", "Pur_Mast", "Pur_Sub", "PurMast", "PurSub", "PurchaseEntry", "FormMast", "INVTAX", "a_mast",
+        for (const char *t : {"Master", "Pur_Mast", "Pur_Sub", "PurMast", "PurSub", "PurchaseEntry", "FormMast", "INVTAX", "a_mast", "b_mast",
                               "ItemMaster", "UnitMast", "billsrno", "EntryType"})
             Year_Conn.exec(QStringLiteral("DELETE FROM ") + t);
         Common_Conn.exec("DELETE FROM Category");

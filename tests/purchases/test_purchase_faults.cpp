@@ -67,6 +67,19 @@ TEST_F(Purchase_Faults, AFailedEditStartLeavesThePostingAndTheFlagAlone)
     EXPECT_EQ(boxes.calls().last().style & vbCritical, vbCritical);
 }
 
+TEST_F(Purchase_Faults, ABillAPaymentHasSettledIsNotDeleted)
+{
+    frmPurchaseGST1 w;
+    Saved_Gst_Bill(w);
+    Year_Conn.exec("INSERT INTO b_mast (bautotrno, rec_amt, plflag) VALUES ('18P0000042', 500, 'L')");
+    boxes.queue(vbYes);
+    w.CmdDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Bill Already Received/Paid So,You can't Delete It........");
+    EXPECT_EQ(Count("Pur_Mast"), 1);
+    EXPECT_EQ(Count("a_mast"), 1);
+    Expect_Balances({{Supplier, -1344}, {Purchase, 1200}}, "nothing taken back");
+}
+
 TEST_F(Purchase_Faults, OnlyOneWorkstationEditsABillAndNobodyDeletesItMeanwhile)
 {
     frmPurchaseGST1 w;

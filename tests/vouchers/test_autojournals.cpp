@@ -102,6 +102,22 @@ TEST_F(Auto_Journals, SettlementsGatherIntoOneJournalPerKeyAndParty)
                  Auto_Journal_Clash);
     // A key the tables cannot hold is refused rather than cut short.
     EXPECT_THROW(Gather_Auto_Journals(Kind("K", "B"), {{"BILL-NUMBER-OF-TWENTY", {2019, 6, 1}, 123456, "C", 10}}), db::DbError);
+
+    // Asked to, the gathering lists such settlements and goes on with the rest.
+    QVector<Refused_Journal_Source> refused;
+    const QVector<Auto_Journal> kept = Gather_Auto_Journals(
+        Kind("K", "B"), {{"12", {2019, 6, 1}, 7, "C", 10}, {"BILL-NUMBER-OF-TWENTY", {2019, 6, 1}, 123456, "C", 10},
+                         {"1", {2019, 6, 2}, 27, "C", 30}, {"12", {2019, 6, 3}, 7, "C", 5}},
+        &refused);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].key, "K127");
+    EXPECT_DOUBLE_EQ(kept[0].amount, 15);
+    EXPECT_EQ(kept[0].firstSource, 0);
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_EQ(refused[0].source, 1);
+    EXPECT_EQ(refused[1].source, 2);
+    EXPECT_EQ(refused[1].key, "K127");
+    EXPECT_TRUE(refused[1].reason.contains("another party"));
 }
 
 TEST_F(Auto_Journals, WorkedReceiptSettlesItsBillAndMakesBothJournals)

@@ -1,0 +1,659 @@
+#include "maintenance/rebuild.h"
+
+#include "core/entryregister.h"
+#include "core/session.h"
+#include "vouchers/action.h"
+#include "vouchers/saving.h"
+
+#include <QHash>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+QString Quoted(db::Connection &conn, const QString &text)
+{
+    return '\'' + conn.escape(text) + '\'';
+}
+
+// A stored amount as an exact decimal, an empty one as 0: sums are the sums
+// of the amounts as written, never of their binary approximations.
+QString Exact(const QString &column)
+{
+    return QStringLiteral("CAST(COALESCE(%1,0) AS DECIMAL(30,10))").arg(column);
+}
+
+// The program's rounding to two decimals (an exact half to the even digit),
+// as the posting of a single document applies it to its amount.
+QString Half_Even(const QString &column)
+{
+    const QString d = Exact(column);
+    const QString cents = QStringLiteral("ABS(%1)*100").arg(d);
+    return QStringLiteral("IF(MOD(%1,1) = 0.5, SIGN(%2)*(FLOOR(%1) + MOD(FLOOR(%1),2))/100, ROUND(%2,2))").arg(cents, d);
+}
+
+// One balance statement for a kind of posting: each ledger's movements summed
+// exactly and the new balance rounded as a statement per movement rounds it.
+void Post_Movements(db::Connection &conn, const QStringList &movements)
+{
+    conn.exec(QStringLiteral("UPDATE Master m JOIN (SELECT ledger, SUM(moved) AS moved FROM (")
+              + movements.join(QStringLiteral(" UNION ALL "))
+              + QStringLiteral(") u WHERE ledger IS NOT NULL GROUP BY ledger) s ON m.Autotrno = s.ledger"
+                               " SET m.CL_BAL = ROUND(m.CL_BAL + s.moved, 2)"));
+}
+
+// A document of the invoice kind (Inv_Mast, Pur_Mast): direction 0 debits the
+// party, 1 credits it; the rate class's three tax ledgers and the six charge
+// ledgers take their amounts, the account the rest of the net amount.
+QStringList Invoice_Movements(const QString &table, int direction)
+{
+    const QString party = direction == 0 ? QStringLiteral("1") : QStringLiteral("-1");
+    const QString contra = direction == 0 ? QStringLiteral("-1") : QStringLiteral("1");
+    static const char *const Taxes[3][2] = {
+        {"Party_Autotrno", "TAXAmt1"}, {"Party_Autotrno1", "TAXAmt2"}, {"Party_Autotrno2", "TAXAmt3"}};
+    QStringList out;
+    out << QStringLiteral("SELECT d.PartyAuto AS ledger, %1*%2 AS moved FROM %3 d")
+               .arg(party, Half_Even(QStringLiteral("d.NetAmount")), table);
+    QString rest = Exact(QStringLiteral("d.NetAmount"));
+    QString joins;
+    for (const auto &tax : Taxes) {
+        const QString ledger = QStringLiteral("f.") + QLatin1String(tax[0]);
+        const QString amount = Exact(QStringLiteral("d.") + QLatin1String(tax[1]));
+        out << QStringLiteral("SELECT %1, %2*%3 FROM %4 d JOIN formmast f ON f.Autotrno = d.TAXAuto WHERE %1 > 0")
+                   .arg(ledger, contra, amount, table);
+        rest += QStringLiteral(" - IF(%1 > 0, %2, 0)").arg(ledger, amount);
+    }
+    joins += QStringLiteral(" LEFT JOIN formmast f ON f.Autotrno = d.TAXAuto");
+    for (int slot = 1; slot <= 6; ++slot) {
+        const QString charge = QStringLiteral("c%1").arg(slot);
+        const QString amount = Exact(QStringLiteral("d.T%1AMT").arg(slot));
+        out << QStringLiteral("SELECT %1.Party_Autotrno, %2*%3 FROM %4 d JOIN invtax %1 ON %1.Autotrno = d.T%5Auto"
+                              " WHERE %1.Party_Autotrno > 0")
+                   .arg(charge, contra, amount, table)
+                   .arg(slot);
+        rest += QStringLiteral(" - IF(%1.Party_Autotrno > 0, %2, 0)").arg(charge, amount);
+        joins += QStringLiteral(" LEFT JOIN invtax %1 ON %1.Autotrno = d.T%2Auto").arg(charge).arg(slot);
+    }
+    out << QStringLiteral("SELECT d.AcAuto, %1*(%2) FROM %3 d%4").arg(contra, rest, table, joins);
+    return out;
+}
+
+// A document of two ledgers (PurMast, PurchaseEntry): the party takes the
+// amount, rounded, on the side of the direction, the account the other side.
+QStringList Two_Ledger_Movements(const QString &table, int direction, const QString &amountColumn)
+{
+    const QString party = direction == 0 ? QStringLiteral("1") : QStringLiteral("-1");
+    const QString contra = direction == 0 ? QStringLiteral("-1") : QStringLiteral("1");
+    const QString amount = Half_Even(QStringLiteral("d.") + amountColumn);
+    return {QStringLiteral("SELECT d.PartyAuto AS ledger, %1*%2 AS moved FROM %3 d").arg(party, amount, table),
+            QStringLiteral("SELECT d.AcAuto, %1*%2 FROM %3 d").arg(contra, amount, table)};
+}
+
+// " FORCE INDEX (name)" of the index the column leads, "" when none does.
+QString Index_Hint(db::Connection &conn, const QString &table, const QString &column)
+{
+    db::Recordset rs = conn.execute(QStringLiteral("SHOW INDEX FROM ") + table);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        if (rs.value(QStringLiteral("Seq_in_index")).toInt() == 1
+            && rs.text(QStringLiteral("Column_name")).compare(column, Qt::CaseInsensitive) == 0)
+            return QStringLiteral(" FORCE INDEX (`") + rs.text(QStringLiteral("Key_name")) + QStringLiteral("`)");
+    return QString();
+}
+
+// The bill-wise rows of a document table, keyed by each document's bill key:
+// a row already there is rewritten keeping its received amount, the others
+// are made with nothing received.
+void Write_Document_Bills(db::Connection &conn, const QString &table, int purchaseFlag, const QString &billNoColumn)
+{
+    const QString flag = QString::number(purchaseFlag);
+    // Each document looks its bill up by the key index. The bill file has
+    // just lost most of its rows, which the server's estimates do not know
+    // yet: left to itself it may read the whole file for every document.
+    conn.exec(QStringLiteral("UPDATE %1 d STRAIGHT_JOIN a_mast a%5 ON a.Autotrno = d.ACAutotrno SET a.BILL_NO = d.%2,"
+                             " a.BILL_date = d.BillDate, a.party = d.PartyAuto, a.BILL_Amt = %3, a.PURCFLAG = %4"
+                             " WHERE d.ACAutotrno <> ''")
+                  .arg(table, billNoColumn, Half_Even(QStringLiteral("d.NetAmount")), flag,
+                       Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"))));
+    conn.exec(QStringLiteral("INSERT INTO a_mast (Autotrno, BILL_NO, BILL_date, party, BILL_Amt, REC_AMT, PURCFLAG)"
+                             " SELECT d.ACAutotrno, d.%2, d.BillDate, d.PartyAuto, %3, 0, %4 FROM %1 d"
+                             " WHERE d.ACAutotrno <> '' AND NOT EXISTS (SELECT 1 FROM a_mast a%5 WHERE a.Autotrno = d.ACAutotrno)")
+                  .arg(table, billNoColumn, Half_Even(QStringLiteral("d.NetAmount")), flag,
+                       Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"))));
+}
+
+// The voucher lines that can stand as advances: receipts and payments.
+const char *const Advance_Types = "BINARY COALESCE(typetra,'') IN ('BR','CR','BP','CP')";
+
+// Settlements of applied advances ("AD" at the third and fourth characters of
+// the voucher key) make no journal and post no discount or TDS.
+const QString Not_Advance = QStringLiteral("BINARY MID(COALESCE(b.Autotrno,''),3,2) <> 'AD'");
+
+// Amounts of the journals are kept in millionths, summed as integers.
+qint64 Micro_Units(const QString &decimal)
+{
+    QString text = decimal.trimmed();
+    const bool negative = text.startsWith('-');
+    if (negative)
+        text.remove(0, 1);
+    const int point = text.indexOf('.');
+    const QString whole = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    fraction = fraction.left(6).leftJustified(6, '0');
+    const qint64 units = whole.toLongLong() * 1000000 + fraction.toLongLong();
+    return negative ? -units : units;
+}
+
+QString Decimal_Text(qint64 units)
+{
+    const bool negative = units < 0;
+    const quint64 magnitude = negative ? quint64(-units) : quint64(units);
+    QString fraction = QString::number(magnitude % 1000000).rightJustified(6, '0');
+    while (fraction.endsWith('0'))
+        fraction.chop(1);
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 1000000)
+        + (fraction.isEmpty() ? QString() : '.' + fraction);
+}
+
+QString Id_Or_Null(qint64 id)
+{
+    return id == 0 ? QStringLiteral("Null") : QString::number(id);
+}
+
+QString Date_Or_Null(const QDate &date)
+{
+    return date.isValid() ? '\'' + date.toString(QStringLiteral("yyyy-MM-dd")) + '\'' : QStringLiteral("Null");
+}
+
+struct Walked_Settlement {
+    Journal_Source source;
+    qint64 discount = 0; // millionths
+    qint64 tds = 0;
+};
+
+// One kind's journals as the walk makes them, with their exact sums.
+struct Kind_Journals {
+    const Auto_Journal_Kind *kind = nullptr;
+    int order = 0; // discount 0, TDS 1: which of a settlement's two journals is numbered first
+    QVector<Auto_Journal> journals;
+    QHash<QString, qint64> exact;
+    QVector<Refused_Journal_Source> refused;
+};
+
+Kind_Journals Gather_Kind(const Auto_Journal_Kind &kind, int order, const QVector<Walked_Settlement> &walked, bool discount)
+{
+    Kind_Journals k;
+    k.kind = &kind;
+    k.order = order;
+    QVector<Journal_Source> sources;
+    sources.reserve(walked.size());
+    for (const Walked_Settlement &w : walked) {
+        Journal_Source s = w.source;
+        const qint64 units = discount ? w.discount : w.tds;
+        s.amount = double(units) / 1e6;
+        sources << s;
+    }
+    k.journals = Gather_Auto_Journals(kind, sources, &k.refused);
+    QSet<int> refused;
+    for (const Refused_Journal_Source &r : k.refused)
+        refused.insert(r.source);
+    for (int i = 0; i < walked.size(); ++i) {
+        const qint64 units = discount ? walked[i].discount : walked[i].tds;
+        if (units == 0 || refused.contains(i))
+            continue;
+        const Journal_Source &s = walked[i].source;
+        const Journal_Place place = Auto_Journal_Key(kind, s.billNo, s.date, s.party);
+        if (!place.key.isEmpty())
+            k.exact[place.key] += units;
+    }
+    return k;
+}
+
+// The first "MJ" counter moved on by `count` numbers in one statement; answers
+// the number before the block (the counter keeps the last number given).
+qint64 Reserve_Journal_Numbers(db::Connection &conn, int count)
+{
+    const qint64 moved = conn.exec(QStringLiteral("UPDATE NoMast SET trno = LAST_INSERT_ID(COALESCE(trno,0) + %1)"
+                                                  " WHERE typetra = 'MJ' ORDER BY autotrno LIMIT 1")
+                                       .arg(count));
+    if (moved > 0)
+        return conn.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toLongLong() - count;
+    conn.exec(QStringLiteral("INSERT INTO NoMast (typeTra, trno) VALUES ('MJ', %1)").arg(count));
+    return 0;
+}
+
+void Insert_Batches(db::Connection &conn, const QString &head, const QStringList &rows)
+{
+    const int batch = 5000;
+    for (int start = 0; start < rows.size(); start += batch)
+        conn.exec(head + rows.mid(start, batch).join(','));
+}
+
+void Write_Journals(db::Connection &conn, QVector<Kind_Journals> &kinds, Posting_Rebuild_Report &report)
+{
+    struct Numbered {
+        int source;
+        int order;
+        const Kind_Journals *kind;
+        const Auto_Journal *journal;
+    };
+    QVector<Numbered> all;
+    for (const Kind_Journals &k : kinds)
+        for (const Auto_Journal &j : k.journals)
+            all << Numbered{j.firstSource, k.order, &k, &j};
+    // Numbers go in the order a walk settlement by settlement would open the
+    // journals: by the settlement that opened each, its discount first.
+    std::sort(all.begin(), all.end(), [](const Numbered &a, const Numbered &b) {
+        return a.source != b.source ? a.source < b.source : a.order < b.order;
+    });
+    report.journals = all.size();
+    if (all.isEmpty())
+        return;
+    const qint64 base = Reserve_Journal_Numbers(conn, all.size());
+    QStringList headers, lines;
+    for (int i = 0; i < all.size(); ++i) {
+        const Auto_Journal_Kind &kind = *all[i].kind->kind;
+        const Auto_Journal &j = *all[i].journal;
+        const QString number = QString::number(base + i + 1);
+        const QString amount = Decimal_Text(all[i].kind->exact.value(j.key));
+        const QString key = Quoted(conn, j.key);
+        const QString debit = Id_Or_Null(kind.headerLedgerId);
+        const QString letter = Quoted(conn, kind.letter);
+        const QString description = Quoted(conn, kind.description);
+        headers << '(' + key + ',' + debit + QStringLiteral(",Null,'MJ',") + letter + ',' + number + ',' + description + ','
+                       + Date_Or_Null(j.date) + ',' + amount + ')';
+        auto line = [&](const QString &suffix, qint64 code, const QString &side) {
+            lines << '(' + Quoted(conn, j.key + suffix) + ',' + key + ',' + Id_Or_Null(code) + ',' + Quoted(conn, side) + ','
+                         + amount + QStringLiteral(",'MJ',") + letter + ',' + Date_Or_Null(j.linesDate) + ",'" + number + "','"
+                         + number + "'," + description + ',' + debit + QStringLiteral(",Null,0)");
+        };
+        line(QStringLiteral("001"), j.party, j.partySide);
+        if (kind.ledgerLineAlways || kind.ledgerId != 0)
+            line(QStringLiteral("002"), kind.ledgerId, j.ledgerSide);
+    }
+    Insert_Batches(conn, QStringLiteral("INSERT INTO mast_tra (autotrno,db_acc,cr_acc,typetra,entry_code,tr_no,tr_des,tr_date,amount) VALUES "),
+                   headers);
+    Insert_Batches(conn, QStringLiteral("INSERT INTO mast_trm (mauto,autotrno,code,crdb,amount,typetra,entry_code,tr_date,mtr_no,tr_no,"
+                                        "tr_des,db_acc,cr_acc,advamt) VALUES "),
+                   lines);
+}
+
+struct Step {
+    int percent;
+    const char *name;
+};
+
+} // namespace
+
+const QString Settlement_Walk_Order = QStringLiteral("b.tr_date, b.Autotrno, b.trsubtrno, b.bautotrno, b.bill_no, b.party, b.plflag,"
+                                                     " b.EntryType, b.rec_amt, b.kapatamt, b.tdsamt, b.cheque");
+
+Posting_Rebuild_Setup Open_Year_Rebuild_Setup()
+{
+    Posting_Rebuild_Setup s;
+    s.commonDb = Common_Db_Name;
+    s.company = Company_No;
+    s.startYear = QDate::fromString(Year_Start_Date, QStringLiteral("dd/MM/yyyy")).year();
+    s.today = QDate::currentDate();
+    s.discount = Discount_Journals();
+    s.tds = Tds_Journals();
+    return s;
+}
+
+Posting_Rebuild_Failed::Posting_Rebuild_Failed(const QString &step, const QString &why)
+    : std::runtime_error((step + QStringLiteral(": ") + why).toStdString()), m_step(step), m_why(why)
+{
+}
+
+QString Posting_Rebuild_Failed::message() const
+{
+    return QStringLiteral("The posting stopped while ") + m_step + QStringLiteral(":\r\n") + m_why
+        + QStringLiteral("\r\n\r\nNothing has been changed: balances, bills and journals are as they were.");
+}
+
+void Set_Editing_False(db::Connection &conn, const QString &commonDb)
+{
+    for (const char *sql : {"Update A_Mast set Editing=0", "Update Master set INEdit=0", "Update R_Mast set Editing=0",
+                            "Update MAST_TRA set InEdit=0", "Update BILLSRNO set InEdit=0"})
+        conn.exec(QLatin1String(sql));
+    if (!commonDb.isEmpty())
+        conn.exec(QStringLiteral("Update ") + commonDb + QStringLiteral(".MyComp set Editing=0"));
+}
+
+void Db_Load(db::Connection &conn, const Posting_Rebuild_Setup &setup)
+{
+    // Every row the job reads is held from here to the end (a scan over a
+    // column without an index visits, and locks, every row and the end of
+    // the table), so a document saved meanwhile waits and is not half-seen.
+    static const char *const Read[][2] = {
+        {"b_mast", "rec_amt"},     {"Inv_Mast", "NetAmount"}, {"Pur_Mast", "NetAmount"}, {"PurMast", "Amount"},
+        {"PurchaseEntry", "Amount"}, {"formmast", "Party_Autotrno"}, {"invtax", "Party_Autotrno"}};
+    for (const auto &t : Read)
+        conn.execute(QStringLiteral("SELECT MAX(%1) FROM %2 LOCK IN SHARE MODE").arg(QLatin1String(t[1]), QLatin1String(t[0])));
+    if (!setup.commonDb.isEmpty())
+        conn.exec(QStringLiteral("update ") + setup.commonDb + QStringLiteral(".myyear set post_dt='")
+                  + setup.today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("' where myear=")
+                  + QString::number(setup.startYear) + QStringLiteral("  and cauto =") + QString::number(setup.company));
+}
+
+void Afile_Deletion(db::Connection &conn)
+{
+    conn.exec(QStringLiteral("Update a_mast set op_flag = 1 where op_flag = -1"));
+    conn.exec(QStringLiteral("Delete from a_mast where (op_flag <> 1 and op_flag <> -1) OR OP_FLAG IS NULL "));
+    conn.exec(QStringLiteral("UPDATE A_MAST SET REc_AMT=0"));
+    // The lines' advance amounts are worked out again once the settlements
+    // are applied, in one pass over the lines.
+}
+
+void Master_Clupdate(db::Connection &conn)
+{
+    conn.exec(QStringLiteral("update master set Inedit = 0"));
+    conn.exec(QStringLiteral("Update master set op_bal=0 where op_bal is null"));
+    conn.exec(QStringLiteral("update master set cl_bal=op_bal"));
+}
+
+void Transaction_Main_Update(db::Connection &conn)
+{
+    // Headers that name no account are placeholders of vouchers never saved;
+    // one a workstation is filling in at this moment stays, so that its save
+    // goes through once the job is done.
+    conn.exec(QStringLiteral("DELETE from mast_tra WHERE isnull(db_acc) and isnull(cr_acc) AND NOT ") + Placeholder_In_Use(QStringLiteral("id")));
+    // The automatic journals, found through the voucher key's index (a key
+    // whose first character is "K" or "T"), and the year-end journals.
+    for (const char *sql : {"Update Mast_tra set InEdit = 0",
+                            "Delete from mast_tra where autotrno like 'K%'", "Delete from mast_trm where autotrno like 'K%'",
+                            "Delete from mast_tra where autotrno like 'T%'", "Delete from mast_trm where autotrno like 'T%'",
+                            // Found only by reading every row: one pass per table takes both kinds.
+                            "Delete from mast_tra where mid(autotrno,3,3) IN ('P&L','DEP')",
+                            "Delete from mast_trm where mid(autotrno,3,3) IN ('P&L','DEP')"})
+        conn.exec(QLatin1String(sql));
+
+    // Each header's main account (the credit account when there is one) on
+    // the side its type gives; a multiple journal's header posts nothing.
+    Post_Movements(conn, {QStringLiteral("SELECT IF(h.cr_acc IS NOT NULL, h.cr_acc, h.db_acc) AS ledger,"
+                                         " IF(BINARY COALESCE(h.typetra,'') IN ('CR','BR','DN','SB'), 1, -1)*ABS(%1) AS moved"
+                                         " FROM mast_tra h WHERE BINARY COALESCE(h.typetra,'') <> 'MJ'")
+                              .arg(Exact(QStringLiteral("h.amount")))});
+    // Each line of a voucher that is still there: credit "C", anything else debit.
+    const QString headerThere = QStringLiteral("EXISTS (SELECT 1 FROM mast_tra h") + Index_Hint(conn, QStringLiteral("mast_tra"), QStringLiteral("autotrno"))
+        + QStringLiteral(" WHERE h.autotrno = l.autotrno AND (h.db_acc IS NOT NULL OR h.cr_acc IS NOT NULL))");
+    Post_Movements(conn, {QStringLiteral("SELECT l.code AS ledger, IF(BINARY COALESCE(l.crdb,'') = 'C', -1, 1)*ABS(%1) AS moved"
+                                         " FROM mast_trm l WHERE %2")
+                              .arg(Exact(QStringLiteral("l.amount")), headerThere)});
+    // The bill of each bill-wise line of a bill voucher or journal.
+    conn.exec(QStringLiteral("INSERT INTO a_mast (AUTOTRNO, BILL_NO, BILL_DATE, PARTY, BILL_AMT, op_flag, REC_AMT, PURCFLAG)"
+                             " SELECT l.mauto, l.tr_no, l.tr_date, l.code, l.amount, 0, 0, IF(BINARY COALESCE(l.crdb,'') = 'C', 1, 0)"
+                             " FROM mast_trm l WHERE BINARY COALESCE(l.typetra,'') IN ('MJ','PB','SB')"
+                             " AND UPPER(COALESCE(l.modepay,'')) = 'Y' AND ")
+              + headerThere);
+}
+
+void Post_Documents(db::Connection &conn)
+{
+    Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurchaseEntry"), 1, QStringLiteral("Amount")));
+    Post_Movements(conn, Invoice_Movements(QStringLiteral("PUR_MAST"), 1));
+    Post_Movements(conn, Invoice_Movements(QStringLiteral("inv_mast"), 0));
+    Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurMast"), 1, QStringLiteral("AMOUNT")));
+    Write_Document_Bills(conn, QStringLiteral("inv_mast"), 0, QStringLiteral("BillNO"));
+    Write_Document_Bills(conn, QStringLiteral("PUR_MAST"), 1, QStringLiteral("BillNo"));
+    Write_Document_Bills(conn, QStringLiteral("PurMast"), 1, QStringLiteral("BillNo"));
+}
+
+Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuild_Setup &setup)
+{
+    Posting_Rebuild_Report report;
+    const QString weight = Exact(QStringLiteral("b.rec_amt")) + '+' + Exact(QStringLiteral("b.kapatamt")) + '+'
+        + Exact(QStringLiteral("b.tdsamt"));
+    // Every settlement into its bill: "P" adds its weight, anything else takes it off.
+    // Every settlement into its bill: "P" adds its weight, anything else
+    // takes it off. Driven from the settlements grouped by bill into the
+    // bills' key index (the bill file has just been rewritten, which the
+    // server's estimates do not know yet).
+    conn.exec(QStringLiteral("UPDATE (SELECT b.bautotrno, SUM(IF(BINARY COALESCE(b.plflag,'') = 'P', 1, -1)*(%1)) AS moved FROM b_mast b"
+                             " GROUP BY b.bautotrno) s STRAIGHT_JOIN a_mast a%2 ON a.Autotrno = s.bautotrno SET a.REC_AMT = a.REC_AMT + s.moved")
+                  .arg(weight, Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"))));
+    // What each line offers as an advance: a receipt or payment line its
+    // amount less the money of its own settlements, never below 0; any other
+    // line nothing. The settlements' money per line goes into a keyed table
+    // of this connection first (a grouped derived table joined to every line
+    // is far slower), and only the amounts that change are written.
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_settled"));
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_settled (PRIMARY KEY (mauto)) SELECT b.trsubtrno AS mauto, SUM(%1) AS settled"
+                             " FROM b_mast b WHERE b.trsubtrno IS NOT NULL GROUP BY b.trsubtrno")
+                  .arg(Exact(QStringLiteral("b.rec_amt"))));
+    const QString advance = QStringLiteral("IF(%1, GREATEST(%2 - COALESCE(s.settled,0), 0), 0)")
+                                .arg(QString(Advance_Types).replace(QStringLiteral("typetra"), QStringLiteral("l.typetra")),
+                                     Exact(QStringLiteral("l.amount")));
+    conn.exec(QStringLiteral("UPDATE mast_trm l LEFT JOIN rebuild_settled s ON s.mauto = l.mauto SET l.advamt = %1"
+                             " WHERE NOT (l.advamt <=> %1)")
+                  .arg(advance));
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_settled"));
+
+    // The discount and TDS of a receipt ("C") credit the party and debit the
+    // system ledger; of a payment ("D") the opposite; another entry type posts
+    // nothing. One pass over the settlements sums each party's signed amounts;
+    // a ledger takes a movement only where a settlement has a non-zero amount
+    // for it, as its balance is rounded only then.
+    const QString sign = QStringLiteral("IF(BINARY b.EntryType = 'C', 1, -1)");
+    const QString perParty =
+        QStringLiteral("(SELECT b.party, SUM(%1*%2) AS discount, SUM(%1*%3) AS tds, COALESCE(SUM(b.kapatamt <> 0),0) AS discounts,"
+                       " COALESCE(SUM(b.tdsamt <> 0),0) AS tdss FROM b_mast b WHERE %4 AND BINARY COALESCE(b.EntryType,'') IN ('C','D')"
+                       " AND (b.kapatamt <> 0 OR b.tdsamt <> 0) GROUP BY b.party)")
+            .arg(sign, Exact(QStringLiteral("b.kapatamt")), Exact(QStringLiteral("b.tdsamt")), Not_Advance);
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_party_settlements"));
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_party_settlements SELECT * FROM ") + perParty + QStringLiteral(" p"));
+    Post_Movements(conn, {QStringLiteral("SELECT %1 AS ledger, p.discount AS moved FROM rebuild_party_settlements p WHERE p.discounts > 0")
+                              .arg(setup.discount.ledgerId),
+                          QStringLiteral("SELECT %1, p.tds FROM rebuild_party_settlements p WHERE p.tdss > 0").arg(setup.tds.ledgerId),
+                          QStringLiteral("SELECT p.party, -(IF(p.discounts > 0, p.discount, 0) + IF(p.tdss > 0, p.tds, 0))"
+                                         " FROM rebuild_party_settlements p")});
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_party_settlements"));
+
+    // The journals: the settlements in a fixed order, which decides which of
+    // them opens each journal and so its number, its party line and date.
+    const db::Recordset rs = conn.execute(
+        QStringLiteral("SELECT b.bill_no, b.tr_date, b.party, b.EntryType, CAST(CAST(COALESCE(b.kapatamt,0) AS DECIMAL(30,6)) AS CHAR),"
+                       " CAST(CAST(COALESCE(b.tdsamt,0) AS DECIMAL(30,6)) AS CHAR) FROM b_mast b WHERE ")
+        + Not_Advance
+        + QStringLiteral(" AND (b.kapatamt <> 0 OR b.tdsamt <> 0) ORDER BY ") + Settlement_Walk_Order
+        + QStringLiteral(" LOCK IN SHARE MODE"));
+    QVector<Walked_Settlement> walked;
+    walked.reserve(rs.recordCount());
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        Walked_Settlement w;
+        w.source.billNo = db::Recordset::toText(rs.valueAt(row, 0));
+        w.source.date = rs.valueAt(row, 1).toDate();
+        w.source.party = rs.valueAt(row, 2).toLongLong();
+        w.source.entryType = db::Recordset::toText(rs.valueAt(row, 3));
+        w.discount = Micro_Units(db::Recordset::toText(rs.valueAt(row, 4)));
+        w.tds = Micro_Units(db::Recordset::toText(rs.valueAt(row, 5)));
+        walked << w;
+    }
+    QVector<Kind_Journals> kinds;
+    kinds << Gather_Kind(setup.discount, 0, walked, true) << Gather_Kind(setup.tds, 1, walked, false);
+    Write_Journals(conn, kinds, report);
+    for (const Kind_Journals &k : kinds)
+        for (const Refused_Journal_Source &r : k.refused)
+            report.refused << r.reason;
+    return report;
+}
+
+Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebuild_Setup &setup,
+                                        const Posting_Rebuild_Progress &progress)
+{
+    // Each step with the progress shown once it is done and its name for a failure.
+    static const Step Steps[] = {
+        {0, "clearing the row flags"},          {20, "reading the year"},
+        {30, "clearing the bill-wise file"},    {40, "resetting the closing balances"},
+        {50, "posting the vouchers"},           {80, "posting the purchases and sales"},
+        {90, "clearing the row flags"},         {100, "applying the settlements and their discount and TDS journals"},
+    };
+    const int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        QString at;
+        try {
+            Posting_Rebuild_Report report;
+            db::Transaction tx(conn);
+            auto run = [&](int index, const std::function<void()> &step) {
+                at = QLatin1String(Steps[index].name);
+                step();
+                if (progress && Steps[index].percent > 0)
+                    progress(Steps[index].percent, QLatin1String(Steps[index].name));
+            };
+            run(0, [&] { Set_Editing_False(conn, setup.commonDb); });
+            run(1, [&] { Db_Load(conn, setup); });
+            run(2, [&] { Afile_Deletion(conn); });
+            run(3, [&] { Master_Clupdate(conn); });
+            run(4, [&] { Transaction_Main_Update(conn); });
+            run(5, [&] {
+                if (progress)
+                    progress(70, QLatin1String(Steps[5].name));
+                Post_Documents(conn);
+            });
+            run(6, [&] { Set_Editing_False(conn, setup.commonDb); });
+            run(7, [&] { report = Bfile_Updation(conn, setup); });
+            at = QStringLiteral("saving the rebuilt books");
+            tx.commit();
+            return report;
+        } catch (const db::DbError &e) {
+            if (Is_Lock_Conflict(e) && attempt < attempts) {
+                QThread::msleep(50 * attempt);
+                continue;
+            }
+            throw Posting_Rebuild_Failed(at, e.text());
+        } catch (const std::exception &e) {
+            throw Posting_Rebuild_Failed(at, QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void Clear_Empty_Openings(db::Connection &conn)
+{
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("UPDATE MASTER SET OP_BAL=0,CL_BAL=COALESCE(CL_BAL,0) WHERE OP_BAL IS NULL"));
+    tx.commit();
+}
+
+qint64 Entry_Register_Rows(db::Connection &conn)
+{
+    return conn.scalar(QStringLiteral("select count(*) from EntryTable")).toLongLong();
+}
+
+void Empty_Entry_Register(db::Connection &conn)
+{
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("delete from entrytable"));
+    tx.commit();
+}
+
+void Release_Other_Job_Locks(db::Connection &conn)
+{
+    QStringList kept;
+    for (const QString &job : Exclusive_Job_Keys)
+        kept << Quoted(conn, job);
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("update locktable set fd_lock = 0 where formname not in (") + kept.join(',') + ')');
+    tx.commit();
+}
+
+// ---- the settlement clean-up ------------------------------------------------
+
+namespace {
+
+struct Orphan {
+    QString voucherKey;
+    QVariant party;
+    QString billKey;
+    QString received; // exact decimal text
+};
+
+QVector<Orphan> Read_Orphans(db::Connection &conn, const QString &where)
+{
+    const db::Recordset rs = conn.execute(
+        QStringLiteral("SELECT b.Autotrno, b.party, b.bautotrno, CAST(CAST(COALESCE(b.rec_amt,0) AS DECIMAL(30,10)) AS CHAR)"
+                       " FROM b_mast b WHERE ")
+        + where + QStringLiteral(" LOCK IN SHARE MODE"));
+    QVector<Orphan> out;
+    for (int row = 0; row < rs.recordCount(); ++row)
+        out << Orphan{db::Recordset::toText(rs.valueAt(row, 0)), rs.valueAt(row, 1), db::Recordset::toText(rs.valueAt(row, 2)),
+                      db::Recordset::toText(rs.valueAt(row, 3))};
+    return out;
+}
+
+QString Party_Test(const QString &column, const QVariant &party)
+{
+    return party.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ") + QString::number(party.toLongLong());
+}
+
+// The orphans of one walk: each voucher-and-party's rows copied and removed
+// once, each orphan's own money taken off its bill.
+int Remove_Orphans(db::Connection &conn, const QVector<Orphan> &orphans)
+{
+    QStringList pairs;
+    QSet<QString> seen;
+    QStringList cuts;
+    for (const Orphan &o : orphans) {
+        const QString pair = QStringLiteral("(Autotrno = %1 AND %2)").arg(Quoted(conn, o.voucherKey), Party_Test(QStringLiteral("party"), o.party));
+        if (!seen.contains(pair)) {
+            seen.insert(pair);
+            pairs << pair;
+        }
+        if (!o.party.isNull())
+            cuts << QStringLiteral("SELECT %1 AS bill, %2 AS party, %3 AS cut")
+                        .arg(Quoted(conn, o.billKey), QString::number(o.party.toLongLong()), o.received);
+    }
+    const int batch = 300;
+    int removed = 0;
+    for (int start = 0; start < pairs.size(); start += batch) {
+        const QString which = pairs.mid(start, batch).join(QStringLiteral(" OR "));
+        conn.exec(QStringLiteral("insert into b_mastdel select * from b_mast where ") + which);
+        removed += int(conn.exec(QStringLiteral("delete from b_mast where ") + which));
+    }
+    for (int start = 0; start < cuts.size(); start += batch)
+        conn.exec(QStringLiteral("UPDATE a_mast a JOIN (SELECT bill, party, SUM(cut) AS cut FROM (")
+                  + cuts.mid(start, batch).join(QStringLiteral(" UNION ALL "))
+                  + QStringLiteral(") u GROUP BY bill, party) x ON a.autotrno = x.bill AND a.party = x.party SET a.rec_amt = a.rec_amt - x.cut"));
+    return removed;
+}
+
+QString First_At(const char *letter, int position)
+{
+    return QStringLiteral("LOCATE(BINARY '%1', b.Autotrno) = %2").arg(QLatin1String(letter)).arg(position);
+}
+
+} // namespace
+
+Cleanup_Report Clean_Orphan_Settlements(db::Connection &conn, const Cleanup_Progress &progress)
+{
+    Cleanup_Report report;
+    Run_Action(conn, [&] {
+        report = Cleanup_Report();
+        auto told = [&](const QString &status, int position, int count) {
+            if (progress)
+                progress(status, position, count);
+        };
+        // Receipts and payments whose line is gone, both by its key and by the
+        // voucher and party.
+        const int first = conn.scalar(QStringLiteral("select count(*) from b_mast")).toInt();
+        told(QStringLiteral("Delete From Transaction "), 0, first);
+        const QVector<Orphan> lines = Read_Orphans(
+            conn, QStringLiteral("NOT %1 AND NOT %2 AND (%3 OR %4 OR %5 OR %6)"
+                                 " AND NOT EXISTS (SELECT 1 FROM mast_trm l WHERE l.mauto = b.trsubtrno)"
+                                 " AND NOT EXISTS (SELECT 1 FROM mast_trm l WHERE l.autotrno = b.Autotrno AND l.code = b.party)")
+                      .arg(First_At("R", 4), First_At("D", 4), First_At("A", 3), First_At("B", 3), First_At("C", 3), First_At("D", 3)));
+        report.removed += Remove_Orphans(conn, lines);
+        told(QStringLiteral("Delete From Transaction "), first, first);
+        // Debit and credit notes that are gone.
+        const int second = conn.scalar(QStringLiteral("select count(*) from b_mast")).toInt();
+        told(QStringLiteral("Delete From Debit Note"), 0, second);
+        const QVector<Orphan> debit = Read_Orphans(conn, QStringLiteral("%1 AND %2 AND NOT EXISTS (SELECT 1 FROM DB_MAST d WHERE d.AUTOTRNO = b.Autotrno)")
+                                                              .arg(First_At("D", 3), First_At("R", 4)));
+        told(QStringLiteral("Delete From Credit Note"), second, second);
+        const QVector<Orphan> credit = Read_Orphans(conn, QStringLiteral("%1 AND %2 AND NOT EXISTS (SELECT 1 FROM cr_MAST c WHERE c.AUTOTRNO = b.Autotrno)")
+                                                               .arg(First_At("C", 3), First_At("R", 4)));
+        report.removed += Remove_Orphans(conn, debit + credit);
+        told(QStringLiteral("Completed..."), second, second);
+    });
+    return report;
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The posting rebuild: the open year's ledger closing balances, its bill-wise
+// file with the received amounts, the voucher lines' advance amounts and the
+// automatic discount and TDS journals, made again from the documents.
+//
+// The job keeps the steps and their order as the saving windows' rules give
+// them, but each kind of posting is one statement over the whole year:
+//
+//   balances   reset to the opening balance, then one UPDATE per kind of
+//              posting (voucher headers, voucher lines, the single-item
+//              purchases, the purchase bills of both tables, the sales
+//              invoices, the discount and TDS of the settlements), each adding
+//              the exact decimal sum of the kind's movements per ledger and
+//              rounding the new balance once, as a statement per movement
+//              rounds it after each; amounts are rounded where the movement
+//              rounds them (half to even: an invoice's net amount for its
+//              party, a purchase's or a single-item purchase's amount)
+//   bills      the opening bills kept, the bills of bill-wise voucher lines
+//              and of documents written by INSERT ... SELECT, the received
+//              amounts by one grouped UPDATE over the settlements
+//   advances   a receipt or payment line offers its amount less the money of
+//              its own settlements, never below 0; every other line 0
+//   journals   the settlements walked by date, voucher, line and bill, grouped
+//              by the voucher window's own journal rules, numbered from a
+//              block of the "MJ" counter in the order the walk opens them
+//              (discount before TDS) and written in multi-row batches
+//
+// A ledger missing from Master takes nothing, and the lines of a voucher
+// whose header is missing or was a placeholder are never posted.
+//
+// The whole job is one transaction: it takes shared locks on what it reads
+// and exclusive locks on what it writes, so a save that other workstations
+// start meanwhile waits for it and then counts once on the rebuilt figures.
+// A failure rolls everything back.
+
+#include "platform/db.h"
+#include "vouchers/autojournals.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+
+struct Posting_Rebuild_Setup {
+    QString commonDb;   // qualifies the company rows and the year's row
+    qint64 company = 0; // cauto of the year's row
+    int startYear = 0;  // myear of the year's row
+    QDate today;        // the posting date written
+    Auto_Journal_Kind discount;
+    Auto_Journal_Kind tds;
+};
+
+// The open company and year of the session.
+Posting_Rebuild_Setup Open_Year_Rebuild_Setup();
+
+struct Posting_Rebuild_Report {
+    int journals = 0;   // automatic journals written
+    QStringList refused; // discount or TDS amounts posted but kept out of a journal, with why
+};
+
+// A step that failed; everything the job wrote is rolled back.
+class Posting_Rebuild_Failed : public std::runtime_error {
+public:
+    Posting_Rebuild_Failed(const QString &step, const QString &why);
+    QString step() const { return m_step; }
+    QString why() const { return m_why; }
+    QString message() const; // what the window shows
+
+private:
+    QString m_step, m_why;
+};
+
+// The order the settlements are walked in for their journals: by date, voucher,
+// line and bill, then by the rest of the row, so that even two settlements of
+// one line and bill always come in the same order.
+extern const QString Settlement_Walk_Order;
+
+// Told after each step with the progress it reached (20 ... 100) and its name.
+using Posting_Rebuild_Progress = std::function<void(int percent, const QString &step)>;
+
+// Runs the whole job in one transaction on conn (the open year's database).
+// A deadlock with another workstation's save starts it again, at most three
+// times in all. Raises Posting_Rebuild_Failed.
+Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebuild_Setup &setup,
+                                        const Posting_Rebuild_Progress &progress = {});
+
+// The steps, in the job's order; each works inside the caller's transaction.
+void Set_Editing_False(db::Connection &conn, const QString &commonDb);
+// Holds what the job reads and records the posting date.
+void Db_Load(db::Connection &conn, const Posting_Rebuild_Setup &setup);
+void Afile_Deletion(db::Connection &conn);
+void Master_Clupdate(db::Connection &conn);
+void Transaction_Main_Update(db::Connection &conn);
+void Post_Documents(db::Connection &conn);
+Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuild_Setup &setup);
+
+// What the posting window does when it opens: ledgers without an opening
+// balance get 0 as their opening; their closing balance is kept (an empty one
+// becomes 0), so postings made meanwhile are not lost when the job is not run.
+void Clear_Empty_Openings(db::Connection &conn);
+
+// The entry register of the year: its rows, and emptying it.
+qint64 Entry_Register_Rows(db::Connection &conn);
+void Empty_Entry_Register(db::Connection &conn);
+
+// Frees every job lock other users left, except the exclusive jobs' own.
+void Release_Other_Job_Locks(db::Connection &conn);
+
+// ---- the settlement clean-up ------------------------------------------------
+
+// Told as a walk starts and ends: its status text, the rows walked and how many.
+using Cleanup_Progress = std::function<void(const QString &status, int position, int count)>;
+
+struct Cleanup_Report {
+    int removed = 0; // settlement rows moved to b_mastdel
+};
+
+// Settlements whose voucher line or note is gone are copied to b_mastdel,
+// taken out of their bills' received amounts and removed; one transaction.
+Cleanup_Report Clean_Orphan_Settlements(db::Connection &conn, const Cleanup_Progress &progress = {});

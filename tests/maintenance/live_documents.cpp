@@ -1,0 +1,39 @@
+#include "live_documents.h"
+
+#include "core/keys.h"
+#include "core/session.h"
+#include "invoices/invoicestore.h"
+#include "invoices/settings.h"
+#include "purchases/purchasestore.h"
+#include "purchases/settings.h"
+
+namespace maintenancetest {
+
+QString Save_Live_Document(bool sale, qint32 id, int party, int account, double net, int rateClass, double tax1, double tax2,
+                           const QString &billNo, const QDate &date)
+{
+    const QString table = sale ? QStringLiteral("Inv_Mast") : QStringLiteral("Pur_Mast");
+    const QString key = Year_Code + (sale ? Sale_Bill_Key_Letter : Purchase_Bill_Key_Letter) + Zero_Pad(id, 7);
+    db::Transaction tx(Year_Conn);
+    Year_Conn.exec(QStringLiteral("INSERT INTO %1 (Autotrno, ACAutotrno, PartyAuto, AcAuto, NetAmount, TAXAuto, TAXAmt1, TAXAmt2, TAXAmt3,"
+                                  " BillNo, BillDate) VALUES (%2, '%3', %4, %5, %6, %7, %8, %9, 0, '%10', '%11')")
+                       .arg(table)
+                       .arg(id)
+                       .arg(key)
+                       .arg(party)
+                       .arg(account)
+                       .arg(db::Sql_Number(net))
+                       .arg(rateClass)
+                       .arg(db::Sql_Number(tax1), db::Sql_Number(tax2), billNo, date.toString(QStringLiteral("yyyy-MM-dd"))));
+    if (sale) {
+        Post_Invoice(Round_Wood_Gst_Settings(), id);
+        Post_Invoice_Bill_Wise(id);
+    } else {
+        Post_Purchase(Gst_Purchase_Settings(), id);
+        Post_Purchase_Bill_Wise(Gst_Purchase_Settings(), id);
+    }
+    tx.commit();
+    return key;
+}
+
+} // namespace maintenancetest

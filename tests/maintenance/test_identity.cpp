@@ -1,0 +1,320 @@
+#include "maintenance/rebuild.h"
+
+#include "live_books.h"
+#include "live_documents.h"
+#include "maintenance_fixture.h"
+#include "reference_rebuild.h"
+#include "support/workload.h"
+
+#include "vouchers/advances.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using maintenancetest::Books;
+
+// Every row the rebuild writes, amounts to the paisa, audit columns left out.
+QStringList Dump(bool withNumbers = true)
+{
+    QStringList out;
+    const QString number = withNumbers ? QStringLiteral("tr_no") : QStringLiteral("'#'");
+    const QString lineNumbers = withNumbers ? QStringLiteral("CONCAT(tr_no,'/',mtr_no)") : QStringLiteral("'#'");
+    for (const QString &sql : {
+             QStringLiteral("SELECT CONCAT_WS('|', 'ledger', Autotrno, CAST(OP_BAL AS DECIMAL(20,2)), CAST(CL_BAL AS DECIMAL(20,2))) FROM Master"
+                            " ORDER BY Autotrno"),
+             QStringLiteral("SELECT CONCAT_WS('|', 'bill', Autotrno, IFNULL(BILL_NO,'-'), IFNULL(DATE(BILL_date),'-'), IFNULL(party,'-'),"
+                            " CAST(BILL_Amt AS DECIMAL(20,2)), CAST(REC_AMT AS DECIMAL(20,2)), IFNULL(PURCFLAG,'-'), IFNULL(op_flag,'-'),"
+                            " IFNULL(cdays,'-'), Editing) FROM a_mast ORDER BY Autotrno, BILL_NO"),
+             QStringLiteral("SELECT CONCAT_WS('|', 'voucher', IFNULL(autotrno,'-'), IFNULL(typetra,'-'), IFNULL(db_acc,'-'), IFNULL(cr_acc,'-'),"
+                            " CAST(amount AS DECIMAL(20,2)), IFNULL(tr_date,'-'), IFNULL(%1,'-'), IFNULL(entry_code,'-'), IFNULL(tr_des,'-'),"
+                            " InEdit) FROM mast_tra ORDER BY autotrno, id")
+                 .arg(number),
+             QStringLiteral("SELECT CONCAT_WS('|', 'line', IFNULL(mauto,'-'), IFNULL(autotrno,'-'), IFNULL(code,'-'), IFNULL(crdb,'-'),"
+                            " CAST(amount AS DECIMAL(20,2)), IFNULL(CAST(advamt AS DECIMAL(20,2)),'-'), IFNULL(tr_date,'-'), IFNULL(%1,'-'),"
+                            " IFNULL(typetra,'-'), IFNULL(entry_code,'-'), IFNULL(tr_des,'-'), IFNULL(db_acc,'-'), IFNULL(cr_acc,'-'))"
+                            " FROM mast_trm ORDER BY mauto, autotrno")
+                 .arg(lineNumbers),
+             QStringLiteral("SELECT CONCAT_WS('|', 'counter', typeTra, IFNULL(%1,'-')) FROM NoMast ORDER BY autotrno")
+                 .arg(withNumbers ? QStringLiteral("trno") : QStringLiteral("'#'"))}) {
+        db::Recordset rs = Year_Conn.execute(sql);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << db::Recordset::toText(rs.value(0));
+    }
+    return out;
+}
+
+// The first rows that differ, for a readable failure.
+std::string Difference(const QStringList &a, const QStringList &b)
+{
+    std::string out;
+    int shown = 0;
+    for (int i = 0; i < std::max(a.size(), b.size()) && shown < 6; ++i) {
+        const QString x = i < a.size() ? a[i] : "(none)", y = i < b.size() ? b[i] : "(none)";
+        if (x != y) {
+            out += "\n  " + x.toStdString() + "\n  " + y.toStdString();
+            ++shown;
+        }
+    }
+    return out;
+}
+
+class Identity : public Books {
+protected:
+    static Posting_Rebuild_Setup Job_Setup()
+    {
+        Posting_Rebuild_Setup setup = Open_Year_Rebuild_Setup();
+        setup.today = QDate(2020, 3, 31);
+        return setup;
+    }
+};
+
+TEST_F(Identity, TheSetBasedRebuildGivesTheBooksAStatementPerMovementGives)
+{
+    const QString setBased = Year_Conn.databaseName();
+    static QString slow;
+    if (slow.isEmpty())
+        slow = test::Open_Year_Database("D0012019slow");
+    Kapat_Ledger_Id = test::Workload_Ledgers::Kasar;
+    Tds_Ledger_Id = test::Workload_Ledgers::Tds;
+    Jv_Ledger_Id = test::Workload_Ledgers::JvControl;
+    struct Case {
+        unsigned seed;
+        const char *kapat, *tds;
+    } cases[] = {{1, "M", "B"}, {2, "Y", "M"}, {3, "B", "Y"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("seed %1, styles %2/%3").arg(c.seed).arg(c.kapat, c.tds).toStdString());
+        Kapat_Style = c.kapat;
+        Tds_Style = c.tds;
+        test::Workload_Size size;
+        size.parties = 40;
+        size.invoices = 60;
+        size.purchases = 30;
+        size.urdPurchases = 8;
+        size.singleItems = 8;
+        size.vouchers = 150;
+        size.seed = c.seed;
+
+        Year_Conn.open(test::Server_Params(slow));
+        test::Generate_Year_Workload(Year_Conn, size);
+        const Posting_Rebuild_Report reference = maintenancetest::Reference_Rebuild(Job_Setup());
+        const QStringList expected = Dump();
+
+        Year_Conn.open(test::Server_Params(setBased));
+        test::Generate_Year_Workload(Year_Conn, size);
+        const Posting_Rebuild_Report report = Rebuild_Postings(Year_Conn, Job_Setup());
+        const QStringList got = Dump();
+
+        EXPECT_GT(report.journals, 5);
+        EXPECT_EQ(report.journals, reference.journals);
+        EXPECT_EQ(report.refused.size(), reference.refused.size());
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(got == expected) << Difference(expected, got);
+    }
+}
+
+// A trading year kept through the saving windows' own steps: ledgers with
+// codes, two rate classes, and the open bills the settlements draw on.
+class Live_Year : public Identity {
+protected:
+    enum : int { Bank = 1, Cash = 3, Sales = 5, Purchases = 6, Expenses = 7 };
+    void SetUp() override
+    {
+        Identity::SetUp();
+        for (int id : {int(Bank), int(Cash), int(Sales), int(Purchases), int(Expenses), 11, 12, 14, 15})
+            Ledger(id, 1000, 1000);
+        Ledger(Kasar, 0, 0, "KASAR A/C");
+        Ledger(TdsLedger, 0, 0, "TDS A/C");
+        Ledger(JvControl, 0, 0, "JVCONTROL");
+        for (int p = 0; p < 6; ++p) {
+            Ledger(Customer(p), 500 * p, 500 * p);
+            Ledger(Supplier(p), -300 * p, -300 * p);
+        }
+        Rate_Class(1, 11, 12);
+        Rate_Class(2, 14, 15);
+        Journal_Counter(0);
+    }
+    static int Customer(int p) { return 101 + p; }
+    static int Supplier(int p) { return 201 + p; }
+    static QString Code(int id) { return QString("L%1").arg(id); }
+
+    struct Open {
+        QString key, billNo;
+        int party = 0;
+        double pending = 0;
+    };
+    // Everything the live windows keep that the rebuild makes again.
+    static QStringList Live_Figures()
+    {
+        QStringList out;
+        for (const char *sql : {"SELECT CONCAT_WS('|', Autotrno, CAST(CL_BAL AS DECIMAL(20,2))) FROM Master ORDER BY Autotrno",
+                                "SELECT CONCAT_WS('|', Autotrno, BILL_NO, party, CAST(BILL_Amt AS DECIMAL(20,2)), CAST(REC_AMT AS DECIMAL(20,2)),"
+                                " PURCFLAG) FROM a_mast ORDER BY Autotrno"}) {
+            db::Recordset rs = Year_Conn.execute(QLatin1String(sql));
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                out << db::Recordset::toText(rs.value(0));
+        }
+        return out;
+    }
+};
+
+TEST_F(Live_Year, JournalsTheVoucherWindowGrewEqualTheRebuiltOnesNumbersAndStampsAside)
+{
+    const QString sale1 = maintenancetest::Save_Live_Document(true, 1, Customer(0), Sales, 11800, 1, 900, 900, "S-1", {2019, 5, 2});
+    const QString sale2 = maintenancetest::Save_Live_Document(true, 2, Customer(1), Sales, 5900, 1, 450, 450, "S-2", {2019, 5, 9});
+    const QString buy1 = maintenancetest::Save_Live_Document(false, 1, Supplier(0), Purchases, 2360, 2, 180, 180, "B-1", {2019, 5, 4});
+    const QString buy2 = maintenancetest::Save_Live_Document(false, 2, Supplier(1), Purchases, 1000, 2, 0, 0, "B-2", {2019, 6, 4});
+    for (const auto &[kapat, tds] : {std::pair{"M", "B"}, std::pair{"B", "M"}, std::pair{"Y", "Y"}}) {
+        SCOPED_TRACE(std::string(kapat) + "/" + tds);
+        Kapat_Style = kapat;
+        Tds_Style = tds;
+        Year_Conn.exec("DELETE FROM mast_tra WHERE autotrno LIKE 'K%' OR autotrno LIKE 'T%'");
+        Year_Conn.exec("DELETE FROM mast_trm WHERE autotrno LIKE 'K%' OR autotrno LIKE 'T%'");
+        // Receipts and payments in date order, two of them on one bill, one
+        // voucher settling two parties' bills with both amounts.
+        using maintenancetest::Save_Live_Voucher;
+        Save_Live_Voucher(Year_Conn, "BR", Code(Bank), 5000, {2019, 5, 15}, {{Code(Customer(0)), 5000, "C"}},
+                          {{1, "P", sale1, "S-1", 5000, 100, 50}});
+        Save_Live_Voucher(Year_Conn, "CR", Code(Cash), 3000, {2019, 5, 28}, {{Code(Customer(0)), 2000, "C"}, {Code(Customer(1)), 1000, "C"}},
+                          {{1, "P", sale1, "S-1", 2000, 25.5, 0}, {2, "P", sale2, "S-2", 1000, 0, 10.1}});
+        Save_Live_Voucher(Year_Conn, "BP", Code(Bank), 2000, {2019, 6, 10}, {{Code(Supplier(0)), 2000, "D"}},
+                          {{1, "P", buy1, "B-1", 2000, 20.2, 59}});
+        Save_Live_Voucher(Year_Conn, "BR", Code(Bank), 900, {2019, 7, 1}, {{Code(Customer(1)), 900, "C"}},
+                          {{1, "P", sale2, "S-2", 900, 0.1, 0.2}});
+        Save_Live_Voucher(Year_Conn, "CP", Code(Cash), 500, {2020, 1, 5}, {{Code(Supplier(1)), 500, "D"}},
+                          {{1, "P", buy2, "B-2", 500, 0, 7}});
+        const QStringList live = Journals(false);
+        EXPECT_GE(live.size(), 12);
+        Rebuild_Postings(Year_Conn, Job_Setup());
+        EXPECT_EQ(Journals(false), live);
+        Year_Conn.exec("DELETE FROM b_mast");
+    }
+}
+
+TEST_F(Live_Year, AfterARandomDayOfWorkTheLiveBalancesAndBillsAreTheRebuildsOwn)
+{
+    using maintenancetest::Live_Line;
+    using maintenancetest::Live_Settlement;
+    using maintenancetest::Save_Live_Voucher;
+    QRandomGenerator dice(7);
+    auto amount = [&](int low, int high) { return double(dice.bounded(low * 100, high * 100)) / 100; };
+    QVector<Open> sales, purchases;
+    QVector<qint64> deletable;
+    int invoices = 0, bills = 0;
+    for (int step = 0; step < 70; ++step) {
+        const QDate date = QDate(2019, 4, 1).addDays(step * 5);
+        switch (dice.bounded(8)) {
+        case 0: { // a sale
+            const double taxable = amount(100, 5000), tax = std::round(taxable * 9) / 100;
+            const int party = Customer(dice.bounded(6));
+            const int number = ++invoices;
+            const QString key = maintenancetest::Save_Live_Document(true, number, party, Sales, taxable + 2 * tax, 1, tax, tax,
+                                                                    QString("S-%1").arg(number), date);
+            sales << Open{key, QString("S-%1").arg(invoices), party, taxable + 2 * tax};
+            break;
+        }
+        case 1: { // a purchase
+            const double taxable = amount(100, 3000), tax = std::round(taxable * 2.5) / 100;
+            const int party = Supplier(dice.bounded(6));
+            const int number = ++bills;
+            const QString key = maintenancetest::Save_Live_Document(false, number, party, Purchases, taxable + 2 * tax, 2, tax, tax,
+                                                                    QString("B-%1").arg(number), date);
+            purchases << Open{key, QString("B-%1").arg(bills), party, taxable + 2 * tax};
+            break;
+        }
+        case 2: { // a bill voucher of each kind
+            const int customer = Customer(dice.bounded(6)), supplier = Supplier(dice.bounded(6));
+            const double a = amount(10, 900), b = amount(10, 900);
+            const auto sb = Save_Live_Voucher(Year_Conn, "SB", Code(Sales), a, date, {{Code(customer), a, "D", "Y", QString("SB%1").arg(step)}});
+            sales << Open{sb.key + "001", QString("SB%1").arg(step), customer, a};
+            const auto pb = Save_Live_Voucher(Year_Conn, "PB", Code(Purchases), b, date, {{Code(supplier), b, "C", "Y", QString("PB%1").arg(step)}});
+            purchases << Open{pb.key + "001", QString("PB%1").arg(step), supplier, b};
+            break;
+        }
+        case 3:
+        case 4: { // receipts settling a customer's bills, with discount and TDS now and then
+            const bool receipt = dice.bounded(2) == 0;
+            QVector<Open> &open = receipt ? sales : purchases;
+            if (open.isEmpty())
+                break;
+            const int at = dice.bounded(open.size());
+            Open &bill = open[at];
+            const double money = std::min(bill.pending, amount(1, 2000));
+            const double kasar = dice.bounded(3) == 0 ? std::min(amount(0, 50), std::max(0.0, bill.pending - money)) : 0;
+            const double tds = dice.bounded(4) == 0 ? 0.1 + 0.2 : 0;
+            const double line = money + (dice.bounded(3) == 0 ? amount(1, 100) : 0); // something left standing as an advance
+            const auto v = Save_Live_Voucher(Year_Conn, receipt ? "BR" : "BP", Code(Bank), line, date,
+                                             {{Code(bill.party), line, receipt ? "C" : "D"}},
+                                             {{1, "P", bill.key, bill.billNo, money, kasar, tds}});
+            bill.pending -= money + kasar + tds;
+            if (bill.pending <= 0.005)
+                open.removeAt(at);
+            if (dice.bounded(4) == 0)
+                deletable << v.id;
+            break;
+        }
+        case 5: { // a journal between a customer and an expense, one line a bill
+            const double a = amount(1, 700);
+            Save_Live_Voucher(Year_Conn, "MJ", "JVCONTROL", a, date,
+                              {{Code(Expenses), a, "D"}, {Code(Supplier(dice.bounded(6))), a, "C", "Y", QString("JB%1").arg(step)}});
+            break;
+        }
+        case 6: { // a receipt given back
+            if (deletable.isEmpty())
+                break;
+            const qint64 id = deletable.takeFirst();
+            if (Take_Voucher_Flag(Year_Conn, id))
+                Delete_Voucher(Year_Conn, id);
+            break;
+        }
+        default: // a cash payment of an expense
+            Save_Live_Voucher(Year_Conn, "CP", Code(Cash), 0.1 + 0.2, date, {{Code(Expenses), 0.1 + 0.2, "D"}});
+        }
+    }
+    const QStringList live = Live_Figures();
+    ASSERT_GT(live.size(), 40);
+    Rebuild_Postings(Year_Conn, Job_Setup());
+    const QStringList rebuilt = Live_Figures();
+    EXPECT_TRUE(rebuilt == live) << Difference(live, rebuilt);
+}
+
+TEST_F(Live_Year, AnAdvanceAppliedLiveLeavesTheAdvanceTheRebuildWorksOut)
+{
+    const QString sale = maintenancetest::Save_Live_Document(true, 1, Customer(0), Sales, 1000, 1, 0, 0, "S-1", {2019, 5, 2});
+    // A receipt of 1500 that settled nothing, and one of 800 that settled 300.
+    const auto free = maintenancetest::Save_Live_Voucher(Year_Conn, "BR", Code(Bank), 1500, {2019, 5, 3}, {{Code(Customer(0)), 1500, "C"}});
+    const auto part = maintenancetest::Save_Live_Voucher(Year_Conn, "BR", Code(Bank), 800, {2019, 5, 4}, {{Code(Customer(0)), 800, "C"}},
+                                                         {{1, "P", sale, "S-1", 300, 0, 0}});
+    Rebuild_Postings(Year_Conn, Job_Setup());
+    auto offered = [](const maintenancetest::Live_Voucher &v) {
+        return Year_Conn.scalar("SELECT advamt FROM mast_trm WHERE mauto = '" + v.key + "001'").toDouble();
+    };
+    EXPECT_DOUBLE_EQ(offered(free), 1500);
+    EXPECT_DOUBLE_EQ(offered(part), 500);
+
+    // The advance window applies 600 of the bill's 700 pending: 500 from the
+    // part-settled receipt's line, 100 from the other.
+    Advance_Request request;
+    request.party = Customer(0);
+    request.billNo = "S-1";
+    request.billKey = sale;
+    request.amount = 600;
+    QVector<Advance_Line> lines = Advance_Lines(Year_Conn, request);
+    ASSERT_EQ(lines.size(), 2);
+    std::sort(lines.begin(), lines.end(), [](const Advance_Line &a, const Advance_Line &b) { return a.amount < b.amount; });
+    for (Advance_Line &l : lines)
+        l.ticked = true;
+    Apply_Advances(Year_Conn, request, lines);
+    const QStringList live = {QString::number(offered(free)), QString::number(offered(part)),
+                              Year_Conn.scalar("SELECT rec_amt FROM a_mast WHERE autotrno = '" + sale + "'").toString()};
+    EXPECT_EQ(live, QStringList({"1400", "0", "900"}));
+    Rebuild_Postings(Year_Conn, Job_Setup());
+    EXPECT_EQ(QStringList({QString::number(offered(free)), QString::number(offered(part)),
+                           Year_Conn.scalar("SELECT rec_amt FROM a_mast WHERE autotrno = '" + sale + "'").toString()}),
+              live);
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+#include "maintenance/rebuild.h"
+
+#include "core/entryregister.h"
+#include "live_books.h"
+#include "maintenance_fixture.h"
+
+#include <QRegularExpression>
+
+#include <QThread>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+namespace {
+
+using maintenancetest::Books;
+
+class Rebuild : public Books {
+protected:
+    static Posting_Rebuild_Report Run(const Posting_Rebuild_Progress &progress = {})
+    {
+        Posting_Rebuild_Setup setup = Open_Year_Rebuild_Setup();
+        setup.today = QDate(2020, 2, 14);
+        return Rebuild_Postings(Year_Conn, setup, progress);
+    }
+};
+
+const std::map<int, double> Worked_Balances = {{10, 56900}, {20, 6800}, {30, -10000}, {40, -900}, {41, -900}, {42, 450},
+                                               {43, 450},   {50, 100},  {51, -59},    {52, 0},     {60, -4341}, {70, 6500}};
+const QStringList Worked_Bills = {"19I0000001002|JB-1|60|1500.00|0.00|1|0", "19OP000001|OB-1|20|5000.00|2000.00|0|1",
+                                  "19P0000005|B-77|60|5900.00|3059.00|1|0", "19S0000012|S-12|20|11800.00|8000.00|0|0"};
+
+TEST_F(Rebuild, TheWorkedBooksComeOutOfTheirDocuments)
+{
+    Worked_Books();
+    Year_Conn.exec("UPDATE a_mast SET Editing = 1");
+    Year_Conn.exec("UPDATE Master SET InEdit = 1");
+    Common_Conn.exec("UPDATE mycomp SET Editing = 1");
+    const Posting_Rebuild_Report report = Run();
+
+    Expect_Balances(Worked_Balances, "after the rebuild");
+    EXPECT_EQ(Bills(), Worked_Bills);
+    EXPECT_EQ(Journals(), QStringList({"K0520|52|-|MJ|K|42|Kapat Auto Entry|31/05/2019|100.00",
+                                       "TB-7760|52|-|MJ|T|43|TDS Auto Entry|10/06/2019|59.00",
+                                       "K0520001|K0520|20|C|100.00|MJ|K|31/05/2019|42/42|Kapat Auto Entry|52|-",
+                                       "K0520002|K0520|50|D|100.00|MJ|K|31/05/2019|42/42|Kapat Auto Entry|52|-",
+                                       "TB-7760001|TB-7760|60|D|59.00|MJ|T|10/06/2019|43/43|TDS Auto Entry|52|-",
+                                       "TB-7760002|TB-7760|51|C|59.00|MJ|T|10/06/2019|43/43|TDS Auto Entry|52|-"}));
+    EXPECT_EQ(report.journals, 2);
+    EXPECT_TRUE(report.refused.isEmpty());
+    // The placeholder, the old discount journal and the depreciation journal are gone.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM mast_tra WHERE autotrno IN ('19A0000002', 'K0420', '19DEP00001')"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM mast_trm WHERE autotrno IN ('K0420', '19DEP00001')"), 0);
+    EXPECT_EQ(Count("SELECT trno FROM NoMast WHERE typetra = 'MJ'"), 43);
+    // Flags cleared and the posting date recorded.
+    EXPECT_EQ(Count("SELECT SUM(Editing) FROM a_mast") + Count("SELECT SUM(InEdit) FROM Master")
+                  + Count("SELECT SUM(InEdit) FROM mast_tra"),
+              0);
+    EXPECT_EQ(Common_Conn.scalar("SELECT SUM(Editing) FROM mycomp").toInt(), 0);
+    EXPECT_EQ(Common_Conn.scalar("SELECT post_dt FROM myyear WHERE cauto = 1 AND myear = 2019").toDate(), QDate(2020, 2, 14));
+
+    // Run again: the same figures, the journals under new numbers.
+    Run();
+    Expect_Balances(Worked_Balances, "after a second run");
+    EXPECT_EQ(Bills(), Worked_Bills);
+    EXPECT_EQ(Journals(false), QStringList({"K0520|52|-|MJ|K|#|Kapat Auto Entry|31/05/2019|100.00",
+                                            "TB-7760|52|-|MJ|T|#|TDS Auto Entry|10/06/2019|59.00",
+                                            "K0520001|K0520|20|C|100.00|MJ|K|31/05/2019|#|Kapat Auto Entry|52|-",
+                                            "K0520002|K0520|50|D|100.00|MJ|K|31/05/2019|#|Kapat Auto Entry|52|-",
+                                            "TB-7760001|TB-7760|60|D|59.00|MJ|T|10/06/2019|#|TDS Auto Entry|52|-",
+                                            "TB-7760002|TB-7760|51|C|59.00|MJ|T|10/06/2019|#|TDS Auto Entry|52|-"}));
+    EXPECT_EQ(Count("SELECT tr_no FROM mast_tra WHERE autotrno = 'K0520'"), 44);
+    EXPECT_EQ(Count("SELECT tr_no FROM mast_tra WHERE autotrno = 'TB-7760'"), 45);
+}
+
+TEST_F(Rebuild, SettlementsMoveTheirBillsByTheirWholeWeightAndOnlyAnUpperCasePAdds)
+{
+    Ledger(20, 0, 0);
+    Ledger(Kasar, 0, 0);
+    struct Case {
+        const char *plflag;
+        double received;
+    } cases[] = {{"P", 1030}, {"L", -1030}, {"p", -1030}, {"", -1030}};
+    int n = 0;
+    for (const Case &c : cases) {
+        ++n;
+        const QString bill = QString("19OP00000%1").arg(n);
+        Bill(bill, "OB", 20, 5000, 999, "1");
+        Settlement({QString("19A000000%1").arg(n), QString("19A000000%1001").arg(n), bill, "OB", c.plflag, 20, 1000, 20, 10,
+                    "2019-05-15", "C"});
+    }
+    // Opening bills stay (-1 becomes 1); every other kind of row goes.
+    Bill("19OP000009", "KEPT", 20, 300, 7, "-1");
+    Bill("19X0000001", "ZERO", 20, 1, 0, "0");
+    Bill("19X0000002", "TWO", 20, 1, 0, "2");
+    Bill("19X0000003", "EMPTY", 20, 1, 0, "NULL");
+    // A settlement whose bill is gone changes no bill; its discount still
+    // reaches the journal and the balances.
+    Settlement({"19A0000008", "19A0000008001", "19S9999999", "S-99", "P", 20, 100, 5, 0, "2019-05-16", "C"});
+    Run();
+    EXPECT_EQ(Bills(), QStringList({"19OP000001|OB|20|5000.00|1030.00|0|1", "19OP000002|OB|20|5000.00|-1030.00|0|1",
+                                    "19OP000003|OB|20|5000.00|-1030.00|0|1", "19OP000004|OB|20|5000.00|-1030.00|0|1",
+                                    "19OP000009|KEPT|20|300.00|0.00|0|1"}));
+    EXPECT_EQ(Year_Conn.scalar("SELECT amount FROM mast_tra WHERE autotrno = 'K0520'").toDouble(), 85);
+    Expect_Balances({{20, -85 - 40}, {Kasar, 85}}, "discount of every settlement, TDS of four");
+}
+
+TEST_F(Rebuild, JournalsAreKeyedDatedAndNumberedByTheCompanysStyles)
+{
+    for (int id : {7, 57, int(Kasar), int(TdsLedger)})
+        Ledger(id, 0, 0);
+    Journal_Counter(10);
+    auto run = [&](const char *kapat, const char *tds, std::initializer_list<Settled> settlements) {
+        Year_Conn.exec("DELETE FROM b_mast");
+        for (const Settled &s : settlements)
+            Settlement(s);
+        Kapat_Style = kapat;
+        Tds_Style = tds;
+        Run();
+        QStringList headers;
+        db::Recordset rs = Year_Conn.execute("SELECT CONCAT_WS(' ', autotrno, DATE_FORMAT(tr_date,'%d/%m/%Y'), amount, tr_no) FROM mast_tra"
+                                             " ORDER BY tr_no");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            headers << rs.text(rs.fieldInfo(0).name);
+        return headers.join(", ");
+    };
+    // Two May receipts of party 7 meet in one monthly journal under one number.
+    EXPECT_EQ(run("M", "M", {{"19A0000001", "19A0000001001", "B1", "1", "P", 7, 100, 15, 0, "2019-05-03", "C"},
+                             {"19A0000002", "19A0000002001", "B2", "2", "P", 7, 100, 25, 0, "2019-05-20", "C"}}),
+              "K057 31/05/2019 40 11");
+    // February of a leap year ends on the 29th.
+    EXPECT_EQ(run("M", "M", {{"19A0000003", "19A0000003001", "B1", "1", "P", 7, 100, 15, 0, "2020-02-03", "C"}}),
+              "K027 29/02/2020 15 12");
+    // Under "Y" December and January are two calendar years, both dated at the year's end.
+    Year_End_Date = "31/03/2024";
+    EXPECT_EQ(run("Y", "Y", {{"23A0000001", "23A0000001001", "B1", "1", "P", 7, 100, 10, 0, "2023-12-10", "C"},
+                             {"23A0000002", "23A0000002001", "B1", "1", "P", 7, 100, 20, 0, "2024-01-10", "C"}}),
+              "K20237 31/03/2024 10 13, K20247 31/03/2024 20 14");
+    Year_End_Date = "31/03/2020";
+    // Under "B" a bill's journal is dated by its latest settlement, its lines by the first.
+    EXPECT_EQ(run("B", "B", {{"19A0000004", "19A0000004001", "B1", "A12", "P", 57, 100, 25, 0, "2019-06-20", "C"},
+                             {"19A0000005", "19A0000005001", "B1", "A12", "P", 57, 100, 15, 0, "2019-06-01", "C"}}),
+              "KA1257 20/06/2019 40 15");
+    EXPECT_EQ(Year_Conn.scalar("SELECT tr_date FROM mast_trm WHERE mauto = 'KA1257001'").toDate(), QDate(2019, 6, 1));
+    // A settlement with both takes its discount journal's number first; an
+    // applied advance ("AD") makes no journal and posts nothing.
+    EXPECT_EQ(run("M", "M", {{"19A0000006", "19A0000006001", "B1", "1", "P", 57, 100, 3, 4, "2019-07-01", "D"},
+                             {"19AD000001", "19AD000001001", "B1", "1", "P", 7, 100, 50, 50, "2019-04-01", "C"}}),
+              "K0757 31/07/2019 3 16, T0757 31/07/2019 4 17");
+    Expect_Balances({{7, 0}, {57, 7}, {Kasar, -3}, {TdsLedger, -4}}, "a payment's discount and TDS");
+    EXPECT_EQ(Year_Conn.scalar("SELECT CONCAT(crdb, '/', (SELECT crdb FROM mast_trm WHERE mauto = 'T0757002')) FROM mast_trm"
+                               " WHERE mauto = 'T0757001'")
+                  .toString(),
+              "D/C");
+}
+
+TEST_F(Rebuild, AJournalKeyHeldByAnotherPartyIsNotGrownItsAmountsStillPostAndTheCounterHasNoCeiling)
+{
+    for (int id : {7, 27, int(Kasar)})
+        Ledger(id, 0, 0);
+    Journal_Counter(32767);
+    Kapat_Style = "B";
+    // Bill 12 of party 7 and bill 1 of party 27 both name "K127".
+    Settlement({"19A0000001", "19A0000001001", "B1", "12", "P", 7, 100, 10, 0, "2019-06-01", "C"});
+    Settlement({"19A0000002", "19A0000002001", "B2", "1", "P", 27, 100, 30, 0, "2019-06-02", "C"});
+    const Posting_Rebuild_Report report = Run();
+    EXPECT_EQ(Journals(), QStringList({"K127|52|-|MJ|K|32768|Kapat Auto Entry|01/06/2019|10.00",
+                                       "K127001|K127|7|C|10.00|MJ|K|01/06/2019|32768/32768|Kapat Auto Entry|52|-",
+                                       "K127002|K127|50|D|10.00|MJ|K|01/06/2019|32768/32768|Kapat Auto Entry|52|-"}));
+    ASSERT_EQ(report.refused.size(), 1);
+    EXPECT_TRUE(report.refused[0].contains("bill 1 cannot go into the automatic journal K127")) << report.refused[0].toStdString();
+    Expect_Balances({{7, -10}, {27, -30}, {Kasar, 40}}, "both discounts posted");
+    EXPECT_EQ(Count("SELECT trno FROM NoMast WHERE typetra = 'MJ'"), 32768);
+}
+
+TEST_F(Rebuild, OpeningTheWindowGivesEmptyOpeningsZeroAndKeepsTheirClosingBalances)
+{
+    Ledger(60, std::nan(""), 7);
+    Ledger(61, std::nan(""), 0);
+    Year_Conn.exec("UPDATE Master SET CL_BAL = NULL WHERE Autotrno = 61");
+    Ledger(62, 100, 250);
+    Clear_Empty_Openings(Year_Conn);
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', Autotrno, OP_BAL, CL_BAL) ORDER BY Autotrno) FROM Master").toString(),
+              "60/0/7,61/0/0,62/100/250");
+}
+
+TEST_F(Rebuild, OnlyTheLocksOfOrdinaryWindowsAreReleasedAfterTheJob)
+{
+    Year_Conn.exec("UPDATE locktable SET fd_lock = 1, mUser = 'OTHER'");
+    Release_Other_Job_Locks(Year_Conn);
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(FormName ORDER BY FormName) FROM locktable WHERE fd_lock = 1").toString(),
+              "Backup,DataPost,Restore,YearEnd");
+    EXPECT_GT(Count("SELECT COUNT(*) FROM locktable WHERE fd_lock = 0"), 5);
+}
+
+TEST_F(Rebuild, AConnectionLostAtAnyStepLeavesTheBooksAsTheyWere)
+{
+    Worked_Books();
+    Year_Conn.exec("UPDATE a_mast SET Editing = 1");
+    Year_Conn.exec("UPDATE locktable SET fd_lock = 1 WHERE FormName = 'Group'");
+    const QStringList before = Snapshot();
+    db::Connection killer;
+    killer.open(test::Server_Params(Year_Conn.databaseName()));
+    QStringList steps;
+    for (int stop = 1;; ++stop) {
+        const QString thread = Year_Conn.scalar("SELECT CONNECTION_ID()").toString();
+        int seen = 0;
+        QString failedStep;
+        try {
+            Run([&](int, const QString &) {
+                if (++seen == stop)
+                    killer.exec("KILL CONNECTION " + thread);
+            });
+        } catch (const Posting_Rebuild_Failed &e) {
+            failedStep = e.step();
+            EXPECT_TRUE(e.message().contains("Nothing has been changed")) << e.message().toStdString();
+        }
+        if (failedStep.isEmpty()) {
+            EXPECT_GT(stop, 8) << "every report of progress was a chance to fail";
+            break;
+        }
+        steps << failedStep;
+        EXPECT_EQ(Snapshot(), before) << "lost after progress report " << stop << ", in " << failedStep.toStdString();
+    }
+    EXPECT_EQ(steps.size(), 8);
+    EXPECT_EQ(steps.last(), "saving the rebuilt books");
+    Expect_Balances(Worked_Balances, "once a run goes through");
+}
+
+// A workstation saving a receipt while the job runs, as its window saves it.
+maintenancetest::Live_Voucher Receipt_Elsewhere(const QString &database, double amount, bool holdOpen = false,
+                                                std::promise<void> *saved = nullptr)
+{
+    db::Connection other;
+    other.open(test::Server_Params(database));
+    db::Transaction tx(other);
+    const maintenancetest::Live_Voucher v = maintenancetest::Save_Live_Voucher(
+        other, "BR", "L10", amount, QDate(2019, 8, 1), {{"L20", amount, "C"}});
+    if (saved)
+        saved->set_value();
+    if (holdOpen)
+        QThread::msleep(400);
+    tx.commit();
+    return v;
+}
+
+TEST_F(Rebuild, AVoucherSavedWhileTheJobRunsCountsOnce)
+{
+    Worked_Books();
+    Run();
+    const QString database = Year_Conn.databaseName();
+
+    // Saved while the job holds the books: the save waits and then adds its
+    // receipt to the rebuilt balances.
+    std::future<maintenancetest::Live_Voucher> during;
+    Run([&](int percent, const QString &) {
+        if (percent != 50)
+            return;
+        during = std::async(std::launch::async, Receipt_Elsewhere, database, 500, false, nullptr);
+        EXPECT_EQ(during.wait_for(std::chrono::milliseconds(400)), std::future_status::timeout) << "the save must wait";
+    });
+    during.get();
+    Expect_Balances({{10, 57400}, {20, 6300}}, "with the receipt saved during the job");
+
+    // Being saved when the job starts: the job waits for it and counts it.
+    std::promise<void> saved;
+    auto before = std::async(std::launch::async, Receipt_Elsewhere, database, 250, true, &saved);
+    saved.get_future().wait();
+    Run();
+    before.get();
+    Expect_Balances({{10, 57650}, {20, 6050}}, "with the receipt being saved as the job began");
+
+    // Neither was lost nor counted twice: another run agrees.
+    const QStringList now = Snapshot().filter(QRegularExpression("^(10|20)\\|"));
+    Run();
+    EXPECT_EQ(Snapshot().filter(QRegularExpression("^(10|20)\\|")), now);
+}
+
+TEST_F(Rebuild, AVoucherBeingTypedElsewhereKeepsItsPlaceholderAndAnAbandonedOneGoes)
+{
+    Worked_Books();
+    db::Connection other;
+    other.open(test::Server_Params(Year_Conn.databaseName()));
+    const qint64 typing = Insert_Placeholder(other);
+    Year_Conn.exec("INSERT INTO mast_tra (InEdit) VALUES (1)");
+    const qint64 abandoned = Year_Conn.lastInsertId();
+    Run();
+    EXPECT_EQ(Count(QString("SELECT COUNT(*) FROM mast_tra WHERE id = %1").arg(typing)), 1);
+    EXPECT_EQ(Count(QString("SELECT COUNT(*) FROM mast_tra WHERE id = %1").arg(abandoned)), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM mast_tra WHERE autotrno = '19A0000002'"), 0) << "the worked books' placeholder";
+    Expect_Balances(Worked_Balances, "placeholders post nothing");
+}
+
+} // namespace

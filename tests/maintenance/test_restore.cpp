@@ -1,0 +1,310 @@
+// Tables reloaded from text files (and written to them), the restore window
+// over a company database of this program's own, and its opener's locks.
+#include "maintenance/frmbkrest.h"
+
+#include "core/settings.h"
+#include "maintenance_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+using maintenancetest::Books;
+
+class Table_Restore : public Books {
+protected:
+    void SetUp() override
+    {
+        Books::SetUp();
+        Restore_Mode = false;
+        // The server keeps database names in lower case.
+        company = (QStringLiteral("C001") + test::Suffix()).toLower();
+        Server().exec("DROP DATABASE IF EXISTS `" + company + "`");
+        Server().exec("CREATE DATABASE `" + company + "`");
+        for (const char *table : {"acct", "items", "notes"})
+            Server().exec(QString("CREATE TABLE `%1`.%2 (id int primary key, name varchar(40), amount decimal(12,2), made date)")
+                              .arg(company, table));
+        Fill("acct", {"(1, 'old acct', 1.00, '2019-04-01')"});
+        Fill("items", {"(1, 'old item', 2.00, NULL)"});
+        Fill("notes", {"(1, 'old note', 3.00, NULL)"});
+        folder = QDir(test::Temp_Folder()).filePath(QString("restore%1").arg(++round));
+        QDir().mkpath(folder);
+    }
+    void TearDown() override
+    {
+        Server().exec("DROP DATABASE IF EXISTS `" + company + "`");
+        Books::TearDown();
+    }
+    static db::Connection &Server()
+    {
+        static db::Connection server;
+        if (!server.isOpen())
+            server.open(test::Server_Params());
+        return server;
+    }
+    void Fill(const QString &table, const QStringList &rows)
+    {
+        Server().exec(QString("INSERT INTO `%1`.%2 VALUES %3").arg(company, table, rows.join(',')));
+    }
+    QStringList Rows(const QString &database, const QString &table)
+    {
+        QStringList out;
+        db::Recordset rs = Server().execute(
+            QString("SELECT CONCAT_WS('|', id, IFNULL(name, 'NULL'), amount, IFNULL(made, 'NULL')) FROM `%1`.%2 ORDER BY id")
+                .arg(database, table));
+        for (int r = 0; r < rs.recordCount(); ++r)
+            out << db::Recordset::toText(rs.valueAt(r, 0));
+        return out;
+    }
+    void Write(const QString &file, const QByteArray &content)
+    {
+        QFile f(QDir(folder).filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    // The window as its opener leaves it, the data folder out of reach.
+    static void Open(frmbkrest &w)
+    {
+        w.Label53->setText("Data Restore");
+        w.Form_Load();
+        w.Data_Folder.clear();
+    }
+    void Choose(frmbkrest &w, const QString &database, const QString &table = QString())
+    {
+        w.Folder_Chosen(folder);
+        const int d = w.dbcombo->findText(database);
+        ASSERT_GE(d, 0) << database.toStdString();
+        w.dbcombo->setCurrentIndex(d);
+        w.dbcombo_Click();
+        if (!table.isEmpty()) {
+            const int t = w.tabcombo->findText(table);
+            ASSERT_GE(t, 0) << table.toStdString();
+            w.tabcombo->setCurrentIndex(t);
+            w.tabcombo_Click();
+        }
+    }
+
+    QString company;
+    QString folder;
+    static inline int round = 0; // a fresh folder for every test
+};
+
+TEST_F(Table_Restore, StatementsAndFileNamesAreTheSystemsOwn)
+{
+    EXPECT_EQ(Table_Text_File(" Ac_Comp_Mast_pravesta ", "mycomp "), "Ac_Comp_Mast_pravesta_mycomp.txt");
+    EXPECT_EQ(Load_Statement(Year_Conn, "Ac_Comp_Mast_pravesta_mycomp.txt", "mycomp"),
+              " LOAD DATA INFILE \"Ac_Comp_Mast_pravesta_mycomp.txt\" into table mycomp FIELDS TERMINATED BY ',' "
+              "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY \"\\n\";");
+    EXPECT_EQ(Export_Statement(Year_Conn, "Ac_Comp_Mast_pravesta_mycomp.txt", "mycomp"),
+              " SELECT * INTO OUTFILE \"Ac_Comp_Mast_pravesta_mycomp.txt\" FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' "
+              "LINES TERMINATED BY \"\\n\" FROM mycomp;");
+    // A workstation path read through LOCAL: its quotes and backslashes stay inside the text.
+    EXPECT_EQ(Load_Statement(Year_Conn, "C:\\back\"up\\a.txt", "my table", true),
+              " LOAD DATA LOCAL INFILE \"C:\\\\back\\\"up\\\\a.txt\" into table `my table` FIELDS TERMINATED BY ',' "
+              "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY \"\\n\";");
+    EXPECT_EQ(Server_Copy_Path("/srv/mysql/", "db", "f.txt"), "/srv/mysql/db/f.txt");
+    EXPECT_EQ(Server_Copy_Path("/srv/mysql", "db", "f.txt"), "/srv/mysql/db/f.txt");
+    EXPECT_FALSE(Server_Folder_Reachable(QString(), "db"));
+    EXPECT_EQ(chkdb({}, "any"), 1);
+    EXPECT_EQ(chkdb({"Ac_Comp_Mast_x"}, "ac_comp_mast_X"), 1);
+    EXPECT_EQ(chkdb({"Ac_Comp_Mast_x"}, "D0012019x"), 0);
+    EXPECT_EQ(Menu_Pad("  ab ", 4), "ab  ");
+    EXPECT_EQ(Menu_Pad(" abcdef", 4), " abc");
+}
+
+TEST_F(Table_Restore, TheListsOfferCompanyAndCommonDatabasesOnceButNoYearAndEitherCaseOfTextFiles)
+{
+    const QStringList databases = Restore_Database_List(Server(), Common_Db_Name, Db_Suffix, {Common_Db_Name});
+    EXPECT_EQ(databases.first(), "ALL DATABASES");
+    EXPECT_TRUE(databases.contains(company));
+    EXPECT_EQ(databases.count(Common_Db_Name), 1);
+    EXPECT_FALSE(databases.contains(Year_Db_Name)) << "a company-year database is never offered";
+    EXPECT_EQ(Restore_Table_List(Server(), company), QStringList({"ALL TABLES", "acct", "items", "notes"}));
+
+    Write("b.TXT", "");
+    Write("a.txt", "");
+    Write("c.csv", "");
+    EXPECT_EQ(Text_Files_In(folder), QStringList({"a.txt", "b.TXT"}));
+}
+
+TEST_F(Table_Restore, OneChosenTableIsReplacedByTheChosenFileAndTheRunSaysSoOnlyThen)
+{
+    Write("picked.txt", "7,\"new, \\\"quoted\\\" acct\",12.50,2020-01-31\n8,\\N,0.10,\\N\n");
+    frmbkrest w;
+    Open(w);
+    EXPECT_EQ(w.windowTitle(), "Korvath MySql Restore Facility...");
+    EXPECT_EQ(w.CmdView->text(), "&Restore");
+    EXPECT_FALSE(w.pg1->isVisible());
+    Choose(w, company, "acct");
+    ASSERT_EQ(w.File1->count(), 1);
+    w.File1_Click(w.File1->item(0));
+    EXPECT_EQ(w.Text1->text(), QDir::toNativeSeparators(folder) + "/picked.txt");
+    w.CmdView_Click();
+    EXPECT_EQ(w.Label2->text(), "Restore of Data file Completed...");
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    EXPECT_EQ(Rows(company, "acct"), QStringList({"7|new, \"quoted\" acct|12.50|2020-01-31", "8|NULL|0.10|NULL"}));
+    EXPECT_EQ(Rows(company, "items"), QStringList({"1|old item|2.00|NULL"}));
+    EXPECT_FALSE(w.CmdView->isEnabled()) << "a new choice is needed for another run";
+    EXPECT_EQ(w.dbcombo->currentIndex(), 0);
+    EXPECT_TRUE(w.Run_Finished);
+    w.dbcombo_Click();
+    EXPECT_TRUE(w.Label2->text().isEmpty());
+    EXPECT_TRUE(w.CmdView->isEnabled());
+}
+
+TEST_F(Table_Restore, ABadOrMissingFileKeepsTheTablesRowsAndIsReported)
+{
+    struct Case {
+        const char *why;
+        QByteArray content; // empty: no file at all
+    };
+    const Case cases[] = {
+        {"too few fields", "5,\"short\"\n"},
+        {"too many fields", "5,\"long\",1.00,2020-01-01,9\n"},
+        {"text in a number", "x,\"bad\",1.00,2020-01-01\n"},
+        {"duplicate key", "5,\"a\",1.00,2020-01-01\n5,\"b\",1.00,2020-01-01\n"},
+        {"no file", QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        QFile::remove(QDir(folder).filePath("bad.txt"));
+        if (!c.content.isEmpty())
+            Write("bad.txt", c.content);
+        frmbkrest w;
+        Open(w);
+        Choose(w, company, "acct");
+        w.Text1->setText(QDir(folder).filePath("bad.txt"));
+        boxes.clear();
+        w.CmdView_Click();
+        EXPECT_EQ(Rows(company, "acct"), QStringList({"1|old acct|1.00|2019-04-01"}));
+        EXPECT_NE(w.Label2->text(), "Restore of Data file Completed...");
+        ASSERT_EQ(boxes.calls().size(), 1);
+        EXPECT_TRUE(boxes.lastPrompt().contains(company + ".acct: ")) << boxes.lastPrompt().toStdString();
+    }
+}
+
+TEST_F(Table_Restore, AReachableDataFolderGetsTheServerCopyAndTheServerReadsItByItsBareName)
+{
+    // A data folder this workstation can write, but not the one the server
+    // reads: the copy lands there, the server misses it and the rows stay.
+    const QString dataFolder = QDir(folder).filePath("mysqldata");
+    QDir().mkpath(QDir(dataFolder).filePath(company));
+    Write("picked.txt", "9,\"new\",1.00,\\N\n");
+    frmbkrest w;
+    Open(w);
+    w.Data_Folder = dataFolder;
+    Choose(w, company, "acct");
+    w.Text1->setText(QDir(folder).filePath("picked.txt"));
+    w.CmdView_Click();
+    const QString serverCopy = QDir(dataFolder).filePath(company + "/" + Table_Text_File(company, "acct"));
+    QFile copy(serverCopy);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "9,\"new\",1.00,\\N\n");
+    EXPECT_EQ(Rows(company, "acct"), QStringList({"1|old acct|1.00|2019-04-01"}));
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_TRUE(boxes.lastPrompt().contains(Table_Text_File(company, "acct"))) << boxes.lastPrompt().toStdString();
+}
+
+TEST_F(Table_Restore, AllTablesReloadThoseWithAFileAndAFailedOneDoesNotStopTheOthers)
+{
+    Write(Table_Text_File(company, "acct"), "2,\"acct two\",5.00,2019-05-01\n3,\"acct three\",6.00,2019-05-02\n");
+    Write(Table_Text_File(company, "items"), "2,\"item two\"\n"); // does not fit: the items keep theirs
+    Write(Table_Text_File(company, "notes"), "4,\"note four\",7.00,\\N\n");
+    frmbkrest w;
+    Open(w);
+    Choose(w, company);
+    EXPECT_FALSE(w.File1->isVisible());
+    w.CmdView_Click();
+    EXPECT_EQ(Rows(company, "acct"), QStringList({"2|acct two|5.00|2019-05-01", "3|acct three|6.00|2019-05-02"}));
+    EXPECT_EQ(Rows(company, "items"), QStringList({"1|old item|2.00|NULL"}));
+    EXPECT_EQ(Rows(company, "notes"), QStringList({"4|note four|7.00|NULL"}));
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_TRUE(boxes.lastPrompt().contains(company + ".items")) << boxes.lastPrompt().toStdString();
+    EXPECT_FALSE(boxes.lastPrompt().contains(".acct"));
+    EXPECT_NE(w.Label2->text(), "Restore of Data file Completed...");
+}
+
+TEST_F(Table_Restore, ABackupCopyOfEveryDatabaseRestoresToIdenticalRows)
+{
+    Fill("acct", {"(2, 'Sharma \"6''x2''\", back\\\\slash', -0.05, '0000-00-00')", "(3, 'two\\nlines', 99999.99, NULL)",
+                  "(4, NULL, NULL, '2020-03-31')"});
+    Common_Conn.exec("DELETE FROM mycomp");
+    Common_Conn.exec("INSERT INTO mycomp (AutoTrNo, ac_name, AadharNo, StateCode, Op_Date, AddDateTime) "
+                     "VALUES (1, 'Acme, \"Timber\"', 123456789012, 27, '2019-04-01', '2019-04-01 10:11:12')");
+    const QStringList acct = Rows(company, "acct");
+    const QString mycomp = Common_Conn.scalar("SELECT CONCAT_WS('|', AutoTrNo, ac_name, AadharNo, StateCode, Op_Date, "
+                                              "AddDateTime, IFNULL(ac_add1, 'NULL')) FROM mycomp")
+                               .toString();
+
+    Restore_Mode = true;
+    frmbkrest backup;
+    backup.Form_Load();
+    backup.Data_Folder.clear();
+    EXPECT_EQ(backup.windowTitle(), " Korvath MySql Backup Facility...");
+    backup.Folder_Chosen(folder);
+    const QString target = backup.Text1->text();
+    EXPECT_TRUE(target.endsWith("/ASOn" + QDate::currentDate().toString("ddMMyyyy"))) << target.toStdString();
+    backup.CmdView_Click();
+    EXPECT_EQ(backup.Label2->text(), "Backup Of Data File from database(s) Completed.......");
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(target).filePath(Table_Text_File(company, "acct"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(target).filePath(Table_Text_File(Common_Db_Name, "mycomp"))));
+
+    Server().exec(QString("UPDATE `%1`.acct SET name = 'changed', amount = 0").arg(company));
+    Server().exec(QString("DELETE FROM `%1`.acct WHERE id = 3").arg(company));
+    Common_Conn.exec("UPDATE mycomp SET ac_name = 'changed', ac_add1 = 'x'");
+
+    Restore_Mode = false;
+    frmbkrest restore;
+    Open(restore);
+    restore.Folder_Chosen(target);
+    restore.dbcombo->setCurrentIndex(0);
+    restore.dbcombo_Click();
+    restore.CmdView_Click();
+    EXPECT_EQ(restore.Label2->text(), "Restore of Data file Completed...");
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Rows(company, "acct"), acct);
+    EXPECT_EQ(Common_Conn.scalar("SELECT CONCAT_WS('|', AutoTrNo, ac_name, AadharNo, StateCode, Op_Date, AddDateTime, "
+                                 "IFNULL(ac_add1, 'NULL')) FROM mycomp")
+                  .toString(),
+              mycomp);
+    EXPECT_FALSE(restore.pg1->isVisible());
+    EXPECT_EQ(restore.pg1->value(), 100) << "an every-database run ends at 100";
+}
+
+TEST_F(Table_Restore, TheOpenerAsksTheRegisterBeforeHoldingTheRestoreLockAndGivesBothBack)
+{
+    QString seen;
+    Open_Data_Restore([&] {
+        seen = Year_Conn.scalar("SELECT CONCAT(fd_lock, mUser) FROM locktable WHERE FormName = 'Restore'").toString() + "/"
+            + Year_Conn.scalar("SELECT GROUP_CONCAT(form) FROM ENTRYTABLE").toString() + "/"
+            + (Restore_Mode ? "backup" : "restore");
+    });
+    EXPECT_EQ(seen, "1ADMIN/Restore Data/restore");
+    EXPECT_EQ(Count("SELECT fd_lock FROM locktable WHERE FormName = 'Restore'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ENTRYTABLE"), 0);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+
+    // Another job running keeps the window shut, with nothing left behind.
+    for (const char *job : {"DataPost", "Backup", "Restore"}) {
+        SCOPED_TRACE(job);
+        Year_Conn.exec(QString("UPDATE locktable SET fd_lock = 1, mUser = 'MEERA' WHERE FormName = '%1'").arg(job));
+        boxes.clear();
+        bool opened = false;
+        Open_Data_Restore([&] { opened = true; });
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(boxes.lastPrompt(), "Data Post/Year-End /Ledger Merge /Backup /Restore  In Process....Please, Wait");
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM ENTRYTABLE"), 0);
+        EXPECT_EQ(Year_Conn.scalar(QString("SELECT mUser FROM locktable WHERE FormName = '%1'").arg(job)).toString(), "MEERA");
+        Year_Conn.exec("UPDATE locktable SET fd_lock = 0, mUser = ''");
+    }
+}
+
+} // namespace
