@@ -24,8 +24,9 @@ double R2(double v) { return Round_Half_Even(v, 2); }
 
 class Reference {
 public:
-    Reference(db::Connection &conn, const QString &marker, const QDate &from, const QDate &to, const QDate &yearStart)
-        : m_conn(conn), m_marker(marker), m_from(from), m_to(to), m_yearStart(yearStart)
+    Reference(db::Connection &conn, const QString &marker, const QDate &from, const QDate &to, const QDate &yearStart,
+              const Reference_Options &options)
+        : m_conn(conn), m_marker(marker), m_from(from), m_to(to), m_yearStart(yearStart), m_opt(options)
     {
     }
 
@@ -58,7 +59,8 @@ public:
         unregistered();
         bills(true);
         bills(false);
-        reverseCharge();
+        if (m_opt.reverseCharge)
+            reverseCharge();
         vouchers();
         db::Recordset rs = m_conn.execute("SELECT Autotrno, OP_BAL FROM `" + db + "`.master");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -137,7 +139,7 @@ private:
                     r.desc = account(party).name + separator + dealer;
                     agns(r, party);
                     r.debit = std::fabs(R2(amount));
-                    r.amount = -R2(amount);
+                    r.amount = m_opt.urpAccountAmountBySide && type != "RCM" ? R2(amount) : -R2(amount);
                     out.rows << r;
                 } else {
                     open(acc, std::fabs(R2(amount)));
@@ -145,7 +147,7 @@ private:
             }
         }
     }
-    void unregistered() { purchaseDocuments("PurchaseEntry", "VoucherDate", "VoucherNo", "URP", "PartyName", " | "); }
+    void unregistered() { purchaseDocuments("PurchaseEntry", "VoucherDate", "VoucherNo", m_opt.urpType, "PartyName", " | "); }
     void reverseCharge() { purchaseDocuments("PurMast", "BillDate", "BillNo", "RCM", "Consignee", "   "); }
 
     void bills(bool purchase)
@@ -178,7 +180,8 @@ private:
                         r.desc = "[" + account(acc).code + "]  " + account(acc).name;
                         agns(r, acc);
                         (purchase ? r.credit : r.debit) = std::fabs(R2(net));
-                        r.amount = purchase ? -R2(net) : std::fabs(R2(net));
+                        if (m_opt.amountOnBillRows)
+                            r.amount = purchase ? -R2(net) : std::fabs(R2(net));
                         out.rows << r;
                     } else {
                         open(party, purchase ? -std::fabs(net) : std::fabs(net));
@@ -200,7 +203,8 @@ private:
                         r.desc = "[" + account(party).code + "]  " + account(party).name;
                         agns(r, party);
                         (purchase ? r.debit : r.credit) = std::fabs(R2(share));
-                        r.amount = purchase ? -R2(share) : std::fabs(R2(share));
+                        if (m_opt.amountOnBillRows)
+                            r.amount = purchase ? -R2(share) : std::fabs(R2(share));
                         out.rows << r;
                     } else {
                         open(acc, purchase ? std::fabs(R2(share)) : -std::fabs(R2(share)));
@@ -303,7 +307,8 @@ private:
                     if (day >= m_from) {
                         Reference_Row r = base(main);
                         r.desc = "[" + account(code).code + "]  " + account(code).name + (fromDb ? "    " : "   ") + t;
-                        agns(r, code);
+                        if (m_opt.contraAndBillRefs)
+                            agns(r, code);
                         r.debit = debit;
                         r.credit = credit;
                         r.amount = signedAmount;
@@ -327,15 +332,17 @@ private:
             else
                 r.debit = a;
             r.amount = signedAmount;
-            const QStringList bills = m_bills.value(rs.text("mauto").toUpper());
+            const QStringList bills = m_opt.contraAndBillRefs ? m_bills.value(rs.text("mauto").toUpper()) : QStringList();
             const QString refs = bills.isEmpty() ? QString() : "[" + bills.join(',') + "]";
             if (!fromDb && !fromCr) {
                 r.desc = t;
             } else {
                 const QVariant contra = fromDb ? db : cr;
-                r.agnsAc = contra.toInt();
-                r.agnsCode = known(contra) ? QVariant(account(contra).code) : QVariant();
-                r.agnsName = known(contra) ? QVariant(account(contra).name) : QVariant();
+                if (m_opt.contraAndBillRefs) {
+                    r.agnsAc = contra.toInt();
+                    r.agnsCode = known(contra) ? QVariant(account(contra).code) : QVariant();
+                    r.agnsName = known(contra) ? QVariant(account(contra).name) : QVariant();
+                }
                 const QString k = account(contra).code, n = account(contra).name;
                 const QString full = "[" + k + "]  " + n + "   " + t, codeOnly = "[" + k + "]  " + t;
                 if (refs.isEmpty())
@@ -352,6 +359,7 @@ private:
     db::Connection &m_conn;
     QString m_marker;
     QDate m_from, m_to, m_yearStart;
+    Reference_Options m_opt;
     QString m_year, m_db, m_code;
     int m_number = 0;
     QHash<qint32, Account> m_accounts;
@@ -368,10 +376,22 @@ QString Amount_Text(const QVariant &v)
 
 } // namespace
 
-Reference_Ledger Reference_Build(db::Connection &conn, const QStringList &databases, const QString &, const QString &marker,
-                                 const QDate &from, const QDate &to, const QDate &yearStart, int year, const QString &suffix)
+Reference_Options Reference_Register_Options()
 {
-    Reference ref(conn, marker, from, to, yearStart);
+    Reference_Options o;
+    o.urpType = QStringLiteral("URD");
+    o.urpAccountAmountBySide = true;
+    o.reverseCharge = false;
+    o.contraAndBillRefs = false;
+    o.amountOnBillRows = false;
+    return o;
+}
+
+Reference_Ledger Reference_Build(db::Connection &conn, const QStringList &databases, const QString &, const QString &marker,
+                                 const QDate &from, const QDate &to, const QDate &yearStart, int year, const QString &suffix,
+                                 const Reference_Options &options)
+{
+    Reference ref(conn, marker, from, to, yearStart, options);
     ref.loadAccounts(databases.first());
     for (const QString &db : databases)
         ref.walk(db, year, suffix);
