@@ -23,6 +23,7 @@ struct Reference_Row {
     QVariant agnsAc, agnsCode, agnsName;
     QVariant debit, credit, amount;
     QString cauto;
+    QVariant letterRec;
 };
 
 struct Reference_Ledger {
@@ -46,6 +47,14 @@ Reference_Options Reference_Register_Options();
 Reference_Ledger Reference_Build(db::Connection &conn, const QStringList &databases, const QString &commonDb, const QString &marker,
                                  const QDate &from, const QDate &to, const QDate &yearStart, int year, const QString &suffix,
                                  const Reference_Options &options = Reference_Options());
+
+// The audit register of the open year (purchases: unregistered purchases
+// and purchase bills; sales: sale bills), done the slow way: every document
+// of the period by calendar day, each broken into its party's line, its
+// ledger's line, its tax lines and its charge lines, all filed under the
+// document's sales or purchase ledger.
+QVector<Reference_Row> Reference_Audit(db::Connection &conn, const QString &yearDb, const QDate &from, const QDate &to,
+                                       bool purchases, const QString &companyCode);
 
 // A row as one comparable line: its texts, and its amounts to the paisa.
 QString Row_Text(const Reference_Row &row);

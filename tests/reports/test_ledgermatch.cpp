@@ -30,6 +30,7 @@ Reference_Row From_Built(const Ledger_Row &b)
     r.credit = b.credit;
     r.amount = b.amount;
     r.cauto = b.cauto;
+    r.letterRec = b.letterRec;
     return r;
 }
 
@@ -58,11 +59,11 @@ protected:
         test::Generate_Year(other, small);
     }
 
-    // The built rows and balances against the reference's, row for row.
-    void Compare(const Reference_Ledger &expected)
+    // The built rows against the reference's, row for row.
+    static void Compare_Rows(const QVector<Reference_Row> &expected)
     {
         QStringList want, got;
-        for (const Reference_Row &r : expected.rows)
+        for (const Reference_Row &r : expected)
             want << Row_Text(r);
         for (const Ledger_Row &r : Rows())
             got << Row_Text(From_Built(r));
@@ -76,7 +77,12 @@ protected:
                 ADD_FAILURE() << "row " << i << "\n built:     " << got[i].toStdString() << "\n expected:  " << want[i].toStdString();
                 ++shown;
             }
+    }
 
+    // The built rows and balances against the reference's.
+    void Compare(const Reference_Ledger &expected)
+    {
+        Compare_Rows(expected.rows);
         db::Recordset t = Common_Conn.execute("SELECT Comp_Party, balance FROM tempmast WHERE WsKey = '" + Workstation_Key() + "'");
         std::map<QString, double> balances;
         for (t.moveFirst(); !t.eof(); t.moveNext())
@@ -108,6 +114,18 @@ TEST_F(LedgerMatch, TheRegisterBuildGivesTheRowByRowRegisterLedger)
     Build(from, to, Register_Window_Options());
     Compare(Reference_Build(Common_Conn, {Year_Name()}, Common_Db_Name, "Z", from, to, QDate(2018, 4, 1), 2018, test::Suffix(),
                             Reference_Register_Options()));
+}
+
+// The audit registers: every document of the period, marks or not, broken
+// into its lines under its sales or purchase ledger.
+TEST_F(LedgerMatch, TheAuditBuildGivesTheRowByRowAuditRegisters)
+{
+    const QDate from(2018, 10, 1), to(2019, 2, 28);
+    for (const bool purchases : {true, false}) {
+        SCOPED_TRACE(purchases ? "purchases" : "sales");
+        Build(from, to, Audit_Options(purchases));
+        Compare_Rows(Reference_Audit(Common_Conn, Year_Name(), from, to, purchases, "005"));
+    }
 }
 
 } // namespace
