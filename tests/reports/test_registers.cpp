@@ -36,6 +36,7 @@ TEST_F(RegisterWindow, EachModeShowsItsFrameHeadingAndTabOrder)
     EXPECT_FALSE(w.Frame10->isHidden());
     EXPECT_FALSE(w.Label21->isHidden());
     EXPECT_EQ(w.Tab_Order().first(), w.OptCredit);
+    Shot(w, "register_outstanding");
 
     FrmReport1 g;
     Open(g, "GroupwiseBal");
@@ -58,6 +59,10 @@ TEST_F(RegisterWindow, EachModeShowsItsFrameHeadingAndTabOrder)
     Open(f, "IssFormIss");
     EXPECT_TRUE(f.OptPartySel->isChecked());
     EXPECT_EQ(f.lblCaption->text(), "Issue Form Issue List");
+    Shot(f, "register_form_list");
+    FrmReport1 e;
+    Open(e, "FormIssue");
+    Shot(e, "register_form_entry");
 }
 
 TEST_F(RegisterWindow, ExitClearsTheModeAndEscDoesNot)
