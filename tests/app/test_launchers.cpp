@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "mainwin/MDIForm1.h"
 #include "mainwin/menutree.h"
+#include "reports/catalogue.h"
 #include "reports/request.h"
 #include "support/testdb.h"
 
@@ -123,6 +124,26 @@ TEST(Launchers, CompanySetBringsTheOneChooserForward)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<CompanySet *>(w))
             w->close();
+}
+
+// Once every window is built, nothing in the menu stays disabled: each entry
+// that opens a window, or runs an action needing windows, finds them; and
+// every report key the viewer knows has the document that binds it.
+TEST(Launchers, EveryMenuEntryAndEveryReportKeyHasWhatItOpens)
+{
+    Register_Launchers();
+    std::function<void(const QVector<Menu_Entry> &)> walk = [&](const QVector<Menu_Entry> &entries) {
+        for (const Menu_Entry &e : entries) {
+            if (e.isMenu())
+                walk(e.children);
+            else if (!e.separator && (!e.window.isEmpty() || e.action))
+                EXPECT_TRUE(Menu_Entry_Available(e)) << e.control.toStdString() << " " << e.window.toStdString();
+        }
+    };
+    walk(Main_Menu_Tree());
+    for (const Catalogue_Entry &entry : Report_Catalogue())
+        for (const QString &key : entry.keys)
+            EXPECT_TRUE(Binding_Block_Registered(key)) << key.toStdString();
 }
 
 } // namespace
