@@ -46,12 +46,14 @@
 #include "reports/FinalRep.h"
 #include "reports/FrmLedRep.h"
 #include "reports/FrmPara.h"
+#include "reports/FrmReport1.h"
 #include "reports/FrmReport.h"
 #include "reports/finalprints.h"
 #include "reports/ledgerreports.h"
 #include "reports/masterreports.h"
 #include "reports/orderreports.h"
 #include "reports/outstandingprints.h"
+#include "reports/registerreports.h"
 #include "reports/request.h"
 #include "reports/tradingdocs.h"
 #include "reports/voucherprints.h"
@@ -224,6 +226,13 @@ void Register_Launchers()
     Register_Outstanding_Prints();
     Register_Menu_Window(QStringLiteral("DtAskRepo"), [] {
         DtAskRepo w(Main_Window());
+        w.Form_Load();
+        w.exec();
+    });
+    // The register window and its documents; Report_Mode picks the report.
+    Register_Register_Reports();
+    Register_Menu_Window(QStringLiteral("FrmReport1"), [] {
+        FrmReport1 w(Main_Window());
         w.Form_Load();
         w.exec();
     });

@@ -282,6 +282,9 @@ QVector<Menu_Entry> Build_Tree()
                 .gate(QStringLiteral("3.7.1")).req(Mode(QStringLiteral("D"))),
             Item(QStringLiteral("Creditors"), QStringLiteral("mnucreditors"), QStringLiteral("DtAskRepo"))
                 .gate(QStringLiteral("3.7.2")).req(Mode(QStringLiteral("C"))),
+            Item(QStringLiteral("Out Standing / Ledger Closing Balance Report"), QStringLiteral("mnuOutStanLedClBal"),
+                 QStringLiteral("FrmReport1"))
+                .req(Mode(QStringLiteral("OutStanLedClBal"))),
         }),
         Item(QStringLiteral("&Aging Report"), QStringLiteral("mnuAging"), QStringLiteral("DtAskRepo")).req(Mode(QStringLiteral("Aging"))),
         Sep(),

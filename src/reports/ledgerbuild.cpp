@@ -121,9 +121,10 @@ Ledger_Build_Options Register_Window_Options()
     o.databases = Ledger_Build_Options::Databases::Open_Year;
     o.urpTypeCode = QStringLiteral("URD");
     o.reverseCharge = false;
+    o.urpAccountAmount = Ledger_Build_Options::Urp_Account_Amount::By_Side;
     o.contraAndBillRefs = false;
     o.amountOnBillRows = false;
-    o.accountTaxes = Ledger_Build_Options::Account_Taxes::Lines;
+    o.balanceRetries = 3;
     return o;
 }
 
@@ -384,11 +385,28 @@ void Ledger_Builder::Ledger_Posting()
         for (const Opening_Reader::Sum &sum : reader.take())
             sums[sum.code] << QStringLiteral("SELECT %1 AS party, %2 AS amt").arg(sum.party).arg(QString::number(sum.amount, 'g', 17));
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-            Update_Opening_In_Temp_Mast(it.key(), Union_All(it.value()));
+            Balance_Statement(it.key(), Union_All(it.value()));
         if (m_accountSideReached)
             Clear_Empty_Charge_Accounts();
     }
     tx.commit();
+}
+
+// A refused statement leaves the transaction open (the server undoes the
+// statement alone), so it may be tried again; a lost connection or a
+// deadlock takes the whole transaction with it and ends the build.
+void Ledger_Builder::Balance_Statement(const QString &code, const QString &movements)
+{
+    constexpr unsigned Er_Lock_Deadlock = 1213;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            Update_Opening_In_Temp_Mast(code, movements);
+            return;
+        } catch (const db::DbError &e) {
+            if (attempt >= m_opt.balanceRetries || e.kind() == db::ErrorKind::Connection || e.code() == Er_Lock_Deadlock)
+                throw;
+        }
+    }
 }
 
 void Ledger_Builder::Post_Database(const Walk &w)
@@ -475,7 +493,7 @@ QString Ledger_Builder::Purchase_Source(const Walk &w, const Purchase_Kind &kind
 void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind)
 {
     const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
-    const QString amount = Sql_Round_Half_Even(QStringLiteral("i.Amount"));
+    const QString amount = Sql_Round_Half_Even(QStringLiteral("IFNULL(i.Amount, 0)"));
     const QString dealer = Ifnull(QStringLiteral("i.") + kind.dealerColumn);
     auto text = [&](const QString &other) {
         return kind.auditTexts ? Bracketed(other)
@@ -505,7 +523,9 @@ void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind
                           By_Row({QStringLiteral("NULL"), QStringLiteral("ABS(") + amount + QLatin1Char(')')})};
     if (kind.amountOnRows) {
         columns << QStringLiteral("amount");
-        values << QStringLiteral("-") + amount;
+        values << (m_opt.urpAccountAmount == Ledger_Build_Options::Urp_Account_Amount::By_Side
+                       ? By_Row({QStringLiteral("-") + amount, amount})
+                       : QStringLiteral("-") + amount);
     }
     m_conn.exec(Insert(columns, values,
                        Purchase_Source(w, kind, Period(QStringLiteral("i.") + kind.dateColumn)) + QStringLiteral(" AND ")
@@ -555,20 +575,11 @@ QString Ledger_Builder::Account_Share(const Walk &w, bool purchase, const QStrin
     const QString bills = purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
     QString share = QStringLiteral("IFNULL(b.NetAmount, 0)");
     QString joins;
-    if (m_opt.accountTaxes == Ledger_Build_Options::Account_Taxes::Header) {
-        joins += QStringLiteral(" LEFT JOIN ") + Table(w.db, QStringLiteral("FormMast f")) + QStringLiteral(" ON f.Autotrno = b.TaxAuto");
-        share = QStringLiteral("(%1 - IF(f.Party_Autotrno > 0, IFNULL(b.TAXAmt1, 0), 0))").arg(share);
-        share = QStringLiteral("(%1 - IF(f.Party_Autotrno1 > 0, IFNULL(b.TAXAmt2, 0), 0))").arg(share);
-        share = QStringLiteral("(%1 - IF(f.Party_Autotrno2 > 0, IFNULL(b.TAXAmt3, 0), 0))").arg(share);
-    } else {
-        const QString lines = purchase ? QStringLiteral("Pur_Sub") : QStringLiteral("Inv_Sub");
-        joins += QStringLiteral(" LEFT JOIN (SELECT s.MainAuto, SUM(IF(sf.Party_Autotrno > 0, IFNULL(s.TaxAmt1, 0), 0) "
-                                "+ IF(sf.Party_Autotrno1 > 0, IFNULL(s.TaxAmt2, 0), 0) + IF(sf.Party_Autotrno2 > 0, "
-                                "IFNULL(s.TaxAmt3, 0), 0)) AS tax FROM ")
-            + Table(w.db, lines + QStringLiteral(" s")) + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("FormMast sf"))
-            + QStringLiteral(" ON sf.Autotrno = s.TaxAuto GROUP BY s.MainAuto) lt ON lt.MainAuto = b.Autotrno");
-        share = QStringLiteral("(%1 - IFNULL(lt.tax, 0))").arg(share);
-    }
+    // The header's taxes, by its rate class: the same amounts its tax rows post.
+    joins += QStringLiteral(" LEFT JOIN ") + Table(w.db, QStringLiteral("FormMast f")) + QStringLiteral(" ON f.Autotrno = b.TaxAuto");
+    share = QStringLiteral("(%1 - IF(f.Party_Autotrno > 0, IFNULL(b.TAXAmt1, 0), 0))").arg(share);
+    share = QStringLiteral("(%1 - IF(f.Party_Autotrno1 > 0, IFNULL(b.TAXAmt2, 0), 0))").arg(share);
+    share = QStringLiteral("(%1 - IF(f.Party_Autotrno2 > 0, IFNULL(b.TAXAmt3, 0), 0))").arg(share);
     for (int n = 1; n <= 6; ++n) {
         joins += QStringLiteral(" LEFT JOIN %1 ON c%2.autotrno = b.T%2Auto")
                      .arg(Table(w.db, QStringLiteral("INVTAX c%1").arg(n)))
@@ -606,7 +617,7 @@ void Ledger_Builder::Bills(const Walk &w, bool purchase)
         m_accountSideReached = true;
 
     // The party's line (k = 1) by the net amount, the account's (k = 2) by its share.
-    const QString net = Sql_Round_Half_Even(QStringLiteral("i.NetAmount"));
+    const QString net = Sql_Round_Half_Even(QStringLiteral("IFNULL(i.NetAmount, 0)"));
     const QString share = Sql_Round_Half_Even(QStringLiteral("i.Share"));
     QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
                            QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
@@ -658,7 +669,8 @@ void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
                           QStringLiteral("DATE(p.BillDate)"), QStringLiteral("p.BillNo"),
                           Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB")),
                           QStringLiteral("concat(' [ ', m.ac_code ,' ] ',' - ',m.ac_name)"),
-                          By_Row({QStringLiteral("p.taxamt1"), QStringLiteral("p.taxamt2"), QStringLiteral("p.taxamt3")}),
+                          By_Row({QStringLiteral("IFNULL(p.taxamt1, 0)"), QStringLiteral("IFNULL(p.taxamt2, 0)"),
+                                  QStringLiteral("IFNULL(p.taxamt3, 0)")}),
                           // The company's number, then the bill id: a tax row's key
                           // runs the other way round from the bill's other rows.
                           QStringLiteral("concat(") + QString::number(w.number) + QStringLiteral(", p.autotrno)"),
@@ -706,7 +718,7 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
             + QStringLiteral(" ON xm.Autotrno = x.Party_Autotrno WHERE x.autotrno IN (p.T1Auto, p.T2Auto, p.T3Auto, p.T4Auto, "
                              "p.T5Auto, p.T6Auto) AND ")
             + Add_In_Ledger(QStringLiteral("xm")) + QStringLiteral(")");
-    const QString amount = Charge_Amount();
+    const QString amount = QStringLiteral("IFNULL(") + Charge_Amount() + QStringLiteral(", 0)");
     // A purchase's negative charge is a credit of its size; a sale's charge
     // stays on the credit side as it is, sign and all.
     const QString debit = purchase ? QStringLiteral("IF(%1 < 0, NULL, %1)").arg(amount) : QStringLiteral("NULL");

@@ -36,8 +36,11 @@
 // - whether voucher rows carry their contra account and the bills the line
 //   settled;
 // - whether the party and account rows of bills carry `amount`;
-// - whether a bill's account share leaves out the header's taxes or its
-//   lines' taxes;
+// - the sign of `amount` on an unregistered purchase's account row: the
+//   party's negated like the account's (the ledger window), or each row by
+//   its side;
+// - how often the balances at the start of the period are tried again when
+//   the server refuses their statement;
 // - whose ledger a line is filed under: each account's own, or the
 //   document's sales or purchase account (audit registers);
 // - the LetterRec written on tax rows.
@@ -52,7 +55,7 @@ struct Ledger_Build_Options {
     enum class Databases { Company_Year, Open_Year };
     enum class Selection { Marked_With_Openings, Period_Documents };
     enum class Urp_Texts { Dealer_After_Bar, Audit };
-    enum class Account_Taxes { Header, Lines };
+    enum class Urp_Account_Amount { Negated, By_Side };
     enum class Filing { Own_Account, Document_Account };
 
     Databases databases = Databases::Company_Year;
@@ -61,13 +64,14 @@ struct Ledger_Build_Options {
     QString urpTypeCode = QStringLiteral("URP");
     Urp_Texts urpTexts = Urp_Texts::Dealer_After_Bar;
     bool amountOnUrpRows = true;
+    Urp_Account_Amount urpAccountAmount = Urp_Account_Amount::Negated;
     bool purchaseBills = true;
     bool saleBills = true;
     bool reverseCharge = true;
     bool voucherLines = true;
     bool contraAndBillRefs = true;
     bool amountOnBillRows = true;
-    Account_Taxes accountTaxes = Account_Taxes::Header;
+    int balanceRetries = 0; // further tries of a refused balance statement
     Filing filing = Filing::Own_Account;
     int taxRowLetterRec = 0; // 0: not written
 };
@@ -186,6 +190,7 @@ private:
     void Accounts_Into_Temp_Mast(const Walk &w, bool first);
     QStringList Opening_Movements(const Walk &w) const;
     void Clear_Empty_Charge_Accounts();
+    void Balance_Statement(const QString &code, const QString &movements);
     void Drop_Bill_Tables();
 
     QString Insert(const QStringList &columns, const QStringList &values, const QString &from) const;

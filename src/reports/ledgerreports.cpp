@@ -327,6 +327,45 @@ ReportDef Ledger_Document()
     return d;
 }
 
+// The general ledger's layout with the register's choice of entries: every
+// entry (formula 18 "2"), or only those that leave the balance below the
+// figure of formula 19 (18 "1").
+ReportDef Negative_Register_Document()
+{
+    ReportDef d;
+    d.name = QStringLiteral("LedgerNeg");
+    d.tables = {Ledger_Table()};
+    QMap<int, FormulaDef> used = Heading_Formulas();
+    used.insert(4, {QStringLiteral("Period"), QStringLiteral("''")});
+    used.insert(18, {QStringLiteral("EntryType"), QStringLiteral("2")});
+    used.insert(19, {QStringLiteral("Balance"), QStringLiteral("0")});
+    d.formulas = Numbered(19, used,
+                          Ledger_Own()
+                              + QVector<FormulaDef>{{QStringLiteral("Listed"), QStringLiteral("{@EntryType} <> 1 or {@Running} < {@Balance}")},
+                                                    {QStringLiteral("BelowCount"), QStringLiteral("Count({Ledger.ID}, {@AccountKey})")}});
+    Ledger_Groups(d, false);
+    const Columns c;
+    d.sections = {
+        Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
+                With(Page_Head(QStringLiteral("#"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Debit"), QStringLiteral("Credit")))),
+        Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 16,
+                {Formula(QStringLiteral("AccountText"), 0, 2, 380, 9, Qt::AlignLeft, true)}, QStringLiteral("{@Idle}")),
+        Section(QStringLiteral("GroupHeaderSection1b"), SectionKind::GroupHeader, 1, 13,
+                {Text(QStringLiteral("OpeningCaption"), QStringLiteral("Opening Balance"), c.text, 1, 180, 8, Qt::AlignLeft, true),
+                 Object(ObjectDef::Formula, QStringLiteral("OpeningBalance"), QStringLiteral("OpeningText"), c.balance, 1, Width - c.balance,
+                        8, Qt::AlignRight, true)},
+                QStringLiteral("{@Idle}")),
+        Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12, Entry_Line(c),
+                QStringLiteral("IsNull({Ledger.ID}) or not {@Listed}")),
+        Section(QStringLiteral("GroupFooterSection1b"), SectionKind::GroupFooter, 1, 20,
+                {Text(QStringLiteral("ClosingCaption"), QStringLiteral("Closing Balance"), c.text, 1, 180, 8, Qt::AlignLeft, true),
+                 Object(ObjectDef::Formula, QStringLiteral("ClosingBalance"), QStringLiteral("ClosingText"), c.balance, 1, Width - c.balance,
+                        8, Qt::AlignRight, true)},
+                QStringLiteral("{@Idle}")),
+        Page_Footer()};
+    return d;
+}
+
 ReportDef Summary_Ledger_Document()
 {
     ReportDef d;

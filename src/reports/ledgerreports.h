@@ -21,6 +21,8 @@ void Register_Ledger_Reports();
 
 report::ReportDef Journal_Document();
 report::ReportDef Ledger_Document();
+// The negative cash and bank register ("LedgerNeg"), on the ledger's layout.
+report::ReportDef Negative_Register_Document();
 report::ReportDef Summary_Ledger_Document();
 report::ReportDef Monthly_Ledger_Document();
 report::ReportDef Book_Document();

@@ -5,6 +5,8 @@
 #include "core/session.h"
 #include "mainwin/MDIForm1.h"
 #include "mainwin/menutree.h"
+#include "reports/catalogue.h"
+#include "reports/request.h"
 #include "support/testdb.h"
 
 #include <QAction>
@@ -44,6 +46,56 @@ TEST(Launchers, BuiltWindowsAreRegisteredAndTheirEntriesEnabled)
     }
 }
 
+// The register window's entries: each alive, each naming its report, and
+// the outstanding against closing balance entry placed after "Creditors".
+TEST(Launchers, TheRegisterWindowsEntriesAreEnabledAndNameTheirReports)
+{
+    test::Use_Test_Databases();
+    Register_Launchers();
+    Register_Main_Window_Start([] {});
+    MDIForm1 main;
+    main.MDIForm_Load();
+    EXPECT_TRUE(Menu_Window_Registered("FrmReport1"));
+    const struct {
+        const char *entry, *mode;
+        int subMode;
+    } entries[] = {
+        {"mnuFormIssueEntryForPurchase", "FormIssue", -1}, {"mnuformrecEntForInv", "FormReceive", -1},
+        {"mnunegcashbankReg", "LedgerNeg", -1},           {"mnuDatewiseTrialBalance", "DateWiseTrialBal", -1},
+        {"mnuBalgrpSheet", "GroupwiseBal", -1},           {"mnuOutStanLedClBal", "OutStanLedClBal", -1},
+        {"PurAuditRegDet", "PurAuditReg", -1},            {"PurAuditRegSumm", "PurAuditRegSumm", -1},
+        {"SaleAuditRegDet", "SaleAuditReg", -1},          {"SaleAuditRegSumm", "SaleAuditRegSumm", -1},
+        {"mnuchecklistrepoPur", "PurSaleCheckList", 5},   {"mnuchecklistrepoSale", "PurSaleCheckList", 6},
+        {"mnuPurissFormPending", "IssFormPen", -1},       {"mnuPurissFormIssue", "IssFormIss", -1},
+        {"mnuInvRecFormPending", "RecFormPen", -1},       {"mnuInvRecFormIssue", "RecFormIss", -1},
+    };
+    for (const auto &e : entries) {
+        ASSERT_TRUE(main.Menu_Action(e.entry)) << e.entry;
+        EXPECT_TRUE(main.Menu_Action(e.entry)->isEnabled()) << e.entry;
+        const Menu_Entry *m = Find_Menu_Entry(e.entry);
+        ASSERT_NE(m, nullptr) << e.entry;
+        EXPECT_EQ(m->window, "FrmReport1") << e.entry;
+        Report_Mode.clear();
+        Report_Sub_Mode = -1;
+        m->request();
+        EXPECT_EQ(Report_Mode, e.mode) << e.entry;
+        if (e.subMode >= 0)
+            EXPECT_EQ(Report_Sub_Mode, e.subMode) << e.entry;
+    }
+    Report_Mode.clear();
+    const Menu_Entry *outstanding = nullptr;
+    for (const Menu_Entry &top : Main_Menu_Tree())
+        for (const Menu_Entry &sub : top.children)
+            for (int i = 1; i < sub.children.size(); ++i)
+                if (sub.children[i].control == "mnuOutStanLedClBal") {
+                    outstanding = &sub.children[i];
+                    EXPECT_EQ(sub.children[i - 1].caption, "Creditors");
+                    EXPECT_EQ(sub.caption, "OutStanding Reports");
+                }
+    ASSERT_NE(outstanding, nullptr);
+    EXPECT_EQ(outstanding->caption, "Out Standing / Ledger Closing Balance Report");
+}
+
 TEST(Launchers, OpeningAYearSetsTheMainWindowsCaption)
 {
     test::Use_Test_Databases();
@@ -72,6 +124,26 @@ TEST(Launchers, CompanySetBringsTheOneChooserForward)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<CompanySet *>(w))
             w->close();
+}
+
+// Once every window is built, nothing in the menu stays disabled: each entry
+// that opens a window, or runs an action needing windows, finds them; and
+// every report key the viewer knows has the document that binds it.
+TEST(Launchers, EveryMenuEntryAndEveryReportKeyHasWhatItOpens)
+{
+    Register_Launchers();
+    std::function<void(const QVector<Menu_Entry> &)> walk = [&](const QVector<Menu_Entry> &entries) {
+        for (const Menu_Entry &e : entries) {
+            if (e.isMenu())
+                walk(e.children);
+            else if (!e.separator && (!e.window.isEmpty() || e.action))
+                EXPECT_TRUE(Menu_Entry_Available(e)) << e.control.toStdString() << " " << e.window.toStdString();
+        }
+    };
+    walk(Main_Menu_Tree());
+    for (const Catalogue_Entry &entry : Report_Catalogue())
+        for (const QString &key : entry.keys)
+            EXPECT_TRUE(Binding_Block_Registered(key)) << key.toStdString();
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // year of 100,000 documents takes to build, From in the middle of the year.
 // The clearing of the previous run's rows is timed apart from the build; a
 // rebuild at once over the rows just built, clearing them itself, is printed
-// last.
+// last, then the register window's build of the same period and the purchase
+// and sale audit registers of the year.
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/ledgerbuild.h"
@@ -66,6 +67,23 @@ int main(int argc, char **argv)
         clock.restart();
         Build_Ledger(Common_Conn, request);
         std::printf("rebuild at once over the rows just built (clearing them inside): %.2f s\n", clock.elapsed() / 1000.0);
+
+        // The register window's build of the same accounts and period, and
+        // the audit registers of the whole year, each over the rows the
+        // build before left.
+        const Ledger_Build_Request registers = Session_Build_Request(request.from, request.to, QStringLiteral("Register"));
+        clock.restart();
+        Build_Ledger(Common_Conn, registers, Register_Window_Options());
+        std::printf("register build: %.2f s (target under 2 s)\n", clock.elapsed() / 1000.0);
+        for (const bool purchases : {true, false}) {
+            const Ledger_Build_Request audit =
+                Session_Build_Request(QDate(2018, 4, 1), QDate(2019, 3, 31), purchases ? QStringLiteral("PurAuditReg") : QStringLiteral("SaleAuditReg"));
+            clock.restart();
+            Build_Ledger(Common_Conn, audit, Audit_Options(purchases));
+            const qint64 auditRows = Common_Conn.scalar("SELECT COUNT(*) FROM ledger WHERE WsKey = '" + db::Escape_Text(audit.owner) + "'").toLongLong();
+            std::printf("%s audit register of the year: %.2f s, %lld rows (target under 2 s)\n", purchases ? "purchase" : "sale",
+                        clock.elapsed() / 1000.0, static_cast<long long>(auditRows));
+        }
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         status = 1;

@@ -24,8 +24,9 @@ double R2(double v) { return Round_Half_Even(v, 2); }
 
 class Reference {
 public:
-    Reference(db::Connection &conn, const QString &marker, const QDate &from, const QDate &to, const QDate &yearStart)
-        : m_conn(conn), m_marker(marker), m_from(from), m_to(to), m_yearStart(yearStart)
+    Reference(db::Connection &conn, const QString &marker, const QDate &from, const QDate &to, const QDate &yearStart,
+              const Reference_Options &options)
+        : m_conn(conn), m_marker(marker), m_from(from), m_to(to), m_yearStart(yearStart), m_opt(options)
     {
     }
 
@@ -58,7 +59,8 @@ public:
         unregistered();
         bills(true);
         bills(false);
-        reverseCharge();
+        if (m_opt.reverseCharge)
+            reverseCharge();
         vouchers();
         db::Recordset rs = m_conn.execute("SELECT Autotrno, OP_BAL FROM `" + db + "`.master");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -137,7 +139,7 @@ private:
                     r.desc = account(party).name + separator + dealer;
                     agns(r, party);
                     r.debit = std::fabs(R2(amount));
-                    r.amount = -R2(amount);
+                    r.amount = m_opt.urpAccountAmountBySide && type != "RCM" ? R2(amount) : -R2(amount);
                     out.rows << r;
                 } else {
                     open(acc, std::fabs(R2(amount)));
@@ -145,7 +147,7 @@ private:
             }
         }
     }
-    void unregistered() { purchaseDocuments("PurchaseEntry", "VoucherDate", "VoucherNo", "URP", "PartyName", " | "); }
+    void unregistered() { purchaseDocuments("PurchaseEntry", "VoucherDate", "VoucherNo", m_opt.urpType, "PartyName", " | "); }
     void reverseCharge() { purchaseDocuments("PurMast", "BillDate", "BillNo", "RCM", "Consignee", "   "); }
 
     void bills(bool purchase)
@@ -178,7 +180,8 @@ private:
                         r.desc = "[" + account(acc).code + "]  " + account(acc).name;
                         agns(r, acc);
                         (purchase ? r.credit : r.debit) = std::fabs(R2(net));
-                        r.amount = purchase ? -R2(net) : std::fabs(R2(net));
+                        if (m_opt.amountOnBillRows)
+                            r.amount = purchase ? -R2(net) : std::fabs(R2(net));
                         out.rows << r;
                     } else {
                         open(party, purchase ? -std::fabs(net) : std::fabs(net));
@@ -200,7 +203,8 @@ private:
                         r.desc = "[" + account(party).code + "]  " + account(party).name;
                         agns(r, party);
                         (purchase ? r.debit : r.credit) = std::fabs(R2(share));
-                        r.amount = purchase ? -R2(share) : std::fabs(R2(share));
+                        if (m_opt.amountOnBillRows)
+                            r.amount = purchase ? -R2(share) : std::fabs(R2(share));
                         out.rows << r;
                     } else {
                         open(acc, purchase ? std::fabs(R2(share)) : -std::fabs(R2(share)));
@@ -303,7 +307,8 @@ private:
                     if (day >= m_from) {
                         Reference_Row r = base(main);
                         r.desc = "[" + account(code).code + "]  " + account(code).name + (fromDb ? "    " : "   ") + t;
-                        agns(r, code);
+                        if (m_opt.contraAndBillRefs)
+                            agns(r, code);
                         r.debit = debit;
                         r.credit = credit;
                         r.amount = signedAmount;
@@ -327,15 +332,17 @@ private:
             else
                 r.debit = a;
             r.amount = signedAmount;
-            const QStringList bills = m_bills.value(rs.text("mauto").toUpper());
+            const QStringList bills = m_opt.contraAndBillRefs ? m_bills.value(rs.text("mauto").toUpper()) : QStringList();
             const QString refs = bills.isEmpty() ? QString() : "[" + bills.join(',') + "]";
             if (!fromDb && !fromCr) {
                 r.desc = t;
             } else {
                 const QVariant contra = fromDb ? db : cr;
-                r.agnsAc = contra.toInt();
-                r.agnsCode = known(contra) ? QVariant(account(contra).code) : QVariant();
-                r.agnsName = known(contra) ? QVariant(account(contra).name) : QVariant();
+                if (m_opt.contraAndBillRefs) {
+                    r.agnsAc = contra.toInt();
+                    r.agnsCode = known(contra) ? QVariant(account(contra).code) : QVariant();
+                    r.agnsName = known(contra) ? QVariant(account(contra).name) : QVariant();
+                }
                 const QString k = account(contra).code, n = account(contra).name;
                 const QString full = "[" + k + "]  " + n + "   " + t, codeOnly = "[" + k + "]  " + t;
                 if (refs.isEmpty())
@@ -352,11 +359,156 @@ private:
     db::Connection &m_conn;
     QString m_marker;
     QDate m_from, m_to, m_yearStart;
+    Reference_Options m_opt;
     QString m_year, m_db, m_code;
     int m_number = 0;
     QHash<qint32, Account> m_accounts;
     QHash<QString, QStringList> m_bills;
     QHash<QString, double> m_openings;
+};
+
+class Audit_Reference {
+public:
+    Audit_Reference(db::Connection &conn, const QString &db, const QDate &from, const QDate &to, bool purchases, const QString &code)
+        : m_conn(conn), m_db(db), m_from(from), m_to(to), m_purchases(purchases), m_code(code), m_number(code.toInt())
+    {
+        db::Recordset rs = m_conn.execute("SELECT Autotrno, AC_Code, AC_NAME FROM `" + db + "`.master");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            m_accounts.insert(rs.value(0).toInt(), {rs.text("AC_Code"), rs.text("AC_NAME"), false});
+        db::Recordset f = m_conn.execute("SELECT Autotrno, Party_Autotrno, Party_Autotrno1, Party_Autotrno2 FROM `" + db + "`.FormMast");
+        for (f.moveFirst(); !f.eof(); f.moveNext())
+            m_classes.insert(f.value(0).toInt(), {f.value(1), f.value(2), f.value(3)});
+        db::Recordset c = m_conn.execute("SELECT Autotrno, Party_Autotrno FROM `" + db + "`.INVTAX");
+        for (c.moveFirst(); !c.eof(); c.moveNext())
+            m_charges.insert(c.value(0).toInt(), c.value(1));
+    }
+
+    QVector<Reference_Row> out;
+
+    void unregistered()
+    {
+        db::Recordset rs = m_conn.execute("SELECT * FROM `" + m_db + "`.PurchaseEntry");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const QVariant party = rs.value("PartyAuto"), acc = rs.value("AcAuto");
+            const QDate day = Day_Of(rs.value("VoucherDate"));
+            if (!known(party) || !known(acc) || !within(day))
+                continue;
+            const double amount = std::fabs(R2(rs.value("Amount").toDouble()));
+            Reference_Row p = row(rs.value("Autotrno"), acc, day, rs.text("VoucherNo"));
+            p.desc = bracketed(acc);
+            set_agns(p, party, account(party).name + "  /  " + Text(rs.value("PartyName")));
+            p.credit = amount;
+            out << p;
+            Reference_Row l = row(rs.value("Autotrno"), acc, day, rs.text("VoucherNo"));
+            l.desc = bracketed(party);
+            set_agns(l, acc, account(acc).name);
+            l.debit = amount;
+            out << l;
+        }
+    }
+
+    void bills()
+    {
+        db::Recordset rs = m_conn.execute("SELECT * FROM `" + m_db + "`." + (m_purchases ? "Pur_Mast" : "Inv_Mast"));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const QVariant party = rs.value("PartyAuto"), acc = rs.value("AcAuto"), id = rs.value("Autotrno");
+            const QDate day = Day_Of(rs.value("BillDate"));
+            if (!within(day))
+                continue;
+            const QVector<QVariant> taxAccounts = m_classes.value(rs.value("TaxAuto").toInt());
+            if (known(party) && known(acc)) {
+                double share = rs.value("NetAmount").toDouble();
+                for (int k = 0; k < taxAccounts.size(); ++k)
+                    if (taxAccounts[k].toLongLong() > 0)
+                        share -= rs.value(QStringLiteral("TaxAmt%1").arg(k + 1)).toDouble();
+                for (int n = 1; n <= 6; ++n)
+                    if (chargeAccount(rs.value(QStringLiteral("T%1Auto").arg(n))).toLongLong() > 0)
+                        share -= rs.value(QStringLiteral("T%1AMT").arg(n)).toDouble();
+                Reference_Row p = row(id, acc, day, rs.text("BillNo"));
+                p.desc = bracketed(acc);
+                set_agns(p, party, account(party).name);
+                (m_purchases ? p.credit : p.debit) = std::fabs(R2(rs.value("NetAmount").toDouble()));
+                out << p;
+                Reference_Row l = row(id, acc, day, rs.text("BillNo"));
+                l.desc = bracketed(party);
+                set_agns(l, acc, account(acc).name);
+                (m_purchases ? l.debit : l.credit) = std::fabs(R2(share));
+                out << l;
+            }
+            // One tax line per tax ledger of the bill's class.
+            for (int k = 0; k < taxAccounts.size(); ++k) {
+                const QVariant tax = taxAccounts[k];
+                if (tax.toLongLong() <= 0 || !known(tax) || !known(party))
+                    continue;
+                Reference_Row t = row(id, acc, day, rs.text("BillNo"));
+                t.desc = " [ " + account(party).code + " ]  - " + account(party).name;
+                set_agns(t, tax, account(tax).name);
+                (m_purchases ? t.debit : t.credit) = rs.value(QStringLiteral("TaxAmt%1").arg(k + 1)).toDouble();
+                t.cauto = QString::number(m_number) + Text(id);
+                t.letterRec = 3;
+                out << t;
+            }
+            // Every charge with a ledger of its own.
+            for (int n = 1; n <= 6; ++n) {
+                const QVariant ledger = chargeAccount(rs.value(QStringLiteral("T%1Auto").arg(n)));
+                if (ledger.toLongLong() <= 0)
+                    continue;
+                Reference_Row c = row(id, acc, day, rs.text("BillNo").trimmed());
+                c.desc = known(acc) ? bracketed(acc) : QString();
+                c.agnsAc = ledger.toInt();
+                if (known(ledger)) {
+                    c.agnsCode = account(ledger).code;
+                    c.agnsName = account(ledger).name;
+                }
+                const double amount = rs.value(QStringLiteral("T%1AMT").arg(n)).toDouble();
+                if (m_purchases && amount < 0)
+                    c.credit = std::fabs(amount);
+                else
+                    (m_purchases ? c.debit : c.credit) = amount;
+                out << c;
+            }
+        }
+    }
+
+private:
+    bool known(const QVariant &id) const { return Has(id) && m_accounts.contains(id.toInt()); }
+    Account account(const QVariant &id) const { return m_accounts.value(id.toInt()); }
+    QString bracketed(const QVariant &id) const { return "[" + account(id).code + "]  " + account(id).name; }
+    bool within(const QDate &day) const { return day.isValid() && day >= m_from && day <= m_to; }
+    QVariant chargeAccount(const QVariant &slot) const
+    {
+        if (!Has(slot) || !m_charges.contains(slot.toInt()))
+            return QVariant();
+        return m_charges.value(slot.toInt());
+    }
+    Reference_Row row(const QVariant &id, const QVariant &filedUnder, const QDate &day, const QString &trno) const
+    {
+        Reference_Row r;
+        r.compAuto = m_number;
+        r.autotrno = Text(id);
+        r.party = filedUnder.toInt();
+        r.date = day;
+        r.trno = trno;
+        r.typetra = m_purchases ? "PB" : "SB";
+        r.cauto = Text(id) + m_code.trimmed();
+        return r;
+    }
+    void set_agns(Reference_Row &r, const QVariant &id, const QString &name) const
+    {
+        r.agnsAc = id.toInt();
+        r.agnsCode = account(id).code;
+        r.agnsName = name;
+    }
+
+    db::Connection &m_conn;
+    QString m_db;
+    QDate m_from, m_to;
+    bool m_purchases;
+    QString m_code;
+    int m_number;
+    QHash<qint32, Account> m_accounts;
+    QHash<int, QVector<QVariant>> m_classes;
+    QHash<int, QVariant> m_charges;
 };
 
 QString Amount_Text(const QVariant &v)
@@ -368,14 +520,36 @@ QString Amount_Text(const QVariant &v)
 
 } // namespace
 
-Reference_Ledger Reference_Build(db::Connection &conn, const QStringList &databases, const QString &, const QString &marker,
-                                 const QDate &from, const QDate &to, const QDate &yearStart, int year, const QString &suffix)
+Reference_Options Reference_Register_Options()
 {
-    Reference ref(conn, marker, from, to, yearStart);
+    Reference_Options o;
+    o.urpType = QStringLiteral("URD");
+    o.urpAccountAmountBySide = true;
+    o.reverseCharge = false;
+    o.contraAndBillRefs = false;
+    o.amountOnBillRows = false;
+    return o;
+}
+
+Reference_Ledger Reference_Build(db::Connection &conn, const QStringList &databases, const QString &, const QString &marker,
+                                 const QDate &from, const QDate &to, const QDate &yearStart, int year, const QString &suffix,
+                                 const Reference_Options &options)
+{
+    Reference ref(conn, marker, from, to, yearStart, options);
     ref.loadAccounts(databases.first());
     for (const QString &db : databases)
         ref.walk(db, year, suffix);
     ref.finish();
+    return ref.out;
+}
+
+QVector<Reference_Row> Reference_Audit(db::Connection &conn, const QString &yearDb, const QDate &from, const QDate &to,
+                                       bool purchases, const QString &companyCode)
+{
+    Audit_Reference ref(conn, yearDb, from, to, purchases, companyCode);
+    if (purchases)
+        ref.unregistered();
+    ref.bills();
     return ref.out;
 }
 
@@ -384,6 +558,7 @@ QString Row_Text(const Reference_Row &r)
     return QStringList{QString::number(r.compAuto), r.autotrno, QString::number(r.party), r.date.toString(Qt::ISODate), r.trno,
                        r.typetra, r.chequeno, r.desc, Has(r.agnsAc) ? QString::number(r.agnsAc.toInt()) : "-",
                        Has(r.agnsCode) ? r.agnsCode.toString() : "-", Has(r.agnsName) ? r.agnsName.toString() : "-",
-                       Amount_Text(r.debit), Amount_Text(r.credit), Amount_Text(r.amount), r.cauto}
+                       Amount_Text(r.debit), Amount_Text(r.credit), Amount_Text(r.amount), r.cauto,
+                       Has(r.letterRec) ? QString::number(r.letterRec.toInt()) : "-"}
         .join(QStringLiteral(" | "));
 }

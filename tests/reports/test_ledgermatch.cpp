@@ -8,9 +8,9 @@
 
 #include <QElapsedTimer>
 
-namespace {
+#include <memory>
 
-class LedgerMatch : public Ledger_Fixture {};
+namespace {
 
 Reference_Row From_Built(const Ledger_Row &b)
 {
@@ -30,57 +30,101 @@ Reference_Row From_Built(const Ledger_Row &b)
     r.credit = b.credit;
     r.amount = b.amount;
     r.cauto = b.cauto;
+    r.letterRec = b.letterRec;
     return r;
 }
 
+// A generated year of 4,000 documents with 60% of its parties marked, and a
+// second database of the company's year with 400 more.
+class LedgerMatch : public Ledger_Fixture {
+protected:
+    void SetUp() override
+    {
+        Ledger_Fixture::SetUp();
+        test::Year_Plan plan;
+        plan.documents = 4000;
+        plan.parties = 150;
+        plan.markedShare = 0.6;
+        const test::Year_Made made = test::Generate_Year(Year_Conn, plan);
+        ASSERT_EQ(made.documents, 4000);
+        // Another workstation's marker differs only by its letter case.
+        Year_Conn.exec("UPDATE Master SET branchstr = 'z' WHERE Autotrno % 17 = 0");
+
+        second = std::make_unique<Scratch_Database>("e0052018");
+        db::Connection other;
+        other.open(test::Server_Params(second->name));
+        test::Year_Plan small = plan;
+        small.documents = 400;
+        small.seed = 7;
+        test::Generate_Year(other, small);
+    }
+
+    // The built rows against the reference's, row for row.
+    static void Compare_Rows(const QVector<Reference_Row> &expected)
+    {
+        QStringList want, got;
+        for (const Reference_Row &r : expected)
+            want << Row_Text(r);
+        for (const Ledger_Row &r : Rows())
+            got << Row_Text(From_Built(r));
+        want.sort();
+        got.sort();
+        EXPECT_GT(want.size(), 1000);
+        EXPECT_EQ(got.size(), want.size());
+        int shown = 0;
+        for (int i = 0; i < std::min(got.size(), want.size()) && shown < 10; ++i)
+            if (got[i] != want[i]) {
+                ADD_FAILURE() << "row " << i << "\n built:     " << got[i].toStdString() << "\n expected:  " << want[i].toStdString();
+                ++shown;
+            }
+    }
+
+    // The built rows and balances against the reference's.
+    void Compare(const Reference_Ledger &expected)
+    {
+        Compare_Rows(expected.rows);
+        db::Recordset t = Common_Conn.execute("SELECT Comp_Party, balance FROM tempmast WHERE WsKey = '" + Workstation_Key() + "'");
+        std::map<QString, double> balances;
+        for (t.moveFirst(); !t.eof(); t.moveNext())
+            balances[t.text("Comp_Party")] = t.value("balance").toDouble();
+        EXPECT_EQ(balances.size(), expected.balances.size());
+        for (const auto &[key, value] : expected.balances) {
+            ASSERT_TRUE(balances.count(key)) << key.toStdString();
+            EXPECT_NEAR(balances.at(key), value, 0.005) << key.toStdString();
+        }
+    }
+
+    std::unique_ptr<Scratch_Database> second;
+};
+
 TEST_F(LedgerMatch, TheSetBasedBuildGivesTheRowByRowLedgerRowForRowAndBalanceForBalance)
 {
-    test::Year_Plan plan;
-    plan.documents = 4000;
-    plan.parties = 150;
-    plan.markedShare = 0.6;
-    const test::Year_Made made = test::Generate_Year(Year_Conn, plan);
-    ASSERT_EQ(made.documents, 4000);
-    // Another workstation's marker differs only by its letter case.
-    Year_Conn.exec("UPDATE Master SET branchstr = 'z' WHERE Autotrno % 17 = 0");
-
-    Scratch_Database second("e0052018");
-    db::Connection other;
-    other.open(test::Server_Params(second.name));
-    test::Year_Plan small = plan;
-    small.documents = 400;
-    small.seed = 7;
-    test::Generate_Year(other, small);
-
     const QDate from(2018, 10, 1), to(2019, 2, 28);
     Build(from, to);
-    const Reference_Ledger expected = Reference_Build(Common_Conn, {Year_Name(), second.name}, Common_Db_Name, "Z", from, to,
-                                                      QDate(2018, 4, 1), 2018, test::Suffix());
+    Compare(Reference_Build(Common_Conn, {Year_Name(), second->name}, Common_Db_Name, "Z", from, to, QDate(2018, 4, 1), 2018,
+                            test::Suffix()));
+}
 
-    QStringList want, got;
-    for (const Reference_Row &r : expected.rows)
-        want << Row_Text(r);
-    for (const Ledger_Row &r : Rows())
-        got << Row_Text(From_Built(r));
-    want.sort();
-    got.sort();
-    EXPECT_GT(want.size(), 1000);
-    EXPECT_EQ(got.size(), want.size());
-    int shown = 0;
-    for (int i = 0; i < std::min(got.size(), want.size()) && shown < 10; ++i)
-        if (got[i] != want[i]) {
-            ADD_FAILURE() << "row " << i << "\n built:     " << got[i].toStdString() << "\n expected:  " << want[i].toStdString();
-            ++shown;
-        }
+// The register window's build reads the open year alone, writes "URD" with
+// the account's amount positive, no reverse-charge purchases, no contra
+// accounts or settled bills, and no amount on bill rows.
+TEST_F(LedgerMatch, TheRegisterBuildGivesTheRowByRowRegisterLedger)
+{
+    const QDate from(2018, 10, 1), to(2019, 2, 28);
+    Build(from, to, Register_Window_Options());
+    Compare(Reference_Build(Common_Conn, {Year_Name()}, Common_Db_Name, "Z", from, to, QDate(2018, 4, 1), 2018, test::Suffix(),
+                            Reference_Register_Options()));
+}
 
-    db::Recordset t = Common_Conn.execute("SELECT Comp_Party, balance FROM tempmast WHERE WsKey = '" + Workstation_Key() + "'");
-    std::map<QString, double> balances;
-    for (t.moveFirst(); !t.eof(); t.moveNext())
-        balances[t.text("Comp_Party")] = t.value("balance").toDouble();
-    EXPECT_EQ(balances.size(), expected.balances.size());
-    for (const auto &[key, value] : expected.balances) {
-        ASSERT_TRUE(balances.count(key)) << key.toStdString();
-        EXPECT_NEAR(balances.at(key), value, 0.005) << key.toStdString();
+// The audit registers: every document of the period, marks or not, broken
+// into its lines under its sales or purchase ledger.
+TEST_F(LedgerMatch, TheAuditBuildGivesTheRowByRowAuditRegisters)
+{
+    const QDate from(2018, 10, 1), to(2019, 2, 28);
+    for (const bool purchases : {true, false}) {
+        SCOPED_TRACE(purchases ? "purchases" : "sales");
+        Build(from, to, Audit_Options(purchases));
+        Compare_Rows(Reference_Audit(Common_Conn, Year_Name(), from, to, purchases, "005"));
     }
 }
 

@@ -173,17 +173,90 @@ TEST_F(LedgerOptions, BillRowsCarryAmountOnlyWhenAsked)
     EXPECT_EQ(Num(Rows("autotrno = '11' AND party = 1 AND typetra = 'PB'")[0].credit), 1180.0);
 }
 
-TEST_F(LedgerOptions, TheAccountsShareLeavesOutTheHeadersTaxesOrItsLines)
+// The bill's line carries tax of 80 under the class, its header 90: every
+// build takes the header's out of the account's share, the amount its tax
+// rows post, so no tax is counted twice.
+TEST_F(LedgerOptions, TheAccountsShareLeavesOutTheHeadersTaxesInEveryBuild)
 {
-    Build(From, To);
-    // A negative charge with an account of its own comes back to the share.
-    EXPECT_EQ(Num(Rows("autotrno = '11' AND party = 2 AND typetra = 'PB'")[0].debit), 1180.0 - 90 + 50);
+    for (const Ledger_Build_Options &o : {Ledger_Window_Options(), Register_Window_Options()}) {
+        Build(From, To, o);
+        // A negative charge with an account of its own comes back to the share.
+        EXPECT_EQ(Num(Rows("autotrno = '11' AND party = 2 AND typetra = 'PB'")[0].debit), 1180.0 - 90 + 50);
+        EXPECT_EQ(Balances().at(2), 1180.0 - 90 + 50);
+    }
+}
+
+// A register's unregistered purchase: the party's row credits, the purchase
+// account's row debits, and `amount` says so; the ledger window negates both.
+TEST_F(LedgerOptions, UnregisteredPurchaseAmountsTakeTheSignOfTheirSideWhenAsked)
+{
     Ledger_Build_Options o = Ledger_Window_Options();
-    o.accountTaxes = Ledger_Build_Options::Account_Taxes::Lines;
     Build(From, To, o);
-    EXPECT_EQ(Num(Rows("autotrno = '11' AND party = 2 AND typetra = 'PB'")[0].debit), 1180.0 - 80 + 50);
-    // The bill before the period has no lines: its whole net, charge aside.
-    EXPECT_EQ(Balances().at(2), 1180.0 + 50);
+    EXPECT_EQ(Num(Rows("trno = 'U-1' AND party = 2")[0].amount), -250.12);
+    o.urpAccountAmount = Ledger_Build_Options::Urp_Account_Amount::By_Side;
+    Build(From, To, o);
+    EXPECT_EQ(Num(Rows("trno = 'U-1' AND party = 1")[0].amount), -250.12);
+    EXPECT_EQ(Num(Rows("trno = 'U-1' AND party = 2")[0].amount), 250.12);
+}
+
+// Empty amounts read as 0: the rows still come, and nothing is left empty
+// for a report's sums to skip.
+TEST_F(LedgerOptions, EmptyAmountsCountAsZero)
+{
+    Year_Conn.exec("UPDATE Pur_Mast SET NetAmount = NULL, TAXAmt1 = NULL, T1AMT = NULL WHERE Autotrno = 11");
+    Year_Conn.exec("UPDATE PurchaseEntry SET Amount = NULL WHERE Autotrno = 1");
+    Year_Conn.exec("UPDATE Master SET branchstr = 'Z' WHERE Autotrno IN (4, 5)");
+    for (const Ledger_Build_Options &o : {Ledger_Window_Options(), Register_Window_Options(), Audit_Options(true)}) {
+        Build(From, To, o);
+        const QVector<Ledger_Row> bill = Rows("autotrno = '11' AND typetra = 'PB'");
+        ASSERT_FALSE(bill.isEmpty());
+        for (const Ledger_Row &r : bill)
+            EXPECT_TRUE(!Null(r.debit) || !Null(r.credit)) << r.party << " " << r.desc.toStdString();
+        for (const Ledger_Row &r : Rows("trno = 'U-1'"))
+            EXPECT_EQ(Num(r.debit) + Num(r.credit), 0.0);
+        EXPECT_EQ(Rows("trno = 'U-1'").size(), 2);
+    }
+}
+
+// The balances are one statement per company; a refused one is tried again
+// up to the bound, then the build fails and keeps nothing. A trigger refuses
+// the update while a counter of its own (kept outside any transaction) says so.
+TEST_F(LedgerOptions, RefusedBalanceStatementsAreTriedAgainUpToTheBound)
+{
+    Build(From, To, Register_Window_Options());
+    const std::map<qint32, double> expected = Balances();
+    Common_Conn.exec("DROP TABLE IF EXISTS balance_refusals");
+    Common_Conn.exec("CREATE TABLE balance_refusals (n int) ENGINE=MyISAM");
+    Common_Conn.exec("INSERT INTO balance_refusals VALUES (0)");
+    Common_Conn.exec("DROP TRIGGER IF EXISTS refuse_balance");
+    Common_Conn.exec("CREATE TRIGGER refuse_balance BEFORE UPDATE ON tempmast FOR EACH ROW BEGIN "
+                     "UPDATE balance_refusals SET n = n + 1; "
+                     "IF (SELECT n FROM balance_refusals) <= 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END");
+    struct Drop {
+        ~Drop()
+        {
+            Common_Conn.exec("DROP TRIGGER IF EXISTS refuse_balance");
+            Common_Conn.exec("DROP TABLE IF EXISTS balance_refusals");
+        }
+    } drop;
+    auto refusals = [] { return Common_Conn.scalar("SELECT n FROM balance_refusals").toInt(); };
+
+    Build(From, To, Register_Window_Options());
+    EXPECT_GE(refusals(), 3); // two refusals, then one count per row updated
+    EXPECT_EQ(Balances(), expected);
+
+    // The ledger window does not try again.
+    Common_Conn.exec("UPDATE balance_refusals SET n = 0");
+    EXPECT_THROW(Build(From, To, Ledger_Window_Options()), db::DbError);
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(Balances(), expected); // the register's rows stand
+
+    // Refused for good: four tries, then the error, and the rows of the build before stay.
+    Common_Conn.exec("UPDATE balance_refusals SET n = -100");
+    Common_Conn.exec("INSERT INTO ledger (WsKey, party, debit) VALUES ('" + Workstation_Key() + "', 999, 1)");
+    EXPECT_THROW(Build(From, To, Register_Window_Options()), db::DbError);
+    EXPECT_EQ(refusals(), -96);
+    EXPECT_EQ(Rows("party = 999").size(), 1);
 }
 
 TEST_F(LedgerOptions, LinesFiledUnderTheDocumentsAccount)
@@ -236,7 +309,9 @@ TEST_F(LedgerOptions, TheRegisterAndAuditSetsAreTheseOptions)
     EXPECT_FALSE(r.reverseCharge);
     EXPECT_FALSE(r.contraAndBillRefs);
     EXPECT_FALSE(r.amountOnBillRows);
-    EXPECT_EQ(r.accountTaxes, Ledger_Build_Options::Account_Taxes::Lines);
+    EXPECT_EQ(r.urpAccountAmount, Ledger_Build_Options::Urp_Account_Amount::By_Side);
+    EXPECT_EQ(r.balanceRetries, 3);
+    EXPECT_EQ(Ledger_Window_Options().balanceRetries, 0);
     const Ledger_Build_Options a = Audit_Options(true);
     EXPECT_EQ(a.selection, Ledger_Build_Options::Selection::Period_Documents);
     EXPECT_EQ(a.filing, Ledger_Build_Options::Filing::Document_Account);
