@@ -46,38 +46,51 @@ void Post_Movements(db::Connection &conn, const QStringList &movements)
 
 // A document of the invoice kind (Inv_Mast, Pur_Mast): direction 0 debits the
 // party, 1 credits it; the rate class's three tax ledgers and the six charge
-// ledgers take their amounts, the account the rest of the net amount.
+// ledgers take their amounts, the account the rest of the net amount. The
+// table is read once: each document with its rate class and charges joined
+// gives its eleven movements, one per slot, a tax or charge slot only where
+// it names a ledger.
 QStringList Invoice_Movements(const QString &table, int direction)
 {
     const QString party = direction == 0 ? QStringLiteral("1") : QStringLiteral("-1");
     const QString contra = direction == 0 ? QStringLiteral("-1") : QStringLiteral("1");
     static const char *const Taxes[3][2] = {
         {"Party_Autotrno", "TAXAmt1"}, {"Party_Autotrno1", "TAXAmt2"}, {"Party_Autotrno2", "TAXAmt3"}};
-    QStringList out;
-    out << QStringLiteral("SELECT d.PartyAuto AS ledger, %1*%2 AS moved FROM %3 d")
-               .arg(party, Half_Even(QStringLiteral("d.NetAmount")), table);
+    QStringList ledgers, amounts, wanted, slotRows;
+    ledgers << QStringLiteral("d.PartyAuto");
+    amounts << QStringLiteral("%1*%2").arg(party, Half_Even(QStringLiteral("d.NetAmount")));
     QString rest = Exact(QStringLiteral("d.NetAmount"));
-    QString joins;
+    QString joins = QStringLiteral(" LEFT JOIN formmast f ON f.Autotrno = d.TAXAuto");
     for (const auto &tax : Taxes) {
         const QString ledger = QStringLiteral("f.") + QLatin1String(tax[0]);
         const QString amount = Exact(QStringLiteral("d.") + QLatin1String(tax[1]));
-        out << QStringLiteral("SELECT %1, %2*%3 FROM %4 d JOIN formmast f ON f.Autotrno = d.TAXAuto WHERE %1 > 0")
-                   .arg(ledger, contra, amount, table);
+        ledgers << ledger;
+        amounts << QStringLiteral("%1*%2").arg(contra, amount);
         rest += QStringLiteral(" - IF(%1 > 0, %2, 0)").arg(ledger, amount);
     }
-    joins += QStringLiteral(" LEFT JOIN formmast f ON f.Autotrno = d.TAXAuto");
     for (int slot = 1; slot <= 6; ++slot) {
-        const QString charge = QStringLiteral("c%1").arg(slot);
+        const QString ledger = QStringLiteral("c%1.Party_Autotrno").arg(slot);
         const QString amount = Exact(QStringLiteral("d.T%1AMT").arg(slot));
-        out << QStringLiteral("SELECT %1.Party_Autotrno, %2*%3 FROM %4 d JOIN invtax %1 ON %1.Autotrno = d.T%5Auto"
-                              " WHERE %1.Party_Autotrno > 0")
-                   .arg(charge, contra, amount, table)
-                   .arg(slot);
-        rest += QStringLiteral(" - IF(%1.Party_Autotrno > 0, %2, 0)").arg(charge, amount);
-        joins += QStringLiteral(" LEFT JOIN invtax %1 ON %1.Autotrno = d.T%2Auto").arg(charge).arg(slot);
+        ledgers << ledger;
+        amounts << QStringLiteral("%1*%2").arg(contra, amount);
+        rest += QStringLiteral(" - IF(%1 > 0, %2, 0)").arg(ledger, amount);
+        joins += QStringLiteral(" LEFT JOIN invtax c%1 ON c%1.Autotrno = d.T%1Auto").arg(slot);
     }
-    out << QStringLiteral("SELECT d.AcAuto, %1*(%2) FROM %3 d%4").arg(contra, rest, table, joins);
-    return out;
+    ledgers << QStringLiteral("d.AcAuto");
+    amounts << QStringLiteral("%1*(%2)").arg(contra, rest);
+    QString ledger = QStringLiteral("CASE n.slot"), moved = QStringLiteral("CASE n.slot");
+    for (int i = 0; i < ledgers.size(); ++i) {
+        ledger += QStringLiteral(" WHEN %1 THEN %2").arg(i).arg(ledgers[i]);
+        moved += QStringLiteral(" WHEN %1 THEN %2").arg(i).arg(amounts[i]);
+        slotRows << (i == 0 ? QStringLiteral("SELECT 0 AS slot") : QStringLiteral("SELECT %1").arg(i));
+        if (i > 0 && i < ledgers.size() - 1)
+            wanted << QStringLiteral("(n.slot = %1 AND %2 > 0)").arg(i).arg(ledgers[i]);
+    }
+    wanted << QStringLiteral("n.slot = 0") << QStringLiteral("n.slot = %1").arg(ledgers.size() - 1);
+    // The slots are joined last, so each document is read and joined once.
+    return {QStringLiteral("SELECT STRAIGHT_JOIN %1 END AS ledger, %2 END AS moved FROM %3 d%4 JOIN (%5) n WHERE %6")
+                .arg(ledger, moved, table, joins, slotRows.join(QStringLiteral(" UNION ALL ")),
+                     wanted.join(QStringLiteral(" OR ")))};
 }
 
 // A document of two ledgers (PurMast, PurchaseEntry): the party takes the
@@ -105,22 +118,87 @@ QString Index_Hint(db::Connection &conn, const QString &table, const QString &co
 // The bill-wise rows of a document table, keyed by each document's bill key:
 // a row already there is rewritten keeping its received amount, the others
 // are made with nothing received.
-void Write_Document_Bills(db::Connection &conn, const QString &table, int purchaseFlag, const QString &billNoColumn)
+void Write_Document_Bills(db::Connection &conn, const QString &billFile, const QString &table, int purchaseFlag,
+                          const QString &billNoColumn)
 {
     const QString flag = QString::number(purchaseFlag);
+    const QString hint = Index_Hint(conn, billFile, QStringLiteral("Autotrno"));
     // Each document looks its bill up by the key index. The bill file has
     // just lost most of its rows, which the server's estimates do not know
     // yet: left to itself it may read the whole file for every document.
-    conn.exec(QStringLiteral("UPDATE %1 d STRAIGHT_JOIN a_mast a%5 ON a.Autotrno = d.ACAutotrno SET a.BILL_NO = d.%2,"
+    conn.exec(QStringLiteral("UPDATE %1 d STRAIGHT_JOIN %6 a%5 ON a.Autotrno = d.ACAutotrno SET a.BILL_NO = d.%2,"
                              " a.BILL_date = d.BillDate, a.party = d.PartyAuto, a.BILL_Amt = %3, a.PURCFLAG = %4"
                              " WHERE d.ACAutotrno <> ''")
-                  .arg(table, billNoColumn, Half_Even(QStringLiteral("d.NetAmount")), flag,
-                       Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"))));
-    conn.exec(QStringLiteral("INSERT INTO a_mast (Autotrno, BILL_NO, BILL_date, party, BILL_Amt, REC_AMT, PURCFLAG)"
+                  .arg(table, billNoColumn, Half_Even(QStringLiteral("d.NetAmount")), flag, hint, billFile));
+    // The documents without a bill found by a join: every one of them counts,
+    // even two of one key, as the file before the statement has none.
+    conn.exec(QStringLiteral("INSERT INTO %6 (Autotrno, BILL_NO, BILL_date, party, BILL_Amt, REC_AMT, PURCFLAG)"
                              " SELECT d.ACAutotrno, d.%2, d.BillDate, d.PartyAuto, %3, 0, %4 FROM %1 d"
-                             " WHERE d.ACAutotrno <> '' AND NOT EXISTS (SELECT 1 FROM a_mast a%5 WHERE a.Autotrno = d.ACAutotrno)")
-                  .arg(table, billNoColumn, Half_Even(QStringLiteral("d.NetAmount")), flag,
-                       Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"))));
+                             " LEFT JOIN %6 a%5 ON a.Autotrno = d.ACAutotrno WHERE d.ACAutotrno <> '' AND a.Autotrno IS NULL")
+                  .arg(table, billNoColumn, Half_Even(QStringLiteral("d.NetAmount")), flag, hint, billFile));
+}
+
+// The bill-wise file the job wants is made in a table of this connection and
+// only its differences are written into a_mast: in a year run again most
+// bills come out as they were, and a row rewritten, removed or added costs
+// far more than one compared.
+const QString Wanted_Bills = QStringLiteral("rebuild_bills");
+
+void Start_Wanted_Bills(db::Connection &conn)
+{
+    conn.exec(QStringLiteral("Update a_mast set op_flag = 1 where op_flag = -1"));
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + Wanted_Bills);
+    // a_mast's columns with their defaults, so a row made here is the row
+    // a_mast would make, and its key index.
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + Wanted_Bills
+              + QStringLiteral(" LIKE a_mast"));
+    // The opening bills are kept with every column as it stands.
+    conn.exec(QStringLiteral("INSERT INTO ") + Wanted_Bills
+              + QStringLiteral(" SELECT * FROM a_mast WHERE NOT ((op_flag <> 1 and op_flag <> -1) OR OP_FLAG IS NULL)"));
+    conn.exec(QStringLiteral("UPDATE ") + Wanted_Bills + QStringLiteral(" SET REc_AMT=0"));
+}
+
+// a_mast has no key of its own and a bill key may stand on several rows (an
+// opening bill and a document of the same key, two lines of one key). A key
+// on exactly one row in the file and in the wanted rows is rewritten in
+// place where any column differs; the rows of every other key are removed
+// and the wanted ones added, which leaves the same rows as clearing the file
+// and writing it again.
+void Write_Wanted_Bills(db::Connection &conn)
+{
+    QStringList columns, differs, sets;
+    db::Recordset rs = conn.execute(QStringLiteral("SHOW COLUMNS FROM a_mast"));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString column = '`' + rs.text(QStringLiteral("Field")) + '`';
+        const QString type = rs.text(QStringLiteral("Type")).toLower();
+        // Text compared byte for byte: the column's collation would take "k1"
+        // for "K1" or a trailing blank for none.
+        const bool text = type.contains(QLatin1String("char")) || type.contains(QLatin1String("text"))
+            || type.contains(QLatin1String("binary")) || type.contains(QLatin1String("blob"));
+        columns << column;
+        differs << (text ? QStringLiteral("NOT (BINARY a.%1 <=> BINARY w.%1)") : QStringLiteral("NOT (a.%1 <=> w.%1)")).arg(column);
+        sets << QStringLiteral("a.%1 = w.%1").arg(column);
+    }
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_mixed_bills"));
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_mixed_bills (PRIMARY KEY (Autotrno))"
+                             " SELECT Autotrno FROM (SELECT Autotrno, 1 AS had, 0 AS wanted FROM a_mast"
+                             " UNION ALL SELECT Autotrno, 0, 1 FROM %1) u WHERE Autotrno IS NOT NULL"
+                             " GROUP BY Autotrno HAVING SUM(had) <> 1 OR SUM(wanted) <> 1")
+                  .arg(Wanted_Bills));
+    const QString hint = Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"));
+    conn.exec(QStringLiteral("UPDATE %1 w STRAIGHT_JOIN a_mast a%2 ON a.Autotrno = w.Autotrno"
+                             " LEFT JOIN rebuild_mixed_bills m ON m.Autotrno = w.Autotrno SET %3 WHERE m.Autotrno IS NULL AND (%4)")
+                  .arg(Wanted_Bills, hint, sets.join(','), differs.join(QStringLiteral(" OR "))));
+    conn.exec(QStringLiteral("DELETE FROM a_mast WHERE Autotrno IS NULL"));
+    conn.exec(QStringLiteral("DELETE a FROM rebuild_mixed_bills m STRAIGHT_JOIN a_mast a%1 ON a.Autotrno = m.Autotrno").arg(hint));
+    conn.exec(QStringLiteral("INSERT INTO a_mast (%1) SELECT %1 FROM %2 WHERE Autotrno IS NULL").arg(columns.join(','), Wanted_Bills));
+    QStringList fromWanted;
+    for (const QString &column : columns)
+        fromWanted << QStringLiteral("w.") + column;
+    conn.exec(QStringLiteral("INSERT INTO a_mast (%1) SELECT %2 FROM rebuild_mixed_bills m STRAIGHT_JOIN %3 w ON w.Autotrno = m.Autotrno")
+                  .arg(columns.join(','), fromWanted.join(','), Wanted_Bills));
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_mixed_bills"));
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE ") + Wanted_Bills);
 }
 
 // The voucher lines that can stand as advances: receipts and payments.
@@ -314,11 +392,14 @@ QString Posting_Rebuild_Failed::message() const
 
 void Set_Editing_False(db::Connection &conn, const QString &commonDb)
 {
-    for (const char *sql : {"Update A_Mast set Editing=0", "Update Master set INEdit=0", "Update R_Mast set Editing=0",
-                            "Update MAST_TRA set InEdit=0", "Update BILLSRNO set InEdit=0"})
+    // Only the rows whose flag is set (or empty) are written: a row written
+    // with the value it holds costs almost as much as one that changes.
+    for (const char *sql : {"Update A_Mast set Editing=0 where not (Editing <=> 0)", "Update Master set INEdit=0 where not (INEdit <=> 0)",
+                            "Update R_Mast set Editing=0 where not (Editing <=> 0)", "Update MAST_TRA set InEdit=0 where not (InEdit <=> 0)",
+                            "Update BILLSRNO set InEdit=0 where not (InEdit <=> 0)"})
         conn.exec(QLatin1String(sql));
     if (!commonDb.isEmpty())
-        conn.exec(QStringLiteral("Update ") + commonDb + QStringLiteral(".MyComp set Editing=0"));
+        conn.exec(QStringLiteral("Update ") + commonDb + QStringLiteral(".MyComp set Editing=0 where not (Editing <=> 0)"));
 }
 
 void Db_Load(db::Connection &conn, const Posting_Rebuild_Setup &setup)
@@ -348,12 +429,12 @@ void Afile_Deletion(db::Connection &conn)
 
 void Master_Clupdate(db::Connection &conn)
 {
-    conn.exec(QStringLiteral("update master set Inedit = 0"));
+    conn.exec(QStringLiteral("update master set Inedit = 0 where not (Inedit <=> 0)"));
     conn.exec(QStringLiteral("Update master set op_bal=0 where op_bal is null"));
     conn.exec(QStringLiteral("update master set cl_bal=op_bal"));
 }
 
-void Transaction_Main_Update(db::Connection &conn)
+void Transaction_Main_Update(db::Connection &conn, const QString &billFile)
 {
     // Headers that name no account are placeholders of vouchers never saved;
     // one a workstation is filling in at this moment stays, so that its save
@@ -361,7 +442,7 @@ void Transaction_Main_Update(db::Connection &conn)
     conn.exec(QStringLiteral("DELETE from mast_tra WHERE isnull(db_acc) and isnull(cr_acc) AND NOT ") + Placeholder_In_Use(QStringLiteral("id")));
     // The automatic journals, found through the voucher key's index (a key
     // whose first character is "K" or "T"), and the year-end journals.
-    for (const char *sql : {"Update Mast_tra set InEdit = 0",
+    for (const char *sql : {"Update Mast_tra set InEdit = 0 where not (InEdit <=> 0)",
                             "Delete from mast_tra where autotrno like 'K%'", "Delete from mast_trm where autotrno like 'K%'",
                             "Delete from mast_tra where autotrno like 'T%'", "Delete from mast_trm where autotrno like 'T%'",
                             // Found only by reading every row: one pass per table takes both kinds.
@@ -376,31 +457,33 @@ void Transaction_Main_Update(db::Connection &conn)
                                          " FROM mast_tra h WHERE BINARY COALESCE(h.typetra,'') <> 'MJ'")
                               .arg(Exact(QStringLiteral("h.amount")))});
     // Each line of a voucher that is still there: credit "C", anything else debit.
-    const QString headerThere = QStringLiteral("EXISTS (SELECT 1 FROM mast_tra h") + Index_Hint(conn, QStringLiteral("mast_tra"), QStringLiteral("autotrno"))
-        + QStringLiteral(" WHERE h.autotrno = l.autotrno AND (h.db_acc IS NOT NULL OR h.cr_acc IS NOT NULL))");
+    // The keys of the posted headers are gathered once and each line looks
+    // its key up among them, not the headers' index line by line.
+    const QString headerThere = QStringLiteral("l.autotrno IN (SELECT h.autotrno FROM mast_tra h WHERE h.db_acc IS NOT NULL OR h.cr_acc IS NOT NULL)");
     Post_Movements(conn, {QStringLiteral("SELECT l.code AS ledger, IF(BINARY COALESCE(l.crdb,'') = 'C', -1, 1)*ABS(%1) AS moved"
                                          " FROM mast_trm l WHERE %2")
                               .arg(Exact(QStringLiteral("l.amount")), headerThere)});
     // The bill of each bill-wise line of a bill voucher or journal.
-    conn.exec(QStringLiteral("INSERT INTO a_mast (AUTOTRNO, BILL_NO, BILL_DATE, PARTY, BILL_AMT, op_flag, REC_AMT, PURCFLAG)"
+    conn.exec(QStringLiteral("INSERT INTO ") + billFile
+              + QStringLiteral(" (AUTOTRNO, BILL_NO, BILL_DATE, PARTY, BILL_AMT, op_flag, REC_AMT, PURCFLAG)"
                              " SELECT l.mauto, l.tr_no, l.tr_date, l.code, l.amount, 0, 0, IF(BINARY COALESCE(l.crdb,'') = 'C', 1, 0)"
                              " FROM mast_trm l WHERE BINARY COALESCE(l.typetra,'') IN ('MJ','PB','SB')"
                              " AND UPPER(COALESCE(l.modepay,'')) = 'Y' AND ")
               + headerThere);
 }
 
-void Post_Documents(db::Connection &conn)
+void Post_Documents(db::Connection &conn, const QString &billFile)
 {
     Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurchaseEntry"), 1, QStringLiteral("Amount")));
     Post_Movements(conn, Invoice_Movements(QStringLiteral("PUR_MAST"), 1));
     Post_Movements(conn, Invoice_Movements(QStringLiteral("inv_mast"), 0));
     Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurMast"), 1, QStringLiteral("AMOUNT")));
-    Write_Document_Bills(conn, QStringLiteral("inv_mast"), 0, QStringLiteral("BillNO"));
-    Write_Document_Bills(conn, QStringLiteral("PUR_MAST"), 1, QStringLiteral("BillNo"));
-    Write_Document_Bills(conn, QStringLiteral("PurMast"), 1, QStringLiteral("BillNo"));
+    Write_Document_Bills(conn, billFile, QStringLiteral("inv_mast"), 0, QStringLiteral("BillNO"));
+    Write_Document_Bills(conn, billFile, QStringLiteral("PUR_MAST"), 1, QStringLiteral("BillNo"));
+    Write_Document_Bills(conn, billFile, QStringLiteral("PurMast"), 1, QStringLiteral("BillNo"));
 }
 
-Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuild_Setup &setup)
+Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuild_Setup &setup, const QString &billFile)
 {
     Posting_Rebuild_Report report;
     const QString weight = Exact(QStringLiteral("b.rec_amt")) + '+' + Exact(QStringLiteral("b.kapatamt")) + '+'
@@ -411,8 +494,8 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
     // bills' key index (the bill file has just been rewritten, which the
     // server's estimates do not know yet).
     conn.exec(QStringLiteral("UPDATE (SELECT b.bautotrno, SUM(IF(BINARY COALESCE(b.plflag,'') = 'P', 1, -1)*(%1)) AS moved FROM b_mast b"
-                             " GROUP BY b.bautotrno) s STRAIGHT_JOIN a_mast a%2 ON a.Autotrno = s.bautotrno SET a.REC_AMT = a.REC_AMT + s.moved")
-                  .arg(weight, Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"))));
+                             " GROUP BY b.bautotrno) s STRAIGHT_JOIN %3 a%2 ON a.Autotrno = s.bautotrno SET a.REC_AMT = a.REC_AMT + s.moved")
+                  .arg(weight, Index_Hint(conn, billFile, QStringLiteral("Autotrno")), billFile));
     // What each line offers as an advance: a receipt or payment line its
     // amount less the money of its own settlements, never below 0; any other
     // line nothing. The settlements' money per line goes into a keyed table
@@ -503,16 +586,19 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
             };
             run(0, [&] { Set_Editing_False(conn, setup.commonDb); });
             run(1, [&] { Db_Load(conn, setup); });
-            run(2, [&] { Afile_Deletion(conn); });
+            run(2, [&] { Start_Wanted_Bills(conn); });
             run(3, [&] { Master_Clupdate(conn); });
-            run(4, [&] { Transaction_Main_Update(conn); });
+            run(4, [&] { Transaction_Main_Update(conn, Wanted_Bills); });
             run(5, [&] {
                 if (progress)
                     progress(70, QLatin1String(Steps[5].name));
-                Post_Documents(conn);
+                Post_Documents(conn, Wanted_Bills);
             });
             run(6, [&] { Set_Editing_False(conn, setup.commonDb); });
-            run(7, [&] { report = Bfile_Updation(conn, setup); });
+            run(7, [&] {
+                report = Bfile_Updation(conn, setup, Wanted_Bills);
+                Write_Wanted_Bills(conn);
+            });
             at = QStringLiteral("saving the rebuilt books");
             tx.commit();
             return report;

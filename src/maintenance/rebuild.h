@@ -16,8 +16,10 @@
 //              rounds them (half to even: an invoice's net amount for its
 //              party, a purchase's or a single-item purchase's amount)
 //   bills      the opening bills kept, the bills of bill-wise voucher lines
-//              and of documents written by INSERT ... SELECT, the received
-//              amounts by one grouped UPDATE over the settlements
+//              and of documents made by INSERT ... SELECT, the received
+//              amounts by one grouped UPDATE over the settlements, all into
+//              a table of the job's connection; a_mast then takes only the
+//              rows that differ
 //   advances   a receipt or payment line offers its amount less the money of
 //              its own settlements, never below 0; every other line 0
 //   journals   the settlements walked by date, voucher, line and bill, grouped
@@ -92,9 +94,12 @@ void Set_Editing_False(db::Connection &conn, const QString &commonDb);
 void Db_Load(db::Connection &conn, const Posting_Rebuild_Setup &setup);
 void Afile_Deletion(db::Connection &conn);
 void Master_Clupdate(db::Connection &conn);
-void Transaction_Main_Update(db::Connection &conn);
-void Post_Documents(db::Connection &conn);
-Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuild_Setup &setup);
+// The steps that write bills write them into billFile: a_mast itself after
+// Afile_Deletion, or the wanted bills the job compares with a_mast at the end.
+void Transaction_Main_Update(db::Connection &conn, const QString &billFile = QStringLiteral("a_mast"));
+void Post_Documents(db::Connection &conn, const QString &billFile = QStringLiteral("a_mast"));
+Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuild_Setup &setup,
+                                      const QString &billFile = QStringLiteral("a_mast"));
 
 // What the posting window does when it opens: ledgers without an opening
 // balance get 0 as their opening; their closing balance is kept (an empty one

@@ -106,6 +106,88 @@ TEST_F(Rebuild, SettlementsMoveTheirBillsByTheirWholeWeightAndOnlyAnUpperCasePAd
     Expect_Balances({{20, -85 - 40}, {Kasar, 85}}, "discount of every settlement, TDS of four");
 }
 
+// Every column of every bill row, byte for byte, as a sorted multiset.
+QStringList Every_Bill_Row()
+{
+    QStringList out;
+    db::Recordset rs = Year_Conn.execute(
+        "SELECT CONCAT_WS('|', QUOTE(Autotrno), QUOTE(BILL_NO), QUOTE(BILL_date), QUOTE(party), QUOTE(BILL_Amt), QUOTE(REC_AMT),"
+        " QUOTE(PURCFLAG), QUOTE(op_flag), QUOTE(cdays), QUOTE(Editing), QUOTE(entflag), QUOTE(crdb), QUOTE(MAUTO), QUOTE(branchstr))"
+        " FROM a_mast");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out << db::Recordset::toText(rs.value(0));
+    out.sort();
+    return out;
+}
+
+// The bill-wise file as the job's steps leave it when they clear it and
+// write it afresh, read inside a transaction that is then rolled back.
+QStringList Cleared_And_Written(const Posting_Rebuild_Setup &setup)
+{
+    db::Transaction tx(Year_Conn);
+    Set_Editing_False(Year_Conn, setup.commonDb);
+    Db_Load(Year_Conn, setup);
+    Afile_Deletion(Year_Conn);
+    Master_Clupdate(Year_Conn);
+    Transaction_Main_Update(Year_Conn);
+    Post_Documents(Year_Conn);
+    Set_Editing_False(Year_Conn, setup.commonDb);
+    Bfile_Updation(Year_Conn, setup);
+    return Every_Bill_Row();
+}
+
+TEST_F(Rebuild, TheBillWiseFileRewrittenOverWhatItHeldEqualsTheFileClearedAndWrittenAfresh)
+{
+    Worked_Books();
+    // Keys on several rows: an opening bill under a purchase's key, two
+    // bill-wise lines of one key, two sales of one key, a key in both
+    // purchase tables; an opening bill and a line without a key.
+    Bill("19P0000005", "OPEN-B77", 60, 100, 0, "1");
+    Line("19I0000001", 2, "MJ", 60, "C", 250, "2019-06-30", "Y", "JB-1b");
+    Document("Inv_Mast", 13, "19S0000020", 20, 30, 118, 1, 9, 9, "S-20", "2019-06-02");
+    Document("Inv_Mast", 14, "19S0000020", 20, 30, 236, 1, 18, 18, "S-20b", "2019-06-03");
+    Document("Pur_Mast", 6, "19P0000030", 60, 70, 59, 2, 4.5, 4.5, "B-80", "2019-06-20");
+    Year_Conn.exec("INSERT INTO PurMast (Autotrno, ACAutotrno, PartyAuto, AcAuto, AMOUNT, NetAmount, BillNo, BillDate)"
+                   " VALUES (3, '19P0000030', 60, 70, 61, 61, 'U-3', '2019-06-21')");
+    Year_Conn.exec("INSERT INTO a_mast (Autotrno, BILL_NO, party, BILL_Amt, op_flag, cdays, entflag, crdb, MAUTO, branchstr)"
+                   " VALUES (NULL, 'NOKEY', 20, 5, 1, 30, 'E', 'C', 'M1', 'B1'), ('19OP000002', 'OB-2', 20, 7, -1, 15, 'F', 'D', 'M2', 'B2')");
+    Year_Conn.exec("INSERT INTO mast_trm (autotrno, mauto, typetra, code, crdb, amount, tr_date, modepay, tr_no)"
+                   " VALUES ('19I0000001', NULL, 'MJ', 60, 'C', 10, '2019-06-30', 'Y', 'JB-0')");
+    const Posting_Rebuild_Setup setup = [] {
+        Posting_Rebuild_Setup s = Open_Year_Rebuild_Setup();
+        s.today = QDate(2020, 2, 14);
+        return s;
+    }();
+
+    // What each round does to the file before the job runs: the job starts
+    // from whatever an earlier run, a save or a hand left there.
+    const char *const rounds[][3] = {
+        {"nothing: the first run over the worked books", "SELECT 1", "SELECT 1"},
+        {"nothing: a second run over its own rows", "SELECT 1", "SELECT 1"},
+        {"stale columns on single rows",
+         "UPDATE a_mast SET BILL_NO = 'x', REC_AMT = REC_AMT + 1, cdays = 9, entflag = 'stale', crdb = 'D', MAUTO = 'm', branchstr = 'b'"
+         " WHERE op_flag = 0 AND Autotrno IN ('19S0000012', '19P0000030')",
+         "UPDATE a_mast SET Editing = 1, party = 99 WHERE Autotrno = '19I0000001002'"},
+        {"keys differing only in case or a trailing blank",
+         "UPDATE a_mast SET Autotrno = '19s0000012' WHERE Autotrno = '19S0000012'",
+         "UPDATE a_mast SET Autotrno = '19P0000030 ' WHERE Autotrno = '19P0000030'"},
+        {"rows doubled, lost and left over",
+         "INSERT INTO a_mast SELECT * FROM a_mast WHERE Autotrno = '19S0000012' OR Autotrno IS NULL",
+         "DELETE FROM a_mast WHERE Autotrno IN ('19S0000020', '19OP000001'); INSERT INTO a_mast (Autotrno, op_flag) VALUES ('19Z', 0)"},
+        {"an opening bill's own columns changed", "UPDATE a_mast SET cdays = 60, entflag = 'G', op_flag = -1 WHERE Autotrno = '19OP000002'",
+         "SELECT 1"},
+    };
+    for (const auto &round : rounds) {
+        SCOPED_TRACE(round[0]);
+        for (const QString &sql : QString(round[1]).split("; ") + QString(round[2]).split("; "))
+            Year_Conn.exec(sql);
+        const QStringList expected = Cleared_And_Written(setup);
+        ASSERT_GT(expected.size(), 8);
+        Rebuild_Postings(Year_Conn, setup);
+        EXPECT_EQ(Every_Bill_Row(), expected);
+    }
+}
+
 TEST_F(Rebuild, JournalsAreKeyedDatedAndNumberedByTheCompanysStyles)
 {
     for (int id : {7, 57, int(Kasar), int(TdsLedger)})
