@@ -1,4 +1,6 @@
 #include "invoices/InvoiceForm.h"
+#include "records/formsetup.h"
+#include "masters/editlock.h"
 
 #include "core/helpers.h"
 #include "core/keys.h"
@@ -51,29 +53,6 @@ std::function<void()> &Series_Picker()
 QString Money(double value)
 {
     return Format_Number(value, QStringLiteral("0.00"));
-}
-
-QString Busy_Message()
-{
-    return QStringLiteral("Another User Exists In Same Record... ") + '\r' + QStringLiteral("        Please Try After Some Time...");
-}
-
-QString Save_Failed_Message()
-{
-    return QStringLiteral("Cannot Save Record !!! ") + QStringLiteral("\r\n") + QStringLiteral(" Some serious Error occured !!! ");
-}
-
-void Set_Background(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, colour);
-    w->setPalette(p);
-}
-
-bool Is_Number_Hint(const QString &hint)
-{
-    const QString head = hint.left(3).toUpper();
-    return head == QLatin1String("NUM") || head == QLatin1String("DEC");
 }
 
 } // namespace
@@ -705,7 +684,7 @@ void Invoice_Form::CmdEdit_Click()
     }
     QApplication::restoreOverrideCursor();
     if (flag == Edit_Flag::Held) {
-        Msg_Box(Busy_Message(), vbInformation, Title());
+        Show_Row_In_Use(Title());
         return;
     }
     if (flag == Edit_Flag::Missing)
@@ -956,7 +935,7 @@ void Invoice_Form::CmdDelete_Click()
             return;
         }
         if (flag == Edit_Flag::Held) {
-            Msg_Box(Busy_Message(), vbInformation, Title());
+            Show_Row_In_Use(Title());
             return;
         }
         if (flag == Edit_Flag::Free)

@@ -1,4 +1,5 @@
 #include "invoices/quickledger.h"
+#include "records/formsetup.h"
 
 #include "core/session.h"
 #include "core/sqlhelpers.h"
@@ -17,13 +18,6 @@
 namespace {
 
 const QColor Focus_Colour(255, 192, 192);
-
-void Set_Background(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, colour);
-    w->setPalette(p);
-}
 
 } // namespace
 

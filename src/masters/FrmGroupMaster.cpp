@@ -234,8 +234,7 @@ void FrmGroupMaster::CmdSave_Click()
     bool adding = Adding;
     const qint32 saved = Save_Form_Record(this, QStringLiteral("Category"), Adding ? 0 : Current_Id, Common_Conn, adding);
     if (saved == 0) {
-        Msg_Box(QStringLiteral("Cannot Save Record !!! ") + QStringLiteral("\r\n") + QStringLiteral(" Some serious Error occured !!! "),
-                vbCritical, QString());
+        Msg_Box(Save_Failed_Message(), vbCritical, QString());
         // The add or edit goes on with what was typed: the row's edit flag
         // stays this window's, for Cancel or a later save to release.
         return;

@@ -53,6 +53,11 @@ void Show_Row_In_Use(const QString &title)
             vbInformation, title);
 }
 
+QString Save_Failed_Message()
+{
+    return QStringLiteral("Cannot Save Record !!! ") + QStringLiteral("\r\n") + QStringLiteral(" Some serious Error occured !!! ");
+}
+
 bool Exec_Showing_Error(db::Connection &conn, const QString &statement)
 {
     try {

@@ -26,8 +26,11 @@ bool Begin_Row_Edit(db::Connection &conn, const QString &table, qint64 id, const
 // without the flag, or a missing row, is never held.
 bool Row_Held_For_Edit(db::Connection &conn, const QString &table, qint64 id);
 
-// The masters' refusal of a row another user is editing.
+// The refusal of a row another user is editing.
 void Show_Row_In_Use(const QString &title);
+
+// What a save that could not be written says.
+QString Save_Failed_Message();
 
 // Runs one statement; a database error is shown (critical) instead of
 // thrown. Answers whether it ran.

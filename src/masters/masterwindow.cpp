@@ -1,4 +1,5 @@
 #include "masters/masterwindow.h"
+#include "records/formsetup.h"
 
 #include "core/rightsgate.h"
 #include "core/session.h"
@@ -80,16 +81,6 @@ QString Plain_Number_Text(double value)
 // ---- the window --------------------------------------------------------------
 
 namespace {
-
-const QString Busy_Text = QStringLiteral("Another User Exists In Same Record... ") + QChar('\r')
-    + QStringLiteral("        Please Try After Some Time...");
-
-void Set_Base_Colour(QWidget *w, qint64 colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, Ole_Color(colour));
-    w->setPalette(p);
-}
 
 bool Is_Enter(const QKeyEvent *e)
 {
@@ -548,8 +539,7 @@ bool Master_Window::CmdSave_Click()
         return false;
     }
     if (saved == 0) {
-        Msg_Box(QStringLiteral("Cannot Save Record !!! ") + QStringLiteral("\r\n") + QStringLiteral(" Some serious Error occured !!! "),
-                vbCritical, QString());
+        Msg_Box(Save_Failed_Message(), vbCritical, QString());
         // The edit ends, so its flag goes back too.
         if (!adding && Record_Id != 0)
             Exec_Showing_Error(Conn(), QStringLiteral("Update ") + m_settings.table + QStringLiteral("  set InEdit = 0 where autotrno =")
@@ -624,7 +614,7 @@ void Master_Window::CmdDelete_Click()
         refuse(done.usedIn);
         return;
     case Master_Delete_Result::Being_Edited:
-        Msg_Box(Busy_Text, vbInformation, m_settings.busyTitle);
+        Show_Row_In_Use(m_settings.busyTitle);
         return;
     case Master_Delete_Result::Deleted:
         Msg_Box(QStringLiteral(" Record Deleted "), vbInformation, QStringLiteral("Velmora"));
@@ -790,10 +780,10 @@ bool Master_Window::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         if (box->isEnabled())
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
-        Set_Base_Colour(box, m_settings.focusColour);
+        Set_Background(box, Ole_Color(m_settings.focusColour));
         break;
     case QEvent::FocusOut: {
-        Set_Base_Colour(box, 0xFFFFFF);
+        Set_Background(box, Ole_Color(0xFFFFFF));
         const QString hint = Control_Hint(box);
         if (m_settings.formatNumbersOnLeave && hint.contains(QStringLiteral("½"))) {
             bool ok = false;

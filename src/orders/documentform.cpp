@@ -1,4 +1,5 @@
 #include "orders/documentform.h"
+#include "records/formsetup.h"
 
 #include "core/session.h"
 #include "core/sqlhelpers.h"
@@ -24,18 +25,6 @@
 namespace {
 
 const QColor Focus_Colour(255, 192, 192);
-
-QString Save_Failed_Message()
-{
-    return QStringLiteral("Cannot Save Record !!! ") + QStringLiteral("\r\n") + QStringLiteral(" Some serious Error occured !!! ");
-}
-
-void Set_Background(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, colour);
-    w->setPalette(p);
-}
 
 QString Error_Text(const std::exception &e)
 {

@@ -1,4 +1,6 @@
 #include "purchases/FrmPurEntry.h"
+#include "records/formsetup.h"
+#include "masters/editlock.h"
 
 #include "core/rounding.h"
 #include "core/session.h"
@@ -37,18 +39,6 @@ const QColor Focus_Colour(255, 192, 192);
 void Post_Voucher(qint32 id, qint16 mode)
 {
     Post_Entry_Balance(Table, mode, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"), QStringLiteral("Autotrno"), id);
-}
-
-void Set_Background(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, colour);
-    w->setPalette(p);
-}
-
-QString Busy_Message()
-{
-    return QStringLiteral("Another User Exists In Same Record... ") + '\r' + QStringLiteral("        Please Try After Some Time...");
 }
 
 } // namespace
@@ -295,7 +285,7 @@ void FrmPurEntry::CmdEdit_Click()
     }
     QApplication::restoreOverrideCursor();
     if (flag == Edit_Flag::Held) {
-        Msg_Box(Busy_Message(), vbInformation, QStringLiteral("Velmora"));
+        Show_Row_In_Use(QStringLiteral("Velmora"));
         return;
     }
     if (flag == Edit_Flag::Missing) {
@@ -334,8 +324,7 @@ bool FrmPurEntry::CmdSave_Click()
         Post_Voucher(saved, 1);
         tx.commit();
     } catch (const std::exception &) {
-        Msg_Box(QStringLiteral("Cannot Save Record !!! ") + QStringLiteral("\r\n") + QStringLiteral(" Some serious Error occured !!! "),
-                vbCritical, QStringLiteral("Velmora"));
+        Msg_Box(Save_Failed_Message(), vbCritical, QStringLiteral("Velmora"));
         return false;
     }
     Set_Form_Controls(this, false, false, false);
@@ -392,7 +381,7 @@ void FrmPurEntry::CmdDelete_Click()
         // Another user's edit has taken its posting back already: deleting it
         // now would take it back twice.
         if (flag == Edit_Flag::Held) {
-            Msg_Box(Busy_Message(), vbInformation, QStringLiteral("Velmora"));
+            Show_Row_In_Use(QStringLiteral("Velmora"));
             return;
         }
         if (flag == Edit_Flag::Free)

@@ -1,4 +1,6 @@
 #include "purchases/PurchaseForm.h"
+#include "records/formsetup.h"
+#include "masters/editlock.h"
 
 #include "core/keys.h"
 #include "core/rounding.h"
@@ -47,29 +49,6 @@ std::function<void()> &Series_Picker()
 QString Money(double value)
 {
     return Format_Number(value, QStringLiteral("0.00"));
-}
-
-QString Busy_Message()
-{
-    return QStringLiteral("Another User Exists In Same Record... ") + '\r' + QStringLiteral("        Please Try After Some Time...");
-}
-
-QString Save_Failed_Message()
-{
-    return QStringLiteral("Cannot Save Record !!! ") + QStringLiteral("\r\n") + QStringLiteral(" Some serious Error occured !!! ");
-}
-
-void Set_Background(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, colour);
-    w->setPalette(p);
-}
-
-bool Is_Number_Hint(const QString &hint)
-{
-    const QString head = hint.left(3).toUpper();
-    return head == QLatin1String("NUM") || head == QLatin1String("DEC");
 }
 
 // An id from a lookup's answer: its number, "0" for one without.
@@ -593,7 +572,7 @@ void Purchase_Form::CmdEdit_Click()
     }
     QApplication::restoreOverrideCursor();
     if (flag == Edit_Flag::Held) {
-        Msg_Box(Busy_Message(), vbInformation, QStringLiteral("Velmora"));
+        Show_Row_In_Use(QStringLiteral("Velmora"));
         return;
     }
     if (flag == Edit_Flag::Missing) {
@@ -759,7 +738,7 @@ void Purchase_Form::CmdDelete_Click()
         // A bill another user is editing has its posting taken back and
         // would be stored again by his Save: it stays.
         if (flag == Edit_Flag::Held) {
-            Msg_Box(Busy_Message(), vbInformation, QStringLiteral("Velmora"));
+            Show_Row_In_Use(QStringLiteral("Velmora"));
             return;
         }
         if (flag == Edit_Flag::Free)

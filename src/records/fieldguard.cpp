@@ -42,8 +42,7 @@ int Filter_Field_Key(QWidget *window, const QString &eventName, int keyCode)
         return 0;
     auto *box = static_cast<QLineEdit *>(active);
     const QString hint = Control_Hint(box);
-    const QString head = hint.left(3).toUpper();
-    const bool number = head == QLatin1String("NUM") || head == QLatin1String("DEC");
+    const bool number = Is_Number_Hint(hint);
     const QString event = eventName.toUpper();
     if (number && event == QLatin1String("KEYDOWN")) {
         if ((keyCode >= 48 && keyCode <= 57) || keyCode == 32 || keyCode == 8 || keyCode == 13 || keyCode == 45
@@ -120,4 +119,10 @@ bool Validate_Date_Field(MaskDateBox *box, bool blankRefused, bool rangeCheck)
                 + QStringLiteral(" and ") + end.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(". . ."),
             vbInformation, Velmora);
     return false;
+}
+
+bool Is_Number_Hint(const QString &hint)
+{
+    const QString head = hint.left(3).toUpper();
+    return head == QLatin1String("NUM") || head == QLatin1String("DEC");
 }

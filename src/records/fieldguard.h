@@ -7,6 +7,9 @@
 class QWidget;
 class MaskDateBox;
 
+// Whether a control hint marks a number box ("NUM" or "DEC" first).
+bool Is_Number_Hint(const QString &hint);
+
 // Answers the character code to keep (0: drop the key) for the window's
 // active text box: number boxes ("NUM"/"DEC" hints) take only the
 // characters of a number, the others refuse the two quote characters.

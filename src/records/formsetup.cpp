@@ -1,4 +1,5 @@
 #include "records/formsetup.h"
+#include <QPalette>
 
 #include <QPushButton>
 
@@ -197,4 +198,11 @@ Record_Buttons Make_Record_Buttons(QWidget *window, QBoxLayout *row)
     r.CmdPrint = button("CmdPrint", "P&rint");
     r.CmdExit = button("CmdExit", "E&xit");
     return r;
+}
+
+void Set_Background(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colour);
+    w->setPalette(p);
 }

@@ -3,6 +3,7 @@
 // the input controls, and the states of the record buttons.
 
 class QBoxLayout;
+class QColor;
 class QPushButton;
 class QWidget;
 class XArray;
@@ -11,6 +12,9 @@ class XArray;
 // else; otherwise empties the input controls (clear) and makes them
 // editable or read-only (enable). With clear and clearArray, the grid array
 // is emptied and each grid re-reads it.
+// Paints a text box's background (the focus colour of the entry windows).
+void Set_Background(QWidget *w, const QColor &colour);
+
 void Set_Form_Controls(QWidget *window, bool colourMode, bool clear, bool enable, XArray *gridArray = nullptr,
                        bool clearArray = false);
 
