@@ -22,18 +22,7 @@ const QString Rule = QString(200, QChar(0x2500));
 ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
                  int fontSize = 9, Qt::Alignment align = Qt::AlignLeft, bool bold = false)
 {
-    ObjectDef o;
-    o.kind = kind;
-    o.name = name;
-    o.source = source;
-    o.x = x;
-    o.y = y;
-    o.width = width;
-    o.height = fontSize + 4;
-    o.fontSize = fontSize;
-    o.align = align;
-    o.bold = bold;
-    return o;
+    return Place_Object(kind, name, source, x, y, width, fontSize, align, bold);
 }
 
 ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, int fontSize = 9,
@@ -65,12 +54,7 @@ ObjectDef Amount(ObjectDef o, bool blankZero = false)
 
 SectionDef Section(const QString &name, SectionKind kind, double height, QVector<ObjectDef> objects)
 {
-    SectionDef s;
-    s.name = name;
-    s.kind = kind;
-    s.height = height;
-    s.objects = std::move(objects);
-    return s;
+    return Make_Section(name, kind, 0, height, std::move(objects));
 }
 
 // The columns: date, our number, computer number, type, deposit,

@@ -7,18 +7,7 @@ namespace document_parts {
 ObjectDef Text(const QString &name, const QString &text, double x, double width, int size, bool bold,
                Qt::Alignment align, double y)
 {
-    ObjectDef o;
-    o.kind = ObjectDef::Text;
-    o.name = name;
-    o.source = text;
-    o.x = x;
-    o.width = width;
-    o.y = y;
-    o.height = size + 4;
-    o.fontSize = size;
-    o.bold = bold;
-    o.align = align;
-    return o;
+    return Place_Object(ObjectDef::Text, name, text, x, y, width, size, align, bold);
 }
 
 ObjectDef Field(const QString &name, const QString &source, double x, double width, int decimals,
@@ -43,12 +32,7 @@ ObjectDef Formula(const QString &name, double x, double width, Qt::Alignment ali
 
 SectionDef Section(const QString &name, SectionKind kind, double height, QVector<ObjectDef> objects)
 {
-    SectionDef s;
-    s.name = name;
-    s.kind = kind;
-    s.height = height;
-    s.objects = std::move(objects);
-    return s;
+    return Make_Section(name, kind, 0, height, std::move(objects));
 }
 
 void Preset_Formulas(ReportDef &d, int count, const QMap<int, QString> &names)

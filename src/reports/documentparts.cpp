@@ -12,18 +12,7 @@ QString Rule()
 static ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
                         int fontSize, Qt::Alignment align, bool bold)
 {
-    ObjectDef o;
-    o.kind = kind;
-    o.name = name;
-    o.source = source;
-    o.x = x;
-    o.y = y;
-    o.width = width;
-    o.height = fontSize + 4;
-    o.fontSize = fontSize;
-    o.align = align;
-    o.bold = bold;
-    return o;
+    return Place_Object(kind, name, source, x, y, width, fontSize, align, bold);
 }
 
 ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, int fontSize,
@@ -52,13 +41,7 @@ ObjectDef Amount(ObjectDef o, bool blankZero)
 
 SectionDef Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects)
 {
-    SectionDef s;
-    s.name = name;
-    s.kind = kind;
-    s.group = group;
-    s.height = height;
-    s.objects = std::move(objects);
-    return s;
+    return Make_Section(name, kind, group, height, std::move(objects));
 }
 
 QVector<ObjectDef> Company_Block(double width)

@@ -26,18 +26,7 @@ const QString Rule = QString(200, QChar(0x2500));
 ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
                  int fontSize = 8, Qt::Alignment align = Qt::AlignLeft, bool bold = false)
 {
-    ObjectDef o;
-    o.kind = kind;
-    o.name = name;
-    o.source = source;
-    o.x = x;
-    o.y = y;
-    o.width = width;
-    o.height = fontSize + 4;
-    o.fontSize = fontSize;
-    o.align = align;
-    o.bold = bold;
-    return o;
+    return Place_Object(kind, name, source, x, y, width, fontSize, align, bold);
 }
 
 ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, int size = 8,
@@ -70,12 +59,7 @@ ObjectDef Money(ObjectDef o, bool blankZero = true)
 SectionDef Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects,
                    const QString &suppressIf = QString())
 {
-    SectionDef s;
-    s.name = name;
-    s.kind = kind;
-    s.group = group;
-    s.height = height;
-    s.objects = std::move(objects);
+    SectionDef s = Make_Section(name, kind, group, height, std::move(objects));
     s.suppressIf = suppressIf;
     return s;
 }

@@ -11,18 +11,7 @@ namespace {
 ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
                  Qt::Alignment align = Qt::AlignLeft, bool bold = false, int fontSize = 9)
 {
-    ObjectDef o;
-    o.kind = kind;
-    o.name = name;
-    o.source = source;
-    o.x = x;
-    o.y = y;
-    o.width = width;
-    o.height = fontSize + 4;
-    o.fontSize = fontSize;
-    o.align = align;
-    o.bold = bold;
-    return o;
+    return Place_Object(kind, name, source, x, y, width, fontSize, align, bold);
 }
 
 ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, Qt::Alignment align = Qt::AlignLeft,
@@ -53,13 +42,7 @@ ObjectDef Quantity(ObjectDef o)
 
 SectionDef Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects)
 {
-    SectionDef s;
-    s.name = name;
-    s.kind = kind;
-    s.group = group;
-    s.height = height;
-    s.objects = std::move(objects);
-    return s;
+    return Make_Section(name, kind, group, height, std::move(objects));
 }
 
 // Fields 1 and 2 the company, 3 a third heading line nobody writes, 4 and

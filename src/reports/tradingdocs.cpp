@@ -99,18 +99,7 @@ struct Doc_Plan {
 ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
                  int size = 8, Qt::Alignment align = Qt::AlignLeft, bool bold = false)
 {
-    ObjectDef o;
-    o.kind = kind;
-    o.name = name;
-    o.source = source;
-    o.x = x;
-    o.y = y;
-    o.width = width;
-    o.height = size + 4;
-    o.fontSize = size;
-    o.align = align;
-    o.bold = bold;
-    return o;
+    return Place_Object(kind, name, source, x, y, width, size, align, bold);
 }
 
 ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, int size = 8,
@@ -165,13 +154,7 @@ QString Safe_Name(const Col &c)
 
 SectionDef Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects)
 {
-    SectionDef s;
-    s.name = name;
-    s.kind = kind;
-    s.group = group;
-    s.height = height;
-    s.objects = std::move(objects);
-    return s;
+    return Make_Section(name, kind, group, height, std::move(objects));
 }
 
 ReportDef Build(const Doc_Plan &p)

@@ -14,6 +14,34 @@
 
 namespace report {
 
+ObjectDef Place_Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
+                       int fontSize, Qt::Alignment align, bool bold)
+{
+    ObjectDef o;
+    o.kind = kind;
+    o.name = name;
+    o.source = source;
+    o.x = x;
+    o.y = y;
+    o.width = width;
+    o.height = fontSize + 4;
+    o.fontSize = fontSize;
+    o.align = align;
+    o.bold = bold;
+    return o;
+}
+
+SectionDef Make_Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects)
+{
+    SectionDef s;
+    s.name = name;
+    s.kind = kind;
+    s.group = group;
+    s.height = height;
+    s.objects = std::move(objects);
+    return s;
+}
+
 static Connection_Resolver &Resolver()
 {
     static Connection_Resolver r;

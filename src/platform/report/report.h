@@ -59,6 +59,12 @@ struct SectionDef {
     QString newPageBefore = {};
 };
 
+// An object placed x, y points into its section, as tall as its font needs.
+ObjectDef Place_Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
+                       int fontSize, Qt::Alignment align, bool bold);
+// A section of the given kind and height holding objects (group 0 outside groups).
+SectionDef Make_Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects);
+
 struct GroupDef {
     QString name;      // a group area is addressed by name
     QString condition; // a field "{table.field}" or any formula text
