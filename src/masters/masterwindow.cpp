@@ -343,10 +343,10 @@ void Master_Window::Fill_List()
     if (TDB1->gridColumnCount() != columns) {
         TDB1->setGridColumnCount(0);
         for (int c = 0; c < columns; ++c) {
-            const Master_Grid_Column spec = c == 0 ? Master_Grid_Column{} : m_settings.gridColumns.value(c - 1);
-            TDB1->addColumn(spec.caption, QString(), spec.width / 15);
-            TDB1->column(c).alignment = spec.alignment;
-            TDB1->column(c).checkBox = spec.checkBox;
+            const Master_Grid_Column gridColumn = c == 0 ? Master_Grid_Column{} : m_settings.gridColumns.value(c - 1);
+            TDB1->addColumn(gridColumn.caption, QString(), gridColumn.width / 15);
+            TDB1->column(c).alignment = gridColumn.alignment;
+            TDB1->column(c).checkBox = gridColumn.checkBox;
         }
         TDB1->column(0).visible = false;
         TDB1->applyColumns();

@@ -17,7 +17,7 @@ class QWidget;
 void Limit_Text_Box(QLineEdit *box, const QString &table, const QString &column);
 
 // Each grid column whose DataField names a text column of table (a plain
-// column, not a lookup spec, which stores an id) takes its width.
+// column, not a lookup hint, which stores an id) takes its width.
 void Limit_Grid_Cells(DataGrid *grid, const QString &table);
 
 // What a message calls a control: the caption of the label that names it,

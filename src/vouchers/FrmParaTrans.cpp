@@ -112,19 +112,19 @@ void FrmParaTrans::Form_Load()
 {
     TDBGrid1->setArray(&Advance_Rows);
     TDBGrid1->setGridColumnCount(0);
-    struct Spec {
+    struct Column_Def {
         const char *caption;
         int twips;
         bool shown;
     };
-    const Spec specs[Adv_Columns] = {{"AGBILL", 900, true},  {"TR_Date", 1500, true}, {"Tr_No", 1500, true},
+    const Column_Def columns[Adv_Columns] = {{"AGBILL", 900, true},  {"TR_Date", 1500, true}, {"Tr_No", 1500, true},
                                      {"Amount", 1500, true}, {"code", 0, false},       {"autotrno", 0, false},
                                      {"mtr_no", 0, false},   {"cheque", 0, false},     {"mauto", 0, false},
                                      {"TYPETRA", 0, false}};
     for (int c = 0; c < Adv_Columns; ++c) {
-        TDBGrid1->addColumn(QString::fromLatin1(specs[c].caption), QString(), Twips(specs[c].twips));
+        TDBGrid1->addColumn(QString::fromLatin1(columns[c].caption), QString(), Twips(columns[c].twips));
         Grid_Column &col = TDBGrid1->column(c);
-        col.visible = specs[c].shown;
+        col.visible = columns[c].shown;
         col.locked = c != Adv_Tick;
     }
     TDBGrid1->column(Adv_Tick).checkBox = true;

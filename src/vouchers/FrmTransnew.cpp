@@ -1095,7 +1095,7 @@ void FrmTransnew::Layout_Grid1()
     Fill_Lines_Array(Lines_Array, Voucher_Lines_Rs, Year_Conn, Ledger_Rs, Ledger_Balance_Rs);
     TDB1->setArray(&Lines_Array);
     TDB1->setGridColumnCount(0);
-    struct Spec {
+    struct Column_Def {
         const char *caption;
         int twips;
         bool shown;
@@ -1105,7 +1105,7 @@ void FrmTransnew::Layout_Grid1()
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, right = Qt::AlignRight | Qt::AlignVCenter,
                         centre = Qt::AlignCenter;
     const int trm = schema::Declared_Width(QStringLiteral("mast_trm"), QStringLiteral("tr_no"));
-    const Spec specs[Line_Columns] = {
+    const Column_Def columns[Line_Columns] = {
         {"Tr. No", 1500, true, left, trm},
         {"A/C Code", 1700, true, left, schema::Declared_Width(QStringLiteral("Master"), QStringLiteral("AC_Code"))},
         {"A/C Name", 3500, true, left, 0},
@@ -1125,12 +1125,12 @@ void FrmTransnew::Layout_Grid1()
         {"SR NO", 0, false, left, 0},
     };
     for (int i = 0; i < Line_Columns; ++i) {
-        const int c = TDB1->addColumn(QString::fromLatin1(specs[i].caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                                      QString(), Twips(specs[i].twips));
+        const int c = TDB1->addColumn(QString::fromLatin1(columns[i].caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                                      QString(), Twips(columns[i].twips));
         Grid_Column &col = TDB1->column(c);
-        col.visible = specs[i].shown;
-        col.alignment = specs[i].align;
-        col.maxLength = specs[i].maxLength;
+        col.visible = columns[i].shown;
+        col.alignment = columns[i].align;
+        col.maxLength = columns[i].maxLength;
     }
     TDB1->column(Col_Name).locked = true; // the name cell cannot take the focus
     TDB1->applyColumns();

@@ -137,7 +137,7 @@ void OpeningBill::Bind_Bill_Grid()
 {
     TDBOpBill->setArray(&Bill_Rows);
     TDBOpBill->setGridColumnCount(0);
-    struct Spec {
+    struct Column_Def {
         const char *caption;
         int width;
         bool shown;
@@ -145,7 +145,7 @@ void OpeningBill::Bind_Bill_Grid()
         int maxLength;
     };
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter, right = Qt::AlignRight | Qt::AlignVCenter;
-    const Spec specs[Op_Columns] = {
+    const Column_Def columns[Op_Columns] = {
         {"AutoTrNo", 0, false, left, 0},
         {"Bill Date", 100, true, left, 10},
         {"Bill No.", 140, true, left, schema::Declared_Width(QStringLiteral("a_mast"), QStringLiteral("BILL_NO"))},
@@ -158,11 +158,11 @@ void OpeningBill::Bind_Bill_Grid()
         {"Editing", 0, false, left, 0},
     };
     for (int c = 0; c < Op_Columns; ++c) {
-        TDBOpBill->addColumn(QString::fromLatin1(specs[c].caption), QString(), specs[c].width);
+        TDBOpBill->addColumn(QString::fromLatin1(columns[c].caption), QString(), columns[c].width);
         Grid_Column &col = TDBOpBill->column(c);
-        col.visible = specs[c].shown;
-        col.alignment = specs[c].align;
-        col.maxLength = specs[c].maxLength;
+        col.visible = columns[c].shown;
+        col.alignment = columns[c].align;
+        col.maxLength = columns[c].maxLength;
     }
     TDBOpBill->column(Op_Credit_Days).numberFormat = QStringLiteral("#0");
     TDBOpBill->applyColumns();

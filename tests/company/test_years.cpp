@@ -513,11 +513,11 @@ TEST_F(Opening, SetsEverySessionValueAndMakesTheSystemRowsOnce)
 // the year named in VELMORA_OPEN_RACE as soon as the start file appears.
 TEST(OpeningRace, Workstation)
 {
-    const QStringList spec = QString::fromLocal8Bit(qgetenv("VELMORA_OPEN_RACE")).split('|');
-    if (spec.size() != 5)
+    const QStringList args = QString::fromLocal8Bit(qgetenv("VELMORA_OPEN_RACE")).split('|');
+    if (args.size() != 5)
         GTEST_SKIP() << "started by Opening.TwoWorkstationsOpeningANewYearAtOnceMakeItsSystemRowsOnce";
     const db::ConnectionParams server = test::Server_Params();
-    Db_Suffix = spec[0];
+    Db_Suffix = args[0];
     MySql_Server = server.server;
     MySql_Port = server.port;
     MySql_User = server.user;
@@ -525,15 +525,15 @@ TEST(OpeningRace, Workstation)
     Common_Db_Name = schema::Common_Db_Name_For(Db_Suffix);
     Common_Conn.open(test::Server_Params(Common_Db_Name));
     Server_Conn.open(server);
-    QFile ready(spec[3]);
+    QFile ready(args[3]);
     ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
     ready.close();
     QElapsedTimer clock;
     clock.start();
-    while (!QFile::exists(spec[4]) && clock.elapsed() < 20000)
+    while (!QFile::exists(args[4]) && clock.elapsed() < 20000)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     test::Box_Answers boxes;
-    EXPECT_TRUE(Open_Year(spec[1].toLongLong(), spec[2].toInt())) << boxes.lastPrompt().toStdString();
+    EXPECT_TRUE(Open_Year(args[1].toLongLong(), args[2].toInt())) << boxes.lastPrompt().toStdString();
 }
 
 TEST_F(Opening, TwoWorkstationsOpeningANewYearAtOnceMakeItsSystemRowsOnce)
