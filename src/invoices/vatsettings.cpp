@@ -137,37 +137,13 @@ Invoice_Settings Make_Round_Wood()
 
 Line_Layout Make_Lines(bool cmt)
 {
-    Line_Layout l;
-    l.kind = cmt ? Line_Kind::Cmt : Line_Kind::General;
-    l.selectList = cmt ? QStringLiteral("Autotrno, MainAuto,ItemAuto , ItemAuto, Desc1, Qty, CFT, Rate, RatePer, Amount")
-                       : QStringLiteral("Autotrno, MainAuto,ItemAuto , ItemAuto, Desc1, Qty, UnitAuto, Rate, RatePer, Amount");
-    l.columns = {{QString(), QStringLiteral("Autotrno"), 0, QString(), false},
-                 {QString(), QStringLiteral("MainAuto"), 0, QString(), false},
-                 {QStringLiteral("Item Code *"), QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc"), 1500, QString(), true, false, true},
-                 {QStringLiteral("Item Desc"), QStringLiteral("ItemAuto»ItemMaster»ItemDesc»ItemCode"), 3000},
-                 {QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1600},
-                 cmt ? Line_Column_Def{QStringLiteral("Qty"), QStringLiteral("Qty"), 1200, QStringLiteral("0"), true, true}
-                     : Line_Column_Def{QStringLiteral("Qty"), QStringLiteral("Qty"), 1300, QStringLiteral("0.0000"), true, true},
-                 cmt ? Line_Column_Def{QStringLiteral("CMT"), QStringLiteral("CFT"), 1400, QStringLiteral("0.0000"), true, true}
-                     : Line_Column_Def{QStringLiteral("Unit"), QStringLiteral("UnitAuto»unitmast»code»name"), 900, QString(), true, false, true},
-                 {QStringLiteral("Rate"), QStringLiteral("Rate"), 1100, QStringLiteral("0.00"), true, true},
-                 {QStringLiteral("Rate\nPer Qty"), QStringLiteral("RatePer"), 1100, QStringLiteral("0.00"), false, true},
-                 {QStringLiteral("Amount"), QStringLiteral("Amount"), 1200, QStringLiteral("0.00"), true, true}};
-    l.quantity = 5;
-    l.unit = cmt ? -1 : 6;
-    l.cft = cmt ? 6 : -1;
-    l.rate = 7;
-    l.ratePer = 8;
-    l.amount = 9;
-    l.pricing = Line_Pricing::Rate_Per_Quantity;
-    l.priced = cmt ? l.cft : l.quantity;
+    // The keyed lines of the GST windows, but for the HSN, which the VAT-era
+    // item lookup does not carry.
+    Line_Layout l = Line_Layout_For(cmt ? Line_Kind::Cmt : Line_Kind::General);
+    l.columns[2].field = QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc");
     // The CMT lines' measure is checked under the quantity's name too.
     l.emptyQuantityMessage = QStringLiteral("Qty Cannot Be Empty...Please Enter");
-    l.keyed = true;
     l.lookupColumns = QStringLiteral("2,3,6");
-    l.itemFollowUp = cmt ? Item_Follow_Up::None : Item_Follow_Up::Unit_Basis_And_Sale_Rate;
-    if (cmt)
-        l.missingMeasureMessage = QStringLiteral("Please Insert CMT. . .");
     return l;
 }
 
