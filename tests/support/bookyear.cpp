@@ -1,4 +1,5 @@
 #include "support/bookyear.h"
+#include "support/rowbatch.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -9,28 +10,8 @@ namespace test {
 namespace {
 
 // Multi-row inserts of a few thousand rows each.
-class Rows_Writer {
-public:
-    Rows_Writer(db::Connection &conn, QString head) : m_conn(conn), m_head(std::move(head)) {}
-    ~Rows_Writer() { flush(); }
-    void add(const QString &row)
-    {
-        m_rows << row;
-        if (m_rows.size() >= 2000)
-            flush();
-    }
-    void flush()
-    {
-        if (m_rows.isEmpty())
-            return;
-        m_conn.exec(m_head + m_rows.join(','));
-        m_rows.clear();
-    }
-
-private:
-    db::Connection &m_conn;
-    QString m_head;
-    QStringList m_rows;
+struct Rows_Writer : test::Row_Batch {
+    Rows_Writer(db::Connection &conn, QString head) : Row_Batch(conn, std::move(head), 2000) {}
 };
 
 QString Money(double v)
@@ -127,7 +108,7 @@ void Generate_Book_Year(db::Connection &year, const QString &commonDb, const Boo
             else
                 others << id;
             const QString marked = (p.kind == 'R' || p.kind == 'P') ? QStringLiteral("'") + m + '\'' : QStringLiteral("NULL");
-            w.add(QStringLiteral("(%1,'L%1','%2',%3,'%4',%5,%6,%7,%8,%9,%10,%11)")
+            w.add(QStringLiteral("%1,'L%1','%2',%3,'%4',%5,%6,%7,%8,%9,%10,%11")
                       .arg(id)
                       .arg(db::Escape_Text(name))
                       .arg(p.group ? QString::number(First_Book_Group + p.group - 1) : QStringLiteral("NULL"))
@@ -176,7 +157,7 @@ void Generate_Book_Year(db::Connection &year, const QString &commonDb, const Boo
                 total += a;
                 const QString mauto = key + QStringLiteral("%1").arg(l, 3, 10, QLatin1Char('0'));
                 const bool loose = chance(10);
-                lines.add(QStringLiteral("('%1','%2',%3,'%4',%5,'%6','%7','%7',%8,'%9',%10,'line')")
+                lines.add(QStringLiteral("'%1','%2',%3,'%4',%5,'%6','%7','%7',%8,'%9',%10,'line'")
                               .arg(key, mauto)
                               .arg(party)
                               .arg(receipt ? QStringLiteral("C") : payment ? QStringLiteral("D") : (l % 2 ? QStringLiteral("D") : QStringLiteral("C")))
@@ -185,7 +166,7 @@ void Generate_Book_Year(db::Connection &year, const QString &commonDb, const Boo
                 if ((receipt || payment) && !loose)
                     (receipt ? receipts : payments) << Receipt_Line{key, mauto, party, a, date};
             }
-            headers.add(QStringLiteral("('%1','%2',%3,%4,%5,%6,'voucher','I')")
+            headers.add(QStringLiteral("'%1','%2',%3,%4,%5,%6,'voucher','I'")
                             .arg(key, type)
                             .arg(d)
                             .arg(Day(date))
@@ -217,7 +198,7 @@ void Generate_Book_Year(db::Connection &year, const QString &commonDb, const Boo
                 if (part <= 0)
                     break;
                 received += part;
-                settlements.add(QStringLiteral("('%1','%2','%3','B%4','P',%5,%6,%7,%8,%9)")
+                settlements.add(QStringLiteral("'%1','%2','%3','B%4','P',%5,%6,%7,%8,%9")
                                     .arg(line.key, line.mauto, key)
                                     .arg(b)
                                     .arg(party)
@@ -226,7 +207,7 @@ void Generate_Book_Year(db::Connection &year, const QString &commonDb, const Boo
                                     .arg(chance(20) ? QStringLiteral("NULL") : QStringLiteral("0"))
                                     .arg(Day(line.date)));
             }
-            bills.add(QStringLiteral("('%1','B%2',%3,%4,%5,%6,%7,%8)")
+            bills.add(QStringLiteral("'%1','B%2',%3,%4,%5,%6,%7,%8")
                           .arg(key)
                           .arg(b)
                           .arg(Day(dayOfYear()))

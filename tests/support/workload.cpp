@@ -1,4 +1,5 @@
 #include "support/workload.h"
+#include "support/rowbatch.h"
 
 #include <QDate>
 #include <QHash>
@@ -12,31 +13,7 @@ namespace test {
 
 namespace {
 
-// Rows of one table gathered into multi-row INSERTs.
-class Rows {
-public:
-    Rows(db::Connection &conn, const QString &head) : m_conn(conn), m_head(head) {}
-    void add(const QString &values)
-    {
-        m_rows << '(' + values + ')';
-        ++m_count;
-        if (m_rows.size() >= 1000)
-            flush();
-    }
-    void flush()
-    {
-        if (!m_rows.isEmpty())
-            m_conn.exec(m_head + m_rows.join(','));
-        m_rows.clear();
-    }
-    qint64 count() const { return m_count; }
-
-private:
-    db::Connection &m_conn;
-    QString m_head;
-    QStringList m_rows;
-    qint64 m_count = 0;
-};
+using Rows = test::Row_Batch;
 
 class Dice {
 public:

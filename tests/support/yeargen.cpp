@@ -1,4 +1,5 @@
 #include "support/yeargen.h"
+#include "support/rowbatch.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -11,28 +12,12 @@ namespace test {
 namespace {
 
 // Rows of one table written a few hundred at a time.
-class Batch {
-public:
-    Batch(db::Connection &conn, const QString &table, const QString &columns) : m_conn(conn), m_head("INSERT INTO " + table + " (" + columns + ") VALUES ") {}
-    ~Batch() { flush(); }
-    void add(const QString &values)
+// Batches of 400 rows into table's columns.
+struct Batch : test::Row_Batch {
+    Batch(db::Connection &conn, const QString &table, const QString &columns)
+        : Row_Batch(conn, "INSERT INTO " + table + " (" + columns + ") VALUES ", 400)
     {
-        m_rows << '(' + values + ')';
-        if (m_rows.size() >= 400)
-            flush();
     }
-    void flush()
-    {
-        if (m_rows.isEmpty())
-            return;
-        m_conn.exec(m_head + m_rows.join(','));
-        m_rows.clear();
-    }
-
-private:
-    db::Connection &m_conn;
-    QString m_head;
-    QStringList m_rows;
 };
 
 QString Num(double v) { return QString::number(v, 'g', 15); }
