@@ -418,15 +418,6 @@ void Db_Load(db::Connection &conn, const Posting_Rebuild_Setup &setup)
                   + QString::number(setup.startYear) + QStringLiteral("  and cauto =") + QString::number(setup.company));
 }
 
-void Afile_Deletion(db::Connection &conn)
-{
-    conn.exec(QStringLiteral("Update a_mast set op_flag = 1 where op_flag = -1"));
-    conn.exec(QStringLiteral("Delete from a_mast where (op_flag <> 1 and op_flag <> -1) OR OP_FLAG IS NULL "));
-    conn.exec(QStringLiteral("UPDATE A_MAST SET REc_AMT=0"));
-    // The lines' advance amounts are worked out again once the settlements
-    // are applied, in one pass over the lines.
-}
-
 void Master_Clupdate(db::Connection &conn)
 {
     conn.exec(QStringLiteral("update master set Inedit = 0 where not (Inedit <=> 0)"));

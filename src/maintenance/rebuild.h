@@ -92,10 +92,9 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
 void Set_Editing_False(db::Connection &conn, const QString &commonDb);
 // Holds what the job reads and records the posting date.
 void Db_Load(db::Connection &conn, const Posting_Rebuild_Setup &setup);
-void Afile_Deletion(db::Connection &conn);
 void Master_Clupdate(db::Connection &conn);
-// The steps that write bills write them into billFile: a_mast itself after
-// Afile_Deletion, or the wanted bills the job compares with a_mast at the end.
+// The steps that write bills write them into billFile: a_mast itself once it
+// has been cleared, or the wanted bills the job compares with a_mast at the end.
 void Transaction_Main_Update(db::Connection &conn, const QString &billFile = QStringLiteral("a_mast"));
 void Post_Documents(db::Connection &conn, const QString &billFile = QStringLiteral("a_mast"));
 Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuild_Setup &setup,

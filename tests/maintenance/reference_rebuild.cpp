@@ -93,6 +93,13 @@ void Journal_Step(const Auto_Journal_Kind &kind, const QString &billNo, const QD
 
 } // namespace
 
+void Afile_Deletion(db::Connection &conn)
+{
+    conn.exec(QStringLiteral("Update a_mast set op_flag = 1 where op_flag = -1"));
+    conn.exec(QStringLiteral("Delete from a_mast where (op_flag <> 1 and op_flag <> -1) OR OP_FLAG IS NULL "));
+    conn.exec(QStringLiteral("UPDATE A_MAST SET REc_AMT=0"));
+}
+
 Posting_Rebuild_Report Reference_Rebuild(const Posting_Rebuild_Setup &setup)
 {
     Posting_Rebuild_Report report;

@@ -8,6 +8,10 @@
 
 namespace maintenancetest {
 
+// The bill-wise file cleared as the job once cleared it before writing it
+// again: opening bills kept with nothing received, every other row gone.
+void Afile_Deletion(db::Connection &conn);
+
 // On Year_Conn, in one transaction.
 Posting_Rebuild_Report Reference_Rebuild(const Posting_Rebuild_Setup &setup);
 

@@ -3,6 +3,7 @@
 #include "core/entryregister.h"
 #include "live_books.h"
 #include "maintenance_fixture.h"
+#include "reference_rebuild.h"
 
 #include <QRegularExpression>
 
@@ -127,7 +128,7 @@ QStringList Cleared_And_Written(const Posting_Rebuild_Setup &setup)
     db::Transaction tx(Year_Conn);
     Set_Editing_False(Year_Conn, setup.commonDb);
     Db_Load(Year_Conn, setup);
-    Afile_Deletion(Year_Conn);
+    maintenancetest::Afile_Deletion(Year_Conn);
     Master_Clupdate(Year_Conn);
     Transaction_Main_Update(Year_Conn);
     Post_Documents(Year_Conn);
