@@ -3,6 +3,7 @@
 #include "company/years.h"
 #include "maintenance/rebuild.h"
 #include "maintenance_fixture.h"
+#include "support/chooseryear.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -285,6 +286,45 @@ TEST_F(Year_End, TheRegistersAndTheParameterRowsStopWhatTheyMust)
     EXPECT_EQ(Prompts(boxes).filter("The parameters were not carried").size(), 1);
     EXPECT_EQ(Next_Rows("SELECT CONCAT(fd_type, '/', Amount) FROM PARA"), QStringList({"A/1"}));
     EXPECT_EQ(Next_Value("SELECT CL_BAL FROM Master WHERE Autotrno = 10").toDouble(), 56900) << "the rest is carried";
+}
+
+// A year the chooser made and opened, with an account kept as the ledger
+// master keeps it, carried into the next year; that year then opens as the
+// chooser opens a year, with its system rows and the carried balance.
+TEST(Year_End_Of_A_Chooser_Year, TheNextYearIsRecordedWholeAndOpens)
+{
+    const qint64 company = 9;
+    test::Box_Answers boxes;
+    test::Open_Chooser_Year(company, 2033);
+    Common_Conn.exec("DELETE FROM mycomp WHERE AutoTrNo = 9");
+    Common_Conn.exec("INSERT INTO mycomp (AutoTrNo, Ac_Name, KapatStyle, TdsStyle, Editing) VALUES (9, 'Chooser Timber', 'M', 'Y', 0)");
+    const qint32 row = Common_Conn.scalar("SELECT autotrno FROM myyear WHERE cauto = 9 AND myear = 2033").toInt();
+    ASSERT_TRUE(Open_Year(company, row)) << boxes.lastPrompt().toStdString();
+    const int assets = Common_Conn.scalar("SELECT MIN(Autotrno) FROM category WHERE BalFlag = 6").toInt();
+    Year_Conn.exec(QString("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, CT_CODE, OP_BAL, CL_BAL) VALUES (501, 'HDFC', 'HDFC Bank', %1, 100, 250)")
+                       .arg(assets));
+
+    const Next_Year next = Next_Year_Of_Open_Year();
+    EXPECT_EQ(next.startYear, 2034);
+    Server_Conn.exec("DROP DATABASE IF EXISTS `" + next.database + "`");
+    Common_Conn.exec("DELETE FROM myyear WHERE cauto = 9 AND myear = 2034");
+    Common_Conn.exec("DELETE FROM yearlock WHERE comp_code = 9 AND myear = 2034");
+    ASSERT_TRUE(Make_Next_Year(next));
+    {
+        db::Connection nextConn;
+        nextConn.open(test::Server_Params(next.database));
+        Year_End_Choice choice;
+        choice.balances = true;
+        Carry_Forward(nextConn, next, choice);
+    }
+
+    const qint32 nextRow = Common_Conn.scalar("SELECT autotrno FROM myyear WHERE cauto = 9 AND myear = 2034").toInt();
+    ASSERT_GT(nextRow, 0);
+    ASSERT_TRUE(Open_Year(company, nextRow)) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Year_Db_Name, next.database);
+    EXPECT_EQ(Year_Start_Date, "01/04/2034");
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM locktable").toInt(), 14);
+    EXPECT_DOUBLE_EQ(Year_Conn.scalar("SELECT OP_BAL FROM Master WHERE Autotrno = 501").toDouble(), 250);
 }
 
 } // namespace
