@@ -1,0 +1,318 @@
+#include "support/keyboard.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace test {
+
+namespace {
+
+QString Describe(QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("(nothing)");
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        name += QStringLiteral(" '") + w->objectName() + '\'';
+    if (QWidget *top = w->window(); top && top != w)
+        name += QStringLiteral(" in ") + QString::fromLatin1(top->metaObject()->className()) + QStringLiteral(" \"")
+                + top->windowTitle() + '"';
+    return name;
+}
+
+void Send_Key(int qtKey, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QPointer<QWidget> target = Focus();
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    if (!target)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+int Key_Of(QChar c)
+{
+    const char16_t u = c.toUpper().unicode();
+    if (u >= 'A' && u <= 'Z')
+        return Qt::Key_A + (u - 'A');
+    if (u >= '0' && u <= '9')
+        return Qt::Key_0 + (u - '0');
+    if (u == ' ')
+        return Qt::Key_Space;
+    return int(u); // the rest of Latin-1: the key code is the character
+}
+
+// Closes whatever is open on top: the drop-down list, then the modal window.
+void Close_Top()
+{
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        popup->close();
+        return;
+    }
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+} // namespace
+
+QWidget *Focus()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    QWidget *focus = QApplication::focusWidget();
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        // Keys go to the box on top, never to the window behind it.
+        if (!focus || !modal->isAncestorOf(focus)) {
+            modal->activateWindow();
+            QApplication::processEvents();
+            focus = QApplication::focusWidget();
+            if (!focus || !modal->isAncestorOf(focus))
+                return modal->focusWidget() ? modal->focusWidget() : modal;
+        }
+        return focus;
+    }
+    if (focus)
+        return focus;
+    return QApplication::activeWindow();
+}
+
+QString Open_Box_Text()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        return box->text();
+    if (auto *input = qobject_cast<QInputDialog *>(modal))
+        return input->labelText();
+    return QString();
+}
+
+Keyboard &Keyboard::add(const QString &what, std::function<void()> act, std::function<bool()> ready, int waitMs)
+{
+    m_steps.push_back(Step{what, std::move(ready), std::move(act), waitMs});
+    return *this;
+}
+
+Keyboard &Keyboard::type(const QString &text)
+{
+    for (const QChar c : text)
+        add(QStringLiteral("type '") + c + '\'', [c] { Send_Key(Key_Of(c), Qt::NoModifier, QString(c)); });
+    return *this;
+}
+
+Keyboard &Keyboard::key(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    QString text;
+    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
+        text = QStringLiteral("\r");
+    else if (qtKey == Qt::Key_Tab)
+        text = QStringLiteral("\t");
+    else if (qtKey == Qt::Key_Escape)
+        text = QString(QChar(27));
+    else if (qtKey == Qt::Key_Space)
+        text = QStringLiteral(" ");
+    else if (qtKey >= 0x20 && qtKey < 0x7f && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        text = QChar(qtKey).toLower();
+    return add(QStringLiteral("key 0x%1").arg(qtKey, 0, 16), [=] { Send_Key(qtKey, modifiers, text); });
+}
+
+Keyboard &Keyboard::enter(int times)
+{
+    for (int i = 0; i < times; ++i)
+        key(Qt::Key_Return);
+    return *this;
+}
+
+Keyboard &Keyboard::tab(int times)
+{
+    for (int i = 0; i < times; ++i)
+        key(Qt::Key_Tab);
+    return *this;
+}
+
+Keyboard &Keyboard::alt(char letter)
+{
+    const QChar c = QChar::fromLatin1(letter);
+    return key(Key_Of(c), Qt::AltModifier);
+}
+
+Keyboard &Keyboard::click(std::function<QWidget *()> target)
+{
+    return add(QStringLiteral("click"), [target] {
+        QPointer<QWidget> w = target();
+        if (!w) {
+            ADD_FAILURE() << "nothing to click";
+            return;
+        }
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        const QPointF global = w->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        if (!w)
+            return;
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    });
+}
+
+Keyboard &Keyboard::answer(const QString &expected, int answerKey)
+{
+    add(
+        QStringLiteral("answer the box \"") + expected + '"',
+        [expected, answerKey] {
+            const QString shown = Open_Box_Text();
+            EXPECT_TRUE(shown.contains(expected)) << "the box on top says \"" << shown.toStdString()
+                                                  << "\", expected \"" << expected.toStdString() << '"';
+            QString text;
+            if (answerKey >= 0x20 && answerKey < 0x7f)
+                text = QChar(answerKey).toLower();
+            else if (answerKey == Qt::Key_Return)
+                text = QStringLiteral("\r");
+            Send_Key(answerKey, Qt::NoModifier, text);
+        },
+        [] { return !Open_Box_Text().isEmpty(); });
+    return *this;
+}
+
+Keyboard &Keyboard::until(std::function<bool()> condition, const QString &what, int ms)
+{
+    return add(QStringLiteral("until ") + what, [] {}, std::move(condition), ms);
+}
+
+Keyboard &Keyboard::waitDialog(int ms)
+{
+    return add(
+        QStringLiteral("a modal window on top"), [] {},
+        [] {
+            QWidget *modal = QApplication::activeModalWidget();
+            return modal && !qobject_cast<QMessageBox *>(modal) && !qobject_cast<QInputDialog *>(modal);
+        },
+        ms);
+}
+
+Keyboard &Keyboard::check(std::function<void()> code)
+{
+    return add(QStringLiteral("check"), std::move(code));
+}
+
+bool Keyboard::run(int seconds)
+{
+    const QVector<Step> steps = std::move(m_steps);
+    m_steps.clear();
+
+    int next = 0;
+    int depth = 0;
+    bool stopped = false;
+    QString current = QStringLiteral("(start)");
+    QPointer<QWidget> lastBox;
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer stepClock;
+    stepClock.start();
+    QElapsedTimer openSince; // how long a window has stayed open after the last step
+    openSince.invalidate();
+
+    // The program may never come back to its event loop (a loop that keeps
+    // reopening a list by itself): then only ending the program stops it.
+    std::atomic<bool> finished{false};
+    std::thread last_resort([&finished, seconds] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds + 30);
+        while (!finished && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!finished) {
+            std::fprintf(stderr, "keyboard script: the program stopped answering; ending the test program\n");
+            std::fflush(stderr);
+            std::_Exit(3);
+        }
+    });
+
+    QEventLoop loop;
+    // A timer does not fire again while its own handler runs, and a step that
+    // opens a box runs on inside that box's loop: so each tick is a timer of
+    // its own, set before the step runs.
+    QObject ticks;
+    std::function<void()> tick;
+    tick = [&] {
+        QTimer::singleShot(2, &ticks, [&] { tick(); });
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box != lastBox) {
+            lastBox = box;
+            m_boxes << box->text();
+        }
+        if (stopped) {
+            Close_Top();
+            if (depth == 0)
+                loop.quit();
+            return;
+        }
+        if (clock.elapsed() > qint64(seconds) * 1000) {
+            ADD_FAILURE() << "the keys did not finish in " << seconds << " s; last step: " << current.toStdString()
+                          << "; focus on " << Describe(Focus()).toStdString() << "; box on top: \""
+                          << Open_Box_Text().toStdString() << '"';
+            stopped = true;
+            return;
+        }
+        if (next >= steps.size()) {
+            if (depth == 0) {
+                loop.quit();
+                return;
+            }
+            if (!openSince.isValid())
+                openSince.start();
+            else if (openSince.elapsed() > 3000) {
+                ADD_FAILURE() << "after the last key a window is still open: " << Describe(Focus()).toStdString()
+                              << " \"" << Open_Box_Text().toStdString() << '"';
+                stopped = true;
+            }
+            return;
+        }
+        const Step &step = steps[next];
+        if (step.ready && !step.ready()) {
+            if (stepClock.elapsed() > step.waitMs) {
+                ADD_FAILURE() << "waited in vain for: " << step.what.toStdString() << "; focus on "
+                              << Describe(Focus()).toStdString() << "; box on top: \""
+                              << Open_Box_Text().toStdString() << '"';
+                stopped = true;
+            }
+            return;
+        }
+        ++next;
+        current = step.what;
+        stepClock.restart();
+        ++depth;
+        step.act(); // may open a box: the next steps then run inside its loop
+        --depth;
+        stepClock.restart();
+    };
+    QTimer::singleShot(0, &ticks, [&] { tick(); });
+    loop.exec();
+    finished = true;
+    last_resort.join();
+    QApplication::processEvents();
+    return !stopped;
+}
+
+} // namespace test

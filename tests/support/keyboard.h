@@ -1,0 +1,78 @@
+#pragma once
+// Keys a window as a clerk does. Every key goes to whichever widget has the
+// focus at that moment (the open drop-down list, the message box or lookup on
+// top, or the window's focus widget), and the event loop runs between keys.
+//
+// The steps run from a timer, so a key that opens a modal box or lookup does
+// not stop the script: the next steps run inside that box's own event loop and
+// answer it with keys, as a person would. A watchdog fails a script that does
+// not finish in time (a focus loop, a box nobody answers) and closes what is
+// open, so a stuck window fails its test instead of hanging the suite; if the
+// program never returns to its event loop at all, a second watchdog ends it.
+//
+//     test::Keyboard kb;
+//     kb.type("CP").enter(3).type("CASH A/C").enter()
+//       .answer("Save Record", Qt::Key_Y)      // a box with that text, answered
+//       .check([&] { EXPECT_EQ(...); });
+//     ASSERT_TRUE(kb.run());
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class QWidget;
+
+namespace test {
+
+// The widget a key typed now would reach.
+QWidget *Focus();
+
+// The text of the message box on top, or "" when none is open.
+QString Open_Box_Text();
+
+class Keyboard {
+public:
+    // Each character as one key press (letters, digits, punctuation, blanks).
+    Keyboard &type(const QString &text);
+    Keyboard &key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    Keyboard &enter(int times = 1);
+    Keyboard &tab(int times = 1);
+    Keyboard &esc() { return key(Qt::Key_Escape); }
+    Keyboard &f10() { return key(Qt::Key_F10); }
+    // Alt + a letter: a button's or a tab's accelerator.
+    Keyboard &alt(char letter);
+    // A mouse click in the middle of the widget found when the step runs.
+    Keyboard &click(std::function<QWidget *()> target);
+    // Waits until a message box is on top; fails the test unless its text
+    // contains `expected` ("" takes any), then answers it with `answerKey`.
+    Keyboard &answer(const QString &expected, int answerKey = Qt::Key_Return);
+    // Waits (at most `ms`) until the condition holds; fails the test if it never does.
+    Keyboard &until(std::function<bool()> condition, const QString &what, int ms = 5000);
+    // Waits until a modal window other than a message box (a lookup, a picker) is on top.
+    Keyboard &waitDialog(int ms = 5000);
+    // Runs code at this point of the script: checks of what the window shows.
+    Keyboard &check(std::function<void()> code);
+
+    // Runs the steps queued since the last run. False (and a test failure) when
+    // the watchdog had to stop them.
+    bool run(int seconds = 60);
+
+    // The texts of every message box seen while the script ran.
+    const QStringList &boxes() const { return m_boxes; }
+
+private:
+    struct Step {
+        QString what;
+        std::function<bool()> ready; // nullptr: ready at once
+        std::function<void()> act;
+        int waitMs = 5000;
+    };
+    Keyboard &add(const QString &what, std::function<void()> act, std::function<bool()> ready = nullptr,
+                  int waitMs = 5000);
+    QVector<Step> m_steps;
+    QStringList m_boxes;
+};
+
+} // namespace test
