@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -181,12 +182,14 @@ Keyboard &Keyboard::click(std::function<QWidget *()> target)
 
 Keyboard &Keyboard::answer(const QString &expected, int answerKey)
 {
+    auto answered = std::make_shared<QPointer<QWidget>>();
     add(
         QStringLiteral("answer the box \"") + expected + '"',
-        [expected, answerKey] {
+        [expected, answerKey, answered] {
             const QString shown = Open_Box_Text();
             EXPECT_TRUE(shown.contains(expected)) << "the box on top says \"" << shown.toStdString()
                                                   << "\", expected \"" << expected.toStdString() << '"';
+            *answered = QApplication::activeModalWidget();
             QString text;
             if (answerKey >= 0x20 && answerKey < 0x7f)
                 text = QChar(answerKey).toLower();
@@ -195,7 +198,10 @@ Keyboard &Keyboard::answer(const QString &expected, int answerKey)
             Send_Key(answerKey, Qt::NoModifier, text);
         },
         [] { return !Open_Box_Text().isEmpty(); });
-    return *this;
+    // A button's letter clicks it a moment later: the next key waits for the box to go.
+    return add(
+        QStringLiteral("the box \"") + expected + QStringLiteral("\" closes"), [] {},
+        [answered] { return !*answered || !(*answered)->isVisible(); });
 }
 
 Keyboard &Keyboard::until(std::function<bool()> condition, const QString &what, int ms)
