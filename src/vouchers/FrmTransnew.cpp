@@ -45,6 +45,15 @@ namespace {
 
 const QString Title = QStringLiteral("Velmora");
 
+// The window keeps its recordsets open and moves them as it reads them, so
+// every search for one row starts from the first row, wherever an earlier
+// search or move left the position.
+bool Find_First(db::Recordset &rs, const QString &criterion)
+{
+    rs.moveFirst();
+    return rs.find(criterion);
+}
+
 void Inform(const QString &text)
 {
     Msg_Box(text, vbInformation, Title);
@@ -541,7 +550,7 @@ void FrmTransnew::Fill_Entry()
     }
     if (found) {
         db::Recordset ledgers = Ledger_Rs;
-        if (!ledgers.isEmpty() && ledgers.find(QStringLiteral("autotrno = ") + (debit.isNull() ? credit : debit).toString()))
+        if (!ledgers.isEmpty() && Find_First(ledgers, QStringLiteral("autotrno = ") + (debit.isNull() ? credit : debit).toString()))
             lblLedgerName->setText(ledgers.text(QStringLiteral("AC_NAME")));
     }
     Text1[4]->setText(Voucher_Rs.text(QStringLiteral("tr_des")));
@@ -553,7 +562,7 @@ void FrmTransnew::Fill_Entry()
     if (!Text1[2]->text().isEmpty()) {
         Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master "));
         if (!Ledger_Balance_Rs.isEmpty()
-            && Ledger_Balance_Rs.find(QStringLiteral("autotrno = ")
+            && Find_First(Ledger_Balance_Rs, QStringLiteral("autotrno = ")
                                       + QString::number(Ledger_Id(Text1[2]->text()).toLongLong())))
             Label9->setText(Two_Places(Ledger_Balance_Rs.value(QStringLiteral("cl_bal")).toDouble()));
     }
@@ -571,8 +580,7 @@ QString FrmTransnew::Get_Party_Code(const QString &ledgerId)
     db::Recordset ledgers = Ledger_Rs;
     if (ledgers.isEmpty() || ledgerId.trimmed().isEmpty())
         return QString();
-    ledgers.moveFirst();
-    if (!ledgers.find(QStringLiteral("AUTOTRNO = ") + QString::number(ledgerId.toLongLong())))
+    if (!Find_First(ledgers, QStringLiteral("AUTOTRNO = ") + QString::number(ledgerId.toLongLong())))
         return QString();
     return ledgers.text(QStringLiteral("AC_CODE"));
 }
@@ -646,7 +654,7 @@ void FrmTransnew::Help_Proc(int index)
         if (!Help_Value1.isEmpty()) {
             Text1[2]->setText(Help_Value1);
             db::Recordset ledgers = Ledger_Rs;
-            if (ledgers.find(QStringLiteral("AC_CODE = '") + QString(Help_Value1).replace('\'', QStringLiteral("''")) + '\''))
+            if (Find_First(ledgers, QStringLiteral("AC_CODE = '") + QString(Help_Value1).replace('\'', QStringLiteral("''")) + '\''))
                 lblLedgerName->setText(ledgers.text(QStringLiteral("AC_NAME")));
         }
         Help_Add_Allowed = false;
@@ -714,13 +722,12 @@ void FrmTransnew::Doc_Type(const QString &document, const QString &type)
         return;
     }
     db::Recordset documents = Document_Rs;
-    documents.moveFirst();
-    documents.find(QStringLiteral("Code = '") + QString(document).replace('\'', QStringLiteral("''")) + '\'');
+    Find_First(documents, QStringLiteral("Code = '") + QString(document).replace('\'', QStringLiteral("''")) + '\'');
     if (documents.eof() || documents.text(QStringLiteral("ac_code")).trimmed().isEmpty())
         return;
     db::Recordset ledgers = Ledger_Rs;
     const bool found = !ledgers.isEmpty()
-        && ledgers.find(QStringLiteral("autotrno = ") + QString::number(documents.value(QStringLiteral("autotrno")).toLongLong()));
+        && Find_First(ledgers, QStringLiteral("autotrno = ") + QString::number(documents.value(QStringLiteral("autotrno")).toLongLong()));
     if (type == QLatin1String("MJ"))
         return;
     if (found)
@@ -741,7 +748,7 @@ void FrmTransnew::Add_SubMaster(const QString &ledgerId)
     if (ledgerId.trimmed().isEmpty())
         return;
     db::Recordset balances = Ledger_Balance_Rs;
-    if (!balances.isEmpty() && balances.find(QStringLiteral("autotrno = ") + QString::number(ledgerId.toLongLong())))
+    if (!balances.isEmpty() && Find_First(balances, QStringLiteral("autotrno = ") + QString::number(ledgerId.toLongLong())))
         return;
     // A ledger made after the window opened: its row joins the balances held.
     Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
@@ -768,7 +775,7 @@ bool FrmTransnew::Ledger_chk()
     if (!Text1[2]->isEnabled())
         return true;
     db::Recordset ledgers = Ledger_Rs;
-    if (ledgers.isEmpty() || !ledgers.find(QStringLiteral("ac_code = '") + QString(code).replace('\'', QStringLiteral("''")) + '\'')) {
+    if (ledgers.isEmpty() || !Find_First(ledgers, QStringLiteral("ac_code = '") + QString(code).replace('\'', QStringLiteral("''")) + '\'')) {
         Text1[2]->setFocus();
         Inform(QStringLiteral("Code not found ... "));
         return false;
@@ -855,7 +862,7 @@ bool FrmTransnew::Chk_Field_Condition(int index, bool chk)
         Text1[2]->setEnabled(false);
         db::Recordset ledgers = Ledger_Rs;
         const QString code = Text1[2]->text();
-        if (!ledgers.isEmpty() && ledgers.find(QStringLiteral("ac_code = '") + QString(code).replace('\'', QStringLiteral("''")) + '\'')) {
+        if (!ledgers.isEmpty() && Find_First(ledgers, QStringLiteral("ac_code = '") + QString(code).replace('\'', QStringLiteral("''")) + '\'')) {
             lblLedgerName->setText(ledgers.text(QStringLiteral("AC_NAME")));
             Header_Side = Find_Stg(Text1[0]->text());
             if (!code.isEmpty())
@@ -872,8 +879,9 @@ bool FrmTransnew::Chk_Field_Condition(int index, bool chk)
     }
     if (index == 4) {
         Focus_Colour(Text1[4], false);
-        if (!toCancel && TDB1->row() >= 0)
-            TDB1->setCurrentCell(TDB1->row(), Col_Code);
+        // A new voucher's grid has no current cell yet: its first line is meant.
+        if (!toCancel && Current_Line() >= 0)
+            TDB1->setCurrentCell(Current_Line(), Col_Code);
         return true;
     }
     if (auto *box = Text1.value(index))
@@ -922,7 +930,7 @@ bool FrmTransnew::Header_Enter(int index)
             return false;
         }
         db::Recordset ledgers = Ledger_Rs;
-        if (ledgers.isEmpty() || !ledgers.find(QStringLiteral("ac_code = '") + QString(code).replace('\'', QStringLiteral("''")) + '\'')) {
+        if (ledgers.isEmpty() || !Find_First(ledgers, QStringLiteral("ac_code = '") + QString(code).replace('\'', QStringLiteral("''")) + '\'')) {
             Inform(QStringLiteral("Code not found ... "));
             return false;
         }
@@ -1227,7 +1235,7 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
             Set_Line(row, Col_Balance, QStringLiteral("0.00"));
         } else {
             db::Recordset balances = Ledger_Balance_Rs;
-            if (!balances.isEmpty() && balances.find(QStringLiteral("autotrno = ") + QString::number(Ledger_Id(Line(row, Col_Code)).toLongLong())))
+            if (!balances.isEmpty() && Find_First(balances, QStringLiteral("autotrno = ") + QString::number(Ledger_Id(Line(row, Col_Code)).toLongLong())))
                 Set_Line(row, Col_Balance, Two_Places(balances.value(QStringLiteral("cl_bal")).toDouble()));
         }
     }
@@ -1236,7 +1244,7 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
     if (column == Col_Amount || column == Col_CrDb) {
         double stored = 0;
         db::Recordset balances = Ledger_Balance_Rs;
-        if (!balances.isEmpty() && balances.find(QStringLiteral("autotrno = ") + QString::number(Ledger_Id(Line(row, Col_Code)).toLongLong())))
+        if (!balances.isEmpty() && Find_First(balances, QStringLiteral("autotrno = ") + QString::number(Ledger_Id(Line(row, Col_Code)).toLongLong())))
             stored = balances.value(QStringLiteral("cl_bal")).toDouble();
         const double projected = Dtl_ClBal_Show(Lines_Array, Line(row, Col_Code), Line(row, Col_CrDb), 1, stored);
         if (!Line(row, Col_Code).isEmpty())
@@ -1299,9 +1307,18 @@ void FrmTransnew::Account_Lookup()
     Help_Value1.clear();
     if (!picked.isEmpty()) {
         Set_Line(row, Col_Code, picked);
+        const QString criterion = QStringLiteral("AC_CODE = '") + QString(picked).replace('\'', QStringLiteral("''")) + '\'';
         db::Recordset ledgers = Ledger_Rs;
-        if (!ledgers.isEmpty()
-            && ledgers.find(QStringLiteral("AC_CODE = '") + QString(picked).replace('\'', QStringLiteral("''")) + '\'')) {
+        bool found = !ledgers.isEmpty() && Find_First(ledgers, criterion);
+        if (!found) {
+            // The lookup reads the ledgers as they are now: one made since
+            // the window opened is missing only from the window's copy.
+            Ledger_Rs.requery();
+            Ledger_Balance_Rs.requery();
+            ledgers = Ledger_Rs;
+            found = !ledgers.isEmpty() && Find_First(ledgers, criterion);
+        }
+        if (found) {
             Set_Line(row, Col_Name, ledgers.text(QStringLiteral("Ac_name")));
             TDB1->setCurrentCell(row, Col_Name);
         }
@@ -1362,8 +1379,7 @@ bool FrmTransnew::Chk_Different_Party(const QString &code, const QString &lineKe
     if (Entry_Mode != QLatin1String("EDIT") || Voucher_Lines_Rs.isEmpty())
         return false;
     db::Recordset stored = Voucher_Lines_Rs;
-    stored.moveFirst();
-    if (!stored.find(QStringLiteral("MAUTO = '") + QString(lineKey).replace('\'', QStringLiteral("''")) + '\''))
+    if (!Find_First(stored, QStringLiteral("MAUTO = '") + QString(lineKey).replace('\'', QStringLiteral("''")) + '\''))
         return false;
     return stored.text(QStringLiteral("CODE")) != Ledger_Id(code);
 }
@@ -1374,6 +1390,18 @@ int FrmTransnew::TDB1_KeyPress(int character)
     const int column = TDB1->col();
     if (row < 0)
         return character;
+    // A cell that takes no input takes no key either, and none of the checks
+    // below may move the key into another cell.
+    if (column >= 0 && column < TDB1->gridColumnCount() && TDB1->column(column).locked)
+        return 0;
+    const int typed = TDB1_Line_Checks(row, column, character);
+    if (typed != 0 && (Current_Line() != row || TDB1->col() != column))
+        return 0;
+    return typed;
+}
+
+int FrmTransnew::TDB1_Line_Checks(int row, int column, int character)
+{
     // 1. What the column takes.
     if (column == Col_Amount) {
         const QChar c(character);
@@ -1404,7 +1432,7 @@ int FrmTransnew::TDB1_KeyPress(int character)
             }
         } else {
             db::Recordset ledgers = Ledger_Rs;
-            const bool found = ledgers.find(QStringLiteral("Ac_code = '") + QString(code).replace('\'', QStringLiteral("''")) + '\'');
+            const bool found = Find_First(ledgers, QStringLiteral("Ac_code = '") + QString(code).replace('\'', QStringLiteral("''")) + '\'');
             if (!found && Help_Value1.isEmpty()) {
                 TDB1->setCurrentCell(row, Col_Code);
                 if (TDB1->isEnabled())
@@ -1416,7 +1444,7 @@ int FrmTransnew::TDB1_KeyPress(int character)
                 Set_Line(row, Col_Code, Help_Value1);
                 db::Recordset again = Ledger_Rs;
                 Set_Line(row, Col_Name,
-                         again.find(QStringLiteral("Ac_code = '") + QString(Help_Value1).replace('\'', QStringLiteral("''")) + '\'')
+                         Find_First(again, QStringLiteral("Ac_code = '") + QString(Help_Value1).replace('\'', QStringLiteral("''")) + '\'')
                              ? again.text(QStringLiteral("ac_name"))
                              : QString());
             } else {
@@ -1508,8 +1536,13 @@ void FrmTransnew::TDB1_KeyDown(int keyCode, int shift)
         if (column == Col_Code) {
             TDB1->updateRow();
             Account_Code_Enter();
-            if (frameTransaction->isVisible())
-                TDB1->swallowKey();
+            // The name cell beside the code takes no focus: once the line has
+            // its ledger Enter goes on to the amount. A lookup the Enter opened
+            // and the user left has put the cursor where it belongs already.
+            if (!frameTransaction->isVisible() && (TDB1->col() == Col_Code || TDB1->col() == Col_Name)
+                && !Line(row, Col_Name).isEmpty())
+                TDB1->setCurrentCell(row, Col_Amount);
+            TDB1->swallowKey();
         }
         return;
     case 115:
@@ -2725,8 +2758,7 @@ void FrmTransnew::BtnRefresh_Click()
         Shown_Voucher_Id = Voucher_Rs.value(QStringLiteral("id")).toLongLong();
         Voucher_Rs.requery();
         if (!Voucher_Rs.isEmpty()) {
-            Voucher_Rs.moveFirst();
-            if (Voucher_Rs.find(QStringLiteral("id = ") + QString::number(Shown_Voucher_Id))) {
+            if (Find_First(Voucher_Rs, QStringLiteral("id = ") + QString::number(Shown_Voucher_Id))) {
                 Fill_Entry();
                 Current_Voucher_Key = Voucher_Rs.text(QStringLiteral("AUTOTRNO"));
                 Shown_Voucher_Id = Current_Id;

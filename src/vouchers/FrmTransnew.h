@@ -114,6 +114,9 @@ public:
     void TDB1_KeyDown(int keyCode, int shift);
     // A character typed into the lines grid: the character to take, 0 to drop it.
     int TDB1_KeyPress(int character);
+    // The checks a character typed into the line's cell runs: the character
+    // to take, 0 to drop it.
+    int TDB1_Line_Checks(int row, int column, int character);
     void TDB1_AfterColUpdate(int row, int column);
     void TDB1_GotFocus();
     // Insert: appends a line; false (after saying so) when the voucher is full.

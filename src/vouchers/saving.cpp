@@ -82,7 +82,9 @@ qint64 Insert_Placeholder(db::Connection &conn)
     Run_Action(conn, [&] {
         const QVariant top = conn.scalar(QStringLiteral("select max(id) from mast_tra"));
         bool inserted = false;
-        if (top.isNull()) {
+        // A start id below 1 is no id of its own: the server would give the
+        // row the next number while the window kept the one it asked for.
+        if (top.isNull() && Start_Id > 0) {
             try {
                 conn.exec(QStringLiteral("Insert into mast_tra (id,InEdit) values(") + Id(Start_Id) + QStringLiteral(",1)"));
                 id = Start_Id;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -38,4 +39,30 @@ TEST(Keyboard, KeysFollowTheFocusAndAnswerBoxesInsideTheirLoop)
     EXPECT_EQ(answered, vbYes);
     EXPECT_EQ(second->text(), "x y");
     EXPECT_EQ(kb.boxes(), QStringList{"Move on ?"});
+}
+
+TEST(Keyboard, AltWithALetterPressesTheEnabledButtonItMarks)
+{
+    QWidget w;
+    auto *box = new QLineEdit(&w);
+    auto *off = new QPushButton(QStringLiteral("&Save"), &w);
+    auto *save = new QPushButton(QStringLiteral("Save &Bill"), &w);
+    auto *layout = new QVBoxLayout(&w);
+    layout->addWidget(box);
+    layout->addWidget(off);
+    layout->addWidget(save);
+    off->setEnabled(false);
+    int saved = 0, refused = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] { ++saved; });
+    QObject::connect(off, &QPushButton::clicked, [&] { ++refused; });
+    w.show();
+    w.activateWindow();
+    box->setFocus();
+    QApplication::processEvents();
+
+    test::Keyboard kb;
+    kb.alt('B').alt('S');
+    ASSERT_TRUE(kb.run(20));
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(refused, 0) << "a disabled button's accelerator does nothing";
 }

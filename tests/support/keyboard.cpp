@@ -1,5 +1,6 @@
 #include "support/keyboard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
@@ -158,7 +160,35 @@ Keyboard &Keyboard::tab(int times)
 Keyboard &Keyboard::alt(char letter)
 {
     const QChar c = QChar::fromLatin1(letter);
-    return key(Key_Of(c), Qt::AltModifier);
+    // A key sent to a widget never reaches the shortcut map (the window
+    // system's key events do), so the accelerator is pressed here as that
+    // map presses it: the visible, enabled button or tab of the window on
+    // top whose caption marks the letter. Without one the key goes to the
+    // focus like any other.
+    return add(QStringLiteral("Alt+") + c, [c] {
+        QWidget *focus = Focus();
+        QWidget *top = focus ? focus->window() : QApplication::activeWindow();
+        const QString mark = QStringLiteral("&") + c;
+        if (top) {
+            for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
+                if (button->isVisibleTo(top) && button->isEnabled() && button->window() == top
+                    && button->text().contains(mark, Qt::CaseInsensitive)) {
+                    button->click();
+                    return;
+                }
+            }
+            for (QTabWidget *tabs : top->findChildren<QTabWidget *>()) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (tabs->isVisibleTo(top) && tabs->isEnabled() && tabs->isTabEnabled(i)
+                        && tabs->tabText(i).contains(mark, Qt::CaseInsensitive)) {
+                        tabs->setCurrentIndex(i);
+                        return;
+                    }
+                }
+            }
+        }
+        Send_Key(Key_Of(c), Qt::AltModifier, QString());
+    });
 }
 
 Keyboard &Keyboard::click(std::function<QWidget *()> target)

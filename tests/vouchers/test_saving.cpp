@@ -356,6 +356,14 @@ TEST_F(Voucher_Saving, FirstIdIsStartIniAndTheNextFollowsTheHighest)
     EXPECT_EQ(Insert_Placeholder(Year_Conn), 801);
     commit->wait();
     delete commit;
+
+    // A settings file without a start id: the first voucher's id is the one
+    // the table gave its row, so the row is found again when it is saved.
+    Year_Conn.exec("TRUNCATE TABLE mast_tra");
+    Start_Id = 0;
+    const qint64 first = Insert_Placeholder(Year_Conn);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(first)), 1);
 }
 
 TEST_F(Voucher_Saving, CleanUpRemovesOnlyPlaceholdersNobodyIsFillingIn)

@@ -1,0 +1,331 @@
+// The voucher window keyed as a clerk keys it: every key to the focused
+// widget, lookups and message boxes answered inside their own windows, and
+// the rows and balances read back from the database. The year comes from the
+// chooser, its ledgers from the ledger master in a working order, and the
+// window opens on the day's earlier voucher, so the window's kept ledger
+// list has been searched and left on some other row before each test keys.
+
+#include "vouchers/FrmTransnew.h"
+
+#include "company/years.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "masters/FrmLedgerMas.h"
+#include "platform/maskdate.h"
+#include "support/chooseryear.h"
+#include "support/keyboard.h"
+#include "support/testdb.h"
+#include "vouchers/billadjust.h"
+#include "vouchers/doctypes.h"
+#include "vouchers/lines.h"
+#include "vouchers/openingbills.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int Company = 7;
+constexpr int Year = 2026;
+
+class Voucher_Keyboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::Use_Test_Databases();
+        Common_Conn.exec(QStringLiteral("DELETE FROM mycomp WHERE AutoTrNo = %1").arg(Company));
+        Common_Conn.exec(QStringLiteral("INSERT INTO mycomp (AutoTrNo, Ac_Name, Ac_Add1, Ac_Add4, Ac_Phone1, KapatStyle, "
+                                        "TdsStyle, Ac_Type, Editing) VALUES (%1, 'Sharma Timbers', 'Station Road', 'Katni', "
+                                        "'2451', 'M', 'Y', 'Partnership Firm', 0)")
+                             .arg(Company));
+        test::Open_Chooser_Year(Company, Year);
+        {
+            // Making the books is not what these tests key: its boxes are answered here.
+            test::Box_Answers setup;
+            const int yearRow = Common_Conn
+                                    .scalar(QStringLiteral("SELECT autotrno FROM myyear WHERE cauto = %1 AND myear = %2")
+                                                .arg(Company)
+                                                .arg(Year))
+                                    .toInt();
+            ASSERT_TRUE(Open_Year(Company, yearRow)) << setup.lastPrompt().toStdString();
+            Start_Id = 1; // as the settings file the setup writes
+            Is_Admin = true;
+            User_Id = 1;
+            User_Name = QStringLiteral("ADMIN");
+            Entry_Mode.clear();
+            // The order a new firm's ledgers are made in; the cash account the
+            // year brings sits among the system ledgers, before them.
+            Ledger("HDFC", "HDFC BANK", "BANK ACCOUNTS", "B", 0);
+            Ledger("MOHAN", "MOHAN TIMBER DEPOT", "SUNDRY CREDITORS", "P", 0);
+            Ledger("RAJ01", "RAJ SAW MILL", "SUNDRY DEBTORS", "R", 25000);
+            Ledger("RENT", "RENT A/C", "INDIRECT EXPENSES", "O", 0);
+            Ledger("ZEBRA", "ZEBRA FURNITURE", "SUNDRY DEBTORS", "R", 0);
+            Ledger("SBI", "STATE BANK OF INDIA", "BANK ACCOUNTS", "B", 0);
+            Ledger("OFFICE", "OFFICE EXPENSES", "INDIRECT EXPENSES", "O", 0);
+            Document("CA", "CASH BOOK", "CASH A/C");
+            Document("HB", "HDFC BANK BOOK", "HDFC");
+            // RAJ SAW MILL enters the year owing one bill of last year.
+            const Opening_Party raj = Find_Opening_Party(Year_Conn, QStringLiteral("RAJ01"));
+            ASSERT_TRUE(raj.found);
+            Opening_Bill bill = Add_Opening_Bill(Year_Conn, raj);
+            bill.date = QDate(2026, 3, 10);
+            bill.billNo = QStringLiteral("S-117");
+            bill.amount = 25000;
+            Save_Opening_Bill(Year_Conn, bill);
+            Release_Opening_Party(Year_Conn, raj.id);
+        }
+        for (const char *code : {"CASH A/C", "HDFC", "MOHAN", "RAJ01", "RENT", "ZEBRA", "SBI"}) {
+            ASSERT_GT(Id(code), First_Ledger()) << code;
+            ASSERT_LT(Id(code), Last_Ledger()) << code;
+        }
+        Earlier_Bank_Receipt();
+    }
+
+    void TearDown() override { Year_Conn.close(); }
+
+    // A ledger as the ledger master saves one.
+    static void Ledger(const QString &code, const QString &name, const QString &group, const QString &kind, double opening)
+    {
+        FrmLedgerMas master;
+        master.Form_Load();
+        master.CmdAdd_Click();
+        master.Text1[0]->setText(code);
+        master.Text1[1]->setText(name);
+        master.Text1[19]->setText(group);
+        master.Group_Box_Enter();
+        master.Text1[22]->setText(kind);
+        master.Text1[33]->setText(QString::number(opening));
+        ASSERT_TRUE(master.CmdSave_Click()) << code.toStdString();
+    }
+
+    static void Document(const QString &code, const QString &name, const QString &ledger)
+    {
+        ASSERT_EQ(Save_Document(Year_Conn, QStringLiteral("ADD"), Document_Type{code, name, ledger}, Id(ledger), QString(), User_Id,
+                                QDateTime::currentDateTime()),
+                  Document_Write::Done);
+    }
+
+    static qint64 Id(const QString &code)
+    {
+        return Year_Conn.scalar(QStringLiteral("SELECT Autotrno FROM Master WHERE AC_Code = '%1'").arg(code)).toLongLong();
+    }
+    static qint64 First_Ledger() { return Year_Conn.scalar(QStringLiteral("SELECT MIN(Autotrno) FROM Master")).toLongLong(); }
+    static qint64 Last_Ledger() { return Year_Conn.scalar(QStringLiteral("SELECT MAX(Autotrno) FROM Master")).toLongLong(); }
+    static double Balance(const QString &code)
+    {
+        return Year_Conn.scalar(QStringLiteral("SELECT CL_BAL FROM Master WHERE AC_Code = '%1'").arg(code)).toDouble();
+    }
+    static QVariant Value(const QString &sql) { return Year_Conn.scalar(sql); }
+
+    // The window as the menu opens it, with the focus where it puts it.
+    static std::unique_ptr<FrmTransnew> Open_Window()
+    {
+        auto w = std::make_unique<FrmTransnew>();
+        w->Form_Load();
+        // Modal, as the menu shows it, without waiting in its loop: the
+        // keys are the loop's.
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        w->activateWindow();
+        QApplication::processEvents();
+        return w;
+    }
+
+    // Enter once more when the cursor stopped on the name cell: the window
+    // before its mend stopped there after a code, the mended one goes on.
+    static void Past_The_Name(FrmTransnew &w)
+    {
+        if (w.TDB1->col() != Col_Name)
+            return;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(test::Focus(), &press);
+        QApplication::processEvents();
+    }
+
+    // The day's first voucher: ZEBRA FURNITURE's advance into the bank
+    // account opened last, keyed by codes. Opening the window afterwards
+    // shows it, which searches the window's ledger list for that bank, one
+    // of the last ledgers.
+    void Earlier_Bank_Receipt()
+    {
+        auto w = Open_Window();
+        test::Keyboard kb;
+        kb.alt('A').type("BR").enter(2).type("02052026").enter().type("SBI").enter().type("Advance").enter();
+        kb.type("ZEBRA").enter().check([&] { Past_The_Name(*w); }).type("1500").enter().alt('S');
+        kb.until([&] { return w->BtnAdd->isEnabled(); }, "the receipt saved");
+        ASSERT_TRUE(kb.run(60));
+        ASSERT_EQ(Value("SELECT COUNT(*) FROM mast_tra WHERE typetra = 'BR'").toInt(), 1) << "the earlier receipt";
+        w->close();
+    }
+};
+
+// Cash paid for the month's rent, the cash account typed in the header and
+// the expense picked with F10 in the lines.
+TEST_F(Voucher_Keyboard, ACashPaymentWithoutADocumentTypeTakesTheTypedCashAccountAndAPickedLedger)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("CP").enter();
+    kb.enter(); // no document type
+    kb.type("05052026").enter();
+    kb.type("CASH A/C").enter();
+    kb.check([&] {
+        EXPECT_TRUE(test::Open_Box_Text().isEmpty());
+        EXPECT_EQ(w->lblLedgerName->text(), "CASH ACCOUNT");
+        EXPECT_EQ(w->Label7->text(), "Credit Code ");
+    });
+    kb.type("Rent for May").enter();
+    kb.f10().waitDialog().type("RENT").enter();
+    kb.check([&] {
+        EXPECT_EQ(w->Line(0, Col_Code), "RENT");
+        EXPECT_EQ(w->Line(0, Col_Name), "RENT A/C") << "the picked ledger's name";
+        EXPECT_EQ(w->TDB1->col(), Col_Name);
+    });
+    kb.enter().check([&] { EXPECT_EQ(w->TDB1->col(), Col_Amount) << "Enter goes on from the name to the amount"; });
+    kb.type("5000").enter();
+    kb.check([&] {
+        EXPECT_EQ(w->Line(0, Col_Code), "RENT") << "the amount never reaches the code";
+        EXPECT_EQ(w->Line(0, Col_Amount), "5000");
+        EXPECT_EQ(w->MyNumAmt->text(), "-5000.00");
+    });
+    kb.alt('S').until([&] { return w->BtnAdd->isEnabled(); }, "the payment saved");
+    ASSERT_TRUE(kb.run(60));
+
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_tra WHERE typetra = 'CP'").toInt(), 1);
+    EXPECT_EQ(Value("SELECT cr_acc FROM mast_tra WHERE typetra = 'CP'").toLongLong(), Id("CASH A/C"));
+    EXPECT_EQ(Value("SELECT fd_type FROM mast_tra WHERE typetra = 'CP'").toString(), "");
+    // The total as its box showed it: credits less debits.
+    EXPECT_DOUBLE_EQ(Value("SELECT amount FROM mast_tra WHERE typetra = 'CP'").toDouble(), -5000);
+    EXPECT_EQ(Value("SELECT code FROM mast_trm WHERE typetra = 'CP'").toLongLong(), Id("RENT"));
+    EXPECT_EQ(Value("SELECT crdb FROM mast_trm WHERE typetra = 'CP'").toString(), "D");
+    EXPECT_DOUBLE_EQ(Balance("CASH A/C"), -5000);
+    EXPECT_DOUBLE_EQ(Balance("RENT"), 5000);
+    EXPECT_DOUBLE_EQ(Balance("ZEBRA"), -1500);
+}
+
+// The cash book's document type brings the cash account into the locked
+// header box; the party is typed by code, and Enter on it goes to the amount.
+TEST_F(Voucher_Keyboard, ACashPaymentWithTheCashBookTypeFillsTheCreditCodeFromTheDocument)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("CP").enter();
+    kb.type("CA").enter();
+    kb.check([&] {
+        EXPECT_EQ(w->Text1[2]->text(), "CASH A/C") << "the document's ledger in the Credit Code box";
+        EXPECT_FALSE(w->Text1[2]->isEnabled());
+        EXPECT_EQ(w->lblLedgerName->text(), "CASH ACCOUNT");
+    });
+    kb.type("06052026").enter();
+    kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+    kb.type("Part payment").enter();
+    kb.type("MOHAN").enter();
+    kb.check([&] {
+        EXPECT_EQ(w->Line(0, Col_Name), "MOHAN TIMBER DEPOT");
+        EXPECT_EQ(w->TDB1->col(), Col_Amount) << "the name cell takes no focus";
+    });
+    kb.type("12000").enter();
+    kb.alt('S').until([&] { return w->BtnAdd->isEnabled(); }, "the payment saved");
+    ASSERT_TRUE(kb.run(60));
+
+    EXPECT_EQ(Value("SELECT cr_acc FROM mast_tra WHERE typetra = 'CP'").toLongLong(), Id("CASH A/C"));
+    EXPECT_EQ(Value("SELECT fd_type FROM mast_tra WHERE typetra = 'CP'").toString(), "CA");
+    EXPECT_EQ(Value("SELECT code FROM mast_trm WHERE typetra = 'CP'").toLongLong(), Id("MOHAN"));
+    EXPECT_DOUBLE_EQ(Value("SELECT amount FROM mast_trm WHERE typetra = 'CP'").toDouble(), 12000);
+    EXPECT_DOUBLE_EQ(Balance("CASH A/C"), -12000);
+    EXPECT_DOUBLE_EQ(Balance("MOHAN"), 12000);
+}
+
+// A key typed where the grid takes none, or one the line's checks turn away
+// from its cell, changes no cell.
+TEST_F(Voucher_Keyboard, KeysTheLinesGridCannotTakeChangeNoCell)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("CP").enter().type("CA").enter().type("07052026").enter();
+    kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+    kb.enter();
+    // A ledger made at another desk after the window opened is picked with
+    // F10: its name shows, the cursor stays on the name, and digits typed
+    // there go nowhere.
+    kb.check([&] { Ledger("TEAK", "TEAK TRADERS", "SUNDRY CREDITORS", "P", 0); });
+    kb.f10().waitDialog().type("TEAK").enter();
+    kb.check([&] {
+        EXPECT_EQ(w->Line(0, Col_Name), "TEAK TRADERS");
+        EXPECT_EQ(w->TDB1->col(), Col_Name);
+    });
+    kb.type("93").check([&] {
+        EXPECT_EQ(w->Line(0, Col_Code), "TEAK");
+        EXPECT_EQ(w->Line(0, Col_Name), "TEAK TRADERS");
+        EXPECT_EQ(w->Line(0, Col_Amount), "");
+    });
+    // A code no ledger has, not added, the lookup left with Esc: the cursor is
+    // on the amount, and what is typed there never overwrites the code.
+    kb.key(Qt::Key_Left).check([&] { EXPECT_EQ(w->TDB1->col(), Col_Code); });
+    kb.type("NOSUCH").enter();
+    kb.answer("Do You Want Add New Ledger", Qt::Key_N);
+    kb.waitDialog().esc().esc(); // the search box, then the lookup
+    kb.check([&] { EXPECT_EQ(w->TDB1->col(), Col_Amount); });
+    kb.type("7").check([&] {
+        EXPECT_EQ(w->Line(0, Col_Code), "NOSUCH");
+        EXPECT_EQ(w->TDB1->col(), Col_Code) << "the unknown code is to be mended first";
+    });
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_EQ(w->Line(0, Col_Amount), "");
+    w->btnCancel_Click();
+}
+
+// Money received at the bank from RAJ SAW MILL against last year's bill,
+// settled in the bill-adjustment tab with the bill picked by F10.
+TEST_F(Voucher_Keyboard, ABankReceiptSettlesTheOpeningBillInTheAdjustmentTab)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BR").enter();
+    kb.type("HB").enter();
+    kb.check([&] {
+        EXPECT_EQ(w->Text1[2]->text(), "HDFC") << "the bank book's ledger in the Debit Code box";
+        EXPECT_EQ(w->Label7->text(), "Debit Code ");
+    });
+    kb.type("08052026").enter();
+    kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+    kb.type("Cheque 402117").enter();
+    kb.type("RAJ01").enter();
+    kb.check([&] { EXPECT_EQ(w->Line(0, Col_Name), "RAJ SAW MILL"); });
+    kb.check([&] { Past_The_Name(*w); });
+    kb.type("20000").enter();
+    kb.key(Qt::Key_F5);
+    kb.until([&] { return w->Bill_Tab_Open() && w->TDB2->hasFocus(); }, "the bill-adjustment tab");
+    kb.check([&] { EXPECT_EQ(w->TDB2->col(), Bill_Number); });
+    kb.f10().waitDialog().enter();
+    kb.check([&] {
+        EXPECT_EQ(w->Bill_Array.value(0, Bill_Number).toString(), "S-117");
+        EXPECT_DOUBLE_EQ(w->Bill_Array.value(0, Bill_Amount).toDouble(), 20000);
+    });
+    kb.alt('B').until([&] { return !w->Bill_Tab_Open(); }, "the settlement confirmed");
+    kb.alt('S').until([&] { return w->BtnAdd->isEnabled(); }, "the receipt saved");
+    ASSERT_TRUE(kb.run(60));
+
+    EXPECT_DOUBLE_EQ(Balance("SBI"), 1500) << "the earlier receipt's bank";
+    const QString key = Value("SELECT autotrno FROM mast_tra WHERE typetra = 'BR' AND fd_type = 'HB'").toString();
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(Value("SELECT db_acc FROM mast_tra WHERE autotrno = '" + key + "'").toLongLong(), Id("HDFC"));
+    EXPECT_EQ(Value("SELECT code FROM mast_trm WHERE autotrno = '" + key + "'").toLongLong(), Id("RAJ01"));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM b_mast WHERE autotrno = '" + key + "'").toInt(), 1);
+    EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM b_mast WHERE autotrno = '" + key + "'").toDouble(), 20000);
+    EXPECT_DOUBLE_EQ(Value("SELECT SUM(rec_amt) FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 20000);
+    EXPECT_DOUBLE_EQ(Balance("HDFC"), 20000);
+    EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 20000);
+}
+
+} // namespace
