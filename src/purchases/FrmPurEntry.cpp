@@ -594,7 +594,8 @@ bool FrmPurEntry::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (isCombo) {
-            if (reason != Qt::PopupFocusReason)
+            // The list taking the focus as it opens is not the user leaving.
+            if (reason != Qt::PopupFocusReason && !Into_Own_List(cboTranType))
                 cboTranType->hidePopup();
         } else if (index >= 0 || isDate) {
             Set_Background(widget, Qt::white);

@@ -1176,7 +1176,8 @@ bool Purchase_Form::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (isCombo) {
-            if (reason != Qt::PopupFocusReason)
+            // The list taking the focus as it opens is not the user leaving.
+            if (reason != Qt::PopupFocusReason && !Into_Own_List(cbobilltype))
                 cbobilltype->hidePopup();
             return QDialog::eventFilter(watched, event);
         }

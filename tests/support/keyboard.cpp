@@ -101,7 +101,21 @@ QWidget *Focus()
     }
     if (focus)
         return focus;
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // A window manager gives the activation back to the window below a
+    // lookup or box that closed; the platform the tests run on leaves no
+    // window active, so the keys go to the window still shown.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && !(top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip)) {
+            top->activateWindow();
+            QApplication::processEvents();
+            if (QWidget *back = QApplication::focusWidget())
+                return back;
+            return top;
+        }
+    }
+    return nullptr;
 }
 
 QString Open_Box_Text()

@@ -1,0 +1,226 @@
+// The GST purchase bill keyed as a clerk keys it: every key to the widget
+// that has the focus, lookups and message boxes answered inside their own
+// windows, in a year the chooser made, with ledgers and items made before
+// and after the ones the bill uses.
+
+#include "core/session.h"
+#include "lookup/request.h"
+#include "platform/datagrid.h"
+#include "platform/maskdate.h"
+#include "purchases/frmPurchaseGST1.h"
+#include "support/keyboard.h"
+#include "support/keyedyear.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Texts read in a failure's report.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class Purchase_Keys : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        test::Open_Keyed_Year(31, 2026, QStringLiteral("Keyed Purchases Timber"));
+        test::Make_Ledger("ARJ", "Arjun Saw Mill", "SCR");
+        supplier = test::Make_Ledger("BWS", "Bhil Wood Suppliers", "SCR", 0, "Madhya Pradesh");
+        test::Make_Ledger("KTS", "Kota Timber Store", "SCR");
+        purchase = test::Make_Ledger("PURG", "Purchase GST", "PUR");
+        test::Make_Ledger("PURV", "Purchase VAT", "PUR");
+        cgst = test::Make_Ledger("ICG", "Input CGST", "DUTY");
+        sgst = test::Make_Ledger("ISG", "Input SGST", "DUTY");
+        igst = test::Make_Ledger("IIG", "Input IGST", "DUTY");
+        test::Make_Ledger("ZZS", "Zenith Sawing", "SDR");
+        Year_Conn.exec("INSERT INTO UnitMast (Code, Name) VALUES ('NOS', 'Numbers'), ('CMT', 'Cubic Metre')");
+        Year_Conn.exec(QString("INSERT INTO FormMast (Code, Name, TPer1, TPer2, TPer3, Party_Autotrno, Party_Autotrno1, Party_Autotrno2,"
+                               " ExciseFlg) VALUES ('G5', 'GST 5%', 2.5, 2.5, 5, %1, %2, %3, 0),"
+                               " ('G12', 'GST 12%', 6, 6, 12, %1, %2, %3, 0), ('G18', 'GST 18%', 9, 9, 18, %1, %2, %3, 0)")
+                           .arg(cgst)
+                           .arg(sgst)
+                           .arg(igst));
+        Year_Conn.exec("INSERT INTO ItemMaster (ItemCode, ItemDesc, HSNNo, UnitAuto, OpRate, SaleRate) VALUES"
+                       " ('AC', 'Acacia Logs', '4403', 2, 1, 500), ('SAL', 'Sal Logs', '4403', 2, 1, 700),"
+                       " ('TK', 'Teak Logs', '4403', 2, 1, 900), ('WN', 'Walnut Logs', '4403', 2, 1, 1200)");
+        teak = Year_Conn.scalar("SELECT Autotrno FROM ItemMaster WHERE ItemCode = 'TK'").toLongLong();
+        sal = Year_Conn.scalar("SELECT Autotrno FROM ItemMaster WHERE ItemCode = 'SAL'").toLongLong();
+    }
+
+    void SetUp() override { Set_Lookup_Window_Opener(nullptr); }
+
+    static double Balance(qint64 ledger)
+    {
+        return Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(ledger)).toDouble();
+    }
+
+    static inline qint64 supplier = 0, purchase = 0, cgst = 0, sgst = 0, igst = 0, teak = 0, sal = 0;
+};
+
+// Whether the widget with the focus is this one.
+bool Focus_Is(QWidget *w)
+{
+    return test::Focus() == w;
+}
+
+TEST_F(Purchase_Keys, AGstBillIsKeyedFromAddToSave)
+{
+    frmPurchaseGST1 w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+
+    test::Keyboard kb;
+    kb.alt('a')
+        .until([&] { return Focus_Is(w.txt[0]); }, "the bill number has the focus")
+        .type("PB/17")
+        .enter()
+        .until([&] { return Focus_Is(w.MSK[0]); }, "the date has the focus")
+        .type("15062026")
+        .enter()
+        .check([&] { EXPECT_EQ(w.MSK[0]->text(), "15/06/2026"); })
+        // The bill type: the list opens as it is reached; Enter takes GST and moves on.
+        .until([&] { return test::Focus() == w.cbobilltype || w.cbobilltype->isAncestorOf(test::Focus())
+                            || QApplication::activePopupWidget(); },
+               "the bill type has the focus")
+        .enter()
+        .until([&] { return !QApplication::activePopupWidget(); }, "the list closed")
+        .check([&] { EXPECT_EQ(w.cbobilltype->currentText(), "GST"); })
+        .enter()
+        .until([&] { return Focus_Is(w.txt[1]); }, "the account has the focus")
+        // A code nobody has: the clerk answers No and picks from the lookup instead.
+        .type("purx")
+        .enter()
+        .answer("Do You Want to Create New Ledger...", Qt::Key_N)
+        .waitDialog()
+        .type("purchase g")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[1]); }, "back in the account")
+        .check([&] {
+            EXPECT_EQ(w.txt[1]->text(), "PURG");
+            EXPECT_EQ(w.lblAcName->text(), "Purchase GST");
+        })
+        .enter()
+        .until([&] { return Focus_Is(w.txt[2]); }, "the party has the focus")
+        .f10()
+        .waitDialog()
+        .type("bhil")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[2]); }, "back in the party")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[32]); }, "the vehicle has the focus")
+        .check([&] {
+            EXPECT_EQ(w.txt[2]->text(), "BWS");
+            EXPECT_EQ(w.lblPartyName->text(), "Bhil Wood Suppliers");
+            EXPECT_EQ(w.txt[10]->text(), "Madhya Pradesh") << "the party's state is the place of supply";
+        })
+        .type("RJ20GA1234")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[33]); }, "the item name has the focus")
+        .enter()
+        .until([&] { return w.TDB1->isAncestorOf(test::Focus()) || Focus_Is(w.TDB1); }, "the lines have the focus")
+        // First line: a typed item code, its CMT and rate.
+        .type("tk")
+        .enter()
+        // The description follows the code, and the cursor goes past it to Item Desc1.
+        .check([&] {
+            EXPECT_EQ(w.TDB1->cellText(0, 3), "Teak Logs");
+            EXPECT_EQ(w.TDB1->col(), 4);
+        })
+        .type("BUTT END")
+        .enter()
+        .type("4")
+        .enter()
+        .type("1.5")
+        .enter()
+        .type("4000")
+        .enter()
+        .check([&] { EXPECT_EQ(test::Focus() == w.TDB1 || w.TDB1->isAncestorOf(test::Focus()), true); })
+        // A second line: Insert, the item picked with F10.
+        .key(Qt::Key_Insert)
+        .f10()
+        .waitDialog()
+        .type("sal")
+        .enter()
+        .until([&] { return !QApplication::activeModalWidget() || QApplication::activeModalWidget() == &w; }, "the lookup closed")
+        .check([&] {
+            EXPECT_EQ(w.TDB1->cellText(1, 2), "SAL");
+            EXPECT_EQ(w.TDB1->cellText(1, 3), "Sal Logs");
+            EXPECT_EQ(w.TDB1->col(), 4);
+        })
+        .enter() // no Item Desc1
+        .type("2")
+        .enter()
+        .type("0.5")
+        .enter()
+        .type("3000")
+        .enter()
+        // Out of the grid: the charges, then the GST rate class by its name.
+        .key(Qt::Key_Tab)
+        .until([&] { return Focus_Is(w.txt[12]); }, "the first charge has the focus")
+        .enter(9)
+        .until([&] { return Focus_Is(w.txt[5]); }, "the rate class has the focus")
+        .type("gst 12%")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.lblAmount->text(), "7500.00");
+            EXPECT_EQ(w.lblNetAmount->text(), "8400.00");
+        })
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the bill saved");
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_TRUE(kb.boxes() == QStringList{"Do You Want to Create New Ledger..."}) << kb.boxes().join(" | ").toStdString();
+
+    const db::Recordset h = Year_Conn.execute("SELECT Autotrno, BillNo, BillDate, BillType, AcAuto, PartyAuto, VehicleNo, ToStation,"
+                                              " AMOUNT, TAXAMT1, TAXAMT2, TAXAMT3, NetAmount, EntryMode, BillMode FROM Pur_Mast");
+    ASSERT_EQ(h.recordCount(), 1);
+    EXPECT_EQ(h.text("BillNo"), "PB/17");
+    EXPECT_EQ(h.value("BillDate").toDate(), QDate(2026, 6, 15));
+    EXPECT_EQ(h.value("BillType").toInt(), 1);
+    EXPECT_EQ(h.value("AcAuto").toLongLong(), purchase);
+    EXPECT_EQ(h.value("PartyAuto").toLongLong(), supplier);
+    EXPECT_EQ(h.text("VehicleNo"), "RJ20GA1234");
+    EXPECT_DOUBLE_EQ(h.value("AMOUNT").toDouble(), 7500);
+    EXPECT_DOUBLE_EQ(h.value("TAXAMT1").toDouble(), 450);
+    EXPECT_DOUBLE_EQ(h.value("TAXAMT2").toDouble(), 450);
+    EXPECT_DOUBLE_EQ(h.value("TAXAMT3").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(h.value("NetAmount").toDouble(), 8400);
+    EXPECT_EQ(h.value("EntryMode").toInt(), 2);
+    EXPECT_EQ(h.value("BillMode").toInt(), 3);
+    const qint64 id = h.value("Autotrno").toLongLong();
+
+    const db::Recordset lines = Year_Conn.execute(
+        QString("SELECT ItemAuto, Desc1, Qty, CFT, Rate, Amount FROM Pur_Sub WHERE MainAuto = %1 ORDER BY Autotrno").arg(id));
+    ASSERT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(lines.valueAt(0, 0).toLongLong(), teak);
+    EXPECT_EQ(db::Recordset::toText(lines.valueAt(0, 1)), "BUTT END");
+    EXPECT_DOUBLE_EQ(lines.valueAt(0, 2).toDouble(), 4);
+    EXPECT_DOUBLE_EQ(lines.valueAt(0, 3).toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(lines.valueAt(0, 5).toDouble(), 6000);
+    EXPECT_EQ(lines.valueAt(1, 0).toLongLong(), sal);
+    EXPECT_DOUBLE_EQ(lines.valueAt(1, 3).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(lines.valueAt(1, 5).toDouble(), 1500);
+
+    EXPECT_DOUBLE_EQ(Balance(supplier), -8400);
+    EXPECT_DOUBLE_EQ(Balance(purchase), 7500);
+    EXPECT_DOUBLE_EQ(Balance(cgst), 450);
+    EXPECT_DOUBLE_EQ(Balance(sgst), 450);
+    EXPECT_DOUBLE_EQ(Balance(igst), 0);
+    EXPECT_DOUBLE_EQ(Year_Conn.scalar(QString("SELECT BILL_Amt FROM a_mast WHERE party = %1").arg(supplier)).toDouble(), 8400);
+    w.hide();
+}
+
+} // namespace

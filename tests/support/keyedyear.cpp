@@ -1,0 +1,41 @@
+#include "support/keyedyear.h"
+
+#include "company/years.h"
+#include "core/session.h"
+#include "platform/msgbox.h"
+#include "support/chooseryear.h"
+#include "support/testdb.h"
+
+#include <stdexcept>
+
+namespace test {
+
+void Open_Keyed_Year(qint64 company, int year, const QString &companyName)
+{
+    Box_Answers boxes;
+    Open_Chooser_Year(company, year);
+    Common_Conn.exec(QStringLiteral("DELETE FROM mycomp WHERE AutoTrNo = %1").arg(company));
+    Common_Conn.exec(QStringLiteral("INSERT INTO mycomp (AutoTrNo, Ac_Name, KapatStyle, TdsStyle, Editing) VALUES (%1, '%2', 'M', 'Y', 0)")
+                         .arg(company)
+                         .arg(Common_Conn.escape(companyName)));
+    const qint32 row = Common_Conn.scalar(QStringLiteral("SELECT autotrno FROM myyear WHERE cauto = %1 AND myear = %2").arg(company).arg(year))
+                           .toInt();
+    if (!Open_Year(company, row))
+        throw std::runtime_error(("the year could not be opened: " + boxes.lastPrompt()).toStdString());
+}
+
+qint64 Make_Ledger(const QString &code, const QString &name, const QString &groupCode, double opening, const QString &state)
+{
+    const qint64 group = Common_Conn.scalar(QStringLiteral("SELECT Autotrno FROM Category WHERE CT_CODE = '%1'").arg(Common_Conn.escape(groupCode)))
+                             .toLongLong();
+    if (group == 0)
+        throw std::runtime_error(("no account group " + groupCode).toStdString());
+    Year_Conn.exec(QStringLiteral("INSERT INTO Master (AC_Code, AC_NAME, CT_CODE, OP_BAL, CL_BAL, F_STATE, F_CITY) VALUES ('%1', '%2', %3, %4, %4, '%5', 'Kota')")
+                       .arg(Year_Conn.escape(code), Year_Conn.escape(name))
+                       .arg(group)
+                       .arg(opening)
+                       .arg(Year_Conn.escape(state)));
+    return Year_Conn.scalar(QStringLiteral("SELECT Autotrno FROM Master WHERE AC_Code = '%1'").arg(Year_Conn.escape(code))).toLongLong();
+}
+
+} // namespace test

@@ -1,0 +1,21 @@
+#pragma once
+// A company year for the tests that key windows as a clerk does: the year
+// made by the chooser's routine and opened as the chooser opens it (the
+// session's dates, year code and system ledgers), and the ledgers a clerk
+// has made by then, in the order he made them.
+
+#include <QString>
+#include <QStringList>
+
+namespace test {
+
+// Makes and opens the year; raises std::runtime_error when either fails.
+void Open_Keyed_Year(qint64 company, int year, const QString &companyName);
+
+// A ledger as the ledger master leaves it: code, name, the account group
+// (by its code in Category), the state and an opening balance (a debit is
+// positive). Answers its id.
+qint64 Make_Ledger(const QString &code, const QString &name, const QString &groupCode, double opening = 0,
+                   const QString &state = QStringLiteral("Rajasthan"));
+
+} // namespace test
