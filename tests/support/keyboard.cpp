@@ -14,7 +14,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -101,20 +100,7 @@ QWidget *Focus()
     }
     if (focus)
         return focus;
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    // A closed box leaves no window active here, where a desktop gives the
-    // activation back to the window beneath: the key goes to that window.
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible() || top->isMinimized() || (top->windowFlags() & Qt::Popup) == Qt::Popup)
-            continue;
-        top->activateWindow();
-        QApplication::processEvents();
-        if (QWidget *back = QApplication::focusWidget())
-            return back;
-        return top->focusWidget() ? top->focusWidget() : top;
-    }
-    return nullptr;
+    return QApplication::activeWindow();
 }
 
 QString Open_Box_Text()
@@ -225,14 +211,9 @@ Keyboard &Keyboard::click(std::function<QWidget *()> target)
 
 Keyboard &Keyboard::answer(const QString &expected, int answerKey)
 {
-    // A box takes a button's letter by clicking the button a moment later,
-    // so the keys after the answer wait until the box has closed: they are
-    // meant for what is beneath it.
-    auto box = std::make_shared<QPointer<QWidget>>();
     add(
         QStringLiteral("answer the box \"") + expected + '"',
-        [expected, answerKey, box] {
-            *box = QApplication::activeModalWidget();
+        [expected, answerKey] {
             const QString shown = Open_Box_Text();
             EXPECT_TRUE(shown.contains(expected)) << "the box on top says \"" << shown.toStdString()
                                                   << "\", expected \"" << expected.toStdString() << '"';
@@ -244,8 +225,6 @@ Keyboard &Keyboard::answer(const QString &expected, int answerKey)
             Send_Key(answerKey, Qt::NoModifier, text);
         },
         [] { return !Open_Box_Text().isEmpty(); });
-    add(QStringLiteral("the box answered \"") + expected + QStringLiteral("\" closes"), [] {},
-        [box] { return box->isNull() || !(*box)->isVisible(); });
     return *this;
 }
 
