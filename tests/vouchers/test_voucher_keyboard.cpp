@@ -213,6 +213,28 @@ TEST_F(Voucher_Keyboard, ACashPaymentWithoutADocumentTypeTakesTheTypedCashAccoun
     EXPECT_DOUBLE_EQ(Balance("ZEBRA"), -1500);
 }
 
+// The header account picked from its lookup shows its name, whichever row
+// the window's ledger list was left on.
+TEST_F(Voucher_Keyboard, AHeaderAccountPickedWithF10ShowsItsName)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BP").enter().enter().type("11052026").enter();
+    kb.until([&] { return w->Text1[2]->hasFocus(); }, "the account box after the date");
+    kb.f10().waitDialog().type("HDFC").enter();
+    kb.check([&] {
+        EXPECT_EQ(w->Text1[2]->text(), "HDFC");
+        EXPECT_EQ(w->lblLedgerName->text(), "HDFC BANK");
+    });
+    kb.enter().check([&] {
+        EXPECT_TRUE(test::Open_Box_Text().isEmpty()) << test::Open_Box_Text().toStdString();
+        EXPECT_TRUE(w->Text1[4]->hasFocus());
+    });
+    kb.alt('C').until([&] { return w->BtnAdd->isEnabled(); }, "the voucher given up");
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_tra WHERE typetra = 'BP'").toInt(), 0);
+}
+
 // The cash book's document type brings the cash account into the locked
 // header box; the party is typed by code, and Enter on it goes to the amount.
 TEST_F(Voucher_Keyboard, ACashPaymentWithTheCashBookTypeFillsTheCreditCodeFromTheDocument)
