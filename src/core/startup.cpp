@@ -2,6 +2,7 @@
 
 #include "core/frmLogin.h"
 #include "core/session.h"
+#include "core/sessions.h"
 #include "core/settings.h"
 #include "platform/datefmt.h"
 #include "platform/msgbox.h"
@@ -50,6 +51,17 @@ void Restore_Short_Date_Format()
         Msg_Box(QStringLiteral("Failed"), vbOKOnly);
 }
 
+void Start_Workstation_Session()
+{
+    // This run's scratch rows are its own while it runs; the rows of runs
+    // that have ended go now. Neither may keep the program from starting.
+    try {
+        Hold_Workstation_Session(Common_Conn, Common_Db_Name, Workstation_Key(), true);
+        Clear_Ended_Sessions(Common_Conn, Common_Db_Name, Db_Suffix);
+    } catch (const db::DbError &) {
+    }
+}
+
 bool Start_Up()
 {
     try {
@@ -58,6 +70,7 @@ bool Start_Up()
         Common_Db_Name = QStringLiteral("Ac_Comp_Mast_") + Db_Suffix;
         Common_Conn.open(Connection_Params(Common_Db_Name));
         Server_Conn.open(Connection_Params(QString()));
+        Start_Workstation_Session();
         Set_Short_Date_Format();
         Register_Dsn(Common_Db_Name, QStringLiteral("AC_Comp_Mast"));
         Register_Dsn(Common_Db_Name, QStringLiteral("VelmoraCommon"));

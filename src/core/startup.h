@@ -17,6 +17,9 @@ void Restore_Short_Date_Format();
 // sources, colour scheme. On failure shows the error's text (critical icon,
 // title "Velmora") and answers false: the program then ends.
 bool Start_Up();
+// Registers this run as alive and removes the scratch rows of runs that have
+// ended (part of Start_Up).
+void Start_Workstation_Session();
 
 // The whole start-up: Start_Up, then the login window shown modally. Answers
 // true when a main window was opened and the event loop should run.

@@ -491,7 +491,9 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
     // amount less the money of its own settlements, never below 0; any other
     // line nothing. The settlements' money per line goes into a keyed table
     // of this connection first (a grouped derived table joined to every line
-    // is far slower), and only the amounts that change are written.
+    // is far slower). The lines whose amount changes are found by one read
+    // and written through their key: an update joined to every line would
+    // lock and visit each of them.
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_settled"));
     conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_settled (PRIMARY KEY (mauto)) SELECT b.trsubtrno AS mauto, SUM(%1) AS settled"
                              " FROM b_mast b WHERE b.trsubtrno IS NOT NULL GROUP BY b.trsubtrno")
@@ -499,9 +501,12 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
     const QString advance = QStringLiteral("IF(%1, GREATEST(%2 - COALESCE(s.settled,0), 0), 0)")
                                 .arg(QString(Advance_Types).replace(QStringLiteral("typetra"), QStringLiteral("l.typetra")),
                                      Exact(QStringLiteral("l.amount")));
-    conn.exec(QStringLiteral("UPDATE mast_trm l LEFT JOIN rebuild_settled s ON s.mauto = l.mauto SET l.advamt = %1"
-                             " WHERE NOT (l.advamt <=> %1)")
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_advances"));
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_advances (PRIMARY KEY (id)) SELECT l.id, %1 AS advamt"
+                             " FROM mast_trm l LEFT JOIN rebuild_settled s ON s.mauto = l.mauto WHERE NOT (l.advamt <=> %1)")
                   .arg(advance));
+    conn.exec(QStringLiteral("UPDATE rebuild_advances c STRAIGHT_JOIN mast_trm l ON l.id = c.id SET l.advamt = c.advamt"));
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_advances"));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_settled"));
 
     // The discount and TDS of a receipt ("C") credit the party and debit the

@@ -6,6 +6,7 @@
 #include "schema/seed.h"
 #include "schema/tables.h"
 
+#include <QMap>
 #include <QSet>
 #include <QVector>
 
@@ -233,26 +234,30 @@ bool Add_Bank_List_Columns(db::Connection &conn)
 
 const unsigned Er_No_Such_Table = 1146;
 
-// Every index the declarations give a table and an older database lacks. A
-// column counts as indexed when some index of the table starts with it (a
-// unique one where uniqueness is declared). A table the database does not
-// have is left to the steps that make it.
+// Every index the declarations give a table and an older database lacks. An
+// index counts as there when some index of the table starts with its columns
+// in its order (a unique one where uniqueness is declared). A table the
+// database does not have is left to the steps that make it.
 bool Add_Declared_Indexes(db::Connection &conn, schema::Kind kind)
 {
     bool ok = true;
     for (const schema::Table_Def &table : schema::Tables_Of(kind)) {
         if (table.indexes.isEmpty() && table.uniques.isEmpty())
             continue;
-        QSet<QString> indexed, unique;
+        // Per index of the table: its columns in order, and whether unique.
+        QMap<QString, QStringList> columns;
+        QSet<QString> uniqueNames;
         try {
             db::Recordset rs = conn.execute(QStringLiteral("SHOW INDEX FROM `") + table.name + '`');
             for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-                if (rs.value(QStringLiteral("Seq_in_index")).toInt() != 1)
-                    continue;
-                const QString column = rs.text(QStringLiteral("Column_name")).toLower();
-                indexed.insert(column);
+                const QString name = rs.text(QStringLiteral("Key_name"));
+                QStringList &list = columns[name];
+                const int seq = rs.value(QStringLiteral("Seq_in_index")).toInt();
+                while (list.size() < seq)
+                    list << QString();
+                list[seq - 1] = rs.text(QStringLiteral("Column_name")).toLower();
                 if (rs.value(QStringLiteral("Non_unique")).toInt() == 0)
-                    unique.insert(column);
+                    uniqueNames.insert(name);
             }
         } catch (const db::DbError &e) {
             if (e.code() != Er_No_Such_Table) {
@@ -261,11 +266,36 @@ bool Add_Declared_Indexes(db::Connection &conn, schema::Kind kind)
             }
             continue;
         }
-        for (const QString &column : table.indexes)
-            if (!indexed.contains(column.toLower()))
-                ok &= Run(conn, QStringLiteral("ALTER TABLE `%1` ADD INDEX `ix_%2` (`%2`)").arg(table.name, column));
+        auto present = [&](const QStringList &wanted, bool unique) {
+            for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+                if (unique && !uniqueNames.contains(it.key()))
+                    continue;
+                if (it.value().size() < wanted.size())
+                    continue;
+                bool same = true;
+                for (int i = 0; i < wanted.size() && same; ++i)
+                    same = it.value().at(i) == wanted.at(i).toLower();
+                if (same)
+                    return true;
+            }
+            return false;
+        };
+        for (const QString &index : table.indexes) {
+            const QStringList wanted = schema::Index_Columns(index);
+            if (present(wanted, false))
+                continue;
+            // An index of the name whose columns differ (a column of it was
+            // dropped and added again) is made again as declared.
+            const QString name = schema::Index_Name(index);
+            bool named = false;
+            for (auto it = columns.cbegin(); it != columns.cend() && !named; ++it)
+                named = it.key().compare(name, Qt::CaseInsensitive) == 0;
+            ok &= Run(conn, QStringLiteral("ALTER TABLE `%1` %2ADD INDEX `%3` (`%4`)")
+                                .arg(table.name, named ? QStringLiteral("DROP INDEX `%1`, ").arg(name) : QString(), name,
+                                     wanted.join(QStringLiteral("`,`"))));
+        }
         for (const QString &column : table.uniques)
-            if (!unique.contains(column.toLower()))
+            if (!present({column}, true))
                 ok &= Run(conn, QStringLiteral("ALTER TABLE `%1` ADD UNIQUE INDEX `ux_%2` (`%2`)").arg(table.name, column));
     }
     return ok;
@@ -398,6 +428,9 @@ bool Upgrade_Common_Database(db::Connection &conn)
     }
     ok &= Add_Bank_List_Columns(conn);
     ok &= Add_Owner_Columns(conn, schema::Kind::Common);
+    // The runs that own scratch rows, so that those of ended runs can go.
+    if (const schema::Table_Def *sessions = schema::Find_Table(QStringLiteral("WsSession")))
+        ok &= Run(conn, schema::Create_Table_Sql(*sessions));
     ok &= Add_Declared_Indexes(conn, schema::Kind::Common);
     // The temporary ledger's rows are deleted by their owner, never
     // truncated, so its counter no longer starts again at 1: 64-bit ids.
@@ -459,6 +492,8 @@ bool Upgrade_Year_Database(db::Connection &conn)
         ok = false;
     }
     ok &= Add_Owner_Columns(conn, schema::Kind::Year);
+    // Voucher lines get a key of their own (they had none, and rows repeat).
+    ok &= Run_Alter(conn, Declared_Column(QStringLiteral("mast_trm"), QStringLiteral("id")));
     ok &= Add_Declared_Indexes(conn, schema::Kind::Year);
     ok &= Match_Copy_Table(conn, QStringLiteral("b_mastdel"), QStringLiteral("b_mast"));
     return ok;

@@ -3,6 +3,7 @@
 #include "company/years.h"
 #include "core/rounding.h"
 #include "core/session.h"
+#include "core/sessions.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
 #include "records/depreciation.h"
@@ -630,6 +631,8 @@ Statement_Result Insert_Record(db::Connection &conn, Statement_Kind kind, const 
 Statement_Result Run_Final_Statement(db::Connection &conn, Statement_Kind kind, const Final_Accounts_Context &ctx)
 {
     const bool own = conn.transactionDepth() == 0;
+    if (own && !ctx.commonDb.isEmpty())
+        Clear_Ended_Sessions_Before_Build(conn, ctx.commonDb, ctx.commonDb, schema::Kind::Common, ctx.owner);
     Statement_Result result;
     try {
         // Two workstations' runs can meet on the scratch tables' index; the

@@ -2,6 +2,7 @@
 
 #include "core/rounding.h"
 #include "core/session.h"
+#include "core/sessions.h"
 #include "core/settings.h"
 
 #include <QMap>
@@ -165,6 +166,8 @@ Ledger_Build_Request Session_Build_Request(const QDate &from, const QDate &to, c
 
 void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options)
 {
+    if (conn.transactionDepth() == 0)
+        Clear_Ended_Sessions_Before_Build(conn, request.commonDb, request.commonDb, schema::Kind::Common, request.owner);
     Ledger_Builder(conn, request, options).Ledger_Posting();
 }
 

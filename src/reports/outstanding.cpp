@@ -2,6 +2,7 @@
 
 #include "company/years.h"
 #include "core/session.h"
+#include "core/sessions.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
 #include "lookup/lookupsearch.h"
@@ -264,6 +265,8 @@ QString Outstanding_Database_Pattern(const Outstanding_Context &ctx)
 
 void Build_Outstanding_Ledger(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx)
 {
+    if (conn.transactionDepth() == 0)
+        Clear_Ended_Sessions_Before_Build(conn, conn.databaseName(), conn.databaseName(), schema::Kind::Common, ctx.owner);
     db::Transaction tx(conn);
     conn.exec(QStringLiteral("delete from ledger where ") + Mine(ctx));
     db::Recordset databases = conn.execute(QStringLiteral("show databases like '") + db::Escape_Text(Outstanding_Database_Pattern(ctx))

@@ -1,6 +1,7 @@
 #include "reports/registers.h"
 
 #include "core/session.h"
+#include "core/sessions.h"
 #include "core/settings.h"
 #include "lookup/marker.h"
 #include "platform/db.h"
@@ -120,6 +121,8 @@ void Mark_Every_Account()
 
 void Build_Register_Ledger(db::Connection &conn, const Ledger_Build_Request &request, bool periodSums)
 {
+    if (conn.transactionDepth() == 0)
+        Clear_Ended_Sessions_Before_Build(conn, request.commonDb, request.commonDb, schema::Kind::Common, request.owner);
     Build_On(conn, [&] {
         Build_Ledger(conn, request, Register_Window_Options());
         if (periodSums) {
@@ -231,6 +234,8 @@ bool Build_Groupwise_Balance_Sheet(bool annexures)
     const QString repo = QStringLiteral("FinalRepo");
     const QString category = QStringLiteral("Category");
     bool stockLine = false;
+    if (Common_Conn.transactionDepth() == 0)
+        Clear_Ended_Sessions_Before_Build(Common_Conn, Common_Db_Name, Common_Db_Name, schema::Kind::Common, Workstation_Key());
     Build_On(Common_Conn, [&] {
     Common_Conn.exec(QStringLiteral("DELETE FROM FinalRepo WHERE WsKey = ") + Owner());
     for (const auto &[narration, flag] : {std::pair<QString, int>{QStringLiteral("Liabilities"), 5}, {QStringLiteral("Assests"), 6}})

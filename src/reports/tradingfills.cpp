@@ -1,6 +1,8 @@
 #include "reports/tradingfills.h"
 
 #include "core/serverlock.h"
+#include "core/session.h"
+#include "core/sessions.h"
 #include "lookup/marker.h"
 
 namespace {
@@ -32,6 +34,8 @@ bool May_Read_Committed(db::Connection &conn)
 template <typename Work>
 void Run_Fill(db::Connection &conn, const QString &table, Work work)
 {
+    if (conn.transactionDepth() == 0 && !Common_Db_Name.isEmpty())
+        Clear_Ended_Sessions_Before_Build(conn, Common_Db_Name, conn.databaseName(), schema::Kind::Year, Workstation_Key());
     Server_Lock turn(conn, Server_Lock_Name(conn, table.toLower()));
     if (conn.transactionDepth() == 0 && May_Read_Committed(conn))
         conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")); // this transaction only

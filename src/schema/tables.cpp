@@ -171,6 +171,29 @@ int Declared_Width(const QString &table, const QString &column)
     return int(qMin<qint64>(limit.width, std::numeric_limits<int>::max()));
 }
 
+QStringList Index_Columns(const QString &index)
+{
+    return index.split(',', Qt::SkipEmptyParts);
+}
+
+QString Index_Name(const QString &index)
+{
+    return QStringLiteral("ix_") + Index_Columns(index).join('_');
+}
+
+QVector<Table_Def> Owned_Tables(Kind kind)
+{
+    QVector<Table_Def> out;
+    for (const Table_Def &t : Tables_Of(kind))
+        for (const Column_Def &c : t.columns)
+            // The session register is keyed by the key itself: not a scratch table.
+            if (c.name.compare(QLatin1String("WsKey"), Qt::CaseInsensitive) == 0 && !c.primaryKey) {
+                out.push_back(t);
+                break;
+            }
+    return out;
+}
+
 QString Create_Table_Sql(const Table_Def &table)
 {
     QStringList parts;
@@ -193,7 +216,8 @@ QString Create_Table_Sql(const Table_Def &table)
     if (!keys.isEmpty())
         parts << QStringLiteral("PRIMARY KEY (") + keys.join(',') + ')';
     for (const QString &ix : table.indexes)
-        parts << QStringLiteral("KEY `ix_%1` (`%1`)").arg(ix);
+        parts << QStringLiteral("KEY `") + Index_Name(ix) + QStringLiteral("` (`") + Index_Columns(ix).join(QStringLiteral("`,`"))
+                + QStringLiteral("`)");
     for (const QString &ux : table.uniques)
         parts << QStringLiteral("UNIQUE KEY `ux_%1` (`%1`)").arg(ux);
     return QStringLiteral("CREATE TABLE `") + table.name + QStringLiteral("` (\n  ") + parts.join(QStringLiteral(",\n  "))

@@ -22,7 +22,7 @@ struct Table_Def {
     QString name;
     Kind kind = Kind::Year;
     QVector<Column_Def> columns;
-    QStringList indexes; // columns with an index of their own
+    QStringList indexes; // per index its columns, comma-separated, in index order
     QStringList uniques; // columns no two rows may share a value of
 };
 
@@ -30,6 +30,13 @@ struct Table_Def {
 const QVector<Table_Def> &All_Tables();
 QVector<Table_Def> Tables_Of(Kind kind);
 const Table_Def *Find_Table(const QString &name); // case-insensitive
+
+// The columns of one declared index, and the name the index is made under.
+QStringList Index_Columns(const QString &index);
+QString Index_Name(const QString &index);
+
+// The scratch tables: each row carries its workstation's key (WsKey).
+QVector<Table_Def> Owned_Tables(Kind kind);
 
 // CREATE TABLE text of one table (InnoDB, utf8mb4).
 QString Create_Table_Sql(const Table_Def &table);

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "maintenance/rebuild.h"
 #include "maintenance/yearend.h"
+#include "support/benchclock.h"
 #include "support/testdb.h"
 #include "support/workload.h"
 
@@ -35,6 +36,9 @@ int main(int argc, char **argv)
     std::printf("books written: %lld documents, %lld voucher lines and settlements (%.1f s)\n", counts.documents, counts.lines,
                 clock.elapsed() / 1000.0);
 
+    Year_Conn.execute(QStringLiteral("ANALYZE TABLE mast_trm, b_mast, a_mast"));
+    const double aggregate = test::Aggregate_Seconds(Year_Conn, test::Plain_Aggregate_Sql(database));
+    std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
     const bool profile = qEnvironmentVariableIsSet("BENCH_PROFILE");
     for (int run = 1; run <= (qEnvironmentVariableIsSet("BENCH_KEEP") ? 1 : 3); ++run) {
         if (profile)
@@ -54,7 +58,9 @@ int main(int argc, char **argv)
             Year_Conn.exec(QStringLiteral("SET SESSION profiling_history_size = 100"));
             step.restart();
         });
-        std::printf("posting rebuild, run %d: %.2f s (%d automatic journals)\n", run, clock.elapsed() / 1000.0, report.journals);
+        const double took = clock.elapsed() / 1000.0;
+        std::printf("posting rebuild, run %d: %.2f s = %.1f x the plain aggregate (%d automatic journals; target under 3.5 s)\n", run,
+                    took, aggregate > 0 ? took / aggregate : 0.0, report.journals);
         if (profile)
             Year_Conn.exec(QStringLiteral("SET SESSION profiling = 0"));
     }

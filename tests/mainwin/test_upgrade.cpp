@@ -2,6 +2,7 @@
 #include "core/settings.h"
 #include "mainwin/upgrade.h"
 #include "schema/create.h"
+#include "schema/tables.h"
 #include "support/testdb.h"
 
 #include <QMap>
@@ -235,24 +236,47 @@ TEST(SchemaUpgrade, AnnexMarksAreSetOnlyWhenTheColumnIsNew)
     EXPECT_TRUE(boxes.calls().isEmpty());
 }
 
-TEST(SchemaUpgrade, TheLedgerTablesGetTheirOwnerColumnWithItsIndex)
+// Each declared index of a table as its columns in order, by index name.
+QMap<QString, QString> Index_Columns_Of(db::Connection &conn, const QString &table)
+{
+    QMap<QString, QString> m;
+    db::Recordset rs = conn.execute("SELECT INDEX_NAME, GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM information_schema.STATISTICS "
+                                    "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '" + table + "' GROUP BY INDEX_NAME");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        m.insert(db::Recordset::toText(rs.value(0)).toLower(), db::Recordset::toText(rs.value(1)).toLower());
+    return m;
+}
+
+// The owner column and the indexes that lead with it: on databases whose
+// tables lack the column (the indexes lost it with it), and on databases of
+// the layout before, where the owner had an index of its own only.
+TEST(SchemaUpgrade, TheLedgerTablesGetTheirOwnerColumnWithItsIndexes)
 {
     test::Use_Test_Databases();
-    for (const char *table : {"ledger", "tempmast"})
-        Common_Conn.exec(QStringLiteral("ALTER TABLE `%1` DROP COLUMN WsKey").arg(QLatin1String(table)));
-    test::Box_Answers boxes;
-    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
-    for (const char *table : {"ledger", "tempmast"}) {
-        EXPECT_TRUE(Columns(Common_Conn, table).contains("wskey")) << table;
-        EXPECT_EQ(Common_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
-                                                    "DATABASE() AND TABLE_NAME = '%1' AND INDEX_NAME = 'ix_WsKey'")
-                                         .arg(QLatin1String(table)))
-                      .toInt(),
-                  1)
-            << table;
+    const QStringList tables = {"ledger", "tempmast", "templedger"};
+    for (const char *layout : {"without the owner column", "with the owner's index of its own only"}) {
+        SCOPED_TRACE(layout);
+        for (const QString &table : tables) {
+            if (QString::fromLatin1(layout).startsWith("without")) {
+                Common_Conn.exec(QStringLiteral("ALTER TABLE `%1` DROP COLUMN WsKey").arg(table));
+            } else {
+                for (const QString &index : schema::Find_Table(table)->indexes)
+                    Common_Conn.exec(QStringLiteral("ALTER TABLE `%1` DROP INDEX `%2`").arg(table, schema::Index_Name(index)));
+                Common_Conn.exec(QStringLiteral("ALTER TABLE `%1` ADD INDEX ix_WsKey (WsKey)").arg(table));
+            }
+        }
+        test::Box_Answers boxes;
+        EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+        for (const QString &table : tables) {
+            EXPECT_TRUE(Columns(Common_Conn, table).contains("wskey")) << table.toStdString();
+            const QMap<QString, QString> made = Index_Columns_Of(Common_Conn, table);
+            for (const QString &index : schema::Find_Table(table)->indexes)
+                EXPECT_EQ(made.value(schema::Index_Name(index).toLower()), index.toLower())
+                    << table.toStdString() << " " << index.toStdString();
+        }
+        EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+        EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     }
-    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
-    EXPECT_TRUE(boxes.calls().isEmpty());
 }
 
 TEST(SchemaUpgrade, TheLedgersIdsBecome64Bit)
@@ -417,6 +441,9 @@ TEST(SchemaUpgrade, TheReconciliationListsColumnsAndTheDeclaredIndexesComeToOldD
     y.exec("ALTER TABLE r_mast DROP INDEX ux_Autotrno");
     y.exec("ALTER TABLE mast_trm DROP INDEX ix_cr_acc, DROP INDEX ix_autotrno");
     y.exec("INSERT INTO r_mast (Autotrno, Op_Flag) VALUES ('24UB000001', 1), ('24UB000002', 1)");
+    // Voucher lines without a key of their own, two of them alike.
+    y.exec("ALTER TABLE mast_trm DROP COLUMN id");
+    y.exec("INSERT INTO mast_trm (mauto, code, amount) VALUES ('24BR0000010001', 7, 5), ('24BR0000010001', 7, 5)");
 
     test::Box_Answers boxes;
     EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
@@ -427,6 +454,8 @@ TEST(SchemaUpgrade, TheReconciliationListsColumnsAndTheDeclaredIndexesComeToOldD
     EXPECT_TRUE(Indexes(y, "r_mast").value("autotrno"));
     for (const char *column : {"cr_acc", "autotrno", "code", "mauto"})
         EXPECT_TRUE(Indexes(y, "mast_trm").contains(column)) << column;
+    EXPECT_TRUE(Indexes(y, "mast_trm").value("id")) << "each line is found by its own key";
+    EXPECT_EQ(y.scalar("SELECT COUNT(DISTINCT id) FROM mast_trm WHERE mauto = '24BR0000010001'").toInt(), 2);
     // The list's key numbers rows again from the start.
     Common_Conn.exec("INSERT INTO bank_rec (typetra, WsKey) VALUES ('BR', 'probe')");
     EXPECT_GT(Common_Conn.scalar("SELECT id FROM bank_rec WHERE WsKey = 'probe'").toInt(), 0);

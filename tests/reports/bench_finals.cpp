@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "reports/finalaccounts.h"
 #include "reports/outstanding.h"
+#include "support/benchclock.h"
 #include "support/bookyear.h"
 #include "support/chooseryear.h"
 #include "support/testdb.h"
@@ -66,6 +67,9 @@ int main(int argc, char **argv)
             }
         });
         std::printf("  server settled after %.1f s\n", settled);
+        const double aggregate = test::Aggregate_Seconds(Year_Conn, test::Plain_Aggregate_Sql(Year_Conn.databaseName()));
+        std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
+        auto ratio = [&](double t) { return aggregate > 0 ? t / aggregate : 0.0; };
 
         const Final_Accounts_Context ctx = Final_Accounts_Context::From_Session();
         const struct {
@@ -77,7 +81,7 @@ int main(int argc, char **argv)
                           {"balance sheet", Statement_Kind::Balance_Sheet}};
         for (const auto &s : statements) {
             const double t = Seconds([&] { Run_Final_Statement(Year_Conn, s.kind, ctx); });
-            std::printf("%-55s %6.3f s\n", s.name, t);
+            std::printf("%-55s %6.3f s = %5.1f x the aggregate\n", s.name, t, ratio(t));
         }
 
         Outstanding_Options all;
@@ -87,12 +91,13 @@ int main(int argc, char **argv)
         for (int run = 1; run <= 2; ++run) {
             const double built = Seconds([&] { Build_Outstanding_Ledger(Common_Conn, all, octx); });
             const int rows = Common_Conn.scalar("select count(*) from ledger where WsKey = '" + db::Escape_Text(octx.owner) + "'").toInt();
-            std::printf("%-55s %6.3f s (%d rows)\n", run == 1 ? "outstanding rows of all debtors" : "  the same again", built, rows);
+            std::printf("%-55s %6.3f s = %5.1f x the aggregate (%d rows)\n", run == 1 ? "outstanding rows of all debtors" : "  the same again",
+                        built, ratio(built), rows);
         }
         all.onlyPending = true;
         all.summary = true;
-        std::printf("%-55s %6.3f s\n", "outstanding, pending only, with the summary's fold",
-                    Seconds([&] { Build_Outstanding_Ledger(Common_Conn, all, octx); }));
+        const double pending = Seconds([&] { Build_Outstanding_Ledger(Common_Conn, all, octx); });
+        std::printf("%-55s %6.3f s = %5.1f x the aggregate\n", "outstanding, pending only, with the summary's fold", pending, ratio(pending));
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         rc = 1;

@@ -1,29 +1,59 @@
-// Not a test: prints how long the ledger of every account of a generated
-// year of 100,000 documents takes to build, From in the middle of the year.
-// The clearing of the previous run's rows is timed apart from the build; a
-// rebuild at once over the rows just built, clearing them itself, is printed
-// last, then the register window's build of the same period and the purchase
-// and sale audit registers of the year.
+// Not a test: prints how long a user waits for the ledger-family documents
+// of a generated year of 100,000 documents, from the request to the
+// document laid out (the build, the document's own read, the layout), each
+// beside the time of one plain aggregate over the same postings in the same
+// run: the ledger of every account for the whole year, the same again by the
+// same workstation, the ledger of every account from the middle of the year,
+// the ledger of the busiest account, the date-wise trial balance and the
+// purchase and sale audit registers of the year.
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/ledgerbuild.h"
+#include "reports/ledgerreports.h"
+#include "reports/registerreports.h"
+#include "reports/registers.h"
 #include "schema/create.h"
+#include "support/benchclock.h"
 #include "support/testdb.h"
 #include "support/yeargen.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QApplication>
 
 #include <cstdio>
 
+namespace {
+
+// The document read and laid out as the viewer gets it: its own stored
+// command, or the rows of sql bound to its first table.
+double Read_And_Lay_Out(const report::ReportDef &def, const QString &sql = QString(), int *pages = nullptr)
+{
+    return test::Seconds([&] {
+        report::Report rep(def);
+        if (!sql.isEmpty())
+            rep.SetDataSource(1, Common_Conn.execute(sql));
+        const report::Layout layout = rep.run();
+        if (pages)
+            *pages = layout.pages.size();
+    });
+}
+
+qint64 Owner_Rows(const QString &owner)
+{
+    return Common_Conn.scalar("SELECT COUNT(*) FROM ledger WHERE WsKey = '" + db::Escape_Text(owner) + "'").toLongLong();
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int documents = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     int status = 0;
     try {
         test::Use_Test_Databases();
+        report::Set_Connection_Resolver([](const QString &name) -> db::Connection & { return Conn_For(name); });
         const QString year = QStringLiteral("d0052018") + test::Suffix();
         Server_Conn.exec("DROP DATABASE IF EXISTS `" + year + "`");
         Server_Conn.exec("CREATE DATABASE `" + year + "`");
@@ -34,69 +64,65 @@ int main(int argc, char **argv)
         Year_Start_Date = QStringLiteral("01/04/2018");
         Branch_Str = QStringLiteral("Z");
 
-        QElapsedTimer clock;
-        clock.start();
         test::Year_Plan plan;
         plan.documents = documents;
-        const test::Year_Made made = test::Generate_Year(Year_Conn, plan);
+        test::Year_Made made;
+        const double generated = test::Seconds([&] { made = test::Generate_Year(Year_Conn, plan); });
         std::printf("generated %d documents, %lld postings, %d ledgers in %.2f s\n", made.documents,
-                    static_cast<long long>(made.postings), made.ledgers, clock.elapsed() / 1000.0);
+                    static_cast<long long>(made.postings), made.ledgers, generated);
+        Year_Conn.execute(QStringLiteral("ANALYZE TABLE mast_trm, Inv_Mast, Pur_Mast, Master"));
 
-        const Ledger_Build_Request request = Session_Build_Request(QDate(2018, 10, 1), QDate(2019, 3, 31), QStringLiteral("General Ledger"));
-        clock.restart();
-        Build_Ledger(Common_Conn, request);
-        std::printf("first build (empty tables): %.2f s\n", clock.elapsed() / 1000.0);
-        const qint64 rows = Common_Conn.scalar("SELECT COUNT(*) FROM ledger WHERE WsKey = '" + db::Escape_Text(request.owner) + "'").toLongLong();
-        const qint64 accounts = Common_Conn.scalar("SELECT COUNT(*) FROM tempmast WHERE WsKey = '" + db::Escape_Text(request.owner) + "'").toLongLong();
-        std::printf("  %lld ledger rows, %lld accounts\n", static_cast<long long>(rows), static_cast<long long>(accounts));
+        const double aggregate = test::Aggregate_Seconds(Common_Conn, test::Plain_Aggregate_Sql(year));
+        std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
 
-        clock.restart();
+        const QDate yearFrom(2018, 4, 1), yearTo(2019, 3, 31);
+        const QString owner = Workstation_Key();
+        auto ledger = [&](const char *name, const QDate &from, const char *target) {
+            const Ledger_Build_Request request = Session_Build_Request(from, yearTo, QStringLiteral("General Ledger"));
+            int pages = 0;
+            const double build = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
+            const double shown = Read_And_Lay_Out(Ledger_Document(), QString(), &pages);
+            test::Print_Wait(name, build + shown, aggregate, target);
+            // The document's read on its own, to tell it from the layout.
+            const double read = test::Seconds([&] { Common_Conn.execute(Ledger_Report_Sql(owner)); });
+            std::printf("  build %.2f s, read and layout %.2f s (the read alone %.2f s): %lld rows, %d pages\n", build, shown, read,
+                        static_cast<long long>(Owner_Rows(owner)), pages);
+        };
+        ledger("ledger of every account, whole year, request to document", yearFrom, "under 4 s");
+        ledger("the same again by the same workstation", yearFrom, "no slower than the first");
+        ledger("ledger of every account from the middle of the year", QDate(2018, 10, 1), "under 2 s");
+
+        // The busiest account alone: the others lose the marker meanwhile.
+        const qint64 busiest = Year_Conn.scalar(QStringLiteral("SELECT code FROM mast_trm GROUP BY code ORDER BY COUNT(*) DESC LIMIT 1"))
+                                   .toLongLong();
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = REPLACE(branchstr, 'Z', '') WHERE Autotrno <> ") + QString::number(busiest));
+        ledger("ledger of the busiest account, whole year", yearFrom, "under 2 s");
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(branchstr, ''), 'Z') WHERE Autotrno <> ")
+                       + QString::number(busiest));
+
+        // The register window's date-wise trial balance: the register build
+        // with its period sums, then the document.
         {
-            db::Transaction tx(Common_Conn);
-            Common_Conn.exec("DELETE FROM ledger WHERE WsKey = '" + db::Escape_Text(request.owner) + "'");
-            Common_Conn.exec("DELETE FROM tempmast WHERE WsKey = '" + db::Escape_Text(request.owner) + "'");
-            tx.commit();
+            const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QStringLiteral("Register"));
+            const double build = test::Seconds([&] { Build_Register_Ledger(Common_Conn, request, true); });
+            const double shown = Read_And_Lay_Out(Date_Wise_Trial_Balance_Document(), Date_Wise_Trial_Balance_Sql(owner, year));
+            test::Print_Wait("date-wise trial balance, request to document", build + shown, aggregate, "under 2 s");
+            std::printf("  build %.2f s, read and layout %.2f s\n", build, shown);
         }
-        std::printf("clearing the previous run: %.2f s\n", clock.elapsed() / 1000.0);
-        // The server purges the cleared rows in the background; a build
-        // started at once would find it busy with them.
-        QThread::sleep(3);
-        clock.restart();
-        Build_Ledger(Common_Conn, request);
-        std::printf("build: %.2f s (target under 2 s)\n", clock.elapsed() / 1000.0);
-        clock.restart();
-        Build_Ledger(Common_Conn, request);
-        std::printf("rebuild at once over the rows just built (clearing them inside): %.2f s\n", clock.elapsed() / 1000.0);
-
-        // The register window's build of the same accounts and period, and
-        // the audit registers of the whole year, each over the rows the
-        // build before left.
-        // The previous run's rows are cleared apart here too, as for the
-        // ledger window's build above.
-        const Ledger_Build_Request registers = Session_Build_Request(request.from, request.to, QStringLiteral("Register"));
-        clock.restart();
-        {
-            db::Transaction tx(Common_Conn);
-            Common_Conn.exec("DELETE FROM ledger WHERE WsKey = '" + db::Escape_Text(registers.owner) + "'");
-            Common_Conn.exec("DELETE FROM tempmast WHERE WsKey = '" + db::Escape_Text(registers.owner) + "'");
-            tx.commit();
-        }
-        std::printf("clearing the previous run: %.2f s\n", clock.elapsed() / 1000.0);
-        QThread::sleep(3);
-        clock.restart();
-        Build_Ledger(Common_Conn, registers, Register_Window_Options());
-        std::printf("register build: %.2f s (target under 2 s)\n", clock.elapsed() / 1000.0);
         for (const bool purchases : {true, false}) {
             const Ledger_Build_Request audit =
-                Session_Build_Request(QDate(2018, 4, 1), QDate(2019, 3, 31), purchases ? QStringLiteral("PurAuditReg") : QStringLiteral("SaleAuditReg"));
-            clock.restart();
-            Build_Ledger(Common_Conn, audit, Audit_Options(purchases));
-            const qint64 auditRows = Common_Conn.scalar("SELECT COUNT(*) FROM ledger WHERE WsKey = '" + db::Escape_Text(audit.owner) + "'").toLongLong();
-            std::printf("%s audit register of the year: %.2f s, %lld rows (target under 2 s)\n", purchases ? "purchase" : "sale",
-                        clock.elapsed() / 1000.0, static_cast<long long>(auditRows));
+                Session_Build_Request(yearFrom, yearTo, purchases ? QStringLiteral("PurAuditReg") : QStringLiteral("SaleAuditReg"));
+            const double build = test::Seconds([&] { Build_Ledger(Common_Conn, audit, Audit_Options(purchases)); });
+            const double shown = Read_And_Lay_Out(Audit_Register_Document(), Audit_Rows_Sql(owner, year));
+            test::Print_Wait(purchases ? "purchase audit register of the year" : "sale audit register of the year", build + shown,
+                             aggregate, "under 2 s");
+            std::printf("  build %.2f s, read and layout %.2f s: %lld rows\n", build, shown, static_cast<long long>(Owner_Rows(owner)));
         }
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+        status = 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
         status = 1;
     }
     Year_Conn.close();

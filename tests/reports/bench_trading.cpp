@@ -12,6 +12,7 @@
 #include "reports/tradingfills.h"
 #include "reports/workbooks.h"
 #include "schema/create.h"
+#include "support/benchclock.h"
 #include "support/tradingyear.h"
 
 #include <QCoreApplication>
@@ -35,14 +36,7 @@ db::ConnectionParams Params(const QString &database)
     return p;
 }
 
-template <typename Work>
-double Seconds(Work work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e9;
-}
+using test::Seconds;
 
 } // namespace
 
@@ -85,6 +79,13 @@ int main(int argc, char **argv)
                     made, counts.invoices, counts.invoiceLines, counts.bills, counts.billLines, counts.rcm, counts.rcmLines,
                     counts.creditNotes, counts.creditLines, counts.debitNotes, counts.debitLines);
 
+        // The plain aggregate here: the sum per item of every line of the year's documents.
+        const double aggregate = test::Aggregate_Seconds(
+            conn, QStringLiteral("SELECT ItemAuto, SUM(Amount) FROM (SELECT ItemAuto, Amount FROM Inv_Sub UNION ALL SELECT ItemAuto, Amount "
+                                 "FROM Pur_Sub UNION ALL SELECT ItemAuto, Amount FROM Cr_Sub UNION ALL SELECT ItemAuto, Amount FROM Db_Sub) l "
+                                 "GROUP BY ItemAuto"));
+        std::printf("plain aggregate (sum per item of every document line): %.3f s\n", aggregate);
+        auto ratio = [&](double t) { return aggregate > 0 ? t / aggregate : 0.0; };
         const QDate from = size.start, to = size.start.addYears(1).addDays(-1);
         const QString marker = QStringLiteral("B");
         for (int run = 1; run <= 2; ++run) {
@@ -92,8 +93,13 @@ int main(int argc, char **argv)
             const qint64 summaryRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemSummary")).toLongLong();
             const double detail = Seconds([&] { Fill_Item_Detail(conn, QStringLiteral("bench"), marker, from, to, true); });
             const qint64 detailRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetail")).toLongLong();
-            std::printf("run %d: stock summary of every item %.2f s (%lld rows); stock ledger of every item %.2f s (%lld rows)\n",
-                        run, summary, summaryRows, detail, detailRows);
+            // The documents' own reads of what the fills wrote.
+            const double summaryRead = Seconds([&] { conn.execute(Item_Summary_Rows_Sql(QStringLiteral("bench"))); });
+            const double detailRead = Seconds([&] { conn.execute(Item_Detail_Rows_Sql(QStringLiteral("bench"))); });
+            std::printf("run %d: stock summary of every item %.2f s = %.1f x the aggregate (fill %.2f s, read %.2f s; %lld rows); "
+                        "stock ledger of every item %.2f s = %.1f x the aggregate (fill %.2f s, read %.2f s; %lld rows)\n",
+                        run, summary + summaryRead, ratio(summary + summaryRead), summary, summaryRead, summaryRows,
+                        detail + detailRead, ratio(detail + detailRead), detail, detailRead, detailRows);
         }
 
         QTemporaryDir dir;
@@ -108,9 +114,9 @@ int main(int argc, char **argv)
             int b2b = 0, hsn = 0;
             const double b2bQuery = Seconds([&] { b2b = conn.execute(Gstr1_B2b_Sql(from, to)).recordCount(); });
             const double hsnQuery = Seconds([&] { hsn = Gstr1_Hsn_Rows(conn, from, to).size(); });
-            std::printf("run %d: GSTR-1 workbook of the year %.2f s (%lld bytes; its b2b query alone %.2f s for %d rows, "
+            std::printf("run %d: GSTR-1 workbook of the year %.2f s = %.1f x the aggregate (%lld bytes; its b2b query alone %.2f s for %d rows, "
                         "its hsn rows %.2f s for %d rows)\n",
-                        run, gstr1, QFileInfo(file).size(), b2bQuery, b2b, hsnQuery, hsn);
+                        run, gstr1, ratio(gstr1), QFileInfo(file).size(), b2bQuery, b2b, hsnQuery, hsn);
         }
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));

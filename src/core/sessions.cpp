@@ -1,0 +1,148 @@
+#include "core/sessions.h"
+
+#include <QCryptographicHash>
+
+namespace {
+
+const int Longest_Lock_Name = 64;
+
+QString Name(const QString &name)
+{
+    QString n = name;
+    return QLatin1Char('`') + n.replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+}
+
+QString Quoted(const db::Connection &conn, const QString &text)
+{
+    return QLatin1Char('\'') + conn.escape(text) + QLatin1Char('\'');
+}
+
+QString Session_Table(const QString &commonDb)
+{
+    return commonDb.isEmpty() ? Name(QStringLiteral("WsSession")) : Name(commonDb) + QStringLiteral(".") + Name(QStringLiteral("WsSession"));
+}
+
+} // namespace
+
+QString Session_Lock_Name(const QString &key)
+{
+    const QString name = QStringLiteral("velmora.session.") + key;
+    if (name.size() <= Longest_Lock_Name)
+        return name;
+    return QStringLiteral("velmora.session.")
+        + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+void Hold_Workstation_Session(db::Connection &conn, const QString &commonDb, const QString &key, bool createTable)
+{
+    if (createTable) {
+        if (const schema::Table_Def *def = schema::Find_Table(QStringLiteral("WsSession"))) {
+            QString create = schema::Create_Table_Sql(*def);
+            create.replace(QStringLiteral("CREATE TABLE `WsSession`"),
+                           QStringLiteral("CREATE TABLE IF NOT EXISTS ") + Session_Table(commonDb));
+            conn.exec(create);
+        }
+    }
+    const QString lock = Quoted(conn, Session_Lock_Name(key));
+    // The lock before the row: a registered key whose lock is free is
+    // always an ended run, never one still starting.
+    conn.scalar(QStringLiteral("SELECT IF(IS_USED_LOCK(") + lock + QStringLiteral(") <=> CONNECTION_ID(), 1, GET_LOCK(") + lock
+                + QStringLiteral(", 0))"));
+    conn.exec(QStringLiteral("INSERT IGNORE INTO ") + Session_Table(commonDb) + QStringLiteral(" (WsKey, Started) VALUES (")
+              + Quoted(conn, key) + QStringLiteral(", NOW())"));
+}
+
+bool Workstation_Session_Live(db::Connection &conn, const QString &key)
+{
+    return !conn.scalar(QStringLiteral("SELECT IS_USED_LOCK(") + Quoted(conn, Session_Lock_Name(key)) + ')').isNull();
+}
+
+QStringList Ended_Sessions(db::Connection &conn, const QString &commonDb)
+{
+    QStringList keys;
+    try {
+        db::Recordset rs = conn.execute(QStringLiteral("SELECT WsKey FROM ") + Session_Table(commonDb));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            keys << rs.text(QStringLiteral("WsKey"));
+    } catch (const db::DbError &e) {
+        if (e.kind() == db::ErrorKind::NoSuchTable)
+            return {};
+        throw;
+    }
+    QStringList ended;
+    for (const QString &key : keys)
+        if (!Workstation_Session_Live(conn, key))
+            ended << key;
+    return ended;
+}
+
+qint64 Clear_Session_Rows(db::Connection &conn, const QString &database, schema::Kind kind, const QStringList &ended)
+{
+    if (ended.isEmpty())
+        return 0;
+    QStringList values;
+    for (const QString &key : ended)
+        values << Quoted(conn, key);
+    qint64 removed = 0;
+    for (const schema::Table_Def &table : schema::Owned_Tables(kind)) {
+        try {
+            removed += conn.exec(QStringLiteral("DELETE FROM ") + Name(database) + '.' + Name(table.name)
+                                 + QStringLiteral(" WHERE WsKey IN (") + values.join(',') + ')');
+        } catch (const db::DbError &e) {
+            if (e.kind() != db::ErrorKind::NoSuchTable)
+                throw;
+        }
+    }
+    return removed;
+}
+
+void Clear_Ended_Sessions(db::Connection &conn, const QString &commonDb, const QString &suffix)
+{
+    const QStringList ended = Ended_Sessions(conn, commonDb);
+    if (ended.isEmpty())
+        return;
+    QStringList years;
+    db::Recordset rs = conn.execute(QStringLiteral("SHOW DATABASES LIKE '%") + conn.escape(suffix) + '\'');
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString name = db::Recordset::toText(rs.value(0));
+        if (name.compare(commonDb, Qt::CaseInsensitive) != 0)
+            years << name;
+    }
+    Clear_Session_Rows(conn, commonDb, schema::Kind::Common, ended);
+    for (const QString &year : years)
+        Clear_Session_Rows(conn, year, schema::Kind::Year, ended);
+    QStringList values;
+    for (const QString &key : ended)
+        values << Quoted(conn, key);
+    conn.exec(QStringLiteral("DELETE FROM ") + Session_Table(commonDb) + QStringLiteral(" WHERE WsKey IN (") + values.join(',') + ')');
+}
+
+void Take_Back_Session_Lock(db::Connection &conn, const QString &commonDb, const QString &key)
+{
+    try {
+        if (conn.scalar(QStringLiteral("SELECT count(*) FROM ") + Session_Table(commonDb) + QStringLiteral(" WHERE WsKey = ")
+                        + Quoted(conn, key))
+                .toInt()
+            == 0)
+            return;
+    } catch (const db::DbError &e) {
+        if (e.kind() == db::ErrorKind::NoSuchTable)
+            return;
+        throw;
+    }
+    const QString lock = Quoted(conn, Session_Lock_Name(key));
+    conn.scalar(QStringLiteral("SELECT IF(IS_USED_LOCK(") + lock + QStringLiteral(") IS NULL, GET_LOCK(") + lock
+                + QStringLiteral(", 0), 1)"));
+}
+
+void Clear_Ended_Sessions_Before_Build(db::Connection &conn, const QString &commonDb, const QString &database,
+                                       schema::Kind kind, const QString &ownKey)
+{
+    try {
+        if (!ownKey.isEmpty())
+            Take_Back_Session_Lock(conn, commonDb, ownKey);
+        Clear_Session_Rows(conn, database, kind, Ended_Sessions(conn, commonDb));
+    } catch (const db::DbError &) {
+        // Left for the next build or start-up.
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// What the benchmarks print: a wait in seconds beside the time of one plain
+// aggregate over the same postings measured in the same run, so that a
+// figure reads as a ratio on any machine and under any load.
+
+#include "platform/db.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdio>
+
+namespace test {
+
+template <typename Work>
+double Seconds(Work work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The sum per ledger of every posting of a year: each voucher line and each
+// bill's party amount, read and grouped by the server.
+inline QString Plain_Aggregate_Sql(const QString &yearDb)
+{
+    const QString y = QLatin1Char('`') + yearDb + QLatin1Char('`');
+    return QStringLiteral("SELECT ledger, SUM(moved) FROM (SELECT code AS ledger, IF(crdb = 'C', -amount, amount) AS moved FROM %1.mast_trm "
+                          "UNION ALL SELECT PartyAuto, NetAmount FROM %1.Inv_Mast UNION ALL SELECT PartyAuto, -NetAmount FROM %1.Pur_Mast) p "
+                          "GROUP BY ledger")
+        .arg(y);
+}
+
+// The best of three runs of the aggregate: its figure should not carry a
+// moment's noise into every ratio.
+inline double Aggregate_Seconds(db::Connection &conn, const QString &sql)
+{
+    double best = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double s = Seconds([&] { conn.execute(sql); });
+        if (i == 0 || s < best)
+            best = s;
+    }
+    return best;
+}
+
+// "name: 2.31 s = 4.2 x the plain aggregate (target ...)".
+inline void Print_Wait(const char *name, double seconds, double aggregate, const char *target = nullptr)
+{
+    std::printf("%s: %.2f s = %.1f x the plain aggregate", name, seconds, aggregate > 0 ? seconds / aggregate : 0.0);
+    if (target)
+        std::printf(" (target %s)", target);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace test
