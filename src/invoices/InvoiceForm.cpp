@@ -129,6 +129,8 @@ QLineEdit *Invoice_Form::Box(int index, QWidget *parent, const QString &column, 
     // Text boxes hold what their column holds; lookups and numbers store no text.
     if (hint.isEmpty())
         Limit_Text_Box(box, QStringLiteral("Inv_Mast"), column);
+    else if (Is_Number_Hint(hint))
+        Bound_Figure_Box(box);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this, index] { Txt_Changed(index); });
     txt[index] = box;

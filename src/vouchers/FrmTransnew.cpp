@@ -1133,6 +1133,7 @@ void FrmTransnew::Layout_Grid1()
         col.maxLength = columns[i].maxLength;
     }
     TDB1->column(Col_Name).locked = true; // the name cell cannot take the focus
+    TDB1->column(Col_Amount).figure = true;
     TDB1->applyColumns();
     TDB1->setAllowUpdate(true);
     TDB1->reBind();
