@@ -1497,7 +1497,10 @@ bool Invoice_Form::Prepare_Print(const QString &button)
                     context.taxParts[i] = Value_Of(lblTAXAMT[i]);
                 choice.prepare(choice, context);
             } else {
-                Prepare_Invoice_Print(choice, Record_Id, {Value_Of(14), Value_Of(17), Value_Of(23), Value_Of(26)});
+                std::array<double, 6> charges{};
+                for (int n = 0; n < 6; ++n)
+                    charges[n] = Value_Of(Charge_Name_Boxes[n] + 2);
+                Prepare_Invoice_Print(choice, Record_Id, charges);
             }
         } catch (const std::exception &e) {
             QApplication::restoreOverrideCursor();
