@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -189,6 +191,15 @@ TEST_F(Prints, EveryChargeThePlaceOfSupplyTheSellersStateAndTheWordsPrintWhole)
 
     const QString path = QDir(test::Temp_Folder()).filePath("charges.pdf");
     Write_Pdf(l, path);
+    // For a look by eye: VELMORA_PNG_DIR names a folder the page is drawn into.
+    if (const QString out = qEnvironmentVariable("VELMORA_PNG_DIR"); !out.isEmpty()) {
+        QImage image((l.pageSize * 1.5).toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        Draw_Page(painter, l.pages[0], 1.5);
+        painter.end();
+        image.save(QDir(out).filePath("invoice-charges.png"));
+    }
     const QString gs = QStandardPaths::findExecutable("gs");
     if (gs.isEmpty())
         GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
