@@ -1758,8 +1758,10 @@ void FrmTransnew::Fill_Bill_Grid()
     const int widths[Bill_Columns] = {1000, 1500, 1500, 1500, 1500, 1500, 0, 1200, 1000};
     for (int c = 0; c < Bill_Columns; ++c) {
         TDB2->addColumn(QString::fromLatin1(captions[c]), QString(), Twips(widths[c]));
-        if (c >= Bill_Amount && c <= Bill_Balance)
+        if (c >= Bill_Amount && c <= Bill_Balance) {
             TDB2->column(c).alignment = Qt::AlignRight | Qt::AlignVCenter;
+            TDB2->column(c).figure = true;
+        }
     }
     TDB2->column(Bill_Kind).maxLength = 1;
     TDB2->column(Bill_Number).maxLength = schema::Declared_Width(QStringLiteral("b_mast"), QStringLiteral("bill_no"));
