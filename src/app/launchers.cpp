@@ -7,6 +7,7 @@
 #include "company/CompanySet.h"
 #include "company/YearLock.h"
 #include "company/years.h"
+#include "core/FrmInit.h"
 #include "core/Rights.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
@@ -134,6 +135,10 @@ void Register_Launchers()
         w.exec();
     });
     Register_Menu_Window(QStringLiteral("CompanySet"), Show_Chooser);
+    Register_Menu_Window(QStringLiteral("FrmInit"), [] {
+        FrmInit w(Main_Window());
+        w.exec();
+    });
     Register_Menu_Window(QStringLiteral("YearLock"), [] {
         YearLock w(Main_Window());
         w.exec();

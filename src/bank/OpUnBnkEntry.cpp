@@ -177,6 +177,7 @@ void OpUnBnkEntry::Setup_Bank_Grid()
     g->column(Col_Date).editMask = QStringLiteral("##/##/####");
     g->column(Col_Date).maskLiterals = true;
     g->column(Col_Amount).numberFormat = QStringLiteral("0.00");
+    g->column(Col_Amount).figure = true;
     g->column(Col_Amount).alignment = Qt::AlignRight | Qt::AlignVCenter;
     g->column(Col_Number).maxLength = 20;
     g->column(Col_Remark).maxLength = 200;

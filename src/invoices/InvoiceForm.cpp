@@ -129,6 +129,8 @@ QLineEdit *Invoice_Form::Box(int index, QWidget *parent, const QString &column, 
     // Text boxes hold what their column holds; lookups and numbers store no text.
     if (hint.isEmpty())
         Limit_Text_Box(box, QStringLiteral("Inv_Mast"), column);
+    else if (Is_Number_Hint(hint))
+        Bound_Figure_Box(box);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this, index] { Txt_Changed(index); });
     txt[index] = box;
@@ -1495,7 +1497,10 @@ bool Invoice_Form::Prepare_Print(const QString &button)
                     context.taxParts[i] = Value_Of(lblTAXAMT[i]);
                 choice.prepare(choice, context);
             } else {
-                Prepare_Invoice_Print(choice, Record_Id, {Value_Of(14), Value_Of(17), Value_Of(23), Value_Of(26)});
+                std::array<double, 6> charges{};
+                for (int n = 0; n < 6; ++n)
+                    charges[n] = Value_Of(Charge_Name_Boxes[n] + 2);
+                Prepare_Invoice_Print(choice, Record_Id, charges);
             }
         } catch (const std::exception &e) {
             QApplication::restoreOverrideCursor();

@@ -1,5 +1,7 @@
 #include "invoices/documentparts.h"
 
+#include "core/session.h"
+
 using namespace report;
 
 namespace document_parts {
@@ -30,6 +32,12 @@ ObjectDef Formula(const QString &name, double x, double width, Qt::Alignment ali
     return o;
 }
 
+report::ObjectDef Words(report::ObjectDef o)
+{
+    o.canGrow = true;
+    return o;
+}
+
 SectionDef Section(const QString &name, SectionKind kind, double height, QVector<ObjectDef> objects)
 {
     return Make_Section(name, kind, 0, height, std::move(objects));
@@ -56,6 +64,45 @@ QVector<ObjectDef> Company_Heading(const QString &secondLine)
     if (!secondLine.isEmpty())
         o << Formula(secondLine, 0, Page_Width, Qt::AlignHCenter, 33);
     return o;
+}
+
+} // namespace document_parts
+
+namespace document_parts {
+
+QString Place_Of_Supply_Column(const QString &party)
+{
+    const QString p = party + QLatin1Char('.');
+    return QStringLiteral("case when trim(ifnull(INV_MAST.ToStation,'')) <> '' then INV_MAST.ToStation else concat(trim(ifnull(")
+        + p + QStringLiteral("F_STATE,'')), case when ifnull(") + p
+        + QStringLiteral("GSTNo,'') regexp '^[0-9]{2}' then concat(', Code ', left(") + p
+        + QStringLiteral("GSTNo, 2)) when ifnull(") + p + QStringLiteral("StateCode, 0) > 0 then concat(', Code ', lpad(round(")
+        + p + QStringLiteral("StateCode), 2, '0')) else '' end) end as SupplyPlace ");
+}
+
+QString Seller_State_Line()
+{
+    QString state, storedCode;
+    if (Common_Conn.isOpen()) {
+        db::Recordset comp = Common_Conn.execute(QStringLiteral("select HomeState, StateCode from mycomp where AutoTrNo = ")
+                                                 + QString::number(Company_No));
+        if (!comp.isEmpty()) {
+            state = comp.text(QStringLiteral("HomeState")).trimmed();
+            storedCode = comp.text(QStringLiteral("StateCode")).trimmed();
+        }
+    }
+    QString code;
+    const QString gstin = Company_Gstin.trimmed();
+    if (gstin.size() >= 2 && gstin.at(0).isDigit() && gstin.at(1).isDigit())
+        code = gstin.left(2);
+    else if (const int stored = qRound(storedCode.toDouble()); stored > 0)
+        code = QStringLiteral("%1").arg(stored, 2, 10, QLatin1Char('0'));
+    if (state.isEmpty() && code.isEmpty())
+        return QString();
+    QString line = QStringLiteral("State : ") + state;
+    if (!code.isEmpty())
+        line += (state.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("Code ") + code;
+    return line;
 }
 
 } // namespace document_parts

@@ -19,7 +19,22 @@ report::ObjectDef Field(const QString &name, const QString &source, double x, do
                         Qt::Alignment align = Qt::AlignLeft, double y = 0, int size = 9, bool bold = false);
 report::ObjectDef Formula(const QString &name, double x, double width, Qt::Alignment align = Qt::AlignLeft, double y = 0,
                           int size = 9, bool bold = false, int decimals = -1);
+// The amount in words: a long amount wraps within the object's width
+// instead of running past the margin.
+report::ObjectDef Words(report::ObjectDef o);
 report::SectionDef Section(const QString &name, report::SectionKind kind, double height, QVector<report::ObjectDef> objects);
+
+// The SELECT column "SupplyPlace" of an invoice print over Inv_Mast and the
+// party's Master row (alias party): the place of supply as typed, or else
+// the party's state with its GST state code, the first two digits of its
+// GSTIN (its stored state code when it has no GSTIN).
+QString Place_Of_Supply_Column(const QString &party);
+
+// The seller's state (the company's home state) and its GST state code
+// (the first two digits of its GSTIN, else the stored code) as the heading
+// prints them under its GSTIN: "State : Rajasthan, Code 08"; "" when the
+// company has neither.
+QString Seller_State_Line();
 
 // Formula fields the window presets, by number: the names they print under.
 void Preset_Formulas(report::ReportDef &d, int count, const QMap<int, QString> &names);

@@ -23,7 +23,12 @@ const QString Challan_Key = QStringLiteral("DeliveryChallan");
 // The section of each other charge's line, charges 1 to 6.
 const char *const Charge_Sections[6] = {"PageFooterSection10", "PageFooterSection4", "ReportFooterCharge3",
                                         "PageFooterSection6",  "PageFooterSection14", "ReportFooterCharge6"};
-const char *const Nil_Charge_Sections[3] = {"PageFooterSection14", "ReportFooterCharge2", "ReportFooterCharge3"};
+// The first design's charges 1 to 3 are not in its taxable value (its lines
+// carry their own GST): they print after the tax instead, in these sections.
+const char *const Charge_Sections_After_Tax[3] = {"ReportFooterCharge1AfterTax", "ReportFooterCharge2AfterTax",
+                                                  "ReportFooterCharge3AfterTax"};
+const char *const Nil_Charge_Sections[6] = {"PageFooterSection14", "ReportFooterCharge2", "ReportFooterCharge3",
+                                            "ReportFooterCharge4", "ReportFooterCharge5", "ReportFooterCharge6"};
 
 ObjectDef Special(const QString &name, const QString &what, double x, double width)
 {
@@ -47,7 +52,7 @@ SectionDef Amount_In_Words_Section()
 {
     return Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 34,
                    {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 120, 9, false, Qt::AlignLeft, 4),
-                    Formula(QStringLiteral("AmountInWords"), 0, Page_Width, Qt::AlignLeft, 17, 8, true)});
+                    Words(Formula(QStringLiteral("AmountInWords"), 0, Page_Width, Qt::AlignLeft, 17, 8, true))});
 }
 
 // The bill's particulars on the left and the buyer's on the right, read
@@ -78,7 +83,7 @@ SectionDef Bill_And_Buyer(const QString &t, bool consignee)
         Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 250, 70, 9, false, Qt::AlignLeft, 52),
         Field(QStringLiteral("PartyGstin"), f("GSTNo"), 322, 217, -1, Qt::AlignLeft, 52, 9, true),
         Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 250, 70, 9, false, Qt::AlignLeft, 65),
-        Field(QStringLiteral("PlaceOfSupply"), f("ToStation"), 322, 217, -1, Qt::AlignLeft, 65)};
+        Field(QStringLiteral("PlaceOfSupply"), f("SupplyPlace"), 322, 217, -1, Qt::AlignLeft, 65)};
     double height = 82;
     if (consignee) {
         o << Text(QStringLiteral("ConsigneeCaption"), QStringLiteral("Consignee :"), 250, 70, 9, false, Qt::AlignLeft, 78)
@@ -121,7 +126,9 @@ ReportDef Gst_Invoice_Document(bool cmt)
                << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.qTY})")}
                << FormulaDef{QStringLiteral("TotalCmt"), QStringLiteral("Sum({inv.CFT})")}
                << FormulaDef{QStringLiteral("ForCompany"), QStringLiteral("\"For \" & {@CompanyName}")}
-               << FormulaDef{QStringLiteral("CompanyGstinOnLetterpad"), QStringLiteral("{@CompanyGstin}")};
+               << FormulaDef{QStringLiteral("CompanyGstinOnLetterpad"), QStringLiteral("{@CompanyGstin}")}
+               << FormulaDef{QStringLiteral("CompanyState"), QStringLiteral("\"\"")}
+               << FormulaDef{QStringLiteral("CompanyStateOnLetterpad"), QStringLiteral("{@CompanyState}")};
     // Sr, goods, HSN, quantity, unit, CMT, rate, GST %, amount.
     const double c[] = {0, 22, 174, 220, 274, 310, 362, 420, 462};
     const double amountWidth = Page_Width - c[8];
@@ -157,11 +164,14 @@ ReportDef Gst_Invoice_Document(bool cmt)
                           {Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 0),
                            Formula(QStringLiteral("CompanyAddress2"), 0, Page_Width, Qt::AlignHCenter, 13),
                            Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 26)})
-               << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 16,
-                          {Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 0, 10, true)})
+               // The seller's state and its code under its GSTIN, for the place of supply.
+               << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 28,
+                          {Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 0, 10, true),
+                           Formula(QStringLiteral("CompanyState"), 0, Page_Width, Qt::AlignHCenter, 14)})
                // Letterpad stationery carries its own heading: its space stays free.
-               << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 90,
-                          {Formula(QStringLiteral("CompanyGstinOnLetterpad"), 0, Page_Width, Qt::AlignRight, 74, 9, true)})
+               << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 100,
+                          {Formula(QStringLiteral("CompanyGstinOnLetterpad"), 0, Page_Width, Qt::AlignRight, 74, 9, true),
+                           Formula(QStringLiteral("CompanyStateOnLetterpad"), 0, Page_Width, Qt::AlignRight, 86)})
                << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 22,
                           {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true, Qt::AlignHCenter, 4)})
                << Bill_And_Buyer(QStringLiteral("inv"), true)
@@ -169,8 +179,8 @@ ReportDef Gst_Invoice_Document(bool cmt)
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 14, cells)
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 18, totals);
     const double caption = 300, figure = 440, figureWidth = Page_Width - 440;
-    auto charge = [&](int n) {
-        return Figure_Line(QLatin1String(Charge_Sections[n - 1]),
+    auto charge = [&](int n, const char *section = nullptr) {
+        return Figure_Line(QLatin1String(section ? section : Charge_Sections[n - 1]),
                            Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("inv.TAXNAME%1").arg(n), caption, 130),
                            Field(QStringLiteral("Charge%1").arg(n), QStringLiteral("inv.T%1AMT").arg(n), figure, figureWidth, 2, Qt::AlignRight));
     };
@@ -183,7 +193,8 @@ ReportDef Gst_Invoice_Document(bool cmt)
                               Formula(QStringLiteral("SgstAmount"), figure, figureWidth, Qt::AlignRight))
                << Figure_Line(QStringLiteral("ReportFooterSection8"), Formula(QStringLiteral("IgstCaption"), caption, 130),
                               Formula(QStringLiteral("IgstAmount"), figure, figureWidth, Qt::AlignRight))
-               << charge(4) << charge(5) << charge(6)
+               << charge(1, Charge_Sections_After_Tax[0]) << charge(2, Charge_Sections_After_Tax[1])
+               << charge(3, Charge_Sections_After_Tax[2]) << charge(4) << charge(5) << charge(6)
                << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 20,
                           {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
                            Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), figure, figureWidth, 2, Qt::AlignRight, 3, 10, true)})
@@ -213,15 +224,17 @@ ReportDef Nil_Gst_Invoice_Document()
                << FormulaDef{QStringLiteral("ForCompany"), QStringLiteral("\"For \" & {@CompanyName}")}
                << FormulaDef{QStringLiteral("CgstLine"), QStringLiteral("\"CGST @ \" & ToText({inv.TaxPer1},2,\"\") & \" %\"")}
                << FormulaDef{QStringLiteral("SgstLine"), QStringLiteral("\"SGST @ \" & ToText({inv.TaxPer2},2,\"\") & \" %\"")}
-               << FormulaDef{QStringLiteral("IgstLine"), QStringLiteral("\"IGST @ \" & ToText({inv.TaxPer3},2,\"\") & \" %\"")};
+               << FormulaDef{QStringLiteral("IgstLine"), QStringLiteral("\"IGST @ \" & ToText({inv.TaxPer3},2,\"\") & \" %\"")}
+               << FormulaDef{QStringLiteral("CompanyState"), QStringLiteral("\"\"")};
     d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 64,
                           {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true),
                            Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 22),
                            Formula(QStringLiteral("CompanyAddress2"), 0, Page_Width, Qt::AlignHCenter, 35),
                            Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 48)})
                << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 90, {})
-               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 16,
-                          {Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 0, 10, true)})
+               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 28,
+                          {Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 0, 10, true),
+                           Formula(QStringLiteral("CompanyState"), 0, Page_Width, Qt::AlignHCenter, 14)})
                << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 22,
                           {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE (NIL GST)"), 0, Page_Width, 12, true,
                                 Qt::AlignHCenter, 4)})
@@ -243,7 +256,7 @@ ReportDef Nil_Gst_Invoice_Document()
                            Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 250, 70, 9, false, Qt::AlignLeft, 39),
                            Field(QStringLiteral("PartyGstin"), QStringLiteral("inv.GSTNo"), 322, 217, -1, Qt::AlignLeft, 39, 9, true),
                            Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 250, 70, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.ToStation"), 322, 217, -1, Qt::AlignLeft, 52)})
+                           Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 322, 217, -1, Qt::AlignLeft, 52)})
                << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 18,
                           {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), 0, 20, 9, true),
                            Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), 22, 190, 9, true),
@@ -266,17 +279,20 @@ ReportDef Nil_Gst_Invoice_Document()
                            Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.BaseAmt"), 460, Page_Width - 460, 2, Qt::AlignRight, 2, 9,
                                  true)});
     const double caption = 300, figure = 440, figureWidth = Page_Width - 440;
-    for (int n = 1; n <= 3; ++n)
-        d.sections << Figure_Line(QLatin1String(Nil_Charge_Sections[n - 1]),
-                                  Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("inv.TaxName%1").arg(n), caption, 130),
-                                  Field(QStringLiteral("Charge%1").arg(n), QStringLiteral("inv.T%1Amt").arg(n), figure, figureWidth, 2,
-                                        Qt::AlignRight));
+    auto charge = [&](int n) {
+        return Figure_Line(QLatin1String(Nil_Charge_Sections[n - 1]),
+                           Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("inv.TaxName%1").arg(n), caption, 130),
+                           Field(QStringLiteral("Charge%1").arg(n), QStringLiteral("inv.T%1Amt").arg(n), figure, figureWidth, 2,
+                                 Qt::AlignRight));
+    };
+    d.sections << charge(1) << charge(2) << charge(3);
     d.sections << Figure_Line(QStringLiteral("ReportFooterSection2"), Formula(QStringLiteral("CgstLine"), caption, 130),
                               Field(QStringLiteral("Cgst"), QStringLiteral("inv.CGST"), figure, figureWidth, 2, Qt::AlignRight))
                << Figure_Line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("SgstLine"), caption, 130),
                               Field(QStringLiteral("Sgst"), QStringLiteral("inv.SGST"), figure, figureWidth, 2, Qt::AlignRight))
                << Figure_Line(QStringLiteral("ReportFooterSection7"), Formula(QStringLiteral("IgstLine"), caption, 130),
                               Field(QStringLiteral("Igst"), QStringLiteral("inv.IGST"), figure, figureWidth, 2, Qt::AlignRight))
+               << charge(4) << charge(5) << charge(6)
                << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 20,
                           {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
                            Field(QStringLiteral("NetAmount"), QStringLiteral("inv.FinalAmt"), figure, figureWidth, 2, Qt::AlignRight, 3, 10, true)})
@@ -386,7 +402,8 @@ QString Gst_Invoice_Print_Sql(qint32 id, bool cmtLines)
                "INV_MAST.AMOUNT AS MAINAMOUNT,INV_MAST.NETAMOUNT ")
         + QStringLiteral(
                ",I3.TAXNAME AS TAXNAME3,T3AMT,I6.TAXNAME AS TAXNAME6,T6AMT,INV_MAST.EntryMode,INV_SUB.TaxPer AS LineTaxPer,"
-               "INV_SUB.TaxAmt AS LineTax ")
+               "INV_SUB.TaxAmt AS LineTax,")
+        + Place_Of_Supply_Column(QStringLiteral("M"))
         + QStringLiteral(
                "  FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO INNER JOIN INV_SUB ON INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO"
                " inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO LEFT JOIN UNITMAST U ON U.AUTOTRNO=")
@@ -411,7 +428,10 @@ QString Nil_Gst_Invoice_Print_Sql(qint32 id)
         + QStringLiteral(
                " Qty,Rate,Inv_Sub.Amount,Inv_Mast.TaxPer,Inv_Mast.TaxPer1,Inv_Mast.TaxPer2,Inv_Mast.TaxPer3, inv_Mast.TaxAmt1 as CGST,"
                "inv_Mast.TaxAmt2 as SGST,inv_Mast.TaxAmt3 as IGST,Inv_Mast.Amount as BaseAmt,T1Amt,T2Amt,T3Amt,  ")
-        + QStringLiteral(" Inv_Mast.NetAmount as FinalAmt,i1.TaxName as TaxName1,i2.TaxName as TaxName2,i3.TaxName as TaxName3 ")
+        + QStringLiteral(" Inv_Mast.NetAmount as FinalAmt,i1.TaxName as TaxName1,i2.TaxName as TaxName2,i3.TaxName as TaxName3, ")
+        // Charges 4 to 6 come after the tax; they print too.
+        + QStringLiteral("T4Amt,T5Amt,T6Amt,i4.TaxName as TaxName4,i5.TaxName as TaxName5,i6.TaxName as TaxName6,")
+        + Place_Of_Supply_Column(QStringLiteral("Master"))
         + QStringLiteral(
                " from Inv_mast inner Join Master On Master.Autotrno=Inv_Mast.PartyAuto inner join Inv_sub on"
                " inv_sub.MainAuto=Inv_mast.Autotrno Inner Join FormMast on FormMast.Autotrno=Inv_Mast.TaxAuto ")
@@ -419,6 +439,8 @@ QString Nil_Gst_Invoice_Print_Sql(qint32 id)
                " inner join Itemmaster on itemmaster.Autotrno=inv_sub.itemauto left join unitmast on unitmast.Autotrno=inv_sub.UnitAuto"
                " LEFT JOIN INVTAX I1 ON INV_MAST.T1AUTO=I1.AUTOTRNO ")
         + QStringLiteral(" LEFT JOIN INVTAX I2 ON INV_MAST.T2AUTO=I2.AUTOTRNO LEFT JOIN INVTAX I3 ON INV_MAST.T3AUTO=I3.AUTOTRNO")
+        + QStringLiteral(" LEFT JOIN INVTAX I4 ON INV_MAST.T4AUTO=I4.AUTOTRNO LEFT JOIN INVTAX I5 ON INV_MAST.T5AUTO=I5.AUTOTRNO"
+                         " LEFT JOIN INVTAX I6 ON INV_MAST.T6AUTO=I6.AUTOTRNO")
         + QStringLiteral("  where inv_mast.autotrno=") + QString::number(id) + QStringLiteral(" Order by Inv_Sub.Autotrno");
 }
 
@@ -481,7 +503,7 @@ void Prepare_Gst_Print(const Print_Choice &choice, const Print_Context &context)
         // The forest pass, the freight note and form 402 as every invoice window presets them.
         Print_Choice shared = choice;
         shared.reportKey = key;
-        Prepare_Invoice_Print(shared, id, {context.charges[0], context.charges[1], context.charges[3], context.charges[4]});
+        Prepare_Invoice_Print(shared, id, context.charges);
         return;
     }
     Report_Key = key;
@@ -503,11 +525,12 @@ void Prepare_Gst_Print(const Print_Choice &choice, const Print_Context &context)
         return;
     }
     const QString words = Words_Of_Stored(id, QStringLiteral("NetAmount"));
+    rep.setFormulaText(QStringLiteral("CompanyState"), Formula_Text(Seller_State_Line()));
     if (key == Nil_Key) {
         rep.setSuppress(QStringLiteral("PageHeaderSection1"), letterpad);
         rep.setSuppress(QStringLiteral("PageHeaderSection7"), !letterpad);
         rep.setFormulaText(7, QStringLiteral("ProperCase(") + Formula_Text(words) + ')');
-        for (int n = 0; n < 3; ++n)
+        for (int n = 0; n < 6; ++n)
             rep.setSuppress(QLatin1String(Nil_Charge_Sections[n]), context.charges[n] == 0);
         return;
     }
@@ -525,8 +548,11 @@ void Prepare_Gst_Print(const Print_Choice &choice, const Print_Context &context)
     for (const char *section : {"PageHeaderSection2", "PageHeaderSection1", "PageHeaderSection6"})
         rep.setSuppress(QLatin1String(section), letterpad);
     rep.setSuppress(QStringLiteral("PageHeaderSection7"), !letterpad);
+    const bool firstDesign = context.entryMode == 1;
     for (int n = 0; n < 6; ++n)
-        rep.setSuppress(QLatin1String(Charge_Sections[n]), context.charges[n] == 0);
+        rep.setSuppress(QLatin1String(Charge_Sections[n]), context.charges[n] == 0 || (n < 3 && firstDesign));
+    for (int n = 0; n < 3; ++n)
+        rep.setSuppress(QLatin1String(Charge_Sections_After_Tax[n]), context.charges[n] == 0 || !firstDesign);
     // Central and state GST, or integrated GST: the lines of the other kind stay out.
     const bool integrated = context.billType.trimmed().toUpper() == QLatin1String("IGST");
     rep.setSuppress(QStringLiteral("ReportFooterSection3"), integrated);

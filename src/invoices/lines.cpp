@@ -353,6 +353,7 @@ void Lines_Grid::Setup()
         g.lookup = c.lookup;
         g.locked = c.locked;
         g.backColor = c.backColor;
+        g.figure = c.numeric;
         if (c.numeric)
             g.alignment = Qt::AlignRight | Qt::AlignVCenter;
         else if (c.centred)

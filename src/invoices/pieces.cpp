@@ -274,8 +274,10 @@ void Pieces_Grid::Setup()
         g.visible = c.shown;
         g.numberFormat = QString::fromLatin1(c.format);
         g.lookup = i == l.item;
-        if (i >= 4 && i <= l.cft)
+        if (i >= 4 && i <= l.cft) {
             g.alignment = Qt::AlignRight | Qt::AlignVCenter;
+            g.figure = true;
+        }
     }
     m_grid->applyColumns();
     Reset();

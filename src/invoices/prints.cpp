@@ -41,11 +41,14 @@ ReportDef Invoice_Document()
                           {Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 0),
                            Formula(QStringLiteral("CompanyAddress2"), 0, Page_Width, Qt::AlignHCenter, 13),
                            Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 26)})
-               << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 16,
-                          {Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 0, 10, true)})
+               // The seller's state and its code under its GSTIN, for the place of supply.
+               << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 28,
+                          {Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 0, 10, true),
+                           Formula(QStringLiteral("CompanyState"), 0, Page_Width, Qt::AlignHCenter, 14)})
                // Letterpad stationery carries its own heading: keep its space free.
-               << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 90,
-                          {Formula(QStringLiteral("CompanyGstinOnLetterpad"), 0, Page_Width, Qt::AlignRight, 74, 9, true)})
+               << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 100,
+                          {Formula(QStringLiteral("CompanyGstinOnLetterpad"), 0, Page_Width, Qt::AlignRight, 74, 9, true),
+                           Formula(QStringLiteral("CompanyStateOnLetterpad"), 0, Page_Width, Qt::AlignRight, 86)})
                // The bill's own details follow once, read from its first line.
                << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 22,
                           {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true, Qt::AlignHCenter, 4)})
@@ -72,7 +75,7 @@ ReportDef Invoice_Document()
                            Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 270, 50, 9, false, Qt::AlignLeft, 52),
                            Field(QStringLiteral("PartyGstin"), QStringLiteral("inv.GSTNo"), 322, 217, -1, Qt::AlignLeft, 52, 9, true),
                            Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 270, 80, 9, false, Qt::AlignLeft, 65),
-                           Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.ToStation"), 352, 187, -1, Qt::AlignLeft, 65)})
+                           Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 352, 187, -1, Qt::AlignLeft, 65)})
                << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 18,
                           {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 20, 9, true),
                            Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 176, 9, true),
@@ -113,6 +116,8 @@ ReportDef Invoice_Document()
                        Field(QStringLiteral("Charge1"), QStringLiteral("inv.T1AMT"), figure, figureWidth, 2, Qt::AlignRight))
                << line(QStringLiteral("PageFooterSection4"), Field(QStringLiteral("Charge2Name"), QStringLiteral("inv.TAXNAME2"), caption, 130),
                        Field(QStringLiteral("Charge2"), QStringLiteral("inv.T2AMT"), figure, figureWidth, 2, Qt::AlignRight))
+               << line(QStringLiteral("ReportFooterCharge3"), Field(QStringLiteral("Charge3Name"), QStringLiteral("inv.TAXNAME3"), caption, 130),
+                       Field(QStringLiteral("Charge3"), QStringLiteral("inv.T3AMT"), figure, figureWidth, 2, Qt::AlignRight))
                << line(QStringLiteral("ReportFooterSection2"), Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"), caption, 130),
                        Field(QStringLiteral("TaxableValue"), QStringLiteral("inv.TaxableAmt"), figure, figureWidth, 2, Qt::AlignRight), true)
                << line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("CgstCaption"), caption, 130),
@@ -125,19 +130,23 @@ ReportDef Invoice_Document()
                        Field(QStringLiteral("Charge4"), QStringLiteral("inv.T4AMT"), figure, figureWidth, 2, Qt::AlignRight))
                << line(QStringLiteral("PageFooterSection6"), Field(QStringLiteral("Charge5Name"), QStringLiteral("inv.TAXNAME5"), caption, 130),
                        Field(QStringLiteral("Charge5"), QStringLiteral("inv.T5AMT"), figure, figureWidth, 2, Qt::AlignRight))
+               << line(QStringLiteral("ReportFooterCharge6"), Field(QStringLiteral("Charge6Name"), QStringLiteral("inv.TAXNAME6"), caption, 130),
+                       Field(QStringLiteral("Charge6"), QStringLiteral("inv.T6AMT"), figure, figureWidth, 2, Qt::AlignRight))
                << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 20,
                           {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
                            Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), figure, figureWidth, 2, Qt::AlignRight, 3, 10, true)})
                << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 30,
                           {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true)})
+                           Words(Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true))})
                << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 70,
                           {Formula(QStringLiteral("Terms1"), 0, 300, Qt::AlignLeft, 0, 8),
                            Formula(QStringLiteral("Terms2"), 0, 300, Qt::AlignLeft, 12, 8),
                            Formula(QStringLiteral("ForCompany"), 300, Page_Width - 300, Qt::AlignRight, 0, 9, true),
                            Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
                                 Qt::AlignRight, 50)});
-    d.formulas << FormulaDef{QStringLiteral("CompanyGstinOnLetterpad"), QStringLiteral("{@CompanyGstin}")};
+    d.formulas << FormulaDef{QStringLiteral("CompanyGstinOnLetterpad"), QStringLiteral("{@CompanyGstin}")}
+               << FormulaDef{QStringLiteral("CompanyState"), QStringLiteral("\"\"")}
+               << FormulaDef{QStringLiteral("CompanyStateOnLetterpad"), QStringLiteral("{@CompanyState}")};
     return d;
 }
 
@@ -267,6 +276,8 @@ ReportDef Form_Document(const QString &title, int formulas, const QMap<int, QStr
         ObjectDef value = source.startsWith('@') ? Formula(source.mid(1), 120, Page_Width - 120, Qt::AlignLeft, y, 9, true)
                                                  : Field(QStringLiteral("Value%1").arg(n), source, 120, Page_Width - 120, -1,
                                                          Qt::AlignLeft, y, 9, true);
+        if (source.endsWith(QLatin1String("InWords")))
+            value = Words(value);
         body << value;
         y += 15;
     }
@@ -425,13 +436,16 @@ QString Invoice_Print_Sql(qint32 id)
                "InV_Mast.TaxPer1,InV_Mast.TaxPer2,INV_MAST.TAXAMT1 as CGST,INV_MAST.TAXAMT2 as SGST,INV_MAST.TAXAMT3 as IGST,"
                "I1.TAXNAME AS TAXNAME1,T1AMT,I2.TAXNAME AS TAXNAME2,T2AMT,I4.TAXNAME AS TAXNAME4,T4AMT,I5.TAXNAME AS TAXNAME5,T5AMT,"
                "INV_MAST.AMOUNT AS MAINAMOUNT,INV_MAST.NETAMOUNT ")
+        // Charges 3 and 6 print too, so that the printed lines add up to the total.
+        + QStringLiteral(",I3.TAXNAME AS TAXNAME3,T3AMT,I6.TAXNAME AS TAXNAME6,T6AMT,") + Place_Of_Supply_Column(QStringLiteral("M"))
         + QStringLiteral(
                "  FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO INNER JOIN INV_SUB ON INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO"
                " inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO LEFT JOIN UNITMAST U ON U.AUTOTRNO=INV_SUB.UNITAUTO")
         + QStringLiteral(
                "  INNER JOIN FORMMAST F ON F.AUTOTRNO=INV_MAst.TAXAUTO LEFT JOIN INVTAX I1 ON INV_MAST.T1AUTO=I1.AUTOTRNO LEFT JOIN INVTAX I2"
                " ON INV_MAST.T2AUTO=I2.AUTOTRNO LEFT JOIN INVTAX I4 ON INV_MAST.T4AUTO=I4.AUTOTRNO LEFT JOIN INVTAX I5 ON"
-               " INV_MAST.T5AUTO=I5.AUTOTRNO ")
+               " INV_MAST.T5AUTO=I5.AUTOTRNO LEFT JOIN INVTAX I3 ON INV_MAST.T3AUTO=I3.AUTOTRNO LEFT JOIN INVTAX I6 ON"
+               " INV_MAST.T6AUTO=I6.AUTOTRNO ")
         + QStringLiteral(
                "  inner join itemgroupmaster i on i.autotrno=itemmaster.grpauto  left join po_main on po_main.Autotrno=inv_mast.orderauto"
                " inner join lengthrangemaster l on l.autotrno=inv_sub.lrauto WHERE INV_MAST.AUTOTRNO=")
@@ -548,7 +562,7 @@ void Register_Invoice_Documents()
     });
 }
 
-void Prepare_Invoice_Print(const Print_Choice &choice, qint32 id, const std::array<double, 4> &chargesOnScreen)
+void Prepare_Invoice_Print(const Print_Choice &choice, qint32 id, const std::array<double, 6> &chargesOnScreen)
 {
     Register_Invoice_Documents();
     Report_Key = choice.reportKey;
@@ -562,6 +576,7 @@ void Prepare_Invoice_Print(const Print_Choice &choice, qint32 id, const std::arr
         set(3, Company_Address2);
         set(13, QStringLiteral("Phone : ") + Company_Phone);
         set(14, QStringLiteral("GSTIN : ") + Company_Gstin);
+        rep.setFormulaText(QStringLiteral("CompanyState"), Formula_Text(Seller_State_Line()));
         set(17, Company_Tc_No[0]);
         set(18, Company_Tc_No[1]);
         const bool letterpad = choice.kind == Print_Choice::Letterpad_Invoice;
@@ -570,8 +585,9 @@ void Prepare_Invoice_Print(const Print_Choice &choice, qint32 id, const std::arr
         rep.setSuppress(QStringLiteral("PageHeaderSection6"), letterpad);
         rep.setSuppress(QStringLiteral("PageHeaderSection7"), !letterpad);
         set(8, Words_Of_Stored(id, QStringLiteral("NetAmount")));
-        const char *chargeSections[] = {"PageFooterSection10", "PageFooterSection4", "PageFooterSection14", "PageFooterSection6"};
-        for (int i = 0; i < 4; ++i)
+        const char *chargeSections[] = {"PageFooterSection10", "PageFooterSection4",  "ReportFooterCharge3",
+                                        "PageFooterSection14", "PageFooterSection6", "ReportFooterCharge6"};
+        for (int i = 0; i < 6; ++i)
             rep.setSuppress(QLatin1String(chargeSections[i]), chargesOnScreen[i] == 0);
     } else if (key == QLatin1String("DeliveryChallan1")) {
         set(1, Company_Name);

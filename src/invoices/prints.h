@@ -19,9 +19,9 @@ QString Sizewise_Challan_Sql(int callCode, qint32 id);
 
 // Sets the report request for the invoice and presets the report of the
 // print choice: company heading, amounts in words (from the stored
-// invoice), letterpad or plain heading, and the lines of charges 1, 2, 4
-// and 5, each hidden when its amount on screen is 0.
-void Prepare_Invoice_Print(const Print_Choice &choice, qint32 id, const std::array<double, 4> &chargesOnScreen);
+// invoice), letterpad or plain heading, and the lines of the six charges,
+// each hidden when its amount on screen is 0.
+void Prepare_Invoice_Print(const Print_Choice &choice, qint32 id, const std::array<double, 6> &chargesOnScreen);
 
 // A stored amount column of the invoice in words; "" when no invoice is stored.
 QString Stored_Amount_In_Words(qint32 id, const QString &column);

@@ -175,7 +175,7 @@ ReportDef Size_Invoice_Document()
                                  true)})
                << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 30,
                           {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true)})
+                           Words(Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true))})
                << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 76,
                           {Text(QStringLiteral("DriverCaption"), QStringLiteral("Driver :"), 0, 70, 8),
                            Field(QStringLiteral("DriverName"), QStringLiteral("inv.drivername"), 72, 200, -1, Qt::AlignLeft, 0, 8),
@@ -320,7 +320,7 @@ ReportDef Vat_Invoice_Document(bool cmt)
                                  10, true)})
                << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 30,
                           {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true)})
+                           Words(Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true))})
                << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 70,
                           {Text(QStringLiteral("Declaration"),
                                 QStringLiteral("Certified that the particulars given above are true and correct."), 0, 300, 8),

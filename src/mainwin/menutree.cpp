@@ -409,6 +409,9 @@ QVector<Menu_Entry> Build_Tree()
         Item(QStringLiteral("&Posting"), QStringLiteral("postingmnu"), QStringLiteral("WaitFrm"))
             .gate(QString(), QStringLiteral("DataPost")).req([] { Post_Mode = QStringLiteral("All"); }),
         Item(QStringLiteral("&Backup Data"), QStringLiteral("backupmnu"), QString()).run(Backup_Data),
+        // The window asks its own code and confirmation and refuses while
+        // anyone is in an entry window; the entry adds no gate of its own.
+        Item(QStringLiteral("&Initialize"), QStringLiteral("mnuInitialize"), QStringLiteral("FrmInit")),
         Sep(),
         Item(QStringLiteral("&Year-End "), QStringLiteral("yearendmnu"), QStringLiteral("YearEnd"))
             .gate(QStringLiteral("6.5"), QStringLiteral("YearEnd")),

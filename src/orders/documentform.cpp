@@ -95,6 +95,8 @@ QLineEdit *Document_Form::Add_Box(int index, const QString &column, const QStrin
     Bind_Control(box, column, hint);
     if (hint.isEmpty())
         Limit_Text_Box(box, m_settings.tables->header, column);
+    else if (Is_Number_Hint(hint))
+        Bound_Figure_Box(box);
     box->installEventFilter(this);
     auto *label = new QLabel(caption, m_header);
     label->setBuddy(box);

@@ -267,7 +267,14 @@ public:
             QStyledItemDelegate::setModelData(editor, model, index);
             return;
         }
-        model->setData(index, m_grid->editorText(), Qt::EditRole);
+        const QString text = m_grid->editorText();
+        // The cell keeps what it held; the grid says why once the editor is gone.
+        if (m_grid->m_columns.value(index.column()).figure && !Figure_Fits(text)) {
+            m_grid->m_refusedRow = index.row();
+            m_grid->m_refusedColumn = index.column();
+            return;
+        }
+        model->setData(index, text, Qt::EditRole);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -939,5 +946,11 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
         const int r = m_committedRow, c = m_committedColumn;
         m_committedRow = m_committedColumn = -1;
         emit cellCommitted(r, c);
+    }
+    if (m_refusedRow >= 0 && !m_editor) {
+        const int r = m_refusedRow, c = m_refusedColumn;
+        m_refusedRow = m_refusedColumn = -1;
+        Msg_Box(Figure_Too_Large, vbInformation);
+        setCurrentCell(r, c);
     }
 }

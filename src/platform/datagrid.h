@@ -64,6 +64,7 @@ struct Grid_Column {
     bool lookup = false;        // the column's own lookup fills it
     bool checkBox = false;      // 0/1 shown as a check box
     int maxLength = 0;          // the longest text the cell editor takes; 0: no limit
+    bool figure = false;        // an amount, rate or quantity: a figure beyond Largest_Figure is refused
     QColor backColor;           // the column's own back colour; invalid: the grid's
     // The array column the cell shows: -1 its own index. A grid bound to a
     // table sets it from dataField, so two columns may show one field.
@@ -258,5 +259,6 @@ private:
     bool m_swallowKey = false;
     bool m_editorFunctionKeys = false;
     int m_committedRow = -1, m_committedColumn = -1; // an edit stored, not yet announced
+    int m_refusedRow = -1, m_refusedColumn = -1;     // a figure too large, not stored, to be told
     QColor m_back, m_fore, m_deadArea, m_headBack, m_editBack, m_oddRow;
 };

@@ -23,6 +23,19 @@ QString Format_Pattern_Number(double value, const QString &pattern)
     return Format_Fixed(value, decimals, grouped ? QStringLiteral(",") : QString());
 }
 
+const QString Figure_Too_Large =
+    QStringLiteral("Figure Too Large....It Must Be Less Than 1,00,00,00,00,000 (One Lakh Crore)");
+
+bool Figure_Fits(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= Largest_Figure;
+}
+
+bool Figure_Fits(const QString &text)
+{
+    return Figure_Fits(Leading_Number(text));
+}
+
 double Leading_Number(const QString &text)
 {
     QString digits;

@@ -103,8 +103,10 @@ QLineEdit *Purchase_Form::Box(int index, QWidget *parent, const QString &column,
     // Text boxes hold what their column holds; lookups and numbers store no text.
     if (hint.isEmpty())
         Limit_Text_Box(box, Settings.headerTable, column);
-    if (Is_Number_Hint(hint))
+    if (Is_Number_Hint(hint)) {
         box->setAlignment(Qt::AlignRight);
+        Bound_Figure_Box(box);
+    }
     box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this, index] { Txt_Changed(index); });
     txt[index] = box;

@@ -118,7 +118,7 @@ ReportDef Purchase_Document()
                            Field(QStringLiteral("FinalAmount"), QStringLiteral("pur.FinalAmt"), figure, figureWidth, 2, Qt::AlignRight, 3, 10, true)})
                << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 30,
                           {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true)})
+                           Words(Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true))})
                << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 90,
                           {Formula(QStringLiteral("Terms1"), 0, 300, Qt::AlignLeft, 0, 8), Formula(QStringLiteral("Terms2"), 0, 300, Qt::AlignLeft, 12, 8),
                            Formula(QStringLiteral("Terms3"), 0, 300, Qt::AlignLeft, 24, 8), Formula(QStringLiteral("Terms4"), 0, 300, Qt::AlignLeft, 36, 8),
@@ -163,7 +163,7 @@ ReportDef Voucher_Document()
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 156, body)
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 80,
                           {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true),
+                           Words(Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true)),
                            Text(QStringLiteral("Receiver"), QStringLiteral("Seller's Signature"), 0, 200, 9, false, Qt::AlignLeft, 60),
                            Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
                                 Qt::AlignRight, 60)});

@@ -2,6 +2,7 @@
 
 #include "platform/datagrid.h"
 #include "platform/msgbox.h"
+#include "platform/numbox.h"
 #include "schema/tables.h"
 
 #include <QLabel>
@@ -14,6 +15,23 @@ void Limit_Text_Box(QLineEdit *box, const QString &table, const QString &column)
     const int width = schema::Declared_Width(table, column);
     if (box && width > 0 && width < box->maxLength())
         box->setMaxLength(width);
+}
+
+void Bound_Figure_Box(QLineEdit *box)
+{
+    static const char *const Kept = "figureKept";
+    box->setProperty(Kept, box->text());
+    // Texts set from code (a loaded record) are kept as they come.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString &text) {
+        if (Figure_Fits(text))
+            box->setProperty(Kept, text);
+    });
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+        if (Figure_Fits(text))
+            return;
+        box->setText(box->property(Kept).toString());
+        Msg_Box(Figure_Too_Large, vbInformation);
+    });
 }
 
 void Limit_Grid_Cells(DataGrid *grid, const QString &table)

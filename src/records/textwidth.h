@@ -16,6 +16,11 @@ class QWidget;
 // not declared) leaves the box as it is.
 void Limit_Text_Box(QLineEdit *box, const QString &table, const QString &column);
 
+// A number box (amount, rate, quantity) takes no figure beyond
+// Largest_Figure: a keyed or pasted text that goes beyond it is refused with
+// a message and the box keeps the figure it had.
+void Bound_Figure_Box(QLineEdit *box);
+
 // Each grid column whose DataField names a text column of table (a plain
 // column, not a lookup hint, which stores an id) takes its width.
 void Limit_Grid_Cells(DataGrid *grid, const QString &table);

@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
+#include "records/textwidth.h"
 #include "reports/RepForm.h"
 #include "reports/instances.h"
 #include "reports/ledgerreports.h"
@@ -154,6 +155,9 @@ FrmReport1::FrmReport1(QWidget *parent) : QDialog(parent)
         txt[i]->setObjectName(QStringLiteral("txt%1").arg(i));
         txt[i]->installEventFilter(this);
     }
+    // The form number is written into the bills' FormNo (of sales and of purchases alike).
+    Limit_Text_Box(txt[2], QStringLiteral("Inv_Mast"), QStringLiteral("FormNo"));
+    Limit_Text_Box(txt[2], QStringLiteral("Pur_Mast"), QStringLiteral("FormNo"));
 
     // The period of the trial balance and the negative register.
     Frame12 = Frame("Frame12", this);

@@ -58,6 +58,13 @@ ObjectDef Amount(ObjectDef o, bool blankZero)
     return o;
 }
 
+// The amount in words wraps within its width rather than running off the page.
+ObjectDef Words(ObjectDef o)
+{
+    o.canGrow = true;
+    return o;
+}
+
 SectionDef Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects)
 {
     return Make_Section(name, kind, group, height, std::move(objects));
@@ -91,12 +98,19 @@ SectionDef Page_Footer()
 }
 
 // The header's account with the side its balance moves, and every line: the
-// voucher reads as a balanced entry, debits beside credits.
+// voucher reads as a balanced entry, debits beside credits. The window keeps
+// a cash or bank voucher's amount as credits less debits, so a payment's is
+// negative: the header takes the side opposite its lines' balance and prints
+// the amount as it is, without a sign (its type decides only when the lines
+// balance to nothing).
 const char *const Voucher_Query =
     "select t.id, t.autotrno, t.typetra, trim(ifnull(t.fd_type,'')) as fd_type, t.tr_no, t.tr_date, t.tr_des, "
     "t.amount, ifnull((select d.Name from documast as d where d.CODE = t.fd_type limit 1),'') as doc_name, "
     "0 as line_order, '' as mauto, h.AC_CODE as ac_code, h.AC_NAME as ac_name, "
-    "case when t.typetra in ('BR','CR','SB','DN') then 'D' else 'C' end as crdb, t.amount as line_amount, "
+    "case sign(ifnull((select sum(case when upper(m.crdb) = 'D' then -m.amount else m.amount end) "
+    "from mast_trm as m where m.autotrno = t.autotrno), 0)) when 1 then 'D' when -1 then 'C' "
+    "else case when t.typetra in ('BR','CR','SB','DN') then 'D' else 'C' end end as crdb, "
+    "abs(t.amount) as line_amount, "
     "'' as ref_no, '' as line_des "
     "from mast_tra as t left join master as h on h.AUTOTRNO = ifnull(t.db_acc, t.cr_acc) "
     "where t.typetra <> 'MJ' and ifnull(t.autotrno,'') <> '' "
@@ -260,7 +274,7 @@ ReportDef Voucher_Document()
                                Amount(Formula(QStringLiteral("TotalCredit"), 481, 10, 58, 9, Qt::AlignRight, true), false),
                                Text(QStringLiteral("RuleBottom"), Rule, 0, 22, Page_Width),
                                Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 34, 104, 9, Qt::AlignLeft, true),
-                               Formula(QStringLiteral("AmountWords"), 106, 34, Page_Width - 106),
+                               Words(Formula(QStringLiteral("AmountWords"), 106, 34, Page_Width - 106)),
                                Text(QStringLiteral("NarrationCaption"), QStringLiteral("Narration :"), 0, 48, 104, 9, Qt::AlignLeft, true),
                                Field(QStringLiteral("Narration"), QStringLiteral("Voucher.tr_des"), 106, 48, Page_Width - 106),
                                Formula(QStringLiteral("UserCaption"), 0, 72, Page_Width / 4 - 6, 9, Qt::AlignHCenter)};
@@ -316,11 +330,14 @@ ReportDef Bank_Receipt_Document()
          << Text(QStringLiteral("ColAmount"), QStringLiteral("Amount"), 468, 110, 71, 9, Qt::AlignRight, true)
          << Text(QStringLiteral("RuleHead"), Rule, 0, 122, Page_Width);
 
+    // Each line's own narration (what the party paid against) under its name.
     QVector<ObjectDef> line = {Field(QStringLiteral("AcName"), QStringLiteral("MAST_TRA.ac_name"), 0, 1, 190),
                                Field(QStringLiteral("RefNo"), QStringLiteral("MAST_TRA.ref_no"), 192, 1, 60),
                                Field(QStringLiteral("Cheque"), QStringLiteral("MAST_TRA.cheque"), 254, 1, 70),
                                Formula(QStringLiteral("DrawnOn"), 326, 1, 140),
-                               Amount(Formula(QStringLiteral("LineAmount"), 468, 1, 71), false)};
+                               Amount(Formula(QStringLiteral("LineAmount"), 468, 1, 71), false),
+                               Object(ObjectDef::Field, QStringLiteral("LineNarration"), QStringLiteral("MAST_TRA.line_des"),
+                                      12, 13, 454, 8)};
 
     QVector<ObjectDef> foot = {Text(QStringLiteral("RuleTotal"), Rule, 0, 0, Page_Width),
                                Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 326, 10, 140, 9, Qt::AlignLeft, true),
@@ -328,14 +345,14 @@ ReportDef Bank_Receipt_Document()
                                              468, 10, 71, 9, Qt::AlignRight, true), false),
                                Text(QStringLiteral("RuleBottom"), Rule, 0, 22, Page_Width),
                                Text(QStringLiteral("WordsCaption"), QStringLiteral("Received with thanks :"), 0, 34, 128, 9, Qt::AlignLeft, true),
-                               Formula(QStringLiteral("AmountWords"), 130, 34, Page_Width - 130),
+                               Words(Formula(QStringLiteral("AmountWords"), 130, 34, Page_Width - 130)),
                                Text(QStringLiteral("NarrationCaption"), QStringLiteral("Narration :"), 0, 48, 128, 9, Qt::AlignLeft, true),
                                Field(QStringLiteral("Narration"), QStringLiteral("MAST_TRA.tr_des"), 130, 48, Page_Width - 130)};
     foot << Signatures(100, {QStringLiteral("Prepared By"), QStringLiteral("Cashier"), QStringLiteral("Authorised Signatory")});
     foot << Text(QStringLiteral("RuleEnd"), QString(400, QLatin1Char('-')), 0, 122, Page_Width, 7);
 
     d.sections = {Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 134, head),
-                  Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 15, line),
+                  Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 26, line),
                   Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 146, foot),
                   Page_Footer()};
     return d;

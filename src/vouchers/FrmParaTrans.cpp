@@ -131,6 +131,7 @@ void FrmParaTrans::Form_Load()
     TDBGrid1->column(Adv_Tick).alignment = Qt::AlignCenter;
     TDBGrid1->column(Adv_Date).alignment = Qt::AlignCenter;
     TDBGrid1->column(Adv_Amount).numberFormat = QStringLiteral("0.00");
+    TDBGrid1->column(Adv_Amount).figure = true;
     TDBGrid1->column(Adv_Amount).alignment = Qt::AlignRight | Qt::AlignVCenter;
     QFont bold = TDBGrid1->horizontalHeader()->font();
     bold.setBold(true);

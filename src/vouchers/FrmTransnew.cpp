@@ -1141,6 +1141,7 @@ void FrmTransnew::Layout_Grid1()
         col.maxLength = columns[i].maxLength;
     }
     TDB1->column(Col_Name).locked = true; // the name cell cannot take the focus
+    TDB1->column(Col_Amount).figure = true;
     TDB1->applyColumns();
     TDB1->setAllowUpdate(true);
     TDB1->reBind();
@@ -1790,8 +1791,10 @@ void FrmTransnew::Fill_Bill_Grid()
     const int widths[Bill_Columns] = {1000, 1500, 1500, 1500, 1500, 1500, 0, 1200, 1000};
     for (int c = 0; c < Bill_Columns; ++c) {
         TDB2->addColumn(QString::fromLatin1(captions[c]), QString(), Twips(widths[c]));
-        if (c >= Bill_Amount && c <= Bill_Balance)
+        if (c >= Bill_Amount && c <= Bill_Balance) {
             TDB2->column(c).alignment = Qt::AlignRight | Qt::AlignVCenter;
+            TDB2->column(c).figure = true;
+        }
     }
     TDB2->column(Bill_Kind).maxLength = 1;
     TDB2->column(Bill_Number).maxLength = schema::Declared_Width(QStringLiteral("b_mast"), QStringLiteral("bill_no"));

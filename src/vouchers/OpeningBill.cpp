@@ -165,6 +165,8 @@ void OpeningBill::Bind_Bill_Grid()
         col.maxLength = columns[c].maxLength;
     }
     TDBOpBill->column(Op_Credit_Days).numberFormat = QStringLiteral("#0");
+    TDBOpBill->column(Op_Amount).figure = true;
+    TDBOpBill->column(Op_Received).figure = true;
     TDBOpBill->applyColumns();
     TDBOpBill->reBind();
 }

@@ -2,6 +2,7 @@
 #include "app/launchers.h"
 #include "company/CompanySet.h"
 #include "company/years.h"
+#include "core/FrmInit.h"
 #include "core/session.h"
 #include "mainwin/MDIForm1.h"
 #include "mainwin/menutree.h"
@@ -11,6 +12,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +150,70 @@ TEST(Launchers, EveryMenuEntryAndEveryReportKeyHasWhatItOpens)
     for (const Catalogue_Entry &entry : Report_Catalogue())
         for (const QString &key : entry.keys)
             EXPECT_TRUE(Binding_Block_Registered(key)) << key.toStdString();
+}
+
+// "&Initialize" under Utility opens the initialisation window, which keeps
+// its code and confirmation and empties nothing while another user is in
+// an entry window of the year.
+TEST(Launchers, InitializeEntryOpensTheWindowThatRefusesWhileOthersAreInTheYear)
+{
+    test::Open_Year_Database("ylaunchinit");
+    Register_Launchers();
+    const Menu_Entry *entry = Find_Menu_Entry("mnuInitialize");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->caption, "&Initialize");
+    EXPECT_EQ(entry->window, "FrmInit");
+    bool underUtility = false;
+    for (const Menu_Entry &top : Main_Menu_Tree())
+        if (top.caption == "&Utility")
+            for (const Menu_Entry &sub : top.children)
+                underUtility = underUtility || sub.control == "mnuInitialize";
+    EXPECT_TRUE(underUtility);
+
+    // Presses the window's button once it is up, as the user would.
+    auto pressWhenOpen = [] {
+        auto press = std::make_shared<std::function<void()>>();
+        *press = [press] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *init = qobject_cast<FrmInit *>(w); init && init->isVisible()) {
+                    init->Command1->click();
+                    return;
+                }
+            QTimer::singleShot(10, *press);
+        };
+        QTimer::singleShot(0, *press);
+    };
+    auto rows = [] { return Year_Conn.scalar("SELECT COUNT(*) FROM autogenno").toInt(); };
+    Year_Conn.exec("INSERT INTO autogenno (temp_srno) VALUES (1),(2)");
+    Year_Conn.exec("INSERT INTO ENTRYTABLE (MUSER, form, User_NO) VALUES ('BETA', 'TRANSACTION', 'BETA1')");
+    {
+        test::Box_Answers boxes;
+        boxes.queueInput("5130725160");
+        boxes.queue(vbYes);
+        pressWhenOpen();
+        EXPECT_EQ(Menu_Gate(*entry), Gate_Result::Opened);
+        ASSERT_EQ(boxes.calls().size(), 3);
+        EXPECT_EQ(boxes.calls()[0].prompt, "Enter Passward ");
+        EXPECT_EQ(boxes.lastPrompt(), "Other Users Exists in Entry....Let them Finish !!!!");
+        EXPECT_EQ(rows(), 2);
+    }
+    Year_Conn.exec("DELETE FROM ENTRYTABLE");
+    {
+        test::Box_Answers boxes; // a wrong code empties nothing
+        boxes.queueInput("1234");
+        pressWhenOpen();
+        EXPECT_EQ(Menu_Gate(*entry), Gate_Result::Opened);
+        EXPECT_EQ(boxes.lastPrompt(), "Sorry Wrong Passward");
+        EXPECT_EQ(rows(), 2);
+    }
+    test::Box_Answers boxes;
+    boxes.queueInput("5130725160");
+    boxes.queue(vbYes);
+    pressWhenOpen();
+    EXPECT_EQ(Menu_Gate(*entry), Gate_Result::Opened);
+    EXPECT_EQ(boxes.calls().size(), 2);
+    EXPECT_EQ(rows(), 0);
+    Year_Conn.close();
 }
 
 } // namespace

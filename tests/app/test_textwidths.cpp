@@ -26,6 +26,8 @@
 #include "invoices/frmSale.h"
 #include "invoices/frmSale_R.h"
 #include "purchases/FrmPurEntry.h"
+#include "reports/FrmReport1.h"
+#include "reports/request.h"
 #include "purchases/frmPurchaseEntry.h"
 #include "purchases/frmPurchaseGST1.h"
 #include "purchases/frmPurchaseGST2.h"
@@ -357,6 +359,18 @@ TEST_F(TextWidths, PurchaseHeaderVoucherAndQuickLedgerBoxesTakeNoMoreThanTheirCo
                       {"txt_7", "PurchaseEntry", "D_City", 50},      {"txt_8", "PurchaseEntry", "ItemDesc", 100}},
                      {"txt_1", "txt_9", "txt_10", "txt_11"});
     }
+}
+
+// The statutory-form register writes its form number into the bills'
+// FormNo: the box takes no more than that column holds.
+TEST_F(TextWidths, TheFormNumberOfTheFormRegisterTakesNoMoreThanItsColumnHolds)
+{
+    Report_Mode = "FormIssue";
+    FrmReport1 forms;
+    // The party and form codes are looked up, the other two take figures.
+    Check_Window(&forms, {{"txt2", "Inv_Mast", "FormNo", 20}}, {"txt0", "txt1", "txt3", "txt4", "txt5"});
+    EXPECT_EQ(schema::Declared_Width("Pur_Mast", "FormNo"), 20);
+    Report_Mode.clear();
 }
 
 TEST_F(TextWidths, EverySmallMastersCellsTakeNoMoreThanTheirColumnsHold)

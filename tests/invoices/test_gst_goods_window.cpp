@@ -9,6 +9,11 @@
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST12.h"
 #include "platform/maskdate.h"
+#include "platform/numbox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <QDir>
 
@@ -47,6 +52,71 @@ protected:
         Expect_Balances({{Party, 1218.42}, {Cgst, -92.17}, {Sgst, -92.17}, {Igst, 0}, {Freight, -20.08}, {Sales, -1014}}, when);
     }
 };
+
+// A rate, quantity or charge beyond what a firm can have is refused as it
+// is keyed, with a message; the cell or box keeps the figure it had.
+TEST_F(Gst_Goods, FiguresBeyondWhatAFirmCanHaveAreRefusedAsTheyAreKeyed)
+{
+    frmInvoiceGST11 w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    w.CmdAdd_Click();
+    const int row = Key_Goods(w, Item_B, "10", "100");
+    auto typeInto = [](QWidget *target, const QString &text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, c == '.' ? Qt::Key_Period : Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target, &press);
+            QApplication::processEvents();
+        }
+    };
+    auto typeCell = [&](int column, const QString &text) {
+        w.TDB1->setFocus();
+        w.TDB1->setCurrentCell(row, column);
+        QApplication::processEvents();
+        typeInto(w.TDB1, text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &enter);
+        QApplication::processEvents();
+    };
+    const struct {
+        int column;
+        const char *typed, *kept;
+        bool refused;
+    } cells[] = {
+        {7, "10000000000000000", "100", true},  // the rate
+        {7, "100000000000", "100", true},
+        {5, "100000000000", "10", true},        // the quantity
+        {7, "99999999999.99", "99999999999.99", false},
+    };
+    for (const auto &c : cells) {
+        test::Box_Answers boxes;
+        typeCell(c.column, c.typed);
+        // The grid may show the figure in its column's format ("100.0000").
+        EXPECT_EQ(Leading_Number(w.Lines_Array.value(row, c.column).toString()), Leading_Number(c.kept)) << c.typed;
+        EXPECT_EQ(boxes.lastPrompt() == Figure_Too_Large, c.refused) << c.typed << " " << boxes.lastPrompt().toStdString();
+    }
+    // A charge's amount box.
+    QLineEdit *freight = w.txt[14];
+    freight->setText("25");
+    freight->setFocus();
+    freight->selectAll();
+    {
+        test::Box_Answers boxes;
+        typeInto(freight, "200000000000");
+        EXPECT_EQ(freight->text(), "20000000000") << "the digit that went beyond is refused";
+        EXPECT_EQ(boxes.lastPrompt(), Figure_Too_Large);
+    }
+    freight->selectAll();
+    {
+        test::Box_Answers boxes;
+        typeInto(freight, "12.5");
+        EXPECT_EQ(freight->text(), "12.5");
+        EXPECT_TRUE(boxes.calls().isEmpty());
+    }
+    w.CmdCancel_Click();
+    w.hide();
+}
 
 TEST_F(Gst_Goods, AddProposesTheSeriesBillAndItsDefaults)
 {

@@ -269,6 +269,72 @@ TEST_F(Gst_Prints, FirstDesignInvoicePrintsEachLinesGstRateAndTheSummedParts)
     EXPECT_EQ(Texts(form, "ItemCode"), QStringList{"B"}) << "no rate class on the header is needed";
 }
 
+// Each charge prints where it adds up: before tax above the taxable value,
+// after tax below the tax. The first design's lines carry their own GST, so
+// none of its charges is in the taxable value: all six print after the tax.
+// A NIL GST bill prints its charges after tax too.
+TEST_F(Gst_Prints, EveryChargePrintsWhereItAddsUpAndThePlaceOfSupplyFallsBackOnTheParty)
+{
+    Common_Conn.exec(QString("INSERT INTO mycomp (AutoTrNo, ac_name, HomeState) VALUES (%1, 'Shree', 'Rajasthan') "
+                             "ON DUPLICATE KEY UPDATE HomeState = 'Rajasthan'").arg(Company_No));
+    Year_Conn.exec("INSERT INTO INVTAX (Autotrno, TaxName, Party_Autotrno) VALUES (3, 'Packing', 0), (6, 'Insurance', 0)");
+    auto top = [](const Layout &l, const QString &object) {
+        for (const Page &p : l.pages)
+            for (const PageItem &it : p.items)
+                if (it.object == object)
+                    return it.rect.top();
+        ADD_FAILURE() << "nothing printed by " << object.toStdString();
+        return -1.0;
+    };
+    const qint32 goods = Saved_Goods_Invoice();
+    Year_Conn.exec(QString("UPDATE Inv_Mast SET T3Auto=3, T3AMT=5, T6Auto=6, T6AMT=7, ToStation='' WHERE Autotrno=%1").arg(goods));
+    const Layout plain = Render(Gst_Goods_Settings(), "withoutletter", Screen(goods, "GST", {20, 0, 5, 12.5, 0, 7}));
+    EXPECT_EQ(Texts(plain, "Charge3"), QStringList{"5.00"});
+    EXPECT_EQ(Texts(plain, "Charge6"), QStringList{"7.00"});
+    for (const char *before : {"Charge1", "Charge3"})
+        EXPECT_LT(top(plain, before), top(plain, "TaxableValue")) << before;
+    for (const char *after : {"Charge4", "Charge6"}) {
+        EXPECT_GT(top(plain, after), top(plain, "SgstAmount")) << after;
+        EXPECT_LT(top(plain, after), top(plain, "NetAmount")) << after;
+    }
+    EXPECT_EQ(Texts(plain, "PlaceOfSupply"), QStringList{"Rajasthan, Code 08"});
+    EXPECT_EQ(Texts(plain, "CompanyState"), QStringList{"State : Rajasthan, Code 08"});
+
+    // The same bill as NIL GST prints on its own document.
+    Year_Conn.exec(QString("UPDATE Inv_Mast SET ToStation='Bhopal' WHERE Autotrno=%1").arg(goods));
+    const Layout nilBill = Render(Gst_Goods_Settings(), "withoutletter", Screen(goods, "NIL GST", {20, 0, 0, 12.5, 0, 0}));
+    EXPECT_EQ(Report_Key, "InvoicePrint4");
+    EXPECT_EQ(Texts(nilBill, "Charge4"), QStringList{"12.50"});
+    EXPECT_GT(top(nilBill, "Charge4"), top(nilBill, "Igst"));
+    EXPECT_LT(top(nilBill, "Charge4"), top(nilBill, "NetAmount"));
+    EXPECT_EQ(Texts(nilBill, "PlaceOfSupply"), QStringList{"Bhopal"});
+    EXPECT_EQ(Texts(nilBill, "CompanyState"), QStringList{"State : Rajasthan, Code 08"});
+
+    Year_Conn.exec(QString("UPDATE ItemMaster SET SaleRate=100, GSTAuto=%1 WHERE Autotrno=%2").arg(Gst18).arg(Item_B));
+    frmInvoiceGST1 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    w.cbobilltype->setCurrentText("GST");
+    w.TDB1->setCurrentCell(0, 2);
+    Answer_Lookup(QString::number(Item_B), "B");
+    w.Lines->Key_Down(121);
+    No_Lookup_Answer();
+    Type(w, 0, 5, "10");
+    ASSERT_TRUE(w.CmdSave_Click());
+    Year_Conn.exec(QString("UPDATE Inv_Mast SET T1Auto=1, T1AMT=20 WHERE Autotrno=%1").arg(w.Record_Id));
+    const Layout first = Render(First_Gst_Design_Settings(), "withoutletter", Screen(w.Record_Id, "GST", {20, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Texts(first, "Charge1"), QStringList{"20.00"}) << "printed once";
+    EXPECT_EQ(Texts(first, "TaxableValue"), QStringList{"1,000.00"});
+    EXPECT_GT(top(first, "Charge1"), top(first, "SgstAmount")) << "not part of the taxable value";
+    EXPECT_LT(top(first, "Charge1"), top(first, "NetAmount"));
+
+    const QString text = Pdf_Text(plain, "gst-charges.pdf");
+    if (text.isEmpty())
+        GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
+    for (const char *expected : {"Packing", "5.00", "Insurance", "7.00", "Rajasthan, Code 08", "State : Rajasthan, Code 08"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+}
+
 TEST_F(Gst_Prints, GoodsDeliveryChallanListsTheLinesWithTheSalesJobOrder)
 {
     const qint32 id = Saved_Goods_Invoice();

@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -56,7 +58,7 @@ protected:
     }
 
     static Layout Render(const QString &button, const Invoice_Settings &settings, qint32 id,
-                         const std::array<double, 4> &charges = {100, 0, 0, 0})
+                         const std::array<double, 6> &charges = {100, 0, 0, 0, 0, 0})
     {
         for (const Print_Choice &c : settings.prints)
             if (c.button == button) {
@@ -129,6 +131,89 @@ TEST_F(Prints, TaxInvoiceHoldsTheLinesTaxesChargesAndWordsOfTheStoredInvoice)
               QStringList{Get_Amount_In_Words(QStringLiteral("100"), 2)});
 }
 
+// Every charge prints where it adds up: charges 1 to 3 above the taxable
+// value, 4 to 6 below the tax. An empty place of supply prints the party's
+// state with its code; the seller's state and code stand under its GSTIN.
+// The amount in words of a large bill wraps within the margin.
+TEST_F(Prints, EveryChargeThePlaceOfSupplyTheSellersStateAndTheWordsPrintWhole)
+{
+    const qint32 id = Saved_Round_Invoice();
+    Common_Conn.exec(QString("INSERT INTO mycomp (AutoTrNo, ac_name, HomeState) VALUES (%1, 'Shree', 'Rajasthan') "
+                             "ON DUPLICATE KEY UPDATE HomeState = 'Rajasthan'").arg(Company_No));
+    Year_Conn.exec("INSERT INTO INVTAX (Autotrno, TaxName, Party_Autotrno) VALUES (3, 'Packing', 0), (6, 'Insurance', 0)");
+    Year_Conn.exec(QString("UPDATE Inv_Mast SET T3Auto=3, T3AMT=30, T6Auto=6, T6AMT=7.5, NetAmount=98765432.47, ToStation='' "
+                           "WHERE Autotrno=%1").arg(id));
+    const Layout l = Render("withoutletter", Round_Wood_Gst_Settings(), id, {100, 0, 30, 0, 0, 7.5});
+    ASSERT_EQ(l.pages.size(), 1);
+    const Page &p = l.pages[0];
+    EXPECT_EQ(Texts(l, "Charge3Name"), QStringList{"Packing"});
+    EXPECT_EQ(Texts(l, "Charge3"), QStringList{"30.00"});
+    EXPECT_EQ(Texts(l, "Charge6Name"), QStringList{"Insurance"});
+    EXPECT_EQ(Texts(l, "Charge6"), QStringList{"7.50"});
+    auto top = [&](const QString &object) {
+        for (const PageItem &it : p.items)
+            if (it.object == object)
+                return it.rect.top();
+        ADD_FAILURE() << "nothing printed by " << object.toStdString();
+        return -1.0;
+    };
+    EXPECT_LT(top("Charge1"), top("TaxableValue"));
+    EXPECT_LT(top("Charge3"), top("TaxableValue"));
+    EXPECT_GT(top("Charge6"), top("SgstAmount"));
+    EXPECT_LT(top("Charge6"), top("NetAmount"));
+    EXPECT_EQ(Texts(l, "PlaceOfSupply"), QStringList{"Rajasthan, Code 08"});
+    EXPECT_EQ(Texts(l, "CompanyState"), QStringList{"State : Rajasthan, Code 08"});
+
+    // The words of a large bill: every line within its width and the page.
+    const QString words = Get_Amount_In_Words(QStringLiteral("98765432.47"), 2);
+    QStringList lines;
+    double lastLineTop = 0;
+    for (const PageItem &it : p.items)
+        if (it.object == "AmountInWords") {
+            lines << it.text;
+            lastLineTop = it.rect.top();
+            EXPECT_LE(Text_Width(it.text, it.fontSize, it.bold), it.rect.width()) << it.text.toStdString();
+            EXPECT_LE(it.rect.right(), l.pageSize.width()) << it.text.toStdString();
+        }
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(' '), words.simplified());
+    EXPECT_GE(top("Terms1"), lastLineTop + 12) << "what follows the words moves down";
+
+    // The place of supply as typed wins; without a GSTIN the stored state code serves.
+    Year_Conn.exec(QString("UPDATE Master SET GSTNo='', StateCode=8 WHERE Autotrno=%1").arg(Party));
+    EXPECT_EQ(Texts(Render("withoutletter", Round_Wood_Gst_Settings(), id), "PlaceOfSupply"), QStringList{"Rajasthan, Code 08"});
+    Year_Conn.exec(QString("UPDATE Master SET StateCode=0 WHERE Autotrno=%1").arg(Party));
+    EXPECT_EQ(Texts(Render("withoutletter", Round_Wood_Gst_Settings(), id), "PlaceOfSupply"), QStringList{"Rajasthan"});
+    Year_Conn.exec(QString("UPDATE Inv_Mast SET ToStation='Delhi' WHERE Autotrno=%1").arg(id));
+    const Layout letter = Render("withletter", Round_Wood_Gst_Settings(), id);
+    EXPECT_EQ(Texts(letter, "PlaceOfSupply"), QStringList{"Delhi"});
+    EXPECT_EQ(Texts(letter, "CompanyStateOnLetterpad"), QStringList{"State : Rajasthan, Code 08"});
+
+    const QString path = QDir(test::Temp_Folder()).filePath("charges.pdf");
+    Write_Pdf(l, path);
+    // For a look by eye: VELMORA_PNG_DIR names a folder the page is drawn into.
+    if (const QString out = qEnvironmentVariable("VELMORA_PNG_DIR"); !out.isEmpty()) {
+        QImage image((l.pageSize * 1.5).toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        Draw_Page(painter, l.pages[0], 1.5);
+        painter.end();
+        image.save(QDir(out).filePath("invoice-charges.png"));
+    }
+    const QString gs = QStandardPaths::findExecutable("gs");
+    if (gs.isEmpty())
+        GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
+    QProcess pdf;
+    pdf.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
+    ASSERT_TRUE(pdf.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdf.readAllStandardOutput()).simplified();
+    for (const QString &expected : {QStringLiteral("Packing"), QStringLiteral("30.00"), QStringLiteral("Insurance"),
+                                    QStringLiteral("7.50"), QStringLiteral("Rajasthan, Code 08"),
+                                    QStringLiteral("State : Rajasthan, Code 08"), lines.last()})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(lines.last().endsWith("ONLY"));
+}
+
 TEST_F(Prints, InvoiceWrittenToPdfReadsBackWithItsFiguresAndWords)
 {
     const qint32 id = Saved_Round_Invoice();
@@ -170,7 +255,8 @@ TEST_F(Prints, SideDocumentsOfARoundWoodInvoice)
     EXPECT_TRUE(Has(pass, "NEEM WOOD"));
     EXPECT_TRUE(Has(pass, "Dholpur")) << "the party's check post";
     EXPECT_TRUE(Has(pass, "64.74"));
-    EXPECT_TRUE(Has(pass, Get_Amount_In_Words(QStringLiteral("38314.6"), 2)));
+    // The value in words wraps within its line.
+    EXPECT_EQ(Texts(pass, "AmountInWords").join(' '), Get_Amount_In_Words(QStringLiteral("38314.6"), 2).simplified());
 
     const Layout freight = Render("btnFreightNote", Round_Wood_Gst_Settings(), id);
     EXPECT_EQ(Texts(freight, "Freight"), QStringList{"1,500.00"});

@@ -325,6 +325,66 @@ TEST(ReportEngine, ASectionIsLeftOutOrStartsAPageWhereItsFormulaSays)
     EXPECT_EQ(All(l, "Account"), (QStringList{"A", "B", "C"}));
 }
 
+// A growing object breaks a text wider than itself at blanks into lines of
+// its width; what lies below it moves down and the section grows with it.
+// A text that fits stays one line as it is, blanks and all.
+TEST(ReportEngine, AGrowingObjectWrapsItsTextWithinItsWidthAndPushesTheRestDown)
+{
+    const QString longWords = QStringLiteral("RUPEES NINETY NINE CRORE NINETY NINE LAKH NINETY NINE THOUSAND NINE HUNDRED "
+                                             "NINETY NINE AND PAISA NINETY NINE ONLY");
+    ReportDef d;
+    d.name = QStringLiteral("Words");
+    d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+    ObjectDef words = At(Obj(ObjectDef::Field, "Words", "L.Words", 100, 200), 2);
+    words.height = 12;
+    words.canGrow = true;
+    ObjectDef beside = At(Obj(ObjectDef::Field, "Beside", "L.Tag", 0, 90), 2);
+    ObjectDef below = At(Obj(ObjectDef::Field, "Below", "L.Tag", 0, 90), 20);
+    d.sections = {Sec("Section3", SectionKind::Detail, 0, {words, beside, below}, 34),
+                  Sec("ReportFooterSection1", SectionKind::ReportFooter, 0, {Obj(ObjectDef::Text, "End", "end", 0)})};
+    Rows rows;
+    rows.fields = QStringList{"Words", "Tag"};
+    rows.rows << QVector<QVariant>{longWords, "a"} << QVector<QVariant>{"ONE  ONLY", "b"};
+    Report rep(d);
+    rep.SetDataSource(1, rows);
+    const Layout l = rep.run();
+    ASSERT_EQ(l.pages.size(), 1);
+    const Page &p = l.pages[0];
+    QVector<PageItem> lines;
+    for (const PageItem &it : p.items)
+        if (it.object == "Words")
+            lines << it;
+    ASSERT_GT(lines.size(), 2);
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_LE(Text_Width(lines[i].text, lines[i].fontSize, lines[i].bold), 200.0) << lines[i].text.toStdString();
+        EXPECT_DOUBLE_EQ(lines[i].rect.width(), 200.0);
+        if (i > 0)
+            EXPECT_DOUBLE_EQ(lines[i].rect.top() - lines[i - 1].rect.top(), 12.0);
+    }
+    EXPECT_EQ(lines.last().text, "ONE  ONLY") << "a text that fits is left as it is";
+    const int rowLines = lines.size() - 1;
+    QStringList joined;
+    for (int i = 0; i < rowLines; ++i)
+        joined << lines[i].text;
+    EXPECT_EQ(joined.join(' '), longWords);
+    EXPECT_TRUE(joined.last().endsWith("ONLY"));
+    double besideTop = 0, belowTop = 0, secondRowTop = 0, endTop = 0;
+    for (const PageItem &it : p.items) {
+        if (it.object == "Beside" && it.text == "a")
+            besideTop = it.rect.top();
+        if (it.object == "Below" && it.text == "a")
+            belowTop = it.rect.top();
+        if (it.object == "Beside" && it.text == "b")
+            secondRowTop = it.rect.top();
+        if (it.object == "End")
+            endTop = it.rect.top();
+    }
+    EXPECT_DOUBLE_EQ(besideTop, lines[0].rect.top()) << "what stands beside it stays";
+    EXPECT_DOUBLE_EQ(belowTop - besideTop, 18 + (rowLines - 1) * 12.0) << "what lies below moves down";
+    EXPECT_DOUBLE_EQ(secondRowTop - besideTop, 34 + (rowLines - 1) * 12.0) << "the section grows";
+    EXPECT_DOUBLE_EQ(endTop - secondRowTop, 32.0); // the row's objects stand 2 into it
+}
+
 TEST(ReportEngine, EmptyDataGivesOnePageWithHeadersAndNoGroups)
 {
     Report rep(Test_Definition());

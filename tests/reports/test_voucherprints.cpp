@@ -160,6 +160,69 @@ TEST_F(VoucherPrints, EveryTypePrintsUnderItsTitleAndAJournalWithoutAHeaderLine)
     EXPECT_EQ(l.pages[0].texts("DocText"), QStringList{""});
 }
 
+// The window keeps a payment's amount as credits less debits, a negative
+// figure: the cash account still prints as a plain credit beside the debited
+// lines, one voucher or a range alike.
+TEST_F(VoucherPrints, APaymentPrintsEachSidesAmountInItsOwnColumnWithoutASign)
+{
+    const qint32 cash = Add_Ledger("1002", "Cash In Hand", "C", 9000);
+    Add_Voucher("CP", "", 4, QDate(2019, 7, 2), cash, -2350.75,
+                {{ramesh, 2000, "D", "", "Rent"}, {suresh, 350.75, "D", "", "Cartage"}}, "Paid out");
+    Add_Voucher("CP", "", 5, QDate(2019, 7, 3), cash, -100, {{ramesh, 100, "D"}});
+    // A receipt whose lines hold a debit as well: the header takes the side of the balance.
+    Add_Voucher("CR", "", 6, QDate(2019, 7, 3), cash, 300, {{ramesh, 500, "C"}, {suresh, 200, "D"}});
+    struct Range_Window {
+        QWidget window;
+        QLineEdit type{&window}, document{&window}, first{&window}, last{&window};
+        Range_Window(const QString &t, const QString &from, const QString &to)
+        {
+            window.setObjectName("FrmTrAdj");
+            QLineEdit *boxes[4] = {&type, &document, &first, &last};
+            const QString texts[4] = {t, "", from, to};
+            for (int i = 0; i < 4; ++i) {
+                boxes[i]->setObjectName(QString("Text1_%1").arg(i));
+                boxes[i]->setText(texts[i]);
+            }
+        }
+    };
+    report::Layout one, range;
+    {
+        Voucher_Window screen("CP", "", "4");
+        one = Preview("Voucher");
+    }
+    {
+        Range_Window screen("CP", "4", "5");
+        range = Preview("PrintVoue");
+    }
+    ASSERT_FALSE(one.pages.isEmpty());
+    const report::Page &p = one.pages[0];
+    EXPECT_EQ(p.texts("VoucherTitle"), QStringList{"CASH PAYMENT VOUCHER"});
+    EXPECT_EQ(p.texts("AcName"), (QStringList{"Cash In Hand", "Ramesh Traders", "Suresh Saw Mill"}));
+    EXPECT_EQ(p.texts("Debit"), (QStringList{"", "2000.00", "350.75"}));
+    EXPECT_EQ(p.texts("Credit"), (QStringList{"2350.75", "", ""}));
+    EXPECT_EQ(p.texts("TotalDebit"), QStringList{"2350.75"});
+    EXPECT_EQ(p.texts("TotalCredit"), QStringList{"2350.75"});
+    EXPECT_EQ(p.texts("AmountWords"), QStringList{"RUPEES TWO THOUSAND THREE HUNDRED FIFTY AND PAISA SEVENTY FIVE ONLY"});
+    EXPECT_EQ(All(range, "Credit"), (QStringList{"2350.75", "", "", "100.00", ""}));
+    EXPECT_EQ(All(range, "TotalDebit"), (QStringList{"2350.75", "100.00"}));
+    EXPECT_EQ(All(range, "TotalCredit"), (QStringList{"2350.75", "100.00"}));
+    {
+        Voucher_Window screen("CR", "", "6");
+        const report::Layout l = Preview("Voucher");
+        ASSERT_FALSE(l.pages.isEmpty());
+        EXPECT_EQ(l.pages[0].texts("Debit"), (QStringList{"300.00", "", "200.00"}));
+        EXPECT_EQ(l.pages[0].texts("Credit"), (QStringList{"", "500.00", ""}));
+        EXPECT_EQ(l.pages[0].texts("TotalCredit"), QStringList{"500.00"});
+        EXPECT_EQ(l.pages[0].texts("TotalDebit"), QStringList{"500.00"});
+    }
+
+    const QString text = Pdf_Text(one, "payment.pdf");
+    if (text.isEmpty())
+        GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
+    EXPECT_TRUE(text.contains("2350.75")) << text.toStdString();
+    EXPECT_FALSE(text.contains("-2350.75")) << text.toStdString();
+}
+
 TEST_F(VoucherPrints, ABankReceiptPrintsThroughBankByItsKeyAlone)
 {
     Worked_Receipt(15);
@@ -183,6 +246,7 @@ TEST_F(VoucherPrints, ABankReceiptPrintsThroughBankByItsKeyAlone)
     EXPECT_EQ(p.texts("Cheque"), (QStringList{"445566", "778899"}));
     EXPECT_EQ(p.texts("DrawnOn"), (QStringList{"SBI, Katni", "PNB"}));
     EXPECT_EQ(p.texts("LineAmount"), (QStringList{"600.00", "400.00"}));
+    EXPECT_EQ(p.texts("LineNarration"), (QStringList{"Against bill 45", "Advance"}));
     EXPECT_EQ(p.texts("Total"), QStringList{"1000.00"});
     EXPECT_EQ(p.texts("AmountWords"), QStringList{"RUPEES ONE THOUSAND ONLY"});
 
@@ -194,7 +258,8 @@ TEST_F(VoucherPrints, ABankReceiptPrintsThroughBankByItsKeyAlone)
     const QString text = Pdf_Text(l, "receipt.pdf");
     if (text.isEmpty())
         GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
-    for (const char *expected : {"BANK RECEIPT", "Ramesh Traders", "Suresh Saw Mill", "1000.00", "RUPEES ONE THOUSAND ONLY"})
+    for (const char *expected : {"BANK RECEIPT", "Ramesh Traders", "Suresh Saw Mill", "Against bill 45", "Advance", "1000.00",
+                                 "RUPEES ONE THOUSAND ONLY"})
         EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
 }
 

@@ -4,6 +4,7 @@
 #include "lookup/request.h"
 #include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
+#include "platform/numbox.h"
 #include "reports/RepForm.h"
 #include "reports/instances.h"
 #include "reports/voucherprints.h"
@@ -855,6 +856,51 @@ TEST_F(Voucher_Window, TypingInTheGridPassesThroughTheLineChecks)
     key(Qt::Key_Return);
     EXPECT_EQ(w.Line(0, Col_CrDb), "C");
     EXPECT_EQ(w.MyNumAmt->text(), "250.00");
+    w.btnCancel_Click();
+    w.hide();
+}
+
+// A figure a firm cannot have would wipe out the paisa of the other
+// postings to the same balance: the amount cell refuses it and keeps what
+// it held; the largest figure below the bound is taken to the paisa.
+TEST_F(Voucher_Window, TheAmountCellRefusesAFigureBeyondWhatAFirmCanHave)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    w.BtnAdd_Click();
+    Key_Header(w, "CP", "CASH", "05/05/2019");
+    auto typeAmount = [&](const QString &digits) {
+        w.TDB1->setFocus();
+        w.TDB1->setCurrentCell(0, Col_Amount);
+        QApplication::processEvents();
+        for (const QChar c : digits) {
+            QKeyEvent press(QEvent::KeyPress, c == '.' ? Qt::Key_Period : Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QApplication::processEvents();
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &enter);
+        QApplication::processEvents();
+    };
+    Key_Line(w, 0, "P1", "0.37");
+    const struct {
+        const char *typed, *kept, *total;
+        bool refused;
+    } cases[] = {
+        {"10000000000000000", "0.37", "-0.37", true},
+        {"100000000000", "0.37", "-0.37", true},
+        {"99999999999.99", "99999999999.99", "-99999999999.99", false},
+        {"1200.45", "1200.45", "-1200.45", false},
+    };
+    for (const auto &c : cases) {
+        test::Box_Answers boxes;
+        typeAmount(c.typed);
+        EXPECT_EQ(w.Line(0, Col_Amount), c.kept) << c.typed;
+        EXPECT_EQ(w.MyNumAmt->text(), c.total) << c.typed;
+        EXPECT_EQ(boxes.lastPrompt() == Figure_Too_Large, c.refused) << c.typed << " " << boxes.lastPrompt().toStdString();
+    }
     w.btnCancel_Click();
     w.hide();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/decimalround.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -648,6 +649,9 @@ Block Runner::section(const SectionDef &s)
 {
     Block b;
     b.height = s.height;
+    // Growth of the objects that wrapped: where each stood and by how much.
+    QVector<QPair<double, double>> grown;
+    QVector<double> tops; // each item's object's y, for the shifts below
     for (const ObjectDef &o : s.objects) {
         if (o.suppress || o.kind == ObjectDef::Subreport)
             continue;
@@ -676,7 +680,27 @@ Block Runner::section(const SectionDef &s)
             break;
         default: break;
         }
+        if (o.canGrow && Text_Width(it.text, o.fontSize, o.bold) > o.width) {
+            const QStringList lines = Wrap_Text(it.text, o.width, o.fontSize, o.bold);
+            for (int i = 0; i < lines.size(); ++i) {
+                PageItem line = it;
+                line.text = lines.at(i);
+                line.rect.moveTop(o.y + i * o.height);
+                b.items << line;
+                tops << o.y;
+            }
+            if (lines.size() > 1)
+                grown.append({o.y, (lines.size() - 1) * o.height});
+            continue;
+        }
         b.items << it;
+        tops << o.y;
+    }
+    for (const auto &[at, extra] : grown) {
+        for (int i = 0; i < b.items.size(); ++i)
+            if (tops.at(i) > at)
+                b.items[i].rect.translate(0, extra);
+        b.height += extra;
     }
     return b;
 }
@@ -830,15 +854,44 @@ Layout Report::run()
 
 // ---------------------------------------------------------------- drawing
 
+static QFont Page_Font(int fontSize, bool bold)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(fontSize);
+    font.setBold(bold);
+    return font;
+}
+
+double Text_Width(const QString &text, int fontSize, bool bold)
+{
+    return QFontMetricsF(Page_Font(fontSize, bold)).horizontalAdvance(text);
+}
+
+QStringList Wrap_Text(const QString &text, double width, int fontSize, bool bold)
+{
+    const QFontMetricsF metrics(Page_Font(fontSize, bold));
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
 void Draw_Page(QPainter &painter, const Page &page, double scale)
 {
     painter.save();
     painter.scale(scale, scale);
-    QFont font(QStringLiteral("DejaVu Sans"));
     for (const PageItem &it : page.items) {
-        font.setPixelSize(it.fontSize);
-        font.setBold(it.bold);
-        painter.setFont(font);
+        painter.setFont(Page_Font(it.fontSize, it.bold));
         painter.drawText(it.rect, int(it.align | Qt::AlignVCenter) | Qt::TextSingleLine, it.text);
     }
     painter.restore();

@@ -43,6 +43,10 @@ struct ObjectDef {
     bool blankZero = false;  // numbers: a zero prints nothing
     QString dateFormat = QStringLiteral("dd/MM/yyyy");
     bool suppress = false;
+    // A text wider than the object breaks at blanks into lines of its width,
+    // one under the other; the section grows by the added lines and what
+    // lies below the object in it moves down with them.
+    bool canGrow = false;
 };
 
 struct SectionDef {
@@ -137,6 +141,12 @@ struct Layout {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QVector<Page> pages;
 };
+
+// How wide a text draws, in points, in the font pages are drawn with.
+double Text_Width(const QString &text, int fontSize, bool bold);
+// The text broken at blanks into lines no wider than width (a single word
+// wider than that keeps a line of its own).
+QStringList Wrap_Text(const QString &text, double width, int fontSize, bool bold);
 
 void Draw_Page(QPainter &painter, const Page &page, double scale);
 // Writes every page to a PDF file. Throws ReportError.
