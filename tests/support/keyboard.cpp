@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -96,23 +97,24 @@ QWidget *Focus()
         }
         return focus;
     }
-    if (focus)
-        return focus;
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    // A window manager gives the activation back to the window below a
-    // lookup or box that closed; the platform the tests run on leaves no
-    // window active, so the keys go to the window still shown.
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->isVisible() && !(top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip)) {
-            top->activateWindow();
+    if (!QApplication::activeWindow()) {
+        // A window manager gives the activation back to the window below a
+        // lookup or box that closed; the platform the tests run on leaves no
+        // window active (and shortcuts dead), so the window still shown is
+        // activated here.
+        QWidget *back = focus && focus->isVisible() ? focus->window() : nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (!back && top->isVisible() && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip)
+                back = top;
+        if (back) {
+            back->activateWindow();
             QApplication::processEvents();
-            if (QWidget *back = QApplication::focusWidget())
-                return back;
-            return top;
+            focus = QApplication::focusWidget();
         }
     }
-    return nullptr;
+    if (focus)
+        return focus;
+    return QApplication::activeWindow();
 }
 
 QString Open_Box_Text()
@@ -209,6 +211,16 @@ Keyboard &Keyboard::answer(const QString &expected, int answerKey)
             Send_Key(answerKey, Qt::NoModifier, text);
         },
         [] { return !Open_Box_Text().isEmpty(); });
+    // A box's letter keys press their button a moment later (an animated
+    // click): the next key waits until the box has gone, as a person does.
+    auto answered = std::make_shared<QPointer<QWidget>>();
+    m_steps.last().act = [act = m_steps.last().act, answered] {
+        *answered = QApplication::activeModalWidget();
+        act();
+    };
+    add(
+        QStringLiteral("the box \"") + expected + QStringLiteral("\" closed"), [] {},
+        [answered] { return answered->isNull() || !(*answered)->isVisible(); });
     return *this;
 }
 
