@@ -95,6 +95,14 @@ TEST_F(Bank_Keys, ClearingDatesAreKeyedIntoTheEntriesAndSaved)
         .enter() // on to the tabs, as Tab goes
         .tab()
         .until([&] { return test::Focus() == w.DataGrid1 || w.DataGrid1->isAncestorOf(test::Focus()); }, "the bank list has the focus")
+        // The first bank is opened by mistake and given up again with Cancel.
+        .check([&] { EXPECT_EQ(w.DataGrid1->cellText(w.DataGrid1->row(), 0), "AXB"); })
+        .key(Qt::Key_F5)
+        .until(inEntries, "the first bank's entries have the focus")
+        .check([&] { EXPECT_EQ(w.TDBGrid1->rowCount(), 1); })
+        .alt('c')
+        .until([&] { return w.SSTab1->currentIndex() == 0 && (test::Focus() == w.DataGrid1 || w.DataGrid1->isAncestorOf(test::Focus())); },
+               "back at the bank list")
         .key(Qt::Key_Down)
         .check([&] { EXPECT_EQ(w.DataGrid1->cellText(w.DataGrid1->row(), 0), "HDFC"); })
         .key(Qt::Key_F5)

@@ -107,6 +107,16 @@ TEST_F(Ledger_Report_Keys, APickedLedgerIsViewedForTheKeyedPeriod)
             EXPECT_EQ(w.DTPicker2->date(), QDate(2026, 7, 31));
             EXPECT_TRUE(w.LedSel->isChecked());
         })
+        // Another party's ledger first, its viewer closed again.
+        .alt('v')
+        .waitDialog()
+        .type("kota")
+        .enter()
+        .alt('v')
+        .until([&] { return qobject_cast<RepForm *>(QApplication::activeModalWidget()) != nullptr; }, "the first viewer shows", 20000)
+        .check([&] { EXPECT_TRUE(Page_Texts(qobject_cast<RepForm *>(QApplication::activeModalWidget())).join('|').contains("Kota Timber Store")); })
+        .esc()
+        .until([&] { return !QApplication::activeModalWidget() || QApplication::activeModalWidget() == &w; }, "the first viewer closed")
         .alt('v')
         .waitDialog()
         // The selection window: find the ledger by its name, tick it, take the ticks.
