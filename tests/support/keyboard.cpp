@@ -1,5 +1,6 @@
 #include "support/keyboard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
@@ -97,24 +99,23 @@ QWidget *Focus()
         }
         return focus;
     }
-    if (!QApplication::activeWindow()) {
-        // A window manager gives the activation back to the window below a
-        // lookup or box that closed; the platform the tests run on leaves no
-        // window active (and shortcuts dead), so the window still shown is
-        // activated here.
-        QWidget *back = focus && focus->isVisible() ? focus->window() : nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (!back && top->isVisible() && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip)
-                back = top;
-        if (back) {
-            back->activateWindow();
-            QApplication::processEvents();
-            focus = QApplication::focusWidget();
-        }
-    }
     if (focus)
         return focus;
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // A window manager gives the activation back to the window below a
+    // lookup or box that closed; the platform the tests run on leaves no
+    // window active, so the keys go to the window still shown.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && !(top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip)) {
+            top->activateWindow();
+            QApplication::processEvents();
+            if (QWidget *back = QApplication::focusWidget())
+                return back;
+            return top;
+        }
+    }
+    return nullptr;
 }
 
 QString Open_Box_Text()
@@ -173,7 +174,35 @@ Keyboard &Keyboard::tab(int times)
 Keyboard &Keyboard::alt(char letter)
 {
     const QChar c = QChar::fromLatin1(letter);
-    return key(Key_Of(c), Qt::AltModifier);
+    // A key sent to a widget never reaches the shortcut map (the window
+    // system's key events do), so the accelerator is pressed here as that
+    // map presses it: the visible, enabled button or tab of the window on
+    // top whose caption marks the letter. Without one the key goes to the
+    // focus like any other.
+    return add(QStringLiteral("Alt+") + c, [c] {
+        QWidget *focus = Focus();
+        QWidget *top = focus ? focus->window() : QApplication::activeWindow();
+        const QString mark = QStringLiteral("&") + c;
+        if (top) {
+            for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
+                if (button->isVisibleTo(top) && button->isEnabled() && button->window() == top
+                    && button->text().contains(mark, Qt::CaseInsensitive)) {
+                    button->click();
+                    return;
+                }
+            }
+            for (QTabWidget *tabs : top->findChildren<QTabWidget *>()) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (tabs->isVisibleTo(top) && tabs->isEnabled() && tabs->isTabEnabled(i)
+                        && tabs->tabText(i).contains(mark, Qt::CaseInsensitive)) {
+                        tabs->setCurrentIndex(i);
+                        return;
+                    }
+                }
+            }
+        }
+        Send_Key(Key_Of(c), Qt::AltModifier, QString());
+    });
 }
 
 Keyboard &Keyboard::click(std::function<QWidget *()> target)
@@ -197,12 +226,14 @@ Keyboard &Keyboard::click(std::function<QWidget *()> target)
 
 Keyboard &Keyboard::answer(const QString &expected, int answerKey)
 {
+    auto answered = std::make_shared<QPointer<QWidget>>();
     add(
         QStringLiteral("answer the box \"") + expected + '"',
-        [expected, answerKey] {
+        [expected, answerKey, answered] {
             const QString shown = Open_Box_Text();
             EXPECT_TRUE(shown.contains(expected)) << "the box on top says \"" << shown.toStdString()
                                                   << "\", expected \"" << expected.toStdString() << '"';
+            *answered = QApplication::activeModalWidget();
             QString text;
             if (answerKey >= 0x20 && answerKey < 0x7f)
                 text = QChar(answerKey).toLower();
@@ -211,17 +242,10 @@ Keyboard &Keyboard::answer(const QString &expected, int answerKey)
             Send_Key(answerKey, Qt::NoModifier, text);
         },
         [] { return !Open_Box_Text().isEmpty(); });
-    // A box's letter keys press their button a moment later (an animated
-    // click): the next key waits until the box has gone, as a person does.
-    auto answered = std::make_shared<QPointer<QWidget>>();
-    m_steps.last().act = [act = m_steps.last().act, answered] {
-        *answered = QApplication::activeModalWidget();
-        act();
-    };
-    add(
-        QStringLiteral("the box \"") + expected + QStringLiteral("\" closed"), [] {},
-        [answered] { return answered->isNull() || !(*answered)->isVisible(); });
-    return *this;
+    // A button's letter clicks it a moment later: the next key waits for the box to go.
+    return add(
+        QStringLiteral("the box \"") + expected + QStringLiteral("\" closes"), [] {},
+        [answered] { return !*answered || !(*answered)->isVisible(); });
 }
 
 Keyboard &Keyboard::until(std::function<bool()> condition, const QString &what, int ms)
