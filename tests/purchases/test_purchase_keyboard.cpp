@@ -160,6 +160,9 @@ TEST_F(Purchase_Keys, AGstBillIsKeyedFromAddToSave)
         .check([&] {
             EXPECT_EQ(w.TDB1->cellText(1, 2), "SAL");
             EXPECT_EQ(w.TDB1->cellText(1, 3), "Sal Logs");
+            // Both lines stay in sight, with room for more.
+            EXPECT_EQ(w.TDB1->rowAt(0), 0);
+            EXPECT_GE(w.TDB1->viewport()->height(), 4 * w.TDB1->rowHeight(0));
             EXPECT_EQ(w.TDB1->col(), 4);
         })
         .enter() // no Item Desc1
