@@ -130,6 +130,9 @@ Line_Layout Make_Order()
     Line_Column_Def serial{QStringLiteral("Sr No"), QStringLiteral("srno"), 800};
     serial.centred = true;
     serial.backColor = QColor(255, 192, 192);
+    // The grid numbers the lines; a new line's cursor starts on its number,
+    // and an item code typed there must not replace it.
+    serial.locked = true;
     Line_Column_Def unit{QStringLiteral("Unit Of\nMeasure"), QStringLiteral("UnitAuto»UnitMast»code»Name"), 1000, QString(), true, false, true};
     unit.locked = true;
     l.columns = {{QString(), QStringLiteral("Autotrno"), 0, QString(), false},

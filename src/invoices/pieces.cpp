@@ -290,6 +290,9 @@ void Pieces_Grid::Reset()
     m_array->clear();
     m_array->redim(1, m_layout.columnCount());
     m_grid->setArray(m_array);
+    // A fresh piece is keyed from its item on: the cursor must not rest on
+    // the hidden line id, where what is typed would go.
+    m_grid->setCurrentCell(0, m_layout.item);
     m_grid->refresh();
 }
 

@@ -27,6 +27,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,6 +227,10 @@ void Purchase_Form::Build()
     // Lines.
     TDB1 = new DataGrid(this);
     TDB1->setObjectName(QStringLiteral("TDB1"));
+    // Room for the header and five lines at least: left to the layout the
+    // grid shrank to a line and a half, and a bill's lines scrolled away as
+    // they were keyed.
+    TDB1->setMinimumHeight(7 * TDB1->verticalHeader()->defaultSectionSize() + 2 * TDB1->frameWidth());
     outer->addWidget(TDB1, 1);
     auto *legend = new QLabel(QStringLiteral("* Means F10"), this);
     outer->addWidget(legend);

@@ -7,6 +7,7 @@
 #include "lookup/request.h"
 #include "platform/datagrid.h"
 #include "platform/maskdate.h"
+#include "purchases/FrmPurEntry.h"
 #include "purchases/frmPurchaseGST1.h"
 #include "support/keyboard.h"
 #include "support/keyedyear.h"
@@ -159,6 +160,9 @@ TEST_F(Purchase_Keys, AGstBillIsKeyedFromAddToSave)
         .check([&] {
             EXPECT_EQ(w.TDB1->cellText(1, 2), "SAL");
             EXPECT_EQ(w.TDB1->cellText(1, 3), "Sal Logs");
+            // Both lines stay in sight, with room for more.
+            EXPECT_EQ(w.TDB1->rowAt(0), 0);
+            EXPECT_GE(w.TDB1->viewport()->height(), 4 * w.TDB1->rowHeight(0));
             EXPECT_EQ(w.TDB1->col(), 4);
         })
         .enter() // no Item Desc1
@@ -220,6 +224,34 @@ TEST_F(Purchase_Keys, AGstBillIsKeyedFromAddToSave)
     EXPECT_DOUBLE_EQ(Balance(sgst), 450);
     EXPECT_DOUBLE_EQ(Balance(igst), 0);
     EXPECT_DOUBLE_EQ(Year_Conn.scalar(QString("SELECT BILL_Amt FROM a_mast WHERE party = %1").arg(supplier)).toDouble(), 8400);
+    w.hide();
+}
+
+// The single-item purchase voucher's Cash/Credit list opens as it is reached
+// and takes the type with Return, then Enter goes on to the account.
+TEST_F(Purchase_Keys, TheVoucherTypeListTakesItsChoiceFromTheKeys)
+{
+    FrmPurEntry w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+
+    test::Keyboard kb;
+    kb.alt('a')
+        .until([&] { return test::Focus() == w.txt[0]; }, "the voucher number has the focus")
+        .enter()
+        .until([&] { return test::Focus() == w.MSK0; }, "the date has the focus")
+        .type("20062026")
+        .enter()
+        .until([&] { return QApplication::activePopupWidget() != nullptr; }, "the type list open")
+        .key(Qt::Key_Down)
+        .enter()
+        .until([&] { return !QApplication::activePopupWidget() && test::Focus() == w.cboTranType; }, "the list closed on the type")
+        .check([&] { EXPECT_EQ(w.cboTranType->currentText(), "Credit"); })
+        .enter()
+        .until([&] { return test::Focus() == w.txt[1]; }, "the account has the focus");
+    ASSERT_TRUE(kb.run(30));
     w.hide();
 }
 

@@ -10,9 +10,33 @@
 
 namespace test {
 
+namespace {
+
+// The account groups of the common database that the keyed years' ledgers
+// and the year's own system ledgers are filed under, as a new installation
+// has them (other tests of the same program may have replaced them).
+struct Group {
+    int id;
+    const char *code, *name;
+    int balFlag;
+};
+const Group Groups[] = {{5, "CASH", "CASH-IN-HAND", 6},        {6, "BANK", "BANK ACCOUNTS", 6},
+                        {7, "SDR", "SUNDRY DEBTORS", 6},       {8, "SCR", "SUNDRY CREDITORS", 5},
+                        {14, "SALE", "SALES ACCOUNTS", 2},     {15, "PUR", "PURCHASE ACCOUNTS", 1},
+                        {17, "DEPR", "DEPRECIATION", 3},       {18, "DUTY", "DUTIES & TAXES", 5},
+                        {21, "IEXP", "INDIRECT EXPENSES", 3}};
+
+} // namespace
+
 void Open_Keyed_Year(qint64 company, int year, const QString &companyName)
 {
     Box_Answers boxes;
+    Use_Test_Databases();
+    for (const Group &g : Groups)
+        Common_Conn.exec(QStringLiteral("REPLACE INTO Category (Autotrno, CT_CODE, ct_name, BalFlag, Annex) VALUES (%1, '%2', '%3', %4, 0)")
+                             .arg(g.id)
+                             .arg(QLatin1String(g.code), QLatin1String(g.name))
+                             .arg(g.balFlag));
     Open_Chooser_Year(company, year);
     Common_Conn.exec(QStringLiteral("DELETE FROM mycomp WHERE AutoTrNo = %1").arg(company));
     Common_Conn.exec(QStringLiteral("INSERT INTO mycomp (AutoTrNo, Ac_Name, KapatStyle, TdsStyle, Editing) VALUES (%1, '%2', 'M', 'Y', 0)")

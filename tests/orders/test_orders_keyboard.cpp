@@ -1,0 +1,249 @@
+// A sales job order and a delivery challan keyed as a clerk keys them: every
+// key to the widget that has the focus, lookups and message boxes answered
+// inside their own windows, in a year the chooser made, with ledgers and
+// items made before and after the ones the documents use.
+
+#include "core/session.h"
+#include "lookup/request.h"
+#include "orders/frmDeliveryEnt.h"
+#include "orders/frmSJOEntry.h"
+#include "platform/datagrid.h"
+#include "platform/maskdate.h"
+#include "support/keyboard.h"
+#include "support/keyedyear.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Order_Keys : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        test::Open_Keyed_Year(32, 2026, QStringLiteral("Keyed Orders Timber"));
+        test::Make_Ledger("ARJ", "Arjun Furniture", "SDR");
+        party = test::Make_Ledger("GNF", "Ganesh Furniture House", "SDR");
+        test::Make_Ledger("KTS", "Kota Timber Store", "SDR");
+        test::Make_Ledger("SALG", "Sales GST", "SALE");
+        test::Make_Ledger("ZZS", "Zenith Sawing", "SDR");
+        Year_Conn.exec("INSERT INTO UnitMast (Code, Name) VALUES ('NOS', 'Numbers'), ('CFT', 'Cubic Feet'), ('CMT', 'Cubic Metre')");
+        const qint64 cft = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CFT'").toLongLong();
+        Year_Conn.exec(QString("INSERT INTO ItemMaster (ItemCode, ItemDesc, HSNNo, UnitAuto, OpRate, SaleRate) VALUES"
+                               " ('AC', 'Acacia Sizes', '4407', %1, 1, 500), ('SAL', 'Sal Sizes', '4407', %1, 1, 700),"
+                               " ('TK', 'Teak Sizes', '4407', %1, 1, 900), ('WN', 'Walnut Sizes', '4407', %1, 1, 1200)")
+                           .arg(cft));
+        teak = Year_Conn.scalar("SELECT Autotrno FROM ItemMaster WHERE ItemCode = 'TK'").toLongLong();
+        sal = Year_Conn.scalar("SELECT Autotrno FROM ItemMaster WHERE ItemCode = 'SAL'").toLongLong();
+        Year_Conn.exec(QString("INSERT INTO lengthrangemaster (ItemAuto, StartRange, EndRange, CalcOn, Code, Name) VALUES"
+                               " (%1, 1, 5.99, 0, 'S1', '1-6 ft'), (%2, 1, 5.99, 0, 'T1', '1-6 ft'), (%2, 6, 12, 0, 'T2', '6-12 ft'),"
+                               " (%1, 6, 12, 0, 'S2', '6-12 ft')")
+                           .arg(sal)
+                           .arg(teak));
+        teakLong = Year_Conn.scalar(QString("SELECT Autotrno FROM lengthrangemaster WHERE Code = 'T2'")).toLongLong();
+    }
+
+    void SetUp() override { Set_Lookup_Window_Opener(nullptr); }
+
+    static bool In_Grid(DataGrid *grid)
+    {
+        QWidget *f = test::Focus();
+        return f == grid || grid->isAncestorOf(f);
+    }
+
+    static inline qint64 party = 0, teak = 0, sal = 0, teakLong = 0;
+};
+
+TEST_F(Order_Keys, ASalesJobOrderIsKeyedFromAddToSave)
+{
+    frmSJOEntry w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+
+    test::Keyboard kb;
+    kb.alt('a')
+        .until([&] { return test::Focus() == w.MSK[0]; }, "the order date has the focus")
+        .type("10072026")
+        .enter()
+        .until([&] { return test::Focus() == w.txt[1]; }, "the party's order number has the focus")
+        .enter() // left empty: refused
+        .answer("Please Fill Party PONO")
+        .until([&] { return test::Focus() == w.txt[1]; }, "still the party's order number")
+        .type("GFH/88")
+        .enter()
+        .until([&] { return test::Focus() == w.txt[2]; }, "the party has the focus")
+        .f10()
+        .waitDialog()
+        .type("ganesh")
+        .enter()
+        .until([&] { return test::Focus() == w.txt[2] && !QApplication::activeModalWidget(); }, "back in the party")
+        .check([&] {
+            EXPECT_EQ(w.txt[2]->text(), "GNF");
+            EXPECT_EQ(w.lblPartyName->text(), "Ganesh Furniture House");
+        })
+        .enter()
+        .until([&] { return test::Focus() == w.txt[4]; }, "the delivery place has the focus")
+        .type("BUNDI")
+        .enter()
+        .type("DOORS AND FRAMES")
+        .enter()
+        .until([&] { return In_Grid(w.TDB1); }, "the lines have the focus")
+        // First line: the item by its code; it brings its unit and the cursor
+        // goes past the description to the unit, then on to the quantity.
+        .type("TK")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.TDB1->cellText(0, 3), "TK");
+            EXPECT_EQ(w.TDB1->cellText(0, 4), "Teak Sizes");
+            EXPECT_EQ(w.TDB1->cellText(0, 5), "CFT");
+            EXPECT_EQ(w.TDB1->col(), 5);
+        })
+        .enter()
+        .type("12.5")
+        .enter()
+        .type("950")
+        .enter()
+        .answer("Do You Want to add another records...? ", Qt::Key_Y)
+        .until([&] { return w.TDB1->row() == 1; }, "a second line")
+        // The new line starts on its number: an item code typed there leaves
+        // the number alone, and Enter goes on to the item.
+        .check([&] { EXPECT_EQ(w.TDB1->col(), 2); })
+        .type("SAL")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.TDB1->cellText(1, 2), "2");
+            EXPECT_EQ(db::Recordset::toText(w.Line_Array.value(1, 2)), "2");
+            EXPECT_EQ(w.TDB1->col(), 3);
+        })
+        // The second line's item picked with F10.
+        .f10()
+        .waitDialog()
+        .type("sal")
+        .enter()
+        .until([&] { return !QApplication::activeModalWidget() && In_Grid(w.TDB1); }, "back in the lines")
+        .check([&] {
+            EXPECT_EQ(w.TDB1->cellText(1, 4), "Sal Sizes");
+            EXPECT_EQ(w.TDB1->col(), 5);
+        })
+        .enter()
+        .type("4")
+        .enter()
+        .type("700")
+        .enter()
+        .answer("Do You Want to add another records...? ", Qt::Key_N)
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the order saved");
+    ASSERT_TRUE(kb.run(60));
+
+    const db::Recordset h = Year_Conn.execute("SELECT Autotrno, PONo, PODate, PartyPONO, PartyAuto, Station, Remark FROM PO_Main");
+    ASSERT_EQ(h.recordCount(), 1);
+    EXPECT_EQ(h.text("PartyPONO"), "GFH/88");
+    EXPECT_EQ(h.value("PODate").toDate(), QDate(2026, 7, 10));
+    EXPECT_EQ(h.value("PartyAuto").toLongLong(), party);
+    EXPECT_EQ(h.text("Station"), "BUNDI");
+    const db::Recordset lines = Year_Conn.execute(
+        QString("SELECT SrNo, ItemAuto, Qty, Rate FROM PO_Sub WHERE MainAuto = %1 ORDER BY Autotrno").arg(h.value("Autotrno").toLongLong()));
+    ASSERT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(lines.valueAt(0, 1).toLongLong(), teak);
+    EXPECT_DOUBLE_EQ(lines.valueAt(0, 2).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(lines.valueAt(0, 3).toDouble(), 950);
+    EXPECT_EQ(lines.valueAt(1, 1).toLongLong(), sal);
+    EXPECT_DOUBLE_EQ(lines.valueAt(1, 2).toDouble(), 4);
+    EXPECT_DOUBLE_EQ(lines.valueAt(1, 3).toDouble(), 700);
+    w.hide();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Order_Keys, ADeliveryChallanIsKeyedPieceByPieceAndSaved)
+{
+    frmDeliveryEnt w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+
+    test::Keyboard kb;
+    kb.alt('a')
+        .until([&] { return test::Focus() == w.MSK[0]; }, "the challan date has the focus")
+        .type("14072026")
+        .enter()
+        .until([&] { return test::Focus() == w.txt[2]; }, "the party has the focus")
+        .type("gnf")
+        .enter()
+        .until([&] { return test::Focus() == w.txt[3]; }, "the vehicle has the focus")
+        .check([&] { EXPECT_EQ(w.lblPartyName->text(), "Ganesh Furniture House"); })
+        .type("RJ20CB4411")
+        .enter()
+        .until([&] { return In_Grid(w.TDB1); }, "the pieces have the focus")
+        // A piece: item, width, thickness, length, count; Enter on its cubic feet copies it.
+        .type("tk")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.TDB1->cellText(0, 3), "Teak Sizes");
+            EXPECT_EQ(w.TDB1->col(), 4) << "past the description to the width";
+        })
+        .type("6")
+        .enter()
+        .type("4")
+        .enter()
+        .type("8")
+        .enter()
+        .type("10")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.TDB1->col(), 9);
+            EXPECT_EQ(w.TDB1->cellText(0, 9), "13.33");
+        })
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.TDB1->row(), 1) << "a copy of the piece to change";
+            EXPECT_EQ(w.TDB1->col(), 4) << "on its width";
+            EXPECT_EQ(w.TDB1->cellText(1, 3), "Teak Sizes");
+        })
+        // The copy: a narrower, longer size and fewer pieces.
+        .type("5")
+        .enter()
+        .enter() // the thickness stays
+        .type("10")
+        .enter()
+        .type("6")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.TDB1->cellText(1, 9), "8.33");
+            EXPECT_EQ(w.lblTotalpiece->text(), "16.00");
+            EXPECT_EQ(w.lblTotalCFT->text(), "21.66");
+        })
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the challan saved");
+    ASSERT_TRUE(kb.run(60));
+
+    const db::Recordset h = Year_Conn.execute("SELECT Autotrno, DeliveryNo, DeliveryDate, PartyAuto, VehicleNo FROM Delivery_Main");
+    ASSERT_EQ(h.recordCount(), 1);
+    EXPECT_EQ(h.value("DeliveryDate").toDate(), QDate(2026, 7, 14));
+    EXPECT_EQ(h.value("PartyAuto").toLongLong(), party);
+    EXPECT_EQ(h.text("VehicleNo"), "RJ20CB4411");
+    const db::Recordset pieces = Year_Conn.execute(
+        QString("SELECT ItemAuto, Width, Thick, Length, Qty, QtyCFT, LrAuto FROM Delivery_Sub WHERE MainAuto = %1 ORDER BY Autotrno")
+            .arg(h.value("Autotrno").toLongLong()));
+    ASSERT_EQ(pieces.recordCount(), 2);
+    const double expected[2][6] = {{6, 4, 8, 10, 13.33}, {5, 4, 10, 6, 8.33}};
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(pieces.valueAt(r, 0).toLongLong(), teak) << "piece " << r;
+        for (int c = 0; c < 5; ++c)
+            EXPECT_DOUBLE_EQ(pieces.valueAt(r, c + 1).toDouble(), expected[r][c]) << "piece " << r << " column " << c + 1;
+        EXPECT_EQ(pieces.valueAt(r, 6).toLongLong(), teakLong) << "piece " << r << " has its length range";
+    }
+    w.hide();
+}
+
+} // namespace
