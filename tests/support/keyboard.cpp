@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,24 @@ void Close_Top()
         else
             modal->close();
     }
+}
+
+// A desktop gives the keyboard back to the window beneath one that closed
+// (a lookup, a picker, a box); the offscreen platform leaves none active.
+// Answers whether a window was asked to take the keyboard.
+bool Activate_Window_Beneath()
+{
+    if (QApplication::activeWindow() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (auto it = tops.crbegin(); it != tops.crend(); ++it) {
+        QWidget *top = *it;
+        if (top->isVisible() && !top->isMinimized() && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip) {
+            top->activateWindow();
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -181,9 +200,13 @@ Keyboard &Keyboard::click(std::function<QWidget *()> target)
 
 Keyboard &Keyboard::answer(const QString &expected, int answerKey)
 {
+    // A letter presses its button after the click's short animation: the
+    // keys after the answer belong to what is under the box, once it is gone.
+    auto answered = std::make_shared<QPointer<QWidget>>();
     add(
         QStringLiteral("answer the box \"") + expected + '"',
-        [expected, answerKey] {
+        [expected, answerKey, answered] {
+            *answered = QApplication::activeModalWidget();
             const QString shown = Open_Box_Text();
             EXPECT_TRUE(shown.contains(expected)) << "the box on top says \"" << shown.toStdString()
                                                   << "\", expected \"" << expected.toStdString() << '"';
@@ -195,6 +218,12 @@ Keyboard &Keyboard::answer(const QString &expected, int answerKey)
             Send_Key(answerKey, Qt::NoModifier, text);
         },
         [] { return !Open_Box_Text().isEmpty(); });
+    add(
+        QStringLiteral("the answered box closes"), [] {},
+        [answered] {
+            QWidget *box = answered->data();
+            return !box || !box->isVisible() || QApplication::activeModalWidget() != box;
+        });
     return *this;
 }
 
@@ -289,6 +318,8 @@ bool Keyboard::run(int seconds)
             }
             return;
         }
+        if (Activate_Window_Beneath())
+            return; // the next tick finds the keyboard there
         const Step &step = steps[next];
         if (step.ready && !step.ready()) {
             if (stepClock.elapsed() > step.waitMs) {
