@@ -171,6 +171,8 @@ void Invoice_Form::Build()
         head->addWidget(new QLabel(caption, Frame4), row, column);
         head->addWidget(w, row, column + 1, 1, span);
         cell += span;
+        if (w->focusPolicy() != Qt::NoFocus)
+            m_lastHeaderControl = w;
     };
     auto date = [&](int index, const QString &column) {
         auto *box = new MaskDateBox(Frame4);
@@ -507,6 +509,12 @@ double Invoice_Form::Value_Of(int index) const
 
 void Invoice_Form::Focus_Next(QWidget *from)
 {
+    // In one grid the lines follow the header: Enter on its last box starts a line.
+    if (from && from == m_lastHeaderControl && Settings.pieces == Pieces_Kind::None && TDB1->isEnabled()) {
+        TDB1->setCurrentCell(qMax(0, TDB1->row()), Lines->layout().item);
+        TDB1->setFocus();
+        return;
+    }
     if (from)
         from->setFocus();
     focusNextChild();

@@ -4,6 +4,7 @@
 
 #include "keyed_fixture.h"
 
+#include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
 
@@ -16,6 +17,8 @@ using test::Focus;
 
 class Keyed_Round_Wood : public Keyed_Invoice {};
 class Keyed_Sawn_Size : public Keyed_Invoice {};
+class Keyed_One_Grid : public Keyed_Invoice {};
+
 
 // Three logs (two of one item in two ranges, one of another item picked
 // with F10), priced line by line, GST 18 % within the state.
@@ -248,6 +251,101 @@ TEST_F(Keyed_Sawn_Size, SizesKeyedFromAddToSaveGiveOneLineAndTakeTheStockOff)
     EXPECT_NEAR(Balance(sgst), -540, 1e-9);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(teak)), 83);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT ClValue FROM ItemMaster WHERE Autotrno=%1").arg(teak)), 44000);
+    EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
+}
+
+// Two goods lines keyed in the one grid, the second item picked with F10;
+// GST 18 % on the header.
+TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD1"), QStringLiteral("PLYWOOD 6MM"), {});
+    const qint64 doors = Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    const qint64 frames = Add_Item(QStringLiteral("GD3"), QStringLiteral("DOOR FRAMES"), {});
+    Add_Item(QStringLiteral("GD4"), QStringLiteral("LAMINATES"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+
+    frmInvoiceGST11 w;
+    Open(w);
+    test::Keyboard kb;
+    kb.alt('a')
+        .waitDialog()
+        .key(Qt::Key_Down)
+        .enter()
+        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+        .enter()
+        .type("G").enter()
+        .type("SGS").enter()
+        .type("P02").enter()
+        .enter()               // Debit
+        .type("PO-31").enter()
+        .enter()               // order date
+        .enter()               // no sales job order
+        .enter().enter()       // DC number and date
+        .type("30").enter()    // pay terms
+        .type("RJ14CA9").enter()
+        .enter()               // freight
+        .enter()               // B2B
+        .enter()
+        .type("GD2").enter()
+        .enter()               // no second description
+        .type("4").enter()
+        .enter()
+        .type("2500").enter()
+        .key(Qt::Key_Insert)   // a new line
+        .f10()
+        .waitDialog()
+        .type("GD3").enter()
+        .enter()
+        .type("10").enter()
+        .enter()
+        .type("1250").enter()
+        .key(Qt::Key_Tab)      // out of the grid
+        .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+        .type("GST 18%").enter()
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run());
+
+    const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+    const db::Recordset head = Year_Conn.execute(QStringLiteral(
+        "SELECT BillNo, AcAuto, PartyAuto, TaxAuto, BillType, TranType, TranMode, OrderNo, Cdays, VehicleNo, AMOUNT, TAXAMT1, TAXAMT2,"
+        " TAXAMT3, NetAmount, TotQty, EntryMode, BillMode FROM Inv_Mast WHERE Autotrno=%1").arg(id));
+    ASSERT_EQ(head.recordCount(), 1);
+    EXPECT_EQ(head.text("BillNo"), "B013");
+    EXPECT_EQ(head.value("AcAuto").toLongLong(), Ledger("SGS"));
+    EXPECT_EQ(head.value("PartyAuto").toLongLong(), party);
+    EXPECT_EQ(head.value("TaxAuto").toLongLong(), gst18);
+    EXPECT_EQ(head.value("BillType").toInt(), 1);
+    EXPECT_EQ(head.value("TranType").toInt(), 2);
+    EXPECT_EQ(head.value("TranMode").toInt(), 1);
+    EXPECT_EQ(head.text("OrderNo"), "PO-31");
+    EXPECT_EQ(head.text("Cdays"), "30");
+    EXPECT_EQ(head.text("VehicleNo"), "RJ14CA9");
+    EXPECT_EQ(head.value("EntryMode").toInt(), 2);
+    EXPECT_EQ(head.value("BillMode").toInt(), 1);
+    EXPECT_DOUBLE_EQ(head.value("AMOUNT").toDouble(), 22500);
+    EXPECT_DOUBLE_EQ(head.value("TAXAMT1").toDouble(), 2025);
+    EXPECT_DOUBLE_EQ(head.value("TAXAMT2").toDouble(), 2025);
+    EXPECT_DOUBLE_EQ(head.value("TAXAMT3").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(head.value("NetAmount").toDouble(), 26550);
+    EXPECT_DOUBLE_EQ(head.value("TotQty").toDouble(), 14);
+    for (const auto &[item, qty, rate, amount] : {std::tuple{doors, 4.0, 2500.0, 10000.0}, std::tuple{frames, 10.0, 1250.0, 12500.0}}) {
+        const db::Recordset l = Year_Conn.execute(
+            QStringLiteral("SELECT Qty, UnitAuto, Rate, Amount FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(item));
+        ASSERT_EQ(l.recordCount(), 1) << "line of item " << item;
+        EXPECT_DOUBLE_EQ(l.value("Qty").toDouble(), qty);
+        EXPECT_EQ(l.value("UnitAuto").toLongLong(), nos);
+        EXPECT_DOUBLE_EQ(l.value("Rate").toDouble(), rate);
+        EXPECT_DOUBLE_EQ(l.value("Amount").toDouble(), amount);
+    }
+    EXPECT_EQ(Id(QStringLiteral("SELECT COUNT(*) FROM Inv_Sub WHERE MainAuto=%1").arg(id)), 2);
+    EXPECT_NEAR(Balance(party), 26550, 1e-9);
+    EXPECT_NEAR(Balance(Ledger("SGS")), -22500, 1e-9);
+    EXPECT_NEAR(Balance(cgst), -2025, 1e-9);
+    EXPECT_NEAR(Balance(sgst), -2025, 1e-9);
+    EXPECT_NEAR(Balance(sales), 0, 1e-9);
     EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
 }
 
