@@ -4,6 +4,7 @@
 
 #include "keyed_fixture.h"
 
+#include "invoices/frmInvoice.h"
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
@@ -18,6 +19,7 @@ using test::Focus;
 class Keyed_Round_Wood : public Keyed_Invoice {};
 class Keyed_Sawn_Size : public Keyed_Invoice {};
 class Keyed_One_Grid : public Keyed_Invoice {};
+class Keyed_Vat_Era : public Keyed_Invoice {};
 
 
 // Three logs (two of one item in two ranges, one of another item picked
@@ -345,6 +347,101 @@ TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
     EXPECT_NEAR(Balance(Ledger("SGS")), -22500, 1e-9);
     EXPECT_NEAR(Balance(cgst), -2025, 1e-9);
     EXPECT_NEAR(Balance(sgst), -2025, 1e-9);
+    EXPECT_NEAR(Balance(sales), 0, 1e-9);
+    EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
+}
+
+// A goods line under the VAT class the sales ledger brings; the party
+// picked by its name in its lookup.
+TEST_F(Keyed_Vat_Era, GoodsLineKeyedFromAddToSavePostsTheVat)
+{
+    Add_Masters();
+    const qint64 vatOutput = Add_Ledger(QStringLiteral("VO5"), QStringLiteral("VAT OUTPUT 5%"), 18);
+    for (const auto &[code, name, rate] : {std::tuple{"V4", "VAT 4%", 4.0}, std::tuple{"V5", "VAT 5%", 5.0}, std::tuple{"V12", "VAT 12.5%", 12.5}})
+        Year_Conn.exec(QStringLiteral("INSERT INTO FormMast (Code, Name, Tot_Per, TFlag1, TPer1, TFlag2, TPer2, TFlag3, TPer3, Flat_CalcReq,"
+                                      " Party_Autotrno, Party_Autotrno1, Party_Autotrno2, ExciseFlg) VALUES ('%1', '%2', %3, 1, %3, 0, 0,"
+                                      " 0, 0, 0, %4, 0, 0, 0)")
+                           .arg(QLatin1String(code), QLatin1String(name))
+                           .arg(rate)
+                           .arg(vatOutput));
+    const qint64 vat5 = Id("SELECT Autotrno FROM FormMast WHERE Code='V5'");
+    const qint64 vatSales = Add_Ledger(QStringLiteral("SVT"), QStringLiteral("SALES VAT"), Sales_Group);
+    Year_Conn.exec(QStringLiteral("UPDATE Master SET TaxAuto=%1 WHERE Autotrno=%2").arg(vat5).arg(vatSales));
+    Add_Ledger(QStringLiteral("P05"), QStringLiteral("SHYAM TRADERS"), Sundry_Debtors);
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD1"), QStringLiteral("PLYWOOD 6MM"), {});
+    const qint64 frames = Add_Item(QStringLiteral("GD3"), QStringLiteral("DOOR FRAMES"), {});
+    Add_Item(QStringLiteral("GD4"), QStringLiteral("LAMINATES"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0").arg(nos));
+
+    frmInvoice w;
+    Open(w);
+    test::Keyboard kb;
+    kb.alt('a')
+        .waitDialog()
+        .key(Qt::Key_Down)
+        .enter()
+        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+        .enter()
+        .enter()               // Taxable
+        .type("SVT").enter()   // the sales ledger brings its VAT class
+        .check([&] { EXPECT_EQ(w.txt[5]->text(), "VAT 5%"); })
+        .f10()                 // the party by its name
+        .waitDialog()
+        .type("GANESH")
+        .enter()
+        .until([&] { return Focus_In(w.txt[2]); }, "the pick leaves the focus in the party box")
+        .check([&] { EXPECT_EQ(w.lblPartyName->text(), "GANESH SAW MILL"); })
+        .enter()
+        .enter()               // Debit
+        .type("PO-44").enter()
+        .enter().enter()       // order date, no sales job order
+        .enter().enter()       // DC number and date
+        .enter()               // pay terms
+        .type("RJ14CB2").enter()
+        .enter()               // freight
+        .enter()               // the item name: into the lines
+        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+        .type("GD3").enter()
+        .enter()               // no second description
+        .type("20").enter()
+        .enter()               // the item's unit
+        .type("450").enter()
+        .key(Qt::Key_Tab)      // out of the grid: the VAT follows
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run());
+
+    const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+    const db::Recordset head = Year_Conn.execute(QStringLiteral(
+        "SELECT BillNo, AcAuto, PartyAuto, TaxAuto, BillType, TranType, OrderNo, VehicleNo, AMOUNT, TAXAMT1, TaxAmt, NetAmount, TotQty,"
+        " EntryMode, BillMode FROM Inv_Mast WHERE Autotrno=%1").arg(id));
+    ASSERT_EQ(head.recordCount(), 1);
+    EXPECT_EQ(head.text("BillNo"), "B013");
+    EXPECT_EQ(head.value("AcAuto").toLongLong(), vatSales);
+    EXPECT_EQ(head.value("PartyAuto").toLongLong(), party);
+    EXPECT_EQ(head.value("TaxAuto").toLongLong(), vat5);
+    EXPECT_EQ(head.value("BillType").toInt(), 2);
+    EXPECT_EQ(head.value("TranType").toInt(), 2);
+    EXPECT_EQ(head.text("OrderNo"), "PO-44");
+    EXPECT_EQ(head.text("VehicleNo"), "RJ14CB2");
+    EXPECT_EQ(head.value("EntryMode").toInt(), 0);
+    EXPECT_EQ(head.value("BillMode").toInt(), 1);
+    EXPECT_DOUBLE_EQ(head.value("AMOUNT").toDouble(), 9000);
+    EXPECT_DOUBLE_EQ(head.value("TAXAMT1").toDouble(), 450);
+    EXPECT_DOUBLE_EQ(head.value("TaxAmt").toDouble(), 450);
+    EXPECT_DOUBLE_EQ(head.value("NetAmount").toDouble(), 9450);
+    EXPECT_DOUBLE_EQ(head.value("TotQty").toDouble(), 20);
+    const db::Recordset line = Year_Conn.execute(QStringLiteral("SELECT ItemAuto, Qty, UnitAuto, Rate, Amount FROM Inv_Sub WHERE MainAuto=%1").arg(id));
+    ASSERT_EQ(line.recordCount(), 1);
+    EXPECT_EQ(line.value("ItemAuto").toLongLong(), frames);
+    EXPECT_DOUBLE_EQ(line.value("Qty").toDouble(), 20);
+    EXPECT_EQ(line.value("UnitAuto").toLongLong(), nos);
+    EXPECT_DOUBLE_EQ(line.value("Rate").toDouble(), 450);
+    EXPECT_DOUBLE_EQ(line.value("Amount").toDouble(), 9000);
+    EXPECT_NEAR(Balance(party), 9450, 1e-9);
+    EXPECT_NEAR(Balance(vatSales), -9000, 1e-9);
+    EXPECT_NEAR(Balance(vatOutput), -450, 1e-9);
     EXPECT_NEAR(Balance(sales), 0, 1e-9);
     EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
 }
