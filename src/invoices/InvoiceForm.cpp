@@ -31,8 +31,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -1479,6 +1481,18 @@ void Invoice_Form::CmdPrint_Click()
 {
     cmd402->setEnabled(false);
     MMain1->show();
+    // The choices take the keyboard; on a screen too short for the whole
+    // window, whose page then scrolls, they are scrolled into sight once laid out.
+    if (!Settings.prints.isEmpty())
+        if (QPushButton *first = Print_Buttons.value(Settings.prints.first().button))
+            first->setFocus();
+    QTimer::singleShot(0, MMain1, [frame = MMain1] {
+        for (QWidget *up = frame->parentWidget(); up; up = up->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                area->ensureWidgetVisible(frame, 0, 0);
+                return;
+            }
+    });
 }
 
 bool Invoice_Form::Prepare_Print(const QString &button)

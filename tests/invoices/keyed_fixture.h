@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "invoices/InvoiceForm.h"
 #include "platform/maskdate.h"
+#include "platform/screenfit.h"
 #include "support/chooseryear.h"
 #include "support/keyboard.h"
 #include "support/testdb.h"
@@ -19,6 +20,8 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 
 class Keyed_Invoice : public ::testing::Test {
 protected:
@@ -131,16 +134,29 @@ protected:
         return Id(QStringLiteral("SELECT Autotrno FROM lengthrangemaster WHERE ItemAuto=%1 AND StartRange=%2").arg(item).arg(from));
     }
 
-    // Opens the window as the menu does and gives it the keyboard.
+    // Opens the window as the menu does, fitted to the screen, and gives it the keyboard.
     static void Open(Invoice_Form &w)
     {
         w.Form_Load();
+        Fit_Window_To_Screen(&w); // as the program does for every window it opens
         w.show();
         w.activateWindow();
         QApplication::setActiveWindow(&w);
         QApplication::processEvents();
     }
     static bool Focus_In(QWidget *w) { return test::Focus() == w; }
+    // From its top to its bottom inside its window and the screen, not
+    // scrolled away or cut off (a row wider than a small screen scrolls sideways).
+    static bool In_Sight(QWidget *w)
+    {
+        if (!w->isVisible())
+            return false;
+        const QRect on_screen(w->mapToGlobal(QPoint(0, 0)), w->size());
+        QRect seen = w->window()->geometry() & w->screen()->availableGeometry();
+        for (QWidget *up = w->parentWidget(); up && up != w->window(); up = up->parentWidget())
+            seen &= QRect(up->mapToGlobal(QPoint(0, 0)), up->size());
+        return on_screen.top() >= seen.top() && on_screen.bottom() <= seen.bottom() && on_screen.intersects(seen);
+    }
 
     static constexpr int Sundry_Debtors = 7, Sales_Group = 14;
     qint64 party = 0, sales = 0, cashParty = 0, cgst = 0, sgst = 0, igst = 0, gst18 = 0, cft = 0, group = 0;

@@ -101,7 +101,10 @@ TEST_F(Keyed_Round_Wood, ThreeLogsKeyedFromAddToSavePostTheInvoice)
         .enter()
         .until([&] { return Focus_In(w.txt[5]); }, "the class pick leaves the focus in its box")
         .alt('s')
-        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved")
+        .alt('r') // the print choices, in sight and under the keyboard however short the screen
+        .until([&] { return Focus_In(w.Print_Buttons.value("withletter")); }, "the first print choice takes the focus")
+        .until([&] { return In_Sight(w.MMain1); }, "the print choices are in sight");
     ASSERT_TRUE(kb.run());
 
     const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
