@@ -1,5 +1,6 @@
 #include "support/keyboard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
@@ -79,24 +81,6 @@ void Close_Top()
     }
 }
 
-// A desktop gives the keyboard back to the window beneath one that closed
-// (a lookup, a picker, a box); the offscreen platform leaves none active.
-// Answers whether a window was asked to take the keyboard.
-bool Activate_Window_Beneath()
-{
-    if (QApplication::activeWindow() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
-        return false;
-    const QWidgetList tops = QApplication::topLevelWidgets();
-    for (auto it = tops.crbegin(); it != tops.crend(); ++it) {
-        QWidget *top = *it;
-        if (top->isVisible() && !top->isMinimized() && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip) {
-            top->activateWindow();
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 QWidget *Focus()
@@ -117,7 +101,21 @@ QWidget *Focus()
     }
     if (focus)
         return focus;
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // A window manager gives the activation back to the window below a
+    // lookup or box that closed; the platform the tests run on leaves no
+    // window active, so the keys go to the window still shown.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && !(top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip)) {
+            top->activateWindow();
+            QApplication::processEvents();
+            if (QWidget *back = QApplication::focusWidget())
+                return back;
+            return top;
+        }
+    }
+    return nullptr;
 }
 
 QString Open_Box_Text()
@@ -176,7 +174,35 @@ Keyboard &Keyboard::tab(int times)
 Keyboard &Keyboard::alt(char letter)
 {
     const QChar c = QChar::fromLatin1(letter);
-    return key(Key_Of(c), Qt::AltModifier);
+    // A key sent to a widget never reaches the shortcut map (the window
+    // system's key events do), so the accelerator is pressed here as that
+    // map presses it: the visible, enabled button or tab of the window on
+    // top whose caption marks the letter. Without one the key goes to the
+    // focus like any other.
+    return add(QStringLiteral("Alt+") + c, [c] {
+        QWidget *focus = Focus();
+        QWidget *top = focus ? focus->window() : QApplication::activeWindow();
+        const QString mark = QStringLiteral("&") + c;
+        if (top) {
+            for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
+                if (button->isVisibleTo(top) && button->isEnabled() && button->window() == top
+                    && button->text().contains(mark, Qt::CaseInsensitive)) {
+                    button->click();
+                    return;
+                }
+            }
+            for (QTabWidget *tabs : top->findChildren<QTabWidget *>()) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (tabs->isVisibleTo(top) && tabs->isEnabled() && tabs->isTabEnabled(i)
+                        && tabs->tabText(i).contains(mark, Qt::CaseInsensitive)) {
+                        tabs->setCurrentIndex(i);
+                        return;
+                    }
+                }
+            }
+        }
+        Send_Key(Key_Of(c), Qt::AltModifier, QString());
+    });
 }
 
 Keyboard &Keyboard::click(std::function<QWidget *()> target)
@@ -200,16 +226,14 @@ Keyboard &Keyboard::click(std::function<QWidget *()> target)
 
 Keyboard &Keyboard::answer(const QString &expected, int answerKey)
 {
-    // A letter presses its button after the click's short animation: the
-    // keys after the answer belong to what is under the box, once it is gone.
     auto answered = std::make_shared<QPointer<QWidget>>();
     add(
         QStringLiteral("answer the box \"") + expected + '"',
         [expected, answerKey, answered] {
-            *answered = QApplication::activeModalWidget();
             const QString shown = Open_Box_Text();
             EXPECT_TRUE(shown.contains(expected)) << "the box on top says \"" << shown.toStdString()
                                                   << "\", expected \"" << expected.toStdString() << '"';
+            *answered = QApplication::activeModalWidget();
             QString text;
             if (answerKey >= 0x20 && answerKey < 0x7f)
                 text = QChar(answerKey).toLower();
@@ -218,13 +242,10 @@ Keyboard &Keyboard::answer(const QString &expected, int answerKey)
             Send_Key(answerKey, Qt::NoModifier, text);
         },
         [] { return !Open_Box_Text().isEmpty(); });
-    add(
-        QStringLiteral("the answered box closes"), [] {},
-        [answered] {
-            QWidget *box = answered->data();
-            return !box || !box->isVisible() || QApplication::activeModalWidget() != box;
-        });
-    return *this;
+    // A button's letter clicks it a moment later: the next key waits for the box to go.
+    return add(
+        QStringLiteral("the box \"") + expected + QStringLiteral("\" closes"), [] {},
+        [answered] { return !*answered || !(*answered)->isVisible(); });
 }
 
 Keyboard &Keyboard::until(std::function<bool()> condition, const QString &what, int ms)
@@ -318,8 +339,6 @@ bool Keyboard::run(int seconds)
             }
             return;
         }
-        if (Activate_Window_Beneath())
-            return; // the next tick finds the keyboard there
         const Step &step = steps[next];
         if (step.ready && !step.ready()) {
             if (stepClock.elapsed() > step.waitMs) {
