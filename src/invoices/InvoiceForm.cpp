@@ -511,9 +511,10 @@ double Invoice_Form::Value_Of(int index) const
 
 void Invoice_Form::Focus_Next(QWidget *from)
 {
-    // In one grid the lines follow the header: Enter on its last box starts a line.
+    // In one grid the lines follow the header: Enter on its last box goes to
+    // the first line, wherever the cursor was left before the invoice was shown.
     if (from && from == m_lastHeaderControl && Settings.pieces == Pieces_Kind::None && TDB1->isEnabled()) {
-        TDB1->setCurrentCell(qMax(0, TDB1->row()), Lines->layout().item);
+        TDB1->setCurrentCell(0, Lines->layout().item);
         TDB1->setFocus();
         return;
     }

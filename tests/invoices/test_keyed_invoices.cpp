@@ -22,6 +22,7 @@ class Keyed_One_Grid : public Keyed_Invoice {};
 class Keyed_Vat_Era : public Keyed_Invoice {};
 
 
+
 // Three logs (two of one item in two ranges, one of another item picked
 // with F10), priced line by line, GST 18 % within the state.
 TEST_F(Keyed_Round_Wood, ThreeLogsKeyedFromAddToSavePostTheInvoice)
@@ -352,6 +353,31 @@ TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
     EXPECT_NEAR(Balance(sgst), -2025, 1e-9);
     EXPECT_NEAR(Balance(sales), 0, 1e-9);
     EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
+
+    // Edited at the keyboard: through the header into the lines, the first
+    // line's quantity changed, saved and posted again.
+    kb.alt('e')
+        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+        .enter().enter().enter().enter()  // date, bill type, account, party
+        .enter().enter().enter().enter()  // tran type, order number and date, sales job order
+        .enter().enter().enter().enter()  // DC number and date, pay terms, vehicle
+        .enter().enter().enter()          // freight, business mode, item name
+        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+        .check([&] { EXPECT_EQ(w.TDB1->row(), 0) << "the first line, not the one left at the save"; EXPECT_EQ(w.TDB1->col(), 2); })
+        .enter().enter()                  // over the item and the second description
+        .type("6").enter()                // 6 doors: 15000
+        .enter().enter().enter()          // over the unit, the rate and the amount
+        .enter().enter().enter()          // over the second line's item and second description, its quantity
+        .key(Qt::Key_Tab)
+        .alt('s')
+        .until([&] { return !w.Is_Editing; }, "the edit is saved");
+    ASSERT_TRUE(kb.run());
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT Amount FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(doors)), 15000);
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT NetAmount FROM Inv_Mast WHERE Autotrno=%1").arg(id)), 32450);
+    EXPECT_NEAR(Balance(party), 32450, 1e-9);
+    EXPECT_NEAR(Balance(Ledger("SGS")), -27500, 1e-9);
+    EXPECT_NEAR(Balance(cgst), -2475, 1e-9);
+    EXPECT_NEAR(Balance(sgst), -2475, 1e-9);
 }
 
 // A goods line under the VAT class the sales ledger brings; the party
