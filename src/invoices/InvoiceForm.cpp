@@ -31,8 +31,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -173,6 +175,8 @@ void Invoice_Form::Build()
         head->addWidget(new QLabel(caption, Frame4), row, column);
         head->addWidget(w, row, column + 1, 1, span);
         cell += span;
+        if (w->focusPolicy() != Qt::NoFocus)
+            m_lastHeaderControl = w;
     };
     auto date = [&](int index, const QString &column) {
         auto *box = new MaskDateBox(Frame4);
@@ -509,6 +513,13 @@ double Invoice_Form::Value_Of(int index) const
 
 void Invoice_Form::Focus_Next(QWidget *from)
 {
+    // In one grid the lines follow the header: Enter on its last box goes to
+    // the first line, wherever the cursor was left before the invoice was shown.
+    if (from && from == m_lastHeaderControl && Settings.pieces == Pieces_Kind::None && TDB1->isEnabled()) {
+        TDB1->setCurrentCell(0, Lines->layout().item);
+        TDB1->setFocus();
+        return;
+    }
     if (from)
         from->setFocus();
     focusNextChild();
@@ -1473,6 +1484,18 @@ void Invoice_Form::CmdPrint_Click()
 {
     cmd402->setEnabled(false);
     MMain1->show();
+    // The choices take the keyboard; on a screen too short for the whole
+    // window, whose page then scrolls, they are scrolled into sight once laid out.
+    if (!Settings.prints.isEmpty())
+        if (QPushButton *first = Print_Buttons.value(Settings.prints.first().button))
+            first->setFocus();
+    QTimer::singleShot(0, MMain1, [frame = MMain1] {
+        for (QWidget *up = frame->parentWidget(); up; up = up->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                area->ensureWidgetVisible(frame, 0, 0);
+                return;
+            }
+    });
 }
 
 bool Invoice_Form::Prepare_Print(const QString &button)

@@ -149,6 +149,7 @@ private:
     double Value_Of(int index) const;
 
     Piece_Layout m_pieceLayout; // the kind's, with the window's own differences
+    QWidget *m_lastHeaderControl = nullptr; // where Enter leaves the header
     int m_lastTab = 0;
     bool m_validating = false;
 };

@@ -35,6 +35,16 @@ QVector<Print_Choice> Gst_Prints(const QString &invoiceKey)
 
 // What the three windows share: keyed lines priced per quantity, Save's
 // checks, an edit cancelled back to the stored invoice.
+// The header of the goods and CMT windows in the order Enter leads through
+// it; the lines grid follows the item name.
+QVector<Header_Field> One_Grid_Header_Order()
+{
+    using H = Header_Field;
+    return {H::Bill_No,       H::Bill_Date, H::Bill_Type,  H::Account,    H::Party,   H::Tran_Type,
+            H::Order_No,      H::Order_Date, H::Order_Link, H::Delivery_No, H::Delivery_Date, H::Pay_Terms,
+            H::Vehicle_No,    H::Freight,   H::Tran_Mode,  H::Item_Name};
+}
+
 Invoice_Settings Common(const QString &windowName, int entryMode, int billMode)
 {
     Invoice_Settings s;
@@ -65,6 +75,7 @@ Invoice_Settings Common(const QString &windowName, int entryMode, int billMode)
 Invoice_Settings Make_Goods()
 {
     Invoice_Settings s = Common(QStringLiteral("frmInvoiceGST11"), 2, 1);
+    s.headerOrder = One_Grid_Header_Order();
     s.title = QStringLiteral("INVOICE ENTRY");
     s.kindFilter = QStringLiteral(" Where EntryMode = 2 And BillMode = 1");
     s.newestSql = QStringLiteral("select max(Autotrno) from Inv_Mast Where EntryMode = 2 And BillMode = 1");
@@ -92,6 +103,7 @@ Invoice_Settings Make_Goods()
 Invoice_Settings Make_Cmt()
 {
     Invoice_Settings s = Common(QStringLiteral("frmInvoiceGST12"), 2, 3);
+    s.headerOrder = One_Grid_Header_Order();
     s.title = QStringLiteral("Invoice Entry (Direct CMT)");
     s.kindFilter = QStringLiteral(" Where EntryMode = 2 And BillMode = 3");
     s.newestSql = QStringLiteral("select max(Autotrno) from Inv_Mast Where EntryMode = 2 And BillMode = 3");

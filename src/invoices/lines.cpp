@@ -641,10 +641,15 @@ void Lines_Grid::Key_Down(int keyCode)
     case Key_F10:
     case Key_Enter:
         if (!fixed) {
+            const int lookedUp = m_grid->row();
+            const QVariant itemBefore = lookedUp >= 0 && lookedUp < m_array->rowCount() ? m_array->value(lookedUp, l.item) : QVariant();
             Lookup_Grid_Cell(m_grid, l.lookupColumns, m_grid->row(), keyCode, *m_array, Year_Conn, QStringLiteral("Mainconn"),
                              QString());
             const int row = m_grid->row(), column = m_grid->col();
-            if (l.itemFollowUp != Item_Follow_Up::None && row >= 0 && (column == l.item || column == l.description))
+            // Only a line whose item changed takes the item's unit and rates:
+            // Enter passing over a priced line keeps what was keyed on it.
+            if (l.itemFollowUp != Item_Follow_Up::None && row >= 0 && row < m_array->rowCount() && (column == l.item || column == l.description)
+                && (row != lookedUp || m_array->value(row, l.item) != itemBefore))
                 Item_Defaults(row);
         }
         if (l.rateEnterOffersLine && keyCode == Key_Enter && m_grid->col() == l.rate) {

@@ -144,11 +144,12 @@ TEST_F(Vat_Lines, AGoodsItemBringsItsUnitBasisAndSaleRateACmtItemNothing)
     EXPECT_EQ(goods.TDB1->cellText(0, 6), "CFT");
     EXPECT_DOUBLE_EQ(Number_Of(goods.Lines_Array.value(0, 8)), 100);
     EXPECT_DOUBLE_EQ(Number_Of(goods.Lines_Array.value(0, 7)), 250);
-    // Enter on the description of a line with an item takes the item's rate again.
+    // Enter passing over the description of a line whose item is unchanged
+    // keeps the rate keyed on it.
     goods.Lines_Array.setValue(0, 7, "199");
     goods.TDB1->setCurrentCell(0, 3);
     goods.Lines->Key_Down(13);
-    EXPECT_DOUBLE_EQ(Number_Of(goods.Lines_Array.value(0, 7)), 250);
+    EXPECT_DOUBLE_EQ(Number_Of(goods.Lines_Array.value(0, 7)), 199);
     // F10 in the quantity looks nothing up.
     int lookups = 0;
     Set_Lookup_Window_Opener([&] {

@@ -163,11 +163,11 @@ TEST_F(Orders, AnItemBringsItsUnitAndSaleRateAndEnterOnTheRateOffersALine)
     EXPECT_EQ(Text(w.Line_Array, 0, 7), "275.5");
     EXPECT_TRUE(w.TDB1->column(5).locked) << "the unit comes from the item";
 
-    // A typed rate is put back to the item's on the next Enter on the item.
+    // A typed rate stays when Enter passes over the unchanged item again.
     w.Line_Array.setValue(0, 7, "300");
     w.TDB1->setCurrentCell(0, 3);
     w.Lines->Key_Down(13);
-    EXPECT_EQ(Text(w.Line_Array, 0, 7), "275.5");
+    EXPECT_EQ(Text(w.Line_Array, 0, 7), "300");
 
     // Enter on the rate asks; No leaves the lines, Yes adds the next.
     w.TDB1->setCurrentCell(0, 7);

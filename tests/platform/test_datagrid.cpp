@@ -471,3 +471,16 @@ TEST_F(BoundGridTest, HeaderClicksTypedCharactersAndCellMovesReachTheWindow)
 }
 
 } // namespace
+
+// The handlers' key codes: the editing keys keep theirs, and a punctuation
+// key typed into a cell never reads as one of them.
+TEST(GridKeyCodes, PunctuationNeverReadsAsAnEditingKey)
+{
+    const std::pair<int, int> cases[] = {
+        {Qt::Key_Delete, 46}, {Qt::Key_Insert, 45}, {Qt::Key_Left, 37}, {Qt::Key_Up, 38}, {Qt::Key_Right, 39},
+        {Qt::Key_Down, 40},   {Qt::Key_Return, 13}, {Qt::Key_F10, 121}, {Qt::Key_A, 65},   {Qt::Key_7, 55},
+        {Qt::Key_Period, 190}, {Qt::Key_Minus, 189}, {Qt::Key_Apostrophe, 222}, {Qt::Key_Percent, 53},
+        {Qt::Key_Ampersand, 55}, {Qt::Key_ParenLeft, 57}, {Qt::Key_Comma, 188}};
+    for (const auto &[key, code] : cases)
+        EXPECT_EQ(DataGrid::Key_Code(key), code) << "key 0x" << std::hex << key;
+}

@@ -1,0 +1,478 @@
+// Each family of invoice window keyed from Add to Save as a clerk keys it,
+// every key to the focus, the lookups and boxes answered inside their own
+// windows, then the stored rows and the ledgers' balances.
+
+#include "keyed_fixture.h"
+
+#include "invoices/frmInvoice.h"
+#include "invoices/frmInvoiceGST11.h"
+#include "invoices/frmInvoiceGST13.h"
+#include "invoices/frmInvoiceGST14.h"
+
+#include <QTabWidget>
+
+namespace {
+
+using test::Focus;
+
+
+class Keyed_Round_Wood : public Keyed_Invoice {};
+class Keyed_Sawn_Size : public Keyed_Invoice {};
+class Keyed_One_Grid : public Keyed_Invoice {};
+class Keyed_Vat_Era : public Keyed_Invoice {};
+
+
+
+// Three logs (two of one item in two ranges, one of another item picked
+// with F10), priced line by line, GST 18 % within the state.
+TEST_F(Keyed_Round_Wood, ThreeLogsKeyedFromAddToSavePostTheInvoice)
+{
+    Add_Masters();
+    Add_Item(QStringLiteral("TL1"), QStringLiteral("TEAK LOGS SMALL"), {{20, 29.99}});
+    const qint64 teak = Add_Item(QStringLiteral("TL2"), QStringLiteral("TEAK LOGS"), {{30, 39.99}, {40, 49.99}});
+    const qint64 sal = Add_Item(QStringLiteral("SL1"), QStringLiteral("SAL LOGS"), {{30, 49.99}});
+    Add_Item(QStringLiteral("NL1"), QStringLiteral("NEEM LOGS"), {{30, 49.99}});
+
+    frmInvoiceGST14 w;
+    Open(w);
+    test::Keyboard kb;
+    kb.alt('a')
+        .waitDialog()
+        .key(Qt::Key_Down) // series B, the middle of three
+        .enter()
+        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+        .check([&] { EXPECT_EQ(w.txt[0]->text(), "B013"); })
+        .enter()              // today
+        .type("G").enter()    // GST, within the state
+        .enter()              // B2B
+        .f10()                // the sales ledger from its lookup
+        .waitDialog()
+        .type("SGR")
+        .enter()
+        .until([&] { return Focus_In(w.txt[1]); }, "the pick leaves the focus in the account box")
+        .check([&] { EXPECT_EQ(w.lblAcName->text(), "SALES GST ROUND"); })
+        .enter()
+        .type("P02").enter()  // the party by its code, over the series' own
+        .enter()              // DC number
+        .enter()              // DC date
+        .type("ORD-7").enter()
+        .enter()              // order date
+        .type("RJ20GA1234").enter()
+        .enter()              // the wood name: into the pieces
+        .until([&] { return Focus_In(w.TDB2); }, "the pieces grid takes the focus").type("TL2").enter()  // item by its code
+        .type("20").enter().type("40").enter().type("2").enter() // 27.78 CFT in 40-49.99
+        .enter()              // on the CFT: a copy of the row
+        .type("10").enter().type("35").enter().type("1").enter() // 5.32 CFT in 30-39.99
+        .enter()
+        .key(Qt::Key_Left).key(Qt::Key_Left) // back to the item code
+        .f10()
+        .waitDialog()
+        .type("SL1")
+        .enter()
+        .until([&] { return Focus_In(w.TDB2); }, "the item pick gives the grid back")
+        .type("12").enter().type("45").enter().type("3").enter() // 31.64 CFT
+        .check([&] {
+            EXPECT_EQ(w.lblTotalpiece->text(), "6.00");
+            EXPECT_EQ(w.lblTotalCFT->text(), "64.74");
+        })
+        .alt('o') // the pieces confirmed: the lines, the cursor on the first rate
+        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+        .check([&] { EXPECT_EQ(w.Lines_Array.rowCount(), 3); });
+    ASSERT_TRUE(kb.run());
+    if (testing::Test::HasFailure())
+        return;
+
+    // Lines come in the server's order: each is priced by what it holds.
+    auto rateOf = [&](int row) {
+        const qint64 item = w.Lines_Array.value(row, 2).toLongLong();
+        const qint64 range = w.Lines_Array.value(row, 4).toLongLong();
+        return item == sal ? QStringLiteral("900") : range == Range_Of(teak, 40) ? QStringLiteral("1250") : QStringLiteral("1000");
+    };
+    for (int row = 0; row < 3; ++row) {
+        kb.check([&, row] { EXPECT_EQ(w.TDB1->row(), row); EXPECT_EQ(w.TDB1->col(), 8); })
+            .type(rateOf(row))
+            .enter()  // to the amount
+            .enter(); // the next line's rate
+    }
+    kb.key(Qt::Key_Tab) // out of the grid to the tax class
+        .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+        .f10()
+        .waitDialog()
+        .type("G18")
+        .enter()
+        .until([&] { return Focus_In(w.txt[5]); }, "the class pick leaves the focus in its box")
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved")
+        .alt('r') // the print choices, in sight and under the keyboard however short the screen
+        .until([&] { return Focus_In(w.Print_Buttons.value("withletter")); }, "the first print choice takes the focus")
+        .until([&] { return In_Sight(w.MMain1); }, "the print choices are in sight");
+    ASSERT_TRUE(kb.run());
+
+    const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+    const db::Recordset head = Year_Conn.execute(QStringLiteral(
+        "SELECT BillNo, AcAuto, PartyAuto, TaxAuto, BillType, TranMode, TranType, OrderNo, VehicleNo, AMOUNT, TAXAMT1, TAXAMT2,"
+        " TAXAMT3, NetAmount, TotQty, EntryMode, BillMode FROM Inv_Mast WHERE Autotrno=%1").arg(id));
+    ASSERT_EQ(head.recordCount(), 1);
+    EXPECT_EQ(head.text("BillNo"), "B013");
+    EXPECT_EQ(head.value("AcAuto").toLongLong(), sales);
+    EXPECT_EQ(head.value("PartyAuto").toLongLong(), party);
+    EXPECT_EQ(head.value("TaxAuto").toLongLong(), gst18);
+    EXPECT_EQ(head.value("BillType").toInt(), 1);
+    EXPECT_EQ(head.value("TranMode").toInt(), 1);
+    EXPECT_EQ(head.value("TranType").toInt(), 2);
+    EXPECT_EQ(head.text("OrderNo"), "ORD-7");
+    EXPECT_EQ(head.text("VehicleNo"), "RJ20GA1234");
+    EXPECT_EQ(head.value("EntryMode").toInt(), 2);
+    EXPECT_EQ(head.value("BillMode").toInt(), 4);
+    // 27.78 x 1250 + 5.32 x 1000 + 31.64 x 900 = 34725 + 5320 + 28476
+    EXPECT_DOUBLE_EQ(head.value("AMOUNT").toDouble(), 68521);
+    EXPECT_DOUBLE_EQ(head.value("TAXAMT1").toDouble(), 6166.89);
+    EXPECT_DOUBLE_EQ(head.value("TAXAMT2").toDouble(), 6166.89);
+    EXPECT_DOUBLE_EQ(head.value("TAXAMT3").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(head.value("NetAmount").toDouble(), 80854.78);
+    EXPECT_DOUBLE_EQ(head.value("TotQty").toDouble(), 64.74);
+
+    const auto piece = [&](qint64 item, double length) {
+        return Year_Conn.execute(QStringLiteral("SELECT Diameter, Qty, QtyCFT, LrAuto FROM Inv_Multisub WHERE MainAuto=%1 AND ItemAuto=%2"
+                                                " AND Length=%3").arg(id).arg(item).arg(length));
+    };
+    EXPECT_EQ(Id(QStringLiteral("SELECT COUNT(*) FROM Inv_Multisub WHERE MainAuto=%1").arg(id)), 3);
+    for (const auto &[item, length, dia, qty, cubic, from] :
+         {std::tuple{teak, 20.0, 40.0, 2.0, 27.78, 40.0}, std::tuple{teak, 10.0, 35.0, 1.0, 5.32, 30.0},
+          std::tuple{sal, 12.0, 45.0, 3.0, 31.64, 30.0}}) {
+        const db::Recordset p = piece(item, length);
+        ASSERT_EQ(p.recordCount(), 1) << "piece of length " << length;
+        EXPECT_DOUBLE_EQ(p.value("Diameter").toDouble(), dia);
+        EXPECT_DOUBLE_EQ(p.value("Qty").toDouble(), qty);
+        EXPECT_DOUBLE_EQ(p.value("QtyCFT").toDouble(), cubic);
+        EXPECT_EQ(p.value("LrAuto").toLongLong(), Range_Of(item, from));
+    }
+    for (const auto &[item, from, cubic, rate, amount] :
+         {std::tuple{teak, 40.0, 27.78, 1250.0, 34725.0}, std::tuple{teak, 30.0, 5.32, 1000.0, 5320.0},
+          std::tuple{sal, 30.0, 31.64, 900.0, 28476.0}}) {
+        const db::Recordset l = Year_Conn.execute(QStringLiteral("SELECT CFT, Rate, Amount FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2"
+                                                                 " AND LrAuto=%3").arg(id).arg(item).arg(Range_Of(item, from)));
+        ASSERT_EQ(l.recordCount(), 1) << "line of range " << from;
+        EXPECT_DOUBLE_EQ(l.value("CFT").toDouble(), cubic);
+        EXPECT_DOUBLE_EQ(l.value("Rate").toDouble(), rate);
+        EXPECT_DOUBLE_EQ(l.value("Amount").toDouble(), amount);
+    }
+    EXPECT_NEAR(Balance(party), 80854.78, 1e-9);
+    EXPECT_NEAR(Balance(sales), -68521, 1e-9);
+    EXPECT_NEAR(Balance(cgst), -6166.89, 1e-9);
+    EXPECT_NEAR(Balance(sgst), -6166.89, 1e-9);
+    EXPECT_NEAR(Balance(igst), 0, 1e-9);
+    EXPECT_NEAR(Balance(cashParty), 0, 1e-9) << "the series' party was replaced";
+    EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
+    EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='A'"), 4);
+}
+
+// Two sizes of one item, the thickness of the first keyed from its point
+// (".5"), both in one length range: one line, the item's stock taken off.
+TEST_F(Keyed_Sawn_Size, SizesKeyedFromAddToSaveGiveOneLineAndTakeTheStockOff)
+{
+    Add_Masters();
+    Add_Item(QStringLiteral("SZ1"), QStringLiteral("SAL SIZES"), {{6, 16}});
+    const qint64 teak = Add_Item(QStringLiteral("SZ2"), QStringLiteral("TEAK SIZES"), {{1, 5.99}, {6, 16}});
+    Add_Item(QStringLiteral("SZ3"), QStringLiteral("NEEM SIZES"), {{6, 16}});
+
+    frmInvoiceGST13 w;
+    Open(w);
+    test::Keyboard kb;
+    kb.alt('a')
+        .waitDialog()
+        .key(Qt::Key_Down)
+        .enter()
+        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+        .enter()
+        .type("G").enter()
+        .enter()
+        .type("SGR").enter()  // the sales ledger by its code
+        .type("P02").enter()
+        .enter().enter()
+        .type("ORD-9").enter()
+        .enter()
+        .type("RJ20GB77").enter()
+        .enter()
+        .until([&] { return Focus_In(w.TDB2); }, "the pieces grid takes the focus")
+        .type("SZ2").enter()
+        .type("6").enter().type(".5").enter().type("10").enter().type("12").enter() // 2.50 CFT
+        .check([&] { EXPECT_EQ(w.Pieces_Array.rowCount(), 1) << "typing the point removes or adds no row"; })
+        .enter() // on the CFT: a copy of the row
+        .type("4").enter().type("3").enter().type("12").enter().type("5").enter() // 5.00 CFT
+        .check([&] {
+            EXPECT_EQ(w.lblTotalpiece->text(), "17.00");
+            EXPECT_EQ(w.lblTotalCFT->text(), "7.50");
+        })
+        .alt('o')
+        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+        .check([&] { EXPECT_EQ(w.Lines_Array.rowCount(), 1); })
+        .type("800").enter()
+        .key(Qt::Key_Tab)
+        .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+        .type("GST 18%").enter() // the class by its name
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run());
+
+    const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+    const db::Recordset head = Year_Conn.execute(QStringLiteral(
+        "SELECT BillNo, AcAuto, PartyAuto, TaxAuto, AMOUNT, TAXAMT1, TAXAMT2, NetAmount, TotQty, NetQty, EntryMode, BillMode"
+        " FROM Inv_Mast WHERE Autotrno=%1").arg(id));
+    ASSERT_EQ(head.recordCount(), 1);
+    EXPECT_EQ(head.text("BillNo"), "B013");
+    EXPECT_EQ(head.value("AcAuto").toLongLong(), sales);
+    EXPECT_EQ(head.value("PartyAuto").toLongLong(), party);
+    EXPECT_EQ(head.value("TaxAuto").toLongLong(), gst18);
+    EXPECT_EQ(head.value("EntryMode").toInt(), 2);
+    EXPECT_EQ(head.value("BillMode").toInt(), 2);
+    EXPECT_DOUBLE_EQ(head.value("AMOUNT").toDouble(), 6000);
+    EXPECT_DOUBLE_EQ(head.value("TAXAMT1").toDouble(), 540);
+    EXPECT_DOUBLE_EQ(head.value("TAXAMT2").toDouble(), 540);
+    EXPECT_DOUBLE_EQ(head.value("NetAmount").toDouble(), 7080);
+    EXPECT_DOUBLE_EQ(head.value("TotQty").toDouble(), 7.5);
+    EXPECT_DOUBLE_EQ(head.value("NetQty").toDouble(), 17);
+
+    const db::Recordset pieces = Year_Conn.execute(QStringLiteral(
+        "SELECT Width, Thick, Length, Qty, QtyCFT, LrAuto FROM Inv_Multisub WHERE MainAuto=%1 ORDER BY Autotrno").arg(id));
+    ASSERT_EQ(pieces.recordCount(), 2);
+    const double expected[2][5] = {{6, 0.5, 10, 12, 2.5}, {4, 3, 12, 5, 5}};
+    for (int r = 0; r < 2; ++r) {
+        const char *columns[] = {"Width", "Thick", "Length", "Qty", "QtyCFT"};
+        for (int c = 0; c < 5; ++c)
+            EXPECT_DOUBLE_EQ(pieces.valueAt(r, pieces.fieldIndex(columns[c])).toDouble(), expected[r][c]) << columns[c] << " of size " << r;
+        EXPECT_EQ(pieces.valueAt(r, pieces.fieldIndex("LrAuto")).toLongLong(), Range_Of(teak, 6));
+    }
+    const db::Recordset line = Year_Conn.execute(QStringLiteral("SELECT ItemAuto, LrAuto, Qty, CFT, Rate, Amount FROM Inv_Sub WHERE MainAuto=%1").arg(id));
+    ASSERT_EQ(line.recordCount(), 1);
+    EXPECT_EQ(line.value("ItemAuto").toLongLong(), teak);
+    EXPECT_DOUBLE_EQ(line.value("Qty").toDouble(), 17);
+    EXPECT_DOUBLE_EQ(line.value("CFT").toDouble(), 7.5);
+    EXPECT_DOUBLE_EQ(line.value("Rate").toDouble(), 800);
+    EXPECT_DOUBLE_EQ(line.value("Amount").toDouble(), 6000);
+
+    EXPECT_NEAR(Balance(party), 7080, 1e-9);
+    EXPECT_NEAR(Balance(sales), -6000, 1e-9);
+    EXPECT_NEAR(Balance(cgst), -540, 1e-9);
+    EXPECT_NEAR(Balance(sgst), -540, 1e-9);
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(teak)), 83);
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT ClValue FROM ItemMaster WHERE Autotrno=%1").arg(teak)), 44000);
+    EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
+}
+
+// Two goods lines keyed in the one grid, the second item picked with F10;
+// GST 18 % on the header.
+TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD1"), QStringLiteral("PLYWOOD 6MM"), {});
+    const qint64 doors = Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    const qint64 frames = Add_Item(QStringLiteral("GD3"), QStringLiteral("DOOR FRAMES"), {});
+    Add_Item(QStringLiteral("GD4"), QStringLiteral("LAMINATES"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+
+    frmInvoiceGST11 w;
+    Open(w);
+    test::Keyboard kb;
+    kb.alt('a')
+        .waitDialog()
+        .key(Qt::Key_Down)
+        .enter()
+        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+        .enter()
+        .type("G").enter()
+        .type("SGS").enter()
+        .type("P02").enter()
+        .enter()               // Debit
+        .type("PO-31").enter()
+        .enter()               // order date
+        .enter()               // no sales job order
+        .enter().enter()       // DC number and date
+        .type("30").enter()    // pay terms
+        .type("RJ14CA9").enter()
+        .enter()               // freight
+        .enter()               // B2B
+        .enter()
+        .type("GD2").enter()
+        .enter()               // no second description
+        .type("4").enter()
+        .enter()
+        .type("2500").enter()
+        .key(Qt::Key_Insert)   // a new line
+        .f10()
+        .waitDialog()
+        .type("GD3").enter()
+        .enter()
+        .type("10").enter()
+        .enter()
+        .type("1250").enter()
+        .key(Qt::Key_Tab)      // out of the grid
+        .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+        .type("GST 18%").enter()
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run());
+
+    const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+    const db::Recordset head = Year_Conn.execute(QStringLiteral(
+        "SELECT BillNo, AcAuto, PartyAuto, TaxAuto, BillType, TranType, TranMode, OrderNo, Cdays, VehicleNo, AMOUNT, TAXAMT1, TAXAMT2,"
+        " TAXAMT3, NetAmount, TotQty, EntryMode, BillMode FROM Inv_Mast WHERE Autotrno=%1").arg(id));
+    ASSERT_EQ(head.recordCount(), 1);
+    EXPECT_EQ(head.text("BillNo"), "B013");
+    EXPECT_EQ(head.value("AcAuto").toLongLong(), Ledger("SGS"));
+    EXPECT_EQ(head.value("PartyAuto").toLongLong(), party);
+    EXPECT_EQ(head.value("TaxAuto").toLongLong(), gst18);
+    EXPECT_EQ(head.value("BillType").toInt(), 1);
+    EXPECT_EQ(head.value("TranType").toInt(), 2);
+    EXPECT_EQ(head.value("TranMode").toInt(), 1);
+    EXPECT_EQ(head.text("OrderNo"), "PO-31");
+    EXPECT_EQ(head.text("Cdays"), "30");
+    EXPECT_EQ(head.text("VehicleNo"), "RJ14CA9");
+    EXPECT_EQ(head.value("EntryMode").toInt(), 2);
+    EXPECT_EQ(head.value("BillMode").toInt(), 1);
+    EXPECT_DOUBLE_EQ(head.value("AMOUNT").toDouble(), 22500);
+    EXPECT_DOUBLE_EQ(head.value("TAXAMT1").toDouble(), 2025);
+    EXPECT_DOUBLE_EQ(head.value("TAXAMT2").toDouble(), 2025);
+    EXPECT_DOUBLE_EQ(head.value("TAXAMT3").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(head.value("NetAmount").toDouble(), 26550);
+    EXPECT_DOUBLE_EQ(head.value("TotQty").toDouble(), 14);
+    for (const auto &[item, qty, rate, amount] : {std::tuple{doors, 4.0, 2500.0, 10000.0}, std::tuple{frames, 10.0, 1250.0, 12500.0}}) {
+        const db::Recordset l = Year_Conn.execute(
+            QStringLiteral("SELECT Qty, UnitAuto, Rate, Amount FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(item));
+        ASSERT_EQ(l.recordCount(), 1) << "line of item " << item;
+        EXPECT_DOUBLE_EQ(l.value("Qty").toDouble(), qty);
+        EXPECT_EQ(l.value("UnitAuto").toLongLong(), nos);
+        EXPECT_DOUBLE_EQ(l.value("Rate").toDouble(), rate);
+        EXPECT_DOUBLE_EQ(l.value("Amount").toDouble(), amount);
+    }
+    EXPECT_EQ(Id(QStringLiteral("SELECT COUNT(*) FROM Inv_Sub WHERE MainAuto=%1").arg(id)), 2);
+    EXPECT_NEAR(Balance(party), 26550, 1e-9);
+    EXPECT_NEAR(Balance(Ledger("SGS")), -22500, 1e-9);
+    EXPECT_NEAR(Balance(cgst), -2025, 1e-9);
+    EXPECT_NEAR(Balance(sgst), -2025, 1e-9);
+    EXPECT_NEAR(Balance(sales), 0, 1e-9);
+    EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
+
+    // Edited at the keyboard: through the header into the lines, the first
+    // line's quantity changed, saved and posted again.
+    kb.alt('e')
+        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+        .enter().enter().enter().enter()  // date, bill type, account, party
+        .enter().enter().enter().enter()  // tran type, order number and date, sales job order
+        .enter().enter().enter().enter()  // DC number and date, pay terms, vehicle
+        .enter().enter().enter()          // freight, business mode, item name
+        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+        .check([&] { EXPECT_EQ(w.TDB1->row(), 0) << "the first line, not the one left at the save"; EXPECT_EQ(w.TDB1->col(), 2); })
+        .enter().enter()                  // over the item and the second description
+        .type("6").enter()                // 6 doors: 15000
+        .enter().enter().enter()          // over the unit, the rate and the amount
+        .enter().enter().enter()          // over the second line's item and second description, its quantity
+        .key(Qt::Key_Tab)
+        .alt('s')
+        .until([&] { return !w.Is_Editing; }, "the edit is saved");
+    ASSERT_TRUE(kb.run());
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT Amount FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(doors)), 15000);
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT NetAmount FROM Inv_Mast WHERE Autotrno=%1").arg(id)), 32450);
+    EXPECT_NEAR(Balance(party), 32450, 1e-9);
+    EXPECT_NEAR(Balance(Ledger("SGS")), -27500, 1e-9);
+    EXPECT_NEAR(Balance(cgst), -2475, 1e-9);
+    EXPECT_NEAR(Balance(sgst), -2475, 1e-9);
+}
+
+// A goods line under the VAT class the sales ledger brings; the party
+// picked by its name in its lookup.
+TEST_F(Keyed_Vat_Era, GoodsLineKeyedFromAddToSavePostsTheVat)
+{
+    Add_Masters();
+    const qint64 vatOutput = Add_Ledger(QStringLiteral("VO5"), QStringLiteral("VAT OUTPUT 5%"), 18);
+    for (const auto &[code, name, rate] : {std::tuple{"V4", "VAT 4%", 4.0}, std::tuple{"V5", "VAT 5%", 5.0}, std::tuple{"V12", "VAT 12.5%", 12.5}})
+        Year_Conn.exec(QStringLiteral("INSERT INTO FormMast (Code, Name, Tot_Per, TFlag1, TPer1, TFlag2, TPer2, TFlag3, TPer3, Flat_CalcReq,"
+                                      " Party_Autotrno, Party_Autotrno1, Party_Autotrno2, ExciseFlg) VALUES ('%1', '%2', %3, 1, %3, 0, 0,"
+                                      " 0, 0, 0, %4, 0, 0, 0)")
+                           .arg(QLatin1String(code), QLatin1String(name))
+                           .arg(rate)
+                           .arg(vatOutput));
+    const qint64 vat5 = Id("SELECT Autotrno FROM FormMast WHERE Code='V5'");
+    const qint64 vatSales = Add_Ledger(QStringLiteral("SVT"), QStringLiteral("SALES VAT"), Sales_Group);
+    Year_Conn.exec(QStringLiteral("UPDATE Master SET TaxAuto=%1 WHERE Autotrno=%2").arg(vat5).arg(vatSales));
+    Add_Ledger(QStringLiteral("P05"), QStringLiteral("SHYAM TRADERS"), Sundry_Debtors);
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD1"), QStringLiteral("PLYWOOD 6MM"), {});
+    const qint64 frames = Add_Item(QStringLiteral("GD3"), QStringLiteral("DOOR FRAMES"), {});
+    Add_Item(QStringLiteral("GD4"), QStringLiteral("LAMINATES"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0").arg(nos));
+
+    frmInvoice w;
+    Open(w);
+    test::Keyboard kb;
+    kb.alt('a')
+        .waitDialog()
+        .key(Qt::Key_Down)
+        .enter()
+        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+        .enter()
+        .enter()               // Taxable
+        .type("SVT").enter()   // the sales ledger brings its VAT class
+        .check([&] { EXPECT_EQ(w.txt[5]->text(), "VAT 5%"); })
+        .f10()                 // the party by its name
+        .waitDialog()
+        .type("GANESH")
+        .enter()
+        .until([&] { return Focus_In(w.txt[2]); }, "the pick leaves the focus in the party box")
+        .check([&] { EXPECT_EQ(w.lblPartyName->text(), "GANESH SAW MILL"); })
+        .enter()
+        .enter()               // Debit
+        .type("PO-44").enter()
+        .enter().enter()       // order date, no sales job order
+        .enter().enter()       // DC number and date
+        .enter()               // pay terms
+        .type("RJ14CB2").enter()
+        .enter()               // freight
+        .enter()               // the item name: into the lines
+        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+        .type("GD3").enter()
+        .enter()               // no second description
+        .type("20").enter()
+        .enter()               // the item's unit
+        .type("450").enter()
+        .key(Qt::Key_Tab)      // out of the grid: the VAT follows
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run());
+
+    const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+    const db::Recordset head = Year_Conn.execute(QStringLiteral(
+        "SELECT BillNo, AcAuto, PartyAuto, TaxAuto, BillType, TranType, OrderNo, VehicleNo, AMOUNT, TAXAMT1, TaxAmt, NetAmount, TotQty,"
+        " EntryMode, BillMode FROM Inv_Mast WHERE Autotrno=%1").arg(id));
+    ASSERT_EQ(head.recordCount(), 1);
+    EXPECT_EQ(head.text("BillNo"), "B013");
+    EXPECT_EQ(head.value("AcAuto").toLongLong(), vatSales);
+    EXPECT_EQ(head.value("PartyAuto").toLongLong(), party);
+    EXPECT_EQ(head.value("TaxAuto").toLongLong(), vat5);
+    EXPECT_EQ(head.value("BillType").toInt(), 2);
+    EXPECT_EQ(head.value("TranType").toInt(), 2);
+    EXPECT_EQ(head.text("OrderNo"), "PO-44");
+    EXPECT_EQ(head.text("VehicleNo"), "RJ14CB2");
+    EXPECT_EQ(head.value("EntryMode").toInt(), 0);
+    EXPECT_EQ(head.value("BillMode").toInt(), 1);
+    EXPECT_DOUBLE_EQ(head.value("AMOUNT").toDouble(), 9000);
+    EXPECT_DOUBLE_EQ(head.value("TAXAMT1").toDouble(), 450);
+    EXPECT_DOUBLE_EQ(head.value("TaxAmt").toDouble(), 450);
+    EXPECT_DOUBLE_EQ(head.value("NetAmount").toDouble(), 9450);
+    EXPECT_DOUBLE_EQ(head.value("TotQty").toDouble(), 20);
+    const db::Recordset line = Year_Conn.execute(QStringLiteral("SELECT ItemAuto, Qty, UnitAuto, Rate, Amount FROM Inv_Sub WHERE MainAuto=%1").arg(id));
+    ASSERT_EQ(line.recordCount(), 1);
+    EXPECT_EQ(line.value("ItemAuto").toLongLong(), frames);
+    EXPECT_DOUBLE_EQ(line.value("Qty").toDouble(), 20);
+    EXPECT_EQ(line.value("UnitAuto").toLongLong(), nos);
+    EXPECT_DOUBLE_EQ(line.value("Rate").toDouble(), 450);
+    EXPECT_DOUBLE_EQ(line.value("Amount").toDouble(), 9000);
+    EXPECT_NEAR(Balance(party), 9450, 1e-9);
+    EXPECT_NEAR(Balance(vatSales), -9000, 1e-9);
+    EXPECT_NEAR(Balance(vatOutput), -450, 1e-9);
+    EXPECT_NEAR(Balance(sales), 0, 1e-9);
+    EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
+}
+
+} // namespace
