@@ -458,6 +458,10 @@ bool Upgrade_Year_Database(db::Connection &conn)
         Msg_Box(e.text(), vbOKOnly);
         ok = false;
     }
+    // Who holds each open edit, so that another workstation can put back
+    // the edit of one that stopped.
+    if (const schema::Table_Def *holds = schema::Find_Table(QStringLiteral("edit_holds")))
+        ok &= Run(conn, schema::Create_Table_Sql(*holds));
     ok &= Add_Owner_Columns(conn, schema::Kind::Year);
     ok &= Add_Declared_Indexes(conn, schema::Kind::Year);
     ok &= Match_Copy_Table(conn, QStringLiteral("b_mastdel"), QStringLiteral("b_mast"));

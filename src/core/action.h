@@ -7,8 +7,8 @@
 #include <functional>
 
 // Runs the steps as one transaction on the connection and commits them. When
-// the server gives up the transaction to break a deadlock or a lock wait, the
-// steps run again from the start after a short pause of varying length,
+// the server gives up the transaction to break a deadlock or a lock wait
+// (also when a step reported that as a failure of its own), the steps run again from the start after a short pause of varying length,
 // `attempts` times in all at most; then, and
 // on any other failure, everything is rolled back and the error raised. Inside
 // a transaction the caller already holds, the steps simply join it.
