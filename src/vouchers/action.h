@@ -1,0 +1,3 @@
+#pragma once
+// The retried one-transaction action is shared by every document from core.
+#include "core/action.h"
