@@ -1,5 +1,7 @@
 #include "company/years.h"
 
+#include "core/editholds.h"
+
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
@@ -624,6 +626,8 @@ bool Open_Year(qint64 company, qint32 yearRowId)
         Lock_Upto_Date = s.lockUpto;
 
     Notify_Year_Opened();
+    // Edits a workstation left unfinished when it stopped go back first.
+    Put_Back_Dead_Edits_Now();
     Register_Dsn(Year_Db_Name, QStringLiteral("C0272002"));
     Register_Dsn(Year_Db_Name, QStringLiteral("VelmoraYear"));
     return true;

@@ -1,5 +1,7 @@
 #include "core/FrmInit.h"
 
+#include "core/entryregister.h"
+
 #include "core/session.h"
 #include "platform/msgbox.h"
 
@@ -44,6 +46,9 @@ void FrmInit::Command1_Click()
 bool Initialize_Year_Data(db::Connection &conn)
 {
     try {
+        // Held to the end: no window registers between the look at the
+        // register and the last table emptied.
+        const Entry_Gate gate(conn);
         QStringList names;
         db::Recordset tables = conn.execute(QStringLiteral("Show Tables"));
         for (tables.moveFirst(); !tables.eof(); tables.moveNext())

@@ -50,8 +50,28 @@ bool Is_Exclusive_Job_Key(const QString &key)
     return false;
 }
 
+Entry_Gate::Entry_Gate(db::Connection &conn, int waitSeconds)
+    : Server_Lock(conn, Server_Lock_Name(conn, QStringLiteral("exclusive jobs")), waitSeconds)
+{
+}
+
+qint64 Entry_Register_Count(db::Connection &conn)
+{
+    const Entry_Gate gate(conn);
+    return conn.scalar(QStringLiteral("select count(*) from EntryTable")).toLongLong();
+}
+
 bool Enter_Entry_Form(const QString &key, db::Connection &conn)
 {
+    // The check and the register row are one step against the jobs: a job
+    // that takes its lock either sees this row or is seen here.
+    std::optional<Entry_Gate> gate;
+    try {
+        gate.emplace(conn);
+    } catch (const db::DbError &) {
+        // Only an exclusive job holds the gate for long.
+        return false;
+    }
     try {
         db::Recordset locks = conn.execute(QStringLiteral("select * from locktable order by formname"));
         if (!locks.isEmpty()) {
@@ -95,10 +115,10 @@ bool Lock_Form_Entry(const QString &key, db::Connection &conn)
         // or a year end over a rebuild, would work on books being rewritten.
         // Whether another is held and taking this one are one step across
         // every workstation.
-        std::optional<Server_Lock> jobs;
+        std::optional<Entry_Gate> jobs;
         if (Is_Exclusive_Job_Key(key)) {
             try {
-                jobs.emplace(conn, Server_Lock_Name(conn, QStringLiteral("exclusive jobs")));
+                jobs.emplace(conn);
             } catch (const db::DbError &e) {
                 Msg_Box(e.text(), vbInformation, QStringLiteral("Velmora"));
                 return true;

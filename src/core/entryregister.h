@@ -2,6 +2,7 @@
 // Who is in which entry window (ENTRYTABLE) and the exclusive job locks
 // (locktable) that workstations share through the company-year database.
 
+#include "core/serverlock.h"
 #include "core/session.h"
 
 #include <QString>
@@ -11,6 +12,17 @@
 extern const QString Busy_Message;
 // The jobs whose lock keeps every registered window shut, in the order asked.
 extern const QStringList Exclusive_Job_Keys;
+
+// The server lock under which a workstation checks the exclusive jobs and
+// registers, an exclusive job's lock is taken, and a job counts the
+// register: so no window gets in between a job's lock and its look at the
+// register.
+class Entry_Gate : public Server_Lock {
+public:
+    explicit Entry_Gate(db::Connection &conn, int waitSeconds = 30);
+};
+// The rows of the register, counted under the gate.
+qint64 Entry_Register_Count(db::Connection &conn);
 
 // False while an exclusive job holds its lock (nothing written); otherwise
 // registers the user under the key and answers True.

@@ -1,4 +1,7 @@
 #include "invoices/InvoiceForm.h"
+
+#include "core/action.h"
+#include "core/editholds.h"
 #include "records/formsetup.h"
 #include "masters/editlock.h"
 
@@ -688,6 +691,7 @@ void Invoice_Form::CmdEdit_Click()
         if (flag == Edit_Flag::Free) {
             Take_Back_Invoice(Settings, Record_Id);
             Set_Invoice_Edit_Flag(Record_Id, true);
+            Hold_Edit(Year_Conn, QStringLiteral("Inv_Mast"), Record_Id, Settings.windowName);
         }
         tx.commit();
     } catch (const std::exception &e) {
@@ -831,8 +835,12 @@ bool Invoice_Form::CmdCancel_Click()
         // the screen changed is dropped.
         try {
             db::Transaction tx(Year_Conn);
-            Post_Invoice(Settings, Record_Id);
-            Set_Invoice_Edit_Flag(Record_Id, false);
+            // Put back already as a dead workstation's: nothing left to undo.
+            if (Edit_Still_Held(Year_Conn, QStringLiteral("Inv_Mast"), Record_Id)) {
+                Post_Invoice(Settings, Record_Id);
+                Set_Invoice_Edit_Flag(Record_Id, false);
+                Release_Edit(Year_Conn, QStringLiteral("Inv_Mast"), Record_Id);
+            }
             tx.commit();
         } catch (const std::exception &e) {
             Msg_Box(QString::fromUtf8(e.what()), vbCritical, Title());
@@ -846,13 +854,16 @@ bool Invoice_Form::CmdCancel_Click()
         Put_Header_Quantities();
         try {
             db::Transaction tx(Year_Conn);
-            bool adding = false;
-            if (Save_Form_Record(this, QStringLiteral("Inv_Mast"), Record_Id, Year_Conn, adding) == 0)
-                throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
-            if (!Lines->Save(Record_Id, Year_Conn).ok())
-                throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
-            Post_Invoice(Settings, Record_Id);
-            Set_Invoice_Edit_Flag(Record_Id, false);
+            if (Edit_Still_Held(Year_Conn, QStringLiteral("Inv_Mast"), Record_Id)) {
+                bool adding = false;
+                if (Save_Form_Record(this, QStringLiteral("Inv_Mast"), Record_Id, Year_Conn, adding) == 0)
+                    throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
+                if (!Lines->Save(Record_Id, Year_Conn).ok())
+                    throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
+                Post_Invoice(Settings, Record_Id);
+                Set_Invoice_Edit_Flag(Record_Id, false);
+                Release_Edit(Year_Conn, QStringLiteral("Inv_Mast"), Record_Id);
+            }
             tx.commit();
         } catch (const std::exception &) {
             Msg_Box(Save_Failed_Message(), vbCritical, QString());
@@ -897,28 +908,49 @@ bool Invoice_Form::CmdSave_Click()
     Put_Header_Quantities();
     Settle_Totals();
     const bool newBill = Is_Adding;
+    const QString shownBillNo = txt[0]->text().trimmed();
+    QString billNo = shownBillNo;
     qint32 saved = 0;
     bool creditOver = false;
+    bool editLost = false;
     try {
-        db::Transaction tx(Year_Conn);
-        bool adding = Is_Adding;
-        saved = Save_Form_Record(this, QStringLiteral("Inv_Mast"), Record_Id, Year_Conn, adding);
-        if (saved == 0)
-            throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
-        Set_Bill_Key(Sale_Bill_Key_Letter, QStringLiteral("Inv_Mast"), QStringLiteral("ACAutotrno"), saved, Year_Conn);
-        if (!Lines->Save(saved, Year_Conn).ok())
-            throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
-        Post_Invoice(Settings, saved);
-        Post_Invoice_Bill_Wise(saved);
-        creditOver = Credit_Limit_Over(qint32(Value_Of(lblPartyAuto)));
-        if (newBill)
-            Record_Series_Number(Add_Series, txt[0]->text().trimmed());
-        tx.commit();
+        // Run again from the start when the server breaks a deadlock with it.
+        Run_Action(Year_Conn, [&] {
+            // The number is taken now, under the series' row lock: another
+            // window may have saved the number proposed at Add meanwhile.
+            if (newBill && !Add_Series.isEmpty()) {
+                const QString taken = Take_Bill_No(Add_Series, shownBillNo, QStringLiteral("Inv_Mast"), Record_Id);
+                billNo = taken.isEmpty() ? shownBillNo : taken;
+                txt[0]->setText(billNo);
+            }
+            // An edit put back meanwhile as a dead workstation's would be posted twice.
+            if (!newBill && !Edit_Still_Held(Year_Conn, QStringLiteral("Inv_Mast"), Record_Id)) {
+                editLost = true;
+                throw db::DbError(db::ErrorKind::Other, 0, Edit_Lost_Message());
+            }
+            bool adding = Is_Adding;
+            saved = Save_Form_Record(this, QStringLiteral("Inv_Mast"), Record_Id, Year_Conn, adding);
+            if (saved == 0)
+                throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
+            Set_Bill_Key(Sale_Bill_Key_Letter, QStringLiteral("Inv_Mast"), QStringLiteral("ACAutotrno"), saved, Year_Conn);
+            if (!Lines->Save(saved, Year_Conn).ok())
+                throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
+            Post_Invoice(Settings, saved);
+            Post_Invoice_Bill_Wise(saved);
+            creditOver = Credit_Limit_Over(qint32(Value_Of(lblPartyAuto)));
+            if (newBill)
+                Record_Series_Number(Add_Series, billNo);
+            else
+                Release_Edit(Year_Conn, QStringLiteral("Inv_Mast"), saved);
+        });
     } catch (const std::exception &) {
+        txt[0]->setText(shownBillNo);
         // Nothing was written: the invoice stays on screen to be saved again or cancelled.
-        Msg_Box(Save_Failed_Message(), vbCritical, QString());
+        Msg_Box(editLost ? Edit_Lost_Message() : Save_Failed_Message(), vbCritical, QString());
         return false;
     }
+    if (billNo != shownBillNo)
+        Show_Bill_No_Moved(shownBillNo, billNo);
     // A warning only, once the invoice is safely stored.
     if (creditOver)
         Msg_Box(QStringLiteral("Credit Limit is over...."), vbInformation, QString());

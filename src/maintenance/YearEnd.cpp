@@ -1,5 +1,7 @@
 #include "maintenance/YearEnd.h"
 
+#include "core/entryregister.h"
+
 #include "company/years.h"
 #include "core/helpers.h"
 #include "core/session.h"
@@ -172,7 +174,7 @@ void YearEnd::Command2_Click()
         return;
     }
     try {
-        if (Year_Conn.scalar(QStringLiteral("select count(*) from EntryTable")).toLongLong() > 0) {
+        if (Entry_Register_Count(Year_Conn) > 0) {
             Tell(QStringLiteral("Other Users Exists in Entry....Let them Finish !!!!"));
             return;
         }
@@ -205,7 +207,7 @@ void YearEnd::Command2_Click()
     try {
         Next_Conn = std::make_unique<db::Connection>();
         Next_Conn->open(Connection_Params(Next.database));
-        if (Next_Conn->scalar(QStringLiteral("select count(*) from EntryTable")).toLongLong() > 0) {
+        if (Entry_Register_Count(*Next_Conn) > 0) {
             Tell(QStringLiteral("Other Users Exists in Entry....Let them Finish !!!!"));
             return;
         }

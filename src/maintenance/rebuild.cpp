@@ -2,7 +2,7 @@
 
 #include "core/entryregister.h"
 #include "core/session.h"
-#include "vouchers/action.h"
+#include "core/action.h"
 #include "vouchers/saving.h"
 
 #include <QHash>
@@ -398,6 +398,9 @@ void Set_Editing_False(db::Connection &conn, const QString &commonDb)
                             "Update R_Mast set Editing=0 where not (Editing <=> 0)", "Update MAST_TRA set InEdit=0 where not (InEdit <=> 0)",
                             "Update BILLSRNO set InEdit=0 where not (InEdit <=> 0)"})
         conn.exec(QLatin1String(sql));
+    // The books are rebuilt from the documents as stored: an unfinished
+    // edit of an ended workstation has nothing left to put back.
+    conn.exec(QStringLiteral("Delete from edit_holds"));
     if (!commonDb.isEmpty())
         conn.exec(QStringLiteral("Update ") + commonDb + QStringLiteral(".MyComp set Editing=0 where not (Editing <=> 0)"));
 }
@@ -619,7 +622,7 @@ void Clear_Empty_Openings(db::Connection &conn)
 
 qint64 Entry_Register_Rows(db::Connection &conn)
 {
-    return conn.scalar(QStringLiteral("select count(*) from EntryTable")).toLongLong();
+    return Entry_Register_Count(conn);
 }
 
 void Empty_Entry_Register(db::Connection &conn)

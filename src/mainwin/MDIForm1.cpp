@@ -1,4 +1,5 @@
 #include "mainwin/MDIForm1.h"
+#include "core/editholds.h"
 
 #include "core/rightsgate.h"
 #include "core/session.h"
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -82,6 +84,10 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
         bar->addPermanentWidget(l);
     }
     Update_Status();
+    Set_Status_Line([bar = QPointer<QStatusBar>(bar)](const QString &text) {
+        if (bar)
+            bar->showMessage(text);
+    });
     auto *clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, &MDIForm1::Update_Status);
     clock->start(1000);

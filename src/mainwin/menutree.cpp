@@ -1,4 +1,5 @@
 #include "mainwin/menutree.h"
+#include "core/editholds.h"
 
 #include "core/entryregister.h"
 #include "core/rightsgate.h"
@@ -603,6 +604,9 @@ Gate_Result Menu_Gate(const Menu_Entry &entry)
         }
         if (entry.request)
             entry.request();
+        // A workstation that stopped mid-edit left postings out; they go
+        // back before anyone keys against those ledgers again.
+        Put_Back_Dead_Edits_Now();
         Show_Menu_Window(entry.window);
         if (entry.afterClose)
             entry.afterClose();

@@ -491,6 +491,10 @@ bool Upgrade_Year_Database(db::Connection &conn)
         Msg_Box(e.text(), vbOKOnly);
         ok = false;
     }
+    // Who holds each open edit, so that another workstation can put back
+    // the edit of one that stopped.
+    if (const schema::Table_Def *holds = schema::Find_Table(QStringLiteral("edit_holds")))
+        ok &= Run(conn, schema::Create_Table_Sql(*holds));
     ok &= Add_Owner_Columns(conn, schema::Kind::Year);
     // Voucher lines get a key of their own (they had none, and rows repeat).
     ok &= Run_Alter(conn, Declared_Column(QStringLiteral("mast_trm"), QStringLiteral("id")));

@@ -405,6 +405,9 @@ void Connection::swap(Connection &other) noexcept
     std::swap(m_rollbackOnly, other.m_rollbackOnly);
     std::swap(m_open, other.m_open);
     std::swap(m_lost, other.m_lost);
+    std::swap(m_deadlocked, other.m_deadlocked);
+    std::swap(m_keptLocks, other.m_keptLocks);
+    std::swap(m_lostLocks, other.m_lostLocks);
 }
 
 void Connection::close()
@@ -415,8 +418,11 @@ void Connection::close()
     }
     m_open = false;
     m_lost = false;
+    m_deadlocked = false;
     m_depth = 0;
     m_rollbackOnly = false;
+    m_keptLocks.clear();
+    m_lostLocks.clear();
 }
 
 namespace {
@@ -474,12 +480,73 @@ void Connection::prepare(Reopen reopen)
         raiseLostTransaction();
     if (m_lost || (!m_mysql && m_depth > 0))
         raiseLostTransaction();
+    if (m_deadlocked)
+        raiseDeadlock();
     if (!m_mysql) {
         if (reopen == Reopen::Never)
             throw DbError(ErrorKind::Connection, CR_SERVER_LOST,
                           QStringLiteral("Lost connection to the server before the new record's number was read."));
         connectSession();
+        retakeLocks();
     }
+}
+
+// A session ended by the server took its locks with it; the new one takes
+// them back at once, so others never see them free for longer than the gap.
+void Connection::retakeLocks()
+{
+    const QStringList kept = m_keptLocks;
+    m_keptLocks.clear();
+    for (const QString &name : kept) {
+        bool taken = false;
+        const QByteArray q = QByteArray("SELECT GET_LOCK('") + escape(name).toUtf8() + "', 0)";
+        if (mysql_real_query(m_mysql, q.constData(), q.size()) == 0) {
+            if (MYSQL_RES *res = mysql_store_result(m_mysql)) {
+                MYSQL_ROW row = mysql_fetch_row(res);
+                taken = row && row[0] && row[0][0] == '1';
+                mysql_free_result(res);
+            }
+        }
+        if (taken)
+            m_keptLocks << name;
+        else
+            m_lostLocks << name;
+    }
+}
+
+bool Connection::holdLock(const QString &name)
+{
+    // GET_LOCK counts: a name held already is not taken a second time, so
+    // one release lets it go.
+    if (!holdsLock(name)
+        && scalar(QStringLiteral("SELECT GET_LOCK('") + escape(name) + QStringLiteral("', 0)")).toInt() != 1)
+        return false;
+    if (!m_keptLocks.contains(name))
+        m_keptLocks << name;
+    m_lostLocks.removeAll(name);
+    return true;
+}
+
+void Connection::releaseLock(const QString &name)
+{
+    m_lostLocks.removeAll(name);
+    if (!m_keptLocks.removeAll(name))
+        return;
+    scalar(QStringLiteral("SELECT RELEASE_LOCK('") + escape(name) + QStringLiteral("')"));
+}
+
+bool Connection::holdsLock(const QString &name)
+{
+    return scalar(QStringLiteral("SELECT IS_USED_LOCK('") + escape(name) + QStringLiteral("') = CONNECTION_ID()")).toInt() == 1;
+}
+
+// The server has rolled the whole transaction back to break a deadlock and
+// would run the next statements on their own, each committed at once; so
+// nothing more of the action reaches it until the action is rolled back.
+void Connection::raiseDeadlock()
+{
+    throw DbError(ErrorKind::Refused, Deadlock_Code,
+                  QStringLiteral("Deadlock found when trying to get lock; the action was rolled back. ") + Not_Saved);
 }
 
 void Connection::raise(bool committing)
@@ -487,6 +554,8 @@ void Connection::raise(bool committing)
     unsigned code = m_mysql ? mysql_errno(m_mysql) : CR_SERVER_GONE_ERROR;
     QString text = m_mysql ? QString::fromUtf8(mysql_error(m_mysql))
                            : QStringLiteral("Operation is not allowed when the object is closed.");
+    if (code == Deadlock_Code && m_depth > 0)
+        m_deadlocked = true;
     if (Is_Session_Lost(code) && dropLostSession()) {
         // A lost COMMIT may have reached the server before the session went.
         text += '\n' + (committing ? QStringLiteral("It is not known whether this action's changes were saved.") : Not_Saved);
@@ -590,6 +659,12 @@ void Connection::commit()
         m_rollbackOnly = false;
         raiseLostTransaction();
     }
+    if (m_depth == 1 && m_deadlocked) {
+        m_depth = 0;
+        m_deadlocked = false;
+        m_rollbackOnly = false;
+        raiseDeadlock();
+    }
     if (--m_depth == 0) {
         if (m_rollbackOnly) {
             m_rollbackOnly = false;
@@ -606,6 +681,7 @@ void Connection::rollback()
         return;
     if (--m_depth == 0) {
         m_rollbackOnly = false;
+        m_deadlocked = false;
         const bool lost = m_lost;
         m_lost = false;
         // The server rolls back a lost session's transaction itself.

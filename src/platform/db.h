@@ -192,9 +192,23 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // The server gave up the open transaction to break a deadlock; every
+    // statement until the outermost rollback is refused with the same error.
+    bool transactionDeadlocked() const { return m_deadlocked; }
 
     // Null while a lost session waits to be reopened by the next statement.
     MYSQL *handle() const { return m_mysql; }
+
+    // A named server lock the program keeps on this connection: taken now
+    // (false when another session holds it) and, when a lost session is
+    // replaced, taken back by the new session before anything else runs on it.
+    bool holdLock(const QString &name);
+    void releaseLock(const QString &name);
+    // Whether this session holds the lock now.
+    bool holdsLock(const QString &name);
+    // Kept locks that a replacing session could not take back, because
+    // another session took them while this one was gone.
+    QStringList lostLocks() const { return m_lostLocks; }
 
 private:
     enum class Reopen { Allowed, Never };
@@ -202,6 +216,7 @@ private:
     void prepare(Reopen reopen);
     bool dropLostSession();
     [[noreturn]] void raiseLostTransaction();
+    [[noreturn]] void raiseDeadlock();
     [[noreturn]] void raise(bool committing = false);
     Recordset run(const QString &sql, Reopen reopen);
     MYSQL *m_mysql = nullptr;
@@ -211,7 +226,14 @@ private:
     bool m_rollbackOnly = false;
     bool m_open = false;
     bool m_lost = false; // the session of the open transaction is gone
+    bool m_deadlocked = false; // the open transaction was rolled back by the server
+    QStringList m_keptLocks;
+    QStringList m_lostLocks;
+    void retakeLocks();
 };
+
+// The server's error for a transaction it chose to roll back in a deadlock.
+constexpr unsigned Deadlock_Code = 1213;
 
 // Begins on construction; rolls back on destruction unless committed.
 class Transaction {

@@ -1,4 +1,7 @@
 #include "purchases/FrmPurEntry.h"
+
+#include "core/action.h"
+#include "core/editholds.h"
 #include "records/formsetup.h"
 #include "masters/editlock.h"
 
@@ -276,6 +279,7 @@ void FrmPurEntry::CmdEdit_Click()
         if (flag == Edit_Flag::Free) {
             Post_Voucher(Current_Id, 0);
             Set_Edit_Flag(Table, Current_Id, true);
+            Hold_Edit(Year_Conn, Table, Current_Id, QStringLiteral("FrmPurEntry"));
         }
         tx.commit();
     } catch (const std::exception &e) {
@@ -315,16 +319,23 @@ bool FrmPurEntry::CmdSave_Click()
         return false;
     }
     qint32 saved = 0;
+    bool editLost = false;
     try {
-        db::Transaction tx(Year_Conn);
-        bool adding = Is_Adding;
-        saved = Save_Form_Record(this, Table, adding ? 0 : Current_Id, Year_Conn, adding);
-        if (saved == 0)
-            throw db::DbError(db::ErrorKind::Other, 0, QString());
-        Post_Voucher(saved, 1);
-        tx.commit();
+        Run_Action(Year_Conn, [&] {
+            // An edit put back meanwhile as a dead workstation's would be posted twice.
+            if (!Is_Adding && !Edit_Still_Held(Year_Conn, Table, Current_Id)) {
+                editLost = true;
+                throw db::DbError(db::ErrorKind::Other, 0, Edit_Lost_Message());
+            }
+            bool adding = Is_Adding;
+            saved = Save_Form_Record(this, Table, adding ? 0 : Current_Id, Year_Conn, adding);
+            if (saved == 0)
+                throw db::DbError(db::ErrorKind::Other, 0, QString());
+            Post_Voucher(saved, 1);
+            Release_Edit(Year_Conn, Table, saved);
+        });
     } catch (const std::exception &) {
-        Msg_Box(Save_Failed_Message(), vbCritical, QStringLiteral("Velmora"));
+        Msg_Box(editLost ? Edit_Lost_Message() : Save_Failed_Message(), vbCritical, QStringLiteral("Velmora"));
         return false;
     }
     Set_Form_Controls(this, false, false, false);
@@ -342,8 +353,12 @@ bool FrmPurEntry::CmdCancel_Click()
     if (Is_Editing && Current_Id != 0) {
         try {
             db::Transaction tx(Year_Conn);
-            Post_Voucher(Current_Id, 1);
-            Set_Edit_Flag(Table, Current_Id, false);
+            // Put back already as a dead workstation's: nothing left to undo.
+            if (Edit_Still_Held(Year_Conn, Table, Current_Id)) {
+                Post_Voucher(Current_Id, 1);
+                Set_Edit_Flag(Table, Current_Id, false);
+                Release_Edit(Year_Conn, Table, Current_Id);
+            }
             tx.commit();
         } catch (const std::exception &e) {
             Msg_Box(QString::fromUtf8(e.what()), vbCritical, QStringLiteral("Velmora"));

@@ -1,4 +1,7 @@
 #include "purchases/PurchaseForm.h"
+
+#include "core/action.h"
+#include "core/editholds.h"
 #include "records/formsetup.h"
 #include "masters/editlock.h"
 
@@ -570,6 +573,7 @@ void Purchase_Form::CmdEdit_Click()
         if (flag == Edit_Flag::Free) {
             Take_Back_Purchase(Settings, Current_Bill_Id);
             Set_Edit_Flag(Settings.headerTable, Current_Bill_Id, true);
+            Hold_Edit(Year_Conn, Settings.headerTable, Current_Bill_Id, Settings.windowName);
         }
         tx.commit();
     } catch (const std::exception &e) {
@@ -660,27 +664,48 @@ bool Purchase_Form::CmdSave_Click()
     TotQty->setText(db::Sql_Number(Total_Quantity(Settings, Lines_Array)));
     Settle_Totals();
     const bool newBill = Is_Adding;
+    const QString shownBillNo = txt[0]->text().trimmed();
+    QString billNo = shownBillNo;
     qint32 saved = 0;
+    bool editLost = false;
     try {
-        db::Transaction tx(Year_Conn);
-        bool adding = Is_Adding;
-        saved = Save_Form_Record(this, Settings.headerTable, adding ? 0 : Current_Bill_Id, Year_Conn, adding);
-        if (saved == 0)
-            throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
-        Set_Bill_Key(Settings.keyLetter, Settings.headerTable, QStringLiteral("ACAutotrno"), saved, Year_Conn);
-        if (!Lines->Save(saved, Year_Conn).ok())
-            throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
-        Post_Purchase(Settings, saved);
-        Post_Purchase_Bill_Wise(Settings, saved);
-        // The series moves with the stored bill, never without it.
-        if (newBill && Settings.billSeries)
-            Record_Series_Number(Add_Series, txt[0]->text().trimmed());
-        tx.commit();
+        // Run again from the start when the server breaks a deadlock with it.
+        Run_Action(Year_Conn, [&] {
+            // The number is taken now, under the series' row lock: another
+            // window may have saved the number proposed at Add meanwhile.
+            if (newBill && Settings.billSeries && !Add_Series.isEmpty()) {
+                const QString taken = Take_Bill_No(Add_Series, shownBillNo, Settings.headerTable, 0);
+                billNo = taken.isEmpty() ? shownBillNo : taken;
+                txt[0]->setText(billNo);
+            }
+            // An edit put back meanwhile as a dead workstation's would be posted twice.
+            if (!newBill && !Edit_Still_Held(Year_Conn, Settings.headerTable, Current_Bill_Id)) {
+                editLost = true;
+                throw db::DbError(db::ErrorKind::Other, 0, Edit_Lost_Message());
+            }
+            bool adding = Is_Adding;
+            saved = Save_Form_Record(this, Settings.headerTable, adding ? 0 : Current_Bill_Id, Year_Conn, adding);
+            if (saved == 0)
+                throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
+            Set_Bill_Key(Settings.keyLetter, Settings.headerTable, QStringLiteral("ACAutotrno"), saved, Year_Conn);
+            if (!Lines->Save(saved, Year_Conn).ok())
+                throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
+            Post_Purchase(Settings, saved);
+            Post_Purchase_Bill_Wise(Settings, saved);
+            // The series moves with the stored bill, never without it.
+            if (newBill && Settings.billSeries)
+                Record_Series_Number(Add_Series, billNo);
+            if (!newBill)
+                Release_Edit(Year_Conn, Settings.headerTable, saved);
+        });
     } catch (const std::exception &) {
+        txt[0]->setText(shownBillNo);
         // Nothing was written: the bill stays on screen to be saved again or cancelled.
-        Msg_Box(Save_Failed_Message(), vbCritical, QStringLiteral("Velmora"));
+        Msg_Box(editLost ? Edit_Lost_Message() : Save_Failed_Message(), vbCritical, QStringLiteral("Velmora"));
         return false;
     }
+    if (billNo != shownBillNo)
+        Show_Bill_No_Moved(shownBillNo, billNo);
     Current_Bill_Id = saved;
     Set_Form_Controls(this, false, false, false);
     Set_Button_State(this, true, false, 0);
@@ -707,8 +732,12 @@ bool Purchase_Form::CmdCancel_Click()
         try {
             // The stored bill is unchanged: it is posted again as it stands.
             db::Transaction tx(Year_Conn);
-            Post_Purchase(Settings, Current_Bill_Id);
-            Set_Edit_Flag(Settings.headerTable, Current_Bill_Id, false);
+            // Put back already as a dead workstation's: nothing left to undo.
+            if (Edit_Still_Held(Year_Conn, Settings.headerTable, Current_Bill_Id)) {
+                Post_Purchase(Settings, Current_Bill_Id);
+                Set_Edit_Flag(Settings.headerTable, Current_Bill_Id, false);
+                Release_Edit(Year_Conn, Settings.headerTable, Current_Bill_Id);
+            }
             tx.commit();
         } catch (const std::exception &e) {
             Msg_Box(QString::fromUtf8(e.what()), vbCritical, QStringLiteral("Velmora"));

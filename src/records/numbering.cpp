@@ -104,6 +104,35 @@ QString Get_Next_Bill_No(const QString &series)
     return Format_Bill_No(series, last + 1);
 }
 
+QString Take_Bill_No(const QString &series, const QString &proposed, const QString &table, qint32 ownId)
+{
+    const db::Recordset row = Year_Conn.execute(QStringLiteral("Select LastNo from billsrno where srno = '")
+                                                + Year_Conn.escape(series) + QStringLiteral("' for update"));
+    if (row.isEmpty())
+        return QString();
+    const QString lastText = db::Recordset::toText(row.valueAt(0, 0)).trimmed();
+    const qint64 last = lastText.isEmpty() ? 0 : lastText.toLongLong();
+    qint64 number = qMax(last + 1, Bill_No_Number(series, proposed));
+    for (;; ++number) {
+        const QString billNo = Format_Bill_No(series, number);
+        // A bill whose pieces were confirmed but which was never saved has
+        // no bill key yet and holds no number.
+        const QVariant taken = Year_Conn.scalar(QStringLiteral("Select count(*) from ") + table
+                                                + QStringLiteral(" where BillNo = '") + Year_Conn.escape(billNo)
+                                                + QStringLiteral("' and Autotrno <> ") + QString::number(ownId)
+                                                + QStringLiteral(" and COALESCE(ACAutotrno,'') <> ''"));
+        if (taken.toLongLong() == 0)
+            return billNo;
+    }
+}
+
+void Show_Bill_No_Moved(const QString &shown, const QString &saved)
+{
+    Msg_Box(QStringLiteral("Bill No. ") + shown + QStringLiteral(" was saved by another user meanwhile.\r\nThis bill is saved as Bill No. ")
+                + saved + QStringLiteral("."),
+            vbInformation, QStringLiteral("Velmora"));
+}
+
 bool Record_Bill_No_Used(const QString &series, const QString &billNo)
 {
     const qint64 number = Bill_No_Number(series, billNo);

@@ -37,6 +37,19 @@ QString Series_Of_Bill_No(const QString &billNo);
 // without a row.
 QString Get_Next_Bill_No(const QString &series);
 
+// Saving a new bill of the series, inside the save's transaction on
+// Year_Conn: the series' row stays locked until that transaction ends, so
+// two workstations saving at once take their numbers one after the other.
+// Answers the proposed number when it lies above LastNo and no saved bill
+// of the table (its bill key written) other than ownId has it; otherwise the
+// next number after LastNo that no saved bill has. "" for a series without
+// a row.
+QString Take_Bill_No(const QString &series, const QString &proposed, const QString &table, qint32 ownId);
+
+// Tells the user that the bill was saved under another number than the
+// one shown at Add, because another window saved that one first.
+void Show_Bill_No_Moved(const QString &shown, const QString &saved);
+
 // A new bill of the series was saved: LastNo takes the bill's number, and
 // never goes back below a number already used. Answers whether the bill's
 // number could be read. Runs in the caller's transaction on Year_Conn.

@@ -8,7 +8,7 @@
 #include "core/sqlhelpers.h"
 #include "records/depreciation.h"
 #include "reports/yearjournals.h"
-#include "vouchers/action.h"
+#include "core/action.h"
 
 #include <QHash>
 

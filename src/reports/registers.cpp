@@ -8,7 +8,7 @@
 #include "platform/numbox.h"
 #include "reports/instances.h"
 #include "reports/ledgerbuild.h"
-#include "vouchers/action.h"
+#include "core/action.h"
 
 #include <QMap>
 #include <QRegularExpression>

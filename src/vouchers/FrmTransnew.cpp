@@ -19,7 +19,7 @@
 #include "reports/request.h"
 #include "reports/voucherprints.h"
 #include "schema/tables.h"
-#include "vouchers/action.h"
+#include "core/action.h"
 #include "vouchers/autojournals.h"
 #include "vouchers/balances.h"
 #include "vouchers/billadjust.h"
@@ -845,6 +845,8 @@ bool FrmTransnew::Chk_Field_Condition(int index, bool chk)
         }
         SSTab1->setTabEnabled(1, Bill_Tab_Available());
         if (!type.isEmpty() && Entry_Mode == QLatin1String("ADD")) {
+            if (Placeholder_Lost())
+                return false;
             Current_Voucher_Key = Voucher_Key(Year_Code, Current_Type_Letter, Current_Id);
             Write_Voucher_Key(Year_Conn, Current_Id, Current_Voucher_Key);
             Reload_Current_Voucher();
@@ -2272,6 +2274,8 @@ bool FrmTransnew::BtnSave_Click()
     if (!Check_For_Valid_Amt())
         return false;
     if (Entry_Mode == QLatin1String("ADD")) {
+        if (Placeholder_Lost())
+            return false;
         // The key follows the type last accepted.
         Current_Voucher_Key = Voucher_Key(Year_Code, Current_Type_Letter, Current_Id);
         // A voucher whose date was never left has no number yet; it takes
@@ -2328,6 +2332,26 @@ bool FrmTransnew::BtnSave_Click()
     BtnSave->setEnabled(false);
     btnCancel->setEnabled(false);
     BtnAdd->setFocus();
+    return true;
+}
+
+bool FrmTransnew::Placeholder_Lost()
+{
+    bool held = true;
+    try {
+        held = Placeholder_Still_Held(Year_Conn, Current_Id);
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return true;
+    }
+    if (held)
+        return false;
+    // The connection was lost and another workstation's clean-up found the
+    // new voucher's row unlocked meanwhile: it cannot be saved into.
+    Msg_Box(QStringLiteral("The connection to the server was lost while this voucher was being added, and its place was "
+                           "given up meanwhile.\r\nThe voucher is cancelled: please add it again."),
+            vbCritical, Title);
+    btnCancel_Click();
     return true;
 }
 

@@ -194,6 +194,9 @@ private:
     void Back_To_View();
     void Show_Error(const db::DbError &error);
     void Give_Up_Placeholder();
+    // True (the add cancelled, the user told) when the new voucher's
+    // placeholder is no longer this session's.
+    bool Placeholder_Lost();
     void Assign_Line_Keys();
     void Same_Date_Rule();
     void Propose_Cheque_No();

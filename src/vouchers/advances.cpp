@@ -1,6 +1,6 @@
 #include "vouchers/advances.h"
 
-#include "vouchers/action.h"
+#include "core/action.h"
 #include "vouchers/billwise.h"
 #include "vouchers/lines.h"
 

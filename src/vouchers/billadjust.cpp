@@ -1,7 +1,9 @@
 #include "vouchers/billadjust.h"
 
+#include "core/editholds.h"
+
 #include "platform/numbox.h"
-#include "vouchers/action.h"
+#include "core/action.h"
 #include "vouchers/autojournals.h"
 #include "vouchers/lines.h"
 
@@ -238,6 +240,10 @@ QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &li
     Run_Action(conn, [&] {
         opened = Line_Settlements(conn, lineKey);
         Move_Bill_Weights(conn, opened, -1);
+        // Should this workstation end before confirming or abandoning,
+        // another puts the weights back.
+        if (!opened.isEmpty())
+            Hold_Adjustment(conn, lineKey);
     });
     return opened;
 }
@@ -270,10 +276,20 @@ void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjust
                       + values.join(QStringLiteral(", ")));
         Move_Bill_Weights(conn, settled, 1);
         Post_Settlement_Deductions(conn, settled, true);
+        Release_Adjustment(conn, adjustment.lineKey);
     });
 }
 
 void Amaster_PostBack(db::Connection &conn, const QVector<Settlement> &opened)
 {
-    Run_Action(conn, [&] { Move_Bill_Weights(conn, opened, 1); });
+    Run_Action(conn, [&] {
+        Move_Bill_Weights(conn, opened, 1);
+        if (!opened.isEmpty())
+            Release_Adjustment(conn, opened.first().lineKey);
+    });
+}
+
+void Put_Back_Opened_Adjustment(db::Connection &conn, const QString &lineKey)
+{
+    Move_Bill_Weights(conn, Line_Settlements(conn, lineKey), 1);
 }

@@ -110,3 +110,7 @@ QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &li
 void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjustment);
 // Abandoning: the settlements opening took out go back into their bills.
 void Amaster_PostBack(db::Connection &conn, const QVector<Settlement> &opened);
+// The workstation that opened the line's adjustments ended before confirming
+// or abandoning them: the line's stored settlements go back into their bills
+// (in the caller's transaction).
+void Put_Back_Opened_Adjustment(db::Connection &conn, const QString &lineKey);

@@ -1,6 +1,6 @@
 #include "vouchers/numbers.h"
 
-#include "vouchers/action.h"
+#include "core/action.h"
 
 namespace {
 

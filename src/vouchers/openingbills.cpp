@@ -3,7 +3,7 @@
 #include "core/serverlock.h"
 #include "core/session.h"
 #include "platform/numbox.h"
-#include "vouchers/action.h"
+#include "core/action.h"
 #include "vouchers/billwise.h"
 #include "vouchers/lines.h"
 

@@ -1,10 +1,11 @@
 #include "vouchers/saving.h"
 
+#include "core/editholds.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
 #include "platform/numbox.h"
-#include "vouchers/action.h"
+#include "core/action.h"
 #include "vouchers/balances.h"
 #include "vouchers/checks.h"
 #include "vouchers/lines.h"
@@ -82,8 +83,8 @@ qint64 Insert_Placeholder(db::Connection &conn)
     Run_Action(conn, [&] {
         const QVariant top = conn.scalar(QStringLiteral("select max(id) from mast_tra"));
         bool inserted = false;
-        // A start id below 1 is no id of its own: the server would give the
-        // row the next number while the window kept the one it asked for.
+        // A first id of 0 (or less) in the settings leaves the id to the
+        // server, which gives 0 the next auto-increment value anyway.
         if (top.isNull() && Start_Id > 0) {
             try {
                 conn.exec(QStringLiteral("Insert into mast_tra (id,InEdit) values(") + Id(Start_Id) + QStringLiteral(",1)"));
@@ -94,21 +95,38 @@ qint64 Insert_Placeholder(db::Connection &conn)
                 if (e.code() != 1062)
                     throw;
             }
-        } else {
+        } else if (!top.isNull()) {
             Start_Id = qint32(top.toLongLong() + 1);
         }
         if (!inserted) {
             conn.exec(QStringLiteral("Insert into mast_tra (id,InEdit) values(null,1)"));
             id = conn.lastInsertId();
         }
-        conn.execute(QStringLiteral("select GET_LOCK(") + Placeholder_Lock(Id(id)) + QStringLiteral(", 0)"));
     });
+    // Kept by the connection: a session lost and opened again takes it back.
+    conn.holdLock(Placeholder_Lock_Name(conn, id));
     return id;
+}
+
+QString Placeholder_Lock_Name(db::Connection &conn, qint64 id)
+{
+    return conn.scalar(QStringLiteral("select ") + Placeholder_Lock(Id(id))).toString();
 }
 
 void Release_Placeholder(db::Connection &conn, qint64 id)
 {
-    conn.execute(QStringLiteral("select RELEASE_LOCK(") + Placeholder_Lock(Id(id)) + ')');
+    conn.releaseLock(Placeholder_Lock_Name(conn, id));
+}
+
+bool Placeholder_Still_Held(db::Connection &conn, qint64 id)
+{
+    const QString name = Placeholder_Lock_Name(conn, id);
+    if (conn.lostLocks().contains(name) || !conn.holdsLock(name))
+        return false;
+    return conn.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + Id(id)
+                       + QStringLiteral(" and InEdit = 1 and (typetra is null or typetra = '')"))
+               .toInt()
+        == 1;
 }
 
 void Remove_Abandoned_Placeholders(db::Connection &conn)
@@ -132,15 +150,22 @@ void Write_Voucher_Key(db::Connection &conn, qint64 id, const QString &key)
 Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
 {
     Saved_Voucher out;
+    const bool editing = save.mode != QLatin1String("ADD");
     Run_Action(conn, [&] {
         if (Locked_Header(conn, save.id).isEmpty())
             Voucher_Gone();
+        // An edit put back meanwhile as a dead workstation's has its postings
+        // in again: saving over it would post the voucher twice.
+        if (editing && !Edit_Still_Held(conn, QStringLiteral("mast_tra"), save.id))
+            throw db::DbError(db::ErrorKind::Other, 0, Edit_Lost_Message());
         out = Save_Main(conn, save);
         Save_Dtl(conn, save);
         Remove_Dropped_Settlements(conn, out.key);
         Kapat_Entry_Save(conn, out.key);
         TDS_Entry_Save(conn, out.key);
         conn.exec(QStringLiteral("Update mast_tra set InEdit = 0 where id = ") + Id(save.id));
+        if (editing)
+            Release_Edit(conn, QStringLiteral("mast_tra"), save.id);
     });
     return out;
 }
@@ -313,6 +338,7 @@ Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id)
                                                 header.value(QStringLiteral("amount")).toDouble());
         }
         Dtl_Ac_Update(conn, Stored_Lines(conn, key));
+        Hold_Edit(conn, QStringLiteral("mast_tra"), id, QStringLiteral("FrmTransnew"));
     });
     return out;
 }
@@ -323,11 +349,52 @@ bool Cancel_Voucher_Add(db::Connection &conn, qint64 id, const QStringList &line
     Run_Action(conn, [&] {
         for (const QString &lineKey : lineKeys)
             Remove_BMaster_Rec(conn, lineKey);
-        conn.exec(QStringLiteral("delete from mast_tra where id = ") + Id(id));
+        // Only while the placeholder is still this session's: one removed
+        // while the connection was lost may have given its id to another
+        // workstation's new voucher since.
+        conn.exec(QStringLiteral("delete from mast_tra where id = ") + Id(id) + QStringLiteral(" and COALESCE(IS_USED_LOCK(")
+                  + Placeholder_Lock(Id(id)) + QStringLiteral(") = CONNECTION_ID(), 1)"));
         givenBack = Give_Back_Voucher_No(conn, number);
     });
     return givenBack;
 }
+
+namespace {
+
+// The stored voucher's postings put back, its flag cleared and its
+// automatic journals grown again; settlements of lines not stored (added
+// during the edit) go. `lineKeys` are the grid's lines; without them (a
+// dead workstation's edit) every settlement without a stored line goes.
+void Put_Back_Voucher_Edit(db::Connection &conn, const db::Recordset &header, qint64 id, const QStringList *lineKeys,
+                           Voucher_Action_Result &out)
+{
+    const QString key = Text(header, "autotrno");
+    const db::Recordset stored =
+        conn.execute(QStringLiteral("select mauto from mast_trm where autotrno = ") + Quoted(conn, key));
+    QStringList storedKeys;
+    for (int row = 0; row < stored.recordCount(); ++row)
+        storedKeys << db::Recordset::toText(stored.valueAt(row, 0));
+    // Settlements of lines added during the edit have no line to stay with.
+    if (lineKeys) {
+        for (const QString &lineKey : *lineKeys)
+            if (!storedKeys.contains(lineKey))
+                Remove_BMaster_Rec(conn, lineKey);
+    } else {
+        Remove_Dropped_Settlements(conn, key);
+    }
+    if (!Is_Journal(header)) {
+        out.headerPosted = true;
+        out.headerBalance = Main_Bal_CancelUpdate(conn, Header_Ledger(header), Find_Stg(Text(header, "typetra")),
+                                                  header.value(QStringLiteral("amount")).toDouble());
+    }
+    Dtl_Ac_CancelUpdate(conn, Stored_Lines(conn, key));
+    conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id));
+    Kapat_Entry_Save(conn, key);
+    TDS_Entry_Save(conn, key);
+    Release_Edit(conn, QStringLiteral("mast_tra"), id);
+}
+
+} // namespace
 
 Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const QStringList &lineKeys)
 {
@@ -339,27 +406,26 @@ Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const
             out.refused = Voucher_Refused::Gone;
             return;
         }
-        const QString key = Text(header, "autotrno");
-        const db::Recordset stored =
-            conn.execute(QStringLiteral("select mauto from mast_trm where autotrno = ") + Quoted(conn, key));
-        QStringList storedKeys;
-        for (int row = 0; row < stored.recordCount(); ++row)
-            storedKeys << db::Recordset::toText(stored.valueAt(row, 0));
-        // Settlements of lines added during the edit have no line to stay with.
-        for (const QString &lineKey : lineKeys)
-            if (!storedKeys.contains(lineKey))
-                Remove_BMaster_Rec(conn, lineKey);
-        if (!Is_Journal(header)) {
-            out.headerPosted = true;
-            out.headerBalance = Main_Bal_CancelUpdate(conn, Header_Ledger(header), Find_Stg(Text(header, "typetra")),
-                                                      header.value(QStringLiteral("amount")).toDouble());
-        }
-        Dtl_Ac_CancelUpdate(conn, Stored_Lines(conn, key));
-        conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id));
-        Kapat_Entry_Save(conn, key);
-        TDS_Entry_Save(conn, key);
+        // Already put back as a dead workstation's: nothing is left to undo.
+        if (!Edit_Still_Held(conn, QStringLiteral("mast_tra"), id))
+            return;
+        Put_Back_Voucher_Edit(conn, header, id, &lineKeys, out);
     });
     return out;
+}
+
+bool Put_Back_Dead_Voucher_Edit(db::Connection &conn, qint64 id)
+{
+    bool putBack = false;
+    Run_Action(conn, [&] {
+        const db::Recordset header = Locked_Header(conn, id);
+        if (header.isEmpty() || header.value(QStringLiteral("InEdit")).toLongLong() != 1)
+            return;
+        Voucher_Action_Result out;
+        Put_Back_Voucher_Edit(conn, header, id, nullptr, out);
+        putBack = true;
+    });
+    return putBack;
 }
 
 bool Take_Voucher_Flag(db::Connection &conn, qint64 id)

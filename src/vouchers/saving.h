@@ -22,6 +22,13 @@
 qint64 Insert_Placeholder(db::Connection &conn);
 // Gives up the placeholder's lock once the voucher is saved or cancelled.
 void Release_Placeholder(db::Connection &conn, qint64 id);
+// The name of the placeholder's lock on the connection's database.
+QString Placeholder_Lock_Name(db::Connection &conn, qint64 id);
+// Whether this connection's session still holds the placeholder's lock and
+// the row is still an unsaved placeholder. A session lost and opened again
+// takes the lock back; when the row was removed meanwhile (another
+// workstation's clean-up found it unlocked) the voucher cannot be saved.
+bool Placeholder_Still_Held(db::Connection &conn, qint64 id);
 // Removes placeholder rows that never got a key or a type and whose
 // workstation has left them (no lock held on them).
 void Remove_Abandoned_Placeholders(db::Connection &conn);
@@ -79,6 +86,12 @@ bool Cancel_Voucher_Add(db::Connection &conn, qint64 id, const QStringList &line
 // stored voucher's postings put back, its flag cleared and its automatic
 // journals grown again.
 Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const QStringList &lineKeys);
+
+// The edit of a workstation that ended before Save or Cancel, inside the
+// caller's transaction: as Cancel_Voucher_Edit, the settlements of lines that
+// were never stored removed. False when the voucher is gone or no longer
+// flagged (nothing written).
+bool Put_Back_Dead_Voucher_Edit(db::Connection &conn, qint64 id);
 
 // The delete's flag, taken in one statement before the user is asked.
 // False when another user holds it or the row is gone.

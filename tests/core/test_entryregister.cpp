@@ -145,6 +145,50 @@ TEST_F(EntryRegister, TakingWaitsForALockBeingSetElsewhereAndThenRefuses)
     EXPECT_EQ(Lock_Value("Group", "fd_lock").toInt(), 1);
 }
 
+TEST_F(EntryRegister, AWindowRegisteringSlowlyIsSeenByAJobThatTakesItsLockMeanwhile)
+{
+    // ALPHA has found no job running, but its register row is slow to go in
+    // (another session holds the register's gap). BETA's posting job takes
+    // its lock meanwhile and counts the register: either it sees ALPHA's row
+    // or ALPHA is refused; never both in.
+    using namespace std::chrono_literals;
+    const QString alphaId = Year_Conn.scalar("SELECT CONNECTION_ID()").toString();
+    Year_Conn.exec("SET SESSION innodb_lock_wait_timeout = 20");
+    db::Connection blocker, watcher;
+    blocker.open(test::Server_Params(dbName));
+    watcher.open(test::Server_Params(dbName));
+    blocker.begin();
+    blocker.execute("SELECT * FROM ENTRYTABLE FOR UPDATE");
+
+    test::Box_Answers boxes;
+    User_Name = "ALPHA";
+    std::future<bool> entered = std::async(std::launch::async, [] { return Enter_Entry_Form("TRANSACTION", Year_Conn); });
+    bool waiting = false;
+    for (auto until = std::chrono::steady_clock::now() + 10s; !waiting && std::chrono::steady_clock::now() < until;) {
+        waiting = watcher.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + alphaId
+                                 + " AND INFO LIKE 'Insert Into ENTRYTABLE%'")
+                      .toInt() > 0;
+        if (!waiting)
+            std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(waiting) << "the register row never waited";
+    std::thread release([&] {
+        std::this_thread::sleep_for(700ms);
+        blocker.commit();
+    });
+
+    const bool jobRefused = Lock_Form_Entry("DataPost", second);
+    const qint64 seen = Entry_Register_Count(second);
+    release.join();
+    ASSERT_EQ(entered.wait_for(30s), std::future_status::ready);
+    const bool windowIn = entered.get();
+    EXPECT_FALSE(jobRefused);
+    EXPECT_TRUE(windowIn); // it had checked before the job took its lock
+    EXPECT_EQ(seen, 1) << "the job saw an empty register while a window was getting in";
+    EXPECT_EQ(Register_Rows(), 1);
+    Unlock_Form_Entry("DataPost", second);
+}
+
 TEST_F(EntryRegister, OnlyAFlagOfOneCountsAsHeld)
 {
     for (const char *flag : {"2", "-1", "NULL"}) {

@@ -8,6 +8,10 @@
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
 #include "invoices/invoicestore.h"
+#include "core/editholds.h"
+#include "maintenance/deadedits.h"
+#include "masters/editlock.h"
+#include "support/deadlock.h"
 
 #include <QApplication>
 
@@ -280,6 +284,101 @@ TEST_F(Invoice_Faults, SeriesNumbersCountTheDigitsAfterTheSeriesCode)
     Step_Series_Back("AB005");
     EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='AB'"), 4);
     EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 999);
+}
+
+TEST_F(Invoice_Faults, TwoBillsAddedInOneSeriesAtOnceSaveUnderDifferentNumbers)
+{
+    const QString moved = "Bill No. A013 was saved by another user meanwhile.\r\nThis bill is saved as Bill No. A014.";
+    // Two windows both proposed A013; the one saved second moves on.
+    frmInvoiceGST14 first, second;
+    first.Form_Load();
+    second.Form_Load();
+    Key_Worked_Invoice(first);
+    Key_Worked_Invoice(second);
+    ASSERT_EQ(first.txt[0]->text(), "A013");
+    ASSERT_EQ(second.txt[0]->text(), "A013");
+    ASSERT_TRUE(first.CmdSave_Click());
+    boxes.clear();
+    ASSERT_TRUE(second.CmdSave_Click());
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.lastPrompt(), moved);
+    EXPECT_EQ(second.txt[0]->text(), "A014");
+    EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A013'"), 1);
+    EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 1);
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 14);
+
+    // Another workstation saves A015 while this window's save runs: the
+    // save waits for the series and takes the number after it.
+    frmInvoiceGST14 third;
+    third.Form_Load();
+    Key_Worked_Invoice(third);
+    ASSERT_EQ(third.txt[0]->text(), "A015");
+    auto other = Other_Workstation();
+    other->begin();
+    other->execute("SELECT LastNo FROM billsrno WHERE srno='A' FOR UPDATE");
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        other->exec("INSERT INTO Inv_Mast (Autotrno, BillNo, ACAutotrno) VALUES (900, 'A015', '18S0000900')");
+        other->exec("UPDATE billsrno SET LastNo = 15 WHERE srno='A'");
+        other->commit();
+    });
+    boxes.clear();
+    const bool saved = third.CmdSave_Click();
+    late.join();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(boxes.lastPrompt(), "Bill No. A015 was saved by another user meanwhile.\r\nThis bill is saved as Bill No. A016.");
+    EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A015'"), 1);
+    EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A016'"), 1);
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 16);
+}
+
+TEST_F(Invoice_Faults, ASaveGivenUpInADeadlockRunsAgainAndPostsOnce)
+{
+    frmInvoiceGST14 w;
+    w.Form_Load();
+    Key_Worked_Invoice(w);
+    bool saved = false;
+    // The other workstation holds the sales ledger and then wants the
+    // invoice's own header row, which the save has written by then.
+    ASSERT_TRUE(test::Deadlock_During(Year_Conn, QString("SELECT * FROM Master WHERE Autotrno = %1 FOR UPDATE").arg(Sales),
+                                      "SELECT * FROM Inv_Mast WHERE Autotrno = 125 FOR UPDATE",
+                                      [&] { saved = w.CmdSave_Click(); }));
+    EXPECT_TRUE(saved);
+    for (const Msg_Box_Call &call : boxes.calls())
+        EXPECT_NE(call.prompt, Save_Failed_Message());
+    Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "posted once");
+    EXPECT_EQ(Count("Inv_Sub"), 1);
+    EXPECT_EQ(Count("a_mast"), 1);
+    EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A013' AND ACAutotrno <> ''"), 1);
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 13);
+}
+
+TEST_F(Invoice_Faults, AnEditLeftByAWorkstationThatStoppedIsPutBack)
+{
+    frmInvoiceGST14 w;
+    Saved_Worked_Invoice(w);
+    const double stock = Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_A));
+    db::Connection dying;
+    dying.open(test::Server_Params(Year_Conn.databaseName()));
+    const qint64 dyingId = dying.scalar("SELECT CONNECTION_ID()").toLongLong();
+    test::As_Other_Session(dying, [&] { w.CmdEdit_Click(); });
+    ASSERT_TRUE(w.Is_Editing);
+    Expect_Balances({{Party, 0}, {Sales, 0}}, "while edited");
+    test::Kill_Session(Year_Conn, dyingId);
+
+    const Dead_Edits_Put_Back done = Put_Back_Dead_Edits(Year_Conn);
+    EXPECT_EQ(done.documents, 1);
+    EXPECT_TRUE(done.failed.isEmpty()) << done.failed.join("; ").toStdString();
+    Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "put back");
+    EXPECT_EQ(Number(QString("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(Item_A)), stock);
+    EXPECT_EQ(Number("SELECT InEdit FROM Inv_Mast WHERE Autotrno=125"), 0);
+    EXPECT_EQ(Count("edit_holds"), 0);
+
+    // Its window, back on a new session, cannot save over what was put back.
+    test::As_Other_Session(dying, [&] { EXPECT_FALSE(w.CmdSave_Click()); });
+    EXPECT_EQ(boxes.lastPrompt(), Edit_Lost_Message());
+    test::As_Other_Session(dying, [&] { w.CmdCancel_Click(); });
+    Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "after the late save and cancel");
 }
 
 TEST_F(Invoice_Faults, QuickLedgerWantsAGroupAndEscapesWhatIsTyped)

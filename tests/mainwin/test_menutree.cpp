@@ -1,5 +1,6 @@
 #include "mainwin_fixture.h"
 
+#include "core/editholds.h"
 #include "core/entryregister.h"
 #include "core/settings.h"
 #include "lookup/request.h"
@@ -207,6 +208,26 @@ TEST_F(MenuGate, OpensWithLockAndRegisterHeldAndReleasesBothOnClose)
     EXPECT_EQ(Register_Rows(), 0);
     EXPECT_EQ(Lock_Holder("Group").left(1), "0");
     EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+TEST_F(MenuGate, TheEditsOfStoppedWorkstationsArePutBackBeforeTheWindowOpensAndTheStatusLineSaysSo)
+{
+    Log_In_User("ALPHA", {{"1.4", 1}});
+    MDIForm1 main;
+    int sweeps = 0;
+    Set_Dead_Edit_Sweeper([&](db::Connection &conn) {
+        EXPECT_EQ(&conn, &Year_Conn);
+        ++sweeps;
+        return QStringLiteral("Put back the unfinished edit of a workstation that stopped: 1 document.");
+    });
+    int sweepsSeenInside = -1;
+    Watch("FrmGroupMaster", [&] { sweepsSeenInside = sweeps; });
+    test::Box_Answers boxes;
+    EXPECT_EQ(Menu_Gate(Entry("groupmast")), Gate_Result::Opened);
+    Set_Dead_Edit_Sweeper(nullptr);
+    EXPECT_EQ(sweepsSeenInside, 1);
+    EXPECT_EQ(main.statusBar()->currentMessage(), "Put back the unfinished edit of a workstation that stopped: 1 document.");
+    EXPECT_TRUE(boxes.calls().isEmpty()) << "a status line, not a box";
 }
 
 TEST_F(MenuGate, HeldJobLockRefusesWithTheHoldersName)

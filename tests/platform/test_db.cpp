@@ -1,5 +1,6 @@
 #include "platform/db.h"
 #include "platform/decimalround.h"
+#include "support/deadlock.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -450,6 +451,71 @@ TEST_F(Db, ATransactionLostWithItsSessionIsReportedAndNothingIsHalfWritten)
         tx.commit();
         EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM Sample").toInt(), 1) << c.what;
     }
+}
+
+TEST_F(Db, ATransactionGivenUpInADeadlockRefusesTheRestAndCommitsNothing)
+{
+    conn.exec("INSERT INTO Sample (Autotrno, Name) VALUES (1, 'one'), (2, 'two')");
+    unsigned met = 0;
+    bool refused = false, commitRefused = false;
+    const bool deadlocked = test::Deadlock_During(conn, "SELECT * FROM Sample WHERE Autotrno = 2 FOR UPDATE",
+                                                  "SELECT * FROM Sample WHERE Autotrno = 1 FOR UPDATE", [&] {
+        db::Transaction tx(conn);
+        conn.exec("UPDATE Sample SET Name = 'first' WHERE Autotrno = 1");
+        try {
+            conn.exec("UPDATE Sample SET Name = 'second' WHERE Autotrno = 2");
+        } catch (const db::DbError &e) {
+            met = e.code();
+        }
+        // The server has rolled the transaction back; a caller that goes on
+        // regardless must not have this written on its own.
+        try {
+            conn.exec("INSERT INTO Sample (Autotrno, Name) VALUES (3, 'third')");
+        } catch (const db::DbError &e) {
+            refused = e.code() == db::Deadlock_Code;
+        }
+        try {
+            tx.commit();
+        } catch (const db::DbError &e) {
+            commitRefused = e.code() == db::Deadlock_Code;
+        }
+    });
+    ASSERT_TRUE(deadlocked);
+    EXPECT_EQ(met, db::Deadlock_Code);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(commitRefused);
+    EXPECT_FALSE(conn.transactionDeadlocked());
+    EXPECT_EQ(conn.scalar("SELECT GROUP_CONCAT(Name ORDER BY Autotrno) FROM Sample").toString(), "one,two");
+    // The next action works.
+    db::Transaction tx(conn);
+    conn.exec("INSERT INTO Sample (Autotrno, Name) VALUES (3, 'third')");
+    tx.commit();
+    EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM Sample").toInt(), 3);
+}
+
+TEST_F(Db, KeptLocksAreTakenBackByTheNextSession)
+{
+    const QString kept = "velmora_test_kept_" + test::Suffix(), taken = "velmora_test_taken_" + test::Suffix();
+    ASSERT_TRUE(conn.holdLock(kept));
+    ASSERT_TRUE(conn.holdLock(taken));
+    ASSERT_TRUE(conn.holdLock(kept)); // held once, released once
+    db::Connection other;
+    other.open(test::Server_Params("dbtest" + test::Suffix()));
+    EXPECT_FALSE(other.holdLock(kept));
+
+    Kill_Session(Session_Id(conn));
+    // In the gap another session takes one of them.
+    ASSERT_TRUE(other.holdLock(taken));
+    EXPECT_EQ(conn.scalar("SELECT 1").toInt(), 1); // a new session
+    EXPECT_TRUE(conn.holdsLock(kept));
+    EXPECT_FALSE(conn.holdsLock(taken));
+    EXPECT_EQ(conn.lostLocks(), QStringList{taken});
+    EXPECT_FALSE(other.holdLock(kept));
+
+    conn.releaseLock(kept);
+    EXPECT_TRUE(other.holdLock(kept));
+    other.releaseLock(kept);
+    other.releaseLock(taken);
 }
 
 TEST_F(Db, ANewRecordsNumberIsNeverReadFromANewSession)

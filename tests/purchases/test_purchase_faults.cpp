@@ -5,6 +5,11 @@
 
 #include "purchase_fixture.h"
 
+#include "core/editholds.h"
+#include "maintenance/deadedits.h"
+#include "masters/editlock.h"
+#include "support/deadlock.h"
+
 #include <QKeyEvent>
 
 #include <chrono>
@@ -51,6 +56,77 @@ TEST_F(Purchase_Faults, AFailedSaveWritesNothingAndKeepsTheBillOnScreen)
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='UR'"), 12);
     Expect_Balances({{Supplier, -1000}, {Purchase, 1000}}, "after saving again");
+}
+
+TEST_F(Purchase_Faults, TwoVouchersAddedInOneSeriesAtOnceSaveUnderDifferentNumbers)
+{
+    frmPurchaseGST2 first, second;
+    for (frmPurchaseGST2 *w : {&first, &second}) {
+        w->Form_Load();
+        w->CmdAdd_Click();
+        Key_Header(*w, QString());
+        Key_Line(*w, "4", QString(), "250");
+        Leave_Lines(*w);
+        ASSERT_EQ(w->txt[0]->text(), "UR012");
+    }
+    ASSERT_TRUE(first.CmdSave_Click());
+    boxes.clear();
+    ASSERT_TRUE(second.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), "Bill No. UR012 was saved by another user meanwhile.\r\nThis bill is saved as Bill No. UR013.");
+    EXPECT_EQ(second.txt[0]->text(), "UR013");
+    EXPECT_EQ(Count("PurMast", "BillNo = 'UR012'"), 1);
+    EXPECT_EQ(Count("PurMast", "BillNo = 'UR013'"), 1);
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='UR'"), 13);
+}
+
+TEST_F(Purchase_Faults, ASaveGivenUpInADeadlockRunsAgainAndPostsOnce)
+{
+    frmPurchaseGST1 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    Key_Header(w, "INV-9");
+    Key_Line(w, "10", "2", "500");
+    Key_Line(w, "3", "0.4", "500");
+    Leave_Lines(w);
+    bool saved = false;
+    // The other workstation holds the purchase ledger and then wants every
+    // bill header, the one the save has just written among them.
+    ASSERT_TRUE(test::Deadlock_During(Year_Conn, QString("SELECT * FROM Master WHERE Autotrno = %1 FOR UPDATE").arg(Purchase),
+                                      "SELECT * FROM Pur_Mast FOR UPDATE", [&] { saved = w.CmdSave_Click(); }));
+    EXPECT_TRUE(saved);
+    for (const Msg_Box_Call &call : boxes.calls())
+        EXPECT_NE(call.prompt, Save_Failed_Message());
+    EXPECT_EQ(Count("Pur_Mast"), 1);
+    EXPECT_EQ(Count("Pur_Sub"), 2);
+    EXPECT_EQ(Count("a_mast"), 1);
+    EXPECT_NEAR(Balance(Supplier), -Number("SELECT NetAmount FROM Pur_Mast"), 1e-9) << "posted once";
+    EXPECT_NE(Balance(Supplier), 0);
+}
+
+TEST_F(Purchase_Faults, AnEditLeftByAWorkstationThatStoppedIsPutBack)
+{
+    frmPurchaseGST1 w;
+    Saved_Gst_Bill(w);
+    const double supplier = Balance(Supplier), purchase = Balance(Purchase);
+    db::Connection dying;
+    dying.open(test::Server_Params(Year_Conn.databaseName()));
+    const qint64 dyingId = dying.scalar("SELECT CONNECTION_ID()").toLongLong();
+    test::As_Other_Session(dying, [&] { w.CmdEdit_Click(); });
+    ASSERT_TRUE(w.Is_Editing);
+    Expect_Balances({{Supplier, 0}, {Purchase, 0}}, "while edited");
+    test::Kill_Session(Year_Conn, dyingId);
+
+    const Dead_Edits_Put_Back done = Put_Back_Dead_Edits(Year_Conn);
+    EXPECT_EQ(done.documents, 1);
+    EXPECT_TRUE(done.failed.isEmpty()) << done.failed.join("; ").toStdString();
+    Expect_Balances({{Supplier, supplier}, {Purchase, purchase}}, "put back");
+    EXPECT_EQ(Number("SELECT InEdit FROM Pur_Mast"), 0);
+    EXPECT_EQ(Count("edit_holds"), 0);
+
+    test::As_Other_Session(dying, [&] { EXPECT_FALSE(w.CmdSave_Click()); });
+    EXPECT_EQ(boxes.lastPrompt(), Edit_Lost_Message());
+    test::As_Other_Session(dying, [&] { w.CmdCancel_Click(); });
+    Expect_Balances({{Supplier, supplier}, {Purchase, purchase}}, "after the late save and cancel");
 }
 
 TEST_F(Purchase_Faults, AFailedEditStartLeavesThePostingAndTheFlagAlone)

@@ -11,6 +11,7 @@
 #include "reports/request.h"
 #include "vouchers/saving.h"
 #include "vouchers_fixture.h"
+#include "support/deadlock.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -227,6 +228,32 @@ TEST_F(Voucher_Window, CancelOfANewVoucherGivesItsNumberBackAndShowsTheFirstByNu
     w.btnCancel_Click();
     EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE typeTra='CR'").toInt(), 7);
     EXPECT_EQ(Count("mast_tra"), 2);
+}
+
+TEST_F(Voucher_Window, ANewVoucherWhosePlaceWasLostWithTheConnectionIsCancelledAtOnce)
+{
+    Stored(10, "19A0000010", "BR", 4);
+    FrmTransnew w;
+    w.Form_Load();
+    w.BtnAdd_Click();
+    const qint64 placeholder = w.Current_Id;
+    // The session ends; before this workstation's next statement another
+    // opens the voucher window, whose clean-up finds the place unlocked.
+    auto other = Other_Workstation();
+    test::Kill_Session(*other, Year_Conn.scalar("SELECT CONNECTION_ID()").toLongLong());
+    other->exec("delete from mast_tra where (autotrno is null or autotrno ='') and (typetra is null or typetra ='') "
+                "and IS_USED_LOCK(CONCAT('velmora_ph_', LEFT(MD5(DATABASE()), 16), '_', id)) IS NULL");
+    ASSERT_EQ(Count("mast_tra", QString("id = %1").arg(placeholder)), 0);
+    boxes.clear();
+    w.Text1[0]->setText("CR");
+    EXPECT_FALSE(w.Chk_Field_Condition(0, true));
+    ASSERT_FALSE(boxes.calls().isEmpty());
+    EXPECT_EQ(boxes.calls().first().prompt,
+              "The connection to the server was lost while this voucher was being added, and its place was given up "
+              "meanwhile.\r\nThe voucher is cancelled: please add it again.");
+    EXPECT_TRUE(Entry_Mode.isEmpty()) << "still adding";
+    EXPECT_EQ(Count("mast_tra"), 1);
+    EXPECT_EQ(Count("NoMast"), 0) << "no number was taken for it";
 }
 
 TEST_F(Voucher_Window, TheHeaderIsKeyedFromTheKeyboard)

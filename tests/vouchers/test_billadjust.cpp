@@ -3,7 +3,11 @@
 #include "lookup/request.h"
 #include "platform/maskdate.h"
 #include "vouchers/FrmTransnew.h"
-#include "vouchers/action.h"
+#include "core/action.h"
+#include "core/editholds.h"
+#include "maintenance/deadedits.h"
+#include "support/deadlock.h"
+#include "vouchers/saving.h"
 #include "vouchers/settlement.h"
 #include "settlement_fixture.h"
 
@@ -186,6 +190,94 @@ TEST_F(Bill_Adjustment, OpeningTakesTheLinesWeightsOutAndAbandoningPutsThemBack)
     Expect_Balances({{Customer, -40}, {Kasar, 30}, {Tds, 10}}, "after the discount changed");
     EXPECT_DOUBLE_EQ(Received("19S0000001"), 1040);
     EXPECT_DOUBLE_EQ(Received("19S0000002"), 2150); // its "L" settlement is gone
+}
+
+// Every ledger's balance and every bill's received amount, as one text.
+QString Books_Now()
+{
+    return Year_Conn.scalar("select concat((select group_concat(autotrno, ':', round(cl_bal, 2) order by autotrno) from Master),"
+                            " ' | ', (select coalesce(group_concat(autotrno, ':', round(rec_amt, 2) order by autotrno), '')"
+                            " from a_mast))")
+        .toString();
+}
+
+TEST_F(Bill_Adjustment, AnEditLeftByAWorkstationThatStoppedIsPutBackWithItsOpenAdjustments)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 5000, 0, "2019-10-01", 0);
+    Add_Bill("19S0000002", "S-2", Customer, 5000, 0, "2019-10-01", 0);
+    // A stored receipt whose line settles S-1 with a discount and TDS.
+    const Keyed k = Start("BR");
+    const XArray lines = Lines({{"CUST", "1000", "C"}}, k.key);
+    Save("ADD", k.id, Header("BR", "HDFC", "1000.00", k.number.number, "15/11/2019"), lines);
+    const QString line = k.key + "001";
+    const XArray rows = Rows({{"P", "S-1", "1000", "20", "10", "19S0000001"}});
+    Confirm_Line_Adjustment(Year_Conn, Adjustment(line, rows));
+    const QString before = Books_Now();
+    const qint64 settlements = Count("b_mast");
+
+    // Another workstation edits it: its postings out, the line's adjustments
+    // open, and a new line settling S-2 confirmed but never saved. Then it stops.
+    Year_Conn.releaseLock(Workstation_Lock_Name(Workstation_Key()));
+    db::Connection dying;
+    dying.open(test::Server_Params(Year_Db_Name));
+    const qint64 dyingId = dying.scalar("SELECT CONNECTION_ID()").toLongLong();
+    ASSERT_EQ(Begin_Voucher_Edit(dying, k.id).refused, Voucher_Refused::None);
+    ASSERT_EQ(Open_Line_Adjustment(dying, line).size(), 1);
+    const QString added = k.key + "002";
+    const XArray addedRows = Rows({{"P", "S-2", "300", "", "", "19S0000002"}});
+    Confirm_Line_Adjustment(dying, Adjustment(added, addedRows));
+    test::Kill_Session(Year_Conn, dyingId);
+    ASSERT_NE(Books_Now(), before);
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 0);
+
+    // The next workstation that opens an entry window puts it all back.
+    const Dead_Edits_Put_Back done = Put_Back_Dead_Edits(Year_Conn);
+    EXPECT_EQ(done.documents, 1);
+    EXPECT_EQ(done.adjustments, 1);
+    EXPECT_TRUE(done.failed.isEmpty()) << done.failed.join("; ").toStdString();
+    EXPECT_EQ(Dead_Edits_Sentence(done),
+              "Put back the unfinished edit of a workstation that stopped: 1 document and 1 line's bill adjustments.");
+    EXPECT_EQ(Books_Now(), before);
+    EXPECT_EQ(Count("b_mast"), settlements); // the unsaved line's settlement went with it
+    EXPECT_EQ(Year_Value(QString("select InEdit from mast_tra where id=%1").arg(k.id)).toInt(), 0);
+    EXPECT_EQ(Count("edit_holds"), 0);
+    const Dead_Edits_Put_Back again = Put_Back_Dead_Edits(Year_Conn);
+    EXPECT_EQ(again.documents + again.adjustments, 0);
+    EXPECT_EQ(Dead_Edits_Sentence(again), "");
+
+    // Had the workstation only lost its connection, it comes back to an edit
+    // already put back: its save is refused and its cancel changes nothing.
+    Voucher_Save save;
+    save.mode = "EDIT";
+    save.id = k.id;
+    save.header = Header("BR", "HDFC", "1000.00", k.number.number, "15/11/2019");
+    save.lines = &lines;
+    save.ledgers = Year_Conn.execute("select * from Master ");
+    try {
+        Save_Voucher(dying, save);
+        ADD_FAILURE() << "the save of an edit put back went through";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.text(), Edit_Lost_Message());
+    }
+    Cancel_Voucher_Edit(dying, k.id, {line, added});
+    EXPECT_EQ(Books_Now(), before);
+}
+
+TEST_F(Bill_Adjustment, EditsOfARunningWorkstationAreNotPutBack)
+{
+    const Keyed k = Start("BR");
+    const XArray lines = Lines({{"CUST", "1000", "C"}}, k.key);
+    Save("ADD", k.id, Header("BR", "HDFC", "1000.00", k.number.number, "15/11/2019"), lines);
+    auto other = Other_Workstation();
+    ASSERT_EQ(Begin_Voucher_Edit(*other, k.id).refused, Voucher_Refused::None);
+    const QString editing = Books_Now();
+    // Whichever connection of the workstation holds its lock, it is running.
+    const Dead_Edits_Put_Back done = Put_Back_Dead_Edits(Year_Conn);
+    EXPECT_EQ(done.documents, 0);
+    EXPECT_EQ(Books_Now(), editing);
+    EXPECT_EQ(Count("edit_holds"), 1);
+    Cancel_Voucher_Edit(*other, k.id, {});
+    EXPECT_EQ(Count("edit_holds"), 0);
 }
 
 TEST_F(Bill_Adjustment, ConfirmingIsOneStepThatAFailureLeavesUndone)

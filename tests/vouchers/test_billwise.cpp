@@ -1,6 +1,6 @@
 #include "vouchers/billwise.h"
 
-#include "vouchers/action.h"
+#include "core/action.h"
 #include "vouchers/billadjust.h"
 #include "vouchers/settlement.h"
 #include "settlement_fixture.h"

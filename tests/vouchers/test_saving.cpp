@@ -1,8 +1,9 @@
 #include "vouchers/saving.h"
 
-#include "vouchers/action.h"
+#include "core/action.h"
 #include "vouchers/balances.h"
 #include "vouchers_fixture.h"
+#include "support/deadlock.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -366,6 +367,27 @@ TEST_F(Voucher_Saving, FirstIdIsStartIniAndTheNextFollowsTheHighest)
     EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(first)), 1);
 }
 
+TEST_F(Voucher_Saving, TheFirstVoucherOfAnEmptyYearSavesUnderTheIdTheServerGave)
+{
+    // A first id of 0 or below leaves the id to the server; the voucher
+    // must then be saved into the row the server made, not into id 0.
+    for (const qint32 first : {0, -4}) {
+        SCOPED_TRACE(first);
+        Year_Conn.exec("TRUNCATE TABLE mast_tra");
+        Year_Conn.exec("TRUNCATE TABLE mast_trm");
+        Year_Conn.exec("TRUNCATE TABLE NoMast");
+        Start_Id = first;
+        const Keyed k = Start("BR");
+        EXPECT_GT(k.id, 0);
+        EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(k.id)), 1);
+        const XArray lines = Lines({{"P1", "250", "C"}}, k.key);
+        ASSERT_NO_THROW(Save("ADD", k.id, Header("BR", "HDFC", "250.00", k.number.number), lines));
+        EXPECT_EQ(Count("mast_tra"), 1); // no orphan placeholder beside it
+        EXPECT_EQ(Count("mast_tra", QString("id = %1 AND InEdit = 0 AND typetra = 'BR'").arg(k.id)), 1);
+        EXPECT_EQ(Insert_Placeholder(Year_Conn), k.id + 1);
+    }
+}
+
 TEST_F(Voucher_Saving, CleanUpRemovesOnlyPlaceholdersNobodyIsFillingIn)
 {
     auto other = Other_Workstation();
@@ -392,6 +414,35 @@ TEST_F(Voucher_Saving, CleanUpRemovesOnlyPlaceholdersNobodyIsFillingIn)
     Release_Placeholder(*other, live);
     Remove_Abandoned_Placeholders(Year_Conn);
     EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(live)), 0);
+}
+
+TEST_F(Voucher_Saving, ANewVouchersPlaceIsTakenBackWhenItsSessionIsOpenedAgain)
+{
+    auto other = Other_Workstation();
+    Keyed k;
+    k.id = Insert_Placeholder(Year_Conn); // its type not yet accepted
+    // The server ends the session (a restart, a dropped network); the next
+    // statement opens a new one silently.
+    test::Kill_Session(*other, Year_Conn.scalar("SELECT CONNECTION_ID()").toLongLong());
+    EXPECT_EQ(Year_Value("SELECT COUNT(*) FROM mast_tra").toInt(), 1);
+    // Another workstation's clean-up finds the place locked again.
+    Remove_Abandoned_Placeholders(*other);
+    EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(k.id)), 1);
+    EXPECT_TRUE(Placeholder_Still_Held(Year_Conn, k.id));
+    k.key = Voucher_Key("19", Find_Voucher_Type("BR")->letter, k.id);
+    Write_Voucher_Key(Year_Conn, k.id, k.key);
+    k.number = Take_Voucher_No(Year_Conn, "BR", QString());
+    const XArray lines = Lines({{"P1", "250", "C"}}, k.key);
+    ASSERT_NO_THROW(Save("ADD", k.id, Header("BR", "HDFC", "250.00", k.number.number), lines));
+    Release_Placeholder(Year_Conn, k.id);
+
+    // A clean-up that came before the session was opened again took the
+    // place: the window is told the voucher can no longer be saved into it.
+    const qint64 id = Insert_Placeholder(Year_Conn);
+    test::Kill_Session(*other, Year_Conn.scalar("SELECT CONNECTION_ID()").toLongLong());
+    Remove_Abandoned_Placeholders(*other);
+    EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(id)), 0);
+    EXPECT_FALSE(Placeholder_Still_Held(Year_Conn, id));
 }
 
 TEST_F(Voucher_Saving, CancelOfANewVoucherRemovesItAndGivesItsNumberBack)

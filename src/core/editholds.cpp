@@ -1,0 +1,179 @@
+#include "core/editholds.h"
+
+#include "core/session.h"
+#include "schema/tables.h"
+
+#include <QSet>
+
+const QString Adjustment_Hold_Table = QStringLiteral("b_mast");
+
+namespace {
+
+QString Quoted(db::Connection &conn, const QString &text)
+{
+    return '\'' + conn.escape(text) + '\'';
+}
+
+QString Of_Document(db::Connection &conn, const QString &table, qint64 id)
+{
+    return QStringLiteral(" where doc_table = ") + Quoted(conn, table) + QStringLiteral(" and doc_id = ") + QString::number(id);
+}
+
+} // namespace
+
+QString Workstation_Lock_Name(const QString &workstationKey)
+{
+    return QStringLiteral("velmora_ws_") + workstationKey;
+}
+
+void Hold_Workstation_Lock(db::Connection &conn)
+{
+    conn.holdLock(Workstation_Lock_Name(Workstation_Key()));
+}
+
+void Hold_Edit(db::Connection &conn, const QString &table, qint64 id, const QString &kind)
+{
+    Hold_Workstation_Lock(conn);
+    conn.exec(QStringLiteral("delete from edit_holds") + Of_Document(conn, table, id));
+    conn.exec(QStringLiteral("insert into edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key) values (")
+              + Quoted(conn, table) + ',' + QString::number(id) + ',' + Quoted(conn, kind) + QStringLiteral(", '', ")
+              + Quoted(conn, Workstation_Key()) + ')');
+}
+
+void Release_Edit(db::Connection &conn, const QString &table, qint64 id)
+{
+    conn.exec(QStringLiteral("delete from edit_holds") + Of_Document(conn, table, id));
+}
+
+bool Edit_Still_Held(db::Connection &conn, const QString &table, qint64 id)
+{
+    Hold_Workstation_Lock(conn);
+    // Vouchers are keyed by id; every other document header by Autotrno.
+    const QString key = table.compare(QLatin1String("mast_tra"), Qt::CaseInsensitive) == 0 ? QStringLiteral("id")
+                                                                                            : QStringLiteral("Autotrno");
+    const QVariant flag = conn.scalar(QStringLiteral("select InEdit from ") + table + QStringLiteral(" where ") + key
+                                      + QStringLiteral(" = ") + QString::number(id));
+    if (flag.toLongLong() != 1)
+        return false;
+    return conn.scalar(QStringLiteral("select count(*) from edit_holds") + Of_Document(conn, table, id)
+                       + QStringLiteral(" and ws_key <> ") + Quoted(conn, Workstation_Key()))
+               .toLongLong()
+        == 0;
+}
+
+QString Edit_Lost_Message()
+{
+    return QStringLiteral("This edit was ended while the connection to the server was lost: the document was put back as "
+                          "it was stored. Please cancel and edit it again.");
+}
+
+void Hold_Adjustment(db::Connection &conn, const QString &lineKey)
+{
+    Hold_Workstation_Lock(conn);
+    conn.exec(QStringLiteral("insert into edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key) values (")
+              + Quoted(conn, Adjustment_Hold_Table) + QStringLiteral(", 0, '', ") + Quoted(conn, lineKey) + ','
+              + Quoted(conn, Workstation_Key()) + ')');
+}
+
+void Release_Adjustment(db::Connection &conn, const QString &lineKey)
+{
+    conn.exec(QStringLiteral("delete from edit_holds where doc_table = ") + Quoted(conn, Adjustment_Hold_Table)
+              + QStringLiteral(" and line_key = ") + Quoted(conn, lineKey));
+}
+
+QVector<Dead_Hold> Dead_Holds(db::Connection &conn)
+{
+    QVector<Dead_Hold> out;
+    const db::Recordset rs = conn.execute(
+        QStringLiteral("select id, doc_table, doc_id, doc_kind, line_key, ws_key from edit_holds "
+                       "where IS_USED_LOCK(CONCAT('velmora_ws_', ws_key)) IS NULL order by doc_table = ")
+        + Quoted(conn, Adjustment_Hold_Table) + QStringLiteral(" desc, id"));
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        Dead_Hold h;
+        h.id = rs.valueAt(r, 0).toLongLong();
+        h.table = db::Recordset::toText(rs.valueAt(r, 1));
+        h.docId = rs.valueAt(r, 2).toLongLong();
+        h.kind = db::Recordset::toText(rs.valueAt(r, 3));
+        h.lineKey = db::Recordset::toText(rs.valueAt(r, 4));
+        h.workstation = db::Recordset::toText(rs.valueAt(r, 5));
+        out << h;
+    }
+    return out;
+}
+
+bool Take_Dead_Hold(db::Connection &conn, const Dead_Hold &hold)
+{
+    return conn.exec(QStringLiteral("delete from edit_holds where id = ") + QString::number(hold.id)) > 0;
+}
+
+namespace {
+
+std::function<QString(db::Connection &)> &Sweeper()
+{
+    static std::function<QString(db::Connection &)> sweeper;
+    return sweeper;
+}
+
+std::function<void(const QString &)> &Status_Shower()
+{
+    static std::function<void(const QString &)> show;
+    return show;
+}
+
+} // namespace
+
+void Set_Dead_Edit_Sweeper(std::function<QString(db::Connection &)> sweeper)
+{
+    Sweeper() = std::move(sweeper);
+}
+
+void Set_Status_Line(std::function<void(const QString &)> show)
+{
+    Status_Shower() = std::move(show);
+}
+
+void Show_Status_Line(const QString &text)
+{
+    if (Status_Shower())
+        Status_Shower()(text);
+}
+
+void Ensure_Edit_Holds_Table(db::Connection &conn)
+{
+    const schema::Table_Def *holds = schema::Find_Table(QStringLiteral("edit_holds"));
+    if (!holds)
+        return;
+    try {
+        conn.exec(schema::Create_Table_Sql(*holds));
+    } catch (const db::DbError &e) {
+        if (e.code() != 1050) // there already
+            throw;
+    }
+}
+
+void Put_Back_Dead_Edits_Now()
+{
+    if (!Year_Conn.isOpen())
+        return;
+    // A year made before edits were held gets the table the first time it
+    // is opened, before anyone edits in it.
+    static QSet<QString> ready;
+    if (!ready.contains(Year_Conn.databaseName())) {
+        try {
+            Ensure_Edit_Holds_Table(Year_Conn);
+            ready.insert(Year_Conn.databaseName());
+        } catch (const db::DbError &e) {
+            Show_Status_Line(e.text());
+        }
+    }
+    if (!Sweeper())
+        return;
+    QString said;
+    try {
+        said = Sweeper()(Year_Conn);
+    } catch (const std::exception &e) {
+        said = QStringLiteral("The edits of ended workstations could not be put back: ") + QString::fromUtf8(e.what());
+    }
+    if (!said.isEmpty())
+        Show_Status_Line(said);
+}

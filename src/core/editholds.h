@@ -1,0 +1,64 @@
+#pragma once
+// Who holds each open edit of a document, and each voucher line whose bill
+// adjustments are open. Starting an edit takes the document's postings out
+// (opening a line's adjustments takes its settlements out of their bills);
+// when the workstation ends before Save or Cancel, these rows tell another
+// workstation what to put back. A workstation counts as running while a
+// connection of it holds the server lock named after its key.
+
+#include "platform/db.h"
+
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+// The holder table's kind of row for an opened line adjustment.
+extern const QString Adjustment_Hold_Table;
+
+// The lock that shows this workstation is running, taken on the connection
+// (and taken back by it after a lost session).
+QString Workstation_Lock_Name(const QString &workstationKey);
+void Hold_Workstation_Lock(db::Connection &conn);
+
+// An edit began (in the edit's transaction): the document of the table and
+// id, opened by the window `kind` (whose settings say how it posts).
+void Hold_Edit(db::Connection &conn, const QString &table, qint64 id, const QString &kind = QString());
+// The edit ended by Save or Cancel.
+void Release_Edit(db::Connection &conn, const QString &table, qint64 id);
+// Whether this workstation may still end the edit: the row's InEdit is 1 and
+// no other workstation holds it. False once the edit was put back as a dead
+// workstation's (the flag cleared), so a save or cancel then would post it twice.
+bool Edit_Still_Held(db::Connection &conn, const QString &table, qint64 id);
+// What the user is told when Edit_Still_Held answers false.
+QString Edit_Lost_Message();
+
+void Hold_Adjustment(db::Connection &conn, const QString &lineKey);
+void Release_Adjustment(db::Connection &conn, const QString &lineKey);
+
+struct Dead_Hold {
+    qint64 id = 0;
+    QString table;
+    qint64 docId = 0;
+    QString kind;
+    QString lineKey;
+    QString workstation;
+};
+// The holds whose workstation has ended, adjustments first.
+QVector<Dead_Hold> Dead_Holds(db::Connection &conn);
+// Takes the hold away inside the caller's transaction; false when another
+// workstation took it first (it is putting it back).
+bool Take_Dead_Hold(db::Connection &conn, const Dead_Hold &hold);
+
+// Putting back the edits of ended workstations, set up by the program (the
+// steps live with the documents): answers what it did in a sentence for the
+// status line, "" when there was nothing to do.
+void Set_Dead_Edit_Sweeper(std::function<QString(db::Connection &)> sweeper);
+// Where the main window shows a passing message.
+void Set_Status_Line(std::function<void(const QString &)> show);
+void Show_Status_Line(const QString &text);
+// Makes the holder table in a year that lacks it (outside any transaction).
+void Ensure_Edit_Holds_Table(db::Connection &conn);
+// Runs the sweeper on the open year (at start-up and when an entry window
+// opens) and shows its sentence; a failure is shown there too and stops nothing.
+void Put_Back_Dead_Edits_Now();

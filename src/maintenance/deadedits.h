@@ -1,0 +1,20 @@
+#pragma once
+// Putting back what a workstation that ended during an edit left taken out:
+// the postings of the document it was editing and the bill weights of the
+// voucher lines whose adjustments it had open. The stored rows are as they
+// were, so they are posted back as Cancel would; one transaction each.
+
+#include "platform/db.h"
+
+#include <QString>
+
+struct Dead_Edits_Put_Back {
+    int documents = 0;   // edits put back
+    int adjustments = 0; // opened line adjustments put back
+    QStringList failed;  // what could not be put back, with the reason
+};
+
+Dead_Edits_Put_Back Put_Back_Dead_Edits(db::Connection &conn);
+
+// The status-line sentence; "" when nothing was done.
+QString Dead_Edits_Sentence(const Dead_Edits_Put_Back &done);
