@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+// The platform's key delivery matches shortcuts (a button's Alt+letter)
+// before the key reaches the focused widget; a key sent straight to the
+// widget skips that step, so the driver takes it here as the test library does.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text = QString(), bool autorep = false, ushort count = 1);
 
 namespace test {
 
@@ -41,6 +48,10 @@ QString Describe(QWidget *w)
 void Send_Key(int qtKey, Qt::KeyboardModifiers modifiers, const QString &text)
 {
     QPointer<QWidget> target = Focus();
+    if (!target)
+        return;
+    if (qt_sendShortcutOverrideEvent(target, 0, qtKey, modifiers, text))
+        return;
     if (!target)
         return;
     QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
@@ -98,7 +109,18 @@ QWidget *Focus()
     }
     if (focus)
         return focus;
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // A box that closed may leave no window active where no window manager
+    // hands the activation back (offscreen): the window on screen that
+    // holds a focus widget is the one a person types into.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->focusWidget() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)) {
+            w->activateWindow();
+            QApplication::processEvents();
+            return QApplication::focusWidget() ? QApplication::focusWidget() : w->focusWidget();
+        }
+    return nullptr;
 }
 
 QString Open_Box_Text()
@@ -157,7 +179,15 @@ Keyboard &Keyboard::tab(int times)
 Keyboard &Keyboard::alt(char letter)
 {
     const QChar c = QChar::fromLatin1(letter);
-    return key(Key_Of(c), Qt::AltModifier);
+    // A button pressed by its accelerator shows itself pressed for a moment
+    // and acts after that; the next key waits for it, as a person's does.
+    auto pressed = std::make_shared<QElapsedTimer>();
+    const int qtKey = Key_Of(c);
+    add(QStringLiteral("Alt+") + c, [qtKey, pressed] {
+        pressed->start();
+        Send_Key(qtKey, Qt::AltModifier, QString());
+    });
+    return add(QStringLiteral("the accelerator's button pressed"), [] {}, [pressed] { return pressed->elapsed() > 200; });
 }
 
 Keyboard &Keyboard::click(std::function<QWidget *()> target)
@@ -167,6 +197,14 @@ Keyboard &Keyboard::click(std::function<QWidget *()> target)
         if (!w) {
             ADD_FAILURE() << "nothing to click";
             return;
+        }
+        // A click outside an open list closes the list first, then reaches
+        // what was clicked.
+        if (QWidget *popup = QApplication::activePopupWidget(); popup && !popup->isAncestorOf(w) && popup != w) {
+            popup->close();
+            QApplication::processEvents();
+            if (!w)
+                return;
         }
         const QPointF at(w->width() / 2.0, w->height() / 2.0);
         const QPointF global = w->mapToGlobal(at);
@@ -181,9 +219,13 @@ Keyboard &Keyboard::click(std::function<QWidget *()> target)
 
 Keyboard &Keyboard::answer(const QString &expected, int answerKey)
 {
+    // A box answered by its letter presses its button after a short flash:
+    // the next key waits until the box has gone, as a person's would.
+    auto answered = std::make_shared<QPointer<QWidget>>();
     add(
         QStringLiteral("answer the box \"") + expected + '"',
-        [expected, answerKey] {
+        [expected, answerKey, answered] {
+            *answered = QApplication::activeModalWidget();
             const QString shown = Open_Box_Text();
             EXPECT_TRUE(shown.contains(expected)) << "the box on top says \"" << shown.toStdString()
                                                   << "\", expected \"" << expected.toStdString() << '"';
@@ -195,6 +237,8 @@ Keyboard &Keyboard::answer(const QString &expected, int answerKey)
             Send_Key(answerKey, Qt::NoModifier, text);
         },
         [] { return !Open_Box_Text().isEmpty(); });
+    add(QStringLiteral("the box answered \"") + expected + QStringLiteral("\" to close"), [] {},
+        [answered] { return answered->isNull() || !(*answered)->isVisible(); });
     return *this;
 }
 
