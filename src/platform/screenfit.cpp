@@ -65,6 +65,12 @@ void Fit_Window_To_Screen(QWidget *window, const QRect &room)
     auto *outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
+    // Enter and Tab walk the boxes from top to bottom: the page scrolls to
+    // show the box that takes the focus.
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, page](QWidget *, QWidget *now) {
+        if (now && page->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now);
+    });
     // The old layout had pinned the window's minimum to its full size.
     window->setMinimumSize(0, 0);
     outer->activate();

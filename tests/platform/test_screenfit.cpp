@@ -124,6 +124,24 @@ TEST(ScreenFit, AWindowPlacedOffTheScreenOpensCentredAndOneInsideKeepsItsPlace)
     }
 }
 
+TEST(ScreenFit, TheScrolledPageFollowsTheBoxWithTheFocus)
+{
+    std::unique_ptr<QDialog> tall(Form_Of(60));
+    Install_Screen_Fit(tall.get(), Laptop);
+    tall->show();
+    tall->activateWindow();
+    QApplication::processEvents();
+    auto *scroll = tall->findChild<QScrollArea *>("Screen_Scroll");
+    ASSERT_TRUE(scroll);
+    for (const char *name : {"txt_58", "txt_30", "txt_0"}) {
+        auto *box = tall->findChild<QLineEdit *>(name);
+        box->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QRect shown(box->mapTo(scroll->viewport(), QPoint(0, 0)), box->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << name;
+    }
+}
+
 TEST(ScreenFit, AWindowTallerThanALaptopScreenFitsItInTheFittingFunction)
 {
     std::unique_ptr<QDialog> tall(Form_Of(60));
