@@ -1,5 +1,6 @@
 #include "support/keyboard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
@@ -21,12 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-
-// The platform's key delivery matches shortcuts (a button's Alt+letter)
-// before the key reaches the focused widget; a key sent straight to the
-// widget skips that step, so the driver takes it here as the test library does.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString &text = QString(), bool autorep = false, ushort count = 1);
 
 namespace test {
 
@@ -48,10 +44,6 @@ QString Describe(QWidget *w)
 void Send_Key(int qtKey, Qt::KeyboardModifiers modifiers, const QString &text)
 {
     QPointer<QWidget> target = Focus();
-    if (!target)
-        return;
-    if (qt_sendShortcutOverrideEvent(target, 0, qtKey, modifiers, text))
-        return;
     if (!target)
         return;
     QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
@@ -111,15 +103,18 @@ QWidget *Focus()
         return focus;
     if (QWidget *active = QApplication::activeWindow())
         return active;
-    // A box that closed may leave no window active where no window manager
-    // hands the activation back (offscreen): the window on screen that
-    // holds a focus widget is the one a person types into.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->focusWidget() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)) {
-            w->activateWindow();
+    // A window manager gives the activation back to the window below a
+    // lookup or box that closed; the platform the tests run on leaves no
+    // window active, so the keys go to the window still shown.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && !(top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip)) {
+            top->activateWindow();
             QApplication::processEvents();
-            return QApplication::focusWidget() ? QApplication::focusWidget() : w->focusWidget();
+            if (QWidget *back = QApplication::focusWidget())
+                return back;
+            return top;
         }
+    }
     return nullptr;
 }
 
@@ -179,15 +174,35 @@ Keyboard &Keyboard::tab(int times)
 Keyboard &Keyboard::alt(char letter)
 {
     const QChar c = QChar::fromLatin1(letter);
-    // A button pressed by its accelerator shows itself pressed for a moment
-    // and acts after that; the next key waits for it, as a person's does.
-    auto pressed = std::make_shared<QElapsedTimer>();
-    const int qtKey = Key_Of(c);
-    add(QStringLiteral("Alt+") + c, [qtKey, pressed] {
-        pressed->start();
-        Send_Key(qtKey, Qt::AltModifier, QString());
+    // A key sent to a widget never reaches the shortcut map (the window
+    // system's key events do), so the accelerator is pressed here as that
+    // map presses it: the visible, enabled button or tab of the window on
+    // top whose caption marks the letter. Without one the key goes to the
+    // focus like any other.
+    return add(QStringLiteral("Alt+") + c, [c] {
+        QWidget *focus = Focus();
+        QWidget *top = focus ? focus->window() : QApplication::activeWindow();
+        const QString mark = QStringLiteral("&") + c;
+        if (top) {
+            for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
+                if (button->isVisibleTo(top) && button->isEnabled() && button->window() == top
+                    && button->text().contains(mark, Qt::CaseInsensitive)) {
+                    button->click();
+                    return;
+                }
+            }
+            for (QTabWidget *tabs : top->findChildren<QTabWidget *>()) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (tabs->isVisibleTo(top) && tabs->isEnabled() && tabs->isTabEnabled(i)
+                        && tabs->tabText(i).contains(mark, Qt::CaseInsensitive)) {
+                        tabs->setCurrentIndex(i);
+                        return;
+                    }
+                }
+            }
+        }
+        Send_Key(Key_Of(c), Qt::AltModifier, QString());
     });
-    return add(QStringLiteral("the accelerator's button pressed"), [] {}, [pressed] { return pressed->elapsed() > 200; });
 }
 
 Keyboard &Keyboard::click(std::function<QWidget *()> target)
@@ -219,16 +234,14 @@ Keyboard &Keyboard::click(std::function<QWidget *()> target)
 
 Keyboard &Keyboard::answer(const QString &expected, int answerKey)
 {
-    // A box answered by its letter presses its button after a short flash:
-    // the next key waits until the box has gone, as a person's would.
     auto answered = std::make_shared<QPointer<QWidget>>();
     add(
         QStringLiteral("answer the box \"") + expected + '"',
         [expected, answerKey, answered] {
-            *answered = QApplication::activeModalWidget();
             const QString shown = Open_Box_Text();
             EXPECT_TRUE(shown.contains(expected)) << "the box on top says \"" << shown.toStdString()
                                                   << "\", expected \"" << expected.toStdString() << '"';
+            *answered = QApplication::activeModalWidget();
             QString text;
             if (answerKey >= 0x20 && answerKey < 0x7f)
                 text = QChar(answerKey).toLower();
@@ -237,9 +250,10 @@ Keyboard &Keyboard::answer(const QString &expected, int answerKey)
             Send_Key(answerKey, Qt::NoModifier, text);
         },
         [] { return !Open_Box_Text().isEmpty(); });
-    add(QStringLiteral("the box answered \"") + expected + QStringLiteral("\" to close"), [] {},
-        [answered] { return answered->isNull() || !(*answered)->isVisible(); });
-    return *this;
+    // A button's letter clicks it a moment later: the next key waits for the box to go.
+    return add(
+        QStringLiteral("the box \"") + expected + QStringLiteral("\" closes"), [] {},
+        [answered] { return !*answered || !(*answered)->isVisible(); });
 }
 
 Keyboard &Keyboard::until(std::function<bool()> condition, const QString &what, int ms)
