@@ -3,6 +3,7 @@
 #include "core/startup.h"
 #include "mainwin/MDIForm1.h"
 #include "platform/application.h"
+#include "platform/keyrules.h"
 #include "platform/screenfit.h"
 
 #include <clocale>
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C");
     app.setApplicationName(QStringLiteral("Velmora"));
     Install_Screen_Fit(&app);
+    Install_Key_Rules(&app);
     Register_Launchers();
     Open_Main_Window = [] { Show_Main_Window(); };
     if (!Main())

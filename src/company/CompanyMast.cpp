@@ -139,6 +139,10 @@ CompanyMast::CompanyMast(QWidget *parent) : QDialog(parent)
     connect(CmdNext, &QPushButton::clicked, this, &CompanyMast::CmdNext_Click);
     connect(CmdLast, &QPushButton::clicked, this, &CompanyMast::CmdLast_Click);
     connect(BtnRefresh, &QPushButton::clicked, this, &CompanyMast::BtnRefresh_Click);
+    // Enter moves on from the date and the three lists as from the text boxes.
+    for (QWidget *w : {static_cast<QWidget *>(DTPicker1), static_cast<QWidget *>(list1), static_cast<QWidget *>(Combo2),
+                       static_cast<QWidget *>(Combo3)})
+        w->installEventFilter(this);
 
     Set_Form_Controls(this, true, false, false);
     try {
@@ -582,6 +586,15 @@ void CompanyMast::changeEvent(QEvent *event)
 
 bool CompanyMast::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && !qobject_cast<QLineEdit *>(watched)) {
+        // The date box and the lists: without this the dialog would take
+        // Enter for its default button and the focus would stay put.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (box && event->type() == QEvent::FocusIn) {
         box->setStyleSheet(QStringLiteral("background-color: rgb(217, 214, 254)"));

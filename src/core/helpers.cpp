@@ -26,6 +26,11 @@ void Center_In_Mdi(QWidget *window)
             main = w;
     if (!main || !window)
         return;
+    // Called while the window loads, before it is shown: it takes now the
+    // size its layout gives it when shown, or it would be placed by a size
+    // it never has (and open low and to the right).
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
     // Halves go to the even neighbour.
     int left = int(std::nearbyint((main->width() - window->width()) / 2.0));
     int top = int(std::nearbyint((main->height() - window->height()) / 2.0)) - 25;

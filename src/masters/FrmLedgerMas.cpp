@@ -5,6 +5,7 @@
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"
 #include "masters/editlock.h"
+#include "platform/keyrules.h"
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -94,6 +96,12 @@ std::optional<QString> Add_Ledger_With_Code(db::Connection &conn, const QString 
     tx.commit();
     return std::nullopt;
 }
+
+namespace {
+
+const QColor Ledger_Focus_Colour(255, 192, 192);
+
+} // namespace
 
 FrmLedgerMas::FrmLedgerMas(QWidget *parent) : QDialog(parent)
 {
@@ -198,6 +206,8 @@ FrmLedgerMas::FrmLedgerMas(QWidget *parent) : QDialog(parent)
         if (auto *l = qobject_cast<QLabel *>(o); l && l->text() == QLatin1String("Deprecition %"))
             lblDepriRate = l;
     connect(cbodepriReq, &QComboBox::currentIndexChanged, this, [this] { Depreciation_Choice_Changed(); });
+    for (QComboBox *combo : {Combo1, cboRegistration, cbodepriReq})
+        Drop_Down_On_Focus(combo, [this] { focusNextChild(); }, [this] { focusPreviousChild(); });
 
     Limit_Form_Text(this, QStringLiteral("Master")); // the first ledger is added before any is loaded
 
@@ -276,6 +286,15 @@ bool FrmLedgerMas::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::FocusOut && watched == list1) {
         Recompute_Closing_Balance();
+    } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // The box being typed in shows light red; the date box stays white.
+        if (auto *box = qobject_cast<QLineEdit *>(watched)) {
+            const bool in = event->type() == QEvent::FocusIn;
+            if (watched != MSK0)
+                Set_Background(box, in ? Ledger_Focus_Colour : QColor(Qt::white));
+            if (in && box->isEnabled())
+                QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

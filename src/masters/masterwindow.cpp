@@ -6,6 +6,7 @@
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"
 #include "masters/editlock.h"
+#include "platform/keyrules.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "platform/olecolor.h"
@@ -223,6 +224,7 @@ QComboBox *Master_Window::Add_Combo(const QString &name, const QString &column, 
         combo->addItem(text, data);
     Bind_Control(combo, column, QString(), 1);
     combo->installEventFilter(this);
+    Drop_Down_On_Focus(combo, [this] { focusNextChild(); }, [this] { focusPreviousChild(); });
     return combo;
 }
 
@@ -730,29 +732,9 @@ void Master_Window::keyPressEvent(QKeyEvent *event)
 bool Master_Window::eventFilter(QObject *watched, QEvent *event)
 {
     if (auto *combo = qobject_cast<QComboBox *>(watched)) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            if (isVisible() && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason && combo->isEnabled())
-                QTimer::singleShot(0, combo, [c = QPointer<QComboBox>(combo)] {
-                    if (c && c->hasFocus())
-                        c->showPopup();
-                });
-            break;
-        case QEvent::FocusOut:
-            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-                combo->hidePopup();
-                Combo_Left(combo);
-            }
-            break;
-        case QEvent::KeyPress:
-            if (Is_Enter(static_cast<QKeyEvent *>(event))) {
-                focusNextChild();
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
+        // Opening, closing and Enter are the drop-down rule's (Add_Combo).
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            Combo_Left(combo);
         return QDialog::eventFilter(watched, event);
     }
     const auto found = m_textIndex.constFind(watched);

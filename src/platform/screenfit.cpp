@@ -23,16 +23,27 @@ bool Holds(QLayout *layout, QWidget *widget)
 
 } // namespace
 
+QRect Screen_Room(const QWidget *window)
+{
+    QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 void Fit_Window_To_Screen(QWidget *window)
 {
-    if (!window || !window->layout() || window->property("Fitted_To_Screen").toBool())
+    Fit_Window_To_Screen(window, Screen_Room(window));
+}
+
+void Fit_Window_To_Screen(QWidget *window, const QRect &room)
+{
+    if (!window || !window->layout() || window->property("Fitted_To_Screen").toBool() || room.isEmpty())
         return;
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect room = screen->availableGeometry();
-    const QSize wanted = window->sizeHint();
-    if (wanted.width() <= room.width() && wanted.height() <= room.height())
+    // A window already shown has grown to what its layout asks at least.
+    const QSize wanted = window->sizeHint().expandedTo(window->isVisible() ? window->size() : QSize());
+    // The title bar and borders take their share of the room.
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    const QSize inside(room.width() - frame.width(), room.height() - frame.height());
+    if (wanted.width() <= inside.width() && wanted.height() <= inside.height())
         return;
     // A window that places some controls by hand keeps its own geometry
     // (controls kept hidden, such as bound id labels, do not count).
@@ -54,30 +65,59 @@ void Fit_Window_To_Screen(QWidget *window)
     auto *outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
+    // Enter and Tab walk the boxes from top to bottom: the page scrolls to
+    // show the box that takes the focus.
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, page](QWidget *, QWidget *now) {
+        if (now && page->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now);
+    });
     // The old layout had pinned the window's minimum to its full size.
     window->setMinimumSize(0, 0);
     outer->activate();
-    window->resize(qMin(wanted.width() + 24, room.width()), qMin(wanted.height() + 24, room.height()));
-    window->move(room.topLeft() + QPoint((room.width() - window->width()) / 2, (room.height() - window->height()) / 2));
+    window->resize(qMin(wanted.width() + 24, inside.width()), qMin(wanted.height() + 24, inside.height()));
+    window->move(room.topLeft()
+                 + QPoint((room.width() - window->width() - frame.width()) / 2, (room.height() - window->height() - frame.height()) / 2));
+}
+
+void Keep_On_Screen(QWidget *window, const QRect &room)
+{
+    if (!window || room.isEmpty())
+        return;
+    const QRect frame = window->frameGeometry();
+    if (room.contains(frame))
+        return;
+    // The title bar stays reachable when the window is larger than the room.
+    const QPoint corner(room.x() + qMax(0, (room.width() - frame.width()) / 2),
+                        room.y() + qMax(0, (room.height() - frame.height()) / 2));
+    window->move(corner + (window->pos() - frame.topLeft()));
 }
 
 namespace {
 
 class Screen_Fit_Filter : public QObject {
 public:
-    using QObject::QObject;
+    Screen_Fit_Filter(QObject *parent, const QRect &room) : QObject(parent), m_room(room) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
-            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow())
-                Fit_Window_To_Screen(dialog);
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Resize)
+            return QObject::eventFilter(watched, event);
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (!dialog || !dialog->isWindow() || (type == QEvent::Resize && !dialog->isVisible()))
+            return QObject::eventFilter(watched, event);
+        const QRect room = m_room.isEmpty() ? Screen_Room(dialog) : m_room;
+        Fit_Window_To_Screen(dialog, room);
+        Keep_On_Screen(dialog, room);
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QRect m_room;
 };
 
 } // namespace
 
-void Install_Screen_Fit(QObject *application)
+void Install_Screen_Fit(QObject *application, const QRect &room)
 {
-    application->installEventFilter(new Screen_Fit_Filter(application));
+    application->installEventFilter(new Screen_Fit_Filter(application, room));
 }

@@ -1,15 +1,29 @@
 #pragma once
 // Windows are laid out for the size their controls ask for. On a smaller
 // screen (a 1366x768 laptop) a tall master window would run off the bottom
-// with its buttons out of reach; such a window gets scroll bars instead.
+// with its buttons out of reach; such a window gets scroll bars instead. A
+// window also stays on its screen when it grows after opening (a row of
+// choices that appears), and one placed partly off the screen is centred.
+
+#include <QRect>
 
 class QObject;
 class QWidget;
 
-// Puts the window's contents into a scroll area and sizes it to the
-// screen's available area when its laid-out size does not fit; a window
-// that fits, or has no layout, is left as it is.
-void Fit_Window_To_Screen(QWidget *window);
+// The part of the window's screen a window may take (the screen less its panels).
+QRect Screen_Room(const QWidget *window);
 
-// Does the above for every dialog as it is first shown.
-void Install_Screen_Fit(QObject *application);
+// Puts the window's contents into a scroll area and sizes it to the room
+// when its laid-out size does not fit; a window that fits, or has no layout,
+// is left as it is.
+void Fit_Window_To_Screen(QWidget *window);
+void Fit_Window_To_Screen(QWidget *window, const QRect &room);
+
+// A window that does not lie wholly inside the room is moved to its middle
+// (as far as it fits); one that lies inside keeps its place.
+void Keep_On_Screen(QWidget *window, const QRect &room);
+
+// Does the above for every dialog as it is shown and whenever it grows while
+// shown. `room` stands in for the screen's (tests); an empty one means each
+// window's own screen.
+void Install_Screen_Fit(QObject *application, const QRect &room = QRect());

@@ -8,6 +8,7 @@
 #include "platform/datepicker.h"
 #include "platform/ini.h"
 #include "reports/RepForm.h"
+#include "support/keyboard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -278,6 +279,62 @@ TEST_F(CompanyMaster, ALongNameStopsAtTheColumnsWidthSoTheDuplicateCheckCatchesI
     window.Text1[0]->paste();
     EXPECT_EQ(window.Text1[0]->text().size(), 100);
     window.CmdCancel_Click();
+}
+
+// A company keyed from Add to Save as a clerk keys it: Enter walks every box,
+// the opening date and the lists included, and what was typed lands in the
+// columns of the boxes it was typed in.
+TEST_F(CompanyMaster, ACompanyIsKeyedFromAddToSaveWithEnterThroughEveryBox)
+{
+    Add_Company(4, "Acme Timber");
+    Add_Company(9, "Bright Woods");
+    CompanyMast window;
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    test::Keyboard kb;
+    kb.alt('a')
+        .check([&] {
+            ASSERT_TRUE(window.Add_Mode);
+            EXPECT_EQ(test::Focus(), window.Text1[0]);
+        })
+        .type("Sagar Saw Mill").enter()
+        .type("Plot 12").enter().type("GIDC").enter().enter().type("Surat").enter()
+        .type("0261 2345").enter().enter().enter()
+        .type("sagar@mail.in").enter()
+        .check([&] { EXPECT_EQ(test::Focus(), window.DTPicker1); })
+        .type("15042025").enter()
+        .check([&] { EXPECT_EQ(test::Focus(), window.Text1[7]); })
+        .enter() // fax
+        .type("ABCDE1234F").enter().type("24ABCDE1234F1Z5").enter().enter().type("Gujarat").enter()
+        .enter().enter().enter() // TDS, VAT and CST numbers
+        .type("Goods once sold").enter().enter(5)
+        .check([&] { EXPECT_EQ(test::Focus(), window.list1); })
+        .key(Qt::Key_Down).enter()
+        .check([&] { EXPECT_EQ(test::Focus(), window.Combo2); })
+        .key(Qt::Key_Down).key(Qt::Key_Down).enter()
+        .enter()
+        .check([&] { EXPECT_EQ(test::Focus(), window.Check1); })
+        .key(Qt::Key_Space)
+        .alt('s')
+        .check([&] { EXPECT_FALSE(window.Add_Mode); });
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+
+    const db::Recordset rs = Common_Conn.execute(
+        "SELECT Ac_Name, Ac_Add1, Ac_Add2, Ac_Add3, Ac_Add4, Ac_Phone1, Ac_email, Op_Date, Pan_No, GSTNo, HomeState, "
+        "TCNo1, Ac_Type, KapatStyle, TdsStyle, MAINTAINSR FROM mycomp WHERE AutoTrNo NOT IN (4, 9)");
+    ASSERT_EQ(rs.recordCount(), 1);
+    const QStringList expected = {"Sagar Saw Mill", "Plot 12", "GIDC", "", "Surat", "0261 2345", "sagar@mail.in",
+                                  "2025-04-15", "ABCDE1234F", "24ABCDE1234F1Z5", "Gujarat", "Goods once sold",
+                                  "Partnership Firm", "M", "B", "1"};
+    for (int c = 0; c < expected.size(); ++c) {
+        QVariant v = rs.valueAt(0, c);
+        const QString shown = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
+            ? v.toDate().toString("yyyy-MM-dd")
+            : v.toString().trimmed();
+        EXPECT_EQ(shown, expected[c]) << rs.fieldInfo(c).name.toStdString();
+    }
 }
 
 TEST_F(CompanyMaster, AnotherWindowReturningToBrowsingLeavesAnEditsFlagAndTheCompany)

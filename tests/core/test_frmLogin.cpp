@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "mainwin/MDIForm1.h"
 #include "platform/datefmt.h"
+#include "support/keyboard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -238,6 +239,59 @@ TEST_F(Login, RealKeysAndFocusMovesDriveTheNameBox)
     EXPECT_EQ(login.txtUserName->text(), "");
     EXPECT_EQ(login.txtPassword->palette().color(QPalette::Base), QColor(255, 192, 192));
     EXPECT_EQ(login.txtUserName->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+// Keyed as a clerk does: every key to the focus, boxes answered in their
+// own dialogs. Enter on the focused OK presses it.
+class Login_Keys : public Login {
+protected:
+    void Open(frmLogin &login)
+    {
+        login.show();
+        login.activateWindow();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(Login_Keys, EnterEnterEnterLogsTheAdministratorIn)
+{
+    frmLogin login;
+    Open(login);
+    test::Keyboard kb;
+    kb.enter()
+        .check([&] { EXPECT_EQ(test::Focus(), login.txtPassword); })
+        .enter()
+        .check([&] { EXPECT_EQ(test::Focus(), login.CmdOk); })
+        .enter()
+        .until([&] { return login.Main_Window_Opened(); }, "the main window");
+    ASSERT_TRUE(kb.run(20));
+    EXPECT_EQ(mainWindows, 1);
+    EXPECT_EQ(User_Name, "Admin");
+    EXPECT_FALSE(login.isVisible());
+}
+
+TEST_F(Login_Keys, AClerkRetypesAWrongPasswordAndLogsIn)
+{
+    const qint32 clerk = logintest::Add_User("Clerk", "Pa55");
+    logintest::Add_User("Zed", "z");
+    frmLogin login;
+    Open(login);
+    test::Keyboard kb;
+    // "Admin" is selected as the box takes the focus: typing replaces it.
+    kb.type("Clerk").enter().type("pa55").enter().enter()
+        .answer("Sorry !!! Wrong Password...Try Again")
+        .check([&] {
+            EXPECT_FALSE(login.Main_Window_Opened());
+            EXPECT_EQ(test::Focus(), login.txtPassword);
+            EXPECT_EQ(login.txtPassword->palette().color(QPalette::Base), QColor(255, 192, 192));
+        })
+        .type("Pa55").enter().enter()
+        .until([&] { return login.Main_Window_Opened(); }, "the main window");
+    ASSERT_TRUE(kb.run(30));
+    EXPECT_EQ(kb.boxes(), QStringList{"Sorry !!! Wrong Password...Try Again"});
+    EXPECT_EQ(User_Id, clerk);
+    EXPECT_EQ(User_Name, "Clerk");
+    EXPECT_EQ(mainWindows, 1);
 }
 
 TEST(MainWindow, CaptionBeforeAYearIsOpen)

@@ -4,8 +4,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +104,26 @@ TEST(WindowHelpers, CenterInMdiRoundsHalvesToEvenAndCanGoNegative)
     child.resize(1001, 100);
     Center_In_Mdi(&child);
     EXPECT_EQ(child.x(), -100);
+}
+
+// Placed while it loads, before it is shown: the window is centred by the
+// size it opens with, not by the size a window has before it is laid out.
+TEST(WindowHelpers, CenterInMdiCentresAWindowNotYetShownBySizeItOpensWith)
+{
+    QWidget main;
+    main.setObjectName("MDIForm1");
+    main.resize(1366, 768);
+    main.show();
+    QDialog child;
+    auto *layout = new QVBoxLayout(&child);
+    layout->addWidget(new QLabel("DOCUMENT MASTER", &child));
+    layout->addWidget(new QLineEdit(&child));
+    layout->addWidget(new QPushButton("&Save", &child));
+    Center_In_Mdi(&child);
+    child.show();
+    QApplication::processEvents();
+    EXPECT_LE(std::abs(child.geometry().center().x() - 683), 1);
+    EXPECT_LE(std::abs(child.geometry().center().y() - (384 - 25)), 1);
 }
 
 } // namespace

@@ -36,9 +36,9 @@ QDialog *Form_Of(int rows)
 
 TEST(ScreenFit, ATallWindowScrollsInsideTheScreenAndKeepsItsControls)
 {
-    Install_Screen_Fit(qApp);
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
     std::unique_ptr<QDialog> tall(Form_Of(room.height() / 10 + 20));
+    Install_Screen_Fit(tall.get());
     ASSERT_GT(tall->sizeHint().height(), room.height());
     tall->show();
     EXPECT_TRUE(tall->findChild<QScrollArea *>("Screen_Scroll"));
@@ -58,17 +58,98 @@ TEST(ScreenFit, ATallWindowScrollsInsideTheScreenAndKeepsItsControls)
 
 TEST(ScreenFit, WindowsThatFitOrPlaceControlsByHandAreLeftAlone)
 {
-    Install_Screen_Fit(qApp);
     std::unique_ptr<QDialog> small(Form_Of(3));
+    Install_Screen_Fit(small.get());
     small->show();
     EXPECT_FALSE(small->findChild<QScrollArea *>());
 
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
     std::unique_ptr<QDialog> placed(Form_Of(room.height() / 10 + 20));
+    Install_Screen_Fit(placed.get());
     auto *loose = new QLabel(QStringLiteral("placed"), placed.get());
     loose->move(5, 5);
     placed->show();
     EXPECT_FALSE(placed->findChild<QScrollArea *>());
+}
+
+const QRect Laptop(0, 0, 1366, 768);
+
+TEST(ScreenFit, AWindowThatGrowsWhileOpenStaysOnTheScreen)
+{
+    // A row of choices appears at the bottom of a window that fitted when
+    // it opened, first within the screen's height, then beyond it.
+    std::unique_ptr<QDialog> w(Form_Of(20));
+    Install_Screen_Fit(w.get(), Laptop);
+    auto *choices = new QWidget(w.get());
+    choices->setObjectName(QStringLiteral("Choices"));
+    auto *row = new QVBoxLayout(choices);
+    for (int i = 0; i < 40; ++i)
+        row->addWidget(new QPushButton(QStringLiteral("Choice %1").arg(i), choices));
+    choices->hide();
+    w->layout()->addWidget(choices);
+    w->move(200, 700 - w->sizeHint().height()); // low on the screen, as a window may open
+    w->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(Laptop.contains(w->frameGeometry())) << "fits as it opens";
+
+    choices->show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(Laptop.contains(w->frameGeometry()))
+        << w->frameGeometry().x() << ',' << w->frameGeometry().y() << ' ' << w->frameGeometry().width() << 'x'
+        << w->frameGeometry().height();
+    EXPECT_TRUE(w->findChild<QScrollArea *>("Screen_Scroll"));
+    EXPECT_TRUE(w->findChild<QWidget *>("Choices")->isVisible());
+}
+
+TEST(ScreenFit, AWindowPlacedOffTheScreenOpensCentredAndOneInsideKeepsItsPlace)
+{
+    struct Case {
+        QPoint at;
+        bool centred;
+    };
+    for (const Case &c : {Case{QPoint(1000, 600), true}, Case{QPoint(-50, 10), true}, Case{QPoint(40, 30), false}}) {
+        std::unique_ptr<QDialog> w(Form_Of(4));
+        Install_Screen_Fit(w.get(), Laptop);
+        w->adjustSize();
+        w->move(c.at);
+        w->show();
+        QApplication::processEvents();
+        const QRect frame = w->frameGeometry();
+        EXPECT_TRUE(Laptop.contains(frame)) << c.at.x();
+        if (c.centred)
+            EXPECT_LE((frame.center() - Laptop.center()).manhattanLength(), 4) << c.at.x();
+        else
+            EXPECT_EQ(frame.topLeft(), c.at);
+    }
+}
+
+TEST(ScreenFit, TheScrolledPageFollowsTheBoxWithTheFocus)
+{
+    std::unique_ptr<QDialog> tall(Form_Of(60));
+    Install_Screen_Fit(tall.get(), Laptop);
+    tall->show();
+    tall->activateWindow();
+    QApplication::processEvents();
+    auto *scroll = tall->findChild<QScrollArea *>("Screen_Scroll");
+    ASSERT_TRUE(scroll);
+    for (const char *name : {"txt_58", "txt_30", "txt_0"}) {
+        auto *box = tall->findChild<QLineEdit *>(name);
+        box->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QRect shown(box->mapTo(scroll->viewport(), QPoint(0, 0)), box->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << name;
+    }
+}
+
+TEST(ScreenFit, AWindowTallerThanALaptopScreenFitsItInTheFittingFunction)
+{
+    std::unique_ptr<QDialog> tall(Form_Of(60));
+    ASSERT_GT(tall->sizeHint().height(), Laptop.height());
+    Fit_Window_To_Screen(tall.get(), Laptop);
+    EXPECT_TRUE(tall->findChild<QScrollArea *>("Screen_Scroll"));
+    EXPECT_TRUE(Laptop.contains(tall->frameGeometry()));
+    EXPECT_LE((tall->frameGeometry().center() - Laptop.center()).manhattanLength(), 4);
 }
 
 } // namespace

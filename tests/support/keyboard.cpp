@@ -213,6 +213,14 @@ Keyboard &Keyboard::click(std::function<QWidget *()> target)
             ADD_FAILURE() << "nothing to click";
             return;
         }
+        // A click outside an open list closes the list first, then reaches
+        // what was clicked.
+        if (QWidget *popup = QApplication::activePopupWidget(); popup && !popup->isAncestorOf(w) && popup != w) {
+            popup->close();
+            QApplication::processEvents();
+            if (!w)
+                return;
+        }
         const QPointF at(w->width() / 2.0, w->height() / 2.0);
         const QPointF global = w->mapToGlobal(at);
         QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

@@ -1,3 +1,4 @@
+#include "platform/keyrules.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char **argv)
     // Tests never touch the real user's files.
     qputenv("HOME", test::Temp_Folder().toUtf8());
     QApplication app(argc, argv);
+    // The program's own key rules, as its main installs them.
+    Install_Key_Rules(&app);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     test::Drop_Test_Databases();

@@ -1,0 +1,141 @@
+#include "platform/keyrules.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+bool Is_Enter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+class Button_Enter_Rule : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!Is_Enter(key) || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible())
+            return false;
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
+
+// Watches one combo box and its list.
+class Drop_Down : public QObject {
+public:
+    Drop_Down(QComboBox *combo, std::function<void()> moveOn, std::function<void()> moveBack)
+        : QObject(combo), m_combo(combo), m_moveOn(std::move(moveOn)), m_moveBack(std::move(moveBack))
+    {
+        combo->installEventFilter(this);
+        combo->view()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_combo)
+            return Combo_Event(event);
+        if (watched == m_combo->view() && event->type() == QEvent::KeyPress)
+            return List_Key(static_cast<QKeyEvent *>(event));
+        return false;
+    }
+
+private:
+    bool Combo_Event(QEvent *event)
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            // Only the keyboard's arrival opens the list: the focus that comes
+            // back when the list or a message box closes, or a click, does not.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::OtherFocusReason
+                || reason == Qt::ShortcutFocusReason)
+                QTimer::singleShot(0, m_combo, [this] {
+                    if (m_combo->hasFocus() && m_combo->isEnabled() && m_combo->window()->isVisible()
+                        && !m_combo->view()->isVisible())
+                        m_combo->showPopup();
+                });
+            return false;
+        }
+        case QEvent::FocusOut:
+            // The list's own opening takes the focus away too.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
+                && QApplication::activePopupWidget() != m_combo->view()->window())
+                m_combo->hidePopup();
+            return false;
+        case QEvent::KeyPress:
+            if (Is_Enter(static_cast<QKeyEvent *>(event))) {
+                Move(m_moveOn);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    bool List_Key(QKeyEvent *key)
+    {
+        if (Is_Enter(key)) {
+            // The list itself picks the entry and closes; the move follows
+            // once the focus is back on the combo box.
+            QTimer::singleShot(0, m_combo, [this] { Move_After_Close(m_moveOn, 20); });
+            return false;
+        }
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            m_combo->hidePopup();
+            QTimer::singleShot(0, m_combo, [this, back] { Move_After_Close(back ? m_moveBack : m_moveOn, 20); });
+            return true;
+        }
+        return false;
+    }
+
+    void Move_After_Close(const std::function<void()> &move, int triesLeft)
+    {
+        if (m_combo->view()->isVisible()) {
+            if (triesLeft > 0)
+                QTimer::singleShot(10, m_combo, [this, move, triesLeft] { Move_After_Close(move, triesLeft - 1); });
+            return;
+        }
+        if (m_combo->hasFocus())
+            Move(move);
+    }
+
+    void Move(const std::function<void()> &move)
+    {
+        if (move)
+            move();
+    }
+
+    QComboBox *m_combo;
+    std::function<void()> m_moveOn;
+    std::function<void()> m_moveBack;
+};
+
+} // namespace
+
+void Install_Key_Rules(QObject *application)
+{
+    application->installEventFilter(new Button_Enter_Rule(application));
+}
+
+void Drop_Down_On_Focus(QComboBox *combo, std::function<void()> moveOn, std::function<void()> moveBack)
+{
+    new Drop_Down(combo, std::move(moveOn), std::move(moveBack));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Keys that behave the same in every window of the program.
+//
+// Enter on a button presses it. Windows switch off the buttons' own Enter
+// handling (so that Enter in a box moves on instead of pressing a default
+// button), which left a focused OK deaf to Enter; the rule here gives it back
+// to the button with the focus, and only to it.
+//
+// A drop-down list that opens when it gets the focus (the masters' yes/no and
+// choice lists) opens once per visit: Enter picks the highlighted entry and
+// moves on, Esc closes the list and stays, Tab moves on, and coming back from
+// a message box or from the list itself never opens it again.
+
+#include <functional>
+
+class QComboBox;
+class QObject;
+
+// Installs the rules above that need no set-up per control (Enter on a
+// button) on the application.
+void Install_Key_Rules(QObject *application);
+
+// Makes the combo box open its list when the keyboard brings the focus to it.
+// `moveOn` moves the focus to the window's next control (Enter and Tab, with
+// the list open or closed); `moveBack` to the previous one (Shift+Tab).
+void Drop_Down_On_Focus(QComboBox *combo, std::function<void()> moveOn, std::function<void()> moveBack = nullptr);

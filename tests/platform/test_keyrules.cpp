@@ -1,0 +1,150 @@
+// Keys every window shares: Enter on a focused button presses it, and a list
+// that opens when the keyboard reaches it opens once per visit.
+
+#include "platform/keyrules.h"
+#include "support/keyboard.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Show(QWidget &w, QWidget *focus)
+{
+    w.show();
+    w.activateWindow();
+    focus->setFocus();
+    QApplication::processEvents();
+}
+
+TEST(KeyRules, EnterPressesTheFocusedButtonAndNoOther)
+{
+    struct Case {
+        const char *what;
+        bool dialog, autoDefault;
+    };
+    for (const Case &c : {Case{"a dialog's button that leaves Enter alone", true, false},
+                          Case{"a dialog's button that takes Enter itself", true, true},
+                          Case{"a plain window's button", false, false}}) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QWidget> w(c.dialog ? new QDialog : new QWidget);
+        auto *box = new QLineEdit(w.get());
+        auto *ok = new QPushButton(QStringLiteral("&OK"), w.get());
+        auto *other = new QPushButton(QStringLiteral("E&xit"), w.get());
+        auto *layout = new QVBoxLayout(w.get());
+        layout->addWidget(box);
+        layout->addWidget(ok);
+        layout->addWidget(other);
+        ok->setAutoDefault(c.autoDefault);
+        other->setAutoDefault(false);
+        int okPressed = 0, otherPressed = 0;
+        QObject::connect(ok, &QPushButton::clicked, [&] { ++okPressed; });
+        QObject::connect(other, &QPushButton::clicked, [&] { ++otherPressed; });
+        Show(*w, box);
+
+        test::Keyboard kb;
+        kb.enter().check([&] { EXPECT_EQ(okPressed + otherPressed, c.autoDefault ? okPressed : 0); });
+        kb.tab().enter();
+        ASSERT_TRUE(kb.run(10));
+        EXPECT_EQ(okPressed, c.autoDefault ? 2 : 1) << "Enter in the box goes to the default button only where there is one";
+        EXPECT_EQ(otherPressed, 0);
+
+        ok->setEnabled(false);
+        other->setFocus();
+        kb.enter();
+        ASSERT_TRUE(kb.run(10));
+        EXPECT_EQ(otherPressed, 1);
+    }
+}
+
+struct Walking_Dialog : QDialog {
+    using QDialog::focusNextChild;
+    using QDialog::focusPreviousChild;
+};
+
+// A box, a list that drops down when the keyboard reaches it, a box.
+class Drop_Down_List : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        before = new QLineEdit(&w);
+        list = new QComboBox(&w);
+        list->addItems({QStringLiteral("YES"), QStringLiteral("NO"), QStringLiteral("MAYBE")});
+        after = new QLineEdit(&w);
+        auto *layout = new QVBoxLayout(&w);
+        layout->addWidget(before);
+        layout->addWidget(list);
+        layout->addWidget(after);
+        Drop_Down_On_Focus(list, [this] { w.focusNextChild(); ++movedOn; }, [this] { w.focusPreviousChild(); });
+        Show(w, before);
+    }
+    bool Open() const { return list->view()->isVisible(); }
+    // The list, once closed, stays closed while nothing is keyed.
+    std::function<bool()> Stays_Closed()
+    {
+        return [this] {
+            QTimer::singleShot(150, &w, [] {});
+            for (int i = 0; i < 15; ++i) {
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+                if (Open())
+                    return false;
+            }
+            return true;
+        };
+    }
+    Walking_Dialog w;
+    QLineEdit *before = nullptr, *after = nullptr;
+    QComboBox *list = nullptr;
+    int movedOn = 0;
+};
+
+TEST_F(Drop_Down_List, OpensOnceWhenTheKeyboardArrivesAndEnterPicksAndMovesOn)
+{
+    test::Keyboard kb;
+    kb.tab().until([this] { return Open(); }, "the list open")
+        .key(Qt::Key_Down)
+        .enter()
+        .until([this] { return after->hasFocus(); }, "the next box")
+        .check([this] {
+            EXPECT_EQ(list->currentText(), "NO");
+            EXPECT_FALSE(Open());
+            EXPECT_TRUE(Stays_Closed()());
+        });
+    ASSERT_TRUE(kb.run(15));
+    EXPECT_EQ(movedOn, 1);
+}
+
+TEST_F(Drop_Down_List, EscClosesTheListTabAndClicksLeaveIt)
+{
+    test::Keyboard kb;
+    kb.tab().until([this] { return Open(); }, "the list open")
+        .esc()
+        .check([this] {
+            EXPECT_TRUE(Stays_Closed()());
+            EXPECT_TRUE(list->hasFocus());
+            EXPECT_EQ(list->currentText(), "YES");
+        })
+        .enter() // closed, Enter still moves on
+        .check([this] { EXPECT_TRUE(after->hasFocus()); })
+        .key(Qt::Key_Backtab, Qt::ShiftModifier)
+        .until([this] { return Open(); }, "the list open again on the way back")
+        .tab()
+        .until([this] { return after->hasFocus(); }, "Tab to leave the open list")
+        .check([this] { EXPECT_TRUE(Stays_Closed()()); })
+        .key(Qt::Key_Backtab, Qt::ShiftModifier)
+        .until([this] { return Open(); }, "the list open once more")
+        .click([this] { return static_cast<QWidget *>(before); })
+        .check([this] { EXPECT_TRUE(Stays_Closed()()); });
+    ASSERT_TRUE(kb.run(20));
+    EXPECT_EQ(list->currentText(), "YES");
+}
+
+} // namespace
