@@ -56,7 +56,7 @@ void Hold_Workstation_Session(db::Connection &conn, const QString &commonDb, con
     }
     // The lock before the row: a registered key whose lock is free is
     // always an ended run, never one still starting.
-    conn.holdLock(Workstation_Lock_Name(key));
+    Hold_Workstation_Lock(conn, key);
     conn.exec(QStringLiteral("INSERT IGNORE INTO ") + Session_Table(commonDb) + QStringLiteral(" (WsKey, Started) VALUES (")
               + Quoted(conn, key) + QStringLiteral(", NOW())"));
 }
