@@ -1,8 +1,10 @@
 #include "core/editholds.h"
 
 #include "core/session.h"
+#include "core/sessions.h"
 #include "schema/tables.h"
 
+#include <QHash>
 #include <QSet>
 
 const QString Adjustment_Hold_Table = QStringLiteral("b_mast");
@@ -21,19 +23,9 @@ QString Of_Document(db::Connection &conn, const QString &table, qint64 id)
 
 } // namespace
 
-QString Workstation_Lock_Name(const QString &workstationKey)
-{
-    return QStringLiteral("velmora_ws_") + workstationKey;
-}
-
-void Hold_Workstation_Lock(db::Connection &conn)
-{
-    conn.holdLock(Workstation_Lock_Name(Workstation_Key()));
-}
-
 void Hold_Edit(db::Connection &conn, const QString &table, qint64 id, const QString &kind)
 {
-    Hold_Workstation_Lock(conn);
+    Hold_Workstation_Lock(conn, Workstation_Key());
     conn.exec(QStringLiteral("delete from edit_holds") + Of_Document(conn, table, id));
     conn.exec(QStringLiteral("insert into edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key) values (")
               + Quoted(conn, table) + ',' + QString::number(id) + ',' + Quoted(conn, kind) + QStringLiteral(", '', ")
@@ -47,7 +39,7 @@ void Release_Edit(db::Connection &conn, const QString &table, qint64 id)
 
 bool Edit_Still_Held(db::Connection &conn, const QString &table, qint64 id)
 {
-    Hold_Workstation_Lock(conn);
+    Hold_Workstation_Lock(conn, Workstation_Key());
     // Vouchers are keyed by id; every other document header by Autotrno.
     const QString key = table.compare(QLatin1String("mast_tra"), Qt::CaseInsensitive) == 0 ? QStringLiteral("id")
                                                                                             : QStringLiteral("Autotrno");
@@ -69,7 +61,7 @@ QString Edit_Lost_Message()
 
 void Hold_Adjustment(db::Connection &conn, const QString &lineKey)
 {
-    Hold_Workstation_Lock(conn);
+    Hold_Workstation_Lock(conn, Workstation_Key());
     conn.exec(QStringLiteral("insert into edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key) values (")
               + Quoted(conn, Adjustment_Hold_Table) + QStringLiteral(", 0, '', ") + Quoted(conn, lineKey) + ','
               + Quoted(conn, Workstation_Key()) + ')');
@@ -85,9 +77,9 @@ QVector<Dead_Hold> Dead_Holds(db::Connection &conn)
 {
     QVector<Dead_Hold> out;
     const db::Recordset rs = conn.execute(
-        QStringLiteral("select id, doc_table, doc_id, doc_kind, line_key, ws_key from edit_holds "
-                       "where IS_USED_LOCK(CONCAT('velmora_ws_', ws_key)) IS NULL order by doc_table = ")
+        QStringLiteral("select id, doc_table, doc_id, doc_kind, line_key, ws_key from edit_holds order by doc_table = ")
         + Quoted(conn, Adjustment_Hold_Table) + QStringLiteral(" desc, id"));
+    QHash<QString, bool> live;
     for (int r = 0; r < rs.recordCount(); ++r) {
         Dead_Hold h;
         h.id = rs.valueAt(r, 0).toLongLong();
@@ -96,7 +88,10 @@ QVector<Dead_Hold> Dead_Holds(db::Connection &conn)
         h.kind = db::Recordset::toText(rs.valueAt(r, 3));
         h.lineKey = db::Recordset::toText(rs.valueAt(r, 4));
         h.workstation = db::Recordset::toText(rs.valueAt(r, 5));
-        out << h;
+        if (!live.contains(h.workstation))
+            live.insert(h.workstation, Workstation_Session_Live(conn, h.workstation));
+        if (!live.value(h.workstation))
+            out << h;
     }
     return out;
 }

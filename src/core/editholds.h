@@ -3,8 +3,8 @@
 // adjustments are open. Starting an edit takes the document's postings out
 // (opening a line's adjustments takes its settlements out of their bills);
 // when the workstation ends before Save or Cancel, these rows tell another
-// workstation what to put back. A workstation counts as running while a
-// connection of it holds the server lock named after its key.
+// workstation what to put back. A workstation counts as running while its
+// lock is held (core/sessions.h).
 
 #include "platform/db.h"
 
@@ -15,11 +15,6 @@
 
 // The holder table's kind of row for an opened line adjustment.
 extern const QString Adjustment_Hold_Table;
-
-// The lock that shows this workstation is running, taken on the connection
-// (and taken back by it after a lost session).
-QString Workstation_Lock_Name(const QString &workstationKey);
-void Hold_Workstation_Lock(db::Connection &conn);
 
 // An edit began (in the edit's transaction): the document of the table and
 // id, opened by the window `kind` (whose settings say how it posts).

@@ -1,5 +1,7 @@
 #include "core/sessions.h"
 
+#include "core/session.h"
+
 #include <QCryptographicHash>
 
 namespace {
@@ -24,13 +26,22 @@ QString Session_Table(const QString &commonDb)
 
 } // namespace
 
-QString Session_Lock_Name(const QString &key)
+QString Workstation_Lock_Name(const QString &key)
 {
-    const QString name = QStringLiteral("velmora.session.") + key;
-    if (name.size() <= Longest_Lock_Name)
-        return name;
-    return QStringLiteral("velmora.session.")
-        + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+    const QString prefix = QStringLiteral("velmora_ws_");
+    if (prefix.size() + key.size() <= Longest_Lock_Name)
+        return prefix + key;
+    return prefix + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+void Hold_Workstation_Lock(db::Connection &conn, const QString &key)
+{
+    const QString name = Workstation_Lock_Name(key);
+    // Asking the common connection also opens again a session the server
+    // dropped, which takes the lock back before a year connection could.
+    if (&conn != &Common_Conn && Common_Conn.isOpen() && Common_Conn.holdsLock(name))
+        return;
+    conn.holdLock(name);
 }
 
 void Hold_Workstation_Session(db::Connection &conn, const QString &commonDb, const QString &key, bool createTable)
@@ -43,18 +54,16 @@ void Hold_Workstation_Session(db::Connection &conn, const QString &commonDb, con
             conn.exec(create);
         }
     }
-    const QString lock = Quoted(conn, Session_Lock_Name(key));
     // The lock before the row: a registered key whose lock is free is
     // always an ended run, never one still starting.
-    conn.scalar(QStringLiteral("SELECT IF(IS_USED_LOCK(") + lock + QStringLiteral(") <=> CONNECTION_ID(), 1, GET_LOCK(") + lock
-                + QStringLiteral(", 0))"));
+    Hold_Workstation_Lock(conn, key);
     conn.exec(QStringLiteral("INSERT IGNORE INTO ") + Session_Table(commonDb) + QStringLiteral(" (WsKey, Started) VALUES (")
               + Quoted(conn, key) + QStringLiteral(", NOW())"));
 }
 
 bool Workstation_Session_Live(db::Connection &conn, const QString &key)
 {
-    return !conn.scalar(QStringLiteral("SELECT IS_USED_LOCK(") + Quoted(conn, Session_Lock_Name(key)) + ')').isNull();
+    return !conn.scalar(QStringLiteral("SELECT IS_USED_LOCK(") + Quoted(conn, Workstation_Lock_Name(key)) + ')').isNull();
 }
 
 QStringList Ended_Sessions(db::Connection &conn, const QString &commonDb)
@@ -117,31 +126,15 @@ void Clear_Ended_Sessions(db::Connection &conn, const QString &commonDb, const Q
     conn.exec(QStringLiteral("DELETE FROM ") + Session_Table(commonDb) + QStringLiteral(" WHERE WsKey IN (") + values.join(',') + ')');
 }
 
-void Take_Back_Session_Lock(db::Connection &conn, const QString &commonDb, const QString &key)
-{
-    try {
-        if (conn.scalar(QStringLiteral("SELECT count(*) FROM ") + Session_Table(commonDb) + QStringLiteral(" WHERE WsKey = ")
-                        + Quoted(conn, key))
-                .toInt()
-            == 0)
-            return;
-    } catch (const db::DbError &e) {
-        if (e.kind() == db::ErrorKind::NoSuchTable)
-            return;
-        throw;
-    }
-    const QString lock = Quoted(conn, Session_Lock_Name(key));
-    conn.scalar(QStringLiteral("SELECT IF(IS_USED_LOCK(") + lock + QStringLiteral(") IS NULL, GET_LOCK(") + lock
-                + QStringLiteral(", 0), 1)"));
-}
-
 void Clear_Ended_Sessions_Before_Build(db::Connection &conn, const QString &commonDb, const QString &database,
                                        schema::Kind kind, const QString &ownKey)
 {
     try {
-        if (!ownKey.isEmpty())
-            Take_Back_Session_Lock(conn, commonDb, ownKey);
-        Clear_Session_Rows(conn, database, kind, Ended_Sessions(conn, commonDb));
+        QStringList ended = Ended_Sessions(conn, commonDb);
+        // The building run is alive, even while its lock waits for the next
+        // session of a connection the server dropped.
+        ended.removeAll(ownKey);
+        Clear_Session_Rows(conn, database, kind, ended);
     } catch (const db::DbError &) {
         // Left for the next build or start-up.
     }

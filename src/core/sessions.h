@@ -1,18 +1,20 @@
 #pragma once
 // Which runs of the program are alive. Every run has its own workstation key
-// (Workstation_Key) and owns the scratch rows carrying it; when the run ends
-// nobody else would ever remove them.
+// (Workstation_Key) and owns what carries it: its scratch rows, and the
+// edits it holds open (core/editholds.h); when the run ends nobody else
+// would ever remove or finish them.
 //
-// A run registers its key in WsSession of the common database and, for as
-// long as it runs, holds a server lock named after the key on its common
-// connection. The server frees the lock when that connection ends (the
-// program closed, killed, or its machine gone), so a registered key whose
-// lock is free belongs to an ended run. A connection the server dropped and
-// the program opened again has lost its lock: the run takes it back each
-// time it builds, before it writes.
+// A running workstation holds one server lock named after its key. The
+// server frees it when the connection holding it ends (the program closed,
+// killed, or its machine gone), so a key whose lock is free belongs to an
+// ended run. The lock is kept by its connection: a session the server
+// dropped is replaced by one that takes the lock back before anything else.
 //
-// Keys never registered (rows a test or an older program wrote) are never
-// taken for ended.
+// A run registers its key in WsSession of the common database and takes the
+// lock on its common connection, open for the whole run (a year connection
+// closes when the user changes year). Only registered keys are taken for
+// ended when scratch rows are cleared: keys never registered (rows a test or
+// an older program wrote) are left alone.
 
 #include "platform/db.h"
 #include "schema/tables.h"
@@ -20,16 +22,21 @@
 #include <QString>
 #include <QStringList>
 
-// The server lock a run holds while it is alive.
-QString Session_Lock_Name(const QString &key);
+// The server lock the workstation of key holds while it runs.
+QString Workstation_Lock_Name(const QString &key);
+
+// The lock of key kept on conn, unless another connection holds it already.
+// When the common connection holds it (the run registered there), it stays
+// there and never moves to a year connection. Raises db::DbError.
+void Hold_Workstation_Lock(db::Connection &conn, const QString &key);
 
 // Registers the run of key and takes its lock, on conn (which stays open
-// for the run). Run again it takes back a lock a reconnect lost. Raises
-// db::DbError. With createTable the session table is made when an older
-// common database lacks it (start-up; never inside a transaction).
+// for the run). Raises db::DbError. With createTable the session table is
+// made when an older common database lacks it (start-up; never inside a
+// transaction).
 void Hold_Workstation_Session(db::Connection &conn, const QString &commonDb, const QString &key, bool createTable = false);
 
-// True while the run of key holds its lock.
+// True while the workstation of key holds its lock, on whichever connection.
 bool Workstation_Session_Live(db::Connection &conn, const QString &key);
 
 // The registered keys whose run has ended; none when the common database
@@ -46,13 +53,9 @@ qint64 Clear_Session_Rows(db::Connection &conn, const QString &database, schema:
 // runs forgotten.
 void Clear_Ended_Sessions(db::Connection &conn, const QString &commonDb, const QString &suffix);
 
-// The lock of a registered run taken back after a reconnect lost it; a key
-// never registered is left alone.
-void Take_Back_Session_Lock(db::Connection &conn, const QString &commonDb, const QString &key);
-
-// Before a build writes into database: this run's lock held again and the
-// ended runs' rows of that database removed (the runs stay registered until
-// a start-up has cleared every database). Nothing is raised: a build never
-// fails for want of tidying.
+// Before a build writes into database: the ended runs' rows of that
+// database removed (the runs stay registered until a start-up has cleared
+// every database); the building run (ownKey) is never taken for ended.
+// Nothing is raised: a build never fails for want of tidying.
 void Clear_Ended_Sessions_Before_Build(db::Connection &conn, const QString &commonDb, const QString &database,
                                        schema::Kind kind, const QString &ownKey);

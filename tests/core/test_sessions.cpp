@@ -1,6 +1,7 @@
 // Which runs are alive and what is left of the ones that ended: two live
 // workstations and one whose program has gone share the scratch tables of
 // the common database and of a year.
+#include "core/editholds.h"
 #include "core/session.h"
 #include "core/sessions.h"
 #include "support/testdb.h"
@@ -126,6 +127,42 @@ TEST_F(Sessions, ARunWhoseConnectionWasDroppedTakesItsLockBackAtItsNextBuild)
     Clear_Ended_Sessions(*other, m_common, test::Suffix());
     EXPECT_EQ(Rows("run-dropped"), "2 1 1 1");
     EXPECT_TRUE(Registered("run-dropped"));
+}
+
+// The run registered on its common connection keeps its lock there: an edit
+// held through a year connection never moves it, so closing that connection
+// (the user changing year) ends nothing, not even after the server dropped
+// the common connection and the edit came first.
+TEST_F(Sessions, TheRunsLockStaysOnItsCommonConnectionWhenAYearConnectionEditsAndCloses)
+{
+    const QString mine = Workstation_Key();
+    Hold_Workstation_Session(Common_Conn, m_common, mine, true);
+    Fill(mine);
+    Year_Conn.exec("DELETE FROM edit_holds");
+    Year_Conn.exec("KILL " + Common_Conn.scalar("SELECT CONNECTION_ID()").toString());
+    for (int i = 0; i < 100 && Workstation_Session_Live(Year_Conn, mine); ++i)
+        QThread::msleep(50);
+    ASSERT_FALSE(Workstation_Session_Live(Year_Conn, mine));
+
+    auto year = std::make_unique<db::Connection>();
+    year->open(test::Server_Params(m_year));
+    Hold_Edit(*year, "mast_tra", 7);
+    EXPECT_TRUE(Common_Conn.holdsLock(Workstation_Lock_Name(mine)));
+    Hold_Adjustment(*year, "19A0000007001");
+    year->close();
+    year.reset();
+
+    EXPECT_TRUE(Workstation_Session_Live(Year_Conn, mine));
+    EXPECT_TRUE(Dead_Holds(Year_Conn).isEmpty());
+    auto other = Start("run-other");
+    Clear_Ended_Sessions(*other, m_common, test::Suffix());
+    EXPECT_EQ(Rows(mine), "2 1 1 1");
+    EXPECT_TRUE(Registered(mine));
+
+    // Once the run ends, its holds are another's to put back.
+    Common_Conn.releaseLock(Workstation_Lock_Name(mine));
+    EXPECT_EQ(Dead_Holds(Year_Conn).size(), 2);
+    Year_Conn.exec("DELETE FROM edit_holds");
 }
 
 } // namespace

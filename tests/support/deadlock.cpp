@@ -2,8 +2,8 @@
 
 #include "support/testdb.h"
 
-#include "core/editholds.h"
 #include "core/session.h"
+#include "core/sessions.h"
 
 #include <QElapsedTimer>
 #include <QStringList>

@@ -5,6 +5,7 @@
 #include "vouchers/FrmTransnew.h"
 #include "core/action.h"
 #include "core/editholds.h"
+#include "core/sessions.h"
 #include "maintenance/deadedits.h"
 #include "support/deadlock.h"
 #include "vouchers/saving.h"
