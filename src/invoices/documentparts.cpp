@@ -66,6 +66,24 @@ QVector<ObjectDef> Company_Heading(const QString &secondLine)
     return o;
 }
 
+QVector<SectionDef> Seller_Page_Headers()
+{
+    return {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 22,
+                    {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true)}),
+            Section(QStringLiteral("PageHeaderSection2"), SectionKind::PageHeader, 40,
+                    {Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 0),
+                     Formula(QStringLiteral("CompanyAddress2"), 0, Page_Width, Qt::AlignHCenter, 13),
+                     Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 26)}),
+            // The seller's state and its code under its GSTIN, for the place of supply.
+            Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 28,
+                    {Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 0, 10, true),
+                     Formula(QStringLiteral("CompanyState"), 0, Page_Width, Qt::AlignHCenter, 14)}),
+            // Letterpad stationery carries its own heading: its space stays free.
+            Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 100,
+                    {Formula(QStringLiteral("CompanyGstinOnLetterpad"), 0, Page_Width, Qt::AlignRight, 74, 9, true),
+                     Formula(QStringLiteral("CompanyStateOnLetterpad"), 0, Page_Width, Qt::AlignRight, 86)})};
+}
+
 } // namespace document_parts
 
 namespace document_parts {

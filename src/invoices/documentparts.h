@@ -45,4 +45,8 @@ report::ReportDef Document(const QString &table);
 // Company name, address and the second heading line as a plain-paper heading.
 QVector<report::ObjectDef> Company_Heading(const QString &secondLine);
 
+// The seller's heading of a tax invoice page: name, address, phone, its
+// GSTIN and state, and the space letterpad stationery prints its own in.
+QVector<report::SectionDef> Seller_Page_Headers();
+
 } // namespace document_parts

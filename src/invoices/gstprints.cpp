@@ -158,20 +158,7 @@ ReportDef Gst_Invoice_Document(bool cmt)
         cells << Field(QStringLiteral("Cmt"), QStringLiteral("inv.CFT"), c[5], 50, 4, Qt::AlignRight);
         totals << Formula(QStringLiteral("TotalCmt"), c[5], 50, Qt::AlignRight, 2, 9, true, 4);
     }
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 22,
-                          {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true)})
-               << Section(QStringLiteral("PageHeaderSection2"), SectionKind::PageHeader, 40,
-                          {Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 0),
-                           Formula(QStringLiteral("CompanyAddress2"), 0, Page_Width, Qt::AlignHCenter, 13),
-                           Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 26)})
-               // The seller's state and its code under its GSTIN, for the place of supply.
-               << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 28,
-                          {Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 0, 10, true),
-                           Formula(QStringLiteral("CompanyState"), 0, Page_Width, Qt::AlignHCenter, 14)})
-               // Letterpad stationery carries its own heading: its space stays free.
-               << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 100,
-                          {Formula(QStringLiteral("CompanyGstinOnLetterpad"), 0, Page_Width, Qt::AlignRight, 74, 9, true),
-                           Formula(QStringLiteral("CompanyStateOnLetterpad"), 0, Page_Width, Qt::AlignRight, 86)})
+    d.sections << Seller_Page_Headers()
                << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 22,
                           {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true, Qt::AlignHCenter, 4)})
                << Bill_And_Buyer(QStringLiteral("inv"), true)

@@ -35,20 +35,7 @@ ReportDef Invoice_Document()
                << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.qTY})")}
                << FormulaDef{QStringLiteral("ForCompany"), QStringLiteral("\"For \" & {@CompanyName}")};
     const double c[] = {0, 22, 200, 248, 306, 346, 396, 446, 478}; // Sr, goods, HSN, size, qty, CFT, rate, per, amount
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 22,
-                          {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true)})
-               << Section(QStringLiteral("PageHeaderSection2"), SectionKind::PageHeader, 40,
-                          {Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 0),
-                           Formula(QStringLiteral("CompanyAddress2"), 0, Page_Width, Qt::AlignHCenter, 13),
-                           Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 26)})
-               // The seller's state and its code under its GSTIN, for the place of supply.
-               << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 28,
-                          {Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 0, 10, true),
-                           Formula(QStringLiteral("CompanyState"), 0, Page_Width, Qt::AlignHCenter, 14)})
-               // Letterpad stationery carries its own heading: keep its space free.
-               << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 100,
-                          {Formula(QStringLiteral("CompanyGstinOnLetterpad"), 0, Page_Width, Qt::AlignRight, 74, 9, true),
-                           Formula(QStringLiteral("CompanyStateOnLetterpad"), 0, Page_Width, Qt::AlignRight, 86)})
+    d.sections << Seller_Page_Headers()
                // The bill's own details follow once, read from its first line.
                << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 22,
                           {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true, Qt::AlignHCenter, 4)})

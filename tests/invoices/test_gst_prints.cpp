@@ -110,6 +110,21 @@ protected:
         EXPECT_TRUE(p.waitForFinished(60000));
         return QString::fromUtf8(p.readAllStandardOutput()).simplified();
     }
+    // A first-design GST bill of ten of item B at 100, its item under GST 18 %,
+    // the item picked with F10; answers whether it saved.
+    bool Save_Ten_Of_Item_B_At_Gst18(frmInvoiceGST1 &w)
+    {
+        Year_Conn.exec(QString("UPDATE ItemMaster SET SaleRate=100, GSTAuto=%1 WHERE Autotrno=%2").arg(Gst18).arg(Item_B));
+        w.Form_Load();
+        w.CmdAdd_Click();
+        w.cbobilltype->setCurrentText("GST");
+        w.TDB1->setCurrentCell(0, 2);
+        Answer_Lookup(QString::number(Item_B), "B");
+        w.Lines->Key_Down(121);
+        No_Lookup_Answer();
+        Type(w, 0, 5, "10");
+        return w.CmdSave_Click();
+    }
 };
 
 TEST_F(Gst_Prints, GoodsTaxInvoiceHoldsItsLinesTaxesChargesAndWordsAndReadsBackFromPdf)
@@ -236,17 +251,8 @@ TEST_F(Gst_Prints, CmtInvoiceAndFormFourZeroTwoPrintTheirLinesWithoutAUnitOfThei
 
 TEST_F(Gst_Prints, FirstDesignInvoicePrintsEachLinesGstRateAndTheSummedParts)
 {
-    Year_Conn.exec(QString("UPDATE ItemMaster SET SaleRate=100, GSTAuto=%1 WHERE Autotrno=%2").arg(Gst18).arg(Item_B));
     frmInvoiceGST1 w;
-    w.Form_Load();
-    w.CmdAdd_Click();
-    w.cbobilltype->setCurrentText("GST");
-    w.TDB1->setCurrentCell(0, 2);
-    Answer_Lookup(QString::number(Item_B), "B");
-    w.Lines->Key_Down(121);
-    No_Lookup_Answer();
-    Type(w, 0, 5, "10");
-    ASSERT_TRUE(w.CmdSave_Click());
+    ASSERT_TRUE(Save_Ten_Of_Item_B_At_Gst18(w));
     for (const char *button : {"withletter", "withoutletter"}) {
         const Layout l = Render(First_Gst_Design_Settings(), button, Screen(w.Record_Id, "GST", {}));
         EXPECT_EQ(Report_Key, "InvoicePrintGST") << button;
@@ -310,17 +316,8 @@ TEST_F(Gst_Prints, EveryChargePrintsWhereItAddsUpAndThePlaceOfSupplyFallsBackOnT
     EXPECT_EQ(Texts(nilBill, "PlaceOfSupply"), QStringList{"Bhopal"});
     EXPECT_EQ(Texts(nilBill, "CompanyState"), QStringList{"State : Rajasthan, Code 08"});
 
-    Year_Conn.exec(QString("UPDATE ItemMaster SET SaleRate=100, GSTAuto=%1 WHERE Autotrno=%2").arg(Gst18).arg(Item_B));
     frmInvoiceGST1 w;
-    w.Form_Load();
-    w.CmdAdd_Click();
-    w.cbobilltype->setCurrentText("GST");
-    w.TDB1->setCurrentCell(0, 2);
-    Answer_Lookup(QString::number(Item_B), "B");
-    w.Lines->Key_Down(121);
-    No_Lookup_Answer();
-    Type(w, 0, 5, "10");
-    ASSERT_TRUE(w.CmdSave_Click());
+    ASSERT_TRUE(Save_Ten_Of_Item_B_At_Gst18(w));
     Year_Conn.exec(QString("UPDATE Inv_Mast SET T1Auto=1, T1AMT=20 WHERE Autotrno=%1").arg(w.Record_Id));
     const Layout first = Render(First_Gst_Design_Settings(), "withoutletter", Screen(w.Record_Id, "GST", {20, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Texts(first, "Charge1"), QStringList{"20.00"}) << "printed once";

@@ -38,8 +38,8 @@ protected:
                                " ('AC', 'Acacia Sizes', '4407', %1, 1, 500), ('SAL', 'Sal Sizes', '4407', %1, 1, 700),"
                                " ('TK', 'Teak Sizes', '4407', %1, 1, 900), ('WN', 'Walnut Sizes', '4407', %1, 1, 1200)")
                            .arg(cft));
-        teak = Year_Conn.scalar("SELECT Autotrno FROM ItemMaster WHERE ItemCode = 'TK'").toLongLong();
-        sal = Year_Conn.scalar("SELECT Autotrno FROM ItemMaster WHERE ItemCode = 'SAL'").toLongLong();
+        teak = test::Item_Id("TK");
+        sal = test::Item_Id("SAL");
         Year_Conn.exec(QString("INSERT INTO lengthrangemaster (ItemAuto, StartRange, EndRange, CalcOn, Code, Name) VALUES"
                                " (%1, 1, 5.99, 0, 'S1', '1-6 ft'), (%2, 1, 5.99, 0, 'T1', '1-6 ft'), (%2, 6, 12, 0, 'T2', '6-12 ft'),"
                                " (%1, 6, 12, 0, 'S2', '6-12 ft')")
@@ -62,10 +62,7 @@ protected:
 TEST_F(Order_Keys, ASalesJobOrderIsKeyedFromAddToSave)
 {
     frmSJOEntry w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    QApplication::processEvents();
+    test::Show_Keyed_Window(w);
 
     test::Keyboard kb;
     kb.alt('a')
@@ -167,10 +164,7 @@ namespace {
 TEST_F(Order_Keys, ADeliveryChallanIsKeyedPieceByPieceAndSaved)
 {
     frmDeliveryEnt w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    QApplication::processEvents();
+    test::Show_Keyed_Window(w);
 
     test::Keyboard kb;
     kb.alt('a')

@@ -19,7 +19,8 @@ namespace {
 
 class Purchase_Faults : public Purchase_Fixture {
 protected:
-    static void Saved_Gst_Bill(Purchase_Form &w)
+    // A GST bill of two lines keyed up to its save.
+    static void Keyed_Gst_Bill(Purchase_Form &w)
     {
         w.Form_Load();
         w.CmdAdd_Click();
@@ -27,6 +28,10 @@ protected:
         Key_Line(w, "10", "2", "500");
         Key_Line(w, "3", "0.4", "500");
         Leave_Lines(w);
+    }
+    static void Saved_Gst_Bill(Purchase_Form &w)
+    {
+        Keyed_Gst_Bill(w);
         ASSERT_TRUE(w.CmdSave_Click());
     }
     static QString Busy() { return "Another User Exists In Same Record... \r        Please Try After Some Time..."; }
@@ -82,12 +87,7 @@ TEST_F(Purchase_Faults, TwoVouchersAddedInOneSeriesAtOnceSaveUnderDifferentNumbe
 TEST_F(Purchase_Faults, ASaveGivenUpInADeadlockRunsAgainAndPostsOnce)
 {
     frmPurchaseGST1 w;
-    w.Form_Load();
-    w.CmdAdd_Click();
-    Key_Header(w, "INV-9");
-    Key_Line(w, "10", "2", "500");
-    Key_Line(w, "3", "0.4", "500");
-    Leave_Lines(w);
+    Keyed_Gst_Bill(w);
     bool saved = false;
     // The other workstation holds the purchase ledger and then wants every
     // bill header, the one the save has just written among them.

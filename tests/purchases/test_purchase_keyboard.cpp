@@ -56,8 +56,8 @@ protected:
         Year_Conn.exec("INSERT INTO ItemMaster (ItemCode, ItemDesc, HSNNo, UnitAuto, OpRate, SaleRate) VALUES"
                        " ('AC', 'Acacia Logs', '4403', 2, 1, 500), ('SAL', 'Sal Logs', '4403', 2, 1, 700),"
                        " ('TK', 'Teak Logs', '4403', 2, 1, 900), ('WN', 'Walnut Logs', '4403', 2, 1, 1200)");
-        teak = Year_Conn.scalar("SELECT Autotrno FROM ItemMaster WHERE ItemCode = 'TK'").toLongLong();
-        sal = Year_Conn.scalar("SELECT Autotrno FROM ItemMaster WHERE ItemCode = 'SAL'").toLongLong();
+        teak = test::Item_Id("TK");
+        sal = test::Item_Id("SAL");
     }
 
     void SetUp() override { Set_Lookup_Window_Opener(nullptr); }
@@ -79,10 +79,7 @@ bool Focus_Is(QWidget *w)
 TEST_F(Purchase_Keys, AGstBillIsKeyedFromAddToSave)
 {
     frmPurchaseGST1 w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    QApplication::processEvents();
+    test::Show_Keyed_Window(w);
 
     test::Keyboard kb;
     kb.alt('a')
@@ -232,10 +229,7 @@ TEST_F(Purchase_Keys, AGstBillIsKeyedFromAddToSave)
 TEST_F(Purchase_Keys, TheVoucherTypeListTakesItsChoiceFromTheKeys)
 {
     FrmPurEntry w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    QApplication::processEvents();
+    test::Show_Keyed_Window(w);
 
     test::Keyboard kb;
     kb.alt('a')

@@ -62,4 +62,9 @@ qint64 Make_Ledger(const QString &code, const QString &name, const QString &grou
     return Year_Conn.scalar(QStringLiteral("SELECT Autotrno FROM Master WHERE AC_Code = '%1'").arg(Year_Conn.escape(code))).toLongLong();
 }
 
+qint64 Item_Id(const QString &code)
+{
+    return Year_Conn.scalar(QStringLiteral("SELECT Autotrno FROM ItemMaster WHERE ItemCode = '%1'").arg(Year_Conn.escape(code))).toLongLong();
+}
+
 } // namespace test

@@ -4,6 +4,7 @@
 // session's dates, year code and system ledgers), and the ledgers a clerk
 // has made by then, in the order he made them.
 
+#include <QApplication>
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +18,19 @@ void Open_Keyed_Year(qint64 company, int year, const QString &companyName);
 // positive). Answers its id.
 qint64 Make_Ledger(const QString &code, const QString &name, const QString &groupCode, double opening = 0,
                    const QString &state = QStringLiteral("Rajasthan"));
+
+// Loads and shows an entry window as its menu item does and gives it the
+// keyboard.
+template <class Window>
+void Show_Keyed_Window(Window &w)
+{
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+}
+
+// The id of the item with this code.
+qint64 Item_Id(const QString &code);
 
 } // namespace test

@@ -60,6 +60,16 @@ protected:
         w.Date_Leave();
     }
 
+    // The window in sight with the keyboard, a cash payment of 5 May 2019 begun in it.
+    static void Show_Adding_Cash_Payment(FrmTransnew &w)
+    {
+        w.Form_Load();
+        w.show();
+        w.activateWindow();
+        w.BtnAdd_Click();
+        Key_Header(w, "CP", "CASH", "05/05/2019");
+    }
+
     // The worked bank receipt: HDFC debited 1000, two credit lines of 600 and 400.
     static void Key_Bank_Receipt(FrmTransnew &w)
     {
@@ -848,11 +858,7 @@ TEST_F(Voucher_Window, GridKeysWorkOnEveryLineThatQualifies)
 TEST_F(Voucher_Window, TypingInTheGridPassesThroughTheLineChecks)
 {
     FrmTransnew w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    w.BtnAdd_Click();
-    Key_Header(w, "CP", "CASH", "05/05/2019");
+    Show_Adding_Cash_Payment(w);
     auto key = [](int qtKey, const QString &text = QString()) {
         QWidget *target = QApplication::focusWidget();
         QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
@@ -893,11 +899,7 @@ TEST_F(Voucher_Window, TypingInTheGridPassesThroughTheLineChecks)
 TEST_F(Voucher_Window, TheAmountCellRefusesAFigureBeyondWhatAFirmCanHave)
 {
     FrmTransnew w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    w.BtnAdd_Click();
-    Key_Header(w, "CP", "CASH", "05/05/2019");
+    Show_Adding_Cash_Payment(w);
     auto typeAmount = [&](const QString &digits) {
         w.TDB1->setFocus();
         w.TDB1->setCurrentCell(0, Col_Amount);
