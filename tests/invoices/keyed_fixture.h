@@ -22,6 +22,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
+
+#include <initializer_list>
+#include <utility>
+#include <variant>
 
 class Keyed_Invoice : public ::testing::Test {
 protected:
@@ -156,6 +161,49 @@ protected:
         for (QWidget *up = w->parentWidget(); up && up != w->window(); up = up->parentWidget())
             seen &= QRect(up->mapToGlobal(QPoint(0, 0)), up->size());
         return on_screen.top() >= seen.top() && on_screen.bottom() <= seen.bottom() && on_screen.intersects(seen);
+    }
+
+    // Add, and series B (the middle of three) taken in the series picker,
+    // up to the bill date; the script goes on from there.
+    static test::Keyboard &Add_In_Series_B(test::Keyboard &kb, Invoice_Form &w)
+    {
+        return kb.alt('a')
+            .waitDialog()
+            .key(Qt::Key_Down)
+            .enter()
+            .until([&w] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus");
+    }
+
+    // What a stored column holds: a whole number (an id, a flag, a mode)
+    // exactly, an amount or a quantity to the double, a text as it reads.
+    struct Holds {
+        const char *column;
+        std::variant<qint64, double, QString> value;
+    };
+    // The one row of "<table> WHERE ..." holds each of these; a fatal
+    // failure when there is no such row.
+    static void Expect_Row(const QString &tableWhere, std::initializer_list<Holds> holds)
+    {
+        QStringList columns;
+        for (const Holds &h : holds)
+            columns << QLatin1String(h.column);
+        const db::Recordset r = Year_Conn.execute(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), tableWhere));
+        ASSERT_EQ(r.recordCount(), 1) << tableWhere.toStdString();
+        for (const Holds &h : holds) {
+            const QString column = QLatin1String(h.column);
+            if (const auto *whole = std::get_if<qint64>(&h.value))
+                EXPECT_EQ(r.value(column).toLongLong(), *whole) << h.column;
+            else if (const auto *amount = std::get_if<double>(&h.value))
+                EXPECT_DOUBLE_EQ(r.value(column).toDouble(), *amount) << h.column;
+            else
+                EXPECT_EQ(r.text(column).toStdString(), std::get<QString>(h.value).toStdString()) << h.column;
+        }
+    }
+    // Each ledger's closing balance, to the paisa.
+    static void Expect_Balances(std::initializer_list<std::pair<qint64, double>> balances)
+    {
+        for (const auto &[ledger, balance] : balances)
+            EXPECT_NEAR(Balance(ledger), balance, 1e-9) << "ledger " << ledger;
     }
 
     static constexpr int Sundry_Debtors = 7, Sales_Group = 14;

@@ -36,11 +36,7 @@ TEST_F(Keyed_Round_Wood, ThreeLogsKeyedFromAddToSavePostTheInvoice)
     frmInvoiceGST14 w;
     Open(w);
     test::Keyboard kb;
-    kb.alt('a')
-        .waitDialog()
-        .key(Qt::Key_Down) // series B, the middle of three
-        .enter()
-        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+    Add_In_Series_B(kb, w)
         .check([&] { EXPECT_EQ(w.txt[0]->text(), "B013"); })
         .enter()              // today
         .type("G").enter()    // GST, within the state
@@ -109,28 +105,25 @@ TEST_F(Keyed_Round_Wood, ThreeLogsKeyedFromAddToSavePostTheInvoice)
     ASSERT_TRUE(kb.run());
 
     const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
-    const db::Recordset head = Year_Conn.execute(QStringLiteral(
-        "SELECT BillNo, AcAuto, PartyAuto, TaxAuto, BillType, TranMode, TranType, OrderNo, VehicleNo, AMOUNT, TAXAMT1, TAXAMT2,"
-        " TAXAMT3, NetAmount, TotQty, EntryMode, BillMode FROM Inv_Mast WHERE Autotrno=%1").arg(id));
-    ASSERT_EQ(head.recordCount(), 1);
-    EXPECT_EQ(head.text("BillNo"), "B013");
-    EXPECT_EQ(head.value("AcAuto").toLongLong(), sales);
-    EXPECT_EQ(head.value("PartyAuto").toLongLong(), party);
-    EXPECT_EQ(head.value("TaxAuto").toLongLong(), gst18);
-    EXPECT_EQ(head.value("BillType").toInt(), 1);
-    EXPECT_EQ(head.value("TranMode").toInt(), 1);
-    EXPECT_EQ(head.value("TranType").toInt(), 2);
-    EXPECT_EQ(head.text("OrderNo"), "ORD-7");
-    EXPECT_EQ(head.text("VehicleNo"), "RJ20GA1234");
-    EXPECT_EQ(head.value("EntryMode").toInt(), 2);
-    EXPECT_EQ(head.value("BillMode").toInt(), 4);
-    // 27.78 x 1250 + 5.32 x 1000 + 31.64 x 900 = 34725 + 5320 + 28476
-    EXPECT_DOUBLE_EQ(head.value("AMOUNT").toDouble(), 68521);
-    EXPECT_DOUBLE_EQ(head.value("TAXAMT1").toDouble(), 6166.89);
-    EXPECT_DOUBLE_EQ(head.value("TAXAMT2").toDouble(), 6166.89);
-    EXPECT_DOUBLE_EQ(head.value("TAXAMT3").toDouble(), 0);
-    EXPECT_DOUBLE_EQ(head.value("NetAmount").toDouble(), 80854.78);
-    EXPECT_DOUBLE_EQ(head.value("TotQty").toDouble(), 64.74);
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Mast WHERE Autotrno=%1").arg(id),
+                                       {{"BillNo", QStringLiteral("B013")},
+                                        {"AcAuto", sales},
+                                        {"PartyAuto", party},
+                                        {"TaxAuto", gst18},
+                                        {"BillType", 1},
+                                        {"TranMode", 1},
+                                        {"TranType", 2},
+                                        {"OrderNo", QStringLiteral("ORD-7")},
+                                        {"VehicleNo", QStringLiteral("RJ20GA1234")},
+                                        {"EntryMode", 2},
+                                        {"BillMode", 4},
+                                        // 27.78 x 1250 + 5.32 x 1000 + 31.64 x 900 = 34725 + 5320 + 28476
+                                        {"AMOUNT", 68521.0},
+                                        {"TAXAMT1", 6166.89},
+                                        {"TAXAMT2", 6166.89},
+                                        {"TAXAMT3", 0.0},
+                                        {"NetAmount", 80854.78},
+                                        {"TotQty", 64.74}}));
 
     const auto piece = [&](qint64 item, double length) {
         return Year_Conn.execute(QStringLiteral("SELECT Diameter, Qty, QtyCFT, LrAuto FROM Inv_Multisub WHERE MainAuto=%1 AND ItemAuto=%2"
@@ -157,11 +150,7 @@ TEST_F(Keyed_Round_Wood, ThreeLogsKeyedFromAddToSavePostTheInvoice)
         EXPECT_DOUBLE_EQ(l.value("Rate").toDouble(), rate);
         EXPECT_DOUBLE_EQ(l.value("Amount").toDouble(), amount);
     }
-    EXPECT_NEAR(Balance(party), 80854.78, 1e-9);
-    EXPECT_NEAR(Balance(sales), -68521, 1e-9);
-    EXPECT_NEAR(Balance(cgst), -6166.89, 1e-9);
-    EXPECT_NEAR(Balance(sgst), -6166.89, 1e-9);
-    EXPECT_NEAR(Balance(igst), 0, 1e-9);
+    Expect_Balances({{party, 80854.78}, {sales, -68521}, {cgst, -6166.89}, {sgst, -6166.89}, {igst, 0}});
     EXPECT_NEAR(Balance(cashParty), 0, 1e-9) << "the series' party was replaced";
     EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
     EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='A'"), 4);
@@ -179,11 +168,7 @@ TEST_F(Keyed_Sawn_Size, SizesKeyedFromAddToSaveGiveOneLineAndTakeTheStockOff)
     frmInvoiceGST13 w;
     Open(w);
     test::Keyboard kb;
-    kb.alt('a')
-        .waitDialog()
-        .key(Qt::Key_Down)
-        .enter()
-        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+    Add_In_Series_B(kb, w)
         .enter()
         .type("G").enter()
         .enter()
@@ -216,22 +201,19 @@ TEST_F(Keyed_Sawn_Size, SizesKeyedFromAddToSaveGiveOneLineAndTakeTheStockOff)
     ASSERT_TRUE(kb.run());
 
     const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
-    const db::Recordset head = Year_Conn.execute(QStringLiteral(
-        "SELECT BillNo, AcAuto, PartyAuto, TaxAuto, AMOUNT, TAXAMT1, TAXAMT2, NetAmount, TotQty, NetQty, EntryMode, BillMode"
-        " FROM Inv_Mast WHERE Autotrno=%1").arg(id));
-    ASSERT_EQ(head.recordCount(), 1);
-    EXPECT_EQ(head.text("BillNo"), "B013");
-    EXPECT_EQ(head.value("AcAuto").toLongLong(), sales);
-    EXPECT_EQ(head.value("PartyAuto").toLongLong(), party);
-    EXPECT_EQ(head.value("TaxAuto").toLongLong(), gst18);
-    EXPECT_EQ(head.value("EntryMode").toInt(), 2);
-    EXPECT_EQ(head.value("BillMode").toInt(), 2);
-    EXPECT_DOUBLE_EQ(head.value("AMOUNT").toDouble(), 6000);
-    EXPECT_DOUBLE_EQ(head.value("TAXAMT1").toDouble(), 540);
-    EXPECT_DOUBLE_EQ(head.value("TAXAMT2").toDouble(), 540);
-    EXPECT_DOUBLE_EQ(head.value("NetAmount").toDouble(), 7080);
-    EXPECT_DOUBLE_EQ(head.value("TotQty").toDouble(), 7.5);
-    EXPECT_DOUBLE_EQ(head.value("NetQty").toDouble(), 17);
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Mast WHERE Autotrno=%1").arg(id),
+                                       {{"BillNo", QStringLiteral("B013")},
+                                        {"AcAuto", sales},
+                                        {"PartyAuto", party},
+                                        {"TaxAuto", gst18},
+                                        {"EntryMode", 2},
+                                        {"BillMode", 2},
+                                        {"AMOUNT", 6000.0},
+                                        {"TAXAMT1", 540.0},
+                                        {"TAXAMT2", 540.0},
+                                        {"NetAmount", 7080.0},
+                                        {"TotQty", 7.5},
+                                        {"NetQty", 17.0}}));
 
     const db::Recordset pieces = Year_Conn.execute(QStringLiteral(
         "SELECT Width, Thick, Length, Qty, QtyCFT, LrAuto FROM Inv_Multisub WHERE MainAuto=%1 ORDER BY Autotrno").arg(id));
@@ -243,18 +225,10 @@ TEST_F(Keyed_Sawn_Size, SizesKeyedFromAddToSaveGiveOneLineAndTakeTheStockOff)
             EXPECT_DOUBLE_EQ(pieces.valueAt(r, pieces.fieldIndex(columns[c])).toDouble(), expected[r][c]) << columns[c] << " of size " << r;
         EXPECT_EQ(pieces.valueAt(r, pieces.fieldIndex("LrAuto")).toLongLong(), Range_Of(teak, 6));
     }
-    const db::Recordset line = Year_Conn.execute(QStringLiteral("SELECT ItemAuto, LrAuto, Qty, CFT, Rate, Amount FROM Inv_Sub WHERE MainAuto=%1").arg(id));
-    ASSERT_EQ(line.recordCount(), 1);
-    EXPECT_EQ(line.value("ItemAuto").toLongLong(), teak);
-    EXPECT_DOUBLE_EQ(line.value("Qty").toDouble(), 17);
-    EXPECT_DOUBLE_EQ(line.value("CFT").toDouble(), 7.5);
-    EXPECT_DOUBLE_EQ(line.value("Rate").toDouble(), 800);
-    EXPECT_DOUBLE_EQ(line.value("Amount").toDouble(), 6000);
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Sub WHERE MainAuto=%1").arg(id),
+                                       {{"ItemAuto", teak}, {"Qty", 17.0}, {"CFT", 7.5}, {"Rate", 800.0}, {"Amount", 6000.0}}));
 
-    EXPECT_NEAR(Balance(party), 7080, 1e-9);
-    EXPECT_NEAR(Balance(sales), -6000, 1e-9);
-    EXPECT_NEAR(Balance(cgst), -540, 1e-9);
-    EXPECT_NEAR(Balance(sgst), -540, 1e-9);
+    Expect_Balances({{party, 7080}, {sales, -6000}, {cgst, -540}, {sgst, -540}});
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(teak)), 83);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT ClValue FROM ItemMaster WHERE Autotrno=%1").arg(teak)), 44000);
     EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
@@ -275,11 +249,7 @@ TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
     frmInvoiceGST11 w;
     Open(w);
     test::Keyboard kb;
-    kb.alt('a')
-        .waitDialog()
-        .key(Qt::Key_Down)
-        .enter()
-        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+    Add_In_Series_B(kb, w)
         .enter()
         .type("G").enter()
         .type("SGS").enter()
@@ -315,28 +285,25 @@ TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
     ASSERT_TRUE(kb.run());
 
     const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
-    const db::Recordset head = Year_Conn.execute(QStringLiteral(
-        "SELECT BillNo, AcAuto, PartyAuto, TaxAuto, BillType, TranType, TranMode, OrderNo, Cdays, VehicleNo, AMOUNT, TAXAMT1, TAXAMT2,"
-        " TAXAMT3, NetAmount, TotQty, EntryMode, BillMode FROM Inv_Mast WHERE Autotrno=%1").arg(id));
-    ASSERT_EQ(head.recordCount(), 1);
-    EXPECT_EQ(head.text("BillNo"), "B013");
-    EXPECT_EQ(head.value("AcAuto").toLongLong(), Ledger("SGS"));
-    EXPECT_EQ(head.value("PartyAuto").toLongLong(), party);
-    EXPECT_EQ(head.value("TaxAuto").toLongLong(), gst18);
-    EXPECT_EQ(head.value("BillType").toInt(), 1);
-    EXPECT_EQ(head.value("TranType").toInt(), 2);
-    EXPECT_EQ(head.value("TranMode").toInt(), 1);
-    EXPECT_EQ(head.text("OrderNo"), "PO-31");
-    EXPECT_EQ(head.text("Cdays"), "30");
-    EXPECT_EQ(head.text("VehicleNo"), "RJ14CA9");
-    EXPECT_EQ(head.value("EntryMode").toInt(), 2);
-    EXPECT_EQ(head.value("BillMode").toInt(), 1);
-    EXPECT_DOUBLE_EQ(head.value("AMOUNT").toDouble(), 22500);
-    EXPECT_DOUBLE_EQ(head.value("TAXAMT1").toDouble(), 2025);
-    EXPECT_DOUBLE_EQ(head.value("TAXAMT2").toDouble(), 2025);
-    EXPECT_DOUBLE_EQ(head.value("TAXAMT3").toDouble(), 0);
-    EXPECT_DOUBLE_EQ(head.value("NetAmount").toDouble(), 26550);
-    EXPECT_DOUBLE_EQ(head.value("TotQty").toDouble(), 14);
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Mast WHERE Autotrno=%1").arg(id),
+                                       {{"BillNo", QStringLiteral("B013")},
+                                        {"AcAuto", Ledger("SGS")},
+                                        {"PartyAuto", party},
+                                        {"TaxAuto", gst18},
+                                        {"BillType", 1},
+                                        {"TranType", 2},
+                                        {"TranMode", 1},
+                                        {"OrderNo", QStringLiteral("PO-31")},
+                                        {"Cdays", QStringLiteral("30")},
+                                        {"VehicleNo", QStringLiteral("RJ14CA9")},
+                                        {"EntryMode", 2},
+                                        {"BillMode", 1},
+                                        {"AMOUNT", 22500.0},
+                                        {"TAXAMT1", 2025.0},
+                                        {"TAXAMT2", 2025.0},
+                                        {"TAXAMT3", 0.0},
+                                        {"NetAmount", 26550.0},
+                                        {"TotQty", 14.0}}));
     for (const auto &[item, qty, rate, amount] : {std::tuple{doors, 4.0, 2500.0, 10000.0}, std::tuple{frames, 10.0, 1250.0, 12500.0}}) {
         const db::Recordset l = Year_Conn.execute(
             QStringLiteral("SELECT Qty, UnitAuto, Rate, Amount FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(item));
@@ -347,11 +314,7 @@ TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
         EXPECT_DOUBLE_EQ(l.value("Amount").toDouble(), amount);
     }
     EXPECT_EQ(Id(QStringLiteral("SELECT COUNT(*) FROM Inv_Sub WHERE MainAuto=%1").arg(id)), 2);
-    EXPECT_NEAR(Balance(party), 26550, 1e-9);
-    EXPECT_NEAR(Balance(Ledger("SGS")), -22500, 1e-9);
-    EXPECT_NEAR(Balance(cgst), -2025, 1e-9);
-    EXPECT_NEAR(Balance(sgst), -2025, 1e-9);
-    EXPECT_NEAR(Balance(sales), 0, 1e-9);
+    Expect_Balances({{party, 26550}, {Ledger("SGS"), -22500}, {cgst, -2025}, {sgst, -2025}, {sales, 0}});
     EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
 
     // Edited at the keyboard: through the header into the lines, the first
@@ -374,10 +337,7 @@ TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
     ASSERT_TRUE(kb.run());
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT Amount FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(doors)), 15000);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT NetAmount FROM Inv_Mast WHERE Autotrno=%1").arg(id)), 32450);
-    EXPECT_NEAR(Balance(party), 32450, 1e-9);
-    EXPECT_NEAR(Balance(Ledger("SGS")), -27500, 1e-9);
-    EXPECT_NEAR(Balance(cgst), -2475, 1e-9);
-    EXPECT_NEAR(Balance(sgst), -2475, 1e-9);
+    Expect_Balances({{party, 32450}, {Ledger("SGS"), -27500}, {cgst, -2475}, {sgst, -2475}});
 }
 
 // A goods line under the VAT class the sales ledger brings; the party
@@ -406,11 +366,7 @@ TEST_F(Keyed_Vat_Era, GoodsLineKeyedFromAddToSavePostsTheVat)
     frmInvoice w;
     Open(w);
     test::Keyboard kb;
-    kb.alt('a')
-        .waitDialog()
-        .key(Qt::Key_Down)
-        .enter()
-        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+    Add_In_Series_B(kb, w)
         .enter()
         .enter()               // Taxable
         .type("SVT").enter()   // the sales ledger brings its VAT class
@@ -442,36 +398,25 @@ TEST_F(Keyed_Vat_Era, GoodsLineKeyedFromAddToSavePostsTheVat)
     ASSERT_TRUE(kb.run());
 
     const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
-    const db::Recordset head = Year_Conn.execute(QStringLiteral(
-        "SELECT BillNo, AcAuto, PartyAuto, TaxAuto, BillType, TranType, OrderNo, VehicleNo, AMOUNT, TAXAMT1, TaxAmt, NetAmount, TotQty,"
-        " EntryMode, BillMode FROM Inv_Mast WHERE Autotrno=%1").arg(id));
-    ASSERT_EQ(head.recordCount(), 1);
-    EXPECT_EQ(head.text("BillNo"), "B013");
-    EXPECT_EQ(head.value("AcAuto").toLongLong(), vatSales);
-    EXPECT_EQ(head.value("PartyAuto").toLongLong(), party);
-    EXPECT_EQ(head.value("TaxAuto").toLongLong(), vat5);
-    EXPECT_EQ(head.value("BillType").toInt(), 2);
-    EXPECT_EQ(head.value("TranType").toInt(), 2);
-    EXPECT_EQ(head.text("OrderNo"), "PO-44");
-    EXPECT_EQ(head.text("VehicleNo"), "RJ14CB2");
-    EXPECT_EQ(head.value("EntryMode").toInt(), 0);
-    EXPECT_EQ(head.value("BillMode").toInt(), 1);
-    EXPECT_DOUBLE_EQ(head.value("AMOUNT").toDouble(), 9000);
-    EXPECT_DOUBLE_EQ(head.value("TAXAMT1").toDouble(), 450);
-    EXPECT_DOUBLE_EQ(head.value("TaxAmt").toDouble(), 450);
-    EXPECT_DOUBLE_EQ(head.value("NetAmount").toDouble(), 9450);
-    EXPECT_DOUBLE_EQ(head.value("TotQty").toDouble(), 20);
-    const db::Recordset line = Year_Conn.execute(QStringLiteral("SELECT ItemAuto, Qty, UnitAuto, Rate, Amount FROM Inv_Sub WHERE MainAuto=%1").arg(id));
-    ASSERT_EQ(line.recordCount(), 1);
-    EXPECT_EQ(line.value("ItemAuto").toLongLong(), frames);
-    EXPECT_DOUBLE_EQ(line.value("Qty").toDouble(), 20);
-    EXPECT_EQ(line.value("UnitAuto").toLongLong(), nos);
-    EXPECT_DOUBLE_EQ(line.value("Rate").toDouble(), 450);
-    EXPECT_DOUBLE_EQ(line.value("Amount").toDouble(), 9000);
-    EXPECT_NEAR(Balance(party), 9450, 1e-9);
-    EXPECT_NEAR(Balance(vatSales), -9000, 1e-9);
-    EXPECT_NEAR(Balance(vatOutput), -450, 1e-9);
-    EXPECT_NEAR(Balance(sales), 0, 1e-9);
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Mast WHERE Autotrno=%1").arg(id),
+                                       {{"BillNo", QStringLiteral("B013")},
+                                        {"AcAuto", vatSales},
+                                        {"PartyAuto", party},
+                                        {"TaxAuto", vat5},
+                                        {"BillType", 2},
+                                        {"TranType", 2},
+                                        {"OrderNo", QStringLiteral("PO-44")},
+                                        {"VehicleNo", QStringLiteral("RJ14CB2")},
+                                        {"EntryMode", 0},
+                                        {"BillMode", 1},
+                                        {"AMOUNT", 9000.0},
+                                        {"TAXAMT1", 450.0},
+                                        {"TaxAmt", 450.0},
+                                        {"NetAmount", 9450.0},
+                                        {"TotQty", 20.0}}));
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Sub WHERE MainAuto=%1").arg(id),
+                                       {{"ItemAuto", frames}, {"Qty", 20.0}, {"UnitAuto", nos}, {"Rate", 450.0}, {"Amount", 9000.0}}));
+    Expect_Balances({{party, 9450}, {vatSales, -9000}, {vatOutput, -450}, {sales, 0}});
     EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
 }
 
