@@ -241,8 +241,11 @@ const unsigned Er_No_Such_Table = 1146;
 bool Add_Declared_Indexes(db::Connection &conn, schema::Kind kind)
 {
     bool ok = true;
+    QSet<QString> scratch;
+    for (const schema::Table_Def &table : schema::Owned_Tables(kind))
+        scratch.insert(table.name);
     for (const schema::Table_Def &table : schema::Tables_Of(kind)) {
-        if (table.indexes.isEmpty() && table.uniques.isEmpty())
+        if (table.indexes.isEmpty() && table.uniques.isEmpty() && !scratch.contains(table.name))
             continue;
         // Per index of the table: its columns in order, and whether unique.
         QMap<QString, QStringList> columns;
@@ -280,6 +283,24 @@ bool Add_Declared_Indexes(db::Connection &conn, schema::Kind kind)
             }
             return false;
         };
+        // A workstation's scratch rows are written and cleared by every
+        // build: an index there that no declaration asks for any more (one of
+        // an earlier layout) only makes each build slower, so it goes.
+        if (scratch.contains(table.name)) {
+            QSet<QString> declared;
+            for (const QString &index : table.indexes)
+                declared.insert(schema::Index_Name(index).toLower());
+            for (const QString &ux : table.uniques)
+                declared.insert(QStringLiteral("ux_") + ux.toLower());
+            for (auto it = columns.begin(); it != columns.end();) {
+                if (it.key().compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0 || declared.contains(it.key().toLower())) {
+                    ++it;
+                    continue;
+                }
+                ok &= Run(conn, QStringLiteral("ALTER TABLE `%1` DROP INDEX `%2`").arg(table.name, it.key()));
+                it = columns.erase(it);
+            }
+        }
         for (const QString &index : table.indexes) {
             const QStringList wanted = schema::Index_Columns(index);
             if (present(wanted, false))

@@ -263,6 +263,9 @@ TEST(SchemaUpgrade, TheLedgerTablesGetTheirOwnerColumnWithItsIndexes)
                 for (const QString &index : schema::Find_Table(table)->indexes)
                     Common_Conn.exec(QStringLiteral("ALTER TABLE `%1` DROP INDEX `%2`").arg(table, schema::Index_Name(index)));
                 Common_Conn.exec(QStringLiteral("ALTER TABLE `%1` ADD INDEX ix_WsKey (WsKey)").arg(table));
+                // An owner-first index of an earlier declaration.
+                if (table == QLatin1String("ledger"))
+                    Common_Conn.exec("ALTER TABLE ledger ADD INDEX ix_WsKey_party (WsKey, party)");
             }
         }
         test::Box_Answers boxes;
@@ -270,9 +273,19 @@ TEST(SchemaUpgrade, TheLedgerTablesGetTheirOwnerColumnWithItsIndexes)
         for (const QString &table : tables) {
             EXPECT_TRUE(Columns(Common_Conn, table).contains("wskey")) << table.toStdString();
             const QMap<QString, QString> made = Index_Columns_Of(Common_Conn, table);
-            for (const QString &index : schema::Find_Table(table)->indexes)
+            QStringList declared;
+            for (const QString &index : schema::Find_Table(table)->indexes) {
                 EXPECT_EQ(made.value(schema::Index_Name(index).toLower()), index.toLower())
                     << table.toStdString() << " " << index.toStdString();
+                declared << schema::Index_Name(index).toLower();
+            }
+            // An index the declarations no longer ask for only slows each
+            // build down: the layout before loses it.
+            QStringList kept = made.keys();
+            kept.removeAll(QStringLiteral("primary"));
+            declared.sort();
+            kept.sort();
+            EXPECT_EQ(kept.join(u' ').toStdString(), declared.join(u' ').toStdString()) << table.toStdString();
         }
         EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
         EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
