@@ -7,7 +7,7 @@
 
 bool Is_Lock_Conflict(const db::DbError &error)
 {
-    return error.code() == db::Deadlock_Code || error.code() == 1205;
+    return db::Is_Deadlock_Code(error.code()) || error.code() == 1205;
 }
 
 void Run_Action(db::Connection &conn, const std::function<void()> &steps, int attempts)

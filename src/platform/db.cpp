@@ -554,7 +554,7 @@ void Connection::raise(bool committing)
     unsigned code = m_mysql ? mysql_errno(m_mysql) : CR_SERVER_GONE_ERROR;
     QString text = m_mysql ? QString::fromUtf8(mysql_error(m_mysql))
                            : QStringLiteral("Operation is not allowed when the object is closed.");
-    if (code == Deadlock_Code && m_depth > 0)
+    if (Is_Deadlock_Code(code) && m_depth > 0)
         m_deadlocked = true;
     if (Is_Session_Lost(code) && dropLostSession()) {
         // A lost COMMIT may have reached the server before the session went.

@@ -234,6 +234,12 @@ private:
 
 // The server's error for a transaction it chose to roll back in a deadlock.
 constexpr unsigned Deadlock_Code = 1213;
+// A deadlock met while a bulk insert waits for the table's auto-increment
+// lock: the server rolls the whole transaction back, as for Deadlock_Code,
+// but names the statement's failure instead.
+constexpr unsigned Autoinc_Deadlock_Code = 1467;
+// Whether the server gave the whole transaction up to break a deadlock.
+constexpr bool Is_Deadlock_Code(unsigned code) { return code == Deadlock_Code || code == Autoinc_Deadlock_Code; }
 
 // Begins on construction; rolls back on destruction unless committed.
 class Transaction {

@@ -400,13 +400,12 @@ void Ledger_Builder::Ledger_Posting()
 // deadlock takes the whole transaction with it and ends the build.
 void Ledger_Builder::Balance_Statement(const QString &code, const QString &movements)
 {
-    constexpr unsigned Er_Lock_Deadlock = 1213;
     for (int attempt = 0;; ++attempt) {
         try {
             Update_Opening_In_Temp_Mast(code, movements);
             return;
         } catch (const db::DbError &e) {
-            if (attempt >= m_opt.balanceRetries || e.kind() == db::ErrorKind::Connection || e.code() == Er_Lock_Deadlock)
+            if (attempt >= m_opt.balanceRetries || e.kind() == db::ErrorKind::Connection || db::Is_Deadlock_Code(e.code()))
                 throw;
         }
     }
