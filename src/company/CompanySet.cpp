@@ -281,6 +281,10 @@ void CompanySet::commandaddyear_Click()
     Chosen_Years << row;
     auto *item = new QListWidgetItem(QString::number(year), Listyear);
     item->setData(Qt::UserRole, row.autotrno);
+    // The new year is the one to open next: Enter on it opens it, where Enter
+    // left on the Add button would ask for yet another year.
+    Listyear->setCurrentItem(item);
+    Listyear->setFocus();
 }
 
 void CompanySet::changeEvent(QEvent *event)

@@ -163,7 +163,11 @@ MDIForm1 *Show_Main_Window()
 {
     auto *main = new MDIForm1;
     main->setAttribute(Qt::WA_DeleteOnClose);
-    main->MDIForm_Load();
+    // Shown before the start runs: the chooser and the company master open
+    // over it, and a window the start leaves open (the chooser after the
+    // first company is made) stays above it with the keyboard, instead of
+    // being covered by a main window shown last.
     main->show();
+    main->MDIForm_Load();
     return main;
 }

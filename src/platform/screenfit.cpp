@@ -79,6 +79,18 @@ void Fit_Window_To_Screen(QWidget *window, const QRect &room)
                  + QPoint((room.width() - window->width() - frame.width()) / 2, (room.height() - window->height() - frame.height()) / 2));
 }
 
+bool Fit_Frame_Into_Room(QWidget *window, const QRect &room, const QMargins &frame)
+{
+    if (!window || room.isEmpty() || !window->property("Fitted_To_Screen").toBool())
+        return false;
+    const int width = qMin(window->width(), room.width() - frame.left() - frame.right());
+    const int height = qMin(window->height(), room.height() - frame.top() - frame.bottom());
+    if (width == window->width() && height == window->height())
+        return false;
+    window->resize(width, height);
+    return true;
+}
+
 void Keep_On_Screen(QWidget *window, const QRect &room)
 {
     if (!window || room.isEmpty())
@@ -100,13 +112,25 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Resize)
+        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move)
             return QObject::eventFilter(watched, event);
         auto *dialog = qobject_cast<QDialog *>(watched);
-        if (!dialog || !dialog->isWindow() || (type == QEvent::Resize && !dialog->isVisible()))
+        if (!dialog || !dialog->isWindow() || (type != QEvent::Show && !dialog->isVisible()))
             return QObject::eventFilter(watched, event);
         const QRect room = m_room.isEmpty() ? Screen_Room(dialog) : m_room;
+        // The desktop frames a window after it is shown, and tells by moving
+        // it; a move the user makes leaves the window where it was put.
+        const QRect inner = dialog->geometry();
+        const QRect outer = dialog->frameGeometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        if (type == QEvent::Move) {
+            if (Fit_Frame_Into_Room(dialog, room, frame))
+                Keep_On_Screen(dialog, room);
+            return QObject::eventFilter(watched, event);
+        }
         Fit_Window_To_Screen(dialog, room);
+        Fit_Frame_Into_Room(dialog, room, frame);
         Keep_On_Screen(dialog, room);
         return QObject::eventFilter(watched, event);
     }

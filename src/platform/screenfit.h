@@ -5,6 +5,7 @@
 // window also stays on its screen when it grows after opening (a row of
 // choices that appears), and one placed partly off the screen is centred.
 
+#include <QMargins>
 #include <QRect>
 
 class QObject;
@@ -18,6 +19,11 @@ QRect Screen_Room(const QWidget *window);
 // is left as it is.
 void Fit_Window_To_Screen(QWidget *window);
 void Fit_Window_To_Screen(QWidget *window, const QRect &room);
+
+// A window that got scroll bars is sized before the desktop puts its title
+// bar and borders round it; once they are known (`frame`), the window
+// shrinks so that the whole frame fits the room. Answers whether it shrank.
+bool Fit_Frame_Into_Room(QWidget *window, const QRect &room, const QMargins &frame);
 
 // A window that does not lie wholly inside the room is moved to its middle
 // (as far as it fits); one that lies inside keeps its place.

@@ -11,6 +11,7 @@
 #include "support/keyboard.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -63,6 +64,42 @@ TEST_F(Chooser, ListsEveryCompanyInNumberOrderWithTheChosenCompanysYears)
     EXPECT_EQ(chooser.Listyear->item(0)->data(Qt::UserRole).toInt(), acmeYear);
     EXPECT_EQ(chooser.Listyear->currentRow(), 0);
     EXPECT_EQ(chooser.RecSet.value("autotrno").toInt(), 7) << "RecSet stands on the chosen company";
+}
+
+// An administrator's first year, keyed: Enter on the company, Tab to Add,
+// Enter, the two questions and the year answered, then Enter again opens the
+// new year instead of pressing Add a second time.
+TEST_F(Chooser, AYearAddedWithTheKeysIsTheOneTheNextEnterOpens)
+{
+    Add_Company(3, "Zeta Woods");
+    Add_Company(7, "Acme Timber");
+    Call_Code = 14;
+    CompanySet chooser;
+    chooser.show();
+    chooser.activateWindow();
+    chooser.Listcomp_name->setFocus();
+    const QString year = QString::number(QDate::currentDate().year());
+    test::Keyboard kb;
+    kb.key(Qt::Key_Down) // Acme, the second company
+        .enter()
+        .until([&] { return test::Focus() == chooser.Listyear; }, "Enter moves on to the years")
+        .tab()
+        .until([&] { return test::Focus() == chooser.commandaddyear; }, "Tab reaches Add")
+        .enter()
+        .answer("Do you want create a new year", Qt::Key_Y)
+        .answer("Are you Sure", Qt::Key_Y)
+        .answer("Enter Year", Qt::Key_Return)
+        .answer("is Crated", Qt::Key_Return)
+        .until([&] { return test::Focus() == chooser.Listyear; }, "the years list has the focus again")
+        .check([&] {
+            ASSERT_TRUE(chooser.Listyear->currentItem());
+            EXPECT_EQ(chooser.Listyear->currentItem()->text(), year);
+        })
+        .enter()
+        .until([&] { return !chooser.isVisible(); }, "the new year opens and the chooser closes", 20000);
+    ASSERT_TRUE(kb.run(90));
+    EXPECT_EQ(Company_No, 7);
+    EXPECT_EQ(kb.boxes().filter("create a new year").size(), 1) << "one year asked for, not a second";
 }
 
 TEST_F(Chooser, DoubleClickRemembersThePositionsOpensTheYearAndCloses)

@@ -9,8 +9,13 @@
 #include "masters/request.h"
 #include "platform/datefmt.h"
 #include "reports/request.h"
+#include "support/keyboard.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -177,6 +182,41 @@ TEST(MainWindow, LoadRunsTheStartWithCallCodeThirteen)
     main.MDIForm_Load();
     EXPECT_EQ(seen, 13);
     Register_Main_Window_Start(nullptr);
+}
+
+// After the first company is made, the company master closes into a chooser
+// that stays open; it must be the window the clerk keys into, not one
+// hidden under the main window.
+TEST(MainWindow, AWindowTheStartLeavesOpenIsOnTopAndTakesTheKeys)
+{
+    test::Use_Test_Databases();
+    bool mainShownFirst = false;
+    QPointer<QDialog> chooser;
+    QLineEdit *year = nullptr;
+    Register_Main_Window_Start([&] {
+        QWidget *main = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<MDIForm1 *>(w))
+                main = w;
+        mainShownFirst = main && main->isVisible();
+        chooser = new QDialog(main);
+        chooser->setAttribute(Qt::WA_DeleteOnClose);
+        year = new QLineEdit(chooser);
+        chooser->show();
+    });
+    QPointer<MDIForm1> main = Show_Main_Window();
+    EXPECT_TRUE(mainShownFirst) << "the main window is on the screen before the start opens its windows";
+    test::Keyboard kb;
+    kb.until([&] { return chooser && QApplication::activeWindow() == chooser; }, "the chooser is the active window")
+        .type("2026")
+        .check([&] { EXPECT_EQ(year->text(), "2026"); });
+    EXPECT_TRUE(kb.run(20));
+    Register_Main_Window_Start(nullptr);
+    if (chooser)
+        chooser->close();
+    if (main)
+        main->close();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(MenuGate, RefusedRightsOpenNothingAndWriteNoRegisterRow)

@@ -152,4 +152,27 @@ TEST(ScreenFit, AWindowTallerThanALaptopScreenFitsItInTheFittingFunction)
     EXPECT_LE((tall->frameGeometry().center() - Laptop.center()).manhattanLength(), 4);
 }
 
+// The desktop puts a title bar on a window only after it is shown: a window
+// sized to the whole room then ran off the bottom by the bar's height, with
+// its lowest row of buttons out of reach.
+TEST(ScreenFit, AScrolledWindowShrinksOnceItsFrameIsKnownSoTheFrameFits)
+{
+    std::unique_ptr<QDialog> tall(Form_Of(60));
+    Fit_Window_To_Screen(tall.get(), Laptop);
+    ASSERT_TRUE(tall->findChild<QScrollArea *>("Screen_Scroll"));
+    const QMargins frame(4, 24, 4, 4);
+    const bool overflowed = tall->height() + frame.top() + frame.bottom() > Laptop.height();
+    EXPECT_TRUE(overflowed) << "sized to the room before the frame was known";
+    EXPECT_EQ(Fit_Frame_Into_Room(tall.get(), Laptop, frame), overflowed);
+    EXPECT_LE(tall->height() + frame.top() + frame.bottom(), Laptop.height());
+    EXPECT_LE(tall->width() + frame.left() + frame.right(), Laptop.width());
+    EXPECT_FALSE(Fit_Frame_Into_Room(tall.get(), Laptop, frame)) << "a second frame event changes nothing";
+
+    // A window that fits without scroll bars is the desktop's to place and size.
+    std::unique_ptr<QDialog> small(Form_Of(3));
+    small->resize(300, Laptop.height());
+    EXPECT_FALSE(Fit_Frame_Into_Room(small.get(), Laptop, frame));
+    EXPECT_EQ(small->height(), Laptop.height());
+}
+
 } // namespace
