@@ -93,7 +93,6 @@ qint32 Record_Year_Row(qint64 company, int year)
 namespace {
 
 const unsigned Er_Lock_Wait_Timeout = 1205;
-const unsigned Er_Lock_Deadlock = 1213;
 
 // The connection waits at most this long for a lock of the server while the
 // object lives, then goes back to the wait it had: a session connection must
@@ -165,7 +164,7 @@ void Make_Year_Database(qint64 company, int year, bool *databaseCreated, const Q
         try {
             work();
         } catch (const db::DbError &e) {
-            if (e.kind() != db::ErrorKind::Refused || e.code() == Er_Lock_Wait_Timeout || e.code() == Er_Lock_Deadlock)
+            if (e.kind() != db::ErrorKind::Refused || e.code() == Er_Lock_Wait_Timeout || db::Is_Deadlock_Code(e.code()))
                 throw;
             if (refused.isEmpty())
                 refused = e.text();

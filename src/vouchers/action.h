@@ -1,3 +1,0 @@
-#pragma once
-// The retried one-transaction action is shared by every document from core.
-#include "core/action.h"
