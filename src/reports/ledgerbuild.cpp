@@ -2,7 +2,7 @@
 
 #include "core/rounding.h"
 #include "core/session.h"
-#include "core/sessions.h"
+#include "core/scratch.h"
 #include "core/settings.h"
 
 #include <QMap>
@@ -166,8 +166,6 @@ Ledger_Build_Request Session_Build_Request(const QDate &from, const QDate &to, c
 
 void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options)
 {
-    if (conn.transactionDepth() == 0)
-        Clear_Ended_Sessions_Before_Build(conn, request.commonDb, request.commonDb, schema::Kind::Common, request.owner);
     Ledger_Builder(conn, request, options).Ledger_Posting();
 }
 
@@ -338,8 +336,14 @@ void Ledger_Builder::Ledger_Posting()
 {
     // A line settling many bills lists them all.
     m_conn.exec(QStringLiteral("SET SESSION group_concat_max_len = 16777216"));
+    const bool withAccounts = m_opt.selection == Ledger_Build_Options::Selection::Marked_With_Openings;
+    QStringList tables = {QStringLiteral("ledger")};
+    if (withAccounts)
+        tables << QStringLiteral("tempmast");
+    Scratch_Build scratch(m_conn, m_req.commonDb, tables, m_req.owner);
     // The documents are read without locking them: saving a voucher
-    // elsewhere does not wait for a build.
+    // elsewhere does not wait for a build. (Set last before the transaction:
+    // it holds for the next one the session starts.)
     if (m_conn.transactionDepth() == 0)
         m_conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     struct Bill_Tables {
@@ -348,11 +352,7 @@ void Ledger_Builder::Ledger_Posting()
     } billTables{*this};
     db::Transaction tx(m_conn);
     m_accountSideReached = false;
-    const QString mine = QStringLiteral(" WHERE WsKey = ") + Lit(m_req.owner);
-    m_conn.exec(QStringLiteral("DELETE FROM ") + Table(m_req.commonDb, QStringLiteral("ledger")) + mine);
-    const bool withAccounts = m_opt.selection == Ledger_Build_Options::Selection::Marked_With_Openings;
-    if (withAccounts)
-        m_conn.exec(QStringLiteral("DELETE FROM ") + Table(m_req.commonDb, QStringLiteral("tempmast")) + mine);
+    scratch.empty();
 
     if (m_req.mode == QLatin1String("Bank ReconU") || m_req.mode == QLatin1String("Bank ReconC")) {
         Bank_Consil(m_req.yearDb);
@@ -393,6 +393,7 @@ void Ledger_Builder::Ledger_Posting()
             Clear_Empty_Charge_Accounts();
     }
     tx.commit();
+    scratch.keep();
 }
 
 // A refused statement leaves the transaction open (the server undoes the

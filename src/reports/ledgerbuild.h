@@ -4,9 +4,10 @@
 // start of the period) of the common database, filled by one builder for
 // every report that reads them.
 //
-// The tables are shared by every workstation of the server: each row
-// carries its builder's owner key in WsKey, a build deletes and writes only
-// the rows of its own key, and every reader filters by it.
+// The tables are declared once for every workstation of the server; a
+// build writes into its session's own copies of them (core/scratch.h), so a
+// document reads them on the connection that built them. Each row carries
+// its builder's owner key in WsKey, and every reader filters by it.
 //
 // A build is set-based: each kind of posting is one INSERT ... SELECT per
 // database read, the balances at the start of the period one grouped sum
@@ -100,8 +101,11 @@ struct Ledger_Build_Request {
 // The request of this workstation and the open company and year.
 Ledger_Build_Request Session_Build_Request(const QDate &from, const QDate &to, const QString &mode);
 
-// Empties the owner's rows and builds, in one transaction on conn (which
-// reaches every database by name). Raises db::DbError; nothing is kept then.
+// Replaces the owner's rows by the build's, in one transaction on conn
+// (which reaches every database by name). Raises db::DbError; nothing is
+// kept then. Inside a transaction of the caller's, the caller's
+// Scratch_Build of the same tables (or else the transaction) decides what
+// is kept.
 void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request,
                   const Ledger_Build_Options &options = Ledger_Window_Options());
 
@@ -123,8 +127,8 @@ class Ledger_Builder {
 public:
     Ledger_Builder(db::Connection &conn, Ledger_Build_Request request, Ledger_Build_Options options);
 
-    // The whole build: the owner's rows deleted, then the reconciliation
-    // list, the checklist or the ledger, in one transaction.
+    // The whole build: the reconciliation list, the checklist or the
+    // ledger, in one transaction, replacing the owner's earlier rows.
     void Ledger_Posting();
 
     // The databases a ledger build reads, in the order the server lists them.

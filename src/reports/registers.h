@@ -7,9 +7,10 @@
 // lists.
 //
 // Every scratch row written here carries this workstation's owner key
-// (Workstation_Key) and every build deletes only rows of that key, inside
-// one transaction, so a failure keeps the rows of the run before and two
-// workstations running registers at once each keep their own.
+// (Workstation_Key) in the session's own copy of its table (core/scratch.h):
+// a build replaces the rows of the run before only when it commits, so a
+// failure keeps them, and two workstations running registers at once each
+// keep their own.
 //
 // Marks are this workstation's Selection_Marker in branchstr; they are
 // committed before a build reads them.

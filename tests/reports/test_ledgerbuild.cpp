@@ -1,10 +1,11 @@
 // The ledger window's build against a real server: which databases it
 // walks, the rows each kind of document gives the marked accounts, the
 // balances at the start of the period, and what a failure or a second
-// workstation leaves in the shared tables.
+// workstation leaves in the scratch tables.
 #include "ledger_fixture.h"
 
 #include "core/rounding.h"
+#include "core/scratch.h"
 
 #include <QThread>
 
@@ -446,14 +447,19 @@ TEST_F(LedgerBuild, TwoWorkstationsBuildingAtOnceEachSeeOnlyTheirOwnAccounts)
         Line(QStringLiteral("18A%1").arg(i, 7, 10, QLatin1Char('0')), 1, "BR", QDate(2018, 6, 1), 82, 0, 80, "C", i);
         Line(QStringLiteral("18C%1").arg(i, 7, 10, QLatin1Char('0')), 1, "BR", QDate(2018, 6, 1), 82, 0, 81, "C", i);
     }
-    // Rows a previous build of each left behind.
-    Common_Conn.exec("INSERT INTO ledger (WsKey, party, debit) VALUES ('first', 999, 1), ('second', 998, 1)");
+    // Each workstation on its own session, with a row a previous build of
+    // its own left behind.
+    db::Connection first, second;
+    for (db::Connection *conn : {&first, &second}) {
+        conn->open(test::Server_Params(Common_Db_Name));
+        Make_Scratch_Copy(*conn, Common_Db_Name, "ledger");
+    }
+    first.exec("INSERT INTO ledger (WsKey, party, debit) VALUES ('first', 999, 1)");
+    second.exec("INSERT INTO ledger (WsKey, party, debit) VALUES ('second', 998, 1)");
 
     std::atomic<int> failures{0};
-    auto run = [&](const QString &owner, const QString &marker) {
+    auto run = [&](db::Connection &conn, const QString &owner, const QString &marker) {
         try {
-            db::Connection conn;
-            conn.open(test::Server_Params(Common_Db_Name));
             for (int round = 0; round < 3; ++round) {
                 Ledger_Build_Request r = Request(QDate(2018, 4, 1), QDate(2019, 3, 31), "General Ledger", owner);
                 r.marker = marker;
@@ -463,30 +469,34 @@ TEST_F(LedgerBuild, TwoWorkstationsBuildingAtOnceEachSeeOnlyTheirOwnAccounts)
             ++failures;
         }
     };
-    std::thread a(run, QStringLiteral("first"), QStringLiteral("Z"));
-    std::thread b(run, QStringLiteral("second"), QStringLiteral("Y"));
+    std::thread a(run, std::ref(first), QStringLiteral("first"), QStringLiteral("Z"));
+    std::thread b(run, std::ref(second), QStringLiteral("second"), QStringLiteral("Y"));
     a.join();
     b.join();
     ASSERT_EQ(failures.load(), 0);
 
-    auto parties = [&](const QString &owner) {
+    // Each session holds its own rows, whatever the owner asked for.
+    auto parties = [&](db::Connection &conn, const QString &owner) {
         QSet<qint32> out;
-        for (const Ledger_Row &r : Rows(QString(), owner))
+        for (const Ledger_Row &r : Rows(QString(), owner, conn))
             out.insert(r.party);
         return out;
     };
-    EXPECT_EQ(parties("first"), (QSet<qint32>{80, 82}));
-    EXPECT_EQ(parties("second"), (QSet<qint32>{81, 82}));
-    EXPECT_EQ(Rows("party = 82", "first").size(), 400);
-    EXPECT_EQ(Rows("party = 82", "second").size(), 400);
-    auto accounts = [&](const QString &owner) {
+    EXPECT_EQ(parties(first, "first"), (QSet<qint32>{80, 82}));
+    EXPECT_EQ(parties(second, "second"), (QSet<qint32>{81, 82}));
+    EXPECT_TRUE(parties(first, "second").isEmpty());
+    EXPECT_TRUE(parties(second, "first").isEmpty());
+    EXPECT_TRUE(Rows(QString(), "first").isEmpty()) << "nothing reaches the shared table";
+    EXPECT_EQ(Rows("party = 82", "first", first).size(), 400);
+    EXPECT_EQ(Rows("party = 82", "second", second).size(), 400);
+    auto accounts = [&](db::Connection &conn, const QString &owner) {
         QSet<qint32> out;
-        for (const auto &b : Balances(owner))
+        for (const auto &b : Balances(owner, conn))
             out.insert(b.first);
         return out;
     };
-    EXPECT_EQ(accounts("first"), (QSet<qint32>{80, 82}));
-    EXPECT_EQ(accounts("second"), (QSet<qint32>{81, 82}));
+    EXPECT_EQ(accounts(first, "first"), (QSet<qint32>{80, 82}));
+    EXPECT_EQ(accounts(second, "second"), (QSet<qint32>{81, 82}));
 }
 
 TEST_F(LedgerBuild, EmptyChargeAccountsBecomeZeroOncePerBuildThatReachesABillsAccount)

@@ -219,44 +219,37 @@ TEST_F(LedgerOptions, EmptyAmountsCountAsZero)
 }
 
 // The balances are one statement per company; a refused one is tried again
-// up to the bound, then the build fails and keeps nothing. A trigger refuses
-// the update while a counter of its own (kept outside any transaction) says so.
+// up to the bound, then the build fails and keeps nothing. The session's
+// copy of tempmast is made to refuse every balance but 0 on a row it did not
+// hold before (a build's new copy takes the layout of the one before,
+// constraint and all); the server counts the tries.
 TEST_F(LedgerOptions, RefusedBalanceStatementsAreTriedAgainUpToTheBound)
 {
     Build(From, To, Register_Window_Options());
     const std::map<qint32, double> expected = Balances();
-    Common_Conn.exec("DROP TABLE IF EXISTS balance_refusals");
-    Common_Conn.exec("CREATE TABLE balance_refusals (n int) ENGINE=MyISAM");
-    Common_Conn.exec("INSERT INTO balance_refusals VALUES (0)");
-    Common_Conn.exec("DROP TRIGGER IF EXISTS refuse_balance");
-    Common_Conn.exec("CREATE TRIGGER refuse_balance BEFORE UPDATE ON tempmast FOR EACH ROW BEGIN "
-                     "UPDATE balance_refusals SET n = n + 1; "
-                     "IF (SELECT n FROM balance_refusals) <= 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END");
+    Common_Conn.exec("UPDATE tempmast SET op_bal = 1");
+    Common_Conn.exec("ALTER TABLE tempmast ADD CONSTRAINT refuse_balance CHECK (balance = 0 OR IFNULL(op_bal, 0) = 1)");
     struct Drop {
-        ~Drop()
-        {
-            Common_Conn.exec("DROP TRIGGER IF EXISTS refuse_balance");
-            Common_Conn.exec("DROP TABLE IF EXISTS balance_refusals");
-        }
+        ~Drop() { Common_Conn.exec("ALTER TABLE tempmast DROP CONSTRAINT refuse_balance"); }
     } drop;
-    auto refusals = [] { return Common_Conn.scalar("SELECT n FROM balance_refusals").toInt(); };
+    auto tries = [] {
+        db::Recordset rs = Common_Conn.execute("SHOW SESSION STATUS LIKE 'Com_update_multi'");
+        return rs.value(1).toLongLong();
+    };
 
-    Build(From, To, Register_Window_Options());
-    EXPECT_GE(refusals(), 3); // two refusals, then one count per row updated
+    // Refused for good: four tries, then the error, and the rows of the build before stay.
+    Common_Conn.exec("INSERT INTO ledger (WsKey, party, debit) VALUES ('" + Workstation_Key() + "', 999, 1)");
+    qint64 before = tries();
+    EXPECT_THROW(Build(From, To, Register_Window_Options()), db::DbError);
+    EXPECT_EQ(tries() - before, 4);
+    EXPECT_EQ(Rows("party = 999").size(), 1);
     EXPECT_EQ(Balances(), expected);
 
     // The ledger window does not try again.
-    Common_Conn.exec("UPDATE balance_refusals SET n = 0");
+    before = tries();
     EXPECT_THROW(Build(From, To, Ledger_Window_Options()), db::DbError);
-    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(tries() - before, 1);
     EXPECT_EQ(Balances(), expected); // the register's rows stand
-
-    // Refused for good: four tries, then the error, and the rows of the build before stay.
-    Common_Conn.exec("UPDATE balance_refusals SET n = -100");
-    Common_Conn.exec("INSERT INTO ledger (WsKey, party, debit) VALUES ('" + Workstation_Key() + "', 999, 1)");
-    EXPECT_THROW(Build(From, To, Register_Window_Options()), db::DbError);
-    EXPECT_EQ(refusals(), -96);
-    EXPECT_EQ(Rows("party = 999").size(), 1);
 }
 
 TEST_F(LedgerOptions, LinesFiledUnderTheDocumentsAccount)

@@ -5,6 +5,7 @@
 // account or per line.
 #include "support/testdb.h"
 
+#include "core/scratch.h"
 #include "core/session.h"
 #include "reports/ledgerreports.h"
 #include "reports/registerreports.h"
@@ -30,10 +31,14 @@ protected:
     {
         test::Use_Test_Databases();
         s_yearDb = test::Open_Year_Database("plans");
+        // The documents read the session's own copies of the tables, with
+        // the indexes the declarations give them.
         const QStringList owners = {QStringLiteral("ended-run"), Workstation_Key(), QStringLiteral("other-run")};
-        for (const char *table : {"ledger", "tempmast", "templedger"})
+        for (const char *table : {"ledger", "tempmast", "templedger"}) {
+            Make_Scratch_Copy(Common_Conn, Common_Db_Name, QLatin1String(table));
             Common_Conn.exec(QStringLiteral("DELETE FROM %1 WHERE WsKey IN ('ended-run', 'other-run', '%2')")
                                  .arg(QLatin1String(table), Workstation_Key()));
+        }
         Year_Conn.exec(QStringLiteral("INSERT INTO master (Autotrno, AC_Code, AC_NAME) SELECT 1000 + seq, concat('A', seq), "
                                       "concat('Account ', seq) FROM seq_1_to_%1")
                            .arg(Accounts));
