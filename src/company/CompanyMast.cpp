@@ -8,8 +8,8 @@
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
 #include "records/textwidth.h"
-#include "reports/RepForm.h"
-#include "reports/request.h"
+#include "viewer/RepForm.h"
+#include "viewer/request.h"
 
 #include <QCheckBox>
 #include <QComboBox>

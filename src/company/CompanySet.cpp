@@ -8,7 +8,7 @@
 #include "platform/olecolor.h"
 #include "records/colorscheme.h"
 #include "records/formsetup.h"
-#include "reports/request.h"
+#include "viewer/request.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -21,7 +21,7 @@
 #include "records/fieldguard.h"
 #include "records/numbering.h"
 #include "records/textwidth.h"
-#include "reports/RepForm.h"
+#include "viewer/RepForm.h"
 
 #include <QApplication>
 #include <QComboBox>
