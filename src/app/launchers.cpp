@@ -10,7 +10,7 @@
 #include "company/YearLock.h"
 #include "company/years.h"
 #include "core/FrmInit.h"
-#include "core/Rights.h"
+#include "masters/Rights.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
 #include "invoices/frmInvoice.h"

@@ -7,7 +7,7 @@
 #include "platform/datepicker.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 #include "viewer/RepForm.h"
 #include "viewer/request.h"
 

@@ -6,7 +6,7 @@
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "platform/olecolor.h"
-#include "records/colorscheme.h"
+#include "core/colorscheme.h"
 #include "records/formsetup.h"
 #include "viewer/request.h"
 

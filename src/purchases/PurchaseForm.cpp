@@ -20,7 +20,7 @@
 #include "records/engine.h"
 #include "records/fieldguard.h"
 #include "records/numbering.h"
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 #include "viewer/RepForm.h"
 
 #include <QApplication>

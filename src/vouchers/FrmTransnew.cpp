@@ -14,7 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 #include "viewer/RepForm.h"
 #include "viewer/request.h"
 #include "reports/prints/voucherprints.h"

@@ -2,7 +2,7 @@
 // its text is stored in: the declared width, or a narrower rule of the window.
 #include "company/CompanyMast.h"
 #include "company/YearLock.h"
-#include "core/Rights.h"
+#include "masters/Rights.h"
 #include "core/frmLogin.h"
 #include "core/session.h"
 #include "mainwin/FrmColorSet.h"

@@ -5,7 +5,7 @@
 #include "core/sqlhelpers.h"
 #include "lookup/lookupsearch.h"
 #include "records/depreciation.h"
-#include "vouchers/numbers.h"
+#include "records/vouchernumbers.h"
 
 #include <QDate>
 #include <QMap>

@@ -9,7 +9,7 @@
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 #include "viewer/RepForm.h"
 #include "viewer/instances.h"
 #include "reports/ledger/ledgerreports.h"

@@ -1,4 +1,4 @@
-#include "records/colorscheme.h"
+#include "core/colorscheme.h"
 
 #include "core/session.h"
 

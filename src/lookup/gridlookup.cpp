@@ -1,4 +1,4 @@
-#include "records/gridlookup.h"
+#include "lookup/gridlookup.h"
 
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"

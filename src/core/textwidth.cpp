@@ -1,4 +1,4 @@
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 
 #include "platform/datagrid.h"
 #include "platform/msgbox.h"

@@ -1,4 +1,4 @@
-#include "core/Rights.h"
+#include "masters/Rights.h"
 
 #include "core/frmLogin.h"
 #include "core/rightsgate.h"
@@ -7,7 +7,7 @@
 #include "lookup/request.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 
 #include <QApplication>
 #include <QFrame>
