@@ -7,9 +7,9 @@
 
 #include "core/scratch.h"
 #include "core/session.h"
-#include "reports/ledgerreports.h"
-#include "reports/registerreports.h"
-#include "reports/registers.h"
+#include "reports/ledger/ledgerreports.h"
+#include "reports/registers/registerreports.h"
+#include "reports/registers/registers.h"
 
 #include <gtest/gtest.h>
 

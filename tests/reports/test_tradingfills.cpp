@@ -6,8 +6,8 @@
 
 #include "core/scratch.h"
 #include "platform/report/formula.h"
-#include "reports/FrmReport.h"
-#include "reports/tradingfills.h"
+#include "reports/trading/FrmReport.h"
+#include "reports/trading/tradingfills.h"
 
 #include <atomic>
 #include <thread>
