@@ -62,16 +62,41 @@ bool Joins_Outer(const db::Connection &conn, const QString &database, const QStr
     return false;
 }
 
+// CREATE TEMPORARY TABLE text of a copy with the declared indexes named
+// (which must be declared ones).
+QString Copy_Sql(const QString &database, const schema::Table_Def &declared, const QStringList &indexes, bool ifMissing)
+{
+    schema::Table_Def def = declared;
+    def.indexes.clear();
+    for (const QString &wanted : indexes) {
+        bool found = false;
+        for (const QString &index : declared.indexes)
+            if (index.compare(wanted, Qt::CaseInsensitive) == 0) {
+                def.indexes << index;
+                found = true;
+            }
+        if (!found)
+            throw std::logic_error(("no such index of " + declared.name + ": " + wanted).toStdString());
+    }
+    QString create = schema::Create_Table_Sql(def);
+    create.replace(QStringLiteral("CREATE TABLE ") + Name(def.name), (ifMissing ? QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ")
+                                                                                : QStringLiteral("CREATE TEMPORARY TABLE "))
+                                                                          + Qualified(database, def.name));
+    return create;
+}
+
 } // namespace
+
+QStringList Scratch_Indexes(const QString &table)
+{
+    return Owned(table).indexes;
+}
 
 void Make_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table)
 {
     const schema::Table_Def &def = Owned(table);
-    QString create = schema::Create_Table_Sql(def);
-    create.replace(QStringLiteral("CREATE TABLE ") + Name(def.name),
-                   QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + Qualified(database, def.name));
     // Made and dropped without ending the session's open transaction.
-    conn.exec(create);
+    conn.exec(Copy_Sql(database, def, def.indexes, true));
 }
 
 bool Has_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table)
@@ -93,13 +118,32 @@ void Drop_Scratch_Copies(db::Connection &conn, const QString &database, schema::
             conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + Qualified(database, name));
 }
 
+namespace {
+
+QVector<Scratch_Copy> Every_Index(const QStringList &tables)
+{
+    QVector<Scratch_Copy> out;
+    for (const QString &name : tables)
+        out.push_back(Scratch_Copy(name, Scratch_Indexes(name)));
+    return out;
+}
+
+} // namespace
+
 Scratch_Build::Scratch_Build(db::Connection &conn, const QString &database, const QStringList &tables, const QString &owner)
+    : Scratch_Build(conn, database, Every_Index(tables), owner)
+{
+}
+
+Scratch_Build::Scratch_Build(db::Connection &conn, const QString &database, const QVector<Scratch_Copy> &tables,
+                             const QString &owner)
     : m_conn(conn), m_database(database.trimmed()), m_owner(owner)
 {
     try {
-        for (const QString &name : tables) {
+        for (const Scratch_Copy &wanted : tables) {
+            const schema::Table_Def &def = Owned(wanted.name);
             Table t;
-            t.name = Owned(name).name;
+            t.name = def.name;
             if (Joins_Outer(conn, m_database, t.name, owner)) {
                 t.way = Way::Joined;
                 m_tables << t;
@@ -119,18 +163,21 @@ Scratch_Build::Scratch_Build(db::Connection &conn, const QString &database, cons
             const bool rows = rs.value(0).toInt() != 0, others = rs.value(1).toInt() != 0;
             if (others) {
                 t.way = Way::Delete;
-            } else if (rows) {
-                // The earlier rows wait in the spare, and the build starts on
-                // an empty copy of the same layout.
+                m_tables << t;
+                continue;
+            }
+            if (rows) {
+                // The earlier rows wait in the spare.
                 const QString spare = Qualified(m_database, Spare(t.name));
                 conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + spare);
                 conn.exec(QStringLiteral("ALTER TABLE ") + copy + QStringLiteral(" RENAME TO ") + spare);
                 t.aside = true;
-                m_tables << t;
-                conn.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + copy + QStringLiteral(" LIKE ") + spare);
-                continue;
+            } else {
+                conn.exec(QStringLiteral("DROP TEMPORARY TABLE ") + copy);
             }
             m_tables << t;
+            // The build starts on an empty copy with the indexes it asked for.
+            conn.exec(Copy_Sql(m_database, def, wanted.indexes, false));
         }
     } catch (...) {
         restore();

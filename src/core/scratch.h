@@ -27,6 +27,15 @@
 #include <QStringList>
 #include <QVector>
 
+// A scratch table of a build, with the declared indexes its copy is made
+// with: those the documents that follow read it by. Every index a copy
+// carries makes each of its rows dearer to write.
+struct Scratch_Copy {
+    explicit Scratch_Copy(const QString &name, const QStringList &indexes) : name(name), indexes(indexes) {}
+    QString name;
+    QStringList indexes; // as declared ("WsKey,party,comp_auto,fd_date,ID"); none: the key alone
+};
+
 // One build's scratch tables on one connection. Made before the build's
 // transaction (a copy is set aside by statements the server would take for
 // the end of an open transaction), emptied inside it, kept after its commit:
@@ -44,8 +53,13 @@
 // deleting them inside that transaction. A copy that holds rows of other
 // owners (a session writing for several) is also emptied by deleting.
 // Raises db::DbError.
+//
+// A copy emptied by setting it aside is made anew from the declarations,
+// with the indexes named (by table name alone: every declared index); one
+// emptied by deleting keeps the indexes it has.
 class Scratch_Build {
 public:
+    Scratch_Build(db::Connection &conn, const QString &database, const QVector<Scratch_Copy> &tables, const QString &owner);
     Scratch_Build(db::Connection &conn, const QString &database, const QStringList &tables, const QString &owner);
     // Not kept: the rows of the build are dropped and the earlier rows are
     // back. Nothing is raised.
@@ -76,8 +90,12 @@ private:
 };
 
 // The copy of a scratch table in database on conn, made when the session
-// has none yet (a reader or a test may fill it directly). Raises db::DbError.
+// has none yet (a reader or a test may fill it directly), with every
+// declared index. Raises db::DbError.
 void Make_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table);
+
+// Every declared index of a scratch table, as Scratch_Table names them.
+QStringList Scratch_Indexes(const QString &table);
 
 // Drops conn's copies of the scratch tables of kind in database, so that
 // its statements reach the shared tables again (Update Database alters the

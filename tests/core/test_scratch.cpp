@@ -48,7 +48,7 @@ protected:
     // after its rows were written.
     void Build(db::Connection &conn, const QString &owner, const QList<int> &parties, bool keep = true)
     {
-        Scratch_Build scratch(conn, m_db, {"ledger", "tempmast"}, owner);
+        Scratch_Build scratch(conn, m_db, QStringList{"ledger", "tempmast"}, owner);
         db::Transaction tx(conn);
         scratch.empty();
         Write(conn, owner, parties);
@@ -119,7 +119,7 @@ TEST_F(Scratch, ABuildInsideATransactionJoinsTheOuterBuildOrDeletes)
     auto conn = Session();
     Build(*conn, "me", {1});
     {
-        Scratch_Build outer(*conn, m_db, {"ledger", "tempmast"}, "me");
+        Scratch_Build outer(*conn, m_db, QStringList{"ledger", "tempmast"}, "me");
         db::Transaction tx(*conn);
         outer.empty();
         Write(*conn, "me", {2});

@@ -219,19 +219,16 @@ TEST_F(LedgerOptions, EmptyAmountsCountAsZero)
 }
 
 // The balances are one statement per company; a refused one is tried again
-// up to the bound, then the build fails and keeps nothing. The session's
-// copy of tempmast is made to refuse every balance but 0 on a row it did not
-// hold before (a build's new copy takes the layout of the one before,
-// constraint and all); the server counts the tries.
+// up to the bound, then the build fails and keeps nothing. An account whose
+// balance would leave the range of a number is refused every time; the
+// server counts the tries.
 TEST_F(LedgerOptions, RefusedBalanceStatementsAreTriedAgainUpToTheBound)
 {
     Build(From, To, Register_Window_Options());
     const std::map<qint32, double> expected = Balances();
-    Common_Conn.exec("UPDATE tempmast SET op_bal = 1");
-    Common_Conn.exec("ALTER TABLE tempmast ADD CONSTRAINT refuse_balance CHECK (balance = 0 OR IFNULL(op_bal, 0) = 1)");
-    struct Drop {
-        ~Drop() { Common_Conn.exec("ALTER TABLE tempmast DROP CONSTRAINT refuse_balance"); }
-    } drop;
+    Year_Conn.exec("UPDATE Master SET OP_BAL = -1.7e308 WHERE Autotrno = 1");
+    Line("18A0000009", 1, "BR", QDate(2018, 4, 20), 6, 0, 1, "C", 1);
+    Year_Conn.exec("UPDATE mast_trm SET amount = 1.7e308 WHERE autotrno = '18A0000009'");
     auto tries = [] {
         db::Recordset rs = Common_Conn.execute("SHOW SESSION STATUS LIKE 'Com_update_multi'");
         return rs.value(1).toLongLong();

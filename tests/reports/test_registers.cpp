@@ -170,12 +170,17 @@ TEST_F(RegisterBuild, ABillsTaxGoesToItsTaxLedgersOnce)
     b.tax[1] = 9;
     Add_Bill("Pur_Mast", b);
     Year_Conn.exec("INSERT INTO Pur_Sub (MainAuto, TaxAuto, TaxAmt1, TaxAmt2) VALUES (11, 1, 0, 0)");
-    Build_Register_Ledger(QDate(2018, 4, 1), QDate(2019, 3, 31), true);
+    Build_Register_Ledger(QDate(2018, 4, 1), QDate(2019, 3, 31), false);
     EXPECT_EQ(Num(Rows_Of(2)[0].debit), 100.0);
     EXPECT_EQ(Num(Rows_Of(1)[0].credit), 118.0);
     EXPECT_EQ(Num(Rows_Of(4)[0].debit), 9.0);
     EXPECT_EQ(Num(Rows_Of(5)[0].debit), 9.0);
     EXPECT_TRUE(Null(Rows_Of(2)[0].amount));
+    // The date-wise trial balance's sums of the same rows.
+    Build_Register_Ledger(QDate(2018, 4, 1), QDate(2019, 3, 31), true);
+    EXPECT_EQ(Text_Of("SELECT group_concat(concat(PARTY, ':', ifnull(Debit, '-'), ':', ifnull(CREDIT, '-')) ORDER BY PARTY) FROM templedger "
+                      "WHERE WsKey = '" + Workstation_Key() + "'"),
+              "1:-:118,2:100:-,4:9:-,5:9:-");
 }
 
 TEST_F(RegisterBuild, UnregisteredPurchasesAndJournalLines)
@@ -333,13 +338,13 @@ TEST_F(NegativeRegister, TwoWorkstationsRunningAtOnceEachKeepTheirOwnRows)
             Ledger_Build_Request r = Request(QDate(2018, 4, 1), QDate(2019, 3, 31), "Register", "other-workstation");
             r.marker = "Y";
             for (int i = 0; i < 5; ++i)
-                Build_Register_Ledger(c, r, true);
+                Build_Register_Ledger(c, r, false);
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());
         }
     });
     for (int i = 0; i < 5; ++i)
-        Build_Register_Ledger(QDate(2018, 4, 1), QDate(2019, 3, 31), true);
+        Build_Register_Ledger(QDate(2018, 4, 1), QDate(2019, 3, 31), false);
     other.join();
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     for (const Ledger_Row &r : Rows())

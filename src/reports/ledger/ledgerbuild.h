@@ -75,6 +75,10 @@ struct Ledger_Build_Options {
     int balanceRetries = 0; // further tries of a refused balance statement
     Filing filing = Filing::Own_Account;
     int taxRowLetterRec = 0; // 0: not written
+    // Each account's debits and credits of the period summed into
+    // templedger, in place of the rows (the date-wise trial balance reads
+    // the sums alone); the ledger is left empty.
+    bool periodSums = false;
 };
 
 // The ledger report window's build (ledgers, books, daily books).
@@ -108,6 +112,12 @@ Ledger_Build_Request Session_Build_Request(const QDate &from, const QDate &to, c
 // is kept.
 void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request,
                   const Ledger_Build_Options &options = Ledger_Window_Options());
+
+// The declared indexes of `ledger` the documents of a build read it by: the
+// ledgers and books by account and date, the checklist by voucher line, the
+// audit registers by document; none where only sums are kept. Each other
+// index would only make every row of the build dearer to write.
+QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledger_Build_Options &options);
 
 // The statements a report reads its rows with: the owner's rows only.
 QString Owner_Ledger_Rows_Sql(const QString &owner);
@@ -198,6 +208,10 @@ private:
     void Drop_Bill_Tables();
 
     QString Insert(const QStringList &columns, const QStringList &values, const QString &from) const;
+    // Writes the rows of Insert, or keeps their accounts' debits and credits
+    // for the period sums.
+    void Write(const QStringList &columns, const QStringList &values, const QString &from);
+    void Write_Period_Sums();
     QString Table(const QString &db, const QString &table) const;
     QString Lit(const QString &text) const;
     QString Day(const QDate &d) const;
@@ -212,6 +226,7 @@ private:
     Ledger_Build_Options m_opt;
     bool m_accountSideReached = false;
     QStringList m_billTables;
+    QStringList m_sumSources; // each: party, debit, credit of the rows of one statement
 };
 
 // Empties the transfer database and copies the common tables into it, in

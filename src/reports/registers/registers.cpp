@@ -121,20 +121,16 @@ void Mark_Every_Account()
 
 void Build_Register_Ledger(db::Connection &conn, const Ledger_Build_Request &request, bool periodSums)
 {
-    QStringList tables = {QStringLiteral("ledger"), QStringLiteral("tempmast")};
+    Ledger_Build_Options options = Register_Window_Options();
+    options.periodSums = periodSums;
+    QVector<Scratch_Copy> tables = {Scratch_Copy(QStringLiteral("ledger"), Ledger_Read_Indexes(request, options)),
+                                    Scratch_Copy(QStringLiteral("tempmast"), Scratch_Indexes(QStringLiteral("tempmast")))};
     if (periodSums)
-        tables << QStringLiteral("templedger");
+        tables << Scratch_Copy(QStringLiteral("templedger"), Scratch_Indexes(QStringLiteral("templedger")));
     Scratch_Build scratch(conn, request.commonDb, tables, request.owner);
     Build_On(conn, [&] {
         scratch.empty();
-        Build_Ledger(conn, request, Register_Window_Options());
-        if (periodSums) {
-            const QString owner = Lit(request.owner);
-            conn.exec(QStringLiteral("INSERT INTO ") + Name(request.commonDb)
-                      + QStringLiteral(".TEMPLEDGER (WsKey,PARTY,CREDIT,debit) select WsKey,party,sum(credit) as credit,"
-                                       "sum(debit) as debit from ")
-                      + Name(request.commonDb) + QStringLiteral(".ledger WHERE WsKey = ") + owner + QStringLiteral(" group by Party"));
-        }
+        Build_Ledger(conn, request, options);
     });
     scratch.keep();
 }
@@ -323,7 +319,8 @@ void Audit_Posting(const QString &mode, const QDate &from, const QDate &to)
         o.saleBills = false;
     }
     const Ledger_Build_Request request = Session_Build_Request(from, to, mode);
-    Scratch_Build scratch(Common_Conn, request.commonDb, {QStringLiteral("ledger")}, request.owner);
+    Scratch_Build scratch(Common_Conn, request.commonDb, QVector<Scratch_Copy>{Scratch_Copy(QStringLiteral("ledger"), Ledger_Read_Indexes(request, o))},
+                          request.owner);
     Build_On(Common_Conn, [&] {
         scratch.empty();
         Build_Ledger(Common_Conn, request, o);
@@ -400,7 +397,8 @@ void Form_Posting(const QString &mode, const QDate &from, const QDate &to, qint6
     const Form_List_Mode f = Form_List_Mode_Of(mode);
     const QString code = Year_Company_Code();
     const QString bills = f.purchases ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
-    Scratch_Build scratch(Common_Conn, Common_Db_Name, {QStringLiteral("ledger")}, Workstation_Key());
+    // The form lists read every row of the owner in date order: no index.
+    Scratch_Build scratch(Common_Conn, Common_Db_Name, QVector<Scratch_Copy>{Scratch_Copy(QStringLiteral("ledger"), {})}, Workstation_Key());
     Build_On(Common_Conn, [&] {
         scratch.empty();
         QString sql = QStringLiteral("INSERT INTO ledger (WsKey, Comp_Auto, autotrno, PARTY, fd_DATE, Trno, typetra, amount, CAuto, form_Dt, "

@@ -38,9 +38,10 @@ void Mark_Every_Account();
 // ---- the register ledger
 
 // Builds `ledger` and `tempmast` for the marked accounts and the period by
-// the register's options; with periodSums also each account's period debit
-// and credit into `templedger`. One transaction; raises db::DbError and
-// keeps nothing then.
+// the register's options; with periodSums each account's period debit and
+// credit into `templedger` in place of the ledger's rows (the date-wise
+// trial balance reads the sums alone). One transaction; raises db::DbError
+// and keeps nothing then.
 void Build_Register_Ledger(const QDate &from, const QDate &to, bool periodSums);
 // The same for any workstation's request, on its own connection.
 void Build_Register_Ledger(db::Connection &conn, const Ledger_Build_Request &request, bool periodSums);
