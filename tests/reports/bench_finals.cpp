@@ -1,18 +1,20 @@
 // Not a test: prints how long the final-accounts statements (the profit and
-// loss run with its year journals) and the outstanding build of all debtors
-// take over a generated year of 100,000 vouchers with 400,000 lines, 5,000
+// loss run with its year journals) and the outstanding of all debtors (its
+// build, and its bill register read to the first page) take over a generated year of 100,000 vouchers with 400,000 lines, 5,000
 // ledgers and 50,000 bills. Uses the test server (VELMORA_DB_PORT) and
 // drops its databases at the end.
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/finals/finalaccounts.h"
 #include "reports/outstanding/outstanding.h"
+#include "reports/outstanding/outstandingprints.h"
 #include "support/benchclock.h"
 #include "support/bookyear.h"
 #include "support/chooseryear.h"
 #include "support/testdb.h"
+#include "viewer/catalogue.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -33,7 +35,9 @@ double Seconds(F &&f)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     int rc = 0;
     try {
         test::Use_Test_Databases();
@@ -88,15 +92,25 @@ int main(int argc, char **argv)
         all.partyKind = "R";
         all.asOn = QDate(2020, 3, 31);
         const Outstanding_Context octx = Outstanding_Context::From_Session();
+        // As the outstanding window asks: the build on the year's connection,
+        // then the bill register read and its first page laid out.
+        Register_Outstanding_Prints();
+        const QString ledger = '`' + Common_Db_Name + "`.ledger";
         for (int run = 1; run <= 2; ++run) {
-            const double built = Seconds([&] { Build_Outstanding_Ledger(Common_Conn, all, octx); });
-            const int rows = Common_Conn.scalar("select count(*) from ledger where WsKey = '" + db::Escape_Text(octx.owner) + "'").toInt();
-            std::printf("%-55s %6.3f s = %5.1f x the aggregate (%d rows)\n", run == 1 ? "outstanding rows of all debtors" : "  the same again",
-                        built, ratio(built), rows);
+            const double built = Seconds([&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
+            const int rows = Year_Conn.scalar("select count(*) from " + ledger + " where WsKey = '" + db::Escape_Text(octx.owner) + "'").toInt();
+            report::Report *rep = nullptr;
+            const double read = Seconds([&] { rep = Bind_Report("OutStandTemp"); });
+            int pages = 0;
+            const double shown = read + (rep ? test::First_Page_Seconds(*rep, &pages) : 0.0);
+            std::printf("%-55s %6.3f s = %5.1f x the aggregate (target under 2 s)\n",
+                        run == 1 ? "outstanding of all debtors, request to first page" : "  the same again", built + shown,
+                        ratio(built + shown));
+            std::printf("  build %.3f s (%d rows), read and first page %.3f s (%d pages)\n", built, rows, shown, pages);
         }
         all.onlyPending = true;
         all.summary = true;
-        const double pending = Seconds([&] { Build_Outstanding_Ledger(Common_Conn, all, octx); });
+        const double pending = Seconds([&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
         std::printf("%-55s %6.3f s = %5.1f x the aggregate\n", "outstanding, pending only, with the summary's fold", pending, ratio(pending));
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));

@@ -4,8 +4,9 @@
 // beside the time of one plain aggregate over the same postings in the same
 // run: the ledger of every account for the whole year, the same again by the
 // same workstation, the ledger of every account from the middle of the year,
-// the ledger of the busiest account, the date-wise trial balance and the
-// purchase and sale audit registers of the year.
+// the cash book and the daily cash book, the ledger of the busiest account,
+// the date-wise trial balance and the purchase and sale audit registers of
+// the year.
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/ledger/ledgerbuild.h"
@@ -83,12 +84,31 @@ int main(int argc, char **argv)
             test::Print_Wait(name, build + shown, aggregate, target);
             // The document's read on its own, to tell it from the layout.
             const double read = test::Seconds([&] { Common_Conn.execute(Ledger_Report_Sql(owner)); });
-            std::printf("  build %.2f s, read and layout %.2f s (the read alone %.2f s): %lld rows, %d pages\n", build, shown, read,
+            std::printf("  build %.2f s, read and first page %.2f s (the read alone %.2f s): %lld rows, %d pages\n", build, shown, read,
                         static_cast<long long>(Owner_Rows(owner)), pages);
         };
         ledger("ledger of every account, whole year, request to document", yearFrom, "under 4 s");
         ledger("the same again by the same workstation", yearFrom, "no slower than the first");
         ledger("ledger of every account from the middle of the year", QDate(2018, 10, 1), "under 2 s");
+
+        // The cash book and the daily cash book: the cash accounts alone, as
+        // the ledger window marks them for those modes.
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = IF(FLGTYPE = 'C', 'Z', REPLACE(branchstr, 'Z', ''))"));
+        const struct {
+            const char *name, *mode;
+            report::ReportDef (*document)();
+        } books[] = {{"cash book, whole year, request to first page", "Cash Book", Book_Document},
+                     {"daily cash book, whole year, request to first page", "DailyCash", Daily_Book_Document}};
+        for (const auto &book : books) {
+            const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QLatin1String(book.mode));
+            int pages = 0;
+            const double build = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
+            const double shown = Read_And_Lay_Out(book.document(), QString(), &pages);
+            test::Print_Wait(book.name, build + shown, aggregate, "under 2 s");
+            std::printf("  build %.2f s, read and first page %.2f s: %lld rows, %d pages\n", build, shown,
+                        static_cast<long long>(Owner_Rows(owner)), pages);
+        }
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(REPLACE(branchstr, 'Z', ''), ''), 'Z')"));
 
         // The busiest account alone: the others lose the marker meanwhile.
         const qint64 busiest = Year_Conn.scalar(QStringLiteral("SELECT code FROM mast_trm GROUP BY code ORDER BY COUNT(*) DESC LIMIT 1"))
@@ -105,7 +125,7 @@ int main(int argc, char **argv)
             const double build = test::Seconds([&] { Build_Register_Ledger(Common_Conn, request, true); });
             const double shown = Read_And_Lay_Out(Date_Wise_Trial_Balance_Document(), Date_Wise_Trial_Balance_Sql(owner, year));
             test::Print_Wait("date-wise trial balance, request to document", build + shown, aggregate, "under 2 s");
-            std::printf("  build %.2f s, read and layout %.2f s\n", build, shown);
+            std::printf("  build %.2f s, read and first page %.2f s\n", build, shown);
         }
         for (const bool purchases : {true, false}) {
             const Ledger_Build_Request audit =
@@ -114,7 +134,7 @@ int main(int argc, char **argv)
             const double shown = Read_And_Lay_Out(Audit_Register_Document(), Audit_Rows_Sql(owner, year));
             test::Print_Wait(purchases ? "purchase audit register of the year" : "sale audit register of the year", build + shown,
                              aggregate, "under 2 s");
-            std::printf("  build %.2f s, read and layout %.2f s: %lld rows\n", build, shown, static_cast<long long>(Owner_Rows(owner)));
+            std::printf("  build %.2f s, read and first page %.2f s: %lld rows\n", build, shown, static_cast<long long>(Owner_Rows(owner)));
         }
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));

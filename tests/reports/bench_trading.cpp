@@ -1,6 +1,8 @@
-// Prints how long the stock summary and the stock ledger of every item take
-// to build, and the year's GSTR-1 workbook to write, over a generated year
-// of 100,000 documents and 400,000 lines. Not a pass/fail test.
+// Prints how long a user waits for the stock summary and the stock ledger of
+// every item (the fill, the document's read and its first page) and for the
+// year's GSTR-1 workbook to be written, over a generated year of 100,000
+// documents and 400,000 lines, each beside one plain aggregate of the same
+// run. Not a pass/fail test.
 //
 //   bench_trading [documents lines]
 //
@@ -9,13 +11,15 @@
 // BENCH_KEEP names the database to keep it under.
 
 #include "core/session.h"
+#include "reports/trading/tradingdocs.h"
 #include "reports/trading/tradingfills.h"
 #include "reports/trading/workbooks.h"
 #include "schema/create.h"
 #include "support/benchclock.h"
 #include "support/tradingyear.h"
+#include "viewer/catalogue.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -42,7 +46,9 @@ using test::Seconds;
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     test::Trading_Year_Size size;
     if (argc >= 3) {
         size.documents = QString::fromLocal8Bit(argv[1]).toInt();
@@ -68,7 +74,8 @@ int main(int argc, char **argv)
                 }
             }
         } drop{server, name};
-        db::Connection conn;
+        // The year's connection, as the report window fills and the viewer reads on it.
+        db::Connection &conn = Year_Conn;
         conn.open(Params(name));
         schema::Create_Tables(conn, schema::Kind::Year);
 
@@ -88,18 +95,29 @@ int main(int argc, char **argv)
         auto ratio = [&](double t) { return aggregate > 0 ? t / aggregate : 0.0; };
         const QDate from = size.start, to = size.start.addYears(1).addDays(-1);
         const QString marker = QStringLiteral("B");
+        // Each document as the report window asks for it: the fill, then the
+        // document's own read and its first page laid out.
+        Register_Trading_Reports();
+        const QString owner = Workstation_Key();
+        auto shown = [&](const char *key, int *pages) {
+            report::Report *rep = nullptr;
+            const double read = Seconds([&] { rep = Bind_Report(QLatin1String(key)); });
+            return read + (rep ? test::First_Page_Seconds(*rep, pages) : 0.0);
+        };
         for (int run = 1; run <= 2; ++run) {
-            const double summary = Seconds([&] { Fill_Item_Summary(conn, QStringLiteral("bench"), marker, from, to, true); });
+            int summaryPages = 0, detailPages = 0;
+            const double summary = Seconds([&] { Fill_Item_Summary(conn, owner, marker, from, to, true); });
             const qint64 summaryRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemSummary")).toLongLong();
-            const double detail = Seconds([&] { Fill_Item_Detail(conn, QStringLiteral("bench"), marker, from, to, true); });
+            const double summaryShown = shown("ItemStkSumm", &summaryPages);
+            const double detail = Seconds([&] { Fill_Item_Detail(conn, owner, marker, from, to, true); });
             const qint64 detailRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetail")).toLongLong();
-            // The documents' own reads of what the fills wrote.
-            const double summaryRead = Seconds([&] { conn.execute(Item_Summary_Rows_Sql(QStringLiteral("bench"))); });
-            const double detailRead = Seconds([&] { conn.execute(Item_Detail_Rows_Sql(QStringLiteral("bench"))); });
-            std::printf("run %d: stock summary of every item %.2f s = %.1f x the aggregate (fill %.2f s, read %.2f s; %lld rows); "
-                        "stock ledger of every item %.2f s = %.1f x the aggregate (fill %.2f s, read %.2f s; %lld rows)\n",
-                        run, summary + summaryRead, ratio(summary + summaryRead), summary, summaryRead, summaryRows,
-                        detail + detailRead, ratio(detail + detailRead), detail, detailRead, detailRows);
+            const double detailShown = shown("ItemStkDetail", &detailPages);
+            std::printf("run %d: stock summary of every item, request to first page %.2f s = %.1f x the aggregate "
+                        "(fill %.2f s, read and first page %.2f s; %lld rows, %d pages)\n",
+                        run, summary + summaryShown, ratio(summary + summaryShown), summary, summaryShown, summaryRows, summaryPages);
+            std::printf("run %d: stock ledger of every item, request to first page %.2f s = %.1f x the aggregate (target under 2 s) "
+                        "(fill %.2f s, read and first page %.2f s; %lld rows, %d pages)\n",
+                        run, detail + detailShown, ratio(detail + detailShown), detail, detailShown, detailRows, detailPages);
         }
 
         QTemporaryDir dir;
@@ -114,7 +132,8 @@ int main(int argc, char **argv)
             int b2b = 0, hsn = 0;
             const double b2bQuery = Seconds([&] { b2b = conn.execute(Gstr1_B2b_Sql(from, to)).recordCount(); });
             const double hsnQuery = Seconds([&] { hsn = Gstr1_Hsn_Rows(conn, from, to).size(); });
-            std::printf("run %d: GSTR-1 workbook of the year %.2f s = %.1f x the aggregate (%lld bytes; its b2b query alone %.2f s for %d rows, "
+            std::printf("run %d: GSTR-1 workbook of the year, request to workbook written %.2f s = %.1f x the aggregate (target under 2 s) "
+                        "(%lld bytes; its b2b query alone %.2f s for %d rows, "
                         "its hsn rows %.2f s for %d rows)\n",
                         run, gstr1, ratio(gstr1), QFileInfo(file).size(), b2bQuery, b2b, hsnQuery, hsn);
         }

@@ -788,11 +788,15 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
               + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked);
 }
 
+// A line's other account (mo) is its voucher's main account: the debit
+// account where the line has one, else the credit account; one lookup of
+// the accounts serves both.
 QString Ledger_Builder::Voucher_Source(const Walk &w) const
 {
     return QStringLiteral(" FROM ") + Table(w.db, QStringLiteral("mast_trm t")) + QStringLiteral(" LEFT JOIN ")
-        + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = t.cr_acc LEFT JOIN ")
-        + Table(m_req.yearDb, QStringLiteral("master m2")) + QStringLiteral(" ON m2.Autotrno = t.db_acc JOIN ")
+        + Table(m_req.yearDb, QStringLiteral("master mo"))
+        + QStringLiteral(" ON mo.Autotrno = IF(%1, t.db_acc, IF(%2, t.cr_acc, NULL)) JOIN ")
+              .arg(Present(QStringLiteral("t.db_acc")), Present(QStringLiteral("t.cr_acc")))
         + Table(m_req.yearDb, QStringLiteral("master m3")) + QStringLiteral(" ON m3.Autotrno = t.code");
 }
 
@@ -802,7 +806,6 @@ Ledger_Builder::Voucher_Sides Ledger_Builder::Voucher_Terms() const
 {
     Voucher_Sides v;
     const QString fromDb = Present(QStringLiteral("t.db_acc"));
-    const QString fromCr = QStringLiteral("(NOT (") + fromDb + QStringLiteral(") AND ") + Present(QStringLiteral("t.cr_acc")) + QLatin1Char(')');
     v.fromDb = fromDb;
     const QString a = QStringLiteral("ABS(t.amount)");
     // On a journal the control account takes each line on the line's side.
@@ -810,8 +813,8 @@ Ledger_Builder::Voucher_Sides Ledger_Builder::Voucher_Terms() const
     const QString mjD = QStringLiteral("(t.typetra = BINARY 'MJ' AND t.crdb = BINARY 'D')");
     const QString credited = QStringLiteral("t.crdb = BINARY 'C'");
     v.mainAccount = QStringLiteral("IF(%1, t.db_acc, t.cr_acc)").arg(fromDb);
-    v.mainMarked = QStringLiteral("((") + fromDb + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m2")) + QStringLiteral(") OR (")
-        + fromCr + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m1")) + QStringLiteral("))");
+    // The main account joined as mo: none where the line has neither.
+    v.mainMarked = Add_In_Ledger(QStringLiteral("mo"));
     v.mainDebit = QStringLiteral("IF(%1, IF(%2, 0, %4), IF(%3, %4, NULL))").arg(fromDb, mjC, mjD, a);
     v.mainCredit = QStringLiteral("IF(%1, IF(%2, %4, NULL), IF(%3, 0, %4))").arg(fromDb, mjC, mjD, a);
     v.mainAmount = QStringLiteral("IF(%1, IF(%2, -%4, %4), IF(%3, %4, -%4))").arg(fromDb, mjC, mjD, a);
@@ -834,8 +837,8 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
     // The own account's description names the main account, and the bills
     // the line settled end it.
     const QString hasContra = QStringLiteral("(") + fromDb + QStringLiteral(" OR ") + Present(QStringLiteral("t.cr_acc")) + QLatin1Char(')');
-    const QString k = QStringLiteral("IF(%1, m2.AC_Code, m1.AC_Code)").arg(fromDb);
-    const QString n = QStringLiteral("IF(%1, m2.AC_NAME, m1.AC_NAME)").arg(fromDb);
+    const QString k = QStringLiteral("mo.AC_Code");
+    const QString n = QStringLiteral("mo.AC_NAME");
     const QString tdes = Ifnull(QStringLiteral("t.tr_des"));
     const QString bills = refs ? Ifnull(QStringLiteral("br.bills")) : QStringLiteral("''");
     // A line that settled bills has its row in the table of bills, "[...]" at the least.

@@ -32,9 +32,9 @@ bool May_Read_Committed(db::Connection &conn)
 // (core/scratch.h), in one transaction: the owner's earlier rows go as it
 // commits.
 template <typename Work>
-void Run_Fill(db::Connection &conn, const QString &table, const QString &owner, Work work)
+void Run_Fill(db::Connection &conn, const Scratch_Copy &table, const QString &owner, Work work)
 {
-    Scratch_Build scratch(conn, QString(), {table}, owner);
+    Scratch_Build scratch(conn, QString(), QVector<Scratch_Copy>{table}, owner);
     if (conn.transactionDepth() == 0 && May_Read_Committed(conn))
         conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")); // this transaction only
     db::Transaction tx(conn);
@@ -130,7 +130,7 @@ void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDat
 {
     const QString head = QStringLiteral("Insert into InwardRegister (MainAuto, VoucherNo, VoucherDate, PartyName, City, Taluko, "
                                         "DriverName, D_City, Vehicle, ItemDesc, Qty, CMT ,WsKey)");
-    Run_Fill(conn, QStringLiteral("InwardRegister"), owner, [&] {
+    Run_Fill(conn, Scratch_Copy(QStringLiteral("InwardRegister"), Scratch_Indexes(QStringLiteral("InwardRegister"))), owner, [&] {
         conn.exec(head + QStringLiteral(" select purchaseentry.Autotrno, VoucherNo, VoucherDate, PartyName, City, Taluko, DriverName, "
                                         "D_City, Vehicle, ItemDesc, Qty,0 as CMT,")
                   + Lit(owner) + QStringLiteral(" from purchaseentry Where VoucherDate >='") + Sql_Date(from)
@@ -162,7 +162,7 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
             + QLatin1String(aliases[i]) + QLatin1Char(' ') + QStringLiteral("On ") + QLatin1String(aliases[i])
             + QStringLiteral(".itemAuto=itemmaster.Autotrno");
     sql += QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker);
-    Run_Fill(conn, QStringLiteral("ItemSummary"), owner, [&] {
+    Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemSummary"), Scratch_Indexes(QStringLiteral("ItemSummary"))), owner, [&] {
         if (markEveryItem) {
             conn.exec(Strip_Marker_Sql(Marked_Table::Items, marker));
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
@@ -210,7 +210,10 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
                                           "MASTER.AUTOTRNO=")
                          + headers + QStringLiteral(".PARTYAUTO");
     }
-    Run_Fill(conn, QStringLiteral("ItemDetail"), owner, [&] {
+    // The stock ledger reads every row of the fill in item and date order,
+    // as fast sorted as walked through an index: its copy keeps none, which
+    // would only make each of its rows dearer to write.
+    Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemDetail"), {}), owner, [&] {
         if (markEveryItem) {
             conn.exec(Strip_Marker_Sql(Marked_Table::Items, marker));
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
