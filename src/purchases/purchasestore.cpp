@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "invoices/amounts.h"
+#include "invoices/invoicestore.h"
 #include "records/posting.h"
 
 namespace {
@@ -78,11 +79,5 @@ double Total_Quantity(const Purchase_Settings &settings, const XArray &lines)
 
 std::optional<QString> Duplicate_Bill_No(const Purchase_Settings &settings, const QString &billNo, qint64 partyId, qint32 currentId)
 {
-    const db::Recordset rs = Year_Conn.execute(QStringLiteral("select billno from ") + settings.headerTable
-                                               + QStringLiteral(" where billno='") + Year_Conn.escape(billNo)
-                                               + QStringLiteral("' and PartyAuto=") + QString::number(partyId)
-                                               + QStringLiteral(" AND Autotrno <> ") + Id_Text(currentId));
-    if (rs.isEmpty())
-        return std::nullopt;
-    return db::Recordset::toText(rs.valueAt(0, 0));
+    return Duplicate_Bill_No(settings.headerTable, billNo, partyId, currentId);
 }

@@ -3,9 +3,6 @@
 #include "core/keys.h"
 #include "platform/msgbox.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
 
 const QString Default_Item_Name = QStringLiteral("Timber");
 
@@ -227,11 +224,4 @@ const Purchase_Settings &Urd_Purchase_Settings()
 {
     static const Purchase_Settings s = Make_Urd();
     return s;
-}
-
-bool Into_Own_List(const QComboBox *combo)
-{
-    const QWidget *now = QApplication::focusWidget();
-    const QWidget *list = combo ? combo->view() : nullptr;
-    return now && list && (now == list || now->window() == list->window());
 }

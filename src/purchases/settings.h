@@ -13,7 +13,7 @@
 // BillMode 3); the VAT-era window works on every Pur_Mast row.
 
 #include "invoices/lines.h"
-#include "invoices/quickledger.h"
+#include "documents/quickledger.h"
 #include "invoices/settings.h"
 
 #include <QPair>
@@ -104,9 +104,3 @@ const Purchase_Settings &Urd_Purchase_Settings(); // frmPurchaseGST2
 // The word Add proposes as the item name of a new bill when there is none
 // to keep; the VAT-era window writes it in capitals.
 extern const QString Default_Item_Name;
-
-class QComboBox;
-// Whether the focus has just gone into the combo box's own open list: the
-// box loses the focus to its list as the list opens, which is not the user
-// leaving the box.
-bool Into_Own_List(const QComboBox *combo);
