@@ -52,6 +52,11 @@ QString Ledger_List_Sql(bool withBalance)
 
 } // namespace
 
+Single_Pick Document_List(const QString &sql, const QString &heading)
+{
+    return {.sql = sql, .conn = QStringLiteral("MainConn"), .heading = heading, .searchCol = 1, .field1 = QStringLiteral("Autotrno")};
+}
+
 bool Into_Own_List(const QComboBox *combo)
 {
     const QWidget *now = QApplication::focusWidget();
@@ -69,7 +74,7 @@ void Document_Window::Set_Series_Picker(std::function<void()> picker)
 Document_Window::Document_Window(Document_Settings settings, QWidget *parent) : QDialog(parent), m_document(std::move(settings))
 {
     setObjectName(m_document.windowName);
-    setWindowTitle(m_document.windowTitle);
+    setWindowTitle(m_document.windowTitle.isEmpty() ? m_document.title : m_document.windowTitle);
     m_outer = new QVBoxLayout(this);
     LblTitle = new QLabel(m_document.title, this);
     LblTitle->setObjectName(QStringLiteral("LblTitle"));
@@ -678,10 +683,13 @@ void Document_Window::Txt_F10(int index)
         pick = {.sql = Ledger_List_Sql(false), .conn = QStringLiteral("MainConn"),
                 .heading = QStringLiteral("    L E D G E R   M A S T E R   H E L P     "), .searchCol = m_document.accountSearchCol,
                 .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Ac Code"), .field3 = QStringLiteral("Ac Name")};
+    } else if (m_document.partyPick.sql.isEmpty()) {
+        // The common database's name is known once a year is open.
+        pick = {.sql = Ledger_List_Sql(true), .conn = QStringLiteral("MainConn"), .heading = QStringLiteral("<------ Party Help ------->"),
+                .searchCol = m_document.partySearchCol, .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Ac Code"),
+                .field3 = QStringLiteral("Ac Name")};
     } else {
         pick = m_document.partyPick;
-        if (pick.sql.isEmpty())
-            pick.sql = Ledger_List_Sql(true); // the common database's name is known once a year is open
     }
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     Show_Single_Pick(pick);

@@ -39,53 +39,13 @@ const QString Num_Hint = QStringLiteral("num");
 const int Main_Tab = 0;
 const int Size_Tab = 1;
 
-Document_Settings Invoice_Document(const Invoice_Settings &s)
+// The invoice's window settings with what they work out from the rest.
+Bill_Settings Invoice_Window(const Invoice_Settings &s)
 {
-    Document_Settings d;
-    d.windowName = s.windowName;
-    d.windowTitle = s.title;
-    d.title = s.title;
-    d.captionsNameBoxes = false;
-    d.table = QStringLiteral("Inv_Mast");
-    d.kindFilter = s.kindFilter;
-    d.newestSql = s.newestSql;
-    d.newestAfterDeleteSql = s.newestAfterDeleteSql;
-    d.countSql = s.countSql;
-    d.view = {.sql = s.viewSql(), .conn = QStringLiteral("MainConn"), .heading = s.viewTitle, .searchCol = 1,
-              .field1 = QStringLiteral("Autotrno")};
-    d.messageTitle = s.messageTitle;
-    d.missingEditShowsNewest = false;
-    d.cancelTellsLost = true;
-    d.emptyPartyClearsId = s.emptyPartyClearsId;
-    d.partyFillsPlaceOfSupply = s.partyFillsPlaceOfSupply;
-    d.accountSearchCol = s.accountSearchCol;
-    d.partySearchCol = s.partySearchCol >= 0 ? s.partySearchCol : s.partyFillsPlaceOfSupply ? 2 : 1;
-    d.partyPick = {.sql = QString(), .conn = QStringLiteral("MainConn"), .heading = QStringLiteral("<------ Party Help ------->"),
-                   .searchCol = d.partySearchCol, .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Ac Code"),
-                   .field3 = QStringLiteral("Ac Name")};
-    d.quickLedgerForAccount = s.quickLedgerForAccount;
-    d.focusAfterNewAccount = 2;
-    d.focusAfterNewParty = 4;
-    d.focusAfterCancelledAccount = 4;
-    return d;
-}
-
-Bill_Settings Invoice_Bill(const Invoice_Settings &s)
-{
-    Bill_Settings b;
-    b.tax = s.tax;
-    b.taxBetweenCharges = s.taxBetweenCharges;
-    b.taxCaption = s.taxCaption;
-    b.taxPartCaptions = s.taxPartCaptions;
-    b.rateClassSql = s.taxLookupSql;
-    b.rateClassHeading = s.taxLookupHeading;
-    b.rateClassPercent = s.taxLookupPercent;
+    Bill_Settings b = s;
+    b.view = Document_List(s.viewSql(), s.viewTitle);
+    b.partySearchCol = s.partySearchCol >= 0 ? s.partySearchCol : s.partyFillsPlaceOfSupply ? 2 : 1;
     b.rateColumn = s.tax == Tax_Kind::Vat ? QStringLiteral("Tot_Per") : QStringLiteral("TPER3");
-    b.accountBringsTaxClass = s.accountBringsTaxClass;
-    b.longestBillNo = s.billNoLimit;
-    b.billNoEmptyOnLeave = s.billNoEmptyOnLeave;
-    b.keyLetter = Sale_Bill_Key_Letter;
-    b.first402Box = 43;
     return b;
 }
 
@@ -94,7 +54,7 @@ Bill_Settings Invoice_Bill(const Invoice_Settings &s)
 // ---- building ---------------------------------------------------------------
 
 Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent)
-    : Bill_Form(Invoice_Document(settings), Invoice_Bill(settings), parent), Settings(settings)
+    : Bill_Form(Invoice_Window(settings), parent), Settings(settings)
 {
     Build();
     Make_Lines(settings.lineLayout ? *settings.lineLayout : Line_Layout_For(settings.lines));
@@ -364,28 +324,20 @@ void Invoice_Form::Grids_Reset()
     Show_Piece_Totals();
 }
 
-void Invoice_Form::Record_Loaded(qint32 id, bool)
+void Invoice_Form::Record_Loaded(qint32 id, bool loaded)
 {
-    Lines->Load(id);
+    Bill_Form::Record_Loaded(id, loaded);
     Pieces->Load(id);
-    Show_Lines_Amount();
-    Show_Totals();
     if (Settings.totalCftAsStored)
         lblTotalpiece->setText(Money(Pieces->Totals().quantity));
     else
         Show_Piece_Totals();
 }
 
-void Invoice_Form::Browse_Ended()
-{
-    cmd402->setEnabled(false);
-}
-
 void Invoice_Form::Entry_Closed()
 {
-    Lines->Removed_Ids.clear();
+    Bill_Form::Entry_Closed();
     Pieces->Removed_Ids.clear();
-    cmd402->setEnabled(false);
     Set_Size_Tab(false, false);
 }
 
@@ -433,10 +385,9 @@ void Invoice_Form::Take_Back(qint32 id)
 
 void Invoice_Form::Edit_Started()
 {
-    Lines->Removed_Ids.clear();
+    Bill_Form::Edit_Started();
     Pieces->Removed_Ids.clear();
     Set_Size_Tab(true, false);
-    cmd402->setEnabled(true);
 }
 
 bool Invoice_Form::Lines_Refused(const QString &noRateMessage)

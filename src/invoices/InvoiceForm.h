@@ -62,7 +62,6 @@ protected:
     void Grids_Emptied() override;
     void Grids_Reset() override;
     void Record_Loaded(qint32 id, bool loaded) override;
-    void Browse_Ended() override;
     void Entry_Closed() override;
     void Take_Back(qint32 id) override;
     void Edit_Started() override;

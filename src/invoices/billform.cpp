@@ -37,8 +37,7 @@ QString Bill_Form::Money(double value)
     return Format_Number(value, QStringLiteral("0.00"));
 }
 
-Bill_Form::Bill_Form(Document_Settings document, Bill_Settings bill, QWidget *parent)
-    : Document_Window(std::move(document), parent), m_bill(std::move(bill))
+Bill_Form::Bill_Form(Bill_Settings settings, QWidget *parent) : Document_Window(settings, parent), m_bill(std::move(settings))
 {
     Frame4 = qobject_cast<QGroupBox *>(Header());
 }
@@ -383,7 +382,31 @@ bool Bill_Form::Party_Left(const QString &id)
     return true;
 }
 
-// ---- saving -----------------------------------------------------------------
+// ---- the bill's steps -------------------------------------------------------
+
+void Bill_Form::Record_Loaded(qint32 id, bool)
+{
+    Lines->Load(id);
+    Show_Lines_Amount();
+    Show_Totals();
+}
+
+void Bill_Form::Browse_Ended()
+{
+    Enable_402(false);
+}
+
+void Bill_Form::Entry_Closed()
+{
+    Lines->Removed_Ids.clear();
+    Enable_402(false);
+}
+
+void Bill_Form::Edit_Started()
+{
+    Lines->Removed_Ids.clear();
+    Enable_402(true);
+}
 
 void Bill_Form::Store_With_Header(qint32 id)
 {

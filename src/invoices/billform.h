@@ -16,37 +16,10 @@
 class QGroupBox;
 class QPushButton;
 
-struct Bill_Settings {
-    Tax_Kind tax = Tax_Kind::Gst;
-    bool charges = true;             // charges 1-6 and the before-tax, taxable, gross and after-tax totals
-    bool taxBetweenCharges = false;  // the frame leads through charges 1-3, the tax row, then charges 4-6
-    bool taxAmountWithTotals = false; // the tax amount stands among the totals, not below the tax parts
-    QString taxCaption;              // caption of the rate-class box
-    QStringList taxPartCaptions = {QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")};
-    // The rate-class lookup of txt(5), and the FormMast column Enter on a
-    // class reads into the rate box.
-    QString rateClassSql;
-    QString rateClassHeading = QStringLiteral("    F O R M   M A S T E R   H E L P     ");
-    QString rateClassPercent;
-    QString rateColumn;
-    bool accountBringsTaxClass = false; // Enter on an account code brings the ledger's own rate class
-    bool changeRecomputes = true;       // a header box's change works out the totals again
-    // The bill number: the longest accepted, the messages of Enter on an
-    // empty or too long one (their icon), and of leaving it empty ("" the
-    // number is checked on Enter only).
-    int longestBillNo = 10;
-    QString billNoEmpty = QStringLiteral("Please fill Invoice No");
-    QString billNoTooLong = QStringLiteral("Invalid Bill No (Length must be less than 10)");
-    int billNoStyle = 64; // vbInformation
-    QString billNoEmptyOnLeave;
-    QString keyLetter;                  // of the bill key (core/keys.h)
-    int first402Box = 43;               // the box the Form 402 frame opens on
-};
-
 class Bill_Form : public Document_Window {
     Q_OBJECT
 public:
-    Bill_Form(Document_Settings document, Bill_Settings bill, QWidget *parent = nullptr);
+    Bill_Form(Bill_Settings settings, QWidget *parent = nullptr);
 
     const Bill_Settings &Bill() const { return m_bill; }
 
@@ -87,6 +60,12 @@ protected:
     void Make_Lines(const Line_Layout &layout);
     // The tax and charge frame with the totals.
     void Build_Tax_Frame();
+    // The lines of the bill shown, and its amounts; the Form 402 button
+    // and the lines removed follow the entry.
+    void Record_Loaded(qint32 id, bool loaded) override;
+    void Browse_Ended() override;
+    void Entry_Closed() override;
+    void Edit_Started() override;
     // What the window stores and posts after the header and the lines, in the save's transaction.
     void Store_With_Header(qint32 id) override;
     virtual void Post_Saved(qint32 id) = 0;

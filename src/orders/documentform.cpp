@@ -13,44 +13,35 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-Document_Settings Window_Settings(const Document_Form_Settings &s)
+Document_Form_Settings::Document_Form_Settings(const QString &windowName, const QString &title, const Document_Tables &tables,
+                                               const QString &countCaption, const QString &emptyCaption)
+    : tables(&tables)
 {
-    Document_Settings d;
-    d.windowName = s.windowName;
-    d.windowTitle = s.title;
-    d.title = s.title;
-    d.headerFrame = QStringLiteral("Frame1");
-    d.table = s.tables->header;
-    d.newestSql = s.tables->newestSql;
-    d.newestAfterDeleteSql = s.tables->newestAfterDeleteSql;
-    d.countSql = s.tables->countSql;
-    d.countCaption = s.countCaption;
-    d.emptyCaption = s.emptyCaption;
-    d.view = s.view;
-    d.messageTitle = s.recordTitle;
-    d.errorsUntitled = true;
-    d.editErrorStyle = vbOKOnly;
+    this->windowName = windowName;
+    this->title = title;
+    this->countCaption = countCaption;
+    this->emptyCaption = emptyCaption;
+    table = tables.header;
+    newestSql = tables.newestSql;
+    newestAfterDeleteSql = tables.newestAfterDeleteSql;
+    countSql = tables.countSql;
+    headerFrame = QStringLiteral("Frame1");
+    errorsUntitled = true;
+    editErrorStyle = vbOKOnly;
     // Nothing is posted: the flag alone marks the edit, and a save runs once.
-    d.holdsEdits = false;
-    d.saveAttempts = 1;
-    d.cancelShowsNewest = true;
-    d.refusedDeleteShowsNewest = s.refusedDeleteShowsNewest;
-    d.newestRecounts = true;
-    d.altEntersNumber = false;
-    d.blankDateRefused = s.blankDateRefused;
-    d.dateInYear = s.dateInYear;
-    d.partyPick = s.party;
-    return d;
+    holdsEdits = false;
+    saveAttempts = 1;
+    cancelShowsNewest = true;
+    refusedDeleteShowsNewest = false;
+    newestRecounts = true;
+    altEntersNumber = false;
+    dateInYear = false;
 }
-
-} // namespace
 
 // ---- building ---------------------------------------------------------------
 
 Document_Form::Document_Form(Document_Form_Settings settings, QWidget *parent)
-    : Document_Window(Window_Settings(settings), parent), m_settings(std::move(settings))
+    : Document_Window(settings, parent), m_settings(std::move(settings))
 {
     Body = new QVBoxLayout;
     Outer()->addLayout(Body, 1);
@@ -95,30 +86,35 @@ void Document_Form::Add_Party(int row)
     lblPartyName->setMinimumWidth(240);
 }
 
+db::Connection &Document_Form::Document_Connection()
+{
+    return Year_Conn;
+}
+
 // ---- the document window's steps --------------------------------------------
 
 void Document_Form::Grids_Setup()
 {
-    Grid_Setup();
+    m_setup();
     // The boxes stop at their columns' widths even before a first record loads.
     Limit_Form_Text(this, m_settings.tables->header);
 }
 
 void Document_Form::Grids_Emptied()
 {
-    Grid_Forget_Removed();
+    m_forgetRemoved();
     Record_Shown();
 }
 
 void Document_Form::Grids_Reset()
 {
-    Grid_Reset();
+    m_reset();
     Record_Shown();
 }
 
 void Document_Form::Record_Loaded(qint32 id, bool)
 {
-    Grid_Load(id);
+    m_load(id);
     Record_Shown();
 }
 
@@ -145,7 +141,7 @@ void Document_Form::Edit_Starting()
     // The edit starts from what is stored now, not from what this screen
     // showed before another workstation saved its own changes.
     Show_Record(Record_Id);
-    Grid_Forget_Removed();
+    m_forgetRemoved();
 }
 
 bool Document_Form::Save_Checks()
@@ -159,7 +155,7 @@ bool Document_Form::Save_Checks()
 
 void Document_Form::Store_With_Header(qint32 id)
 {
-    if (!Grid_Save(id).ok())
+    if (!m_save(id).ok())
         throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
     Grid_Saved(id);
 }

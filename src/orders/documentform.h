@@ -14,18 +14,13 @@
 
 class QVBoxLayout;
 
-struct Document_Form_Settings {
-    QString windowName;          // "frmSJOEntry"
-    QString title;               // the title label
+// The order's or the challan's window as data: the document window's
+// settings, its own kind of document taken from the statements of its tables.
+struct Document_Form_Settings : Document_Settings {
+    Document_Form_Settings(const QString &windowName, const QString &title, const Document_Tables &tables, const QString &countCaption,
+                           const QString &emptyCaption);
+
     const Document_Tables *tables = nullptr;
-    QString countCaption;        // before the count: "Total Record: "
-    QString emptyCaption;        // the record label once the last document is deleted
-    QString recordTitle;         // title of the busy, deleted and cannot-display messages ("" none)
-    Single_Pick view;            // the View list
-    Single_Pick party;           // F10 in the party code box
-    bool blankDateRefused = true;
-    bool dateInYear = false;     // the date must lie in the open financial year
-    bool refusedDeleteShowsNewest = false; // Delete answered No still shows the newest document
 };
 
 class Document_Form : public Document_Window {
@@ -57,13 +52,18 @@ protected:
     QVBoxLayout *Body = nullptr;
 
     // ---- the grid -----------------------------------------------------------
-    virtual XArray &Grid_Array() = 0;
-    virtual void Grid_Setup() = 0;
-    virtual void Grid_Reset() = 0; // one new row; nothing removed
-    virtual void Grid_Load(qint32 id) = 0;
-    virtual void Grid_Forget_Removed() = 0;
+    // The window's grid of the invoice engine (a lines or a pieces grid) on its array.
+    template <class Grid> void Use_Grid(Grid *grid, XArray *array)
+    {
+        m_array = array;
+        m_setup = [grid] { grid->Setup(); };
+        m_reset = [grid] { grid->Reset(); }; // one new row; nothing removed
+        m_load = [grid](qint32 id) { grid->Load(id); };
+        m_forgetRemoved = [grid] { grid->Removed_Ids.clear(); };
+        m_save = [grid](qint32 id) { return grid->Save(id, Document_Connection()); };
+    }
+    static db::Connection &Document_Connection();
     virtual bool Grid_Refused() { return false; } // before a save, after its own message
-    virtual Grid_Save_Result Grid_Save(qint32 id) = 0;
     virtual void Grid_Saved(qint32 id) { Q_UNUSED(id) } // inside the save's transaction
     virtual void Before_Save() {}
     virtual void Record_Shown() {} // totals of what the grid holds
@@ -75,12 +75,12 @@ protected:
     virtual bool Field_Left(int index) { Q_UNUSED(index) return true; }  // false: the focus stays
 
     // The document window's steps, as the grid and the tables give them.
-    XArray *Entry_Array() override { return &Grid_Array(); }
+    XArray *Entry_Array() override { return m_array; }
     void Grids_Setup() override;
     void Grids_Emptied() override;
     void Grids_Reset() override;
     void Record_Loaded(qint32 id, bool loaded) override;
-    void Entry_Closed() override { Grid_Forget_Removed(); }
+    void Entry_Closed() override { m_forgetRemoved(); }
     Edit_Flag Start_Edit(qint32 id) override;
     void Edit_Starting() override;
     bool Save_Checks() override;
@@ -93,4 +93,8 @@ private:
     bool Party_Lookup();
 
     Document_Form_Settings m_settings;
+    XArray *m_array = nullptr;
+    std::function<void()> m_setup, m_reset, m_forgetRemoved;
+    std::function<void(qint32)> m_load;
+    std::function<Grid_Save_Result(qint32)> m_save;
 };

@@ -27,33 +27,6 @@ void Post_Voucher(qint32 id, qint16 mode)
     Post_Entry_Balance(Table, mode, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"), QStringLiteral("Autotrno"), id);
 }
 
-Document_Settings Voucher_Settings()
-{
-    Document_Settings d;
-    d.windowName = QStringLiteral("FrmPurEntry");
-    d.windowTitle = QStringLiteral("UR Purchase Entry");
-    d.title = QStringLiteral("PURCHASE ENTRY");
-    d.headerFrame = QString();
-    d.numbersRightAligned = true;
-    d.figureGuard = false;
-    d.buttonFrame = false;
-    d.table = Table;
-    d.newestSql = QStringLiteral("select max(Autotrno) from PurchaseEntry");
-    d.newestAfterDeleteSql = QStringLiteral("Select Max(Autotrno) from PurchaseEntry ");
-    d.countSql = QStringLiteral("select count(*)  from PurchaseEntry");
-    d.view = {.sql = QStringLiteral("select PurchaseEntry.Autotrno,VoucherNo,VoucherDate, PartyName,Amount from PurchaseEntry"
-                                    " order by VoucherDate"),
-              .conn = QStringLiteral("MainConn"),
-              .heading = QStringLiteral(" P U R C H A S E   E N T R Y "),
-              .searchCol = 1,
-              .field1 = QStringLiteral("Autotrno")};
-    d.messageTitle = QStringLiteral("Velmora");
-    d.saveErrorsTitled = true;
-    d.comboListFollowsFocus = true;
-    d.accountSearchCol = 2;
-    return d;
-}
-
 } // namespace
 
 QString Purchase_Voucher_No()
@@ -66,7 +39,7 @@ double Purchase_Voucher_Amount(const QString &rate, const QString &quantity)
     return Round_Half_Even(Number_Of(rate) * Number_Of(quantity) / 20, 0);
 }
 
-FrmPurEntry::FrmPurEntry(QWidget *parent) : Document_Window(Voucher_Settings(), parent)
+FrmPurEntry::FrmPurEntry(QWidget *parent) : Document_Window(Purchase_Voucher_Settings(), parent)
 {
     // Made in the order Enter and Tab lead through them.
     Set_Header_Flow(1, false);

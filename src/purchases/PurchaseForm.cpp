@@ -23,68 +23,12 @@ namespace {
 
 const QString Num_Hint = QStringLiteral("num");
 
-Document_Settings Purchase_Document(const Purchase_Settings &s)
-{
-    Document_Settings d;
-    d.windowName = s.windowName;
-    d.windowTitle = s.title;
-    d.title = s.title;
-    d.numbersRightAligned = true;
-    d.hiddenLabelsOffScreen = true;
-    d.table = s.headerTable;
-    d.kindFilter = s.kindFilter;
-    d.newestSql = s.newestSql;
-    d.newestAfterDeleteSql = s.newestAfterDeleteSql;
-    d.countSql = s.countSql;
-    d.view = {.sql = s.viewSql, .conn = QStringLiteral("MainConn"), .heading = s.viewTitle, .searchCol = 1,
-              .field1 = QStringLiteral("Autotrno")};
-    d.messageTitle = QStringLiteral("Velmora");
-    d.saveErrorsTitled = true;
-    d.comboListFollowsFocus = true;
-    d.trimsCodes = true;
-    d.emptyPartyClearsId = true;
-    d.partyFillsPlaceOfSupply = s.partyFillsPlaceOfSupply;
-    d.accountSearchCol = s.ledgerSearchCol;
-    d.partySearchCol = s.ledgerSearchCol;
-    d.partyPick = {.sql = QString(), .conn = QStringLiteral("MainConn"), .heading = QStringLiteral("<------ Party Help ------->"),
-                   .searchCol = s.ledgerSearchCol, .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Ac Code"),
-                   .field3 = QStringLiteral("Ac Name")};
-    d.focusAfterNewAccount = s.focusAfterNewAccount;
-    d.focusAfterNewParty = s.focusAfterNewParty;
-    return d;
-}
-
-Bill_Settings Purchase_Bill(const Purchase_Settings &s)
-{
-    Bill_Settings b;
-    b.tax = s.tax;
-    b.charges = s.charges;
-    b.taxBetweenCharges = true;
-    b.taxAmountWithTotals = true;
-    b.taxCaption = s.taxCaption;
-    if (s.tax == Tax_Kind::Vat)
-        b.taxPartCaptions = {QStringLiteral("VAT 1"), QStringLiteral("VAT 2"), QStringLiteral("VAT 3")};
-    b.rateClassSql = s.rateClassSql;
-    b.rateClassPercent = s.rateClassField3;
-    b.rateColumn = s.rateColumn;
-    b.accountBringsTaxClass = s.accountBringsTaxClass;
-    b.changeRecomputes = s.changeRecomputes;
-    b.longestBillNo = s.billNoLimit - 1;
-    b.billNoEmpty = s.billNoEmpty;
-    b.billNoTooLong = QStringLiteral("Invalid Bill No (Length must be less than %1)").arg(s.billNoLimit);
-    b.billNoStyle = s.billNoMessageStyle;
-    b.billNoEmptyOnLeave = s.billNoCheckedOnLeave ? QStringLiteral("Please fill PO No") : QString();
-    b.keyLetter = s.keyLetter;
-    b.first402Box = 30;
-    return b;
-}
-
 } // namespace
 
 // ---- building ---------------------------------------------------------------
 
 Purchase_Form::Purchase_Form(const Purchase_Settings &settings, QWidget *parent)
-    : Bill_Form(Purchase_Document(settings), Purchase_Bill(settings), parent), Settings(settings)
+    : Bill_Form(settings, parent), Settings(settings)
 {
     Build();
     Make_Lines(*settings.lines);
@@ -226,24 +170,6 @@ void Purchase_Form::Grids_Reset()
     Show_Totals();
 }
 
-void Purchase_Form::Record_Loaded(qint32 id, bool)
-{
-    Lines->Load(id);
-    Show_Lines_Amount();
-    Show_Totals();
-}
-
-void Purchase_Form::Browse_Ended()
-{
-    Enable_402(false);
-}
-
-void Purchase_Form::Entry_Closed()
-{
-    Lines->Removed_Ids.clear();
-    Enable_402(false);
-}
-
 void Purchase_Form::CmdAdd_Click()
 {
     QString itemName = Settings.itemNameCapitals ? Default_Item_Name.toUpper() : Default_Item_Name;
@@ -281,12 +207,6 @@ void Purchase_Form::CmdAdd_Click()
 void Purchase_Form::Take_Back(qint32 id)
 {
     Take_Back_Purchase(Settings, id);
-}
-
-void Purchase_Form::Edit_Started()
-{
-    Lines->Removed_Ids.clear();
-    Enable_402(true);
 }
 
 bool Purchase_Form::Check_Bill_Header()

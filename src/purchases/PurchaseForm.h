@@ -32,11 +32,7 @@ protected:
     void Grids_Setup() override;
     void Grids_Emptied() override;
     void Grids_Reset() override;
-    void Record_Loaded(qint32 id, bool loaded) override;
-    void Browse_Ended() override;
-    void Entry_Closed() override;
     void Take_Back(qint32 id) override;
-    void Edit_Started() override;
     bool Save_Checks() override;
     void Post_Saved(qint32 id) override;
     void Post(qint32 id) override;
