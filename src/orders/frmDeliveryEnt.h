@@ -11,9 +11,9 @@ class frmDeliveryEnt : public Document_Form {
 public:
     explicit frmDeliveryEnt(QWidget *parent = nullptr);
 
+    QLabel *TotQty = nullptr, *lblTotalpiece = nullptr, *lblTotalCFT = nullptr;
     XArray Piece_Array;
     Pieces_Grid *Pieces = nullptr;
-    QLabel *TotQty = nullptr, *lblTotalpiece = nullptr, *lblTotalCFT = nullptr;
 
     void CmdPrint_Click() override;
 
