@@ -14,8 +14,8 @@
 #include "platform/msgbox.h"
 #include "records/engine.h"
 #include "records/numbering.h"
-#include "records/textwidth.h"
-#include "reports/RepForm.h"
+#include "core/textwidth.h"
+#include "viewer/RepForm.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "purchases/prints.h"
 #include "purchases/purchasestore.h"
 #include "records/engine.h"
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 
 #include <QComboBox>
 #include <QDate>
