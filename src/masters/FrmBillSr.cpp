@@ -137,68 +137,63 @@ void FrmBillSr::Navigate(int mode)
 
 void FrmBillSr::BtnFirst_Click()
 {
-    const QVariant low = Year_Conn.scalar(QStringLiteral("select min(id) as a1 from billsrno "));
-    Current_Id = (!low.isValid() || low.isNull()) ? 0 : qint32(low.toLongLong());
-    Reload_Current_Series();
-    if (Rows.isEmpty()) {
-        Msg_Box(QStringLiteral(" No Record Found !!!!"), vbOKOnly, QString());
-    } else {
-        Fill_Entry();
-        Entry_Mode.clear();
-    }
-    Move_Buttons(true, false);
-    Show_Indicator(QStringLiteral("Record : "));
+    Move_To_End(false);
 }
 
 void FrmBillSr::BtnLast_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QVariant high = Year_Conn.scalar(QStringLiteral("select max(id) from billsrno"));
-    Current_Id = (!high.isValid() || high.isNull()) ? 0 : qint32(high.toLongLong());
+    Move_To_End(true);
+}
+
+void FrmBillSr::Move_To_End(bool last)
+{
+    if (last)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QVariant end = Year_Conn.scalar(last ? QStringLiteral("select max(id) from billsrno")
+                                               : QStringLiteral("select min(id) as a1 from billsrno "));
+    Current_Id = (!end.isValid() || end.isNull()) ? 0 : qint32(end.toLongLong());
     Reload_Current_Series();
-    QApplication::restoreOverrideCursor();
+    if (last)
+        QApplication::restoreOverrideCursor();
     if (Rows.isEmpty()) {
         Msg_Box(QStringLiteral(" No Record Found !!!!"), vbOKOnly, QString());
     } else {
         Fill_Entry();
         Entry_Mode.clear();
     }
-    Move_Buttons(false, true);
+    Move_Buttons(!last, last);
     Show_Indicator(QStringLiteral("Record : "));
 }
 
 void FrmBillSr::BtnNext_Click()
 {
-    const qint32 reached = Series_Neighbour(Year_Conn, Current_Id, 3);
-    if (reached == 0) { // the table is empty: nothing to walk to
-        Rows = Year_Conn.execute(QStringLiteral("select * from billsrno"));
-        Clear_Entry();
-        Show_Indicator(QString());
-        return;
-    }
-    Current_Id = reached;
-    Reload_Current_Series();
-    Fill_Entry();
-    const bool highest = Year_Conn.scalar(QStringLiteral("select max(id) from billsrno")).toLongLong() == Current_Id;
-    Move_Buttons(false, highest);
-    Show_Indicator(QStringLiteral("Record : "));
+    Step(3);
 }
 
 void FrmBillSr::BtnPrev_Click()
 {
-    const qint32 reached = Series_Neighbour(Year_Conn, Current_Id, 2);
-    if (reached == 0) {
+    Step(2);
+}
+
+void FrmBillSr::Step(int mode)
+{
+    const bool forward = mode == 3;
+    const qint32 reached = Series_Neighbour(Year_Conn, Current_Id, mode);
+    if (reached == 0) { // the table is empty: nothing to walk to
         Rows = Year_Conn.execute(QStringLiteral("select * from billsrno"));
         Clear_Entry();
-        Msg_Box(QStringLiteral(" No Record Found !!!!"), vbInformation, QStringLiteral("Velmora"));
+        if (!forward)
+            Msg_Box(QStringLiteral(" No Record Found !!!!"), vbInformation, QStringLiteral("Velmora"));
         Show_Indicator(QString());
         return;
     }
     Current_Id = reached;
     Reload_Current_Series();
     Fill_Entry();
-    const bool lowest = Year_Conn.scalar(QStringLiteral("select min(id) from billsrno")).toLongLong() == Current_Id;
-    Move_Buttons(lowest, false);
+    const bool atEnd = Year_Conn.scalar(forward ? QStringLiteral("select max(id) from billsrno") : QStringLiteral("select min(id) from billsrno"))
+                           .toLongLong()
+        == Current_Id;
+    Move_Buttons(!forward && atEnd, forward && atEnd);
     Show_Indicator(QStringLiteral("Record : "));
 }
 

@@ -49,6 +49,9 @@ protected:
     void Box_Left(int index, Qt::FocusReason reason) override;
 
 private:
+    // The first or the last series; Next (3) or Previous (2) from the one on screen.
+    void Move_To_End(bool last);
+    void Step(int mode);
     void Reload_Current_Series();
     void Show_Indicator(const QString &lead);
     void Move_Buttons(bool first, bool last);
