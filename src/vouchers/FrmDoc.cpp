@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"
+#include "platform/busycursor.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
 #include "reports/RepForm.h"
@@ -19,11 +20,6 @@
 namespace {
 
 const QString Velmora = QStringLiteral("Velmora");
-
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -53,7 +49,7 @@ FrmDoc::FrmDoc(QWidget *parent)
 
 void FrmDoc::Form_Load()
 {
-    Hourglass hourglass;
+    Override_Cursor hourglass;
     Set_Form_Controls(this, true, false, false);
     Center_In_Mdi(this);
     Entry_Mode.clear();
