@@ -126,21 +126,11 @@ DtAskRepo::DtAskRepo(QWidget *parent) : QDialog(parent)
     Label30->setObjectName(QStringLiteral("Label30"));
     bounds->addWidget(Label30, 4, 1);
     bounds->addWidget(new QLabel(QStringLiteral("Report :"), Frame13), 5, 0);
-    auto *form = new QGroupBox(Frame13);
-    auto *formRow = new QHBoxLayout(form);
-    Option17 = Make_Named<QRadioButton>("Option17", QStringLiteral("Detail"), form);
-    Option16 = Make_Named<QRadioButton>("Option16", QStringLiteral("Summary"), form);
-    formRow->addWidget(Option17);
-    formRow->addWidget(Option16);
-    bounds->addWidget(form, 5, 1, 1, 2);
+    bounds->addWidget(Fill_Option_Row(new QGroupBox(Frame13), {{&Option17, "Option17", "Detail"}, {&Option16, "Option16", "Summary"}}),
+                      5, 1, 1, 2);
     bounds->addWidget(new QLabel(QStringLiteral("Based On :"), Frame13), 6, 0);
-    auto *basis = new QGroupBox(Frame13);
-    auto *basisRow = new QHBoxLayout(basis);
-    Option24 = Make_Named<QRadioButton>("Option24", QStringLiteral("Actual"), basis);
-    Option18 = Make_Named<QRadioButton>("Option18", QStringLiteral("Credit Days"), basis);
-    basisRow->addWidget(Option24);
-    basisRow->addWidget(Option18);
-    bounds->addWidget(basis, 6, 1, 1, 2);
+    bounds->addWidget(Fill_Option_Row(new QGroupBox(Frame13), {{&Option24, "Option24", "Actual"}, {&Option18, "Option18", "Credit Days"}}),
+                      6, 1, 1, 2);
     layout->addWidget(Frame13);
     Frame13->hide();
 

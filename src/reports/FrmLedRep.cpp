@@ -27,8 +27,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <tuple>
-
 namespace {
 
 const QString Velmora = QStringLiteral("Velmora");
@@ -70,10 +68,7 @@ FrmLedRep::FrmLedRep(QWidget *parent) : QDialog(parent)
     // The period and options of every mode but the journal.
     Frame1 = Make_Named<QFrame>("Frame1", this);
     Frame1->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(Frame1);
-    DTPicker1 = Make_Named<DatePicker>("DTPicker1", Frame1);
-    DTPicker2 = Make_Named<DatePicker>("DTPicker2", Frame1);
-    std::tie(Label2, Label3) = Add_Period_Row(grid, DTPicker1, DTPicker2, 0, "Label2", "Label3");
+    QGridLayout *grid = Fill_Period(Frame1, {&DTPicker1, "DTPicker1", &DTPicker2, "DTPicker2", "Label2", "Label3", &Label2, &Label3});
 
     Label1 = Make_Named<QLabel>("Label1", QStringLiteral("Ledger"), Frame1);
     Frame5 = Make_Named<QFrame>("Frame5", Frame1);
@@ -100,10 +95,8 @@ FrmLedRep::FrmLedRep(QWidget *parent) : QDialog(parent)
     // The journal register's own period.
     Frame6 = Make_Named<QFrame>("Frame6", this);
     Frame6->setFrameShape(QFrame::StyledPanel);
-    auto *journal = new QGridLayout(Frame6);
-    DTPicker3 = Make_Named<DatePicker>("DTPicker3", Frame6);
-    DTPicker4 = Make_Named<DatePicker>("DTPicker4", Frame6);
-    std::tie(Label7, Label8) = Add_Period_Row(journal, DTPicker3, DTPicker4, 0, "Label7", "Label8");
+    QGridLayout *journal =
+        Fill_Period(Frame6, {&DTPicker3, "DTPicker3", &DTPicker4, "DTPicker4", "Label7", "Label8", &Label7, &Label8});
     Label6 = Make_Named<QLabel>("Label6", QStringLiteral("Print JV of Trading And  P & L ?"), Frame6);
     PrintJV = Make_Named<QCheckBox>("PrintJV", QStringLiteral("No"), Frame6);
     journal->addWidget(Label6, 1, 0, 1, 2);

@@ -152,10 +152,7 @@ FrmReport::FrmReport(QWidget *parent) : QDialog(parent)
     // GST reports.
     FrameGST = Frame(this, "FrameGST");
     {
-        auto *g = new QGridLayout(FrameGST);
-        DTPicker51 = Make_Named<DatePicker>("DTPicker51", FrameGST);
-        DTPicker52 = Make_Named<DatePicker>("DTPicker52", FrameGST);
-        Add_Period_Row(g, DTPicker51, DTPicker52);
+        QGridLayout *g = Fill_Period(FrameGST, {&DTPicker51, "DTPicker51", &DTPicker52, "DTPicker52"});
         g->addWidget(new QLabel(QStringLiteral("Type"), FrameGST), 1, 0);
         g->addWidget(Fill_Option_Row(new QWidget(FrameGST), {{&OptB2B, "OptB2B", "B2B"},
                                                              {&OptB2CDetail, "OptB2CDetail", "B2C Detail"},
@@ -169,17 +166,17 @@ FrmReport::FrmReport(QWidget *parent) : QDialog(parent)
 
     // Registers and orders; party-wise and item-wise lines; stock.
     frmPurReg = Frame(this, "frmPurReg");
-    Fill_Period_Choice(frmPurReg, {.from = &DTPicker1, .fromName = "DTPicker1", .to = &DTPicker2, .toName = "DTPicker2",
+    Fill_Period_Choice(frmPurReg, {.period = {&DTPicker1, "DTPicker1", &DTPicker2, "DTPicker2"},
                                    .caption = QStringLiteral("Party"), .captionName = "Label4", .captionLabel = &Label4,
                                    .all = {&OptPartyAll, "OptPartyAll", "All"},
                                    .selected = {&OptPartySel, "OptPartySel", "Selected"}});
     FramePurSale = Frame(this, "FramePurSale");
-    Fill_Period_Choice(FramePurSale, {.from = &DTPicker9, .fromName = "DTPicker9", .to = &DTPicker10, .toName = "DTPicker10",
+    Fill_Period_Choice(FramePurSale, {.period = {&DTPicker9, "DTPicker9", &DTPicker10, "DTPicker10"},
                                       .caption = QStringLiteral("Party"), .captionName = "LabelPurSale", .captionLabel = &LabelPurSale,
                                       .all = {&OptPurAll, "OptPurAll", "All"},
                                       .selected = {&OptPurSel, "OptPurSel", "Selected"}});
     FrameItemStock = Frame(this, "FrameItemStock");
-    Fill_Period_Choice(FrameItemStock, {.from = &DTPicker5, .fromName = "DTPicker5", .to = &DTPicker6, .toName = "DTPicker6",
+    Fill_Period_Choice(FrameItemStock, {.period = {&DTPicker5, "DTPicker5", &DTPicker6, "DTPicker6"},
                                         .caption = QStringLiteral("Item Name"),
                                         .all = {&OptItemGrpAll, "OptItemGrpAll", "All"},
                                         .selected = {&OptItemGrpSel, "OptItemGrpSel", "Selected"}});
@@ -191,10 +188,7 @@ FrmReport::FrmReport(QWidget *parent) : QDialog(parent)
     // The VAT forms: tax type, and detail or summary in a row of its own.
     frameForm = Frame(this, "frameForm");
     {
-        auto *g = new QGridLayout(frameForm);
-        DTPicker3 = Make_Named<DatePicker>("DTPicker3", frameForm);
-        DTPicker4 = Make_Named<DatePicker>("DTPicker4", frameForm);
-        Add_Period_Row(g, DTPicker3, DTPicker4);
+        QGridLayout *g = Fill_Period(frameForm, {&DTPicker3, "DTPicker3", &DTPicker4, "DTPicker4"});
         g->addWidget(new QLabel(QStringLiteral("Tax Type"), frameForm), 1, 0);
         g->addWidget(Fill_Option_Row(new QWidget(frameForm), {{&OptAll, "OptAll", "All"},
                                                               {&OptRetail, "OptRetail", "Retail"},

@@ -124,10 +124,7 @@ FrmReport1::FrmReport1(QWidget *parent) : QDialog(parent)
     // The period of the trial balance and the negative register.
     Frame12 = Frame("Frame12", this);
     {
-        auto *g = new QGridLayout(Frame12);
-        DTPicker3 = Make_Named<DatePicker>("DTPicker3", Frame12);
-        DTPicker4 = Make_Named<DatePicker>("DTPicker4", Frame12);
-        Add_Period_Row(g, DTPicker3, DTPicker4);
+        QGridLayout *g = Fill_Period(Frame12, {&DTPicker3, "DTPicker3", &DTPicker4, "DTPicker4"});
         FrameCategory = Frame("FrameCategory", Frame12);
         auto *c = new QHBoxLayout(FrameCategory);
         c->addWidget(Label(QStringLiteral("Group Type"), FrameCategory));
@@ -175,18 +172,13 @@ FrmReport1::FrmReport1(QWidget *parent) : QDialog(parent)
     layout->addWidget(FrameOutStand);
 
     FramePurAudit = Frame("FramePurAudit", this);
-    {
-        auto *g = new QGridLayout(FramePurAudit);
-        DTPicker7 = Make_Named<DatePicker>("DTPicker7", FramePurAudit);
-        DTPicker8 = Make_Named<DatePicker>("DTPicker8", FramePurAudit);
-        Add_Period_Row(g, DTPicker7, DTPicker8);
-    }
+    Fill_Period(FramePurAudit, {&DTPicker7, "DTPicker7", &DTPicker8, "DTPicker8"});
     layout->addWidget(FramePurAudit);
 
     FramePurSaleChklist = Frame("FramePurSaleChklist", this);
     {
-        QGridLayout *g = Fill_Period_Choice(FramePurSaleChklist, {.from = &DTPicker9, .fromName = "DTPicker9", .to = &DTPicker10,
-                                                                  .toName = "DTPicker10", .caption = QStringLiteral("Party"),
+        QGridLayout *g = Fill_Period_Choice(FramePurSaleChklist, {.period = {&DTPicker9, "DTPicker9", &DTPicker10, "DTPicker10"},
+                                                                  .caption = QStringLiteral("Party"),
                                                                   .all = {&OptAll, "OptAll", "All"},
                                                                   .selected = {&OptSel, "OptSel", "Selected"}});
         g->addWidget(Label(QStringLiteral("Bill Amount >= "), FramePurSaleChklist), 2, 0);
@@ -197,8 +189,8 @@ FrmReport1::FrmReport1(QWidget *parent) : QDialog(parent)
 
     FrameIssRec = Frame("FrameIssRec", this);
     {
-        QGridLayout *g = Fill_Period_Choice(FrameIssRec, {.from = &DTPicker5, .fromName = "DTPicker5", .to = &DTPicker6,
-                                                          .toName = "DTPicker6", .caption = QStringLiteral("Party"),
+        QGridLayout *g = Fill_Period_Choice(FrameIssRec, {.period = {&DTPicker5, "DTPicker5", &DTPicker6, "DTPicker6"},
+                                                          .caption = QStringLiteral("Party"),
                                                           .all = {&OptPartyAll, "OptPartyAll", "All"},
                                                           .selected = {&OptPartySel, "OptPartySel", "Selected"}});
         g->addWidget(Label(QStringLiteral("Tax Code"), FrameIssRec), 2, 0);

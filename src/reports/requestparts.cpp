@@ -44,12 +44,22 @@ QWidget *Fill_Option_Row(QWidget *row, std::initializer_list<Option_Spec> option
     return row;
 }
 
-QGridLayout *Fill_Period_Choice(QWidget *frame, const Period_Choice_Spec &spec)
+QGridLayout *Fill_Period(QWidget *frame, const Period_Spec &spec)
 {
     auto *grid = new QGridLayout(frame);
     *spec.from = Make_Named<DatePicker>(spec.fromName, frame);
     *spec.to = Make_Named<DatePicker>(spec.toName, frame);
-    Add_Period_Row(grid, *spec.from, *spec.to);
+    const auto [fromLabel, toLabel] = Add_Period_Row(grid, *spec.from, *spec.to, 0, spec.fromCaption, spec.toCaption);
+    if (spec.fromLabel)
+        *spec.fromLabel = fromLabel;
+    if (spec.toLabel)
+        *spec.toLabel = toLabel;
+    return grid;
+}
+
+QGridLayout *Fill_Period_Choice(QWidget *frame, const Period_Choice_Spec &spec)
+{
+    QGridLayout *grid = Fill_Period(frame, spec.period);
     auto *caption = Make_Named<QLabel>(spec.captionName, spec.caption, frame);
     if (spec.captionLabel)
         *spec.captionLabel = caption;

@@ -47,14 +47,23 @@ struct Option_Spec {
 };
 QWidget *Fill_Option_Row(QWidget *row, std::initializer_list<Option_Spec> options);
 
-// A frame's period (row 0) and under it a caption with the choice of All or
-// Selected rows (row 1): the pickers, the caption and the options are made
-// into the frame and named. Answers the frame's grid, for rows of its own.
-struct Period_Choice_Spec {
+// A frame's period: its From and To pickers made into the frame, named, in
+// row 0 of a new grid (Add_Period_Row). Answers the grid, for rows of its own.
+struct Period_Spec {
     DatePicker **from;
     const char *fromName;
     DatePicker **to;
     const char *toName;
+    const char *fromCaption = "", *toCaption = "";             // the captions' names
+    QLabel **fromLabel = nullptr, **toLabel = nullptr;          // where the window keeps them, if it does
+};
+QGridLayout *Fill_Period(QWidget *frame, const Period_Spec &spec);
+
+// A frame's period (row 0) and under it a caption with the choice of All or
+// Selected rows (row 1): the pickers, the caption and the options are made
+// into the frame and named. Answers the frame's grid, for rows of its own.
+struct Period_Choice_Spec {
+    Period_Spec period;
     QString caption;
     const char *captionName = "";
     QLabel **captionLabel = nullptr; // where the window keeps the caption, if it does
