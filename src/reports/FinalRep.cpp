@@ -141,14 +141,8 @@ void FinalRep::BtnExit_Click()
 
 bool FinalRep::Mark_Groups()
 {
-    if (optselected->isChecked()) {
-        Help_Conn = QStringLiteral("MainConn");
-        Help_Kind = QStringLiteral("CATEGORY");
-        Help_Search_Col = 3;
-        Entry_Mode.clear();
-        Show_Selected_Help_Filter();
-        return Entry_Mode != QLatin1String("Cancel");
-    }
+    if (optselected->isChecked())
+        return Pick_Marked_Rows(QStringLiteral("CATEGORY"));
     db::Transaction tx(Common_Conn);
     for (const QString &sql : Mark_All_Groups_Sql(Branch_Str))
         Common_Conn.exec(sql);

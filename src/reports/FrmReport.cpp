@@ -290,20 +290,11 @@ FrmReport::Row_Choice FrmReport::Choose_Report_Rows(const Row_Variant &v)
 {
     if (v.selected && !v.selected->isChecked())
         return Row_Choice::All;
-    Help_Conn = QStringLiteral("MainConn");
-    Help_Kind = v.picker;
-    Help_Search_Col = 3;
     if (v.subMode >= 0)
         Report_Sub_Mode = v.subMode;
     if (!v.list.isEmpty())
         Help_Sql = v.list;
-    Entry_Mode.clear();
-    {
-        // The user picks under the normal arrow, whatever the request shows.
-        Override_Cursor arrow(Qt::ArrowCursor);
-        Show_Selected_Help_Filter();
-    }
-    return Entry_Mode == QLatin1String("Cancel") ? Row_Choice::Cancelled : Row_Choice::Selected;
+    return Pick_Marked_Rows(v.picker) ? Row_Choice::Selected : Row_Choice::Cancelled;
 }
 
 FrmReport::Row_Variant FrmReport::Register_Parties() const

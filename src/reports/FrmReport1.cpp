@@ -450,13 +450,7 @@ void FrmReport1::Open_Picker(int index)
 
 bool FrmReport1::Pick(const QString &helpKind)
 {
-    Help_Conn = QStringLiteral("MainConn");
-    Help_Kind = helpKind;
-    Help_Search_Col = 3;
-    Entry_Mode.clear();
-    Override_Cursor arrow(Qt::ArrowCursor);
-    Show_Selected_Help_Filter();
-    return Entry_Mode != QLatin1String("Cancel");
+    return Pick_Marked_Rows(helpKind);
 }
 
 void FrmReport1::CmdView_Click()

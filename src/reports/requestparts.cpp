@@ -1,5 +1,8 @@
 #include "reports/requestparts.h"
 
+#include "core/session.h"
+#include "lookup/request.h"
+#include "platform/busycursor.h"
 #include "platform/datepicker.h"
 
 #include <QGridLayout>
@@ -66,6 +69,17 @@ QGridLayout *Fill_Period_Choice(QWidget *frame, const Period_Choice_Spec &spec)
     grid->addWidget(caption, 1, 0);
     grid->addWidget(Fill_Option_Row(new QWidget(frame), {spec.all, spec.selected}), 1, 1, 1, 3);
     return grid;
+}
+
+bool Pick_Marked_Rows(const QString &kind)
+{
+    Help_Conn = QStringLiteral("MainConn");
+    Help_Kind = kind;
+    Help_Search_Col = 3;
+    Entry_Mode.clear();
+    Override_Cursor arrow(Qt::ArrowCursor);
+    Show_Selected_Help_Filter();
+    return Entry_Mode != QLatin1String("Cancel");
 }
 
 void Add_Request_Buttons(QWidget *window, QBoxLayout *layout, std::initializer_list<Button_Spec> buttons)

@@ -71,6 +71,11 @@ struct Period_Choice_Spec {
 };
 QGridLayout *Fill_Period_Choice(QWidget *frame, const Period_Choice_Spec &spec);
 
+// The multi-select picker of `kind` over the year ("MainConn", searched by
+// its fourth column), under the normal arrow whatever the window shows: the
+// rows picked get this workstation's marker. False when the user cancelled.
+bool Pick_Marked_Rows(const QString &kind);
+
 // The window's buttons at the right of a row under the frames, made (and so
 // taking the focus) in the order given; Enter never presses one on its own.
 struct Button_Spec {
