@@ -8,8 +8,8 @@
 #include "platform/busycursor.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
-#include "reports/RepForm.h"
-#include "reports/request.h"
+#include "viewer/RepForm.h"
+#include "viewer/request.h"
 #include "vouchers/doctypes.h"
 
 #include <QApplication>
