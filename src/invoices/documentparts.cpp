@@ -4,84 +4,26 @@
 
 using namespace report;
 
+using namespace parts;
+
 namespace document_parts {
-
-ObjectDef Text(const QString &name, const QString &text, double x, double width, int size, bool bold,
-               Qt::Alignment align, double y)
-{
-    return Place_Object(ObjectDef::Text, name, text, x, y, width, size, align, bold);
-}
-
-ObjectDef Field(const QString &name, const QString &source, double x, double width, int decimals,
-                Qt::Alignment align, double y, int size, bool bold)
-{
-    ObjectDef o = Text(name, source, x, width, size, bold, align, y);
-    o.kind = ObjectDef::Field;
-    o.decimals = decimals;
-    o.thousands = decimals >= 0;
-    return o;
-}
-
-ObjectDef Formula(const QString &name, double x, double width, Qt::Alignment align, double y,
-                  int size, bool bold, int decimals)
-{
-    ObjectDef o = Text(name, name, x, width, size, bold, align, y);
-    o.kind = ObjectDef::Formula;
-    o.decimals = decimals;
-    o.thousands = decimals >= 0;
-    return o;
-}
-
-report::ObjectDef Words(report::ObjectDef o)
-{
-    o.canGrow = true;
-    return o;
-}
-
-SectionDef Section(const QString &name, SectionKind kind, double height, QVector<ObjectDef> objects)
-{
-    return Make_Section(name, kind, 0, height, std::move(objects));
-}
-
-void Preset_Formulas(ReportDef &d, int count, const QMap<int, QString> &names)
-{
-    for (int n = 1; n <= count; ++n)
-        d.formulas << FormulaDef{names.value(n, QStringLiteral("Preset%1").arg(n)), QString()};
-}
-
-ReportDef Document(const QString &table)
-{
-    ReportDef d;
-    d.tables = {{table, QString(), QStringLiteral("YEAR"), QString(), QString()}};
-    return d;
-}
-
-QVector<ObjectDef> Company_Heading(const QString &secondLine)
-{
-    QVector<ObjectDef> o;
-    o << Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 14, true)
-      << Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 20);
-    if (!secondLine.isEmpty())
-        o << Formula(secondLine, 0, Page_Width, Qt::AlignHCenter, 33);
-    return o;
-}
 
 QVector<SectionDef> Seller_Page_Headers()
 {
-    return {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 22,
-                    {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true)}),
-            Section(QStringLiteral("PageHeaderSection2"), SectionKind::PageHeader, 40,
-                    {Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 0),
-                     Formula(QStringLiteral("CompanyAddress2"), 0, Page_Width, Qt::AlignHCenter, 13),
-                     Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 26)}),
+    return {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 22,
+                    {Formula(QStringLiteral("CompanyName"), 0, 0, Page_Width, 16, Qt::AlignHCenter, true)}),
+            Section(QStringLiteral("PageHeaderSection2"), SectionKind::PageHeader, 0, 40,
+                    {Formula(QStringLiteral("CompanyAddress"), 0, 0, Page_Width, 9, Qt::AlignHCenter),
+                     Formula(QStringLiteral("CompanyAddress2"), 0, 13, Page_Width, 9, Qt::AlignHCenter),
+                     Formula(QStringLiteral("CompanyPhone"), 0, 26, Page_Width, 9, Qt::AlignHCenter)}),
             // The seller's state and its code under its GSTIN, for the place of supply.
-            Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 28,
-                    {Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 0, 10, true),
-                     Formula(QStringLiteral("CompanyState"), 0, Page_Width, Qt::AlignHCenter, 14)}),
+            Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 0, 28,
+                    {Formula(QStringLiteral("CompanyGstin"), 0, 0, Page_Width, 10, Qt::AlignHCenter, true),
+                     Formula(QStringLiteral("CompanyState"), 0, 14, Page_Width, 9, Qt::AlignHCenter)}),
             // Letterpad stationery carries its own heading: its space stays free.
-            Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 100,
-                    {Formula(QStringLiteral("CompanyGstinOnLetterpad"), 0, Page_Width, Qt::AlignRight, 74, 9, true),
-                     Formula(QStringLiteral("CompanyStateOnLetterpad"), 0, Page_Width, Qt::AlignRight, 86)})};
+            Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 0, 100,
+                    {Formula(QStringLiteral("CompanyGstinOnLetterpad"), 0, 74, Page_Width, 9, Qt::AlignRight, true),
+                     Formula(QStringLiteral("CompanyStateOnLetterpad"), 0, 86, Page_Width, 9, Qt::AlignRight)})};
 }
 
 } // namespace document_parts

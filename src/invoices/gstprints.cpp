@@ -11,6 +11,7 @@
 #include "reports/request.h"
 
 using namespace report;
+using namespace parts;
 using namespace document_parts;
 
 namespace {
@@ -32,7 +33,7 @@ const char *const Nil_Charge_Sections[6] = {"PageFooterSection14", "ReportFooter
 
 ObjectDef Special(const QString &name, const QString &what, double x, double width)
 {
-    ObjectDef o = Text(name, QString(), x, width);
+    ObjectDef o = Text(name, QString(), x, 0, width);
     o.kind = ObjectDef::Special;
     o.source = what;
     return o;
@@ -43,16 +44,16 @@ SectionDef Figure_Line(const QString &section, const ObjectDef &caption, const O
 {
     ObjectDef l = caption, r = figure;
     l.bold = r.bold = bold;
-    return Section(section, SectionKind::ReportFooter, 14, {l, r});
+    return Section(section, SectionKind::ReportFooter, 0, 14, {l, r});
 }
 
 // The amount in words on a line of its own: the longest amounts take the
 // page's whole width.
 SectionDef Amount_In_Words_Section()
 {
-    return Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 34,
-                   {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 120, 9, false, Qt::AlignLeft, 4),
-                    Words(Formula(QStringLiteral("AmountInWords"), 0, Page_Width, Qt::AlignLeft, 17, 8, true))});
+    return Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 0, 34,
+                   {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 4, 120),
+                    Words(Formula(QStringLiteral("AmountInWords"), 0, 17, Page_Width, 8, Qt::AlignLeft, true))});
 }
 
 // The bill's particulars on the left and the buyer's on the right, read
@@ -60,38 +61,37 @@ SectionDef Amount_In_Words_Section()
 SectionDef Bill_And_Buyer(const QString &t, bool consignee)
 {
     auto f = [&](const char *column) { return t + '.' + QLatin1String(column); };
-    QVector<ObjectDef> o = {
-        Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 84),
-        Field(QStringLiteral("BillNo"), f("BILLNO"), 86, 150, -1, Qt::AlignLeft, 0, 9, true),
-        Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 84, 9, false, Qt::AlignLeft, 13),
-        Field(QStringLiteral("BillDate"), f("BILLDATE"), 86, 150, -1, Qt::AlignLeft, 13),
-        Text(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 26),
-        Field(QStringLiteral("DeliveryNo"), f("DeliveryNo"), 86, 56, -1, Qt::AlignLeft, 26),
-        Field(QStringLiteral("DeliveryDate"), f("DeliveryDate"), 144, 70, -1, Qt::AlignLeft, 26),
-        Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 39),
-        Field(QStringLiteral("OrderNo"), f("ORDERNO"), 86, 56, -1, Qt::AlignLeft, 39),
-        Field(QStringLiteral("OrderDate"), f("ORDERDATE"), 144, 70, -1, Qt::AlignLeft, 39),
-        Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 84, 9, false, Qt::AlignLeft, 52),
-        Field(QStringLiteral("VehicleNo"), f("VEHICLENO"), 86, 150, -1, Qt::AlignLeft, 52),
-        Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 84, 9, false, Qt::AlignLeft, 65),
-        Field(QStringLiteral("TransportName"), f("TransportName"), 86, 150, -1, Qt::AlignLeft, 65),
-        Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 250, 70, 9, true),
-        Field(QStringLiteral("PartyName"), f("AC_NAME"), 322, 217, -1, Qt::AlignLeft, 0, 9, true),
-        Field(QStringLiteral("PartyAddress1"), f("F_ADD1"), 322, 217, -1, Qt::AlignLeft, 13),
-        Field(QStringLiteral("PartyAddress2"), f("F_ADD2"), 322, 217, -1, Qt::AlignLeft, 26),
-        Formula(QStringLiteral("PartyCity"), 322, 217, Qt::AlignLeft, 39),
-        Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 250, 70, 9, false, Qt::AlignLeft, 52),
-        Field(QStringLiteral("PartyGstin"), f("GSTNo"), 322, 217, -1, Qt::AlignLeft, 52, 9, true),
-        Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 250, 70, 9, false, Qt::AlignLeft, 65),
-        Field(QStringLiteral("PlaceOfSupply"), f("SupplyPlace"), 322, 217, -1, Qt::AlignLeft, 65)};
+    QVector<ObjectDef> o = {Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 0, 84),
+                            Field(QStringLiteral("BillNo"), f("BILLNO"), 86, 0, 150, Qt::AlignLeft, true),
+                            Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 13, 84),
+                            Field(QStringLiteral("BillDate"), f("BILLDATE"), 86, 13, 150),
+                            Text(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 26, 84),
+                            Field(QStringLiteral("DeliveryNo"), f("DeliveryNo"), 86, 26, 56),
+                            Field(QStringLiteral("DeliveryDate"), f("DeliveryDate"), 144, 26, 70),
+                            Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 39, 84),
+                            Field(QStringLiteral("OrderNo"), f("ORDERNO"), 86, 39, 56),
+                            Field(QStringLiteral("OrderDate"), f("ORDERDATE"), 144, 39, 70),
+                            Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 52, 84),
+                            Field(QStringLiteral("VehicleNo"), f("VEHICLENO"), 86, 52, 150),
+                            Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 65, 84),
+                            Field(QStringLiteral("TransportName"), f("TransportName"), 86, 65, 150),
+                            Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 250, 0, 70, 9, Qt::AlignLeft, true),
+                            Field(QStringLiteral("PartyName"), f("AC_NAME"), 322, 0, 217, Qt::AlignLeft, true),
+                            Field(QStringLiteral("PartyAddress1"), f("F_ADD1"), 322, 13, 217),
+                            Field(QStringLiteral("PartyAddress2"), f("F_ADD2"), 322, 26, 217),
+                            Formula(QStringLiteral("PartyCity"), 322, 39, 217),
+                            Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 250, 52, 70),
+                            Field(QStringLiteral("PartyGstin"), f("GSTNo"), 322, 52, 217, Qt::AlignLeft, true),
+                            Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 250, 65, 70),
+                            Field(QStringLiteral("PlaceOfSupply"), f("SupplyPlace"), 322, 65, 217)};
     double height = 82;
     if (consignee) {
-        o << Text(QStringLiteral("ConsigneeCaption"), QStringLiteral("Consignee :"), 250, 70, 9, false, Qt::AlignLeft, 78)
-          << Field(QStringLiteral("Consignee"), f("Consignee"), 322, 217, -1, Qt::AlignLeft, 78)
-          << Field(QStringLiteral("ConsigneeAddress"), f("C_Add1"), 322, 217, -1, Qt::AlignLeft, 91);
+        o << Text(QStringLiteral("ConsigneeCaption"), QStringLiteral("Consignee :"), 250, 78, 70)
+          << Field(QStringLiteral("Consignee"), f("Consignee"), 322, 78, 217)
+          << Field(QStringLiteral("ConsigneeAddress"), f("C_Add1"), 322, 91, 217);
         height = 108;
     }
-    return Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, height, o);
+    return Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, height, o);
 }
 
 // The tax invoice of general goods (and of the first design's lines with
@@ -132,66 +132,77 @@ ReportDef Gst_Invoice_Document(bool cmt)
     // Sr, goods, HSN, quantity, unit, CMT, rate, GST %, amount.
     const double c[] = {0, 22, 174, 220, 274, 310, 362, 420, 462};
     const double amountWidth = Page_Width - c[8];
-    ObjectDef qtyHead = Text(QStringLiteral("QtyHeading"), QStringLiteral("Qty"), c[3], 50, 9, true, Qt::AlignRight);
-    QVector<ObjectDef> heads = {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 20, 9, true),
-                                Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 150, 9, true),
-                                Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), c[2], 44, 9, true),
-                                qtyHead,
-                                Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), c[4], 34, 9, true),
-                                Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[6], 56, 9, true, Qt::AlignRight),
-                                Formula(QStringLiteral("GstPerHeading"), c[7], 40, Qt::AlignRight, 0, 9, true),
-                                Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[8], amountWidth, 9, true, Qt::AlignRight)};
-    QVector<ObjectDef> cells = {Special(QStringLiteral("LineNo"), QStringLiteral("RecordNumber"), c[0], 20),
-                                Field(QStringLiteral("ItemDesc"), QStringLiteral("inv.ITEMDESC"), c[1], 150),
-                                Field(QStringLiteral("HsnNo"), QStringLiteral("inv.HSNNo"), c[2], 44),
-                                Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), c[3], 50, -1, Qt::AlignRight),
-                                Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), c[4], 34),
-                                Field(QStringLiteral("Rate"), QStringLiteral("inv.rATE"), c[6], 56, 2, Qt::AlignRight),
-                                Formula(QStringLiteral("LineGstPer"), c[7], 40, Qt::AlignRight),
-                                Field(QStringLiteral("LineAmount"), QStringLiteral("inv.AMOUNT"), c[8], amountWidth, 2, Qt::AlignRight)};
-    QVector<ObjectDef> totals = {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 100, 9, true, Qt::AlignLeft, 2),
-                                 Formula(QStringLiteral("TotalQty"), c[3], 50, Qt::AlignRight, 2, 9, true),
-                                 Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"), c[8], amountWidth, 2,
-                                       Qt::AlignRight, 2, 9, true)};
+    ObjectDef qtyHead = Text(QStringLiteral("QtyHeading"), QStringLiteral("Qty"), c[3], 0, 50, 9, Qt::AlignRight, true);
+    QVector<ObjectDef> heads
+        = {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 0, 20, 9, Qt::AlignLeft, true),
+           Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 0, 150, 9, Qt::AlignLeft, true),
+           Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), c[2], 0, 44, 9, Qt::AlignLeft, true),
+           qtyHead,
+           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), c[4], 0, 34, 9, Qt::AlignLeft, true),
+           Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[6], 0, 56, 9, Qt::AlignRight, true),
+           Formula(QStringLiteral("GstPerHeading"), c[7], 0, 40, 9, Qt::AlignRight, true),
+           Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[8], 0, amountWidth, 9, Qt::AlignRight, true)};
+    QVector<ObjectDef> cells
+        = {Special(QStringLiteral("LineNo"), QStringLiteral("RecordNumber"), c[0], 20),
+           Field(QStringLiteral("ItemDesc"), QStringLiteral("inv.ITEMDESC"), c[1], 0, 150),
+           Field(QStringLiteral("HsnNo"), QStringLiteral("inv.HSNNo"), c[2], 0, 44),
+           Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), c[3], 0, 50, Qt::AlignRight),
+           Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), c[4], 0, 34),
+           Grouped(Field(QStringLiteral("Rate"), QStringLiteral("inv.rATE"), c[6], 0, 56, Qt::AlignRight), 2),
+           Formula(QStringLiteral("LineGstPer"), c[7], 0, 40, 9, Qt::AlignRight),
+           Grouped(Field(QStringLiteral("LineAmount"), QStringLiteral("inv.AMOUNT"), c[8], 0, amountWidth, Qt::AlignRight), 2)};
+    QVector<ObjectDef> totals
+        = {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 2, 100, 9, Qt::AlignLeft, true),
+           Formula(QStringLiteral("TotalQty"), c[3], 2, 50, 9, Qt::AlignRight, true),
+           Grouped(
+               Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"), c[8], 2, amountWidth, Qt::AlignRight, true),
+               2)};
     if (cmt) {
-        heads << Text(QStringLiteral("HeadCmt"), QStringLiteral("CMT"), c[5], 50, 9, true, Qt::AlignRight);
-        cells << Field(QStringLiteral("Cmt"), QStringLiteral("inv.CFT"), c[5], 50, 4, Qt::AlignRight);
-        totals << Formula(QStringLiteral("TotalCmt"), c[5], 50, Qt::AlignRight, 2, 9, true, 4);
+        heads << Text(QStringLiteral("HeadCmt"), QStringLiteral("CMT"), c[5], 0, 50, 9, Qt::AlignRight, true);
+        cells << Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("inv.CFT"), c[5], 0, 50, Qt::AlignRight), 4);
+        totals << Grouped(Formula(QStringLiteral("TotalCmt"), c[5], 2, 50, 9, Qt::AlignRight, true), 4);
     }
     d.sections << Seller_Page_Headers()
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 22,
-                          {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true, Qt::AlignHCenter, 4)})
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 22,
+                          {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 0, 4, Page_Width, 12,
+                                Qt::AlignHCenter, true)})
                << Bill_And_Buyer(QStringLiteral("inv"), true)
-               << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 18, heads)
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14, cells)
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 18, totals);
+               << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 0, 18, heads)
+               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, cells)
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18, totals);
     const double caption = 300, figure = 440, figureWidth = Page_Width - 440;
     auto charge = [&](int n, const char *section = nullptr) {
         return Figure_Line(QLatin1String(section ? section : Charge_Sections[n - 1]),
-                           Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("inv.TAXNAME%1").arg(n), caption, 130),
-                           Field(QStringLiteral("Charge%1").arg(n), QStringLiteral("inv.T%1AMT").arg(n), figure, figureWidth, 2, Qt::AlignRight));
+                           Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("inv.TAXNAME%1").arg(n), caption, 0, 130),
+                           Grouped(Field(QStringLiteral("Charge%1").arg(n), QStringLiteral("inv.T%1AMT").arg(n), figure, 0,
+                                         figureWidth, Qt::AlignRight),
+                                   2));
     };
     d.sections << charge(1) << charge(2) << charge(3)
-               << Figure_Line(QStringLiteral("ReportFooterSection2"), Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"), caption, 130),
-                              Formula(QStringLiteral("TaxableValue"), figure, figureWidth, Qt::AlignRight, 0, 9, false, 2), true)
-               << Figure_Line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("CgstCaption"), caption, 130),
-                              Formula(QStringLiteral("CgstAmount"), figure, figureWidth, Qt::AlignRight))
-               << Figure_Line(QStringLiteral("ReportFooterSection7"), Formula(QStringLiteral("SgstCaption"), caption, 130),
-                              Formula(QStringLiteral("SgstAmount"), figure, figureWidth, Qt::AlignRight))
-               << Figure_Line(QStringLiteral("ReportFooterSection8"), Formula(QStringLiteral("IgstCaption"), caption, 130),
-                              Formula(QStringLiteral("IgstAmount"), figure, figureWidth, Qt::AlignRight))
+               << Figure_Line(QStringLiteral("ReportFooterSection2"),
+                              Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"), caption, 0, 130),
+                              Grouped(Formula(QStringLiteral("TaxableValue"), figure, 0, figureWidth, 9, Qt::AlignRight), 2),
+                              true)
+               << Figure_Line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("CgstCaption"), caption, 0, 130),
+                              Formula(QStringLiteral("CgstAmount"), figure, 0, figureWidth, 9, Qt::AlignRight))
+               << Figure_Line(QStringLiteral("ReportFooterSection7"), Formula(QStringLiteral("SgstCaption"), caption, 0, 130),
+                              Formula(QStringLiteral("SgstAmount"), figure, 0, figureWidth, 9, Qt::AlignRight))
+               << Figure_Line(QStringLiteral("ReportFooterSection8"), Formula(QStringLiteral("IgstCaption"), caption, 0, 130),
+                              Formula(QStringLiteral("IgstAmount"), figure, 0, figureWidth, 9, Qt::AlignRight))
                << charge(1, Charge_Sections_After_Tax[0]) << charge(2, Charge_Sections_After_Tax[1])
                << charge(3, Charge_Sections_After_Tax[2]) << charge(4) << charge(5) << charge(6)
-               << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 20,
-                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
-                           Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), figure, figureWidth, 2, Qt::AlignRight, 3, 10, true)})
+               << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 0, 20,
+                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 3, 130, 10, Qt::AlignLeft,
+                                true),
+                           Grouped(Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), figure, 3, figureWidth,
+                                         Qt::AlignRight, true, 10),
+                                   2)})
                << Amount_In_Words_Section()
-               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 70,
-                          {Formula(QStringLiteral("Terms1"), 0, 300, Qt::AlignLeft, 0, 8),
-                           Formula(QStringLiteral("Terms2"), 0, 300, Qt::AlignLeft, 12, 8),
-                           Formula(QStringLiteral("ForCompany"), 300, Page_Width - 300, Qt::AlignRight, 0, 9, true),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 50)});
+               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 70,
+                          {Formula(QStringLiteral("Terms1"), 0, 0, 300, 8), Formula(QStringLiteral("Terms2"), 0, 12, 300, 8),
+                           Formula(QStringLiteral("ForCompany"), 300, 0, Page_Width - 300, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, 50, Page_Width - 300, 9,
+                                Qt::AlignRight)});
     return d;
 }
 
@@ -213,83 +224,96 @@ ReportDef Nil_Gst_Invoice_Document()
                << FormulaDef{QStringLiteral("SgstLine"), QStringLiteral("\"SGST @ \" & ToText({inv.TaxPer2},2,\"\") & \" %\"")}
                << FormulaDef{QStringLiteral("IgstLine"), QStringLiteral("\"IGST @ \" & ToText({inv.TaxPer3},2,\"\") & \" %\"")}
                << FormulaDef{QStringLiteral("CompanyState"), QStringLiteral("\"\"")};
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 64,
-                          {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true),
-                           Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 22),
-                           Formula(QStringLiteral("CompanyAddress2"), 0, Page_Width, Qt::AlignHCenter, 35),
-                           Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 48)})
-               << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 90, {})
-               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 28,
-                          {Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 0, 10, true),
-                           Formula(QStringLiteral("CompanyState"), 0, Page_Width, Qt::AlignHCenter, 14)})
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 22,
-                          {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE (NIL GST)"), 0, Page_Width, 12, true,
-                                Qt::AlignHCenter, 4)})
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 82,
-                          {Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 84),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("inv.BillNo"), 86, 150, -1, Qt::AlignLeft, 0, 9, true),
-                           Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 84, 9, false, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("inv.Billdate"), 86, 150, -1, Qt::AlignLeft, 13),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 84, 9, false, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VehicleNo"), 86, 150, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 84, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("TransportName"), QStringLiteral("inv.TransportName"), 86, 150, -1, Qt::AlignLeft, 39),
-                           Text(QStringLiteral("ConsigneeCaption"), QStringLiteral("Consignee :"), 0, 84, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("Consignee"), QStringLiteral("inv.Consignee"), 86, 150, -1, Qt::AlignLeft, 52),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 250, 70, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("inv.ac_Name"), 322, 217, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_Add1"), 322, 217, -1, Qt::AlignLeft, 13),
-                           Formula(QStringLiteral("PartyCity"), 322, 217, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 250, 70, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("PartyGstin"), QStringLiteral("inv.GSTNo"), 322, 217, -1, Qt::AlignLeft, 39, 9, true),
-                           Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 250, 70, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 322, 217, -1, Qt::AlignLeft, 52)})
-               << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 18,
-                          {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), 0, 20, 9, true),
-                           Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), 22, 190, 9, true),
-                           Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), 214, 50, 9, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 266, 60, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 330, 60, 9, true),
-                           Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), 392, 66, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), 460, Page_Width - 460, 9, true, Qt::AlignRight)})
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 64,
+                          {Formula(QStringLiteral("CompanyName"), 0, 0, Page_Width, 16, Qt::AlignHCenter, true),
+                           Formula(QStringLiteral("CompanyAddress"), 0, 22, Page_Width, 9, Qt::AlignHCenter),
+                           Formula(QStringLiteral("CompanyAddress2"), 0, 35, Page_Width, 9, Qt::AlignHCenter),
+                           Formula(QStringLiteral("CompanyPhone"), 0, 48, Page_Width, 9, Qt::AlignHCenter)})
+               << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 0, 90, {})
+               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 0, 28,
+                          {Formula(QStringLiteral("CompanyGstin"), 0, 0, Page_Width, 10, Qt::AlignHCenter, true),
+                           Formula(QStringLiteral("CompanyState"), 0, 14, Page_Width, 9, Qt::AlignHCenter)})
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 22,
+                          {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE (NIL GST)"), 0, 4, Page_Width, 12,
+                                Qt::AlignHCenter, true)})
+               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 82,
+                          {Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 0, 84),
+                           Field(QStringLiteral("BillNo"), QStringLiteral("inv.BillNo"), 86, 0, 150, Qt::AlignLeft, true),
+                           Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 13, 84),
+                           Field(QStringLiteral("BillDate"), QStringLiteral("inv.Billdate"), 86, 13, 150),
+                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 26, 84),
+                           Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VehicleNo"), 86, 26, 150),
+                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 39, 84),
+                           Field(QStringLiteral("TransportName"), QStringLiteral("inv.TransportName"), 86, 39, 150),
+                           Text(QStringLiteral("ConsigneeCaption"), QStringLiteral("Consignee :"), 0, 52, 84),
+                           Field(QStringLiteral("Consignee"), QStringLiteral("inv.Consignee"), 86, 52, 150),
+                           Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 250, 0, 70, 9, Qt::AlignLeft, true),
+                           Field(QStringLiteral("PartyName"), QStringLiteral("inv.ac_Name"), 322, 0, 217, Qt::AlignLeft, true),
+                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_Add1"), 322, 13, 217),
+                           Formula(QStringLiteral("PartyCity"), 322, 26, 217),
+                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 250, 39, 70),
+                           Field(QStringLiteral("PartyGstin"), QStringLiteral("inv.GSTNo"), 322, 39, 217, Qt::AlignLeft, true),
+                           Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 250, 52, 70),
+                           Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 322, 52, 217)})
+               << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 0, 18,
+                          {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), 0, 0, 20, 9, Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), 22, 0, 190, 9, Qt::AlignLeft,
+                                true),
+                           Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), 214, 0, 50, 9, Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 266, 0, 60, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 330, 0, 60, 9, Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), 392, 0, 66, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), 460, 0, Page_Width - 460, 9,
+                                Qt::AlignRight, true)})
+               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14,
                           {Special(QStringLiteral("LineNo"), QStringLiteral("RecordNumber"), 0, 20),
-                           Field(QStringLiteral("ItemDesc"), QStringLiteral("inv.Itemdesc"), 22, 190),
-                           Field(QStringLiteral("HsnNo"), QStringLiteral("inv.HSNNo"), 214, 50),
-                           Field(QStringLiteral("Qty"), QStringLiteral("inv.Qty"), 266, 60, -1, Qt::AlignRight),
-                           Field(QStringLiteral("UnitName"), QStringLiteral("inv.UnitName"), 330, 60),
-                           Field(QStringLiteral("Rate"), QStringLiteral("inv.Rate"), 392, 66, 2, Qt::AlignRight),
-                           Field(QStringLiteral("LineAmount"), QStringLiteral("inv.Amount"), 460, Page_Width - 460, 2, Qt::AlignRight)})
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 18,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 22, 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), 266, 60, Qt::AlignRight, 2, 9, true),
-                           Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.BaseAmt"), 460, Page_Width - 460, 2, Qt::AlignRight, 2, 9,
-                                 true)});
+                           Field(QStringLiteral("ItemDesc"), QStringLiteral("inv.Itemdesc"), 22, 0, 190),
+                           Field(QStringLiteral("HsnNo"), QStringLiteral("inv.HSNNo"), 214, 0, 50),
+                           Field(QStringLiteral("Qty"), QStringLiteral("inv.Qty"), 266, 0, 60, Qt::AlignRight),
+                           Field(QStringLiteral("UnitName"), QStringLiteral("inv.UnitName"), 330, 0, 60),
+                           Grouped(Field(QStringLiteral("Rate"), QStringLiteral("inv.Rate"), 392, 0, 66, Qt::AlignRight), 2),
+                           Grouped(Field(QStringLiteral("LineAmount"), QStringLiteral("inv.Amount"), 460, 0, Page_Width - 460,
+                                         Qt::AlignRight),
+                                   2)})
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
+                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 22, 2, 100, 9, Qt::AlignLeft, true),
+                           Formula(QStringLiteral("TotalQty"), 266, 2, 60, 9, Qt::AlignRight, true),
+                           Grouped(Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.BaseAmt"), 460, 2, Page_Width - 460,
+                                         Qt::AlignRight, true),
+                                   2)});
     const double caption = 300, figure = 440, figureWidth = Page_Width - 440;
     auto charge = [&](int n) {
         return Figure_Line(QLatin1String(Nil_Charge_Sections[n - 1]),
-                           Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("inv.TaxName%1").arg(n), caption, 130),
-                           Field(QStringLiteral("Charge%1").arg(n), QStringLiteral("inv.T%1Amt").arg(n), figure, figureWidth, 2,
-                                 Qt::AlignRight));
+                           Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("inv.TaxName%1").arg(n), caption, 0, 130),
+                           Grouped(Field(QStringLiteral("Charge%1").arg(n), QStringLiteral("inv.T%1Amt").arg(n), figure, 0,
+                                         figureWidth, Qt::AlignRight),
+                                   2));
     };
     d.sections << charge(1) << charge(2) << charge(3);
-    d.sections << Figure_Line(QStringLiteral("ReportFooterSection2"), Formula(QStringLiteral("CgstLine"), caption, 130),
-                              Field(QStringLiteral("Cgst"), QStringLiteral("inv.CGST"), figure, figureWidth, 2, Qt::AlignRight))
-               << Figure_Line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("SgstLine"), caption, 130),
-                              Field(QStringLiteral("Sgst"), QStringLiteral("inv.SGST"), figure, figureWidth, 2, Qt::AlignRight))
-               << Figure_Line(QStringLiteral("ReportFooterSection7"), Formula(QStringLiteral("IgstLine"), caption, 130),
-                              Field(QStringLiteral("Igst"), QStringLiteral("inv.IGST"), figure, figureWidth, 2, Qt::AlignRight))
-               << charge(4) << charge(5) << charge(6)
-               << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 20,
-                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
-                           Field(QStringLiteral("NetAmount"), QStringLiteral("inv.FinalAmt"), figure, figureWidth, 2, Qt::AlignRight, 3, 10, true)})
-               << Amount_In_Words_Section();
+    d.sections
+        << Figure_Line(
+               QStringLiteral("ReportFooterSection2"), Formula(QStringLiteral("CgstLine"), caption, 0, 130),
+               Grouped(Field(QStringLiteral("Cgst"), QStringLiteral("inv.CGST"), figure, 0, figureWidth, Qt::AlignRight), 2))
+        << Figure_Line(
+               QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("SgstLine"), caption, 0, 130),
+               Grouped(Field(QStringLiteral("Sgst"), QStringLiteral("inv.SGST"), figure, 0, figureWidth, Qt::AlignRight), 2))
+        << Figure_Line(
+               QStringLiteral("ReportFooterSection7"), Formula(QStringLiteral("IgstLine"), caption, 0, 130),
+               Grouped(Field(QStringLiteral("Igst"), QStringLiteral("inv.IGST"), figure, 0, figureWidth, Qt::AlignRight), 2))
+        << charge(4) << charge(5) << charge(6)
+        << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 0, 20,
+                   {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 3, 130, 10, Qt::AlignLeft, true),
+                    Grouped(Field(QStringLiteral("NetAmount"), QStringLiteral("inv.FinalAmt"), figure, 3, figureWidth,
+                                  Qt::AlignRight, true, 10),
+                            2)})
+        << Amount_In_Words_Section();
     QVector<ObjectDef> terms;
     for (int n = 1; n <= 6; ++n)
-        terms << Formula(QStringLiteral("Terms%1").arg(n), 0, 300, Qt::AlignLeft, (n - 1) * 11, 8);
-    terms << Formula(QStringLiteral("ForCompany"), 300, Page_Width - 300, Qt::AlignRight, 0, 9, true)
-          << Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false, Qt::AlignRight, 56);
-    d.sections << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 72, terms);
+        terms << Formula(QStringLiteral("Terms%1").arg(n), 0, (n - 1) * 11, 300, 8);
+    terms << Formula(QStringLiteral("ForCompany"), 300, 0, Page_Width - 300, 9, Qt::AlignRight, true)
+          << Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, 56, Page_Width - 300, 9,
+                  Qt::AlignRight);
+    d.sections << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 72, terms);
     return d;
 }
 
@@ -308,48 +332,49 @@ ReportDef Goods_Delivery_Challan_Document()
                << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("{dc.F_CITY} & \"  \" & {dc.F_STATE}")}
                << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({dc.Qty})")};
     QVector<ObjectDef> head = Company_Heading(QStringLiteral("CompanyContact"));
-    head << Formula(QStringLiteral("TaxNumbers"), 0, Page_Width, Qt::AlignHCenter, 46, 9, true)
-         << Text(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN"), 0, Page_Width, 12, true, Qt::AlignHCenter, 64);
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 84, head)
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 70,
-                          {Text(QStringLiteral("DcCaption"), QStringLiteral("Challan No / Date :"), 0, 90),
-                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("dc.DeliveryNo"), 92, 60),
-                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("dc.DeliveryDate"), 154, 70),
-                           Text(QStringLiteral("BillCaption"), QStringLiteral("Invoice No / Date :"), 0, 90, 9, false, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("dc.BillNo"), 92, 60, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("dc.Billdate"), 154, 70, -1, Qt::AlignLeft, 13),
-                           Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 90, 9, false, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("OrderNo"), QStringLiteral("dc.PartyPONo"), 92, 60, -1, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("OrderDate"), QStringLiteral("dc.PODate"), 154, 70, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 90, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.VehicleNo"), 92, 60, -1, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("LrNo"), QStringLiteral("dc.LrNo"), 154, 70, -1, Qt::AlignLeft, 39),
-                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 90, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("TransportName"), QStringLiteral("dc.TransportName"), 92, 150, -1, Qt::AlignLeft, 52),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("To :"), 270, 30, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("dc.Ac_Name"), 302, 237, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyAddress"), QStringLiteral("dc.F_ADD1"), 302, 237, -1, Qt::AlignLeft, 13),
-                           Formula(QStringLiteral("PartyCity"), 302, 237, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 270, 30, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("PartyGstin"), QStringLiteral("dc.VAT_NO"), 302, 237, -1, Qt::AlignLeft, 39)})
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 16,
-                          {Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 0, 70, 9, true),
-                           Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 72, 200, 9, true),
-                           Text(QStringLiteral("HeadDesc1"), QStringLiteral("Details"), 274, 120, 9, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 396, 70, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 474, Page_Width - 474, 9, true)})
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
-                          {Field(QStringLiteral("ItemCode"), QStringLiteral("dc.ItemCode"), 0, 70),
-                           Field(QStringLiteral("ItemDesc"), QStringLiteral("dc.ItemDesc"), 72, 200),
-                           Field(QStringLiteral("Desc1"), QStringLiteral("dc.Desc1"), 274, 120),
-                           Field(QStringLiteral("Qty"), QStringLiteral("dc.Qty"), 396, 70, -1, Qt::AlignRight),
-                           Field(QStringLiteral("UnitCode"), QStringLiteral("dc.UNITCODE"), 474, Page_Width - 474)})
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 70,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 72, 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), 396, 70, Qt::AlignRight, 2, 9, true),
-                           Text(QStringLiteral("Receiver"), QStringLiteral("Receiver's Signature"), 0, 200, 9, false, Qt::AlignLeft, 50),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 50)});
+    head << Formula(QStringLiteral("TaxNumbers"), 0, 46, Page_Width, 9, Qt::AlignHCenter, true)
+         << Text(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN"), 0, 64, Page_Width, 12, Qt::AlignHCenter, true);
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 84, head)
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 70,
+                          {Text(QStringLiteral("DcCaption"), QStringLiteral("Challan No / Date :"), 0, 0, 90),
+                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("dc.DeliveryNo"), 92, 0, 60),
+                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("dc.DeliveryDate"), 154, 0, 70),
+                           Text(QStringLiteral("BillCaption"), QStringLiteral("Invoice No / Date :"), 0, 13, 90),
+                           Field(QStringLiteral("BillNo"), QStringLiteral("dc.BillNo"), 92, 13, 60),
+                           Field(QStringLiteral("BillDate"), QStringLiteral("dc.Billdate"), 154, 13, 70),
+                           Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 26, 90),
+                           Field(QStringLiteral("OrderNo"), QStringLiteral("dc.PartyPONo"), 92, 26, 60),
+                           Field(QStringLiteral("OrderDate"), QStringLiteral("dc.PODate"), 154, 26, 70),
+                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 39, 90),
+                           Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.VehicleNo"), 92, 39, 60),
+                           Field(QStringLiteral("LrNo"), QStringLiteral("dc.LrNo"), 154, 39, 70),
+                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 52, 90),
+                           Field(QStringLiteral("TransportName"), QStringLiteral("dc.TransportName"), 92, 52, 150),
+                           Text(QStringLiteral("PartyCaption"), QStringLiteral("To :"), 270, 0, 30, 9, Qt::AlignLeft, true),
+                           Field(QStringLiteral("PartyName"), QStringLiteral("dc.Ac_Name"), 302, 0, 237, Qt::AlignLeft, true),
+                           Field(QStringLiteral("PartyAddress"), QStringLiteral("dc.F_ADD1"), 302, 13, 237),
+                           Formula(QStringLiteral("PartyCity"), 302, 26, 237),
+                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 270, 39, 30),
+                           Field(QStringLiteral("PartyGstin"), QStringLiteral("dc.VAT_NO"), 302, 39, 237)})
+               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 16,
+                          {Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 0, 0, 70, 9, Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 72, 0, 200, 9, Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadDesc1"), QStringLiteral("Details"), 274, 0, 120, 9, Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 396, 0, 70, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 474, 0, Page_Width - 474, 9, Qt::AlignLeft,
+                                true)})
+               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14,
+                          {Field(QStringLiteral("ItemCode"), QStringLiteral("dc.ItemCode"), 0, 0, 70),
+                           Field(QStringLiteral("ItemDesc"), QStringLiteral("dc.ItemDesc"), 72, 0, 200),
+                           Field(QStringLiteral("Desc1"), QStringLiteral("dc.Desc1"), 274, 0, 120),
+                           Field(QStringLiteral("Qty"), QStringLiteral("dc.Qty"), 396, 0, 70, Qt::AlignRight),
+                           Field(QStringLiteral("UnitCode"), QStringLiteral("dc.UNITCODE"), 474, 0, Page_Width - 474)})
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 70,
+                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 72, 2, 100, 9, Qt::AlignLeft, true),
+                           Formula(QStringLiteral("TotalQty"), 396, 2, 70, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("Receiver"), QStringLiteral("Receiver's Signature"), 0, 50, 200),
+                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, 50, Page_Width - 300, 9,
+                                Qt::AlignRight)});
     return d;
 }
 

@@ -10,6 +10,7 @@
 #include "records/words.h"
 
 using namespace report;
+using namespace parts;
 using namespace document_parts;
 
 namespace {
@@ -37,100 +38,118 @@ ReportDef Invoice_Document()
     const double c[] = {0, 22, 200, 248, 306, 346, 396, 446, 478}; // Sr, goods, HSN, size, qty, CFT, rate, per, amount
     d.sections << Seller_Page_Headers()
                // The bill's own details follow once, read from its first line.
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 22,
-                          {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true, Qt::AlignHCenter, 4)})
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 96,
-                          {Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 84),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), 86, 120, -1, Qt::AlignLeft, 0, 9, true),
-                           Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 84, 9, false, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), 86, 120, -1, Qt::AlignLeft, 13),
-                           Text(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), 86, 56, -1, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), 144, 70, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), 86, 56, -1, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), 144, 70, -1, Qt::AlignLeft, 39),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 84, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), 86, 130, -1, Qt::AlignLeft, 52),
-                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 84, 9, false, Qt::AlignLeft, 65),
-                           Field(QStringLiteral("TransportName"), QStringLiteral("inv.TransportName"), 86, 130, -1, Qt::AlignLeft, 65),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 270, 50, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("inv.AC_NAME"), 322, 217, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_ADD1"), 322, 217, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("PartyAddress2"), QStringLiteral("inv.F_ADD2"), 322, 217, -1, Qt::AlignLeft, 26),
-                           Formula(QStringLiteral("PartyCity"), 322, 217, Qt::AlignLeft, 39),
-                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 270, 50, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("PartyGstin"), QStringLiteral("inv.GSTNo"), 322, 217, -1, Qt::AlignLeft, 52, 9, true),
-                           Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 270, 80, 9, false, Qt::AlignLeft, 65),
-                           Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 352, 187, -1, Qt::AlignLeft, 65)})
-               << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 18,
-                          {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 20, 9, true),
-                           Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 176, 9, true),
-                           Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), c[2], 46, 9, true),
-                           Text(QStringLiteral("HeadSize"), QStringLiteral("Size"), c[3], 56, 9, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), c[4], 38, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadCft"), QStringLiteral("CFT"), c[5], 48, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[6], 48, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadPer"), QStringLiteral("Per"), c[7], 30, 9, true),
-                           Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[8], Page_Width - c[8], 9, true, Qt::AlignRight)});
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 22,
+                          {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 0, 4, Page_Width, 12,
+                                Qt::AlignHCenter, true)})
+               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 96,
+                          {Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 0, 84),
+                           Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), 86, 0, 120, Qt::AlignLeft, true),
+                           Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 13, 84),
+                           Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), 86, 13, 120),
+                           Text(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 26, 84),
+                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), 86, 26, 56),
+                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), 144, 26, 70),
+                           Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 39, 84),
+                           Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), 86, 39, 56),
+                           Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), 144, 39, 70),
+                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 52, 84),
+                           Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), 86, 52, 130),
+                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 65, 84),
+                           Field(QStringLiteral("TransportName"), QStringLiteral("inv.TransportName"), 86, 65, 130),
+                           Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 270, 0, 50, 9, Qt::AlignLeft, true),
+                           Field(QStringLiteral("PartyName"), QStringLiteral("inv.AC_NAME"), 322, 0, 217, Qt::AlignLeft, true),
+                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_ADD1"), 322, 13, 217),
+                           Field(QStringLiteral("PartyAddress2"), QStringLiteral("inv.F_ADD2"), 322, 26, 217),
+                           Formula(QStringLiteral("PartyCity"), 322, 39, 217),
+                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 270, 52, 50),
+                           Field(QStringLiteral("PartyGstin"), QStringLiteral("inv.GSTNo"), 322, 52, 217, Qt::AlignLeft, true),
+                           Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 270, 65, 80),
+                           Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 352, 65, 187)})
+               << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 0, 18,
+                          {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 0, 20, 9, Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 0, 176, 9,
+                                Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), c[2], 0, 46, 9, Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadSize"), QStringLiteral("Size"), c[3], 0, 56, 9, Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), c[4], 0, 38, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("HeadCft"), QStringLiteral("CFT"), c[5], 0, 48, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[6], 0, 48, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("HeadPer"), QStringLiteral("Per"), c[7], 0, 30, 9, Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[8], 0, Page_Width - c[8], 9,
+                                Qt::AlignRight, true)});
     ObjectDef sr;
     sr.kind = ObjectDef::Special;
     sr.name = QStringLiteral("LineNo");
     sr.source = QStringLiteral("RecordNumber");
     sr.width = 20;
-    d.sections << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
-                          {sr, Field(QStringLiteral("ItemDesc"), QStringLiteral("inv.ITEMDESC"), c[1], 176),
-                           Field(QStringLiteral("HsnNo"), QStringLiteral("inv.HSNNo"), c[2], 46),
-                           Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), c[3], 56),
-                           Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), c[4], 38, -1, Qt::AlignRight),
-                           Field(QStringLiteral("Cft"), QStringLiteral("inv.CFT"), c[5], 48, 3, Qt::AlignRight),
-                           Field(QStringLiteral("Rate"), QStringLiteral("inv.rATE"), c[6], 48, 2, Qt::AlignRight),
-                           Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), c[7], 30),
-                           Field(QStringLiteral("LineAmount"), QStringLiteral("inv.AMOUNT"), c[8], Page_Width - c[8], 2, Qt::AlignRight)});
+    d.sections << Section(
+        QStringLiteral("Section3"), SectionKind::Detail, 0, 14,
+        {sr, Field(QStringLiteral("ItemDesc"), QStringLiteral("inv.ITEMDESC"), c[1], 0, 176),
+         Field(QStringLiteral("HsnNo"), QStringLiteral("inv.HSNNo"), c[2], 0, 46),
+         Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), c[3], 0, 56),
+         Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), c[4], 0, 38, Qt::AlignRight),
+         Grouped(Field(QStringLiteral("Cft"), QStringLiteral("inv.CFT"), c[5], 0, 48, Qt::AlignRight), 3),
+         Grouped(Field(QStringLiteral("Rate"), QStringLiteral("inv.rATE"), c[6], 0, 48, Qt::AlignRight), 2),
+         Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), c[7], 0, 30),
+         Grouped(Field(QStringLiteral("LineAmount"), QStringLiteral("inv.AMOUNT"), c[8], 0, Page_Width - c[8], Qt::AlignRight),
+                 2)});
     const double caption = 300, figure = 440, figureWidth = Page_Width - 440;
     auto line = [&](const QString &section, const ObjectDef &left, const ObjectDef &right, bool bold = false) {
         ObjectDef l = left, r = right;
         l.bold = r.bold = bold;
-        return Section(section, SectionKind::ReportFooter, 14, {l, r});
+        return Section(section, SectionKind::ReportFooter, 0, 14, {l, r});
     };
-    d.sections << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 18,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), c[4], 38, Qt::AlignRight, 2, 9, true),
-                           Formula(QStringLiteral("TotalCft"), c[5], 48, Qt::AlignRight, 2, 9, true, 3),
-                           Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"), c[8], Page_Width - c[8], 2,
-                                 Qt::AlignRight, 2, 9, true)})
-               << line(QStringLiteral("PageFooterSection10"), Field(QStringLiteral("Charge1Name"), QStringLiteral("inv.TAXNAME1"), caption, 130),
-                       Field(QStringLiteral("Charge1"), QStringLiteral("inv.T1AMT"), figure, figureWidth, 2, Qt::AlignRight))
-               << line(QStringLiteral("PageFooterSection4"), Field(QStringLiteral("Charge2Name"), QStringLiteral("inv.TAXNAME2"), caption, 130),
-                       Field(QStringLiteral("Charge2"), QStringLiteral("inv.T2AMT"), figure, figureWidth, 2, Qt::AlignRight))
-               << line(QStringLiteral("ReportFooterCharge3"), Field(QStringLiteral("Charge3Name"), QStringLiteral("inv.TAXNAME3"), caption, 130),
-                       Field(QStringLiteral("Charge3"), QStringLiteral("inv.T3AMT"), figure, figureWidth, 2, Qt::AlignRight))
-               << line(QStringLiteral("ReportFooterSection2"), Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"), caption, 130),
-                       Field(QStringLiteral("TaxableValue"), QStringLiteral("inv.TaxableAmt"), figure, figureWidth, 2, Qt::AlignRight), true)
-               << line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("CgstCaption"), caption, 130),
-                       Formula(QStringLiteral("CgstAmount"), figure, figureWidth, Qt::AlignRight))
-               << line(QStringLiteral("ReportFooterSection7"), Formula(QStringLiteral("SgstCaption"), caption, 130),
-                       Formula(QStringLiteral("SgstAmount"), figure, figureWidth, Qt::AlignRight))
-               << line(QStringLiteral("ReportFooterSection8"), Formula(QStringLiteral("IgstCaption"), caption, 130),
-                       Formula(QStringLiteral("IgstAmount"), figure, figureWidth, Qt::AlignRight))
-               << line(QStringLiteral("PageFooterSection14"), Field(QStringLiteral("Charge4Name"), QStringLiteral("inv.TAXNAME4"), caption, 130),
-                       Field(QStringLiteral("Charge4"), QStringLiteral("inv.T4AMT"), figure, figureWidth, 2, Qt::AlignRight))
-               << line(QStringLiteral("PageFooterSection6"), Field(QStringLiteral("Charge5Name"), QStringLiteral("inv.TAXNAME5"), caption, 130),
-                       Field(QStringLiteral("Charge5"), QStringLiteral("inv.T5AMT"), figure, figureWidth, 2, Qt::AlignRight))
-               << line(QStringLiteral("ReportFooterCharge6"), Field(QStringLiteral("Charge6Name"), QStringLiteral("inv.TAXNAME6"), caption, 130),
-                       Field(QStringLiteral("Charge6"), QStringLiteral("inv.T6AMT"), figure, figureWidth, 2, Qt::AlignRight))
-               << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 20,
-                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
-                           Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), figure, figureWidth, 2, Qt::AlignRight, 3, 10, true)})
-               << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 30,
-                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Words(Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true))})
-               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 70,
-                          {Formula(QStringLiteral("Terms1"), 0, 300, Qt::AlignLeft, 0, 8),
-                           Formula(QStringLiteral("Terms2"), 0, 300, Qt::AlignLeft, 12, 8),
-                           Formula(QStringLiteral("ForCompany"), 300, Page_Width - 300, Qt::AlignRight, 0, 9, true),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 50)});
+    d.sections
+        << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
+                   {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 2, 100, 9, Qt::AlignLeft, true),
+                    Formula(QStringLiteral("TotalQty"), c[4], 2, 38, 9, Qt::AlignRight, true),
+                    Grouped(Formula(QStringLiteral("TotalCft"), c[5], 2, 48, 9, Qt::AlignRight, true), 3),
+                    Grouped(Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"), c[8], 2, Page_Width - c[8],
+                                  Qt::AlignRight, true),
+                            2)})
+        << line(QStringLiteral("PageFooterSection10"),
+                Field(QStringLiteral("Charge1Name"), QStringLiteral("inv.TAXNAME1"), caption, 0, 130),
+                Grouped(Field(QStringLiteral("Charge1"), QStringLiteral("inv.T1AMT"), figure, 0, figureWidth, Qt::AlignRight), 2))
+        << line(QStringLiteral("PageFooterSection4"),
+                Field(QStringLiteral("Charge2Name"), QStringLiteral("inv.TAXNAME2"), caption, 0, 130),
+                Grouped(Field(QStringLiteral("Charge2"), QStringLiteral("inv.T2AMT"), figure, 0, figureWidth, Qt::AlignRight), 2))
+        << line(QStringLiteral("ReportFooterCharge3"),
+                Field(QStringLiteral("Charge3Name"), QStringLiteral("inv.TAXNAME3"), caption, 0, 130),
+                Grouped(Field(QStringLiteral("Charge3"), QStringLiteral("inv.T3AMT"), figure, 0, figureWidth, Qt::AlignRight), 2))
+        << line(QStringLiteral("ReportFooterSection2"),
+                Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"), caption, 0, 130),
+                Grouped(Field(QStringLiteral("TaxableValue"), QStringLiteral("inv.TaxableAmt"), figure, 0, figureWidth,
+                              Qt::AlignRight),
+                        2),
+                true)
+        << line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("CgstCaption"), caption, 0, 130),
+                Formula(QStringLiteral("CgstAmount"), figure, 0, figureWidth, 9, Qt::AlignRight))
+        << line(QStringLiteral("ReportFooterSection7"), Formula(QStringLiteral("SgstCaption"), caption, 0, 130),
+                Formula(QStringLiteral("SgstAmount"), figure, 0, figureWidth, 9, Qt::AlignRight))
+        << line(QStringLiteral("ReportFooterSection8"), Formula(QStringLiteral("IgstCaption"), caption, 0, 130),
+                Formula(QStringLiteral("IgstAmount"), figure, 0, figureWidth, 9, Qt::AlignRight))
+        << line(QStringLiteral("PageFooterSection14"),
+                Field(QStringLiteral("Charge4Name"), QStringLiteral("inv.TAXNAME4"), caption, 0, 130),
+                Grouped(Field(QStringLiteral("Charge4"), QStringLiteral("inv.T4AMT"), figure, 0, figureWidth, Qt::AlignRight), 2))
+        << line(QStringLiteral("PageFooterSection6"),
+                Field(QStringLiteral("Charge5Name"), QStringLiteral("inv.TAXNAME5"), caption, 0, 130),
+                Grouped(Field(QStringLiteral("Charge5"), QStringLiteral("inv.T5AMT"), figure, 0, figureWidth, Qt::AlignRight), 2))
+        << line(QStringLiteral("ReportFooterCharge6"),
+                Field(QStringLiteral("Charge6Name"), QStringLiteral("inv.TAXNAME6"), caption, 0, 130),
+                Grouped(Field(QStringLiteral("Charge6"), QStringLiteral("inv.T6AMT"), figure, 0, figureWidth, Qt::AlignRight), 2))
+        << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 0, 20,
+                   {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 3, 130, 10, Qt::AlignLeft, true),
+                    Grouped(Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), figure, 3, figureWidth,
+                                  Qt::AlignRight, true, 10),
+                            2)})
+        << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 0, 30,
+                   {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 6, 90),
+                    Words(Formula(QStringLiteral("AmountInWords"), 92, 6, Page_Width - 92, 9, Qt::AlignLeft, true))})
+        << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 70,
+                   {Formula(QStringLiteral("Terms1"), 0, 0, 300, 8), Formula(QStringLiteral("Terms2"), 0, 12, 300, 8),
+                    Formula(QStringLiteral("ForCompany"), 300, 0, Page_Width - 300, 9, Qt::AlignRight, true),
+                    Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, 50, Page_Width - 300, 9,
+                         Qt::AlignRight)});
     d.formulas << FormulaDef{QStringLiteral("CompanyGstinOnLetterpad"), QStringLiteral("{@CompanyGstin}")}
                << FormulaDef{QStringLiteral("CompanyState"), QStringLiteral("\"\"")}
                << FormulaDef{QStringLiteral("CompanyStateOnLetterpad"), QStringLiteral("{@CompanyState}")};
@@ -147,46 +166,47 @@ ReportDef Delivery_Challan_Document()
                << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({dc.Qty})")}
                << FormulaDef{QStringLiteral("TotalCft"), QStringLiteral("Sum({dc.CFT})")};
     QVector<ObjectDef> head = Company_Heading(QStringLiteral("CompanyPhone"));
-    head << Formula(QStringLiteral("GstinLine"), 0, Page_Width, Qt::AlignHCenter, 46, 9, true)
-         << Text(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN"), 0, Page_Width, 12, true, Qt::AlignHCenter, 64);
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 84, head)
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 70,
-                          {Text(QStringLiteral("DcCaption"), QStringLiteral("Challan No / Date :"), 0, 90),
-                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("dc.DeliveryNo"), 92, 60),
-                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("dc.DeliveryDate"), 154, 70),
-                           Text(QStringLiteral("BillCaption"), QStringLiteral("Invoice No / Date :"), 0, 90, 9, false, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("dc.BillNo"), 92, 60, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("dc.Billdate"), 154, 70, -1, Qt::AlignLeft, 13),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 90, 9, false, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.VehicleNo"), 92, 60, -1, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("LrNo"), QStringLiteral("dc.LrNo"), 154, 70, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 90, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("TransportName"), QStringLiteral("dc.TransportName"), 92, 150, -1, Qt::AlignLeft, 39),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("To :"), 270, 30, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("dc.Ac_Name"), 302, 237, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyAddress"), QStringLiteral("dc.F_ADD1"), 302, 237, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("PartyCity"), QStringLiteral("dc.F_CITY"), 302, 237, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 270, 30, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("PartyGstin"), QStringLiteral("dc.VAT_NO"), 302, 237, -1, Qt::AlignLeft, 39)})
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 16,
-                          {Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 0, 70, 9, true),
-                           Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 72, 240, 9, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 314, 60, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 380, 50, 9, true),
-                           Text(QStringLiteral("HeadCft"), QStringLiteral("CFT"), 440, Page_Width - 440, 9, true, Qt::AlignRight)})
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
-                          {Field(QStringLiteral("ItemCode"), QStringLiteral("dc.ItemCode"), 0, 70),
-                           Field(QStringLiteral("ItemDesc"), QStringLiteral("dc.ItemDesc"), 72, 240),
-                           Field(QStringLiteral("Qty"), QStringLiteral("dc.Qty"), 314, 60, -1, Qt::AlignRight),
-                           Field(QStringLiteral("UnitCode"), QStringLiteral("dc.UNITCODE"), 380, 50),
-                           Field(QStringLiteral("Cft"), QStringLiteral("dc.CFT"), 440, Page_Width - 440, 3, Qt::AlignRight)})
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 70,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 72, 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), 314, 60, Qt::AlignRight, 2, 9, true),
-                           Formula(QStringLiteral("TotalCft"), 440, Page_Width - 440, Qt::AlignRight, 2, 9, true, 3),
-                           Text(QStringLiteral("Receiver"), QStringLiteral("Receiver's Signature"), 0, 200, 9, false, Qt::AlignLeft, 50),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 50)});
+    head << Formula(QStringLiteral("GstinLine"), 0, 46, Page_Width, 9, Qt::AlignHCenter, true)
+         << Text(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN"), 0, 64, Page_Width, 12, Qt::AlignHCenter, true);
+    d.sections
+        << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 84, head)
+        << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 70,
+                   {Text(QStringLiteral("DcCaption"), QStringLiteral("Challan No / Date :"), 0, 0, 90),
+                    Field(QStringLiteral("DeliveryNo"), QStringLiteral("dc.DeliveryNo"), 92, 0, 60),
+                    Field(QStringLiteral("DeliveryDate"), QStringLiteral("dc.DeliveryDate"), 154, 0, 70),
+                    Text(QStringLiteral("BillCaption"), QStringLiteral("Invoice No / Date :"), 0, 13, 90),
+                    Field(QStringLiteral("BillNo"), QStringLiteral("dc.BillNo"), 92, 13, 60),
+                    Field(QStringLiteral("BillDate"), QStringLiteral("dc.Billdate"), 154, 13, 70),
+                    Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 26, 90),
+                    Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.VehicleNo"), 92, 26, 60),
+                    Field(QStringLiteral("LrNo"), QStringLiteral("dc.LrNo"), 154, 26, 70),
+                    Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 39, 90),
+                    Field(QStringLiteral("TransportName"), QStringLiteral("dc.TransportName"), 92, 39, 150),
+                    Text(QStringLiteral("PartyCaption"), QStringLiteral("To :"), 270, 0, 30, 9, Qt::AlignLeft, true),
+                    Field(QStringLiteral("PartyName"), QStringLiteral("dc.Ac_Name"), 302, 0, 237, Qt::AlignLeft, true),
+                    Field(QStringLiteral("PartyAddress"), QStringLiteral("dc.F_ADD1"), 302, 13, 237),
+                    Field(QStringLiteral("PartyCity"), QStringLiteral("dc.F_CITY"), 302, 26, 237),
+                    Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 270, 39, 30),
+                    Field(QStringLiteral("PartyGstin"), QStringLiteral("dc.VAT_NO"), 302, 39, 237)})
+        << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 16,
+                   {Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 0, 0, 70, 9, Qt::AlignLeft, true),
+                    Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 72, 0, 240, 9, Qt::AlignLeft, true),
+                    Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 314, 0, 60, 9, Qt::AlignRight, true),
+                    Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 380, 0, 50, 9, Qt::AlignLeft, true),
+                    Text(QStringLiteral("HeadCft"), QStringLiteral("CFT"), 440, 0, Page_Width - 440, 9, Qt::AlignRight, true)})
+        << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14,
+                   {Field(QStringLiteral("ItemCode"), QStringLiteral("dc.ItemCode"), 0, 0, 70),
+                    Field(QStringLiteral("ItemDesc"), QStringLiteral("dc.ItemDesc"), 72, 0, 240),
+                    Field(QStringLiteral("Qty"), QStringLiteral("dc.Qty"), 314, 0, 60, Qt::AlignRight),
+                    Field(QStringLiteral("UnitCode"), QStringLiteral("dc.UNITCODE"), 380, 0, 50),
+                    Grouped(Field(QStringLiteral("Cft"), QStringLiteral("dc.CFT"), 440, 0, Page_Width - 440, Qt::AlignRight), 3)})
+        << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 70,
+                   {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 72, 2, 100, 9, Qt::AlignLeft, true),
+                    Formula(QStringLiteral("TotalQty"), 314, 2, 60, 9, Qt::AlignRight, true),
+                    Grouped(Formula(QStringLiteral("TotalCft"), 440, 2, Page_Width - 440, 9, Qt::AlignRight, true), 3),
+                    Text(QStringLiteral("Receiver"), QStringLiteral("Receiver's Signature"), 0, 50, 200),
+                    Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, 50, Page_Width - 300, 9,
+                         Qt::AlignRight)});
     return d;
 }
 
@@ -197,51 +217,53 @@ ReportDef Size_Challan_Document(bool roundLogs)
     d.formulas << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({dc.Qty})")}
                << FormulaDef{QStringLiteral("TotalCft"), QStringLiteral("Sum({dc.CFt})")};
     QVector<ObjectDef> head = Company_Heading(roundLogs ? QString() : QStringLiteral("CompanyGstin"));
-    head << Text(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN (SIZE WISE)"), 0, Page_Width, 12, true, Qt::AlignHCenter, 50);
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 70, head)
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 44,
-                          {Text(QStringLiteral("BillCaption"), QStringLiteral("Invoice No / Date :"), 0, 90),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("dc.BillNo"), 92, 60),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("dc.BillDate"), 154, 70),
-                           Text(QStringLiteral("DcCaption"), QStringLiteral("Challan No / Date :"), 0, 90, 9, false, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("dc.DeliveryNo"), 92, 60, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("dc.DeliveryDate"), 154, 70, -1, Qt::AlignLeft, 13),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 90, 9, false, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.Vehicleno"), 92, 130, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("To :"), 270, 30, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("dc.Ac_Name"), 302, 237, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyCity"), QStringLiteral("dc.F_City"), 302, 237, -1, Qt::AlignLeft, 13)});
-    QVector<ObjectDef> heads = {Text(QStringLiteral("HeadCode"), QStringLiteral("Item"), 0, 60, 9, true),
-                                Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 62, 150, 9, true),
-                                Text(QStringLiteral("HeadSize"), QStringLiteral("Size"), 214, 70, 9, true)};
-    QVector<ObjectDef> cells = {Field(QStringLiteral("ItemCode"), QStringLiteral("dc.itemcode"), 0, 60),
-                                Field(QStringLiteral("ItemDesc"), QStringLiteral("dc.itemdesc"), 62, 150),
-                                Field(QStringLiteral("SizeName"), QStringLiteral("dc.Name"), 214, 70)};
+    head << Text(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN (SIZE WISE)"), 0, 50, Page_Width, 12, Qt::AlignHCenter,
+                 true);
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 70, head)
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 44,
+                          {Text(QStringLiteral("BillCaption"), QStringLiteral("Invoice No / Date :"), 0, 0, 90),
+                           Field(QStringLiteral("BillNo"), QStringLiteral("dc.BillNo"), 92, 0, 60),
+                           Field(QStringLiteral("BillDate"), QStringLiteral("dc.BillDate"), 154, 0, 70),
+                           Text(QStringLiteral("DcCaption"), QStringLiteral("Challan No / Date :"), 0, 13, 90),
+                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("dc.DeliveryNo"), 92, 13, 60),
+                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("dc.DeliveryDate"), 154, 13, 70),
+                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 26, 90),
+                           Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.Vehicleno"), 92, 26, 130),
+                           Text(QStringLiteral("PartyCaption"), QStringLiteral("To :"), 270, 0, 30, 9, Qt::AlignLeft, true),
+                           Field(QStringLiteral("PartyName"), QStringLiteral("dc.Ac_Name"), 302, 0, 237, Qt::AlignLeft, true),
+                           Field(QStringLiteral("PartyCity"), QStringLiteral("dc.F_City"), 302, 13, 237)});
+    QVector<ObjectDef> heads
+        = {Text(QStringLiteral("HeadCode"), QStringLiteral("Item"), 0, 0, 60, 9, Qt::AlignLeft, true),
+           Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 62, 0, 150, 9, Qt::AlignLeft, true),
+           Text(QStringLiteral("HeadSize"), QStringLiteral("Size"), 214, 0, 70, 9, Qt::AlignLeft, true)};
+    QVector<ObjectDef> cells = {Field(QStringLiteral("ItemCode"), QStringLiteral("dc.itemcode"), 0, 0, 60),
+                                Field(QStringLiteral("ItemDesc"), QStringLiteral("dc.itemdesc"), 62, 0, 150),
+                                Field(QStringLiteral("SizeName"), QStringLiteral("dc.Name"), 214, 0, 70)};
     if (roundLogs) {
-        heads << Text(QStringLiteral("HeadLength"), QStringLiteral("Length"), 286, 60, 9, true, Qt::AlignRight)
-              << Text(QStringLiteral("HeadDia"), QStringLiteral("Dia Meter"), 348, 60, 9, true, Qt::AlignRight);
-        cells << Field(QStringLiteral("Length"), QStringLiteral("dc.Length"), 286, 60, 2, Qt::AlignRight)
-              << Field(QStringLiteral("Diameter"), QStringLiteral("dc.DiaMeter"), 348, 60, 2, Qt::AlignRight);
+        heads << Text(QStringLiteral("HeadLength"), QStringLiteral("Length"), 286, 0, 60, 9, Qt::AlignRight, true)
+              << Text(QStringLiteral("HeadDia"), QStringLiteral("Dia Meter"), 348, 0, 60, 9, Qt::AlignRight, true);
+        cells << Grouped(Field(QStringLiteral("Length"), QStringLiteral("dc.Length"), 286, 0, 60, Qt::AlignRight), 2)
+              << Grouped(Field(QStringLiteral("Diameter"), QStringLiteral("dc.DiaMeter"), 348, 0, 60, Qt::AlignRight), 2);
     } else {
-        heads << Text(QStringLiteral("HeadWidth"), QStringLiteral("Width"), 286, 40, 9, true, Qt::AlignRight)
-              << Text(QStringLiteral("HeadThick"), QStringLiteral("Thick"), 328, 40, 9, true, Qt::AlignRight)
-              << Text(QStringLiteral("HeadLength"), QStringLiteral("Length"), 370, 40, 9, true, Qt::AlignRight);
-        cells << Field(QStringLiteral("Width"), QStringLiteral("dc.WIdth"), 286, 40, 2, Qt::AlignRight)
-              << Field(QStringLiteral("Thick"), QStringLiteral("dc.thick"), 328, 40, 2, Qt::AlignRight)
-              << Field(QStringLiteral("Length"), QStringLiteral("dc.length"), 370, 40, 2, Qt::AlignRight);
+        heads << Text(QStringLiteral("HeadWidth"), QStringLiteral("Width"), 286, 0, 40, 9, Qt::AlignRight, true)
+              << Text(QStringLiteral("HeadThick"), QStringLiteral("Thick"), 328, 0, 40, 9, Qt::AlignRight, true)
+              << Text(QStringLiteral("HeadLength"), QStringLiteral("Length"), 370, 0, 40, 9, Qt::AlignRight, true);
+        cells << Grouped(Field(QStringLiteral("Width"), QStringLiteral("dc.WIdth"), 286, 0, 40, Qt::AlignRight), 2)
+              << Grouped(Field(QStringLiteral("Thick"), QStringLiteral("dc.thick"), 328, 0, 40, Qt::AlignRight), 2)
+              << Grouped(Field(QStringLiteral("Length"), QStringLiteral("dc.length"), 370, 0, 40, Qt::AlignRight), 2);
     }
-    heads << Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 420, 50, 9, true, Qt::AlignRight)
-          << Text(QStringLiteral("HeadCft"), QStringLiteral("CFT"), 472, Page_Width - 472, 9, true, Qt::AlignRight);
-    cells << Field(QStringLiteral("Qty"), QStringLiteral("dc.Qty"), 420, 50, -1, Qt::AlignRight)
-          << Field(QStringLiteral("Cft"), QStringLiteral("dc.CFt"), 472, Page_Width - 472, 2, Qt::AlignRight);
-    d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 16, heads)
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14, cells)
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 60,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 62, 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), 420, 50, Qt::AlignRight, 2, 9, true),
-                           Formula(QStringLiteral("TotalCft"), 472, Page_Width - 472, Qt::AlignRight, 2, 9, true, 2),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 40)});
+    heads << Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 420, 0, 50, 9, Qt::AlignRight, true)
+          << Text(QStringLiteral("HeadCft"), QStringLiteral("CFT"), 472, 0, Page_Width - 472, 9, Qt::AlignRight, true);
+    cells << Field(QStringLiteral("Qty"), QStringLiteral("dc.Qty"), 420, 0, 50, Qt::AlignRight)
+          << Grouped(Field(QStringLiteral("Cft"), QStringLiteral("dc.CFt"), 472, 0, Page_Width - 472, Qt::AlignRight), 2);
+    d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 16, heads)
+               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, cells)
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 60,
+                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 62, 2, 100, 9, Qt::AlignLeft, true),
+                           Formula(QStringLiteral("TotalQty"), 420, 2, 50, 9, Qt::AlignRight, true),
+                           Grouped(Formula(QStringLiteral("TotalCft"), 472, 2, Page_Width - 472, 9, Qt::AlignRight, true), 2),
+                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, 40, Page_Width - 300, 9,
+                                Qt::AlignRight)});
     return d;
 }
 
@@ -252,23 +274,23 @@ ReportDef Form_Document(const QString &title, int formulas, const QMap<int, QStr
     ReportDef d = Document(table);
     Preset_Formulas(d, formulas, names);
     QVector<ObjectDef> head = Company_Heading(headingLine);
-    head << Text(QStringLiteral("Title"), title, 0, Page_Width, 12, true, Qt::AlignHCenter, 52);
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 74, head);
+    head << Text(QStringLiteral("Title"), title, 0, 52, Page_Width, 12, Qt::AlignHCenter, true);
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 74, head);
     QVector<ObjectDef> body;
     double y = 0;
     int n = 0;
     for (const auto &[caption, source] : lines) {
         ++n;
-        body << Text(QStringLiteral("Caption%1").arg(n), caption, 0, 118, 9, false, Qt::AlignLeft, y);
-        ObjectDef value = source.startsWith('@') ? Formula(source.mid(1), 120, Page_Width - 120, Qt::AlignLeft, y, 9, true)
-                                                 : Field(QStringLiteral("Value%1").arg(n), source, 120, Page_Width - 120, -1,
-                                                         Qt::AlignLeft, y, 9, true);
+        body << Text(QStringLiteral("Caption%1").arg(n), caption, 0, y, 118);
+        ObjectDef value = source.startsWith('@')
+            ? Formula(source.mid(1), 120, y, Page_Width - 120, 9, Qt::AlignLeft, true)
+            : Field(QStringLiteral("Value%1").arg(n), source, 120, y, Page_Width - 120, Qt::AlignLeft, true);
         if (source.endsWith(QLatin1String("InWords")))
             value = Words(value);
         body << value;
         y += 15;
     }
-    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, y + 10, body);
+    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, y + 10, body);
     return d;
 }
 
@@ -334,10 +356,11 @@ ReportDef Form_402_Document()
                << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("{f.F_City} & \"  \" & {f.F_State}")}
                << FormulaDef{QStringLiteral("Licence"), QStringLiteral("{f.LicenseNo} & \"  (\" & {f.LicenseState} & \")\"")};
     QVector<ObjectDef> head = Company_Heading(QStringLiteral("CompanyPhone"));
-    head << Formula(QStringLiteral("CompanyHeader4"), 0, Page_Width, Qt::AlignHCenter, 46)
-         << Formula(QStringLiteral("TaxNumbers"), 0, Page_Width, Qt::AlignHCenter, 59)
-         << Text(QStringLiteral("Title"), QStringLiteral("FORM 402 - TRANSPORT DECLARATION"), 0, Page_Width, 12, true, Qt::AlignHCenter, 76);
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 96, head);
+    head << Formula(QStringLiteral("CompanyHeader4"), 0, 46, Page_Width, 9, Qt::AlignHCenter)
+         << Formula(QStringLiteral("TaxNumbers"), 0, 59, Page_Width, 9, Qt::AlignHCenter)
+         << Text(QStringLiteral("Title"), QStringLiteral("FORM 402 - TRANSPORT DECLARATION"), 0, 76, Page_Width, 12,
+                 Qt::AlignHCenter, true);
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 96, head);
     const QVector<QPair<QString, QString>> pairs = {
         {QStringLiteral("Invoice No / Date"), QStringLiteral("f.BillNo")}, {QString(), QStringLiteral("f.BillDate")},
         {QStringLiteral("Consignee"), QStringLiteral("f.Ac_Name")}, {QStringLiteral("Address"), QStringLiteral("f.F_Add1")},
@@ -353,31 +376,38 @@ ReportDef Form_402_Document()
     int n = 0;
     for (const auto &[caption, source] : pairs) {
         ++n;
-        body << Text(QStringLiteral("Caption%1").arg(n), caption, 0, 120, 9, false, Qt::AlignLeft, y);
-        body << (source.startsWith('@') ? Formula(source.mid(1), 122, 300, Qt::AlignLeft, y)
-                                        : Field(QStringLiteral("Value%1").arg(n), source, 122, 300, -1, Qt::AlignLeft, y));
+        body << Text(QStringLiteral("Caption%1").arg(n), caption, 0, y, 120);
+        body << (source.startsWith('@') ? Formula(source.mid(1), 122, y, 300)
+                                        : Field(QStringLiteral("Value%1").arg(n), source, 122, y, 300));
         y += 14;
     }
-    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, y + 8, body)
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 16,
-                          {Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 0, 70, 9, true),
-                           Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 72, 220, 9, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 294, 60, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 360, 50, 9, true),
-                           Text(QStringLiteral("HeadAmount"), QStringLiteral("Value"), 420, Page_Width - 420, 9, true, Qt::AlignRight)})
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
-                          {Field(QStringLiteral("ItemCode"), QStringLiteral("f.itemcode"), 0, 70),
-                           Field(QStringLiteral("ItemDesc"), QStringLiteral("f.ItemDesc"), 72, 220),
-                           Field(QStringLiteral("Qty"), QStringLiteral("f.Qty"), 294, 60, -1, Qt::AlignRight),
-                           Field(QStringLiteral("UnitCode"), QStringLiteral("f.code"), 360, 50),
-                           Field(QStringLiteral("Amount"), QStringLiteral("f.Amount"), 420, Page_Width - 420, 2, Qt::AlignRight)})
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 60,
-                          {Text(QStringLiteral("TaxCaption"), QStringLiteral("Tax"), 294, 100, 9, false, Qt::AlignLeft, 2),
-                           Field(QStringLiteral("TaxAmount"), QStringLiteral("f.taxamt"), 420, Page_Width - 420, 2, Qt::AlignRight, 2),
-                           Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), 294, 100, 9, true, Qt::AlignLeft, 16),
-                           Field(QStringLiteral("NetAmount"), QStringLiteral("f.netamount"), 420, Page_Width - 420, 2, Qt::AlignRight, 16, 9, true),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Signature of the Dealer"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 44)});
+    d.sections
+        << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, y + 8, body)
+        << Section(
+               QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 16,
+               {Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 0, 0, 70, 9, Qt::AlignLeft, true),
+                Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 72, 0, 220, 9, Qt::AlignLeft, true),
+                Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 294, 0, 60, 9, Qt::AlignRight, true),
+                Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 360, 0, 50, 9, Qt::AlignLeft, true),
+                Text(QStringLiteral("HeadAmount"), QStringLiteral("Value"), 420, 0, Page_Width - 420, 9, Qt::AlignRight, true)})
+        << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14,
+                   {Field(QStringLiteral("ItemCode"), QStringLiteral("f.itemcode"), 0, 0, 70),
+                    Field(QStringLiteral("ItemDesc"), QStringLiteral("f.ItemDesc"), 72, 0, 220),
+                    Field(QStringLiteral("Qty"), QStringLiteral("f.Qty"), 294, 0, 60, Qt::AlignRight),
+                    Field(QStringLiteral("UnitCode"), QStringLiteral("f.code"), 360, 0, 50),
+                    Grouped(Field(QStringLiteral("Amount"), QStringLiteral("f.Amount"), 420, 0, Page_Width - 420, Qt::AlignRight),
+                            2)})
+        << Section(
+               QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 60,
+               {Text(QStringLiteral("TaxCaption"), QStringLiteral("Tax"), 294, 2, 100),
+                Grouped(Field(QStringLiteral("TaxAmount"), QStringLiteral("f.taxamt"), 420, 2, Page_Width - 420, Qt::AlignRight),
+                        2),
+                Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), 294, 16, 100, 9, Qt::AlignLeft, true),
+                Grouped(Field(QStringLiteral("NetAmount"), QStringLiteral("f.netamount"), 420, 16, Page_Width - 420,
+                              Qt::AlignRight, true),
+                        2),
+                Text(QStringLiteral("Signatory"), QStringLiteral("Signature of the Dealer"), 300, 44, Page_Width - 300, 9,
+                     Qt::AlignRight)});
     return d;
 }
 

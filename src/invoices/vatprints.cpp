@@ -10,6 +10,7 @@
 #include "reports/request.h"
 
 using namespace report;
+using namespace parts;
 using namespace document_parts;
 
 namespace {
@@ -29,17 +30,18 @@ SectionDef Total_Line(const QString &section, const ObjectDef &caption, const QS
                       bool bold = false)
 {
     ObjectDef left = caption;
-    ObjectDef right = Field(amountName, amountSource, Total_Figure_X, Page_Width - Total_Figure_X, 2, Qt::AlignRight);
+    ObjectDef right = Grouped(Field(amountName, amountSource, Total_Figure_X, 0, Page_Width - Total_Figure_X, Qt::AlignRight), 2);
     left.bold = right.bold = bold;
-    return Section(section, SectionKind::ReportFooter, 14, {left, right});
+    return Section(section, SectionKind::ReportFooter, 0, 14, {left, right});
 }
 
 // Charge n (1-6) by its name, in its own band.
 SectionDef Charge_Line(int n)
 {
-    return Total_Line(QLatin1String(Charge_Sections[n - 1]),
-                      Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("inv.TAXNAME%1").arg(n), Total_Caption_X, 130),
-                      QStringLiteral("Charge%1").arg(n), QStringLiteral("inv.T%1AMT").arg(n));
+    return Total_Line(
+        QLatin1String(Charge_Sections[n - 1]),
+        Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("inv.TAXNAME%1").arg(n), Total_Caption_X, 0, 130),
+        QStringLiteral("Charge%1").arg(n), QStringLiteral("inv.T%1AMT").arg(n));
 }
 
 // The sawn-size and round-wood invoice: one line per length range and item
@@ -76,116 +78,118 @@ ReportDef Size_Invoice_Document()
                << FormulaDef{QStringLiteral("ForCompany"), QStringLiteral("\"For \" & {@CompanyName}")};
 
     // Plain paper: the company's own heading.
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 46,
-                          {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true),
-                           Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 21),
-                           Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 33)})
-               << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 38,
-                          {Formula(QStringLiteral("CompanyTaxNumbers"), 0, Page_Width, Qt::AlignHCenter, 0, 9, true),
-                           Text(QStringLiteral("PlainTitleText"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true,
-                                Qt::AlignHCenter, 18)})
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 46,
+                          {Formula(QStringLiteral("CompanyName"), 0, 0, Page_Width, 16, Qt::AlignHCenter, true),
+                           Formula(QStringLiteral("CompanyAddress"), 0, 21, Page_Width, 9, Qt::AlignHCenter),
+                           Formula(QStringLiteral("CompanyPhone"), 0, 33, Page_Width, 9, Qt::AlignHCenter)})
+               << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 0, 38,
+                          {Formula(QStringLiteral("CompanyTaxNumbers"), 0, 0, Page_Width, 9, Qt::AlignHCenter, true),
+                           Text(QStringLiteral("PlainTitleText"), QStringLiteral("TAX INVOICE"), 0, 18, Page_Width, 12,
+                                Qt::AlignHCenter, true)})
                // Letterpad: the stationery carries the heading; keep its room free.
-               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 90, {})
-               << Section(QStringLiteral("PageHeaderSection9"), SectionKind::PageHeader, 38,
-                          {Formula(QStringLiteral("CompanyTaxNumbers"), 0, Page_Width, Qt::AlignRight, 0, 9, true),
-                           Text(QStringLiteral("LetterheadTitleText"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true,
-                                Qt::AlignHCenter, 18)});
+               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 0, 90, {})
+               << Section(QStringLiteral("PageHeaderSection9"), SectionKind::PageHeader, 0, 38,
+                          {Formula(QStringLiteral("CompanyTaxNumbers"), 0, 0, Page_Width, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("LetterheadTitleText"), QStringLiteral("TAX INVOICE"), 0, 18, Page_Width, 12,
+                                Qt::AlignHCenter, true)});
 
     // The bill's own details, once, from its first line.
     const double v = 92; // values after their captions
-    auto caption = [](const QString &name, const QString &text, double x, double y) {
-        return Text(name, text, x, 90, 9, false, Qt::AlignLeft, y);
-    };
-    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 96,
+    auto caption = [](const QString &name, const QString &text, double x, double y) { return Text(name, text, x, y, 90); };
+    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 96,
                           {caption(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 0),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), v, 120, -1, Qt::AlignLeft, 0, 9, true),
+                           Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), v, 0, 120, Qt::AlignLeft, true),
                            caption(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 13),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), v, 120, -1, Qt::AlignLeft, 13),
+                           Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), v, 13, 120),
                            caption(QStringLiteral("TranTypeCaption"), QStringLiteral("Sale :"), 0, 26),
-                           Formula(QStringLiteral("TranTypeName"), v, 60, Qt::AlignLeft, 26),
-                           Formula(QStringLiteral("PayTerms"), v + 62, 100, Qt::AlignLeft, 26),
+                           Formula(QStringLiteral("TranTypeName"), v, 26, 60),
+                           Formula(QStringLiteral("PayTerms"), v + 62, 26, 100),
                            caption(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 39),
-                           Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), v, 58, -1, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), v + 60, 70, -1, Qt::AlignLeft, 39),
+                           Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), v, 39, 58),
+                           Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), v + 60, 39, 70),
                            caption(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 52),
-                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), v, 58, -1, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), v + 60, 70, -1, Qt::AlignLeft, 52),
+                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), v, 52, 58),
+                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), v + 60, 52, 70),
                            caption(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 65),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), v, 80, -1, Qt::AlignLeft, 65),
-                           Field(QStringLiteral("LrNo"), QStringLiteral("inv.LRNO"), v + 82, 80, -1, Qt::AlignLeft, 65),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 270, 50, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("inv.AC_NAME"), 322, 217, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_ADD1"), 322, 217, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("PartyAddress2"), QStringLiteral("inv.F_ADD2"), 322, 217, -1, Qt::AlignLeft, 26),
-                           Formula(QStringLiteral("PartyCity"), 322, 217, Qt::AlignLeft, 39),
-                           Formula(QStringLiteral("PartyTaxNumbers"), 322, 217, Qt::AlignLeft, 52)});
+                           Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), v, 65, 80),
+                           Field(QStringLiteral("LrNo"), QStringLiteral("inv.LRNO"), v + 82, 65, 80),
+                           Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 270, 0, 50, 9, Qt::AlignLeft, true),
+                           Field(QStringLiteral("PartyName"), QStringLiteral("inv.AC_NAME"), 322, 0, 217, Qt::AlignLeft, true),
+                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_ADD1"), 322, 13, 217),
+                           Field(QStringLiteral("PartyAddress2"), QStringLiteral("inv.F_ADD2"), 322, 26, 217),
+                           Formula(QStringLiteral("PartyCity"), 322, 39, 217),
+                           Formula(QStringLiteral("PartyTaxNumbers"), 322, 52, 217)});
 
     const double c[] = {0, 22, 174, 220, 282, 314, 356, 410, 466}; // Sr, goods, HSN, size, unit, qty, CFT, rate, amount
-    d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 18,
-                          {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 20, 9, true),
-                           Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 150, 9, true),
-                           Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), c[2], 44, 9, true),
-                           Text(QStringLiteral("HeadSize"), QStringLiteral("Size"), c[3], 60, 9, true),
-                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), c[4], 30, 9, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Pcs"), c[5], 40, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadCft"), QStringLiteral("CFT"), c[6], 52, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[7], 54, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[8], Page_Width - c[8], 9, true, Qt::AlignRight)});
+    d.sections << Section(
+        QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 18,
+        {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 0, 20, 9, Qt::AlignLeft, true),
+         Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 0, 150, 9, Qt::AlignLeft, true),
+         Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), c[2], 0, 44, 9, Qt::AlignLeft, true),
+         Text(QStringLiteral("HeadSize"), QStringLiteral("Size"), c[3], 0, 60, 9, Qt::AlignLeft, true),
+         Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), c[4], 0, 30, 9, Qt::AlignLeft, true),
+         Text(QStringLiteral("HeadQty"), QStringLiteral("Pcs"), c[5], 0, 40, 9, Qt::AlignRight, true),
+         Text(QStringLiteral("HeadCft"), QStringLiteral("CFT"), c[6], 0, 52, 9, Qt::AlignRight, true),
+         Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[7], 0, 54, 9, Qt::AlignRight, true),
+         Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[8], 0, Page_Width - c[8], 9, Qt::AlignRight, true)});
     ObjectDef sr;
     sr.kind = ObjectDef::Special;
     sr.name = QStringLiteral("LineNo");
     sr.source = QStringLiteral("RecordNumber");
     sr.width = 20;
-    d.sections << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
-                          {sr, Field(QStringLiteral("ItemDesc"), QStringLiteral("inv.ITEMDESC"), c[1], 150),
-                           Field(QStringLiteral("HsnNo"), QStringLiteral("inv.HSNNo"), c[2], 44),
-                           Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), c[3], 60),
-                           Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), c[4], 30),
-                           Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), c[5], 40, -1, Qt::AlignRight),
-                           Field(QStringLiteral("Cft"), QStringLiteral("inv.cft"), c[6], 52, 3, Qt::AlignRight),
-                           Field(QStringLiteral("Rate"), QStringLiteral("inv.rATE"), c[7], 54, 2, Qt::AlignRight),
-                           Field(QStringLiteral("LineAmount"), QStringLiteral("inv.AMOUNT"), c[8], Page_Width - c[8], 2, Qt::AlignRight)});
+    d.sections << Section(
+        QStringLiteral("Section3"), SectionKind::Detail, 0, 14,
+        {sr, Field(QStringLiteral("ItemDesc"), QStringLiteral("inv.ITEMDESC"), c[1], 0, 150),
+         Field(QStringLiteral("HsnNo"), QStringLiteral("inv.HSNNo"), c[2], 0, 44),
+         Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), c[3], 0, 60),
+         Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), c[4], 0, 30),
+         Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), c[5], 0, 40, Qt::AlignRight),
+         Grouped(Field(QStringLiteral("Cft"), QStringLiteral("inv.cft"), c[6], 0, 52, Qt::AlignRight), 3),
+         Grouped(Field(QStringLiteral("Rate"), QStringLiteral("inv.rATE"), c[7], 0, 54, Qt::AlignRight), 2),
+         Grouped(Field(QStringLiteral("LineAmount"), QStringLiteral("inv.AMOUNT"), c[8], 0, Page_Width - c[8], Qt::AlignRight),
+                 2)});
 
     const double left = Total_Caption_X, figure = 440, figureWidth = Page_Width - 440;
-    ObjectDef part3 = Field(QStringLiteral("VatPart3"), QStringLiteral("inv.TAXAMT3"), figure, figureWidth, 2, Qt::AlignRight);
+    ObjectDef part3
+        = Grouped(Field(QStringLiteral("VatPart3"), QStringLiteral("inv.TAXAMT3"), figure, 0, figureWidth, Qt::AlignRight), 2);
     part3.blankZero = true;
-    d.sections << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 18,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), c[5], 40, Qt::AlignRight, 2, 9, true),
-                           Formula(QStringLiteral("TotalCft"), c[6], 52, Qt::AlignRight, 2, 9, true, 3),
-                           Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"), c[8], Page_Width - c[8], 2,
-                                 Qt::AlignRight, 2, 9, true)})
-               << Charge_Line(1)
-               << Charge_Line(2)
-               << Charge_Line(3)
-               << Total_Line(QStringLiteral("ReportFooterSection2"), Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"), left, 130),
-                       QStringLiteral("TaxableValue"), QStringLiteral("inv.TAXABLEAMT"), true)
-               << Total_Line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("VatPart1Caption"), left, 130),
-                       QStringLiteral("VatPart1"), QStringLiteral("inv.TAXAMT1"))
-               << Total_Line(QLatin1String(Second_Part_Section), Formula(QStringLiteral("VatPart2Caption"), left, 130),
-                       QStringLiteral("VatPart2"), QStringLiteral("inv.TAXAMT2"))
-               << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 14,
-                          {Formula(QStringLiteral("VatPart3Caption"), left, 130), part3})
-               << Charge_Line(4)
-               << Charge_Line(5)
-               << Charge_Line(6)
-               << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 20,
-                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), left, 130, 10, true, Qt::AlignLeft, 3),
-                           Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), figure, figureWidth, 2, Qt::AlignRight, 3, 10,
-                                 true)})
-               << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 30,
-                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Words(Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true))})
-               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 76,
-                          {Text(QStringLiteral("DriverCaption"), QStringLiteral("Driver :"), 0, 70, 8),
-                           Field(QStringLiteral("DriverName"), QStringLiteral("inv.drivername"), 72, 200, -1, Qt::AlignLeft, 0, 8),
-                           Text(QStringLiteral("LicenceCaption"), QStringLiteral("Licence No :"), 0, 70, 8, false, Qt::AlignLeft, 12),
-                           Field(QStringLiteral("LicenseNo"), QStringLiteral("inv.LicenseNo"), 72, 200, -1, Qt::AlignLeft, 12, 8),
-                           Text(QStringLiteral("FormCaption"), QStringLiteral("Against Form :"), 0, 70, 8, false, Qt::AlignLeft, 24),
-                           Field(QStringLiteral("AgainstForm"), QStringLiteral("inv.AgainstForm"), 72, 200, -1, Qt::AlignLeft, 24, 8),
-                           Formula(QStringLiteral("ForCompany"), 300, Page_Width - 300, Qt::AlignRight, 0, 9, true),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 56)});
+    d.sections
+        << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
+                   {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 2, 100, 9, Qt::AlignLeft, true),
+                    Formula(QStringLiteral("TotalQty"), c[5], 2, 40, 9, Qt::AlignRight, true),
+                    Grouped(Formula(QStringLiteral("TotalCft"), c[6], 2, 52, 9, Qt::AlignRight, true), 3),
+                    Grouped(Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"), c[8], 2, Page_Width - c[8],
+                                  Qt::AlignRight, true),
+                            2)})
+        << Charge_Line(1) << Charge_Line(2) << Charge_Line(3)
+        << Total_Line(QStringLiteral("ReportFooterSection2"),
+                      Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"), left, 0, 130),
+                      QStringLiteral("TaxableValue"), QStringLiteral("inv.TAXABLEAMT"), true)
+        << Total_Line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("VatPart1Caption"), left, 0, 130),
+                      QStringLiteral("VatPart1"), QStringLiteral("inv.TAXAMT1"))
+        << Total_Line(QLatin1String(Second_Part_Section), Formula(QStringLiteral("VatPart2Caption"), left, 0, 130),
+                      QStringLiteral("VatPart2"), QStringLiteral("inv.TAXAMT2"))
+        << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 0, 14,
+                   {Formula(QStringLiteral("VatPart3Caption"), left, 0, 130), part3})
+        << Charge_Line(4) << Charge_Line(5) << Charge_Line(6)
+        << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 0, 20,
+                   {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), left, 3, 130, 10, Qt::AlignLeft, true),
+                    Grouped(Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), figure, 3, figureWidth,
+                                  Qt::AlignRight, true, 10),
+                            2)})
+        << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 0, 30,
+                   {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 6, 90),
+                    Words(Formula(QStringLiteral("AmountInWords"), 92, 6, Page_Width - 92, 9, Qt::AlignLeft, true))})
+        << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 76,
+                   {Text(QStringLiteral("DriverCaption"), QStringLiteral("Driver :"), 0, 0, 70, 8),
+                    Field(QStringLiteral("DriverName"), QStringLiteral("inv.drivername"), 72, 0, 200, Qt::AlignLeft, false, 8),
+                    Text(QStringLiteral("LicenceCaption"), QStringLiteral("Licence No :"), 0, 12, 70, 8),
+                    Field(QStringLiteral("LicenseNo"), QStringLiteral("inv.LicenseNo"), 72, 12, 200, Qt::AlignLeft, false, 8),
+                    Text(QStringLiteral("FormCaption"), QStringLiteral("Against Form :"), 0, 24, 70, 8),
+                    Field(QStringLiteral("AgainstForm"), QStringLiteral("inv.AgainstForm"), 72, 24, 200, Qt::AlignLeft, false, 8),
+                    Formula(QStringLiteral("ForCompany"), 300, 0, Page_Width - 300, 9, Qt::AlignRight, true),
+                    Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, 56, Page_Width - 300, 9,
+                         Qt::AlignRight)});
     return d;
 }
 
@@ -209,124 +213,131 @@ ReportDef Vat_Invoice_Document(bool cmt)
     if (cmt)
         d.formulas << FormulaDef{QStringLiteral("TotalCmt"), QStringLiteral("Sum({inv.cft})")};
 
-    d.sections << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 22,
-                          {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true)})
-               << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 64,
-                          {Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 0),
-                           Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 13),
-                           Formula(QStringLiteral("TaxNumbers"), 0, Page_Width, Qt::AlignHCenter, 26, 9, true),
-                           Text(QStringLiteral("PlainTitleText"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true, Qt::AlignHCenter,
-                                44)})
+    d.sections << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 0, 22,
+                          {Formula(QStringLiteral("CompanyName"), 0, 0, Page_Width, 16, Qt::AlignHCenter, true)})
+               << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 64,
+                          {Formula(QStringLiteral("CompanyAddress"), 0, 0, Page_Width, 9, Qt::AlignHCenter),
+                           Formula(QStringLiteral("CompanyPhone"), 0, 13, Page_Width, 9, Qt::AlignHCenter),
+                           Formula(QStringLiteral("TaxNumbers"), 0, 26, Page_Width, 9, Qt::AlignHCenter, true),
+                           Text(QStringLiteral("PlainTitleText"), QStringLiteral("TAX INVOICE"), 0, 44, Page_Width, 12,
+                                Qt::AlignHCenter, true)})
                // Letterpad stationery carries the company's own heading: its space stays free.
-               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 84, {})
-               << Section(QStringLiteral("PageHeaderSection9"), SectionKind::PageHeader, 36,
-                          {Formula(QStringLiteral("TaxNumbersOnLetterpad"), 0, Page_Width, Qt::AlignRight, 0, 9, true),
-                           Text(QStringLiteral("LetterheadTitleText"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true,
-                                Qt::AlignHCenter, 16)});
+               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 0, 84, {})
+               << Section(QStringLiteral("PageHeaderSection9"), SectionKind::PageHeader, 0, 36,
+                          {Formula(QStringLiteral("TaxNumbersOnLetterpad"), 0, 0, Page_Width, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("LetterheadTitleText"), QStringLiteral("TAX INVOICE"), 0, 16, Page_Width, 12,
+                                Qt::AlignHCenter, true)});
     d.formulas << FormulaDef{QStringLiteral("TaxNumbersOnLetterpad"), QStringLiteral("{@TaxNumbers}")};
 
-    QVector<ObjectDef> details = {
-        Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 84),
-        Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), 86, 130, -1, Qt::AlignLeft, 0, 9, true),
-        Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 84, 9, false, Qt::AlignLeft, 13),
-        Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), 86, 130, -1, Qt::AlignLeft, 13),
-        Text(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 26),
-        Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), 86, 56, -1, Qt::AlignLeft, 26),
-        Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), 144, 70, -1, Qt::AlignLeft, 26),
-        Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 39),
-        Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), 86, 56, -1, Qt::AlignLeft, 39),
-        Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), 144, 70, -1, Qt::AlignLeft, 39),
-        Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 84, 9, false, Qt::AlignLeft, 52),
-        Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), 86, 76, -1, Qt::AlignLeft, 52),
-        Field(QStringLiteral("LrNo"), QStringLiteral("inv.LRNO"), 164, 70, -1, Qt::AlignLeft, 52),
-        Text(QStringLiteral("SaleCaption"), QStringLiteral("Sale / Terms :"), 0, 84, 9, false, Qt::AlignLeft, 65),
-        Formula(QStringLiteral("SaleKind"), 86, 50, Qt::AlignLeft, 65),
-        Field(QStringLiteral("PayTerms"), QStringLiteral("inv.cdays"), 138, 76, -1, Qt::AlignLeft, 65),
-        Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 270, 50, 9, true),
-        Field(QStringLiteral("PartyName"), QStringLiteral("inv.AC_NAME"), 322, 217, -1, Qt::AlignLeft, 0, 9, true),
-        Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_ADD1"), 322, 217, -1, Qt::AlignLeft, 13),
-        Field(QStringLiteral("PartyAddress2"), QStringLiteral("inv.F_ADD2"), 322, 217, -1, Qt::AlignLeft, 26),
-        Formula(QStringLiteral("PartyCity"), 322, 217, Qt::AlignLeft, 39),
-        Text(QStringLiteral("PartyTinCaption"), QStringLiteral("TIN :"), 270, 50, 9, false, Qt::AlignLeft, 52),
-        Field(QStringLiteral("PartyTin"), QStringLiteral("inv.VAT_NO"), 322, 217, -1, Qt::AlignLeft, 52, 9, true),
-        Text(QStringLiteral("PartyCstCaption"), QStringLiteral("CST No :"), 270, 50, 9, false, Qt::AlignLeft, 65),
-        Field(QStringLiteral("PartyCst"), QStringLiteral("inv.CSTNO"), 322, 217, -1, Qt::AlignLeft, 65),
-        Text(QStringLiteral("FormCaption"), QStringLiteral("Against Form :"), 270, 60, 9, false, Qt::AlignLeft, 78),
-        Field(QStringLiteral("AgainstForm"), QStringLiteral("inv.AgainstForm"), 332, 80, -1, Qt::AlignLeft, 78),
-        Text(QStringLiteral("DriverCaption"), QStringLiteral("Driver :"), 414, 40, 9, false, Qt::AlignLeft, 78),
-        Field(QStringLiteral("DriverName"), QStringLiteral("inv.drivername"), 456, 83, -1, Qt::AlignLeft, 78)};
+    QVector<ObjectDef> details
+        = {Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 0, 84),
+           Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), 86, 0, 130, Qt::AlignLeft, true),
+           Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 13, 84),
+           Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), 86, 13, 130),
+           Text(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 26, 84),
+           Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), 86, 26, 56),
+           Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), 144, 26, 70),
+           Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 39, 84),
+           Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), 86, 39, 56),
+           Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), 144, 39, 70),
+           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 52, 84),
+           Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), 86, 52, 76),
+           Field(QStringLiteral("LrNo"), QStringLiteral("inv.LRNO"), 164, 52, 70),
+           Text(QStringLiteral("SaleCaption"), QStringLiteral("Sale / Terms :"), 0, 65, 84),
+           Formula(QStringLiteral("SaleKind"), 86, 65, 50),
+           Field(QStringLiteral("PayTerms"), QStringLiteral("inv.cdays"), 138, 65, 76),
+           Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 270, 0, 50, 9, Qt::AlignLeft, true),
+           Field(QStringLiteral("PartyName"), QStringLiteral("inv.AC_NAME"), 322, 0, 217, Qt::AlignLeft, true),
+           Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_ADD1"), 322, 13, 217),
+           Field(QStringLiteral("PartyAddress2"), QStringLiteral("inv.F_ADD2"), 322, 26, 217),
+           Formula(QStringLiteral("PartyCity"), 322, 39, 217),
+           Text(QStringLiteral("PartyTinCaption"), QStringLiteral("TIN :"), 270, 52, 50),
+           Field(QStringLiteral("PartyTin"), QStringLiteral("inv.VAT_NO"), 322, 52, 217, Qt::AlignLeft, true),
+           Text(QStringLiteral("PartyCstCaption"), QStringLiteral("CST No :"), 270, 65, 50),
+           Field(QStringLiteral("PartyCst"), QStringLiteral("inv.CSTNO"), 322, 65, 217),
+           Text(QStringLiteral("FormCaption"), QStringLiteral("Against Form :"), 270, 78, 60),
+           Field(QStringLiteral("AgainstForm"), QStringLiteral("inv.AgainstForm"), 332, 78, 80),
+           Text(QStringLiteral("DriverCaption"), QStringLiteral("Driver :"), 414, 78, 40),
+           Field(QStringLiteral("DriverName"), QStringLiteral("inv.drivername"), 456, 78, 83)};
     if (!cmt)
-        details << Text(QStringLiteral("PartyOrderCaption"), QStringLiteral("Buyer's Order :"), 0, 84, 9, false, Qt::AlignLeft, 78)
-                << Field(QStringLiteral("PartyOrderNo"), QStringLiteral("inv.Partypono"), 86, 76, -1, Qt::AlignLeft, 78)
-                << Field(QStringLiteral("PartyOrderDate"), QStringLiteral("inv.podate"), 164, 70, -1, Qt::AlignLeft, 78);
-    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 98, details);
+        details << Text(QStringLiteral("PartyOrderCaption"), QStringLiteral("Buyer's Order :"), 0, 78, 84)
+                << Field(QStringLiteral("PartyOrderNo"), QStringLiteral("inv.Partypono"), 86, 78, 76)
+                << Field(QStringLiteral("PartyOrderDate"), QStringLiteral("inv.podate"), 164, 78, 70);
+    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 98, details);
 
     // Sr, goods, group or nothing, quantity, unit or CMT, rate, per, amount.
     const double c[] = {0, 22, 230, 306, 360, 410, 462, 490};
-    QVector<ObjectDef> heads = {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 20, 9, true),
-                                Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 200, 9, true),
-                                Text(QStringLiteral("QtyCaptionText"), QStringLiteral("Qty"), c[3], 52, 9, true, Qt::AlignRight),
-                                Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[5], 50, 9, true, Qt::AlignRight),
-                                Text(QStringLiteral("HeadPer"), QStringLiteral("Per"), c[6], 26, 9, true, Qt::AlignRight),
-                                Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[7], Page_Width - c[7], 9, true,
-                                     Qt::AlignRight)};
+    QVector<ObjectDef> heads
+        = {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 0, 20, 9, Qt::AlignLeft, true),
+           Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 0, 200, 9, Qt::AlignLeft, true),
+           Text(QStringLiteral("QtyCaptionText"), QStringLiteral("Qty"), c[3], 0, 52, 9, Qt::AlignRight, true),
+           Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[5], 0, 50, 9, Qt::AlignRight, true),
+           Text(QStringLiteral("HeadPer"), QStringLiteral("Per"), c[6], 0, 26, 9, Qt::AlignRight, true),
+           Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[7], 0, Page_Width - c[7], 9, Qt::AlignRight, true)};
     ObjectDef sr;
     sr.kind = ObjectDef::Special;
     sr.name = QStringLiteral("LineNo");
     sr.source = QStringLiteral("RecordNumber");
     sr.width = 20;
-    QVector<ObjectDef> cells = {sr, Formula(QStringLiteral("Goods"), c[1], 200),
-                                Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), c[3], 52, cmt ? 0 : 3, Qt::AlignRight),
-                                Field(QStringLiteral("Rate"), QStringLiteral("inv.rATE"), c[5], 50, 2, Qt::AlignRight),
-                                Field(QStringLiteral("RatePer"), QStringLiteral("inv.RatePer"), c[6], 26, -1, Qt::AlignRight),
-                                Field(QStringLiteral("LineAmount"), QStringLiteral("inv.AMOUNT"), c[7], Page_Width - c[7], 2,
-                                      Qt::AlignRight)};
-    QVector<ObjectDef> total = {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 100, 9, true, Qt::AlignLeft, 2),
-                                Formula(QStringLiteral("TotalQty"), c[3], 52, Qt::AlignRight, 2, 9, true, cmt ? 0 : 3),
-                                Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"), c[7], Page_Width - c[7], 2,
-                                      Qt::AlignRight, 2, 9, true)};
+    QVector<ObjectDef> cells
+        = {sr,
+           Formula(QStringLiteral("Goods"), c[1], 0, 200),
+           Grouped(Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), c[3], 0, 52, Qt::AlignRight), cmt ? 0 : 3),
+           Grouped(Field(QStringLiteral("Rate"), QStringLiteral("inv.rATE"), c[5], 0, 50, Qt::AlignRight), 2),
+           Field(QStringLiteral("RatePer"), QStringLiteral("inv.RatePer"), c[6], 0, 26, Qt::AlignRight),
+           Grouped(Field(QStringLiteral("LineAmount"), QStringLiteral("inv.AMOUNT"), c[7], 0, Page_Width - c[7], Qt::AlignRight),
+                   2)};
+    QVector<ObjectDef> total
+        = {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 2, 100, 9, Qt::AlignLeft, true),
+           Grouped(Formula(QStringLiteral("TotalQty"), c[3], 2, 52, 9, Qt::AlignRight, true), cmt ? 0 : 3),
+           Grouped(Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"), c[7], 2, Page_Width - c[7],
+                         Qt::AlignRight, true),
+                   2)};
     if (cmt) {
-        heads << Text(QStringLiteral("HeadCmt"), QStringLiteral("CMT"), c[4], 48, 9, true, Qt::AlignRight);
-        cells << Field(QStringLiteral("Cmt"), QStringLiteral("inv.cft"), c[4], 48, 4, Qt::AlignRight);
-        total << Formula(QStringLiteral("TotalCmt"), c[4], 48, Qt::AlignRight, 2, 9, true, 4);
+        heads << Text(QStringLiteral("HeadCmt"), QStringLiteral("CMT"), c[4], 0, 48, 9, Qt::AlignRight, true);
+        cells << Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("inv.cft"), c[4], 0, 48, Qt::AlignRight), 4);
+        total << Grouped(Formula(QStringLiteral("TotalCmt"), c[4], 2, 48, 9, Qt::AlignRight, true), 4);
     } else {
-        heads << Text(QStringLiteral("HeadGroup"), QStringLiteral("Group"), c[2], 74, 9, true)
-              << Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), c[4] + 4, 44, 9, true);
-        cells << Field(QStringLiteral("GroupName"), QStringLiteral("inv.GroupName"), c[2], 74)
-              << Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), c[4] + 4, 44);
+        heads << Text(QStringLiteral("HeadGroup"), QStringLiteral("Group"), c[2], 0, 74, 9, Qt::AlignLeft, true)
+              << Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), c[4] + 4, 0, 44, 9, Qt::AlignLeft, true);
+        cells << Field(QStringLiteral("GroupName"), QStringLiteral("inv.GroupName"), c[2], 0, 74)
+              << Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), c[4] + 4, 0, 44);
     }
-    d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 18, heads)
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14, cells)
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 18, total);
+    d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 18, heads)
+               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, cells)
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18, total);
 
     const double caption = Total_Caption_X;
     d.sections << Charge_Line(1) << Charge_Line(2) << Charge_Line(3)
-               << Total_Line(QStringLiteral("ReportFooterSection2"), Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"),
-                                                                          caption, 130),
+               << Total_Line(QStringLiteral("ReportFooterSection2"),
+                             Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"), caption, 0, 130),
                              QStringLiteral("TaxableValue"), QStringLiteral("inv.TAXABLEAMT"), true)
                << Total_Line(QStringLiteral("ReportFooterSection3"),
-                             Field(QStringLiteral("FirstPartName"), QStringLiteral("inv.DISP_NAME1"), caption, 130),
+                             Field(QStringLiteral("FirstPartName"), QStringLiteral("inv.DISP_NAME1"), caption, 0, 130),
                              QStringLiteral("FirstPart"), QStringLiteral("inv.TAXAMT1"))
                << Total_Line(QLatin1String(Second_Part_Section),
-                             Field(QStringLiteral("SecondPartName"), QStringLiteral("inv.DISP_NAME2"), caption, 130),
+                             Field(QStringLiteral("SecondPartName"), QStringLiteral("inv.DISP_NAME2"), caption, 0, 130),
                              QStringLiteral("SecondPart"), QStringLiteral("inv.TAXAMT2"));
-    SectionDef third = Total_Line(QStringLiteral("ReportFooterSection4"), Formula(QStringLiteral("ThirdPartCaption"), caption, 130),
-                                  QStringLiteral("ThirdPart"), QStringLiteral("inv.TAXAMT3"));
+    SectionDef third
+        = Total_Line(QStringLiteral("ReportFooterSection4"), Formula(QStringLiteral("ThirdPartCaption"), caption, 0, 130),
+                     QStringLiteral("ThirdPart"), QStringLiteral("inv.TAXAMT3"));
     third.objects[1].blankZero = true;
     d.sections << third << Charge_Line(4) << Charge_Line(5) << Charge_Line(6)
-               << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 20,
-                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
-                           Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), 440, Page_Width - 440, 2, Qt::AlignRight, 3,
-                                 10, true)})
-               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 30,
-                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Words(Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true))})
-               << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 70,
+               << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 0, 20,
+                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 3, 130, 10, Qt::AlignLeft,
+                                true),
+                           Grouped(Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), 440, 3, Page_Width - 440,
+                                         Qt::AlignRight, true, 10),
+                                   2)})
+               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 30,
+                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 6, 90),
+                           Words(Formula(QStringLiteral("AmountInWords"), 92, 6, Page_Width - 92, 9, Qt::AlignLeft, true))})
+               << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 0, 70,
                           {Text(QStringLiteral("Declaration"),
-                                QStringLiteral("Certified that the particulars given above are true and correct."), 0, 300, 8),
-                           Formula(QStringLiteral("ForCompany"), 300, Page_Width - 300, Qt::AlignRight, 0, 9, true),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 50)});
+                                QStringLiteral("Certified that the particulars given above are true and correct."), 0, 0, 300, 8),
+                           Formula(QStringLiteral("ForCompany"), 300, 0, Page_Width - 300, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, 50, Page_Width - 300, 9,
+                                Qt::AlignRight)});
     return d;
 }
 

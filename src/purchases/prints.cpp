@@ -9,6 +9,7 @@
 #include "reports/request.h"
 
 using namespace report;
+using namespace parts;
 using namespace document_parts;
 
 namespace {
@@ -42,90 +43,98 @@ ReportDef Purchase_Document()
                << FormulaDef{QStringLiteral("TotalCmt"), QStringLiteral("Sum({pur.CFT})")}
                << FormulaDef{QStringLiteral("ForCompany"), QStringLiteral("\"For \" & {@CompanyName}")};
     const double c[] = {0, 22, 190, 240, 290, 330, 386, 436, 470}; // Sr, goods, HSN, unit, qty, CMT, rate, per, amount
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 96,
-                          {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true),
-                           Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 22),
-                           Formula(QStringLiteral("CompanyAddress2"), 0, Page_Width, Qt::AlignHCenter, 35),
-                           Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 48),
-                           Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 61, 10, true),
-                           Text(QStringLiteral("Title"), QStringLiteral("PURCHASE INVOICE (UNREGISTERED DEALER)"), 0, Page_Width, 12, true,
-                                Qt::AlignHCenter, 78)})
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 96,
-                          {Text(QStringLiteral("BillNoCaption"), QStringLiteral("Voucher No :"), 0, 80),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("pur.BillNo"), 82, 120, -1, Qt::AlignLeft, 0, 9, true),
-                           Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 80, 9, false, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("pur.Billdate"), 82, 120, -1, Qt::AlignLeft, 13),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 80, 9, false, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("pur.VehicleNo"), 82, 120, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("ConsigneeCaption"), QStringLiteral("Consignee :"), 0, 80, 9, false, Qt::AlignLeft, 42),
-                           Field(QStringLiteral("Consignee"), QStringLiteral("pur.Consignee"), 82, 180, -1, Qt::AlignLeft, 42, 9, true),
-                           Field(QStringLiteral("ConsigneeAddress1"), QStringLiteral("pur.C_Add1"), 82, 180, -1, Qt::AlignLeft, 55),
-                           Field(QStringLiteral("ConsigneeAddress2"), QStringLiteral("pur.C_Add2"), 82, 180, -1, Qt::AlignLeft, 68),
-                           Field(QStringLiteral("ConsigneeAddress3"), QStringLiteral("pur.C_Add3"), 82, 180, -1, Qt::AlignLeft, 81),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("Supplier :"), 280, 56, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("pur.ac_Name"), 338, 201, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("pur.F_Add1"), 338, 201, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("PartyAddress2"), QStringLiteral("pur.F_Add2"), 338, 201, -1, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("PartyAddress3"), QStringLiteral("pur.F_Add3"), 338, 201, -1, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("PartyAddress4"), QStringLiteral("pur.F_Add4"), 338, 201, -1, Qt::AlignLeft, 52),
-                           Formula(QStringLiteral("PartyCity"), 338, 201, Qt::AlignLeft, 65),
-                           Formula(QStringLiteral("PartyPhone"), 338, 201, Qt::AlignLeft, 78),
-                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 280, 56, 9, false, Qt::AlignLeft, 91),
-                           Field(QStringLiteral("PartyGstin"), QStringLiteral("pur.GSTNo"), 338, 201, -1, Qt::AlignLeft, 91)})
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 22,
-                          {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 20, 9, true, Qt::AlignLeft, 6),
-                           Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 166, 9, true, Qt::AlignLeft, 6),
-                           Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), c[2], 48, 9, true, Qt::AlignLeft, 6),
-                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), c[3], 48, 9, true, Qt::AlignLeft, 6),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), c[4], 38, 9, true, Qt::AlignRight, 6),
-                           Text(QStringLiteral("HeadCmt"), QStringLiteral("CMT"), c[5], 54, 9, true, Qt::AlignRight, 6),
-                           Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[6], 48, 9, true, Qt::AlignRight, 6),
-                           Text(QStringLiteral("HeadPer"), QStringLiteral("Per"), c[7], 32, 9, true, Qt::AlignRight, 6),
-                           Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[8], Page_Width - c[8], 9, true, Qt::AlignRight, 6)});
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 96,
+                          {Formula(QStringLiteral("CompanyName"), 0, 0, Page_Width, 16, Qt::AlignHCenter, true),
+                           Formula(QStringLiteral("CompanyAddress"), 0, 22, Page_Width, 9, Qt::AlignHCenter),
+                           Formula(QStringLiteral("CompanyAddress2"), 0, 35, Page_Width, 9, Qt::AlignHCenter),
+                           Formula(QStringLiteral("CompanyPhone"), 0, 48, Page_Width, 9, Qt::AlignHCenter),
+                           Formula(QStringLiteral("CompanyGstin"), 0, 61, Page_Width, 10, Qt::AlignHCenter, true),
+                           Text(QStringLiteral("Title"), QStringLiteral("PURCHASE INVOICE (UNREGISTERED DEALER)"), 0, 78,
+                                Page_Width, 12, Qt::AlignHCenter, true)})
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 96,
+                          {Text(QStringLiteral("BillNoCaption"), QStringLiteral("Voucher No :"), 0, 0, 80),
+                           Field(QStringLiteral("BillNo"), QStringLiteral("pur.BillNo"), 82, 0, 120, Qt::AlignLeft, true),
+                           Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 13, 80),
+                           Field(QStringLiteral("BillDate"), QStringLiteral("pur.Billdate"), 82, 13, 120),
+                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 26, 80),
+                           Field(QStringLiteral("VehicleNo"), QStringLiteral("pur.VehicleNo"), 82, 26, 120),
+                           Text(QStringLiteral("ConsigneeCaption"), QStringLiteral("Consignee :"), 0, 42, 80),
+                           Field(QStringLiteral("Consignee"), QStringLiteral("pur.Consignee"), 82, 42, 180, Qt::AlignLeft, true),
+                           Field(QStringLiteral("ConsigneeAddress1"), QStringLiteral("pur.C_Add1"), 82, 55, 180),
+                           Field(QStringLiteral("ConsigneeAddress2"), QStringLiteral("pur.C_Add2"), 82, 68, 180),
+                           Field(QStringLiteral("ConsigneeAddress3"), QStringLiteral("pur.C_Add3"), 82, 81, 180),
+                           Text(QStringLiteral("PartyCaption"), QStringLiteral("Supplier :"), 280, 0, 56, 9, Qt::AlignLeft, true),
+                           Field(QStringLiteral("PartyName"), QStringLiteral("pur.ac_Name"), 338, 0, 201, Qt::AlignLeft, true),
+                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("pur.F_Add1"), 338, 13, 201),
+                           Field(QStringLiteral("PartyAddress2"), QStringLiteral("pur.F_Add2"), 338, 26, 201),
+                           Field(QStringLiteral("PartyAddress3"), QStringLiteral("pur.F_Add3"), 338, 39, 201),
+                           Field(QStringLiteral("PartyAddress4"), QStringLiteral("pur.F_Add4"), 338, 52, 201),
+                           Formula(QStringLiteral("PartyCity"), 338, 65, 201),
+                           Formula(QStringLiteral("PartyPhone"), 338, 78, 201),
+                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 280, 91, 56),
+                           Field(QStringLiteral("PartyGstin"), QStringLiteral("pur.GSTNo"), 338, 91, 201)})
+               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 22,
+                          {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 6, 20, 9, Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 6, 166, 9,
+                                Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), c[2], 6, 48, 9, Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), c[3], 6, 48, 9, Qt::AlignLeft, true),
+                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), c[4], 6, 38, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("HeadCmt"), QStringLiteral("CMT"), c[5], 6, 54, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[6], 6, 48, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("HeadPer"), QStringLiteral("Per"), c[7], 6, 32, 9, Qt::AlignRight, true),
+                           Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[8], 6, Page_Width - c[8], 9,
+                                Qt::AlignRight, true)});
     ObjectDef sr;
     sr.kind = ObjectDef::Special;
     sr.name = QStringLiteral("LineNo");
     sr.source = QStringLiteral("RecordNumber");
     sr.width = 20;
-    d.sections << Section(QStringLiteral("Section3"), SectionKind::Detail, 26,
-                          {sr, Field(QStringLiteral("ItemDesc"), QStringLiteral("pur.Itemdesc"), c[1], 166),
-                           Field(QStringLiteral("LineDesc"), QStringLiteral("pur.Desc1"), c[1], 166, -1, Qt::AlignLeft, 12, 8),
-                           Field(QStringLiteral("HsnNo"), QStringLiteral("pur.HSNNo"), c[2], 48),
-                           Field(QStringLiteral("UnitName"), QStringLiteral("pur.UnitName"), c[3], 48),
-                           Field(QStringLiteral("Qty"), QStringLiteral("pur.Qty"), c[4], 38, -1, Qt::AlignRight),
-                           Field(QStringLiteral("Cmt"), QStringLiteral("pur.CFT"), c[5], 54, 4, Qt::AlignRight),
-                           Field(QStringLiteral("Rate"), QStringLiteral("pur.Rate"), c[6], 48, 2, Qt::AlignRight),
-                           Field(QStringLiteral("RatePer"), QStringLiteral("pur.RatePer"), c[7], 32, -1, Qt::AlignRight),
-                           Field(QStringLiteral("LineAmount"), QStringLiteral("pur.Amount"), c[8], Page_Width - c[8], 2, Qt::AlignRight)});
+    d.sections << Section(
+        QStringLiteral("Section3"), SectionKind::Detail, 0, 26,
+        {sr, Field(QStringLiteral("ItemDesc"), QStringLiteral("pur.Itemdesc"), c[1], 0, 166),
+         Field(QStringLiteral("LineDesc"), QStringLiteral("pur.Desc1"), c[1], 12, 166, Qt::AlignLeft, false, 8),
+         Field(QStringLiteral("HsnNo"), QStringLiteral("pur.HSNNo"), c[2], 0, 48),
+         Field(QStringLiteral("UnitName"), QStringLiteral("pur.UnitName"), c[3], 0, 48),
+         Field(QStringLiteral("Qty"), QStringLiteral("pur.Qty"), c[4], 0, 38, Qt::AlignRight),
+         Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("pur.CFT"), c[5], 0, 54, Qt::AlignRight), 4),
+         Grouped(Field(QStringLiteral("Rate"), QStringLiteral("pur.Rate"), c[6], 0, 48, Qt::AlignRight), 2),
+         Field(QStringLiteral("RatePer"), QStringLiteral("pur.RatePer"), c[7], 0, 32, Qt::AlignRight),
+         Grouped(Field(QStringLiteral("LineAmount"), QStringLiteral("pur.Amount"), c[8], 0, Page_Width - c[8], Qt::AlignRight),
+                 2)});
     const double caption = 300, figure = 440, figureWidth = Page_Width - 440;
     auto line = [&](const QString &section, const ObjectDef &left, const ObjectDef &right) {
-        return Section(section, SectionKind::ReportFooter, 14, {left, right});
+        return Section(section, SectionKind::ReportFooter, 0, 14, {left, right});
     };
-    d.sections << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 18,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), c[4], 38, Qt::AlignRight, 2, 9, true),
-                           Formula(QStringLiteral("TotalCmt"), c[5], 54, Qt::AlignRight, 2, 9, true, 4),
-                           Field(QStringLiteral("BaseAmount"), QStringLiteral("pur.BaseAmt"), c[8], Page_Width - c[8], 2, Qt::AlignRight, 2, 9,
-                                 true)})
-               << line(QStringLiteral("ReportFooterSection2"), Formula(QStringLiteral("CgstCaption"), caption, 130),
-                       Field(QStringLiteral("Cgst"), QStringLiteral("pur.CGST"), figure, figureWidth, 2, Qt::AlignRight))
-               << line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("SgstCaption"), caption, 130),
-                       Field(QStringLiteral("Sgst"), QStringLiteral("pur.SGST"), figure, figureWidth, 2, Qt::AlignRight))
-               << line(QStringLiteral("ReportFooterSection4"), Formula(QStringLiteral("IgstCaption"), caption, 130),
-                       Field(QStringLiteral("Igst"), QStringLiteral("pur.IGST"), figure, figureWidth, 2, Qt::AlignRight))
-               << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 20,
-                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Bill Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
-                           Field(QStringLiteral("FinalAmount"), QStringLiteral("pur.FinalAmt"), figure, figureWidth, 2, Qt::AlignRight, 3, 10, true)})
-               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 30,
-                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Words(Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true))})
-               << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 90,
-                          {Formula(QStringLiteral("Terms1"), 0, 300, Qt::AlignLeft, 0, 8), Formula(QStringLiteral("Terms2"), 0, 300, Qt::AlignLeft, 12, 8),
-                           Formula(QStringLiteral("Terms3"), 0, 300, Qt::AlignLeft, 24, 8), Formula(QStringLiteral("Terms4"), 0, 300, Qt::AlignLeft, 36, 8),
-                           Formula(QStringLiteral("Terms5"), 0, 300, Qt::AlignLeft, 48, 8), Formula(QStringLiteral("Terms6"), 0, 300, Qt::AlignLeft, 60, 8),
-                           Formula(QStringLiteral("ForCompany"), 300, Page_Width - 300, Qt::AlignRight, 0, 9, true),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 60)});
+    d.sections
+        << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
+                   {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 2, 100, 9, Qt::AlignLeft, true),
+                    Formula(QStringLiteral("TotalQty"), c[4], 2, 38, 9, Qt::AlignRight, true),
+                    Grouped(Formula(QStringLiteral("TotalCmt"), c[5], 2, 54, 9, Qt::AlignRight, true), 4),
+                    Grouped(Field(QStringLiteral("BaseAmount"), QStringLiteral("pur.BaseAmt"), c[8], 2, Page_Width - c[8],
+                                  Qt::AlignRight, true),
+                            2)})
+        << line(QStringLiteral("ReportFooterSection2"), Formula(QStringLiteral("CgstCaption"), caption, 0, 130),
+                Grouped(Field(QStringLiteral("Cgst"), QStringLiteral("pur.CGST"), figure, 0, figureWidth, Qt::AlignRight), 2))
+        << line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("SgstCaption"), caption, 0, 130),
+                Grouped(Field(QStringLiteral("Sgst"), QStringLiteral("pur.SGST"), figure, 0, figureWidth, Qt::AlignRight), 2))
+        << line(QStringLiteral("ReportFooterSection4"), Formula(QStringLiteral("IgstCaption"), caption, 0, 130),
+                Grouped(Field(QStringLiteral("Igst"), QStringLiteral("pur.IGST"), figure, 0, figureWidth, Qt::AlignRight), 2))
+        << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 0, 20,
+                   {Text(QStringLiteral("NetCaption"), QStringLiteral("Bill Total"), caption, 3, 130, 10, Qt::AlignLeft, true),
+                    Grouped(Field(QStringLiteral("FinalAmount"), QStringLiteral("pur.FinalAmt"), figure, 3, figureWidth,
+                                  Qt::AlignRight, true, 10),
+                            2)})
+        << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 30,
+                   {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 6, 90),
+                    Words(Formula(QStringLiteral("AmountInWords"), 92, 6, Page_Width - 92, 9, Qt::AlignLeft, true))})
+        << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 0, 90,
+                   {Formula(QStringLiteral("Terms1"), 0, 0, 300, 8), Formula(QStringLiteral("Terms2"), 0, 12, 300, 8),
+                    Formula(QStringLiteral("Terms3"), 0, 24, 300, 8), Formula(QStringLiteral("Terms4"), 0, 36, 300, 8),
+                    Formula(QStringLiteral("Terms5"), 0, 48, 300, 8), Formula(QStringLiteral("Terms6"), 0, 60, 300, 8),
+                    Formula(QStringLiteral("ForCompany"), 300, 0, Page_Width - 300, 9, Qt::AlignRight, true),
+                    Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, 60, Page_Width - 300, 9,
+                         Qt::AlignRight)});
     return d;
 }
 
@@ -137,18 +146,20 @@ ReportDef Voucher_Document()
                      {4, QStringLiteral("CompanyPhone")}});
     d.formulas << FormulaDef{QStringLiteral("TranKind"), QStringLiteral("if {pe.TranType} = 2 then \"Credit\" else \"Cash\"")};
     QVector<ObjectDef> head = Company_Heading(QStringLiteral("CompanyPhone"));
-    head << Text(QStringLiteral("Title"), QStringLiteral("PURCHASE ENTRY"), 0, Page_Width, 12, true, Qt::AlignHCenter, 52);
+    head << Text(QStringLiteral("Title"), QStringLiteral("PURCHASE ENTRY"), 0, 52, Page_Width, 12, Qt::AlignHCenter, true);
     auto pair = [](const QString &name, const QString &caption, const QString &field, double x, double y, int decimals = -1) {
         QVector<ObjectDef> o;
-        o << Text(name + QStringLiteral("Caption"), caption, x, 90, 9, false, Qt::AlignLeft, y)
-          << Field(name, field, x + 92, 160, decimals, decimals >= 0 ? Qt::AlignRight : Qt::AlignLeft, y, 9, decimals < 0 ? false : true);
+        o << Text(name + QStringLiteral("Caption"), caption, x, y, 90)
+          << Grouped(
+                 Field(name, field, x + 92, y, 160, decimals >= 0 ? Qt::AlignRight : Qt::AlignLeft, decimals < 0 ? false : true),
+                 decimals);
         return o;
     };
     QVector<ObjectDef> body;
     body << pair(QStringLiteral("VoucherNo"), QStringLiteral("Voucher No :"), QStringLiteral("pe.VoucherNo"), 0, 0)
          << pair(QStringLiteral("VoucherDate"), QStringLiteral("Date :"), QStringLiteral("pe.VoucherDate"), 280, 0)
-         << Text(QStringLiteral("TranKindCaption"), QStringLiteral("Type :"), 0, 90, 9, false, Qt::AlignLeft, 14)
-         << Formula(QStringLiteral("TranKind"), 92, 160, Qt::AlignLeft, 14)
+         << Text(QStringLiteral("TranKindCaption"), QStringLiteral("Type :"), 0, 14, 90)
+         << Formula(QStringLiteral("TranKind"), 92, 14, 160)
          << pair(QStringLiteral("PartyName"), QStringLiteral("Seller :"), QStringLiteral("pe.PartyName"), 0, 34)
          << pair(QStringLiteral("City"), QStringLiteral("City :"), QStringLiteral("pe.City"), 0, 48)
          << pair(QStringLiteral("Taluko"), QStringLiteral("Taluka :"), QStringLiteral("pe.Taluko"), 280, 48)
@@ -159,14 +170,14 @@ ReportDef Voucher_Document()
          << pair(QStringLiteral("Qty"), QStringLiteral("Quantity :"), QStringLiteral("pe.Qty"), 0, 110, 2)
          << pair(QStringLiteral("Rate"), QStringLiteral("Rate (per 20) :"), QStringLiteral("pe.Rate"), 0, 124, 2)
          << pair(QStringLiteral("Amount"), QStringLiteral("Amount :"), QStringLiteral("pe.Amount"), 0, 138, 2);
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 72, head)
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 156, body)
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 80,
-                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Words(Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true)),
-                           Text(QStringLiteral("Receiver"), QStringLiteral("Seller's Signature"), 0, 200, 9, false, Qt::AlignLeft, 60),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 60)});
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 72, head)
+               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 156, body)
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 80,
+                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 6, 90),
+                           Words(Formula(QStringLiteral("AmountInWords"), 92, 6, Page_Width - 92, 9, Qt::AlignLeft, true)),
+                           Text(QStringLiteral("Receiver"), QStringLiteral("Seller's Signature"), 0, 60, 200),
+                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, 60, Page_Width - 300, 9,
+                                Qt::AlignRight)});
     return d;
 }
 
