@@ -29,112 +29,75 @@ QString Words_Of_Stored(const QString &table, qint32 id)
 ReportDef Purchase_Document()
 {
     ReportDef d = Document(QStringLiteral("pur"));
-    Preset_Formulas(d, 15,
-                    {{1, QStringLiteral("CompanyName")}, {2, QStringLiteral("CompanyAddress")}, {3, QStringLiteral("CompanyAddress2")},
-                     {4, QStringLiteral("CompanyPhone")}, {7, QStringLiteral("AmountInWords")}, {9, QStringLiteral("CompanyGstin")},
-                     {10, QStringLiteral("Terms1")}, {11, QStringLiteral("Terms2")}, {12, QStringLiteral("Terms3")},
-                     {13, QStringLiteral("Terms4")}, {14, QStringLiteral("Terms5")}, {15, QStringLiteral("Terms6")}});
-    d.formulas << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("{pur.F_City} & \"  \" & {pur.F_State}")}
+    Preset_Plain_Bill_Formulas(d);
+    d.formulas << Party_City_Formula(QStringLiteral("pur"))
                << FormulaDef{QStringLiteral("PartyPhone"), QStringLiteral("\"Phone : \" & {pur.Phone1} & \"  \" & {pur.Mobile}")}
-               << FormulaDef{QStringLiteral("CgstCaption"), QStringLiteral("\"CGST @ \" & ToText({pur.TaxPer1},2,\"\") & \" %\"")}
-               << FormulaDef{QStringLiteral("SgstCaption"), QStringLiteral("\"SGST @ \" & ToText({pur.TaxPer2},2,\"\") & \" %\"")}
-               << FormulaDef{QStringLiteral("IgstCaption"), QStringLiteral("\"IGST @ \" & ToText({pur.TaxPer3},2,\"\") & \" %\"")}
+               << Rate_Caption_Formula(QStringLiteral("CgstCaption"), QStringLiteral("CGST"), 1, QStringLiteral("pur"))
+               << Rate_Caption_Formula(QStringLiteral("SgstCaption"), QStringLiteral("SGST"), 2, QStringLiteral("pur"))
+               << Rate_Caption_Formula(QStringLiteral("IgstCaption"), QStringLiteral("IGST"), 3, QStringLiteral("pur"))
                << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({pur.Qty})")}
-               << FormulaDef{QStringLiteral("TotalCmt"), QStringLiteral("Sum({pur.CFT})")}
-               << FormulaDef{QStringLiteral("ForCompany"), QStringLiteral("\"For \" & {@CompanyName}")};
-    const double c[] = {0, 22, 190, 240, 290, 330, 386, 436, 470}; // Sr, goods, HSN, unit, qty, CMT, rate, per, amount
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 96,
-                          {Formula(QStringLiteral("CompanyName"), 0, 0, Page_Width, 16, Qt::AlignHCenter, true),
-                           Formula(QStringLiteral("CompanyAddress"), 0, 22, Page_Width, 9, Qt::AlignHCenter),
-                           Formula(QStringLiteral("CompanyAddress2"), 0, 35, Page_Width, 9, Qt::AlignHCenter),
-                           Formula(QStringLiteral("CompanyPhone"), 0, 48, Page_Width, 9, Qt::AlignHCenter),
-                           Formula(QStringLiteral("CompanyGstin"), 0, 61, Page_Width, 10, Qt::AlignHCenter, true),
-                           Text(QStringLiteral("Title"), QStringLiteral("PURCHASE INVOICE (UNREGISTERED DEALER)"), 0, 78,
-                                Page_Width, 12, Qt::AlignHCenter, true)})
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 96,
-                          {Text(QStringLiteral("BillNoCaption"), QStringLiteral("Voucher No :"), 0, 0, 80),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("pur.BillNo"), 82, 0, 120, Qt::AlignLeft, true),
-                           Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 13, 80),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("pur.Billdate"), 82, 13, 120),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 26, 80),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("pur.VehicleNo"), 82, 26, 120),
-                           Text(QStringLiteral("ConsigneeCaption"), QStringLiteral("Consignee :"), 0, 42, 80),
-                           Field(QStringLiteral("Consignee"), QStringLiteral("pur.Consignee"), 82, 42, 180, Qt::AlignLeft, true),
-                           Field(QStringLiteral("ConsigneeAddress1"), QStringLiteral("pur.C_Add1"), 82, 55, 180),
-                           Field(QStringLiteral("ConsigneeAddress2"), QStringLiteral("pur.C_Add2"), 82, 68, 180),
-                           Field(QStringLiteral("ConsigneeAddress3"), QStringLiteral("pur.C_Add3"), 82, 81, 180),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("Supplier :"), 280, 0, 56, 9, Qt::AlignLeft, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("pur.ac_Name"), 338, 0, 201, Qt::AlignLeft, true),
-                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("pur.F_Add1"), 338, 13, 201),
-                           Field(QStringLiteral("PartyAddress2"), QStringLiteral("pur.F_Add2"), 338, 26, 201),
-                           Field(QStringLiteral("PartyAddress3"), QStringLiteral("pur.F_Add3"), 338, 39, 201),
-                           Field(QStringLiteral("PartyAddress4"), QStringLiteral("pur.F_Add4"), 338, 52, 201),
-                           Formula(QStringLiteral("PartyCity"), 338, 65, 201),
-                           Formula(QStringLiteral("PartyPhone"), 338, 78, 201),
-                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 280, 91, 56),
-                           Field(QStringLiteral("PartyGstin"), QStringLiteral("pur.GSTNo"), 338, 91, 201)})
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 22,
-                          {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 6, 20, 9, Qt::AlignLeft, true),
-                           Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 6, 166, 9,
-                                Qt::AlignLeft, true),
-                           Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), c[2], 6, 48, 9, Qt::AlignLeft, true),
-                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), c[3], 6, 48, 9, Qt::AlignLeft, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), c[4], 6, 38, 9, Qt::AlignRight, true),
-                           Text(QStringLiteral("HeadCmt"), QStringLiteral("CMT"), c[5], 6, 54, 9, Qt::AlignRight, true),
-                           Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[6], 6, 48, 9, Qt::AlignRight, true),
-                           Text(QStringLiteral("HeadPer"), QStringLiteral("Per"), c[7], 6, 32, 9, Qt::AlignRight, true),
-                           Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[8], 6, Page_Width - c[8], 9,
-                                Qt::AlignRight, true)});
-    ObjectDef sr;
-    sr.kind = ObjectDef::Special;
-    sr.name = QStringLiteral("LineNo");
-    sr.source = QStringLiteral("RecordNumber");
-    sr.width = 20;
-    d.sections << Section(
-        QStringLiteral("Section3"), SectionKind::Detail, 0, 26,
-        {sr, Field(QStringLiteral("ItemDesc"), QStringLiteral("pur.Itemdesc"), c[1], 0, 166),
-         Field(QStringLiteral("LineDesc"), QStringLiteral("pur.Desc1"), c[1], 12, 166, Qt::AlignLeft, false, 8),
-         Field(QStringLiteral("HsnNo"), QStringLiteral("pur.HSNNo"), c[2], 0, 48),
-         Field(QStringLiteral("UnitName"), QStringLiteral("pur.UnitName"), c[3], 0, 48),
-         Field(QStringLiteral("Qty"), QStringLiteral("pur.Qty"), c[4], 0, 38, Qt::AlignRight),
-         Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("pur.CFT"), c[5], 0, 54, Qt::AlignRight), 4),
-         Grouped(Field(QStringLiteral("Rate"), QStringLiteral("pur.Rate"), c[6], 0, 48, Qt::AlignRight), 2),
-         Field(QStringLiteral("RatePer"), QStringLiteral("pur.RatePer"), c[7], 0, 32, Qt::AlignRight),
-         Grouped(Field(QStringLiteral("LineAmount"), QStringLiteral("pur.Amount"), c[8], 0, Page_Width - c[8], Qt::AlignRight),
-                 2)});
-    const double caption = 300, figure = 440, figureWidth = Page_Width - 440;
-    auto line = [&](const QString &section, const ObjectDef &left, const ObjectDef &right) {
-        return Section(section, SectionKind::ReportFooter, 0, 14, {left, right});
+               << FormulaDef{QStringLiteral("TotalCmt"), QStringLiteral("Sum({pur.CFT})")} << For_Company_Formula();
+    const auto value = [](const char *name, const char *source, double x, double width, bool bold = false) {
+        return Value_Field(QLatin1String(name), QLatin1String(source), x, width, bold);
     };
-    d.sections
-        << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
-                   {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 2, 100, 9, Qt::AlignLeft, true),
-                    Formula(QStringLiteral("TotalQty"), c[4], 2, 38, 9, Qt::AlignRight, true),
-                    Grouped(Formula(QStringLiteral("TotalCmt"), c[5], 2, 54, 9, Qt::AlignRight, true), 4),
-                    Grouped(Field(QStringLiteral("BaseAmount"), QStringLiteral("pur.BaseAmt"), c[8], 2, Page_Width - c[8],
-                                  Qt::AlignRight, true),
-                            2)})
-        << line(QStringLiteral("ReportFooterSection2"), Formula(QStringLiteral("CgstCaption"), caption, 0, 130),
-                Grouped(Field(QStringLiteral("Cgst"), QStringLiteral("pur.CGST"), figure, 0, figureWidth, Qt::AlignRight), 2))
-        << line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("SgstCaption"), caption, 0, 130),
-                Grouped(Field(QStringLiteral("Sgst"), QStringLiteral("pur.SGST"), figure, 0, figureWidth, Qt::AlignRight), 2))
-        << line(QStringLiteral("ReportFooterSection4"), Formula(QStringLiteral("IgstCaption"), caption, 0, 130),
-                Grouped(Field(QStringLiteral("Igst"), QStringLiteral("pur.IGST"), figure, 0, figureWidth, Qt::AlignRight), 2))
-        << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 0, 20,
-                   {Text(QStringLiteral("NetCaption"), QStringLiteral("Bill Total"), caption, 3, 130, 10, Qt::AlignLeft, true),
-                    Grouped(Field(QStringLiteral("FinalAmount"), QStringLiteral("pur.FinalAmt"), figure, 3, figureWidth,
-                                  Qt::AlignRight, true, 10),
-                            2)})
-        << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 30,
-                   {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 6, 90),
-                    Words(Formula(QStringLiteral("AmountInWords"), 92, 6, Page_Width - 92, 9, Qt::AlignLeft, true))})
-        << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 0, 90,
-                   {Formula(QStringLiteral("Terms1"), 0, 0, 300, 8), Formula(QStringLiteral("Terms2"), 0, 12, 300, 8),
-                    Formula(QStringLiteral("Terms3"), 0, 24, 300, 8), Formula(QStringLiteral("Terms4"), 0, 36, 300, 8),
-                    Formula(QStringLiteral("Terms5"), 0, 48, 300, 8), Formula(QStringLiteral("Terms6"), 0, 60, 300, 8),
-                    Formula(QStringLiteral("ForCompany"), 300, 0, Page_Width - 300, 9, Qt::AlignRight, true),
-                    Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, 60, Page_Width - 300, 9,
-                         Qt::AlignRight)});
+    const QVector<Particular> bill
+        = {{QStringLiteral("BillNoCaption"), QStringLiteral("Voucher No :"), {value("BillNo", "pur.BillNo", 82, 120, true)}},
+           {QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), {value("BillDate", "pur.Billdate", 82, 120)}},
+           {QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), {value("VehicleNo", "pur.VehicleNo", 82, 120)}}};
+    const QVector<Particular> consignee = {
+        {QStringLiteral("ConsigneeCaption"), QStringLiteral("Consignee :"), {value("Consignee", "pur.Consignee", 82, 180, true)}},
+        {{}, {}, {value("ConsigneeAddress1", "pur.C_Add1", 82, 180)}},
+        {{}, {}, {value("ConsigneeAddress2", "pur.C_Add2", 82, 180)}},
+        {{}, {}, {value("ConsigneeAddress3", "pur.C_Add3", 82, 180)}}};
+    const QVector<Particular> supplier = {
+        {QStringLiteral("PartyCaption"), QStringLiteral("Supplier :"), {value("PartyName", "pur.ac_Name", 338, 201, true)}, true},
+        {{}, {}, {value("PartyAddress1", "pur.F_Add1", 338, 201)}},
+        {{}, {}, {value("PartyAddress2", "pur.F_Add2", 338, 201)}},
+        {{}, {}, {value("PartyAddress3", "pur.F_Add3", 338, 201)}},
+        {{}, {}, {value("PartyAddress4", "pur.F_Add4", 338, 201)}},
+        {{}, {}, {Formula(QStringLiteral("PartyCity"), 338, 0, 201)}},
+        {{}, {}, {Formula(QStringLiteral("PartyPhone"), 338, 0, 201)}},
+        {QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), {value("PartyGstin", "pur.GSTNo", 338, 201)}}};
+    // Sr, goods with their second description under them, HSN, unit, qty, CMT, rate, per, amount.
+    const Column qty = Qty_Column(290, 38, QStringLiteral("pur.Qty")), amount = Amount_Column(470, QStringLiteral("pur.Amount"));
+    const Column cmt{QStringLiteral("HeadCmt"), QStringLiteral("CMT"),
+                     Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("pur.CFT"), 330, 0, 54, Qt::AlignRight), 4)};
+    const QVector<Column> columns
+        = {Sr_Column(),
+           Goods_Column(22, 166, QStringLiteral("pur.Itemdesc")),
+           {QString(), QString(),
+            Field(QStringLiteral("LineDesc"), QStringLiteral("pur.Desc1"), 22, 12, 166, Qt::AlignLeft, false, 8)},
+           Hsn_Column(190, 48, QStringLiteral("pur.HSNNo")),
+           {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
+            Field(QStringLiteral("UnitName"), QStringLiteral("pur.UnitName"), 240, 0, 48)},
+           qty,
+           cmt,
+           Rate_Column(386, 48, QStringLiteral("pur.Rate")),
+           {QStringLiteral("HeadPer"), QStringLiteral("Per"),
+            Field(QStringLiteral("RatePer"), QStringLiteral("pur.RatePer"), 436, 0, 32, Qt::AlignRight)},
+           amount};
+    d.sections << Section(
+        QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 96,
+        Seller_Heading() << Centred(QStringLiteral("CompanyGstin"), 61, 10, true)
+                         << Title(QStringLiteral("Title"), QStringLiteral("PURCHASE INVOICE (UNREGISTERED DEALER)"), 78))
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 96,
+                          Particulars(0, 80, bill) + Particulars(0, 80, consignee, 42) + Particulars(280, 56, supplier))
+               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 22, Heads(columns, 6))
+               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 26, Cells(columns))
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
+                          Totals(22,
+                                 {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cmt, QStringLiteral("TotalCmt"), 4),
+                                  Stored_Total(amount, QStringLiteral("BaseAmount"), QStringLiteral("pur.BaseAmt"))}))
+               << Rate_Part_Line(QStringLiteral("ReportFooterSection2"), QStringLiteral("CgstCaption"), QStringLiteral("Cgst"),
+                                 QStringLiteral("pur.CGST"))
+               << Rate_Part_Line(QStringLiteral("ReportFooterSection3"), QStringLiteral("SgstCaption"), QStringLiteral("Sgst"),
+                                 QStringLiteral("pur.SGST"))
+               << Rate_Part_Line(QStringLiteral("ReportFooterSection4"), QStringLiteral("IgstCaption"), QStringLiteral("Igst"),
+                                 QStringLiteral("pur.IGST"))
+               << Net_Line(QStringLiteral("ReportFooterSection5"), QStringLiteral("Bill Total"), QStringLiteral("FinalAmount"),
+                           QStringLiteral("pur.FinalAmt"))
+               << Words_Line(QStringLiteral("ReportFooterSection6"))
+               << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 0, 90, Terms(6, 12) + Signature(60));
     return d;
 }
 
@@ -145,8 +108,8 @@ ReportDef Voucher_Document()
                     {{1, QStringLiteral("AmountInWords")}, {2, QStringLiteral("CompanyName")}, {3, QStringLiteral("CompanyAddress")},
                      {4, QStringLiteral("CompanyPhone")}});
     d.formulas << FormulaDef{QStringLiteral("TranKind"), QStringLiteral("if {pe.TranType} = 2 then \"Credit\" else \"Cash\"")};
-    QVector<ObjectDef> head = Company_Heading(QStringLiteral("CompanyPhone"));
-    head << Text(QStringLiteral("Title"), QStringLiteral("PURCHASE ENTRY"), 0, 52, Page_Width, 12, Qt::AlignHCenter, true);
+    const QVector<ObjectDef> head = Company_Heading(QStringLiteral("CompanyPhone"))
+        << Title(QStringLiteral("Title"), QStringLiteral("PURCHASE ENTRY"), 52);
     auto pair = [](const QString &name, const QString &caption, const QString &field, double x, double y, int decimals = -1) {
         QVector<ObjectDef> o;
         o << Text(name + QStringLiteral("Caption"), caption, x, y, 90)
@@ -173,11 +136,8 @@ ReportDef Voucher_Document()
     d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 72, head)
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 156, body)
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 80,
-                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 6, 90),
-                           Words(Formula(QStringLiteral("AmountInWords"), 92, 6, Page_Width - 92, 9, Qt::AlignLeft, true)),
-                           Text(QStringLiteral("Receiver"), QStringLiteral("Seller's Signature"), 0, 60, 200),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, 60, Page_Width - 300, 9,
-                                Qt::AlignRight)});
+                          Words_Objects() << Text(QStringLiteral("Receiver"), QStringLiteral("Seller's Signature"), 0, 60, 200)
+                                          << Signatory(60));
     return d;
 }
 
