@@ -176,25 +176,6 @@ QVector<Particular> Challan_Party_Rows(const ObjectDef &city)
              {Value_Field(QStringLiteral("PartyGstin"), QStringLiteral("dc.VAT_NO"), 302, 237)}}};
 }
 
-QVector<ObjectDef> Heads(const QVector<Column> &columns, double y)
-{
-    QVector<ObjectDef> o;
-    for (const Column &c : columns)
-        if (!c.head.isEmpty())
-            o << (c.caption.startsWith(QLatin1Char('@'))
-                      ? Formula(c.caption.mid(1), c.cell.x, y, c.cell.width, 9, c.cell.align, true)
-                      : Text(c.head, c.caption, c.cell.x, y, c.cell.width, 9, c.cell.align, true));
-    return o;
-}
-
-QVector<ObjectDef> Cells(const QVector<Column> &columns)
-{
-    QVector<ObjectDef> o;
-    for (const Column &c : columns)
-        o << c.cell;
-    return o;
-}
-
 Column Sr_Column(double height)
 {
     ObjectDef sr;
@@ -294,14 +275,24 @@ SectionDef Charge_Line(const QString &section, int n, const QString &table)
         Figure(QStringLiteral("Charge%1").arg(n), QStringLiteral("%1.T%2AMT").arg(table).arg(n)));
 }
 
-FormulaDef Rate_Caption_Formula(const QString &name, const QString &part, int n, const QString &table)
+QVector<FormulaDef> Rate_Caption_Formulas(const QString &suffix, const QString &table)
 {
-    return {name, QStringLiteral("\"%1 @ \" & ToText({%2.TaxPer%3},2,\"\") & \" %\"").arg(part, table).arg(n)};
+    QVector<FormulaDef> f;
+    for (int n = 1; n <= 3; ++n) {
+        const QString part = QStringList{QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")}.at(n - 1);
+        f << FormulaDef{part.at(0) + part.mid(1).toLower() + suffix,
+                        QStringLiteral("\"%1 @ \" & ToText({%2.TaxPer%3},2,\"\") & \" %\"").arg(part, table).arg(n)};
+    }
+    return f;
 }
 
-SectionDef Rate_Part_Line(const QString &section, const QString &captionFormula, const QString &name, const QString &source)
+QVector<SectionDef> Rate_Part_Lines(const QStringList &sections, const QString &suffix, const QString &table)
 {
-    return Figure_Line(section, Formula(captionFormula, Figure_Caption_X, 0, 130), Figure(name, source));
+    QVector<SectionDef> s;
+    for (const QString part : {QStringLiteral("Cgst"), QStringLiteral("Sgst"), QStringLiteral("Igst")})
+        s << Figure_Line(sections.at(s.size()), Formula(part + suffix, Figure_Caption_X, 0, 130),
+                         Figure(part, table + QLatin1Char('.') + part.toUpper()));
+    return s;
 }
 
 SectionDef Net_Line(const QString &section, const QString &caption, const QString &name, const QString &source)

@@ -81,39 +81,29 @@ QVector<Particular> Challan_Party_Rows(const report::ObjectDef &city);
 
 // ---- the lines table ----
 
-// A column of the lines: its caption over it and the value of each line.
-struct Column {
-    QString head; // the caption's object; "" for a second value under another column's caption
-    QString caption; // "@Name": the formula of that name
-    report::ObjectDef cell;
-};
-// The captions in bold, y points down, each over its column and aligned as
-// its values.
-QVector<report::ObjectDef> Heads(const QVector<Column> &columns, double y = 0);
-QVector<report::ObjectDef> Cells(const QVector<Column> &columns);
 // The line's number, first at the margin ("Sr").
-Column Sr_Column(double height = 12);
+parts::Column Sr_Column(double height = 12);
 // The columns most lines tables have, over "inv" unless named: the goods,
 // their HSN, the quantity, the rate and the line's amount (to the margin).
-Column Goods_Column(double x, double width, const QString &source = QStringLiteral("inv.ITEMDESC"));
-Column Hsn_Column(double x, double width, const QString &source = QStringLiteral("inv.HSNNo"));
-Column Qty_Column(double x, double width, const QString &source = QStringLiteral("inv.qTY"), int decimals = -1);
-Column Rate_Column(double x, double width, const QString &source = QStringLiteral("inv.rATE"));
-Column Amount_Column(double x, const QString &source = QStringLiteral("inv.AMOUNT"));
+parts::Column Goods_Column(double x, double width, const QString &source = QStringLiteral("inv.ITEMDESC"));
+parts::Column Hsn_Column(double x, double width, const QString &source = QStringLiteral("inv.HSNNo"));
+parts::Column Qty_Column(double x, double width, const QString &source = QStringLiteral("inv.qTY"), int decimals = -1);
+parts::Column Rate_Column(double x, double width, const QString &source = QStringLiteral("inv.rATE"));
+parts::Column Amount_Column(double x, const QString &source = QStringLiteral("inv.AMOUNT"));
 // The challans' item code (70 points at the margin) and description (from 72).
-Column Item_Code_Column(const QString &source = QStringLiteral("dc.ItemCode"));
-Column Description_Column(double width, const QString &source = QStringLiteral("dc.ItemDesc"));
+parts::Column Item_Code_Column(const QString &source = QStringLiteral("dc.ItemCode"));
+parts::Column Description_Column(double width, const QString &source = QStringLiteral("dc.ItemDesc"));
 // A challan's lines: the captions over the columns (a 16-point band), the
 // lines, and the foot holding the totals and the signatures.
-QVector<report::SectionDef> Challan_Lines(const QVector<Column> &columns, const QVector<report::ObjectDef> &foot,
+QVector<report::SectionDef> Challan_Lines(const QVector<parts::Column> &columns, const QVector<report::ObjectDef> &foot,
                                           double footHeight = 70);
 // The totals under the lines in bold, 2 points down: "Total" at x, then each
 // total given.
 QVector<report::ObjectDef> Totals(double x, QVector<report::ObjectDef> totals);
 // The formula of that name totalled under a column's values.
-report::ObjectDef Column_Total(const Column &column, const QString &formula, int decimals = -1);
+report::ObjectDef Column_Total(const parts::Column &column, const QString &formula, int decimals = -1);
 // A stored total (two decimals) under a column's values.
-report::ObjectDef Stored_Total(const Column &column, const QString &name, const QString &source);
+report::ObjectDef Stored_Total(const parts::Column &column, const QString &name, const QString &source);
 
 // ---- the figures under the lines ----
 
@@ -130,11 +120,12 @@ report::ObjectDef Figure(const QString &name, const QString &source);
 report::SectionDef Figure_Line(const QString &section, report::ObjectDef caption, report::ObjectDef figure, bool bold = false);
 // Charge n (1-6) by its name and amount (TAXNAMEn, TnAMT of the table).
 report::SectionDef Charge_Line(const QString &section, int n, const QString &table = QStringLiteral("inv"));
-// A GST part at the bill's own rate: its caption formula ("CGST @ 9.00 %"
-// from rate n of the table) and the part's amount.
-report::FormulaDef Rate_Caption_Formula(const QString &name, const QString &part, int n, const QString &table);
-report::SectionDef Rate_Part_Line(const QString &section, const QString &captionFormula, const QString &name,
-                                  const QString &source);
+// The three GST parts of a bill at its own rates (rates 1 to 3 of the
+// table): the captions "CGST @ 9.00 %", "SGST ..." and "IGST ..." (formulas
+// "Cgst", "Sgst" and "Igst" with the suffix given) and the parts' amounts,
+// each in its band of the three given.
+QVector<report::FormulaDef> Rate_Caption_Formulas(const QString &suffix, const QString &table);
+QVector<report::SectionDef> Rate_Part_Lines(const QStringList &sections, const QString &suffix, const QString &table);
 // The bill's total in 10-point bold on a 20-point line.
 report::SectionDef Net_Line(const QString &section, const QString &caption, const QString &name, const QString &source);
 // "Amount in words :" and the words (formula "AmountInWords") after it,

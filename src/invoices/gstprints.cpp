@@ -117,9 +117,7 @@ ReportDef Nil_Gst_Invoice_Document()
     Preset_Plain_Bill_Formulas(d);
     d.formulas << Party_City_Formula(QStringLiteral("inv"))
                << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.Qty})")} << For_Company_Formula()
-               << Rate_Caption_Formula(QStringLiteral("CgstLine"), QStringLiteral("CGST"), 1, QStringLiteral("inv"))
-               << Rate_Caption_Formula(QStringLiteral("SgstLine"), QStringLiteral("SGST"), 2, QStringLiteral("inv"))
-               << Rate_Caption_Formula(QStringLiteral("IgstLine"), QStringLiteral("IGST"), 3, QStringLiteral("inv"))
+               << Rate_Caption_Formulas(QStringLiteral("Line"), QStringLiteral("inv"))
                << FormulaDef{QStringLiteral("CompanyState"), QStringLiteral("\"\"")};
     QVector<Particular> buyer = Buyer_Rows();
     buyer.remove(2); // one address line
@@ -154,12 +152,9 @@ ReportDef Nil_Gst_Invoice_Document()
                                   Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.BaseAmt"))}));
     const auto charge = [](int n) { return Charge_Line(QLatin1String(Nil_Charge_Sections[n - 1]), n); };
     d.sections << charge(1) << charge(2) << charge(3)
-               << Rate_Part_Line(QStringLiteral("ReportFooterSection2"), QStringLiteral("CgstLine"), QStringLiteral("Cgst"),
-                                 QStringLiteral("inv.CGST"))
-               << Rate_Part_Line(QStringLiteral("ReportFooterSection3"), QStringLiteral("SgstLine"), QStringLiteral("Sgst"),
-                                 QStringLiteral("inv.SGST"))
-               << Rate_Part_Line(QStringLiteral("ReportFooterSection7"), QStringLiteral("IgstLine"), QStringLiteral("Igst"),
-                                 QStringLiteral("inv.IGST"))
+               << Rate_Part_Lines({QStringLiteral("ReportFooterSection2"), QStringLiteral("ReportFooterSection3"),
+                                   QStringLiteral("ReportFooterSection7")},
+                                  QStringLiteral("Line"), QStringLiteral("inv"))
                << charge(4) << charge(5) << charge(6)
                << Net_Line(QStringLiteral("ReportFooterSection4"), QStringLiteral("Invoice Total"), QStringLiteral("NetAmount"),
                            QStringLiteral("inv.FinalAmt"))

@@ -49,6 +49,18 @@ QVector<SectionDef> Vat_Figures(const Vat_Part (&parts)[3], const QString &netSe
     return s;
 }
 
+// The caption of VAT part n: its class's printed name, or the name given
+// where the class has none.
+FormulaDef Named_Part_Caption(int n, const QString &unnamed)
+{
+    return {
+        QStringLiteral("VatPart%1Caption").arg(n),
+        QStringLiteral(
+            "if IsNull({inv.DISP_NAME%1}) then \"%2\" else if Trim({inv.DISP_NAME%1}) = \"\" then \"%2\" else {inv.DISP_NAME%1}")
+            .arg(n)
+            .arg(unnamed)};
+}
+
 // The sawn-size and round-wood invoice: one line per length range and item
 // with its HSN, size, unit, pieces and cubic feet; the third VAT part in a
 // band of its own.
@@ -70,14 +82,7 @@ ReportDef Size_Invoice_Document()
                              QStringLiteral("if IsNull({inv.cdays}) then \"\" else if {inv.cdays} = 0 then \"\""
                                             " else ToText({inv.cdays},0,\"\") & \" Days\"")}
                // A class without a display name still names its parts.
-               << FormulaDef{QStringLiteral("VatPart1Caption"),
-                             QStringLiteral(
-                                 "if IsNull({inv.DISP_NAME1}) then \"VAT\" else if Trim({inv.DISP_NAME1}) = \"\" then \"VAT\""
-                                 " else {inv.DISP_NAME1}")}
-               << FormulaDef{QStringLiteral("VatPart2Caption"),
-                             QStringLiteral(
-                                 "if IsNull({inv.DISP_NAME2}) then \"VAT 2\" else if Trim({inv.DISP_NAME2}) = \"\" then \"VAT 2\""
-                                 " else {inv.DISP_NAME2}")}
+               << Named_Part_Caption(1, QStringLiteral("VAT")) << Named_Part_Caption(2, QStringLiteral("VAT 2"))
                << FormulaDef{QStringLiteral("VatPart3Caption"),
                              QStringLiteral("if {inv.TAXAMT3} = 0 then \"\" else if IsNull({inv.DISP_NAME3}) then \"VAT 3\""
                                             " else {inv.DISP_NAME3}")}

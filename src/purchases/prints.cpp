@@ -32,9 +32,7 @@ ReportDef Purchase_Document()
     Preset_Plain_Bill_Formulas(d);
     d.formulas << Party_City_Formula(QStringLiteral("pur"))
                << FormulaDef{QStringLiteral("PartyPhone"), QStringLiteral("\"Phone : \" & {pur.Phone1} & \"  \" & {pur.Mobile}")}
-               << Rate_Caption_Formula(QStringLiteral("CgstCaption"), QStringLiteral("CGST"), 1, QStringLiteral("pur"))
-               << Rate_Caption_Formula(QStringLiteral("SgstCaption"), QStringLiteral("SGST"), 2, QStringLiteral("pur"))
-               << Rate_Caption_Formula(QStringLiteral("IgstCaption"), QStringLiteral("IGST"), 3, QStringLiteral("pur"))
+               << Rate_Caption_Formulas(QStringLiteral("Caption"), QStringLiteral("pur"))
                << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({pur.Qty})")}
                << FormulaDef{QStringLiteral("TotalCmt"), QStringLiteral("Sum({pur.CFT})")} << For_Company_Formula();
     const auto value = [](const char *name, const char *source, double x, double width, bool bold = false) {
@@ -88,12 +86,9 @@ ReportDef Purchase_Document()
                           Totals(22,
                                  {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cmt, QStringLiteral("TotalCmt"), 4),
                                   Stored_Total(amount, QStringLiteral("BaseAmount"), QStringLiteral("pur.BaseAmt"))}))
-               << Rate_Part_Line(QStringLiteral("ReportFooterSection2"), QStringLiteral("CgstCaption"), QStringLiteral("Cgst"),
-                                 QStringLiteral("pur.CGST"))
-               << Rate_Part_Line(QStringLiteral("ReportFooterSection3"), QStringLiteral("SgstCaption"), QStringLiteral("Sgst"),
-                                 QStringLiteral("pur.SGST"))
-               << Rate_Part_Line(QStringLiteral("ReportFooterSection4"), QStringLiteral("IgstCaption"), QStringLiteral("Igst"),
-                                 QStringLiteral("pur.IGST"))
+               << Rate_Part_Lines({QStringLiteral("ReportFooterSection2"), QStringLiteral("ReportFooterSection3"),
+                                   QStringLiteral("ReportFooterSection4")},
+                                  QStringLiteral("Caption"), QStringLiteral("pur"))
                << Net_Line(QStringLiteral("ReportFooterSection5"), QStringLiteral("Bill Total"), QStringLiteral("FinalAmount"),
                            QStringLiteral("pur.FinalAmt"))
                << Words_Line(QStringLiteral("ReportFooterSection6"))

@@ -72,6 +72,25 @@ QVector<FormulaDef> Footer_Formulas()
             {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")}};
 }
 
+QVector<ObjectDef> Heads(const QVector<Column> &columns, double y)
+{
+    QVector<ObjectDef> o;
+    for (const Column &c : columns)
+        if (!c.head.isEmpty())
+            o << (c.caption.startsWith(QLatin1Char('@'))
+                      ? Formula(c.caption.mid(1), c.cell.x, y, c.cell.width, 9, c.cell.align, true)
+                      : Text(c.head, c.caption, c.cell.x, y, c.cell.width, 9, c.cell.align, true));
+    return o;
+}
+
+QVector<ObjectDef> Cells(const QVector<Column> &columns)
+{
+    QVector<ObjectDef> o;
+    for (const Column &c : columns)
+        o << c.cell;
+    return o;
+}
+
 QVector<ObjectDef> Company_Heading(const QString &secondLine, double width)
 {
     QVector<ObjectDef> o;

@@ -47,6 +47,16 @@ report::SectionDef Page_Footer(double width);
 // The formulas the two above read, in the order given.
 QVector<report::FormulaDef> Footer_Formulas();
 
+// A column of the lines: its caption over it and the value of each line.
+struct Column {
+    QString head; // the caption's object; "" for a second value under another column's caption
+    QString caption; // "@Name": the formula of that name
+    report::ObjectDef cell;
+};
+// The captions in bold, y points down, each over its column and aligned as
+// its values.
+QVector<report::ObjectDef> Heads(const QVector<Column> &columns, double y = 0);
+QVector<report::ObjectDef> Cells(const QVector<Column> &columns);
 // Company name, address and the formula of a second heading line centred
 // over the width: the heading of plain paper.
 QVector<report::ObjectDef> Company_Heading(const QString &secondLine, double width = Page_Width);
