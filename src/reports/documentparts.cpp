@@ -4,10 +4,7 @@ using namespace report;
 
 namespace parts {
 
-QString Rule()
-{
-    return QString(300, QChar(0x2500));
-}
+QString Rule(int length) { return QString(length, QChar(0x2500)); }
 
 ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, int fontSize,
                Qt::Alignment align, bool bold)

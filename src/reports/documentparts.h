@@ -18,7 +18,7 @@ constexpr double Page_Width = 539;
 constexpr double Wide_Page_Width = 786;
 
 // Drawn as one unbroken line; the engine clips it to the object's width.
-QString Rule();
+QString Rule(int length = 300);
 
 report::ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, int fontSize = 9,
                        Qt::Alignment align = Qt::AlignLeft, bool bold = false);
