@@ -178,11 +178,8 @@ QVector<Particular> Challan_Party_Rows(const ObjectDef &city)
 
 Column Sr_Column(double height)
 {
-    ObjectDef sr;
-    sr.kind = ObjectDef::Special;
-    sr.name = QStringLiteral("LineNo");
-    sr.source = QStringLiteral("RecordNumber");
-    sr.width = 20;
+    ObjectDef sr = Place_Object(ObjectDef::Special, QStringLiteral("LineNo"), QStringLiteral("RecordNumber"), 0, 0, 20, 9,
+                                Qt::AlignLeft, false);
     sr.height = height;
     return {QStringLiteral("HeadSr"), QStringLiteral("Sr"), sr};
 }

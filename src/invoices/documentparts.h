@@ -8,6 +8,7 @@
 #include "reports/documentparts.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace document_parts {
@@ -138,8 +139,9 @@ report::SectionDef Words_Line(const QString &section);
 // Terms lines (formulas "Terms1"...) in 8 points on the left half, step
 // points apart.
 QVector<report::ObjectDef> Terms(int count, double step);
-// "Authorised Signatory" on the right half, y points down; under "For" the
-// company (formula "ForCompany") with the signature.
+// "Authorised Signatory" on the right half, y points down; with the
+// signature, "For" and the company's name (formula "ForCompany") over it at
+// the top of the band.
 report::ObjectDef Signatory(double y);
 QVector<report::ObjectDef> Signature(double y);
 // "Receiver's Signature" on the left, y points down.
