@@ -2,10 +2,10 @@
 
 #include "bank/reconciliation.h"
 #include "core/session.h"
-#include "reports/catalogue.h"
-#include "reports/documentparts.h"
-#include "reports/instances.h"
-#include "reports/request.h"
+#include "reports/parts/documentparts.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
 
 #include <cmath>
 

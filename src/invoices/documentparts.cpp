@@ -1,7 +1,7 @@
 #include "invoices/documentparts.h"
 
 #include "core/session.h"
-#include "reports/instances.h"
+#include "viewer/instances.h"
 
 using namespace report;
 

@@ -5,7 +5,7 @@
 // charges and taxes, the bill's total, its amount in words, the terms and
 // the signature. Each document keeps only its own rows and captions.
 
-#include "reports/documentparts.h"
+#include "reports/parts/documentparts.h"
 
 #include <QString>
 #include <QStringList>
