@@ -34,14 +34,28 @@ QString Half_Even(const QString &column)
     return QStringLiteral("IF(MOD(%1,1) = 0.5, SIGN(%2)*(FLOOR(%1) + MOD(FLOOR(%1),2))/100, ROUND(%2,2))").arg(cents, d);
 }
 
+// One kind of posting's movements: the ledger each row moves and by how much,
+// and the rows ("FROM ... WHERE ...").
+struct Movements {
+    QString ledger, moved, rows;
+    QString hint = QString(); // "STRAIGHT_JOIN" where the rows' join order is given
+};
+
 // One balance statement for a kind of posting: each ledger's movements summed
 // exactly and the new balance rounded as a statement per movement rounds it.
-void Post_Movements(db::Connection &conn, const QStringList &movements)
+// Each source is summed per ledger as it is read (a list of every movement
+// would be written out in full first), then the sums of all sources.
+void Post_Movements(db::Connection &conn, const QVector<Movements> &sources)
 {
-    conn.exec(QStringLiteral("UPDATE Master m JOIN (SELECT ledger, SUM(moved) AS moved FROM (")
-              + movements.join(QStringLiteral(" UNION ALL "))
-              + QStringLiteral(") u WHERE ledger IS NOT NULL GROUP BY ledger) s ON m.Autotrno = s.ledger"
-                               " SET m.CL_BAL = ROUND(m.CL_BAL + s.moved, 2)"));
+    QStringList sums;
+    for (const Movements &m : sources)
+        sums << QStringLiteral("SELECT %1 %2 AS ledger, SUM(%3) AS moved %4 GROUP BY 1").arg(m.hint, m.ledger, m.moved, m.rows);
+    const QString perLedger = sums.size() == 1
+        ? sums.first()
+        : QStringLiteral("SELECT ledger, SUM(moved) AS moved FROM (") + sums.join(QStringLiteral(" UNION ALL "))
+            + QStringLiteral(") u GROUP BY ledger");
+    conn.exec(QStringLiteral("UPDATE Master m JOIN (") + perLedger
+              + QStringLiteral(") s ON m.Autotrno = s.ledger SET m.CL_BAL = ROUND(m.CL_BAL + s.moved, 2)"));
 }
 
 // A document of the invoice kind (Inv_Mast, Pur_Mast): direction 0 debits the
@@ -50,7 +64,7 @@ void Post_Movements(db::Connection &conn, const QStringList &movements)
 // table is read once: each document with its rate class and charges joined
 // gives its eleven movements, one per slot, a tax or charge slot only where
 // it names a ledger.
-QStringList Invoice_Movements(const QString &table, int direction)
+Movements Invoice_Movements(const QString &table, int direction)
 {
     const QString party = direction == 0 ? QStringLiteral("1") : QStringLiteral("-1");
     const QString contra = direction == 0 ? QStringLiteral("-1") : QStringLiteral("1");
@@ -88,20 +102,21 @@ QStringList Invoice_Movements(const QString &table, int direction)
     }
     wanted << QStringLiteral("n.slot = 0") << QStringLiteral("n.slot = %1").arg(ledgers.size() - 1);
     // The slots are joined last, so each document is read and joined once.
-    return {QStringLiteral("SELECT STRAIGHT_JOIN %1 END AS ledger, %2 END AS moved FROM %3 d%4 JOIN (%5) n WHERE %6")
-                .arg(ledger, moved, table, joins, slotRows.join(QStringLiteral(" UNION ALL ")),
-                     wanted.join(QStringLiteral(" OR ")))};
+    return {ledger + QStringLiteral(" END"), moved + QStringLiteral(" END"),
+            QStringLiteral("FROM %1 d%2 JOIN (%3) n WHERE %4")
+                .arg(table, joins, slotRows.join(QStringLiteral(" UNION ALL ")), wanted.join(QStringLiteral(" OR "))),
+            QStringLiteral("STRAIGHT_JOIN")};
 }
 
 // A document of two ledgers (PurMast, PurchaseEntry): the party takes the
 // amount, rounded, on the side of the direction, the account the other side.
-QStringList Two_Ledger_Movements(const QString &table, int direction, const QString &amountColumn)
+QVector<Movements> Two_Ledger_Movements(const QString &table, int direction, const QString &amountColumn)
 {
     const QString party = direction == 0 ? QStringLiteral("1") : QStringLiteral("-1");
     const QString contra = direction == 0 ? QStringLiteral("-1") : QStringLiteral("1");
     const QString amount = Half_Even(QStringLiteral("d.") + amountColumn);
-    return {QStringLiteral("SELECT d.PartyAuto AS ledger, %1*%2 AS moved FROM %3 d").arg(party, amount, table),
-            QStringLiteral("SELECT d.AcAuto, %1*%2 FROM %3 d").arg(contra, amount, table)};
+    return {{QStringLiteral("d.PartyAuto"), party + '*' + amount, QStringLiteral("FROM ") + table + QStringLiteral(" d")},
+            {QStringLiteral("d.AcAuto"), contra + '*' + amount, QStringLiteral("FROM ") + table + QStringLiteral(" d")}};
 }
 
 // " FORCE INDEX (name)" of the index the column leads, "" when none does.
@@ -578,18 +593,19 @@ void Transaction_Main_Update(db::Connection &conn, const QString &billFile)
     // keeping the ones that come out as they were.
     // Each other header's main account (the credit account when there is
     // one) on the side its type gives; a multiple journal's header posts nothing.
-    Post_Movements(conn, {QStringLiteral("SELECT IF(h.cr_acc IS NOT NULL, h.cr_acc, h.db_acc) AS ledger,"
-                                         " IF(BINARY COALESCE(h.typetra,'') IN ('CR','BR','DN','SB'), 1, -1)*ABS(%1) AS moved"
-                                         " FROM mast_tra h WHERE BINARY COALESCE(h.typetra,'') <> 'MJ' AND NOT %2")
-                              .arg(Exact(QStringLiteral("h.amount")), Automatic_Journal(QStringLiteral("COALESCE(h.autotrno,'')")))});
+    Post_Movements(conn, {{QStringLiteral("IF(h.cr_acc IS NOT NULL, h.cr_acc, h.db_acc)"),
+                           QStringLiteral("IF(BINARY COALESCE(h.typetra,'') IN ('CR','BR','DN','SB'), 1, -1)*ABS(%1)")
+                               .arg(Exact(QStringLiteral("h.amount"))),
+                           QStringLiteral("FROM mast_tra h WHERE BINARY COALESCE(h.typetra,'') <> 'MJ' AND NOT %1")
+                               .arg(Automatic_Journal(QStringLiteral("COALESCE(h.autotrno,'')")))}});
     // Each line of a voucher that is still there: credit "C", anything else debit.
     // The keys of the posted headers are gathered once and each line looks
     // its key up among them, not the headers' index line by line.
     const QString headerThere = QStringLiteral("l.autotrno IN (SELECT h.autotrno FROM mast_tra h WHERE h.db_acc IS NOT NULL OR h.cr_acc IS NOT NULL)"
                                                " AND NOT ") + Automatic_Journal(QStringLiteral("l.autotrno"));
-    Post_Movements(conn, {QStringLiteral("SELECT l.code AS ledger, IF(BINARY COALESCE(l.crdb,'') = 'C', -1, 1)*ABS(%1) AS moved"
-                                         " FROM mast_trm l WHERE %2")
-                              .arg(Exact(QStringLiteral("l.amount")), headerThere)});
+    Post_Movements(conn, {{QStringLiteral("l.code"),
+                           QStringLiteral("IF(BINARY COALESCE(l.crdb,'') = 'C', -1, 1)*ABS(%1)").arg(Exact(QStringLiteral("l.amount"))),
+                           QStringLiteral("FROM mast_trm l WHERE ") + headerThere}});
     // The bill of each bill-wise line of a bill voucher or journal.
     conn.exec(QStringLiteral("INSERT INTO ") + billFile
               + QStringLiteral(" (AUTOTRNO, BILL_NO, BILL_DATE, PARTY, BILL_AMT, op_flag, REC_AMT, PURCFLAG)"
@@ -602,8 +618,8 @@ void Transaction_Main_Update(db::Connection &conn, const QString &billFile)
 void Post_Documents(db::Connection &conn, const QString &billFile)
 {
     Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurchaseEntry"), 1, QStringLiteral("Amount")));
-    Post_Movements(conn, Invoice_Movements(QStringLiteral("PUR_MAST"), 1));
-    Post_Movements(conn, Invoice_Movements(QStringLiteral("inv_mast"), 0));
+    Post_Movements(conn, {Invoice_Movements(QStringLiteral("PUR_MAST"), 1)});
+    Post_Movements(conn, {Invoice_Movements(QStringLiteral("inv_mast"), 0)});
     Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurMast"), 1, QStringLiteral("AMOUNT")));
     Write_Document_Bills(conn, billFile, QStringLiteral("inv_mast"), 0, QStringLiteral("BillNO"));
     Write_Document_Bills(conn, billFile, QStringLiteral("PUR_MAST"), 1, QStringLiteral("BillNo"));
@@ -627,9 +643,8 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
     // amount less the money of its own settlements, never below 0; any other
     // line nothing. The settlements' money per line goes into a keyed table
     // of this connection first (a grouped derived table joined to every line
-    // is far slower). The lines whose amount changes are found by one read
-    // and written through their key: an update joined to every line would
-    // lock and visit each of them.
+    // is far slower). The lines are read once in the order of their key and
+    // only those whose amount changes are written, where they stand.
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_settled"));
     conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_settled (PRIMARY KEY (mauto)) SELECT b.trsubtrno AS mauto, SUM(%1) AS settled"
                              " FROM b_mast b WHERE b.trsubtrno IS NOT NULL GROUP BY b.trsubtrno")
@@ -637,12 +652,9 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
     const QString advance = QStringLiteral("IF(%1, GREATEST(%2 - COALESCE(s.settled,0), 0), 0)")
                                 .arg(QString(Advance_Types).replace(QStringLiteral("typetra"), QStringLiteral("l.typetra")),
                                      Exact(QStringLiteral("l.amount")));
-    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_advances"));
-    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_advances (PRIMARY KEY (id)) SELECT l.id, %1 AS advamt"
-                             " FROM mast_trm l LEFT JOIN rebuild_settled s ON s.mauto = l.mauto WHERE NOT (l.advamt <=> %1)")
+    conn.exec(QStringLiteral("UPDATE mast_trm l LEFT JOIN rebuild_settled s ON s.mauto = l.mauto SET l.advamt = %1"
+                             " WHERE NOT (l.advamt <=> %1)")
                   .arg(advance));
-    conn.exec(QStringLiteral("UPDATE rebuild_advances c STRAIGHT_JOIN mast_trm l ON l.id = c.id SET l.advamt = c.advamt"));
-    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_advances"));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_settled"));
 
     // The discount and TDS of a receipt ("C") credit the party and debit the
@@ -658,11 +670,10 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
             .arg(sign, Exact(QStringLiteral("b.kapatamt")), Exact(QStringLiteral("b.tdsamt")), Not_Advance);
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_party_settlements"));
     conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_party_settlements SELECT * FROM ") + perParty + QStringLiteral(" p"));
-    Post_Movements(conn, {QStringLiteral("SELECT %1 AS ledger, p.discount AS moved FROM rebuild_party_settlements p WHERE p.discounts > 0")
-                              .arg(setup.discount.ledgerId),
-                          QStringLiteral("SELECT %1, p.tds FROM rebuild_party_settlements p WHERE p.tdss > 0").arg(setup.tds.ledgerId),
-                          QStringLiteral("SELECT p.party, -(IF(p.discounts > 0, p.discount, 0) + IF(p.tdss > 0, p.tds, 0))"
-                                         " FROM rebuild_party_settlements p")});
+    const QString parties = QStringLiteral("FROM rebuild_party_settlements p");
+    Post_Movements(conn, {{QString::number(setup.discount.ledgerId), QStringLiteral("p.discount"), parties + QStringLiteral(" WHERE p.discounts > 0")},
+                          {QString::number(setup.tds.ledgerId), QStringLiteral("p.tds"), parties + QStringLiteral(" WHERE p.tdss > 0")},
+                          {QStringLiteral("p.party"), QStringLiteral("-(IF(p.discounts > 0, p.discount, 0) + IF(p.tdss > 0, p.tds, 0))"), parties}});
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_party_settlements"));
 
     // The journals: the settlements in a fixed order, which decides which of
