@@ -5,8 +5,8 @@
 // drops its databases at the end.
 #include "core/session.h"
 #include "core/settings.h"
-#include "reports/finalaccounts.h"
-#include "reports/outstanding.h"
+#include "reports/finals/finalaccounts.h"
+#include "reports/outstanding/outstanding.h"
 #include "support/benchclock.h"
 #include "support/bookyear.h"
 #include "support/chooseryear.h"

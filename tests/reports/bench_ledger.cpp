@@ -8,10 +8,10 @@
 // purchase and sale audit registers of the year.
 #include "core/session.h"
 #include "core/settings.h"
-#include "reports/ledgerbuild.h"
-#include "reports/ledgerreports.h"
-#include "reports/registerreports.h"
-#include "reports/registers.h"
+#include "reports/ledger/ledgerbuild.h"
+#include "reports/ledger/ledgerreports.h"
+#include "reports/registers/registerreports.h"
+#include "reports/registers/registers.h"
 #include "schema/create.h"
 #include "support/benchclock.h"
 #include "support/testdb.h"
@@ -27,14 +27,12 @@ namespace {
 // command, or the rows of sql bound to its first table.
 double Read_And_Lay_Out(const report::ReportDef &def, const QString &sql = QString(), int *pages = nullptr)
 {
-    return test::Seconds([&] {
-        report::Report rep(def);
+    report::Report rep(def);
+    const double read = test::Seconds([&] {
         if (!sql.isEmpty())
             rep.SetDataSource(1, Common_Conn.execute(sql));
-        const report::Layout layout = rep.run();
-        if (pages)
-            *pages = layout.pages.size();
     });
+    return read + test::First_Page_Seconds(rep, pages);
 }
 
 qint64 Owner_Rows(const QString &owner)

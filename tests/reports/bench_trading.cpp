@@ -9,8 +9,8 @@
 // BENCH_KEEP names the database to keep it under.
 
 #include "core/session.h"
-#include "reports/tradingfills.h"
-#include "reports/workbooks.h"
+#include "reports/trading/tradingfills.h"
+#include "reports/trading/workbooks.h"
 #include "schema/create.h"
 #include "support/benchclock.h"
 #include "support/tradingyear.h"

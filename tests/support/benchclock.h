@@ -4,6 +4,7 @@
 // figure reads as a ratio on any machine and under any load.
 
 #include "platform/db.h"
+#include "platform/report/report.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -30,6 +31,18 @@ inline QString Plain_Aggregate_Sql(const QString &yearDb)
                           "UNION ALL SELECT PartyAuto, NetAmount FROM %1.Inv_Mast UNION ALL SELECT PartyAuto, -NetAmount FROM %1.Pur_Mast) p "
                           "GROUP BY ledger")
         .arg(y);
+}
+
+// What a user waits for once the rows of a document are built: the
+// document's own read and its first page laid out, as the viewer shows it.
+// pages, when given, receives the number of pages of the whole document.
+inline double First_Page_Seconds(report::Report &rep, int *pages = nullptr)
+{
+    return Seconds([&] {
+        const report::Layout layout = rep.run();
+        if (pages)
+            *pages = layout.pages.size();
+    });
 }
 
 // The best of three runs of the aggregate: its figure should not carry a
