@@ -377,6 +377,42 @@ TEST_F(LedgerBuild, FifteenHundredAccountsWithEarlierLinesEachGetTheirBalance)
     EXPECT_TRUE(Rows().isEmpty());
 }
 
+// A build for a few accounts (a cash book, one busy party) reads their
+// voucher lines through the lines' account indexes, by either side or the
+// line's own account, and still gives every row of theirs: the year's
+// other lines are not walked.
+TEST_F(LedgerBuild, AFewMarkedAccountsFindTheirLinesWithoutWalkingTheYear)
+{
+    Ledger(1, "C1", "Cash", 0, true, "C");
+    Ledger(2, "B2", "Bank", 0, false, "B");
+    Ledger(3, "R3", "Ramesh", 0, false);
+    Ledger(4, "S4", "Suresh", 0, true);
+    // The year's other lines: 20,000 between a bank and a party nobody marked.
+    Year_Conn.exec("INSERT INTO mast_trm (autotrno, mauto, typetra, tr_date, db_acc, cr_acc, code, crdb, amount, mtr_no, bankto_bank) "
+                   "SELECT concat('18B', lpad(seq, 7, '0')), concat('18B', lpad(seq, 7, '0'), '001'), 'BR', '2018-06-01', 2, NULL, 3, "
+                   "'C', 10, '1', 1 FROM seq_1_to_20000");
+    Line("18C0000001", 1, "CR", QDate(2018, 6, 2), 1, 0, 3, "C", 100); // the cash account as main account
+    Line("18C0000002", 1, "CP", QDate(2018, 6, 3), 0, 1, 3, "D", 40);  // paid out of it
+    Line("18B0009999", 1, "BR", QDate(2018, 6, 4), 2, 0, 4, "C", 25);  // the marked party's own line
+    Year_Conn.execute("ANALYZE TABLE mast_trm");
+    // Rows the session read one after another, by a scan or along an index.
+    auto scanned = [] {
+        db::Recordset rs = Common_Conn.execute("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_rnd_next', 'Handler_read_next')");
+        qint64 n = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            n += rs.value(1).toLongLong();
+        return n;
+    };
+    const qint64 before = scanned();
+    Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
+    EXPECT_LT(scanned() - before, 1000);
+    QStringList got;
+    for (const Ledger_Row &r : Rows())
+        got << QStringLiteral("%1:%2:%3").arg(r.party).arg(r.autotrno, Num(r.debit) ? "D" : "C");
+    got.sort();
+    EXPECT_EQ(got, (QStringList{"1:18C0000001:D", "1:18C0000002:C", "4:18B0009999:C"}));
+}
+
 TEST_F(LedgerBuild, ASecondListedDatabasePostsItsOwnDocumentsOnce)
 {
     Ledger(60, "R60", "Ramesh Traders", 100);

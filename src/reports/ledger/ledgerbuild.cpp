@@ -261,6 +261,37 @@ QString Ledger_Builder::Marked_Or_All(const QString &master) const
     return Add_In_Ledger(master);
 }
 
+// A build for few accounts (a book, one busy account) reads their voucher
+// lines through the lines' account indexes instead of every line of the
+// year; for many, one pass over the lines costs less.
+constexpr int Few_Accounts = 64;
+
+void Ledger_Builder::Find_Few_Marked()
+{
+    m_fewMarked.clear();
+    if (m_opt.selection != Ledger_Build_Options::Selection::Marked_With_Openings)
+        return;
+    db::Recordset rs = m_conn.execute(QStringLiteral("SELECT m.Autotrno FROM ") + Table(m_req.yearDb, QStringLiteral("master m"))
+                                      + QStringLiteral(" WHERE ") + Add_In_Ledger(QStringLiteral("m"))
+                                      + QStringLiteral(" LIMIT %1").arg(Few_Accounts + 1));
+    if (rs.recordCount() > Few_Accounts)
+        return;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        m_fewMarked << QString::number(rs.value(0).toLongLong());
+    if (m_fewMarked.isEmpty())
+        m_fewMarked << QStringLiteral("NULL"); // nothing marked: no line touches a marked account
+}
+
+QString Ledger_Builder::Few_Marked_Lines(const QString &t) const
+{
+    if (m_fewMarked.isEmpty())
+        return QString();
+    const QString ids = m_fewMarked.join(QLatin1Char(','));
+    // A row of a line is kept only for a marked main account (its debit or
+    // credit account) or a marked own account: the line touches one.
+    return QStringLiteral(" AND (%1.code IN (%2) OR %1.db_acc IN (%2) OR %1.cr_acc IN (%2))").arg(t, ids);
+}
+
 QString Ledger_Builder::Get_Party_Name(const QString &master) const
 {
     return QStringLiteral("IF(%1.Autotrno IS NULL, '', %2)").arg(master, Bracketed(master));
@@ -408,6 +439,7 @@ void Ledger_Builder::Ledger_Posting()
             w.number = w.code.toLongLong();
             walks << w;
         }
+        Find_Few_Marked();
         // Every account row first, so that each database's movements find
         // the row of their company, whichever database holds the account.
         QSet<QString> codes;
@@ -790,12 +822,14 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
 
 // A line's other account (mo) is its voucher's main account: the debit
 // account where the line has one, else the credit account; one lookup of
-// the accounts serves both.
+// the accounts serves both. The lines lead, so that those of a few marked
+// accounts are found through their own indexes (Few_Marked_Lines) rather
+// than account by account along every line of each.
 QString Ledger_Builder::Voucher_Source(const Walk &w) const
 {
     return QStringLiteral(" FROM ") + Table(w.db, QStringLiteral("mast_trm t")) + QStringLiteral(" LEFT JOIN ")
         + Table(m_req.yearDb, QStringLiteral("master mo"))
-        + QStringLiteral(" ON mo.Autotrno = IF(%1, t.db_acc, IF(%2, t.cr_acc, NULL)) JOIN ")
+        + QStringLiteral(" ON mo.Autotrno = IF(%1, t.db_acc, IF(%2, t.cr_acc, NULL)) STRAIGHT_JOIN ")
               .arg(Present(QStringLiteral("t.db_acc")), Present(QStringLiteral("t.cr_acc")))
         + Table(m_req.yearDb, QStringLiteral("master m3")) + QStringLiteral(" ON m3.Autotrno = t.code");
 }
@@ -871,8 +905,8 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
         from += QStringLiteral(" LEFT JOIN ") + Find_AgnBill(m_req.yearDb, true) + QStringLiteral(" br ON br.trsubtrno = t.mauto");
     }
     Write(columns, values,
-          from + Row_Numbers(2) + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date")) + QStringLiteral(" AND ")
-              + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))}));
+          from + Row_Numbers(2) + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t"))
+              + QStringLiteral(" AND ") + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))}));
 }
 
 // ------------------------------------------------------------ openings
@@ -920,7 +954,8 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
         const Voucher_Sides v = Voucher_Terms();
         out << QStringLiteral("SELECT ") + By_Row({v.mainAccount, QStringLiteral("t.code")}) + QStringLiteral(", SUM(")
                 + By_Row({v.mainAmount, v.ownAmount}) + QStringLiteral(")") + Voucher_Source(w) + Row_Numbers(2) + QStringLiteral(" WHERE ")
-                + Before(QStringLiteral("t.tr_date")) + QStringLiteral(" AND ") + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))})
+                + Before(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t")) + QStringLiteral(" AND ")
+                + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))})
                 + QStringLiteral(" GROUP BY 1");
     }
     return out;

@@ -216,6 +216,11 @@ private:
     QString Lit(const QString &text) const;
     QString Day(const QDate &d) const;
     QString Marked_Or_All(const QString &master) const;
+    // Where few accounts are marked: the condition that keeps the voucher
+    // lines t that touch one of them (found through the lines' account
+    // indexes); "" otherwise.
+    QString Few_Marked_Lines(const QString &t) const;
+    void Find_Few_Marked();
     QString Account_Share(const Walk &w, bool purchase, const QString &bill) const;
     QString Period(const QString &column) const;   // on or after From, up to To
     QString Up_To(const QString &column) const;    // up to To
@@ -226,6 +231,7 @@ private:
     Ledger_Build_Options m_opt;
     bool m_accountSideReached = false;
     QStringList m_billTables;
+    QStringList m_fewMarked; // the marked accounts' ids, when there are few
     QStringList m_sumSources; // each: party, debit, credit of the rows of one statement
 };
 
