@@ -439,6 +439,43 @@ std::map<QString, Formula_Function> &Added_Functions()
     return functions;
 }
 
+bool Is_Summary(const QString &f)
+{
+    return f == QLatin1String("sum") || f == QLatin1String("count") || f == QLatin1String("average")
+        || f == QLatin1String("maximum") || f == QLatin1String("minimum");
+}
+
+bool Reads_Row_Only(const NodePtr &node, const std::function<NodePtr(const QString &)> &formula, int depth)
+{
+    if (!node)
+        return true;
+    // A formula that refers to itself never gets a value anyway.
+    if (depth > 64)
+        return false;
+    switch (node->kind) {
+    case Node::Literal:
+    case Node::Field:
+        return true;
+    case Node::RunningRef:
+    case Node::Special:
+        return false;
+    case Node::FormulaRef: {
+        const NodePtr named = formula(node->a);
+        return named && Reads_Row_Only(named, formula, depth + 1);
+    }
+    case Node::Call:
+        if (Is_Summary(node->a))
+            return false;
+        break;
+    default:
+        break;
+    }
+    for (const NodePtr &a : node->args)
+        if (!Reads_Row_Only(a, formula, depth + 1))
+            return false;
+    return true;
+}
+
 Value Call(const Node &n, Context &ctx)
 {
     const QString &f = n.a;
@@ -448,8 +485,7 @@ Value Call(const Node &n, Context &ctx)
         if (argc < lo || argc > hi)
             Fail(QStringLiteral("%1 takes %2 argument(s)").arg(f).arg(lo == hi ? QString::number(lo) : QStringLiteral("%1 to %2").arg(lo).arg(hi)));
     };
-    if (f == QLatin1String("sum") || f == QLatin1String("count") || f == QLatin1String("average")
-        || f == QLatin1String("maximum") || f == QLatin1String("minimum")) {
+    if (Is_Summary(f)) {
         need(1, 2);
         return ctx.summary(f, n.args.at(0), argc == 2 ? n.args.at(1) : NodePtr());
     }
@@ -457,7 +493,7 @@ Value Call(const Node &n, Context &ctx)
         if (argc == 1) {
             Value v = arg(0);
             if (v.kind == Value::Date)
-                return Value::date(f == QLatin1String("date") ? QDateTime(v.d.date(), QTime(0, 0)) : v.d);
+                return f == QLatin1String("date") ? Value::date(v.d.date()) : v;
             Fail(QStringLiteral("%1 needs a date").arg(f));
         }
         need(3, f == QLatin1String("date") ? 3 : 6);
@@ -467,7 +503,7 @@ Value Call(const Node &n, Context &ctx)
         QDate d(p[0], p[1], p[2]);
         if (!d.isValid())
             Fail(QStringLiteral("%1(%2,%3,%4) is no date").arg(f).arg(p[0]).arg(p[1]).arg(p[2]));
-        return Value::date(QDateTime(d, QTime(p[3], p[4], p[5])));
+        return Value::date(d, QTime(p[3], p[4], p[5]));
     }
     if (f == QLatin1String("propercase")) {
         need(1, 1);
@@ -554,6 +590,11 @@ Value Call(const Node &n, Context &ctx)
 void Register_Formula_Function(const QString &name, Formula_Function function)
 {
     Added_Functions()[name.toLower()] = std::move(function);
+}
+
+bool Reads_Row_Only(const NodePtr &node, const std::function<NodePtr(const QString &name)> &formula)
+{
+    return Reads_Row_Only(node, formula, 0);
 }
 
 NodePtr Parse_Formula(const QString &text)
