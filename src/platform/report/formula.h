@@ -72,6 +72,11 @@ public:
     // group's condition node, or null for the whole report.
     virtual Value summary(const QString &kind, const NodePtr &expr, const NodePtr &group) = 0;
     virtual Value special(const QString &name) = 0; // PageNumber, ReportTitle, ...
+    // A field or formula reference node: by its names unless the context
+    // keeps where the node's reference leads (a layout reads the same
+    // references for every row).
+    virtual Value field(const Node &node);
+    virtual Value formula(const Node &node);
 };
 
 struct Node {
@@ -80,6 +85,9 @@ struct Node {
     Value value;       // Literal
     QString a, b;      // Field: table, field; FormulaRef/RunningRef/Special/Call/ops: name
     std::vector<NodePtr> args;
+    // Unary, Binary and Call: the operator or built-in function named by a,
+    // worked out once as the text is parsed rather than for every row.
+    int op = 0;
 };
 
 // Parses a formula text; an empty text is a Null formula. Throws ReportError.

@@ -8,12 +8,14 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 
 namespace report {
 
@@ -269,7 +271,8 @@ public:
     }
     void startPage();
     void finishPage();
-    void place(const Block &b, double xOffset);
+    // The block's texts move onto the page.
+    void place(Block &&b, double xOffset);
     int pageNumber() const { return layout.pages.size(); }
     // Every page but the one being filled is finished.
     int pagesFinished() const { return std::max<int>(layout.pages.size() - 1, 0); }
@@ -301,6 +304,8 @@ public:
     // Context
     Value field(const QString &table, const QString &field) override;
     Value formula(const QString &name) override;
+    Value field(const Node &node) override;
+    Value formula(const Node &node) override;
     Value runningTotal(const QString &name) override;
     Value summary(const QString &kind, const NodePtr &expr, const NodePtr &group) override;
     Value special(const QString &name) override;
@@ -321,9 +326,10 @@ private:
     void orderRows(QVector<int> picked);
     QVector<int> changesAtRun();
     int groupEnd(int level, int start) const;
+    Value evaluateFormula(const NodePtr &tree, const QString &name);
     QString format(const ObjectDef &o, const Value &v) const;
     void emitSections(SectionKind kind, int group = 0);
-    void emitBlock(const Block &b) { m_pager.place(b, m_x); }
+    void emitBlock(Block &&b) { m_pager.place(std::move(b), m_x); }
     void layoutSubreports(const SectionDef &s);
 
     Report &m_rep;
@@ -338,15 +344,24 @@ private:
     QVector<QHash<QString, int>> m_linkIndex;          // per table: link value -> row
     QVector<int> m_parentColumn;                       // per table: column in table 1
     QHash<QString, NodePtr> m_formulas;                // lower-case name
+    // Where each field and formula reference node leads, found at its first
+    // evaluation. Every node evaluated here lives as long as the runner.
+    struct Field_Slot { int table, column; };
+    std::unordered_map<const Node *, Field_Slot> m_fieldSlots;
+    std::unordered_map<const Node *, NodePtr> m_formulaSlots;
+    QHash<const SubreportDef *, NodePtr> m_subreportLinks; // each subreport's parent reference, parsed once
     QHash<const SectionDef *, QPair<NodePtr, NodePtr>> m_sectionRules; // suppressIf, newPageBefore
-    // Field objects: table and field; formula objects: the formula's name; in lower case.
-    QHash<const ObjectDef *, QPair<QString, QString>> m_objectSources;
+    // What a field or formula object prints: its table and field, or the
+    // formula's name, in lower case; a field object's place once found.
+    struct Object_Source { QString a, b; int table = -1, column = -1; };
+    QHash<const ObjectDef *, Object_Source> m_objectSources;
     QHash<QString, int> m_formulaDepth;
     NodePtr m_selection;
     QVector<NodePtr> m_groups;
     QVector<QString> m_groupKeys;
     struct Running { NodePtr expr; bool count; int reset; double value = 0; };
     QHash<QString, Running> m_running;
+    QVector<Running *> m_runningInOrder; // the totals as each row adds to them (the hash's own order)
     QVector<int> m_order;                              // selected rows, in group order
     // Per position in m_order: the first group level whose key changes
     // there (the number of levels: none); position 0 starts every group.
@@ -374,7 +389,7 @@ void Pager::startPage()
     pageHasBody = false;
     for (const SectionDef *s : top->sections(SectionKind::PageHeader)) {
         Block b = top->section(*s);
-        for (PageItem it : b.items) {
+        for (PageItem &it : b.items) {
             it.rect.translate(left, y);
             append(std::move(it));
         }
@@ -387,7 +402,7 @@ void Pager::finishPage()
     double fy = bottom - footerHeight;
     for (const SectionDef *s : top->sections(SectionKind::PageFooter)) {
         Block b = top->section(*s);
-        for (PageItem it : b.items) {
+        for (PageItem &it : b.items) {
             it.rect.translate(left, fy);
             append(std::move(it));
         }
@@ -395,7 +410,7 @@ void Pager::finishPage()
     }
 }
 
-void Pager::place(const Block &b, double xOffset)
+void Pager::place(Block &&b, double xOffset)
 {
     if (layout.pages.isEmpty())
         startPage();
@@ -403,7 +418,7 @@ void Pager::place(const Block &b, double xOffset)
         finishPage();
         startPage();
     }
-    for (PageItem it : b.items) {
+    for (PageItem &it : b.items) {
         it.rect.translate(left + xOffset, y);
         append(std::move(it));
     }
@@ -433,11 +448,14 @@ static Value To_Value(const QVariant &v)
     if (!v.isValid() || v.isNull())
         return Value();
     switch (v.typeId()) {
+    // What the server's rows hold, read in place.
     case QMetaType::Double:
+        return Value::number(*static_cast<const double *>(v.constData()));
+    case QMetaType::LongLong:
+        return Value::number(double(*static_cast<const qlonglong *>(v.constData())));
     case QMetaType::Float:
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
         return Value::number(v.toDouble());
@@ -447,6 +465,8 @@ static Value To_Value(const QVariant &v)
         return Value::date(v.toDate());
     case QMetaType::QDateTime:
         return Value::date(v.toDateTime());
+    case QMetaType::QString:
+        return Value::text(*static_cast<const QString *>(v.constData()));
     default:
         return Value::text(v.toString());
     }
@@ -498,6 +518,8 @@ void Runner::prepare(const Value *linkValue, const QString &linkField)
     }
     for (const RunningTotalDef &r : m_def.runningTotals)
         m_running.insert(r.name.toLower(), Running{Parse_Formula(r.expression), r.kind.compare(QLatin1String("count"), Qt::CaseInsensitive) == 0, r.resetGroup});
+    for (Running &r : m_running)
+        m_runningInOrder << &r;
 
     // Record selection, then the rows in group order (stable within a group).
     int linkCol = -1, linkTable = 0;
@@ -534,6 +556,10 @@ void Runner::prepare(const Value *linkValue, const QString &linkField)
 // text, as dates when either is a date, else as numbers.
 static int Key_Compare(const Value &x, const Value &y)
 {
+    if (x.kind == Value::Text && y.kind == Value::Text) {
+        const int c = QString::compare(x.s, y.s);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     if (x.kind == Value::Text || y.kind == Value::Text) {
         const int c = QString::compare(x.toText(), y.toText());
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -569,10 +595,21 @@ static bool Strictly_Ordered(int classes)
     return kinds == 0 || kinds == Key_Text || kinds == Key_Number;
 }
 
+// The first level at which two rows' keys differ (the number of levels:
+// none) and how the rows order there.
+static std::pair<int, int> Key_Difference(const Value *a, const Value *b, int levels)
+{
+    for (int l = 0; l < levels; ++l)
+        if (const int c = Key_Compare(a[l], b[l]))
+            return {l, c};
+    return {levels, 0};
+}
+
 // Puts the selected rows in group order, stable within a group, and notes
-// where each group changes. Each row's keys are worked out once; rows that
-// already come in group order (as a document's query mostly orders them)
-// are not sorted at all.
+// where each group changes. A document's query mostly gives its rows in
+// group order already: each row's keys are then worked out once and only
+// compared with those of the row before. Rows found out of order have every
+// key worked out and kept for a stable sort.
 void Runner::orderRows(QVector<int> picked)
 {
     const int levels = m_groups.size();
@@ -582,30 +619,40 @@ void Runner::orderRows(QVector<int> picked)
         m_order = std::move(picked);
         return;
     }
-    std::vector<Value> keys(size_t(count) * levels);
+    QVector<int> change(count, levels);
     QVector<int> classes(levels, 0);
-    for (int p = 0; p < count; ++p) {
+    std::vector<Value> previous(levels), current(levels);
+    bool ordered = true;
+    for (int p = 0; p < count && ordered; ++p) {
         m_row = picked[p];
         for (int l = 0; l < levels; ++l) {
-            Value &k = keys[size_t(p) * levels + l];
-            k = Evaluate(m_groups[l], *this);
-            classes[l] |= Key_Class(k);
+            current[l] = Evaluate(m_groups[l], *this);
+            classes[l] |= Key_Class(current[l]);
         }
+        if (p > 0) {
+            const auto [level, order] = Key_Difference(current.data(), previous.data(), levels);
+            ordered = order >= 0;
+            change[p] = level;
+        } else {
+            change[p] = 0;
+        }
+        previous.swap(current);
     }
-    // The first level at which two rows' keys differ (levels: none) and how they order there.
-    auto differ = [&](int a, int b) -> std::pair<int, int> {
+    if (ordered && std::all_of(classes.begin(), classes.end(), Strictly_Ordered)) {
+        m_order = std::move(picked);
+        m_change = std::move(change);
+        return;
+    }
+    std::vector<Value> keys(size_t(count) * levels);
+    for (int p = 0; p < count; ++p) {
+        m_row = picked[p];
         for (int l = 0; l < levels; ++l)
-            if (const int c = Key_Compare(keys[size_t(a) * levels + l], keys[size_t(b) * levels + l]))
-                return {l, c};
-        return {levels, 0};
-    };
-    bool ordered = std::all_of(classes.begin(), classes.end(), Strictly_Ordered);
-    for (int p = 1; ordered && p < count; ++p)
-        ordered = differ(p, p - 1).second >= 0;
+            keys[size_t(p) * levels + l] = Evaluate(m_groups[l], *this);
+    }
+    auto differ = [&](int a, int b) { return Key_Difference(&keys[size_t(a) * levels], &keys[size_t(b) * levels], levels); };
     QVector<int> at(count);
     std::iota(at.begin(), at.end(), 0);
-    if (!ordered)
-        std::stable_sort(at.begin(), at.end(), [&](int a, int b) { return differ(a, b).second < 0; });
+    std::stable_sort(at.begin(), at.end(), [&](int a, int b) { return differ(a, b).second < 0; });
     m_order.resize(count);
     m_change.resize(count);
     for (int p = 0; p < count; ++p) {
@@ -680,16 +727,49 @@ Value Runner::field(const QString &table, const QString &field)
     return cell(t, r, c);
 }
 
+Value Runner::field(const Node &node)
+{
+    auto slot = m_fieldSlots.find(&node);
+    if (slot == m_fieldSlots.end()) {
+        const int t = m_tableIndex.value(node.a, -1);
+        const int c = t < 0 ? -1 : m_columns[t].value(node.b, -1);
+        if (c < 0)
+            return field(node.a, node.b); // not known: says so
+        slot = m_fieldSlots.emplace(&node, Field_Slot{t, c}).first;
+    }
+    const int r = linkedRow(slot->second.table);
+    if (r < 0)
+        return Value();
+    return cell(slot->second.table, r, slot->second.column);
+}
+
 Value Runner::formula(const QString &name)
 {
     auto it = m_formulas.constFind(name);
     if (it == m_formulas.constEnd())
         throw ReportError(QStringLiteral("This field name is not known: {@%1}").arg(name));
+    return evaluateFormula(*it, name);
+}
+
+Value Runner::formula(const Node &node)
+{
+    auto slot = m_formulaSlots.find(&node);
+    if (slot == m_formulaSlots.end()) {
+        auto it = m_formulas.constFind(node.a);
+        if (it == m_formulas.constEnd())
+            return formula(node.a); // not known: says so
+        slot = m_formulaSlots.emplace(&node, *it).first;
+    }
+    return evaluateFormula(slot->second, node.a);
+}
+
+Value Runner::evaluateFormula(const NodePtr &tree, const QString &name)
+{
     if (++m_depth > 64) {
         m_depth = 0;
         throw ReportError(QStringLiteral("The formula {@%1} refers to itself.").arg(name));
     }
-    Value v = Evaluate(*it, *this);
+    Value v = Evaluate(tree, *this);
     --m_depth;
     return v;
 }
@@ -774,6 +854,10 @@ QString Runner::format(const ObjectDef &o, const Value &v) const
         return Format_Fixed(v.n, o.decimals < 0 ? 0 : o.decimals, o.thousands ? QStringLiteral(",") : QString());
     }
     case Value::Date:
+        // The usual layout is a date's plain text, which is written without
+        // reading the format.
+        if (o.dateFormat == QLatin1String("dd/MM/yyyy"))
+            return v.toText();
         return v.d.toString(o.dateFormat);
     default:
         return v.toText();
@@ -787,7 +871,7 @@ Block Runner::section(const SectionDef &s)
     b.items.reserve(s.objects.size());
     // Growth of the objects that wrapped: where each stood and by how much.
     QVector<QPair<double, double>> grown;
-    QVector<double> tops; // each item's object's y, for the shifts below
+    QVarLengthArray<double, 64> tops; // each item's object's y, for the shifts below
     for (const ObjectDef &o : s.objects) {
         if (o.suppress || o.kind == ObjectDef::Subreport)
             continue;
@@ -800,11 +884,20 @@ Block Runner::section(const SectionDef &s)
         switch (o.kind) {
         case ObjectDef::Text: it.text = o.source; break;
         case ObjectDef::Field: {
-            const QPair<QString, QString> &source = *m_objectSources.constFind(&o);
-            it.text = format(o, field(source.first, source.second));
+            Object_Source &source = *m_objectSources.find(&o);
+            if (source.column < 0) {
+                source.table = m_tableIndex.value(source.a, -1);
+                source.column = source.table < 0 ? -1 : m_columns[source.table].value(source.b, -1);
+            }
+            if (source.column < 0) {
+                it.text = format(o, field(source.a, source.b)); // not known: says so
+            } else {
+                const int r = linkedRow(source.table);
+                it.text = format(o, r < 0 ? Value() : cell(source.table, r, source.column));
+            }
             break;
         }
-        case ObjectDef::Formula: it.text = format(o, formula(m_objectSources.constFind(&o)->first)); break;
+        case ObjectDef::Formula: it.text = format(o, formula(m_objectSources.constFind(&o)->a)); break;
         case ObjectDef::Special:
             if (o.source.compare(QLatin1String("TotalPageCount"), Qt::CaseInsensitive) == 0) {
                 it.object = QStringLiteral("\x01total");
@@ -828,7 +921,7 @@ Block Runner::section(const SectionDef &s)
                 grown.append({o.y, (lines.size() - 1) * o.height});
             continue;
         }
-        b.items << it;
+        b.items << std::move(it);
         tops << o.y;
     }
     for (const auto &[at, extra] : grown) {
@@ -856,7 +949,10 @@ void Runner::layoutSubreports(const SectionDef &s)
         if (def->linkParent.isEmpty()) {
             inner.prepare(nullptr, QString());
         } else {
-            Value link = Evaluate(Parse_Formula(def->linkParent), *this);
+            auto parsed = m_subreportLinks.constFind(def);
+            if (parsed == m_subreportLinks.constEnd())
+                parsed = m_subreportLinks.insert(def, Parse_Formula(def->linkParent));
+            Value link = Evaluate(*parsed, *this);
             inner.prepare(&link, def->linkField);
         }
         inner.run();
@@ -908,9 +1004,9 @@ bool Runner::step()
             for (int l = levels - 1; l >= change; --l)
                 emitSections(SectionKind::GroupFooter, l + 1);
         }
-        for (auto &r : m_running)
-            if (r.reset > change)
-                r.value = 0;
+        for (Running *r : m_runningInOrder)
+            if (r->reset > change)
+                r->value = 0;
         m_pos = p;
         m_row = m_order[p];
         for (int l = change; l < levels; ++l) {
@@ -920,11 +1016,11 @@ bool Runner::step()
     }
     m_pos = p;
     m_row = m_order[p];
-    for (auto &r : m_running) {
-        if (r.count)
-            r.value += 1;
+    for (Running *r : m_runningInOrder) {
+        if (r->count)
+            r->value += 1;
         else
-            r.value += Evaluate(r.expr, *this).toNumber();
+            r->value += Evaluate(r->expr, *this).toNumber();
     }
     emitSections(SectionKind::Detail);
     return true;
