@@ -9,9 +9,9 @@
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
-#include "reports/RepForm.h"
-#include "reports/instances.h"
-#include "reports/request.h"
+#include "viewer/RepForm.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
 
 #include <QApplication>
 #include <QFocusEvent>

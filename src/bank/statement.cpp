@@ -2,9 +2,9 @@
 
 #include "bank/reconciliation.h"
 #include "core/session.h"
-#include "reports/catalogue.h"
-#include "reports/instances.h"
-#include "reports/request.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
 
 #include <cmath>
 

@@ -7,9 +7,9 @@
 #include "platform/datepicker.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
-#include "records/textwidth.h"
-#include "reports/RepForm.h"
-#include "reports/request.h"
+#include "core/textwidth.h"
+#include "viewer/RepForm.h"
+#include "viewer/request.h"
 
 #include <QCheckBox>
 #include <QComboBox>

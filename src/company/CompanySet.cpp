@@ -6,9 +6,9 @@
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "platform/olecolor.h"
-#include "records/colorscheme.h"
+#include "core/colorscheme.h"
 #include "records/formsetup.h"
-#include "reports/request.h"
+#include "viewer/request.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 #include "core/sqlhelpers.h"
 #include "platform/datechecker.h"
 #include "platform/msgbox.h"
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
 #include "platform/msgbox.h"
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 
 #include <algorithm>
 

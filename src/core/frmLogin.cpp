@@ -4,7 +4,7 @@
 #include "core/rightsgate.h"
 #include "core/session.h"
 #include "platform/msgbox.h"
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 
 #include <QApplication>
 #include <QGridLayout>

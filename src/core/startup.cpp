@@ -7,7 +7,7 @@
 #include "platform/datefmt.h"
 #include "platform/msgbox.h"
 #include "platform/odbcini.h"
-#include "records/colorscheme.h"
+#include "core/colorscheme.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -20,8 +20,8 @@
 #include "records/engine.h"
 #include "records/fieldguard.h"
 #include "records/numbering.h"
-#include "records/textwidth.h"
-#include "reports/RepForm.h"
+#include "core/textwidth.h"
+#include "viewer/RepForm.h"
 
 #include <QApplication>
 #include <QComboBox>

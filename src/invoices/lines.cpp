@@ -6,8 +6,8 @@
 #include "invoices/amounts.h"
 #include "platform/msgbox.h"
 #include "platform/olecolor.h"
-#include "records/colorscheme.h"
-#include "records/gridlookup.h"
+#include "core/colorscheme.h"
+#include "lookup/gridlookup.h"
 #include "records/guard.h"
 
 #include <QMap>

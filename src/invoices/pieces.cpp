@@ -5,7 +5,7 @@
 #include "invoices/amounts.h"
 #include "invoices/cft.h"
 #include "platform/msgbox.h"
-#include "records/gridlookup.h"
+#include "lookup/gridlookup.h"
 #include "records/posting.h"
 
 const QString Length_Empty_Message = QStringLiteral("Length Cannot Be Empty...Please Enter");

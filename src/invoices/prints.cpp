@@ -4,9 +4,9 @@
 
 #include "core/session.h"
 #include "core/sqlhelpers.h"
-#include "reports/catalogue.h"
-#include "reports/instances.h"
-#include "reports/request.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
 #include "records/words.h"
 
 using namespace report;

@@ -7,7 +7,7 @@
 #include "masters/FrmLedgerMas.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

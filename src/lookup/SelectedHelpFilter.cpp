@@ -6,7 +6,7 @@
 #include "lookup/request.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
-#include "reports/request.h"
+#include "viewer/request.h"
 
 #include <QApplication>
 #include <QKeyEvent>

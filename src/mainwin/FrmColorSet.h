@@ -2,7 +2,7 @@
 // The colour-scheme editor: composes the fourteen colours of a scheme on a
 // live preview, stores schemes and makes one the active scheme.
 
-#include "records/colorscheme.h"
+#include "core/colorscheme.h"
 
 #include <QDialog>
 #include <QFrame>

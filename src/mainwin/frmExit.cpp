@@ -5,7 +5,7 @@
 #include "platform/folder.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
-#include "reports/request.h"
+#include "viewer/request.h"
 
 #include <QApplication>
 #include <QGridLayout>

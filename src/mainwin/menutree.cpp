@@ -14,7 +14,7 @@
 #include "mainwin/upgrade.h"
 #include "masters/request.h"
 #include "platform/msgbox.h"
-#include "reports/request.h"
+#include "viewer/request.h"
 
 #include <QCoreApplication>
 #include <QHash>

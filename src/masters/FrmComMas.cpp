@@ -9,7 +9,7 @@
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 #include "schema/tables.h"
 
 #include <QAction>

@@ -12,8 +12,8 @@
 #include "platform/olecolor.h"
 #include "records/engine.h"
 #include "records/fieldguard.h"
-#include "reports/RepForm.h"
-#include "reports/request.h"
+#include "viewer/RepForm.h"
+#include "viewer/request.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 // The grid-editor request: what a caller sets before it shows FrmComMas.
 // The window reads these while it loads and clears Com_Mas_Key and
 // Com_Mas_Conn when it closes. Report_Key (the title of a master without a
-// fixed one) is the report request's global, see reports/request.h.
+// fixed one) is the report request's global, see viewer/request.h.
 
 #include <QString>
 
-#include "reports/request.h"
+#include "viewer/request.h"
 
 extern QString Com_Mas_Table;  // which master: "Descrip", "station", "unitmast", ...
 extern QString List_Sql;       // the SELECT shown; first column is Autotrno

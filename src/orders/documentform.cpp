@@ -8,7 +8,7 @@
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
 #include "records/fieldguard.h"
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 
 #include <QApplication>
 #include <QDate>

@@ -4,7 +4,7 @@
 #include "core/session.h"
 #include "invoices/prints.h"
 #include "platform/msgbox.h"
-#include "reports/RepForm.h"
+#include "viewer/RepForm.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -19,7 +19,7 @@
 #include "records/fieldguard.h"
 #include "records/numbering.h"
 #include "records/posting.h"
-#include "reports/RepForm.h"
+#include "viewer/RepForm.h"
 
 #include <QApplication>
 #include <QComboBox>

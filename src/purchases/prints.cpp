@@ -4,9 +4,9 @@
 #include "core/sqlhelpers.h"
 #include "invoices/documentparts.h"
 #include "records/words.h"
-#include "reports/catalogue.h"
-#include "reports/instances.h"
-#include "reports/request.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
 
 using namespace report;
 using namespace document_parts;

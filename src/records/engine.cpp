@@ -6,7 +6,7 @@
 #include "platform/maskdate.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
-#include "records/textwidth.h"
+#include "core/textwidth.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -49,7 +49,7 @@ QString Grid_Stored_Column(const QString &dataField);
 // ---- text widths ------------------------------------------------------------
 
 // Each text box bound to a text column of the table takes the column's
-// declared width as its longest text (records/textwidth.h). Every load does
+// declared width as its longest text (core/textwidth.h). Every load does
 // this; a window that can start adding before any record was loaded also
 // calls it when it is set up.
 void Limit_Form_Text(QWidget *window, const QString &table);

@@ -9,7 +9,7 @@
 #include "platform/datepicker.h"
 #include "platform/maskdate.h"
 #include "platform/olecolor.h"
-#include "records/colorscheme.h"
+#include "core/colorscheme.h"
 #include "records/engine.h"
 
 #include <QAbstractButton>

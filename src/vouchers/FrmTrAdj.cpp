@@ -4,8 +4,8 @@
 #include "lookup/request.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
-#include "reports/RepForm.h"
-#include "reports/request.h"
+#include "viewer/RepForm.h"
+#include "viewer/request.h"
 #include "vouchers/printrange.h"
 #include "vouchers/renumbering.h"
 

@@ -6,7 +6,7 @@
 // folder; the window reads its boxes, calls them and shows what they answer.
 
 #include "vouchers/billwise.h"
-#include "vouchers/numbers.h"
+#include "records/vouchernumbers.h"
 #include "vouchers/types.h"
 
 #include "platform/datagrid.h"

@@ -3,7 +3,7 @@
 #include "core/keys.h"
 #include "core/session.h"
 #include "schema/tables.h"
-#include "vouchers/numbers.h"
+#include "records/vouchernumbers.h"
 
 #include <QDateTime>
 #include <QHash>

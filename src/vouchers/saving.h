@@ -3,7 +3,7 @@
 // user action and runs as one transaction: its header, lines, balances and
 // journals are written together or not at all.
 
-#include "vouchers/numbers.h"
+#include "records/vouchernumbers.h"
 #include "vouchers/types.h"
 
 #include "platform/datagrid.h"

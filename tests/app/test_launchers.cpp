@@ -6,8 +6,8 @@
 #include "core/session.h"
 #include "mainwin/MDIForm1.h"
 #include "mainwin/menutree.h"
-#include "reports/catalogue.h"
-#include "reports/request.h"
+#include "viewer/catalogue.h"
+#include "viewer/request.h"
 #include "support/testdb.h"
 
 #include <QAction>

@@ -11,10 +11,10 @@
 #include "bank/statement.h"
 #include "core/session.h"
 #include "platform/datagrid.h"
-#include "reports/catalogue.h"
-#include "reports/request.h"
 #include "support/benchclock.h"
 #include "support/testdb.h"
+#include "viewer/catalogue.h"
+#include "viewer/request.h"
 
 #include <QApplication>
 #include <QDate>

@@ -9,10 +9,10 @@
 #include "bank/calculator.h"
 #include "bank/statement.h"
 #include "platform/maskdate.h"
-#include "reports/RepForm.h"
-#include "reports/catalogue.h"
-#include "reports/instances.h"
-#include "reports/request.h"
+#include "viewer/RepForm.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "bank_fixture.h"
 
 #include "bank/statement.h"
-#include "reports/catalogue.h"
-#include "reports/instances.h"
-#include "reports/request.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
 
 using namespace report;
 

@@ -8,7 +8,7 @@
 #include "company/years.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "reports/request.h"
+#include "viewer/request.h"
 
 #include <QDir>
 #include <QFile>

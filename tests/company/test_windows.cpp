@@ -7,7 +7,7 @@
 #include "lookup/request.h"
 #include "platform/datepicker.h"
 #include "platform/ini.h"
-#include "reports/RepForm.h"
+#include "viewer/RepForm.h"
 #include "support/keyboard.h"
 
 #include <QApplication>

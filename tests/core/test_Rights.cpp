@@ -1,11 +1,11 @@
 #include "login_fixture.h"
 
-#include "core/Rights.h"
+#include "masters/Rights.h"
 #include "core/frmLogin.h"
 #include "core/session.h"
 #include "lookup/request.h"
 #include "platform/olecolor.h"
-#include "records/colorscheme.h"
+#include "core/colorscheme.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -9,7 +9,7 @@
 #include "invoices/InvoiceForm.h"
 #include "invoices/amounts.h"
 #include "lookup/request.h"
-#include "reports/request.h"
+#include "viewer/request.h"
 #include "schema/create.h"
 #include "support/testdb.h"
 

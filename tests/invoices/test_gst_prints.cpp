@@ -11,8 +11,8 @@
 #include "invoices/frmInvoiceGST12.h"
 #include "invoices/gstprints.h"
 #include "records/words.h"
-#include "reports/catalogue.h"
-#include "reports/instances.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "invoices/frmInvoiceGST14.h"
 #include "invoices/prints.h"
 #include "records/words.h"
-#include "reports/catalogue.h"
-#include "reports/instances.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,8 +13,8 @@
 #include "invoices/frmSale_R.h"
 #include "invoices/vatprints.h"
 #include "records/words.h"
-#include "reports/catalogue.h"
-#include "reports/instances.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
 
 #include <QDir>
 #include <QFile>

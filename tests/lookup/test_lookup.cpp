@@ -9,7 +9,7 @@
 #include "lookup/SelectedHelpXarray1.h"
 #include "lookup/marker.h"
 #include "lookup/request.h"
-#include "reports/request.h"
+#include "viewer/request.h"
 #include "schema/create.h"
 #include "support/testdb.h"
 

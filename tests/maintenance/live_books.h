@@ -8,7 +8,7 @@
 #include "core/session.h"
 #include "vouchers/billadjust.h"
 #include "vouchers/lines.h"
-#include "vouchers/numbers.h"
+#include "records/vouchernumbers.h"
 #include "vouchers/saving.h"
 #include "vouchers/types.h"
 

@@ -3,7 +3,7 @@
 #include "core/session.h"
 #include "records/posting.h"
 #include "schema/tables.h"
-#include "vouchers/numbers.h"
+#include "records/vouchernumbers.h"
 #include "vouchers/saving.h"
 #include "vouchers/types.h"
 

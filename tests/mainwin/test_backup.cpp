@@ -3,7 +3,7 @@
 #include "core/settings.h"
 #include "mainwin/backup.h"
 #include "mainwin/frmExit.h"
-#include "reports/request.h"
+#include "viewer/request.h"
 #include "support/chooseryear.h"
 
 #include <QDir>

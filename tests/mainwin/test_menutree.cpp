@@ -8,7 +8,7 @@
 #include "mainwin/menutree.h"
 #include "masters/request.h"
 #include "platform/datefmt.h"
-#include "reports/request.h"
+#include "viewer/request.h"
 #include "support/keyboard.h"
 
 #include <QAction>

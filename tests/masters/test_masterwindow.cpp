@@ -12,9 +12,9 @@
 #include "masters/frmItemMaster.h"
 #include "masters/frmLengthRangeMast.h"
 #include "masters/masterwindow.h"
-#include "reports/RepForm.h"
-#include "reports/masterreports.h"
-#include "reports/request.h"
+#include "viewer/RepForm.h"
+#include "reports/prints/masterreports.h"
+#include "viewer/request.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -8,9 +8,9 @@
 #include "invoices/pieces.h"
 #include "invoices/prints.h"
 #include "orders/frmDeliveryEnt.h"
-#include "reports/catalogue.h"
-#include "reports/instances.h"
-#include "reports/request.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
 
 #include <QDir>
 #include <QLabel>

@@ -4,9 +4,9 @@
 
 #include "orders_fixture.h"
 
-#include "reports/catalogue.h"
-#include "reports/instances.h"
-#include "reports/orderreports.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "reports/trading/orderreports.h"
 
 #include <QDir>
 #include <QProcess>

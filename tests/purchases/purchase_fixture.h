@@ -13,7 +13,7 @@
 #include "purchases/frmPurchaseEntry.h"
 #include "purchases/frmPurchaseGST1.h"
 #include "purchases/frmPurchaseGST2.h"
-#include "reports/request.h"
+#include "viewer/request.h"
 #include "schema/create.h"
 #include "support/testdb.h"
 

@@ -8,8 +8,8 @@
 #include "purchases/FrmPurEntry.h"
 #include "purchases/prints.h"
 #include "records/words.h"
-#include "reports/catalogue.h"
-#include "reports/instances.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
 
 #include <QDir>
 #include <QFile>

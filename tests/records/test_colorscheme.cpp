@@ -1,5 +1,5 @@
 #include "core/session.h"
-#include "records/colorscheme.h"
+#include "core/colorscheme.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>

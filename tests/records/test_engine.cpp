@@ -5,11 +5,11 @@
 #include "platform/maskdate.h"
 #include "platform/numbox.h"
 #include "platform/olecolor.h"
-#include "records/colorscheme.h"
+#include "core/colorscheme.h"
 #include "records/engine.h"
 #include "records/fieldguard.h"
 #include "records/formsetup.h"
-#include "records/gridlookup.h"
+#include "lookup/gridlookup.h"
 #include "schema/tables.h"
 #include "support/testdb.h"
 

@@ -7,18 +7,18 @@
 // databases at the end.
 #include "core/session.h"
 #include "core/settings.h"
-#include "reports/catalogue.h"
-#include "reports/finalaccounts.h"
-#include "reports/finalprints.h"
-#include "reports/outstanding.h"
-#include "reports/outstandingprints.h"
+#include "reports/finals/finalaccounts.h"
+#include "reports/finals/finalprints.h"
+#include "reports/outstanding/outstanding.h"
+#include "reports/outstanding/outstandingprints.h"
 #include "support/benchclock.h"
 #include "support/bookyear.h"
 #include "support/chooseryear.h"
 #include "support/testdb.h"
+#include "viewer/catalogue.h"
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QThread>
 
 #include <cstdio>

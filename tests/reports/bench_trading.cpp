@@ -11,17 +11,17 @@
 // BENCH_KEEP names the database to keep it under.
 
 #include "core/session.h"
-#include "reports/instances.h"
-#include "reports/tradingdocs.h"
-#include "reports/tradingfills.h"
-#include "reports/workbooks.h"
+#include "reports/trading/tradingdocs.h"
+#include "reports/trading/tradingfills.h"
+#include "reports/trading/workbooks.h"
 #include "schema/create.h"
 #include "support/benchclock.h"
 #include "support/tradingyear.h"
+#include "viewer/instances.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>

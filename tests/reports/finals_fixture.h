@@ -5,7 +5,7 @@
 
 #include "core/session.h"
 #include "core/settings.h"
-#include "reports/finalaccounts.h"
+#include "reports/finals/finalaccounts.h"
 #include "support/chooseryear.h"
 #include "support/testdb.h"
 #include "text_print.h"

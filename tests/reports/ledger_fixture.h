@@ -6,7 +6,7 @@
 
 #include "core/session.h"
 #include "core/settings.h"
-#include "reports/ledgerbuild.h"
+#include "reports/ledger/ledgerbuild.h"
 #include "schema/create.h"
 #include "schema/seed.h"
 #include "support/testdb.h"

@@ -2,7 +2,7 @@
 
 #include "core/rounding.h"
 #include "platform/decimalround.h"
-#include "reports/ledgerbuild.h"
+#include "reports/ledger/ledgerbuild.h"
 
 #include <QHash>
 #include <QSet>

@@ -7,7 +7,7 @@
 
 #include "core/session.h"
 #include "core/settings.h"
-#include "reports/outstanding.h"
+#include "reports/outstanding/outstanding.h"
 #include "support/chooseryear.h"
 #include "support/testdb.h"
 #include "text_print.h"

@@ -9,11 +9,11 @@
 
 #include "lookup/request.h"
 #include "platform/datepicker.h"
-#include "reports/FrmReport1.h"
-#include "reports/instances.h"
-#include "reports/registerreports.h"
-#include "reports/registers.h"
-#include "reports/request.h"
+#include "reports/registers/FrmReport1.h"
+#include "viewer/instances.h"
+#include "reports/registers/registerreports.h"
+#include "reports/registers/registers.h"
+#include "viewer/request.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -2,14 +2,14 @@
 // aging report's columns as the viewer prints them, the credit-days basis,
 // the column boxes, the report each choice opens with its heading and
 // presets, and a cancelled party pick.
-#include "reports/DtAskRepo.h"
+#include "reports/outstanding/DtAskRepo.h"
 
 #include "outstanding_fixture.h"
 #include "viewer_capture.h"
 
 #include "platform/datepicker.h"
-#include "reports/instances.h"
-#include "reports/outstandingprints.h"
+#include "viewer/instances.h"
+#include "reports/outstanding/outstandingprints.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,16 +1,16 @@
 // The final-accounts window over the worked year: each mode's options, the
 // statements it builds and what the viewer prints of them (PDF read back),
 // the trial balances' group marks, and a failed run.
-#include "reports/FinalRep.h"
+#include "reports/finals/FinalRep.h"
 
 #include "finals_fixture.h"
 #include "viewer_capture.h"
 
 #include "lookup/request.h"
-#include "reports/RepForm.h"
-#include "reports/finalprints.h"
-#include "reports/instances.h"
-#include "reports/request.h"
+#include "viewer/RepForm.h"
+#include "reports/finals/finalprints.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
 
 #include <QApplication>
 #include <QCheckBox>

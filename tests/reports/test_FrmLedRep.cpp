@@ -6,11 +6,11 @@
 #include "lookup/marker.h"
 #include "lookup/request.h"
 #include "platform/datepicker.h"
-#include "reports/FrmLedRep.h"
-#include "reports/RepForm.h"
-#include "reports/instances.h"
-#include "reports/ledgerreports.h"
-#include "reports/request.h"
+#include "reports/ledger/FrmLedRep.h"
+#include "viewer/RepForm.h"
+#include "viewer/instances.h"
+#include "reports/ledger/ledgerreports.h"
+#include "viewer/request.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // locks by type, adding and removing rows, the ledger pick, and Save as one
 // transaction that refuses what is not a number and writes only the cells
 // the user changed.
-#include "reports/FrmPara.h"
+#include "reports/finals/FrmPara.h"
 
 #include "finals_fixture.h"
 #include "viewer_capture.h"

@@ -1,6 +1,6 @@
-#include "reports/finalaccounts.h"
-#include "reports/finalprints.h"
-#include "reports/yearjournals.h"
+#include "reports/finals/finalaccounts.h"
+#include "reports/finals/finalprints.h"
+#include "reports/finals/yearjournals.h"
 
 #include "finals_fixture.h"
 

@@ -9,11 +9,11 @@
 #include "mainwin/menutree.h"
 #include "platform/datepicker.h"
 #include "records/depreciation.h"
-#include "reports/FrmReport.h"
-#include "reports/catalogue.h"
-#include "reports/orderreports.h"
-#include "reports/tradingfills.h"
-#include "reports/tradingqueries.h"
+#include "reports/trading/FrmReport.h"
+#include "viewer/catalogue.h"
+#include "reports/trading/orderreports.h"
+#include "reports/trading/tradingfills.h"
+#include "reports/trading/tradingqueries.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -4,11 +4,11 @@
 // their PDFs.
 #include "ledger_fixture.h"
 
-#include "reports/RepForm.h"
-#include "reports/catalogue.h"
-#include "reports/instances.h"
-#include "reports/ledgerreports.h"
-#include "reports/request.h"
+#include "viewer/RepForm.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "reports/ledger/ledgerreports.h"
+#include "viewer/request.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,12 +1,12 @@
 // The item list print: bound from the year's items, headed by the company,
 // written to a PDF whose text reads back.
-#include "reports/masterreports.h"
+#include "reports/prints/masterreports.h"
 
 #include "core/session.h"
-#include "reports/RepForm.h"
-#include "reports/catalogue.h"
-#include "reports/instances.h"
-#include "reports/request.h"
+#include "viewer/RepForm.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
 #include "schema/create.h"
 #include "support/testdb.h"
 

@@ -4,12 +4,9 @@
 // a failure on a later page stops the layout for good.
 #include "platform/report/report.h"
 
-#include "reports/finalprints.h"
-#include "reports/instances.h"
-#include "reports/ledgerreports.h"
-#include "reports/outstandingprints.h"
-#include "reports/registerreports.h"
-#include "reports/tradingdocs.h"
+#include "reports/finals/finalprints.h"
+#include "reports/ledger/ledgerreports.h"
+#include "reports/registers/registerreports.h"
 
 #include <gtest/gtest.h>
 
@@ -158,77 +155,57 @@ void Bind_Made_Rows(Report &rep, int count, bool reversed)
 
 struct Document {
     const char *name;
+    std::function<ReportDef()> definition;
     std::function<void(Report &)> prepare; // binds the rows and presets formulas
 };
 
+// The documents of the ledger, register and final-account families, each
+// with made rows enough for a few pages.
 QVector<Document> Documents()
 {
     auto made = [](int count) { return [count](Report &rep) { Bind_Made_Rows(rep, count, false); }; };
     return {
-        {"TestLedger",
+        {"bills (groups, a linked table, a subreport, page numbers and their total)",
+         [] { return test_report::Test_Definition(QString()); },
          [](Report &rep) {
              rep.SetDataSource(1, test_report::Command_Rows());
              rep.SetDataSource(2, test_report::Party_Rows());
              test_report::Preset(rep);
          }},
-        {"Ledger", made(900)},
-        {"Ledger, each account on a page of its own",
+        {"ledger", Ledger_Document, made(900)},
+        {"ledger, each account on a page of its own", Ledger_Document,
          [](Report &rep) {
              Bind_Made_Rows(rep, 300, false);
              rep.setFormulaText(QStringLiteral("NextPage"), QStringLiteral("1"));
          }},
-        {"SumLed", made(3000)},
-        {"MonthlyLedger", made(900)},
-        {"Journal", made(600)},
-        {"BCLedger", made(600)},
-        {"DailyBook", made(600)},
-        {"BRecList", made(400)},
-        {"DateWiseTrialBal", made(600)},
-        {"PurAuditReg", made(600)},
-        {"PurAuditRegSum", made(400)},
-        {"OutstandTemp", made(400)},
-        {"OutStandMonSum", made(400)},
-        {"AgingRpt", made(600)},
-        {"ItemStkDetail", made(900)},
-        {"Trial", made(400)},
+        {"summary ledger", Summary_Ledger_Document, made(3000)},
+        {"monthly ledger", Monthly_Ledger_Document, made(900)},
+        {"journal", Journal_Document, made(600)},
+        {"cash and bank book", Book_Document, made(600)},
+        {"day book", Daily_Book_Document, made(600)},
+        {"bank reconciliation list (a subreport per bank)", Bank_List_Document, made(400)},
+        {"date-wise trial balance", Date_Wise_Trial_Balance_Document, made(600)},
+        {"audit register", Audit_Register_Document, made(600)},
+        {"audit summary (a subreport)", Audit_Summary_Document, made(400)},
+        {"trial balance", Trial_Document, made(400)},
     };
 }
-
-class Pagination_Test : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Register_Ledger_Reports();
-        Register_Register_Reports();
-        Register_Outstanding_Prints();
-        Register_Trading_Reports();
-        Register_Final_Account_Prints();
-        Reset_Report_Instances();
-    }
-
-    static ReportDef Definition(const QString &name)
-    {
-        if (name == QLatin1String("TestLedger"))
-            return test_report::Test_Definition(QString());
-        return Report_Instance(name.section(',', 0, 0)).definition();
-    }
-};
 
 } // namespace
 
 // Each document laid out a row at a time: every page, as it stood when it
 // was finished, is the page of the whole run, the total page count aside
 // (it reads the pages begun so far and a "+" until the end is reached).
-TEST_F(Pagination_Test, EveryPageIsFinalFromTheMomentItIsFinished)
+TEST(Pagination, EveryPageIsFinalFromTheMomentItIsFinished)
 {
     for (const Document &doc : Documents()) {
         SCOPED_TRACE(doc.name);
-        Report whole(Definition(doc.name));
+        Report whole(doc.definition());
         doc.prepare(whole);
         const Layout expected = whole.run();
         ASSERT_GT(expected.pages.size(), 2) << "a document of a few pages shows more";
 
-        Report rep(Definition(doc.name));
+        Report rep(doc.definition());
         doc.prepare(rep);
         Pagination pages(rep);
         ASSERT_TRUE(pages.layOutTo(1));
@@ -247,7 +224,7 @@ TEST_F(Pagination_Test, EveryPageIsFinalFromTheMomentItIsFinished)
         EXPECT_EQ(Layout_Difference(pages.layout(), expected).toStdString(), "");
 
         // The ways a viewer asks: a later page, then the rest at once.
-        Report again(Definition(doc.name));
+        Report again(doc.definition());
         doc.prepare(again);
         Pagination asked(again);
         EXPECT_TRUE(asked.layOutTo(3));
@@ -260,16 +237,17 @@ TEST_F(Pagination_Test, EveryPageIsFinalFromTheMomentItIsFinished)
 // The rows of each grouped document in group order and the same rows with
 // their groups turned around: the one kept as it came and the other sorted
 // give the same document.
-TEST_F(Pagination_Test, RowsInGroupOrderGiveTheLayoutTheSortGives)
+TEST(Pagination, RowsInGroupOrderGiveTheLayoutTheSortGives)
 {
-    for (const Document &doc : Documents()) {
+    const QVector<Document> documents = Documents();
+    for (const Document &doc : documents) {
         // The bills come in another order; a document without groups keeps its rows' order.
-        if (doc.name == QLatin1String("TestLedger") || Definition(doc.name).groups.isEmpty())
+        if (&doc == &documents.first() || doc.definition().groups.isEmpty())
             continue;
         SCOPED_TRACE(doc.name);
-        Report ordered(Definition(doc.name));
+        Report ordered(doc.definition());
         doc.prepare(ordered);
-        Report turned(Definition(doc.name));
+        Report turned(doc.definition());
         doc.prepare(turned);
         Bind_Made_Rows(turned, 600, true);
         Bind_Made_Rows(ordered, 600, false);
@@ -280,10 +258,11 @@ TEST_F(Pagination_Test, RowsInGroupOrderGiveTheLayoutTheSortGives)
 
 // A total page count on the first page shows what is known while the rest
 // is laid out, and the total once it is.
-TEST_F(Pagination_Test, ATotalPageCountReadsAtLeastThePagesBegunUntilTheEnd)
+TEST(Pagination, ATotalPageCountReadsAtLeastThePagesBegunUntilTheEnd)
 {
-    Report rep(Definition("TestLedger"));
-    Documents().first().prepare(rep);
+    const Document bills = Documents().first();
+    Report rep(bills.definition());
+    bills.prepare(rep);
     Pagination pages(rep);
     pages.layOutTo(1);
     const int begun = pages.pagesBegun();
@@ -296,7 +275,7 @@ TEST_F(Pagination_Test, ATotalPageCountReadsAtLeastThePagesBegunUntilTheEnd)
 // A formula that fails on a later row: the first pages lay out, the
 // failure comes where its row is reached, and every later request gets the
 // same failure instead of a document that only looks whole.
-TEST_F(Pagination_Test, AFailureOnALaterPageStopsTheLayoutForGood)
+TEST(Pagination, AFailureOnALaterPageStopsTheLayoutForGood)
 {
     ReportDef d;
     d.name = QStringLiteral("Lines");

@@ -1,11 +1,11 @@
 // The preview window: the request, the shared instances, the empty preview
 // for keys without a document, failures while binding, paging and resize.
-#include "reports/RepForm.h"
+#include "viewer/RepForm.h"
 
 #include "core/session.h"
-#include "reports/catalogue.h"
-#include "reports/instances.h"
-#include "reports/request.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The preview shows the first page of a long document before the rest is
 // laid out, lays the rest out from the event loop, pages on through its
 // buttons and their keys, and tells a failure on a later page once.
-#include "reports/RepForm.h"
+#include "viewer/RepForm.h"
 
-#include "reports/catalogue.h"
-#include "reports/instances.h"
-#include "reports/request.h"
 #include "support/keyboard.h"
 #include "support/testdb.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
 
 #include <gtest/gtest.h>
 

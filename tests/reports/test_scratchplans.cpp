@@ -6,9 +6,9 @@
 #include "support/testdb.h"
 
 #include "core/session.h"
-#include "reports/ledgerreports.h"
-#include "reports/registerreports.h"
-#include "reports/registers.h"
+#include "reports/ledger/ledgerreports.h"
+#include "reports/registers/registerreports.h"
+#include "reports/registers/registers.h"
 
 #include <gtest/gtest.h>
 

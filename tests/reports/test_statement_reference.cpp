@@ -3,7 +3,7 @@
 // its own, each line numbered as it is added. Both must give the same
 // rows for the trading account, the profit and loss account and the
 // balance sheet.
-#include "reports/finalaccounts.h"
+#include "reports/finals/finalaccounts.h"
 
 #include "core/rounding.h"
 #include "records/depreciation.h"

@@ -5,9 +5,9 @@
 #include "trading_fixture.h"
 
 #include "platform/report/report.h"
-#include "reports/FrmReport.h"
-#include "reports/catalogue.h"
-#include "reports/tradingqueries.h"
+#include "reports/trading/FrmReport.h"
+#include "viewer/catalogue.h"
+#include "reports/trading/tradingqueries.h"
 
 #include <QDir>
 #include <QProcess>

@@ -5,8 +5,8 @@
 #include "trading_fixture.h"
 
 #include "platform/report/formula.h"
-#include "reports/FrmReport.h"
-#include "reports/tradingfills.h"
+#include "reports/trading/FrmReport.h"
+#include "reports/trading/tradingfills.h"
 
 #include <atomic>
 #include <thread>

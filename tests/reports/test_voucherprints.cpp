@@ -5,10 +5,10 @@
 // replace the stand-in blocks of the viewer's own tests.
 #include "vouchers/voucher_fixture.h"
 
-#include "reports/RepForm.h"
-#include "reports/instances.h"
-#include "reports/request.h"
-#include "reports/voucherprints.h"
+#include "viewer/RepForm.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
+#include "reports/prints/voucherprints.h"
 
 #include <QDir>
 #include <QImage>

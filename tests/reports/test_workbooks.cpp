@@ -5,9 +5,9 @@
 #include "trading_fixture.h"
 
 #include "platform/datepicker.h"
-#include "reports/FrmReport.h"
-#include "reports/tradingfills.h"
-#include "reports/workbooks.h"
+#include "reports/trading/FrmReport.h"
+#include "reports/trading/tradingfills.h"
+#include "reports/trading/workbooks.h"
 #include "support/workbookreader.h"
 
 #include <QDir>

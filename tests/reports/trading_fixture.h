@@ -8,9 +8,9 @@
 #include "core/settings.h"
 #include "lookup/request.h"
 #include "platform/db.h"
-#include "reports/instances.h"
-#include "reports/request.h"
-#include "reports/tradingdocs.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
+#include "reports/trading/tradingdocs.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>

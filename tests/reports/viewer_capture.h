@@ -3,8 +3,8 @@
 // and closed again, so a window's View can be pressed in a test.
 
 #include "platform/report/report.h"
-#include "reports/RepForm.h"
-#include "reports/request.h"
+#include "viewer/RepForm.h"
+#include "viewer/request.h"
 
 #include <QApplication>
 #include <QImage>

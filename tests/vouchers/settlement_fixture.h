@@ -5,7 +5,7 @@
 // write them.
 
 #include "vouchers/lines.h"
-#include "vouchers/numbers.h"
+#include "records/vouchernumbers.h"
 #include "vouchers/saving.h"
 #include "vouchers/types.h"
 #include "vouchers_fixture.h"

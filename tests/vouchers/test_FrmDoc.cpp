@@ -6,7 +6,7 @@
 
 #include "core/rightsgate.h"
 #include "lookup/request.h"
-#include "reports/request.h"
+#include "viewer/request.h"
 #include "vouchers/FrmDoc.h"
 #include "vouchers/doctypes.h"
 

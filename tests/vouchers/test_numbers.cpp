@@ -1,4 +1,4 @@
-#include "vouchers/numbers.h"
+#include "records/vouchernumbers.h"
 
 #include "vouchers_fixture.h"
 

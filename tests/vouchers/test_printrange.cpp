@@ -3,10 +3,10 @@
 #include "voucher_fixture.h"
 
 #include "lookup/request.h"
-#include "reports/RepForm.h"
-#include "reports/instances.h"
-#include "reports/request.h"
-#include "reports/voucherprints.h"
+#include "viewer/RepForm.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
+#include "reports/prints/voucherprints.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/printrange.h"
 

@@ -6,7 +6,7 @@
 #include "voucher_fixture.h"
 
 #include "core/entryregister.h"
-#include "reports/request.h"
+#include "viewer/request.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/renumbering.h"
 

@@ -1,0 +1,1081 @@
+#include "reports/ledger/ledgerbuild.h"
+
+#include "core/rounding.h"
+#include "core/session.h"
+#include "core/sessions.h"
+#include "core/settings.h"
+
+#include <QMap>
+#include <QSet>
+
+#include <exception>
+#include <thread>
+
+namespace {
+
+QString Quoted_Name(const QString &name)
+{
+    QString n = name;
+    return QLatin1Char('`') + n.replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+}
+
+// A text as it stands inside a quoted LIKE pattern, matching itself only.
+QString Like_Literal(const QString &text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return db::Escape_Text(out);
+}
+
+QString Ifnull(const QString &text)
+{
+    return QStringLiteral("IFNULL(") + text + QStringLiteral(",'')");
+}
+
+// "[code]  name" of a Master row.
+QString Bracketed(const QString &master)
+{
+    return QStringLiteral("CONCAT('[', %1, ']  ', %2)").arg(Ifnull(master + QStringLiteral(".AC_Code")),
+                                                             Ifnull(master + QStringLiteral(".AC_NAME")));
+}
+
+// An account column counts as present when it is neither Null nor 0.
+QString Present(const QString &column)
+{
+    return QStringLiteral("IFNULL(") + column + QStringLiteral(",0) <> 0");
+}
+
+QString Union_All(const QStringList &selects)
+{
+    return selects.join(QStringLiteral(" UNION ALL "));
+}
+
+// The balances at the start of the period take every document before it:
+// their sums are read on a connection of their own while the build writes
+// the period's rows, and reach tempmast through the build's transaction.
+class Opening_Reader {
+public:
+    struct Query {
+        QString code, sql; // sql: party, amount of each account
+    };
+    struct Sum {
+        QString code;
+        qint64 party = 0;
+        double amount = 0;
+    };
+
+    Opening_Reader(const db::ConnectionParams &params, QVector<Query> queries)
+        : m_thread([this, params, queries] {
+              if (queries.isEmpty())
+                  return;
+              try {
+                  db::Connection conn;
+                  conn.open(params);
+                  for (const Query &q : queries) {
+                      db::Recordset rs = conn.execute(q.sql);
+                      for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                          m_sums.push_back({q.code, rs.value(0).toLongLong(), rs.value(1).toDouble()});
+                  }
+              } catch (...) {
+                  m_failure = std::current_exception();
+              }
+          })
+    {
+    }
+    ~Opening_Reader()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Opening_Reader(const Opening_Reader &) = delete;
+    Opening_Reader &operator=(const Opening_Reader &) = delete;
+
+    // The sums once read; what the reader met is raised here.
+    QVector<Sum> take()
+    {
+        m_thread.join();
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        return m_sums;
+    }
+
+private:
+    QVector<Sum> m_sums;
+    std::exception_ptr m_failure;
+    std::thread m_thread; // last: starts once the members it fills exist
+};
+
+} // namespace
+
+Ledger_Build_Options Ledger_Window_Options()
+{
+    return Ledger_Build_Options();
+}
+
+Ledger_Build_Options Register_Window_Options()
+{
+    Ledger_Build_Options o;
+    o.databases = Ledger_Build_Options::Databases::Open_Year;
+    o.urpTypeCode = QStringLiteral("URD");
+    o.reverseCharge = false;
+    o.urpAccountAmount = Ledger_Build_Options::Urp_Account_Amount::By_Side;
+    o.contraAndBillRefs = false;
+    o.amountOnBillRows = false;
+    o.balanceRetries = 3;
+    return o;
+}
+
+Ledger_Build_Options Audit_Options(bool purchases)
+{
+    Ledger_Build_Options o;
+    o.databases = Ledger_Build_Options::Databases::Open_Year;
+    o.selection = Ledger_Build_Options::Selection::Period_Documents;
+    o.unregisteredPurchases = purchases;
+    o.urpTypeCode = QStringLiteral("PB");
+    o.urpTexts = Ledger_Build_Options::Urp_Texts::Audit;
+    o.amountOnUrpRows = false;
+    o.purchaseBills = purchases;
+    o.saleBills = !purchases;
+    o.reverseCharge = false;
+    o.voucherLines = false;
+    o.amountOnBillRows = false;
+    o.filing = Ledger_Build_Options::Filing::Document_Account;
+    o.taxRowLetterRec = 3;
+    return o;
+}
+
+Ledger_Build_Request Session_Build_Request(const QDate &from, const QDate &to, const QString &mode)
+{
+    Ledger_Build_Request r;
+    r.owner = Workstation_Key();
+    r.marker = Branch_Str;
+    r.from = from;
+    r.to = to;
+    r.yearDb = Year_Db_Name.trimmed();
+    r.commonDb = Common_Db_Name;
+    r.yearStart = QDate::fromString(Year_Start_Date, QStringLiteral("dd/MM/yyyy"));
+    r.companyNo = Company_No;
+    r.dbSuffix = Db_Suffix;
+    r.mode = mode;
+    return r;
+}
+
+void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options)
+{
+    if (conn.transactionDepth() == 0)
+        Clear_Ended_Sessions_Before_Build(conn, request.commonDb, request.commonDb, schema::Kind::Common, request.owner);
+    Ledger_Builder(conn, request, options).Ledger_Posting();
+}
+
+QString Owner_Ledger_Rows_Sql(const QString &owner)
+{
+    return QStringLiteral("select * from LEDGER where WsKey = '") + db::Escape_Text(owner) + QLatin1Char('\'');
+}
+
+QString Owner_Tempmast_Rows_Sql(const QString &owner)
+{
+    return QStringLiteral("select * from TEMPMAST where WsKey = '") + db::Escape_Text(owner) + QLatin1Char('\'');
+}
+
+QString Company_Year_Pattern(qint64 companyNo, int year, const QString &suffix)
+{
+    // One character before the code: company 7 must not walk company 1007.
+    const QString code = QStringLiteral("%1").arg(companyNo, 3, 10, QLatin1Char('0'));
+    return QLatin1Char('_') + Like_Literal((code + QString::number(year) + suffix).toLower());
+}
+
+QString Database_Company_Code(const QString &database, int year, const QString &suffix)
+{
+    const QString tail = QString::number(year) + suffix;
+    const QString name = database.trimmed();
+    if (name.size() > tail.size() + 1 && name.endsWith(tail, Qt::CaseInsensitive))
+        return name.mid(1, name.size() - 1 - tail.size());
+    return name.mid(1, 3);
+}
+
+// ------------------------------------------------------------------ builder
+
+Ledger_Builder::Ledger_Builder(db::Connection &conn, Ledger_Build_Request request, Ledger_Build_Options options)
+    : m_conn(conn), m_req(std::move(request)), m_opt(std::move(options))
+{
+}
+
+QString Ledger_Builder::Table(const QString &db, const QString &table) const
+{
+    return Quoted_Name(db) + QLatin1Char('.') + table;
+}
+
+QString Ledger_Builder::Lit(const QString &text) const
+{
+    return QLatin1Char('\'') + db::Escape_Text(text) + QLatin1Char('\'');
+}
+
+QString Ledger_Builder::Day(const QDate &d) const
+{
+    return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
+// Every bound compares by calendar day: a document at 15:30 on the To date
+// is in the period.
+QString Ledger_Builder::Up_To(const QString &column) const
+{
+    return column + QStringLiteral(" < ") + Day(m_req.to.addDays(1));
+}
+
+QString Ledger_Builder::Period(const QString &column) const
+{
+    return column + QStringLiteral(" >= ") + Day(m_req.from) + QStringLiteral(" AND ") + Up_To(column);
+}
+
+QString Ledger_Builder::Before(const QString &column) const
+{
+    // Nothing after the To date is read, whatever the From date.
+    const QDate bound = std::min(m_req.from, m_req.to.addDays(1));
+    return column + QStringLiteral(" < ") + Day(bound);
+}
+
+QString Ledger_Builder::Add_In_Ledger(const QString &master) const
+{
+    return QStringLiteral("(IFNULL(LOCATE(BINARY ") + Lit(m_req.marker) + QStringLiteral(", ") + master
+        + QStringLiteral(".branchstr), 0) > 0)");
+}
+
+// Where the documents are taken whatever is marked, a row needs no mark.
+QString Ledger_Builder::Marked_Or_All(const QString &master) const
+{
+    if (m_opt.selection == Ledger_Build_Options::Selection::Period_Documents)
+        return QStringLiteral("1 = 1");
+    return Add_In_Ledger(master);
+}
+
+QString Ledger_Builder::Get_Party_Name(const QString &master) const
+{
+    return QStringLiteral("IF(%1.Autotrno IS NULL, '', %2)").arg(master, Bracketed(master));
+}
+
+QString Ledger_Builder::Find_AgnBill(const QString &database, bool onlyMarked)
+{
+    // Kept in a keyed table of the build's own: the lists are long texts,
+    // which a joined subquery would look up row by row on disk.
+    const QString name = onlyMarked ? QStringLiteral("ledger_bills_marked") : QStringLiteral("ledger_bills");
+    if (!m_billTables.contains(name)) {
+        m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + name);
+        m_billTables << name;
+        m_conn.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + name
+                    + QStringLiteral(" (trsubtrno varchar(30) NOT NULL PRIMARY KEY, bills mediumtext) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+        QString sql = QStringLiteral("INSERT INTO ") + name
+            + QStringLiteral(" SELECT b.trsubtrno, CONCAT('[', GROUP_CONCAT(IFNULL(b.bill_no, '') ORDER BY b.bill_no SEPARATOR ','), ']') FROM ")
+            + Table(database, QStringLiteral("b_mast b"));
+        if (onlyMarked)
+            sql += QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master bm")) + QStringLiteral(" ON b.party = bm.Autotrno");
+        sql += QStringLiteral(" WHERE b.trsubtrno IS NOT NULL");
+        if (onlyMarked)
+            sql += QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("bm"));
+        m_conn.exec(sql + QStringLiteral(" GROUP BY b.trsubtrno"));
+    }
+    return name;
+}
+
+void Ledger_Builder::Drop_Bill_Tables()
+{
+    for (const QString &name : std::as_const(m_billTables)) {
+        try {
+            m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + name);
+        } catch (const db::DbError &) {
+            // A lost session took its temporary tables with it.
+        }
+    }
+    m_billTables.clear();
+}
+
+void Ledger_Builder::Update_Opening_In_Temp_Mast(const QString &code, const QString &movements)
+{
+    m_conn.exec(QStringLiteral("UPDATE ") + Table(m_req.commonDb, QStringLiteral("tempmast t"))
+                + QStringLiteral(" JOIN (SELECT party, SUM(amt) AS amt FROM (") + movements
+                + QStringLiteral(") x GROUP BY party) o ON o.party = t.party SET t.balance = t.balance + o.amt WHERE t.WsKey = ")
+                + Lit(m_req.owner) + QStringLiteral(" AND t.Comp_Auto = ") + QString::number(code.toLongLong()));
+}
+
+QString Ledger_Builder::Valid_Add(const QString &bankMaster, const QString &flag) const
+{
+    // A Null clearing flag reads as not cleared.
+    const bool cleared = m_req.mode == QLatin1String("Bank ReconC");
+    return QStringLiteral("(") + Add_In_Ledger(bankMaster) + QStringLiteral(" AND IFNULL(") + flag
+        + (cleared ? QStringLiteral(", 0) <> 0)") : QStringLiteral(", 0) = 0)"));
+}
+
+QString Ledger_Builder::Valid_Bank_Recon_Date(const QString &date) const
+{
+    return QStringLiteral("(") + date + QStringLiteral(" IS NOT NULL AND ") + date + QStringLiteral(" >= ") + Day(m_req.from)
+        + QLatin1Char(')');
+}
+
+QString Ledger_Builder::Insert(const QStringList &columns, const QStringList &values, const QString &from) const
+{
+    return QStringLiteral("INSERT INTO ") + Table(m_req.commonDb, QStringLiteral("ledger")) + QStringLiteral(" (WsKey, ")
+        + columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") + Lit(m_req.owner) + QStringLiteral(", ")
+        + values.join(QStringLiteral(", ")) + QLatin1Char(' ') + from;
+}
+
+QStringList Ledger_Builder::Walked_Databases()
+{
+    if (m_opt.databases == Ledger_Build_Options::Databases::Open_Year)
+        return {m_req.yearDb};
+    QStringList out;
+    db::Recordset rs = m_conn.execute(QStringLiteral("show databases like '")
+                                      + Company_Year_Pattern(m_req.companyNo, m_req.yearStart.year(), m_req.dbSuffix)
+                                      + QLatin1Char('\''));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out << db::Recordset::toText(rs.value(0));
+    return out;
+}
+
+void Ledger_Builder::Ledger_Posting()
+{
+    // A line settling many bills lists them all.
+    m_conn.exec(QStringLiteral("SET SESSION group_concat_max_len = 16777216"));
+    // The documents are read without locking them: saving a voucher
+    // elsewhere does not wait for a build.
+    if (m_conn.transactionDepth() == 0)
+        m_conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    struct Bill_Tables {
+        Ledger_Builder &b;
+        ~Bill_Tables() { b.Drop_Bill_Tables(); }
+    } billTables{*this};
+    db::Transaction tx(m_conn);
+    m_accountSideReached = false;
+    const QString mine = QStringLiteral(" WHERE WsKey = ") + Lit(m_req.owner);
+    m_conn.exec(QStringLiteral("DELETE FROM ") + Table(m_req.commonDb, QStringLiteral("ledger")) + mine);
+    const bool withAccounts = m_opt.selection == Ledger_Build_Options::Selection::Marked_With_Openings;
+    if (withAccounts)
+        m_conn.exec(QStringLiteral("DELETE FROM ") + Table(m_req.commonDb, QStringLiteral("tempmast")) + mine);
+
+    if (m_req.mode == QLatin1String("Bank ReconU") || m_req.mode == QLatin1String("Bank ReconC")) {
+        Bank_Consil(m_req.yearDb);
+    } else if (m_req.mode.contains(QLatin1String("Chk"))) {
+        ChkList(m_req.yearDb);
+    } else {
+        QVector<Walk> walks;
+        for (const QString &db : Walked_Databases()) {
+            Walk w;
+            w.db = db;
+            w.code = Database_Company_Code(db, m_req.yearStart.year(), m_req.dbSuffix);
+            w.number = w.code.toLongLong();
+            walks << w;
+        }
+        // Every account row first, so that each database's movements find
+        // the row of their company, whichever database holds the account.
+        QSet<QString> codes;
+        QVector<Opening_Reader::Query> openings;
+        if (withAccounts)
+            for (const Walk &w : walks) {
+                Accounts_Into_Temp_Mast(w, !codes.contains(w.code));
+                codes.insert(w.code);
+                const QStringList movements = Opening_Movements(w);
+                if (!movements.isEmpty())
+                    openings.push_back({w.code, QStringLiteral("SELECT party, SUM(amt) FROM (") + Union_All(movements)
+                                                    + QStringLiteral(") x GROUP BY party")});
+            }
+        Opening_Reader reader(m_conn.params(), openings);
+        for (const Walk &w : walks)
+            Post_Database(w);
+        // One grouped sum per account and company, added to its row.
+        QMap<QString, QStringList> sums;
+        for (const Opening_Reader::Sum &sum : reader.take())
+            sums[sum.code] << QStringLiteral("SELECT %1 AS party, %2 AS amt").arg(sum.party).arg(QString::number(sum.amount, 'g', 17));
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            Balance_Statement(it.key(), Union_All(it.value()));
+        if (m_accountSideReached)
+            Clear_Empty_Charge_Accounts();
+    }
+    tx.commit();
+}
+
+// A refused statement leaves the transaction open (the server undoes the
+// statement alone), so it may be tried again; a lost connection or a
+// deadlock takes the whole transaction with it and ends the build.
+void Ledger_Builder::Balance_Statement(const QString &code, const QString &movements)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            Update_Opening_In_Temp_Mast(code, movements);
+            return;
+        } catch (const db::DbError &e) {
+            if (attempt >= m_opt.balanceRetries || e.kind() == db::ErrorKind::Connection || db::Is_Deadlock_Code(e.code()))
+                throw;
+        }
+    }
+}
+
+void Ledger_Builder::Post_Database(const Walk &w)
+{
+    if (m_opt.unregisteredPurchases)
+        Purchase_Documents(w, Unregistered_Kind());
+    if (m_opt.purchaseBills)
+        Bills(w, true);
+    if (m_opt.saleBills)
+        Bills(w, false);
+    if (m_opt.reverseCharge)
+        Purchase_Documents(w, Reverse_Charge_Kind());
+    if (m_opt.voucherLines)
+        Voucher_Lines(w);
+}
+
+void Ledger_Builder::Accounts_Into_Temp_Mast(const Walk &w, bool first)
+{
+    const QString tempmast = Table(m_req.commonDb, QStringLiteral("tempmast"));
+    const QString accounts = QStringLiteral(" FROM ") + Table(w.db, QStringLiteral("master s")) + QStringLiteral(" JOIN ")
+        + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = s.Autotrno WHERE ")
+        + Add_In_Ledger(QStringLiteral("m"));
+    const QString number = QString::number(w.number);
+    const QString mineOfCompany = QStringLiteral("t.WsKey = ") + Lit(m_req.owner) + QStringLiteral(" AND t.Comp_Auto = ") + number;
+    QString insert = QStringLiteral("INSERT INTO ") + tempmast
+        + QStringLiteral(" (WsKey, Comp_Party, Comp_Auto, party, ac_code, ac_name, ct_code, balance) SELECT ")
+        + Lit(m_req.owner) + QStringLiteral(", CONCAT(") + Lit(w.code) + QStringLiteral(", s.Autotrno), ") + number
+        + QStringLiteral(", s.Autotrno, s.AC_Code, s.AC_NAME, s.CT_CODE, IFNULL(s.OP_BAL, 0)") + accounts;
+    if (!first) {
+        // Another database of the same company: its opening balances add to
+        // the rows already there, and its own accounts get theirs.
+        m_conn.exec(QStringLiteral("UPDATE ") + tempmast + QStringLiteral(" t JOIN ") + Table(w.db, QStringLiteral("master s"))
+                    + QStringLiteral(" ON s.Autotrno = t.party JOIN ") + Table(m_req.yearDb, QStringLiteral("master m"))
+                    + QStringLiteral(" ON m.Autotrno = s.Autotrno SET t.balance = t.balance + IFNULL(s.OP_BAL, 0) WHERE ")
+                    + mineOfCompany + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m")));
+        insert += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + tempmast + QStringLiteral(" t WHERE ") + mineOfCompany
+            + QStringLiteral(" AND t.party = s.Autotrno)");
+    }
+    m_conn.exec(insert);
+}
+
+// ------------------------------------------------------------ documents
+//
+// A document gives several rows: each statement reads the document once and
+// joins it to a small table of row numbers k (1 to n), one row per k where
+// that row applies. STRAIGHT_JOIN keeps the documents the outer table, so
+// they are read once whatever n is.
+
+namespace {
+
+QString Row_Numbers(int n)
+{
+    QStringList rows;
+    for (int k = 1; k <= n; ++k)
+        rows << QStringLiteral("SELECT %1 AS k").arg(k);
+    return QStringLiteral(" STRAIGHT_JOIN (") + rows.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") s");
+}
+
+// The expression of row k: CASE s.k WHEN 1 THEN ... END.
+QString By_Row(const QStringList &expressions)
+{
+    if (expressions.size() == 2)
+        return QStringLiteral("IF(s.k = 1, %1, %2)").arg(expressions[0], expressions[1]);
+    QString out = QStringLiteral("CASE s.k");
+    for (int k = 0; k < expressions.size(); ++k)
+        out += QStringLiteral(" WHEN %1 THEN %2").arg(k + 1).arg(expressions[k]);
+    return out + QStringLiteral(" END");
+}
+
+} // namespace
+
+// Unregistered and reverse-charge purchases: the party's line (k = 1), a
+// credit, and the purchase account's line (k = 2), a debit, by the
+// document's amount rounded. Openings: the party's unrounded, the account's
+// rounded.
+QString Ledger_Builder::Purchase_Source(const Walk &w, const Purchase_Kind &kind, const QString &when) const
+{
+    return QStringLiteral(" FROM ") + Table(w.db, kind.table + QStringLiteral(" i")) + QStringLiteral(" JOIN ")
+        + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = i.PartyAuto JOIN ")
+        + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = i.AcAuto") + Row_Numbers(2)
+        + QStringLiteral(" WHERE ") + when;
+}
+
+void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind)
+{
+    const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
+    const QString amount = Sql_Round_Half_Even(QStringLiteral("IFNULL(i.Amount, 0)"));
+    const QString dealer = Ifnull(QStringLiteral("i.") + kind.dealerColumn);
+    auto text = [&](const QString &other) {
+        return kind.auditTexts ? Bracketed(other)
+                               : QStringLiteral("CONCAT(%1, %2, %3)").arg(Ifnull(other + QStringLiteral(".AC_NAME")), Lit(kind.separator), dealer);
+    };
+    const QString partyName = kind.auditTexts ? QStringLiteral("CONCAT(%1, '  /  ', %2)").arg(Ifnull(QStringLiteral("m.AC_NAME")), dealer)
+                                              : QStringLiteral("m.AC_NAME");
+    // Whose name stands beside a line: the other account's (own filing), or
+    // the account the line posts to (filed under the purchase account).
+    const bool partyAgainst = !own;
+    QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
+                           QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
+                           QStringLiteral("fd_desc"), QStringLiteral("agns_ac"), QStringLiteral("agns_code"),
+                           QStringLiteral("agns_name"), QStringLiteral("cauto"), QStringLiteral("credit"), QStringLiteral("debit")};
+    QStringList values = {QString::number(w.number), QStringLiteral("i.Autotrno"),
+                          By_Row({own ? QStringLiteral("i.PartyAuto") : QStringLiteral("i.AcAuto"), QStringLiteral("i.AcAuto")}),
+                          QStringLiteral("DATE(i.") + kind.dateColumn + QLatin1Char(')'), QStringLiteral("i.") + kind.numberColumn,
+                          Lit(kind.type), By_Row({text(QStringLiteral("m1")), text(QStringLiteral("m"))}),
+                          By_Row({partyAgainst ? QStringLiteral("i.PartyAuto") : QStringLiteral("i.AcAuto"),
+                                  partyAgainst ? QStringLiteral("i.AcAuto") : QStringLiteral("i.PartyAuto")}),
+                          By_Row({partyAgainst ? QStringLiteral("m.AC_Code") : QStringLiteral("m1.AC_Code"),
+                                  partyAgainst ? QStringLiteral("m1.AC_Code") : QStringLiteral("m.AC_Code")}),
+                          By_Row({partyAgainst ? partyName : QStringLiteral("m1.AC_NAME"),
+                                  partyAgainst ? QStringLiteral("m1.AC_NAME") : partyName}),
+                          QStringLiteral("TRIM(CONCAT(i.Autotrno, ") + Lit(w.code) + QStringLiteral("))"),
+                          By_Row({QStringLiteral("ABS(") + amount + QLatin1Char(')'), QStringLiteral("NULL")}),
+                          By_Row({QStringLiteral("NULL"), QStringLiteral("ABS(") + amount + QLatin1Char(')')})};
+    if (kind.amountOnRows) {
+        columns << QStringLiteral("amount");
+        values << (m_opt.urpAccountAmount == Ledger_Build_Options::Urp_Account_Amount::By_Side
+                       ? By_Row({QStringLiteral("-") + amount, amount})
+                       : QStringLiteral("-") + amount);
+    }
+    m_conn.exec(Insert(columns, values,
+                       Purchase_Source(w, kind, Period(QStringLiteral("i.") + kind.dateColumn)) + QStringLiteral(" AND ")
+                           + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))})));
+}
+
+QString Ledger_Builder::Purchase_Openings(const Walk &w, const Purchase_Kind &kind) const
+{
+    return QStringLiteral("SELECT IF(s.k = 1, i.PartyAuto, i.AcAuto) AS party, SUM(IF(s.k = 1, -ABS(i.Amount), ABS(")
+        + Sql_Round_Half_Even(QStringLiteral("i.Amount")) + QStringLiteral("))) AS amt")
+        + Purchase_Source(w, kind, Before(QStringLiteral("i.") + kind.dateColumn)) + QStringLiteral(" AND ")
+        + By_Row({Add_In_Ledger(QStringLiteral("m")), Add_In_Ledger(QStringLiteral("m1"))}) + QStringLiteral(" GROUP BY 1");
+}
+
+Ledger_Builder::Purchase_Kind Ledger_Builder::Unregistered_Kind() const
+{
+    Purchase_Kind k;
+    k.table = QStringLiteral("PurchaseEntry");
+    k.dateColumn = QStringLiteral("VoucherDate");
+    k.numberColumn = QStringLiteral("VoucherNo");
+    k.type = m_opt.urpTypeCode;
+    k.dealerColumn = QStringLiteral("PartyName");
+    k.separator = QStringLiteral(" | ");
+    k.auditTexts = m_opt.urpTexts == Ledger_Build_Options::Urp_Texts::Audit;
+    k.amountOnRows = m_opt.amountOnUrpRows;
+    return k;
+}
+
+// A reverse-charge purchase posts its own amount, not its net with the tax.
+Ledger_Builder::Purchase_Kind Ledger_Builder::Reverse_Charge_Kind() const
+{
+    Purchase_Kind k;
+    k.table = QStringLiteral("PurMast");
+    k.dateColumn = QStringLiteral("BillDate");
+    k.numberColumn = QStringLiteral("BillNo");
+    k.type = QStringLiteral("RCM");
+    k.dealerColumn = QStringLiteral("Consignee");
+    k.separator = QStringLiteral("   ");
+    return k;
+}
+
+// The bills of one table with the share of each bill's net amount that is
+// left to its sales or purchase account: the taxes and charges that have an
+// account of their own are taken out, in the order the rule takes them.
+QString Ledger_Builder::Account_Share(const Walk &w, bool purchase, const QString &where) const
+{
+    const QString bills = purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+    QString share = QStringLiteral("IFNULL(b.NetAmount, 0)");
+    QString joins;
+    // The header's taxes, by its rate class: the same amounts its tax rows post.
+    joins += QStringLiteral(" LEFT JOIN ") + Table(w.db, QStringLiteral("FormMast f")) + QStringLiteral(" ON f.Autotrno = b.TaxAuto");
+    share = QStringLiteral("(%1 - IF(f.Party_Autotrno > 0, IFNULL(b.TAXAmt1, 0), 0))").arg(share);
+    share = QStringLiteral("(%1 - IF(f.Party_Autotrno1 > 0, IFNULL(b.TAXAmt2, 0), 0))").arg(share);
+    share = QStringLiteral("(%1 - IF(f.Party_Autotrno2 > 0, IFNULL(b.TAXAmt3, 0), 0))").arg(share);
+    for (int n = 1; n <= 6; ++n) {
+        joins += QStringLiteral(" LEFT JOIN %1 ON c%2.autotrno = b.T%2Auto")
+                     .arg(Table(w.db, QStringLiteral("INVTAX c%1").arg(n)))
+                     .arg(n);
+        share = QStringLiteral("(%1 - IF(c%2.Party_Autotrno > 0, IFNULL(b.T%2AMT, 0), 0))").arg(share).arg(n);
+    }
+    return QStringLiteral("(SELECT b.Autotrno, b.PartyAuto, b.AcAuto, b.BillDate, b.BillNo, b.NetAmount, ") + share
+        + QStringLiteral(" AS Share FROM ") + Table(w.db, bills + QStringLiteral(" b")) + joins + QStringLiteral(" WHERE ") + where
+        + QStringLiteral(")");
+}
+
+QString Ledger_Builder::Bill_Names() const
+{
+    return QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = i.PartyAuto JOIN ")
+        + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = i.AcAuto");
+}
+
+void Ledger_Builder::Bills(const Walk &w, bool purchase)
+{
+    const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
+    const QString bills = purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+    const QString type = Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB"));
+    const QString names = Bill_Names();
+    const bool documents = m_opt.selection == Ledger_Build_Options::Selection::Period_Documents;
+
+    // A build that reaches a bill's sales or purchase account settles the
+    // charges without an account, as the share of every bill reads them.
+    if (!m_accountSideReached
+        && m_conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + Table(w.db, bills + QStringLiteral(" i")) + names
+                         + QStringLiteral(" WHERE ")
+                         + (documents ? Period(QStringLiteral("i.BillDate")) : Up_To(QStringLiteral("i.BillDate")))
+                         + QStringLiteral(" AND ") + Marked_Or_All(QStringLiteral("m1")) + QStringLiteral(")"))
+                   .toInt()
+               != 0)
+        m_accountSideReached = true;
+
+    // The party's line (k = 1) by the net amount, the account's (k = 2) by its share.
+    const QString net = Sql_Round_Half_Even(QStringLiteral("IFNULL(i.NetAmount, 0)"));
+    const QString share = Sql_Round_Half_Even(QStringLiteral("i.Share"));
+    QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
+                           QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
+                           QStringLiteral("fd_desc"), QStringLiteral("agns_ac"), QStringLiteral("agns_code"),
+                           QStringLiteral("agns_name"), QStringLiteral("cauto"), QStringLiteral("debit"), QStringLiteral("credit")};
+    const QString first = QStringLiteral("ABS(") + net + QLatin1Char(')'), second = QStringLiteral("ABS(") + share + QLatin1Char(')');
+    QStringList values = {QString::number(w.number), QStringLiteral("i.Autotrno"),
+                          By_Row({own ? QStringLiteral("i.PartyAuto") : QStringLiteral("i.AcAuto"), QStringLiteral("i.AcAuto")}),
+                          QStringLiteral("DATE(i.BillDate)"), QStringLiteral("i.BillNo"), type,
+                          By_Row({Bracketed(QStringLiteral("m1")), Bracketed(QStringLiteral("m"))}),
+                          By_Row({own ? QStringLiteral("i.AcAuto") : QStringLiteral("i.PartyAuto"),
+                                  own ? QStringLiteral("i.PartyAuto") : QStringLiteral("i.AcAuto")}),
+                          By_Row({own ? QStringLiteral("m1.AC_Code") : QStringLiteral("m.AC_Code"),
+                                  own ? QStringLiteral("m.AC_Code") : QStringLiteral("m1.AC_Code")}),
+                          By_Row({own ? QStringLiteral("m1.AC_NAME") : QStringLiteral("m.AC_NAME"),
+                                  own ? QStringLiteral("m.AC_NAME") : QStringLiteral("m1.AC_NAME")}),
+                          QStringLiteral("TRIM(CONCAT(i.Autotrno, ") + Lit(w.code) + QStringLiteral("))"),
+                          // A purchase credits its party and debits its account; a sale the reverse.
+                          purchase ? By_Row({QStringLiteral("NULL"), second}) : By_Row({first, QStringLiteral("NULL")}),
+                          purchase ? By_Row({first, QStringLiteral("NULL")}) : By_Row({QStringLiteral("NULL"), second})};
+    if (m_opt.amountOnBillRows) {
+        columns << QStringLiteral("amount");
+        values << (purchase ? By_Row({QStringLiteral("-") + net, QStringLiteral("-") + share}) : By_Row({first, second}));
+    }
+    m_conn.exec(Insert(columns, values,
+                       QStringLiteral("FROM ") + Account_Share(w, purchase, Period(QStringLiteral("b.BillDate"))) + QStringLiteral(" i")
+                           + names + Row_Numbers(2) + QStringLiteral(" WHERE ")
+                           + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))})));
+    Tax_Rows(w, purchase);
+    Charge_Rows(w, purchase);
+}
+
+QString Ledger_Builder::Tax_Account() const
+{
+    return By_Row({QStringLiteral("i.party_autotrno"), QStringLiteral("i.party_autotrno1"), QStringLiteral("i.party_autotrno2")});
+}
+
+// Every bill of the period with a tax class gives each tax account of the
+// class its row, marked or not.
+void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
+{
+    const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
+    const QString side = purchase ? QStringLiteral("debit") : QStringLiteral("credit");
+    QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
+                           QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
+                           QStringLiteral("fd_desc"), side, QStringLiteral("cauto"), QStringLiteral("agns_ac"),
+                           QStringLiteral("agns_code"), QStringLiteral("agns_name")};
+    QStringList values = {QString::number(w.number), QStringLiteral("p.autotrno"), own ? Tax_Account() : QStringLiteral("p.AcAuto"),
+                          QStringLiteral("DATE(p.BillDate)"), QStringLiteral("p.BillNo"),
+                          Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB")),
+                          QStringLiteral("concat(' [ ', m.ac_code ,' ] ',' - ',m.ac_name)"),
+                          By_Row({QStringLiteral("IFNULL(p.taxamt1, 0)"), QStringLiteral("IFNULL(p.taxamt2, 0)"),
+                                  QStringLiteral("IFNULL(p.taxamt3, 0)")}),
+                          // The company's number, then the bill id: a tax row's key
+                          // runs the other way round from the bill's other rows.
+                          QStringLiteral("concat(") + QString::number(w.number) + QStringLiteral(", p.autotrno)"),
+                          own ? QStringLiteral("m.autotrno") : QStringLiteral("m1.autotrno"),
+                          own ? QStringLiteral("m.ac_code") : QStringLiteral("m1.ac_code"),
+                          own ? QStringLiteral("m.ac_name") : QStringLiteral("m1.ac_name")};
+    if (m_opt.taxRowLetterRec != 0) {
+        columns << QStringLiteral("LetterRec");
+        values << QString::number(m_opt.taxRowLetterRec);
+    }
+    m_conn.exec(Insert(columns, values,
+                       QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
+                           + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("formmast i")) + QStringLiteral(" ON i.autotrno = p.taxauto")
+                           + Row_Numbers(3) + QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m1"))
+                           + QStringLiteral(" ON m1.autotrno = ") + Tax_Account() + QStringLiteral(" JOIN ")
+                           + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.autotrno = p.partyauto WHERE ")
+                           + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate"))));
+}
+
+QString Ledger_Builder::Charge_Slot() const
+{
+    QStringList slotColumns;
+    for (int n = 1; n <= 6; ++n)
+        slotColumns << QStringLiteral("p.T%1Auto").arg(n);
+    return By_Row(slotColumns);
+}
+
+QString Ledger_Builder::Charge_Amount() const
+{
+    QStringList amounts;
+    for (int n = 1; n <= 6; ++n)
+        amounts << QStringLiteral("p.T%1AMT").arg(n);
+    return By_Row(amounts);
+}
+
+void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
+{
+    const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
+    // In a ledger build a bill's charges are listed when one of its charge
+    // accounts is marked, every charge of it then.
+    QString anyMarked;
+    if (m_opt.selection == Ledger_Build_Options::Selection::Marked_With_Openings)
+        anyMarked = QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + Table(w.db, QStringLiteral("INVTAX x")) + QStringLiteral(" JOIN ")
+            + Table(m_req.yearDb, QStringLiteral("master xm"))
+            + QStringLiteral(" ON xm.Autotrno = x.Party_Autotrno WHERE x.autotrno IN (p.T1Auto, p.T2Auto, p.T3Auto, p.T4Auto, "
+                             "p.T5Auto, p.T6Auto) AND ")
+            + Add_In_Ledger(QStringLiteral("xm")) + QStringLiteral(")");
+    const QString amount = QStringLiteral("IFNULL(") + Charge_Amount() + QStringLiteral(", 0)");
+    // A purchase's negative charge is a credit of its size; a sale's charge
+    // stays on the credit side as it is, sign and all.
+    const QString debit = purchase ? QStringLiteral("IF(%1 < 0, NULL, %1)").arg(amount) : QStringLiteral("NULL");
+    const QString credit = purchase ? QStringLiteral("IF(%1 < 0, ABS(%1), NULL)").arg(amount) : amount;
+    m_conn.exec(Insert({QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"), QStringLiteral("fd_date"),
+                        QStringLiteral("trno"), QStringLiteral("typetra"), QStringLiteral("fd_desc"), QStringLiteral("agns_ac"),
+                        QStringLiteral("agns_code"), QStringLiteral("agns_name"), QStringLiteral("debit"), QStringLiteral("credit"),
+                        QStringLiteral("cauto")},
+                       {QString::number(w.number), QStringLiteral("p.Autotrno"),
+                        own ? QStringLiteral("c.Party_Autotrno") : QStringLiteral("p.AcAuto"), QStringLiteral("DATE(p.BillDate)"),
+                        QStringLiteral("TRIM(p.BillNo)"), Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB")),
+                        Get_Party_Name(QStringLiteral("pm")), QStringLiteral("c.Party_Autotrno"), QStringLiteral("ca.AC_Code"),
+                        QStringLiteral("ca.AC_NAME"), debit, credit,
+                        QStringLiteral("TRIM(CONCAT(p.Autotrno, ") + Lit(w.code) + QStringLiteral("))")},
+                       QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
+                           + Row_Numbers(6) + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c"))
+                           + QStringLiteral(" ON c.autotrno = ") + Charge_Slot() + QStringLiteral(" LEFT JOIN ")
+                           + Table(m_req.yearDb, QStringLiteral("master ca")) + QStringLiteral(" ON ca.Autotrno = c.Party_Autotrno LEFT JOIN ")
+                           + Table(m_req.yearDb, QStringLiteral("master pm"))
+                           + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto"))
+                           + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked));
+}
+
+QString Ledger_Builder::Voucher_Source(const Walk &w) const
+{
+    return QStringLiteral(" FROM ") + Table(w.db, QStringLiteral("mast_trm t")) + QStringLiteral(" LEFT JOIN ")
+        + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = t.cr_acc LEFT JOIN ")
+        + Table(m_req.yearDb, QStringLiteral("master m2")) + QStringLiteral(" ON m2.Autotrno = t.db_acc JOIN ")
+        + Table(m_req.yearDb, QStringLiteral("master m3")) + QStringLiteral(" ON m3.Autotrno = t.code");
+}
+
+// Row 1 of a voucher line is its voucher's main account, row 2 the line's
+// own account.
+Ledger_Builder::Voucher_Sides Ledger_Builder::Voucher_Terms() const
+{
+    Voucher_Sides v;
+    const QString fromDb = Present(QStringLiteral("t.db_acc"));
+    const QString fromCr = QStringLiteral("(NOT (") + fromDb + QStringLiteral(") AND ") + Present(QStringLiteral("t.cr_acc")) + QLatin1Char(')');
+    v.fromDb = fromDb;
+    const QString a = QStringLiteral("ABS(t.amount)");
+    // On a journal the control account takes each line on the line's side.
+    const QString mjC = QStringLiteral("(t.typetra = BINARY 'MJ' AND t.crdb = BINARY 'C')");
+    const QString mjD = QStringLiteral("(t.typetra = BINARY 'MJ' AND t.crdb = BINARY 'D')");
+    const QString credited = QStringLiteral("t.crdb = BINARY 'C'");
+    v.mainAccount = QStringLiteral("IF(%1, t.db_acc, t.cr_acc)").arg(fromDb);
+    v.mainMarked = QStringLiteral("((") + fromDb + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m2")) + QStringLiteral(") OR (")
+        + fromCr + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m1")) + QStringLiteral("))");
+    v.mainDebit = QStringLiteral("IF(%1, IF(%2, 0, %4), IF(%3, %4, NULL))").arg(fromDb, mjC, mjD, a);
+    v.mainCredit = QStringLiteral("IF(%1, IF(%2, %4, NULL), IF(%3, 0, %4))").arg(fromDb, mjC, mjD, a);
+    v.mainAmount = QStringLiteral("IF(%1, IF(%2, -%4, %4), IF(%3, %4, -%4))").arg(fromDb, mjC, mjD, a);
+    v.ownDebit = QStringLiteral("IF(%1, NULL, %2)").arg(credited, a);
+    v.ownCredit = QStringLiteral("IF(%1, %2, NULL)").arg(credited, a);
+    v.ownAmount = QStringLiteral("IF(%1, -%2, %2)").arg(credited, a);
+    return v;
+}
+
+void Ledger_Builder::Voucher_Lines(const Walk &w)
+{
+    const bool refs = m_opt.contraAndBillRefs;
+    const Voucher_Sides v = Voucher_Terms();
+    const QString fromDb = v.fromDb;
+    const QString journal = QStringLiteral("t.typetra = BINARY 'MJ'");
+    const QString credited = QStringLiteral("t.crdb = BINARY 'C'");
+
+    const QString mainDesc = QStringLiteral("CONCAT(%1, IF(%2, '    ', '   '), %3)")
+                                 .arg(Bracketed(QStringLiteral("m3")), fromDb, Ifnull(QStringLiteral("t.tr_des")));
+    // The own account's description names the main account, and the bills
+    // the line settled end it.
+    const QString hasContra = QStringLiteral("(") + fromDb + QStringLiteral(" OR ") + Present(QStringLiteral("t.cr_acc")) + QLatin1Char(')');
+    const QString k = QStringLiteral("IF(%1, m2.AC_Code, m1.AC_Code)").arg(fromDb);
+    const QString n = QStringLiteral("IF(%1, m2.AC_NAME, m1.AC_NAME)").arg(fromDb);
+    const QString tdes = Ifnull(QStringLiteral("t.tr_des"));
+    const QString bills = refs ? Ifnull(QStringLiteral("br.bills")) : QStringLiteral("''");
+    // A line that settled bills has its row in the table of bills, "[...]" at the least.
+    const QString noBills = refs ? QStringLiteral("br.bills IS NULL") : QStringLiteral("TRUE");
+    const QString codeOnly = QStringLiteral("CONCAT('[', %1, ']  ', %2)").arg(Ifnull(k), tdes);
+    const QString full = QStringLiteral("CONCAT('[', %1, ']  ', %2, '   ', %3)").arg(Ifnull(k), Ifnull(n), tdes);
+    // On a journal the control account's name is left out, except on a
+    // credit line that settled bills.
+    const QString ownDesc = QStringLiteral("CASE WHEN NOT %1 THEN %2 "
+                                           "WHEN %9 THEN IF(%4 AND %5, %6, %7) "
+                                           "WHEN %8 THEN CONCAT(%7, ' ', %3) "
+                                           "ELSE CONCAT(IF(%5, %6, %7), ' ', %3) END")
+                                .arg(hasContra, tdes, bills, fromDb, journal, codeOnly, full, credited, noBills);
+
+    QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
+                           QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
+                           QStringLiteral("chequeno"), QStringLiteral("fd_desc"), QStringLiteral("debit"),
+                           QStringLiteral("credit"), QStringLiteral("amount"), QStringLiteral("cauto")};
+    QStringList values = {QString::number(w.number), QStringLiteral("t.autotrno"), By_Row({v.mainAccount, QStringLiteral("t.code")}),
+                          QStringLiteral("t.tr_date"), QStringLiteral("t.mtr_no"), QStringLiteral("t.typetra"), QStringLiteral("t.tr_no"),
+                          By_Row({mainDesc, ownDesc}), By_Row({v.mainDebit, v.ownDebit}), By_Row({v.mainCredit, v.ownCredit}),
+                          By_Row({v.mainAmount, v.ownAmount}), QStringLiteral("TRIM(CONCAT(t.autotrno, ") + Lit(w.code) + QStringLiteral("))")};
+    QString from = Voucher_Source(w);
+    if (refs) {
+        columns << QStringLiteral("agns_ac") << QStringLiteral("agns_code") << QStringLiteral("agns_name");
+        values << By_Row({QStringLiteral("t.code"),
+                          QStringLiteral("IF(%1, t.db_acc, IF(%2, t.cr_acc, NULL))").arg(fromDb, Present(QStringLiteral("t.cr_acc")))})
+               << By_Row({QStringLiteral("m3.AC_Code"), QStringLiteral("IF(%1, %2, NULL)").arg(hasContra, k)})
+               << By_Row({QStringLiteral("m3.AC_NAME"), QStringLiteral("IF(%1, %2, NULL)").arg(hasContra, n)});
+        from += QStringLiteral(" LEFT JOIN ") + Find_AgnBill(m_req.yearDb, true) + QStringLiteral(" br ON br.trsubtrno = t.mauto");
+    }
+    m_conn.exec(Insert(columns, values,
+                       from + Row_Numbers(2) + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date")) + QStringLiteral(" AND ")
+                           + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))})));
+}
+
+// ------------------------------------------------------------ openings
+
+// Each source's movements before the period, summed per account where they
+// are read; Update_Opening_In_Temp_Mast sums them again over the sources.
+QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
+{
+    QStringList out;
+    if (m_opt.unregisteredPurchases)
+        out << Purchase_Openings(w, Unregistered_Kind());
+    const QString master = Table(m_req.yearDb, QStringLiteral("master"));
+    for (int purchase = 1; purchase >= 0; --purchase) {
+        if (purchase ? !m_opt.purchaseBills : !m_opt.saleBills)
+            continue;
+        const QString table = purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+        // The party's net unrounded, the account's share rounded.
+        const QString share = QStringLiteral("ABS(") + Sql_Round_Half_Even(QStringLiteral("i.Share")) + QLatin1Char(')');
+        out << QStringLiteral("SELECT IF(s.k = 1, i.PartyAuto, i.AcAuto), SUM(")
+                + (purchase ? By_Row({QStringLiteral("-ABS(i.NetAmount)"), share}) : By_Row({QStringLiteral("ABS(i.NetAmount)"), QStringLiteral("-") + share}))
+                + QStringLiteral(") FROM ") + Account_Share(w, purchase, Before(QStringLiteral("b.BillDate"))) + QStringLiteral(" i")
+                + Bill_Names() + Row_Numbers(2) + QStringLiteral(" WHERE ")
+                + By_Row({Add_In_Ledger(QStringLiteral("m")), Add_In_Ledger(QStringLiteral("m1"))}) + QStringLiteral(" GROUP BY 1");
+        // Tax accounts: the bills of the year before From.
+        out << QStringLiteral("SELECT ") + Tax_Account() + QStringLiteral(", SUM(") + (purchase ? QString() : QStringLiteral("-"))
+                + QStringLiteral("IFNULL(") + By_Row({QStringLiteral("p.TAXAmt1"), QStringLiteral("p.TAXAmt2"), QStringLiteral("p.TAXAmt3")})
+                + QStringLiteral(", 0)) FROM ") + Table(w.db, table + QStringLiteral(" p")) + QStringLiteral(" JOIN ")
+                + Table(w.db, QStringLiteral("FormMast i")) + QStringLiteral(" ON i.Autotrno = p.TaxAuto") + Row_Numbers(3)
+                + QStringLiteral(" JOIN ") + master + QStringLiteral(" mk ON mk.Autotrno = ") + Tax_Account() + QStringLiteral(" WHERE ")
+                + Tax_Account() + QStringLiteral(" > 0 AND p.TaxAuto > 0 AND ") + Before(QStringLiteral("p.BillDate"))
+                + QStringLiteral(" AND p.BillDate >= ") + Day(m_req.yearStart) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("mk"))
+                + QStringLiteral(" GROUP BY 1");
+        // Charge accounts: any earlier bill.
+        out << QStringLiteral("SELECT c.Party_Autotrno, SUM(") + (purchase ? QString() : QStringLiteral("-")) + QStringLiteral("IFNULL(")
+                + Charge_Amount() + QStringLiteral(", 0)) FROM ") + Table(w.db, table + QStringLiteral(" p")) + Row_Numbers(6)
+                + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c")) + QStringLiteral(" ON c.autotrno = ") + Charge_Slot()
+                + QStringLiteral(" JOIN ") + master + QStringLiteral(" ca ON ca.Autotrno = c.Party_Autotrno WHERE c.Party_Autotrno > 0 AND ")
+                + Before(QStringLiteral("p.BillDate")) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("ca"))
+                + QStringLiteral(" GROUP BY 1");
+    }
+    if (m_opt.reverseCharge)
+        out << Purchase_Openings(w, Reverse_Charge_Kind());
+    if (m_opt.voucherLines) {
+        // A balanced journal leaves its control account where it was.
+        const Voucher_Sides v = Voucher_Terms();
+        out << QStringLiteral("SELECT ") + By_Row({v.mainAccount, QStringLiteral("t.code")}) + QStringLiteral(", SUM(")
+                + By_Row({v.mainAmount, v.ownAmount}) + QStringLiteral(")") + Voucher_Source(w) + Row_Numbers(2) + QStringLiteral(" WHERE ")
+                + Before(QStringLiteral("t.tr_date")) + QStringLiteral(" AND ") + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))})
+                + QStringLiteral(" GROUP BY 1");
+    }
+    return out;
+}
+
+void Ledger_Builder::Clear_Empty_Charge_Accounts()
+{
+    m_conn.exec(QStringLiteral("Update ") + Table(m_req.yearDb, QStringLiteral("invtax"))
+                + QStringLiteral(" set Party_Autotrno  =  0 where Party_Autotrno  is null "));
+}
+
+// ------------------------------------------------------- reconciliation
+
+void Ledger_Builder::Bank_Consil(const QString &yearDb)
+{
+    const QString code = Database_Company_Code(yearDb, m_req.yearStart.year(), m_req.dbSuffix);
+    const QString number = QString::number(code.toLongLong());
+    const bool cleared = m_req.mode == QLatin1String("Bank ReconC");
+    const QString master = Table(yearDb, QStringLiteral("master"));
+    const QString to = Day(m_req.to.addDays(1));
+    auto clearing = [](const QString &column) { return QStringLiteral("NULLIF(%1, '0000-00-00')").arg(column); };
+    auto deciding = [&](const QString &clearingColumn, const QString &dateColumn) {
+        return QStringLiteral("IFNULL(%1, %2)").arg(clearing(clearingColumn), dateColumn);
+    };
+    QStringList movements;
+    const QStringList columns = {QStringLiteral("autotrno"), QStringLiteral("comp_auto"), QStringLiteral("party"),
+                                 QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
+                                 QStringLiteral("chequeno"), QStringLiteral("fd_desc"), QStringLiteral("agns_ac"),
+                                 QStringLiteral("agns_code"), QStringLiteral("agns_name"), QStringLiteral("debit"),
+                                 QStringLiteral("credit"), QStringLiteral("amount")};
+
+    // Receipts: the bank of the voucher, the line's party as contra.
+    {
+        const QString date = deciding(QStringLiteral("l.bank_date"), QStringLiteral("h.tr_date"));
+        const QString from = QStringLiteral("FROM ") + Table(yearDb, QStringLiteral("mast_tra h")) + QStringLiteral(" JOIN ")
+            + Table(yearDb, QStringLiteral("mast_trm l")) + QStringLiteral(" ON h.AutoTrno = l.Autotrno JOIN ") + master
+            + QStringLiteral(" m ON m.autotrno = l.Code JOIN ") + master + QStringLiteral(" bk ON bk.Autotrno = h.db_acc WHERE ")
+            + (cleared ? QStringLiteral("l.bank_flg = 1") : QStringLiteral("IFNULL(l.bank_flg, 0) <> 1"))
+            + QStringLiteral(" AND h.typetra = 'BR' AND h.tr_date < ") + to + QStringLiteral(" AND ")
+            + Valid_Add(QStringLiteral("bk"), QStringLiteral("l.bank_flg"));
+        m_conn.exec(Insert(columns,
+                           {QStringLiteral("h.autotrno"), number, QStringLiteral("h.db_acc"), date, QStringLiteral("h.tr_no"),
+                            QStringLiteral("h.typetra"), QStringLiteral("l.tr_no"),
+                            QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("m")), Ifnull(QStringLiteral("h.tr_des"))),
+                            QStringLiteral("l.code"), QStringLiteral("m.AC_Code"), QStringLiteral("m.AC_NAME"),
+                            QStringLiteral("ABS(l.amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(l.amount)")},
+                           from + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(date)));
+        movements << QStringLiteral("SELECT h.db_acc AS party, ABS(l.amount) AS amt ") + from + QStringLiteral(" AND NOT ")
+                         + Valid_Bank_Recon_Date(date);
+    }
+
+    // Payments: the paying bank, and the receiving bank of a transfer.
+    {
+        const QString lines = cleared
+            ? QStringLiteral("FROM ") + Table(yearDb, QStringLiteral("mast_trm l")) + QStringLiteral(" JOIN ") + master
+                  + QStringLiteral(" m ON m.autotrno = l.Code")
+            : QStringLiteral("FROM ") + Table(yearDb, QStringLiteral("mast_trm l"));
+        const QString which = cleared
+            ? QStringLiteral(" WHERE l.bank_flg = 1 AND l.TYPETRA = 'BP' AND (l.bank_date < ") + to + QStringLiteral(")")
+            : QStringLiteral(" WHERE IFNULL(l.bankTo_flg, 0) <> 1 AND l.typetra = 'BP' AND l.tr_date < ") + to
+                  + QStringLiteral(" and l.bankto_bank = 1");
+        const QString party = QStringLiteral(" LEFT JOIN ") + master + QStringLiteral(" mc ON mc.Autotrno = l.code");
+
+        const QString paying = deciding(QStringLiteral("l.bank_date"), QStringLiteral("l.tr_date"));
+        const QString payFrom = lines + party + QStringLiteral(" JOIN ") + master + QStringLiteral(" pb ON pb.Autotrno = l.cr_acc") + which
+            + QStringLiteral(" AND ") + Present(QStringLiteral("l.cr_acc")) + QStringLiteral(" AND ")
+            + Valid_Add(QStringLiteral("pb"), QStringLiteral("l.bank_flg"));
+        m_conn.exec(Insert(columns,
+                           {QStringLiteral("l.autotrno"), number, QStringLiteral("l.cr_acc"), paying, QStringLiteral("l.tr_no"),
+                            QStringLiteral("l.typetra"), QStringLiteral("l.cheque"),
+                            QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mc")), Ifnull(QStringLiteral("l.tr_des"))),
+                            QStringLiteral("l.code"), QStringLiteral("mc.AC_Code"), QStringLiteral("mc.AC_NAME"), QStringLiteral("NULL"),
+                            QStringLiteral("ABS(l.amount)"), QStringLiteral("-ABS(l.amount)")},
+                           payFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(paying)));
+        movements << QStringLiteral("SELECT l.cr_acc, -ABS(l.amount) ") + payFrom + QStringLiteral(" AND NOT ") + Valid_Bank_Recon_Date(paying);
+
+        const QString receiving = deciding(QStringLiteral("l.bankto_date"), QStringLiteral("l.tr_date"));
+        const QString credited = QStringLiteral("l.crdb = BINARY 'C'");
+        const QString other = QStringLiteral(" LEFT JOIN ") + master
+            + QStringLiteral(" mx ON mx.Autotrno = IF(") + Present(QStringLiteral("l.db_acc")) + QStringLiteral(", l.db_acc, l.cr_acc)");
+        const QString recvFrom = lines + other + QStringLiteral(" JOIN ") + master + QStringLiteral(" rb ON rb.Autotrno = l.code")
+            + QStringLiteral(" LEFT JOIN ") + Find_AgnBill(yearDb, false) + QStringLiteral(" br ON br.trsubtrno = l.mauto") + which
+            + QStringLiteral(" AND ") + Valid_Add(QStringLiteral("rb"), QStringLiteral("l.bankTo_flg"));
+        const QString head = QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mx")), Ifnull(QStringLiteral("l.tr_des")));
+        m_conn.exec(Insert(columns,
+                           {QStringLiteral("l.autotrno"), number, QStringLiteral("l.code"), receiving, QStringLiteral("l.tr_no"),
+                            QStringLiteral("l.typetra"), QStringLiteral("l.chno"),
+                            QStringLiteral("IF(%1, CONCAT(%2, ' ', %3), CONCAT(%2, %3))").arg(credited, head, Ifnull(QStringLiteral("br.bills"))),
+                            QStringLiteral("IF(%1, l.db_acc, l.cr_acc)").arg(Present(QStringLiteral("l.db_acc"))),
+                            QStringLiteral("mx.AC_Code"), QStringLiteral("mx.AC_NAME"),
+                            QStringLiteral("IF(%1, NULL, ABS(l.amount))").arg(credited),
+                            QStringLiteral("IF(%1, ABS(l.amount), NULL)").arg(credited),
+                            QStringLiteral("IF(%1, -ABS(l.amount), ABS(l.amount))").arg(credited)},
+                           recvFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(receiving)));
+        movements << QStringLiteral("SELECT l.code, IF(%1, -ABS(l.amount), ABS(l.amount)) ").arg(credited) + recvFrom
+                         + QStringLiteral(" AND NOT ") + Valid_Bank_Recon_Date(receiving);
+    }
+
+    // The opening uncleared cheques the year carries.
+    {
+        // As the cleared list has always chosen them: an entry cleared by its
+        // bank by the To date whatever its type, or a receipt or payment
+        // cleared by the receiving bank.
+        const QString entries = cleared
+            ? QStringLiteral(" WHERE ((r.bank_date < %1) or (r.bankto_date < %1) and (r.typetra = 'BR' or r.typetra = 'BP'))").arg(to)
+            : QStringLiteral(" WHERE r.tr_date < %1 and (r.typetra = 'BR' or r.typetra = 'BP')").arg(to);
+        const QString receipt = QStringLiteral("r.TypeTra = BINARY 'BR'");
+        const QString bankDate = deciding(QStringLiteral("r.bank_date"), QStringLiteral("r.TR_Date"));
+        const QString bankFrom = QStringLiteral("FROM ") + Table(yearDb, QStringLiteral("r_mast r")) + QStringLiteral(" JOIN ") + master
+            + QStringLiteral(" bk ON bk.Autotrno = r.Code LEFT JOIN ") + master + QStringLiteral(" mp ON mp.Autotrno = r.Ac_Code")
+            + entries + QStringLiteral(" AND ") + Valid_Add(QStringLiteral("bk"), QStringLiteral("r.bank_flg"));
+        m_conn.exec(Insert(columns,
+                           {QStringLiteral("r.Autotrno"), number, QStringLiteral("r.Code"), bankDate, QStringLiteral("r.TR_No"),
+                            QStringLiteral("r.TypeTra"), QStringLiteral("NULL"),
+                            QStringLiteral("CONCAT(%1, IF(%2, '    ', '   '), %3)")
+                                .arg(Get_Party_Name(QStringLiteral("mp")), receipt, Ifnull(QStringLiteral("r.Remark"))),
+                            QStringLiteral("r.Ac_Code"), QStringLiteral("mp.AC_Code"), QStringLiteral("mp.AC_NAME"),
+                            QStringLiteral("IF(%1, ABS(r.Amount), NULL)").arg(receipt),
+                            QStringLiteral("IF(%1, NULL, ABS(r.Amount))").arg(receipt),
+                            QStringLiteral("IF(%1, ABS(r.Amount), -ABS(r.Amount))").arg(receipt)},
+                           bankFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(bankDate)));
+        movements << QStringLiteral("SELECT r.Code, IF(%1, ABS(r.Amount), -ABS(r.Amount)) ").arg(receipt) + bankFrom
+                         + QStringLiteral(" AND NOT ") + Valid_Bank_Recon_Date(bankDate);
+
+        const QString toDate = deciding(QStringLiteral("r.BankTo_Date"), QStringLiteral("r.TR_Date"));
+        const QString recvFrom = QStringLiteral("FROM ") + Table(yearDb, QStringLiteral("r_mast r")) + QStringLiteral(" JOIN ") + master
+            + QStringLiteral(" rb ON rb.Autotrno = r.Ac_Code LEFT JOIN ") + master + QStringLiteral(" mb ON mb.Autotrno = r.Code")
+            + entries + QStringLiteral(" AND r.TypeTra = BINARY 'BP' AND ")
+            + Valid_Add(QStringLiteral("rb"), QStringLiteral("r.bankTo_flg"));
+        m_conn.exec(Insert(columns,
+                           {QStringLiteral("r.Autotrno"), number, QStringLiteral("r.Ac_Code"), toDate, QStringLiteral("r.TR_No"),
+                            QStringLiteral("r.TypeTra"), QStringLiteral("NULL"),
+                            QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mb")), Ifnull(QStringLiteral("r.Remark"))),
+                            QStringLiteral("r.Code"), QStringLiteral("mb.AC_Code"), QStringLiteral("mb.AC_NAME"),
+                            QStringLiteral("ABS(r.Amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(r.Amount)")},
+                           recvFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(toDate)));
+        movements << QStringLiteral("SELECT r.Ac_Code, ABS(r.Amount) ") + recvFrom + QStringLiteral(" AND NOT ")
+                         + Valid_Bank_Recon_Date(toDate);
+    }
+
+    // One row per marked account, with its balance brought forward.
+    m_conn.exec(QStringLiteral("INSERT INTO ") + Table(m_req.commonDb, QStringLiteral("tempmast"))
+                + QStringLiteral(" (WsKey, Comp_Party, party, ac_code, ac_name, ct_code, Comp_Auto, balance) SELECT ")
+                + Lit(m_req.owner) + QStringLiteral(", CONCAT(") + Lit(code)
+                + QStringLiteral(", m.Autotrno), m.Autotrno, m.AC_Code, m.AC_NAME, m.CT_CODE, ") + number
+                + QStringLiteral(", IFNULL(m.OP_BAL, 0) FROM ") + master + QStringLiteral(" m WHERE ") + Add_In_Ledger(QStringLiteral("m")));
+    Update_Opening_In_Temp_Mast(code, Union_All(movements));
+}
+
+// ------------------------------------------------------------ checklist
+
+void Ledger_Builder::ChkList(const QString &yearDb)
+{
+    const QString code = Database_Company_Code(yearDb, m_req.yearStart.year(), m_req.dbSuffix);
+    const QString master = Table(yearDb, QStringLiteral("master"));
+    // Each mode lists its own kind of voucher.
+    QString type = QStringLiteral("BR");
+    if (m_req.mode == QLatin1String("ChkBankP"))
+        type = QStringLiteral("BP");
+    else if (m_req.mode == QLatin1String("ChkCashR"))
+        type = QStringLiteral("CR");
+    else if (m_req.mode == QLatin1String("ChkCashP"))
+        type = QStringLiteral("CP");
+    const QString ledger = QStringLiteral("IF(%1, l.db_acc, l.cr_acc)").arg(Present(QStringLiteral("l.db_acc")));
+    const QString from = QStringLiteral("FROM ") + Table(yearDb, QStringLiteral("mast_trm l")) + QStringLiteral(" LEFT JOIN ") + master
+        + QStringLiteral(" m1 ON m1.autotrno = l.cr_acc LEFT JOIN ") + master + QStringLiteral(" m2 ON m2.autotrno = l.db_acc JOIN ")
+        + master + QStringLiteral(" pm ON pm.Autotrno = ") + ledger + QStringLiteral(" LEFT JOIN ") + master
+        + QStringLiteral(" mc ON mc.Autotrno = l.code LEFT JOIN ") + Table(yearDb, QStringLiteral("b_mast b"))
+        + QStringLiteral(" ON b.trsubtrno = l.mauto LEFT JOIN ") + Table(yearDb, QStringLiteral("a_mast a"))
+        + QStringLiteral(" ON a.Autotrno = b.bautotrno WHERE ") + Period(QStringLiteral("l.tr_date")) + QStringLiteral(" AND l.typetra = ")
+        + Lit(type) + QStringLiteral(" AND (") + Add_In_Ledger(QStringLiteral("m1")) + QStringLiteral(" OR ")
+        + Add_In_Ledger(QStringLiteral("m2")) + QStringLiteral(") AND ") + Add_In_Ledger(QStringLiteral("pm"));
+    m_conn.exec(Insert({QStringLiteral("autotrno"), QStringLiteral("comp_auto"), QStringLiteral("party"), QStringLiteral("Party_Code"),
+                        QStringLiteral("Party_Name"), QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
+                        QStringLiteral("chequeno"), QStringLiteral("fd_desc"), QStringLiteral("amount"), QStringLiteral("TrsubTrno"),
+                        QStringLiteral("bill_no"), QStringLiteral("bill_Date"), QStringLiteral("bill_Amt"), QStringLiteral("rec_amt"),
+                        QStringLiteral("tdsamt"), QStringLiteral("Kapatamt"), QStringLiteral("bautotrno")},
+                       {QStringLiteral("l.autotrno"), QString::number(code.toLongLong()), ledger, QStringLiteral("pm.AC_Code"),
+                        QStringLiteral("pm.AC_NAME"), QStringLiteral("l.tr_date"), QStringLiteral("l.tr_no"), QStringLiteral("l.typetra"),
+                        QStringLiteral("l.chno"),
+                        QStringLiteral("CONCAT(%1, '    ', %2)").arg(Get_Party_Name(QStringLiteral("mc")), Ifnull(QStringLiteral("l.tr_Des"))),
+                        QStringLiteral("ABS(l.amount)"), QStringLiteral("l.mauto"), QStringLiteral("a.BILL_NO"), QStringLiteral("a.BILL_date"),
+                        QStringLiteral("a.BILL_Amt"), QStringLiteral("b.rec_amt"), QStringLiteral("b.tdsamt"), QStringLiteral("b.kapatamt"),
+                        QStringLiteral("b.bautotrno")},
+                       from));
+}
+
+// ------------------------------------------------------------- transfer
+
+QString Transfer_Db_Name(const QString &tempFolder)
+{
+    return tempFolder.mid(3, 8);
+}
+
+void Delete_Transfer_Temp(db::Connection &conn, const QString &transferDb)
+{
+    const QString target = Quoted_Name(transferDb);
+    db::Transaction tx(conn);
+    for (const char *table : {"Ledger", "TempMast", "Master", "Category", "CompGrp", "Mast_sgr", "Mast_ssg", "CompGrpSub", "MyYear"})
+        conn.exec(QStringLiteral("Delete From ") + target + QLatin1Char('.') + QLatin1String(table));
+    for (const char *table : {"Master", "Category", "CompGrp", "Mast_ssg", "Mast_sgr", "CompGrpSub", "MyYear"})
+        conn.exec(QStringLiteral("INSERT INTO ") + target + QLatin1Char('.') + QLatin1String(table) + QStringLiteral(" SELECT * FROM ")
+                  + QLatin1String(table) + QLatin1Char(';'));
+    tx.commit();
+}

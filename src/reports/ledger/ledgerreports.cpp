@@ -1,0 +1,871 @@
+#include "reports/ledger/ledgerreports.h"
+
+#include "core/session.h"
+#include "platform/datepicker.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "reports/ledger/ledgerbuild.h"
+#include "viewer/request.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QWidget>
+
+using namespace report;
+
+const char *const Journal_Sql =
+    "select Mast_trm.amount,Mast_trm.tr_no,Mast_trm.tr_des,Mast_trm.autotrno,Mast_trm.tr_date,Mast_trm.typetra,Mast_trm.mtr_no,"
+    "Mast_trm.crdb,m.ac_code,m.ac_name from Mast_trm left join master as m on m.autotrno=Mast_trm.code;";
+
+namespace {
+
+// A4 portrait less the engine's margins.
+constexpr double Width = 539;
+const QString Rule = QString(200, QChar(0x2500));
+
+ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
+                 int fontSize = 8, Qt::Alignment align = Qt::AlignLeft, bool bold = false)
+{
+    return Place_Object(kind, name, source, x, y, width, fontSize, align, bold);
+}
+
+ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, int size = 8,
+               Qt::Alignment align = Qt::AlignLeft, bool bold = false)
+{
+    return Object(ObjectDef::Text, name, text, x, y, width, size, align, bold);
+}
+
+ObjectDef Field(const QString &name, const QString &field, double x, double y, double width, Qt::Alignment align = Qt::AlignLeft)
+{
+    return Object(ObjectDef::Field, name, field, x, y, width, 8, align);
+}
+
+ObjectDef Formula(const QString &name, double x, double y, double width, int size = 8, Qt::Alignment align = Qt::AlignLeft,
+                  bool bold = false)
+{
+    return Object(ObjectDef::Formula, name, name, x, y, width, size, align, bold);
+}
+
+// Money as the books print it: two decimals, grouped by three, blank for none.
+ObjectDef Money(ObjectDef o, bool blankZero = true)
+{
+    o.decimals = 2;
+    o.thousands = true;
+    o.blankZero = blankZero;
+    o.align = Qt::AlignRight;
+    return o;
+}
+
+SectionDef Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects,
+                   const QString &suppressIf = QString())
+{
+    SectionDef s = Make_Section(name, kind, group, height, std::move(objects));
+    s.suppressIf = suppressIf;
+    return s;
+}
+
+// The formulas a requester addresses by number, then the document's own.
+// Numbered ones not used by a document stay empty texts.
+QVector<FormulaDef> Numbered(int count, const QMap<int, FormulaDef> &used, const QVector<FormulaDef> &own)
+{
+    QVector<FormulaDef> out;
+    for (int n = 1; n <= count; ++n)
+        out << used.value(n, FormulaDef{QStringLiteral("Field%1").arg(n), QStringLiteral("''")});
+    return out + own;
+}
+
+QMap<int, FormulaDef> Heading_Formulas()
+{
+    return {{1, {QStringLiteral("CompanyName"), QStringLiteral("''")}},
+            {2, {QStringLiteral("CompanyAddress"), QStringLiteral("''")}},
+            {3, {QStringLiteral("CompanyPhone"), QStringLiteral("''")}}};
+}
+
+// The company's name, address and telephone, the document's title and the
+// period at the head of every page.
+QVector<ObjectDef> Page_Head(const QString &titleObject, const QString &periodObject)
+{
+    QVector<ObjectDef> o = {Formula(QStringLiteral("CompanyName"), 0, 0, Width, 13, Qt::AlignHCenter, true),
+                            Formula(QStringLiteral("CompanyAddress"), 0, 17, Width, 8, Qt::AlignHCenter),
+                            Formula(QStringLiteral("PhoneLine"), 0, 28, Width, 8, Qt::AlignHCenter)};
+    if (!titleObject.isEmpty()) {
+        ObjectDef title = titleObject.startsWith(QLatin1Char('#'))
+            ? Object(ObjectDef::Special, QStringLiteral("Title"), QStringLiteral("ReportTitle"), 0, 42, Width, 11, Qt::AlignHCenter, true)
+            : Formula(titleObject, 0, 42, Width, 11, Qt::AlignHCenter, true);
+        o << title;
+    }
+    if (!periodObject.isEmpty())
+        o << Formula(periodObject, 0, 57, Width, 8, Qt::AlignHCenter);
+    return o;
+}
+
+SectionDef Page_Footer()
+{
+    return Section(QStringLiteral("PageFooterSection1"), SectionKind::PageFooter, 0, 14,
+                   {Formula(QStringLiteral("PrintedOn"), 0, 2, 200, 7),
+                    Formula(QStringLiteral("PageText"), Width - 120, 2, 120, 7, Qt::AlignRight)});
+}
+
+QVector<FormulaDef> Common_Own()
+{
+    return {{QStringLiteral("PhoneLine"), QStringLiteral("if Trim({@CompanyPhone}) = '' then '' else 'Phone : ' & {@CompanyPhone}")},
+            {QStringLiteral("PrintedOn"), QStringLiteral("'Printed on ' & ToText(CurrentDate)")},
+            {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")}};
+}
+
+// The ledgers' own formulas over the table "Ledger" of Ledger_Report_Sql.
+QVector<FormulaDef> Ledger_Own()
+{
+    const QString drcr = QStringLiteral("(if %1 >= 0 then ToText(%1) & ' Dr' else ToText(-%1) & ' Cr')");
+    return Common_Own()
+        + QVector<FormulaDef>{
+            {QStringLiteral("AccountKey"), QStringLiteral("{Ledger.ac_code} & '|' & {Ledger.Comp_Party}")},
+            {QStringLiteral("AccountText"), QStringLiteral("'[' & {Ledger.ac_code} & ']  ' & {Ledger.ac_name}")},
+            {QStringLiteral("Movement"), QStringLiteral("(if IsNull({Ledger.debit}) then 0 else {Ledger.debit}) - "
+                                                        "(if IsNull({Ledger.credit}) then 0 else {Ledger.credit})")},
+            {QStringLiteral("MonthKey"), QStringLiteral("Year({Ledger.fd_date}) * 100 + Month({Ledger.fd_date})")},
+            {QStringLiteral("MonthText"), QStringLiteral("ToText({Ledger.fd_date}, 'MMMM yyyy')")},
+            {QStringLiteral("Opening"), QStringLiteral("if IsNull({Ledger.balance}) then 0 else {Ledger.balance}")},
+            {QStringLiteral("Running"), QStringLiteral("{@Opening} + {#RunBal}")},
+            {QStringLiteral("Closing"), QStringLiteral("{@Opening} + Sum({@Movement}, {@AccountKey})")},
+            {QStringLiteral("OpeningText"), drcr.arg(QStringLiteral("{@Opening}"))},
+            {QStringLiteral("RunningText"), drcr.arg(QStringLiteral("{@Running}"))},
+            {QStringLiteral("ClosingText"), drcr.arg(QStringLiteral("{@Closing}"))},
+            {QStringLiteral("AccountDebit"), QStringLiteral("Sum({Ledger.debit}, {@AccountKey})")},
+            {QStringLiteral("AccountCredit"), QStringLiteral("Sum({Ledger.credit}, {@AccountKey})")},
+            {QStringLiteral("MonthDebit"), QStringLiteral("Sum({Ledger.debit}, {@MonthKey})")},
+            {QStringLiteral("MonthCredit"), QStringLiteral("Sum({Ledger.credit}, {@MonthKey})")},
+            // An account with no balance and no entry is left out.
+            {QStringLiteral("NoEntries"), QStringLiteral("Count({Ledger.ID}, {@AccountKey}) = 0")},
+            {QStringLiteral("Idle"), QStringLiteral("{@Opening} = 0 and {@NoEntries}")},
+        };
+}
+
+TableDef Ledger_Table()
+{
+    return {QStringLiteral("Ledger"), Ledger_Report_Sql(Workstation_Key()), QStringLiteral("Conn"), QString(), QString()};
+}
+
+void Ledger_Groups(ReportDef &d, bool byMonth)
+{
+    d.groups = {{QStringLiteral("GroupAccount"), QStringLiteral("{@AccountKey}")}};
+    if (byMonth)
+        d.groups << GroupDef{QStringLiteral("GroupMonth"), QStringLiteral("{@MonthKey}")};
+    d.runningTotals = {{QStringLiteral("RunBal"), QStringLiteral("{@Movement}"), QStringLiteral("sum"), 1}};
+}
+
+// The columns of an account's entries.
+struct Columns {
+    double date = 0, type = 50, number = 80, text = 114, cheque = 300, debit = 346, credit = 410, balance = 474;
+};
+
+QVector<ObjectDef> Entry_Headings(const Columns &c, const QString &debit, const QString &credit)
+{
+    return {Text(QStringLiteral("HeadDate"), QStringLiteral("Date"), c.date, 72, 48, 8, Qt::AlignLeft, true),
+            Text(QStringLiteral("HeadType"), QStringLiteral("Type"), c.type, 72, c.number - c.type - 2, 8, Qt::AlignLeft, true),
+            Text(QStringLiteral("HeadNumber"), QStringLiteral("No."), c.number, 72, c.text - c.number - 2, 8, Qt::AlignLeft, true),
+            Text(QStringLiteral("HeadText"), QStringLiteral("Particulars"), c.text, 72, c.cheque - c.text - 2, 8, Qt::AlignLeft, true),
+            Text(QStringLiteral("HeadCheque"), QStringLiteral("Chq. No"), c.cheque, 72, c.debit - c.cheque - 2, 8, Qt::AlignLeft, true),
+            Text(QStringLiteral("HeadDebit"), debit, c.debit, 72, 62, 8, Qt::AlignRight, true),
+            Text(QStringLiteral("HeadCredit"), credit, c.credit, 72, 62, 8, Qt::AlignRight, true),
+            Text(QStringLiteral("HeadBalance"), QStringLiteral("Balance"), c.balance, 72, Width - c.balance, 8, Qt::AlignRight, true),
+            Text(QStringLiteral("RuleHead"), Rule, 0, 84, Width, 8)};
+}
+
+QVector<ObjectDef> Entry_Line(const Columns &c)
+{
+    ObjectDef date = Field(QStringLiteral("EntryDate"), QStringLiteral("Ledger.fd_date"), c.date, 1, 48);
+    return {date,
+            Field(QStringLiteral("EntryType"), QStringLiteral("Ledger.typetra"), c.type, 1, c.number - c.type - 2),
+            Field(QStringLiteral("EntryNumber"), QStringLiteral("Ledger.trno"), c.number, 1, c.text - c.number - 2),
+            Field(QStringLiteral("EntryText"), QStringLiteral("Ledger.fd_desc"), c.text, 1, c.cheque - c.text - 2),
+            Field(QStringLiteral("EntryCheque"), QStringLiteral("Ledger.chequeno"), c.cheque, 1, c.debit - c.cheque - 2),
+            Money(Field(QStringLiteral("Debit"), QStringLiteral("Ledger.debit"), c.debit, 1, 62)),
+            Money(Field(QStringLiteral("Credit"), QStringLiteral("Ledger.credit"), c.credit, 1, 62)),
+            Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance, 8,
+                   Qt::AlignRight)};
+}
+
+QString Flag_Off(const QString &formula) { return QStringLiteral("{@%1} <> 'Y'").arg(formula); }
+
+// ------------------------------------------------------------- documents
+
+QVector<ObjectDef> With(QVector<ObjectDef> a, const QVector<ObjectDef> &b)
+{
+    a += b;
+    return a;
+}
+
+} // namespace
+
+QString Ledger_Report_Sql(const QString &owner)
+{
+    const QString key = db::Escape_Text(owner);
+    return QStringLiteral("select t.Comp_Party, t.Comp_Auto, t.party as Account, t.ac_code, t.ac_name, t.balance, l.ID, l.fd_date, "
+                          "l.trno, l.typetra, l.chequeno, l.fd_desc, l.debit, l.credit, l.amount, l.agns_code, l.agns_name "
+                          "from tempmast t left join ledger l on l.WsKey = t.WsKey and l.party = t.party and l.comp_auto = t.Comp_Auto "
+                          "where t.WsKey = '")
+        + key + QStringLiteral("' order by t.ac_code, t.Comp_Party, l.fd_date, l.ID");
+}
+
+ReportDef Journal_Document()
+{
+    ReportDef d;
+    d.name = QStringLiteral("Journal");
+    d.tables = {{QStringLiteral("Journal"), QString(), QString(), QString(), QString()}};
+    QMap<int, FormulaDef> used = Heading_Formulas();
+    used.insert(4, {QStringLiteral("Period"), QStringLiteral("''")});
+    used.insert(9, {QStringLiteral("FromDate"), QStringLiteral("Date(1900,1,1)")});
+    used.insert(10, {QStringLiteral("ToDate"), QStringLiteral("Date(9999,12,31)")});
+    d.formulas = Numbered(10, used,
+                          Common_Own()
+                              + QVector<FormulaDef>{
+                                  {QStringLiteral("Debit"), QStringLiteral("if UpperCase({Journal.crdb}) = 'D' then Abs({Journal.amount}) else 0")},
+                                  {QStringLiteral("Credit"), QStringLiteral("if UpperCase({Journal.crdb}) = 'D' then 0 else Abs({Journal.amount})")},
+                                  {QStringLiteral("Title"), QStringLiteral("'JOURNAL REGISTER'")},
+                                  {QStringLiteral("TotalDebit"), QStringLiteral("Sum({@Debit})")},
+                                  {QStringLiteral("TotalCredit"), QStringLiteral("Sum({@Credit})")},
+                                  {QStringLiteral("VoucherDebit"), QStringLiteral("Sum({@Debit}, {Journal.autotrno})")},
+                                  {QStringLiteral("VoucherCredit"), QStringLiteral("Sum({@Credit}, {Journal.autotrno})")},
+                              });
+    d.selection = QStringLiteral("{Journal.tr_date} >= {@FromDate} and {Journal.tr_date} <= {@ToDate}");
+    d.groups = {{QStringLiteral("GroupDate"), QStringLiteral("{Journal.tr_date}")},
+                {QStringLiteral("GroupVoucher"), QStringLiteral("{Journal.autotrno}")}};
+    d.sections = {
+        Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
+                With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")),
+                     {Text(QStringLiteral("HeadDate"), QStringLiteral("Date"), 0, 72, 50, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadVoucher"), QStringLiteral("Voucher"), 52, 72, 60, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadCode"), QStringLiteral("A/c Code"), 114, 72, 50, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadName"), QStringLiteral("Account"), 166, 72, 150, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadNarration"), QStringLiteral("Narration"), 318, 72, 90, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadDebit"), QStringLiteral("Debit"), 410, 72, 62, 8, Qt::AlignRight, true),
+                      Text(QStringLiteral("HeadCredit"), QStringLiteral("Credit"), 476, 72, 62, 8, Qt::AlignRight, true),
+                      Text(QStringLiteral("RuleHead"), Rule, 0, 84, Width, 8)})),
+        Section(QStringLiteral("GroupHeaderSection2"), SectionKind::GroupHeader, 2, 13,
+                {Field(QStringLiteral("VoucherDate"), QStringLiteral("Journal.tr_date"), 0, 1, 50),
+                 Field(QStringLiteral("VoucherType"), QStringLiteral("Journal.typetra"), 52, 1, 22),
+                 Field(QStringLiteral("VoucherNo"), QStringLiteral("Journal.mtr_no"), 76, 1, 36)}),
+        Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
+                {Field(QStringLiteral("AcCode"), QStringLiteral("Journal.ac_code"), 114, 0, 50),
+                 Field(QStringLiteral("AcName"), QStringLiteral("Journal.ac_name"), 166, 0, 150),
+                 Field(QStringLiteral("Narration"), QStringLiteral("Journal.tr_des"), 318, 0, 90),
+                 Money(Formula(QStringLiteral("Debit"), 410, 0, 62)), Money(Formula(QStringLiteral("Credit"), 476, 0, 62))}),
+        Section(QStringLiteral("GroupFooterSection2"), SectionKind::GroupFooter, 2, 16,
+                {Money(Formula(QStringLiteral("VoucherDebit"), 410, 2, 62), false),
+                 Money(Formula(QStringLiteral("VoucherCredit"), 476, 2, 62), false)}),
+        Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 28,
+                {Text(QStringLiteral("RuleTotal"), Rule, 0, 2, Width, 8),
+                 Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 318, 14, 90, 8, Qt::AlignLeft, true),
+                 Money(Formula(QStringLiteral("TotalDebit"), 410, 14, 62, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("TotalCredit"), 476, 14, 62, 8, Qt::AlignRight, true), false)}),
+        Page_Footer()};
+    return d;
+}
+
+ReportDef Ledger_Document()
+{
+    ReportDef d;
+    d.name = QStringLiteral("Ledger");
+    d.tables = {Ledger_Table()};
+    QMap<int, FormulaDef> used = Heading_Formulas();
+    used.insert(4, {QStringLiteral("Period"), QStringLiteral("''")});
+    used.insert(14, {QStringLiteral("PrintClosing"), QStringLiteral("'Y'")});
+    used.insert(15, {QStringLiteral("PrintOpening"), QStringLiteral("'Y'")});
+    used.insert(17, {QStringLiteral("NextPage"), QStringLiteral("0")});
+    d.formulas = Numbered(17, used, Ledger_Own() + QVector<FormulaDef>{{QStringLiteral("Title"), QStringLiteral("'LEDGER'")}});
+    Ledger_Groups(d, true);
+    const Columns c;
+    SectionDef head = Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 16,
+                              {Formula(QStringLiteral("AccountText"), 0, 2, 380, 9, Qt::AlignLeft, true)}, QStringLiteral("{@Idle}"));
+    // Each account on a page of its own when the requester asks for it.
+    head.newPageBefore = QStringLiteral("{@NextPage} = 1");
+    d.sections = {
+        Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
+                With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Debit"), QStringLiteral("Credit")))),
+        head,
+        Section(QStringLiteral("GroupHeaderSection1b"), SectionKind::GroupHeader, 1, 13,
+                {Text(QStringLiteral("OpeningCaption"), QStringLiteral("Opening Balance"), c.text, 1, 180, 8, Qt::AlignLeft, true),
+                 Object(ObjectDef::Formula, QStringLiteral("OpeningBalance"), QStringLiteral("OpeningText"), c.balance, 1, Width - c.balance,
+                        8, Qt::AlignRight, true)},
+                QStringLiteral("{@Idle} or ") + Flag_Off(QStringLiteral("PrintOpening"))),
+        Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12, Entry_Line(c), QStringLiteral("IsNull({Ledger.ID})")),
+        Section(QStringLiteral("GroupFooterSection2"), SectionKind::GroupFooter, 2, 14,
+                {Formula(QStringLiteral("MonthCaption"), c.text, 2, 180, 8, Qt::AlignLeft, true),
+                 Money(Formula(QStringLiteral("MonthDebit"), c.debit, 2, 62, 8, Qt::AlignRight, true)),
+                 Money(Formula(QStringLiteral("MonthCredit"), c.credit, 2, 62, 8, Qt::AlignRight, true))},
+                QStringLiteral("IsNull({Ledger.ID})")),
+        Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 16,
+                {Text(QStringLiteral("RuleAccount"), Rule, c.debit, 0, Width - c.debit, 8),
+                 Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c.text, 3, 180, 8, Qt::AlignLeft, true),
+                 Money(Formula(QStringLiteral("AccountDebit"), c.debit, 3, 62, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("AccountCredit"), c.credit, 3, 62, 8, Qt::AlignRight, true), false)},
+                QStringLiteral("{@NoEntries}")),
+        Section(QStringLiteral("GroupFooterSection1b"), SectionKind::GroupFooter, 1, 20,
+                {Text(QStringLiteral("ClosingCaption"), QStringLiteral("Closing Balance"), c.text, 1, 180, 8, Qt::AlignLeft, true),
+                 Object(ObjectDef::Formula, QStringLiteral("ClosingBalance"), QStringLiteral("ClosingText"), c.balance, 1, Width - c.balance,
+                        8, Qt::AlignRight, true)},
+                QStringLiteral("{@Idle} or ") + Flag_Off(QStringLiteral("PrintClosing"))),
+        Page_Footer()};
+    d.formulas << FormulaDef{QStringLiteral("MonthCaption"), QStringLiteral("'Total of ' & {@MonthText}")};
+    return d;
+}
+
+// The general ledger's layout with the register's choice of entries: every
+// entry (formula 18 "2"), or only those that leave the balance below the
+// figure of formula 19 (18 "1").
+ReportDef Negative_Register_Document()
+{
+    ReportDef d;
+    d.name = QStringLiteral("LedgerNeg");
+    d.tables = {Ledger_Table()};
+    QMap<int, FormulaDef> used = Heading_Formulas();
+    used.insert(4, {QStringLiteral("Period"), QStringLiteral("''")});
+    used.insert(18, {QStringLiteral("EntryType"), QStringLiteral("2")});
+    used.insert(19, {QStringLiteral("Balance"), QStringLiteral("0")});
+    d.formulas = Numbered(19, used,
+                          Ledger_Own()
+                              + QVector<FormulaDef>{{QStringLiteral("Listed"), QStringLiteral("{@EntryType} <> 1 or {@Running} < {@Balance}")},
+                                                    {QStringLiteral("BelowCount"), QStringLiteral("Count({Ledger.ID}, {@AccountKey})")}});
+    Ledger_Groups(d, false);
+    const Columns c;
+    d.sections = {
+        Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
+                With(Page_Head(QStringLiteral("#"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Debit"), QStringLiteral("Credit")))),
+        Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 16,
+                {Formula(QStringLiteral("AccountText"), 0, 2, 380, 9, Qt::AlignLeft, true)}, QStringLiteral("{@Idle}")),
+        Section(QStringLiteral("GroupHeaderSection1b"), SectionKind::GroupHeader, 1, 13,
+                {Text(QStringLiteral("OpeningCaption"), QStringLiteral("Opening Balance"), c.text, 1, 180, 8, Qt::AlignLeft, true),
+                 Object(ObjectDef::Formula, QStringLiteral("OpeningBalance"), QStringLiteral("OpeningText"), c.balance, 1, Width - c.balance,
+                        8, Qt::AlignRight, true)},
+                QStringLiteral("{@Idle}")),
+        Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12, Entry_Line(c),
+                QStringLiteral("IsNull({Ledger.ID}) or not {@Listed}")),
+        Section(QStringLiteral("GroupFooterSection1b"), SectionKind::GroupFooter, 1, 20,
+                {Text(QStringLiteral("ClosingCaption"), QStringLiteral("Closing Balance"), c.text, 1, 180, 8, Qt::AlignLeft, true),
+                 Object(ObjectDef::Formula, QStringLiteral("ClosingBalance"), QStringLiteral("ClosingText"), c.balance, 1, Width - c.balance,
+                        8, Qt::AlignRight, true)},
+                QStringLiteral("{@Idle}")),
+        Page_Footer()};
+    return d;
+}
+
+ReportDef Summary_Ledger_Document()
+{
+    ReportDef d;
+    d.name = QStringLiteral("SumLed");
+    d.tables = {Ledger_Table()};
+    QMap<int, FormulaDef> used = Heading_Formulas();
+    used.insert(4, {QStringLiteral("Period"), QStringLiteral("''")});
+    used.insert(13, {QStringLiteral("PrintOpening"), QStringLiteral("'Y'")});
+    used.insert(14, {QStringLiteral("PrintClosing"), QStringLiteral("'Y'")});
+    d.formulas = Numbered(14, used,
+                          Ledger_Own()
+                              + QVector<FormulaDef>{
+                                  {QStringLiteral("Title"), QStringLiteral("'SUMMARY LEDGER'")},
+                                  {QStringLiteral("ShownOpening"), QStringLiteral("if {@PrintOpening} = 'Y' then {@OpeningText} else ''")},
+                                  {QStringLiteral("ShownClosing"), QStringLiteral("if {@PrintClosing} = 'Y' then {@ClosingText} else ''")},
+                                  {QStringLiteral("TotalDebit"), QStringLiteral("Sum({Ledger.debit})")},
+                                  {QStringLiteral("TotalCredit"), QStringLiteral("Sum({Ledger.credit})")},
+                              });
+    Ledger_Groups(d, false);
+    d.sections = {
+        Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
+                With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")),
+                     {Text(QStringLiteral("HeadCode"), QStringLiteral("Code"), 0, 72, 50, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadName"), QStringLiteral("Account"), 52, 72, 160, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadOpening"), QStringLiteral("Opening"), 214, 72, 80, 8, Qt::AlignRight, true),
+                      Text(QStringLiteral("HeadDebit"), QStringLiteral("Debit"), 296, 72, 78, 8, Qt::AlignRight, true),
+                      Text(QStringLiteral("HeadCredit"), QStringLiteral("Credit"), 376, 72, 78, 8, Qt::AlignRight, true),
+                      Text(QStringLiteral("HeadClosing"), QStringLiteral("Closing"), 456, 72, 83, 8, Qt::AlignRight, true),
+                      Text(QStringLiteral("RuleHead"), Rule, 0, 84, Width, 8)})),
+        Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 0, {}),
+        Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 12,
+                {Field(QStringLiteral("AcCode"), QStringLiteral("Ledger.ac_code"), 0, 0, 50),
+                 Field(QStringLiteral("AcName"), QStringLiteral("Ledger.ac_name"), 52, 0, 160),
+                 Object(ObjectDef::Formula, QStringLiteral("Opening"), QStringLiteral("ShownOpening"), 214, 0, 80, 8, Qt::AlignRight),
+                 Money(Formula(QStringLiteral("AccountDebit"), 296, 0, 78)), Money(Formula(QStringLiteral("AccountCredit"), 376, 0, 78)),
+                 Object(ObjectDef::Formula, QStringLiteral("Closing"), QStringLiteral("ShownClosing"), 456, 0, 83, 8, Qt::AlignRight)},
+                QStringLiteral("{@Idle}")),
+        Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 28,
+                {Text(QStringLiteral("RuleTotal"), Rule, 0, 2, Width, 8),
+                 Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 52, 14, 160, 8, Qt::AlignLeft, true),
+                 Money(Formula(QStringLiteral("TotalDebit"), 296, 14, 78, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("TotalCredit"), 376, 14, 78, 8, Qt::AlignRight, true), false)}),
+        Page_Footer()};
+    return d;
+}
+
+ReportDef Monthly_Ledger_Document()
+{
+    ReportDef d;
+    d.name = QStringLiteral("MonthlyLedger");
+    d.tables = {Ledger_Table()};
+    QMap<int, FormulaDef> used = Heading_Formulas();
+    used.insert(4, {QStringLiteral("Period"), QStringLiteral("''")});
+    d.formulas = Numbered(4, used,
+                          Ledger_Own()
+                              + QVector<FormulaDef>{{QStringLiteral("Title"), QStringLiteral("'MONTH-WISE LEDGER'")},
+                                                    {QStringLiteral("MonthEnd"), QStringLiteral("{@RunningText}")}});
+    Ledger_Groups(d, true);
+    d.sections = {
+        Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
+                With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")),
+                     {Text(QStringLiteral("HeadMonth"), QStringLiteral("Month"), 114, 72, 180, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadDebit"), QStringLiteral("Debit"), 300, 72, 70, 8, Qt::AlignRight, true),
+                      Text(QStringLiteral("HeadCredit"), QStringLiteral("Credit"), 374, 72, 70, 8, Qt::AlignRight, true),
+                      Text(QStringLiteral("HeadBalance"), QStringLiteral("Balance"), 448, 72, 91, 8, Qt::AlignRight, true),
+                      Text(QStringLiteral("RuleHead"), Rule, 0, 84, Width, 8)})),
+        Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 28,
+                {Formula(QStringLiteral("AccountText"), 0, 2, 380, 9, Qt::AlignLeft, true),
+                 Text(QStringLiteral("OpeningCaption"), QStringLiteral("Opening Balance"), 114, 15, 180, 8),
+                 Object(ObjectDef::Formula, QStringLiteral("OpeningBalance"), QStringLiteral("OpeningText"), 448, 15, 91, 8, Qt::AlignRight)},
+                QStringLiteral("{@Idle}")),
+        Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 0, {}),
+        Section(QStringLiteral("GroupFooterSection2"), SectionKind::GroupFooter, 2, 12,
+                {Formula(QStringLiteral("MonthText"), 114, 0, 180), Money(Formula(QStringLiteral("MonthDebit"), 300, 0, 70)),
+                 Money(Formula(QStringLiteral("MonthCredit"), 374, 0, 70)),
+                 Object(ObjectDef::Formula, QStringLiteral("MonthBalance"), QStringLiteral("MonthEnd"), 448, 0, 91, 8, Qt::AlignRight)},
+                QStringLiteral("IsNull({Ledger.ID})")),
+        Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 20,
+                {Text(QStringLiteral("ClosingCaption"), QStringLiteral("Closing Balance"), 114, 3, 180, 8, Qt::AlignLeft, true),
+                 Money(Formula(QStringLiteral("AccountDebit"), 300, 3, 70, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("AccountCredit"), 374, 3, 70, 8, Qt::AlignRight, true), false),
+                 Object(ObjectDef::Formula, QStringLiteral("ClosingBalance"), QStringLiteral("ClosingText"), 448, 3, 91, 8, Qt::AlignRight, true)},
+                QStringLiteral("{@Idle}")),
+        Page_Footer()};
+    return d;
+}
+
+// The cash and bank books: receipts and payments of each book with its
+// balance after each entry.
+ReportDef Book_Document()
+{
+    ReportDef d;
+    d.name = QStringLiteral("BCLedger");
+    d.tables = {Ledger_Table()};
+    QMap<int, FormulaDef> used = Heading_Formulas();
+    used.insert(4, {QStringLiteral("Period"), QStringLiteral("''")});
+    used.insert(13, {QStringLiteral("PrintOpening"), QStringLiteral("'Y'")});
+    used.insert(18, {QStringLiteral("Title"), QStringLiteral("'Cash Book'")});
+    used.insert(19, {QStringLiteral("FromDate"), QStringLiteral("DateTime(1900,1,1,00,00,00)")});
+    used.insert(20, {QStringLiteral("ToDate"), QStringLiteral("DateTime(9999,12,31,00,00,00)")});
+    d.formulas = Numbered(20, used, Ledger_Own());
+    d.selection = QStringLiteral("IsNull({Ledger.ID}) or ({Ledger.fd_date} >= {@FromDate} and {Ledger.fd_date} <= {@ToDate})");
+    Ledger_Groups(d, false);
+    const Columns c;
+    d.sections = {
+        Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
+                With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Receipt"), QStringLiteral("Payment")))),
+        Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 28,
+                {Formula(QStringLiteral("AccountText"), 0, 2, 380, 9, Qt::AlignLeft, true),
+                 Text(QStringLiteral("OpeningCaption"), QStringLiteral("Opening Balance"), c.text, 15, 180, 8, Qt::AlignLeft, true),
+                 Object(ObjectDef::Formula, QStringLiteral("OpeningBalance"), QStringLiteral("OpeningText"), c.balance, 15, Width - c.balance,
+                        8, Qt::AlignRight, true)},
+                QStringLiteral("{@Idle}")),
+        Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12, Entry_Line(c), QStringLiteral("IsNull({Ledger.ID})")),
+        Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 32,
+                {Text(QStringLiteral("RuleAccount"), Rule, c.debit, 0, Width - c.debit, 8),
+                 Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c.text, 3, 180, 8, Qt::AlignLeft, true),
+                 Money(Formula(QStringLiteral("AccountDebit"), c.debit, 3, 62, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("AccountCredit"), c.credit, 3, 62, 8, Qt::AlignRight, true), false),
+                 Text(QStringLiteral("ClosingCaption"), QStringLiteral("Closing Balance"), c.text, 17, 180, 8, Qt::AlignLeft, true),
+                 Object(ObjectDef::Formula, QStringLiteral("ClosingBalance"), QStringLiteral("ClosingText"), c.balance, 17, Width - c.balance,
+                        8, Qt::AlignRight, true)},
+                QStringLiteral("{@Idle}")),
+        Page_Footer()};
+    return d;
+}
+
+// The daily books: each account day by day, the day's opening, its entries
+// and its closing.
+ReportDef Daily_Book_Document()
+{
+    ReportDef d;
+    d.name = QStringLiteral("DailyBook");
+    d.tables = {Ledger_Table()};
+    QMap<int, FormulaDef> used = Heading_Formulas();
+    used.insert(7, {QStringLiteral("YearLabel"), QStringLiteral("''")});
+    d.formulas = Numbered(7, used,
+                          Ledger_Own()
+                              + QVector<FormulaDef>{{QStringLiteral("YearText"), QStringLiteral("'Year : ' & {@YearLabel}")},
+                                                    {QStringLiteral("DayText"), QStringLiteral("ToText({Ledger.fd_date}, 'dd/MM/yyyy')")},
+                                                    {QStringLiteral("DayDebit"), QStringLiteral("Sum({Ledger.debit}, {Ledger.fd_date})")},
+                                                    {QStringLiteral("DayCredit"), QStringLiteral("Sum({Ledger.credit}, {Ledger.fd_date})")}});
+    Ledger_Groups(d, false);
+    d.groups << GroupDef{QStringLiteral("GroupDay"), QStringLiteral("{Ledger.fd_date}")};
+    Columns c;
+    d.sections = {
+        Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
+                With(Page_Head(QStringLiteral("#"), QStringLiteral("YearText")), Entry_Headings(c, QStringLiteral("Receipt"), QStringLiteral("Payment")))),
+        Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 16,
+                {Formula(QStringLiteral("AccountText"), 0, 2, 380, 9, Qt::AlignLeft, true)}, QStringLiteral("{@Idle}")),
+        Section(QStringLiteral("GroupHeaderSection2"), SectionKind::GroupHeader, 2, 13,
+                {Formula(QStringLiteral("DayText"), c.date, 1, 60, 8, Qt::AlignLeft, true),
+                 Text(QStringLiteral("DayOpeningCaption"), QStringLiteral("Opening Balance"), c.text, 1, 180),
+                 Object(ObjectDef::Formula, QStringLiteral("DayOpening"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance, 8,
+                        Qt::AlignRight)},
+                QStringLiteral("IsNull({Ledger.ID})")),
+        Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12, Entry_Line(c), QStringLiteral("IsNull({Ledger.ID})")),
+        Section(QStringLiteral("GroupFooterSection2"), SectionKind::GroupFooter, 2, 16,
+                {Text(QStringLiteral("DayClosingCaption"), QStringLiteral("Closing Balance"), c.text, 2, 180, 8, Qt::AlignLeft, true),
+                 Money(Formula(QStringLiteral("DayDebit"), c.debit, 2, 62, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("DayCredit"), c.credit, 2, 62, 8, Qt::AlignRight, true), false),
+                 Object(ObjectDef::Formula, QStringLiteral("DayClosing"), QStringLiteral("RunningText"), c.balance, 2, Width - c.balance, 8,
+                        Qt::AlignRight, true)},
+                QStringLiteral("IsNull({Ledger.ID})")),
+        Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 16,
+                {Text(QStringLiteral("ClosingCaption"), QStringLiteral("Closing Balance"), c.text, 3, 180, 8, Qt::AlignLeft, true),
+                 Object(ObjectDef::Formula, QStringLiteral("ClosingBalance"), QStringLiteral("ClosingText"), c.balance, 3, Width - c.balance,
+                        8, Qt::AlignRight, true)},
+                QStringLiteral("{@Idle}")),
+        Page_Footer()};
+    return d;
+}
+
+// The cleared and uncleared bank lists: each marked bank with its balance
+// brought forward, the entries of the period, and its balance after them.
+ReportDef Bank_List_Document()
+{
+    ReportDef d;
+    d.name = QStringLiteral("BRecList");
+    d.tables = {{QStringLiteral("TEMPMAST"), QString(), QString(), QString(), QString()},
+                {QStringLiteral("LEDGER"), QString(), QString(), QStringLiteral("party"), QStringLiteral("party")},
+                {QStringLiteral("MYCOMP"), QString(), QString(), QString(), QString()}};
+    QMap<int, FormulaDef> used = Heading_Formulas();
+    used.insert(4, {QStringLiteral("Period"), QStringLiteral("''")});
+    used.insert(15, {QStringLiteral("PrintOpening"), QStringLiteral("'Y'")});
+    used.insert(16, {QStringLiteral("Title"), QStringLiteral("''")});
+    const QString drcr = QStringLiteral("(if %1 >= 0 then ToText(%1) & ' Dr' else ToText(-%1) & ' Cr')");
+    d.formulas = Numbered(16, used,
+                          Common_Own()
+                              + QVector<FormulaDef>{{QStringLiteral("BankText"), QStringLiteral("'[' & {TEMPMAST.ac_code} & ']  ' & {TEMPMAST.ac_name}")},
+                                                    {QStringLiteral("OpeningText"), drcr.arg(QStringLiteral("{TEMPMAST.balance}"))}});
+    d.groups = {{QStringLiteral("GroupBank"), QStringLiteral("{TEMPMAST.ac_code} & '|' & {TEMPMAST.Comp_Party}")}};
+
+    auto entries = std::make_shared<SubreportDef>();
+    ReportDef &e = entries->report;
+    e.name = QStringLiteral("BRecEntries");
+    e.tables = {{QStringLiteral("Entries"), QString(), QString(), QString(), QString()}};
+    e.formulas = {{QStringLiteral("Movement"), QStringLiteral("(if IsNull({Entries.debit}) then 0 else {Entries.debit}) - "
+                                                              "(if IsNull({Entries.credit}) then 0 else {Entries.credit})")},
+                  {QStringLiteral("Running"), QStringLiteral("(if IsNull({Entries.BankBalance}) then 0 else {Entries.BankBalance}) + {#RunBal}")},
+                  {QStringLiteral("Closing"), QStringLiteral("(if IsNull({Entries.BankBalance}) then 0 else {Entries.BankBalance}) + Sum({@Movement})")},
+                  {QStringLiteral("RunningText"), drcr.arg(QStringLiteral("{@Running}"))},
+                  {QStringLiteral("ClosingText"), drcr.arg(QStringLiteral("{@Closing}"))},
+                  {QStringLiteral("TotalDebit"), QStringLiteral("Sum({Entries.debit})")},
+                  {QStringLiteral("TotalCredit"), QStringLiteral("Sum({Entries.credit})")}};
+    e.runningTotals = {{QStringLiteral("RunBal"), QStringLiteral("{@Movement}"), QStringLiteral("sum"), 0}};
+    Columns c;
+    ObjectDef balance = Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance,
+                               8, Qt::AlignRight);
+    e.sections = {
+        Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
+                {Field(QStringLiteral("EntryDate"), QStringLiteral("Entries.fd_date"), c.date, 1, 48),
+                 Field(QStringLiteral("EntryType"), QStringLiteral("Entries.typetra"), c.type, 1, c.number - c.type - 2),
+                 Field(QStringLiteral("EntryNumber"), QStringLiteral("Entries.trno"), c.number, 1, c.text - c.number - 2),
+                 Field(QStringLiteral("EntryText"), QStringLiteral("Entries.fd_desc"), c.text, 1, c.cheque - c.text - 2),
+                 Field(QStringLiteral("EntryCheque"), QStringLiteral("Entries.chequeno"), c.cheque, 1, c.debit - c.cheque - 2),
+                 Money(Field(QStringLiteral("Debit"), QStringLiteral("Entries.debit"), c.debit, 1, 62)),
+                 Money(Field(QStringLiteral("Credit"), QStringLiteral("Entries.credit"), c.credit, 1, 62)), balance},
+                QStringLiteral("IsNull({Entries.ID})")),
+        Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 32,
+                {Text(QStringLiteral("RuleBank"), Rule, c.debit, 0, Width - c.debit, 8),
+                 Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c.text, 3, 180, 8, Qt::AlignLeft, true),
+                 Money(Formula(QStringLiteral("TotalDebit"), c.debit, 3, 62, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("TotalCredit"), c.credit, 3, 62, 8, Qt::AlignRight, true), false),
+                 Text(QStringLiteral("ClosingCaption"), QStringLiteral("Balance as per Books"), c.text, 17, 180, 8, Qt::AlignLeft, true),
+                 Object(ObjectDef::Formula, QStringLiteral("ClosingBalance"), QStringLiteral("ClosingText"), c.balance, 17, Width - c.balance,
+                        8, Qt::AlignRight, true)})};
+    entries->linkParent = QStringLiteral("{TEMPMAST.Comp_Party}");
+    entries->linkField = QStringLiteral("Entries.BankKey");
+    d.subreports = {entries};
+
+    ObjectDef list = Object(ObjectDef::Subreport, QStringLiteral("BRecEntries"), QStringLiteral("BRecEntries"), 0, 0, Width);
+    d.sections = {
+        Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
+                With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Debit"), QStringLiteral("Credit")))),
+        Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 28,
+                {Formula(QStringLiteral("BankText"), 0, 2, 380, 9, Qt::AlignLeft, true),
+                 Text(QStringLiteral("OpeningCaption"), QStringLiteral("Balance brought forward"), c.text, 15, 180, 8, Qt::AlignLeft, true),
+                 Object(ObjectDef::Formula, QStringLiteral("OpeningBalance"), QStringLiteral("OpeningText"), c.balance, 15, Width - c.balance,
+                        8, Qt::AlignRight, true)}),
+        Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 0, {list}),
+        Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 8, {}),
+        Page_Footer()};
+    return d;
+}
+
+// The voucher checklist: each voucher line of the mode's kind with the
+// bills it settled.
+ReportDef Checklist_Document()
+{
+    ReportDef d;
+    d.name = QStringLiteral("ChkList");
+    const QString key = db::Escape_Text(Workstation_Key());
+    d.tables = {{QStringLiteral("Chk"),
+                 QStringLiteral("select l.*, if(l.ID = (select min(x.ID) from ledger x where x.WsKey = l.WsKey and x.TrsubTrno = l.TrsubTrno), "
+                                "l.amount, 0) as LineAmount from ledger l where l.WsKey = '")
+                     + key + QStringLiteral("' order by l.fd_date, l.TrsubTrno, l.ID"),
+                 QStringLiteral("Conn"), QString(), QString()}};
+    QMap<int, FormulaDef> used = Heading_Formulas();
+    used.insert(4, {QStringLiteral("Period"), QStringLiteral("''")});
+    used.insert(5, {QStringLiteral("Title"), QStringLiteral("''")});
+    d.formulas = Numbered(5, used,
+                          Common_Own()
+                              + QVector<FormulaDef>{{QStringLiteral("LineKey"), QStringLiteral("ToText({Chk.fd_date}, 'yyyyMMdd') & {Chk.TrsubTrno}")},
+                                                    {QStringLiteral("Total"), QStringLiteral("Sum({Chk.LineAmount})")}});
+    d.groups = {{QStringLiteral("GroupLine"), QStringLiteral("{@LineKey}")}};
+    d.sections = {
+        Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
+                With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")),
+                     {Text(QStringLiteral("HeadDate"), QStringLiteral("Date"), 0, 72, 48, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadNumber"), QStringLiteral("Vch No"), 50, 72, 40, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadCheque"), QStringLiteral("Chq. No"), 92, 72, 50, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadBook"), QStringLiteral("Book"), 144, 72, 70, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadText"), QStringLiteral("Particulars"), 216, 72, 250, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), 470, 72, 69, 8, Qt::AlignRight, true),
+                      Text(QStringLiteral("RuleHead"), Rule, 0, 84, Width, 8)})),
+        Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 13,
+                {Field(QStringLiteral("LineDate"), QStringLiteral("Chk.fd_date"), 0, 1, 48),
+                 Field(QStringLiteral("LineNumber"), QStringLiteral("Chk.trno"), 50, 1, 40),
+                 Field(QStringLiteral("LineCheque"), QStringLiteral("Chk.chequeno"), 92, 1, 50),
+                 Field(QStringLiteral("LineBook"), QStringLiteral("Chk.Party_Name"), 144, 1, 70),
+                 Field(QStringLiteral("LineText"), QStringLiteral("Chk.fd_desc"), 216, 1, 250),
+                 Money(Field(QStringLiteral("LineAmount"), QStringLiteral("Chk.amount"), 470, 1, 69), false)}),
+        Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 11,
+                {Text(QStringLiteral("BillCaption"), QStringLiteral("Bill"), 216, 0, 20, 7),
+                 Field(QStringLiteral("BillNo"), QStringLiteral("Chk.bill_no"), 238, 0, 50),
+                 Field(QStringLiteral("BillDate"), QStringLiteral("Chk.bill_Date"), 290, 0, 48),
+                 Money(Field(QStringLiteral("BillAmount"), QStringLiteral("Chk.bill_Amt"), 340, 0, 62)),
+                 Money(Field(QStringLiteral("Received"), QStringLiteral("Chk.rec_amt"), 404, 0, 62)),
+                 Money(Field(QStringLiteral("Tds"), QStringLiteral("Chk.tdsamt"), 468, 0, 34)),
+                 Money(Field(QStringLiteral("Discount"), QStringLiteral("Chk.Kapatamt"), 504, 0, 35))},
+                QStringLiteral("IsNull({Chk.bill_no})")),
+        Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 28,
+                {Text(QStringLiteral("RuleTotal"), Rule, 0, 2, Width, 8),
+                 Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 216, 14, 250, 8, Qt::AlignLeft, true),
+                 Money(Formula(QStringLiteral("Total"), 470, 14, 69, 8, Qt::AlignRight, true), false)}),
+        Page_Footer()};
+    return d;
+}
+
+// ---------------------------------------------------------------- blocks
+
+QString Period_Caption(const QDate &from, const QDate &to)
+{
+    return Formula_Text(QStringLiteral("From Date : ") + from.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  To Date : ")
+                        + to.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+QString Summary_Period_Caption(const QDate &from, const QDate &to)
+{
+    return Formula_Text(QStringLiteral("From Date: ") + from.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" To Date : ")
+                        + to.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+QString Journal_Date(const QDate &date)
+{
+    const QString text = date.toString(QStringLiteral("dd/MM/yyyy"));
+    return QStringLiteral("date( ") + text.mid(6, 4) + QLatin1Char(',') + text.mid(3, 2) + QLatin1Char(',') + text.mid(0, 2)
+        + QLatin1Char(')');
+}
+
+namespace {
+
+// What the blocks read of the ledger window while the viewer loads.
+struct Window_Values {
+    QDate from, to, journalFrom, journalTo;
+    bool closing = true, opening = true, nextPage = false;
+};
+
+QWidget *Ledger_Window()
+{
+    QWidget *found = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->isWindow() && w->objectName() == QLatin1String("FrmLedRep") && (!found || w->isVisible()))
+            found = w;
+    return found;
+}
+
+QDate Picker_Date(QWidget *window, const char *name, const QDate &otherwise)
+{
+    auto *p = window ? window->findChild<DatePicker *>(QLatin1String(name)) : nullptr;
+    return p && !p->isNull() ? p->value().toDateTime().date() : otherwise;
+}
+
+bool Ticked(QWidget *window, const char *name, bool otherwise)
+{
+    auto *box = window ? window->findChild<QCheckBox *>(QLatin1String(name)) : nullptr;
+    return box ? box->isChecked() : otherwise;
+}
+
+Window_Values Read_Window()
+{
+    QWidget *w = Ledger_Window();
+    const QDate start = QDate::fromString(Year_Start_Date, QStringLiteral("dd/MM/yyyy"));
+    const QDate end = QDate::fromString(Year_End_Date, QStringLiteral("dd/MM/yyyy"));
+    Window_Values v;
+    v.from = Picker_Date(w, "DTPicker1", start);
+    v.to = Picker_Date(w, "DTPicker2", end);
+    v.journalFrom = Picker_Date(w, "DTPicker3", start);
+    v.journalTo = Picker_Date(w, "DTPicker4", end);
+    v.closing = Ticked(w, "PrnClosing", true);
+    v.opening = Ticked(w, "PrnOpening", true);
+    v.nextPage = Ticked(w, "chkNextPage", false);
+    return v;
+}
+
+QString Flag(bool ticked) { return ticked ? QStringLiteral("'Y'") : QStringLiteral("'N'"); }
+
+Report *Bind_Journal()
+{
+    Report &rep = Report_Instance(QStringLiteral("Journal"));
+    const Window_Values v = Read_Window();
+    rep.DiscardSavedData();
+    Bind_Recordset(rep, 1, Year_Conn, QString::fromLatin1(Journal_Sql));
+    Company_Heading(rep);
+    rep.setFormulaText(4, Formula_Text(QStringLiteral("From Date : ") + v.journalFrom.toString(QStringLiteral("dd/MM/yyyy"))
+                                       + QStringLiteral("  To Date : ") + v.journalTo.toString(QStringLiteral("dd/MM/yyyy"))));
+    rep.setFormulaText(9, Journal_Date(v.journalFrom));
+    rep.setFormulaText(10, Journal_Date(v.journalTo));
+    Table_Logon(rep);
+    return &rep;
+}
+
+Report *Bind_General_Ledger()
+{
+    Report &rep = Report_Instance(QStringLiteral("Ledger"));
+    const Window_Values v = Read_Window();
+    Table_Logon(rep);
+    Company_Heading(rep);
+    rep.setFormulaText(4, Period_Caption(v.from, v.to));
+    rep.setFormulaText(14, Flag(v.closing));
+    rep.setFormulaText(15, QStringLiteral("'Y'"));
+    rep.setFormulaText(17, v.nextPage ? QStringLiteral("1") : QStringLiteral("0"));
+    rep.DiscardSavedData();
+    return &rep;
+}
+
+Report *Bind_Summary_Ledger()
+{
+    Report &rep = Report_Instance(QStringLiteral("SumLed"));
+    const Window_Values v = Read_Window();
+    Table_Logon(rep);
+    Company_Heading(rep);
+    rep.setFormulaText(4, Summary_Period_Caption(v.from, v.to));
+    rep.setFormulaText(13, Flag(v.opening));
+    rep.setFormulaText(14, QStringLiteral("'Y'"));
+    rep.DiscardSavedData();
+    return &rep;
+}
+
+Report *Bind_Monthly_Ledger()
+{
+    Report &rep = Report_Instance(QStringLiteral("MonthlyLedger"));
+    const Window_Values v = Read_Window();
+    Table_Logon(rep);
+    Company_Heading(rep);
+    rep.setFormulaText(4, Period_Caption(v.from, v.to));
+    rep.DiscardSavedData();
+    return &rep;
+}
+
+// The bank book keeps the range caption its requester set in field 4.
+Report *Bind_Bank_Book()
+{
+    Report &rep = Report_Instance(QStringLiteral("BCLedger"));
+    Table_Logon(rep);
+    Company_Heading(rep);
+    rep.setFormulaText(18, QStringLiteral("'Bank Book Register'"));
+    rep.setFormulaText(13, QStringLiteral("'Y'"));
+    rep.DiscardSavedData();
+    return &rep;
+}
+
+Report *Bind_Cash_Book()
+{
+    Report &rep = Report_Instance(QStringLiteral("BCLedger"));
+    const Window_Values v = Read_Window();
+    Table_Logon(rep);
+    rep.DiscardSavedData();
+    Company_Heading(rep);
+    rep.setFormulaText(4, Period_Caption(v.from, v.to));
+    rep.setFormulaText(18, QStringLiteral("'Cash Book'"));
+    rep.setFormulaText(13, QStringLiteral("'Y'"));
+    return &rep;
+}
+
+Report *Bind_Daily_Book()
+{
+    Report &rep = Report_Instance(QStringLiteral("DailyBook"));
+    Table_Logon(rep);
+    Company_Heading(rep);
+    rep.setFormulaText(7, Formula_Text(Year_Label));
+    rep.setReportTitle(Report_Title);
+    rep.DiscardSavedData();
+    return &rep;
+}
+
+Report *Bind_Bank_List(bool cleared)
+{
+    Report &rep = Report_Instance(QStringLiteral("BRecList"));
+    const Window_Values v = Read_Window();
+    const QString owner = Workstation_Key();
+    Table_Logon(rep);
+    Bind_Recordset(rep, 1, Common_Conn, Owner_Tempmast_Rows_Sql(owner) + QStringLiteral(" order by ac_code, Comp_Party"));
+    Bind_Recordset(rep, 2, Common_Conn, Owner_Ledger_Rows_Sql(owner));
+    Bind_Recordset(rep, 3, Common_Conn, QStringLiteral("select * from MYCOMP"));
+    // The entries of each bank, with the bank's balance brought forward.
+    Report &entries = rep.OpenSubreport(QStringLiteral("BRecEntries"));
+    Bind_Recordset(entries, 1, Common_Conn,
+                   QStringLiteral("select t.Comp_Party as BankKey, t.balance as BankBalance, l.* from tempmast t left join ledger l on l.WsKey = t.WsKey "
+                                  "and l.party = t.party and l.comp_auto = t.Comp_Auto where t.WsKey = '")
+                       + db::Escape_Text(owner) + QStringLiteral("' order by t.Comp_Party, l.fd_date, l.ID"));
+    Company_Heading(rep);
+    rep.setFormulaText(4, Period_Caption(v.from, v.to));
+    rep.setFormulaText(15, QStringLiteral("'Y'"));
+    rep.setFormulaText(16, cleared ? QStringLiteral("'Bank Reconsilation - Cleared '") : QStringLiteral("'Bank Reconsilation - UnCleared '"));
+    if (cleared)
+        rep.DiscardSavedData();
+    return &rep;
+}
+
+Report *Bind_Checklist(bool receipts)
+{
+    Report &rep = Report_Instance(QStringLiteral("ChkList"));
+    const Window_Values v = Read_Window();
+    Table_Logon(rep);
+    Company_Heading(rep);
+    rep.setFormulaText(4, Period_Caption(v.from, v.to));
+    const bool bank = Report_Mode.startsWith(QLatin1String("ChkBank"));
+    rep.setFormulaText(5, Formula_Text(QStringLiteral("CheckList ") + (bank ? QStringLiteral("Bank ") : QStringLiteral("Cash "))
+                                       + (receipts ? QStringLiteral("Receive") : QStringLiteral("Payment"))));
+    rep.DiscardSavedData();
+    return &rep;
+}
+
+} // namespace
+
+void Register_Ledger_Reports()
+{
+    Register_Report_Document(QStringLiteral("Journal"), Journal_Document);
+    Register_Report_Document(QStringLiteral("Ledger"), Ledger_Document);
+    Register_Report_Document(QStringLiteral("SumLed"), Summary_Ledger_Document);
+    Register_Report_Document(QStringLiteral("MonthlyLedger"), Monthly_Ledger_Document);
+    Register_Report_Document(QStringLiteral("BCLedger"), Book_Document);
+    Register_Report_Document(QStringLiteral("DailyBook"), Daily_Book_Document);
+    Register_Report_Document(QStringLiteral("BRecList"), Bank_List_Document);
+    Register_Report_Document(QStringLiteral("ChkList"), Checklist_Document);
+    Register_Binding_Block(QStringLiteral("J/V"), Bind_Journal);
+    Register_Binding_Block(QStringLiteral("GLSimple"), Bind_General_Ledger);
+    Register_Binding_Block(QStringLiteral("SumLed"), Bind_Summary_Ledger);
+    Register_Binding_Block(QStringLiteral("MonthlyLedger"), Bind_Monthly_Ledger);
+    Register_Binding_Block(QStringLiteral("BankBook"), Bind_Bank_Book);
+    Register_Binding_Block(QStringLiteral("CashBook"), Bind_Cash_Book);
+    Register_Binding_Block(QStringLiteral("DailyBankCash"), Bind_Daily_Book);
+    Register_Binding_Block(QStringLiteral("Bank ReconC"), [] { return Bind_Bank_List(true); });
+    Register_Binding_Block(QStringLiteral("Bank ReconU"), [] { return Bind_Bank_List(false); });
+    Register_Binding_Block(QStringLiteral("ChkCashR"), [] { return Bind_Checklist(true); });
+    Register_Binding_Block(QStringLiteral("ChkCashP"), [] { return Bind_Checklist(false); });
+}

@@ -1,0 +1,287 @@
+#include "reports/outstanding/outstanding.h"
+
+#include "company/years.h"
+#include "core/session.h"
+#include "core/sessions.h"
+#include "core/settings.h"
+#include "core/sqlhelpers.h"
+#include "lookup/lookupsearch.h"
+#include "lookup/marker.h"
+
+#include <QMap>
+
+namespace {
+
+// Whose rows: this workstation's.
+QString Mine(const Outstanding_Context &ctx, const QString &alias = QString())
+{
+    return (alias.isEmpty() ? QString() : alias + '.') + QStringLiteral("WsKey = '") + db::Escape_Text(ctx.owner) + '\'';
+}
+
+// One year database's turn.
+class Turn {
+public:
+    Turn(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx, const QString &database)
+        : m_conn(conn), m_options(options), m_ctx(ctx), m_db('`' + database + QStringLiteral("`."))
+    {
+        const QString middle = database.mid(1, database.size() - 1 - 4 - ctx.dbSuffix.size());
+        bool ok = false;
+        m_company = middle.toLongLong(&ok);
+        if (!ok)
+            m_company = ctx.companyNo;
+        m_code = Company_Number_Text(m_company);
+    }
+
+    // Every amount is written as a number: what the rows would otherwise
+    // hold as empty reads 0 (a settlement's empty TDS or discount, an open
+    // bill's received amounts), as the reports count them.
+    void run()
+    {
+        if (Monthly()) {
+            Monthly_Rows();
+        } else {
+            Settlement_Rows();
+            Open_Bill_Rows();
+        }
+        if (m_options.summary)
+            Fold();
+        Advance_Rows();
+    }
+
+private:
+    bool Monthly() const { return m_options.monthly && !m_options.pendingLetter; }
+
+    QString Bills(bool pendingOnly) const
+    {
+        const bool purchases = m_options.partyKind == QLatin1String("P") || m_options.partyKind == QLatin1String("C");
+        QString sql = QStringLiteral(" from ") + m_db + QStringLiteral("A_Mast as a join ") + m_db
+            + QStringLiteral("master as m on a.Party=m.AutoTrNo where a.PURCFLAG= ") + (purchases ? '1' : '0')
+            + QStringLiteral(" and m.branchstr like '%") + Marker_Like(m_ctx.marker) + QStringLiteral("%'");
+        if (pendingOnly)
+            sql += QStringLiteral(" and a.bill_amt-a.rec_Amt<>0");
+        return sql;
+    }
+
+    QString Age() const
+    {
+        const QString asOn = '\'' + m_options.asOn.toString(QStringLiteral("yyyy-MM-dd")) + '\'';
+        return QStringLiteral("if(a.bill_date is null or date(a.bill_date) >= ") + asOn + QStringLiteral(", 0, datediff(") + asOn
+            + QStringLiteral(", a.bill_date))");
+    }
+
+    QString Common_Values() const
+    {
+        return QString::number(m_company) + QStringLiteral(", a.party, a.Autotrno, a.bill_no, a.bill_date, a.bill_amt");
+    }
+
+    QString Comp_Party(const QString &party) const
+    {
+        return QStringLiteral("concat('") + m_code + QStringLiteral("', ") + party + ')';
+    }
+
+    QString Owner_Value() const { return QStringLiteral(", '") + db::Escape_Text(m_ctx.owner) + '\''; }
+
+    // The settling voucher line of a settlement, when one counts.
+    QString Settling_Line(const QString &column) const
+    {
+        return QStringLiteral("(select t.") + column + QStringLiteral(" from ") + m_db
+            + QStringLiteral("Mast_Trm as t where t.autotrno = b.Autotrno and t.mauto = b.TrSubTrNo "
+                             "and (t.ModePay=null or t.ModePay='') limit 1)");
+    }
+
+    void Settlement_Rows()
+    {
+        const QString found = QStringLiteral("exists(select 1 from ") + m_db
+            + QStringLiteral("Mast_Trm as t where t.autotrno = b.Autotrno and t.mauto = b.TrSubTrNo and (t.ModePay=null or t.ModePay=''))");
+        m_conn.exec(QStringLiteral("Insert into ledger (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
+                                   "TrNo,Typetra,Rec_Amt,TDSAmt,KapatAmt,letterRec,CDAYS,WsKey) select ")
+                    + Common_Values() + QStringLiteral(", b.tr_date, b.Autotrno, ") + Comp_Party(QStringLiteral("a.party"))
+                    + QStringLiteral(", if(") + found + ',' + Settling_Line(QStringLiteral("tr_no")) + QStringLiteral(",''), if(") + found
+                    + ',' + Settling_Line(QStringLiteral("typetra"))
+                    + QStringLiteral(",''), coalesce(if(b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), coalesce(b.TDSAmt, 0), "
+                                     "coalesce(b.KapatAmt, 0), 1, ") + Age()
+                    + Owner_Value() + Bills(m_options.onlyPending).replace(QLatin1String(" where "),
+                                                                           QStringLiteral(" join ") + m_db
+                                                                               + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno where "))
+                    + QStringLiteral(" order by a.party, a.Autotrno, b.tr_date"));
+    }
+
+    // The days of credit a bill is given: an opening bill's own, a sale
+    // bill's from its invoice; none for other bills.
+    QString Credit_Days() const
+    {
+        return QStringLiteral("case when left(a.Autotrno,2) = 'OP' then a.CDays when substring(a.Autotrno,3,1) = 'S' then inv.cdays end");
+    }
+
+    void Open_Bill_Rows()
+    {
+        QString age = Age();
+        QString invoices;
+        if (m_options.creditDays) {
+            age = QStringLiteral("if((") + Credit_Days() + QStringLiteral(") is null, ") + Age() + QStringLiteral(", if((")
+                + Credit_Days() + QStringLiteral(") > ") + Age() + QStringLiteral(", 0, ") + Age() + QStringLiteral(" - (")
+                + Credit_Days() + QStringLiteral(")))");
+            invoices = QStringLiteral(" left join (select ACAutotrno, max(Cdays) as cdays from ") + m_db
+                + QStringLiteral("Inv_Mast group by ACAutotrno) as inv on inv.ACAutotrno = a.Autotrno");
+        }
+        QString bills = Bills(m_options.onlyPending);
+        bills.replace(QLatin1String(" where "), invoices + QStringLiteral(" where "));
+        m_conn.exec(QStringLiteral("Insert into ledger (comp_auto,party,autotrno,bill_no,bill_date,amount,comp_party,bautotrno,typetra,trno,"
+                                   "rec_amt,tdsamt,kapatamt,cdays,letterRec,WsKey) select ")
+                    + Common_Values() + ',' + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", a.Autotrno, NULL, NULL, 0, 0, 0, ") + age
+                    + QStringLiteral(", 1") + Owner_Value() + bills + QStringLiteral(" and not exists(select 1 from ") + m_db
+                    + QStringLiteral("B_Mast as b where b.BAutotrno = a.Autotrno) order by a.party, a.Autotrno"));
+    }
+
+    void Monthly_Rows()
+    {
+        m_conn.exec(QStringLiteral("Insert into ledger (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
+                                   "TrNo,Rec_Amt,TDSAmt,KapatAmt,CDAYS,letterRec,WsKey) select ")
+                    + Common_Values() + QStringLiteral(", a.bill_date, a.Autotrno, ") + Comp_Party(QStringLiteral("a.party"))
+                    + QStringLiteral(", a.bill_no, coalesce(a.bill_amt - coalesce(a.rec_amt,0), 0), 0, 0, ") + Age() + QStringLiteral(", 1")
+                    + Owner_Value() + Bills(false) + QStringLiteral(" order by a.party, a.Autotrno"));
+    }
+
+    // A settlement made by adjustment (its key's third and fourth characters
+    // "AD") is carried into its bill's other rows: its amount moves to the
+    // bill's first other row and its own row goes, so the bill's received
+    // total stays what it was. A bill of such rows only keeps the first.
+    void Fold()
+    {
+        const QString adjusted = QStringLiteral("locate(binary 'A', bautotrno) = 3 and locate(binary 'D', bautotrno) = 4");
+        db::Recordset rows = m_conn.execute(
+            QStringLiteral("select l.ID, l.party, l.autotrno, l.bill_date, l.rec_amt, (") + adjusted
+            + QStringLiteral(") as adjusted from ledger l join (select distinct party, autotrno, bill_date from ledger where ") + Mine(m_ctx)
+            + QStringLiteral(" and advpay = 0 and ") + adjusted
+            + QStringLiteral(") x on x.party <=> l.party and x.autotrno <=> l.autotrno and x.bill_date <=> l.bill_date where ")
+            + Mine(m_ctx, QStringLiteral("l")) + QStringLiteral(" and l.advpay = 0 order by l.ID"));
+        struct Bill {
+            qint64 target = 0;
+            bool targetAdjusted = true;
+            QVariant targetAmount;
+            double moved = 0;
+            QVector<qint64> adjusted;
+        };
+        QMap<QString, Bill> bills;
+        QVector<QString> order;
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+            const QString key = rows.text(QStringLiteral("party")) + '\x1f' + rows.text(QStringLiteral("autotrno")) + '\x1f'
+                + rows.text(QStringLiteral("bill_date"));
+            if (!bills.contains(key))
+                order << key;
+            Bill &b = bills[key];
+            const qint64 id = rows.value(QStringLiteral("ID")).toLongLong();
+            const QVariant amount = rows.value(QStringLiteral("rec_amt"));
+            if (rows.value(QStringLiteral("adjusted")).toInt() == 1) {
+                b.adjusted << id;
+                if (b.target == 0) {
+                    b.target = id;
+                    b.targetAmount = amount;
+                } else {
+                    b.moved += amount.isNull() ? 0.0 : amount.toDouble();
+                }
+            } else if (b.targetAdjusted) {
+                // The first plain row takes over; what the adjusted row it
+                // replaces held moves with the rest.
+                if (b.target != 0)
+                    b.moved += b.targetAmount.isNull() ? 0.0 : b.targetAmount.toDouble();
+                b.target = id;
+                b.targetAdjusted = false;
+                b.targetAmount = amount;
+            }
+        }
+        QStringList cases, targets, gone;
+        for (const QString &key : order) {
+            const Bill &b = bills[key];
+            const double base = b.targetAmount.isNull() ? 0.0 : b.targetAmount.toDouble();
+            cases << QStringLiteral(" when ") + QString::number(b.target) + QStringLiteral(" then ") + db::Sql_Number(base + b.moved);
+            targets << QString::number(b.target);
+            for (qint64 id : b.adjusted)
+                if (id != b.target)
+                    gone << QString::number(id);
+        }
+        constexpr int Batch = 500;
+        for (int i = 0; i < cases.size(); i += Batch)
+            m_conn.exec(QStringLiteral("UPDATE LEDGER SET REC_AMT = case ID") + cases.mid(i, Batch).join(QString())
+                        + QStringLiteral(" end WHERE ID in (") + targets.mid(i, Batch).join(',') + ')');
+        for (int i = 0; i < gone.size(); i += Batch)
+            m_conn.exec(QStringLiteral("DELETE FROM LEDGER WHERE ID in (") + gone.mid(i, Batch).join(',') + ')');
+    }
+
+    void Advance_Rows()
+    {
+        // The settled part of a line: what its settlements received, with
+        // their TDS and discount (none counts 0); a received amount left
+        // empty leaves the part unknown, and the line is not listed.
+        const QString settled = QStringLiteral("(select TrSubTrNo, if(sum(Rec_Amt is null) > 0, null, "
+                                               "sum(Rec_Amt + coalesce(TDSAmt,0) + coalesce(KapatAmt,0))) as settled from ")
+            + m_db + QStringLiteral("B_Mast group by TrSubTrNo) as s");
+        // What the party's bills still hold: per bill its amount less all
+        // that was received against it, the bills with something left.
+        const QString open = QStringLiteral("(select party, sum(pending) as pending from (select party, max(amount) - "
+                                            "sum(coalesce(rec_amt,0)) as pending from ledger where ")
+            + Mine(m_ctx) + QStringLiteral(" and advpay=0 AND COMP_AUTO= ") + QString::number(m_company)
+            + QStringLiteral(" group by party, autotrno having pending > 0) as p group by party) as o");
+        m_conn.exec(QStringLiteral("Insert into ledger (ADVPAY,comp_auto,party,autotrno,amount,TrNo,fd_date,TrSubTrNo,TypeTra,Comp_Party,"
+                                   "rec_amt,tdsamt,kapatamt,afteradv,WsKey) select 1, ")
+                    + QString::number(m_company) + QStringLiteral(", a.code, a.autotrno, a.Amount, a.Tr_No, a.Tr_Date, a.mauto, a.TypeTra, ")
+                    + Comp_Party(QStringLiteral("a.code")) + QStringLiteral(", coalesce(s.settled, 0), 0, 0, coalesce(o.pending, 0)")
+                    // The year's lines are read in one pass; going through each
+                    // marked party's lines by the index reads far more pages.
+                    + Owner_Value() + QStringLiteral(" from ") + m_db + QStringLiteral("Mast_Trm as a straight_join ") + m_db
+                    + QStringLiteral("master as m on a.code=m.AutoTrNo left join ") + settled
+                    + QStringLiteral(" on s.TrSubTrNo = a.mauto left join ") + open
+                    + QStringLiteral(" on o.party = a.code where m.branchstr like '%") + Marker_Like(m_ctx.marker)
+                    + QStringLiteral("%' and (a.ModePay=null or a.ModePay='') and (s.TrSubTrNo is null or s.settled is not null) "
+                                     "and a.Amount - coalesce(s.settled, 0) > 0 order by a.code, a.autotrno, a.mauto"));
+    }
+
+    db::Connection &m_conn;
+    const Outstanding_Options &m_options;
+    const Outstanding_Context &m_ctx;
+    QString m_db;
+    qint64 m_company = 0;
+    QString m_code;
+};
+
+} // namespace
+
+Outstanding_Context Outstanding_Context::From_Session()
+{
+    Outstanding_Context c;
+    c.owner = Workstation_Key();
+    c.marker = Branch_Str;
+    c.companyNo = Company_No;
+    c.yearStartDate = Year_Start_Date;
+    c.dbSuffix = Db_Suffix;
+    return c;
+}
+
+QString Outstanding_Database_Pattern(const Outstanding_Context &ctx)
+{
+    const int year = To_Date_Time(ctx.yearStartDate).date().year();
+    return (QStringLiteral("_") + Like_Escape(Company_Number_Text(ctx.companyNo) + QString::number(year) + ctx.dbSuffix)).toLower();
+}
+
+void Build_Outstanding_Ledger(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx)
+{
+    if (conn.transactionDepth() == 0)
+        Clear_Ended_Sessions_Before_Build(conn, conn.databaseName(), conn.databaseName(), schema::Kind::Common, ctx.owner);
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("delete from ledger where ") + Mine(ctx));
+    db::Recordset databases = conn.execute(QStringLiteral("show databases like '") + db::Escape_Text(Outstanding_Database_Pattern(ctx))
+                                           + '\'');
+    QStringList names;
+    for (databases.moveFirst(); !databases.eof(); databases.moveNext())
+        names << databases.value(0).toString();
+    for (const QString &name : names)
+        Turn(conn, options, ctx, name).run();
+    tx.commit();
+}
+
+int Bill_Age(const QDate &billDate, const QDate &asOn)
+{
+    if (!billDate.isValid() || !asOn.isValid() || asOn <= billDate)
+        return 0;
+    return int(billDate.daysTo(asOn));
+}

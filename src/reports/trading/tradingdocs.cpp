@@ -1,0 +1,687 @@
+#include "reports/trading/tradingdocs.h"
+
+#include "core/session.h"
+#include "core/settings.h"
+#include "records/depreciation.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
+#include "reports/trading/tradingfills.h"
+#include "reports/trading/tradingqueries.h"
+
+#include <QMap>
+#include <QRegularExpression>
+
+using namespace report;
+
+QDate Trading_Report_From;
+QDate Trading_Report_To;
+
+namespace trading {
+const char *const Group_Area = "GH1";
+const char *const Title_Object = "Title";
+const char *const Group_Label = "GroupLabel";
+const char *const Column_Heading = "ColumnHeading";
+const char *const Summary_Heading = "Heading";
+const char *const Group_Party_Name = "GroupPartyName";
+const char *const Group_Item_Name = "GroupItemName";
+const char *const Detail_Item_Desc = "DetailItemDesc";
+const char *const Detail_Party_Name = "DetailPartyName";
+} // namespace trading
+
+namespace {
+
+// ---- one engine for every layout ----------------------------------------------
+//
+// A document is a heading (the company, a title, the period), a row of
+// column captions, a line per row, optionally one group level with its own
+// header and footer, and a total line. The columns say where each value
+// stands and which are totalled; a group's totals are running totals that
+// start again with each group, so they follow whatever field the window
+// groups on.
+
+const QString Table = QStringLiteral("Command");
+constexpr double Portrait_Width = 539, Landscape_Width = 786;
+
+struct Col {
+    QString caption;
+    QString source;     // a field of the table, "@formula", "#running total" or "=RecordNumber"
+    double width;
+    int decimals = -1;  // -1: the value as it stands
+    bool total = false; // summed on the group and total lines
+    QString name = {};  // the object's name; the source's when empty
+    bool date = false;
+};
+
+Col Text_Col(const QString &caption, const QString &field, double width)
+{
+    return Col{caption, field, width};
+}
+Col Date_Col(const QString &caption, const QString &field, double width = 52)
+{
+    Col c{caption, field, width};
+    c.date = true;
+    return c;
+}
+Col Amount_Col(const QString &caption, const QString &field, double width = 62, bool total = true)
+{
+    return Col{caption, field, width, 2, total};
+}
+Col Qty_Col(const QString &caption, const QString &field, double width = 52, bool total = true)
+{
+    return Col{caption, field, width, 3, total};
+}
+
+struct Group_Plan {
+    QString condition;          // the initial grouping field, "{Command.x}"
+    QVector<ObjectDef> header;  // the group's header line
+    bool totals = false;        // a footer line with the group's totals
+    QString footerCaption;      // its caption, "" for none
+    QVector<ObjectDef> footer;  // more objects of the footer line (names...)
+};
+
+struct Doc_Plan {
+    int presets = 5;                     // formula fields the requesters set by position
+    QMap<int, QString> presetNames;      // their names; the others are "PresetN"
+    QString third;                       // the heading's third line: a preset's name, "" none
+    QVector<FormulaDef> formulas;        // the document's own
+    QString title;                       // the title object's text
+    QString period = QStringLiteral("PeriodText"); // the period line's formula, "" none
+    QVector<Col> columns;
+    bool landscape = false;
+    bool detail = true;                  // false: the rows are summed, not listed
+    QVector<Group_Plan> groups;
+    QVector<ObjectDef> pageHeaderExtra;  // texts the window changes
+    QVector<RunningTotalDef> running;
+    bool grandTotal = true;
+};
+
+ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
+                 int size = 8, Qt::Alignment align = Qt::AlignLeft, bool bold = false)
+{
+    return Place_Object(kind, name, source, x, y, width, size, align, bold);
+}
+
+ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, int size = 8,
+               Qt::Alignment align = Qt::AlignLeft, bool bold = false)
+{
+    return Object(ObjectDef::Text, name, text, x, y, width, size, align, bold);
+}
+
+ObjectDef Field(const QString &name, const QString &field, double x, double y, double width, bool bold = false)
+{
+    return Object(ObjectDef::Field, name, Table + QLatin1Char('.') + field, x, y, width, 8, Qt::AlignLeft, bold);
+}
+
+// The value of a column as an object at x.
+ObjectDef Value_Object(const Col &c, double x, double y, const QString &prefix = QString(), bool bold = false)
+{
+    const QString name = prefix + (c.name.isEmpty() ? QString(c.source).remove(QRegularExpression(QStringLiteral("^[@#=]"))) : c.name);
+    ObjectDef o;
+    if (c.source.startsWith(QLatin1Char('@')))
+        o = Object(ObjectDef::Formula, name, c.source.mid(1), x, y, c.width - 4);
+    else if (c.source.startsWith(QLatin1Char('#')))
+        o = Object(ObjectDef::Formula, name, QStringLiteral("Running") + c.source.mid(1), x, y, c.width - 4);
+    else if (c.source.startsWith(QLatin1Char('=')))
+        o = Object(ObjectDef::Special, name, c.source.mid(1), x, y, c.width - 4);
+    else
+        o = Object(ObjectDef::Field, name, Table + QLatin1Char('.') + c.source, x, y, c.width - 4);
+    o.bold = bold;
+    if (c.decimals >= 0) {
+        o.decimals = c.decimals;
+        o.align = Qt::AlignRight;
+    }
+    if (c.date)
+        o.dateFormat = QStringLiteral("dd/MM/yyyy");
+    return o;
+}
+
+// The field a column totals, or "" for a column without a total.
+QString Total_Expression(const Col &c)
+{
+    if (!c.total)
+        return {};
+    if (c.source.startsWith(QLatin1Char('@')))
+        return QLatin1Char('{') + c.source + QLatin1Char('}');
+    return QLatin1Char('{') + Table + QLatin1Char('.') + c.source + QLatin1Char('}');
+}
+
+QString Safe_Name(const Col &c)
+{
+    QString n = c.name.isEmpty() ? c.source : c.name;
+    return n.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
+}
+
+SectionDef Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects)
+{
+    return Make_Section(name, kind, group, height, std::move(objects));
+}
+
+ReportDef Build(const Doc_Plan &p)
+{
+    ReportDef d;
+    d.orientation = p.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const double width = p.landscape ? Landscape_Width : Portrait_Width;
+    d.tables = {{Table, QString(), QStringLiteral("YEAR"), QString(), QString()}};
+    for (int n = 1; n <= p.presets; ++n)
+        d.formulas << FormulaDef{p.presetNames.value(n, QStringLiteral("Preset%1").arg(n)), QString()};
+    d.formulas << p.formulas;
+    if (p.period == QLatin1String("PeriodText"))
+        d.formulas << FormulaDef{QStringLiteral("PeriodText"),
+                                 QStringLiteral("'From ' & ToText({@Date1}) & ' To ' & ToText({@Date2})")};
+    d.formulas << FormulaDef{QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")};
+
+    // Totals: a running total per totalled column for each group level, and
+    // a sum over every row for the total line.
+    d.runningTotals = p.running;
+    for (const Col &c : p.columns) {
+        const QString e = Total_Expression(c);
+        if (e.isEmpty())
+            continue;
+        for (int level = 1; level <= p.groups.size(); ++level)
+            d.runningTotals << RunningTotalDef{QStringLiteral("G%1").arg(level) + Safe_Name(c), e, QStringLiteral("sum"), level};
+        d.formulas << FormulaDef{QStringLiteral("Total") + Safe_Name(c), QStringLiteral("Sum(") + e + QLatin1Char(')')};
+    }
+    for (int level = 1; level <= p.groups.size(); ++level)
+        for (const Col &c : p.columns)
+            if (c.total)
+                d.formulas << FormulaDef{QStringLiteral("G%1").arg(level) + Safe_Name(c) + QStringLiteral("Sum"),
+                                         QStringLiteral("{#G%1").arg(level) + Safe_Name(c) + QLatin1Char('}')};
+    for (const RunningTotalDef &r : p.running)
+        d.formulas << FormulaDef{QStringLiteral("Running") + r.name, QLatin1String("{#") + r.name + QLatin1Char('}')};
+
+    // Heading.
+    QVector<ObjectDef> head;
+    head << Object(ObjectDef::Formula, QStringLiteral("CompanyName"), QStringLiteral("CompanyName"), 0, 0, width, 14, Qt::AlignHCenter,
+                   true);
+    if (p.presetNames.values().contains(QStringLiteral("CompanyAddress")))
+        head << Object(ObjectDef::Formula, QStringLiteral("CompanyAddress"), QStringLiteral("CompanyAddress"), 0, 19, width, 9,
+                       Qt::AlignHCenter);
+    if (!p.third.isEmpty())
+        head << Object(ObjectDef::Formula, p.third, p.third, 0, 31, width, 9, Qt::AlignHCenter);
+    head << Text(QLatin1String(trading::Title_Object), p.title, 0, 46, width, 11, Qt::AlignHCenter, true);
+    if (!p.period.isEmpty())
+        head << Object(ObjectDef::Formula, p.period, p.period, 0, 61, width, 9, Qt::AlignHCenter);
+    head << p.pageHeaderExtra;
+    double x = 0;
+    for (const Col &c : p.columns) {
+        ObjectDef caption = Text(QStringLiteral("Head") + Safe_Name(c), c.caption, x, 80, c.width - 4, 8,
+                                 c.decimals >= 0 ? Qt::AlignRight : Qt::AlignLeft, true);
+        head << caption;
+        x += c.width;
+    }
+    head << Text(QStringLiteral("HeadRule"), QString(400, QChar(0x2500)), 0, 92, width, 6);
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 104, head);
+
+    // Groups, outermost first.
+    for (int level = 1; level <= p.groups.size(); ++level) {
+        const Group_Plan &g = p.groups.at(level - 1);
+        d.groups << GroupDef{QStringLiteral("GH%1").arg(level), g.condition};
+        if (!g.header.isEmpty())
+            d.sections << Section(QStringLiteral("GroupHeaderSection%1").arg(level), SectionKind::GroupHeader, level, 14, g.header);
+    }
+
+    // The line per row.
+    QVector<ObjectDef> line;
+    x = 0;
+    for (const Col &c : p.columns) {
+        line << Value_Object(c, x, 0);
+        x += c.width;
+    }
+    SectionDef detail = Section(QStringLiteral("DetailSection1"), SectionKind::Detail, 0, 12, line);
+    detail.suppress = !p.detail;
+    d.sections << detail;
+
+    // Group footers, innermost first as they close.
+    for (int level = p.groups.size(); level >= 1; --level) {
+        const Group_Plan &g = p.groups.at(level - 1);
+        if (!g.totals)
+            continue;
+        QVector<ObjectDef> foot = g.footer;
+        if (!g.footerCaption.isEmpty())
+            foot << Text(QStringLiteral("GroupTotalCaption%1").arg(level), g.footerCaption, 0, 1, 120, 8, Qt::AlignLeft, true);
+        x = 0;
+        for (const Col &c : p.columns) {
+            if (c.total) {
+                ObjectDef o = Object(ObjectDef::Formula, QStringLiteral("G%1").arg(level) + Safe_Name(c),
+                                     QStringLiteral("G%1").arg(level) + Safe_Name(c) + QStringLiteral("Sum"), x, 1, c.width - 4, 8,
+                                     Qt::AlignRight, p.detail);
+                o.decimals = c.decimals;
+                foot << o;
+            }
+            x += c.width;
+        }
+        d.sections << Section(QStringLiteral("GroupFooterSection%1").arg(level), SectionKind::GroupFooter, level, 15, foot);
+    }
+
+    // The total line.
+    if (p.grandTotal) {
+        QVector<ObjectDef> total;
+        total << Text(QStringLiteral("TotalRule"), QString(400, QChar(0x2500)), 0, 0, width, 6);
+        total << Text(QStringLiteral("TotalCaption"), QStringLiteral("Grand Total :"), 0, 8, 120, 8, Qt::AlignLeft, true);
+        x = 0;
+        for (const Col &c : p.columns) {
+            if (c.total) {
+                ObjectDef o = Object(ObjectDef::Formula, QStringLiteral("Total") + Safe_Name(c), QStringLiteral("Total") + Safe_Name(c), x, 8,
+                                     c.width - 4, 8, Qt::AlignRight, true);
+                o.decimals = c.decimals;
+                total << o;
+            }
+            x += c.width;
+        }
+        d.sections << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 24, total);
+    }
+    d.sections << Section(QStringLiteral("PageFooterSection1"), SectionKind::PageFooter, 0, 14,
+                          {Object(ObjectDef::Formula, QStringLiteral("PageText"), QStringLiteral("PageText"), width - 100, 2, 100, 7,
+                                  Qt::AlignRight)});
+    return d;
+}
+
+// The heading formula fields most documents take: name, address, a third
+// line, then the period's first and last day.
+QMap<int, QString> Heading_Fields(const QString &third = QStringLiteral("CompanyPhone"))
+{
+    return {{1, QStringLiteral("CompanyName")}, {2, QStringLiteral("CompanyAddress")}, {3, third}, {4, QStringLiteral("Date1")},
+            {5, QStringLiteral("Date2")}};
+}
+
+Doc_Plan Plan(const QString &title, const QVector<Col> &columns, bool landscape = false,
+              const QString &third = QStringLiteral("CompanyPhone"))
+{
+    Doc_Plan p;
+    p.presetNames = Heading_Fields(third);
+    p.third = third;
+    p.title = title;
+    p.columns = columns;
+    p.landscape = landscape;
+    return p;
+}
+
+// ---- the documents ----------------------------------------------------------------
+
+ReportDef Inward_Register_Document()
+{
+    return Build(Plan(QStringLiteral("Inward Goods Register (Purchase)"),
+                      {Text_Col("Voucher No", "VoucherNo", 60), Date_Col("Date", "VoucherDate", 56), Text_Col("Party Name", "PartyName", 150),
+                       Text_Col("City", "City", 80), Text_Col("Vehicle", "Vehicle", 70), Text_Col("Driver", "DriverName", 90),
+                       Text_Col("Item", "ItemDesc", 120), Qty_Col("Qty", "Qty", 70), Qty_Col("CMT", "CMT", 70)},
+                      true));
+}
+
+ReportDef Outward_Register_Document()
+{
+    return Build(Plan(QStringLiteral("Outward Goods Register (Sale)"),
+                      {Text_Col("Bill No", "BillNo", 60), Date_Col("Date", "BillDate", 56), Text_Col("Party Name", "ac_name", 160),
+                       Text_Col("City", "f_city", 90), Text_Col("Vehicle", "VehicleNo", 75), Text_Col("Item", "ItemName", 120),
+                       Qty_Col("Qty", "TotQty", 70), Amount_Col("Net Amount", "NetAmount", 90)},
+                      true));
+}
+
+ReportDef Depreciation_Document()
+{
+    Col rate{QStringLiteral("Rate %"), QStringLiteral("DepreciationRate"), 44, 2, false};
+    return Build(Plan(QStringLiteral("Depreciation Schedule"),
+                      {Text_Col("Ledger", "LedgerName", 150), Amount_Col("Opening", "OpBal", 76), rate,
+                       Amount_Col("Above 180 Days", "above180", 76), Amount_Col("Below 180 Days", "Below180", 76),
+                       Amount_Col("Deletion", "Deletion", 76), Amount_Col("Total", "Total", 80),
+                       Amount_Col("Depreciation", "DepreciationAmt", 80), Amount_Col("Closing", "ClBal", 80)},
+                      true));
+}
+
+// Closing quantity of a stock row: the opening, the receipts (purchases and
+// credit notes) in, the issues (sales and debit notes) out.
+const QString Closing_Qty = QStringLiteral("{Command.OpQty} + {Command.PurQty} + {Command.crQty} - {Command.sALEQty} - {Command.DbQty}");
+
+ReportDef Stock_Summary_Document()
+{
+    Doc_Plan p = Plan(QStringLiteral("Item Stock Summary"),
+                      {Text_Col("Item Code", "ItemCode", 60), Text_Col("Item Name", "ItemDesc", 129), Qty_Col("Opening", "OpQty", 50),
+                       Qty_Col("Purchase", "PurQty", 50), Qty_Col("Credit Note", "crQty", 50), Qty_Col("Sale", "sALEQty", 50),
+                       Qty_Col("Debit Note", "DbQty", 50), Qty_Col("Closing", "@ClosingQty", 50)});
+    p.formulas << FormulaDef{QStringLiteral("ClosingQty"), Closing_Qty};
+    return Build(p);
+}
+
+ReportDef Stock_Summary_Value_Document()
+{
+    Doc_Plan p = Plan(QStringLiteral("Item Stock Summary With Value"),
+                      {Text_Col("Item Code", "ItemCode", 56), Text_Col("Item Name", "ItemDesc", 116), Qty_Col("Op. Qty", "OpQty", 50),
+                       Amount_Col("Op. Value", "OpValue", 62), Qty_Col("Pur. Qty", "PurQty", 50), Amount_Col("Pur. Value", "PurValue", 62),
+                       Qty_Col("CN Qty", "crQty", 44), Qty_Col("Sale Qty", "sALEQty", 50), Amount_Col("Sale Value", "saleValue", 62),
+                       Qty_Col("DN Qty", "DbQty", 44), Qty_Col("Cl. Qty", "@ClosingQty", 50),
+                       Col{QStringLiteral("Rate"), QStringLiteral("OpRate"), 50, 2, false}, Amount_Col("Cl. Value", "@ClosingValue", 70)},
+                      true);
+    p.formulas << FormulaDef{QStringLiteral("ClosingQty"), Closing_Qty}
+               << FormulaDef{QStringLiteral("ClosingValue"), QStringLiteral("{@ClosingQty} * {Command.OpRate}")};
+    return Build(p);
+}
+
+ReportDef Form201C_Document()
+{
+    Doc_Plan p;
+    p.presets = 4;
+    p.presetNames = {{1, QStringLiteral("CompanyName")}, {2, QStringLiteral("GstNo")}, {3, QStringLiteral("Date1")}, {4, QStringLiteral("Date2")}};
+    p.formulas << FormulaDef{QStringLiteral("GstNoLine"), QStringLiteral("'Sales Tax No. : ' & {@GstNo}")}
+               << FormulaDef{QStringLiteral("ClosingQty"), QStringLiteral("{Command.OpQty} + {Command.PurQty} - {Command.sALEQty}")}
+               << FormulaDef{QStringLiteral("ClosingValue"), QStringLiteral("{@ClosingQty} * {Command.OpRate}")};
+    p.third = QStringLiteral("GstNoLine");
+    p.title = QStringLiteral("FORM 201C");
+    p.columns = {Col{QStringLiteral("Sr."), QStringLiteral("=RecordNumber"), 24, -1, false, QStringLiteral("SrNo")},
+                 Text_Col("Item Code", "ItemCode", 56), Text_Col("Name Of Item", "ItemDesc", 130), Text_Col("HSN Code", "@Blank", 44),
+                 Qty_Col("Opening Qty", "OpQty", 56), Qty_Col("Incomming Qty", "PurQty", 56), Qty_Col("Outgoing Qty", "sALEQty", 56),
+                 Qty_Col("Closing Qty", "@ClosingQty", 56), Amount_Col("Closing Value", "@ClosingValue", 60)};
+    p.formulas << FormulaDef{QStringLiteral("Blank"), QStringLiteral("''")};
+    return Build(p);
+}
+
+// The stock ledger: per item its opening and its bills, with the balance
+// carried from line to line.
+ReportDef Stock_Ledger_Document(bool withValue)
+{
+    Doc_Plan p = Plan(withValue ? QStringLiteral("Item Stock Detail With Value") : QStringLiteral("Item Stock Detail"), {}, withValue);
+    p.running << RunningTotalDef{QStringLiteral("BalanceQty"), QStringLiteral("{Command.OpQty} + {Command.RECQTY} - {Command.ISSUEQTY}"),
+                                 QStringLiteral("sum"), 1};
+    p.formulas << FormulaDef{QStringLiteral("Kind"),
+                             QStringLiteral("if {Command.TRANSTYPE} = 'OP' then 'Opening' else if {Command.TRANSTYPE} = 'PB' then "
+                                            "'Purchase' else if {Command.TRANSTYPE} = 'SB' then 'Sale' else if {Command.TRANSTYPE} = 'CN' "
+                                            "then 'Credit Note' else if {Command.TRANSTYPE} = 'DN' then 'Debit Note' else ''")}
+               << FormulaDef{QStringLiteral("ItemRate"), QStringLiteral("Maximum({Command.OpRate}, {Command.ITEMAUTO})")}
+               << FormulaDef{QStringLiteral("BalanceValue"), QStringLiteral("{#BalanceQty} * {@ItemRate}")};
+    p.columns = {Date_Col("Date", "BILLDATE"), Text_Col("Bill No", "BILLNO", 56), Text_Col("Type", "@Kind", 56),
+                 Text_Col("Party", "PARTYNAME", withValue ? 170 : 145), Qty_Col("Receipt", "RECQTY", 56)};
+    if (withValue)
+        p.columns << Amount_Col("Rec. Value", "RECVAL", 70);
+    p.columns << Qty_Col("Issue", "ISSUEQTY", 56);
+    if (withValue)
+        p.columns << Amount_Col("Issue Value", "ISSUEVAL", 70);
+    p.columns << Col{QStringLiteral("Balance"), QStringLiteral("#BalanceQty"), 60, 3, false, QStringLiteral("Balance")};
+    if (withValue)
+        p.columns << Col{QStringLiteral("Bal. Value"), QStringLiteral("@BalanceValue"), 80, 2, false, QStringLiteral("BalanceAmount")};
+    Group_Plan item;
+    item.condition = QStringLiteral("{Command.ITEMAUTO}");
+    item.header = {Field(QStringLiteral("GroupItemCode"), QStringLiteral("ItemCode"), 0, 1, 70, true),
+                   Field(QStringLiteral("GroupItemDesc"), QStringLiteral("ItemDesc"), 72, 1, 250, true)};
+    item.totals = true;
+    item.footerCaption = QStringLiteral("Item Total :");
+    p.groups << item;
+    return Build(p);
+}
+
+ReportDef Purchase_Register_Document()
+{
+    Doc_Plan p = Plan(QString(), {Text_Col("Bill No", "BILLNO", 56), Date_Col("Date", "BILLDATE"), Text_Col("Party Name", "PARTYNAME", 140),
+                                  Text_Col("Consignee", "Consignee", 110), Amount_Col("Taxable", "Amount", 70), Amount_Col("CGST", "TaxAmt1"),
+                                  Amount_Col("SGST", "TaxAmt2"), Amount_Col("IGST", "TaxAmt3"), Amount_Col("Other", "OTHERAMOUNT", 56),
+                                  Amount_Col("Net Amount", "NETAMOUNT", 76)},
+                      true, QStringLiteral("GstLine"));
+    p.period.clear(); // the viewer's title carries the period
+    return Build(p);
+}
+
+// The VAT forms' registers: bills by tax class in detail, or one line per class.
+ReportDef Tax_Class_Document(bool sale, bool detail)
+{
+    Doc_Plan p;
+    const QString title = sale ? QStringLiteral("FORM 201 A SALE") : QStringLiteral("FORM 201 B PURCHASE");
+    if (detail) {
+        p.presets = sale ? 11 : 12;
+        p.presetNames = {{2, QStringLiteral("CompanyName")}, {3, QStringLiteral("Date1")}, {4, QStringLiteral("Date2")},
+                         {p.presets, QStringLiteral("GstNo")}};
+    } else {
+        p.presets = 10;
+        p.presetNames = {{7, QStringLiteral("CompanyName")}, {8, QStringLiteral("GstNo")}, {9, QStringLiteral("Date1")},
+                         {10, QStringLiteral("Date2")}};
+    }
+    p.formulas << FormulaDef{QStringLiteral("GstNoLine"), QStringLiteral("'Sales Tax No. : ' & {@GstNo}")};
+    p.third = QStringLiteral("GstNoLine");
+    p.title = title + (detail ? QStringLiteral(" (Detail)") : QStringLiteral(" (Summary)"));
+    Group_Plan cls;
+    if (detail) {
+        p.columns = {Text_Col("Bill No", "billno", 52), Date_Col("Date", "billdate"), Text_Col("Party Name", "PartyName", 130),
+                     Text_Col("R.C. No", "Rcno", 70), Amount_Col("Value Of Goods", "Amount", 64), Amount_Col("Tax", "taxamt1", 52),
+                     Amount_Col("Add. Tax", "taxamt2", 52), Amount_Col("Net Amount", "netamount", 66)};
+        cls.condition = QStringLiteral("{Command.code}");
+        cls.header = {Field(QStringLiteral("GroupClassName"), QStringLiteral("name"), 0, 1, 300, true)};
+        cls.totals = true;
+        cls.footerCaption = QStringLiteral("Class Total :");
+    } else {
+        p.columns = {Text_Col("Code", "code", 60), Text_Col("Tax Class", "name", 180), Amount_Col("Value Of Goods", "amount", 80),
+                     Amount_Col("Tax", "taxamt1", 70), Amount_Col("Add. Tax", "taxamt2", 70), Amount_Col("Net Amount", "netamount", 79)};
+        p.detail = false;
+        cls.condition = QStringLiteral("{Command.autotrno}");
+        cls.footer = {Field(QStringLiteral("GroupClassCode"), QStringLiteral("code"), 0, 1, 56),
+                      Field(QStringLiteral("GroupClassName"), QStringLiteral("name"), 60, 1, 176)};
+        cls.totals = true; // the class's own line
+    }
+    p.groups << cls;
+    return Build(p);
+}
+
+ReportDef Monthly_Document()
+{
+    Doc_Plan p = Plan(QStringLiteral("Partywise Monthly Report"), {Text_Col("Party / Month", "@MonthName", 380),
+                                                                   Amount_Col("Net Amount", "NetAmount", 120)});
+    p.presetNames[4] = QStringLiteral("DATE1");
+    p.presetNames[5] = QStringLiteral("DATE2");
+    p.formulas << FormulaDef{QStringLiteral("MonthKey"), QStringLiteral("Year({Command.BillDate}) * 100 + Month({Command.BillDate})")}
+               << FormulaDef{QStringLiteral("MonthName"), QStringLiteral("'      ' & ToText({Command.BillDate}, 'MMMM yyyy')")};
+    p.detail = false;
+    Group_Plan party;
+    party.condition = QStringLiteral("{Command.Ac_Name}");
+    party.header = {Field(QStringLiteral("GroupParty"), QStringLiteral("Ac_Name"), 0, 1, 380, true)};
+    party.totals = true;
+    party.footerCaption = QStringLiteral("Party Total :");
+    Group_Plan month;
+    month.condition = QStringLiteral("{@MonthKey}");
+    month.footer = {Object(ObjectDef::Formula, QStringLiteral("GroupMonth"), QStringLiteral("MonthName"), 0, 1, 376)};
+    month.totals = true;
+    p.groups << party << month;
+    return Build(p);
+}
+
+// The party-wise and item-wise reports: lines grouped by the window's
+// choice of party or item, listed (detail) or summed (summary).
+ReportDef Line_Report_Document(bool detail)
+{
+    Doc_Plan p;
+    p.presets = 7;
+    p.presetNames = {{3, QStringLiteral("CompanyName")}, {4, QStringLiteral("CompanyAddress")}, {5, QStringLiteral("CompanyPhone")},
+                     {6, QStringLiteral("Date1")}, {7, QStringLiteral("Date2")}};
+    p.third = QStringLiteral("CompanyPhone");
+    p.period.clear(); // the window's title carries the period
+    Group_Plan g;
+    g.condition = QStringLiteral("{Command.itemauto}");
+    if (detail) {
+        p.columns = {Text_Col("Bill No", "BillNo", 52), Date_Col("Date", "BillDate"), Col{QString(), QStringLiteral("itemdesc"), 130, -1, false,
+                                                                                           QLatin1String(trading::Detail_Item_Desc)},
+                     Qty_Col("Qty", "Qty", 52), Amount_Col("Rate", "Rate", 52, false), Amount_Col("Amount", "Amount", 66),
+                     Amount_Col("Tax", "TaxAmt", 52), Amount_Col("Net Amount", "NetAmount", 66)};
+        // The party's name stands where the item's does; the window shows one.
+        ObjectDef party = Field(QLatin1String(trading::Detail_Party_Name), QStringLiteral("ac_name"), 104, 0, 126);
+        p.pageHeaderExtra << Text(QLatin1String(trading::Column_Heading), QStringLiteral("Party Name"), 104, 80, 126, 8, Qt::AlignLeft, true);
+        g.header = {Text(QLatin1String(trading::Group_Label), QStringLiteral("Item :"), 0, 1, 40, 8, Qt::AlignLeft, true),
+                    Field(QLatin1String(trading::Group_Item_Name), QStringLiteral("itemdesc"), 42, 1, 300, true),
+                    Field(QLatin1String(trading::Group_Party_Name), QStringLiteral("ac_name"), 42, 1, 300, true)};
+        g.totals = true;
+        g.footerCaption = QStringLiteral("Total :");
+        p.groups << g;
+        ReportDef d = Build(p);
+        for (SectionDef &s : d.sections)
+            if (s.kind == SectionKind::Detail)
+                s.objects << party;
+        return d;
+    }
+    p.columns = {Col{QString(), QStringLiteral("@Blank"), 250, -1, false, QStringLiteral("NameColumn")}, Qty_Col("Qty", "Qty", 60),
+                 Amount_Col("Amount", "Amount", 76), Amount_Col("Tax", "TaxAmt", 70), Amount_Col("Net Amount", "NetAmount", 83)};
+    p.formulas << FormulaDef{QStringLiteral("Blank"), QStringLiteral("''")};
+    p.pageHeaderExtra << Text(QLatin1String(trading::Summary_Heading), QStringLiteral("Item :"), 0, 80, 246, 8, Qt::AlignLeft, true);
+    p.detail = false;
+    g.footer = {Field(QLatin1String(trading::Group_Item_Name), QStringLiteral("itemdesc"), 0, 1, 246),
+                Field(QLatin1String(trading::Group_Party_Name), QStringLiteral("ac_name"), 0, 1, 246)};
+    g.totals = true;
+    p.groups << g;
+    return Build(p);
+}
+
+ReportDef Gst_Document(const QString &key)
+{
+    QVector<Col> cols;
+    QString title;
+    bool landscape = true;
+    if (key == QLatin1String("B2B")) {
+        title = QStringLiteral("B2B Invoices");
+        cols = {Text_Col("GSTIN/UIN of Recipient", "GSTNO", 110), Text_Col("Invoice No", "BILLNO", 70), Date_Col("Date", "BILLDATE", 56),
+                Amount_Col("Invoice Value", "NETAMOUNT", 80), Text_Col("Place Of Supply", "DeliveryAt", 100),
+                Text_Col("Reverse Charge", "ReverseCharge", 50), Text_Col("Invoice Type", "InvoiceType", 60),
+                Amount_Col("Rate", "taxper", 40, false), Amount_Col("Taxable Value", "TaxableAmt", 80), Amount_Col("Cess", "CessAmount", 50)};
+    } else if (key == QLatin1String("B2CDetail")) {
+        title = QStringLiteral("B2C Invoices");
+        cols = {Text_Col("Party", "ac_name", 150), Text_Col("Consignee", "Consignee", 120), Text_Col("Invoice No", "BILLNO", 70),
+                Date_Col("Date", "BILLDATE", 56), Amount_Col("Invoice Value", "NETAMOUNT", 80), Text_Col("Place Of Supply", "DeliveryAt", 100),
+                Amount_Col("Rate", "taxper", 40, false), Amount_Col("Taxable Value", "TaxableAmt", 80), Amount_Col("Cess", "CessAmount", 50)};
+    } else if (key == QLatin1String("GST1")) {
+        title = QStringLiteral("GST Rate Summary");
+        landscape = false;
+        cols = {Text_Col("Kind", "ENTRYTYPE", 120), Amount_Col("Rate", "TAXPER", 50, false), Amount_Col("Taxable Value", "TAXABLEAMT", 85, false),
+                Amount_Col("IGST", "TAXAMT3", 70, false), Amount_Col("CGST", "TAXAMT1", 70, false), Amount_Col("SGST", "TAXAMT2", 70, false),
+                Amount_Col("Cess", "CESSAMOUNT", 70, false)};
+    } else if (key == QLatin1String("GSTR3b3_1")) {
+        title = QStringLiteral("GSTR-3B 3.1 Outward Supplies and Inward Supplies Liable to Reverse Charge");
+        cols = {Text_Col("Nature of Supplies", "ENTRYTYPE", 360), Amount_Col("Taxable Value", "TAXABLEAMT", 90, false),
+                Amount_Col("IGST", "TAXAMT3", 80, false), Amount_Col("CGST", "TAXAMT1", 80, false), Amount_Col("SGST", "TAXAMT2", 80, false),
+                Amount_Col("Cess", "CESSAMOUNT", 80, false)};
+    } else {
+        title = QStringLiteral("GSTR-3B 3.2 Inter-State Supplies");
+        landscape = false;
+        cols = {Text_Col("Supplies made to", "REGISTRATIONTYPE", 220), Text_Col("Place Of Supply", "DELIVERYAT", 130),
+                Amount_Col("Taxable Value", "TaxableAmt", 95), Amount_Col("IGST", "TAXAMT3", 90)};
+    }
+    return Build(Plan(title, cols, landscape, QStringLiteral("GstinLine")));
+}
+
+// ---- bindings ---------------------------------------------------------------------
+
+QString Quoted(const QString &text)
+{
+    return Formula_Text(text);
+}
+
+// The common steps: the logon, the rows, fresh data at every view.
+Report *Bound(const QString &name, const QString &sql, const std::function<void(Report &)> &heading)
+{
+    Report &rep = Report_Instance(name);
+    Table_Logon(rep);
+    heading(rep);
+    Bind_Recordset(rep, 1, Year_Conn, sql);
+    rep.DiscardSavedData();
+    return &rep;
+}
+
+void Gst_Heading(Report &rep)
+{
+    rep.setFormulaText(1, Quoted(Company_Name));
+    rep.setFormulaText(2, Quoted(Company_Address));
+    rep.setFormulaText(3, Quoted(QStringLiteral("GSTIN: ") + Company_Gstin));
+}
+
+void Line_Heading(Report &rep)
+{
+    rep.setFormulaText(3, Quoted(Company_Name));
+    rep.setFormulaText(4, Quoted(Company_Address));
+    rep.setFormulaText(5, Quoted(Company_Phone));
+}
+
+} // namespace
+
+void Register_Trading_Reports()
+{
+    Register_Report_Document(QStringLiteral("InwardRegister"), Inward_Register_Document);
+    Register_Report_Document(QStringLiteral("OutwardRegister"), Outward_Register_Document);
+    Register_Report_Document(QStringLiteral("rptDepreciation"), Depreciation_Document);
+    Register_Report_Document(QStringLiteral("ItemStkSumm"), Stock_Summary_Document);
+    Register_Report_Document(QStringLiteral("ItemStkSummVal"), Stock_Summary_Value_Document);
+    Register_Report_Document(QStringLiteral("FORM201C"), Form201C_Document);
+    Register_Report_Document(QStringLiteral("ItemStkDetail"), [] { return Stock_Ledger_Document(false); });
+    Register_Report_Document(QStringLiteral("ItemStkDetailVal"), [] { return Stock_Ledger_Document(true); });
+    Register_Report_Document(QStringLiteral("PurchaseRegister"), Purchase_Register_Document);
+    Register_Report_Document(QStringLiteral("SaleDetail"), [] { return Tax_Class_Document(true, true); });
+    Register_Report_Document(QStringLiteral("SaleSummary"), [] { return Tax_Class_Document(true, false); });
+    Register_Report_Document(QStringLiteral("PurchaseDetail"), [] { return Tax_Class_Document(false, true); });
+    Register_Report_Document(QStringLiteral("PurchaseSummary"), [] { return Tax_Class_Document(false, false); });
+    Register_Report_Document(QStringLiteral("PartywiseMonthlyReport"), Monthly_Document);
+    Register_Report_Document(QStringLiteral("ItemDetail"), [] { return Line_Report_Document(true); });
+    Register_Report_Document(QStringLiteral("ItemSummary"), [] { return Line_Report_Document(false); });
+    for (const char *key : {"B2B", "B2CDetail", "GST1", "GSTR3b3_1", "GSTR3b3_2"})
+        Register_Report_Document(QLatin1String(key), [k = QString::fromLatin1(key)] { return Gst_Document(k); });
+
+    Register_Binding_Block(QStringLiteral("InwardRegister"), [] {
+        return Bound(QStringLiteral("InwardRegister"), Inward_Register_Rows_Sql(Workstation_Key()), Company_Heading);
+    });
+    Register_Binding_Block(QStringLiteral("OutwardRegister"), [] {
+        return Bound(QStringLiteral("OutwardRegister"), Outward_Register_Sql(), Company_Heading);
+    });
+    Register_Binding_Block(QStringLiteral("rptDepreciation"), [] {
+        return Bound(QStringLiteral("rptDepreciation"), Depreciation_Rows_Sql(Workstation_Key()), Company_Heading);
+    });
+    for (const char *key : {"ItemStkSumm", "ItemStkSummVal"})
+        Register_Binding_Block(QLatin1String(key), [k = QString::fromLatin1(key)] {
+            return Bound(k, Item_Summary_Rows_Sql(Workstation_Key()), Company_Heading);
+        });
+    Register_Binding_Block(QStringLiteral("FORM201C"), [] {
+        return Bound(QStringLiteral("FORM201C"), Item_Summary_Rows_Sql(Workstation_Key()), [](Report &rep) {
+            rep.setFormulaText(1, Quoted(Company_Name));
+            rep.setFormulaText(2, Quoted(Company_Gst_No));
+        });
+    });
+    for (const char *key : {"ItemStkDetail", "ItemStkDetailVal"})
+        Register_Binding_Block(QLatin1String(key), [k = QString::fromLatin1(key)] {
+            return Bound(k, Item_Detail_Rows_Sql(Workstation_Key()), Company_Heading);
+        });
+    Register_Binding_Block(QStringLiteral("PurchaseRegister"), [] {
+        const QString sql = Purchase_Register_Sql(Report_Sub_Mode, Branch_Str, Trading_Report_From, Trading_Report_To);
+        if (sql.isEmpty())
+            return static_cast<Report *>(nullptr);
+        return Bound(QStringLiteral("PurchaseRegister"), sql, [](Report &rep) {
+            rep.setText(QLatin1String(trading::Title_Object), Purchase_Register_Title(Report_Sub_Mode)
+                                                                  + Trading_Report_From.toString(QStringLiteral("dd/MM/yyyy"))
+                                                                  + QStringLiteral(" To Date : ")
+                                                                  + Trading_Report_To.toString(QStringLiteral("dd/MM/yyyy")));
+            rep.setFormulaText(1, Quoted(Company_Name));
+            rep.setFormulaText(2, Quoted(Company_Address));
+            rep.setFormulaText(3, Quoted(QStringLiteral("GSTNO : ") + Company_Gstin));
+        });
+    });
+    const QMap<QString, std::pair<int, int>> taxClassFields = {{"SaleDetail", {2, 11}},
+                                                               {"PurchaseDetail", {2, 12}},
+                                                               {"SaleSummary", {7, 8}},
+                                                               {"PurchaseSummary", {7, 8}}};
+    for (auto it = taxClassFields.cbegin(); it != taxClassFields.cend(); ++it)
+        Register_Binding_Block(it.key(), [k = it.key(), f = it.value()] {
+            return Bound(k, Tax_Class_Register_Sql(k), [f](Report &rep) {
+                rep.setFormulaText(f.first, Quoted(Company_Name));
+                rep.setFormulaText(f.second, Quoted(Company_Gst_No));
+            });
+        });
+    Register_Binding_Block(QStringLiteral("PartywiseMonthlyReport"), [] {
+        const QString sql = Monthly_Report_Sql(Report_Sub_Mode);
+        if (sql.isEmpty())
+            return static_cast<Report *>(nullptr);
+        return Bound(QStringLiteral("PartywiseMonthlyReport"), sql, [](Report &rep) {
+            Company_Heading(rep);
+            rep.setText(QLatin1String(trading::Title_Object), Report_Sub_Mode == 5 ? QStringLiteral("Partywise Purchase Monthly Report")
+                                                                                  : QStringLiteral("Partywise Sale Monthly Report"));
+        });
+    });
+    for (const char *key : {"PurItemDet", "PurPartyDet", "SalePartyDet", "SaleItemDet"})
+        Register_Binding_Block(QLatin1String(key), [k = QString::fromLatin1(key)] {
+            return Bound(QStringLiteral("ItemDetail"), Party_Item_Rows_Sql(k), Line_Heading);
+        });
+    for (const char *key : {"PurItemSumm", "PurPartySumm", "SalePartySumm", "SaleItemSumm"})
+        Register_Binding_Block(QLatin1String(key), [k = QString::fromLatin1(key)] {
+            return Bound(QStringLiteral("ItemSummary"), Party_Item_Rows_Sql(k), Line_Heading);
+        });
+    for (const char *key : {"B2B", "B2CDetail", "GST1", "GSTR3b3_1", "GSTR3b3_2"})
+        Register_Binding_Block(QLatin1String(key), [k = QString::fromLatin1(key)] {
+            return Bound(k, Gst_Report_Sql(k, Trading_Report_From, Trading_Report_To), Gst_Heading);
+        });
+}

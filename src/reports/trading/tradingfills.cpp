@@ -1,0 +1,240 @@
+#include "reports/trading/tradingfills.h"
+
+#include "core/serverlock.h"
+#include "core/session.h"
+#include "core/sessions.h"
+#include "lookup/marker.h"
+
+namespace {
+
+QString Lit(const QString &text)
+{
+    return QLatin1Char('\'') + db::Escape_Text(text) + QLatin1Char('\'');
+}
+
+QString Owner_Is(const QString &owner)
+{
+    return QStringLiteral("WsKey = ") + Lit(owner);
+}
+
+// Whether a fill may read committed rows without locking them. Reading
+// the year's lines with locks would hold every bill line of the period
+// against edits until the fill commits, and takes about as long again as
+// the fill itself; a server writing statements to its binary log cannot
+// log such an insert, so there the fill keeps its locks.
+bool May_Read_Committed(db::Connection &conn)
+{
+    const db::Recordset rs = conn.execute(QStringLiteral("select @@log_bin, @@binlog_format"));
+    return rs.valueAt(0, 0).toInt() == 0
+        || db::Recordset::toText(rs.valueAt(0, 1)).compare(QLatin1String("STATEMENT"), Qt::CaseInsensitive) != 0;
+}
+
+// One workstation's fill of a shared table: after the fills of the others,
+// in one transaction.
+template <typename Work>
+void Run_Fill(db::Connection &conn, const QString &table, Work work)
+{
+    if (conn.transactionDepth() == 0 && !Common_Db_Name.isEmpty())
+        Clear_Ended_Sessions_Before_Build(conn, Common_Db_Name, conn.databaseName(), schema::Kind::Year, Workstation_Key());
+    Server_Lock turn(conn, Server_Lock_Name(conn, table.toLower()));
+    if (conn.transactionDepth() == 0 && May_Read_Committed(conn))
+        conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")); // this transaction only
+    db::Transaction tx(conn);
+    work();
+    tx.commit();
+}
+
+// The lines of one kind of document and the sign they carry in a stock.
+struct Line_Kind {
+    const char *lines;   // as the statements spell the line table
+    const char *headers; // and its header table
+    const char *code;    // the ledger's kind of row
+    bool receipt;        // purchases and credit notes come in
+};
+constexpr Line_Kind Kinds[] = {
+    {"Pur_Sub", "Pur_Mast", "PB", true},
+    {"Inv_Sub", "Inv_Mast", "SB", false},
+    {"Cr_Sub", "Cr_Mast", "CN", true},
+    {"Db_Sub", "Db_Mast", "DN", false},
+};
+
+// The lines of a kind joined to their bills and to the marked stock items.
+QString Marked_Lines(const Line_Kind &k, const QString &marker)
+{
+    const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
+    return QStringLiteral(" From ") + lines + QStringLiteral(" Inner Join ") + headers + QStringLiteral(" On ") + headers
+        + QStringLiteral(".Autotrno=") + lines + QStringLiteral(".MainAuto Inner join ItemMaster On ItemMaster.Autotrno=")
+        + lines + QStringLiteral(".ItemAuto where stkreq=1 And ") + Marked_Item_Condition(marker);
+}
+
+// Every marked stock item's net quantity and amount of the lines dated
+// before From: one row per item that has such lines.
+QString Opening_Sql(const QString &marker, const QDate &from)
+{
+    QStringList parts;
+    for (const Line_Kind &k : Kinds) {
+        const QString sign = k.receipt ? QString() : QStringLiteral("-1 * ");
+        parts << QStringLiteral(" Select itemAuto,") + sign + QStringLiteral("Qty ,") + sign + QLatin1String(k.lines)
+                     + QStringLiteral(".Amount") + Marked_Lines(k, marker) + QStringLiteral(" And  BillDate < '")
+                     + Sql_Date(from) + QLatin1Char('\'');
+    }
+    return QStringLiteral("select itemAuto,Sum(Qty) as OpQty,Sum(AMount) as OpValue from (") + parts.join(QStringLiteral(" union all"))
+        + QStringLiteral(" ) as a group by itemAuto");
+}
+
+// One kind's lines of the period summed per item.
+QString Period_Sql(const Line_Kind &k, const QString &marker, const QDate &from, const QDate &to)
+{
+    return QStringLiteral("Select itemAuto,Sum(Qty) as Qty,Sum(") + QLatin1String(k.lines) + QStringLiteral(".Amount) as Amount")
+        + Marked_Lines(k, marker) + QStringLiteral(" And BillDate >='") + Sql_Date(from) + QStringLiteral("' And BillDate <='")
+        + Sql_Date(to) + QStringLiteral("' Group By ItemAuto");
+}
+
+} // namespace
+
+QString Sql_Date(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString Marked_Item_Condition(const QString &marker)
+{
+    return QStringLiteral("itemmaster.branchstr like '%") + Marker_Like(marker) + QStringLiteral("%'");
+}
+
+QString Strip_Marker_Sql(Marked_Table table, const QString &marker)
+{
+    const QString name = table == Marked_Table::Ledgers ? QStringLiteral("Master") : QStringLiteral("ItemMaster");
+    return QStringLiteral("Update ") + name + QStringLiteral(" set branchstr = replace (branchstr,'") + db::Escape_Text(marker)
+        + QStringLiteral("','') where branchstr like '%") + Marker_Like(marker) + QStringLiteral("%'");
+}
+
+QString Mark_Every_Row_Sql(Marked_Table table, const QString &marker)
+{
+    const QString name = table == Marked_Table::Ledgers ? QStringLiteral("Master") : QStringLiteral("ItemMaster");
+    const QString m = db::Escape_Text(marker);
+    return QStringLiteral("update ") + name
+        + QStringLiteral(" set branchstr = if(( branchstr) is not null ,rpad(branchstr,char_length(branchstr)+1,'") + m
+        + QStringLiteral("') ,'") + m + QStringLiteral("')");
+}
+
+void Mark_Every_Row(db::Connection &conn, Marked_Table table, const QString &marker)
+{
+    db::Transaction tx(conn);
+    conn.exec(Strip_Marker_Sql(table, marker));
+    conn.exec(Mark_Every_Row_Sql(table, marker));
+    tx.commit();
+}
+
+void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDate &from, const QDate &to)
+{
+    const QString head = QStringLiteral("Insert into InwardRegister (MainAuto, VoucherNo, VoucherDate, PartyName, City, Taluko, "
+                                        "DriverName, D_City, Vehicle, ItemDesc, Qty, CMT ,WsKey)");
+    Run_Fill(conn, QStringLiteral("InwardRegister"), [&] {
+        conn.exec(QStringLiteral("Delete From InwardRegister Where ") + Owner_Is(owner));
+        conn.exec(head + QStringLiteral(" select purchaseentry.Autotrno, VoucherNo, VoucherDate, PartyName, City, Taluko, DriverName, "
+                                        "D_City, Vehicle, ItemDesc, Qty,0 as CMT,")
+                  + Lit(owner) + QStringLiteral(" from purchaseentry Where VoucherDate >='") + Sql_Date(from)
+                  + QStringLiteral("' And VoucherDate <='") + Sql_Date(to) + QLatin1Char('\''));
+        conn.exec(head + QStringLiteral(" select pur_mast.autotrno,billno as voucherno,billdate as voucherdate,master.ac_name as "
+                                        "Partyname,f_city as city,'' as taluko, DriverName, '' as D_city,vehicleno as vehicle,"
+                                        "itemname as itemdesc,0 as qty,TotQty as CMT,")
+                  + Lit(owner) + QStringLiteral(" from Pur_mast inner join master on master.autotrno=pur_mast.partyauto Where BillDate >='")
+                  + Sql_Date(from) + QStringLiteral("' And BillDate <='") + Sql_Date(to) + QLatin1Char('\''));
+    });
+}
+
+void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
+                       const QDate &to, bool markEveryItem)
+{
+    // The item's row with the opening and the four movements of the period
+    // each summed per item beside it; an item without lines of a kind keeps
+    // 0 there, and one without lines before From keeps the master's opening.
+    QString sql = QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
+                                 "sALEQty,saleValue,crQty,crValue,DbQty,DbValue,WsKey) Select itemmaster.Autotrno,itemcode,itemdesc,"
+                                 "'' as Name,itemmaster.opQty + ifnull(op.OpQty,0),itemmaster.OpValue + ifnull(op.OpValue,0),OpRate,"
+                                 "ifnull(pb.Qty,0),ifnull(pb.Amount,0),ifnull(sb.Qty,0),ifnull(sb.Amount,0),ifnull(cn.Qty,0),"
+                                 "ifnull(cn.Amount,0),ifnull(dn.Qty,0),ifnull(dn.Amount,0),")
+        + Lit(owner) + QStringLiteral(" from itemmaster Left Join (") + Opening_Sql(marker, from)
+        + QStringLiteral(") op On op.itemAuto=itemmaster.Autotrno");
+    const char *aliases[] = {"pb", "sb", "cn", "dn"};
+    for (int i = 0; i < 4; ++i)
+        sql += QStringLiteral(" Left Join (") + Period_Sql(Kinds[i], marker, from, to) + QStringLiteral(") ")
+            + QLatin1String(aliases[i]) + QLatin1Char(' ') + QStringLiteral("On ") + QLatin1String(aliases[i])
+            + QStringLiteral(".itemAuto=itemmaster.Autotrno");
+    sql += QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker);
+    Run_Fill(conn, QStringLiteral("ItemSummary"), [&] {
+        if (markEveryItem) {
+            conn.exec(Strip_Marker_Sql(Marked_Table::Items, marker));
+            conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
+        }
+        conn.exec(QStringLiteral("Delete From ItemSummary Where ") + Owner_Is(owner));
+        conn.exec(sql);
+    });
+}
+
+void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
+                      const QDate &to, bool markEveryItem)
+{
+    const QString opening =
+        QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,WsKey) "
+                       "Select itemmaster.Autotrno,itemcode,itemdesc,'','OP','OPENING STOCK',itemmaster.opQty + ifnull(op.OpQty,0),"
+                       "itemmaster.OpValue + ifnull(op.OpValue,0),OpRate,")
+        + Lit(owner) + QStringLiteral(" from itemmaster Left Join (") + Opening_Sql(marker, from)
+        + QStringLiteral(") op On op.itemAuto=itemmaster.Autotrno where stkreq=1 And ") + Marked_Item_Condition(marker);
+
+    // Each kind's lines are summed per item and bill number. The bills of
+    // the period that share a number are first given one key, the first of
+    // them, so the lines group on numbers alone; the names and the date are
+    // then read from that bill. A bill without a party in the ledgers gives
+    // no ledger line and takes no part in a number's key.
+    QStringList movements;
+    for (const Line_Kind &k : Kinds) {
+        const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
+        const QString columns = k.receipt ? QStringLiteral("RECQTY,RECVAL") : QStringLiteral("ISSUEQTY,ISSUEVAL");
+        const QString inPeriod = headers + QStringLiteral(".BillDate >='") + Sql_Date(from) + QStringLiteral("' And ") + headers
+            + QStringLiteral(".BillDate <='") + Sql_Date(to) + QLatin1Char('\'');
+        const QString hasParty = QStringLiteral("Exists (Select 1 From MASTER Where MASTER.AUTOTRNO=") + headers + QStringLiteral(".PARTYAUTO)");
+        const QString numbers = QStringLiteral("(Select BillNo,Min(Autotrno) as Bill From ") + headers + QStringLiteral(" Where ")
+            + inPeriod + QStringLiteral(" And ") + hasParty + QStringLiteral(" Group By BillNo) as n");
+        const QString grouped = QStringLiteral("(SELECT ") + lines + QStringLiteral(".ItemAuto,n.Bill,Sum(Qty) as Qty,Sum(") + lines
+            + QStringLiteral(".Amount) as Amount From ") + lines + QStringLiteral(" Inner Join ") + headers + QStringLiteral(" On ") + headers
+            + QStringLiteral(".Autotrno=") + lines + QStringLiteral(".MainAuto Inner Join ") + numbers + QStringLiteral(" On n.BillNo<=>")
+            + headers + QStringLiteral(".BillNo Inner join ItemMaster On ItemMaster.Autotrno=") + lines
+            + QStringLiteral(".ItemAuto where stkreq=1 And ") + Marked_Item_Condition(marker) + QStringLiteral(" And ") + hasParty
+            + QStringLiteral(" And ") + inPeriod + QStringLiteral(" Group By ") + lines + QStringLiteral(".ItemAuto,n.Bill) as g");
+        movements << QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
+                         + QStringLiteral(",TRANSTYPE,WsKey) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
+                         + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,g.Qty,g.Amount,'")
+                         + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner) + QStringLiteral(" FROM ") + grouped
+                         + QStringLiteral(" INNER JOIN ") + headers + QStringLiteral(" ON ") + headers
+                         + QStringLiteral(".Autotrno=g.Bill INNER JOIN ItemMaster ON ItemMaster.Autotrno=g.ItemAuto INNER JOIN MASTER ON "
+                                          "MASTER.AUTOTRNO=")
+                         + headers + QStringLiteral(".PARTYAUTO");
+    }
+    Run_Fill(conn, QStringLiteral("ItemDetail"), [&] {
+        if (markEveryItem) {
+            conn.exec(Strip_Marker_Sql(Marked_Table::Items, marker));
+            conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
+        }
+        conn.exec(QStringLiteral("Delete From ItemDetail Where ") + Owner_Is(owner));
+        conn.exec(opening);
+        for (const QString &sql : movements)
+            conn.exec(sql);
+    });
+}
+
+QString Inward_Register_Rows_Sql(const QString &owner)
+{
+    return QStringLiteral("Select * From InwardRegister where ItemDesc <> 'Nails' And ") + Owner_Is(owner);
+}
+
+QString Item_Summary_Rows_Sql(const QString &owner)
+{
+    return QStringLiteral("select * from itemSummary Where ") + Owner_Is(owner);
+}
+
+QString Item_Detail_Rows_Sql(const QString &owner)
+{
+    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner) + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,BILLNO");
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The one preview window of the system. A requester sets the report request
+// (request.h), presets what it needs on the shared instance and calls
+// Show_Report; the window binds while it loads and returns when closed.
+
+#include "viewer/reportviewer.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QFrame;
+class QPushButton;
+
+class RepForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit RepForm(QWidget *parent = nullptr);
+
+    // Binds the report of Report_Key and starts the preview. Failures pass
+    // through to the caller; the hourglass is gone either way.
+    void Load();
+
+    Report_Viewer *viewer() const { return m_viewer; }
+
+    // The printer set-up of the shown report (Command1).
+    void Printer_Setup();
+
+    // Shows the viewer modally for the current request. A failure while
+    // binding closes the viewer and its text goes to the requester in a box.
+    static void Show_Report(QWidget *requester);
+
+    // The printer dialogue of a report; tests replace it.
+    using Printer_Dialog = std::function<void(report::Report &rep, QWidget *window)>;
+    static void Set_Printer_Dialog(Printer_Dialog dialog);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Report_Viewer *m_viewer;
+    QFrame *m_frame;
+    QPushButton *m_first, *m_prev, *m_next, *m_last, *m_exit, *m_setup;
+};
