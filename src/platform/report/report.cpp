@@ -278,11 +278,21 @@ public:
     int pagesFinished() const { return std::max<int>(layout.pages.size() - 1, 0); }
 };
 
+// A subreport's first table by the text of its link field: each value's
+// rows in their order, worked out once for all the rows of the parent.
+struct Link_Index {
+    std::shared_ptr<const Rows> rows;
+    int column = -1;
+    QHash<QString, QVector<int>> rowsOf;
+};
+
 class Runner : public Context {
 public:
     Runner(Report &rep, Pager &pager, double xOffset) : m_rep(rep), m_def(rep.definition()), m_pager(pager), m_x(xOffset) {}
 
-    void prepare(const Value *linkValue, const QString &linkField);
+    // A subreport's runner gets the link value and field; index, when given,
+    // keeps its first table's rows by link value from one parent row to the next.
+    void prepare(const Value *linkValue, const QString &linkField, Link_Index *index = nullptr);
     // The rows are laid out one at a time, so that a preview can stop after
     // any page: begin() lays out the report header, step() the next row with
     // the group footers and headers before it (false once no row is left),
@@ -350,6 +360,7 @@ private:
     std::unordered_map<const Node *, Field_Slot> m_fieldSlots;
     std::unordered_map<const Node *, NodePtr> m_formulaSlots;
     QHash<const SubreportDef *, NodePtr> m_subreportLinks; // each subreport's parent reference, parsed once
+    QHash<const SubreportDef *, Link_Index> m_subreportIndexes;
     QHash<const SectionDef *, QPair<NodePtr, NodePtr>> m_sectionRules; // suppressIf, newPageBefore
     // What a field or formula object prints: its table and field, or the
     // formula's name, in lower case; a field object's place once found.
@@ -472,7 +483,7 @@ static Value To_Value(const QVariant &v)
     }
 }
 
-void Runner::prepare(const Value *linkValue, const QString &linkField)
+void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Index *index)
 {
     const int n = m_def.tables.size();
     m_columns.resize(n);
@@ -535,15 +546,31 @@ void Runner::prepare(const Value *linkValue, const QString &linkField)
     }
     const int rowCount = n ? m_rows[0]->rows.size() : 0;
     QVector<int> picked;
-    picked.reserve(rowCount);
     m_range.fill({0, 0}, m_groups.size());
-    for (int i = 0; i < rowCount; ++i) {
-        m_row = i;
-        if (linkCol >= 0 && To_Value(m_rows[0]->rows[i][linkCol]).toText() != linkValue->toText())
-            continue;
-        if (m_selection && !Evaluate(m_selection, *this).toBool())
-            continue;
-        picked << i;
+    if (linkCol >= 0 && index) {
+        if (index->rows != m_rows[0] || index->column != linkCol) {
+            index->rows = m_rows[0];
+            index->column = linkCol;
+            index->rowsOf.clear();
+            for (int i = 0; i < rowCount; ++i)
+                index->rowsOf[To_Value(m_rows[0]->rows[i][linkCol]).toText()].append(i);
+        }
+        for (int i : index->rowsOf.value(linkValue->toText())) {
+            m_row = i;
+            if (m_selection && !Evaluate(m_selection, *this).toBool())
+                continue;
+            picked << i;
+        }
+    } else {
+        picked.reserve(rowCount);
+        for (int i = 0; i < rowCount; ++i) {
+            m_row = i;
+            if (linkCol >= 0 && To_Value(m_rows[0]->rows[i][linkCol]).toText() != linkValue->toText())
+                continue;
+            if (m_selection && !Evaluate(m_selection, *this).toBool())
+                continue;
+            picked << i;
+        }
     }
     m_keysFromRows = std::all_of(m_groups.begin(), m_groups.end(), [&](const NodePtr &g) {
         return Reads_Row_Only(g, [&](const QString &name) { return m_formulas.value(name); });
@@ -953,7 +980,7 @@ void Runner::layoutSubreports(const SectionDef &s)
             if (parsed == m_subreportLinks.constEnd())
                 parsed = m_subreportLinks.insert(def, Parse_Formula(def->linkParent));
             Value link = Evaluate(*parsed, *this);
-            inner.prepare(&link, def->linkField);
+            inner.prepare(&link, def->linkField, &m_subreportIndexes[def]);
         }
         inner.run();
     }
@@ -1047,10 +1074,10 @@ struct Pagination::State {
     std::exception_ptr failure;
 };
 
-Pagination::Pagination(Report &rep) : m(std::make_unique<State>())
+Pagination::Pagination(Report &rep) : m_state(std::make_unique<State>())
 {
     const ReportDef &def = rep.definition();
-    Pager &pager = m->pager;
+    Pager &pager = m_state->pager;
     QSizeF pt = QPageSize(def.pageSize).size(QPageSize::Point);
     if (def.orientation == QPageLayout::Landscape)
         pt.transpose();
@@ -1060,12 +1087,12 @@ Pagination::Pagination(Report &rep) : m(std::make_unique<State>())
     pager.top_ = def.margin;
     pager.left = def.margin;
     pager.bottom = pt.height() - def.margin;
-    m->runner = std::make_unique<Runner>(rep, pager, 0);
-    pager.top = m->runner.get();
-    m->runner->prepare(nullptr, QString());
-    pager.footerHeight = m->runner->pageFooterHeight();
+    m_state->runner = std::make_unique<Runner>(rep, pager, 0);
+    pager.top = m_state->runner.get();
+    m_state->runner->prepare(nullptr, QString());
+    pager.footerHeight = m_state->runner->pageFooterHeight();
     pager.startPage();
-    m->runner->begin();
+    m_state->runner->begin();
 }
 
 Pagination::~Pagination() = default;
@@ -1073,13 +1100,13 @@ Pagination::~Pagination() = default;
 // Lays out the next row, or the end of the document after the last.
 void Pagination::advance()
 {
-    if (m->failure)
-        std::rethrow_exception(m->failure);
+    if (m_state->failure)
+        std::rethrow_exception(m_state->failure);
     try {
-        if (m->runner->step())
+        if (m_state->runner->step())
             return;
-        m->runner->end();
-        Pager &pager = m->pager;
+        m_state->runner->end();
+        Pager &pager = m_state->pager;
         pager.finishPage();
         const QString total = QString::number(pager.layout.pages.size());
         for (const auto &at : pager.totalPageItems) {
@@ -1087,16 +1114,16 @@ void Pagination::advance()
             it.object = it.text;
             it.text = total;
         }
-        m->finished = true;
+        m_state->finished = true;
     } catch (...) {
-        m->failure = std::current_exception();
+        m_state->failure = std::current_exception();
         throw;
     }
 }
 
 bool Pagination::layOutTo(int n)
 {
-    while (!m->finished && m->pager.pagesFinished() < n)
+    while (!m_state->finished && m_state->pager.pagesFinished() < n)
         advance();
     return n >= 1 && n <= pagesFinished();
 }
@@ -1106,46 +1133,46 @@ bool Pagination::layOutFor(int milliseconds)
     QElapsedTimer clock;
     clock.start();
     do {
-        if (m->finished)
+        if (m_state->finished)
             break;
         advance();
     } while (clock.elapsed() < milliseconds);
-    return m->finished;
+    return m_state->finished;
 }
 
 void Pagination::layOutAll()
 {
-    while (!m->finished)
+    while (!m_state->finished)
         advance();
 }
 
 bool Pagination::finished() const
 {
-    return m->finished;
+    return m_state->finished;
 }
 
 bool Pagination::failed() const
 {
-    return bool(m->failure);
+    return bool(m_state->failure);
 }
 
 int Pagination::pagesBegun() const
 {
-    return m->pager.layout.pages.size();
+    return m_state->pager.layout.pages.size();
 }
 
 int Pagination::pagesFinished() const
 {
-    return m->finished ? m->pager.layout.pages.size() : m->pager.pagesFinished();
+    return m_state->finished ? m_state->pager.layout.pages.size() : m_state->pager.pagesFinished();
 }
 
 Page Pagination::page(int i) const
 {
-    Page p = m->pager.layout.pages.at(i);
-    if (m->finished)
+    Page p = m_state->pager.layout.pages.at(i);
+    if (m_state->finished)
         return p;
     const QString atLeast = QString::number(pagesBegun()) + QLatin1Char('+');
-    for (const auto &at : m->pager.totalPageItems)
+    for (const auto &at : m_state->pager.totalPageItems)
         if (at.first == i) {
             PageItem &it = p.items[at.second];
             it.object = it.text;
@@ -1156,12 +1183,12 @@ Page Pagination::page(int i) const
 
 const Layout &Pagination::layout() const
 {
-    return m->pager.layout;
+    return m_state->pager.layout;
 }
 
 Layout Pagination::takeLayout()
 {
-    return std::move(m->pager.layout);
+    return std::move(m_state->pager.layout);
 }
 
 Layout Report::run()

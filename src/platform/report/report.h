@@ -243,8 +243,9 @@ private:
 // page as soon as that page is laid out and lays out the rest while the user
 // looks at it. The pages come out as run() lays them out, one for one (run()
 // is a pagination laid out to its end at once). The instance must outlive
-// the pagination; what a requester changes on it meanwhile does not reach a
-// layout under way.
+// the pagination. What a requester changes on the instance's document or
+// binds to its tables meanwhile does not reach a layout under way; a
+// subreport is read as the layout reaches it.
 class Pagination {
 public:
     // Reads what is not bound, selects and orders the rows and begins the
@@ -280,7 +281,7 @@ public:
 private:
     struct State;
     void advance();
-    std::unique_ptr<State> m;
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace report
