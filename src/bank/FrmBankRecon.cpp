@@ -1,6 +1,6 @@
 #include "bank/FrmBankRecon.h"
 
-#include "bank/calculator.h"
+#include "core/calculator.h"
 #include "bank/statement.h"
 #include "core/keys.h"
 #include "core/session.h"

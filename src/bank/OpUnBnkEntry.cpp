@@ -1,6 +1,6 @@
 #include "bank/OpUnBnkEntry.h"
 
-#include "bank/calculator.h"
+#include "core/calculator.h"
 #include "bank/openingentries.h"
 #include "core/rightsgate.h"
 #include "core/session.h"

@@ -2,6 +2,7 @@
 
 #include "bank/reconciliation.h"
 #include "core/session.h"
+#include "reports/parts/documentparts.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
 #include "viewer/request.h"
@@ -9,53 +10,14 @@
 #include <cmath>
 
 using namespace report;
+using namespace parts;
 
 Bank_Statement_Request Bank_Statement;
 
 namespace {
 
-// A4 portrait with the engine's margin leaves this much width to lay out.
-constexpr double Page_Width = 539;
-
-const QString Rule = QString(200, QChar(0x2500));
-
-ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
-                 int fontSize = 9, Qt::Alignment align = Qt::AlignLeft, bool bold = false)
-{
-    return Place_Object(kind, name, source, x, y, width, fontSize, align, bold);
-}
-
-ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, int fontSize = 9,
-               Qt::Alignment align = Qt::AlignLeft, bool bold = false)
-{
-    return Object(ObjectDef::Text, name, text, x, y, width, fontSize, align, bold);
-}
-
-ObjectDef Field(const QString &name, const QString &field, double x, double y, double width,
-                Qt::Alignment align = Qt::AlignLeft)
-{
-    return Object(ObjectDef::Field, name, field, x, y, width, 9, align);
-}
-
-ObjectDef Formula(const QString &name, double x, double y, double width, int fontSize = 9,
-                  Qt::Alignment align = Qt::AlignLeft, bool bold = false)
-{
-    return Object(ObjectDef::Formula, name, name, x, y, width, fontSize, align, bold);
-}
-
-// Amounts print with two decimals and no grouping, as the windows show them.
-ObjectDef Amount(ObjectDef o, bool blankZero = false)
-{
-    o.decimals = 2;
-    o.blankZero = blankZero;
-    o.align = Qt::AlignRight;
-    return o;
-}
-
-SectionDef Section(const QString &name, SectionKind kind, double height, QVector<ObjectDef> objects)
-{
-    return Make_Section(name, kind, 0, height, std::move(objects));
-}
+// A rule as the statement draws it.
+const QString Statement_Rule = Rule(200);
 
 // The columns: date, our number, computer number, type, deposit,
 // withdrawal, bank date and the remark.
@@ -123,7 +85,7 @@ ReportDef Bank_Statement_Document()
         Formula(QStringLiteral("StatementTitle"), 0, 48, Page_Width, 12, Qt::AlignHCenter, true),
         Formula(QStringLiteral("ModeCaption"), 0, 64, Page_Width, 10, Qt::AlignHCenter, true),
         Formula(QStringLiteral("BankCaption"), 0, 80, Page_Width, 10, Qt::AlignHCenter),
-        Text(QStringLiteral("RuleTop"), Rule, 0, 98, Page_Width),
+        Text(QStringLiteral("RuleTop"), Statement_Rule, 0, 98, Page_Width),
         Text(QStringLiteral("ColDate"), QStringLiteral("Tr. Date"), Col_Date, 108, 52, 9, Qt::AlignLeft, true),
         Text(QStringLiteral("ColOur"), QStringLiteral("Our Number"), Col_Our, 108, 62, 9, Qt::AlignLeft, true),
         Text(QStringLiteral("ColComputer"), QStringLiteral("Computer No."), Col_Computer, 108, 62, 9, Qt::AlignLeft, true),
@@ -131,9 +93,9 @@ ReportDef Bank_Statement_Document()
         Text(QStringLiteral("ColDeposit"), QStringLiteral("Deposit"), Col_Deposit, 108, 56, 9, Qt::AlignRight, true),
         Text(QStringLiteral("ColWithdrawal"), QStringLiteral("Withdrawal"), Col_Withdrawal, 108, 60, 9, Qt::AlignRight, true),
         Text(QStringLiteral("ColBankDate"), QStringLiteral("Bank Date"), Col_Bank_Date, 108, 56, 9, Qt::AlignLeft, true),
-        Text(QStringLiteral("ColRemark"), QStringLiteral("Remark"), Col_Remark, 108, Page_Width - Col_Remark, 9,
-             Qt::AlignLeft, true),
-        Text(QStringLiteral("RuleHead"), Rule, 0, 120, Page_Width),
+        Text(QStringLiteral("ColRemark"), QStringLiteral("Remark"), Col_Remark, 108, Page_Width - Col_Remark, 9, Qt::AlignLeft,
+             true),
+        Text(QStringLiteral("RuleHead"), Statement_Rule, 0, 120, Page_Width),
     };
 
     QVector<ObjectDef> line = {
@@ -148,27 +110,25 @@ ReportDef Bank_Statement_Document()
     };
 
     QVector<ObjectDef> foot = {
-        Text(QStringLiteral("RuleTotal"), Rule, 0, 0, Page_Width),
+        Text(QStringLiteral("RuleTotal"), Statement_Rule, 0, 0, Page_Width),
         Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), Col_Type, 8, 24, 9, Qt::AlignLeft, true),
-        Amount(Formula(QStringLiteral("TotalDeposit"), Col_Deposit, 8, 56, 9, Qt::AlignRight, true)),
-        Amount(Formula(QStringLiteral("TotalWithdrawal"), Col_Withdrawal, 8, 60, 9, Qt::AlignRight, true)),
-        Text(QStringLiteral("RuleBottom"), Rule, 0, 22, Page_Width),
+        Amount(Formula(QStringLiteral("TotalDeposit"), Col_Deposit, 8, 56, 9, Qt::AlignRight, true), false),
+        Amount(Formula(QStringLiteral("TotalWithdrawal"), Col_Withdrawal, 8, 60, 9, Qt::AlignRight, true), false),
+        Text(QStringLiteral("RuleBottom"), Statement_Rule, 0, 22, Page_Width),
         Text(QStringLiteral("InBankCaption"), QStringLiteral("In Bank"), 300, 32, 110, 9, Qt::AlignRight, true),
         Text(QStringLiteral("OverdrawnCaption"), QStringLiteral("Overdrawn"), 420, 32, 119, 9, Qt::AlignRight, true),
         Formula(QStringLiteral("OpeningCaption"), 0, 46, 290, 10, Qt::AlignLeft, true),
-        Amount(Formula(QStringLiteral("OpeningInBank"), 300, 46, 110, 10)),
-        Amount(Formula(QStringLiteral("OpeningOverdrawn"), 420, 46, 119, 10)),
+        Amount(Formula(QStringLiteral("OpeningInBank"), 300, 46, 110, 10), false),
+        Amount(Formula(QStringLiteral("OpeningOverdrawn"), 420, 46, 119, 10), false),
         Text(QStringLiteral("BalanceCaption"), QStringLiteral("Balance as per Bank :"), 0, 62, 290, 10, Qt::AlignLeft, true),
-        Amount(Formula(QStringLiteral("InBank"), 300, 62, 110, 10, Qt::AlignRight, true)),
-        Amount(Formula(QStringLiteral("Overdrawn"), 420, 62, 119, 10, Qt::AlignRight, true)),
+        Amount(Formula(QStringLiteral("InBank"), 300, 62, 110, 10, Qt::AlignRight, true), false),
+        Amount(Formula(QStringLiteral("Overdrawn"), 420, 62, 119, 10, Qt::AlignRight, true), false),
     };
 
-    d.sections = {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 132, head),
-                  Section(QStringLiteral("Section3"), SectionKind::Detail, 15, line),
-                  Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 84, foot),
-                  Section(QStringLiteral("PageFooterSection1"), SectionKind::PageFooter, 14,
-                          {Formula(QStringLiteral("PrintedOn"), 0, 2, 200, 7),
-                           Formula(QStringLiteral("PageText"), Page_Width - 120, 2, 120, 7, Qt::AlignRight)})};
+    d.sections
+        = {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 132, head),
+           Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 15, line),
+           Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 84, foot), Page_Footer(Page_Width)};
     return d;
 }
 

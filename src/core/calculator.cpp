@@ -7,6 +7,21 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+namespace {
+
+std::function<void()> &Starter()
+{
+    static std::function<void()> s;
+    return s;
+}
+
+} // namespace
+
+void Set_Calculator_Starter(std::function<void()> starter)
+{
+    Starter() = std::move(starter);
+}
+
 QString Calculator_Command()
 {
     const QString fromEnvironment = qEnvironmentVariable("VELMORA_CALCULATOR").trimmed();
@@ -27,6 +42,10 @@ QString Calculator_Command()
 
 bool Start_Calculator()
 {
+    if (Starter()) {
+        Starter()();
+        return true;
+    }
     QStringList words = QProcess::splitCommand(Calculator_Command());
     if (words.isEmpty())
         return false;

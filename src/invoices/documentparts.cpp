@@ -1,87 +1,377 @@
 #include "invoices/documentparts.h"
 
 #include "core/session.h"
+#include "viewer/instances.h"
 
 using namespace report;
 
+using namespace parts;
+
 namespace document_parts {
-
-ObjectDef Text(const QString &name, const QString &text, double x, double width, int size, bool bold,
-               Qt::Alignment align, double y)
-{
-    return Place_Object(ObjectDef::Text, name, text, x, y, width, size, align, bold);
-}
-
-ObjectDef Field(const QString &name, const QString &source, double x, double width, int decimals,
-                Qt::Alignment align, double y, int size, bool bold)
-{
-    ObjectDef o = Text(name, source, x, width, size, bold, align, y);
-    o.kind = ObjectDef::Field;
-    o.decimals = decimals;
-    o.thousands = decimals >= 0;
-    return o;
-}
-
-ObjectDef Formula(const QString &name, double x, double width, Qt::Alignment align, double y,
-                  int size, bool bold, int decimals)
-{
-    ObjectDef o = Text(name, name, x, width, size, bold, align, y);
-    o.kind = ObjectDef::Formula;
-    o.decimals = decimals;
-    o.thousands = decimals >= 0;
-    return o;
-}
-
-report::ObjectDef Words(report::ObjectDef o)
-{
-    o.canGrow = true;
-    return o;
-}
-
-SectionDef Section(const QString &name, SectionKind kind, double height, QVector<ObjectDef> objects)
-{
-    return Make_Section(name, kind, 0, height, std::move(objects));
-}
-
-void Preset_Formulas(ReportDef &d, int count, const QMap<int, QString> &names)
-{
-    for (int n = 1; n <= count; ++n)
-        d.formulas << FormulaDef{names.value(n, QStringLiteral("Preset%1").arg(n)), QString()};
-}
-
-ReportDef Document(const QString &table)
-{
-    ReportDef d;
-    d.tables = {{table, QString(), QStringLiteral("YEAR"), QString(), QString()}};
-    return d;
-}
-
-QVector<ObjectDef> Company_Heading(const QString &secondLine)
-{
-    QVector<ObjectDef> o;
-    o << Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 14, true)
-      << Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 20);
-    if (!secondLine.isEmpty())
-        o << Formula(secondLine, 0, Page_Width, Qt::AlignHCenter, 33);
-    return o;
-}
 
 QVector<SectionDef> Seller_Page_Headers()
 {
-    return {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 22,
-                    {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true)}),
-            Section(QStringLiteral("PageHeaderSection2"), SectionKind::PageHeader, 40,
-                    {Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 0),
-                     Formula(QStringLiteral("CompanyAddress2"), 0, Page_Width, Qt::AlignHCenter, 13),
-                     Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 26)}),
+    return {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 22,
+                    {Centred(QStringLiteral("CompanyName"), 0, 16, true)}),
+            Section(QStringLiteral("PageHeaderSection2"), SectionKind::PageHeader, 0, 40,
+                    {Formula(QStringLiteral("CompanyAddress"), 0, 0, Page_Width, 9, Qt::AlignHCenter),
+                     Formula(QStringLiteral("CompanyAddress2"), 0, 13, Page_Width, 9, Qt::AlignHCenter),
+                     Formula(QStringLiteral("CompanyPhone"), 0, 26, Page_Width, 9, Qt::AlignHCenter)}),
             // The seller's state and its code under its GSTIN, for the place of supply.
-            Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 28,
-                    {Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 0, 10, true),
-                     Formula(QStringLiteral("CompanyState"), 0, Page_Width, Qt::AlignHCenter, 14)}),
+            Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 0, 28,
+                    {Formula(QStringLiteral("CompanyGstin"), 0, 0, Page_Width, 10, Qt::AlignHCenter, true),
+                     Formula(QStringLiteral("CompanyState"), 0, 14, Page_Width, 9, Qt::AlignHCenter)}),
             // Letterpad stationery carries its own heading: its space stays free.
-            Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 100,
-                    {Formula(QStringLiteral("CompanyGstinOnLetterpad"), 0, Page_Width, Qt::AlignRight, 74, 9, true),
-                     Formula(QStringLiteral("CompanyStateOnLetterpad"), 0, Page_Width, Qt::AlignRight, 86)})};
+            Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 0, 100,
+                    {Formula(QStringLiteral("CompanyGstinOnLetterpad"), 0, 74, Page_Width, 9, Qt::AlignRight, true),
+                     Formula(QStringLiteral("CompanyStateOnLetterpad"), 0, 86, Page_Width, 9, Qt::AlignRight)})};
+}
+
+void Preset_Plain_Bill_Formulas(ReportDef &d)
+{
+    Preset_Formulas(d, 15,
+                    {{1, QStringLiteral("CompanyName")},
+                     {2, QStringLiteral("CompanyAddress")},
+                     {3, QStringLiteral("CompanyAddress2")},
+                     {4, QStringLiteral("CompanyPhone")},
+                     {7, QStringLiteral("AmountInWords")},
+                     {9, QStringLiteral("CompanyGstin")},
+                     {10, QStringLiteral("Terms1")},
+                     {11, QStringLiteral("Terms2")},
+                     {12, QStringLiteral("Terms3")},
+                     {13, QStringLiteral("Terms4")},
+                     {14, QStringLiteral("Terms5")},
+                     {15, QStringLiteral("Terms6")}});
+}
+
+QVector<ObjectDef> Seller_Heading()
+{
+    return {Centred(QStringLiteral("CompanyName"), 0, 16, true), Centred(QStringLiteral("CompanyAddress"), 22),
+            Centred(QStringLiteral("CompanyAddress2"), 35), Centred(QStringLiteral("CompanyPhone"), 48)};
+}
+
+ObjectDef Centred(const QString &formula, double y, int fontSize, bool bold)
+{
+    return Formula(formula, 0, y, Page_Width, fontSize, Qt::AlignHCenter, bold);
+}
+
+FormulaDef For_Company_Formula() { return {QStringLiteral("ForCompany"), QStringLiteral("\"For \" & {@CompanyName}")}; }
+
+FormulaDef Party_City_Formula(const QString &table)
+{
+    return {QStringLiteral("PartyCity"), QStringLiteral("{%1.F_CITY} & \"  \" & {%1.F_STATE}").arg(table)};
+}
+
+QVector<ObjectDef> Particulars(double x, double width, const QVector<Particular> &rows, double top)
+{
+    QVector<ObjectDef> o;
+    double y = top;
+    for (const Particular &row : rows) {
+        if (!row.name.isEmpty())
+            o << Text(row.name, row.caption, x, y, width, 9, Qt::AlignLeft, row.bold);
+        for (ObjectDef value : row.values) {
+            value.y = y;
+            o << value;
+        }
+        y += 13;
+    }
+    return o;
+}
+
+ObjectDef Value_Field(const QString &name, const QString &source, double x, double width, bool bold)
+{
+    return Field(name, source, x, 0, width, Qt::AlignLeft, bold);
+}
+
+QVector<Particular> Bill_Rows(double width)
+{
+    return {{QStringLiteral("BillNoCaption"),
+             QStringLiteral("Invoice No :"),
+             {Value_Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), 86, width, true)}},
+            {QStringLiteral("BillDateCaption"),
+             QStringLiteral("Date :"),
+             {Value_Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), 86, width)}}};
+}
+
+QVector<Particular> Dc_And_Order_Rows()
+{
+    return {{QStringLiteral("DcCaption"),
+             QStringLiteral("DC No / Date :"),
+             {Value_Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), 86, 56),
+              Value_Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), 144, 70)}},
+            {QStringLiteral("OrderCaption"),
+             QStringLiteral("Order No / Date :"),
+             {Value_Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), 86, 56),
+              Value_Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), 144, 70)}}};
+}
+
+QVector<Particular> Transport_Rows(double width)
+{
+    return {{QStringLiteral("VehicleCaption"),
+             QStringLiteral("Vehicle No :"),
+             {Value_Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), 86, width)}},
+            {QStringLiteral("TransportCaption"),
+             QStringLiteral("Transport :"),
+             {Value_Field(QStringLiteral("TransportName"), QStringLiteral("inv.TransportName"), 86, width)}}};
+}
+
+QVector<Particular> Buyer_Rows()
+{
+    return {{QStringLiteral("PartyCaption"),
+             QStringLiteral("Buyer :"),
+             {Value_Field(QStringLiteral("PartyName"), QStringLiteral("inv.AC_NAME"), 322, 217, true)},
+             true},
+            {{}, {}, {Value_Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_ADD1"), 322, 217)}},
+            {{}, {}, {Value_Field(QStringLiteral("PartyAddress2"), QStringLiteral("inv.F_ADD2"), 322, 217)}},
+            {{}, {}, {Formula(QStringLiteral("PartyCity"), 322, 0, 217)}}};
+}
+
+Particular Gstin_Row()
+{
+    return {QStringLiteral("PartyGstinCaption"),
+            QStringLiteral("GSTIN :"),
+            {Value_Field(QStringLiteral("PartyGstin"), QStringLiteral("inv.GSTNo"), 322, 217, true)}};
+}
+
+Particular Supply_Row()
+{
+    return {QStringLiteral("SupplyCaption"),
+            QStringLiteral("Place of Supply :"),
+            {Value_Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 322, 217)}};
+}
+
+QVector<Particular> Challan_Rows()
+{
+    return {{QStringLiteral("DcCaption"),
+             QStringLiteral("Challan No / Date :"),
+             {Value_Field(QStringLiteral("DeliveryNo"), QStringLiteral("dc.DeliveryNo"), 92, 60),
+              Value_Field(QStringLiteral("DeliveryDate"), QStringLiteral("dc.DeliveryDate"), 154, 70)}},
+            {QStringLiteral("BillCaption"),
+             QStringLiteral("Invoice No / Date :"),
+             {Value_Field(QStringLiteral("BillNo"), QStringLiteral("dc.BillNo"), 92, 60),
+              Value_Field(QStringLiteral("BillDate"), QStringLiteral("dc.Billdate"), 154, 70)}}};
+}
+
+QVector<Particular> Challan_Transport_Rows()
+{
+    return {{QStringLiteral("VehicleCaption"),
+             QStringLiteral("Vehicle / LR No :"),
+             {Value_Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.VehicleNo"), 92, 60),
+              Value_Field(QStringLiteral("LrNo"), QStringLiteral("dc.LrNo"), 154, 70)}},
+            {QStringLiteral("TransportCaption"),
+             QStringLiteral("Transport :"),
+             {Value_Field(QStringLiteral("TransportName"), QStringLiteral("dc.TransportName"), 92, 150)}}};
+}
+
+QVector<Particular> Challan_Party_Rows(const ObjectDef &city)
+{
+    return {{QStringLiteral("PartyCaption"),
+             QStringLiteral("To :"),
+             {Value_Field(QStringLiteral("PartyName"), QStringLiteral("dc.Ac_Name"), 302, 237, true)},
+             true},
+            {{}, {}, {Value_Field(QStringLiteral("PartyAddress"), QStringLiteral("dc.F_ADD1"), 302, 237)}},
+            {{}, {}, {city}},
+            {QStringLiteral("PartyGstinCaption"),
+             QStringLiteral("GSTIN :"),
+             {Value_Field(QStringLiteral("PartyGstin"), QStringLiteral("dc.VAT_NO"), 302, 237)}}};
+}
+
+Column Sr_Column(double height)
+{
+    ObjectDef sr = Place_Object(ObjectDef::Special, QStringLiteral("LineNo"), QStringLiteral("RecordNumber"), 0, 0, 20, 9,
+                                Qt::AlignLeft, false);
+    sr.height = height;
+    return {QStringLiteral("HeadSr"), QStringLiteral("Sr"), sr};
+}
+
+Column Goods_Column(double x, double width, const QString &source)
+{
+    return {QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"),
+            Field(QStringLiteral("ItemDesc"), source, x, 0, width)};
+}
+
+Column Hsn_Column(double x, double width, const QString &source)
+{
+    return {QStringLiteral("HeadHsn"), QStringLiteral("HSN"), Field(QStringLiteral("HsnNo"), source, x, 0, width)};
+}
+
+Column Qty_Column(double x, double width, const QString &source, int decimals)
+{
+    return {QStringLiteral("HeadQty"), QStringLiteral("Qty"),
+            Grouped(Field(QStringLiteral("Qty"), source, x, 0, width, Qt::AlignRight), decimals)};
+}
+
+Column Rate_Column(double x, double width, const QString &source)
+{
+    return {QStringLiteral("HeadRate"), QStringLiteral("Rate"),
+            Grouped(Field(QStringLiteral("Rate"), source, x, 0, width, Qt::AlignRight), 2)};
+}
+
+Column Amount_Column(double x, const QString &source)
+{
+    return {QStringLiteral("HeadAmount"), QStringLiteral("Amount"),
+            Grouped(Field(QStringLiteral("LineAmount"), source, x, 0, Page_Width - x, Qt::AlignRight), 2)};
+}
+
+Column Item_Code_Column(const QString &source)
+{
+    return {QStringLiteral("HeadCode"), QStringLiteral("Item Code"), Field(QStringLiteral("ItemCode"), source, 0, 0, 70)};
+}
+
+Column Description_Column(double width, const QString &source)
+{
+    return {QStringLiteral("HeadDesc"), QStringLiteral("Description"), Field(QStringLiteral("ItemDesc"), source, 72, 0, width)};
+}
+
+QVector<SectionDef> Challan_Lines(const QVector<Column> &columns, const QVector<ObjectDef> &foot, double footHeight)
+{
+    return {Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 16, Heads(columns)),
+            Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns)),
+            Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, footHeight, foot)};
+}
+
+QVector<ObjectDef> Totals(double x, QVector<ObjectDef> totals)
+{
+    QVector<ObjectDef> o = {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), x, 2, 100, 9, Qt::AlignLeft, true)};
+    for (ObjectDef &t : totals) {
+        t.y = 2;
+        t.bold = true;
+        o << t;
+    }
+    return o;
+}
+
+ObjectDef Column_Total(const Column &column, const QString &formula, int decimals)
+{
+    return Grouped(Formula(formula, column.cell.x, 2, column.cell.width, 9, Qt::AlignRight, true), decimals);
+}
+
+ObjectDef Stored_Total(const Column &column, const QString &name, const QString &source)
+{
+    return Grouped(Field(name, source, column.cell.x, 2, column.cell.width, Qt::AlignRight, true), 2);
+}
+
+ObjectDef Figure_Caption(const QString &name, const QString &text) { return Text(name, text, Figure_Caption_X, 0, 130); }
+
+ObjectDef Figure(const QString &name, const QString &source)
+{
+    return Grouped(Field(name, source, Figure_X, 0, Figure_Width, Qt::AlignRight), 2);
+}
+
+SectionDef Figure_Line(const QString &section, ObjectDef caption, ObjectDef figure, bool bold)
+{
+    caption.bold = figure.bold = bold;
+    return Section(section, SectionKind::ReportFooter, 0, 14, {caption, figure});
+}
+
+SectionDef Charge_Line(const QString &section, int n, const QString &table)
+{
+    return Figure_Line(
+        section,
+        Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("%1.TAXNAME%2").arg(table).arg(n), Figure_Caption_X, 0, 130),
+        Figure(QStringLiteral("Charge%1").arg(n), QStringLiteral("%1.T%2AMT").arg(table).arg(n)));
+}
+
+QVector<FormulaDef> Rate_Caption_Formulas(const QString &suffix, const QString &table)
+{
+    QVector<FormulaDef> f;
+    for (int n = 1; n <= 3; ++n) {
+        const QString part = QStringList{QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")}.at(n - 1);
+        f << FormulaDef{part.at(0) + part.mid(1).toLower() + suffix,
+                        QStringLiteral("\"%1 @ \" & ToText({%2.TaxPer%3},2,\"\") & \" %\"").arg(part, table).arg(n)};
+    }
+    return f;
+}
+
+QVector<SectionDef> Rate_Part_Lines(const QStringList &sections, const QString &suffix, const QString &table)
+{
+    QVector<SectionDef> s;
+    for (const QString part : {QStringLiteral("Cgst"), QStringLiteral("Sgst"), QStringLiteral("Igst")})
+        s << Figure_Line(sections.at(s.size()), Formula(part + suffix, Figure_Caption_X, 0, 130),
+                         Figure(part, table + QLatin1Char('.') + part.toUpper()));
+    return s;
+}
+
+SectionDef Net_Line(const QString &section, const QString &caption, const QString &name, const QString &source)
+{
+    return Section(section, SectionKind::ReportFooter, 0, 20,
+                   {Text(QStringLiteral("NetCaption"), caption, Figure_Caption_X, 3, 130, 10, Qt::AlignLeft, true),
+                    Grouped(Field(name, source, Figure_X, 3, Figure_Width, Qt::AlignRight, true, 10), 2)});
+}
+
+QVector<ObjectDef> Words_Objects()
+{
+    return {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 6, 90),
+            Words(Formula(QStringLiteral("AmountInWords"), 92, 6, Page_Width - 92, 9, Qt::AlignLeft, true))};
+}
+
+SectionDef Words_Line(const QString &section) { return Section(section, SectionKind::ReportFooter, 0, 30, Words_Objects()); }
+
+QVector<ObjectDef> Terms(int count, double step)
+{
+    QVector<ObjectDef> o;
+    for (int n = 1; n <= count; ++n)
+        o << Formula(QStringLiteral("Terms%1").arg(n), 0, (n - 1) * step, 300, 8);
+    return o;
+}
+
+ObjectDef Signatory(double y)
+{
+    return Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, y, Page_Width - 300, 9, Qt::AlignRight);
+}
+
+QVector<ObjectDef> Signature(double y)
+{
+    return {Formula(QStringLiteral("ForCompany"), 300, 0, Page_Width - 300, 9, Qt::AlignRight, true), Signatory(y)};
+}
+
+ObjectDef Receiver(double y) { return Text(QStringLiteral("Receiver"), QStringLiteral("Receiver's Signature"), 0, y, 200); }
+
+QVector<SectionDef> Gst_Invoice_Sections(const Gst_Invoice_Layout &l)
+{
+    QVector<SectionDef> s = Seller_Page_Headers();
+    const auto charge = [&](int n, const char *const *sections) { return Charge_Line(QLatin1String(sections[n - 1]), n); };
+    s << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 22,
+                 {Title(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 4)})
+      << l.particulars << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 0, 18, l.heads)
+      << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, l.cells)
+      << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18, l.totals)
+      << charge(1, l.chargeSections) << charge(2, l.chargeSections) << charge(3, l.chargeSections)
+      << Figure_Line(QStringLiteral("ReportFooterSection2"),
+                     Figure_Caption(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value")), l.taxableValue, true);
+    // Central and state GST, or integrated GST: the window hides the other kind.
+    const QString taxes[3][2] = {{QStringLiteral("Cgst"), QStringLiteral("ReportFooterSection3")},
+                                 {QStringLiteral("Sgst"), QStringLiteral("ReportFooterSection7")},
+                                 {QStringLiteral("Igst"), QStringLiteral("ReportFooterSection8")}};
+    for (const auto &[part, section] : taxes)
+        s << Figure_Line(section, Formula(part + QStringLiteral("Caption"), Figure_Caption_X, 0, 130),
+                         Formula(part + QStringLiteral("Amount"), Figure_X, 0, Figure_Width, 9, Qt::AlignRight));
+    if (l.chargeSectionsAfterTax)
+        s << charge(1, l.chargeSectionsAfterTax) << charge(2, l.chargeSectionsAfterTax) << charge(3, l.chargeSectionsAfterTax);
+    s << charge(4, l.chargeSections) << charge(5, l.chargeSections) << charge(6, l.chargeSections)
+      << Net_Line(QStringLiteral("ReportFooterSection4"), QStringLiteral("Invoice Total"), QStringLiteral("NetAmount"),
+                  QStringLiteral("inv.NETAMOUNT"))
+      << l.words
+      << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 70, Terms(2, 12) + Signature(50));
+    return s;
+}
+
+QVector<FormulaDef> Gst_Invoice_Formulas(const QString &cgstCaption, const QString &sgstCaption, const QString &igstCaption,
+                                         const QVector<FormulaDef> &own)
+{
+    return QVector<FormulaDef>{
+               Party_City_Formula(QStringLiteral("inv")),
+               {QStringLiteral("CgstCaption"), cgstCaption},
+               {QStringLiteral("CgstAmount"), QStringLiteral("if {inv.BILLTYPE} = 2 then \"\" else ToText({inv.CGST},2,\",\")")},
+               {QStringLiteral("SgstCaption"), sgstCaption},
+               {QStringLiteral("SgstAmount"), QStringLiteral("if {inv.BILLTYPE} = 2 then \"\" else ToText({inv.SGST},2,\",\")")},
+               {QStringLiteral("IgstCaption"), igstCaption},
+               {QStringLiteral("IgstAmount"), QStringLiteral("if {inv.BILLTYPE} = 2 then ToText({inv.IGST},2,\",\") else \"\"")}}
+    + own
+        + QVector<FormulaDef>{For_Company_Formula(),
+                              {QStringLiteral("CompanyGstinOnLetterpad"), QStringLiteral("{@CompanyGstin}")},
+                              {QStringLiteral("CompanyState"), QStringLiteral("\"\"")},
+                              {QStringLiteral("CompanyStateOnLetterpad"), QStringLiteral("{@CompanyState}")}};
 }
 
 } // namespace document_parts
@@ -121,6 +411,19 @@ QString Seller_State_Line()
     if (!code.isEmpty())
         line += (state.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("Code ") + code;
     return line;
+}
+
+} // namespace document_parts
+
+namespace document_parts {
+
+Report *Bind_Year_Document(const QString &report, const QString &sql)
+{
+    Report &rep = Report_Instance(report);
+    Table_Logon(rep);
+    Bind_Recordset(rep, 1, Year_Conn, sql);
+    rep.DiscardSavedData();
+    return &rep;
 }
 
 } // namespace document_parts

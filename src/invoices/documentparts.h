@@ -1,28 +1,17 @@
 #pragma once
-// The building blocks of the documents the entry windows print: captions,
-// fields, formulas and sections placed in points on an A4 page, and the
-// company heading of plain paper.
+// The blocks the invoices, challans and purchases are printed from, laid on
+// the shared parts: the seller's heading, the rows of the bill's and the
+// party's particulars, the lines table with its totals, the figure lines of
+// charges and taxes, the bill's total, its amount in words, the terms and
+// the signature. Each document keeps only its own rows and captions.
 
-#include "platform/report/report.h"
+#include "reports/parts/documentparts.h"
 
-#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace document_parts {
-
-inline constexpr double Page_Width = 539; // A4 less the margins, in points
-
-report::ObjectDef Text(const QString &name, const QString &text, double x, double width, int size = 9, bool bold = false,
-                       Qt::Alignment align = Qt::AlignLeft, double y = 0);
-report::ObjectDef Field(const QString &name, const QString &source, double x, double width, int decimals = -1,
-                        Qt::Alignment align = Qt::AlignLeft, double y = 0, int size = 9, bool bold = false);
-report::ObjectDef Formula(const QString &name, double x, double width, Qt::Alignment align = Qt::AlignLeft, double y = 0,
-                          int size = 9, bool bold = false, int decimals = -1);
-// The amount in words: a long amount wraps within the object's width
-// instead of running past the margin.
-report::ObjectDef Words(report::ObjectDef o);
-report::SectionDef Section(const QString &name, report::SectionKind kind, double height, QVector<report::ObjectDef> objects);
 
 // The SELECT column "SupplyPlace" of an invoice print over Inv_Mast and the
 // party's Master row (alias party): the place of supply as typed, or else
@@ -36,17 +25,152 @@ QString Place_Of_Supply_Column(const QString &party);
 // company has neither.
 QString Seller_State_Line();
 
-// Formula fields the window presets, by number: the names they print under.
-void Preset_Formulas(report::ReportDef &d, int count, const QMap<int, QString> &names);
-
-// A document over one table of the year, bound at run time.
-report::ReportDef Document(const QString &table);
-
-// Company name, address and the second heading line as a plain-paper heading.
-QVector<report::ObjectDef> Company_Heading(const QString &secondLine);
-
 // The seller's heading of a tax invoice page: name, address, phone, its
 // GSTIN and state, and the space letterpad stationery prints its own in.
 QVector<report::SectionDef> Seller_Page_Headers();
+// The fifteen fields the viewer presets on the NIL GST bill and the URD
+// purchase: the seller's heading and GSTIN, the amount in words and six
+// terms lines.
+void Preset_Plain_Bill_Formulas(report::ReportDef &d);
+// The seller's name (16-point bold), address, second address line and phone
+// centred one under the other: the plain-paper heading of the bills whose
+// GSTIN line stands apart.
+QVector<report::ObjectDef> Seller_Heading();
+// A formula line of a heading, centred over the page.
+report::ObjectDef Centred(const QString &formula, double y, int fontSize = 9, bool bold = false);
+
+// "For " and the company's name over the signature (formula "ForCompany").
+report::FormulaDef For_Company_Formula();
+// The party's city and state on one line (formula "PartyCity").
+report::FormulaDef Party_City_Formula(const QString &table);
+
+// ---- the particulars of the bill and of the party ----
+
+// One row of particulars: a caption and its values on one line.
+struct Particular {
+    QString name; // the caption's object; "" for a row of values only
+    QString caption;
+    QVector<report::ObjectDef> values;
+    bool bold = false; // the caption in bold (the party's)
+};
+// The rows one under the other, 13 points apart from top: each caption at
+// x, width wide, and its values where they stand across the line.
+QVector<report::ObjectDef> Particulars(double x, double width, const QVector<Particular> &rows, double top = 0);
+// A value of a row: a field at x, width wide.
+report::ObjectDef Value_Field(const QString &name, const QString &source, double x, double width, bool bold = false);
+// The invoices' own rows over the table "inv", captions 84 points wide and
+// values from 86: the bill's number (in bold) and date, width wide; the
+// challan's and the order's numbers and dates; the vehicle and the
+// transport, width wide.
+QVector<Particular> Bill_Rows(double width);
+QVector<Particular> Dc_And_Order_Rows();
+QVector<Particular> Transport_Rows(double width);
+// The buyer: the caption "Buyer :" and his name in bold, his two address
+// lines and his city, values 217 points wide from 322.
+QVector<Particular> Buyer_Rows();
+// The buyer's GSTIN (in bold) and the place of supply, captioned as the rows
+// they follow.
+Particular Gstin_Row();
+Particular Supply_Row();
+// The delivery challans' rows over the table "dc", captions 90 points wide:
+// the challan's and the invoice's numbers and dates; the vehicle with its
+// LR and the transport; the party "To :" with his address, the city given
+// and his GSTIN, values 237 points wide from 302.
+QVector<Particular> Challan_Rows();
+QVector<Particular> Challan_Transport_Rows();
+QVector<Particular> Challan_Party_Rows(const report::ObjectDef &city);
+
+// ---- the lines table ----
+
+// The line's number, first at the margin ("Sr").
+parts::Column Sr_Column(double height = 12);
+// The columns most lines tables have, over "inv" unless named: the goods,
+// their HSN, the quantity, the rate and the line's amount (to the margin).
+parts::Column Goods_Column(double x, double width, const QString &source = QStringLiteral("inv.ITEMDESC"));
+parts::Column Hsn_Column(double x, double width, const QString &source = QStringLiteral("inv.HSNNo"));
+parts::Column Qty_Column(double x, double width, const QString &source = QStringLiteral("inv.qTY"), int decimals = -1);
+parts::Column Rate_Column(double x, double width, const QString &source = QStringLiteral("inv.rATE"));
+parts::Column Amount_Column(double x, const QString &source = QStringLiteral("inv.AMOUNT"));
+// The challans' item code (70 points at the margin) and description (from 72).
+parts::Column Item_Code_Column(const QString &source = QStringLiteral("dc.ItemCode"));
+parts::Column Description_Column(double width, const QString &source = QStringLiteral("dc.ItemDesc"));
+// A challan's lines: the captions over the columns (a 16-point band), the
+// lines, and the foot holding the totals and the signatures.
+QVector<report::SectionDef> Challan_Lines(const QVector<parts::Column> &columns, const QVector<report::ObjectDef> &foot,
+                                          double footHeight = 70);
+// The totals under the lines in bold, 2 points down: "Total" at x, then each
+// total given.
+QVector<report::ObjectDef> Totals(double x, QVector<report::ObjectDef> totals);
+// The formula of that name totalled under a column's values.
+report::ObjectDef Column_Total(const parts::Column &column, const QString &formula, int decimals = -1);
+// A stored total (two decimals) under a column's values.
+report::ObjectDef Stored_Total(const parts::Column &column, const QString &name, const QString &source);
+
+// ---- the figures under the lines ----
+
+// Captions of the figure lines stand at 300, 130 points wide; the figures
+// from 440 to the right margin.
+constexpr double Figure_Caption_X = 300;
+constexpr double Figure_X = 440;
+constexpr double Figure_Width = parts::Page_Width - Figure_X;
+report::ObjectDef Figure_Caption(const QString &name, const QString &text);
+// A stored amount as a figure: two decimals, grouped, to the right.
+report::ObjectDef Figure(const QString &name, const QString &source);
+// A caption and its figure on one 14-point line of the report's footer,
+// both in bold where asked.
+report::SectionDef Figure_Line(const QString &section, report::ObjectDef caption, report::ObjectDef figure, bool bold = false);
+// Charge n (1-6) by its name and amount (TAXNAMEn, TnAMT of the table).
+report::SectionDef Charge_Line(const QString &section, int n, const QString &table = QStringLiteral("inv"));
+// The three GST parts of a bill at its own rates (rates 1 to 3 of the
+// table): the captions "CGST @ 9.00 %", "SGST ..." and "IGST ..." (formulas
+// "Cgst", "Sgst" and "Igst" with the suffix given) and the parts' amounts,
+// each in its band of the three given.
+QVector<report::FormulaDef> Rate_Caption_Formulas(const QString &suffix, const QString &table);
+QVector<report::SectionDef> Rate_Part_Lines(const QStringList &sections, const QString &suffix, const QString &table);
+// The bill's total in 10-point bold on a 20-point line.
+report::SectionDef Net_Line(const QString &section, const QString &caption, const QString &name, const QString &source);
+// "Amount in words :" and the words (formula "AmountInWords") after it,
+// wrapping within the page.
+QVector<report::ObjectDef> Words_Objects();
+report::SectionDef Words_Line(const QString &section);
+
+// ---- the foot of the bill ----
+
+// Terms lines (formulas "Terms1"...) in 8 points on the left half, step
+// points apart.
+QVector<report::ObjectDef> Terms(int count, double step);
+// "Authorised Signatory" on the right half, y points down; with the
+// signature, "For" and the company's name (formula "ForCompany") over it at
+// the top of the band.
+report::ObjectDef Signatory(double y);
+QVector<report::ObjectDef> Signature(double y);
+// "Receiver's Signature" on the left, y points down.
+report::ObjectDef Receiver(double y);
+
+// ---- the GST tax invoice ----
+
+// The tax invoice of the GST windows under the seller's heading: the title,
+// the particulars, the lines with their totals, charges 1 to 3, the taxable
+// value, the central, state and integrated GST lines, charges 4 to 6 (the
+// first design's 1 to 3 after the tax as well), the total, the amount in
+// words, the terms and the signature.
+struct Gst_Invoice_Layout {
+    report::SectionDef particulars;
+    QVector<report::ObjectDef> heads, cells, totals;
+    report::ObjectDef taxableValue;
+    const char *const *chargeSections; // charges 1 to 6
+    const char *const *chargeSectionsAfterTax = nullptr; // charges 1 to 3 again
+    report::SectionDef words;
+};
+QVector<report::SectionDef> Gst_Invoice_Sections(const Gst_Invoice_Layout &layout);
+// Its formulas after the presets: the buyer's city, the GST parts' captions
+// given and their amounts, the document's own, then the signature's and the
+// letterpad's.
+QVector<report::FormulaDef> Gst_Invoice_Formulas(const QString &cgstCaption, const QString &sgstCaption,
+                                                 const QString &igstCaption, const QVector<report::FormulaDef> &own);
+
+// Binds the rows of sql on the year's database to the shared instance of the
+// report, fresh, and answers it for the viewer.
+report::Report *Bind_Year_Document(const QString &report, const QString &sql);
 
 } // namespace document_parts

@@ -11,6 +11,7 @@
 #include "viewer/request.h"
 
 using namespace report;
+using namespace parts;
 using namespace document_parts;
 
 namespace {
@@ -30,68 +31,13 @@ const char *const Charge_Sections_After_Tax[3] = {"ReportFooterCharge1AfterTax",
 const char *const Nil_Charge_Sections[6] = {"PageFooterSection14", "ReportFooterCharge2", "ReportFooterCharge3",
                                             "ReportFooterCharge4", "ReportFooterCharge5", "ReportFooterCharge6"};
 
-ObjectDef Special(const QString &name, const QString &what, double x, double width)
-{
-    ObjectDef o = Text(name, QString(), x, width);
-    o.kind = ObjectDef::Special;
-    o.source = what;
-    return o;
-}
-
-// One figure line of the footer: a caption on the left of the figure.
-SectionDef Figure_Line(const QString &section, const ObjectDef &caption, const ObjectDef &figure, bool bold = false)
-{
-    ObjectDef l = caption, r = figure;
-    l.bold = r.bold = bold;
-    return Section(section, SectionKind::ReportFooter, 14, {l, r});
-}
-
 // The amount in words on a line of its own: the longest amounts take the
 // page's whole width.
 SectionDef Amount_In_Words_Section()
 {
-    return Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 34,
-                   {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 120, 9, false, Qt::AlignLeft, 4),
-                    Words(Formula(QStringLiteral("AmountInWords"), 0, Page_Width, Qt::AlignLeft, 17, 8, true))});
-}
-
-// The bill's particulars on the left and the buyer's on the right, read
-// from the first line of the invoice.
-SectionDef Bill_And_Buyer(const QString &t, bool consignee)
-{
-    auto f = [&](const char *column) { return t + '.' + QLatin1String(column); };
-    QVector<ObjectDef> o = {
-        Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 84),
-        Field(QStringLiteral("BillNo"), f("BILLNO"), 86, 150, -1, Qt::AlignLeft, 0, 9, true),
-        Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 84, 9, false, Qt::AlignLeft, 13),
-        Field(QStringLiteral("BillDate"), f("BILLDATE"), 86, 150, -1, Qt::AlignLeft, 13),
-        Text(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 26),
-        Field(QStringLiteral("DeliveryNo"), f("DeliveryNo"), 86, 56, -1, Qt::AlignLeft, 26),
-        Field(QStringLiteral("DeliveryDate"), f("DeliveryDate"), 144, 70, -1, Qt::AlignLeft, 26),
-        Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 39),
-        Field(QStringLiteral("OrderNo"), f("ORDERNO"), 86, 56, -1, Qt::AlignLeft, 39),
-        Field(QStringLiteral("OrderDate"), f("ORDERDATE"), 144, 70, -1, Qt::AlignLeft, 39),
-        Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 84, 9, false, Qt::AlignLeft, 52),
-        Field(QStringLiteral("VehicleNo"), f("VEHICLENO"), 86, 150, -1, Qt::AlignLeft, 52),
-        Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 84, 9, false, Qt::AlignLeft, 65),
-        Field(QStringLiteral("TransportName"), f("TransportName"), 86, 150, -1, Qt::AlignLeft, 65),
-        Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 250, 70, 9, true),
-        Field(QStringLiteral("PartyName"), f("AC_NAME"), 322, 217, -1, Qt::AlignLeft, 0, 9, true),
-        Field(QStringLiteral("PartyAddress1"), f("F_ADD1"), 322, 217, -1, Qt::AlignLeft, 13),
-        Field(QStringLiteral("PartyAddress2"), f("F_ADD2"), 322, 217, -1, Qt::AlignLeft, 26),
-        Formula(QStringLiteral("PartyCity"), 322, 217, Qt::AlignLeft, 39),
-        Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 250, 70, 9, false, Qt::AlignLeft, 52),
-        Field(QStringLiteral("PartyGstin"), f("GSTNo"), 322, 217, -1, Qt::AlignLeft, 52, 9, true),
-        Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 250, 70, 9, false, Qt::AlignLeft, 65),
-        Field(QStringLiteral("PlaceOfSupply"), f("SupplyPlace"), 322, 217, -1, Qt::AlignLeft, 65)};
-    double height = 82;
-    if (consignee) {
-        o << Text(QStringLiteral("ConsigneeCaption"), QStringLiteral("Consignee :"), 250, 70, 9, false, Qt::AlignLeft, 78)
-          << Field(QStringLiteral("Consignee"), f("Consignee"), 322, 217, -1, Qt::AlignLeft, 78)
-          << Field(QStringLiteral("ConsigneeAddress"), f("C_Add1"), 322, 217, -1, Qt::AlignLeft, 91);
-        height = 108;
-    }
-    return Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, height, o);
+    return Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 0, 34,
+                   {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 4, 120),
+                    Words(Formula(QStringLiteral("AmountInWords"), 0, 17, Page_Width, 8, Qt::AlignLeft, true))});
 }
 
 // The tax invoice of general goods (and of the first design's lines with
@@ -106,92 +52,59 @@ ReportDef Gst_Invoice_Document(bool cmt)
     names.insert(cmt ? 17 : 15, QStringLiteral("Terms1"));
     names.insert(cmt ? 18 : 16, QStringLiteral("Terms2"));
     Preset_Formulas(d, cmt ? 18 : 16, names);
+    // The first design's lines carry their own rates: the parts are shown without one.
     const QString firstDesign = QStringLiteral("{inv.EntryMode} = 1");
-    d.formulas << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("{inv.F_CITY} & \"  \" & {inv.F_STATE}")}
-               // The first design's lines carry their own rates: the parts are shown without one.
-               << FormulaDef{QStringLiteral("CgstCaption"), QStringLiteral("if {inv.BILLTYPE} = 2 then \"\" else if ") + firstDesign
-                                                              + QStringLiteral(" then \"CGST\" else \"CGST @ \" & ToText({inv.TaxPer1},2,\"\") & \" %\"")}
-               << FormulaDef{QStringLiteral("CgstAmount"), QStringLiteral("if {inv.BILLTYPE} = 2 then \"\" else ToText({inv.CGST},2,\",\")")}
-               << FormulaDef{QStringLiteral("SgstCaption"), QStringLiteral("if {inv.BILLTYPE} = 2 then \"\" else if ") + firstDesign
-                                                              + QStringLiteral(" then \"SGST\" else \"SGST @ \" & ToText({inv.TaxPer2},2,\"\") & \" %\"")}
-               << FormulaDef{QStringLiteral("SgstAmount"), QStringLiteral("if {inv.BILLTYPE} = 2 then \"\" else ToText({inv.SGST},2,\",\")")}
-               << FormulaDef{QStringLiteral("IgstCaption"), QStringLiteral("if {inv.BILLTYPE} <> 2 then \"\" else if ") + firstDesign
-                                                              + QStringLiteral(" then \"IGST\" else \"IGST @ \" & ToText({inv.TaxPer},2,\"\") & \" %\"")}
-               << FormulaDef{QStringLiteral("IgstAmount"), QStringLiteral("if {inv.BILLTYPE} = 2 then ToText({inv.IGST},2,\",\") else \"\"")}
-               << FormulaDef{QStringLiteral("TaxableValue"), QStringLiteral("if ") + firstDesign
-                                                               + QStringLiteral(" then {inv.MAINAMOUNT} else {inv.TaxableAmt}")}
-               << FormulaDef{QStringLiteral("GstPerHeading"), QStringLiteral("if ") + firstDesign + QStringLiteral(" then \"GST %\" else \"\"")}
-               << FormulaDef{QStringLiteral("LineGstPer"), QStringLiteral("if ") + firstDesign
-                                                             + QStringLiteral(" then ToText({inv.LineTaxPer},2,\"\") else \"\"")}
-               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.qTY})")}
-               << FormulaDef{QStringLiteral("TotalCmt"), QStringLiteral("Sum({inv.CFT})")}
-               << FormulaDef{QStringLiteral("ForCompany"), QStringLiteral("\"For \" & {@CompanyName}")}
-               << FormulaDef{QStringLiteral("CompanyGstinOnLetterpad"), QStringLiteral("{@CompanyGstin}")}
-               << FormulaDef{QStringLiteral("CompanyState"), QStringLiteral("\"\"")}
-               << FormulaDef{QStringLiteral("CompanyStateOnLetterpad"), QStringLiteral("{@CompanyState}")};
-    // Sr, goods, HSN, quantity, unit, CMT, rate, GST %, amount.
-    const double c[] = {0, 22, 174, 220, 274, 310, 362, 420, 462};
-    const double amountWidth = Page_Width - c[8];
-    ObjectDef qtyHead = Text(QStringLiteral("QtyHeading"), QStringLiteral("Qty"), c[3], 50, 9, true, Qt::AlignRight);
-    QVector<ObjectDef> heads = {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 20, 9, true),
-                                Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 150, 9, true),
-                                Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), c[2], 44, 9, true),
-                                qtyHead,
-                                Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), c[4], 34, 9, true),
-                                Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[6], 56, 9, true, Qt::AlignRight),
-                                Formula(QStringLiteral("GstPerHeading"), c[7], 40, Qt::AlignRight, 0, 9, true),
-                                Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[8], amountWidth, 9, true, Qt::AlignRight)};
-    QVector<ObjectDef> cells = {Special(QStringLiteral("LineNo"), QStringLiteral("RecordNumber"), c[0], 20),
-                                Field(QStringLiteral("ItemDesc"), QStringLiteral("inv.ITEMDESC"), c[1], 150),
-                                Field(QStringLiteral("HsnNo"), QStringLiteral("inv.HSNNo"), c[2], 44),
-                                Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), c[3], 50, -1, Qt::AlignRight),
-                                Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), c[4], 34),
-                                Field(QStringLiteral("Rate"), QStringLiteral("inv.rATE"), c[6], 56, 2, Qt::AlignRight),
-                                Formula(QStringLiteral("LineGstPer"), c[7], 40, Qt::AlignRight),
-                                Field(QStringLiteral("LineAmount"), QStringLiteral("inv.AMOUNT"), c[8], amountWidth, 2, Qt::AlignRight)};
-    QVector<ObjectDef> totals = {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 100, 9, true, Qt::AlignLeft, 2),
-                                 Formula(QStringLiteral("TotalQty"), c[3], 50, Qt::AlignRight, 2, 9, true),
-                                 Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"), c[8], amountWidth, 2,
-                                       Qt::AlignRight, 2, 9, true)};
-    if (cmt) {
-        heads << Text(QStringLiteral("HeadCmt"), QStringLiteral("CMT"), c[5], 50, 9, true, Qt::AlignRight);
-        cells << Field(QStringLiteral("Cmt"), QStringLiteral("inv.CFT"), c[5], 50, 4, Qt::AlignRight);
-        totals << Formula(QStringLiteral("TotalCmt"), c[5], 50, Qt::AlignRight, 2, 9, true, 4);
-    }
-    d.sections << Seller_Page_Headers()
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 22,
-                          {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true, Qt::AlignHCenter, 4)})
-               << Bill_And_Buyer(QStringLiteral("inv"), true)
-               << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 18, heads)
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14, cells)
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 18, totals);
-    const double caption = 300, figure = 440, figureWidth = Page_Width - 440;
-    auto charge = [&](int n, const char *section = nullptr) {
-        return Figure_Line(QLatin1String(section ? section : Charge_Sections[n - 1]),
-                           Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("inv.TAXNAME%1").arg(n), caption, 130),
-                           Field(QStringLiteral("Charge%1").arg(n), QStringLiteral("inv.T%1AMT").arg(n), figure, figureWidth, 2, Qt::AlignRight));
+    const auto part = [&](const char *name, const char *rate, const char *shown) {
+        return QStringLiteral("if {inv.BILLTYPE} %1 2 then \"\" else if ").arg(QLatin1String(shown)) + firstDesign
+            + QStringLiteral(" then \"%1\" else \"%1 @ \" & ToText({inv.%2},2,\"\") & \" %\"")
+                  .arg(QLatin1String(name), QLatin1String(rate));
     };
-    d.sections << charge(1) << charge(2) << charge(3)
-               << Figure_Line(QStringLiteral("ReportFooterSection2"), Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"), caption, 130),
-                              Formula(QStringLiteral("TaxableValue"), figure, figureWidth, Qt::AlignRight, 0, 9, false, 2), true)
-               << Figure_Line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("CgstCaption"), caption, 130),
-                              Formula(QStringLiteral("CgstAmount"), figure, figureWidth, Qt::AlignRight))
-               << Figure_Line(QStringLiteral("ReportFooterSection7"), Formula(QStringLiteral("SgstCaption"), caption, 130),
-                              Formula(QStringLiteral("SgstAmount"), figure, figureWidth, Qt::AlignRight))
-               << Figure_Line(QStringLiteral("ReportFooterSection8"), Formula(QStringLiteral("IgstCaption"), caption, 130),
-                              Formula(QStringLiteral("IgstAmount"), figure, figureWidth, Qt::AlignRight))
-               << charge(1, Charge_Sections_After_Tax[0]) << charge(2, Charge_Sections_After_Tax[1])
-               << charge(3, Charge_Sections_After_Tax[2]) << charge(4) << charge(5) << charge(6)
-               << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 20,
-                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
-                           Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), figure, figureWidth, 2, Qt::AlignRight, 3, 10, true)})
-               << Amount_In_Words_Section()
-               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 70,
-                          {Formula(QStringLiteral("Terms1"), 0, 300, Qt::AlignLeft, 0, 8),
-                           Formula(QStringLiteral("Terms2"), 0, 300, Qt::AlignLeft, 12, 8),
-                           Formula(QStringLiteral("ForCompany"), 300, Page_Width - 300, Qt::AlignRight, 0, 9, true),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 50)});
+    d.formulas << Gst_Invoice_Formulas(
+        part("CGST", "TaxPer1", "="), part("SGST", "TaxPer2", "="), part("IGST", "TaxPer", "<>"),
+        {{QStringLiteral("TaxableValue"),
+          QStringLiteral("if ") + firstDesign + QStringLiteral(" then {inv.MAINAMOUNT} else {inv.TaxableAmt}")},
+         {QStringLiteral("GstPerHeading"), QStringLiteral("if ") + firstDesign + QStringLiteral(" then \"GST %\" else \"\"")},
+         {QStringLiteral("LineGstPer"),
+          QStringLiteral("if ") + firstDesign + QStringLiteral(" then ToText({inv.LineTaxPer},2,\"\") else \"\"")},
+         {QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.qTY})")},
+         {QStringLiteral("TotalCmt"), QStringLiteral("Sum({inv.CFT})")}});
+    // The bill's particulars on the left and the buyer's on the right, read
+    // from the first line of the invoice.
+    const QVector<Particular> consignee
+        = {{QStringLiteral("ConsigneeCaption"),
+            QStringLiteral("Consignee :"),
+            {Value_Field(QStringLiteral("Consignee"), QStringLiteral("inv.Consignee"), 322, 217)}},
+           {{}, {}, {Value_Field(QStringLiteral("ConsigneeAddress"), QStringLiteral("inv.C_Add1"), 322, 217)}}};
+    const SectionDef particulars
+        = Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 108,
+                  Particulars(0, 84, Bill_Rows(150) + Dc_And_Order_Rows() + Transport_Rows(150))
+                      + Particulars(250, 70, Buyer_Rows() + QVector<Particular>{Gstin_Row(), Supply_Row()} + consignee));
+    // Sr, goods, HSN, quantity, unit, rate, GST %, amount; CMT between the unit and the rate.
+    Column qty = Qty_Column(220, 50);
+    qty.head = QStringLiteral("QtyHeading");
+    const Column amount = Amount_Column(462);
+    const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("CMT"),
+                           Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("inv.CFT"), 310, 0, 50, Qt::AlignRight), 4)};
+    QVector<Column> columns = {Sr_Column(13),
+                               Goods_Column(22, 150),
+                               Hsn_Column(174, 44),
+                               qty,
+                               {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
+                                Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 274, 0, 34)},
+                               Rate_Column(362, 56),
+                               {QStringLiteral("GstPerHeading"), QStringLiteral("@GstPerHeading"),
+                                Formula(QStringLiteral("LineGstPer"), 420, 0, 40, 9, Qt::AlignRight)},
+                               amount};
+    QVector<ObjectDef> totals = {Column_Total(qty, QStringLiteral("TotalQty")),
+                                 Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
+    if (cmt) {
+        columns << cmtColumn;
+        totals << Column_Total(cmtColumn, QStringLiteral("TotalCmt"), 4);
+    }
+    d.sections << Gst_Invoice_Sections(
+        {particulars, Heads(columns), Cells(columns), Totals(22, totals),
+         Grouped(Formula(QStringLiteral("TaxableValue"), Figure_X, 0, Figure_Width, 9, Qt::AlignRight), 2), Charge_Sections,
+         Charge_Sections_After_Tax, Amount_In_Words_Section()});
     return d;
 }
 
@@ -201,95 +114,52 @@ ReportDef Gst_Invoice_Document(bool cmt)
 ReportDef Nil_Gst_Invoice_Document()
 {
     ReportDef d = Document(QStringLiteral("inv"));
-    Preset_Formulas(d, 15,
-                    {{1, QStringLiteral("CompanyName")}, {2, QStringLiteral("CompanyAddress")}, {3, QStringLiteral("CompanyAddress2")},
-                     {4, QStringLiteral("CompanyPhone")}, {7, QStringLiteral("AmountInWords")}, {9, QStringLiteral("CompanyGstin")},
-                     {10, QStringLiteral("Terms1")}, {11, QStringLiteral("Terms2")}, {12, QStringLiteral("Terms3")},
-                     {13, QStringLiteral("Terms4")}, {14, QStringLiteral("Terms5")}, {15, QStringLiteral("Terms6")}});
-    d.formulas << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("{inv.F_City} & \"  \" & {inv.F_State}")}
-               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.Qty})")}
-               << FormulaDef{QStringLiteral("ForCompany"), QStringLiteral("\"For \" & {@CompanyName}")}
-               << FormulaDef{QStringLiteral("CgstLine"), QStringLiteral("\"CGST @ \" & ToText({inv.TaxPer1},2,\"\") & \" %\"")}
-               << FormulaDef{QStringLiteral("SgstLine"), QStringLiteral("\"SGST @ \" & ToText({inv.TaxPer2},2,\"\") & \" %\"")}
-               << FormulaDef{QStringLiteral("IgstLine"), QStringLiteral("\"IGST @ \" & ToText({inv.TaxPer3},2,\"\") & \" %\"")}
+    Preset_Plain_Bill_Formulas(d);
+    d.formulas << Party_City_Formula(QStringLiteral("inv"))
+               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.Qty})")} << For_Company_Formula()
+               << Rate_Caption_Formulas(QStringLiteral("Line"), QStringLiteral("inv"))
                << FormulaDef{QStringLiteral("CompanyState"), QStringLiteral("\"\"")};
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 64,
-                          {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true),
-                           Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 22),
-                           Formula(QStringLiteral("CompanyAddress2"), 0, Page_Width, Qt::AlignHCenter, 35),
-                           Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 48)})
-               << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 90, {})
-               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 28,
-                          {Formula(QStringLiteral("CompanyGstin"), 0, Page_Width, Qt::AlignHCenter, 0, 10, true),
-                           Formula(QStringLiteral("CompanyState"), 0, Page_Width, Qt::AlignHCenter, 14)})
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 22,
-                          {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE (NIL GST)"), 0, Page_Width, 12, true,
-                                Qt::AlignHCenter, 4)})
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 82,
-                          {Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 84),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("inv.BillNo"), 86, 150, -1, Qt::AlignLeft, 0, 9, true),
-                           Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 84, 9, false, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("inv.Billdate"), 86, 150, -1, Qt::AlignLeft, 13),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 84, 9, false, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VehicleNo"), 86, 150, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 84, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("TransportName"), QStringLiteral("inv.TransportName"), 86, 150, -1, Qt::AlignLeft, 39),
-                           Text(QStringLiteral("ConsigneeCaption"), QStringLiteral("Consignee :"), 0, 84, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("Consignee"), QStringLiteral("inv.Consignee"), 86, 150, -1, Qt::AlignLeft, 52),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 250, 70, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("inv.ac_Name"), 322, 217, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_Add1"), 322, 217, -1, Qt::AlignLeft, 13),
-                           Formula(QStringLiteral("PartyCity"), 322, 217, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 250, 70, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("PartyGstin"), QStringLiteral("inv.GSTNo"), 322, 217, -1, Qt::AlignLeft, 39, 9, true),
-                           Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 250, 70, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 322, 217, -1, Qt::AlignLeft, 52)})
-               << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 18,
-                          {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), 0, 20, 9, true),
-                           Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), 22, 190, 9, true),
-                           Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), 214, 50, 9, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 266, 60, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 330, 60, 9, true),
-                           Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), 392, 66, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), 460, Page_Width - 460, 9, true, Qt::AlignRight)})
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
-                          {Special(QStringLiteral("LineNo"), QStringLiteral("RecordNumber"), 0, 20),
-                           Field(QStringLiteral("ItemDesc"), QStringLiteral("inv.Itemdesc"), 22, 190),
-                           Field(QStringLiteral("HsnNo"), QStringLiteral("inv.HSNNo"), 214, 50),
-                           Field(QStringLiteral("Qty"), QStringLiteral("inv.Qty"), 266, 60, -1, Qt::AlignRight),
-                           Field(QStringLiteral("UnitName"), QStringLiteral("inv.UnitName"), 330, 60),
-                           Field(QStringLiteral("Rate"), QStringLiteral("inv.Rate"), 392, 66, 2, Qt::AlignRight),
-                           Field(QStringLiteral("LineAmount"), QStringLiteral("inv.Amount"), 460, Page_Width - 460, 2, Qt::AlignRight)})
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 18,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 22, 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), 266, 60, Qt::AlignRight, 2, 9, true),
-                           Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.BaseAmt"), 460, Page_Width - 460, 2, Qt::AlignRight, 2, 9,
-                                 true)});
-    const double caption = 300, figure = 440, figureWidth = Page_Width - 440;
-    auto charge = [&](int n) {
-        return Figure_Line(QLatin1String(Nil_Charge_Sections[n - 1]),
-                           Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("inv.TaxName%1").arg(n), caption, 130),
-                           Field(QStringLiteral("Charge%1").arg(n), QStringLiteral("inv.T%1Amt").arg(n), figure, figureWidth, 2,
-                                 Qt::AlignRight));
-    };
-    d.sections << charge(1) << charge(2) << charge(3);
-    d.sections << Figure_Line(QStringLiteral("ReportFooterSection2"), Formula(QStringLiteral("CgstLine"), caption, 130),
-                              Field(QStringLiteral("Cgst"), QStringLiteral("inv.CGST"), figure, figureWidth, 2, Qt::AlignRight))
-               << Figure_Line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("SgstLine"), caption, 130),
-                              Field(QStringLiteral("Sgst"), QStringLiteral("inv.SGST"), figure, figureWidth, 2, Qt::AlignRight))
-               << Figure_Line(QStringLiteral("ReportFooterSection7"), Formula(QStringLiteral("IgstLine"), caption, 130),
-                              Field(QStringLiteral("Igst"), QStringLiteral("inv.IGST"), figure, figureWidth, 2, Qt::AlignRight))
+    QVector<Particular> buyer = Buyer_Rows();
+    buyer.remove(2); // one address line
+    const Column qty = Qty_Column(266, 60, QStringLiteral("inv.Qty")), amount = Amount_Column(460, QStringLiteral("inv.Amount"));
+    const QVector<Column> columns = {Sr_Column(13),
+                                     Goods_Column(22, 190, QStringLiteral("inv.Itemdesc")),
+                                     Hsn_Column(214, 50),
+                                     qty,
+                                     {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
+                                      Field(QStringLiteral("UnitName"), QStringLiteral("inv.UnitName"), 330, 0, 60)},
+                                     Rate_Column(392, 66, QStringLiteral("inv.Rate")),
+                                     amount};
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 64, Seller_Heading())
+               << Section(QStringLiteral("PageHeaderSection7"), SectionKind::PageHeader, 0, 90, {})
+               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 0, 28,
+                          {Centred(QStringLiteral("CompanyGstin"), 0, 10, true), Centred(QStringLiteral("CompanyState"), 14)})
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 22,
+                          {Title(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE (NIL GST)"), 4)})
+               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 82,
+                          Particulars(0, 84,
+                                      Bill_Rows(150) + Transport_Rows(150)
+                                          + QVector<Particular>{{QStringLiteral("ConsigneeCaption"),
+                                                                 QStringLiteral("Consignee :"),
+                                                                 {Value_Field(QStringLiteral("Consignee"),
+                                                                              QStringLiteral("inv.Consignee"), 86, 150)}}})
+                              + Particulars(250, 70, buyer + QVector<Particular>{Gstin_Row(), Supply_Row()}))
+               << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 0, 18, Heads(columns))
+               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
+                          Totals(22,
+                                 {Column_Total(qty, QStringLiteral("TotalQty")),
+                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.BaseAmt"))}));
+    const auto charge = [](int n) { return Charge_Line(QLatin1String(Nil_Charge_Sections[n - 1]), n); };
+    d.sections << charge(1) << charge(2) << charge(3)
+               << Rate_Part_Lines({QStringLiteral("ReportFooterSection2"), QStringLiteral("ReportFooterSection3"),
+                                   QStringLiteral("ReportFooterSection7")},
+                                  QStringLiteral("Line"), QStringLiteral("inv"))
                << charge(4) << charge(5) << charge(6)
-               << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 20,
-                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
-                           Field(QStringLiteral("NetAmount"), QStringLiteral("inv.FinalAmt"), figure, figureWidth, 2, Qt::AlignRight, 3, 10, true)})
-               << Amount_In_Words_Section();
-    QVector<ObjectDef> terms;
-    for (int n = 1; n <= 6; ++n)
-        terms << Formula(QStringLiteral("Terms%1").arg(n), 0, 300, Qt::AlignLeft, (n - 1) * 11, 8);
-    terms << Formula(QStringLiteral("ForCompany"), 300, Page_Width - 300, Qt::AlignRight, 0, 9, true)
-          << Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false, Qt::AlignRight, 56);
-    d.sections << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 72, terms);
+               << Net_Line(QStringLiteral("ReportFooterSection4"), QStringLiteral("Invoice Total"), QStringLiteral("NetAmount"),
+                           QStringLiteral("inv.FinalAmt"))
+               << Amount_In_Words_Section()
+               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 72, Terms(6, 11) + Signature(56));
     return d;
 }
 
@@ -305,67 +175,31 @@ ReportDef Goods_Delivery_Challan_Document()
                              QStringLiteral("(if {@CompanyTaxNo} = \"\" then \"\" else {@TaxNoCaption} & {@CompanyTaxNo})"
                                             " & (if {@CompanyCstNo} = \"\" then \"\" else \"   CST No : \" & {@CompanyCstNo})")}
                << FormulaDef{QStringLiteral("TaxNoCaption"), QStringLiteral("\"GSTIN : \"")}
-               << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("{dc.F_CITY} & \"  \" & {dc.F_STATE}")}
+               << Party_City_Formula(QStringLiteral("dc"))
                << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({dc.Qty})")};
-    QVector<ObjectDef> head = Company_Heading(QStringLiteral("CompanyContact"));
-    head << Formula(QStringLiteral("TaxNumbers"), 0, Page_Width, Qt::AlignHCenter, 46, 9, true)
-         << Text(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN"), 0, Page_Width, 12, true, Qt::AlignHCenter, 64);
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 84, head)
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 70,
-                          {Text(QStringLiteral("DcCaption"), QStringLiteral("Challan No / Date :"), 0, 90),
-                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("dc.DeliveryNo"), 92, 60),
-                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("dc.DeliveryDate"), 154, 70),
-                           Text(QStringLiteral("BillCaption"), QStringLiteral("Invoice No / Date :"), 0, 90, 9, false, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("dc.BillNo"), 92, 60, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("dc.Billdate"), 154, 70, -1, Qt::AlignLeft, 13),
-                           Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 90, 9, false, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("OrderNo"), QStringLiteral("dc.PartyPONo"), 92, 60, -1, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("OrderDate"), QStringLiteral("dc.PODate"), 154, 70, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 90, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.VehicleNo"), 92, 60, -1, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("LrNo"), QStringLiteral("dc.LrNo"), 154, 70, -1, Qt::AlignLeft, 39),
-                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 90, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("TransportName"), QStringLiteral("dc.TransportName"), 92, 150, -1, Qt::AlignLeft, 52),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("To :"), 270, 30, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("dc.Ac_Name"), 302, 237, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyAddress"), QStringLiteral("dc.F_ADD1"), 302, 237, -1, Qt::AlignLeft, 13),
-                           Formula(QStringLiteral("PartyCity"), 302, 237, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 270, 30, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("PartyGstin"), QStringLiteral("dc.VAT_NO"), 302, 237, -1, Qt::AlignLeft, 39)})
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 16,
-                          {Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 0, 70, 9, true),
-                           Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 72, 200, 9, true),
-                           Text(QStringLiteral("HeadDesc1"), QStringLiteral("Details"), 274, 120, 9, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 396, 70, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 474, Page_Width - 474, 9, true)})
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
-                          {Field(QStringLiteral("ItemCode"), QStringLiteral("dc.ItemCode"), 0, 70),
-                           Field(QStringLiteral("ItemDesc"), QStringLiteral("dc.ItemDesc"), 72, 200),
-                           Field(QStringLiteral("Desc1"), QStringLiteral("dc.Desc1"), 274, 120),
-                           Field(QStringLiteral("Qty"), QStringLiteral("dc.Qty"), 396, 70, -1, Qt::AlignRight),
-                           Field(QStringLiteral("UnitCode"), QStringLiteral("dc.UNITCODE"), 474, Page_Width - 474)})
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 70,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 72, 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), 396, 70, Qt::AlignRight, 2, 9, true),
-                           Text(QStringLiteral("Receiver"), QStringLiteral("Receiver's Signature"), 0, 200, 9, false, Qt::AlignLeft, 50),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 50)});
+    const QVector<Particular> order = {{QStringLiteral("OrderCaption"),
+                                        QStringLiteral("Order No / Date :"),
+                                        {Value_Field(QStringLiteral("OrderNo"), QStringLiteral("dc.PartyPONo"), 92, 60),
+                                         Value_Field(QStringLiteral("OrderDate"), QStringLiteral("dc.PODate"), 154, 70)}}};
+    const Column qty = Qty_Column(396, 70, QStringLiteral("dc.Qty"));
+    const QVector<Column> columns
+        = {Item_Code_Column(),
+           Description_Column(200),
+           {QStringLiteral("HeadDesc1"), QStringLiteral("Details"),
+            Field(QStringLiteral("Desc1"), QStringLiteral("dc.Desc1"), 274, 0, 120)},
+           qty,
+           {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
+            Field(QStringLiteral("UnitCode"), QStringLiteral("dc.UNITCODE"), 474, 0, Page_Width - 474)}};
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 84,
+                          Company_Heading(QStringLiteral("CompanyContact"))
+                              << Centred(QStringLiteral("TaxNumbers"), 46, 9, true)
+                              << Title(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN"), 64))
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 70,
+                          Particulars(0, 90, Challan_Rows() + order + Challan_Transport_Rows())
+                              + Particulars(270, 30, Challan_Party_Rows(Formula(QStringLiteral("PartyCity"), 302, 0, 237))))
+               << Challan_Lines(columns,
+                                Totals(72, {Column_Total(qty, QStringLiteral("TotalQty"))}) << Receiver(50) << Signatory(50));
     return d;
-}
-
-Report *Bind(const QString &report, const QString &sql)
-{
-    Report &rep = Report_Instance(report);
-    Table_Logon(rep);
-    Bind_Recordset(rep, 1, Year_Conn, sql);
-    rep.DiscardSavedData();
-    return &rep;
-}
-
-QString Words_Of_Stored(qint32 id, const QString &column)
-{
-    const QString amount = Get_Field_Value(QStringLiteral("Inv_Mast"), Year_Conn, QStringLiteral("Autotrno"), QString::number(id), column);
-    return amount.trimmed().isEmpty() ? QString() : Get_Amount_In_Words(amount, 2);
 }
 
 } // namespace
@@ -457,10 +291,10 @@ void Register_Gst_Invoice_Documents()
     Register_Report_Document(Cmt_Key, [] { return Gst_Invoice_Document(true); });
     Register_Report_Document(Nil_Key, Nil_Gst_Invoice_Document);
     Register_Report_Document(Challan_Key, Goods_Delivery_Challan_Document);
-    Register_Binding_Block(Goods_Key, [] { return Bind(Goods_Key, Gst_Invoice_Print_Sql(Report_Doc_Id, false)); });
-    Register_Binding_Block(Cmt_Key, [] { return Bind(Cmt_Key, Gst_Invoice_Print_Sql(Report_Doc_Id, true)); });
+    Register_Binding_Block(Goods_Key, [] { return Bind_Year_Document(Goods_Key, Gst_Invoice_Print_Sql(Report_Doc_Id, false)); });
+    Register_Binding_Block(Cmt_Key, [] { return Bind_Year_Document(Cmt_Key, Gst_Invoice_Print_Sql(Report_Doc_Id, true)); });
     Register_Binding_Block(Nil_Key, [] {
-        Report *rep = Bind(Nil_Key, Nil_Gst_Invoice_Print_Sql(Report_Doc_Id));
+        Report *rep = Bind_Year_Document(Nil_Key, Nil_Gst_Invoice_Print_Sql(Report_Doc_Id));
         // The viewer's own heading of this document.
         rep->setFormulaText(1, Formula_Text(Company_Name));
         rep->setFormulaText(2, QStringLiteral("ProperCase(") + Formula_Text(Company_Address) + ')');
@@ -471,7 +305,8 @@ void Register_Gst_Invoice_Documents()
             rep->setFormulaText(10 + n, Formula_Text(Company_Tc_No[n]));
         return rep;
     });
-    Register_Binding_Block(Challan_Key, [] { return Bind(Challan_Key, Goods_Delivery_Challan_Sql(Report_Doc_Id)); });
+    Register_Binding_Block(Challan_Key,
+                           [] { return Bind_Year_Document(Challan_Key, Goods_Delivery_Challan_Sql(Report_Doc_Id)); });
 }
 
 QString Gst_Print_Key(const Print_Choice &choice, const Print_Context &context)
@@ -511,7 +346,7 @@ void Prepare_Gst_Print(const Print_Choice &choice, const Print_Context &context)
                                                                                                    : QStringLiteral("GSTIN : ")));
         return;
     }
-    const QString words = Words_Of_Stored(id, QStringLiteral("NetAmount"));
+    const QString words = Stored_Amount_In_Words(id, QStringLiteral("NetAmount"));
     rep.setFormulaText(QStringLiteral("CompanyState"), Formula_Text(Seller_State_Line()));
     if (key == Nil_Key) {
         rep.setSuppress(QStringLiteral("PageHeaderSection1"), letterpad);

@@ -10,6 +10,7 @@
 #include "records/words.h"
 
 using namespace report;
+using namespace parts;
 using namespace document_parts;
 
 namespace {
@@ -21,119 +22,44 @@ ReportDef Invoice_Document()
                     {{1, QStringLiteral("CompanyName")}, {2, QStringLiteral("CompanyAddress")}, {3, QStringLiteral("CompanyAddress2")},
                      {8, QStringLiteral("AmountInWords")}, {13, QStringLiteral("CompanyPhone")}, {14, QStringLiteral("CompanyGstin")},
                      {17, QStringLiteral("Terms1")}, {18, QStringLiteral("Terms2")}});
-    d.formulas << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("{inv.F_CITY} & \"  \" & {inv.F_STATE}")}
-               << FormulaDef{QStringLiteral("CgstCaption"),
-                             QStringLiteral("if {inv.BILLTYPE} = 2 then \"\" else \"CGST @ \" & ToText({inv.TaxPer1},2,\"\") & \" %\"")}
-               << FormulaDef{QStringLiteral("CgstAmount"), QStringLiteral("if {inv.BILLTYPE} = 2 then \"\" else ToText({inv.CGST},2,\",\")")}
-               << FormulaDef{QStringLiteral("SgstCaption"),
-                             QStringLiteral("if {inv.BILLTYPE} = 2 then \"\" else \"SGST @ \" & ToText({inv.TaxPer2},2,\"\") & \" %\"")}
-               << FormulaDef{QStringLiteral("SgstAmount"), QStringLiteral("if {inv.BILLTYPE} = 2 then \"\" else ToText({inv.SGST},2,\",\")")}
-               << FormulaDef{QStringLiteral("IgstCaption"),
-                             QStringLiteral("if {inv.BILLTYPE} = 2 then \"IGST @ \" & ToText({inv.TaxPer},2,\"\") & \" %\" else \"\"")}
-               << FormulaDef{QStringLiteral("IgstAmount"), QStringLiteral("if {inv.BILLTYPE} = 2 then ToText({inv.IGST},2,\",\") else \"\"")}
-               << FormulaDef{QStringLiteral("TotalCft"), QStringLiteral("Sum({inv.CFT})")}
-               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.qTY})")}
-               << FormulaDef{QStringLiteral("ForCompany"), QStringLiteral("\"For \" & {@CompanyName}")};
-    const double c[] = {0, 22, 200, 248, 306, 346, 396, 446, 478}; // Sr, goods, HSN, size, qty, CFT, rate, per, amount
-    d.sections << Seller_Page_Headers()
-               // The bill's own details follow once, read from its first line.
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 22,
-                          {Text(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true, Qt::AlignHCenter, 4)})
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 96,
-                          {Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 84),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), 86, 120, -1, Qt::AlignLeft, 0, 9, true),
-                           Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 84, 9, false, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), 86, 120, -1, Qt::AlignLeft, 13),
-                           Text(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), 86, 56, -1, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), 144, 70, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), 86, 56, -1, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), 144, 70, -1, Qt::AlignLeft, 39),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 84, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), 86, 130, -1, Qt::AlignLeft, 52),
-                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 84, 9, false, Qt::AlignLeft, 65),
-                           Field(QStringLiteral("TransportName"), QStringLiteral("inv.TransportName"), 86, 130, -1, Qt::AlignLeft, 65),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 270, 50, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("inv.AC_NAME"), 322, 217, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_ADD1"), 322, 217, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("PartyAddress2"), QStringLiteral("inv.F_ADD2"), 322, 217, -1, Qt::AlignLeft, 26),
-                           Formula(QStringLiteral("PartyCity"), 322, 217, Qt::AlignLeft, 39),
-                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 270, 50, 9, false, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("PartyGstin"), QStringLiteral("inv.GSTNo"), 322, 217, -1, Qt::AlignLeft, 52, 9, true),
-                           Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 270, 80, 9, false, Qt::AlignLeft, 65),
-                           Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 352, 187, -1, Qt::AlignLeft, 65)})
-               << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 18,
-                          {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 20, 9, true),
-                           Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 176, 9, true),
-                           Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), c[2], 46, 9, true),
-                           Text(QStringLiteral("HeadSize"), QStringLiteral("Size"), c[3], 56, 9, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), c[4], 38, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadCft"), QStringLiteral("CFT"), c[5], 48, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[6], 48, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadPer"), QStringLiteral("Per"), c[7], 30, 9, true),
-                           Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[8], Page_Width - c[8], 9, true, Qt::AlignRight)});
-    ObjectDef sr;
-    sr.kind = ObjectDef::Special;
-    sr.name = QStringLiteral("LineNo");
-    sr.source = QStringLiteral("RecordNumber");
-    sr.width = 20;
-    d.sections << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
-                          {sr, Field(QStringLiteral("ItemDesc"), QStringLiteral("inv.ITEMDESC"), c[1], 176),
-                           Field(QStringLiteral("HsnNo"), QStringLiteral("inv.HSNNo"), c[2], 46),
-                           Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), c[3], 56),
-                           Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), c[4], 38, -1, Qt::AlignRight),
-                           Field(QStringLiteral("Cft"), QStringLiteral("inv.CFT"), c[5], 48, 3, Qt::AlignRight),
-                           Field(QStringLiteral("Rate"), QStringLiteral("inv.rATE"), c[6], 48, 2, Qt::AlignRight),
-                           Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), c[7], 30),
-                           Field(QStringLiteral("LineAmount"), QStringLiteral("inv.AMOUNT"), c[8], Page_Width - c[8], 2, Qt::AlignRight)});
-    const double caption = 300, figure = 440, figureWidth = Page_Width - 440;
-    auto line = [&](const QString &section, const ObjectDef &left, const ObjectDef &right, bool bold = false) {
-        ObjectDef l = left, r = right;
-        l.bold = r.bold = bold;
-        return Section(section, SectionKind::ReportFooter, 14, {l, r});
-    };
-    d.sections << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 18,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), c[4], 38, Qt::AlignRight, 2, 9, true),
-                           Formula(QStringLiteral("TotalCft"), c[5], 48, Qt::AlignRight, 2, 9, true, 3),
-                           Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"), c[8], Page_Width - c[8], 2,
-                                 Qt::AlignRight, 2, 9, true)})
-               << line(QStringLiteral("PageFooterSection10"), Field(QStringLiteral("Charge1Name"), QStringLiteral("inv.TAXNAME1"), caption, 130),
-                       Field(QStringLiteral("Charge1"), QStringLiteral("inv.T1AMT"), figure, figureWidth, 2, Qt::AlignRight))
-               << line(QStringLiteral("PageFooterSection4"), Field(QStringLiteral("Charge2Name"), QStringLiteral("inv.TAXNAME2"), caption, 130),
-                       Field(QStringLiteral("Charge2"), QStringLiteral("inv.T2AMT"), figure, figureWidth, 2, Qt::AlignRight))
-               << line(QStringLiteral("ReportFooterCharge3"), Field(QStringLiteral("Charge3Name"), QStringLiteral("inv.TAXNAME3"), caption, 130),
-                       Field(QStringLiteral("Charge3"), QStringLiteral("inv.T3AMT"), figure, figureWidth, 2, Qt::AlignRight))
-               << line(QStringLiteral("ReportFooterSection2"), Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"), caption, 130),
-                       Field(QStringLiteral("TaxableValue"), QStringLiteral("inv.TaxableAmt"), figure, figureWidth, 2, Qt::AlignRight), true)
-               << line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("CgstCaption"), caption, 130),
-                       Formula(QStringLiteral("CgstAmount"), figure, figureWidth, Qt::AlignRight))
-               << line(QStringLiteral("ReportFooterSection7"), Formula(QStringLiteral("SgstCaption"), caption, 130),
-                       Formula(QStringLiteral("SgstAmount"), figure, figureWidth, Qt::AlignRight))
-               << line(QStringLiteral("ReportFooterSection8"), Formula(QStringLiteral("IgstCaption"), caption, 130),
-                       Formula(QStringLiteral("IgstAmount"), figure, figureWidth, Qt::AlignRight))
-               << line(QStringLiteral("PageFooterSection14"), Field(QStringLiteral("Charge4Name"), QStringLiteral("inv.TAXNAME4"), caption, 130),
-                       Field(QStringLiteral("Charge4"), QStringLiteral("inv.T4AMT"), figure, figureWidth, 2, Qt::AlignRight))
-               << line(QStringLiteral("PageFooterSection6"), Field(QStringLiteral("Charge5Name"), QStringLiteral("inv.TAXNAME5"), caption, 130),
-                       Field(QStringLiteral("Charge5"), QStringLiteral("inv.T5AMT"), figure, figureWidth, 2, Qt::AlignRight))
-               << line(QStringLiteral("ReportFooterCharge6"), Field(QStringLiteral("Charge6Name"), QStringLiteral("inv.TAXNAME6"), caption, 130),
-                       Field(QStringLiteral("Charge6"), QStringLiteral("inv.T6AMT"), figure, figureWidth, 2, Qt::AlignRight))
-               << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 20,
-                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
-                           Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), figure, figureWidth, 2, Qt::AlignRight, 3, 10, true)})
-               << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 30,
-                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Words(Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true))})
-               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 70,
-                          {Formula(QStringLiteral("Terms1"), 0, 300, Qt::AlignLeft, 0, 8),
-                           Formula(QStringLiteral("Terms2"), 0, 300, Qt::AlignLeft, 12, 8),
-                           Formula(QStringLiteral("ForCompany"), 300, Page_Width - 300, Qt::AlignRight, 0, 9, true),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 50)});
-    d.formulas << FormulaDef{QStringLiteral("CompanyGstinOnLetterpad"), QStringLiteral("{@CompanyGstin}")}
-               << FormulaDef{QStringLiteral("CompanyState"), QStringLiteral("\"\"")}
-               << FormulaDef{QStringLiteral("CompanyStateOnLetterpad"), QStringLiteral("{@CompanyState}")};
+    d.formulas << Gst_Invoice_Formulas(
+        QStringLiteral("if {inv.BILLTYPE} = 2 then \"\" else \"CGST @ \" & ToText({inv.TaxPer1},2,\"\") & \" %\""),
+        QStringLiteral("if {inv.BILLTYPE} = 2 then \"\" else \"SGST @ \" & ToText({inv.TaxPer2},2,\"\") & \" %\""),
+        QStringLiteral("if {inv.BILLTYPE} = 2 then \"IGST @ \" & ToText({inv.TaxPer},2,\"\") & \" %\" else \"\""),
+        {{QStringLiteral("TotalCft"), QStringLiteral("Sum({inv.CFT})")},
+         {QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.qTY})")}});
+    // The bill's own details follow once, read from its first line.
+    const QVector<ObjectDef> supply = {Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 270, 0, 80),
+                                       Value_Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 352, 187)};
+    const SectionDef particulars
+        = Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 96,
+                  Particulars(0, 84, Bill_Rows(120) + Dc_And_Order_Rows() + Transport_Rows(130))
+                      + Particulars(270, 50, Buyer_Rows() + QVector<Particular>{Gstin_Row(), {{}, {}, supply}}));
+    // Sr, goods, HSN, size, qty, CFT, rate, per, amount.
+    const Column qty = Qty_Column(306, 38),
+                 cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
+                     Grouped(Field(QStringLiteral("Cft"), QStringLiteral("inv.CFT"), 346, 0, 48, Qt::AlignRight), 3)};
+    const Column amount = Amount_Column(478);
+    const QVector<Column> columns = {Sr_Column(),
+                                     Goods_Column(22, 176),
+                                     Hsn_Column(200, 46),
+                                     {QStringLiteral("HeadSize"), QStringLiteral("Size"),
+                                      Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), 248, 0, 56)},
+                                     qty,
+                                     cft,
+                                     Rate_Column(396, 48),
+                                     {QStringLiteral("HeadPer"), QStringLiteral("Per"),
+                                      Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 446, 0, 30)},
+                                     amount};
+    const char *const charges[6] = {"PageFooterSection10", "PageFooterSection4", "ReportFooterCharge3",
+                                    "PageFooterSection14", "PageFooterSection6", "ReportFooterCharge6"};
+    d.sections << Gst_Invoice_Sections(
+        {particulars, Heads(columns), Cells(columns),
+         Totals(22,
+                {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 3),
+                 Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))}),
+         Figure(QStringLiteral("TaxableValue"), QStringLiteral("inv.TaxableAmt")), charges, nullptr,
+         Words_Line(QStringLiteral("ReportFooterSection5"))});
     return d;
 }
 
@@ -146,47 +72,30 @@ ReportDef Delivery_Challan_Document()
     d.formulas << FormulaDef{QStringLiteral("GstinLine"), QStringLiteral("\"GSTIN : \" & {@CompanyGstin}")}
                << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({dc.Qty})")}
                << FormulaDef{QStringLiteral("TotalCft"), QStringLiteral("Sum({dc.CFT})")};
-    QVector<ObjectDef> head = Company_Heading(QStringLiteral("CompanyPhone"));
-    head << Formula(QStringLiteral("GstinLine"), 0, Page_Width, Qt::AlignHCenter, 46, 9, true)
-         << Text(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN"), 0, Page_Width, 12, true, Qt::AlignHCenter, 64);
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 84, head)
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 70,
-                          {Text(QStringLiteral("DcCaption"), QStringLiteral("Challan No / Date :"), 0, 90),
-                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("dc.DeliveryNo"), 92, 60),
-                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("dc.DeliveryDate"), 154, 70),
-                           Text(QStringLiteral("BillCaption"), QStringLiteral("Invoice No / Date :"), 0, 90, 9, false, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("dc.BillNo"), 92, 60, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("dc.Billdate"), 154, 70, -1, Qt::AlignLeft, 13),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 90, 9, false, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.VehicleNo"), 92, 60, -1, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("LrNo"), QStringLiteral("dc.LrNo"), 154, 70, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("TransportCaption"), QStringLiteral("Transport :"), 0, 90, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("TransportName"), QStringLiteral("dc.TransportName"), 92, 150, -1, Qt::AlignLeft, 39),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("To :"), 270, 30, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("dc.Ac_Name"), 302, 237, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyAddress"), QStringLiteral("dc.F_ADD1"), 302, 237, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("PartyCity"), QStringLiteral("dc.F_CITY"), 302, 237, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), 270, 30, 9, false, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("PartyGstin"), QStringLiteral("dc.VAT_NO"), 302, 237, -1, Qt::AlignLeft, 39)})
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 16,
-                          {Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 0, 70, 9, true),
-                           Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 72, 240, 9, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 314, 60, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 380, 50, 9, true),
-                           Text(QStringLiteral("HeadCft"), QStringLiteral("CFT"), 440, Page_Width - 440, 9, true, Qt::AlignRight)})
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
-                          {Field(QStringLiteral("ItemCode"), QStringLiteral("dc.ItemCode"), 0, 70),
-                           Field(QStringLiteral("ItemDesc"), QStringLiteral("dc.ItemDesc"), 72, 240),
-                           Field(QStringLiteral("Qty"), QStringLiteral("dc.Qty"), 314, 60, -1, Qt::AlignRight),
-                           Field(QStringLiteral("UnitCode"), QStringLiteral("dc.UNITCODE"), 380, 50),
-                           Field(QStringLiteral("Cft"), QStringLiteral("dc.CFT"), 440, Page_Width - 440, 3, Qt::AlignRight)})
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 70,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 72, 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), 314, 60, Qt::AlignRight, 2, 9, true),
-                           Formula(QStringLiteral("TotalCft"), 440, Page_Width - 440, Qt::AlignRight, 2, 9, true, 3),
-                           Text(QStringLiteral("Receiver"), QStringLiteral("Receiver's Signature"), 0, 200, 9, false, Qt::AlignLeft, 50),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 50)});
+    const Column qty = Qty_Column(314, 60, QStringLiteral("dc.Qty"));
+    const Column cft{
+        QStringLiteral("HeadCft"), QStringLiteral("CFT"),
+        Grouped(Field(QStringLiteral("Cft"), QStringLiteral("dc.CFT"), 440, 0, Page_Width - 440, Qt::AlignRight), 3)};
+    const QVector<Column> columns = {Item_Code_Column(),
+                                     Description_Column(240),
+                                     qty,
+                                     {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
+                                      Field(QStringLiteral("UnitCode"), QStringLiteral("dc.UNITCODE"), 380, 0, 50)},
+                                     cft};
+    d.sections
+        << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 84,
+                   Company_Heading(QStringLiteral("CompanyPhone"))
+                       << Centred(QStringLiteral("GstinLine"), 46, 9, true)
+                       << Title(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN"), 64))
+        << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 70,
+                   Particulars(0, 90, Challan_Rows() + Challan_Transport_Rows())
+                       + Particulars(
+                           270, 30,
+                           Challan_Party_Rows(Value_Field(QStringLiteral("PartyCity"), QStringLiteral("dc.F_CITY"), 302, 237))))
+        << Challan_Lines(
+               columns,
+               Totals(72, {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 3)})
+                   << Receiver(50) << Signatory(50));
     return d;
 }
 
@@ -196,53 +105,68 @@ ReportDef Size_Challan_Document(bool roundLogs)
     Preset_Formulas(d, 3, {{1, QStringLiteral("CompanyName")}, {2, QStringLiteral("CompanyAddress")}, {3, QStringLiteral("CompanyGstin")}});
     d.formulas << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({dc.Qty})")}
                << FormulaDef{QStringLiteral("TotalCft"), QStringLiteral("Sum({dc.CFt})")};
-    QVector<ObjectDef> head = Company_Heading(roundLogs ? QString() : QStringLiteral("CompanyGstin"));
-    head << Text(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN (SIZE WISE)"), 0, Page_Width, 12, true, Qt::AlignHCenter, 50);
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 70, head)
-               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 44,
-                          {Text(QStringLiteral("BillCaption"), QStringLiteral("Invoice No / Date :"), 0, 90),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("dc.BillNo"), 92, 60),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("dc.BillDate"), 154, 70),
-                           Text(QStringLiteral("DcCaption"), QStringLiteral("Challan No / Date :"), 0, 90, 9, false, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("dc.DeliveryNo"), 92, 60, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("dc.DeliveryDate"), 154, 70, -1, Qt::AlignLeft, 13),
-                           Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle No :"), 0, 90, 9, false, Qt::AlignLeft, 26),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.Vehicleno"), 92, 130, -1, Qt::AlignLeft, 26),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("To :"), 270, 30, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("dc.Ac_Name"), 302, 237, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyCity"), QStringLiteral("dc.F_City"), 302, 237, -1, Qt::AlignLeft, 13)});
-    QVector<ObjectDef> heads = {Text(QStringLiteral("HeadCode"), QStringLiteral("Item"), 0, 60, 9, true),
-                                Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 62, 150, 9, true),
-                                Text(QStringLiteral("HeadSize"), QStringLiteral("Size"), 214, 70, 9, true)};
-    QVector<ObjectDef> cells = {Field(QStringLiteral("ItemCode"), QStringLiteral("dc.itemcode"), 0, 60),
-                                Field(QStringLiteral("ItemDesc"), QStringLiteral("dc.itemdesc"), 62, 150),
-                                Field(QStringLiteral("SizeName"), QStringLiteral("dc.Name"), 214, 70)};
-    if (roundLogs) {
-        heads << Text(QStringLiteral("HeadLength"), QStringLiteral("Length"), 286, 60, 9, true, Qt::AlignRight)
-              << Text(QStringLiteral("HeadDia"), QStringLiteral("Dia Meter"), 348, 60, 9, true, Qt::AlignRight);
-        cells << Field(QStringLiteral("Length"), QStringLiteral("dc.Length"), 286, 60, 2, Qt::AlignRight)
-              << Field(QStringLiteral("Diameter"), QStringLiteral("dc.DiaMeter"), 348, 60, 2, Qt::AlignRight);
-    } else {
-        heads << Text(QStringLiteral("HeadWidth"), QStringLiteral("Width"), 286, 40, 9, true, Qt::AlignRight)
-              << Text(QStringLiteral("HeadThick"), QStringLiteral("Thick"), 328, 40, 9, true, Qt::AlignRight)
-              << Text(QStringLiteral("HeadLength"), QStringLiteral("Length"), 370, 40, 9, true, Qt::AlignRight);
-        cells << Field(QStringLiteral("Width"), QStringLiteral("dc.WIdth"), 286, 40, 2, Qt::AlignRight)
-              << Field(QStringLiteral("Thick"), QStringLiteral("dc.thick"), 328, 40, 2, Qt::AlignRight)
-              << Field(QStringLiteral("Length"), QStringLiteral("dc.length"), 370, 40, 2, Qt::AlignRight);
-    }
-    heads << Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 420, 50, 9, true, Qt::AlignRight)
-          << Text(QStringLiteral("HeadCft"), QStringLiteral("CFT"), 472, Page_Width - 472, 9, true, Qt::AlignRight);
-    cells << Field(QStringLiteral("Qty"), QStringLiteral("dc.Qty"), 420, 50, -1, Qt::AlignRight)
-          << Field(QStringLiteral("Cft"), QStringLiteral("dc.CFt"), 472, Page_Width - 472, 2, Qt::AlignRight);
-    d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 16, heads)
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14, cells)
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 60,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 62, 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), 420, 50, Qt::AlignRight, 2, 9, true),
-                           Formula(QStringLiteral("TotalCft"), 472, Page_Width - 472, Qt::AlignRight, 2, 9, true, 2),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 40)});
+    // The invoice's number first, then the challan's.
+    QVector<Particular> bill = Challan_Rows();
+    std::swap(bill[0], bill[1]);
+    bill << Particular{QStringLiteral("VehicleCaption"),
+                       QStringLiteral("Vehicle No :"),
+                       {Value_Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.Vehicleno"), 92, 130)}};
+    const ObjectDef city = Value_Field(QStringLiteral("PartyCity"), QStringLiteral("dc.F_City"), 302, 237);
+    const auto size = [](const char *head, const char *caption, const char *name, const char *source, double x, double width) {
+        return Column{QLatin1String(head), QLatin1String(caption),
+                      Grouped(Field(QLatin1String(name), QLatin1String(source), x, 0, width, Qt::AlignRight), 2)};
+    };
+    QVector<Column> columns = {{QStringLiteral("HeadCode"), QStringLiteral("Item"),
+                                Field(QStringLiteral("ItemCode"), QStringLiteral("dc.itemcode"), 0, 0, 60)},
+                               {QStringLiteral("HeadDesc"), QStringLiteral("Description"),
+                                Field(QStringLiteral("ItemDesc"), QStringLiteral("dc.itemdesc"), 62, 0, 150)},
+                               {QStringLiteral("HeadSize"), QStringLiteral("Size"),
+                                Field(QStringLiteral("SizeName"), QStringLiteral("dc.Name"), 214, 0, 70)}};
+    if (roundLogs)
+        columns << size("HeadLength", "Length", "Length", "dc.Length", 286, 60)
+                << size("HeadDia", "Dia Meter", "Diameter", "dc.DiaMeter", 348, 60);
+    else
+        columns << size("HeadWidth", "Width", "Width", "dc.WIdth", 286, 40)
+                << size("HeadThick", "Thick", "Thick", "dc.thick", 328, 40)
+                << size("HeadLength", "Length", "Length", "dc.length", 370, 40);
+    const Column qty = Qty_Column(420, 50, QStringLiteral("dc.Qty")),
+                 cft = size("HeadCft", "CFT", "Cft", "dc.CFt", 472, Page_Width - 472);
+    columns << qty << cft;
+    d.sections
+        << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 70,
+                   Company_Heading(roundLogs ? QString() : QStringLiteral("CompanyGstin"))
+                       << Title(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN (SIZE WISE)"), 50))
+        << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 44,
+                   Particulars(0, 90, bill) + Particulars(270, 30, {Challan_Party_Rows(city).first(), {{}, {}, {city}}}))
+        << Challan_Lines(
+               columns,
+               Totals(62, {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 2)})
+                   << Signatory(40),
+               60);
     return d;
+}
+
+// Captions and their values, one pair a line step points apart: a value
+// "@Name" is the formula of that name.
+QVector<ObjectDef> Caption_Pairs(const QVector<QPair<QString, QString>> &lines, double captionWidth, double valueWidth,
+                                 double step, bool bold)
+{
+    QVector<ObjectDef> body;
+    double y = 0;
+    int n = 0;
+    for (const auto &[caption, source] : lines) {
+        ++n;
+        body << Text(QStringLiteral("Caption%1").arg(n), caption, 0, y, captionWidth);
+        const double x = captionWidth + 2;
+        ObjectDef value = source.startsWith('@')
+            ? Formula(source.mid(1), x, y, valueWidth, 9, Qt::AlignLeft, bold)
+            : Field(QStringLiteral("Value%1").arg(n), source, x, y, valueWidth, Qt::AlignLeft, bold);
+        if (source.endsWith(QLatin1String("InWords")))
+            value = Words(value);
+        body << value;
+        y += step;
+    }
+    return body;
 }
 
 // A form of captions and values, one pair a line, under the company heading.
@@ -251,24 +175,10 @@ ReportDef Form_Document(const QString &title, int formulas, const QMap<int, QStr
 {
     ReportDef d = Document(table);
     Preset_Formulas(d, formulas, names);
-    QVector<ObjectDef> head = Company_Heading(headingLine);
-    head << Text(QStringLiteral("Title"), title, 0, Page_Width, 12, true, Qt::AlignHCenter, 52);
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 74, head);
-    QVector<ObjectDef> body;
-    double y = 0;
-    int n = 0;
-    for (const auto &[caption, source] : lines) {
-        ++n;
-        body << Text(QStringLiteral("Caption%1").arg(n), caption, 0, 118, 9, false, Qt::AlignLeft, y);
-        ObjectDef value = source.startsWith('@') ? Formula(source.mid(1), 120, Page_Width - 120, Qt::AlignLeft, y, 9, true)
-                                                 : Field(QStringLiteral("Value%1").arg(n), source, 120, Page_Width - 120, -1,
-                                                         Qt::AlignLeft, y, 9, true);
-        if (source.endsWith(QLatin1String("InWords")))
-            value = Words(value);
-        body << value;
-        y += 15;
-    }
-    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, y + 10, body);
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 74,
+                          Company_Heading(headingLine) << Title(QStringLiteral("Title"), title, 52))
+               << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, lines.size() * 15 + 10,
+                          Caption_Pairs(lines, 118, Page_Width - 120, 15, true));
     return d;
 }
 
@@ -333,11 +243,10 @@ ReportDef Form_402_Document()
     d.formulas << FormulaDef{QStringLiteral("TaxNumbers"), QStringLiteral("\"Tax No : \" & {@CompanyTaxNo} & \"   CST No : \" & {@CompanyCstNo}")}
                << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("{f.F_City} & \"  \" & {f.F_State}")}
                << FormulaDef{QStringLiteral("Licence"), QStringLiteral("{f.LicenseNo} & \"  (\" & {f.LicenseState} & \")\"")};
-    QVector<ObjectDef> head = Company_Heading(QStringLiteral("CompanyPhone"));
-    head << Formula(QStringLiteral("CompanyHeader4"), 0, Page_Width, Qt::AlignHCenter, 46)
-         << Formula(QStringLiteral("TaxNumbers"), 0, Page_Width, Qt::AlignHCenter, 59)
-         << Text(QStringLiteral("Title"), QStringLiteral("FORM 402 - TRANSPORT DECLARATION"), 0, Page_Width, 12, true, Qt::AlignHCenter, 76);
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 96, head);
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 96,
+                          Company_Heading(QStringLiteral("CompanyPhone"))
+                              << Centred(QStringLiteral("CompanyHeader4"), 46) << Centred(QStringLiteral("TaxNumbers"), 59)
+                              << Title(QStringLiteral("Title"), QStringLiteral("FORM 402 - TRANSPORT DECLARATION"), 76));
     const QVector<QPair<QString, QString>> pairs = {
         {QStringLiteral("Invoice No / Date"), QStringLiteral("f.BillNo")}, {QString(), QStringLiteral("f.BillDate")},
         {QStringLiteral("Consignee"), QStringLiteral("f.Ac_Name")}, {QStringLiteral("Address"), QStringLiteral("f.F_Add1")},
@@ -348,49 +257,32 @@ ReportDef Form_402_Document()
         {QStringLiteral("Transport Address"), QStringLiteral("f.TransportAdd")}, {QStringLiteral("Vehicle No"), QStringLiteral("f.vehicleno")},
         {QStringLiteral("LR No"), QStringLiteral("f.lrno")}, {QStringLiteral("Driver"), QStringLiteral("f.drivername")},
         {QStringLiteral("Driver Address"), QStringLiteral("f.DriverAddress")}, {QStringLiteral("Licence"), QStringLiteral("@Licence")}};
-    QVector<ObjectDef> body;
-    double y = 0;
-    int n = 0;
-    for (const auto &[caption, source] : pairs) {
-        ++n;
-        body << Text(QStringLiteral("Caption%1").arg(n), caption, 0, 120, 9, false, Qt::AlignLeft, y);
-        body << (source.startsWith('@') ? Formula(source.mid(1), 122, 300, Qt::AlignLeft, y)
-                                        : Field(QStringLiteral("Value%1").arg(n), source, 122, 300, -1, Qt::AlignLeft, y));
-        y += 14;
-    }
-    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, y + 8, body)
-               << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 16,
-                          {Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 0, 70, 9, true),
-                           Text(QStringLiteral("HeadDesc"), QStringLiteral("Description"), 72, 220, 9, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 294, 60, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), 360, 50, 9, true),
-                           Text(QStringLiteral("HeadAmount"), QStringLiteral("Value"), 420, Page_Width - 420, 9, true, Qt::AlignRight)})
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
-                          {Field(QStringLiteral("ItemCode"), QStringLiteral("f.itemcode"), 0, 70),
-                           Field(QStringLiteral("ItemDesc"), QStringLiteral("f.ItemDesc"), 72, 220),
-                           Field(QStringLiteral("Qty"), QStringLiteral("f.Qty"), 294, 60, -1, Qt::AlignRight),
-                           Field(QStringLiteral("UnitCode"), QStringLiteral("f.code"), 360, 50),
-                           Field(QStringLiteral("Amount"), QStringLiteral("f.Amount"), 420, Page_Width - 420, 2, Qt::AlignRight)})
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 60,
-                          {Text(QStringLiteral("TaxCaption"), QStringLiteral("Tax"), 294, 100, 9, false, Qt::AlignLeft, 2),
-                           Field(QStringLiteral("TaxAmount"), QStringLiteral("f.taxamt"), 420, Page_Width - 420, 2, Qt::AlignRight, 2),
-                           Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), 294, 100, 9, true, Qt::AlignLeft, 16),
-                           Field(QStringLiteral("NetAmount"), QStringLiteral("f.netamount"), 420, Page_Width - 420, 2, Qt::AlignRight, 16, 9, true),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Signature of the Dealer"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 44)});
+    const QVector<Column> columns
+        = {Item_Code_Column(QStringLiteral("f.itemcode")),
+           Description_Column(220, QStringLiteral("f.ItemDesc")),
+           Qty_Column(294, 60, QStringLiteral("f.Qty")),
+           {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
+            Field(QStringLiteral("UnitCode"), QStringLiteral("f.code"), 360, 0, 50)},
+           {QStringLiteral("HeadAmount"), QStringLiteral("Value"),
+            Grouped(Field(QStringLiteral("Amount"), QStringLiteral("f.Amount"), 420, 0, Page_Width - 420, Qt::AlignRight), 2)}};
+    const auto value = [](const char *name, const char *source, double y, bool bold) {
+        return Grouped(Field(QLatin1String(name), QLatin1String(source), 420, y, Page_Width - 420, Qt::AlignRight, bold), 2);
+    };
+    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, pairs.size() * 14 + 8,
+                          Caption_Pairs(pairs, 120, 300, 14, false))
+               << Challan_Lines(
+                      columns,
+                      {Text(QStringLiteral("TaxCaption"), QStringLiteral("Tax"), 294, 2, 100),
+                       value("TaxAmount", "f.taxamt", 2, false),
+                       Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), 294, 16, 100, 9, Qt::AlignLeft, true),
+                       value("NetAmount", "f.netamount", 16, true),
+                       Text(QStringLiteral("Signatory"), QStringLiteral("Signature of the Dealer"), 300, 44, Page_Width - 300, 9,
+                            Qt::AlignRight)},
+                      60);
     return d;
 }
 
 // ---- binding ----------------------------------------------------------------
-
-Report *Bind(const QString &report, const QString &sql)
-{
-    Report &rep = Report_Instance(report);
-    Table_Logon(rep);
-    Bind_Recordset(rep, 1, Year_Conn, sql);
-    rep.DiscardSavedData();
-    return &rep;
-}
 
 QString Id_Text()
 {
@@ -483,69 +375,81 @@ void Register_Invoice_Documents()
     Register_Report_Document(QStringLiteral("FreightNote"), Freight_Note_Document);
     Register_Report_Document(QStringLiteral("Form402"), Form_402_Document);
 
-    Register_Binding_Block(QStringLiteral("InvoicePrintGST13"),
-                           [] { return Bind(QStringLiteral("InvoicePrintGST13"), Invoice_Print_Sql(Report_Doc_Id)); });
+    Register_Binding_Block(QStringLiteral("InvoicePrintGST13"), [] {
+        return Bind_Year_Document(QStringLiteral("InvoicePrintGST13"), Invoice_Print_Sql(Report_Doc_Id));
+    });
     Register_Binding_Block(QStringLiteral("DeliveryChallan1"), [] {
-        return Bind(QStringLiteral("DeliveryChallan1"),
-                    QStringLiteral(" SELECT CFT,Inv_Mast.Autotrno as MainAuto,Inv_Sub.Autotrno,Inv_Mast.Billdate,Inv_Mast.BillNo, OrderNo,"
-                                   "Orderdate,Inv_Mast.DeliveryNo,Inv_mast.DeliveryDate,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,"
-                                   "Master.F_ADD3,Master.F_ADD4,Master.F_CITY,Master.F_STATE,Master.GSTNo as VAT_NO,ItemMaster.ItemDesc,"
-                                   "Desc1,ItemCode,Inv_Sub.Qty,INV_MAST.TransportName,Unitmast.CODE AS UNITCODE,VehicleNo,Inv_mast.taxauto,"
-                                   "formMast.code,formMast.name,Master.cstno,LrNo")
-                        + QStringLiteral(" FROM Inv_Mast  inner join Inv_Sub on Inv_Mast.Autotrno=Inv_Sub.MainAuto inner Join ItemMaster"
-                                         " on Inv_Sub.ItemAuto=ItemMaster.Autotrno  Inner join Master on"
-                                         " Master.Autotrno=Inv_Mast.PartyAuto Inner Join UnitMast on UnitMast.Autotrno=Inv_Sub.UnitAuto"
-                                         " Inner Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno where inv_mast.Autotrno=")
-                        + Id_Text() + QStringLiteral(" Order By Inv_Sub.Autotrno"));
+        return Bind_Year_Document(
+            QStringLiteral("DeliveryChallan1"),
+            QStringLiteral(
+                " SELECT CFT,Inv_Mast.Autotrno as MainAuto,Inv_Sub.Autotrno,Inv_Mast.Billdate,Inv_Mast.BillNo, OrderNo,"
+                "Orderdate,Inv_Mast.DeliveryNo,Inv_mast.DeliveryDate,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,"
+                "Master.F_ADD3,Master.F_ADD4,Master.F_CITY,Master.F_STATE,Master.GSTNo as VAT_NO,ItemMaster.ItemDesc,"
+                "Desc1,ItemCode,Inv_Sub.Qty,INV_MAST.TransportName,Unitmast.CODE AS UNITCODE,VehicleNo,Inv_mast.taxauto,"
+                "formMast.code,formMast.name,Master.cstno,LrNo")
+                + QStringLiteral(" FROM Inv_Mast  inner join Inv_Sub on Inv_Mast.Autotrno=Inv_Sub.MainAuto inner Join ItemMaster"
+                                 " on Inv_Sub.ItemAuto=ItemMaster.Autotrno  Inner join Master on"
+                                 " Master.Autotrno=Inv_Mast.PartyAuto Inner Join UnitMast on UnitMast.Autotrno=Inv_Sub.UnitAuto"
+                                 " Inner Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno where inv_mast.Autotrno=")
+                + Id_Text() + QStringLiteral(" Order By Inv_Sub.Autotrno"));
     });
     // Round logs have no width or thickness: one line per length and diameter,
     // so logs of different girths never share a line under one diameter.
     Register_Binding_Block(QStringLiteral("Sizewise_DC1"), [] {
-        return Bind(QStringLiteral("Sizewise_DC1"),
-                    QStringLiteral(" select inv_mast.Autotrno,BillNo,BillDate,DeliveryNo,DeliveryDate,Master.Ac_Name,Master.F_City,Vehicleno,"
-                                   "itemmaster.itemcode,itemmaster.itemdesc,Name,Length,DiaMeter,Sum(inv_multisub.Qty) as Qty,"
-                                   "sum(inv_multisub.QtyCFT) as CFt")
-                        + Pieces_Join + Id_Text() + QStringLiteral(" group by length,DiaMeter order by length,DiaMeter"));
+        return Bind_Year_Document(
+            QStringLiteral("Sizewise_DC1"),
+            QStringLiteral(
+                " select inv_mast.Autotrno,BillNo,BillDate,DeliveryNo,DeliveryDate,Master.Ac_Name,Master.F_City,Vehicleno,"
+                "itemmaster.itemcode,itemmaster.itemdesc,Name,Length,DiaMeter,Sum(inv_multisub.Qty) as Qty,"
+                "sum(inv_multisub.QtyCFT) as CFt")
+                + Pieces_Join + Id_Text() + QStringLiteral(" group by length,DiaMeter order by length,DiaMeter"));
     });
     Register_Binding_Block(QStringLiteral("Sizewise_DC"), []() -> Report * {
         const QString sql = Sizewise_Challan_Sql(Call_Code, Report_Doc_Id);
         if (sql.isEmpty())
             return nullptr;
-        return Bind(QStringLiteral("Sizewise_DC"), sql);
+        return Bind_Year_Document(QStringLiteral("Sizewise_DC"), sql);
     });
     // The check post printed is the party's: the invoice windows never key one of their own.
     Register_Binding_Block(QStringLiteral("ForestPass"), [] {
-        return Bind(QStringLiteral("ForestPass"),
-                    QStringLiteral("  SELECT TOTQTY AS NetQty,Master.CheckPost,dRIVERNAME,nETaMOUNT,TOTQTY,ITEMnAME,Inv_Mast.Autotrno as MainAuto,"
-                                   "Inv_Mast.Billdate,Inv_Mast.BillNo,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,Master.F_ADD3,Master.F_ADD4,"
-                                   "Master.F_CITY,Master.F_STATE,Master.VAT_NO,INV_MAST.TransportName,VehicleNo,Master.cstno,LrNo")
-                        + QStringLiteral("  FROM Inv_Mast  inner join Master on Master.Autotrno=Inv_Mast.PartyAuto where inv_mast.Autotrno=")
-                        + Id_Text());
+        return Bind_Year_Document(
+            QStringLiteral("ForestPass"),
+            QStringLiteral(
+                "  SELECT TOTQTY AS NetQty,Master.CheckPost,dRIVERNAME,nETaMOUNT,TOTQTY,ITEMnAME,Inv_Mast.Autotrno as MainAuto,"
+                "Inv_Mast.Billdate,Inv_Mast.BillNo,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,Master.F_ADD3,Master.F_ADD4,"
+                "Master.F_CITY,Master.F_STATE,Master.VAT_NO,INV_MAST.TransportName,VehicleNo,Master.cstno,LrNo")
+                + QStringLiteral(
+                    "  FROM Inv_Mast  inner join Master on Master.Autotrno=Inv_Mast.PartyAuto where inv_mast.Autotrno=")
+                + Id_Text());
     });
     Register_Binding_Block(QStringLiteral("FreightNote"), [] {
-        return Bind(QStringLiteral("FreightNote"),
-                    QStringLiteral(" SELECT Master.ac_name,master.f_Add1,f_Add2,f_add3,f_add4,F_city,F_State,itemdesc,vehicleno,billno,"
-                                   "billdate,FreightAmt")
-                        + QStringLiteral("  FROM Inv_Mast  Inner join inv_sub on inv_mast.autotrno=inv_sub.mainauto inner join Master on"
-                                         " Master.Autotrno=Inv_Mast.PartyAuto Inner join ItemMaster on itemmaster.autotrno=inv_sub.itemauto"
-                                         " where inv_mast.Autotrno=")
-                        + Id_Text() + QStringLiteral(" group by inv_mast.autotrno"));
+        return Bind_Year_Document(
+            QStringLiteral("FreightNote"),
+            QStringLiteral(" SELECT Master.ac_name,master.f_Add1,f_Add2,f_add3,f_add4,F_city,F_State,itemdesc,vehicleno,billno,"
+                           "billdate,FreightAmt")
+                + QStringLiteral(
+                    "  FROM Inv_Mast  Inner join inv_sub on inv_mast.autotrno=inv_sub.mainauto inner join Master on"
+                    " Master.Autotrno=Inv_Mast.PartyAuto Inner join ItemMaster on itemmaster.autotrno=inv_sub.itemauto"
+                    " where inv_mast.Autotrno=")
+                + Id_Text() + QStringLiteral(" group by inv_mast.autotrno"));
     });
     Register_Binding_Block(QStringLiteral("Form402"), [] {
-        return Bind(QStringLiteral("Form402"),
-                    QStringLiteral(" Select F_State,Master.CheckPost,Inv_Mast.Autotrno as MainAuto,Inv_mast.Autotrno,Inv_Mast.BillNo,"
-                                   "Inv_Mast.BillDate,Master.Ac_Name,master.F_Add1,master.F_Add2,master.F_Add3,master.F_Add4,master.F_City,"
-                                   "master.faxno,master.phone1,master.vat_no,master.cstno,itemcode,ItemMaster.ItemDesc,Inv_Sub.Qty,"
-                                   "unitmast.code,'' as deliveryat,inv_mast.taxper,inv_mast.taxamt,inv_sub.Amount,inv_mast.netamount,"
-                                   "inv_mast.transportname,vehicleno,lrno,f_State,TransportAdd,TransportOwner,DriverAddress,LicenseNo,"
-                                   "LicenseState,drivername")
-                        // A line without a unit (CMT lines) and an invoice without a rate
-                        // class on its header (the first GST design) still print.
-                        + QStringLiteral(" from inv_mast inner join inv_sub on inv_mast.Autotrno=inv_sub.MainAuto  Left Join UnitMast on"
-                                         " Unitmast.Autotrno=inv_sub.unitAuto  Left join FormMast on FormMast.Autotrno=Inv_Mast.TaxAuto "
-                                         "  inner join ItemMaster on itemmaster.Autotrno=inv_sub.ItemAuto  inner join master on"
-                                         " master.Autotrno=inv_mast.partyAuto  where Inv_Mast.Autotrno=")
-                        + Id_Text());
+        return Bind_Year_Document(
+            QStringLiteral("Form402"),
+            QStringLiteral(
+                " Select F_State,Master.CheckPost,Inv_Mast.Autotrno as MainAuto,Inv_mast.Autotrno,Inv_Mast.BillNo,"
+                "Inv_Mast.BillDate,Master.Ac_Name,master.F_Add1,master.F_Add2,master.F_Add3,master.F_Add4,master.F_City,"
+                "master.faxno,master.phone1,master.vat_no,master.cstno,itemcode,ItemMaster.ItemDesc,Inv_Sub.Qty,"
+                "unitmast.code,'' as deliveryat,inv_mast.taxper,inv_mast.taxamt,inv_sub.Amount,inv_mast.netamount,"
+                "inv_mast.transportname,vehicleno,lrno,f_State,TransportAdd,TransportOwner,DriverAddress,LicenseNo,"
+                "LicenseState,drivername")
+                // A line without a unit (CMT lines) and an invoice without a rate
+                // class on its header (the first GST design) still print.
+                + QStringLiteral(" from inv_mast inner join inv_sub on inv_mast.Autotrno=inv_sub.MainAuto  Left Join UnitMast on"
+                                 " Unitmast.Autotrno=inv_sub.unitAuto  Left join FormMast on FormMast.Autotrno=Inv_Mast.TaxAuto "
+                                 "  inner join ItemMaster on itemmaster.Autotrno=inv_sub.ItemAuto  inner join master on"
+                                 " master.Autotrno=inv_mast.partyAuto  where Inv_Mast.Autotrno=")
+                + Id_Text());
     });
 }
 

@@ -10,6 +10,7 @@
 #include "viewer/request.h"
 
 using namespace report;
+using namespace parts;
 using namespace document_parts;
 
 namespace {
@@ -20,26 +21,44 @@ const char *const Charge_Sections[] = {"PageFooterSection15", "PageFooterSection
                                        "PageFooterSection6",  "PageFooterSection9", "PageFooterSection5"};
 const char *const Second_Part_Section = "PageFooterSection14";
 
-// Where the captions of the totals stand, and their amounts.
-const double Total_Caption_X = 300;
-const double Total_Figure_X = 440;
+// Charge n (1-6) by its name, in its own band.
+SectionDef Vat_Charge_Line(int n) { return Charge_Line(QLatin1String(Charge_Sections[n - 1]), n); }
 
-// A caption and its amount on one line of the totals.
-SectionDef Total_Line(const QString &section, const ObjectDef &caption, const QString &amountName, const QString &amountSource,
-                      bool bold = false)
+// A VAT part: its caption and its amount.
+struct Vat_Part {
+    QString section;
+    ObjectDef caption;
+    QString name, source;
+};
+
+// The figures under the lines: charges 1 to 3, the taxable value, the three
+// VAT parts (the third blank at 0), charges 4 to 6, the total and the amount
+// in words, in the bands given.
+QVector<SectionDef> Vat_Figures(const Vat_Part (&parts)[3], const QString &netSection, const QString &wordsSection)
 {
-    ObjectDef left = caption;
-    ObjectDef right = Field(amountName, amountSource, Total_Figure_X, Page_Width - Total_Figure_X, 2, Qt::AlignRight);
-    left.bold = right.bold = bold;
-    return Section(section, SectionKind::ReportFooter, 14, {left, right});
+    QVector<SectionDef> s = {Vat_Charge_Line(1), Vat_Charge_Line(2), Vat_Charge_Line(3),
+                             Figure_Line(QStringLiteral("ReportFooterSection2"),
+                                         Figure_Caption(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value")),
+                                         Figure(QStringLiteral("TaxableValue"), QStringLiteral("inv.TAXABLEAMT")), true)};
+    for (const Vat_Part &p : parts)
+        s << Figure_Line(p.section, p.caption, Figure(p.name, p.source));
+    s.last().objects[1].blankZero = true;
+    s << Vat_Charge_Line(4) << Vat_Charge_Line(5) << Vat_Charge_Line(6)
+      << Net_Line(netSection, QStringLiteral("Invoice Total"), QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"))
+      << Words_Line(wordsSection);
+    return s;
 }
 
-// Charge n (1-6) by its name, in its own band.
-SectionDef Charge_Line(int n)
+// The caption of VAT part n: its class's printed name, or the name given
+// where the class has none.
+FormulaDef Named_Part_Caption(int n, const QString &unnamed)
 {
-    return Total_Line(QLatin1String(Charge_Sections[n - 1]),
-                      Field(QStringLiteral("Charge%1Name").arg(n), QStringLiteral("inv.TAXNAME%1").arg(n), Total_Caption_X, 130),
-                      QStringLiteral("Charge%1").arg(n), QStringLiteral("inv.T%1AMT").arg(n));
+    return {
+        QStringLiteral("VatPart%1Caption").arg(n),
+        QStringLiteral(
+            "if IsNull({inv.DISP_NAME%1}) then \"%2\" else if Trim({inv.DISP_NAME%1}) = \"\" then \"%2\" else {inv.DISP_NAME%1}")
+            .arg(n)
+            .arg(unnamed)};
 }
 
 // The sawn-size and round-wood invoice: one line per length range and item
@@ -53,8 +72,9 @@ ReportDef Size_Invoice_Document()
                      {4, QStringLiteral("CompanyTinNo")}, {5, QStringLiteral("CompanyCstNo")}, {10, QStringLiteral("AmountInWords")}});
     d.formulas << FormulaDef{QStringLiteral("CompanyTaxNumbers"),
                              QStringLiteral("\"TIN : \" & {@CompanyTinNo} & \"     CST No : \" & {@CompanyCstNo}")}
-               << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("{inv.F_CITY} & \"  \" & {inv.F_STATE}")}
-               << FormulaDef{QStringLiteral("PartyTaxNumbers"), QStringLiteral("\"TIN : \" & {inv.VAT_NO} & \"   CST : \" & {inv.CSTNO}")}
+               << Party_City_Formula(QStringLiteral("inv"))
+               << FormulaDef{QStringLiteral("PartyTaxNumbers"),
+                             QStringLiteral("\"TIN : \" & {inv.VAT_NO} & \"   CST : \" & {inv.CSTNO}")}
                << FormulaDef{QStringLiteral("TranTypeName"),
                              QStringLiteral("if {inv.TRANTYPE} = 1 then \"Cash\" else if {inv.TRANTYPE} = 2 then \"Debit\""
                                             " else if {inv.TRANTYPE} = 3 then \"Credit\" else \"\"")}
@@ -62,130 +82,95 @@ ReportDef Size_Invoice_Document()
                              QStringLiteral("if IsNull({inv.cdays}) then \"\" else if {inv.cdays} = 0 then \"\""
                                             " else ToText({inv.cdays},0,\"\") & \" Days\"")}
                // A class without a display name still names its parts.
-               << FormulaDef{QStringLiteral("VatPart1Caption"),
-                             QStringLiteral("if IsNull({inv.DISP_NAME1}) then \"VAT\" else if Trim({inv.DISP_NAME1}) = \"\" then \"VAT\""
-                                            " else {inv.DISP_NAME1}")}
-               << FormulaDef{QStringLiteral("VatPart2Caption"),
-                             QStringLiteral("if IsNull({inv.DISP_NAME2}) then \"VAT 2\" else if Trim({inv.DISP_NAME2}) = \"\" then \"VAT 2\""
-                                            " else {inv.DISP_NAME2}")}
+               << Named_Part_Caption(1, QStringLiteral("VAT")) << Named_Part_Caption(2, QStringLiteral("VAT 2"))
                << FormulaDef{QStringLiteral("VatPart3Caption"),
                              QStringLiteral("if {inv.TAXAMT3} = 0 then \"\" else if IsNull({inv.DISP_NAME3}) then \"VAT 3\""
                                             " else {inv.DISP_NAME3}")}
                << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.qTY})")}
-               << FormulaDef{QStringLiteral("TotalCft"), QStringLiteral("Sum({inv.cft})")}
-               << FormulaDef{QStringLiteral("ForCompany"), QStringLiteral("\"For \" & {@CompanyName}")};
+               << FormulaDef{QStringLiteral("TotalCft"), QStringLiteral("Sum({inv.cft})")} << For_Company_Formula();
 
     // Plain paper: the company's own heading.
-    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 46,
-                          {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true),
-                           Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 21),
-                           Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 33)})
-               << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 38,
-                          {Formula(QStringLiteral("CompanyTaxNumbers"), 0, Page_Width, Qt::AlignHCenter, 0, 9, true),
-                           Text(QStringLiteral("PlainTitleText"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true,
-                                Qt::AlignHCenter, 18)})
+    d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 46,
+                          {Centred(QStringLiteral("CompanyName"), 0, 16, true), Centred(QStringLiteral("CompanyAddress"), 21),
+                           Centred(QStringLiteral("CompanyPhone"), 33)})
+               << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 0, 38,
+                          {Centred(QStringLiteral("CompanyTaxNumbers"), 0, 9, true),
+                           Title(QStringLiteral("PlainTitleText"), QStringLiteral("TAX INVOICE"), 18)})
                // Letterpad: the stationery carries the heading; keep its room free.
-               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 90, {})
-               << Section(QStringLiteral("PageHeaderSection9"), SectionKind::PageHeader, 38,
-                          {Formula(QStringLiteral("CompanyTaxNumbers"), 0, Page_Width, Qt::AlignRight, 0, 9, true),
-                           Text(QStringLiteral("LetterheadTitleText"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true,
-                                Qt::AlignHCenter, 18)});
+               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 0, 90, {})
+               << Section(QStringLiteral("PageHeaderSection9"), SectionKind::PageHeader, 0, 38,
+                          {Formula(QStringLiteral("CompanyTaxNumbers"), 0, 0, Page_Width, 9, Qt::AlignRight, true),
+                           Title(QStringLiteral("LetterheadTitleText"), QStringLiteral("TAX INVOICE"), 18)});
 
-    // The bill's own details, once, from its first line.
-    const double v = 92; // values after their captions
-    auto caption = [](const QString &name, const QString &text, double x, double y) {
-        return Text(name, text, x, 90, 9, false, Qt::AlignLeft, y);
+    // The bill's own details, once, from its first line; values at 92.
+    const QVector<Particular> bill
+        = {{QStringLiteral("BillNoCaption"),
+            QStringLiteral("Invoice No :"),
+            {Value_Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), 92, 120, true)}},
+           {QStringLiteral("BillDateCaption"),
+            QStringLiteral("Date :"),
+            {Value_Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), 92, 120)}},
+           {QStringLiteral("TranTypeCaption"),
+            QStringLiteral("Sale :"),
+            {Formula(QStringLiteral("TranTypeName"), 92, 0, 60), Formula(QStringLiteral("PayTerms"), 154, 0, 100)}},
+           {QStringLiteral("OrderCaption"),
+            QStringLiteral("Order No / Date :"),
+            {Value_Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), 92, 58),
+             Value_Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), 152, 70)}},
+           {QStringLiteral("DcCaption"),
+            QStringLiteral("DC No / Date :"),
+            {Value_Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), 92, 58),
+             Value_Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), 152, 70)}},
+           {QStringLiteral("VehicleCaption"),
+            QStringLiteral("Vehicle / LR No :"),
+            {Value_Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), 92, 80),
+             Value_Field(QStringLiteral("LrNo"), QStringLiteral("inv.LRNO"), 174, 80)}}};
+    d.sections << Section(
+        QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 96,
+        Particulars(0, 90, bill)
+            + Particulars(270, 50,
+                          Buyer_Rows()
+                              + QVector<Particular>{{{}, {}, {Formula(QStringLiteral("PartyTaxNumbers"), 322, 0, 217)}}}));
+
+    // Sr, goods, HSN, size, unit, pieces, CFT, rate, amount.
+    const Column qty{QStringLiteral("HeadQty"), QStringLiteral("Pcs"),
+                     Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), 314, 0, 40, Qt::AlignRight)};
+    const Column cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
+                     Grouped(Field(QStringLiteral("Cft"), QStringLiteral("inv.cft"), 356, 0, 52, Qt::AlignRight), 3)};
+    const Column amount = Amount_Column(466);
+    const QVector<Column> columns = {Sr_Column(),
+                                     Goods_Column(22, 150),
+                                     Hsn_Column(174, 44),
+                                     {QStringLiteral("HeadSize"), QStringLiteral("Size"),
+                                      Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), 220, 0, 60)},
+                                     {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
+                                      Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 282, 0, 30)},
+                                     qty,
+                                     cft,
+                                     Rate_Column(410, 54),
+                                     amount};
+    const Vat_Part parts[3]
+        = {{QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("VatPart1Caption"), Figure_Caption_X, 0, 130),
+            QStringLiteral("VatPart1"), QStringLiteral("inv.TAXAMT1")},
+           {QLatin1String(Second_Part_Section), Formula(QStringLiteral("VatPart2Caption"), Figure_Caption_X, 0, 130),
+            QStringLiteral("VatPart2"), QStringLiteral("inv.TAXAMT2")},
+           {QStringLiteral("ReportFooterSection7"), Formula(QStringLiteral("VatPart3Caption"), Figure_Caption_X, 0, 130),
+            QStringLiteral("VatPart3"), QStringLiteral("inv.TAXAMT3")}};
+    const auto small = [](const char *name, const char *text, const char *value, const char *source, double y) {
+        return QVector<ObjectDef>{Text(QLatin1String(name), QLatin1String(text), 0, y, 70, 8),
+                                  Field(QLatin1String(value), QLatin1String(source), 72, y, 200, Qt::AlignLeft, false, 8)};
     };
-    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 96,
-                          {caption(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 0),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), v, 120, -1, Qt::AlignLeft, 0, 9, true),
-                           caption(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 13),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), v, 120, -1, Qt::AlignLeft, 13),
-                           caption(QStringLiteral("TranTypeCaption"), QStringLiteral("Sale :"), 0, 26),
-                           Formula(QStringLiteral("TranTypeName"), v, 60, Qt::AlignLeft, 26),
-                           Formula(QStringLiteral("PayTerms"), v + 62, 100, Qt::AlignLeft, 26),
-                           caption(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 39),
-                           Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), v, 58, -1, Qt::AlignLeft, 39),
-                           Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), v + 60, 70, -1, Qt::AlignLeft, 39),
-                           caption(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 52),
-                           Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), v, 58, -1, Qt::AlignLeft, 52),
-                           Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), v + 60, 70, -1, Qt::AlignLeft, 52),
-                           caption(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 65),
-                           Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), v, 80, -1, Qt::AlignLeft, 65),
-                           Field(QStringLiteral("LrNo"), QStringLiteral("inv.LRNO"), v + 82, 80, -1, Qt::AlignLeft, 65),
-                           Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 270, 50, 9, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("inv.AC_NAME"), 322, 217, -1, Qt::AlignLeft, 0, 9, true),
-                           Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_ADD1"), 322, 217, -1, Qt::AlignLeft, 13),
-                           Field(QStringLiteral("PartyAddress2"), QStringLiteral("inv.F_ADD2"), 322, 217, -1, Qt::AlignLeft, 26),
-                           Formula(QStringLiteral("PartyCity"), 322, 217, Qt::AlignLeft, 39),
-                           Formula(QStringLiteral("PartyTaxNumbers"), 322, 217, Qt::AlignLeft, 52)});
-
-    const double c[] = {0, 22, 174, 220, 282, 314, 356, 410, 466}; // Sr, goods, HSN, size, unit, qty, CFT, rate, amount
-    d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 18,
-                          {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 20, 9, true),
-                           Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 150, 9, true),
-                           Text(QStringLiteral("HeadHsn"), QStringLiteral("HSN"), c[2], 44, 9, true),
-                           Text(QStringLiteral("HeadSize"), QStringLiteral("Size"), c[3], 60, 9, true),
-                           Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), c[4], 30, 9, true),
-                           Text(QStringLiteral("HeadQty"), QStringLiteral("Pcs"), c[5], 40, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadCft"), QStringLiteral("CFT"), c[6], 52, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[7], 54, 9, true, Qt::AlignRight),
-                           Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[8], Page_Width - c[8], 9, true, Qt::AlignRight)});
-    ObjectDef sr;
-    sr.kind = ObjectDef::Special;
-    sr.name = QStringLiteral("LineNo");
-    sr.source = QStringLiteral("RecordNumber");
-    sr.width = 20;
-    d.sections << Section(QStringLiteral("Section3"), SectionKind::Detail, 14,
-                          {sr, Field(QStringLiteral("ItemDesc"), QStringLiteral("inv.ITEMDESC"), c[1], 150),
-                           Field(QStringLiteral("HsnNo"), QStringLiteral("inv.HSNNo"), c[2], 44),
-                           Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), c[3], 60),
-                           Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), c[4], 30),
-                           Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), c[5], 40, -1, Qt::AlignRight),
-                           Field(QStringLiteral("Cft"), QStringLiteral("inv.cft"), c[6], 52, 3, Qt::AlignRight),
-                           Field(QStringLiteral("Rate"), QStringLiteral("inv.rATE"), c[7], 54, 2, Qt::AlignRight),
-                           Field(QStringLiteral("LineAmount"), QStringLiteral("inv.AMOUNT"), c[8], Page_Width - c[8], 2, Qt::AlignRight)});
-
-    const double left = Total_Caption_X, figure = 440, figureWidth = Page_Width - 440;
-    ObjectDef part3 = Field(QStringLiteral("VatPart3"), QStringLiteral("inv.TAXAMT3"), figure, figureWidth, 2, Qt::AlignRight);
-    part3.blankZero = true;
-    d.sections << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 18,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 100, 9, true, Qt::AlignLeft, 2),
-                           Formula(QStringLiteral("TotalQty"), c[5], 40, Qt::AlignRight, 2, 9, true),
-                           Formula(QStringLiteral("TotalCft"), c[6], 52, Qt::AlignRight, 2, 9, true, 3),
-                           Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"), c[8], Page_Width - c[8], 2,
-                                 Qt::AlignRight, 2, 9, true)})
-               << Charge_Line(1)
-               << Charge_Line(2)
-               << Charge_Line(3)
-               << Total_Line(QStringLiteral("ReportFooterSection2"), Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"), left, 130),
-                       QStringLiteral("TaxableValue"), QStringLiteral("inv.TAXABLEAMT"), true)
-               << Total_Line(QStringLiteral("ReportFooterSection3"), Formula(QStringLiteral("VatPart1Caption"), left, 130),
-                       QStringLiteral("VatPart1"), QStringLiteral("inv.TAXAMT1"))
-               << Total_Line(QLatin1String(Second_Part_Section), Formula(QStringLiteral("VatPart2Caption"), left, 130),
-                       QStringLiteral("VatPart2"), QStringLiteral("inv.TAXAMT2"))
-               << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 14,
-                          {Formula(QStringLiteral("VatPart3Caption"), left, 130), part3})
-               << Charge_Line(4)
-               << Charge_Line(5)
-               << Charge_Line(6)
-               << Section(QStringLiteral("ReportFooterSection4"), SectionKind::ReportFooter, 20,
-                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), left, 130, 10, true, Qt::AlignLeft, 3),
-                           Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), figure, figureWidth, 2, Qt::AlignRight, 3, 10,
-                                 true)})
-               << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 30,
-                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Words(Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true))})
-               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 76,
-                          {Text(QStringLiteral("DriverCaption"), QStringLiteral("Driver :"), 0, 70, 8),
-                           Field(QStringLiteral("DriverName"), QStringLiteral("inv.drivername"), 72, 200, -1, Qt::AlignLeft, 0, 8),
-                           Text(QStringLiteral("LicenceCaption"), QStringLiteral("Licence No :"), 0, 70, 8, false, Qt::AlignLeft, 12),
-                           Field(QStringLiteral("LicenseNo"), QStringLiteral("inv.LicenseNo"), 72, 200, -1, Qt::AlignLeft, 12, 8),
-                           Text(QStringLiteral("FormCaption"), QStringLiteral("Against Form :"), 0, 70, 8, false, Qt::AlignLeft, 24),
-                           Field(QStringLiteral("AgainstForm"), QStringLiteral("inv.AgainstForm"), 72, 200, -1, Qt::AlignLeft, 24, 8),
-                           Formula(QStringLiteral("ForCompany"), 300, Page_Width - 300, Qt::AlignRight, 0, 9, true),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 56)});
+    d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 18, Heads(columns))
+               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
+                          Totals(22,
+                                 {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 3),
+                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))}))
+               << Vat_Figures(parts, QStringLiteral("ReportFooterSection4"), QStringLiteral("ReportFooterSection5"))
+               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 76,
+                          small("DriverCaption", "Driver :", "DriverName", "inv.drivername", 0)
+                              + small("LicenceCaption", "Licence No :", "LicenseNo", "inv.LicenseNo", 12)
+                              + small("FormCaption", "Against Form :", "AgainstForm", "inv.AgainstForm", 24) + Signature(56));
     return d;
 }
 
@@ -198,146 +183,107 @@ ReportDef Vat_Invoice_Document(bool cmt)
     Preset_Formulas(d, 10,
                     {{1, QStringLiteral("CompanyName")}, {2, QStringLiteral("CompanyAddress")}, {3, QStringLiteral("CompanyPhone")},
                      {4, QStringLiteral("CompanyTin")}, {5, QStringLiteral("CompanyCstNo")}, {10, QStringLiteral("AmountInWords")}});
-    d.formulas << FormulaDef{QStringLiteral("TaxNumbers"), QStringLiteral("\"TIN : \" & {@CompanyTin} & \"     CST No : \" & {@CompanyCstNo}")}
+    d.formulas << FormulaDef{QStringLiteral("TaxNumbers"),
+                             QStringLiteral("\"TIN : \" & {@CompanyTin} & \"     CST No : \" & {@CompanyCstNo}")}
                << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("Trim({inv.F_CITY} & \"  \" & {inv.F_STATE})")}
                << FormulaDef{QStringLiteral("Goods"), QStringLiteral("Trim({inv.ITEMDESC} & \"  \" & {inv.DESC1})")}
-               << FormulaDef{QStringLiteral("SaleKind"), QStringLiteral("if {inv.TRANTYPE} = 1 then \"Cash\" else if {inv.TRANTYPE} = 2 then"
-                                                                        " \"Debit\" else \"Credit\"")}
-               << FormulaDef{QStringLiteral("ThirdPartCaption"), QStringLiteral("if {inv.TAXAMT3} = 0 then \"\" else {inv.DISP_NAME3}")}
-               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.qTY})")}
-               << FormulaDef{QStringLiteral("ForCompany"), QStringLiteral("\"For \" & {@CompanyName}")};
+               << FormulaDef{QStringLiteral("SaleKind"),
+                             QStringLiteral("if {inv.TRANTYPE} = 1 then \"Cash\" else if {inv.TRANTYPE} = 2 then"
+                                            " \"Debit\" else \"Credit\"")}
+               << FormulaDef{QStringLiteral("ThirdPartCaption"),
+                             QStringLiteral("if {inv.TAXAMT3} = 0 then \"\" else {inv.DISP_NAME3}")}
+               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.qTY})")} << For_Company_Formula();
     if (cmt)
         d.formulas << FormulaDef{QStringLiteral("TotalCmt"), QStringLiteral("Sum({inv.cft})")};
-
-    d.sections << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 22,
-                          {Formula(QStringLiteral("CompanyName"), 0, Page_Width, Qt::AlignHCenter, 0, 16, true)})
-               << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 64,
-                          {Formula(QStringLiteral("CompanyAddress"), 0, Page_Width, Qt::AlignHCenter, 0),
-                           Formula(QStringLiteral("CompanyPhone"), 0, Page_Width, Qt::AlignHCenter, 13),
-                           Formula(QStringLiteral("TaxNumbers"), 0, Page_Width, Qt::AlignHCenter, 26, 9, true),
-                           Text(QStringLiteral("PlainTitleText"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true, Qt::AlignHCenter,
-                                44)})
-               // Letterpad stationery carries the company's own heading: its space stays free.
-               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 84, {})
-               << Section(QStringLiteral("PageHeaderSection9"), SectionKind::PageHeader, 36,
-                          {Formula(QStringLiteral("TaxNumbersOnLetterpad"), 0, Page_Width, Qt::AlignRight, 0, 9, true),
-                           Text(QStringLiteral("LetterheadTitleText"), QStringLiteral("TAX INVOICE"), 0, Page_Width, 12, true,
-                                Qt::AlignHCenter, 16)});
     d.formulas << FormulaDef{QStringLiteral("TaxNumbersOnLetterpad"), QStringLiteral("{@TaxNumbers}")};
 
-    QVector<ObjectDef> details = {
-        Text(QStringLiteral("BillNoCaption"), QStringLiteral("Invoice No :"), 0, 84),
-        Field(QStringLiteral("BillNo"), QStringLiteral("inv.BILLNO"), 86, 130, -1, Qt::AlignLeft, 0, 9, true),
-        Text(QStringLiteral("BillDateCaption"), QStringLiteral("Date :"), 0, 84, 9, false, Qt::AlignLeft, 13),
-        Field(QStringLiteral("BillDate"), QStringLiteral("inv.BILLDATE"), 86, 130, -1, Qt::AlignLeft, 13),
-        Text(QStringLiteral("DcCaption"), QStringLiteral("DC No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 26),
-        Field(QStringLiteral("DeliveryNo"), QStringLiteral("inv.DeliveryNo"), 86, 56, -1, Qt::AlignLeft, 26),
-        Field(QStringLiteral("DeliveryDate"), QStringLiteral("inv.DeliveryDate"), 144, 70, -1, Qt::AlignLeft, 26),
-        Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No / Date :"), 0, 84, 9, false, Qt::AlignLeft, 39),
-        Field(QStringLiteral("OrderNo"), QStringLiteral("inv.ORDERNO"), 86, 56, -1, Qt::AlignLeft, 39),
-        Field(QStringLiteral("OrderDate"), QStringLiteral("inv.ORDERDATE"), 144, 70, -1, Qt::AlignLeft, 39),
-        Text(QStringLiteral("VehicleCaption"), QStringLiteral("Vehicle / LR No :"), 0, 84, 9, false, Qt::AlignLeft, 52),
-        Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), 86, 76, -1, Qt::AlignLeft, 52),
-        Field(QStringLiteral("LrNo"), QStringLiteral("inv.LRNO"), 164, 70, -1, Qt::AlignLeft, 52),
-        Text(QStringLiteral("SaleCaption"), QStringLiteral("Sale / Terms :"), 0, 84, 9, false, Qt::AlignLeft, 65),
-        Formula(QStringLiteral("SaleKind"), 86, 50, Qt::AlignLeft, 65),
-        Field(QStringLiteral("PayTerms"), QStringLiteral("inv.cdays"), 138, 76, -1, Qt::AlignLeft, 65),
-        Text(QStringLiteral("PartyCaption"), QStringLiteral("Buyer :"), 270, 50, 9, true),
-        Field(QStringLiteral("PartyName"), QStringLiteral("inv.AC_NAME"), 322, 217, -1, Qt::AlignLeft, 0, 9, true),
-        Field(QStringLiteral("PartyAddress1"), QStringLiteral("inv.F_ADD1"), 322, 217, -1, Qt::AlignLeft, 13),
-        Field(QStringLiteral("PartyAddress2"), QStringLiteral("inv.F_ADD2"), 322, 217, -1, Qt::AlignLeft, 26),
-        Formula(QStringLiteral("PartyCity"), 322, 217, Qt::AlignLeft, 39),
-        Text(QStringLiteral("PartyTinCaption"), QStringLiteral("TIN :"), 270, 50, 9, false, Qt::AlignLeft, 52),
-        Field(QStringLiteral("PartyTin"), QStringLiteral("inv.VAT_NO"), 322, 217, -1, Qt::AlignLeft, 52, 9, true),
-        Text(QStringLiteral("PartyCstCaption"), QStringLiteral("CST No :"), 270, 50, 9, false, Qt::AlignLeft, 65),
-        Field(QStringLiteral("PartyCst"), QStringLiteral("inv.CSTNO"), 322, 217, -1, Qt::AlignLeft, 65),
-        Text(QStringLiteral("FormCaption"), QStringLiteral("Against Form :"), 270, 60, 9, false, Qt::AlignLeft, 78),
-        Field(QStringLiteral("AgainstForm"), QStringLiteral("inv.AgainstForm"), 332, 80, -1, Qt::AlignLeft, 78),
-        Text(QStringLiteral("DriverCaption"), QStringLiteral("Driver :"), 414, 40, 9, false, Qt::AlignLeft, 78),
-        Field(QStringLiteral("DriverName"), QStringLiteral("inv.drivername"), 456, 83, -1, Qt::AlignLeft, 78)};
+    d.sections << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 0, 22,
+                          {Centred(QStringLiteral("CompanyName"), 0, 16, true)})
+               << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 64,
+                          {Centred(QStringLiteral("CompanyAddress"), 0), Centred(QStringLiteral("CompanyPhone"), 13),
+                           Centred(QStringLiteral("TaxNumbers"), 26, 9, true),
+                           Title(QStringLiteral("PlainTitleText"), QStringLiteral("TAX INVOICE"), 44)})
+               // Letterpad stationery carries the company's own heading: its space stays free.
+               << Section(QStringLiteral("PageHeaderSection8"), SectionKind::PageHeader, 0, 84, {})
+               << Section(QStringLiteral("PageHeaderSection9"), SectionKind::PageHeader, 0, 36,
+                          {Formula(QStringLiteral("TaxNumbersOnLetterpad"), 0, 0, Page_Width, 9, Qt::AlignRight, true),
+                           Title(QStringLiteral("LetterheadTitleText"), QStringLiteral("TAX INVOICE"), 16)});
+
+    const QVector<Particular> bill = {{QStringLiteral("VehicleCaption"),
+                                       QStringLiteral("Vehicle / LR No :"),
+                                       {Value_Field(QStringLiteral("VehicleNo"), QStringLiteral("inv.VEHICLENO"), 86, 76),
+                                        Value_Field(QStringLiteral("LrNo"), QStringLiteral("inv.LRNO"), 164, 70)}},
+                                      {QStringLiteral("SaleCaption"),
+                                       QStringLiteral("Sale / Terms :"),
+                                       {Formula(QStringLiteral("SaleKind"), 86, 0, 50),
+                                        Value_Field(QStringLiteral("PayTerms"), QStringLiteral("inv.cdays"), 138, 76)}}};
+    const QVector<Particular> buyer = {{QStringLiteral("PartyTinCaption"),
+                                        QStringLiteral("TIN :"),
+                                        {Value_Field(QStringLiteral("PartyTin"), QStringLiteral("inv.VAT_NO"), 322, 217, true)}},
+                                       {QStringLiteral("PartyCstCaption"),
+                                        QStringLiteral("CST No :"),
+                                        {Value_Field(QStringLiteral("PartyCst"), QStringLiteral("inv.CSTNO"), 322, 217)}},
+                                       {{},
+                                        {},
+                                        {Text(QStringLiteral("FormCaption"), QStringLiteral("Against Form :"), 270, 0, 60),
+                                         Value_Field(QStringLiteral("AgainstForm"), QStringLiteral("inv.AgainstForm"), 332, 80),
+                                         Text(QStringLiteral("DriverCaption"), QStringLiteral("Driver :"), 414, 0, 40),
+                                         Value_Field(QStringLiteral("DriverName"), QStringLiteral("inv.drivername"), 456, 83)}}};
+    QVector<ObjectDef> details
+        = Particulars(0, 84, Bill_Rows(130) + Dc_And_Order_Rows() + bill) + Particulars(270, 50, Buyer_Rows() + buyer);
     if (!cmt)
-        details << Text(QStringLiteral("PartyOrderCaption"), QStringLiteral("Buyer's Order :"), 0, 84, 9, false, Qt::AlignLeft, 78)
-                << Field(QStringLiteral("PartyOrderNo"), QStringLiteral("inv.Partypono"), 86, 76, -1, Qt::AlignLeft, 78)
-                << Field(QStringLiteral("PartyOrderDate"), QStringLiteral("inv.podate"), 164, 70, -1, Qt::AlignLeft, 78);
-    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 98, details);
+        details << Particulars(0, 84,
+                               {{QStringLiteral("PartyOrderCaption"),
+                                 QStringLiteral("Buyer's Order :"),
+                                 {Value_Field(QStringLiteral("PartyOrderNo"), QStringLiteral("inv.Partypono"), 86, 76),
+                                  Value_Field(QStringLiteral("PartyOrderDate"), QStringLiteral("inv.podate"), 164, 70)}}},
+                               78);
+    d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 98, details);
 
     // Sr, goods, group or nothing, quantity, unit or CMT, rate, per, amount.
-    const double c[] = {0, 22, 230, 306, 360, 410, 462, 490};
-    QVector<ObjectDef> heads = {Text(QStringLiteral("HeadSr"), QStringLiteral("Sr"), c[0], 20, 9, true),
-                                Text(QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), c[1], 200, 9, true),
-                                Text(QStringLiteral("QtyCaptionText"), QStringLiteral("Qty"), c[3], 52, 9, true, Qt::AlignRight),
-                                Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), c[5], 50, 9, true, Qt::AlignRight),
-                                Text(QStringLiteral("HeadPer"), QStringLiteral("Per"), c[6], 26, 9, true, Qt::AlignRight),
-                                Text(QStringLiteral("HeadAmount"), QStringLiteral("Amount"), c[7], Page_Width - c[7], 9, true,
-                                     Qt::AlignRight)};
-    ObjectDef sr;
-    sr.kind = ObjectDef::Special;
-    sr.name = QStringLiteral("LineNo");
-    sr.source = QStringLiteral("RecordNumber");
-    sr.width = 20;
-    QVector<ObjectDef> cells = {sr, Formula(QStringLiteral("Goods"), c[1], 200),
-                                Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), c[3], 52, cmt ? 0 : 3, Qt::AlignRight),
-                                Field(QStringLiteral("Rate"), QStringLiteral("inv.rATE"), c[5], 50, 2, Qt::AlignRight),
-                                Field(QStringLiteral("RatePer"), QStringLiteral("inv.RatePer"), c[6], 26, -1, Qt::AlignRight),
-                                Field(QStringLiteral("LineAmount"), QStringLiteral("inv.AMOUNT"), c[7], Page_Width - c[7], 2,
-                                      Qt::AlignRight)};
-    QVector<ObjectDef> total = {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c[1], 100, 9, true, Qt::AlignLeft, 2),
-                                Formula(QStringLiteral("TotalQty"), c[3], 52, Qt::AlignRight, 2, 9, true, cmt ? 0 : 3),
-                                Field(QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"), c[7], Page_Width - c[7], 2,
-                                      Qt::AlignRight, 2, 9, true)};
+    const Column qty{QStringLiteral("QtyCaptionText"), QStringLiteral("Qty"),
+                     Grouped(Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), 306, 0, 52, Qt::AlignRight), cmt ? 0 : 3)};
+    const Column amount = Amount_Column(490);
+    const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("CMT"),
+                           Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("inv.cft"), 360, 0, 48, Qt::AlignRight), 4)};
+    QVector<Column> columns
+        = {Sr_Column(),
+           {QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), Formula(QStringLiteral("Goods"), 22, 0, 200)},
+           qty,
+           Rate_Column(410, 50),
+           {QStringLiteral("HeadPer"), QStringLiteral("Per"),
+            Field(QStringLiteral("RatePer"), QStringLiteral("inv.RatePer"), 462, 0, 26, Qt::AlignRight)},
+           amount};
+    QVector<ObjectDef> totals = {Column_Total(qty, QStringLiteral("TotalQty"), cmt ? 0 : 3),
+                                 Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
     if (cmt) {
-        heads << Text(QStringLiteral("HeadCmt"), QStringLiteral("CMT"), c[4], 48, 9, true, Qt::AlignRight);
-        cells << Field(QStringLiteral("Cmt"), QStringLiteral("inv.cft"), c[4], 48, 4, Qt::AlignRight);
-        total << Formula(QStringLiteral("TotalCmt"), c[4], 48, Qt::AlignRight, 2, 9, true, 4);
+        columns << cmtColumn;
+        totals << Column_Total(cmtColumn, QStringLiteral("TotalCmt"), 4);
     } else {
-        heads << Text(QStringLiteral("HeadGroup"), QStringLiteral("Group"), c[2], 74, 9, true)
-              << Text(QStringLiteral("HeadUnit"), QStringLiteral("Unit"), c[4] + 4, 44, 9, true);
-        cells << Field(QStringLiteral("GroupName"), QStringLiteral("inv.GroupName"), c[2], 74)
-              << Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), c[4] + 4, 44);
+        columns << Column{QStringLiteral("HeadGroup"), QStringLiteral("Group"),
+                          Field(QStringLiteral("GroupName"), QStringLiteral("inv.GroupName"), 230, 0, 74)}
+                << Column{QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
+                          Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 364, 0, 44)};
     }
-    d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 18, heads)
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 14, cells)
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 18, total);
-
-    const double caption = Total_Caption_X;
-    d.sections << Charge_Line(1) << Charge_Line(2) << Charge_Line(3)
-               << Total_Line(QStringLiteral("ReportFooterSection2"), Text(QStringLiteral("TaxableCaption"), QStringLiteral("Taxable Value"),
-                                                                          caption, 130),
-                             QStringLiteral("TaxableValue"), QStringLiteral("inv.TAXABLEAMT"), true)
-               << Total_Line(QStringLiteral("ReportFooterSection3"),
-                             Field(QStringLiteral("FirstPartName"), QStringLiteral("inv.DISP_NAME1"), caption, 130),
-                             QStringLiteral("FirstPart"), QStringLiteral("inv.TAXAMT1"))
-               << Total_Line(QLatin1String(Second_Part_Section),
-                             Field(QStringLiteral("SecondPartName"), QStringLiteral("inv.DISP_NAME2"), caption, 130),
-                             QStringLiteral("SecondPart"), QStringLiteral("inv.TAXAMT2"));
-    SectionDef third = Total_Line(QStringLiteral("ReportFooterSection4"), Formula(QStringLiteral("ThirdPartCaption"), caption, 130),
-                                  QStringLiteral("ThirdPart"), QStringLiteral("inv.TAXAMT3"));
-    third.objects[1].blankZero = true;
-    d.sections << third << Charge_Line(4) << Charge_Line(5) << Charge_Line(6)
-               << Section(QStringLiteral("ReportFooterSection5"), SectionKind::ReportFooter, 20,
-                          {Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), caption, 130, 10, true, Qt::AlignLeft, 3),
-                           Field(QStringLiteral("NetAmount"), QStringLiteral("inv.NETAMOUNT"), 440, Page_Width - 440, 2, Qt::AlignRight, 3,
-                                 10, true)})
-               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 30,
-                          {Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 90, 9, false, Qt::AlignLeft, 6),
-                           Words(Formula(QStringLiteral("AmountInWords"), 92, Page_Width - 92, Qt::AlignLeft, 6, 9, true))})
-               << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 70,
-                          {Text(QStringLiteral("Declaration"),
-                                QStringLiteral("Certified that the particulars given above are true and correct."), 0, 300, 8),
-                           Formula(QStringLiteral("ForCompany"), 300, Page_Width - 300, Qt::AlignRight, 0, 9, true),
-                           Text(QStringLiteral("Signatory"), QStringLiteral("Authorised Signatory"), 300, Page_Width - 300, 9, false,
-                                Qt::AlignRight, 50)});
+    const Vat_Part parts[3]
+        = {{QStringLiteral("ReportFooterSection3"),
+            Field(QStringLiteral("FirstPartName"), QStringLiteral("inv.DISP_NAME1"), Figure_Caption_X, 0, 130),
+            QStringLiteral("FirstPart"), QStringLiteral("inv.TAXAMT1")},
+           {QLatin1String(Second_Part_Section),
+            Field(QStringLiteral("SecondPartName"), QStringLiteral("inv.DISP_NAME2"), Figure_Caption_X, 0, 130),
+            QStringLiteral("SecondPart"), QStringLiteral("inv.TAXAMT2")},
+           {QStringLiteral("ReportFooterSection4"), Formula(QStringLiteral("ThirdPartCaption"), Figure_Caption_X, 0, 130),
+            QStringLiteral("ThirdPart"), QStringLiteral("inv.TAXAMT3")}};
+    d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 18, Heads(columns))
+               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
+               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18, Totals(22, totals))
+               << Vat_Figures(parts, QStringLiteral("ReportFooterSection5"), QStringLiteral("ReportFooterSection6"))
+               << Section(QStringLiteral("ReportFooterSection7"), SectionKind::ReportFooter, 0, 70,
+                          QVector<ObjectDef>{Text(
+                              QStringLiteral("Declaration"),
+                              QStringLiteral("Certified that the particulars given above are true and correct."), 0, 0, 300, 8)}
+                              + Signature(50));
     return d;
-}
-
-
-Report *Bind(const QString &report, const QString &sql)
-{
-    Report &rep = Report_Instance(report);
-    Table_Logon(rep);
-    Bind_Recordset(rep, 1, Year_Conn, sql);
-    rep.DiscardSavedData();
-    return &rep;
 }
 
 // The rate class's printed part names, the VAT parts, the charges by name
@@ -448,7 +394,7 @@ void Register_Vat_Invoice_Documents()
         Register_Report_Document(d.key, d.build);
         const QString key = d.key;
         QString (*sql)(qint32) = d.sql;
-        Register_Binding_Block(key, [key, sql] { return Bind(key, sql(Report_Doc_Id)); });
+        Register_Binding_Block(key, [key, sql] { return Bind_Year_Document(key, sql(Report_Doc_Id)); });
     }
 }
 

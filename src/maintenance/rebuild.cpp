@@ -34,14 +34,28 @@ QString Half_Even(const QString &column)
     return QStringLiteral("IF(MOD(%1,1) = 0.5, SIGN(%2)*(FLOOR(%1) + MOD(FLOOR(%1),2))/100, ROUND(%2,2))").arg(cents, d);
 }
 
+// One kind of posting's movements: the ledger each row moves and by how much,
+// and the rows ("FROM ... WHERE ...").
+struct Movements {
+    QString ledger, moved, rows;
+    QString hint = QString(); // "STRAIGHT_JOIN" where the rows' join order is given
+};
+
 // One balance statement for a kind of posting: each ledger's movements summed
 // exactly and the new balance rounded as a statement per movement rounds it.
-void Post_Movements(db::Connection &conn, const QStringList &movements)
+// Each source is summed per ledger as it is read (a list of every movement
+// would be written out in full first), then the sums of all sources.
+void Post_Movements(db::Connection &conn, const QVector<Movements> &sources)
 {
-    conn.exec(QStringLiteral("UPDATE Master m JOIN (SELECT ledger, SUM(moved) AS moved FROM (")
-              + movements.join(QStringLiteral(" UNION ALL "))
-              + QStringLiteral(") u WHERE ledger IS NOT NULL GROUP BY ledger) s ON m.Autotrno = s.ledger"
-                               " SET m.CL_BAL = ROUND(m.CL_BAL + s.moved, 2)"));
+    QStringList sums;
+    for (const Movements &m : sources)
+        sums << QStringLiteral("SELECT %1 %2 AS ledger, SUM(%3) AS moved %4 GROUP BY 1").arg(m.hint, m.ledger, m.moved, m.rows);
+    const QString perLedger = sums.size() == 1
+        ? sums.first()
+        : QStringLiteral("SELECT ledger, SUM(moved) AS moved FROM (") + sums.join(QStringLiteral(" UNION ALL "))
+            + QStringLiteral(") u GROUP BY ledger");
+    conn.exec(QStringLiteral("UPDATE Master m JOIN (") + perLedger
+              + QStringLiteral(") s ON m.Autotrno = s.ledger SET m.CL_BAL = ROUND(m.CL_BAL + s.moved, 2)"));
 }
 
 // A document of the invoice kind (Inv_Mast, Pur_Mast): direction 0 debits the
@@ -50,7 +64,7 @@ void Post_Movements(db::Connection &conn, const QStringList &movements)
 // table is read once: each document with its rate class and charges joined
 // gives its eleven movements, one per slot, a tax or charge slot only where
 // it names a ledger.
-QStringList Invoice_Movements(const QString &table, int direction)
+Movements Invoice_Movements(const QString &table, int direction)
 {
     const QString party = direction == 0 ? QStringLiteral("1") : QStringLiteral("-1");
     const QString contra = direction == 0 ? QStringLiteral("-1") : QStringLiteral("1");
@@ -88,20 +102,21 @@ QStringList Invoice_Movements(const QString &table, int direction)
     }
     wanted << QStringLiteral("n.slot = 0") << QStringLiteral("n.slot = %1").arg(ledgers.size() - 1);
     // The slots are joined last, so each document is read and joined once.
-    return {QStringLiteral("SELECT STRAIGHT_JOIN %1 END AS ledger, %2 END AS moved FROM %3 d%4 JOIN (%5) n WHERE %6")
-                .arg(ledger, moved, table, joins, slotRows.join(QStringLiteral(" UNION ALL ")),
-                     wanted.join(QStringLiteral(" OR ")))};
+    return {ledger + QStringLiteral(" END"), moved + QStringLiteral(" END"),
+            QStringLiteral("FROM %1 d%2 JOIN (%3) n WHERE %4")
+                .arg(table, joins, slotRows.join(QStringLiteral(" UNION ALL ")), wanted.join(QStringLiteral(" OR "))),
+            QStringLiteral("STRAIGHT_JOIN")};
 }
 
 // A document of two ledgers (PurMast, PurchaseEntry): the party takes the
 // amount, rounded, on the side of the direction, the account the other side.
-QStringList Two_Ledger_Movements(const QString &table, int direction, const QString &amountColumn)
+QVector<Movements> Two_Ledger_Movements(const QString &table, int direction, const QString &amountColumn)
 {
     const QString party = direction == 0 ? QStringLiteral("1") : QStringLiteral("-1");
     const QString contra = direction == 0 ? QStringLiteral("-1") : QStringLiteral("1");
     const QString amount = Half_Even(QStringLiteral("d.") + amountColumn);
-    return {QStringLiteral("SELECT d.PartyAuto AS ledger, %1*%2 AS moved FROM %3 d").arg(party, amount, table),
-            QStringLiteral("SELECT d.AcAuto, %1*%2 FROM %3 d").arg(contra, amount, table)};
+    return {{QStringLiteral("d.PartyAuto"), party + '*' + amount, QStringLiteral("FROM ") + table + QStringLiteral(" d")},
+            {QStringLiteral("d.AcAuto"), contra + '*' + amount, QStringLiteral("FROM ") + table + QStringLiteral(" d")}};
 }
 
 // " FORCE INDEX (name)" of the index the column leads, "" when none does.
@@ -199,6 +214,12 @@ void Write_Wanted_Bills(db::Connection &conn)
                   .arg(columns.join(','), fromWanted.join(','), Wanted_Bills));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_mixed_bills"));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE ") + Wanted_Bills);
+}
+
+// A voucher key of an automatic discount ("K") or TDS ("T") journal.
+QString Automatic_Journal(const QString &key)
+{
+    return QStringLiteral("(%1 LIKE 'K%' OR %1 LIKE 'T%')").arg(key);
 }
 
 // The voucher lines that can stand as advances: receipts and payments.
@@ -308,53 +329,179 @@ void Insert_Batches(db::Connection &conn, const QString &head, const QStringList
         conn.exec(head + rows.mid(start, batch).join(','));
 }
 
+// The columns of a table the job does not write, the stamps of who made or
+// changed a row and the row's own id aside: a journal kept as it stands has
+// each of them at the column's default, as a journal written afresh would.
+QStringList Untouched_Columns(db::Connection &conn, const QString &table, const QString &alias, const QStringList &written)
+{
+    static const QStringList Aside = {QStringLiteral("id"), QStringLiteral("adduser"), QStringLiteral("adddatetime"),
+                                      QStringLiteral("edituser"), QStringLiteral("editdatetime")};
+    QStringList tests;
+    db::Recordset rs = conn.execute(QStringLiteral("SHOW COLUMNS FROM ") + table);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString column = rs.text(QStringLiteral("Field"));
+        if (Aside.contains(column.toLower()) || written.contains(column.toLower()))
+            continue;
+        // A column that takes no empty value and names no default has none to compare with.
+        if (rs.text(QStringLiteral("Null")) == QLatin1String("NO") && rs.value(QStringLiteral("Default")).isNull())
+            continue;
+        const QString type = rs.text(QStringLiteral("Type")).toLower();
+        const bool text = type.contains(QLatin1String("char")) || type.contains(QLatin1String("text"));
+        const QString c = alias + QStringLiteral(".`") + column + '`';
+        tests << (text ? QStringLiteral("BINARY %1 <=> BINARY DEFAULT(%1)") : QStringLiteral("%1 <=> DEFAULT(%1)")).arg(c);
+    }
+    return tests;
+}
+
+// The automatic journals the settlements make, compared with the ones the
+// books hold. A journal whose header and lines are each exactly what the job
+// would write, its number, the rows' ids and the stamps of whoever made it
+// aside, keeps its rows and its number; every other row of an automatic
+// journal goes, and the journals not kept are written, numbered in the order
+// a walk settlement by settlement would open them (the settlement that opened
+// each, its discount first) from a block of the "MJ" counter. In a year run
+// again almost every journal comes out as it was, and a row compared costs
+// far less than one removed and written again.
 void Write_Journals(db::Connection &conn, QVector<Kind_Journals> &kinds, Posting_Rebuild_Report &report)
 {
     struct Numbered {
         int source;
         int order;
-        const Kind_Journals *kind;
+        int kind;
         const Auto_Journal *journal;
     };
     QVector<Numbered> all;
-    for (const Kind_Journals &k : kinds)
-        for (const Auto_Journal &j : k.journals)
-            all << Numbered{j.firstSource, k.order, &k, &j};
-    // Numbers go in the order a walk settlement by settlement would open the
-    // journals: by the settlement that opened each, its discount first.
+    for (int k = 0; k < kinds.size(); ++k)
+        for (const Auto_Journal &j : kinds[k].journals)
+            all << Numbered{j.firstSource, kinds[k].order, k, &j};
     std::sort(all.begin(), all.end(), [](const Numbered &a, const Numbered &b) {
         return a.source != b.source ? a.source < b.source : a.order < b.order;
     });
     report.journals = all.size();
-    if (all.isEmpty())
-        return;
-    const qint64 base = Reserve_Journal_Numbers(conn, all.size());
-    QStringList headers, lines;
+
+    // What differs between the kinds: IF(w.kind = 0, first, second) over the kinds.
+    auto perKind = [&](const std::function<QString(const Auto_Journal_Kind &)> &value) {
+        QString out = value(*kinds.last().kind);
+        for (int k = int(kinds.size()) - 2; k >= 0; --k)
+            out = QStringLiteral("IF(w.kind = %1, %2, %3)").arg(k).arg(value(*kinds[k].kind), out);
+        return out;
+    };
+    const QString letter = perKind([&](const Auto_Journal_Kind &k) { return Quoted(conn, k.letter); });
+    const QString description = perKind([&](const Auto_Journal_Kind &k) { return Quoted(conn, k.description); });
+    const QString debit = perKind([](const Auto_Journal_Kind &k) { return Id_Or_Null(k.headerLedgerId); });
+    const QString ledger = perKind([](const Auto_Journal_Kind &k) { return Id_Or_Null(k.ledgerId); });
+    const QString ledgerLine =
+        perKind([](const Auto_Journal_Kind &k) { return QString::number(k.ledgerLineAlways || k.ledgerId != 0 ? 1 : 0); });
+
+    // The wanted journals, in a table of this connection whose key column is
+    // the voucher key's own type and collation.
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_journals"));
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_journals (seq INT NOT NULL PRIMARY KEY, kind INT NOT NULL, tr_date DATE NULL,"
+                             " amount DOUBLE NULL, party BIGINT NULL, party_side VARCHAR(1) NULL, ledger_side VARCHAR(1) NULL,"
+                             " lines_date DATE NULL, kept INT NOT NULL DEFAULT 0, INDEX (autotrno))"
+                             " SELECT autotrno FROM mast_tra WHERE 1 = 0"));
+    QStringList rows;
+    rows.reserve(all.size());
     for (int i = 0; i < all.size(); ++i) {
-        const Auto_Journal_Kind &kind = *all[i].kind->kind;
         const Auto_Journal &j = *all[i].journal;
-        const QString number = QString::number(base + i + 1);
-        const QString amount = Decimal_Text(all[i].kind->exact.value(j.key));
-        const QString key = Quoted(conn, j.key);
-        const QString debit = Id_Or_Null(kind.headerLedgerId);
-        const QString letter = Quoted(conn, kind.letter);
-        const QString description = Quoted(conn, kind.description);
-        headers << '(' + key + ',' + debit + QStringLiteral(",Null,'MJ',") + letter + ',' + number + ',' + description + ','
-                       + Date_Or_Null(j.date) + ',' + amount + ')';
-        auto line = [&](const QString &suffix, qint64 code, const QString &side) {
-            lines << '(' + Quoted(conn, j.key + suffix) + ',' + key + ',' + Id_Or_Null(code) + ',' + Quoted(conn, side) + ','
-                         + amount + QStringLiteral(",'MJ',") + letter + ',' + Date_Or_Null(j.linesDate) + ",'" + number + "','"
-                         + number + "'," + description + ',' + debit + QStringLiteral(",Null,0)");
-        };
-        line(QStringLiteral("001"), j.party, j.partySide);
-        if (kind.ledgerLineAlways || kind.ledgerId != 0)
-            line(QStringLiteral("002"), kind.ledgerId, j.ledgerSide);
+        rows << '(' + QString::number(i) + ',' + QString::number(all[i].kind) + ',' + Quoted(conn, j.key) + ',' + Date_Or_Null(j.date)
+                    + ',' + Decimal_Text(kinds[all[i].kind].exact.value(j.key)) + ',' + Id_Or_Null(j.party) + ','
+                    + Quoted(conn, j.partySide) + ',' + Quoted(conn, j.ledgerSide) + ',' + Date_Or_Null(j.linesDate) + ')';
     }
-    Insert_Batches(conn, QStringLiteral("INSERT INTO mast_tra (autotrno,db_acc,cr_acc,typetra,entry_code,tr_no,tr_des,tr_date,amount) VALUES "),
-                   headers);
-    Insert_Batches(conn, QStringLiteral("INSERT INTO mast_trm (mauto,autotrno,code,crdb,amount,typetra,entry_code,tr_date,mtr_no,tr_no,"
-                                        "tr_des,db_acc,cr_acc,advamt) VALUES "),
-                   lines);
+    Insert_Batches(conn, QStringLiteral("INSERT INTO rebuild_journals (seq, kind, autotrno, tr_date, amount, party, party_side,"
+                                        " ledger_side, lines_date) VALUES "),
+                   rows);
+
+    // A journal is kept when its key has exactly its header and its lines,
+    // each as the job would write it: first every journal whose header and
+    // lines are found as written, then those whose key has further rows.
+    const QStringList headerWritten = {"autotrno", "db_acc", "cr_acc", "typetra", "entry_code", "tr_no", "tr_des", "tr_date", "amount"};
+    const QStringList lineWritten = {"mauto", "autotrno", "code", "crdb", "amount", "typetra", "entry_code", "tr_date",
+                                     "mtr_no", "tr_no", "tr_des", "db_acc", "cr_acc", "advamt"};
+    const QString headerSame =
+        (QStringList{QStringLiteral("BINARY h.autotrno = BINARY w.autotrno"), QStringLiteral("h.db_acc <=> ") + debit,
+                     QStringLiteral("h.cr_acc IS NULL"), QStringLiteral("BINARY h.typetra <=> 'MJ'"),
+                     QStringLiteral("BINARY h.entry_code <=> BINARY ") + letter, QStringLiteral("h.tr_no IS NOT NULL"),
+                     QStringLiteral("BINARY h.tr_des <=> BINARY ") + description, QStringLiteral("h.tr_date <=> w.tr_date"),
+                     QStringLiteral("h.amount <=> w.amount")}
+         + Untouched_Columns(conn, QStringLiteral("mast_tra"), QStringLiteral("h"), headerWritten))
+            .join(QStringLiteral(" AND "));
+    auto lineSame = [&](const QString &l, const QString &suffix, const QString &code, const QString &side) {
+        return (QStringList{QStringLiteral("BINARY %1.mauto = BINARY CONCAT(w.autotrno, '%2')").arg(l, suffix),
+                            QStringLiteral("BINARY %1.autotrno = BINARY w.autotrno").arg(l), QStringLiteral("%1.code <=> %2").arg(l, code),
+                            QStringLiteral("BINARY %1.crdb <=> BINARY %2").arg(l, side), QStringLiteral("%1.amount <=> w.amount").arg(l),
+                            QStringLiteral("BINARY %1.typetra <=> 'MJ'").arg(l),
+                            QStringLiteral("BINARY %1.entry_code <=> BINARY %2").arg(l, letter),
+                            QStringLiteral("%1.tr_date <=> w.lines_date").arg(l),
+                            QStringLiteral("BINARY %1.mtr_no <=> BINARY CAST(h.tr_no AS CHAR)").arg(l),
+                            QStringLiteral("BINARY %1.tr_no <=> BINARY CAST(h.tr_no AS CHAR)").arg(l),
+                            QStringLiteral("BINARY %1.tr_des <=> BINARY %2").arg(l, description), QStringLiteral("%1.db_acc <=> %2").arg(l, debit),
+                            QStringLiteral("%1.cr_acc IS NULL").arg(l), QStringLiteral("%1.advamt <=> 0").arg(l)}
+                + Untouched_Columns(conn, QStringLiteral("mast_trm"), l, lineWritten))
+            .join(QStringLiteral(" AND "));
+    };
+    // Each journal finds its rows by the key indexes (left to itself the
+    // server may read every journal voucher's header for each journal).
+    const QString byKey = Index_Hint(conn, QStringLiteral("mast_tra"), QStringLiteral("autotrno"));
+    const QString byLineKey = Index_Hint(conn, QStringLiteral("mast_trm"), QStringLiteral("mauto"));
+    conn.exec(QStringLiteral("UPDATE rebuild_journals w STRAIGHT_JOIN mast_tra h%5 ON h.autotrno = w.autotrno"
+                             " STRAIGHT_JOIN mast_trm p%6 ON p.mauto = CONCAT(w.autotrno, '001')"
+                             " LEFT JOIN mast_trm q%6 ON q.mauto = CONCAT(w.autotrno, '002') SET w.kept = 1 WHERE %1 AND %2"
+                             " AND IF(%3 = 1, %4, q.mauto IS NULL)")
+                  .arg(headerSame, lineSame(QStringLiteral("p"), QStringLiteral("001"), QStringLiteral("w.party"), QStringLiteral("w.party_side")),
+                       ledgerLine, lineSame(QStringLiteral("q"), QStringLiteral("002"), ledger, QStringLiteral("w.ledger_side")),
+                       byKey, byLineKey));
+    // Every other row of an automatic journal goes: the ones no settlement
+    // makes any more and the ones that differ. The rows found above are each
+    // one journal's own, so when the books hold no more rows than those
+    // there is nothing else to look for. The ranges are read with shared
+    // locks: no workstation adds or changes an automatic journal until the
+    // job is done.
+    const QString automatic = Automatic_Journal(QStringLiteral("autotrno"));
+    const db::Recordset found = conn.execute(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(1 + %1),0) FROM rebuild_journals w WHERE w.kept = 1")
+                                                 .arg(ledgerLine));
+    const qint64 headers = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE %1 LOCK IN SHARE MODE").arg(automatic)).toLongLong();
+    const qint64 lines = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_trm WHERE %1 LOCK IN SHARE MODE").arg(automatic)).toLongLong();
+    if (headers != found.valueAt(0, 0).toLongLong() || lines != found.valueAt(0, 1).toLongLong()) {
+        // A key (compared as the key index compares it) with a second
+        // header, a line named otherwise or a line twice is written afresh.
+        const QString first = QStringLiteral("SUM(BINARY mauto <=> BINARY CONCAT(autotrno, '001'))");
+        const QString second = QStringLiteral("SUM(BINARY mauto <=> BINARY CONCAT(autotrno, '002'))");
+        for (const QString &sql : {QStringLiteral("SELECT autotrno FROM mast_tra WHERE %1 GROUP BY autotrno HAVING COUNT(*) > 1").arg(automatic),
+                                   QStringLiteral("SELECT autotrno FROM mast_trm WHERE %1 GROUP BY autotrno"
+                                                  " HAVING COUNT(*) <> %2 + %3 OR %2 > 1 OR %3 > 1")
+                                       .arg(automatic, first, second)}) {
+            const db::Recordset rs = conn.execute(sql);
+            QStringList keys;
+            for (int row = 0; row < rs.recordCount(); ++row)
+                keys << Quoted(conn, db::Recordset::toText(rs.valueAt(row, 0)));
+            for (int start = 0; start < keys.size(); start += 500)
+                conn.exec(QStringLiteral("UPDATE rebuild_journals SET kept = 0 WHERE autotrno IN (") + keys.mid(start, 500).join(',') + ')');
+        }
+        for (const char *table : {"mast_tra", "mast_trm"})
+            conn.exec(QStringLiteral("DELETE x FROM %1 x LEFT JOIN rebuild_journals w ON w.autotrno = x.autotrno AND w.kept = 1"
+                                     " WHERE %2 AND w.seq IS NULL")
+                          .arg(QLatin1String(table), Automatic_Journal(QStringLiteral("x.autotrno"))));
+    }
+
+    const int written = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM rebuild_journals WHERE kept = 0")).toInt();
+    report.journalsWritten = written;
+    if (written > 0) {
+        const qint64 base = Reserve_Journal_Numbers(conn, written);
+        const QString numbered = QStringLiteral("(SELECT w.*, %1 + ROW_NUMBER() OVER (ORDER BY w.seq) AS number FROM rebuild_journals w"
+                                                " WHERE w.kept = 0)")
+                                     .arg(base);
+        conn.exec(QStringLiteral("INSERT INTO mast_tra (autotrno,db_acc,cr_acc,typetra,entry_code,tr_no,tr_des,tr_date,amount)"
+                                 " SELECT w.autotrno, %1, Null, 'MJ', %2, w.number, %3, w.tr_date, w.amount FROM %4 w ORDER BY w.seq")
+                      .arg(debit, letter, description, numbered));
+        conn.exec(QStringLiteral("INSERT INTO mast_trm (mauto,autotrno,code,crdb,amount,typetra,entry_code,tr_date,mtr_no,tr_no,tr_des,"
+                                 "db_acc,cr_acc,advamt) SELECT CONCAT(w.autotrno, IF(n.line = 1, '001', '002')), w.autotrno,"
+                                 " IF(n.line = 1, w.party, %1), IF(n.line = 1, w.party_side, w.ledger_side), w.amount, 'MJ', %2,"
+                                 " w.lines_date, w.number, w.number, %3, %4, Null, 0 FROM %5 w"
+                                 " JOIN (SELECT 1 AS line UNION ALL SELECT 2) n ON n.line = 1 OR %6 = 1 ORDER BY w.seq, n.line")
+                      .arg(ledger, letter, description, debit, numbered, ledgerLine));
+    }
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_journals"));
 }
 
 struct Step {
@@ -434,29 +581,31 @@ void Transaction_Main_Update(db::Connection &conn, const QString &billFile)
     // one a workstation is filling in at this moment stays, so that its save
     // goes through once the job is done.
     conn.exec(QStringLiteral("DELETE from mast_tra WHERE isnull(db_acc) and isnull(cr_acc) AND NOT ") + Placeholder_In_Use(QStringLiteral("id")));
-    // The automatic journals, found through the voucher key's index (a key
-    // whose first character is "K" or "T"), and the year-end journals.
+    // The year-end journals, found only by reading every row: one pass per
+    // table takes both kinds.
     for (const char *sql : {"Update Mast_tra set InEdit = 0 where not (InEdit <=> 0)",
-                            "Delete from mast_tra where autotrno like 'K%'", "Delete from mast_trm where autotrno like 'K%'",
-                            "Delete from mast_tra where autotrno like 'T%'", "Delete from mast_trm where autotrno like 'T%'",
-                            // Found only by reading every row: one pass per table takes both kinds.
                             "Delete from mast_tra where mid(autotrno,3,3) IN ('P&L','DEP')",
                             "Delete from mast_trm where mid(autotrno,3,3) IN ('P&L','DEP')"})
         conn.exec(QLatin1String(sql));
 
-    // Each header's main account (the credit account when there is one) on
-    // the side its type gives; a multiple journal's header posts nothing.
-    Post_Movements(conn, {QStringLiteral("SELECT IF(h.cr_acc IS NOT NULL, h.cr_acc, h.db_acc) AS ledger,"
-                                         " IF(BINARY COALESCE(h.typetra,'') IN ('CR','BR','DN','SB'), 1, -1)*ABS(%1) AS moved"
-                                         " FROM mast_tra h WHERE BINARY COALESCE(h.typetra,'') <> 'MJ'")
-                              .arg(Exact(QStringLiteral("h.amount")))});
+    // The automatic journals (a key whose first character is "K" or "T") are
+    // never posted as vouchers: the settlements make them again at the end,
+    // keeping the ones that come out as they were.
+    // Each other header's main account (the credit account when there is
+    // one) on the side its type gives; a multiple journal's header posts nothing.
+    Post_Movements(conn, {{QStringLiteral("IF(h.cr_acc IS NOT NULL, h.cr_acc, h.db_acc)"),
+                           QStringLiteral("IF(BINARY COALESCE(h.typetra,'') IN ('CR','BR','DN','SB'), 1, -1)*ABS(%1)")
+                               .arg(Exact(QStringLiteral("h.amount"))),
+                           QStringLiteral("FROM mast_tra h WHERE BINARY COALESCE(h.typetra,'') <> 'MJ' AND NOT %1")
+                               .arg(Automatic_Journal(QStringLiteral("COALESCE(h.autotrno,'')")))}});
     // Each line of a voucher that is still there: credit "C", anything else debit.
     // The keys of the posted headers are gathered once and each line looks
     // its key up among them, not the headers' index line by line.
-    const QString headerThere = QStringLiteral("l.autotrno IN (SELECT h.autotrno FROM mast_tra h WHERE h.db_acc IS NOT NULL OR h.cr_acc IS NOT NULL)");
-    Post_Movements(conn, {QStringLiteral("SELECT l.code AS ledger, IF(BINARY COALESCE(l.crdb,'') = 'C', -1, 1)*ABS(%1) AS moved"
-                                         " FROM mast_trm l WHERE %2")
-                              .arg(Exact(QStringLiteral("l.amount")), headerThere)});
+    const QString headerThere = QStringLiteral("l.autotrno IN (SELECT h.autotrno FROM mast_tra h WHERE h.db_acc IS NOT NULL OR h.cr_acc IS NOT NULL)"
+                                               " AND NOT ") + Automatic_Journal(QStringLiteral("l.autotrno"));
+    Post_Movements(conn, {{QStringLiteral("l.code"),
+                           QStringLiteral("IF(BINARY COALESCE(l.crdb,'') = 'C', -1, 1)*ABS(%1)").arg(Exact(QStringLiteral("l.amount"))),
+                           QStringLiteral("FROM mast_trm l WHERE ") + headerThere}});
     // The bill of each bill-wise line of a bill voucher or journal.
     conn.exec(QStringLiteral("INSERT INTO ") + billFile
               + QStringLiteral(" (AUTOTRNO, BILL_NO, BILL_DATE, PARTY, BILL_AMT, op_flag, REC_AMT, PURCFLAG)"
@@ -469,8 +618,8 @@ void Transaction_Main_Update(db::Connection &conn, const QString &billFile)
 void Post_Documents(db::Connection &conn, const QString &billFile)
 {
     Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurchaseEntry"), 1, QStringLiteral("Amount")));
-    Post_Movements(conn, Invoice_Movements(QStringLiteral("PUR_MAST"), 1));
-    Post_Movements(conn, Invoice_Movements(QStringLiteral("inv_mast"), 0));
+    Post_Movements(conn, {Invoice_Movements(QStringLiteral("PUR_MAST"), 1)});
+    Post_Movements(conn, {Invoice_Movements(QStringLiteral("inv_mast"), 0)});
     Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurMast"), 1, QStringLiteral("AMOUNT")));
     Write_Document_Bills(conn, billFile, QStringLiteral("inv_mast"), 0, QStringLiteral("BillNO"));
     Write_Document_Bills(conn, billFile, QStringLiteral("PUR_MAST"), 1, QStringLiteral("BillNo"));
@@ -494,9 +643,8 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
     // amount less the money of its own settlements, never below 0; any other
     // line nothing. The settlements' money per line goes into a keyed table
     // of this connection first (a grouped derived table joined to every line
-    // is far slower). The lines whose amount changes are found by one read
-    // and written through their key: an update joined to every line would
-    // lock and visit each of them.
+    // is far slower). The lines are read once in the order of their key and
+    // only those whose amount changes are written, where they stand.
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_settled"));
     conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_settled (PRIMARY KEY (mauto)) SELECT b.trsubtrno AS mauto, SUM(%1) AS settled"
                              " FROM b_mast b WHERE b.trsubtrno IS NOT NULL GROUP BY b.trsubtrno")
@@ -504,12 +652,9 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
     const QString advance = QStringLiteral("IF(%1, GREATEST(%2 - COALESCE(s.settled,0), 0), 0)")
                                 .arg(QString(Advance_Types).replace(QStringLiteral("typetra"), QStringLiteral("l.typetra")),
                                      Exact(QStringLiteral("l.amount")));
-    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_advances"));
-    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_advances (PRIMARY KEY (id)) SELECT l.id, %1 AS advamt"
-                             " FROM mast_trm l LEFT JOIN rebuild_settled s ON s.mauto = l.mauto WHERE NOT (l.advamt <=> %1)")
+    conn.exec(QStringLiteral("UPDATE mast_trm l LEFT JOIN rebuild_settled s ON s.mauto = l.mauto SET l.advamt = %1"
+                             " WHERE NOT (l.advamt <=> %1)")
                   .arg(advance));
-    conn.exec(QStringLiteral("UPDATE rebuild_advances c STRAIGHT_JOIN mast_trm l ON l.id = c.id SET l.advamt = c.advamt"));
-    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_advances"));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_settled"));
 
     // The discount and TDS of a receipt ("C") credit the party and debit the
@@ -525,11 +670,10 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
             .arg(sign, Exact(QStringLiteral("b.kapatamt")), Exact(QStringLiteral("b.tdsamt")), Not_Advance);
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_party_settlements"));
     conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_party_settlements SELECT * FROM ") + perParty + QStringLiteral(" p"));
-    Post_Movements(conn, {QStringLiteral("SELECT %1 AS ledger, p.discount AS moved FROM rebuild_party_settlements p WHERE p.discounts > 0")
-                              .arg(setup.discount.ledgerId),
-                          QStringLiteral("SELECT %1, p.tds FROM rebuild_party_settlements p WHERE p.tdss > 0").arg(setup.tds.ledgerId),
-                          QStringLiteral("SELECT p.party, -(IF(p.discounts > 0, p.discount, 0) + IF(p.tdss > 0, p.tds, 0))"
-                                         " FROM rebuild_party_settlements p")});
+    const QString parties = QStringLiteral("FROM rebuild_party_settlements p");
+    Post_Movements(conn, {{QString::number(setup.discount.ledgerId), QStringLiteral("p.discount"), parties + QStringLiteral(" WHERE p.discounts > 0")},
+                          {QString::number(setup.tds.ledgerId), QStringLiteral("p.tds"), parties + QStringLiteral(" WHERE p.tdss > 0")},
+                          {QStringLiteral("p.party"), QStringLiteral("-(IF(p.discounts > 0, p.discount, 0) + IF(p.tdss > 0, p.tds, 0))"), parties}});
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_party_settlements"));
 
     // The journals: the settlements in a fixed order, which decides which of

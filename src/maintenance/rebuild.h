@@ -23,9 +23,15 @@
 //   advances   a receipt or payment line offers its amount less the money of
 //              its own settlements, never below 0; every other line 0
 //   journals   the settlements walked by date, voucher, line and bill, grouped
-//              by the voucher window's own journal rules, numbered from a
-//              block of the "MJ" counter in the order the walk opens them
-//              (discount before TDS) and written in multi-row batches
+//              by the voucher window's own journal rules and compared with
+//              the automatic journals the books hold: one whose header and
+//              lines are exactly as the job would write them (its number,
+//              the rows' ids and the stamps of whoever made it aside) keeps
+//              its rows and number; the other automatic journals' rows go,
+//              and the journals not kept are written, numbered from a block
+//              of the "MJ" counter in the order the walk opens them
+//              (discount before TDS). The automatic journals are never
+//              posted as vouchers: their settlements post their amounts.
 //
 // A ledger missing from Master takes nothing, and the lines of a voucher
 // whose header is missing or was a placeholder are never posted.
@@ -58,7 +64,8 @@ struct Posting_Rebuild_Setup {
 Posting_Rebuild_Setup Open_Year_Rebuild_Setup();
 
 struct Posting_Rebuild_Report {
-    int journals = 0;   // automatic journals written
+    int journals = 0;        // automatic journals the settlements make
+    int journalsWritten = 0; // of them, written afresh (the others were in the books as they come out)
     QStringList refused; // discount or TDS amounts posted but kept out of a journal, with why
 };
 

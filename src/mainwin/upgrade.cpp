@@ -517,8 +517,11 @@ bool Upgrade_Year_Database(db::Connection &conn)
     if (const schema::Table_Def *holds = schema::Find_Table(QStringLiteral("edit_holds")))
         ok &= Run(conn, schema::Create_Table_Sql(*holds));
     ok &= Add_Owner_Columns(conn, schema::Kind::Year);
-    // Voucher lines get a key of their own (they had none, and rows repeat).
-    ok &= Run_Alter(conn, Declared_Column(QStringLiteral("mast_trm"), QStringLiteral("id")));
+    // Voucher lines, settlements and note lines get a key of their own (they
+    // had none, and rows repeat); the settlement copy table then takes the
+    // settlements' new column below.
+    for (const char *lines : {"mast_trm", "b_mast", "Cr_Sub", "Db_Sub"})
+        ok &= Run_Alter(conn, Declared_Column(QLatin1String(lines), QStringLiteral("id")));
     ok &= Add_Declared_Indexes(conn, schema::Kind::Year);
     ok &= Match_Copy_Table(conn, QStringLiteral("b_mastdel"), QStringLiteral("b_mast"));
     return ok;

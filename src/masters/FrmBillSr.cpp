@@ -10,7 +10,6 @@
 #include "masters/billseries.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
-#include "platform/olecolor.h"
 #include "records/engine.h"
 #include "records/formsetup.h"
 #include "viewer/RepForm.h"
@@ -18,61 +17,31 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
-#include <QVBoxLayout>
 
-namespace {
-
-void Set_Base_Colour(QWidget *w, qint64 colour)
+FrmBillSr::FrmBillSr(QWidget *parent)
+    : Box_Master({.name = QStringLiteral("FrmBillSr"),
+                  .title = QStringLiteral("Bill Series Entry"),
+                  .band = QStringLiteral("Bill Series Entry"),
+                  .bandName = QStringLiteral("Label11"),
+                  .bandIsTitle = true,
+                  .fields = {{QStringLiteral("Bill Series Entry"), QStringLiteral("Label1"), 4},
+                             {QStringLiteral("A/c. Code"), QStringLiteral("Label2"), 10},
+                             {QStringLiteral("Party Code"), QStringLiteral("Label3"), 10},
+                             // within what a whole-number column holds
+                             {QStringLiteral("Last Sr No"), QStringLiteral("Label8"), 9}},
+                  .records = {QStringLiteral("BtnAdd"), QStringLiteral("BtnEdit"), QStringLiteral("BtnSave"),
+                              QStringLiteral("btnCancel"), QStringLiteral("BtnDelete"), QStringLiteral("btnView"),
+                              QStringLiteral("BtnList"), QStringLiteral("BtnExit")},
+                  .enterClicksButtons = true},
+                 parent)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, Ole_Color(colour));
-    w->setPalette(p);
-}
-
-} // namespace
-
-FrmBillSr::FrmBillSr(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("FrmBillSr"));
-    setWindowTitle(QStringLiteral("Bill Series Entry"));
-    auto *outer = new QVBoxLayout(this);
-    auto *band = new QLabel(QStringLiteral("Bill Series Entry"), this);
-    band->setObjectName(QStringLiteral("Label11"));
-    band->setAlignment(Qt::AlignCenter);
-    QFont big = band->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    band->setFont(big);
-    Bind_Control(band, QStringLiteral("T"));
-    outer->addWidget(band);
-
-    auto *grid = new QGridLayout;
-    outer->addLayout(grid);
-    const char *captions[4] = {"Bill Series Entry", "A/c. Code", "Party Code", "Last Sr No"};
-    const char *labelNames[4] = {"Label1", "Label2", "Label3", "Label8"};
-    const int limits[3] = {4, 10, 10};
-    for (int i = 0; i < 4; ++i) {
-        auto *label = new QLabel(QLatin1String(captions[i]), this);
-        label->setObjectName(QLatin1String(labelNames[i]));
-        Text1[i] = new QLineEdit(this);
-        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        if (i < 3)
-            Text1[i]->setMaxLength(limits[i]);
-        Text1[i]->installEventFilter(this);
-        grid->addWidget(label, i, 0);
-        grid->addWidget(Text1[i], i, 1);
-        if (i == 3)
-            Label8 = label;
-    }
+    Label8 = Captions[3];
     // The last number is a number: anything else could not be stored as one.
-    Text1[3]->setMaxLength(9); // within what a whole-number column holds
     Text1[3]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), Text1[3]));
     for (int i = 0; i < 3; ++i)
         connect(Text1[i], &QLineEdit::textEdited, this, [box = Text1[i]](const QString &text) {
@@ -82,48 +51,8 @@ FrmBillSr::FrmBillSr(QWidget *parent) : QDialog(parent)
                 box->setCursorPosition(at);
             }
         });
-    grid->addWidget(new QLabel(QStringLiteral("F10"), this), 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("F10"), this), 2, 2);
-    Label4 = new QLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    grid->addWidget(Label4, 4, 0, 1, 3);
-
-    auto button = [this](const char *name, const char *caption, QBoxLayout *row) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
-    };
-    auto *moves = new QHBoxLayout;
-    BtnFirst = button("BtnFirst", "&First", moves);
-    BtnPrev = button("BtnPrev", "&Previous", moves);
-    BtnNext = button("BtnNext", "&Next", moves);
-    BtnLast = button("BtnLast", "&Last", moves);
-    outer->addLayout(moves);
-    auto *actions = new QHBoxLayout;
-    BtnAdd = button("BtnAdd", "&Add", actions);
-    BtnEdit = button("BtnEdit", "&Edit", actions);
-    BtnSave = button("BtnSave", "&Save", actions);
-    btnCancel = button("btnCancel", "&Cancel", actions);
-    BtnDelete = button("BtnDelete", "&Delete", actions);
-    btnView = button("btnView", "&View", actions);
-    BtnList = button("BtnList", "P&rint", actions);
-    BtnExit = button("BtnExit", "E&xit", actions);
-    outer->addLayout(actions);
-
-    connect(BtnFirst, &QPushButton::clicked, this, [this] { BtnFirst_Click(); });
-    connect(BtnPrev, &QPushButton::clicked, this, [this] { BtnPrev_Click(); });
-    connect(BtnNext, &QPushButton::clicked, this, [this] { BtnNext_Click(); });
-    connect(BtnLast, &QPushButton::clicked, this, [this] { BtnLast_Click(); });
-    connect(BtnAdd, &QPushButton::clicked, this, [this] { BtnAdd_Click(); });
-    connect(BtnEdit, &QPushButton::clicked, this, [this] { BtnEdit_Click(); });
-    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSave_Click(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
-    connect(BtnDelete, &QPushButton::clicked, this, [this] { BtnDelete_Click(); });
-    connect(btnView, &QPushButton::clicked, this, [this] { btnView_Click(); });
-    connect(BtnList, &QPushButton::clicked, this, [this] { BtnList_Click(); });
-    connect(BtnExit, &QPushButton::clicked, this, [this] { accept(); });
+    Fields->addWidget(new QLabel(QStringLiteral("F10"), this), 1, 2);
+    Fields->addWidget(new QLabel(QStringLiteral("F10"), this), 2, 2);
 }
 
 FrmBillSr::~FrmBillSr()
@@ -131,11 +60,6 @@ FrmBillSr::~FrmBillSr()
     // Torn down without closing (the program ending): the series goes back too.
     if (In_Entry())
         btnCancel_Click();
-}
-
-bool FrmBillSr::In_Entry() const
-{
-    return Entry_Mode == QLatin1String("ADD") || Entry_Mode == QLatin1String("EDIT");
 }
 
 // ---- showing -------------------------------------------------------------------
@@ -162,46 +86,9 @@ void FrmBillSr::Fill_Entry()
     Text1[3]->setText(Rows.text(QStringLiteral("LastNo")));
 }
 
-void FrmBillSr::Clear_Entry()
-{
-    for (QLineEdit *box : Text1)
-        box->clear();
-}
-
-void FrmBillSr::Entry_Allow()
-{
-    for (QLineEdit *box : Text1)
-        box->setEnabled(true);
-}
-
-void FrmBillSr::Entry_NotAllow()
-{
-    for (QLineEdit *box : Text1)
-        box->setEnabled(false);
-}
-
-void FrmBillSr::White_Boxes()
-{
-    for (QLineEdit *box : Text1)
-        Set_Base_Colour(box, 0xFFFFFF);
-}
-
 void FrmBillSr::Show_Indicator(const QString &lead)
 {
-    Label4->setText(Rows.isEmpty() ? QStringLiteral("No Record  ") : lead + QString::number(Current_Id));
-}
-
-void FrmBillSr::View_Rights(bool hasSeries)
-{
-    Can_Add = Can_View = Can_List = Can_Exit = true;
-    Can_Edit = Can_Delete = hasSeries;
-    Can_Save = Can_Cancel = false;
-}
-
-void FrmBillSr::Entry_Rights()
-{
-    Can_Add = Can_Edit = Can_Delete = Can_View = Can_List = Can_Exit = false;
-    Can_Save = Can_Cancel = true;
+    Show_Record_Number(!Rows.isEmpty(), lead, Current_Id);
 }
 
 void FrmBillSr::Move_Buttons(bool first, bool last)
@@ -238,70 +125,75 @@ void FrmBillSr::Form_Load()
     QApplication::restoreOverrideCursor();
 }
 
+void FrmBillSr::Navigate(int mode)
+{
+    switch (mode) {
+    case 1: BtnFirst_Click(); break;
+    case 2: BtnPrev_Click(); break;
+    case 3: BtnNext_Click(); break;
+    default: BtnLast_Click(); break;
+    }
+}
+
 void FrmBillSr::BtnFirst_Click()
 {
-    const QVariant low = Year_Conn.scalar(QStringLiteral("select min(id) as a1 from billsrno "));
-    Current_Id = (!low.isValid() || low.isNull()) ? 0 : qint32(low.toLongLong());
-    Reload_Current_Series();
-    if (Rows.isEmpty()) {
-        Msg_Box(QStringLiteral(" No Record Found !!!!"), vbOKOnly, QString());
-    } else {
-        Fill_Entry();
-        Entry_Mode.clear();
-    }
-    Move_Buttons(true, false);
-    Show_Indicator(QStringLiteral("Record : "));
+    Move_To_End(false);
 }
 
 void FrmBillSr::BtnLast_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QVariant high = Year_Conn.scalar(QStringLiteral("select max(id) from billsrno"));
-    Current_Id = (!high.isValid() || high.isNull()) ? 0 : qint32(high.toLongLong());
+    Move_To_End(true);
+}
+
+void FrmBillSr::Move_To_End(bool last)
+{
+    if (last)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QVariant end = Year_Conn.scalar(last ? QStringLiteral("select max(id) from billsrno")
+                                               : QStringLiteral("select min(id) as a1 from billsrno "));
+    Current_Id = (!end.isValid() || end.isNull()) ? 0 : qint32(end.toLongLong());
     Reload_Current_Series();
-    QApplication::restoreOverrideCursor();
+    if (last)
+        QApplication::restoreOverrideCursor();
     if (Rows.isEmpty()) {
         Msg_Box(QStringLiteral(" No Record Found !!!!"), vbOKOnly, QString());
     } else {
         Fill_Entry();
         Entry_Mode.clear();
     }
-    Move_Buttons(false, true);
+    Move_Buttons(!last, last);
     Show_Indicator(QStringLiteral("Record : "));
 }
 
 void FrmBillSr::BtnNext_Click()
 {
-    const qint32 reached = Series_Neighbour(Year_Conn, Current_Id, 3);
-    if (reached == 0) { // the table is empty: nothing to walk to
-        Rows = Year_Conn.execute(QStringLiteral("select * from billsrno"));
-        Clear_Entry();
-        Show_Indicator(QString());
-        return;
-    }
-    Current_Id = reached;
-    Reload_Current_Series();
-    Fill_Entry();
-    const bool highest = Year_Conn.scalar(QStringLiteral("select max(id) from billsrno")).toLongLong() == Current_Id;
-    Move_Buttons(false, highest);
-    Show_Indicator(QStringLiteral("Record : "));
+    Step(3);
 }
 
 void FrmBillSr::BtnPrev_Click()
 {
-    const qint32 reached = Series_Neighbour(Year_Conn, Current_Id, 2);
-    if (reached == 0) {
+    Step(2);
+}
+
+void FrmBillSr::Step(int mode)
+{
+    const bool forward = mode == 3;
+    const qint32 reached = Series_Neighbour(Year_Conn, Current_Id, mode);
+    if (reached == 0) { // the table is empty: nothing to walk to
         Rows = Year_Conn.execute(QStringLiteral("select * from billsrno"));
         Clear_Entry();
-        Msg_Box(QStringLiteral(" No Record Found !!!!"), vbInformation, QStringLiteral("Velmora"));
+        if (!forward)
+            Msg_Box(QStringLiteral(" No Record Found !!!!"), vbInformation, QStringLiteral("Velmora"));
         Show_Indicator(QString());
         return;
     }
     Current_Id = reached;
     Reload_Current_Series();
     Fill_Entry();
-    const bool lowest = Year_Conn.scalar(QStringLiteral("select min(id) from billsrno")).toLongLong() == Current_Id;
-    Move_Buttons(lowest, false);
+    const bool atEnd = Year_Conn.scalar(forward ? QStringLiteral("select max(id) from billsrno") : QStringLiteral("select min(id) from billsrno"))
+                           .toLongLong()
+        == Current_Id;
+    Move_Buttons(!forward && atEnd, forward && atEnd);
     Show_Indicator(QStringLiteral("Record : "));
 }
 
@@ -602,59 +494,21 @@ void FrmBillSr::done(int result)
 
 // ---- keys -----------------------------------------------------------------------
 
-void FrmBillSr::keyPressEvent(QKeyEvent *event)
+bool FrmBillSr::Box_Enter(int index)
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (!BtnSave->isEnabled())
-            reject();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-            button->click();
-        else
-            focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return Chk_Field_Condition(index);
 }
 
-bool FrmBillSr::eventFilter(QObject *watched, QEvent *event)
+void FrmBillSr::Box_F10(int index)
 {
-    int index = -1;
-    for (int i = 0; i < 4; ++i)
-        if (watched == Text1[i])
-            index = i;
-    if (index < 0)
-        return QDialog::eventFilter(watched, event);
+    if (index == 1 || index == 2)
+        Ledger_Lookup(index);
+}
+
+void FrmBillSr::Box_Left(int index, Qt::FocusReason reason)
+{
     QLineEdit *box = Text1[index];
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        QTimer::singleShot(0, box, [box] { box->selectAll(); });
-        Set_Base_Colour(box, 0xC0C0FF);
-        break;
-    case QEvent::FocusOut:
-        Set_Base_Colour(box, 0xFFFFFF);
-        if (const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && QApplication::focusWidget() != btnCancel
-            && isVisible() && !Chk_Field_Condition(index))
-            QTimer::singleShot(0, box, [box] { box->setFocus(); });
-        break;
-    case QEvent::KeyPress: {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            if (Chk_Field_Condition(index))
-                focusNextChild();
-            return true;
-        }
-        if (ke->key() == Qt::Key_F10 && (index == 1 || index == 2)) {
-            Ledger_Lookup(index);
-            return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return QDialog::eventFilter(watched, event);
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && QApplication::focusWidget() != btnCancel
+        && isVisible() && !Chk_Field_Condition(index))
+        QTimer::singleShot(0, box, [box] { box->setFocus(); });
 }

@@ -4,26 +4,17 @@
 // keeps billsrno with statements of its own (its key is `id`, given by the
 // window), opened by the menu under the job lock "BillSeries".
 
+#include "masters/boxmaster.h"
 #include "platform/db.h"
 
-#include <QDialog>
-#include <QString>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class FrmBillSr : public QDialog {
+class FrmBillSr : public Box_Master {
     Q_OBJECT
 public:
     explicit FrmBillSr(QWidget *parent = nullptr);
     ~FrmBillSr() override;
 
-    QLineEdit *Text1[4] = {};      // series, account code, party code, last number
-    QLabel *Label4 = nullptr;      // record indicator
-    QLabel *Label8 = nullptr;      // "Last Sr No"
-    QPushButton *BtnFirst, *BtnPrev, *BtnNext, *BtnLast, *BtnAdd, *BtnEdit, *BtnSave, *btnCancel, *BtnDelete,
-        *btnView, *BtnList, *BtnExit;
+    // Text1: series, account code, party code, last number.
+    QLabel *Label8 = nullptr; // "Last Sr No"
 
     qint32 Current_Id = 0;   // the series on screen
     qint32 Kept_Id = 0;      // the series shown before Add
@@ -35,13 +26,14 @@ public:
     void BtnLast_Click();
     void BtnNext_Click();
     void BtnPrev_Click();
-    void BtnAdd_Click();
-    void BtnEdit_Click();
-    bool BtnSave_Click();
-    void btnCancel_Click();
-    void BtnDelete_Click();
-    void btnView_Click();
-    void BtnList_Click();
+    void Navigate(int mode) override;
+    void BtnAdd_Click() override;
+    void BtnEdit_Click() override;
+    bool BtnSave_Click() override;
+    void btnCancel_Click() override;
+    void BtnDelete_Click() override;
+    void btnView_Click() override;
+    void BtnList_Click() override;
     void Ledger_Lookup(int index);
 
     // The check of one box as the focus leaves it (or Enter); false keeps
@@ -49,22 +41,18 @@ public:
     bool Chk_Field_Condition(int index);
 
     void Fill_Entry();
-    void Clear_Entry();
-    void Entry_Allow();
-    void Entry_NotAllow();
-
-    bool In_Entry() const;
     void done(int result) override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool Box_Enter(int index) override;
+    void Box_F10(int index) override;
+    void Box_Left(int index, Qt::FocusReason reason) override;
 
 private:
+    // The first or the last series; Next (3) or Previous (2) from the one on screen.
+    void Move_To_End(bool last);
+    void Step(int mode);
     void Reload_Current_Series();
     void Show_Indicator(const QString &lead);
-    void View_Rights(bool hasSeries);
-    void Entry_Rights();
     void Move_Buttons(bool first, bool last);
-    void White_Boxes();
 };

@@ -78,17 +78,7 @@ FrmGroupMaster::FrmGroupMaster(QWidget *parent) : QDialog(parent)
     static_cast<Record_Buttons &>(*this) = Make_Record_Buttons(this, buttons);
     layout->addLayout(buttons);
 
-    connect(CmdAdd, &QPushButton::clicked, this, [this] { CmdAdd_Click(); });
-    connect(CmdEdit, &QPushButton::clicked, this, [this] { CmdEdit_Click(); });
-    connect(CmdSave, &QPushButton::clicked, this, [this] { CmdSave_Click(); });
-    connect(CmdCancel, &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
-    connect(CmdDelete, &QPushButton::clicked, this, [this] { CmdDelete_Click(); });
-    connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
-    connect(CmdFirst, &QPushButton::clicked, this, [this] { Navigate(1); });
-    connect(CmdPrev, &QPushButton::clicked, this, [this] { Navigate(2); });
-    connect(CmdNext, &QPushButton::clicked, this, [this] { Navigate(3); });
-    connect(CmdLast, &QPushButton::clicked, this, [this] { Navigate(4); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { accept(); });
+    Connect_Record_Buttons(this, {});
     connect(TDB1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) {
                 if (current.isValid() && TDB1->isEnabled())
@@ -121,13 +111,11 @@ void FrmGroupMaster::Form_Load()
     Set_Form_Controls(this, true, false, false);
     Group_List_Sql = QString::fromLatin1(Group_List_Query);
     Fill_Group_Grid();
-    const QVariant top = Common_Conn.scalar(QStringLiteral("select max(Autotrno) from Category "));
-    if (!top.isValid() || top.isNull()) {
-        Current_Id = 0;
+    Current_Id = Newest_Row_Id(Common_Conn, QStringLiteral("Category"));
+    if (Current_Id == 0) {
         Empty_State();
         return;
     }
-    Current_Id = top.toInt();
     Set_Form_Controls(this, false, false, false);
     Set_Button_State(this, true, false, 0);
     Show_Group();
@@ -254,7 +242,7 @@ void FrmGroupMaster::CmdSave_Click()
 void FrmGroupMaster::CmdCancel_Click()
 {
     if (Editing && Current_Id != 0)
-        Exec_Showing_Error(Common_Conn, QStringLiteral("Update Category  set InEdit = 0 where autotrno =") + QString::number(Current_Id));
+        Release_Row_Edit(Common_Conn, QStringLiteral("Category"), Current_Id);
     Adding = false;
     Editing = false;
     Set_Form_Controls(this, false, false, false);
@@ -274,33 +262,25 @@ void FrmGroupMaster::CmdDelete_Click()
 {
     if (Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbQuestion | vbYesNo, QString()) != vbYes)
         return;
-    // Decided and done in one transaction that holds the row, so no edit can
-    // start in between; a refusal is told once the row is let go.
-    bool held = false;
+    // A refusal is told once the row is let go.
+    Row_Delete done = Row_Delete::Deleted;
     try {
-        db::Transaction tx(Common_Conn);
-        held = Row_Held_For_Edit(Common_Conn, QStringLiteral("Category"), Current_Id);
-        if (!held) {
-            Common_Conn.exec(QStringLiteral("Delete from Category  where autotrno = ") + QString::number(Current_Id));
-            tx.commit();
-        }
+        done = Delete_Row_Not_Held(Common_Conn, QStringLiteral("Category"), Current_Id);
     } catch (const db::DbError &e) {
         Msg_Box(QString::fromUtf8(e.what()), vbCritical, QString());
         return;
     }
-    if (held) {
+    if (done == Row_Delete::Held) {
         Show_Row_In_Use(QStringLiteral("VELMORA Message"));
         return;
     }
     Msg_Box(QStringLiteral(" Record Deleted "), vbInformation, QString());
-    const QVariant top = Common_Conn.scalar(QStringLiteral("Select Max(autotrno) from Category"));
+    Current_Id = Newest_Row_Id(Common_Conn, QStringLiteral("Category"));
     Fill_Group_Grid();
-    if (!top.isValid() || top.isNull()) {
-        Current_Id = 0;
+    if (Current_Id == 0) {
         Empty_State();
         return;
     }
-    Current_Id = top.toInt();
     Show_Group();
     Select_List_Row();
 }

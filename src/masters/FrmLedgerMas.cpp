@@ -214,18 +214,7 @@ FrmLedgerMas::FrmLedgerMas(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     static_cast<Record_Buttons &>(*this) = Make_Record_Buttons(this, buttons);
     layout->addLayout(buttons);
-    connect(CmdAdd, &QPushButton::clicked, this, [this] { CmdAdd_Click(); });
-    connect(CmdEdit, &QPushButton::clicked, this, [this] { CmdEdit_Click(); });
-    connect(CmdSave, &QPushButton::clicked, this, [this] { CmdSave_Click(); });
-    connect(CmdCancel, &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
-    connect(CmdDelete, &QPushButton::clicked, this, [this] { CmdDelete_Click(); });
-    connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
-    connect(CmdFirst, &QPushButton::clicked, this, [this] { Navigate(1); });
-    connect(CmdPrev, &QPushButton::clicked, this, [this] { Navigate(2); });
-    connect(CmdNext, &QPushButton::clicked, this, [this] { Navigate(3); });
-    connect(CmdLast, &QPushButton::clicked, this, [this] { Navigate(4); });
-    connect(CmdPrint, &QPushButton::clicked, this, [] { Msg_Box(QStringLiteral("Pending..."), vbOKOnly, QString()); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { accept(); });
+    Connect_Record_Buttons(this, [] { Msg_Box(QStringLiteral("Pending..."), vbOKOnly, QString()); });
 }
 
 void FrmLedgerMas::Depreciation_Choice_Changed()
@@ -333,17 +322,15 @@ void FrmLedgerMas::Empty_State()
 void FrmLedgerMas::Form_Load()
 {
     Set_Form_Controls(this, true, false, false);
-    const QVariant top = Year_Conn.scalar(QStringLiteral("select max(Autotrno) from Master"));
-    if (!top.isValid() || top.isNull()) {
+    if (const qint32 newest = Newest_Row_Id(Year_Conn, QStringLiteral("Master")); newest == 0) {
         Empty_State();
     } else {
-        Shown_Ledger_Id = top.toInt();
+        Shown_Ledger_Id = newest;
         Set_Button_State(this, true, false, 0);
         Show_Ledger();
         Set_Form_Controls(this, false, false, false);
     }
-    LblREcNo->setText(QStringLiteral("Total Record: ")
-                      + QString::number(Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM master")).toLongLong()));
+    Show_Record_Count();
     Ledger_Editing = false;
 }
 
@@ -563,7 +550,7 @@ bool FrmLedgerMas::CmdSave_Click()
 void FrmLedgerMas::CmdCancel_Click()
 {
     if (Ledger_Editing && Shown_Ledger_Id != 0)
-        Exec_Showing_Error(Year_Conn, QStringLiteral("Update Master set InEdit = 0 where autotrno =") + QString::number(Shown_Ledger_Id));
+        Release_Row_Edit(Year_Conn, QStringLiteral("Master"), Shown_Ledger_Id);
     Set_Form_Controls(this, false, false, false);
     Set_Button_State(this, true, false, 0);
     Shown_Ledger_Id = Saved_Ledger_Id;
@@ -578,40 +565,30 @@ void FrmLedgerMas::CmdDelete_Click()
 {
     if (Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbQuestion | vbYesNo, QString()) != vbYes)
         return;
-    // Decided and done in one transaction that holds the row, so no edit can
-    // start in between; a refusal is told once the row is let go.
-    enum class Refusal { None, Editing, In_Use } refusal = Refusal::None;
+    // A refusal is told once the row is let go.
+    Row_Delete done = Row_Delete::Deleted;
     try {
-        db::Transaction tx(Year_Conn);
-        if (Row_Held_For_Edit(Year_Conn, QStringLiteral("master"), Shown_Ledger_Id))
-            refusal = Refusal::Editing;
-        else if (Ledger_Delete_Guard(Shown_Ledger_Id))
-            refusal = Refusal::In_Use;
-        else {
-            Year_Conn.exec(QStringLiteral("Delete from master  where autotrno = ") + QString::number(Shown_Ledger_Id));
-            tx.commit();
-        }
+        done = Delete_Row_Not_Held(Year_Conn, QStringLiteral("master"), Shown_Ledger_Id,
+                                   [id = Shown_Ledger_Id] { return Ledger_Delete_Guard(id); });
     } catch (const db::DbError &e) {
         Msg_Box(QString::fromUtf8(e.what()), vbCritical, QString());
         return;
     }
-    if (refusal == Refusal::Editing) {
+    if (done == Row_Delete::Held) {
         Show_Row_In_Use(QStringLiteral("Velmora"));
         return;
     }
-    if (refusal == Refusal::In_Use) {
+    if (done == Row_Delete::In_Use) {
         Msg_Box(QStringLiteral("Records Are Exits In Another Entry.... So You Cant Delete This Records..."), vbInformation,
                 QStringLiteral("Velmora"));
         return;
     }
     Msg_Box(QStringLiteral(" Record Deleted "), vbInformation, QStringLiteral("Velmora"));
-    const QVariant top = Year_Conn.scalar(QStringLiteral("Select Max(autotrno) from master"));
-    if (!top.isValid() || top.isNull()) {
-        Shown_Ledger_Id = 0;
+    Shown_Ledger_Id = Newest_Row_Id(Year_Conn, QStringLiteral("master"));
+    if (Shown_Ledger_Id == 0) {
         Empty_State();
         return;
     }
-    Shown_Ledger_Id = top.toInt();
     Show_Ledger();
     Show_Record_Count();
 }

@@ -47,6 +47,30 @@ bool Row_Held_For_Edit(db::Connection &conn, const QString &table, qint64 id)
     return rs.value(QStringLiteral("InEdit")).toLongLong() != 0;
 }
 
+bool Release_Row_Edit(db::Connection &conn, const QString &table, qint64 id)
+{
+    return Exec_Showing_Error(conn, QStringLiteral("Update ") + table + QStringLiteral("  set InEdit = 0 where autotrno =")
+                                        + QString::number(id));
+}
+
+Row_Delete Delete_Row_Not_Held(db::Connection &conn, const QString &table, qint64 id, const std::function<bool()> &inUse)
+{
+    db::Transaction tx(conn);
+    if (Row_Held_For_Edit(conn, table, id))
+        return Row_Delete::Held;
+    if (inUse && inUse())
+        return Row_Delete::In_Use;
+    conn.exec(QStringLiteral("Delete from ") + table + QStringLiteral("  where autotrno = ") + QString::number(id));
+    tx.commit();
+    return Row_Delete::Deleted;
+}
+
+qint32 Newest_Row_Id(db::Connection &conn, const QString &table, const QString &filter)
+{
+    const QVariant top = conn.scalar(QStringLiteral("select max(Autotrno) from ") + table + filter);
+    return (!top.isValid() || top.isNull()) ? 0 : qint32(top.toLongLong());
+}
+
 void Show_Row_In_Use(const QString &title)
 {
     Msg_Box(QStringLiteral("Another User Exists In Same Record... ") + '\r' + QStringLiteral("        Please Try After Some Time..."),

@@ -1,10 +1,12 @@
 #pragma once
-// The row edit flag (InEdit) of the master windows, and their writes of a
-// single statement.
+// The row edit flag (InEdit) of the master windows, their delete of a row
+// nobody is editing, and their writes of a single statement.
 
 #include "platform/db.h"
 
 #include <QString>
+
+#include <functional>
 
 // Takes the flag of row id in one conditional statement, so two users can
 // never both take it, and says what became of it.
@@ -25,6 +27,23 @@ bool Begin_Row_Edit(db::Connection &conn, const QString &table, qint64 id, const
 // first, so no edit can start between the answer and the delete. A table
 // without the flag, or a missing row, is never held.
 bool Row_Held_For_Edit(db::Connection &conn, const QString &table, qint64 id);
+
+// Gives the edit flag of row id back (the end of an edit); a database error
+// is shown instead of thrown. Answers whether the statement ran.
+bool Release_Row_Edit(db::Connection &conn, const QString &table, qint64 id);
+
+// Deletes row id in one transaction that holds the row, so no edit can
+// start between the checks and the delete: a row another user is editing
+// is refused (Held), and so is one that `inUse` (may be empty) answers true
+// for (In_Use); a refusal writes nothing. A missing row deletes nothing and
+// counts as Deleted. Database errors are thrown.
+enum class Row_Delete { Deleted, Held, In_Use };
+Row_Delete Delete_Row_Not_Held(db::Connection &conn, const QString &table, qint64 id,
+                               const std::function<bool()> &inUse = {});
+
+// The highest autotrno of the table (with `filter`, e.g. " Where ExciseFlg=0"),
+// 0 when it has no row.
+qint32 Newest_Row_Id(db::Connection &conn, const QString &table, const QString &filter = QString());
 
 // The refusal of a row another user is editing.
 void Show_Row_In_Use(const QString &title);

@@ -38,6 +38,21 @@ const QVector<QPair<QString, int>> Yes_No = {{QStringLiteral("Y"), 1}, {QStringL
 
 } // namespace
 
+void Form_Mast_Code_And_Usage(Master_Settings &s)
+{
+    s.codeIndex = 0;
+    s.codeColumn = QStringLiteral("code");
+    s.codeNameColumn = QStringLiteral("name");
+    s.codeModeFollowsEntry = true;
+    s.duplicateText = QStringLiteral("Duplicate Code...");
+    s.duplicateStyle = vbInformation;
+    s.usageRefusal = [](const QString &usedIn) {
+        return QStringLiteral("Record exist in ") + usedIn + QStringLiteral(" You Can't Delete Here.....");
+    };
+    s.usageStyle = vbOKOnly;
+    s.usageBeforeQuestion = true;
+}
+
 Master_Settings Tax_Class_Settings()
 {
     Master_Settings s;
@@ -49,23 +64,13 @@ Master_Settings Tax_Class_Settings()
         "FormMast.Autotrno from FormMast left join master m on m.autotrno=party_autotrno left join master m1 on "
         "m1.autotrno=party_autotrno1 left join master m2 on m2.autotrno=party_autotrno2");
     s.viewHeading = QStringLiteral("Form Master Help");
-    s.codeIndex = 0;
-    s.codeColumn = QStringLiteral("code");
-    s.codeNameColumn = QStringLiteral("name");
-    s.codeModeFollowsEntry = true;
-    s.duplicateText = QStringLiteral("Duplicate Code...");
-    s.duplicateStyle = vbInformation;
+    Form_Mast_Code_And_Usage(s);
     s.duplicateTitle = QStringLiteral("Velmora");
     s.usageSql = [](const QString &id) {
         return QStringLiteral(" SELECT 'SALE' FROM INV_MAST WHERE TAXAUTO=") + id + QStringLiteral(" UNION ALL")
             + QStringLiteral(" SELECT 'PURCHASE' FROM PUR_MAST WHERE TAXAUTO=") + id + QStringLiteral(" UNION ALL")
             + QStringLiteral(" SELECT 'ITEMMASTER' FROM ITEMMASTER WHERE TAXAUTO=") + id;
     };
-    s.usageRefusal = [](const QString &usedIn) {
-        return QStringLiteral("Record exist in ") + usedIn + QStringLiteral(" You Can't Delete Here.....");
-    };
-    s.usageStyle = vbOKOnly;
-    s.usageBeforeQuestion = true;
     s.addRights = QStringLiteral("1.2.9.1");
     s.editRights = QStringLiteral("1.2.9.2");
     s.printRights = QStringLiteral("1.2.9.4");

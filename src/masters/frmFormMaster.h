@@ -14,6 +14,11 @@ double Cascade_Tot_Per(double p, double q, double r);
 // the even digit, no trailing zeros (11.5, not 11.50).
 QString Tot_Per_Text(double total);
 
+// What the two windows of FormMast (the tax classes and the GST rates)
+// share: the code box and its duplicate check, and the refusal of deleting a
+// row in use, asked before the question.
+void Form_Mast_Code_And_Usage(Master_Settings &s);
+
 class frmFormMaster : public Master_Window {
     Q_OBJECT
 public:

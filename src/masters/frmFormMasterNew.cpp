@@ -1,6 +1,7 @@
 #include "masters/frmFormMasterNew.h"
 
 #include "lookup/request.h"
+#include "masters/frmFormMaster.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 
@@ -27,12 +28,7 @@ Master_Settings Gst_Rate_Settings()
     s.rowFilter = QStringLiteral(" Where ExciseFlg=0");
     s.viewSql = QStringLiteral("Select Code,Name,TPer3, FormMast.Autotrno from FormMast Where ExciseFlg=0");
     s.viewHeading = QStringLiteral("Form Master Help");
-    s.codeIndex = 0;
-    s.codeColumn = QStringLiteral("code");
-    s.codeNameColumn = QStringLiteral("name");
-    s.codeModeFollowsEntry = true;
-    s.duplicateText = QStringLiteral("Duplicate Code...");
-    s.duplicateStyle = vbInformation;
+    Form_Mast_Code_And_Usage(s);
     s.usageSql = [](const QString &id) {
         return QStringLiteral(" SELECT 'PURCHASE' FROM PUR_SUB WHERE TAXAUTO=") + id + QStringLiteral(" UNION ALL")
             + QStringLiteral(" SELECT 'SALE' FROM INV_SUB WHERE TAXAUTO=") + id + QStringLiteral(" UNION ALL")
@@ -40,11 +36,6 @@ Master_Settings Gst_Rate_Settings()
             + QStringLiteral(" SELECT 'DEBIT' FROM DB_SUB WHERE TAXAUTO=") + id + QStringLiteral(" UNION ALL")
             + QStringLiteral(" SELECT 'ITEMMASTER' FROM ITEMMASTER WHERE TAXAUTO=") + id;
     };
-    s.usageRefusal = [](const QString &usedIn) {
-        return QStringLiteral("Record exist in ") + usedIn + QStringLiteral(" You Can't Delete Here.....");
-    };
-    s.usageStyle = vbOKOnly;
-    s.usageBeforeQuestion = true;
     s.busyTitle = QString();
     s.print = Master_Settings::Print::Nothing;
     s.focusColour = 0xFED6D9;

@@ -22,13 +22,12 @@ Master_Settings Item_Master_Settings()
     s.codeLockedInEdit = true;
     s.duplicateText = QStringLiteral("Duplicate Item Code Not Allowed..Enter Again.......");
     s.duplicateEmptiesCode = true;
+    s.required = {{0, QStringLiteral("Please Fill Item Code")}, {1, QStringLiteral("Please Fill Item Desc")}};
     s.usageSql = [](const QString &id) {
         return QStringLiteral(" SELECT 'PURCHASE' FROM PUR_SUB WHERE ITEMAUTO=") + id + QStringLiteral(" UNION ALL")
             + QStringLiteral(" SELECT 'SALE' FROM INV_SUB WHERE ITEMAUTO=") + id;
     };
-    s.usageRefusal = [](const QString &usedIn) {
-        return QStringLiteral("Records Are Exits In ") + usedIn + QStringLiteral(" Entry .... So You Cant Delete This Records...");
-    };
+    s.usageRefusal = Used_In_Entry_Refusal;
     s.usageStyle = vbInformation;
     s.usageTitle = QStringLiteral("Velmora");
     s.print = Master_Settings::Print::Report;
@@ -82,26 +81,9 @@ void frmItemMaster::Set_Add_Defaults()
     cboStkReq->setCurrentIndex(0);
 }
 
-bool frmItemMaster::Check_Fields()
-{
-    if (txt[0]->text().trimmed().isEmpty())
-        return Refuse(QStringLiteral("Please Fill Item Code"), vbOKOnly, QString(), txt[0]);
-    if (txt[1]->text().trimmed().isEmpty())
-        return Refuse(QStringLiteral("Please Fill Item Desc"), vbOKOnly, QString(), txt[1]);
-    return true;
-}
-
 bool frmItemMaster::Field_Enter(int index)
 {
     switch (index) {
-    case 0:
-        if (txt[0]->text().trimmed().isEmpty())
-            return Refuse(QStringLiteral("Please Fill Item Code"), vbOKOnly, QString(), txt[0]);
-        break;
-    case 1:
-        if (txt[1]->text().trimmed().isEmpty())
-            return Refuse(QStringLiteral("Please Fill Item Desc"), vbOKOnly, QString(), txt[1]);
-        break;
     case 2:
         Resolve_Typed_Code(QStringLiteral("UnitMast"), QStringLiteral("Code"), QStringLiteral("Name"), txt[2], lblUnitAuto,
                            lblUnitName, [this] { Unit_Lookup(); });

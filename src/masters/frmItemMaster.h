@@ -19,7 +19,6 @@ public:
     void Gst_Lookup();
 
     void Set_Add_Defaults() override;
-    bool Check_Fields() override;
     bool Field_Enter(int index) override;
     void Field_F10(int index) override;
 };

@@ -1,5 +1,7 @@
 #include "masters/frmLengthRangeMast.h"
 
+#include "masters/frmItemMaster.h"
+
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 
@@ -27,7 +29,9 @@ QStringList Overlapping_Ranges(db::Connection &conn, qint64 itemId, double start
 
 Master_Settings Length_Range_Settings()
 {
-    Master_Settings s;
+    // A range is keyed, checked and refused as an item is (prompts and
+    // all); it differs in its table, its lists, its usage and its keys.
+    Master_Settings s = Item_Master_Settings();
     s.table = QStringLiteral("lengthrangemaster");
     s.name = QStringLiteral("frmLengthRangeMast");
     s.title = QStringLiteral("Range Master");
@@ -35,24 +39,13 @@ Master_Settings Length_Range_Settings()
                                "Inner Join ItemMaster on ItemMaster.Autotrno=lengthrangemaster.ItemAuto ");
     s.viewHeading = QStringLiteral("L e n g t h   M a s t e r   H e l p");
     s.viewField2 = QStringLiteral("code");
-    s.codeIndex = 0;
     s.codeColumn = QStringLiteral("Code");
-    s.codeNameColumn = QStringLiteral("autotrno");
-    s.codeLockedInEdit = true;
-    s.duplicateText = QStringLiteral("Duplicate Item Code Not Allowed..Enter Again.......");
-    s.duplicateEmptiesCode = true;
     // Invoice lines, their pieces and challan lines file pieces under a range.
     s.usageSql = [](const QString &id) {
         return QStringLiteral(" SELECT 'SALE' FROM INV_SUB WHERE LRAUTO=") + id + QStringLiteral(" UNION ALL")
             + QStringLiteral(" SELECT 'SALE' FROM INV_MULTISUB WHERE LRAUTO=") + id + QStringLiteral(" UNION ALL")
             + QStringLiteral(" SELECT 'DELIVERY CHALLAN' FROM DELIVERY_SUB WHERE LRAUTO=") + id;
     };
-    s.usageRefusal = [](const QString &usedIn) {
-        return QStringLiteral("Records Are Exits In ") + usedIn + QStringLiteral(" Entry .... So You Cant Delete This Records...");
-    };
-    s.usageStyle = vbInformation;
-    s.usageTitle = QStringLiteral("Velmora");
-    s.print = Master_Settings::Print::Report;
     s.reportKey = QStringLiteral("lengthrangemaster");
     s.escape = Master_Settings::Escape::Ask_To_Close;
     s.keyFilter = false;
@@ -81,15 +74,6 @@ void frmLengthRangeMast::Set_Add_Defaults()
     cboCalc->setCurrentIndex(0);
 }
 
-bool frmLengthRangeMast::Check_Fields()
-{
-    if (txt[0]->text().trimmed().isEmpty())
-        return Refuse(QStringLiteral("Please Fill Item Code"), vbOKOnly, QString(), txt[0]);
-    if (txt[1]->text().trimmed().isEmpty())
-        return Refuse(QStringLiteral("Please Fill Item Desc"), vbOKOnly, QString(), txt[1]);
-    return true;
-}
-
 bool frmLengthRangeMast::Confirm_Save()
 {
     // Pieces in the overlap would all go to the older range; the user may
@@ -111,22 +95,9 @@ bool frmLengthRangeMast::Confirm_Save()
 
 bool frmLengthRangeMast::Field_Enter(int index)
 {
-    switch (index) {
-    case 0:
-        if (txt[0]->text().trimmed().isEmpty())
-            return Refuse(QStringLiteral("Please Fill Item Code"), vbOKOnly, QString(), txt[0]);
-        break;
-    case 1:
-        if (txt[1]->text().trimmed().isEmpty())
-            return Refuse(QStringLiteral("Please Fill Item Desc"), vbOKOnly, QString(), txt[1]);
-        break;
-    case 2:
+    if (index == 2)
         Resolve_Typed_Code(QStringLiteral("ItemMaster"), QStringLiteral("ItemCode"), QStringLiteral("ItemDESC"), txt[2],
                            lblUnitAuto, lblUnitName, [this] { Item_Lookup(); });
-        break;
-    default:
-        break;
-    }
     return true;
 }
 

@@ -22,7 +22,6 @@ public:
     void Item_Lookup();
 
     void Set_Add_Defaults() override;
-    bool Check_Fields() override;
     bool Confirm_Save() override;
     bool Field_Enter(int index) override;
     void Field_F10(int index) override;

@@ -74,6 +74,11 @@ bool Master_Code_Taken(db::Connection &conn, const QString &table, const QString
                 .isEmpty();
 }
 
+QString Used_In_Entry_Refusal(const QString &usedIn)
+{
+    return QStringLiteral("Records Are Exits In ") + usedIn + QStringLiteral(" Entry .... So You Cant Delete This Records...");
+}
+
 QString Plain_Number_Text(double value)
 {
     return db::Sql_Number(value);
@@ -151,18 +156,7 @@ Master_Window::Master_Window(Master_Settings settings, QWidget *parent) : QDialo
     column->addStretch(1);
     outer->addWidget(nav);
 
-    connect(CmdAdd, &QPushButton::clicked, this, [this] { CmdAdd_Click(); });
-    connect(CmdEdit, &QPushButton::clicked, this, [this] { CmdEdit_Click(); });
-    connect(CmdSave, &QPushButton::clicked, this, [this] { CmdSave_Click(); });
-    connect(CmdCancel, &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
-    connect(CmdDelete, &QPushButton::clicked, this, [this] { CmdDelete_Click(); });
-    connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
-    connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
-    connect(CmdFirst, &QPushButton::clicked, this, [this] { Navigate(1); });
-    connect(CmdPrev, &QPushButton::clicked, this, [this] { Navigate(2); });
-    connect(CmdNext, &QPushButton::clicked, this, [this] { Navigate(3); });
-    connect(CmdLast, &QPushButton::clicked, this, [this] { Navigate(4); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { accept(); });
+    Connect_Record_Buttons(this, [this] { CmdPrint_Click(); });
     for (QPushButton *b : {CmdAdd, CmdEdit, CmdDelete, CmdSave, CmdCancel, CmdView, CmdPrint, CmdExit, CmdFirst, CmdPrev,
                            CmdNext, CmdLast})
         b->setAutoDefault(false);
@@ -273,6 +267,14 @@ void Master_Window::Resolve_Typed_Code(const QString &table, const QString &code
     }
 }
 
+bool Master_Window::Filled_In(int index)
+{
+    for (const auto &[required, prompt] : m_settings.required)
+        if (required == index && txt.value(index) && txt[index]->text().trimmed().isEmpty())
+            return Refuse(prompt, vbOKOnly, QString(), txt[index]);
+    return true;
+}
+
 bool Master_Window::Refuse(const QString &prompt, int style, const QString &title, QWidget *focus)
 {
     Msg_Box(prompt, style, title);
@@ -285,8 +287,7 @@ bool Master_Window::Refuse(const QString &prompt, int style, const QString &titl
 
 qint32 Master_Window::Newest_Id()
 {
-    const QVariant top = Conn().scalar(QStringLiteral("select max(Autotrno) from ") + m_settings.table + m_settings.rowFilter);
-    return (!top.isValid() || top.isNull()) ? 0 : qint32(top.toLongLong());
+    return Newest_Row_Id(Conn(), m_settings.table, m_settings.rowFilter);
 }
 
 void Master_Window::Empty_State()
@@ -303,6 +304,20 @@ void Master_Window::Browse_State()
     Set_Button_State(this, true, false, 0);
     if (TDB1)
         TDB1->setEnabled(true);
+}
+
+void Master_Window::Browse_Again()
+{
+    Is_Adding = false;
+    Is_Editing = false;
+    Fill_List();
+    if (Record_Id == 0) {
+        Empty_State();
+    } else {
+        Browse_State();
+        Show_Record();
+    }
+    Show_Count();
 }
 
 void Master_Window::Load_Row()
@@ -392,17 +407,8 @@ bool Master_Window::Rights(const QString &code)
 void Master_Window::Form_Load()
 {
     Set_Form_Controls(this, true, false, false);
-    Fill_List();
     Record_Id = Newest_Id();
-    if (Record_Id == 0) {
-        Empty_State();
-    } else {
-        Browse_State();
-        Show_Record();
-    }
-    Is_Adding = false;
-    Is_Editing = false;
-    Show_Count();
+    Browse_Again();
 }
 
 void Master_Window::CmdAdd_Click()
@@ -497,6 +503,9 @@ bool Master_Window::CmdSave_Click()
 {
     if (!In_Entry())
         return false;
+    for (const auto &[index, prompt] : m_settings.required)
+        if (!Filled_In(index))
+            return false;
     if (!Check_Fields())
         return false;
     // A text too long for its column is refused here, before anything is
@@ -544,22 +553,12 @@ bool Master_Window::CmdSave_Click()
         Msg_Box(Save_Failed_Message(), vbCritical, QString());
         // The edit ends, so its flag goes back too.
         if (!adding && Record_Id != 0)
-            Exec_Showing_Error(Conn(), QStringLiteral("Update ") + m_settings.table + QStringLiteral("  set InEdit = 0 where autotrno =")
-                                           + QString::number(Record_Id));
+            Release_Row_Edit(Conn(), m_settings.table, Record_Id);
         Record_Id = Kept_Id;
     } else {
         Record_Id = saved;
     }
-    Is_Adding = false;
-    Is_Editing = false;
-    Fill_List();
-    if (Record_Id == 0) {
-        Empty_State();
-    } else {
-        Browse_State();
-        Show_Record();
-    }
-    Show_Count();
+    Browse_Again();
     CmdAdd->setFocus();
     return saved != 0;
 }
@@ -570,19 +569,9 @@ void Master_Window::CmdCancel_Click()
         return;
     // While adding nothing was written yet; an edit gives its flag back.
     if (Is_Editing && Record_Id != 0)
-        Exec_Showing_Error(Conn(), QStringLiteral("Update ") + m_settings.table + QStringLiteral("  set InEdit = 0 where autotrno =")
-                                       + QString::number(Record_Id));
-    Is_Adding = false;
-    Is_Editing = false;
+        Release_Row_Edit(Conn(), m_settings.table, Record_Id);
     Record_Id = Kept_Id;
-    Fill_List();
-    if (Record_Id == 0) {
-        Empty_State();
-    } else {
-        Browse_State();
-        Show_Record();
-    }
-    Show_Count();
+    Browse_Again();
     if (TDB1)
         TDB1->setFocus();
 }
@@ -746,7 +735,7 @@ bool Master_Window::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (Is_Enter(ke)) {
-            if (Field_Enter(index))
+            if (Filled_In(index) && Field_Enter(index))
                 focusNextChild();
             return true;
         }

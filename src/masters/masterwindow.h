@@ -51,6 +51,9 @@ Master_Delete Delete_Master_Row(db::Connection &conn, const QString &table, qint
 bool Master_Code_Taken(db::Connection &conn, const QString &table, const QString &codeColumn, const QString &code,
                        qint64 id);
 
+// The refusal of deleting a row that entries of `usedIn` still name.
+QString Used_In_Entry_Refusal(const QString &usedIn);
+
 // A number for a text box as the entry aids write it: plain, no fixed
 // decimals (9 stays 9, 2.50 becomes 2.5).
 QString Plain_Number_Text(double value);
@@ -86,6 +89,11 @@ struct Master_Settings {
     int duplicateStyle = 0;
     QString duplicateTitle;
     bool duplicateEmptiesCode = false;
+
+    // Boxes that may not be left blank (spaces count as blank), each with
+    // its prompt: Save asks them in this order before Check_Fields, Enter on
+    // one asks it too; the refusal is a plain box and the focus stays there.
+    QVector<QPair<int, QString>> required;
 
     // Delete
     std::function<QString(const QString &id)> usageSql; // empty: nothing to ask
@@ -204,11 +212,16 @@ private:
     void Show_Count();
     void Empty_State();
     void Browse_State();
-    void End_Entry();
+    // Browsing (again) on Record_Id, the empty state when it is 0: the
+    // entry flags down, the list refilled, the count shown.
+    void Browse_Again();
     void Fill_List();
     void Select_List_Row();
     qint32 Newest_Id();
     bool Rights(const QString &code);
+
+    // A required box left blank is refused (false); any other box passes.
+    bool Filled_In(int index);
 
     Master_Settings m_settings;
     QMap<QObject *, int> m_textIndex;

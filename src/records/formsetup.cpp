@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,6 +199,29 @@ Record_Buttons Make_Record_Buttons(QWidget *window, QBoxLayout *row)
     r.CmdPrint = button("CmdPrint", "P&rint");
     r.CmdExit = button("CmdExit", "E&xit");
     return r;
+}
+
+void Connect_Record_Buttons(QDialog *window, const Record_Buttons &buttons, const Record_Actions &actions)
+{
+    auto on = [window](QPushButton *button, const std::function<void()> &action) {
+        if (button && action)
+            QObject::connect(button, &QPushButton::clicked, window, action);
+    };
+    on(buttons.CmdAdd, actions.add);
+    on(buttons.CmdEdit, actions.edit);
+    on(buttons.CmdSave, actions.save);
+    on(buttons.CmdCancel, actions.cancel);
+    on(buttons.CmdDelete, actions.remove);
+    on(buttons.CmdView, actions.view);
+    on(buttons.CmdPrint, actions.print);
+    if (actions.move) {
+        const QPushButton *moves[] = {buttons.CmdFirst, buttons.CmdPrev, buttons.CmdNext, buttons.CmdLast};
+        for (int mode = 1; mode <= 4; ++mode)
+            if (moves[mode - 1])
+                QObject::connect(moves[mode - 1], &QPushButton::clicked, window, [move = actions.move, mode] { move(mode); });
+    }
+    if (buttons.CmdExit)
+        QObject::connect(buttons.CmdExit, &QPushButton::clicked, window, [window] { window->accept(); });
 }
 
 void Set_Background(QWidget *w, const QColor &colour)

@@ -2,8 +2,11 @@
 // Preparing a window's controls: the colour scheme, emptying and enabling
 // the input controls, and the states of the record buttons.
 
+#include <functional>
+
 class QBoxLayout;
 class QColor;
+class QDialog;
 class QPushButton;
 class QWidget;
 class XArray;
@@ -32,3 +35,30 @@ struct Record_Buttons {
                 *CmdNext = nullptr, *CmdLast = nullptr, *CmdPrint = nullptr, *CmdExit = nullptr;
 };
 Record_Buttons Make_Record_Buttons(QWidget *window, QBoxLayout *row);
+
+// What the record buttons do: each given action runs on its button's click,
+// an empty one leaves its button unconnected, and Exit closes the window
+// (accept).
+struct Record_Actions {
+    std::function<void()> add, edit, save, cancel, remove, view, print;
+    std::function<void(int mode)> move; // 1 first, 2 previous, 3 next, 4 last
+};
+void Connect_Record_Buttons(QDialog *window, const Record_Buttons &buttons, const Record_Actions &actions);
+
+// The wiring of a window whose handlers have the usual names (CmdAdd_Click,
+// CmdEdit_Click, CmdSave_Click, CmdCancel_Click, CmdDelete_Click,
+// CmdView_Click, Navigate(mode)); what Print does is the window's own (an
+// empty print leaves the button unconnected).
+template <class Window>
+void Connect_Record_Buttons(Window *w, std::function<void()> print)
+{
+    Connect_Record_Buttons(w, *w,
+                           {.add = [w] { w->CmdAdd_Click(); },
+                            .edit = [w] { w->CmdEdit_Click(); },
+                            .save = [w] { w->CmdSave_Click(); },
+                            .cancel = [w] { w->CmdCancel_Click(); },
+                            .remove = [w] { w->CmdDelete_Click(); },
+                            .view = [w] { w->CmdView_Click(); },
+                            .print = std::move(print),
+                            .move = [w](int mode) { w->Navigate(mode); }});
+}

@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"
+#include "platform/busycursor.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
 #include "viewer/RepForm.h"
@@ -13,107 +14,42 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString Velmora = QStringLiteral("Velmora");
 
-void Paint_Box(QLineEdit *box, const QColor &colour)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, colour);
-    box->setPalette(p);
-}
-
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
-FrmDoc::FrmDoc(QWidget *parent) : QDialog(parent)
+FrmDoc::FrmDoc(QWidget *parent)
+    : Box_Master({.name = QStringLiteral("FrmDoc"),
+                  .title = QStringLiteral("Document Master"),
+                  .band = QStringLiteral("DOCUMENT MASTER"),
+                  .bandName = QStringLiteral("Label1"),
+                  .fields = {{QStringLiteral("Document Code"), QString(), 2},
+                             {QStringLiteral("Document Name"), QString(), 30},
+                             {QStringLiteral("Account Code"), QString(), 10}},
+                  .records = {QStringLiteral("BtnAdd"), QStringLiteral("BtnEdit"), QStringLiteral("BtnDelete"),
+                              QStringLiteral("btnView"), QStringLiteral("BtnList"), QStringLiteral("BtnSave"),
+                              QStringLiteral("btnCancel"), QStringLiteral("BtnExit")},
+                  .recordsBeforeMoves = true,
+                  .selectNow = true,
+                  .refuseQuotes = true},
+                 parent)
 {
-    setObjectName(QStringLiteral("FrmDoc"));
-    setWindowTitle(QStringLiteral("Document Master"));
-    auto *layout = new QVBoxLayout(this);
-    Label1 = new QLabel(QStringLiteral("DOCUMENT MASTER"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    QFont big = Label1->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 4);
-    Label1->setFont(big);
-    layout->addWidget(Label1);
-
-    auto *fields = new QGridLayout;
-    const char *captions[3] = {"Document Code", "Document Name", "Account Code"};
-    const int limits[3] = {2, 30, 10};
-    for (int i = 0; i < 3; ++i) {
-        Text1[i] = new QLineEdit(this);
-        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        Text1[i]->setMaxLength(limits[i]);
-        Text1[i]->installEventFilter(this);
-        fields->addWidget(new QLabel(QString::fromLatin1(captions[i]), this), i, 0);
-        fields->addWidget(Text1[i], i, 1);
-    }
+    Label1 = Band;
     // Boxes as wide as what they hold.
     Text1[0]->setMaximumWidth(Text1[0]->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 12);
     Text1[2]->setMaximumWidth(Text1[2]->fontMetrics().horizontalAdvance(QStringLiteral("W")) * 10 + 12);
     Text1[1]->setMinimumWidth(Text1[1]->fontMetrics().horizontalAdvance(QStringLiteral("W")) * 20);
-    fields->setColumnStretch(1, 1);
-    layout->addLayout(fields);
-    Label4 = new QLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    layout->addWidget(Label4);
-
-    auto button = [this](const char *name, const char *text, QHBoxLayout *row) {
-        auto *b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
-    };
-    auto *records = new QHBoxLayout;
-    BtnAdd = button("BtnAdd", "&Add", records);
-    BtnEdit = button("BtnEdit", "&Edit", records);
-    BtnDelete = button("BtnDelete", "&Delete", records);
-    btnView = button("btnView", "&View", records);
-    BtnList = button("BtnList", "P&rint", records);
-    BtnSave = button("BtnSave", "&Save", records);
-    btnCancel = button("btnCancel", "&Cancel", records);
-    BtnExit = button("BtnExit", "E&xit", records);
-    auto *moves = new QHBoxLayout;
-    BtnFirst = button("BtnFirst", "&First", moves);
-    BtnPrev = button("BtnPrev", "&Previous", moves);
-    BtnNext = button("BtnNext", "&Next", moves);
-    BtnLast = button("BtnLast", "&Last", moves);
-    layout->addLayout(moves);
-    layout->addLayout(records);
-
-    connect(BtnAdd, &QPushButton::clicked, this, [this] { BtnAdd_Click(); });
-    connect(BtnEdit, &QPushButton::clicked, this, [this] { BtnEdit_Click(); });
-    connect(BtnDelete, &QPushButton::clicked, this, [this] { BtnDelete_Click(); });
-    connect(btnView, &QPushButton::clicked, this, [this] { btnView_Click(); });
-    connect(BtnList, &QPushButton::clicked, this, [this] { BtnList_Click(); });
-    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSave_Click(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
-    connect(BtnExit, &QPushButton::clicked, this, [this] { accept(); });
-    connect(BtnFirst, &QPushButton::clicked, this, [this] { Navigate(1); });
-    connect(BtnPrev, &QPushButton::clicked, this, [this] { Navigate(2); });
-    connect(BtnNext, &QPushButton::clicked, this, [this] { Navigate(3); });
-    connect(BtnLast, &QPushButton::clicked, this, [this] { Navigate(4); });
+    Fields->setColumnStretch(1, 1);
 }
 
 void FrmDoc::Form_Load()
 {
-    Hourglass hourglass;
+    Override_Cursor hourglass;
     Set_Form_Controls(this, true, false, false);
     Center_In_Mdi(this);
     Entry_Mode.clear();
@@ -123,13 +59,10 @@ void FrmDoc::Form_Load()
         Doc_List_Rs.requery();
         Doc_List_Rs.moveFirst();
         Fill_Entry();
-        Can_Edit = Can_Delete = true;
     } else {
         Clear_Entry();
-        Can_Edit = Can_Delete = false;
     }
-    Can_Add = Can_View = Can_List = Can_Exit = true;
-    Can_Save = Can_Cancel = false;
+    View_Rights(!Doc_List_Rs.isEmpty());
     Entry_NotAllow();
     Set_Entry_Buttons(Doc_List_Rs, this);
     Record_Label();
@@ -144,42 +77,9 @@ void FrmDoc::Fill_Entry()
     Text1[2]->setText(Doc_List_Rs.text(QStringLiteral("Ac_Code")));
 }
 
-void FrmDoc::Clear_Entry()
-{
-    for (QLineEdit *box : Text1)
-        box->clear();
-}
-
-void FrmDoc::Entry_Allow()
-{
-    for (QLineEdit *box : Text1)
-        box->setEnabled(true);
-}
-
-void FrmDoc::Entry_NotAllow()
-{
-    for (QLineEdit *box : Text1)
-        box->setEnabled(false);
-}
-
-void FrmDoc::Paint_Boxes_White()
-{
-    for (QLineEdit *box : Text1)
-        Paint_Box(box, Qt::white);
-}
-
 void FrmDoc::Record_Label()
 {
-    if (Doc_List_Rs.isEmpty())
-        Label4->setText(QStringLiteral("No Record  "));
-    else
-        Label4->setText(QStringLiteral("Record No : ") + QString::number(Doc_List_Rs.position() + 1));
-}
-
-void FrmDoc::View_Rights()
-{
-    Can_Add = Can_Edit = Can_Delete = Can_View = Can_List = Can_Exit = true;
-    Can_Save = Can_Cancel = false;
+    Show_Record_Number(!Doc_List_Rs.isEmpty(), QStringLiteral("Record No : "), Doc_List_Rs.position() + 1);
 }
 
 void FrmDoc::Show_Current_Or_Empty()
@@ -200,8 +100,7 @@ void FrmDoc::BtnAdd_Click()
     }
     Entry_Mode = QStringLiteral("ADD");
     Clear_Entry();
-    Can_Add = Can_Edit = Can_Delete = Can_View = Can_List = Can_Exit = false;
-    Can_Save = Can_Cancel = true;
+    Entry_Rights();
     Set_Entry_Buttons(Doc_List_Rs, this);
     Entry_Allow();
     Text1[0]->setFocus();
@@ -217,8 +116,7 @@ void FrmDoc::BtnEdit_Click()
         return;
     const bool used = Document_Code_In_Use(Year_Conn, Text1[0]->text());
     Entry_Mode = QStringLiteral("EDIT");
-    Can_Add = Can_Edit = Can_Delete = Can_View = Can_List = Can_Exit = false;
-    Can_Save = Can_Cancel = true;
+    Entry_Rights();
     Entry_Allow();
     Set_Entry_Buttons(Doc_List_Rs, this);
     // A code that vouchers carry cannot change under them.
@@ -235,8 +133,8 @@ void FrmDoc::btnCancel_Click()
 {
     m_codeCheckOwed = false;
     Entry_Mode.clear();
-    Paint_Boxes_White();
-    View_Rights();
+    White_Boxes();
+    View_Rights(true);
     Show_Current_Or_Empty();
     Entry_NotAllow();
     Set_Entry_Buttons(Doc_List_Rs, this);
@@ -291,21 +189,21 @@ void FrmDoc::Account_Lookup()
     Set_Entry_Buttons(Doc_List_Rs, this);
 }
 
-void FrmDoc::BtnSave_Click()
+bool FrmDoc::BtnSave_Click()
 {
-    if (Entry_Mode != QLatin1String("ADD") && Entry_Mode != QLatin1String("EDIT"))
-        return;
+    if (!In_Entry())
+        return false;
     // Pressing Save from the code box leaves it: its checks come first.
     if (Text1[0]->isEnabled() && (m_codeCheckOwed || Text1[0]->hasFocus()) && !Check_Code_Box())
-        return;
-    Paint_Boxes_White();
+        return false;
+    White_Boxes();
     const struct { int box; const char *message; } required[] = {
         {0, "Must Enter Doc. Code...."}, {1, "Must Enter Doc. Name......"}, {2, "Must Enter A/c. Code......."}};
     for (const auto &r : required)
         if (Text1[r.box]->text().isEmpty()) {
             Text1[r.box]->setFocus();
             Msg_Box(QString::fromLatin1(r.message), vbInformation, Velmora);
-            return;
+            return false;
         }
     const QString acCode = Text1[2]->text();
     const QString ledger = Get_Field_Value(QStringLiteral("MASTER"), Year_Conn, QStringLiteral("AC_CODE"), acCode,
@@ -313,7 +211,7 @@ void FrmDoc::BtnSave_Click()
     if (ledger.isEmpty()) {
         Text1[2]->setFocus();
         Msg_Box(QStringLiteral("A/c. Not Found in Master "), vbInformation, Velmora);
-        return;
+        return false;
     }
     const qint64 ledgerId = ledger.toLongLong();
     if (Entry_Mode == QLatin1String("ADD")
@@ -321,7 +219,7 @@ void FrmDoc::BtnSave_Click()
                               QStringLiteral("autotrno"), Entry_Mode, ledgerId, QStringLiteral("AUTOTRNO"))) {
         Text1[2]->setFocus();
         Msg_Box(QStringLiteral("Duplicate A/c. Not Valid "), vbInformation, Velmora);
-        return;
+        return false;
     }
     // The ledger's id as the database has it now: one added by another
     // workstation since the window opened is found all the same.
@@ -333,20 +231,21 @@ void FrmDoc::BtnSave_Click()
             Text1[0]->setText(Doc_Old_Code);
             Text1[0]->setEnabled(false);
             Text1[1]->setFocus();
-            return;
+            return false;
         }
         Doc_List_Rs = Year_Conn.execute(QStringLiteral("SELECT * FROM DOCUMAST"));
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbCritical, Velmora);
-        return;
+        return false;
     }
     Doc_List_Rs.moveFirst();
     Fill_Entry();
     Entry_NotAllow();
     Entry_Mode.clear();
-    View_Rights();
+    View_Rights(true);
     Set_Entry_Buttons(Doc_List_Rs, this);
     Record_Label();
+    return true;
 }
 
 void FrmDoc::BtnDelete_Click()
@@ -454,62 +353,21 @@ void FrmDoc::Navigate(int mode)
     Record_Label();
 }
 
-bool FrmDoc::eventFilter(QObject *watched, QEvent *event)
+void FrmDoc::Box_F10(int index)
 {
-    int index = -1;
-    for (int i = 0; i < 3; ++i)
-        if (watched == Text1[i])
-            index = i;
-    if (index < 0)
-        return QDialog::eventFilter(watched, event);
-    QLineEdit *box = Text1[index];
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        Paint_Box(box, QColor(255, 192, 192));
-        Select_Active_Text();
-        break;
-    case QEvent::FocusOut: {
-        Paint_Box(box, Qt::white);
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (index != 0 || m_checking || !isVisible() || !box->isEnabled() || reason == Qt::ActiveWindowFocusReason
-            || reason == Qt::PopupFocusReason
-            || (Entry_Mode != QLatin1String("ADD") && Entry_Mode != QLatin1String("EDIT")))
-            break;
-        // Cancel abandons the entry; Save runs this check itself first.
-        if (qobject_cast<QPushButton *>(QApplication::focusWidget())) {
-            m_codeCheckOwed = true;
-            break;
-        }
-        Check_Code_Box();
-        break;
-    }
-    case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-        if (key->key() == Qt::Key_F10) {
-            if (index == 2)
-                Account_Lookup();
-            return true;
-        }
-        if (key->text() == QLatin1String("'") || key->text() == QLatin1String("\""))
-            return true;
-        break;
-    }
-    default:
-        break;
-    }
-    return QDialog::eventFilter(watched, event);
+    if (index == 2)
+        Account_Lookup();
 }
 
-void FrmDoc::keyPressEvent(QKeyEvent *event)
+void FrmDoc::Box_Left(int index, Qt::FocusReason reason)
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (!BtnSave->isEnabled())
-            reject();
+    if (index != 0 || m_checking || !isVisible() || !Text1[0]->isEnabled() || reason == Qt::ActiveWindowFocusReason
+        || reason == Qt::PopupFocusReason || !In_Entry())
+        return;
+    // Cancel abandons the entry; Save runs this check itself first.
+    if (qobject_cast<QPushButton *>(QApplication::focusWidget())) {
+        m_codeCheckOwed = true;
         return;
     }
-    QDialog::keyPressEvent(event);
+    Check_Code_Box();
 }

@@ -6,8 +6,8 @@
 #include "bank_fixture.h"
 
 #include "bank/FrmBankRecon.h"
-#include "bank/calculator.h"
 #include "bank/statement.h"
+#include "core/calculator.h"
 #include "platform/maskdate.h"
 #include "viewer/RepForm.h"
 #include "viewer/catalogue.h"
@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 
 using namespace report;
@@ -394,6 +396,35 @@ TEST_F(Recon_Window, ClearingDatesFollowTheTransactionDateAndTheYearLock)
     EXPECT_EQ(w.Label5->text(), "16300.00");
     Press(w.TDBGrid1, Qt::Key_F9);
     EXPECT_EQ(calculators, 1);
+    w.btnCancel_Click();
+}
+
+// The bank windows start the calculator the voucher windows start: the one
+// the environment or the settings file names, not merely the first found.
+TEST_F(Recon_Window, F9StartsTheCalculatorTheSettingsName)
+{
+    Set_Calculator_Starter(nullptr);
+    const QString log = QDir(test::Temp_Folder()).filePath("bank-calculator.log");
+    const QString script = QDir(test::Temp_Folder()).filePath("bank-calculator.sh");
+    QFile::remove(log);
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString("#!/bin/sh\necho started >> '%1'\n").arg(log).toUtf8());
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("VELMORA_CALCULATOR", script.toUtf8());
+    FrmBankUnclear w;
+    w.Form_Load();
+    w.show();
+    Open(w, "30/04/2024");
+    Press(w.TDBGrid1, Qt::Key_F9);
+    qunsetenv("VELMORA_CALCULATOR");
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(log) && t.elapsed() < 5000)
+        QThread::msleep(50);
+    EXPECT_TRUE(QFile::exists(log));
     w.btnCancel_Click();
 }
 

@@ -6,7 +6,7 @@
 
 #include "bank/OpUnBnkEntry.h"
 #include "bank/openingentries.h"
-#include "bank/calculator.h"
+#include "core/calculator.h"
 #include "lookup/request.h"
 
 #include <QApplication>

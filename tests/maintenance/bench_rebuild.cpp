@@ -40,7 +40,14 @@ int main(int argc, char **argv)
     const double aggregate = test::Aggregate_Seconds(Year_Conn, test::Plain_Aggregate_Sql(database));
     std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
     const bool profile = qEnvironmentVariableIsSet("BENCH_PROFILE");
-    for (int run = 1; run <= (qEnvironmentVariableIsSet("BENCH_KEEP") ? 1 : 3); ++run) {
+    // BENCH_RUNS=0 with BENCH_KEEP keeps the year as written, before any run.
+    const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS")
+                                                             : (qEnvironmentVariableIsSet("BENCH_KEEP") ? 1 : 3);
+    auto redo = [] { return Year_Conn.scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS"
+                                                            " WHERE VARIABLE_NAME = 'INNODB_LSN_CURRENT'"))
+                         .toLongLong(); };
+    for (int run = 1; run <= runs; ++run) {
+        const qint64 redoBefore = profile ? redo() : 0;
         if (profile)
             Year_Conn.exec(QStringLiteral("SET SESSION profiling = 1, SESSION profiling_history_size = 100"));
         clock.restart();
@@ -61,8 +68,16 @@ int main(int argc, char **argv)
         const double took = clock.elapsed() / 1000.0;
         std::printf("posting rebuild, run %d: %.2f s = %.1f x the plain aggregate (%d automatic journals; target under 3.5 s)\n", run,
                     took, aggregate > 0 ? took / aggregate : 0.0, report.journals);
-        if (profile)
+        std::printf("  (%d of them written afresh)\n", report.journalsWritten);
+        if (profile) {
             Year_Conn.exec(QStringLiteral("SET SESSION profiling = 0"));
+            std::printf("  redo written: %.1f MB\n", (redo() - redoBefore) / 1e6);
+        }
+    }
+
+    if (runs == 0 && qEnvironmentVariableIsSet("BENCH_KEEP")) {
+        std::printf("kept %s\n", qPrintable(database));
+        return 0;
     }
 
     // The year end of that year, every carry-forward ticked: the next year's

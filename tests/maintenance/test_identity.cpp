@@ -188,8 +188,14 @@ TEST_F(Live_Year, JournalsTheVoucherWindowGrewEqualTheRebuiltOnesNumbersAndStamp
                           {{1, "P", buy2, "B-2", 500, 0, 7}});
         const QStringList live = Journals(false);
         EXPECT_GE(live.size(), 12);
-        Rebuild_Postings(Year_Conn, Job_Setup());
+        // The rebuild keeps them with their numbers, except where the window
+        // summed the amounts in binary (10.1 + 0.2) off their exact sum.
+        const qint64 inexact = Count("SELECT COUNT(*) FROM mast_tra WHERE (autotrno LIKE 'K%' OR autotrno LIKE 'T%')"
+                                     " AND amount <> ROUND(amount, 2)");
+        const Posting_Rebuild_Report report = Rebuild_Postings(Year_Conn, Job_Setup());
         EXPECT_EQ(Journals(false), live);
+        EXPECT_EQ(report.journalsWritten, inexact);
+        EXPECT_LT(report.journalsWritten, report.journals);
         Year_Conn.exec("DELETE FROM b_mast");
     }
 }

@@ -19,6 +19,19 @@ using maintenancetest::Books;
 
 class Rebuild : public Books {
 protected:
+    // Each row of the automatic journals with its own id and number.
+    static QStringList Journal_Rows()
+    {
+        QStringList out;
+        for (const char *sql : {"SELECT CONCAT_WS('|', 'header', id, autotrno, tr_no) FROM mast_tra WHERE autotrno LIKE 'K%' OR autotrno LIKE 'T%'",
+                                "SELECT CONCAT_WS('|', 'line', id, mauto, tr_no, mtr_no) FROM mast_trm WHERE autotrno LIKE 'K%' OR autotrno LIKE 'T%'"}) {
+            db::Recordset rs = Year_Conn.execute(QLatin1String(sql));
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                out << db::Recordset::toText(rs.value(0));
+        }
+        out.sort();
+        return out;
+    }
     static Posting_Rebuild_Report Run(const Posting_Rebuild_Progress &progress = {})
     {
         Posting_Rebuild_Setup setup = Open_Year_Rebuild_Setup();
@@ -61,18 +74,90 @@ TEST_F(Rebuild, TheWorkedBooksComeOutOfTheirDocuments)
     EXPECT_EQ(Common_Conn.scalar("SELECT SUM(Editing) FROM mycomp").toInt(), 0);
     EXPECT_EQ(Common_Conn.scalar("SELECT post_dt FROM myyear WHERE cauto = 1 AND myear = 2019").toDate(), QDate(2020, 2, 14));
 
-    // Run again: the same figures, the journals under new numbers.
-    Run();
+    // Every voucher line has its advance amount, none left empty.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM mast_trm WHERE advamt IS NULL"), 0);
+
+    // Run again: the same figures; the journals come out as they are, so
+    // they keep their rows and numbers and the counter stays.
+    const QStringList rows = Journal_Rows();
+    const Posting_Rebuild_Report again = Run();
     Expect_Balances(Worked_Balances, "after a second run");
     EXPECT_EQ(Bills(), Worked_Bills);
-    EXPECT_EQ(Journals(false), QStringList({"K0520|52|-|MJ|K|#|Kapat Auto Entry|31/05/2019|100.00",
-                                            "TB-7760|52|-|MJ|T|#|TDS Auto Entry|10/06/2019|59.00",
-                                            "K0520001|K0520|20|C|100.00|MJ|K|31/05/2019|#|Kapat Auto Entry|52|-",
-                                            "K0520002|K0520|50|D|100.00|MJ|K|31/05/2019|#|Kapat Auto Entry|52|-",
-                                            "TB-7760001|TB-7760|60|D|59.00|MJ|T|10/06/2019|#|TDS Auto Entry|52|-",
-                                            "TB-7760002|TB-7760|51|C|59.00|MJ|T|10/06/2019|#|TDS Auto Entry|52|-"}));
-    EXPECT_EQ(Count("SELECT tr_no FROM mast_tra WHERE autotrno = 'K0520'"), 44);
-    EXPECT_EQ(Count("SELECT tr_no FROM mast_tra WHERE autotrno = 'TB-7760'"), 45);
+    EXPECT_EQ(Journal_Rows(), rows);
+    EXPECT_EQ(again.journals, 2);
+    EXPECT_EQ(again.journalsWritten, 0);
+    EXPECT_EQ(Count("SELECT trno FROM NoMast WHERE typetra = 'MJ'"), 43);
+}
+
+TEST_F(Rebuild, AJournalIsWrittenAfreshOnlyWhereItNoLongerComesOutAsStored)
+{
+    Worked_Books();
+    Run();
+    // What the job does to the discount journal K0520 before it runs again,
+    // and whether the journal is then written afresh under a new number.
+    const struct {
+        const char *what;
+        const char *change;
+        bool afresh;
+    } cases[] = {
+        {"nothing", "SELECT 1", false},
+        {"the stamps of whoever made it and empty advance amounts, as the voucher window leaves them",
+         "UPDATE mast_tra SET AddUser = 3, EditDateTime = '2019-06-01' WHERE autotrno = 'K0520';"
+         " UPDATE mast_trm SET advamt = NULL, AddUser = 3 WHERE autotrno = 'K0520'",
+         false},
+        {"its header's amount", "UPDATE mast_tra SET amount = amount + 0.01 WHERE autotrno = 'K0520'", true},
+        {"its header's number", "UPDATE mast_tra SET tr_no = NULL WHERE autotrno = 'K0520'", true},
+        {"its party line's side", "UPDATE mast_trm SET crdb = 'D' WHERE mauto = 'K0520001'", true},
+        {"a column the job never writes", "UPDATE mast_trm SET chno = 'x' WHERE mauto = 'K0520002'", true},
+        {"its ledger line gone", "DELETE FROM mast_trm WHERE mauto = 'K0520002'", true},
+        {"a third line", "INSERT INTO mast_trm (autotrno, mauto, typetra, code, crdb, amount) VALUES ('K0520', 'K0520003', 'MJ', 20, 'C', 1)",
+         true},
+        {"a line twice",
+         "INSERT INTO mast_trm (mauto, autotrno, code, crdb, amount, typetra, entry_code, tr_date, mtr_no, tr_no, tr_des, db_acc, advamt)"
+         " SELECT mauto, autotrno, code, crdb, amount, typetra, entry_code, tr_date, mtr_no, tr_no, tr_des, db_acc, advamt FROM mast_trm"
+         " WHERE mauto = 'K0520001'",
+         true},
+        {"a second header", "INSERT INTO mast_tra (autotrno, typetra, db_acc, amount, tr_no) VALUES ('K0520', 'MJ', 52, 100, 7)", true},
+        {"its key in small letters",
+         "UPDATE mast_tra SET autotrno = 'k0520' WHERE autotrno = 'K0520';"
+         " UPDATE mast_trm SET autotrno = 'k0520', mauto = CONCAT('k', MID(mauto, 2)) WHERE autotrno = 'K0520'",
+         true},
+        {"a journal no settlement makes",
+         "INSERT INTO mast_tra (autotrno, typetra, db_acc, amount, tr_no) VALUES ('K0799', 'MJ', 52, 5, 9);"
+         " INSERT INTO mast_trm (autotrno, mauto, typetra, code, crdb, amount) VALUES ('K0799', 'K0799001', 'MJ', 20, 'C', 5)",
+         false},
+        {"the discount of its settlement", "UPDATE b_mast SET kapatamt = 120 WHERE trsubtrno = '19A0000001001'", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList tds = Journal_Rows().filter("TB-7760");
+        const QStringList discount = Journal_Rows().filter("K0520");
+        const qint64 counter = Count("SELECT trno FROM NoMast WHERE typetra = 'MJ'");
+        for (const QString &sql : QString(c.change).split("; "))
+            Year_Conn.exec(sql);
+        const Posting_Rebuild_Report report = Run();
+        // The journals are never posted as vouchers: only their settlements' discount counts.
+        const double kasar = QString(c.what).startsWith("the discount") ? 120 : 100;
+        Expect_Balances({{10, 56900}, {20, 6900 - kasar}, {Kasar, kasar}}, "after the run");
+        EXPECT_EQ(Journal_Rows().filter("TB-7760"), tds) << "the TDS journal is kept as it was";
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM mast_tra WHERE autotrno LIKE 'K07%'"), 0);
+        if (c.afresh) {
+            EXPECT_EQ(report.journalsWritten, 1);
+            EXPECT_EQ(Count("SELECT trno FROM NoMast WHERE typetra = 'MJ'"), counter + 1);
+            EXPECT_EQ(Count("SELECT tr_no FROM mast_tra WHERE autotrno = 'K0520'"), counter + 1);
+        } else {
+            EXPECT_EQ(report.journalsWritten, 0);
+            EXPECT_EQ(Journal_Rows().filter("K0520"), discount);
+            EXPECT_EQ(Count("SELECT trno FROM NoMast WHERE typetra = 'MJ'"), counter);
+        }
+        // Whatever the job kept or wrote is what it writes into a year
+        // without automatic journals, numbers aside.
+        const QStringList journals = Journals(false);
+        Year_Conn.exec("DELETE FROM mast_tra WHERE autotrno LIKE 'K%' OR autotrno LIKE 'T%'");
+        Year_Conn.exec("DELETE FROM mast_trm WHERE autotrno LIKE 'K%' OR autotrno LIKE 'T%'");
+        Run();
+        EXPECT_EQ(Journals(false), journals);
+    }
 }
 
 TEST_F(Rebuild, SettlementsMoveTheirBillsByTheirWholeWeightAndOnlyAnUpperCasePAdds)

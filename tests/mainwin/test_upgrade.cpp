@@ -454,9 +454,15 @@ TEST(SchemaUpgrade, TheReconciliationListsColumnsAndTheDeclaredIndexesComeToOldD
     y.exec("ALTER TABLE r_mast DROP INDEX ux_Autotrno");
     y.exec("ALTER TABLE mast_trm DROP INDEX ix_cr_acc, DROP INDEX ix_autotrno");
     y.exec("INSERT INTO r_mast (Autotrno, Op_Flag) VALUES ('24UB000001', 1), ('24UB000002', 1)");
-    // Voucher lines without a key of their own, two of them alike.
-    y.exec("ALTER TABLE mast_trm DROP COLUMN id");
+    // Voucher lines, settlements and note lines without a key of their own,
+    // two of each alike.
+    for (const char *lines : {"mast_trm", "b_mast", "Cr_Sub", "Db_Sub"})
+        y.exec(QString("ALTER TABLE %1 DROP COLUMN id").arg(lines));
+    y.exec("ALTER TABLE b_mastdel DROP COLUMN id");
     y.exec("INSERT INTO mast_trm (mauto, code, amount) VALUES ('24BR0000010001', 7, 5), ('24BR0000010001', 7, 5)");
+    y.exec("INSERT INTO b_mast (Autotrno, trsubtrno, rec_amt) VALUES ('24BR0000010', '24BR0000010001', 5), ('24BR0000010', '24BR0000010001', 5)");
+    y.exec("INSERT INTO Cr_Sub (MainAuto, ItemAuto, Qty) VALUES (3, 9, 1), (3, 9, 1)");
+    y.exec("INSERT INTO Db_Sub (MainAuto, ItemAuto, Qty) VALUES (4, 9, 1), (4, 9, 1)");
 
     test::Box_Answers boxes;
     EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
@@ -467,8 +473,14 @@ TEST(SchemaUpgrade, TheReconciliationListsColumnsAndTheDeclaredIndexesComeToOldD
     EXPECT_TRUE(Indexes(y, "r_mast").value("autotrno"));
     for (const char *column : {"cr_acc", "autotrno", "code", "mauto"})
         EXPECT_TRUE(Indexes(y, "mast_trm").contains(column)) << column;
-    EXPECT_TRUE(Indexes(y, "mast_trm").value("id")) << "each line is found by its own key";
-    EXPECT_EQ(y.scalar("SELECT COUNT(DISTINCT id) FROM mast_trm WHERE mauto = '24BR0000010001'").toInt(), 2);
+    for (const char *lines : {"mast_trm", "b_mast", "Cr_Sub", "Db_Sub"}) {
+        EXPECT_TRUE(Indexes(y, lines).value("id")) << lines << ": each line is found by its own key";
+        EXPECT_EQ(y.scalar(QString("SELECT COUNT(DISTINCT id) FROM %1").arg(lines)).toInt(), 2) << lines;
+        EXPECT_EQ(Columns(y, lines).last(), "id") << lines << ": files of the layout before load column by column";
+    }
+    // The clean-up still copies a settlement column by column, key and all.
+    y.exec("INSERT INTO b_mastdel SELECT * FROM b_mast WHERE id = (SELECT MIN(id) FROM b_mast)");
+    EXPECT_EQ(y.scalar("SELECT COUNT(*) FROM b_mastdel d JOIN b_mast b ON b.id = d.id").toInt(), 1);
     // The list's key numbers rows again from the start.
     Common_Conn.exec("INSERT INTO bank_rec (typetra, WsKey) VALUES ('BR', 'probe')");
     EXPECT_GT(Common_Conn.scalar("SELECT id FROM bank_rec WHERE WsKey = 'probe'").toInt(), 0);

@@ -6,9 +6,10 @@
 #include "lookup/request.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
-#include "viewer/RepForm.h"
 #include "reports/finals/finalprints.h"
+#include "reports/parts/requestparts.h"
 #include "viewer/instances.h"
+#include "viewer/RepForm.h"
 #include "viewer/request.h"
 
 #include <QApplication>
@@ -46,25 +47,15 @@ FinalRep::FinalRep(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FinalRep"));
     setWindowTitle(QStringLiteral("Final Accounts"));
     auto *layout = new QVBoxLayout(this);
-    lblCaption = new QLabel(this);
-    lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    lblCaption->setAlignment(Qt::AlignCenter);
+    lblCaption = Add_Request_Caption(this, layout, 4);
     lblCaption->setTextFormat(Qt::PlainText);
-    QFont big = lblCaption->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 4);
-    lblCaption->setFont(big);
-    layout->addWidget(lblCaption);
 
     FrameCategory = new QGroupBox(QStringLiteral("Category Selection"), this);
     FrameCategory->setObjectName(QStringLiteral("FrameCategory"));
     auto *frame = new QHBoxLayout(FrameCategory);
-    Label4 = new QLabel(QStringLiteral("Group Type"), FrameCategory);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    OptAll = new QRadioButton(QStringLiteral("All"), FrameCategory);
-    OptAll->setObjectName(QStringLiteral("OptAll"));
-    optselected = new QRadioButton(QStringLiteral("Selected"), FrameCategory);
-    optselected->setObjectName(QStringLiteral("optselected"));
+    Label4 = Make_Named<QLabel>("Label4", QStringLiteral("Group Type"), FrameCategory);
+    OptAll = Make_Named<QRadioButton>("OptAll", QStringLiteral("All"), FrameCategory);
+    optselected = Make_Named<QRadioButton>("optselected", QStringLiteral("Selected"), FrameCategory);
     frame->addWidget(Label4);
     frame->addWidget(OptAll);
     frame->addWidget(optselected);
@@ -150,14 +141,8 @@ void FinalRep::BtnExit_Click()
 
 bool FinalRep::Mark_Groups()
 {
-    if (optselected->isChecked()) {
-        Help_Conn = QStringLiteral("MainConn");
-        Help_Kind = QStringLiteral("CATEGORY");
-        Help_Search_Col = 3;
-        Entry_Mode.clear();
-        Show_Selected_Help_Filter();
-        return Entry_Mode != QLatin1String("Cancel");
-    }
+    if (optselected->isChecked())
+        return Pick_Marked_Rows(QStringLiteral("CATEGORY"));
     db::Transaction tx(Common_Conn);
     for (const QString &sql : Mark_All_Groups_Sql(Branch_Str))
         Common_Conn.exec(sql);

@@ -4,13 +4,15 @@
 #include "core/settings.h"
 #include "lookup/marker.h"
 #include "lookup/request.h"
+#include "platform/busycursor.h"
 #include "platform/datepicker.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
-#include "viewer/RepForm.h"
+#include "reports/ledger/ledgerbuild.h"
+#include "reports/parts/requestparts.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
-#include "reports/ledger/ledgerbuild.h"
+#include "viewer/RepForm.h"
 #include "viewer/request.h"
 
 #include <QApplication>
@@ -53,18 +55,6 @@ bool Book_Mode(const QString &mode)
     return false;
 }
 
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
-QLabel *Caption_Label(const QString &text, const char *name, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
 } // namespace
 
 FrmLedRep::FrmLedRep(QWidget *parent) : QDialog(parent)
@@ -73,70 +63,29 @@ FrmLedRep::FrmLedRep(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Velmora"));
     auto *layout = new QVBoxLayout(this);
 
-    lblCaption = new QLabel(this);
-    lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    lblCaption->setAlignment(Qt::AlignCenter);
-    QFont big = lblCaption->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 5);
-    lblCaption->setFont(big);
-    layout->addWidget(lblCaption);
+    lblCaption = Add_Request_Caption(this, layout, 5);
 
     // The period and options of every mode but the journal.
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = Make_Named<QFrame>("Frame1", this);
     Frame1->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(Frame1);
-    Label2 = Caption_Label(QStringLiteral("From Date"), "Label2", Frame1);
-    Label3 = Caption_Label(QStringLiteral("To Date"), "Label3", Frame1);
-    DTPicker1 = new DatePicker(Frame1);
-    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
-    DTPicker2 = new DatePicker(Frame1);
-    DTPicker2->setObjectName(QStringLiteral("DTPicker2"));
-    grid->addWidget(Label2, 0, 0);
-    grid->addWidget(DTPicker1, 0, 1);
-    grid->addWidget(Label3, 0, 2);
-    grid->addWidget(DTPicker2, 0, 3);
+    QGridLayout *grid = Fill_Period(Frame1, {&DTPicker1, "DTPicker1", &DTPicker2, "DTPicker2", "Label2", "Label3", &Label2, &Label3});
 
-    Label1 = Caption_Label(QStringLiteral("Ledger"), "Label1", Frame1);
-    Frame5 = new QFrame(Frame1);
-    Frame5->setObjectName(QStringLiteral("Frame5"));
-    auto *ledgers = new QHBoxLayout(Frame5);
-    ledgers->setContentsMargins(0, 0, 0, 0);
-    LedAll = new QRadioButton(QStringLiteral("All"), Frame5);
-    LedAll->setObjectName(QStringLiteral("LedAll"));
-    LedSel = new QRadioButton(QStringLiteral("Selected"), Frame5);
-    LedSel->setObjectName(QStringLiteral("LedSel"));
-    ledgers->addWidget(LedAll);
-    ledgers->addWidget(LedSel);
-    ledgers->addStretch();
+    Label1 = Make_Named<QLabel>("Label1", QStringLiteral("Ledger"), Frame1);
+    Frame5 = Make_Named<QFrame>("Frame5", Frame1);
+    Fill_Option_Row(Frame5, {{&LedAll, "LedAll", "All"}, {&LedSel, "LedSel", "Selected"}});
     grid->addWidget(Label1, 1, 0);
     grid->addWidget(Frame5, 1, 1, 1, 3);
 
-    Label5 = Caption_Label(QStringLiteral("Group Type"), "Label5", Frame1);
-    Frame4 = new QFrame(Frame1);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    auto *groups = new QHBoxLayout(Frame4);
-    groups->setContentsMargins(0, 0, 0, 0);
-    CatAll = new QRadioButton(QStringLiteral("All"), Frame4);
-    CatAll->setObjectName(QStringLiteral("CatAll"));
-    CatSel = new QRadioButton(QStringLiteral("Selected"), Frame4);
-    CatSel->setObjectName(QStringLiteral("CatSel"));
-    groups->addWidget(CatAll);
-    groups->addWidget(CatSel);
-    groups->addStretch();
+    Label5 = Make_Named<QLabel>("Label5", QStringLiteral("Group Type"), Frame1);
+    Frame4 = Make_Named<QFrame>("Frame4", Frame1);
+    Fill_Option_Row(Frame4, {{&CatAll, "CatAll", "All"}, {&CatSel, "CatSel", "Selected"}});
     grid->addWidget(Label5, 2, 0);
     grid->addWidget(Frame4, 2, 1, 1, 3);
 
-    auto box = [&](const QString &text, const char *name) {
-        auto *b = new QCheckBox(text, Frame1);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    PrnClosing = box(QStringLiteral("Print Closing Balance "), "PrnClosing");
-    PrnOpening = box(QStringLiteral("Print Opening Balance "), "PrnOpening");
-    PrnMonth = box(QStringLiteral("Print Month-Wise Report"), "PrnMonth");
-    chkNextPage = box(QStringLiteral("Show Ledger In Next Page"), "chkNextPage");
+    PrnClosing = Make_Named<QCheckBox>("PrnClosing", QStringLiteral("Print Closing Balance "), Frame1);
+    PrnOpening = Make_Named<QCheckBox>("PrnOpening", QStringLiteral("Print Opening Balance "), Frame1);
+    PrnMonth = Make_Named<QCheckBox>("PrnMonth", QStringLiteral("Print Month-Wise Report"), Frame1);
+    chkNextPage = Make_Named<QCheckBox>("chkNextPage", QStringLiteral("Show Ledger In Next Page"), Frame1);
     grid->addWidget(PrnClosing, 3, 0, 1, 2);
     grid->addWidget(PrnOpening, 3, 2, 1, 2);
     grid->addWidget(PrnMonth, 4, 0, 1, 2);
@@ -144,38 +93,17 @@ FrmLedRep::FrmLedRep(QWidget *parent) : QDialog(parent)
     layout->addWidget(Frame1);
 
     // The journal register's own period.
-    Frame6 = new QFrame(this);
-    Frame6->setObjectName(QStringLiteral("Frame6"));
+    Frame6 = Make_Named<QFrame>("Frame6", this);
     Frame6->setFrameShape(QFrame::StyledPanel);
-    auto *journal = new QGridLayout(Frame6);
-    Label7 = Caption_Label(QStringLiteral("From Date"), "Label7", Frame6);
-    Label8 = Caption_Label(QStringLiteral("To Date"), "Label8", Frame6);
-    DTPicker3 = new DatePicker(Frame6);
-    DTPicker3->setObjectName(QStringLiteral("DTPicker3"));
-    DTPicker4 = new DatePicker(Frame6);
-    DTPicker4->setObjectName(QStringLiteral("DTPicker4"));
-    Label6 = Caption_Label(QStringLiteral("Print JV of Trading And  P & L ?"), "Label6", Frame6);
-    PrintJV = new QCheckBox(QStringLiteral("No"), Frame6);
-    PrintJV->setObjectName(QStringLiteral("PrintJV"));
-    journal->addWidget(Label7, 0, 0);
-    journal->addWidget(DTPicker3, 0, 1);
-    journal->addWidget(Label8, 0, 2);
-    journal->addWidget(DTPicker4, 0, 3);
+    QGridLayout *journal =
+        Fill_Period(Frame6, {&DTPicker3, "DTPicker3", &DTPicker4, "DTPicker4", "Label7", "Label8", &Label7, &Label8});
+    Label6 = Make_Named<QLabel>("Label6", QStringLiteral("Print JV of Trading And  P & L ?"), Frame6);
+    PrintJV = Make_Named<QCheckBox>("PrintJV", QStringLiteral("No"), Frame6);
     journal->addWidget(Label6, 1, 0, 1, 2);
     journal->addWidget(PrintJV, 1, 2);
     layout->addWidget(Frame6);
 
-    CmdView = new QPushButton(QStringLiteral("&View"), this);
-    CmdView->setObjectName(QStringLiteral("CmdView"));
-    BtnExit = new QPushButton(QStringLiteral("E&xit"), this);
-    BtnExit->setObjectName(QStringLiteral("BtnExit"));
-    for (QPushButton *b : {CmdView, BtnExit})
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CmdView);
-    buttons->addWidget(BtnExit);
-    layout->addLayout(buttons);
+    Add_Request_Buttons(this, layout, {{&CmdView, "CmdView", "&View"}, {&BtnExit, "BtnExit", "E&xit"}});
 
     LedSel->setChecked(true);
     CatAll->setChecked(true);
@@ -238,7 +166,7 @@ bool FrmLedRep::Journal() const
 
 void FrmLedRep::Form_Load()
 {
-    Hourglass hourglass;
+    Override_Cursor hourglass;
     Set_Form_Controls(this, true, false, false, nullptr, true);
     const QDate start = QDate::fromString(Year_Start_Date, QStringLiteral("dd/MM/yyyy"));
     const QDate end = QDate::fromString(Year_End_Date, QStringLiteral("dd/MM/yyyy"));
@@ -436,7 +364,7 @@ void FrmLedRep::CmdView_Click()
     if (!Mark_Groups_And_Ledgers())
         return;
     {
-        Hourglass hourglass;
+        Override_Cursor hourglass;
         try {
             Ledger_Posting();
         } catch (const db::DbError &e) {

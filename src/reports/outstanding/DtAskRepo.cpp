@@ -3,15 +3,17 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
-#include "lookup/SelectedHelpXarray.h"
 #include "lookup/marker.h"
 #include "lookup/request.h"
+#include "lookup/SelectedHelpXarray.h"
+#include "platform/busycursor.h"
 #include "platform/datepicker.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
-#include "viewer/RepForm.h"
-#include "viewer/instances.h"
 #include "reports/outstanding/outstandingprints.h"
+#include "reports/parts/requestparts.h"
+#include "viewer/instances.h"
+#include "viewer/RepForm.h"
 #include "viewer/request.h"
 
 #include <QApplication>
@@ -39,11 +41,6 @@ DtAskRepo::Party_Picker &Picker()
     static DtAskRepo::Party_Picker picker;
     return picker;
 }
-
-struct Busy_Pointer {
-    Busy_Pointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy_Pointer() { QApplication::restoreOverrideCursor(); }
-};
 
 qint64 Box_Number(const QLineEdit *box)
 {
@@ -75,24 +72,15 @@ DtAskRepo::DtAskRepo(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("DtAskRepo"));
     setWindowTitle(QStringLiteral("Out Standing Reports"));
     auto *layout = new QVBoxLayout(this);
-    lblCaption = new QLabel(this);
-    lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    lblCaption->setAlignment(Qt::AlignCenter);
-    QFont big = lblCaption->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 4);
-    lblCaption->setFont(big);
-    layout->addWidget(lblCaption);
+    lblCaption = Add_Request_Caption(this, layout, 4);
 
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *choices = new QGridLayout(Frame2);
     Label4 = new QLabel(Frame2);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Option6 = new QRadioButton(QStringLiteral("All"), Frame2);
-    Option6->setObjectName(QStringLiteral("Option6"));
-    Option7 = new QRadioButton(QStringLiteral("Selected"), Frame2);
-    Option7->setObjectName(QStringLiteral("Option7"));
+    Option6 = Make_Named<QRadioButton>("Option6", QStringLiteral("All"), Frame2);
+    Option7 = Make_Named<QRadioButton>("Option7", QStringLiteral("Selected"), Frame2);
     choices->addWidget(Label4, 0, 0);
     choices->addWidget(Option6, 0, 1);
     choices->addWidget(Option7, 0, 2);
@@ -103,14 +91,10 @@ DtAskRepo::DtAskRepo(QWidget *parent) : QDialog(parent)
     DTPicker3->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     choices->addWidget(Label6, 1, 0);
     choices->addWidget(DTPicker3, 1, 1, 1, 2);
-    Check1 = new QCheckBox(QStringLiteral("Only Pending Detail"), Frame2);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check2 = new QCheckBox(QStringLiteral("Pending Letter"), Frame2);
-    Check2->setObjectName(QStringLiteral("Check2"));
-    Sum = new QCheckBox(QStringLiteral("Summary"), Frame2);
-    Sum->setObjectName(QStringLiteral("Sum"));
-    Check3 = new QCheckBox(QStringLiteral("Monthly Summary"), Frame2);
-    Check3->setObjectName(QStringLiteral("Check3"));
+    Check1 = Make_Named<QCheckBox>("Check1", QStringLiteral("Only Pending Detail"), Frame2);
+    Check2 = Make_Named<QCheckBox>("Check2", QStringLiteral("Pending Letter"), Frame2);
+    Sum = Make_Named<QCheckBox>("Sum", QStringLiteral("Summary"), Frame2);
+    Check3 = Make_Named<QCheckBox>("Check3", QStringLiteral("Monthly Summary"), Frame2);
     choices->addWidget(Check1, 2, 0);
     choices->addWidget(Check2, 2, 1);
     choices->addWidget(Sum, 3, 0);
@@ -142,39 +126,15 @@ DtAskRepo::DtAskRepo(QWidget *parent) : QDialog(parent)
     Label30->setObjectName(QStringLiteral("Label30"));
     bounds->addWidget(Label30, 4, 1);
     bounds->addWidget(new QLabel(QStringLiteral("Report :"), Frame13), 5, 0);
-    auto *form = new QGroupBox(Frame13);
-    auto *formRow = new QHBoxLayout(form);
-    Option17 = new QRadioButton(QStringLiteral("Detail"), form);
-    Option17->setObjectName(QStringLiteral("Option17"));
-    Option16 = new QRadioButton(QStringLiteral("Summary"), form);
-    Option16->setObjectName(QStringLiteral("Option16"));
-    formRow->addWidget(Option17);
-    formRow->addWidget(Option16);
-    bounds->addWidget(form, 5, 1, 1, 2);
+    bounds->addWidget(Fill_Option_Row(new QGroupBox(Frame13), {{&Option17, "Option17", "Detail"}, {&Option16, "Option16", "Summary"}}),
+                      5, 1, 1, 2);
     bounds->addWidget(new QLabel(QStringLiteral("Based On :"), Frame13), 6, 0);
-    auto *basis = new QGroupBox(Frame13);
-    auto *basisRow = new QHBoxLayout(basis);
-    Option24 = new QRadioButton(QStringLiteral("Actual"), basis);
-    Option24->setObjectName(QStringLiteral("Option24"));
-    Option18 = new QRadioButton(QStringLiteral("Credit Days"), basis);
-    Option18->setObjectName(QStringLiteral("Option18"));
-    basisRow->addWidget(Option24);
-    basisRow->addWidget(Option18);
-    bounds->addWidget(basis, 6, 1, 1, 2);
+    bounds->addWidget(Fill_Option_Row(new QGroupBox(Frame13), {{&Option24, "Option24", "Actual"}, {&Option18, "Option18", "Credit Days"}}),
+                      6, 1, 1, 2);
     layout->addWidget(Frame13);
     Frame13->hide();
 
-    CmdView = new QPushButton(QStringLiteral("&View"), this);
-    CmdView->setObjectName(QStringLiteral("CmdView"));
-    CmdExit = new QPushButton(QStringLiteral("E&xit"), this);
-    CmdExit->setObjectName(QStringLiteral("CmdExit"));
-    CmdView->setAutoDefault(false);
-    CmdExit->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CmdView);
-    buttons->addWidget(CmdExit);
-    layout->addLayout(buttons);
+    Add_Request_Buttons(this, layout, {{&CmdView, "CmdView", "&View"}, {&CmdExit, "CmdExit", "E&xit"}});
 
     for (QWidget *w : std::initializer_list<QWidget *>{Check1, Option6, Option7, DTPicker3, Sum})
         w->installEventFilter(this);
@@ -187,7 +147,7 @@ DtAskRepo::DtAskRepo(QWidget *parent) : QDialog(parent)
 
 void DtAskRepo::Form_Load()
 {
-    Busy_Pointer busy;
+    Override_Cursor busy;
     Set_Form_Controls(this, true, false, false);
     if (QScreen *screen = QApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -389,7 +349,7 @@ void DtAskRepo::CmdView_Click()
     try {
         if (!Mark_Parties())
             return;
-        Busy_Pointer busy;
+        Override_Cursor busy;
         Build_Outstanding_Ledger(Common_Conn, Options(), Outstanding_Context::From_Session());
         TDate = As_On_Formula(DTPicker3->date());
         const QString marker = Formula_Text(Branch_Str);

@@ -4,31 +4,23 @@ using namespace report;
 
 namespace parts {
 
-QString Rule()
-{
-    return QString(300, QChar(0x2500));
-}
-
-static ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
-                        int fontSize, Qt::Alignment align, bool bold)
-{
-    return Place_Object(kind, name, source, x, y, width, fontSize, align, bold);
-}
+QString Rule(int length) { return QString(length, QChar(0x2500)); }
 
 ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, int fontSize,
                Qt::Alignment align, bool bold)
 {
-    return Object(ObjectDef::Text, name, text, x, y, width, fontSize, align, bold);
+    return Place_Object(ObjectDef::Text, name, text, x, y, width, fontSize, align, bold);
 }
 
-ObjectDef Field(const QString &name, const QString &field, double x, double y, double width, Qt::Alignment align, bool bold)
+ObjectDef Field(const QString &name, const QString &field, double x, double y, double width, Qt::Alignment align, bool bold,
+                int fontSize)
 {
-    return Object(ObjectDef::Field, name, field, x, y, width, 9, align, bold);
+    return Place_Object(ObjectDef::Field, name, field, x, y, width, fontSize, align, bold);
 }
 
 ObjectDef Formula(const QString &name, double x, double y, double width, int fontSize, Qt::Alignment align, bool bold)
 {
-    return Object(ObjectDef::Formula, name, name, x, y, width, fontSize, align, bold);
+    return Place_Object(ObjectDef::Formula, name, name, x, y, width, fontSize, align, bold);
 }
 
 ObjectDef Amount(ObjectDef o, bool blankZero)
@@ -36,6 +28,19 @@ ObjectDef Amount(ObjectDef o, bool blankZero)
     o.decimals = 2;
     o.blankZero = blankZero;
     o.align = Qt::AlignRight;
+    return o;
+}
+
+ObjectDef Grouped(ObjectDef o, int decimals)
+{
+    o.decimals = decimals;
+    o.thousands = decimals >= 0;
+    return o;
+}
+
+ObjectDef Words(ObjectDef o)
+{
+    o.canGrow = true;
     return o;
 }
 
@@ -62,6 +67,53 @@ QVector<FormulaDef> Footer_Formulas()
 {
     return {{QStringLiteral("PrintedOn"), QStringLiteral("'Printed on ' & ToText(CurrentDate)")},
             {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")}};
+}
+
+QVector<ObjectDef> Heads(const QVector<Column> &columns, double y)
+{
+    QVector<ObjectDef> o;
+    for (const Column &c : columns)
+        if (!c.head.isEmpty())
+            o << (c.caption.startsWith(QLatin1Char('@'))
+                      ? Formula(c.caption.mid(1), c.cell.x, y, c.cell.width, 9, c.cell.align, true)
+                      : Text(c.head, c.caption, c.cell.x, y, c.cell.width, 9, c.cell.align, true));
+    return o;
+}
+
+QVector<ObjectDef> Cells(const QVector<Column> &columns)
+{
+    QVector<ObjectDef> o;
+    for (const Column &c : columns)
+        o << c.cell;
+    return o;
+}
+
+QVector<ObjectDef> Company_Heading(const QString &secondLine, double width)
+{
+    QVector<ObjectDef> o;
+    o << Formula(QStringLiteral("CompanyName"), 0, 0, width, 14, Qt::AlignHCenter, true)
+      << Formula(QStringLiteral("CompanyAddress"), 0, 20, width, 9, Qt::AlignHCenter);
+    if (!secondLine.isEmpty())
+        o << Formula(secondLine, 0, 33, width, 9, Qt::AlignHCenter);
+    return o;
+}
+
+ObjectDef Title(const QString &name, const QString &text, double y)
+{
+    return Text(name, text, 0, y, Page_Width, 12, Qt::AlignHCenter, true);
+}
+
+void Preset_Formulas(ReportDef &d, int count, const QMap<int, QString> &names)
+{
+    for (int n = 1; n <= count; ++n)
+        d.formulas << FormulaDef{names.value(n, QStringLiteral("Preset%1").arg(n)), QString()};
+}
+
+ReportDef Document(const QString &table)
+{
+    ReportDef d;
+    d.tables = {{table, QString(), QStringLiteral("YEAR"), QString(), QString()}};
+    return d;
 }
 
 } // namespace parts

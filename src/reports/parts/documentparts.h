@@ -1,10 +1,12 @@
 #pragma once
-// The pieces the final-accounts and outstanding documents are laid out
-// from: positioned texts, fields and formulas, amounts, sections, and the
-// company heading and page footer every one of them carries.
+// The pieces every printed document is laid out from: positioned texts,
+// fields and formulas, figures, sections, the company heading and the page
+// footer. The documents of the entry windows add their own blocks on these
+// (invoices/documentparts.h).
 
 #include "platform/report/report.h"
 
+#include <QMap>
 #include <QString>
 #include <QVector>
 
@@ -16,17 +18,23 @@ constexpr double Page_Width = 539;
 constexpr double Wide_Page_Width = 786;
 
 // Drawn as one unbroken line; the engine clips it to the object's width.
-QString Rule();
+QString Rule(int length = 300);
 
 report::ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, int fontSize = 9,
                        Qt::Alignment align = Qt::AlignLeft, bool bold = false);
 report::ObjectDef Field(const QString &name, const QString &field, double x, double y, double width,
-                        Qt::Alignment align = Qt::AlignLeft, bool bold = false);
+                        Qt::Alignment align = Qt::AlignLeft, bool bold = false, int fontSize = 9);
 // A formula object shows the formula of its own name.
 report::ObjectDef Formula(const QString &name, double x, double y, double width, int fontSize = 9,
                           Qt::Alignment align = Qt::AlignLeft, bool bold = false);
 // Amounts print with two decimals and no grouping, as the books show them.
 report::ObjectDef Amount(report::ObjectDef o, bool blankZero = true);
+// A number with this many decimals and its digits grouped by three, as the
+// bills show them; a negative count prints the value as it stands.
+report::ObjectDef Grouped(report::ObjectDef o, int decimals);
+// A long text (the amount in words) wraps within the object's width instead
+// of running past the margin.
+report::ObjectDef Words(report::ObjectDef o);
 
 report::SectionDef Section(const QString &name, report::SectionKind kind, int group, double height,
                            QVector<report::ObjectDef> objects);
@@ -38,5 +46,26 @@ QVector<report::ObjectDef> Company_Block(double width);
 report::SectionDef Page_Footer(double width);
 // The formulas the two above read, in the order given.
 QVector<report::FormulaDef> Footer_Formulas();
+
+// A column of the lines: its caption over it and the value of each line.
+struct Column {
+    QString head; // the caption's object; "" for a second value under another column's caption
+    QString caption; // "@Name": the formula of that name
+    report::ObjectDef cell;
+};
+// The captions in bold, y points down, each over its column and aligned as
+// its values.
+QVector<report::ObjectDef> Heads(const QVector<Column> &columns, double y = 0);
+QVector<report::ObjectDef> Cells(const QVector<Column> &columns);
+// Company name, address and the formula of a second heading line centred
+// over the width: the heading of plain paper.
+QVector<report::ObjectDef> Company_Heading(const QString &secondLine, double width = Page_Width);
+// A document's title, centred over the page in 12-point bold.
+report::ObjectDef Title(const QString &name, const QString &text, double y);
+
+// Formula fields the window presets, by number: the names they print under.
+void Preset_Formulas(report::ReportDef &d, int count, const QMap<int, QString> &names);
+// A document over one table of the year, bound at run time.
+report::ReportDef Document(const QString &table);
 
 } // namespace parts

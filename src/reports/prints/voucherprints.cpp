@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "records/words.h"
+#include "reports/parts/documentparts.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
 #include "viewer/request.h"
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 using namespace report;
+using namespace parts;
 
 QString Rep_AutoTrnNo;
 
@@ -19,56 +21,8 @@ const char *const Bank_Receipt_Selection = "{MAST_TRA.TypeTra} = 'BR' AND {MAST_
 
 namespace {
 
-// A4 portrait with the engine's margin leaves this much width to lay out.
-constexpr double Page_Width = 539;
-
-// Drawn as one unbroken line; the engine clips it to the object's width.
-const QString Rule = QString(200, QChar(0x2500));
-
-ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
-                 int fontSize = 9, Qt::Alignment align = Qt::AlignLeft, bool bold = false)
-{
-    return Place_Object(kind, name, source, x, y, width, fontSize, align, bold);
-}
-
-ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, int fontSize = 9,
-               Qt::Alignment align = Qt::AlignLeft, bool bold = false)
-{
-    return Object(ObjectDef::Text, name, text, x, y, width, fontSize, align, bold);
-}
-
-ObjectDef Field(const QString &name, const QString &field, double x, double y, double width,
-                Qt::Alignment align = Qt::AlignLeft, bool bold = false)
-{
-    return Object(ObjectDef::Field, name, field, x, y, width, 9, align, bold);
-}
-
-ObjectDef Formula(const QString &name, double x, double y, double width, int fontSize = 9,
-                  Qt::Alignment align = Qt::AlignLeft, bool bold = false)
-{
-    return Object(ObjectDef::Formula, name, name, x, y, width, fontSize, align, bold);
-}
-
-// Amounts print with two decimals and no grouping, as the books show them.
-ObjectDef Amount(ObjectDef o, bool blankZero)
-{
-    o.decimals = 2;
-    o.blankZero = blankZero;
-    o.align = Qt::AlignRight;
-    return o;
-}
-
-// The amount in words wraps within its width rather than running off the page.
-ObjectDef Words(ObjectDef o)
-{
-    o.canGrow = true;
-    return o;
-}
-
-SectionDef Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects)
-{
-    return Make_Section(name, kind, group, height, std::move(objects));
-}
+// A rule as the vouchers draw it.
+const QString Voucher_Rule = Rule(200);
 
 // The company's name, address and phone at the head of every voucher, so
 // that each voucher of a range stands on its own when it is signed.
@@ -84,17 +38,10 @@ QVector<ObjectDef> Signatures(double y, const QStringList &captions)
     QVector<ObjectDef> out;
     const double step = Page_Width / captions.size();
     for (int i = 0; i < captions.size(); ++i) {
-        out << Text(QStringLiteral("SignLine%1").arg(i + 1), Rule, i * step + 14, y - 12, step - 34);
+        out << Text(QStringLiteral("SignLine%1").arg(i + 1), Voucher_Rule, i * step + 14, y - 12, step - 34);
         out << Text(QStringLiteral("Sign%1").arg(i + 1), captions.at(i), i * step, y, step - 6, 9, Qt::AlignHCenter);
     }
     return out;
-}
-
-SectionDef Page_Footer()
-{
-    ObjectDef printed = Formula(QStringLiteral("PrintedOn"), 0, 2, 200, 7);
-    ObjectDef page = Formula(QStringLiteral("PageText"), Page_Width - 120, 2, 120, 7, Qt::AlignRight);
-    return Section(QStringLiteral("PageFooterSection1"), SectionKind::PageFooter, 0, 14, {printed, page});
 }
 
 // The header's account with the side its balance moves, and every line: the
@@ -251,15 +198,14 @@ ReportDef Voucher_Document()
          << Field(QStringLiteral("VoucherNo"), QStringLiteral("Voucher.tr_no"), 74, 70, 90)
          << Text(QStringLiteral("DateCaption"), QStringLiteral("Date :"), Page_Width - 110, 70, 34, 9, Qt::AlignLeft, true)
          << Field(QStringLiteral("VoucherDate"), QStringLiteral("Voucher.tr_date"), Page_Width - 74, 70, 74, Qt::AlignRight)
-         << Formula(QStringLiteral("DocText"), 0, 84, 380)
-         << Text(QStringLiteral("RuleTop"), Rule, 0, 100, Page_Width)
+         << Formula(QStringLiteral("DocText"), 0, 84, 380) << Text(QStringLiteral("RuleTop"), Voucher_Rule, 0, 100, Page_Width)
          << Text(QStringLiteral("ColCode"), QStringLiteral("A/c Code"), 0, 110, 50, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("ColName"), QStringLiteral("Particulars"), 52, 110, 150, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("ColNarration"), QStringLiteral("Narration"), 204, 110, 138, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("ColRef"), QStringLiteral("Ref./Chq. No"), 344, 110, 72, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("ColDebit"), QStringLiteral("Debit"), 418, 110, 58, 9, Qt::AlignRight, true)
          << Text(QStringLiteral("ColCredit"), QStringLiteral("Credit"), 481, 110, 58, 9, Qt::AlignRight, true)
-         << Text(QStringLiteral("RuleHead"), Rule, 0, 122, Page_Width);
+         << Text(QStringLiteral("RuleHead"), Voucher_Rule, 0, 122, Page_Width);
 
     QVector<ObjectDef> line = {Field(QStringLiteral("AcCode"), QStringLiteral("Voucher.ac_code"), 0, 1, 50),
                                Field(QStringLiteral("AcName"), QStringLiteral("Voucher.ac_name"), 52, 1, 150),
@@ -268,24 +214,25 @@ ReportDef Voucher_Document()
                                Amount(Formula(QStringLiteral("Debit"), 418, 1, 58), true),
                                Amount(Formula(QStringLiteral("Credit"), 481, 1, 58), true)};
 
-    QVector<ObjectDef> foot = {Text(QStringLiteral("RuleTotal"), Rule, 0, 0, Page_Width),
-                               Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 204, 10, 150, 9, Qt::AlignLeft, true),
-                               Amount(Formula(QStringLiteral("TotalDebit"), 418, 10, 58, 9, Qt::AlignRight, true), false),
-                               Amount(Formula(QStringLiteral("TotalCredit"), 481, 10, 58, 9, Qt::AlignRight, true), false),
-                               Text(QStringLiteral("RuleBottom"), Rule, 0, 22, Page_Width),
-                               Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 34, 104, 9, Qt::AlignLeft, true),
-                               Words(Formula(QStringLiteral("AmountWords"), 106, 34, Page_Width - 106)),
-                               Text(QStringLiteral("NarrationCaption"), QStringLiteral("Narration :"), 0, 48, 104, 9, Qt::AlignLeft, true),
-                               Field(QStringLiteral("Narration"), QStringLiteral("Voucher.tr_des"), 106, 48, Page_Width - 106),
-                               Formula(QStringLiteral("UserCaption"), 0, 72, Page_Width / 4 - 6, 9, Qt::AlignHCenter)};
+    QVector<ObjectDef> foot
+        = {Text(QStringLiteral("RuleTotal"), Voucher_Rule, 0, 0, Page_Width),
+           Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 204, 10, 150, 9, Qt::AlignLeft, true),
+           Amount(Formula(QStringLiteral("TotalDebit"), 418, 10, 58, 9, Qt::AlignRight, true), false),
+           Amount(Formula(QStringLiteral("TotalCredit"), 481, 10, 58, 9, Qt::AlignRight, true), false),
+           Text(QStringLiteral("RuleBottom"), Voucher_Rule, 0, 22, Page_Width),
+           Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 34, 104, 9, Qt::AlignLeft, true),
+           Words(Formula(QStringLiteral("AmountWords"), 106, 34, Page_Width - 106)),
+           Text(QStringLiteral("NarrationCaption"), QStringLiteral("Narration :"), 0, 48, 104, 9, Qt::AlignLeft, true),
+           Field(QStringLiteral("Narration"), QStringLiteral("Voucher.tr_des"), 106, 48, Page_Width - 106),
+           Formula(QStringLiteral("UserCaption"), 0, 72, Page_Width / 4 - 6, 9, Qt::AlignHCenter)};
     foot << Signatures(100, {QStringLiteral("Prepared By"), QStringLiteral("Checked By"),
                              QStringLiteral("Authorised Signatory"), QStringLiteral("Receiver's Signature")});
     foot << Text(QStringLiteral("RuleEnd"), QString(400, QLatin1Char('-')), 0, 122, Page_Width, 7);
 
-    d.sections = {Section(QStringLiteral("GroupHeaderSection2"), SectionKind::GroupHeader, 2, 134, head),
-                  Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 15, line),
-                  Section(QStringLiteral("GroupFooterSection2"), SectionKind::GroupFooter, 2, 146, foot),
-                  Page_Footer()};
+    d.sections
+        = {Section(QStringLiteral("GroupHeaderSection2"), SectionKind::GroupHeader, 2, 134, head),
+           Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 15, line),
+           Section(QStringLiteral("GroupFooterSection2"), SectionKind::GroupFooter, 2, 146, foot), Page_Footer(Page_Width)};
     return d;
 }
 
@@ -321,40 +268,39 @@ ReportDef Bank_Receipt_Document()
          << Text(QStringLiteral("DateCaption"), QStringLiteral("Date :"), Page_Width - 110, 70, 34, 9, Qt::AlignLeft, true)
          << Field(QStringLiteral("ReceiptDate"), QStringLiteral("MAST_TRA.tr_date"), Page_Width - 74, 70, 74, Qt::AlignRight)
          << Text(QStringLiteral("BankCaption"), QStringLiteral("Bank :"), 0, 84, 72, 9, Qt::AlignLeft, true)
-         << Formula(QStringLiteral("BankText"), 74, 84, 380)
-         << Text(QStringLiteral("RuleTop"), Rule, 0, 100, Page_Width)
+         << Formula(QStringLiteral("BankText"), 74, 84, 380) << Text(QStringLiteral("RuleTop"), Voucher_Rule, 0, 100, Page_Width)
          << Text(QStringLiteral("ColName"), QStringLiteral("Received From"), 0, 110, 190, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("ColRef"), QStringLiteral("Ref. No"), 192, 110, 60, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("ColCheque"), QStringLiteral("Cheque No"), 254, 110, 70, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("ColDrawnOn"), QStringLiteral("Drawn On"), 326, 110, 140, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("ColAmount"), QStringLiteral("Amount"), 468, 110, 71, 9, Qt::AlignRight, true)
-         << Text(QStringLiteral("RuleHead"), Rule, 0, 122, Page_Width);
+         << Text(QStringLiteral("RuleHead"), Voucher_Rule, 0, 122, Page_Width);
 
     // Each line's own narration (what the party paid against) under its name.
-    QVector<ObjectDef> line = {Field(QStringLiteral("AcName"), QStringLiteral("MAST_TRA.ac_name"), 0, 1, 190),
-                               Field(QStringLiteral("RefNo"), QStringLiteral("MAST_TRA.ref_no"), 192, 1, 60),
-                               Field(QStringLiteral("Cheque"), QStringLiteral("MAST_TRA.cheque"), 254, 1, 70),
-                               Formula(QStringLiteral("DrawnOn"), 326, 1, 140),
-                               Amount(Formula(QStringLiteral("LineAmount"), 468, 1, 71), false),
-                               Object(ObjectDef::Field, QStringLiteral("LineNarration"), QStringLiteral("MAST_TRA.line_des"),
-                                      12, 13, 454, 8)};
+    QVector<ObjectDef> line
+        = {Field(QStringLiteral("AcName"), QStringLiteral("MAST_TRA.ac_name"), 0, 1, 190),
+           Field(QStringLiteral("RefNo"), QStringLiteral("MAST_TRA.ref_no"), 192, 1, 60),
+           Field(QStringLiteral("Cheque"), QStringLiteral("MAST_TRA.cheque"), 254, 1, 70),
+           Formula(QStringLiteral("DrawnOn"), 326, 1, 140),
+           Amount(Formula(QStringLiteral("LineAmount"), 468, 1, 71), false),
+           Field(QStringLiteral("LineNarration"), QStringLiteral("MAST_TRA.line_des"), 12, 13, 454, Qt::AlignLeft, false, 8)};
 
-    QVector<ObjectDef> foot = {Text(QStringLiteral("RuleTotal"), Rule, 0, 0, Page_Width),
-                               Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 326, 10, 140, 9, Qt::AlignLeft, true),
-                               Amount(Object(ObjectDef::Field, QStringLiteral("Total"), QStringLiteral("MAST_TRA.amount"),
-                                             468, 10, 71, 9, Qt::AlignRight, true), false),
-                               Text(QStringLiteral("RuleBottom"), Rule, 0, 22, Page_Width),
-                               Text(QStringLiteral("WordsCaption"), QStringLiteral("Received with thanks :"), 0, 34, 128, 9, Qt::AlignLeft, true),
-                               Words(Formula(QStringLiteral("AmountWords"), 130, 34, Page_Width - 130)),
-                               Text(QStringLiteral("NarrationCaption"), QStringLiteral("Narration :"), 0, 48, 128, 9, Qt::AlignLeft, true),
-                               Field(QStringLiteral("Narration"), QStringLiteral("MAST_TRA.tr_des"), 130, 48, Page_Width - 130)};
+    QVector<ObjectDef> foot
+        = {Text(QStringLiteral("RuleTotal"), Voucher_Rule, 0, 0, Page_Width),
+           Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 326, 10, 140, 9, Qt::AlignLeft, true),
+           Amount(Field(QStringLiteral("Total"), QStringLiteral("MAST_TRA.amount"), 468, 10, 71, Qt::AlignRight, true), false),
+           Text(QStringLiteral("RuleBottom"), Voucher_Rule, 0, 22, Page_Width),
+           Text(QStringLiteral("WordsCaption"), QStringLiteral("Received with thanks :"), 0, 34, 128, 9, Qt::AlignLeft, true),
+           Words(Formula(QStringLiteral("AmountWords"), 130, 34, Page_Width - 130)),
+           Text(QStringLiteral("NarrationCaption"), QStringLiteral("Narration :"), 0, 48, 128, 9, Qt::AlignLeft, true),
+           Field(QStringLiteral("Narration"), QStringLiteral("MAST_TRA.tr_des"), 130, 48, Page_Width - 130)};
     foot << Signatures(100, {QStringLiteral("Prepared By"), QStringLiteral("Cashier"), QStringLiteral("Authorised Signatory")});
     foot << Text(QStringLiteral("RuleEnd"), QString(400, QLatin1Char('-')), 0, 122, Page_Width, 7);
 
-    d.sections = {Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 134, head),
-                  Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 26, line),
-                  Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 146, foot),
-                  Page_Footer()};
+    d.sections
+        = {Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 134, head),
+           Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 26, line),
+           Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 146, foot), Page_Footer(Page_Width)};
     return d;
 }
 

@@ -3,17 +3,19 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
+#include "core/textwidth.h"
 #include "lookup/request.h"
 #include "masters/request.h"
+#include "platform/busycursor.h"
 #include "platform/datepicker.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
-#include "core/textwidth.h"
-#include "viewer/RepForm.h"
-#include "viewer/instances.h"
 #include "reports/ledger/ledgerreports.h"
+#include "reports/parts/requestparts.h"
 #include "reports/registers/registers.h"
+#include "viewer/instances.h"
+#include "viewer/RepForm.h"
 #include "viewer/request.h"
 
 #include <QApplication>
@@ -85,18 +87,6 @@ QDate Year_Date(const QString &text)
     return QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
 }
 
-// The busy pointer while a View block runs; put back however it ends.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
-// A picker or a box asked for on the way shows the normal arrow.
-struct Arrow {
-    Arrow() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-    ~Arrow() { QApplication::restoreOverrideCursor(); }
-};
-
 QFrame *Frame(const char *name, QWidget *parent)
 {
     auto *f = new QFrame(parent);
@@ -113,28 +103,6 @@ QLabel *Label(const QString &text, QWidget *parent, const char *name = nullptr)
     return l;
 }
 
-// Option buttons exclude only their siblings: each choice gets a row of its own.
-QWidget *Choice(QWidget *parent, std::initializer_list<std::pair<QRadioButton **, std::pair<const char *, const char *>>> options)
-{
-    auto *row = new QWidget(parent);
-    auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    for (const auto &[slot, text] : options) {
-        *slot = new QRadioButton(QLatin1String(text.second), row);
-        (*slot)->setObjectName(QLatin1String(text.first));
-        l->addWidget(*slot);
-    }
-    l->addStretch();
-    return row;
-}
-
-DatePicker *Picker(const char *name, QWidget *parent)
-{
-    auto *p = new DatePicker(parent);
-    p->setObjectName(QLatin1String(name));
-    return p;
-}
-
 } // namespace
 
 FrmReport1::FrmReport1(QWidget *parent) : QDialog(parent)
@@ -142,13 +110,7 @@ FrmReport1::FrmReport1(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmReport1"));
     setWindowTitle(Velmora);
     auto *layout = new QVBoxLayout(this);
-    lblCaption = Label(QString(), this, "lblCaption");
-    lblCaption->setAlignment(Qt::AlignCenter);
-    QFont big = lblCaption->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 5);
-    lblCaption->setFont(big);
-    layout->addWidget(lblCaption);
+    lblCaption = Add_Request_Caption(this, layout, 5);
 
     for (int i = 0; i < 6; ++i) {
         txt[i] = new QLineEdit(this);
@@ -162,24 +124,18 @@ FrmReport1::FrmReport1(QWidget *parent) : QDialog(parent)
     // The period of the trial balance and the negative register.
     Frame12 = Frame("Frame12", this);
     {
-        auto *g = new QGridLayout(Frame12);
-        DTPicker3 = Picker("DTPicker3", Frame12);
-        DTPicker4 = Picker("DTPicker4", Frame12);
-        g->addWidget(Label(QStringLiteral("From Date"), Frame12), 0, 0);
-        g->addWidget(DTPicker3, 0, 1);
-        g->addWidget(Label(QStringLiteral("To Date"), Frame12), 0, 2);
-        g->addWidget(DTPicker4, 0, 3);
+        QGridLayout *g = Fill_Period(Frame12, {&DTPicker3, "DTPicker3", &DTPicker4, "DTPicker4"});
         FrameCategory = Frame("FrameCategory", Frame12);
         auto *c = new QHBoxLayout(FrameCategory);
         c->addWidget(Label(QStringLiteral("Group Type"), FrameCategory));
-        c->addWidget(Choice(FrameCategory, {{&OptCatAll, {"OptCatAll", "All"}}, {&OptCatSel, {"OptCatSel", "Selected"}}}));
+        c->addWidget(Fill_Option_Row(new QWidget(FrameCategory), {{&OptCatAll, "OptCatAll", "All"}, {&OptCatSel, "OptCatSel", "Selected"}}));
         g->addWidget(FrameCategory, 1, 0, 1, 4);
         FrameNegLed = Frame("FrameNegLed", Frame12);
         auto *n = new QGridLayout(FrameNegLed);
         n->addWidget(Label(QStringLiteral("Ledger Type"), FrameNegLed), 0, 0);
-        n->addWidget(Choice(FrameNegLed, {{&OptBank, {"OptBank", "Bank"}}, {&OptCash, {"OptCash", "Cash"}}}), 0, 1);
+        n->addWidget(Fill_Option_Row(new QWidget(FrameNegLed), {{&OptBank, "OptBank", "Bank"}, {&OptCash, "OptCash", "Cash"}}), 0, 1);
         n->addWidget(Label(QStringLiteral("Entry Type"), FrameNegLed), 1, 0);
-        n->addWidget(Choice(FrameNegLed, {{&OptAllEntry, {"OptAllEntry", "All Entry"}}, {&OptOnlyNeg, {"OptOnlyNeg", "Only Negative Entry"}}}), 1, 1);
+        n->addWidget(Fill_Option_Row(new QWidget(FrameNegLed), {{&OptAllEntry, "OptAllEntry", "All Entry"}, {&OptOnlyNeg, "OptOnlyNeg", "Only Negative Entry"}}), 1, 1);
         n->addWidget(Label(QStringLiteral("Balance"), FrameNegLed), 2, 0);
         txt[5]->setParent(FrameNegLed);
         n->addWidget(txt[5], 2, 1);
@@ -200,45 +156,31 @@ FrmReport1::FrmReport1(QWidget *parent) : QDialog(parent)
     {
         auto *g = new QGridLayout(FrameOutStand);
         g->addWidget(Label(QStringLiteral("Party Type"), FrameOutStand), 0, 0);
-        g->addWidget(Choice(FrameOutStand, {{&OptCredit, {"OptCredit", "Creditors"}}, {&OptDebit, {"OptDebit", "Debtors"}},
-                                            {&OptCrDbAll, {"OptCrDbAll", "All"}}}),
+        g->addWidget(Fill_Option_Row(new QWidget(FrameOutStand), {{&OptCredit, "OptCredit", "Creditors"}, {&OptDebit, "OptDebit", "Debtors"}, {&OptCrDbAll, "OptCrDbAll", "All"}}),
                      0, 1);
         g->addWidget(Label(QStringLiteral("Balance"), FrameOutStand), 1, 0);
-        g->addWidget(Choice(FrameOutStand, {{&OptionAll, {"OptionAll", "All"}}, {&OptionMismatch, {"OptionMismatch", "Mismatch"}}}), 1, 1);
+        g->addWidget(Fill_Option_Row(new QWidget(FrameOutStand), {{&OptionAll, "OptionAll", "All"}, {&OptionMismatch, "OptionMismatch", "Mismatch"}}), 1, 1);
         Label21 = Label(QStringLiteral("With Zero"), FrameOutStand, "Label21");
         Frame10 = Frame("Frame10", FrameOutStand);
         Frame10->setFrameShape(QFrame::NoFrame);
         auto *z = new QHBoxLayout(Frame10);
         z->setContentsMargins(0, 0, 0, 0);
-        z->addWidget(Choice(Frame10, {{&Option10, {"Option10", "Yes"}}, {&Option11, {"Option11", "No"}}}));
+        z->addWidget(Fill_Option_Row(new QWidget(Frame10), {{&Option10, "Option10", "Yes"}, {&Option11, "Option11", "No"}}));
         g->addWidget(Label21, 2, 0);
         g->addWidget(Frame10, 2, 1);
     }
     layout->addWidget(FrameOutStand);
 
     FramePurAudit = Frame("FramePurAudit", this);
-    {
-        auto *g = new QGridLayout(FramePurAudit);
-        DTPicker7 = Picker("DTPicker7", FramePurAudit);
-        DTPicker8 = Picker("DTPicker8", FramePurAudit);
-        g->addWidget(Label(QStringLiteral("From Date"), FramePurAudit), 0, 0);
-        g->addWidget(DTPicker7, 0, 1);
-        g->addWidget(Label(QStringLiteral("To Date"), FramePurAudit), 0, 2);
-        g->addWidget(DTPicker8, 0, 3);
-    }
+    Fill_Period(FramePurAudit, {&DTPicker7, "DTPicker7", &DTPicker8, "DTPicker8"});
     layout->addWidget(FramePurAudit);
 
     FramePurSaleChklist = Frame("FramePurSaleChklist", this);
     {
-        auto *g = new QGridLayout(FramePurSaleChklist);
-        DTPicker9 = Picker("DTPicker9", FramePurSaleChklist);
-        DTPicker10 = Picker("DTPicker10", FramePurSaleChklist);
-        g->addWidget(Label(QStringLiteral("From Date"), FramePurSaleChklist), 0, 0);
-        g->addWidget(DTPicker9, 0, 1);
-        g->addWidget(Label(QStringLiteral("To Date"), FramePurSaleChklist), 0, 2);
-        g->addWidget(DTPicker10, 0, 3);
-        g->addWidget(Label(QStringLiteral("Party"), FramePurSaleChklist), 1, 0);
-        g->addWidget(Choice(FramePurSaleChklist, {{&OptAll, {"OptAll", "All"}}, {&OptSel, {"OptSel", "Selected"}}}), 1, 1, 1, 3);
+        QGridLayout *g = Fill_Period_Choice(FramePurSaleChklist, {.period = {&DTPicker9, "DTPicker9", &DTPicker10, "DTPicker10"},
+                                                                  .caption = QStringLiteral("Party"),
+                                                                  .all = {&OptAll, "OptAll", "All"},
+                                                                  .selected = {&OptSel, "OptSel", "Selected"}});
         g->addWidget(Label(QStringLiteral("Bill Amount >= "), FramePurSaleChklist), 2, 0);
         txt[4]->setParent(FramePurSaleChklist);
         g->addWidget(txt[4], 2, 1);
@@ -247,15 +189,10 @@ FrmReport1::FrmReport1(QWidget *parent) : QDialog(parent)
 
     FrameIssRec = Frame("FrameIssRec", this);
     {
-        auto *g = new QGridLayout(FrameIssRec);
-        DTPicker5 = Picker("DTPicker5", FrameIssRec);
-        DTPicker6 = Picker("DTPicker6", FrameIssRec);
-        g->addWidget(Label(QStringLiteral("From Date"), FrameIssRec), 0, 0);
-        g->addWidget(DTPicker5, 0, 1);
-        g->addWidget(Label(QStringLiteral("To Date"), FrameIssRec), 0, 2);
-        g->addWidget(DTPicker6, 0, 3);
-        g->addWidget(Label(QStringLiteral("Party"), FrameIssRec), 1, 0);
-        g->addWidget(Choice(FrameIssRec, {{&OptPartyAll, {"OptPartyAll", "All"}}, {&OptPartySel, {"OptPartySel", "Selected"}}}), 1, 1, 1, 3);
+        QGridLayout *g = Fill_Period_Choice(FrameIssRec, {.period = {&DTPicker5, "DTPicker5", &DTPicker6, "DTPicker6"},
+                                                          .caption = QStringLiteral("Party"),
+                                                          .all = {&OptPartyAll, "OptPartyAll", "All"},
+                                                          .selected = {&OptPartySel, "OptPartySel", "Selected"}});
         g->addWidget(Label(QStringLiteral("Tax Code"), FrameIssRec), 2, 0);
         txt[3]->setParent(FrameIssRec);
         g->addWidget(txt[3], 2, 1);
@@ -277,7 +214,7 @@ FrmReport1::FrmReport1(QWidget *parent) : QDialog(parent)
         lblFormName = Label(QString(), FrameFormIssueReceive, "lblFormName");
         for (int i : {0, 1, 2})
             txt[i]->setParent(FrameFormIssueReceive);
-        DTPicker1 = Picker("DTPicker1", FrameFormIssueReceive);
+        DTPicker1 = Make_Named<DatePicker>("DTPicker1", FrameFormIssueReceive);
         g->addWidget(Label(QStringLiteral("Party Code"), FrameFormIssueReceive), 0, 0);
         g->addWidget(txt[0], 0, 1);
         g->addWidget(lblPartyName, 0, 2);
@@ -291,17 +228,7 @@ FrmReport1::FrmReport1(QWidget *parent) : QDialog(parent)
     }
     layout->addWidget(FrameFormIssueReceive);
 
-    CmdView = new QPushButton(QStringLiteral("&View"), this);
-    CmdView->setObjectName(QStringLiteral("CmdView"));
-    BtnExit = new QPushButton(QStringLiteral("E&xit"), this);
-    BtnExit->setObjectName(QStringLiteral("BtnExit"));
-    for (QPushButton *b : {CmdView, BtnExit})
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CmdView);
-    buttons->addWidget(BtnExit);
-    layout->addLayout(buttons);
+    Add_Request_Buttons(this, layout, {{&CmdView, "CmdView", "&View"}, {&BtnExit, "BtnExit", "E&xit"}});
 
     for (QFrame *f : {Frame12, GroupwiseBalFrame, FrameOutStand, FramePurAudit, FramePurSaleChklist, FrameIssRec, FrameFormIssueReceive})
         f->hide();
@@ -523,13 +450,7 @@ void FrmReport1::Open_Picker(int index)
 
 bool FrmReport1::Pick(const QString &helpKind)
 {
-    Help_Conn = QStringLiteral("MainConn");
-    Help_Kind = helpKind;
-    Help_Search_Col = 3;
-    Entry_Mode.clear();
-    Arrow arrow;
-    Show_Selected_Help_Filter();
-    return Entry_Mode != QLatin1String("Cancel");
+    return Pick_Marked_Rows(helpKind);
 }
 
 void FrmReport1::CmdView_Click()
@@ -537,7 +458,7 @@ void FrmReport1::CmdView_Click()
     const QString mode = Report_Mode;
     bool show = false;
     {
-        Hourglass busy;
+        Override_Cursor busy;
         try {
             if (mode == QLatin1String("DateWiseTrialBal"))
                 show = View_Trial_Balance();
@@ -560,11 +481,11 @@ void FrmReport1::CmdView_Click()
             }
         } catch (const db::DbError &e) {
             // What the run wrote is undone; no report is shown.
-            Arrow arrow;
+            Override_Cursor arrow(Qt::ArrowCursor);
             Msg_Box(e.text(), vbCritical, mode == QLatin1String("GroupwiseBal") ? QString() : Velmora);
             return;
         } catch (const report::ReportError &e) {
-            Arrow arrow;
+            Override_Cursor arrow(Qt::ArrowCursor);
             Msg_Box(QString::fromUtf8(e.what()), vbCritical, Velmora);
             return;
         }
@@ -599,7 +520,7 @@ bool FrmReport1::View_Negative_Register()
 {
     // The figure reaches the report as a number it compares with.
     if (!Valid_Balance_Figure(txt[5]->text())) {
-        Arrow arrow;
+        Override_Cursor arrow(Qt::ArrowCursor);
         Msg_Box(QStringLiteral("Balance Must Be A Number..."), vbInformation, Velmora);
         txt[5]->setFocus();
         return false;
@@ -639,7 +560,7 @@ bool FrmReport1::View_Outstanding()
 bool FrmReport1::View_Groupwise_Balance()
 {
     if (!Build_Groupwise_Balance_Sheet(Check1->isChecked())) {
-        Arrow arrow;
+        Override_Cursor arrow(Qt::ArrowCursor);
         Msg_Box(QStringLiteral("Please Insert INVENTORY Group In Group Master"), vbInformation, QString());
     }
     Report_Key = QStringLiteral("GroupwiseBal");
@@ -689,7 +610,7 @@ bool FrmReport1::View_Checklist()
 bool FrmReport1::View_Form_List()
 {
     if (txt[3]->text().trimmed().isEmpty()) {
-        Arrow arrow;
+        Override_Cursor arrow(Qt::ArrowCursor);
         Msg_Box(QStringLiteral("Plz Fill Tax Code..."), vbOKOnly, QString());
         txt[3]->setFocus();
         return false;
@@ -720,7 +641,7 @@ bool FrmReport1::View_Form_Entry()
     } checks[] = {{0, "Plz Fill Party Code..."}, {1, "Plz Fill Tax Code..."}, {2, "Plz Fill Form No..."}};
     for (const auto &c : checks)
         if (txt[c.box]->text().trimmed().isEmpty()) {
-            Arrow arrow;
+            Override_Cursor arrow(Qt::ArrowCursor);
             Msg_Box(QLatin1String(c.message), vbOKOnly, QString());
             txt[c.box]->setFocus();
             return false;
@@ -738,7 +659,7 @@ bool FrmReport1::View_Form_Entry()
     Form_Number = txt[2]->text().trimmed();
     Form_Date = Date_Of(DTPicker1).toString(QStringLiteral("yyyy-MM-dd"));
     {
-        Arrow arrow;
+        Override_Cursor arrow(Qt::ArrowCursor);
         Show_Com_Mas();
     }
     return true;

@@ -4,22 +4,23 @@
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"
+#include "platform/busycursor.h"
 #include "platform/datepicker.h"
 #include "platform/msgbox.h"
 #include "platform/report/report.h"
 #include "platform/spreadsheet.h"
 #include "records/depreciation.h"
 #include "records/formsetup.h"
-#include "viewer/RepForm.h"
-#include "viewer/instances.h"
-#include "viewer/request.h"
+#include "reports/parts/requestparts.h"
 #include "reports/trading/tradingdocs.h"
 #include "reports/trading/tradingfills.h"
 #include "reports/trading/tradingqueries.h"
 #include "reports/trading/workbooks.h"
+#include "viewer/instances.h"
+#include "viewer/RepForm.h"
+#include "viewer/request.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,19 +39,6 @@ FrmReport::Viewer_Opener &Opener()
     static FrmReport::Viewer_Opener opener;
     return opener;
 }
-
-// The busy pointer while a request works; gone before any box is shown.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { release(); }
-    void release()
-    {
-        if (on)
-            QApplication::restoreOverrideCursor();
-        on = false;
-    }
-    bool on = true;
-};
 
 struct Mode_Setting {
     const char *mode;
@@ -110,20 +98,6 @@ QDate Year_Date(const QString &ddmmyyyy)
     return To_Date_Time(ddmmyyyy).date();
 }
 
-DatePicker *Picker(QWidget *parent, const char *name)
-{
-    auto *p = new DatePicker(parent);
-    p->setObjectName(QLatin1String(name));
-    return p;
-}
-
-QRadioButton *Option(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *o = new QRadioButton(caption, parent);
-    o->setObjectName(QLatin1String(name));
-    return o;
-}
-
 QFrame *Frame(QWidget *parent, const char *name)
 {
     auto *f = new QFrame(parent);
@@ -133,13 +107,19 @@ QFrame *Frame(QWidget *parent, const char *name)
     return f;
 }
 
-// A frame's From and To pickers, labelled, in the first row of its grid.
-void Dates_Row(QGridLayout *grid, DatePicker *from, DatePicker *to)
+// The rows a report covers: the choice is asked (false when cancelled);
+// "All" marks every row of the table, a pick narrows the selection (when
+// given) to this workstation's marked rows by the variant's column.
+bool Mark_Chosen_Rows(FrmReport &window, const FrmReport::Row_Variant &variant, Marked_Table table, QString *selection)
 {
-    grid->addWidget(new QLabel(QStringLiteral("From Date"), from->parentWidget()), 0, 0);
-    grid->addWidget(from, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("To Date"), to->parentWidget()), 0, 2);
-    grid->addWidget(to, 0, 3);
+    const FrmReport::Row_Choice choice = window.Choose_Report_Rows(variant);
+    if (choice == FrmReport::Row_Choice::Cancelled)
+        return false;
+    if (choice == FrmReport::Row_Choice::All)
+        Mark_Every_Row(Year_Conn, table, Branch_Str);
+    else if (selection)
+        *selection += FrmReport::Marker_Clause(variant.column);
+    return true;
 }
 
 // The report document's date formula fields.
@@ -166,114 +146,57 @@ FrmReport::FrmReport(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmReport"));
     setWindowTitle(QString());
     auto *layout = new QVBoxLayout(this);
-    lblCaption = new QLabel(this);
-    lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    lblCaption->setAlignment(Qt::AlignCenter);
-    QFont big = lblCaption->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 5);
-    lblCaption->setFont(big);
+    lblCaption = Add_Request_Caption(this, layout, 5);
     lblCaption->setMinimumWidth(420);
-    layout->addWidget(lblCaption);
 
     // GST reports.
     FrameGST = Frame(this, "FrameGST");
     {
-        auto *g = new QGridLayout(FrameGST);
-        DTPicker51 = Picker(FrameGST, "DTPicker51");
-        DTPicker52 = Picker(FrameGST, "DTPicker52");
-        Dates_Row(g, DTPicker51, DTPicker52);
+        QGridLayout *g = Fill_Period(FrameGST, {&DTPicker51, "DTPicker51", &DTPicker52, "DTPicker52"});
         g->addWidget(new QLabel(QStringLiteral("Type"), FrameGST), 1, 0);
-        OptB2B = Option(FrameGST, "OptB2B", QStringLiteral("B2B"));
-        OptB2CDetail = Option(FrameGST, "OptB2CDetail", QStringLiteral("B2C Detail"));
-        OptGST1 = Option(FrameGST, "OptGST1", QStringLiteral("Rate Summary"));
-        OptGSTR3b3_1 = Option(FrameGST, "OptGSTR3b3_1", QStringLiteral("GSTR3B 3.1"));
-        OptGSTR3b3_2 = Option(FrameGST, "OptGSTR3b3_2", QStringLiteral("GSTR3B 3.2"));
-        auto *row = new QHBoxLayout;
-        for (QRadioButton *o : {OptB2B, OptB2CDetail, OptGST1, OptGSTR3b3_1, OptGSTR3b3_2})
-            row->addWidget(o);
-        g->addLayout(row, 1, 1, 1, 3);
+        g->addWidget(Fill_Option_Row(new QWidget(FrameGST), {{&OptB2B, "OptB2B", "B2B"},
+                                                             {&OptB2CDetail, "OptB2CDetail", "B2C Detail"},
+                                                             {&OptGST1, "OptGST1", "Rate Summary"},
+                                                             {&OptGSTR3b3_1, "OptGSTR3b3_1", "GSTR3B 3.1"},
+                                                             {&OptGSTR3b3_2, "OptGSTR3b3_2", "GSTR3B 3.2"}}),
+                     1, 1, 1, 3);
         OptB2CDetail->setChecked(true);
     }
     layout->addWidget(FrameGST);
 
-    // Registers and orders.
+    // Registers and orders; party-wise and item-wise lines; stock.
     frmPurReg = Frame(this, "frmPurReg");
-    {
-        auto *g = new QGridLayout(frmPurReg);
-        DTPicker1 = Picker(frmPurReg, "DTPicker1");
-        DTPicker2 = Picker(frmPurReg, "DTPicker2");
-        Dates_Row(g, DTPicker1, DTPicker2);
-        Label4 = new QLabel(QStringLiteral("Party"), frmPurReg);
-        Label4->setObjectName(QStringLiteral("Label4"));
-        OptPartyAll = Option(frmPurReg, "OptPartyAll", QStringLiteral("All"));
-        OptPartySel = Option(frmPurReg, "OptPartySel", QStringLiteral("Selected"));
-        g->addWidget(Label4, 1, 0);
-        g->addWidget(OptPartyAll, 1, 1);
-        g->addWidget(OptPartySel, 1, 2);
-        OptPartyAll->setChecked(true);
-    }
-    layout->addWidget(frmPurReg);
-
-    // Party-wise and item-wise lines.
+    Fill_Period_Choice(frmPurReg, {.period = {&DTPicker1, "DTPicker1", &DTPicker2, "DTPicker2"},
+                                   .caption = QStringLiteral("Party"), .captionName = "Label4", .captionLabel = &Label4,
+                                   .all = {&OptPartyAll, "OptPartyAll", "All"},
+                                   .selected = {&OptPartySel, "OptPartySel", "Selected"}});
     FramePurSale = Frame(this, "FramePurSale");
-    {
-        auto *g = new QGridLayout(FramePurSale);
-        DTPicker9 = Picker(FramePurSale, "DTPicker9");
-        DTPicker10 = Picker(FramePurSale, "DTPicker10");
-        Dates_Row(g, DTPicker9, DTPicker10);
-        LabelPurSale = new QLabel(QStringLiteral("Party"), FramePurSale);
-        LabelPurSale->setObjectName(QStringLiteral("LabelPurSale"));
-        OptPurAll = Option(FramePurSale, "OptPurAll", QStringLiteral("All"));
-        OptPurSel = Option(FramePurSale, "OptPurSel", QStringLiteral("Selected"));
-        g->addWidget(LabelPurSale, 1, 0);
-        g->addWidget(OptPurAll, 1, 1);
-        g->addWidget(OptPurSel, 1, 2);
-        OptPurAll->setChecked(true);
-    }
-    layout->addWidget(FramePurSale);
-
-    // Stock.
+    Fill_Period_Choice(FramePurSale, {.period = {&DTPicker9, "DTPicker9", &DTPicker10, "DTPicker10"},
+                                      .caption = QStringLiteral("Party"), .captionName = "LabelPurSale", .captionLabel = &LabelPurSale,
+                                      .all = {&OptPurAll, "OptPurAll", "All"},
+                                      .selected = {&OptPurSel, "OptPurSel", "Selected"}});
     FrameItemStock = Frame(this, "FrameItemStock");
-    {
-        auto *g = new QGridLayout(FrameItemStock);
-        DTPicker5 = Picker(FrameItemStock, "DTPicker5");
-        DTPicker6 = Picker(FrameItemStock, "DTPicker6");
-        Dates_Row(g, DTPicker5, DTPicker6);
-        OptItemGrpAll = Option(FrameItemStock, "OptItemGrpAll", QStringLiteral("All"));
-        OptItemGrpSel = Option(FrameItemStock, "OptItemGrpSel", QStringLiteral("Selected"));
-        g->addWidget(new QLabel(QStringLiteral("Item Name"), FrameItemStock), 1, 0);
-        g->addWidget(OptItemGrpAll, 1, 1);
-        g->addWidget(OptItemGrpSel, 1, 2);
-        OptItemGrpAll->setChecked(true);
-    }
-    layout->addWidget(FrameItemStock);
+    Fill_Period_Choice(FrameItemStock, {.period = {&DTPicker5, "DTPicker5", &DTPicker6, "DTPicker6"},
+                                        .caption = QStringLiteral("Item Name"),
+                                        .all = {&OptItemGrpAll, "OptItemGrpAll", "All"},
+                                        .selected = {&OptItemGrpSel, "OptItemGrpSel", "Selected"}});
+    for (QFrame *frame : {frmPurReg, FramePurSale, FrameItemStock})
+        layout->addWidget(frame);
+    for (QRadioButton *all : {OptPartyAll, OptPurAll, OptItemGrpAll})
+        all->setChecked(true);
 
-    // The VAT forms: tax type, and detail or summary in a group of its own.
+    // The VAT forms: tax type, and detail or summary in a row of its own.
     frameForm = Frame(this, "frameForm");
     {
-        auto *g = new QGridLayout(frameForm);
-        DTPicker3 = Picker(frameForm, "DTPicker3");
-        DTPicker4 = Picker(frameForm, "DTPicker4");
-        Dates_Row(g, DTPicker3, DTPicker4);
+        QGridLayout *g = Fill_Period(frameForm, {&DTPicker3, "DTPicker3", &DTPicker4, "DTPicker4"});
         g->addWidget(new QLabel(QStringLiteral("Tax Type"), frameForm), 1, 0);
-        OptAll = Option(frameForm, "OptAll", QStringLiteral("All"));
-        OptRetail = Option(frameForm, "OptRetail", QStringLiteral("Retail"));
-        OptTaxable = Option(frameForm, "OptTaxable", QStringLiteral("Taxable"));
-        auto *types = new QButtonGroup(frameForm);
-        for (QRadioButton *o : {OptAll, OptRetail, OptTaxable})
-            types->addButton(o);
-        g->addWidget(OptAll, 1, 1);
-        g->addWidget(OptRetail, 1, 2);
-        g->addWidget(OptTaxable, 1, 3);
-        auto *inner = new QFrame(frameForm);
-        inner->setObjectName(QStringLiteral("FrameDetail"));
-        auto *h = new QHBoxLayout(inner);
-        OptDetail = Option(inner, "OptDetail", QStringLiteral("Detail"));
-        OptSummary = Option(inner, "OptSummary", QStringLiteral("Summary"));
-        h->addWidget(OptDetail);
-        h->addWidget(OptSummary);
-        g->addWidget(inner, 2, 1, 1, 3);
+        g->addWidget(Fill_Option_Row(new QWidget(frameForm), {{&OptAll, "OptAll", "All"},
+                                                              {&OptRetail, "OptRetail", "Retail"},
+                                                              {&OptTaxable, "OptTaxable", "Taxable"}}),
+                     1, 1, 1, 3);
+        g->addWidget(Fill_Option_Row(Make_Named<QFrame>("FrameDetail", frameForm),
+                                     {{&OptDetail, "OptDetail", "Detail"}, {&OptSummary, "OptSummary", "Summary"}}),
+                     2, 1, 1, 3);
         OptAll->setChecked(true);
         OptDetail->setChecked(true);
     }
@@ -282,19 +205,12 @@ FrmReport::FrmReport(QWidget *parent) : QDialog(parent)
     FrameDepri = Frame(this, "FrameDepri");
     layout->addWidget(FrameDepri);
 
-    auto *buttons = new QHBoxLayout;
-    CmdView = new QPushButton(QStringLiteral("&View"), this);
-    CmdView->setObjectName(QStringLiteral("CmdView"));
-    CmdExit = new QPushButton(QStringLiteral("E&xit"), this);
-    CmdExit->setObjectName(QStringLiteral("CmdExit"));
-    cmdEXCEL = new QPushButton(QStringLiteral("&EXCEL"), this);
-    cmdEXCEL->setObjectName(QStringLiteral("cmdEXCEL"));
-    buttons->addStretch();
-    for (QPushButton *b : {CmdView, cmdEXCEL, CmdExit}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
+    Add_Request_Buttons(this, layout, {{&CmdView, "CmdView", "&View"}, {&CmdExit, "CmdExit", "E&xit"}, {&cmdEXCEL, "cmdEXCEL", "&EXCEL"}});
+    // EXCEL stands between View and Exit, though the focus reaches it last.
+    if (auto *row = qobject_cast<QBoxLayout *>(layout->itemAt(layout->count() - 1)->layout())) {
+        row->removeWidget(cmdEXCEL);
+        row->insertWidget(2, cmdEXCEL);
     }
-    layout->addLayout(buttons);
 
     connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
@@ -374,23 +290,11 @@ FrmReport::Row_Choice FrmReport::Choose_Report_Rows(const Row_Variant &v)
 {
     if (v.selected && !v.selected->isChecked())
         return Row_Choice::All;
-    Help_Conn = QStringLiteral("MainConn");
-    Help_Kind = v.picker;
-    Help_Search_Col = 3;
     if (v.subMode >= 0)
         Report_Sub_Mode = v.subMode;
     if (!v.list.isEmpty())
         Help_Sql = v.list;
-    Entry_Mode.clear();
-    {
-        // The user picks under the normal arrow, whatever the request shows.
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-        struct Restore {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
-        Show_Selected_Help_Filter();
-    }
-    return Entry_Mode == QLatin1String("Cancel") ? Row_Choice::Cancelled : Row_Choice::Selected;
+    return Pick_Marked_Rows(v.picker) ? Row_Choice::Selected : Row_Choice::Cancelled;
 }
 
 FrmReport::Row_Variant FrmReport::Register_Parties() const
@@ -411,7 +315,7 @@ void FrmReport::CmdView_Click()
 {
     QString key;
     {
-        Hourglass busy;
+        Override_Cursor busy;
         try {
             key = Prepare_Report();
         } catch (const db::DbError &e) {
@@ -479,12 +383,7 @@ QString FrmReport::Prepare_Registers()
     if (mode == QLatin1String("PurchaseRegister")) {
         report::Report &rep = Report_Instance(mode);
         Period_Fields(rep, 4, from, to);
-        const Row_Choice choice = Choose_Report_Rows(Register_Parties());
-        if (choice == Row_Choice::Cancelled)
-            return {};
-        if (choice == Row_Choice::All)
-            Mark_Every_Row(Year_Conn, Marked_Table::Ledgers, Branch_Str);
-        return mode;
+        return Mark_Chosen_Rows(*this, Register_Parties(), Marked_Table::Ledgers, nullptr) ? mode : QString();
     }
     if (mode == QLatin1String("rptPendingOrder") || mode == QLatin1String("rptOrderDetail")) {
         // The order reports' documents come with the order windows; until
@@ -493,13 +392,9 @@ QString FrmReport::Prepare_Registers()
         if (rep)
             Period_Fields(*rep, 4, from, to);
         QString selection = Period_Selection(QStringLiteral("PODate"), QStringLiteral("Date1"), QStringLiteral("Date2"));
-        const Row_Choice choice = Choose_Report_Rows({OptPartySel, QStringLiteral("PartyHelp"), 7, QString(), QStringLiteral("Branchstr")});
-        if (choice == Row_Choice::Cancelled)
+        if (!Mark_Chosen_Rows(*this, {OptPartySel, QStringLiteral("PartyHelp"), 7, QString(), QStringLiteral("Branchstr")},
+                              Marked_Table::Ledgers, &selection))
             return {};
-        if (choice == Row_Choice::All)
-            Mark_Every_Row(Year_Conn, Marked_Table::Ledgers, Branch_Str);
-        else
-            selection += Marker_Clause(QStringLiteral("Branchstr"));
         if (rep)
             rep->setRecordSelectionFormula(selection);
         return mode;
@@ -508,13 +403,9 @@ QString FrmReport::Prepare_Registers()
         report::Report &rep = Report_Instance(mode);
         Period_Fields(rep, 4, from, to);
         QString selection = Period_Selection(QStringLiteral("BillDate"), QStringLiteral("DATE1"), QStringLiteral("DATE2"));
-        const Row_Choice choice = Choose_Report_Rows({OptPartySel, QStringLiteral("PartyHelp"), -1, QString(), QStringLiteral("Branchstr")});
-        if (choice == Row_Choice::Cancelled)
+        if (!Mark_Chosen_Rows(*this, {OptPartySel, QStringLiteral("PartyHelp"), -1, QString(), QStringLiteral("Branchstr")},
+                              Marked_Table::Ledgers, &selection))
             return {};
-        if (choice == Row_Choice::All)
-            Mark_Every_Row(Year_Conn, Marked_Table::Ledgers, Branch_Str);
-        else
-            selection += Marker_Clause(QStringLiteral("Branchstr"));
         rep.setRecordSelectionFormula(selection);
         return mode;
     }
@@ -592,25 +483,16 @@ QString FrmReport::Prepare_Party_Item()
             rep.setText(QLatin1String(trading::Summary_Heading), label);
         }
     };
-    Row_Choice choice;
     if (!party) {
         group(6);
         present();
-        choice = Choose_Report_Rows({OptPurSel, QStringLiteral("ItemHelp"), sale ? 2 : 1, QString(), QStringLiteral("itembranchstr")});
-        if (choice == Row_Choice::Cancelled)
+        if (!Mark_Chosen_Rows(*this, {OptPurSel, QStringLiteral("ItemHelp"), sale ? 2 : 1, QString(), QStringLiteral("itembranchstr")},
+                              Marked_Table::Items, &selection))
             return {};
-        if (choice == Row_Choice::All)
-            Mark_Every_Row(Year_Conn, Marked_Table::Items, Branch_Str);
-        else
-            selection += Marker_Clause(QStringLiteral("itembranchstr"));
     } else {
-        choice = Choose_Report_Rows({OptPurSel, QStringLiteral("PartyHelp"), sale ? 6 : 5, QString(), QStringLiteral("Partybranchstr")});
-        if (choice == Row_Choice::Cancelled)
+        if (!Mark_Chosen_Rows(*this, {OptPurSel, QStringLiteral("PartyHelp"), sale ? 6 : 5, QString(), QStringLiteral("Partybranchstr")},
+                              Marked_Table::Ledgers, &selection))
             return {};
-        if (choice == Row_Choice::All)
-            Mark_Every_Row(Year_Conn, Marked_Table::Ledgers, Branch_Str);
-        else
-            selection += Marker_Clause(QStringLiteral("Partybranchstr"));
         group(detail ? 15 : 17);
         present();
     }
@@ -665,7 +547,7 @@ void FrmReport::cmdEXCEL_Click()
             if (choice == Row_Choice::Cancelled)
                 return;
             if (choice == Row_Choice::All) {
-                Hourglass busy;
+                Override_Cursor busy;
                 Mark_Every_Row(Year_Conn, Marked_Table::Ledgers, Branch_Str);
             }
             if (!Is_Bill_Register(Report_Sub_Mode)) {
@@ -688,7 +570,7 @@ void FrmReport::cmdEXCEL_Click()
             if (choice == Row_Choice::Cancelled)
                 return;
             {
-                Hourglass busy;
+                Override_Cursor busy;
                 jItemSummary(choice == Row_Choice::All);
             }
             Export_Form201_C();
@@ -707,7 +589,7 @@ void FrmReport::Export_Gstr1_Workbook()
     const QDate to = Date_Of(DTPicker52);
     xlsx::Workbook wb;
     {
-        Hourglass busy;
+        Override_Cursor busy;
         wb = Build_Gstr1_Workbook(Year_Conn, {Date_Of(DTPicker51), to, Company_Name, Company_Gstin});
     }
     Offer_Workbook(this, wb, Gstr1_File_Name(Company_Name, to));
@@ -724,7 +606,7 @@ void FrmReport::Export_Bill_Register()
     in.companyGstin = Company_Gstin;
     xlsx::Workbook wb;
     {
-        Hourglass busy;
+        Override_Cursor busy;
         wb = Build_Bill_Register(Year_Conn, in);
     }
     Offer_Workbook(this, wb, Bill_Register_File_Name(in.subMode, in.to));
@@ -741,7 +623,7 @@ void FrmReport::Export_Form_Wise_Register()
     in.companyName = Company_Name;
     xlsx::Workbook wb;
     {
-        Hourglass busy;
+        Override_Cursor busy;
         wb = Build_Form_Wise_Register(Year_Conn, in);
     }
     Offer_Workbook(this, wb, Form_Wise_File_Name(in.from));
@@ -756,7 +638,7 @@ void FrmReport::Export_Form201_C()
     in.companyName = Company_Name;
     xlsx::Workbook wb;
     {
-        Hourglass busy;
+        Override_Cursor busy;
         wb = Build_Form201_C(Year_Conn, in);
     }
     Offer_Workbook(this, wb, Form201C_File_Name);

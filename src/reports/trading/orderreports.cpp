@@ -1,36 +1,14 @@
 #include "reports/trading/orderreports.h"
 
 #include "core/session.h"
+#include "reports/parts/documentparts.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
 
 using namespace report;
+using namespace parts;
 
 namespace {
-
-ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
-                 Qt::Alignment align = Qt::AlignLeft, bool bold = false, int fontSize = 9)
-{
-    return Place_Object(kind, name, source, x, y, width, fontSize, align, bold);
-}
-
-ObjectDef Text(const QString &name, const QString &text, double x, double y, double width, Qt::Alignment align = Qt::AlignLeft,
-               bool bold = false, int fontSize = 9)
-{
-    return Object(ObjectDef::Text, name, text, x, y, width, align, bold, fontSize);
-}
-
-ObjectDef Field(const QString &name, const QString &field, double x, double y, double width, Qt::Alignment align = Qt::AlignLeft,
-                bool bold = false)
-{
-    return Object(ObjectDef::Field, name, QStringLiteral("command.") + field, x, y, width, align, bold);
-}
-
-ObjectDef Formula(const QString &name, double x, double y, double width, Qt::Alignment align = Qt::AlignLeft, bool bold = false,
-                  int fontSize = 9)
-{
-    return Object(ObjectDef::Formula, name, name, x, y, width, align, bold, fontSize);
-}
 
 // Quantities print with three decimals, as the order lines are keyed.
 ObjectDef Quantity(ObjectDef o)
@@ -38,11 +16,6 @@ ObjectDef Quantity(ObjectDef o)
     o.decimals = 3;
     o.align = Qt::AlignRight;
     return o;
-}
-
-SectionDef Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects)
-{
-    return Make_Section(name, kind, group, height, std::move(objects));
 }
 
 // Fields 1 and 2 the company, 3 a third heading line nobody writes, 4 and
@@ -58,25 +31,42 @@ QVector<FormulaDef> Preset_Fields()
              QStringLiteral("if IsNull({@Date1}) then \"\" else \"From \" & ToText({@Date1}) & \"  To \" & ToText({@Date2})")}};
 }
 
-SectionDef Page_Head(const QString &title, double width, QVector<ObjectDef> columns)
+// The company, the title and the period over the captions of the columns.
+SectionDef Page_Head(const QString &title, double width, const QVector<Column> &columns)
 {
-    QVector<ObjectDef> o = {Formula(QStringLiteral("CompanyName"), 0, 0, width, Qt::AlignHCenter, true, 14),
-                            Formula(QStringLiteral("CompanyAddress"), 0, 20, width, Qt::AlignHCenter),
-                            Formula(QStringLiteral("Heading3"), 0, 33, width, Qt::AlignHCenter),
-                            Text(QStringLiteral("Title"), title, 0, 50, width, Qt::AlignHCenter, true, 11),
-                            Formula(QStringLiteral("Period"), 0, 66, width, Qt::AlignHCenter)};
-    for (ObjectDef &c : columns) {
-        c.y = 86;
-        c.bold = true;
-        o << c;
-    }
-    return Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 104, o);
+    return Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 104,
+                   Company_Heading(QStringLiteral("Heading3"), width)
+                       << Text(QStringLiteral("Title"), title, 0, 50, width, 11, Qt::AlignHCenter, true)
+                       << Formula(QStringLiteral("Period"), 0, 66, width, 9, Qt::AlignHCenter) << Heads(columns, 86));
+}
+
+// A column of a field of the rows.
+Column Of(const char *head, const char *caption, const char *name, const char *field, double x, double width)
+{
+    return {QLatin1String(head), QLatin1String(caption),
+            Field(QLatin1String(name), QStringLiteral("command.") + QLatin1String(field), x, 0, width)};
+}
+
+// A column of a quantity of the rows.
+Column Quantity_Of(const char *head, const char *caption, const char *name, const char *field, double x, double width)
+{
+    Column c = Of(head, caption, name, field, x, width);
+    c.cell = Quantity(c.cell);
+    return c;
+}
+
+// The rate, with two decimals.
+Column Rate(double x, double width)
+{
+    ObjectDef rate = Field(QStringLiteral("Rate"), QStringLiteral("command.rate"), x, 0, width, Qt::AlignRight);
+    rate.decimals = 2;
+    return {QStringLiteral("HeadRate"), QStringLiteral("Rate"), rate};
 }
 
 SectionDef Page_Foot(double width)
 {
     return Section(QStringLiteral("PageFooterSection1"), SectionKind::PageFooter, 0, 16,
-                   {Formula(QStringLiteral("PageText"), width - 100, 2, 100, Qt::AlignRight)});
+                   {Formula(QStringLiteral("PageText"), width - 100, 2, 100, 9, Qt::AlignRight)});
 }
 
 // One group per order: its number, date, the party's own number and the
@@ -95,41 +85,34 @@ ReportDef Pending_Order_Document()
                              QStringLiteral("Sum(if {@Pending} > 0 then {@Pending} else 0, {command.Autotrno})")}
                << FormulaDef{QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")};
     d.groups = {{QStringLiteral("GroupOrder"), QStringLiteral("{command.Autotrno}")}};
-    d.sections << Page_Head(QStringLiteral("PENDING ORDER REGISTER"), w,
-                            {Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 20, 0, 70),
-                             Text(QStringLiteral("HeadDesc"), QStringLiteral("Item Description"), 92, 0, 170),
-                             Text(QStringLiteral("HeadQty"), QStringLiteral("Ordered"), 264, 0, 62, Qt::AlignRight),
-                             Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), 328, 0, 62, Qt::AlignRight),
-                             Text(QStringLiteral("HeadSold"), QStringLiteral("Invoiced"), 392, 0, 70, Qt::AlignRight),
-                             Text(QStringLiteral("HeadPending"), QStringLiteral("Pending"), 464, 0, w - 464, Qt::AlignRight)});
-    ObjectDef date = Field(QStringLiteral("PODate"), QStringLiteral("podate"), 150, 2, 70, Qt::AlignLeft, true);
-    d.sections << Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 18,
-                          {Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No :"), 0, 2, 50),
-                           Field(QStringLiteral("PONo"), QStringLiteral("pono"), 52, 2, 70, Qt::AlignLeft, true),
-                           Text(QStringLiteral("DateCaption"), QStringLiteral("Dt."), 128, 2, 20), date,
-                           Text(QStringLiteral("PartyPOCaption"), QStringLiteral("Party Order No :"), 226, 2, 76),
-                           Field(QStringLiteral("PartyPONo"), QStringLiteral("partypono"), 304, 2, 80, Qt::AlignLeft, true),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("ac_name"), 388, 2, w - 388, Qt::AlignLeft, true)})
-               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14,
-                          {Field(QStringLiteral("ItemCode"), QStringLiteral("itemcode"), 20, 0, 70),
-                           Field(QStringLiteral("ItemDesc"), QStringLiteral("itemdesc"), 92, 0, 170),
-                           Quantity(Field(QStringLiteral("Qty"), QStringLiteral("qty"), 264, 0, 62)),
-                           [] {
-                               ObjectDef rate = Field(QStringLiteral("Rate"), QStringLiteral("rate"), 328, 0, 62, Qt::AlignRight);
-                               rate.decimals = 2;
-                               return rate;
-                           }(),
-                           Quantity(Field(QStringLiteral("SaleQty"), QStringLiteral("saleqty"), 392, 0, 70)),
-                           Quantity(Formula(QStringLiteral("Pending"), 464, 0, w - 464))})
-               << Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 18,
-                          {Text(QStringLiteral("OrderTotalCaption"), QStringLiteral("Pending on this order"), 264, 2, 198),
-                           Quantity(Formula(QStringLiteral("OrderPendingQty"), 464, 2, w - 464, Qt::AlignRight, true))})
-               << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 36,
-                          {Text(QStringLiteral("LinesCaption"), QStringLiteral("Pending Lines :"), 20, 6, 80, Qt::AlignLeft, true),
-                           Formula(QStringLiteral("PendingLines"), 102, 6, 60, Qt::AlignLeft, true),
-                           Text(QStringLiteral("QtyCaption"), QStringLiteral("Total Pending Qty"), 264, 6, 198, Qt::AlignLeft, true),
-                           Quantity(Formula(QStringLiteral("PendingQty"), 464, 6, w - 464, Qt::AlignRight, true))})
-               << Page_Foot(w);
+    const Column pending = {QStringLiteral("HeadPending"), QStringLiteral("Pending"),
+                            Quantity(Formula(QStringLiteral("Pending"), 464, 0, w - 464))};
+    const QVector<Column> columns = {Of("HeadCode", "Item Code", "ItemCode", "itemcode", 20, 70),
+                                     Of("HeadDesc", "Item Description", "ItemDesc", "itemdesc", 92, 170),
+                                     Quantity_Of("HeadQty", "Ordered", "Qty", "qty", 264, 62),
+                                     Rate(328, 62),
+                                     Quantity_Of("HeadSold", "Invoiced", "SaleQty", "saleqty", 392, 70),
+                                     pending};
+    d.sections << Page_Head(QStringLiteral("PENDING ORDER REGISTER"), w, columns);
+    ObjectDef date = Field(QStringLiteral("PODate"), QStringLiteral("command.podate"), 150, 2, 70, Qt::AlignLeft, true);
+    d.sections
+        << Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 18,
+                   {Text(QStringLiteral("OrderCaption"), QStringLiteral("Order No :"), 0, 2, 50),
+                    Field(QStringLiteral("PONo"), QStringLiteral("command.pono"), 52, 2, 70, Qt::AlignLeft, true),
+                    Text(QStringLiteral("DateCaption"), QStringLiteral("Dt."), 128, 2, 20), date,
+                    Text(QStringLiteral("PartyPOCaption"), QStringLiteral("Party Order No :"), 226, 2, 76),
+                    Field(QStringLiteral("PartyPONo"), QStringLiteral("command.partypono"), 304, 2, 80, Qt::AlignLeft, true),
+                    Field(QStringLiteral("PartyName"), QStringLiteral("command.ac_name"), 388, 2, w - 388, Qt::AlignLeft, true)})
+        << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
+        << Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 18,
+                   {Text(QStringLiteral("OrderTotalCaption"), QStringLiteral("Pending on this order"), 264, 2, 198),
+                    Quantity(Formula(QStringLiteral("OrderPendingQty"), 464, 2, w - 464, 9, Qt::AlignRight, true))})
+        << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 36,
+                   {Text(QStringLiteral("LinesCaption"), QStringLiteral("Pending Lines :"), 20, 6, 80, 9, Qt::AlignLeft, true),
+                    Formula(QStringLiteral("PendingLines"), 102, 6, 60, 9, Qt::AlignLeft, true),
+                    Text(QStringLiteral("QtyCaption"), QStringLiteral("Total Pending Qty"), 264, 6, 198, 9, Qt::AlignLeft, true),
+                    Quantity(Formula(QStringLiteral("PendingQty"), 464, 6, w - 464, 9, Qt::AlignRight, true))})
+        << Page_Foot(w);
     return d;
 }
 
@@ -145,32 +128,21 @@ ReportDef Order_Detail_Document()
     d.formulas = Preset_Fields();
     d.formulas << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({command.qty})")}
                << FormulaDef{QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")};
-    d.sections << Page_Head(QStringLiteral("PARTY ORDER DETAIL"), w,
-                            {Text(QStringLiteral("HeadPartyPO"), QStringLiteral("Party Order No"), 0, 0, 80),
-                             Text(QStringLiteral("HeadPONo"), QStringLiteral("Order No"), 82, 0, 66),
-                             Text(QStringLiteral("HeadPODate"), QStringLiteral("Order Date"), 150, 0, 58),
-                             Text(QStringLiteral("HeadParty"), QStringLiteral("Party"), 210, 0, 150),
-                             Text(QStringLiteral("HeadBill"), QStringLiteral("Bill No"), 362, 0, 60),
-                             Text(QStringLiteral("HeadBillDate"), QStringLiteral("Bill Date"), 424, 0, 58),
-                             Text(QStringLiteral("HeadCode"), QStringLiteral("Item Code"), 484, 0, 60),
-                             Text(QStringLiteral("HeadDesc"), QStringLiteral("Item Description"), 546, 0, 110),
-                             Text(QStringLiteral("HeadQty"), QStringLiteral("Qty"), 658, 0, 62, Qt::AlignRight),
-                             Text(QStringLiteral("HeadRate"), QStringLiteral("Rate"), 722, 0, w - 722, Qt::AlignRight)});
-    ObjectDef rate = Field(QStringLiteral("Rate"), QStringLiteral("rate"), 722, 0, w - 722, Qt::AlignRight);
-    rate.decimals = 2;
-    d.sections << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14,
-                          {Field(QStringLiteral("PartyPONo"), QStringLiteral("partypono"), 0, 0, 80),
-                           Field(QStringLiteral("PONo"), QStringLiteral("pono"), 82, 0, 66),
-                           Field(QStringLiteral("PODate"), QStringLiteral("podate"), 150, 0, 58),
-                           Field(QStringLiteral("PartyName"), QStringLiteral("ac_name"), 210, 0, 150),
-                           Field(QStringLiteral("BillNo"), QStringLiteral("billno"), 362, 0, 60),
-                           Field(QStringLiteral("BillDate"), QStringLiteral("billdate"), 424, 0, 58),
-                           Field(QStringLiteral("ItemCode"), QStringLiteral("itemcode"), 484, 0, 60),
-                           Field(QStringLiteral("ItemDesc"), QStringLiteral("itemdesc"), 546, 0, 110),
-                           Quantity(Field(QStringLiteral("Qty"), QStringLiteral("qty"), 658, 0, 62)), rate})
+    const QVector<Column> columns = {Of("HeadPartyPO", "Party Order No", "PartyPONo", "partypono", 0, 80),
+                                     Of("HeadPONo", "Order No", "PONo", "pono", 82, 66),
+                                     Of("HeadPODate", "Order Date", "PODate", "podate", 150, 58),
+                                     Of("HeadParty", "Party", "PartyName", "ac_name", 210, 150),
+                                     Of("HeadBill", "Bill No", "BillNo", "billno", 362, 60),
+                                     Of("HeadBillDate", "Bill Date", "BillDate", "billdate", 424, 58),
+                                     Of("HeadCode", "Item Code", "ItemCode", "itemcode", 484, 60),
+                                     Of("HeadDesc", "Item Description", "ItemDesc", "itemdesc", 546, 110),
+                                     Quantity_Of("HeadQty", "Qty", "Qty", "qty", 658, 62),
+                                     Rate(722, w - 722)};
+    d.sections << Page_Head(QStringLiteral("PARTY ORDER DETAIL"), w, columns)
+               << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 24,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total Qty"), 546, 6, 110, Qt::AlignLeft, true),
-                           Quantity(Formula(QStringLiteral("TotalQty"), 658, 6, 62, Qt::AlignRight, true))})
+                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total Qty"), 546, 6, 110, 9, Qt::AlignLeft, true),
+                           Quantity(Formula(QStringLiteral("TotalQty"), 658, 6, 62, 9, Qt::AlignRight, true))})
                << Page_Foot(w);
     return d;
 }
