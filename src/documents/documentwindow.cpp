@@ -4,6 +4,7 @@
 #include "core/editholds.h"
 #include "core/session.h"
 #include "core/sqlhelpers.h"
+#include "core/textwidth.h"
 #include "lookup/BillSrHelp.h"
 #include "masters/editlock.h"
 #include "platform/maskdate.h"
@@ -11,8 +12,8 @@
 #include "platform/numbox.h"
 #include "records/engine.h"
 #include "records/fieldguard.h"
+#include "records/formsetup.h"
 #include "records/numbering.h"
-#include "core/textwidth.h"
 #include "viewer/RepForm.h"
 
 #include <QAbstractItemView>
@@ -230,18 +231,7 @@ void Document_Window::Add_Record_Buttons()
         m_outer->addWidget(Frame2);
     else
         m_outer->addLayout(row);
-    connect(CmdAdd, &QPushButton::clicked, this, [this] { CmdAdd_Click(); });
-    connect(CmdEdit, &QPushButton::clicked, this, [this] { CmdEdit_Click(); });
-    connect(CmdSave, &QPushButton::clicked, this, [this] { CmdSave_Click(); });
-    connect(CmdCancel, &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
-    connect(CmdDelete, &QPushButton::clicked, this, [this] { CmdDelete_Click(); });
-    connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
-    connect(CmdFirst, &QPushButton::clicked, this, [this] { Navigate(1); });
-    connect(CmdPrev, &QPushButton::clicked, this, [this] { Navigate(2); });
-    connect(CmdNext, &QPushButton::clicked, this, [this] { Navigate(3); });
-    connect(CmdLast, &QPushButton::clicked, this, [this] { Navigate(4); });
-    connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { accept(); });
+    Connect_Record_Buttons(this, [this] { CmdPrint_Click(); });
 }
 
 void Document_Window::Finish_Building()

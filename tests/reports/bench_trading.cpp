@@ -1,8 +1,8 @@
-// Prints how long a user waits for the stock summary and the stock ledger of
-// every item (the fill, the document's read and its first page) and for the
-// year's GSTR-1 workbook to be written, over a generated year of 100,000
-// documents and 400,000 lines, each beside one plain aggregate of the same
-// run. Not a pass/fail test.
+// Prints how long the stock summary and the stock ledger of every item take
+// from the request to their first page laid out (the fill, the document's
+// read and its first page as the viewer shows it) and to their last, and
+// the year's GSTR-1 workbook to write, over a generated year of 100,000
+// documents and 400,000 lines. Not a pass/fail test.
 //
 //   bench_trading [documents lines]
 //
@@ -19,9 +19,9 @@
 #include "support/tradingyear.h"
 #include "viewer/catalogue.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -42,13 +42,20 @@ db::ConnectionParams Params(const QString &database)
 
 using test::Seconds;
 
+struct Shown {
+    double first = 0; // the read and the first page
+    double whole = 0; // the read and every page
+    int pages = 0;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The documents measure their texts in the fonts pages are drawn with.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     test::Trading_Year_Size size;
     if (argc >= 3) {
         size.documents = QString::fromLocal8Bit(argv[1]).toInt();
@@ -99,25 +106,31 @@ int main(int argc, char **argv)
         // document's own read and its first page laid out.
         Register_Trading_Reports();
         const QString owner = Workstation_Key();
-        auto shown = [&](const char *key, int *pages) {
+        auto shown = [&](const char *key) {
+            Shown out;
             report::Report *rep = nullptr;
             const double read = Seconds([&] { rep = Bind_Report(QLatin1String(key)); });
-            return read + (rep ? test::First_Page_Seconds(*rep, pages) : 0.0);
+            if (rep)
+                out.first = read + test::First_Page_Seconds(*rep, &out.pages, &out.whole);
+            out.whole += read;
+            return out;
         };
         for (int run = 1; run <= 2; ++run) {
-            int summaryPages = 0, detailPages = 0;
             const double summary = Seconds([&] { Fill_Item_Summary(conn, owner, marker, from, to, true); });
             const qint64 summaryRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemSummary")).toLongLong();
-            const double summaryShown = shown("ItemStkSumm", &summaryPages);
+            const Shown summaryShown = shown("ItemStkSumm");
             const double detail = Seconds([&] { Fill_Item_Detail(conn, owner, marker, from, to, true); });
             const qint64 detailRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetail")).toLongLong();
-            const double detailShown = shown("ItemStkDetail", &detailPages);
-            std::printf("run %d: stock summary of every item, request to first page %.2f s = %.1f x the aggregate "
-                        "(fill %.2f s, read and first page %.2f s; %lld rows, %d pages)\n",
-                        run, summary + summaryShown, ratio(summary + summaryShown), summary, summaryShown, summaryRows, summaryPages);
+            const Shown detailShown = shown("ItemStkDetail");
+            std::printf("run %d: stock summary of every item, request to first page %.2f s = %.1f x the aggregate (fill %.2f s, read and "
+                        "first page %.2f s; to the last page %.2f s = %.1f x; %lld rows, %d pages)\n",
+                        run, summary + summaryShown.first, ratio(summary + summaryShown.first), summary, summaryShown.first,
+                        summary + summaryShown.whole, ratio(summary + summaryShown.whole), summaryRows, summaryShown.pages);
             std::printf("run %d: stock ledger of every item, request to first page %.2f s = %.1f x the aggregate (target under 2 s) "
-                        "(fill %.2f s, read and first page %.2f s; %lld rows, %d pages)\n",
-                        run, detail + detailShown, ratio(detail + detailShown), detail, detailShown, detailRows, detailPages);
+                        "(fill %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x; %lld rows, %d pages)\n",
+                        run, detail + detailShown.first, ratio(detail + detailShown.first), detail, detailShown.first,
+                        detail + detailShown.whole, ratio(detail + detailShown.whole), detailRows, detailShown.pages);
+            std::fflush(stdout);
         }
 
         QTemporaryDir dir;
