@@ -681,6 +681,9 @@ std::shared_ptr<const Packed_Rows> Connection::executePacked(const QString &sql)
         out->m_rows.push_back(row);
         out->m_lengths.insert(out->m_lengths.end(), lens, lens + n);
     }
+    // Every row is read: the rows owe the session nothing more, and may
+    // outlive it (a session the server ended is replaced by a new one).
+    res->handle = nullptr;
     return out;
 }
 

@@ -104,6 +104,13 @@ TEST_F(Db, PackedRowsReadEveryCellAsTheRecordsetDoes)
     }
     EXPECT_EQ(packed->text(0, rs.fieldIndex("Name")).toByteArray(), QString::fromUtf8("Teak \u20b9 s\u0101l").toUtf8());
 
+    // The rows outlive the session that read them.
+    std::shared_ptr<const db::Packed_Rows> kept = conn.executePacked(sql);
+    conn.close();
+    EXPECT_EQ(kept->value(0, rs.fieldIndex("Qty")).toLongLong(), 7);
+    kept.reset();
+    conn.open(test::Server_Params("dbtest" + test::Suffix()));
+
     // A statement without rows gives none; a refused one raises.
     EXPECT_EQ(conn.executePacked("UPDATE Sample SET Qty = 1")->rowCount(), 0);
     EXPECT_EQ(conn.affectedRows(), 3);
