@@ -376,6 +376,15 @@ TEST(SchemaUpgrade, YearsGetTheMissingJobLocksAndGuardRowsOnceAndAHeldLockStays)
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 
+QStringList Index_Names(db::Connection &conn, const QString &table)
+{
+    QStringList names;
+    db::Recordset rs = conn.execute("SHOW INDEX FROM `" + table + "` WHERE Seq_in_index = 1");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        names << rs.text("Key_name");
+    return names;
+}
+
 TEST(SchemaUpgrade, TheSettlementCopyTableTakesTheSettlementsLayoutAndTheJoinsGetTheirIndexes)
 {
     // A year whose settlement copy table has the old order and no cheque,
@@ -393,7 +402,7 @@ TEST(SchemaUpgrade, TheSettlementCopyTableTakesTheSettlementsLayoutAndTheJoinsGe
            " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
     c.exec("INSERT INTO b_mastdel VALUES ('19A0000001', '19S0000012', '19A0000001001', 'P', 7900, 100, 0, 'C', 20,"
            " '2019-05-15', 'S-12')");
-    for (const char *ix : {"ix_Autotrno", "ix_trsubtrno", "ix_bautotrno"})
+    for (const QString &ix : Index_Names(c, "b_mast").filter(QRegularExpression("^ix_")))
         c.exec(QString("ALTER TABLE b_mast DROP INDEX `%1`").arg(ix));
     EXPECT_THROW(c.exec("INSERT INTO b_mastdel SELECT * FROM b_mast"), db::DbError) << "the copy the clean-up makes fails";
 
