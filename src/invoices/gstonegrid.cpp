@@ -60,7 +60,7 @@ Invoice_Settings Common(const QString &windowName, int entryMode, int billMode)
     s.itemNameDefault = QStringLiteral("NEEM WOOD");
     s.itemNameFollowsShown = true;
     s.payTerms = true;
-    s.billNoLimit = 10;
+    s.longestBillNo = 10;
     s.creditTranType = 0;
     s.billTypeRequired = QStringLiteral("Please Select Bill Type");
     s.lineChecks = Line_Checks::Quantity_Measure_Rate;
@@ -93,9 +93,9 @@ Invoice_Settings Make_Goods()
     s.billTypeRequiredIcon = vbOKOnly;
     s.taxClassRequired = true;
     s.ledgerTaxCaption = QStringLiteral("GST No");
-    s.taxLookupSql = QStringLiteral("Select Autotrno,Code,Name,TPer3 as `GST%` From FormMast Where ExciseFlg=0");
-    s.taxLookupHeading = QStringLiteral("    GST Rate Mast");
-    s.taxLookupPercent = QStringLiteral("GST%");
+    s.rateClassSql = QStringLiteral("Select Autotrno,Code,Name,TPer3 as `GST%` From FormMast Where ExciseFlg=0");
+    s.rateClassHeading = QStringLiteral("    GST Rate Mast");
+    s.rateClassPercent = QStringLiteral("GST%");
     s.prints = Gst_Prints(QStringLiteral("InvoicePrintGST"));
     return s;
 }
@@ -122,9 +122,9 @@ Invoice_Settings Make_Cmt()
     s.billTypeRequiredIcon = vbInformation;
     s.taxClassRequired = true;
     s.ledgerTaxCaption = QStringLiteral("Tin NO");
-    s.taxLookupSql = QStringLiteral("Select Autotrno,Code,Name,TPEr3 as `Total GST` From FormMast Where ExciseFlg=0");
-    s.taxLookupHeading = QStringLiteral("    F O R M   M A S T E R   H E L P     ");
-    s.taxLookupPercent = QStringLiteral("Total GST");
+    s.rateClassSql = QStringLiteral("Select Autotrno,Code,Name,TPEr3 as `Total GST` From FormMast Where ExciseFlg=0");
+    s.rateClassHeading = QStringLiteral("    F O R M   M A S T E R   H E L P     ");
+    s.rateClassPercent = QStringLiteral("Total GST");
     s.prints = Gst_Prints(QStringLiteral("InvoicePrintGST12"));
     return s;
 }

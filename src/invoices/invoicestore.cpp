@@ -25,22 +25,6 @@ void Move_Stock(qint32 id, qint16 direction)
 
 } // namespace
 
-Edit_Flag Read_Edit_Flag(const QString &table, qint32 id)
-{
-    const db::Recordset rs = Year_Conn.execute(QStringLiteral("Select InEdit from ") + table + QStringLiteral(" where Autotrno=")
-                                               + Id_Text(id) + QStringLiteral(" for update"));
-    if (rs.isEmpty())
-        return Edit_Flag::Missing;
-    const QVariant flag = rs.valueAt(0, 0);
-    return flag.isValid() && !flag.isNull() && flag.toLongLong() != 0 ? Edit_Flag::Held : Edit_Flag::Free;
-}
-
-void Set_Edit_Flag(const QString &table, qint32 id, bool on)
-{
-    Year_Conn.exec(QStringLiteral("Update ") + table + QStringLiteral(" set InEdit = ") + (on ? QStringLiteral("1") : QStringLiteral("0"))
-                   + QStringLiteral(" where Autotrno =") + Id_Text(id));
-}
-
 Edit_Flag Read_Invoice_Edit_Flag(qint32 id)
 {
     return Read_Edit_Flag(QStringLiteral("Inv_Mast"), id);
@@ -111,6 +95,16 @@ void Remove_Unsaved_Invoice(qint32 id)
     Year_Conn.exec(QStringLiteral("delete from Inv_Mast where Autotrno =") + Id_Text(id));
     Year_Conn.exec(QStringLiteral("delete from Inv_Sub where MAINAUTO=") + Id_Text(id));
     Year_Conn.exec(QStringLiteral("delete from Inv_Multisub where MAINAUTO=") + Id_Text(id));
+}
+
+std::optional<QString> Duplicate_Bill_No(const QString &table, const QString &billNo, qint64 partyId, qint32 currentId)
+{
+    const db::Recordset rs = Year_Conn.execute(QStringLiteral("select billno from ") + table + QStringLiteral(" where billno='")
+                                               + Year_Conn.escape(billNo) + QStringLiteral("' and PartyAuto=") + QString::number(partyId)
+                                               + QStringLiteral(" AND Autotrno <> ") + Id_Text(currentId));
+    if (rs.isEmpty())
+        return std::nullopt;
+    return db::Recordset::toText(rs.valueAt(0, 0));
 }
 
 bool Credit_Limit_Over(qint32 partyId)

@@ -7,18 +7,12 @@
 // delete and pieces OK each run theirs in one (db::Transaction), so a
 // failure leaves nothing half-written.
 
+#include "documents/editflag.h"
 #include "invoices/settings.h"
 
 #include <QString>
 
-enum class Edit_Flag { Free, Held, Missing };
-
-// Reads a document's InEdit and holds its row until the caller's
-// transaction ends, so two workstations can never both start an edit (or
-// one delete what the other edits). The table is a document header with
-// Autotrno and InEdit (Inv_Mast, Pur_Mast, PurMast, PurchaseEntry).
-Edit_Flag Read_Edit_Flag(const QString &table, qint32 id);
-void Set_Edit_Flag(const QString &table, qint32 id, bool on);
+#include <optional>
 
 Edit_Flag Read_Invoice_Edit_Flag(qint32 id);
 void Set_Invoice_Edit_Flag(qint32 id, bool on);
@@ -45,6 +39,10 @@ void Delete_Stored_Invoice(const Invoice_Settings &settings, qint32 id);
 
 // Cancel of an add: whatever the pieces confirmation stored.
 void Remove_Unsaved_Invoice(qint32 id);
+
+// The stored number of another bill of the party with this bill number in
+// the header table (the bill on screen left out); none when there is no such bill.
+std::optional<QString> Duplicate_Bill_No(const QString &table, const QString &billNo, qint64 partyId, qint32 currentId);
 
 // The party's closing balance is above a credit limit other than 0.
 bool Credit_Limit_Over(qint32 partyId);

@@ -1,5 +1,18 @@
 #include "invoices/settings.h"
 
+#include "core/keys.h"
+
+Invoice_Settings::Invoice_Settings()
+{
+    table = QStringLiteral("Inv_Mast");
+    captionsNameBoxes = false;
+    missingEditShowsNewest = false;
+    cancelTellsLost = true;
+    focusAfterCancelledAccount = 4;
+    partySearchCol = -1;
+    keyLetter = Sale_Bill_Key_Letter;
+}
+
 QString Invoice_Settings::viewSql() const
 {
     return QStringLiteral("select Inv_Mast.Autotrno,BillNo,BillDate,MASTER.Ac_Code,MASTER.Ac_Name,NetAmount from Inv_Mast"
@@ -54,7 +67,7 @@ Invoice_Settings Make_Round_Wood()
                    {30, QStringLiteral("AgainstForm"), QStringLiteral("Against Form")}};
     s.accountBringsTaxClass = true;
     s.quickLedgerForAccount = true;
-    s.billNoLimit = 10;
+    s.longestBillNo = 10;
     s.billNoEmptyOnLeave = QStringLiteral("Please fill Invoice No");
     s.pieceLookupFilter = QStringLiteral(" Where ItemMaster.GrpAuto = 5");
     s.prints = Invoice_Prints();
@@ -97,7 +110,7 @@ Invoice_Settings Make_Sawn_Size()
                    {43, QStringLiteral("TransportName"), QStringLiteral("Transport Name")}};
     s.partyFillsPlaceOfSupply = true;
     s.quickLedgerForAccount = false;
-    s.billNoLimit = 9;
+    s.longestBillNo = 9;
     s.billNoEmptyOnLeave = QStringLiteral("Please fill PO No");
     s.prints = Invoice_Prints();
     s.prints << Print_Choice{QStringLiteral("btndeliverychallan"), QStringLiteral("Delivery Challan 1"), QStringLiteral("Sizewise_DC"), 53}

@@ -36,6 +36,8 @@
 // window sets. The delivery challan uses the pieces grid alone with
 // Pieces_Kind::Challan_Sizes.
 
+#include "documents/settings.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -132,24 +134,46 @@ struct Print_Choice {
     Print_Preparer prepare = nullptr; // nullptr: the engine's own presets of the key
 };
 
-struct Invoice_Settings {
-    QString windowName;   // "frmInvoiceGST14"
-    QString title;        // the title label
-    QString messageTitle; // of the boxes that carry one
+// What the invoice and purchase bill windows set alike (invoices/billform.h).
+struct Bill_Settings : Document_Settings {
+    Tax_Kind tax = Tax_Kind::Gst;
+    bool charges = true;             // charges 1-6 and the before-tax, taxable, gross and after-tax totals
+    bool taxBetweenCharges = false;  // the frame leads through charges 1-3, the tax row, then charges 4-6
+    bool taxAmountWithTotals = false; // the tax amount stands among the totals, not below the tax parts
+    QString taxCaption;              // caption of the rate-class box
+    QStringList taxPartCaptions = {QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")};
+    // The rate-class lookup of txt(5), and the FormMast column Enter on a
+    // class reads into the rate box.
+    QString rateClassSql = QStringLiteral("Select Autotrno,Code,Name,TPER3 as `Total GST%` From FormMast WHere ExciseFlg=0");
+    QString rateClassHeading = QStringLiteral("    F O R M   M A S T E R   H E L P     ");
+    QString rateClassPercent = QStringLiteral("Total GST%"); // the column of the class's percent
+    QString rateColumn;
+    bool accountBringsTaxClass = false; // Enter on an account code brings the ledger's own rate class
+    bool changeRecomputes = true;       // a header box's change works out the totals again
+    // The bill number: the longest accepted, the messages of Enter on an
+    // empty or too long one (their icon), and of leaving it empty ("" the
+    // number is checked on Enter only).
+    int longestBillNo = 10;
+    QString billNoEmpty = QStringLiteral("Please fill Invoice No");
+    QString billNoTooLong = QStringLiteral("Invalid Bill No (Length must be less than 10)");
+    int billNoStyle = 64; // vbInformation
+    QString billNoEmptyOnLeave;
+    QString keyLetter;                  // of the bill key (core/keys.h)
+    int first402Box = 43;               // the box the Form 402 frame opens on
+};
+
+struct Invoice_Settings : Bill_Settings {
+    Invoice_Settings();
+
     int entryMode = 2;
     int billMode = 4;
 
     // Statements of the window's own kind, as the window sends them.
-    QString kindFilter;    // " Where  EntryMode=2 And BillMode = 4"
-    QString newestSql;     // at opening
-    QString newestAfterDeleteSql;
-    QString countSql;
     QString viewTitle;
     QString viewSql() const; // the View list of the kind, in bill-date order
 
     Pieces_Kind pieces = Pieces_Kind::None;
     Line_Kind lines = Line_Kind::Two_Grid;
-    Tax_Kind tax = Tax_Kind::Gst;
     Line_Pricing pricing = Line_Pricing::Rate_Per_Cft;
     Header_Quantities quantities = Header_Quantities::None;
     Stock_Posting stock = Stock_Posting::None; // ClQty/ClValue of the lines' items
@@ -160,7 +184,6 @@ struct Invoice_Settings {
     QString billTypeCaption = QStringLiteral("GST Type");
     int billTypeDefault = 1;          // index of the bill type proposed by Add
     bool entryModeBound = true;       // the header stores EntryMode; without it a new row takes the column's default
-    bool taxBetweenCharges = false;   // the tax frame leads through charges 1-3, the tax row, then charges 4-6
     // An invoice shown keeps its stored TotQty as its total CFT, rather than
     // the sum of its pieces: the window also edits invoices of other windows
     // that have no pieces, whose TotQty is their own.
@@ -171,13 +194,7 @@ struct Invoice_Settings {
     QString itemNameDefault;          // wood name proposed by Add
     bool itemNameFollowsShown = false; // Add proposes the wood name of the invoice on screen
     bool payTerms = true;             // the "Pay Terms" box (Cdays)
-    QString taxCaption;               // caption of the rate-class box
     QVector<Transport_Box> transport;
-    bool partyFillsPlaceOfSupply = false; // Enter on a party code copies its state to txt(10)
-    bool accountBringsTaxClass = false;   // Enter on a sales-account code brings the ledger's own rate class
-    bool quickLedgerForAccount = true;    // the sales-account box offers a new ledger too
-    int billNoLimit = 10;                 // longest bill number accepted
-    QString billNoEmptyOnLeave;           // message when the empty box is left
 
     // Items of the pieces lookup: the round-wood window offers only item
     // group 5 while the lines grid's current column is the item code.
@@ -209,21 +226,13 @@ struct Invoice_Settings {
     QString ledgerTaxColumn = QStringLiteral("Vat_NO");
     QString ledgerTaxCaption = QStringLiteral("Tin NO");
     bool ledgerGroupPickClearsTaxNo = true;
-    // The rate-class lookup of txt(5).
-    QString taxLookupSql = QStringLiteral("Select Autotrno,Code,Name,TPER3 as `Total GST%` From FormMast WHere ExciseFlg=0");
-    QString taxLookupHeading = QStringLiteral("    F O R M   M A S T E R   H E L P     ");
-    QString taxLookupPercent = QStringLiteral("Total GST%"); // the column of the class's percent
-    // Where typing starts in the ledger lookups; -1 for the party: 2 where
-    // the party brings its place of supply, else 1.
-    int accountSearchCol = 1;
-    int partySearchCol = -1;
+    // Where typing starts in the party lookup (partySearchCol) is -1 until a
+    // window sets it: 2 where the party brings its place of supply, else 1.
 
     // ---- further differences of the VAT-era one-grid windows -----------------
     const Line_Layout *lineLayout = nullptr; // lines laid out otherwise than Line_Layout_For(lines)
-    // The captions of the three tax parts and their percentages (every
-    // VAT-era window names them as the rate-class master does).
-    QStringList taxPartCaptions = {QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")};
-    bool emptyPartyClearsId = false; // Enter on an empty party box forgets the party before the list opens
+    // The captions of the three tax parts and their percentages (taxPartCaptions):
+    // every VAT-era window names them as the rate-class master does.
     // The quick ledger's boxes from top to bottom (code, name, kind, group, city, tax number).
     QVector<int> ledgerBoxOrder = {0, 1, 2, 3, 4, 5};
 };

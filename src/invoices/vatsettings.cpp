@@ -24,11 +24,11 @@ Invoice_Settings Vat_Era_Settings(const QString &invoiceKey)
     s.accountBringsTaxClass = true;
     s.quickLedgerForAccount = true;
     s.partyFillsPlaceOfSupply = false;
-    s.billNoLimit = 10;
+    s.longestBillNo = 10;
     s.billNoEmptyOnLeave = QStringLiteral("Please fill Invoice No");
     s.businessMode = false;
-    s.taxLookupSql = QStringLiteral("Select Autotrno,Code,Name,Tot_Per as `Total Vat%` From FormMast");
-    s.taxLookupPercent = QStringLiteral("Total Vat%");
+    s.rateClassSql = QStringLiteral("Select Autotrno,Code,Name,Tot_Per as `Total Vat%` From FormMast");
+    s.rateClassPercent = QStringLiteral("Total Vat%");
     s.prints = {{QStringLiteral("withletter"), QStringLiteral("With Letterpad"), invoiceKey, 0, Print_Choice::Letterpad_Invoice,
                  Prepare_Vat_Print},
                 {QStringLiteral("withoutletter"), QStringLiteral("Without Latterpad"), invoiceKey, 0, Print_Choice::Plain_Invoice,

@@ -35,7 +35,7 @@ const Purchase_Settings *Purchase_Kind(const QString &windowName, const QString 
         if (s->windowName.compare(windowName, Qt::CaseInsensitive) == 0)
             return s;
     for (const Purchase_Settings *s : kinds)
-        if (s->headerTable.compare(table, Qt::CaseInsensitive) == 0)
+        if (s->table.compare(table, Qt::CaseInsensitive) == 0)
             return s;
     return nullptr;
 }

@@ -1,88 +1,44 @@
 #pragma once
-// The window of a sales job order or of a delivery challan: a header bound
-// through the record-form engine, one grid of the invoice engine (the
-// order's lines, the challan's pieces), the record buttons and the count.
-// Add, Edit, Save, Cancel, Delete, View, the moves, the party box and the
-// date box are one set of steps here; each window is its settings plus the
-// few steps that are really its own.
-//
-// Every step that writes runs in one transaction: a save writes the header,
-// the grid and any clean-up together or not at all, and keeps the entry on
-// screen when it fails. Edit takes the document's flag atomically, Delete
-// refuses a document another workstation is editing, and closing the
-// window during an add or edit cancels it.
+// The window of a sales job order or of a delivery challan: a document
+// window (documents/documentwindow.h) with one grid of the invoice engine
+// (the order's lines, the challan's pieces) below its header. Neither
+// document posts anything: Edit takes only the document's flag, Cancel
+// gives it back, Delete refuses a document another workstation is editing.
+// Each window is its settings plus the few steps that are really its own.
 
+#include "documents/documentwindow.h"
 #include "lookup/request.h"
 #include "orders/orderstore.h"
 #include "platform/datagrid.h"
 #include "records/engine.h"
-#include "records/formsetup.h"
 
-#include <QDialog>
-#include <QMap>
-
-class MaskDateBox;
-class QGridLayout;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QVBoxLayout;
 
-struct Document_Form_Settings {
-    QString windowName;          // "frmSJOEntry"
-    QString title;               // the title label
+// The order's or the challan's window as data: the document window's
+// settings, its own kind of document taken from the statements of its tables.
+struct Document_Form_Settings : Document_Settings {
+    Document_Form_Settings(const QString &windowName, const QString &title, const Document_Tables &tables, const QString &countCaption,
+                           const QString &emptyCaption);
+
     const Document_Tables *tables = nullptr;
-    QString countCaption;        // before the count: "Total Record: "
-    QString emptyCaption;        // the record label once the last document is deleted
-    QString recordTitle;         // title of the busy, deleted and cannot-display messages ("" none)
-    Single_Pick view;            // the View list
-    Single_Pick party;           // F10 in the party code box
-    bool blankDateRefused = true;
-    bool dateInYear = false;     // the date must lie in the open financial year
-    bool refusedDeleteShowsNewest = false; // Delete answered No still shows the newest document
 };
 
-class Document_Form : public QDialog, public Record_Buttons {
+class Document_Form : public Document_Window {
     Q_OBJECT
 public:
     Document_Form(Document_Form_Settings settings, QWidget *parent = nullptr);
 
     const Document_Form_Settings &settings() const { return m_settings; }
 
-    // ---- controls -----------------------------------------------------------
-    QLabel *LblTitle = nullptr, *LblREcNo = nullptr;
-    QMap<int, QLineEdit *> txt;
-    QMap<int, MaskDateBox *> MSK;
-    QLabel *lblPartyAuto = nullptr, *lblPartyName = nullptr;
     DataGrid *TDB1 = nullptr;
 
-    // ---- state --------------------------------------------------------------
-    qint32 Record_Id = 0; // the document on screen; 0 while adding and when there is none
-    qint32 Kept_Id = 0;   // the one shown before the last Add, Edit or move
-    bool Is_Adding = false;
-    bool Is_Editing = false;
-    bool In_Entry() const { return Is_Adding || Is_Editing; }
-
-    // ---- the buttons --------------------------------------------------------
-    void Form_Load();
-    void CmdAdd_Click();
-    void CmdEdit_Click();
-    bool CmdSave_Click();   // false: nothing stored, the entry stays on screen
-    bool CmdCancel_Click(); // false: the edit flag could not be given back
-    void CmdDelete_Click();
-    void CmdView_Click();
-    void Navigate(int mode); // 1 first, 2 previous, 3 next, 4 last
-    virtual void CmdPrint_Click() = 0;
-    bool Show_Record(qint32 id);
+    void CmdAdd_Click() override;
+    void CmdPrint_Click() override = 0;
 
     // ---- the header boxes ---------------------------------------------------
-    void Txt_Enter(int index);
-    void Txt_F10(int index);
-    bool Txt_Validate(int index); // false: the focus stays in the box
-    bool Date_Validate();         // false: the focus stays in the box
-
-    // Closing the window in any way ends a pending add or edit first.
-    void done(int result) override;
+    void Txt_Enter(int index) override;
+    void Txt_F10(int index) override;
+    bool Txt_Validate(int index) override; // false: the focus stays in the box
 
 protected:
     // The header: the window makes its boxes in binding order.
@@ -96,39 +52,49 @@ protected:
     QVBoxLayout *Body = nullptr;
 
     // ---- the grid -----------------------------------------------------------
-    virtual XArray &Grid_Array() = 0;
-    virtual void Grid_Setup() = 0;
-    virtual void Grid_Reset() = 0; // one new row; nothing removed
-    virtual void Grid_Load(qint32 id) = 0;
-    virtual void Grid_Forget_Removed() = 0;
+    // The window's grid of the invoice engine (a lines or a pieces grid) on its array.
+    template <class Grid> void Use_Grid(Grid *grid, XArray *array)
+    {
+        m_array = array;
+        m_setup = [grid] { grid->Setup(); };
+        m_reset = [grid] { grid->Reset(); }; // one new row; nothing removed
+        m_load = [grid](qint32 id) { grid->Load(id); };
+        m_forgetRemoved = [grid] { grid->Removed_Ids.clear(); };
+        m_save = [grid](qint32 id) { return grid->Save(id, Document_Connection()); };
+    }
+    static db::Connection &Document_Connection();
     virtual bool Grid_Refused() { return false; } // before a save, after its own message
-    virtual Grid_Save_Result Grid_Save(qint32 id) = 0;
     virtual void Grid_Saved(qint32 id) { Q_UNUSED(id) } // inside the save's transaction
     virtual void Before_Save() {}
     virtual void Record_Shown() {} // totals of what the grid holds
 
     // ---- the window's own steps ---------------------------------------------
     virtual QString Next_Number() = 0;
-    virtual void Number_Box_For_Entry(bool adding) = 0;
+    void Number_Box_For_Entry(bool adding) override = 0;
     virtual bool Field_Enter(int index) { Q_UNUSED(index) return true; } // false: the focus stays
     virtual bool Field_Left(int index) { Q_UNUSED(index) return true; }  // false: the focus stays
 
-    void Focus_Next(QWidget *from);
-    QString Title() const { return m_settings.recordTitle; }
-
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The document window's steps, as the grid and the tables give them.
+    XArray *Entry_Array() override { return m_array; }
+    void Grids_Setup() override;
+    void Grids_Emptied() override;
+    void Grids_Reset() override;
+    void Record_Loaded(qint32 id, bool loaded) override;
+    void Entry_Closed() override { m_forgetRemoved(); }
+    Edit_Flag Start_Edit(qint32 id) override;
+    void Edit_Starting() override;
+    bool Save_Checks() override;
+    void Store_With_Header(qint32 id) override;
+    bool Undo_Entry() override;
+    Edit_Flag Delete_Stored(qint32 id) override;
 
 private:
-    void Empty_State();
-    void Show_Count();
-    bool Show_Newest_Or_Empty(); // false: none is left
-    void Entry_Ended();
     bool Party_Known();
     bool Party_Lookup();
 
     Document_Form_Settings m_settings;
-    QGroupBox *m_header = nullptr;
-    QGridLayout *m_fields = nullptr;
-    bool m_validating = false;
+    XArray *m_array = nullptr;
+    std::function<void()> m_setup, m_reset, m_forgetRemoved;
+    std::function<void(qint32)> m_load;
+    std::function<Grid_Save_Result(qint32)> m_save;
 };

@@ -19,37 +19,16 @@ const int Longest_Delivery_No = 10;
 
 Document_Form_Settings Challan_Settings()
 {
-    Document_Form_Settings s;
-    s.windowName = QStringLiteral("frmDeliveryEnt");
-    s.title = QStringLiteral("Delivery Challan Entry");
-    s.tables = &Challan_Tables();
-    s.countCaption = QStringLiteral("Total Records: ");
-    s.emptyCaption = QStringLiteral("Total Records: 0");
-    s.recordTitle = QStringLiteral("Brantwell");
-    s.view = {.sql = QStringLiteral("select Delivery_main.Autotrno,DeliveryNo,DeliveryDate,MASTER.Ac_Code,MASTER.Ac_Name from Delivery_main"
-                                    " inner join MASTER ON Delivery_main.PartyAuto =MASTER.Autotrno order by dELIVERYnO,DeliveryDate"),
-              .conn = QStringLiteral("MainConn"),
-              .heading = QStringLiteral(" I N V O I C E   E N T R Y  "),
-              .searchCol = 1,
-              .field1 = QStringLiteral("Autotrno")};
-    s.party = {.sql = QString(), // needs the common database's name, known once a year is open
-               .conn = QStringLiteral("MainConn"),
-               .heading = QStringLiteral("<------ Party Help ------->"),
-               .searchCol = 1,
-               .field1 = QStringLiteral("Autotrno"),
-               .field2 = QStringLiteral("Ac Code"),
-               .field3 = QStringLiteral("Ac Name")};
+    Document_Form_Settings s(QStringLiteral("frmDeliveryEnt"), QStringLiteral("Delivery Challan Entry"), Challan_Tables(),
+                             QStringLiteral("Total Records: "), QStringLiteral("Total Records: 0"));
+    s.messageTitle = QStringLiteral("Brantwell");
+    s.view = Document_List(QStringLiteral("select Delivery_main.Autotrno,DeliveryNo,DeliveryDate,MASTER.Ac_Code,MASTER.Ac_Name"
+                                          " from Delivery_main inner join MASTER ON Delivery_main.PartyAuto =MASTER.Autotrno"
+                                          " order by dELIVERYnO,DeliveryDate"),
+                           QStringLiteral(" I N V O I C E   E N T R Y  "));
     s.blankDateRefused = false;
     s.dateInYear = true;
     s.refusedDeleteShowsNewest = true;
-    return s;
-}
-
-Document_Form_Settings With_Party_Sql(Document_Form_Settings s)
-{
-    s.party.sql = QStringLiteral("SELECT master.Autotrno,master.Ac_Code as 'Ac Code',master.Ac_Name 'Ac Name',F_City,c.CT_NAME as `Account Type`,"
-                                 "Cl_Bal as `Closing Balance` From master inner join ")
-        + Common_Db_Name + QStringLiteral(".category  c on master.CT_CODE = c.AutoTrNo");
     return s;
 }
 
@@ -60,7 +39,7 @@ QString Two_Places(double value)
 
 } // namespace
 
-frmDeliveryEnt::frmDeliveryEnt(QWidget *parent) : Document_Form(With_Party_Sql(Challan_Settings()), parent)
+frmDeliveryEnt::frmDeliveryEnt(QWidget *parent) : Document_Form(Challan_Settings(), parent)
 {
     Add_Box(0, QStringLiteral("DeliveryNo"), QString(), QStringLiteral("DC No"), 0, 0);
     Add_Date(0, QStringLiteral("DeliveryDate"), QStringLiteral("DC Date"), 0, 3);
@@ -98,26 +77,7 @@ frmDeliveryEnt::frmDeliveryEnt(QWidget *parent) : Document_Form(With_Party_Sql(C
         lblTotalpiece->setText(Two_Places(t.quantity));
         lblTotalCFT->setText(Two_Places(t.cft));
     };
-}
-
-void frmDeliveryEnt::Grid_Setup()
-{
-    Pieces->Setup();
-}
-
-void frmDeliveryEnt::Grid_Reset()
-{
-    Pieces->Reset();
-}
-
-void frmDeliveryEnt::Grid_Load(qint32 id)
-{
-    Pieces->Load(id);
-}
-
-void frmDeliveryEnt::Grid_Forget_Removed()
-{
-    Pieces->Removed_Ids.clear();
+    Use_Grid(Pieces, &Piece_Array);
 }
 
 bool frmDeliveryEnt::Grid_Refused()
@@ -140,11 +100,6 @@ void frmDeliveryEnt::Before_Save()
 {
     // The challan's quantity is its cubic feet, as the total below the grid shows them.
     TotQty->setText(db::Sql_Number(Round_Half_Away(Pieces->Totals().cft, 2)));
-}
-
-Grid_Save_Result frmDeliveryEnt::Grid_Save(qint32 id)
-{
-    return Pieces->Save(id, Year_Conn);
 }
 
 void frmDeliveryEnt::Grid_Saved(qint32 id)

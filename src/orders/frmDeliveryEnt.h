@@ -11,20 +11,14 @@ class frmDeliveryEnt : public Document_Form {
 public:
     explicit frmDeliveryEnt(QWidget *parent = nullptr);
 
+    QLabel *TotQty = nullptr, *lblTotalpiece = nullptr, *lblTotalCFT = nullptr;
     XArray Piece_Array;
     Pieces_Grid *Pieces = nullptr;
-    QLabel *TotQty = nullptr, *lblTotalpiece = nullptr, *lblTotalCFT = nullptr;
 
     void CmdPrint_Click() override;
 
 protected:
-    XArray &Grid_Array() override { return Piece_Array; }
-    void Grid_Setup() override;
-    void Grid_Reset() override;
-    void Grid_Load(qint32 id) override;
-    void Grid_Forget_Removed() override;
     bool Grid_Refused() override;
-    Grid_Save_Result Grid_Save(qint32 id) override;
     void Grid_Saved(qint32 id) override;
     void Before_Save() override;
     void Record_Shown() override;

@@ -13,25 +13,18 @@ namespace {
 
 Document_Form_Settings Order_Settings()
 {
-    Document_Form_Settings s;
-    s.windowName = QStringLiteral("frmSJOEntry");
-    s.title = QStringLiteral("SALES JOB ORDER");
-    s.tables = &Order_Tables();
-    s.countCaption = QStringLiteral("Total Record: ");
-    s.emptyCaption = QStringLiteral("No Record");
-    s.view = {.sql = QStringLiteral("SELECT PO_Main.Autotrno,PONO,PartyPONO as `Party Order No`,PODate,M.AC_NAME AS PARTYNAME From PO_Main"
-                                    " INNER JOIN MASTER M ON M.AUTOTRNO=PO_Main.PARTYAUTO"),
-              .conn = QStringLiteral("MainConn"),
-              .heading = QStringLiteral("Sales Job Order"),
-              .searchCol = 1,
-              .field1 = QStringLiteral("Autotrno")};
-    s.party = {.sql = QStringLiteral("SELECT Autotrno,Ac_Code,Ac_Name From Master"),
-               .conn = QStringLiteral("MainConn"),
-               .heading = QStringLiteral("L E D G E R   M A S T E R "),
-               .searchCol = 2,
-               .field1 = QStringLiteral("Autotrno"),
-               .field2 = QStringLiteral("Ac_Code"),
-               .field3 = QStringLiteral("Ac_Name")};
+    Document_Form_Settings s(QStringLiteral("frmSJOEntry"), QStringLiteral("SALES JOB ORDER"), Order_Tables(), QStringLiteral("Total Record: "),
+                             QStringLiteral("No Record"));
+    s.view = Document_List(QStringLiteral("SELECT PO_Main.Autotrno,PONO,PartyPONO as `Party Order No`,PODate,M.AC_NAME AS PARTYNAME"
+                                          " From PO_Main INNER JOIN MASTER M ON M.AUTOTRNO=PO_Main.PARTYAUTO"),
+                           QStringLiteral("Sales Job Order"));
+    s.partyPick = {.sql = QStringLiteral("SELECT Autotrno,Ac_Code,Ac_Name From Master"),
+                   .conn = QStringLiteral("MainConn"),
+                   .heading = QStringLiteral("L E D G E R   M A S T E R "),
+                   .searchCol = 2,
+                   .field1 = QStringLiteral("Autotrno"),
+                   .field2 = QStringLiteral("Ac_Code"),
+                   .field3 = QStringLiteral("Ac_Name")};
     s.blankDateRefused = true;
     s.dateInYear = false;
     return s;
@@ -55,31 +48,7 @@ frmSJOEntry::frmSJOEntry(QWidget *parent) : Document_Form(Order_Settings(), pare
     Lines = new Lines_Grid(TDB1, &Line_Array, Line_Layout_For(Line_Kind::Order), this);
     Lines->Is_Entry = [this] { return In_Entry(); };
     Lines->Document_Id = [this] { return qint64(Record_Id); };
-}
-
-void frmSJOEntry::Grid_Setup()
-{
-    Lines->Setup();
-}
-
-void frmSJOEntry::Grid_Reset()
-{
-    Lines->Reset();
-}
-
-void frmSJOEntry::Grid_Load(qint32 id)
-{
-    Lines->Load(id);
-}
-
-void frmSJOEntry::Grid_Forget_Removed()
-{
-    Lines->Removed_Ids.clear();
-}
-
-Grid_Save_Result frmSJOEntry::Grid_Save(qint32 id)
-{
-    return Lines->Save(id, Year_Conn);
+    Use_Grid(Lines, &Line_Array);
 }
 
 QString frmSJOEntry::Next_Number()

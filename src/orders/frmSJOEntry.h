@@ -17,12 +17,6 @@ public:
     void CmdPrint_Click() override;
 
 protected:
-    XArray &Grid_Array() override { return Line_Array; }
-    void Grid_Setup() override;
-    void Grid_Reset() override;
-    void Grid_Load(qint32 id) override;
-    void Grid_Forget_Removed() override;
-    Grid_Save_Result Grid_Save(qint32 id) override;
     QString Next_Number() override;
     void Number_Box_For_Entry(bool adding) override;
     bool Field_Enter(int index) override;

@@ -7,10 +7,13 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace db {
 
@@ -131,29 +134,34 @@ static QVariant Convert(const char *data, unsigned long len, int type)
         if (d.isValid() && t.isValid())
             return QVariant(QDateTime(d, t));
     }
-    QByteArray raw(data, int(len));
+    // Numbers and texts are read straight from the connector's buffer: a
+    // copy of each cell first would cost a year's report an allocation per
+    // value.
+    const QByteArrayView cell(data, qsizetype(len));
     switch (type) {
     case Type_SmallInt: case Type_Integer: case Type_TinyInt: case Type_BigInt: case Type_Boolean:
-        return QVariant(raw.toLongLong());
+        return QVariant(cell.toLongLong());
     case Type_Single: case Type_Double: case Type_Numeric:
-        return QVariant(raw.toDouble());
-    case Type_Date: {
-        QDate d = QDate::fromString(QString::fromLatin1(raw.left(10)), "yyyy-MM-dd");
+        return QVariant(cell.toDouble());
+    case Type_Binary: case Type_LongVarBinary:
+        return QVariant(cell.toByteArray());
+    case Type_Date: case Type_DateTime:
+        break;
+    default:
+        return QVariant(QString::fromUtf8(cell));
+    }
+    // A zero date or another layout: the general parsers.
+    const QString raw = QString::fromLatin1(cell);
+    if (type == Type_Date) {
+        QDate d = QDate::fromString(raw.left(10), "yyyy-MM-dd");
         return d.isValid() ? QVariant(d) : QVariant(); // zero dates read back as Null
     }
-    case Type_DateTime: {
-        QDateTime t = QDateTime::fromString(QString::fromLatin1(raw.left(19)), "yyyy-MM-dd HH:mm:ss");
-        if (!t.isValid()) {
-            QDate d = QDate::fromString(QString::fromLatin1(raw.left(10)), "yyyy-MM-dd");
-            return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
-        }
-        return QVariant(t);
+    QDateTime t = QDateTime::fromString(raw.left(19), "yyyy-MM-dd HH:mm:ss");
+    if (!t.isValid()) {
+        QDate d = QDate::fromString(raw.left(10), "yyyy-MM-dd");
+        return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
     }
-    case Type_Binary: case Type_LongVarBinary:
-        return QVariant(raw);
-    default:
-        return QVariant(QString::fromUtf8(raw));
-    }
+    return QVariant(t);
 }
 
 int Recordset::fieldIndex(const QString &name) const
@@ -598,13 +606,27 @@ Recordset Connection::run(const QString &sql, Reopen reopen)
         f.decimals = int(fields[i].decimals);
     }
     rs.m_rows.reserve(int(mysql_num_rows(res)));
+    // A text the row before holds too (an account's name on each of its
+    // entries, a voucher type) shares that row's value instead of being read
+    // again: the rows stay in the connector's buffer until the end.
+    std::vector<bool> text(n);
+    for (unsigned i = 0; i < n; ++i)
+        text[i] = Is_Text_Type(rs.m_fields[int(i)].type);
+    MYSQL_ROW before = nullptr;
+    std::vector<unsigned long> beforeLens(n);
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         unsigned long *lens = mysql_fetch_lengths(res);
         QVector<QVariant> values;
         values.resize(int(n));
-        for (unsigned i = 0; i < n; ++i)
-            values[int(i)] = Convert(row[i], lens[i], rs.m_fields[int(i)].type);
+        for (unsigned i = 0; i < n; ++i) {
+            if (text[i] && before && row[i] && before[i] && lens[i] == beforeLens[i] && std::memcmp(row[i], before[i], lens[i]) == 0)
+                values[int(i)] = rs.m_rows.constLast().at(int(i));
+            else
+                values[int(i)] = Convert(row[i], lens[i], rs.m_fields[int(i)].type);
+        }
         rs.m_rows.push_back(std::move(values));
+        before = row;
+        std::copy(lens, lens + n, beforeLens.begin());
     }
     mysql_free_result(res);
     rs.m_pos = 0;

@@ -130,6 +130,8 @@ public:
     QVariant value(int index) const;
     QString text(const QString &name) const { return toText(value(name)); }
     QVariant valueAt(int row, int column) const { return m_rows.at(row).at(column); }
+    // Every row's values, shared rather than copied by whoever keeps them.
+    const QVector<QVector<QVariant>> &rows() const { return m_rows; }
     void setValue(const QString &name, const QVariant &v);
 
     // Searches from the current row (inclusive) for a one-criterion condition:

@@ -96,8 +96,53 @@ QString Decimal_Digits_Text(const Decimal_Digits &rounded, int decimals)
     return rounded.negative ? '-' + text : text;
 }
 
+// Most amounts already stand at their places (1180.5 written with two
+// decimals). A double that is the nearest one to k / 10^decimals, for a
+// whole k of at most 15 digits, reads as k's digits at 15 significant
+// digits, so rounding those digits gives k itself: k is written out as it
+// is, straight into the text. A report writes hundreds of thousands of
+// amounts.
+static bool Standing_Whole(double value, int decimals, long long &whole)
+{
+    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals < 0 || decimals > 15 || !std::isfinite(value) || value == 0)
+        return false;
+    const double scaled = value * powers[decimals];
+    if (!(std::fabs(scaled) < 1e15))
+        return false;
+    whole = std::llround(scaled);
+    return whole != 0 && double(whole) / powers[decimals] == value;
+}
+
 QString Format_Fixed(double value, int decimals, const QString &groupSeparator)
 {
+    long long standing = 0;
+    if (Standing_Whole(value, decimals, standing)) {
+        const long long whole = standing;
+        char16_t digits[20];
+        int count = 0;
+        for (unsigned long long rest = whole < 0 ? 0ULL - static_cast<unsigned long long>(whole) : static_cast<unsigned long long>(whole);
+             rest; rest /= 10)
+            digits[count++] = char16_t(u'0' + rest % 10); // lowest first
+        while (count < decimals + 1)
+            digits[count++] = u'0';
+        QString text;
+        text.reserve(count + 1 + (count / 3) * groupSeparator.size() + 1);
+        if (whole < 0)
+            text += QLatin1Char('-');
+        for (int i = count - 1; i >= decimals; --i) {
+            text += QChar(digits[i]);
+            const int left = i - decimals; // digits of the whole part still to come
+            if (left > 0 && left % 3 == 0)
+                text += groupSeparator;
+        }
+        if (decimals > 0) {
+            text += QLatin1Char('.');
+            for (int i = decimals - 1; i >= 0; --i)
+                text += QChar(digits[i]);
+        }
+        return text;
+    }
     const Decimal_Digits rounded = Round_Decimal_Digits(value, decimals, Half_Rule::Away_From_Zero);
     QString text = Decimal_Digits_Text(rounded, decimals);
     if (groupSeparator.isEmpty())

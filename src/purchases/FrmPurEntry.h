@@ -3,16 +3,9 @@
 // seller, one item, its quantity, a rate per 20 units and the amount, which
 // moves between the voucher's party ledger and its purchase account.
 
-#include "records/formsetup.h"
+#include "documents/documentwindow.h"
 
-#include <QDialog>
-#include <QMap>
 #include <QString>
-
-class MaskDateBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
 
 // The number proposed for a new voucher: the largest number of the vouchers
 // plus one, four digits ("0001"); "" (after its message) when it does not fit.
@@ -22,7 +15,7 @@ QString Purchase_Voucher_No();
 // to the even rupee; texts that hold no number count 0.
 double Purchase_Voucher_Amount(const QString &rate, const QString &quantity);
 
-class FrmPurEntry : public QDialog, public Record_Buttons {
+class FrmPurEntry : public Document_Window {
     Q_OBJECT
 public:
     explicit FrmPurEntry(QWidget *parent = nullptr);
@@ -30,49 +23,33 @@ public:
     // Controls: txt(0) number, (1) account code, (2) seller, (3) city, (4)
     // taluka, (5) vehicle, (6) driver, (7) second city, (8) item, (9)
     // quantity, (10) rate, (11) amount.
-    QLabel *LblTitle = nullptr, *LblREcNo = nullptr;
-    QMap<int, QLineEdit *> txt;
     MaskDateBox *MSK0 = nullptr;
     QComboBox *cboTranType = nullptr;
-    QLabel *lblAcAuto = nullptr, *lblAcName = nullptr, *lblPartyAuto = nullptr;
 
-    qint32 Current_Id = 0;  // the voucher on screen; 0 while adding or when there is none
-    qint32 Previous_Id = 0; // the voucher to fall back to
-    bool Is_Adding = false;
-    bool Is_Editing = false;
+    qint32 &Current_Id = Record_Id; // the voucher on screen; 0 while adding or when there is none
+    qint32 &Previous_Id = Kept_Id;  // the voucher to fall back to
 
-    void Form_Load();
-    bool Show_Voucher(qint32 id);
-    void Navigate(int mode); // 1 first, 2 previous, 3 next, 4 last
-    void CmdView_Click();
-    void CmdAdd_Click();
-    void CmdEdit_Click();
-    bool CmdSave_Click();
-    bool CmdCancel_Click();
-    void CmdDelete_Click();
-    void CmdPrint_Click();
+    void CmdAdd_Click() override;
+    void CmdPrint_Click() override;
 
-    void Txt_Enter(int index);
-    void Txt_F10(int index);
-    bool Txt_Validate(int index); // false: the focus stays in the box
-    bool Date_Validate();
+    void Txt_Enter(int index) override;
+    void Txt_F10(int index) override;
+    bool Txt_Validate(int index) override;
+    void Txt_Changed(int index) override;
     void Work_Out_Amount();
 
-    // Closing the window: an add or edit in progress is cancelled first.
-    void reject() override;
-
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void Record_Showing() override;
+    void Record_Loaded(qint32 id, bool loaded) override;
+    void Number_Box_For_Entry(bool adding) override;
+    void Take_Back(qint32 id) override;
+    bool Save_Checks() override;
+    void Store_With_Header(qint32 id) override;
+    void Post(qint32 id) override;
+    void Remove_Stored(qint32 id) override;
+    void Box_Key(int index) override;
 
 private:
-    QLineEdit *Box(int index, const QString &column, const QString &hint = QString());
     bool Voucher_No_Refused(bool leaving);
-    void Empty_State();
-    void Show_Newest();
-    void Show_Record_Count();
-    void Focus_Next(QWidget *from);
     bool Pick_Text_Into(int index, const QString &sql, const QString &heading);
-
-    bool m_validating = false;
 };

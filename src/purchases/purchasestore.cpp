@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "invoices/amounts.h"
+#include "invoices/invoicestore.h"
 #include "records/posting.h"
 
 namespace {
@@ -16,10 +17,10 @@ QString Id_Text(qint32 id)
 void Post_Balances(const Purchase_Settings &s, qint32 id, qint16 direction)
 {
     if (s.postsTaxes)
-        Post_Invoice_Balance(s.headerTable, direction, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"),
+        Post_Invoice_Balance(s.table, direction, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"),
                              QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), QString(), QVariant(), id);
     else
-        Post_Bill_Balance(s.headerTable, direction, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"),
+        Post_Bill_Balance(s.table, direction, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"),
                           QStringLiteral("Autotrno"), QString(), QVariant(), id);
 }
 
@@ -42,18 +43,18 @@ void Take_Back_Purchase(const Purchase_Settings &settings, qint32 id)
 
 void Post_Purchase_Bill_Wise(const Purchase_Settings &settings, qint32 id)
 {
-    Post_Bill_Wise(settings.headerTable, id, 1, QStringLiteral("BillNo"), QStringLiteral("BillDate"), QStringLiteral("PartyAuto"),
+    Post_Bill_Wise(settings.table, id, 1, QStringLiteral("BillNo"), QStringLiteral("BillDate"), QStringLiteral("PartyAuto"),
                    QStringLiteral("NetAmount"));
 }
 
 void Delete_Stored_Purchase(const Purchase_Settings &settings, qint32 id)
 {
-    const QString key = Get_Field_Value(settings.headerTable, Year_Conn, QStringLiteral("Autotrno"), Id_Text(id),
+    const QString key = Get_Field_Value(settings.table, Year_Conn, QStringLiteral("Autotrno"), Id_Text(id),
                                         QStringLiteral("ACAutotrno"));
     Refuse_Removing_Settled_Bill(Year_Conn, key);
     Year_Conn.exec(QStringLiteral("DELETE FROM A_MAST WHERE AUTOTRNO='") + Year_Conn.escape(key) + '\'');
     Take_Back_Purchase(settings, id);
-    Year_Conn.exec(QStringLiteral("Delete from ") + settings.headerTable + QStringLiteral(" where Autotrno = ") + Id_Text(id));
+    Year_Conn.exec(QStringLiteral("Delete from ") + settings.table + QStringLiteral(" where Autotrno = ") + Id_Text(id));
     Year_Conn.exec(QStringLiteral("Delete from ") + settings.lineTable + QStringLiteral(" where MainAuto = ") + Id_Text(id));
 }
 
@@ -78,11 +79,5 @@ double Total_Quantity(const Purchase_Settings &settings, const XArray &lines)
 
 std::optional<QString> Duplicate_Bill_No(const Purchase_Settings &settings, const QString &billNo, qint64 partyId, qint32 currentId)
 {
-    const db::Recordset rs = Year_Conn.execute(QStringLiteral("select billno from ") + settings.headerTable
-                                               + QStringLiteral(" where billno='") + Year_Conn.escape(billNo)
-                                               + QStringLiteral("' and PartyAuto=") + QString::number(partyId)
-                                               + QStringLiteral(" AND Autotrno <> ") + Id_Text(currentId));
-    if (rs.isEmpty())
-        return std::nullopt;
-    return db::Recordset::toText(rs.valueAt(0, 0));
+    return Duplicate_Bill_No(settings.table, billNo, partyId, currentId);
 }

@@ -5,7 +5,7 @@
 //
 // None of them opens a transaction: the window's save, edit start, cancel
 // and delete each run theirs in one (db::Transaction), so a failure leaves
-// nothing half-written. The edit flag is the invoices' (Read_Edit_Flag).
+// nothing half-written. The edit flag is every document's (documents/editflag.h).
 
 #include "invoices/lines.h"
 #include "purchases/settings.h"

@@ -3,11 +3,22 @@
 #include "core/keys.h"
 #include "platform/msgbox.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
 
 const QString Default_Item_Name = QStringLiteral("Timber");
+
+Purchase_Settings::Purchase_Settings()
+{
+    numbersRightAligned = true;
+    hiddenLabelsOffScreen = true;
+    messageTitle = QStringLiteral("Velmora");
+    saveErrorsTitled = true;
+    comboListFollowsFocus = true;
+    trimsCodes = true;
+    emptyPartyClearsId = true;
+    taxBetweenCharges = true;
+    taxAmountWithTotals = true;
+    first402Box = 30;
+}
 
 namespace {
 
@@ -84,7 +95,7 @@ Purchase_Settings Make_Gst()
     s.kind = Purchase_Kind::Gst;
     s.windowName = QStringLiteral("frmPurchaseGST1");
     s.title = QStringLiteral("Purchase Entry");
-    s.headerTable = QStringLiteral("Pur_Mast");
+    s.table = QStringLiteral("Pur_Mast");
     s.lineTable = QStringLiteral("Pur_SUb");
     s.keyLetter = Purchase_Bill_Key_Letter;
     s.postsTaxes = true;
@@ -92,9 +103,10 @@ Purchase_Settings Make_Gst()
     s.newestSql = QStringLiteral("select max(Autotrno) from Pur_Mast Where EntryMode = 2 And BillMode = 3");
     s.newestAfterDeleteSql = QStringLiteral("Select Max(Autotrno) from Pur_Mast  Where EntryMode = 2 And BillMode = 3");
     s.countSql = QStringLiteral("select count(*)  from Pur_Mast Where EntryMode = 2 And BillMode = 3");
-    s.viewSql = QStringLiteral("select Pur_Mast.Autotrno,BillNo,BillDate,MASTER.Ac_Code,MASTER.Ac_Name,NetAmount from Pur_Mast inner join"
-                               " MASTER ON Pur_Mast.PartyAuto =MASTER.Autotrno  Where EntryMode = 2 And BillMode = 3 order by Billdate");
-    s.viewTitle = QStringLiteral(" Invoice Entry With CMT");
+    s.view = Document_List(QStringLiteral("select Pur_Mast.Autotrno,BillNo,BillDate,MASTER.Ac_Code,MASTER.Ac_Name,NetAmount from Pur_Mast"
+                                          " inner join MASTER ON Pur_Mast.PartyAuto =MASTER.Autotrno  Where EntryMode = 2 And BillMode = 3"
+                                          " order by Billdate"),
+                           QStringLiteral(" Invoice Entry With CMT"));
     s.tax = Tax_Kind::Gst;
     s.charges = true;
     s.form402 = true;
@@ -105,14 +117,16 @@ Purchase_Settings Make_Gst()
     s.billDateCaption = QStringLiteral("Bill Date");
     s.billTypeCaption = QStringLiteral("GST Type");
     s.taxCaption = QStringLiteral("GST Rate");
-    s.billNoLimit = 10;
+    s.longestBillNo = 9;
     s.billNoEmpty = QStringLiteral("Please fill Invoice No");
-    s.billNoMessageStyle = vbInformation;
+    s.billNoTooLong = QStringLiteral("Invalid Bill No (Length must be less than 10)");
+    s.billNoStyle = vbInformation;
     s.billTypeMissingStyle = vbInformation;
     s.taxClassMissing = QStringLiteral("Please Select Vat Code...");
-    s.ledgerSearchCol = 2;
+    s.accountSearchCol = 2;
+    s.partySearchCol = 2;
     s.rateClassSql = QStringLiteral("Select Autotrno,Code,Name,TPEr3 as `Total GST` From FormMast Where ExciseFlg=0");
-    s.rateClassField3 = QStringLiteral("Total GST");
+    s.rateClassPercent = QStringLiteral("Total GST");
     s.rateColumn = QStringLiteral("TPer3");
     s.partyFillsPlaceOfSupply = true;
     s.changeRecomputes = true;
@@ -142,9 +156,9 @@ Purchase_Settings Make_Vat()
     s.newestSql = QStringLiteral("select max(Autotrno) from Pur_Mast");
     s.newestAfterDeleteSql = QStringLiteral("Select Max(Autotrno) from Pur_Mast");
     s.countSql = QStringLiteral("select count(*)  from Pur_Mast");
-    s.viewSql = QStringLiteral("select Pur_Mast.Autotrno,BillNo,BillDate,MASTER.Ac_Code,MASTER.Ac_Name,NetAmount from Pur_Mast inner join"
-                               " MASTER ON Pur_Mast.PartyAuto =MASTER.Autotrno order by Billdate");
-    s.viewTitle = QStringLiteral(" I N V O I C E   E N T R Y  ");
+    s.view = Document_List(QStringLiteral("select Pur_Mast.Autotrno,BillNo,BillDate,MASTER.Ac_Code,MASTER.Ac_Name,NetAmount from Pur_Mast"
+                                          " inner join MASTER ON Pur_Mast.PartyAuto =MASTER.Autotrno order by Billdate"),
+                           QStringLiteral(" I N V O I C E   E N T R Y  "));
     s.tax = Tax_Kind::Vat;
     s.form402 = false;
     s.entryTypeDefaults = true;
@@ -155,14 +169,17 @@ Purchase_Settings Make_Vat()
     s.itemNameCapitals = true;
     s.billTypeCaption = QStringLiteral("Bill Type");
     s.taxCaption = QStringLiteral("VAT Tax");
-    s.billNoLimit = 15;
+    s.longestBillNo = 14;
     s.billNoEmpty = QStringLiteral("Please fill Purchase Invoice No");
-    s.billNoMessageStyle = vbOKOnly;
-    s.billNoCheckedOnLeave = true;
+    s.billNoTooLong = QStringLiteral("Invalid Bill No (Length must be less than 15)");
+    s.billNoStyle = vbOKOnly;
+    s.billNoEmptyOnLeave = QStringLiteral("Please fill PO No");
     s.billTypeMissingStyle = vbOKOnly;
-    s.ledgerSearchCol = 1;
+    s.accountSearchCol = 1;
+    s.partySearchCol = 1;
     s.rateClassSql = QStringLiteral("Select Autotrno,Code,Name,Tot_Per as `Total Vat%` From FormMast");
-    s.rateClassField3 = QStringLiteral("Total Vat%");
+    s.rateClassPercent = QStringLiteral("Total Vat%");
+    s.taxPartCaptions = {QStringLiteral("VAT 1"), QStringLiteral("VAT 2"), QStringLiteral("VAT 3")};
     s.rateColumn = QStringLiteral("Tot_Per");
     s.accountBringsTaxClass = true;
     s.partyFillsPlaceOfSupply = false;
@@ -185,15 +202,15 @@ Purchase_Settings Make_Urd()
     s.kind = Purchase_Kind::Urd;
     s.windowName = QStringLiteral("frmPurchaseGST2");
     s.title = QStringLiteral("URD Purchase/Expense Entry");
-    s.headerTable = QStringLiteral("PurMast");
+    s.table = QStringLiteral("PurMast");
     s.lineTable = QStringLiteral("PurSub");
     s.keyLetter = Urd_Bill_Key_Letter;
     s.postsTaxes = false;
     s.newestSql = QStringLiteral("select max(Autotrno) from PurMast Where EntryMode = 2 And BillMode = 3");
     s.newestAfterDeleteSql = QStringLiteral("Select Max(Autotrno) from PurMast  Where EntryMode = 2 And BillMode = 3");
     s.countSql = QStringLiteral("select count(*)  from PurMast Where EntryMode = 2 And BillMode = 3");
-    s.viewSql = QStringLiteral("select PurMast.Autotrno,BillNo,BillDate,MASTER.Ac_Code,MASTER.Ac_Name,NetAmount from PurMast inner join"
-                               " MASTER ON PurMast.PartyAuto =MASTER.Autotrno  Where EntryMode = 2 And BillMode = 3 order by Billdate");
+    s.view.sql = QStringLiteral("select PurMast.Autotrno,BillNo,BillDate,MASTER.Ac_Code,MASTER.Ac_Name,NetAmount from PurMast inner join"
+                                " MASTER ON PurMast.PartyAuto =MASTER.Autotrno  Where EntryMode = 2 And BillMode = 3 order by Billdate");
     s.charges = false;
     s.form402 = false;
     s.consigneeInHeader = true;
@@ -207,6 +224,30 @@ Purchase_Settings Make_Urd()
     s.print = Purchase_Print::Document;
     s.lines = &Lines_Of(Purchase_Kind::Urd);
     return s;
+}
+
+Document_Settings Make_Voucher()
+{
+    Document_Settings d;
+    d.windowName = QStringLiteral("FrmPurEntry");
+    d.title = QStringLiteral("PURCHASE ENTRY");
+    d.windowTitle = QStringLiteral("UR Purchase Entry");
+    d.headerFrame = QString();
+    d.numbersRightAligned = true;
+    d.figureGuard = false;
+    d.buttonFrame = false;
+    d.table = QStringLiteral("PurchaseEntry");
+    d.newestSql = QStringLiteral("select max(Autotrno) from PurchaseEntry");
+    d.newestAfterDeleteSql = QStringLiteral("Select Max(Autotrno) from PurchaseEntry ");
+    d.countSql = QStringLiteral("select count(*)  from PurchaseEntry");
+    d.view = Document_List(QStringLiteral("select PurchaseEntry.Autotrno,VoucherNo,VoucherDate, PartyName,Amount from PurchaseEntry"
+                                          " order by VoucherDate"),
+                           QStringLiteral(" P U R C H A S E   E N T R Y "));
+    d.messageTitle = QStringLiteral("Velmora");
+    d.saveErrorsTitled = true;
+    d.comboListFollowsFocus = true;
+    d.accountSearchCol = 2;
+    return d;
 }
 
 } // namespace
@@ -229,9 +270,8 @@ const Purchase_Settings &Urd_Purchase_Settings()
     return s;
 }
 
-bool Into_Own_List(const QComboBox *combo)
+const Document_Settings &Purchase_Voucher_Settings()
 {
-    const QWidget *now = QApplication::focusWidget();
-    const QWidget *list = combo ? combo->view() : nullptr;
-    return now && list && (now == list || now->window() == list->window());
+    static const Document_Settings s = Make_Voucher();
+    return s;
 }

@@ -13,7 +13,7 @@
 // BillMode 3); the VAT-era window works on every Pur_Mast row.
 
 #include "invoices/lines.h"
-#include "invoices/quickledger.h"
+#include "documents/quickledger.h"
 #include "invoices/settings.h"
 
 #include <QPair>
@@ -35,29 +35,15 @@ struct Required_Cell {
     QString message;
 };
 
-struct Purchase_Settings {
-    Purchase_Kind kind = Purchase_Kind::Gst;
-    QString windowName; // "frmPurchaseGST1"
-    QString title;      // the title label
+struct Purchase_Settings : Bill_Settings {
+    Purchase_Settings();
 
-    // Tables as the statements name them.
-    QString headerTable; // "Pur_Mast"
-    QString lineTable;   // "Pur_SUb"
-    QString keyLetter;   // of the bill key (core/keys.h)
+    Purchase_Kind kind = Purchase_Kind::Gst;
+    QString lineTable; // "Pur_SUb", as the statements name it
     // Taxes and charges are posted to their ledgers (Post_Invoice_Balance);
     // otherwise only the lines' amount moves between party and account.
     bool postsTaxes = true;
 
-    // The window's own kind of bill.
-    QString kindFilter; // " Where EntryMode = 2 And BillMode = 3", or none
-    QString newestSql;
-    QString newestAfterDeleteSql;
-    QString countSql;
-    QString viewSql;
-    QString viewTitle;
-
-    Tax_Kind tax = Tax_Kind::Gst;
-    bool charges = true;           // charges 1-6 and the before-tax, taxable, gross and after-tax totals
     bool form402 = false;          // consignee, place of supply and driver in the Form 402 frame
     bool consigneeInHeader = false; // the same boxes in the header
     bool billSeries = false;       // numbered from a bill series at Add
@@ -69,25 +55,11 @@ struct Purchase_Settings {
     bool itemNameKept = true;      // Add proposes the item name on screen before the fixed word
     bool itemNameCapitals = false; // the fixed word in capitals
 
-    QString billNoCaption, billDateCaption, billTypeCaption, taxCaption;
-    int billNoLimit = 10;          // a number this long or longer is refused
-    QString billNoEmpty;           // Enter on an empty number
-    int billNoMessageStyle = 0;    // icon of the two bill-number messages
-    bool billNoCheckedOnLeave = false;
+    QString billNoCaption, billDateCaption, billTypeCaption;
     int billTypeMissingStyle = 0;  // icon of "Please Select Bill Type"
     QString taxClassMissing;       // Save without a rate class
 
-    int ledgerSearchCol = 2;       // first searched column of the account and party lookups
-    QString rateClassSql;          // the rate-class lookup
-    QString rateClassField3;       // its rate column
-    QString rateColumn;            // FormMast column Enter on a class reads into the rate box
-    bool accountBringsTaxClass = false;
-    bool partyFillsPlaceOfSupply = true;
-    bool changeRecomputes = true;  // a header box's change works out the totals again
-
     Quick_Ledger_Settings quickLedger;
-    int focusAfterNewAccount = 1;  // the box that takes the focus after the frame's OK
-    int focusAfterNewParty = 2;
 
     QVector<Required_Cell> requiredCells; // Save's line check, in order within a row
     int totalQuantityColumn = 6;          // TotQty sums this column
@@ -101,12 +73,9 @@ const Purchase_Settings &Gst_Purchase_Settings(); // frmPurchaseGST1
 const Purchase_Settings &Vat_Purchase_Settings(); // frmPurchaseEntry
 const Purchase_Settings &Urd_Purchase_Settings(); // frmPurchaseGST2
 
+// The single-item purchase voucher of an unregistered wood seller (FrmPurEntry).
+const Document_Settings &Purchase_Voucher_Settings();
+
 // The word Add proposes as the item name of a new bill when there is none
 // to keep; the VAT-era window writes it in capitals.
 extern const QString Default_Item_Name;
-
-class QComboBox;
-// Whether the focus has just gone into the combo box's own open list: the
-// box loses the focus to its list as the list opens, which is not the user
-// leaving the box.
-bool Into_Own_List(const QComboBox *combo);

@@ -1,8 +1,13 @@
 #include "viewer/reportviewer.h"
 
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QToolButton>
 
 Report_Viewer::Report_Viewer(QWidget *parent) : QWidget(parent)
@@ -18,23 +23,147 @@ Report_Viewer::Report_Viewer(QWidget *parent) : QWidget(parent)
     m_print->setToolTip(tr("Print Report"));
     m_print->move(4, 4);
     connect(m_print, &QToolButton::clicked, this, &Report_Viewer::PrintReport);
+    m_place = new QLabel(this);
+    m_place->setObjectName(QStringLiteral("PagePlace"));
+    m_place->move(m_print->sizeHint().width() + 12, 4);
+    m_place->resize(240, m_print->sizeHint().height());
+    m_slices = new QTimer(this);
+    m_slices->setSingleShot(true);
+    m_slices->setInterval(0);
+    connect(m_slices, &QTimer::timeout, this, &Report_Viewer::layOutSlice);
+}
+
+Report_Viewer::~Report_Viewer() = default;
+
+void Report_Viewer::setReportSource(report::Report *source)
+{
+    if (source == m_source)
+        return;
+    // A layout under way belongs to the instance it began on.
+    m_slices->stop();
+    m_pages.reset();
+    m_page = -1;
+    m_source = source;
+    showPlace();
+    update();
 }
 
 void Report_Viewer::ViewReport()
 {
-    m_layout = report::Layout();
+    m_slices->stop();
+    m_pages.reset();
     m_page = -1;
+    m_print->setEnabled(true);
     if (m_source) {
-        m_layout = m_source->run();
-        m_page = m_layout.pages.isEmpty() ? -1 : 0;
+        auto pages = std::make_unique<report::Pagination>(*m_source);
+        pages->layOutTo(1);
+        m_pages = std::move(pages);
+        m_page = 0;
+        if (!m_pages->finished())
+            m_slices->start();
     }
+    showPlace();
     update();
+}
+
+// Runs a part of the layout. A failure stops the layout for good: it is told
+// once, the pages laid out before it stay to be looked at, and the document
+// is not printed half.
+bool Report_Viewer::layOut(const std::function<void()> &work)
+{
+    if (!m_pages || m_pages->failed())
+        return false;
+    QString failure;
+    try {
+        work();
+        return true;
+    } catch (const report::ReportError &e) {
+        failure = e.text();
+    } catch (const db::DbError &e) {
+        failure = e.text();
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    m_slices->stop();
+    m_print->setEnabled(false);
+    showPlace();
+    update();
+    Msg_Box(tr("The report could not be laid out past page %1:\n%2").arg(m_pages->pagesFinished()).arg(failure), vbCritical);
+    return false;
+}
+
+void Report_Viewer::layOutSlice()
+{
+    if (layOut([&] { m_pages->layOutFor(Slice_Milliseconds); }) && !m_pages->finished())
+        m_slices->start();
+    showPlace();
+    // The total page count of the page shown reads its final figure now.
+    if (m_pages && m_pages->finished())
+        update();
+}
+
+int Report_Viewer::pagesLaidOut() const
+{
+    return m_pages ? m_pages->pagesFinished() : 0;
+}
+
+bool Report_Viewer::laidOut() const
+{
+    return !m_pages || m_pages->finished();
+}
+
+int Report_Viewer::pageCount()
+{
+    if (m_pages && !m_pages->finished()) {
+        struct Hourglass {
+            Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+            ~Hourglass() { QApplication::restoreOverrideCursor(); }
+        } hourglass;
+        layOut([&] { m_pages->layOutAll(); });
+        m_slices->stop();
+        showPlace();
+    }
+    return pagesLaidOut();
+}
+
+const report::Layout &Report_Viewer::layout()
+{
+    pageCount();
+    if (m_pages && m_pages->finished())
+        return m_pages->layout();
+    m_partial = report::Layout();
+    if (m_pages) {
+        const report::Layout &begun = m_pages->layout();
+        m_partial.pageSizeId = begun.pageSizeId;
+        m_partial.pageSize = begun.pageSize;
+        m_partial.orientation = begun.orientation;
+        for (int i = 0; i < m_pages->pagesFinished(); ++i)
+            m_partial.pages << m_pages->page(i);
+    }
+    return m_partial;
+}
+
+QString Report_Viewer::placeText() const
+{
+    if (!m_pages || m_page < 0)
+        return QString();
+    if (m_pages->finished())
+        return tr("Page %1 of %2").arg(m_page + 1).arg(m_pages->pagesFinished());
+    if (m_pages->failed())
+        return tr("Page %1 of %2 laid out, the rest failed").arg(m_page + 1).arg(m_pages->pagesFinished());
+    return tr("Page %1 of %2+").arg(m_page + 1).arg(m_pages->pagesBegun());
+}
+
+void Report_Viewer::showPlace()
+{
+    m_place->setText(placeText());
 }
 
 void Report_Viewer::ShowFirstPage()
 {
-    if (pageCount())
+    if (pagesLaidOut())
         m_page = 0;
+    showPlace();
     update();
 }
 
@@ -42,40 +171,45 @@ void Report_Viewer::ShowPreviousPage()
 {
     if (m_page > 0)
         --m_page;
+    showPlace();
     update();
 }
 
 void Report_Viewer::ShowNextPage()
 {
-    if (m_page + 1 < pageCount())
+    if (m_pages && m_page >= 0 && m_page + 1 >= pagesLaidOut() && !m_pages->finished())
+        layOut([&] { m_pages->layOutTo(m_page + 2); });
+    if (m_page + 1 < pagesLaidOut())
         ++m_page;
+    showPlace();
     update();
 }
 
 void Report_Viewer::ShowLastPage()
 {
     if (pageCount())
-        m_page = pageCount() - 1;
+        m_page = pagesLaidOut() - 1;
+    showPlace();
     update();
 }
 
 void Report_Viewer::PrintReport()
 {
-    if (!m_source || !pageCount())
+    if (!m_source || !pageCount() || !m_pages->finished())
         return;
     QPrinter &printer = m_source->printer();
     QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, pageCount());
+    dialog.setMinMax(1, pagesLaidOut());
     if (dialog.exec() == QDialog::Accepted)
-        report::Print_Layout(m_layout, printer);
+        report::Print_Layout(m_pages->layout(), printer);
 }
 
 void Report_Viewer::paintEvent(QPaintEvent *)
 {
-    if (m_page < 0 || m_page >= pageCount())
+    if (!m_pages || m_page < 0 || m_page >= pagesLaidOut())
         return;
     QPainter painter(this);
-    const QSizeF size = m_layout.pageSize;
+    const QSizeF size = m_pages->layout().pageSize;
     const double top = 32, margin = 8;
     double scale = std::min((width() - 2 * margin) / size.width(), (height() - top - margin) / size.height());
     if (scale <= 0)
@@ -83,5 +217,5 @@ void Report_Viewer::paintEvent(QPaintEvent *)
     const double x = (width() - size.width() * scale) / 2;
     painter.fillRect(QRectF(x, top, size.width() * scale, size.height() * scale), Qt::white);
     painter.translate(x, top);
-    report::Draw_Page(painter, m_layout.pages[m_page], scale);
+    report::Draw_Page(painter, m_pages->page(m_page), scale);
 }

@@ -1,22 +1,33 @@
 #pragma once
 // The preview control: shows the laid-out pages of one report instance, one
-// page at a time, and prints them from its own toolbar.
+// page at a time, and prints them from its own toolbar. The first page shows
+// as soon as it is laid out; the rest of the document is laid out from the
+// event loop a slice at a time, so the window stays responsive, or at once
+// when a later page, the last page or the print asks for it.
 
 #include "platform/report/report.h"
 
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTimer;
 class QToolButton;
 
 class Report_Viewer : public QWidget {
     Q_OBJECT
 public:
     explicit Report_Viewer(QWidget *parent = nullptr);
+    ~Report_Viewer() override;
 
     // The instance the preview shows; nullptr leaves the preview empty.
-    void setReportSource(report::Report *source) { m_source = source; }
+    void setReportSource(report::Report *source);
     report::Report *reportSource() const { return m_source; }
-    // Lays the report out anew and shows its first page. Throws as Report::run.
+    // Lays the report out anew and shows its first page as soon as it is
+    // laid out. Throws as Report::run while the first page is laid out; a
+    // failure on a later page is told in a box, once.
     void ViewReport();
 
     void ShowFirstPage();
@@ -25,17 +36,34 @@ public:
     void ShowLastPage();
 
     int currentPage() const { return m_page + 1; } // 1-based; 0 when empty
-    int pageCount() const { return m_layout.pages.size(); }
-    const report::Layout &layout() const { return m_layout; }
+    // The pages of the whole document (what is left is laid out first).
+    int pageCount();
+    const report::Layout &layout();
+    // The pages laid out so far, and whether that is the whole document.
+    int pagesLaidOut() const;
+    bool laidOut() const;
+    // Where the preview stands, as its toolbar shows it: "Page 2 of 15+"
+    // while more pages are being laid out, "Page 2 of 40" once all are.
+    QString placeText() const;
 
     void PrintReport();
+
+    // How long one slice of the layout in the background runs, in milliseconds.
+    static constexpr int Slice_Milliseconds = 30;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool layOut(const std::function<void()> &work);
+    void layOutSlice();
+    void showPlace();
+
     report::Report *m_source = nullptr;
-    report::Layout m_layout;
+    std::unique_ptr<report::Pagination> m_pages;
+    report::Layout m_partial; // what layout() answers when there is no whole document
     int m_page = -1;
     QToolButton *m_print = nullptr;
+    QLabel *m_place = nullptr;
+    QTimer *m_slices = nullptr;
 };

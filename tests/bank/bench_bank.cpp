@@ -1,14 +1,20 @@
 // Prints how long a bank of 20,000 entries takes to open in the
 // reconciliation window (its list built, its balances worked out and the
-// list read into the entries grid) and how long the clearing save of all
-// 20,000 marks takes, in a year of 100,000 vouchers and 400,000 lines.
+// list read into the entries grid), how long its printed statement takes
+// from the request to its first page laid out and to its last, and how
+// long the clearing save of all 20,000 marks takes, in a year of 100,000
+// vouchers and 400,000 lines, each beside the plain aggregate of the year.
 // Not a pass/fail test; run it offscreen (QT_QPA_PLATFORM=offscreen) with
 // VELMORA_DB_PORT naming the test server.
 
 #include "bank/reconciliation.h"
+#include "bank/statement.h"
 #include "core/session.h"
 #include "platform/datagrid.h"
+#include "support/benchclock.h"
 #include "support/testdb.h"
+#include "viewer/catalogue.h"
+#include "viewer/request.h"
 
 #include <QApplication>
 #include <QDate>
@@ -59,6 +65,10 @@ int main(int argc, char **argv)
     std::printf("year filled: %lld vouchers, %lld lines (%.0f ms)\n",
                 Year_Conn.scalar("select count(*) from mast_tra").toLongLong(),
                 Year_Conn.scalar("select count(*) from mast_trm").toLongLong(), Ms(timer));
+    const double aggregate = test::Aggregate_Seconds(Year_Conn, test::Plain_Aggregate_Sql(Year_Conn.databaseName())) * 1000;
+    std::printf("plain aggregate (sum per ledger of every posting): %.0f ms\n", aggregate);
+    auto ratio = [&](double ms) { return aggregate > 0 ? ms / aggregate : 0.0; };
+    Register_Bank_Statement();
 
     const QString owner = Workstation_Key();
     const QDate yearEnd(2025, 3, 31);
@@ -72,15 +82,29 @@ int main(int argc, char **argv)
         const double built = Ms(timer);
         const Uncleared_Balances b = Calculate_Uncleared_Balances(Year_Conn, 12, yearEnd);
         const double balanced = Ms(timer);
-        grid.bindTable({&Common_Conn, Bank_Rec_Rows_Sql(owner), QStringLiteral("bank_rec"), QStringLiteral("id"),
+        grid.bindTable({&Year_Conn, Bank_Rec_Rows_Sql(owner), Bank_Rec_Table(), QStringLiteral("id"),
                         Bank_Rec_Owner(owner)});
         const double opened = Ms(timer);
         std::printf("open %d: %d entries listed in %.0f ms, balances by %.0f ms (book %.2f, bank %.2f), "
-                    "grid read by %.0f ms\n",
-                    round, rows, built, balanced, b.ourBal, b.bankBal, opened);
+                    "grid read by %.0f ms = %.1f x the aggregate\n",
+                    round, rows, built, balanced, b.ourBal, b.bankBal, opened, ratio(opened));
+
+        // The uncleared statement, as the window's print asks for it.
+        Bank_Caption = QStringLiteral("For the Bank L0012 - Ledger 12");
+        Bank_Statement.owner = owner;
+        Bank_Statement.balance = b.bankBal;
+        timer.restart();
+        report::Report *statement = Bind_Report(QStringLiteral("BankUnCl"));
+        int pages = 0;
+        double whole = 0;
+        const double bound = Ms(timer);
+        const double first = bound + test::First_Page_Seconds(*statement, &pages, &whole) * 1000;
+        whole = bound + whole * 1000;
+        std::printf("statement %d: request to first page %.0f ms = %.1f x the aggregate; to the last page %.0f ms = %.1f x, %d pages\n",
+                    round, first, ratio(first), whole, ratio(whole), pages);
 
         // Every entry dated a day after its transaction, then one save.
-        Common_Conn.exec("update bank_rec set bank_date = date_add(tr_date, interval 1 day) where " + Bank_Rec_Owner(owner));
+        Year_Conn.exec("update " + Bank_Rec_Table() + " set bank_date = date_add(tr_date, interval 1 day) where " + Bank_Rec_Owner(owner));
         timer.restart();
         const Recon_Save_Result saved = Save_Bank_Marks(Year_Conn, owner, Recon_Mode::Uncleared, 12);
         std::printf("save %d: %d marks written, %d skipped, in %.0f ms\n", round, saved.written, saved.skipped, Ms(timer));

@@ -59,6 +59,36 @@ TEST(Rounding, EveryValueRoundsAsItsDecimalDigitsDo)
     }
 }
 
+TEST(Rounding, EveryAmountIsWrittenAsItsDecimalDigitsAre)
+{
+    // Amounts that already stand at their places are written without
+    // their decimal digits worked out; the text must be the one the digits give.
+    std::mt19937_64 random(20240401);
+    std::uniform_real_distribution<double> money(-2e9, 2e9), small(-10, 10);
+    std::uniform_int_distribution<int> places(0, 8);
+    for (int i = 0; i < 200000; ++i) {
+        double v = i % 3 == 0 ? money(random) : small(random);
+        const int d = i % 7 == 0 ? places(random) : 2;
+        if (i % 2 == 0)
+            v = std::round(v * std::pow(10.0, i % 4 == 0 ? d : 3)) / std::pow(10.0, i % 4 == 0 ? d : 3); // typed amounts
+        if (i % 11 == 0)
+            v = std::nextafter(v, 0.0);
+        const QString expected = Decimal_Digits_Text(Round_Decimal_Digits(v, d, Half_Rule::Away_From_Zero), d);
+        ASSERT_EQ(Format_Fixed(v, d), expected) << v << " to " << d;
+        // Grouped by three: the same digits with a comma before every third of the whole part.
+        QString grouped = expected;
+        const int point = grouped.indexOf('.') < 0 ? grouped.size() : grouped.indexOf('.');
+        for (int at = point - 3; at > (grouped.startsWith('-') ? 1 : 0); at -= 3)
+            grouped.insert(at, ',');
+        ASSERT_EQ(Format_Fixed(v, d, ","), grouped) << v << " to " << d;
+    }
+    for (double v : {1e15, 999999999999999.0, 123456789012.34, -0.0, 0.005, 2.675, 1180.5, 1e-9})
+        for (int d : {0, 2, 3})
+            EXPECT_EQ(Format_Fixed(v, d), Decimal_Digits_Text(Round_Decimal_Digits(v, d, Half_Rule::Away_From_Zero), d)) << v;
+    EXPECT_EQ(Format_Fixed(1234567.5, 2, ","), "1,234,567.50");
+    EXPECT_EQ(Format_Fixed(-1234567.5, 0, ","), "-1,234,568");
+}
+
 TEST(Rounding, DisplayFormats)
 {
     struct Case { double value; const char *pattern; const char *text; };

@@ -1,42 +1,65 @@
 // Not a test: prints how long the final-accounts statements (the profit and
-// loss run with its year journals) and the outstanding build of all debtors
-// take over a generated year of 100,000 vouchers with 400,000 lines, 5,000
-// ledgers and 50,000 bills. Uses the test server (VELMORA_DB_PORT) and
-// drops its databases at the end.
+// loss run with its year journals) and the outstanding lists of all debtors
+// take from the request to their first page laid out (the build, the
+// viewer's binding with its reads, the first page) over a generated year of
+// 100,000 vouchers with 400,000 lines, 5,000 ledgers and 50,000 bills, and
+// to their last page. Uses the test server (VELMORA_DB_PORT) and drops its
+// databases at the end.
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/finals/finalaccounts.h"
+#include "reports/finals/finalprints.h"
 #include "reports/outstanding/outstanding.h"
+#include "reports/outstanding/outstandingprints.h"
 #include "support/benchclock.h"
 #include "support/bookyear.h"
 #include "support/chooseryear.h"
 #include "support/testdb.h"
+#include "viewer/catalogue.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QThread>
 
 #include <cstdio>
 
 namespace {
 
-template <typename F>
-double Seconds(F &&f)
+using test::Seconds;
+
+struct Shown {
+    double first = 0; // the binding with its reads and the first page
+    double whole = 0; // the binding and every page
+    int pages = 0;
+};
+
+// The viewer's binding of a key, then the document laid out as the viewer shows it.
+Shown Bind_And_Lay_Out(const QString &key)
 {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e9;
+    Shown shown;
+    report::Report *rep = nullptr;
+    const double bound = Seconds([&] { rep = Bind_Report(key); });
+    if (!rep)
+        return shown;
+    shown.first = bound + test::First_Page_Seconds(*rep, &shown.pages, &shown.whole);
+    shown.whole += bound;
+    return shown;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The documents measure their texts in the fonts pages are drawn with.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     int rc = 0;
     try {
         test::Use_Test_Databases();
+        report::Set_Connection_Resolver([](const QString &name) -> db::Connection & { return Conn_For(name); });
+        Register_Final_Account_Prints();
+        Register_Outstanding_Prints();
         test::Open_Chooser_Year(7, 2019);
         Company_No = 7;
         Year_Code = "19";
@@ -80,24 +103,40 @@ int main(int argc, char **argv)
                           {"profit and loss account again (journals replaced)", Statement_Kind::Profit_And_Loss},
                           {"balance sheet", Statement_Kind::Balance_Sheet}};
         for (const auto &s : statements) {
-            const double t = Seconds([&] { Run_Final_Statement(Year_Conn, s.kind, ctx); });
-            std::printf("%-55s %6.3f s = %5.1f x the aggregate\n", s.name, t, ratio(t));
+            Statement_Result result;
+            const double t = Seconds([&] { result = Run_Final_Statement(Year_Conn, s.kind, ctx); });
+            // As the final-accounts window hands it to the viewer.
+            Final_Request = {result.crAmt, result.dbAmt, ctx.previousYear};
+            const Shown shown = Bind_And_Lay_Out(s.kind == Statement_Kind::Balance_Sheet ? QStringLiteral("BalSim") : QStringLiteral("TradSim"));
+            std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (statement %.3f s); to the last %.3f s = %.1f x, %d pages\n",
+                        s.name, t + shown.first, ratio(t + shown.first), t, t + shown.whole, ratio(t + shown.whole), shown.pages);
         }
 
         Outstanding_Options all;
         all.partyKind = "R";
         all.asOn = QDate(2020, 3, 31);
         const Outstanding_Context octx = Outstanding_Context::From_Session();
+        // As the outstanding window asks: the build on the year's connection,
+        // then the bill register read and its first page laid out.
+        Register_Outstanding_Prints();
+        const QString ledger = '`' + Common_Db_Name + "`.ledger";
         for (int run = 1; run <= 2; ++run) {
-            const double built = Seconds([&] { Build_Outstanding_Ledger(Common_Conn, all, octx); });
-            const int rows = Common_Conn.scalar("select count(*) from ledger where WsKey = '" + db::Escape_Text(octx.owner) + "'").toInt();
-            std::printf("%-55s %6.3f s = %5.1f x the aggregate (%d rows)\n", run == 1 ? "outstanding rows of all debtors" : "  the same again",
-                        built, ratio(built), rows);
+            const double built = Seconds([&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
+            const int rows = Year_Conn.scalar("select count(*) from " + ledger + " where WsKey = '" + db::Escape_Text(octx.owner) + "'").toInt();
+            // The bill register, the outstanding window's list unless another is chosen.
+            const Shown shown = Bind_And_Lay_Out(QStringLiteral("OutStandTemp"));
+            std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (build %.3f s, %d rows); to the last %.3f s = %.1f x, "
+                        "%d pages\n",
+                        run == 1 ? "outstanding register of all debtors" : "  the same again", built + shown.first,
+                        ratio(built + shown.first), built, rows, built + shown.whole, ratio(built + shown.whole), shown.pages);
         }
         all.onlyPending = true;
         all.summary = true;
-        const double pending = Seconds([&] { Build_Outstanding_Ledger(Common_Conn, all, octx); });
-        std::printf("%-55s %6.3f s = %5.1f x the aggregate\n", "outstanding, pending only, with the summary's fold", pending, ratio(pending));
+        const double pending = Seconds([&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
+        const Shown summary = Bind_And_Lay_Out(QStringLiteral("OutStandSum"));
+        std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (build %.3f s); to the last %.3f s = %.1f x, %d pages\n",
+                    "outstanding summary, pending only", pending + summary.first, ratio(pending + summary.first), pending,
+                    pending + summary.whole, ratio(pending + summary.whole), summary.pages);
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         rc = 1;

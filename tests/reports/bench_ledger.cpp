@@ -1,11 +1,13 @@
 // Not a test: prints how long a user waits for the ledger-family documents
 // of a generated year of 100,000 documents, from the request to the
-// document laid out (the build, the document's own read, the layout), each
+// document's first page laid out (the build, the document's own read, the
+// layout of its first page as the viewer shows it) and to its last, each
 // beside the time of one plain aggregate over the same postings in the same
 // run: the ledger of every account for the whole year, the same again by the
 // same workstation, the ledger of every account from the middle of the year,
-// the ledger of the busiest account, the date-wise trial balance and the
-// purchase and sale audit registers of the year.
+// the cash book and the daily cash book, the ledger of the busiest account,
+// the date-wise trial balance and the purchase and sale audit registers of
+// the year.
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/ledger/ledgerbuild.h"
@@ -18,21 +20,63 @@
 #include "support/yeargen.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 
+#include <mysql.h>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
+struct Shown {
+    double first = 0; // the read and the first page
+    double whole = 0; // the read and every page
+    int pages = 0;
+};
+
 // The document read and laid out as the viewer gets it: its own stored
 // command, or the rows of sql bound to its first table.
-double Read_And_Lay_Out(const report::ReportDef &def, const QString &sql = QString(), int *pages = nullptr)
+Shown Read_And_Lay_Out(const report::ReportDef &def, const QString &sql = QString())
 {
     report::Report rep(def);
     const double read = test::Seconds([&] {
         if (!sql.isEmpty())
             rep.SetDataSource(1, Common_Conn.execute(sql));
     });
-    return read + test::First_Page_Seconds(rep, pages);
+    Shown shown;
+    shown.first = read + test::First_Page_Seconds(rep, &shown.pages, &shown.whole);
+    shown.whole += read;
+    return shown;
+}
+
+// Where a document's read goes: the server's own work (its join and sort,
+// as ANALYZE times it with no row sent), the rows' way to the client, and
+// the client's turning of every cell into a value. Each the best of two, so
+// that a moment's noise on the server does not go into the others.
+void Print_Read_Parts(db::Connection &conn, const QString &sql)
+{
+    double server = 0, sent = 0, read = 0;
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject analyzed =
+            QJsonDocument::fromJson(conn.scalar(QStringLiteral("ANALYZE FORMAT=JSON ") + sql).toString().toUtf8()).object();
+        const double s = analyzed.value(QStringLiteral("query_block")).toObject().value(QStringLiteral("r_total_time_ms")).toDouble() / 1000;
+        const QByteArray q = sql.toUtf8();
+        MYSQL_RES *result = nullptr;
+        const double t = test::Seconds([&] {
+            if (mysql_real_query(conn.handle(), q.constData(), q.size()) == 0)
+                result = mysql_store_result(conn.handle());
+        });
+        if (result)
+            mysql_free_result(result);
+        const double r = test::Seconds([&] { conn.execute(sql); });
+        server = i ? std::min(server, s) : s;
+        sent = i ? std::min(sent, t) : t;
+        read = i ? std::min(read, r) : r;
+    }
+    std::printf("  the read alone %.2f s: the server %.2f s, the rows' transfer %.2f s, their conversion %.2f s\n", read, server,
+                sent - server, read - sent);
 }
 
 qint64 Owner_Rows(const QString &owner)
@@ -77,18 +121,37 @@ int main(int argc, char **argv)
         const QString owner = Workstation_Key();
         auto ledger = [&](const char *name, const QDate &from, const char *target) {
             const Ledger_Build_Request request = Session_Build_Request(from, yearTo, QStringLiteral("General Ledger"));
-            int pages = 0;
             const double build = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
-            const double shown = Read_And_Lay_Out(Ledger_Document(), QString(), &pages);
-            test::Print_Wait(name, build + shown, aggregate, target);
+            const Shown shown = Read_And_Lay_Out(Ledger_Document());
+            test::Print_Wait(name, build + shown.first, aggregate, target);
+            std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %lld rows, %d pages\n", build,
+                        shown.first, build + shown.whole, (build + shown.whole) / aggregate, static_cast<long long>(Owner_Rows(owner)),
+                        shown.pages);
             // The document's read on its own, to tell it from the layout.
-            const double read = test::Seconds([&] { Common_Conn.execute(Ledger_Report_Sql(owner)); });
-            std::printf("  build %.2f s, read and layout %.2f s (the read alone %.2f s): %lld rows, %d pages\n", build, shown, read,
-                        static_cast<long long>(Owner_Rows(owner)), pages);
+            Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
         };
-        ledger("ledger of every account, whole year, request to document", yearFrom, "under 4 s");
+        ledger("ledger of every account, whole year, request to first page", yearFrom, "under 4 s");
         ledger("the same again by the same workstation", yearFrom, "no slower than the first");
         ledger("ledger of every account from the middle of the year", QDate(2018, 10, 1), "under 2 s");
+
+        // The cash book and the daily cash book: the cash accounts alone, as
+        // the ledger window marks them for those modes.
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = IF(FLGTYPE = 'C', 'Z', REPLACE(branchstr, 'Z', ''))"));
+        const struct {
+            const char *name, *mode;
+            report::ReportDef (*document)();
+        } books[] = {{"cash book, whole year, request to first page", "Cash Book", Book_Document},
+                     {"daily cash book, whole year, request to first page", "DailyCash", Daily_Book_Document}};
+        for (const auto &book : books) {
+            const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QLatin1String(book.mode));
+            const double build = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
+            const Shown shown = Read_And_Lay_Out(book.document());
+            test::Print_Wait(book.name, build + shown.first, aggregate, "under 2 s");
+            std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %lld rows, %d pages\n", build,
+                        shown.first, build + shown.whole, (build + shown.whole) / aggregate, static_cast<long long>(Owner_Rows(owner)),
+                        shown.pages);
+        }
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(REPLACE(branchstr, 'Z', ''), ''), 'Z')"));
 
         // The busiest account alone: the others lose the marker meanwhile.
         const qint64 busiest = Year_Conn.scalar(QStringLiteral("SELECT code FROM mast_trm GROUP BY code ORDER BY COUNT(*) DESC LIMIT 1"))
@@ -103,18 +166,21 @@ int main(int argc, char **argv)
         {
             const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QStringLiteral("Register"));
             const double build = test::Seconds([&] { Build_Register_Ledger(Common_Conn, request, true); });
-            const double shown = Read_And_Lay_Out(Date_Wise_Trial_Balance_Document(), Date_Wise_Trial_Balance_Sql(owner, year));
-            test::Print_Wait("date-wise trial balance, request to document", build + shown, aggregate, "under 2 s");
-            std::printf("  build %.2f s, read and layout %.2f s\n", build, shown);
+            const Shown shown = Read_And_Lay_Out(Date_Wise_Trial_Balance_Document(), Date_Wise_Trial_Balance_Sql(owner, year));
+            test::Print_Wait("date-wise trial balance, request to first page", build + shown.first, aggregate, "under 2 s");
+            std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build, shown.first,
+                        build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
         }
         for (const bool purchases : {true, false}) {
             const Ledger_Build_Request audit =
                 Session_Build_Request(yearFrom, yearTo, purchases ? QStringLiteral("PurAuditReg") : QStringLiteral("SaleAuditReg"));
             const double build = test::Seconds([&] { Build_Ledger(Common_Conn, audit, Audit_Options(purchases)); });
-            const double shown = Read_And_Lay_Out(Audit_Register_Document(), Audit_Rows_Sql(owner, year));
-            test::Print_Wait(purchases ? "purchase audit register of the year" : "sale audit register of the year", build + shown,
-                             aggregate, "under 2 s");
-            std::printf("  build %.2f s, read and layout %.2f s: %lld rows\n", build, shown, static_cast<long long>(Owner_Rows(owner)));
+            const Shown shown = Read_And_Lay_Out(Audit_Register_Document(), Audit_Rows_Sql(owner, year));
+            test::Print_Wait(purchases ? "purchase audit register of the year, request to first page" : "sale audit register of the year, request to first page",
+                             build + shown.first, aggregate, "under 2 s");
+            std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %lld rows, %d pages\n", build,
+                        shown.first, build + shown.whole, (build + shown.whole) / aggregate,
+                        static_cast<long long>(Owner_Rows(owner)), shown.pages);
         }
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));

@@ -1,11 +1,15 @@
-// How long a report of over 1,000 pages takes to lay out (50,000 bills in
-// groups of 50 with a group total and a running balance), and how long the
-// preview takes to draw one of its pages: the first, the middle and the last.
-// Prints the figures.
+// How long a report of over 1,000 pages (50,000 bills in groups of 50 with
+// a group total and a running balance) takes to its first page laid out, as
+// the preview shows it, and to its last, and how long the preview takes to
+// draw one of its pages: the first, the middle and the last. Prints the
+// figures, each beside the time of a plain aggregate over the same rows
+// (the sum of the debits per party).
 #include "platform/report/report.h"
+#include "support/benchclock.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 
@@ -52,13 +56,26 @@ int main(int argc, char **argv)
     for (int i = 0; i < 50000; ++i)
         rows.rows << QVector<QVariant>{i + 1, QStringLiteral("P%1").arg(i / 50, 5, 10, QLatin1Char('0')), QStringLiteral("xm"),
                                        QDate(2024, 4, 1).addDays(i % 300), 100.0 + i % 97, double(i % 13)};
+    // The best of three: a moment's noise should not go into every ratio.
+    double aggregate = 0;
+    for (int i = 0; i < 3; ++i) {
+        QHash<QString, double> perParty;
+        const double s = test::Seconds([&] {
+            for (const QVector<QVariant> &row : rows.rows)
+                perParty[row[1].toString()] += row[4].toDouble();
+        });
+        aggregate = i == 0 ? s : std::min(aggregate, s);
+    }
+    std::printf("plain aggregate (sum of the debits per party): %.2f ms\n", aggregate * 1000);
+
     Report rep(d);
     rep.SetDataSource(1, rows);
-    QElapsedTimer t;
-    t.start();
-    Layout l = rep.run();
-    const qint64 ms = t.elapsed();
-    std::printf("%d detail rows, %lld pages laid out in %lld ms\n", int(rows.rows.size()), (long long)l.pages.size(), (long long)ms);
+    int pages = 0;
+    double whole = 0;
+    const double first = test::First_Page_Seconds(rep, &pages, &whole);
+    std::printf("%d detail rows, %d pages: the first page laid out in %.1f ms = %.1f x the aggregate, the last in %.0f ms = %.1f x\n",
+                int(rows.rows.size()), pages, first * 1000, first / aggregate, whole * 1000, whole / aggregate);
+    const Layout l = rep.run();
     if (l.pages.size() < 1000)
         std::printf("note: fewer than 1,000 pages\n");
     if (l.pages.isEmpty())

@@ -1,6 +1,8 @@
 // Prints how long the stock summary and the stock ledger of every item take
-// to build, and the year's GSTR-1 workbook to write, over a generated year
-// of 100,000 documents and 400,000 lines. Not a pass/fail test.
+// from the request to their first page laid out (the fill, the document's
+// read and its first page as the viewer shows it) and to their last, and
+// the year's GSTR-1 workbook to write, over a generated year of 100,000
+// documents and 400,000 lines. Not a pass/fail test.
 //
 //   bench_trading [documents lines]
 //
@@ -9,15 +11,17 @@
 // BENCH_KEEP names the database to keep it under.
 
 #include "core/session.h"
+#include "reports/trading/tradingdocs.h"
 #include "reports/trading/tradingfills.h"
 #include "reports/trading/workbooks.h"
 #include "schema/create.h"
 #include "support/benchclock.h"
 #include "support/tradingyear.h"
+#include "viewer/catalogue.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -38,11 +42,20 @@ db::ConnectionParams Params(const QString &database)
 
 using test::Seconds;
 
+struct Shown {
+    double first = 0; // the read and the first page
+    double whole = 0; // the read and every page
+    int pages = 0;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The documents measure their texts in the fonts pages are drawn with.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     test::Trading_Year_Size size;
     if (argc >= 3) {
         size.documents = QString::fromLocal8Bit(argv[1]).toInt();
@@ -68,7 +81,8 @@ int main(int argc, char **argv)
                 }
             }
         } drop{server, name};
-        db::Connection conn;
+        // The year's connection, as the report window fills and the viewer reads on it.
+        db::Connection &conn = Year_Conn;
         conn.open(Params(name));
         schema::Create_Tables(conn, schema::Kind::Year);
 
@@ -88,18 +102,35 @@ int main(int argc, char **argv)
         auto ratio = [&](double t) { return aggregate > 0 ? t / aggregate : 0.0; };
         const QDate from = size.start, to = size.start.addYears(1).addDays(-1);
         const QString marker = QStringLiteral("B");
+        // Each document as the report window asks for it: the fill, then the
+        // document's own read and its first page laid out.
+        Register_Trading_Reports();
+        const QString owner = Workstation_Key();
+        auto shown = [&](const char *key) {
+            Shown out;
+            report::Report *rep = nullptr;
+            const double read = Seconds([&] { rep = Bind_Report(QLatin1String(key)); });
+            if (rep)
+                out.first = read + test::First_Page_Seconds(*rep, &out.pages, &out.whole);
+            out.whole += read;
+            return out;
+        };
         for (int run = 1; run <= 2; ++run) {
-            const double summary = Seconds([&] { Fill_Item_Summary(conn, QStringLiteral("bench"), marker, from, to, true); });
+            const double summary = Seconds([&] { Fill_Item_Summary(conn, owner, marker, from, to, true); });
             const qint64 summaryRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemSummary")).toLongLong();
-            const double detail = Seconds([&] { Fill_Item_Detail(conn, QStringLiteral("bench"), marker, from, to, true); });
+            const Shown summaryShown = shown("ItemStkSumm");
+            const double detail = Seconds([&] { Fill_Item_Detail(conn, owner, marker, from, to, true); });
             const qint64 detailRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetail")).toLongLong();
-            // The documents' own reads of what the fills wrote.
-            const double summaryRead = Seconds([&] { conn.execute(Item_Summary_Rows_Sql(QStringLiteral("bench"))); });
-            const double detailRead = Seconds([&] { conn.execute(Item_Detail_Rows_Sql(QStringLiteral("bench"))); });
-            std::printf("run %d: stock summary of every item %.2f s = %.1f x the aggregate (fill %.2f s, read %.2f s; %lld rows); "
-                        "stock ledger of every item %.2f s = %.1f x the aggregate (fill %.2f s, read %.2f s; %lld rows)\n",
-                        run, summary + summaryRead, ratio(summary + summaryRead), summary, summaryRead, summaryRows,
-                        detail + detailRead, ratio(detail + detailRead), detail, detailRead, detailRows);
+            const Shown detailShown = shown("ItemStkDetail");
+            std::printf("run %d: stock summary of every item, request to first page %.2f s = %.1f x the aggregate (fill %.2f s, read and "
+                        "first page %.2f s; to the last page %.2f s = %.1f x; %lld rows, %d pages)\n",
+                        run, summary + summaryShown.first, ratio(summary + summaryShown.first), summary, summaryShown.first,
+                        summary + summaryShown.whole, ratio(summary + summaryShown.whole), summaryRows, summaryShown.pages);
+            std::printf("run %d: stock ledger of every item, request to first page %.2f s = %.1f x the aggregate (target under 2 s) "
+                        "(fill %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x; %lld rows, %d pages)\n",
+                        run, detail + detailShown.first, ratio(detail + detailShown.first), detail, detailShown.first,
+                        detail + detailShown.whole, ratio(detail + detailShown.whole), detailRows, detailShown.pages);
+            std::fflush(stdout);
         }
 
         QTemporaryDir dir;
@@ -114,7 +145,8 @@ int main(int argc, char **argv)
             int b2b = 0, hsn = 0;
             const double b2bQuery = Seconds([&] { b2b = conn.execute(Gstr1_B2b_Sql(from, to)).recordCount(); });
             const double hsnQuery = Seconds([&] { hsn = Gstr1_Hsn_Rows(conn, from, to).size(); });
-            std::printf("run %d: GSTR-1 workbook of the year %.2f s = %.1f x the aggregate (%lld bytes; its b2b query alone %.2f s for %d rows, "
+            std::printf("run %d: GSTR-1 workbook of the year, request to workbook written %.2f s = %.1f x the aggregate (target under 2 s) "
+                        "(%lld bytes; its b2b query alone %.2f s for %d rows, "
                         "its hsn rows %.2f s for %d rows)\n",
                         run, gstr1, ratio(gstr1), QFileInfo(file).size(), b2bQuery, b2b, hsnQuery, hsn);
         }

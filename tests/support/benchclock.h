@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <memory>
 
 namespace test {
 
@@ -34,15 +35,25 @@ inline QString Plain_Aggregate_Sql(const QString &yearDb)
 }
 
 // What a user waits for once the rows of a document are built: the
-// document's own read and its first page laid out, as the viewer shows it.
-// pages, when given, receives the number of pages of the whole document.
-inline double First_Page_Seconds(report::Report &rep, int *pages = nullptr)
+// document's own read (where it reads its stored command) and its first page
+// laid out, through the pagination the viewer shows it with. pages, when
+// given, receives the number of pages of the whole document, and whole the
+// time from the read to its last page laid out.
+inline double First_Page_Seconds(report::Report &rep, int *pages = nullptr, double *whole = nullptr)
 {
-    return Seconds([&] {
-        const report::Layout layout = rep.run();
-        if (pages)
-            *pages = layout.pages.size();
+    std::unique_ptr<report::Pagination> layout;
+    const double first = Seconds([&] {
+        layout = std::make_unique<report::Pagination>(rep);
+        layout->layOutTo(1);
     });
+    if (pages || whole) {
+        const double rest = Seconds([&] { layout->layOutAll(); });
+        if (pages)
+            *pages = layout->pagesFinished();
+        if (whole)
+            *whole = first + rest;
+    }
+    return first;
 }
 
 // The best of three runs of the aggregate: its figure should not carry a

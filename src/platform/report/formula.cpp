@@ -2,6 +2,7 @@
 
 #include "platform/decimalround.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -32,7 +33,23 @@ QString Value::toText() const
     case Number: return Plain_Number(n);
     case Bool: return b ? QStringLiteral("True") : QStringLiteral("False");
     case Text: return s;
-    case Date: return d.date().toString(QStringLiteral("dd/MM/yyyy"));
+    case Date: {
+        // dd/MM/yyyy, digit by digit for the years the format writes in four.
+        const QDate day = d.date();
+        if (day.year() < 1000 || day.year() > 9999)
+            return day.toString(QStringLiteral("dd/MM/yyyy"));
+        char16_t text[10];
+        const auto put = [&](int at, int value, int width) {
+            for (int i = width - 1; i >= 0; --i, value /= 10)
+                text[at + i] = char16_t(u'0' + value % 10);
+        };
+        put(0, day.day(), 2);
+        text[2] = u'/';
+        put(3, day.month(), 2);
+        text[5] = u'/';
+        put(6, day.year(), 4);
+        return QString(reinterpret_cast<const QChar *>(text), 10);
+    }
     default: return QString();
     }
 }
@@ -56,6 +73,41 @@ QString Quote_Formula_Text(const QString &value)
 }
 
 namespace {
+
+// The operators and built-in functions, as Node::op holds them.
+enum Op {
+    Op_None, Op_And, Op_Or, Op_Not, Op_Negate, Op_Equal, Op_NotEqual, Op_Less, Op_Greater, Op_LessEqual, Op_GreaterEqual, Op_In,
+    Op_Concat, Op_Plus, Op_Minus, Op_Times, Op_Divide, Op_Mod,
+    Fn_Summary, Fn_Date, Fn_ProperCase, Fn_UpperCase, Fn_LowerCase, Fn_Trim, Fn_ToText, Fn_ToNumber, Fn_Abs, Fn_Round, Fn_DatePart,
+    Fn_DateDiff, Fn_Length, Fn_IsNull, Fn_Added // a function a family of documents added, or none
+};
+
+int Operator_Code(const QString &op)
+{
+    static const QHash<QString, int> codes = {
+        {QStringLiteral("and"), Op_And}, {QStringLiteral("or"), Op_Or},       {QStringLiteral("="), Op_Equal},
+        {QStringLiteral("<>"), Op_NotEqual}, {QStringLiteral("<"), Op_Less},  {QStringLiteral(">"), Op_Greater},
+        {QStringLiteral("<="), Op_LessEqual}, {QStringLiteral(">="), Op_GreaterEqual}, {QStringLiteral("in"), Op_In},
+        {QStringLiteral("&"), Op_Concat}, {QStringLiteral("+"), Op_Plus},     {QStringLiteral("-"), Op_Minus},
+        {QStringLiteral("*"), Op_Times}, {QStringLiteral("/"), Op_Divide},    {QStringLiteral("mod"), Op_Mod}};
+    return codes.value(op, Op_None);
+}
+
+int Function_Code(const QString &name)
+{
+    static const QHash<QString, int> codes = {
+        {QStringLiteral("sum"), Fn_Summary},         {QStringLiteral("count"), Fn_Summary},     {QStringLiteral("average"), Fn_Summary},
+        {QStringLiteral("maximum"), Fn_Summary},     {QStringLiteral("minimum"), Fn_Summary},   {QStringLiteral("date"), Fn_Date},
+        {QStringLiteral("datetime"), Fn_Date},       {QStringLiteral("propercase"), Fn_ProperCase},
+        {QStringLiteral("uppercase"), Fn_UpperCase}, {QStringLiteral("ucase"), Fn_UpperCase},
+        {QStringLiteral("lowercase"), Fn_LowerCase}, {QStringLiteral("lcase"), Fn_LowerCase},   {QStringLiteral("trim"), Fn_Trim},
+        {QStringLiteral("totext"), Fn_ToText},       {QStringLiteral("cstr"), Fn_ToText},       {QStringLiteral("tonumber"), Fn_ToNumber},
+        {QStringLiteral("val"), Fn_ToNumber},        {QStringLiteral("abs"), Fn_Abs},           {QStringLiteral("round"), Fn_Round},
+        {QStringLiteral("month"), Fn_DatePart},      {QStringLiteral("year"), Fn_DatePart},     {QStringLiteral("day"), Fn_DatePart},
+        {QStringLiteral("datediff"), Fn_DateDiff},   {QStringLiteral("len"), Fn_Length},        {QStringLiteral("length"), Fn_Length},
+        {QStringLiteral("isnull"), Fn_IsNull}};
+    return codes.value(name, Fn_Added);
+}
 
 struct Token {
     enum Kind { End, Number, String, Ident, Ref, Op };
@@ -191,6 +243,7 @@ private:
         auto n = std::make_shared<Node>();
         n->kind = Node::Binary;
         n->a = op;
+        n->op = Operator_Code(op);
         n->args = {std::move(l), std::move(r)};
         return n;
     }
@@ -242,6 +295,7 @@ private:
             auto n = std::make_shared<Node>();
             n->kind = Node::Unary;
             n->a = QStringLiteral("not");
+            n->op = Op_Not;
             n->args = {notExpr()};
             return n;
         }
@@ -299,6 +353,7 @@ private:
             auto n = std::make_shared<Node>();
             n->kind = Node::Unary;
             n->a = QStringLiteral("-");
+            n->op = Op_Negate;
             n->args = {unary()};
             return n;
         }
@@ -358,6 +413,7 @@ private:
             if (isOp(QStringLiteral("("))) {
                 next();
                 n->kind = Node::Call;
+                n->op = Function_Code(name);
                 if (!isOp(QStringLiteral(")"))) {
                     for (;;) {
                         n->args.push_back(expression());
@@ -439,6 +495,37 @@ std::map<QString, Formula_Function> &Added_Functions()
     return functions;
 }
 
+bool Reads_Row_Only(const NodePtr &node, const std::function<NodePtr(const QString &)> &formula, int depth)
+{
+    if (!node)
+        return true;
+    // A formula that refers to itself never gets a value anyway.
+    if (depth > 64)
+        return false;
+    switch (node->kind) {
+    case Node::Literal:
+    case Node::Field:
+        return true;
+    case Node::RunningRef:
+    case Node::Special:
+        return false;
+    case Node::FormulaRef: {
+        const NodePtr named = formula(node->a);
+        return named && Reads_Row_Only(named, formula, depth + 1);
+    }
+    case Node::Call:
+        if (node->op == Fn_Summary)
+            return false;
+        break;
+    default:
+        break;
+    }
+    for (const NodePtr &a : node->args)
+        if (!Reads_Row_Only(a, formula, depth + 1))
+            return false;
+    return true;
+}
+
 Value Call(const Node &n, Context &ctx)
 {
     const QString &f = n.a;
@@ -448,16 +535,15 @@ Value Call(const Node &n, Context &ctx)
         if (argc < lo || argc > hi)
             Fail(QStringLiteral("%1 takes %2 argument(s)").arg(f).arg(lo == hi ? QString::number(lo) : QStringLiteral("%1 to %2").arg(lo).arg(hi)));
     };
-    if (f == QLatin1String("sum") || f == QLatin1String("count") || f == QLatin1String("average")
-        || f == QLatin1String("maximum") || f == QLatin1String("minimum")) {
+    switch (n.op) {
+    case Fn_Summary:
         need(1, 2);
         return ctx.summary(f, n.args.at(0), argc == 2 ? n.args.at(1) : NodePtr());
-    }
-    if (f == QLatin1String("date") || f == QLatin1String("datetime")) {
+    case Fn_Date: {
         if (argc == 1) {
             Value v = arg(0);
             if (v.kind == Value::Date)
-                return Value::date(f == QLatin1String("date") ? QDateTime(v.d.date(), QTime(0, 0)) : v.d);
+                return f == QLatin1String("date") ? Value::date(v.d.date()) : v;
             Fail(QStringLiteral("%1 needs a date").arg(f));
         }
         need(3, f == QLatin1String("date") ? 3 : 6);
@@ -467,25 +553,21 @@ Value Call(const Node &n, Context &ctx)
         QDate d(p[0], p[1], p[2]);
         if (!d.isValid())
             Fail(QStringLiteral("%1(%2,%3,%4) is no date").arg(f).arg(p[0]).arg(p[1]).arg(p[2]));
-        return Value::date(QDateTime(d, QTime(p[3], p[4], p[5])));
+        return Value::date(d, QTime(p[3], p[4], p[5]));
     }
-    if (f == QLatin1String("propercase")) {
+    case Fn_ProperCase:
         need(1, 1);
         return Value::text(Proper_Case(arg(0).toText()));
-    }
-    if (f == QLatin1String("uppercase") || f == QLatin1String("ucase")) {
+    case Fn_UpperCase:
         need(1, 1);
         return Value::text(arg(0).toText().toUpper());
-    }
-    if (f == QLatin1String("lowercase") || f == QLatin1String("lcase")) {
+    case Fn_LowerCase:
         need(1, 1);
         return Value::text(arg(0).toText().toLower());
-    }
-    if (f == QLatin1String("trim")) {
+    case Fn_Trim:
         need(1, 1);
         return Value::text(arg(0).toText().trimmed());
-    }
-    if (f == QLatin1String("totext") || f == QLatin1String("cstr")) {
+    case Fn_ToText: {
         need(1, 3);
         Value v = arg(0);
         if (v.kind == Value::Date)
@@ -497,19 +579,16 @@ Value Call(const Node &n, Context &ctx)
         }
         return Value::text(v.toText());
     }
-    if (f == QLatin1String("tonumber") || f == QLatin1String("val")) {
+    case Fn_ToNumber:
         need(1, 1);
         return Value::number(arg(0).toNumber());
-    }
-    if (f == QLatin1String("abs")) {
+    case Fn_Abs:
         need(1, 1);
         return Value::number(std::fabs(arg(0).toNumber()));
-    }
-    if (f == QLatin1String("round")) {
+    case Fn_Round:
         need(1, 2);
         return Value::number(Round_To(arg(0).toNumber(), argc > 1 ? static_cast<int>(arg(1).toNumber()) : 0));
-    }
-    if (f == QLatin1String("month") || f == QLatin1String("year") || f == QLatin1String("day")) {
+    case Fn_DatePart: {
         need(1, 1);
         Value v = arg(0);
         if (v.kind != Value::Date)
@@ -517,7 +596,7 @@ Value Call(const Node &n, Context &ctx)
         QDate d = v.d.date();
         return Value::number(f == QLatin1String("month") ? d.month() : f == QLatin1String("year") ? d.year() : d.day());
     }
-    if (f == QLatin1String("datediff")) {
+    case Fn_DateDiff: {
         need(3, 3);
         QString unit = arg(0).toText().toLower();
         Value a = arg(1), b = arg(2);
@@ -531,13 +610,14 @@ Value Call(const Node &n, Context &ctx)
             return Value::number(b.d.date().year() - a.d.date().year());
         Fail(QStringLiteral("DateDiff: unknown interval %1").arg(unit));
     }
-    if (f == QLatin1String("len") || f == QLatin1String("length")) {
+    case Fn_Length:
         need(1, 1);
         return Value::number(arg(0).toText().size());
-    }
-    if (f == QLatin1String("isnull")) {
+    case Fn_IsNull:
         need(1, 1);
         return Value::boolean(arg(0).isNull());
+    default:
+        break;
     }
     auto added = Added_Functions().find(f);
     if (added != Added_Functions().end()) {
@@ -556,6 +636,11 @@ void Register_Formula_Function(const QString &name, Formula_Function function)
     Added_Functions()[name.toLower()] = std::move(function);
 }
 
+bool Reads_Row_Only(const NodePtr &node, const std::function<NodePtr(const QString &name)> &formula)
+{
+    return Reads_Row_Only(node, formula, 0);
+}
+
 NodePtr Parse_Formula(const QString &text)
 {
     return Parser(text).parseAll();
@@ -568,13 +653,23 @@ QString Field_Key(const NodePtr &node)
     return node->a + QLatin1Char('.') + node->b;
 }
 
+Value Context::field(const Node &node)
+{
+    return field(node.a, node.b);
+}
+
+Value Context::formula(const Node &node)
+{
+    return formula(node.a);
+}
+
 Value Evaluate(const NodePtr &node, Context &ctx)
 {
     const Node &n = *node;
     switch (n.kind) {
     case Node::Literal: return n.value;
-    case Node::Field: return ctx.field(n.a, n.b);
-    case Node::FormulaRef: return ctx.formula(n.a);
+    case Node::Field: return ctx.field(n);
+    case Node::FormulaRef: return ctx.formula(n);
     case Node::RunningRef: return ctx.runningTotal(n.a);
     case Node::Special: return ctx.special(n.a);
     case Node::Call: return Call(n, ctx);
@@ -582,69 +677,60 @@ Value Evaluate(const NodePtr &node, Context &ctx)
         return Evaluate(n.args[0], ctx).toBool() ? Evaluate(n.args[1], ctx) : Evaluate(n.args[2], ctx);
     case Node::Unary: {
         Value v = Evaluate(n.args[0], ctx);
-        if (n.a == QLatin1String("not"))
+        if (n.op == Op_Not)
             return Value::boolean(!v.toBool());
         return Value::number(-v.toNumber());
     }
     case Node::Binary: {
-        const QString &op = n.a;
-        if (op == QLatin1String("and")) {
+        if (n.op == Op_And) {
             if (!Evaluate(n.args[0], ctx).toBool())
                 return Value::boolean(false);
             return Value::boolean(Evaluate(n.args[1], ctx).toBool());
         }
-        if (op == QLatin1String("or")) {
+        if (n.op == Op_Or) {
             if (Evaluate(n.args[0], ctx).toBool())
                 return Value::boolean(true);
             return Value::boolean(Evaluate(n.args[1], ctx).toBool());
         }
         Value l = Evaluate(n.args[0], ctx);
         Value r = Evaluate(n.args[1], ctx);
-        if (op == QLatin1String("="))
-            return Value::boolean(Compare(l, r) == 0);
-        if (op == QLatin1String("<>"))
-            return Value::boolean(Compare(l, r) != 0);
-        if (op == QLatin1String("<"))
-            return Value::boolean(Compare(l, r) < 0);
-        if (op == QLatin1String(">"))
-            return Value::boolean(Compare(l, r) > 0);
-        if (op == QLatin1String("<="))
-            return Value::boolean(Compare(l, r) <= 0);
-        if (op == QLatin1String(">="))
-            return Value::boolean(Compare(l, r) >= 0);
-        if (op == QLatin1String("in"))
-            return Value::boolean(r.toText().contains(l.toText()));
-        if (op == QLatin1String("&"))
-            return Value::text(l.toText() + r.toText());
-        if (op == QLatin1String("+")) {
+        switch (n.op) {
+        case Op_Equal: return Value::boolean(Compare(l, r) == 0);
+        case Op_NotEqual: return Value::boolean(Compare(l, r) != 0);
+        case Op_Less: return Value::boolean(Compare(l, r) < 0);
+        case Op_Greater: return Value::boolean(Compare(l, r) > 0);
+        case Op_LessEqual: return Value::boolean(Compare(l, r) <= 0);
+        case Op_GreaterEqual: return Value::boolean(Compare(l, r) >= 0);
+        case Op_In: return Value::boolean(r.toText().contains(l.toText()));
+        case Op_Concat: return Value::text(l.toText() + r.toText());
+        case Op_Plus:
             if (l.kind == Value::Text || r.kind == Value::Text)
                 return Value::text(l.toText() + r.toText());
             if (l.kind == Value::Date && r.kind != Value::Date)
                 return Value::date(l.d.addDays(static_cast<qint64>(r.toNumber())));
             return Value::number(l.toNumber() + r.toNumber());
-        }
-        if (op == QLatin1String("-")) {
+        case Op_Minus:
             if (l.kind == Value::Date && r.kind == Value::Date)
                 return Value::number(l.d.date().daysTo(r.d.date()) * -1.0);
             if (l.kind == Value::Date)
                 return Value::date(l.d.addDays(-static_cast<qint64>(r.toNumber())));
             return Value::number(l.toNumber() - r.toNumber());
-        }
-        if (op == QLatin1String("*"))
-            return Value::number(l.toNumber() * r.toNumber());
-        if (op == QLatin1String("/")) {
+        case Op_Times: return Value::number(l.toNumber() * r.toNumber());
+        case Op_Divide: {
             double d = r.toNumber();
             if (d == 0)
                 Fail(QStringLiteral("Division by zero."));
             return Value::number(l.toNumber() / d);
         }
-        if (op == QLatin1String("mod")) {
+        case Op_Mod: {
             double d = r.toNumber();
             if (d == 0)
                 Fail(QStringLiteral("Division by zero."));
             return Value::number(std::fmod(l.toNumber(), d));
         }
-        Fail(QStringLiteral("unknown operator %1").arg(op));
+        default: break;
+        }
+        Fail(QStringLiteral("unknown operator %1").arg(n.a));
     }
     }
     return Value();

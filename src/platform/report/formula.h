@@ -29,12 +29,28 @@ struct Value {
     bool b = false;
     double n = 0;
     QString s;
+    // A date and time of day as the documents print them, in no time zone:
+    // held as UTC, so that neither making nor comparing one consults the
+    // zone rules (a year's report makes hundreds of thousands of them).
     QDateTime d;
 
     static Value boolean(bool v) { Value x; x.kind = Bool; x.b = v; return x; }
     static Value number(double v) { Value x; x.kind = Number; x.n = v; return x; }
     static Value text(const QString &v) { Value x; x.kind = Text; x.s = v; return x; }
-    static Value date(const QDateTime &v) { Value x; x.kind = Date; x.d = v; return x; }
+    static Value date(const QDateTime &v)
+    {
+        Value x;
+        x.kind = Date;
+        x.d = v.timeSpec() == Qt::UTC ? v : QDateTime(v.date(), v.time(), Qt::UTC);
+        return x;
+    }
+    static Value date(QDate day, QTime time = QTime(0, 0))
+    {
+        Value x;
+        x.kind = Date;
+        x.d = QDateTime(day, time, Qt::UTC);
+        return x;
+    }
 
     bool isNull() const { return kind == Null; }
     double toNumber() const;
@@ -56,6 +72,11 @@ public:
     // group's condition node, or null for the whole report.
     virtual Value summary(const QString &kind, const NodePtr &expr, const NodePtr &group) = 0;
     virtual Value special(const QString &name) = 0; // PageNumber, ReportTitle, ...
+    // A field or formula reference node: by its names unless the context
+    // keeps where the node's reference leads (a layout reads the same
+    // references for every row).
+    virtual Value field(const Node &node);
+    virtual Value formula(const Node &node);
 };
 
 struct Node {
@@ -64,6 +85,9 @@ struct Node {
     Value value;       // Literal
     QString a, b;      // Field: table, field; FormulaRef/RunningRef/Special/Call/ops: name
     std::vector<NodePtr> args;
+    // Unary, Binary and Call: the operator or built-in function named by a,
+    // worked out once as the text is parsed rather than for every row.
+    int op = 0;
 };
 
 // Parses a formula text; an empty text is a Null formula. Throws ReportError.
@@ -74,6 +98,13 @@ Value Evaluate(const NodePtr &node, Context &ctx);
 // The text of a field reference node in lower case ("table.field"), or "" when
 // the node is no plain field; groups are matched by it.
 QString Field_Key(const NodePtr &node);
+
+// Whether a formula's value comes from the fields of the row it is worked
+// out at and nothing else: no special value (the page number...), no
+// running total, no summary. formula gives the tree of a named formula, or
+// null when there is none. The added functions are taken to work from
+// their arguments alone.
+bool Reads_Row_Only(const NodePtr &node, const std::function<NodePtr(const QString &name)> &formula);
 
 // A function a family of documents adds to the language, for what only the
 // program can work out (an amount in words); it takes the evaluated

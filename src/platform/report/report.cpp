@@ -2,16 +2,20 @@
 
 #include "platform/decimalround.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 
 namespace report {
 
@@ -59,13 +63,7 @@ Rows Rows::From_Recordset(const db::Recordset &rs)
     Rows r;
     for (int c = 0; c < rs.fieldCount(); ++c)
         r.fields << rs.fieldInfo(c).name;
-    r.rows.reserve(rs.recordCount());
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        QVector<QVariant> row(rs.fieldCount());
-        for (int c = 0; c < rs.fieldCount(); ++c)
-            row[c] = rs.valueAt(i, c);
-        r.rows << row;
-    }
+    r.rows = rs.rows();
     return r;
 }
 
@@ -227,11 +225,11 @@ QPrinter &Report::printer()
     return *m_printer;
 }
 
-const Rows &Report::rows(int i)
+std::shared_ptr<const Rows> Report::rows(int i)
 {
     TableState &t = m_tables[i];
     if (t.bound)
-        return *t.bound;
+        return t.bound;
     if (!t.saved) {
         const TableDef &def = m_def.tables.at(i);
         if (def.sql.isEmpty()) {
@@ -243,7 +241,7 @@ const Rows &Report::rows(int i)
             t.saved = std::make_shared<Rows>(Rows::From_Recordset(conn.execute(def.sql)));
         }
     }
-    return *t.saved;
+    return t.saved;
 }
 
 // ---------------------------------------------------------------- layout
@@ -269,20 +267,46 @@ public:
     {
         if (it.object == QLatin1String("\x01total"))
             totalPageItems.append({layout.pages.size() - 1, layout.pages.last().items.size()});
-        layout.pages.last().items.append(it);
+        layout.pages.last().items.append(std::move(it));
     }
     void startPage();
     void finishPage();
-    void place(const Block &b, double xOffset);
+    // The block's texts move onto the page.
+    void place(Block &&b, double xOffset);
     int pageNumber() const { return layout.pages.size(); }
+    // Every page but the one being filled is finished.
+    int pagesFinished() const { return std::max<int>(layout.pages.size() - 1, 0); }
+};
+
+// A subreport's first table by the text of its link field: each value's
+// rows in their order, worked out once for all the rows of the parent.
+struct Link_Index {
+    std::shared_ptr<const Rows> rows;
+    int column = -1;
+    QHash<QString, QVector<int>> rowsOf;
 };
 
 class Runner : public Context {
 public:
     Runner(Report &rep, Pager &pager, double xOffset) : m_rep(rep), m_def(rep.definition()), m_pager(pager), m_x(xOffset) {}
 
-    void prepare(const Value *linkValue, const QString &linkField);
-    void run();
+    // A subreport's runner gets the link value and field; index, when given,
+    // keeps its first table's rows by link value from one parent row to the next.
+    void prepare(const Value *linkValue, const QString &linkField, Link_Index *index = nullptr);
+    // The rows are laid out one at a time, so that a preview can stop after
+    // any page: begin() lays out the report header, step() the next row with
+    // the group footers and headers before it (false once no row is left),
+    // end() the last group footers and the report footer.
+    void begin();
+    bool step();
+    void end();
+    void run()
+    {
+        begin();
+        while (step()) {
+        }
+        end();
+    }
     Block section(const SectionDef &s);
     QVector<const SectionDef *> sections(SectionKind kind, int group = 0) const;
     double pageFooterHeight() const;
@@ -290,6 +314,8 @@ public:
     // Context
     Value field(const QString &table, const QString &field) override;
     Value formula(const QString &name) override;
+    Value field(const Node &node) override;
+    Value formula(const Node &node) override;
     Value runningTotal(const QString &name) override;
     Value summary(const QString &kind, const NodePtr &expr, const NodePtr &group) override;
     Value special(const QString &name) override;
@@ -307,31 +333,57 @@ private:
     }
     Value cell(int table, int row, int col) const;
     int linkedRow(int table);
+    void orderRows(QVector<int> picked);
+    QVector<int> changesAtRun();
+    int groupEnd(int level, int start) const;
+    Value evaluateFormula(const NodePtr &tree, const QString &name);
     QString format(const ObjectDef &o, const Value &v) const;
     void emitSections(SectionKind kind, int group = 0);
-    void emitBlock(const Block &b) { m_pager.place(b, m_x); }
+    void emitBlock(Block &&b) { m_pager.place(std::move(b), m_x); }
     void layoutSubreports(const SectionDef &s);
 
     Report &m_rep;
-    const ReportDef &m_def;
+    // A copy: a requester may change the instance while a preview lays out.
+    const ReportDef m_def;
     Pager &m_pager;
     double m_x = 0;
 
-    std::vector<const Rows *> m_rows;
+    std::vector<std::shared_ptr<const Rows>> m_rows;
     QHash<QString, int> m_tableIndex;                  // lower-case name
     QVector<QHash<QString, int>> m_columns;            // per table, lower-case field
     QVector<QHash<QString, int>> m_linkIndex;          // per table: link value -> row
     QVector<int> m_parentColumn;                       // per table: column in table 1
     QHash<QString, NodePtr> m_formulas;                // lower-case name
+    // Where each field and formula reference node leads, found at its first
+    // evaluation. Every node evaluated here lives as long as the runner.
+    struct Field_Slot { int table, column; };
+    std::unordered_map<const Node *, Field_Slot> m_fieldSlots;
+    std::unordered_map<const Node *, NodePtr> m_formulaSlots;
+    QHash<const SubreportDef *, NodePtr> m_subreportLinks; // each subreport's parent reference, parsed once
+    QHash<const SubreportDef *, Link_Index> m_subreportIndexes;
     QHash<const SectionDef *, QPair<NodePtr, NodePtr>> m_sectionRules; // suppressIf, newPageBefore
+    // What a field or formula object prints: its table and field, or the
+    // formula's name, in lower case; a field object's place once found.
+    struct Object_Source { QString a, b; int table = -1, column = -1; };
+    QHash<const ObjectDef *, Object_Source> m_objectSources;
     QHash<QString, int> m_formulaDepth;
     NodePtr m_selection;
     QVector<NodePtr> m_groups;
     QVector<QString> m_groupKeys;
     struct Running { NodePtr expr; bool count; int reset; double value = 0; };
     QHash<QString, Running> m_running;
+    QVector<Running *> m_runningInOrder; // the totals as each row adds to them (the hash's own order)
     QVector<int> m_order;                              // selected rows, in group order
-    QVector<QPair<int, int>> m_range;                  // per group level: [start, end) in m_order
+    // Per position in m_order: the first group level whose key changes
+    // there (the number of levels: none); position 0 starts every group.
+    QVector<int> m_change;
+    // The group keys read the row alone (no page number, running total or
+    // summary), so those worked out for the order serve the run as well.
+    bool m_keysFromRows = true;
+    // Per group level: [start, end) in m_order; an end of -1 is looked for
+    // when a summary first needs it.
+    QVector<QPair<int, int>> m_range;
+    int m_next = 0;                                    // the position step() lays out next
     std::map<std::tuple<const Node *, int, int, QString>, Value> m_summaryCache;
     int m_pos = -1;                                    // index in m_order
     int m_row = -1;                                    // row of table 1
@@ -340,14 +392,17 @@ private:
 
 void Pager::startPage()
 {
+    // A page mostly holds about as many texts as the one before it.
+    const qsizetype expected = layout.pages.isEmpty() ? 0 : layout.pages.last().items.size();
     layout.pages.append(Page());
+    layout.pages.last().items.reserve(expected);
     y = top_;
     pageHasBody = false;
     for (const SectionDef *s : top->sections(SectionKind::PageHeader)) {
         Block b = top->section(*s);
-        for (PageItem it : b.items) {
+        for (PageItem &it : b.items) {
             it.rect.translate(left, y);
-            append(it);
+            append(std::move(it));
         }
         y += b.height;
     }
@@ -358,15 +413,15 @@ void Pager::finishPage()
     double fy = bottom - footerHeight;
     for (const SectionDef *s : top->sections(SectionKind::PageFooter)) {
         Block b = top->section(*s);
-        for (PageItem it : b.items) {
+        for (PageItem &it : b.items) {
             it.rect.translate(left, fy);
-            append(it);
+            append(std::move(it));
         }
         fy += b.height;
     }
 }
 
-void Pager::place(const Block &b, double xOffset)
+void Pager::place(Block &&b, double xOffset)
 {
     if (layout.pages.isEmpty())
         startPage();
@@ -374,9 +429,9 @@ void Pager::place(const Block &b, double xOffset)
         finishPage();
         startPage();
     }
-    for (PageItem it : b.items) {
+    for (PageItem &it : b.items) {
         it.rect.translate(left + xOffset, y);
-        append(it);
+        append(std::move(it));
     }
     y += b.height;
     pageHasBody = true;
@@ -404,34 +459,39 @@ static Value To_Value(const QVariant &v)
     if (!v.isValid() || v.isNull())
         return Value();
     switch (v.typeId()) {
+    // What the server's rows hold, read in place.
     case QMetaType::Double:
+        return Value::number(*static_cast<const double *>(v.constData()));
+    case QMetaType::LongLong:
+        return Value::number(double(*static_cast<const qlonglong *>(v.constData())));
     case QMetaType::Float:
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
         return Value::number(v.toDouble());
     case QMetaType::Bool:
         return Value::boolean(v.toBool());
     case QMetaType::QDate:
-        return Value::date(QDateTime(v.toDate(), QTime(0, 0)));
+        return Value::date(v.toDate());
     case QMetaType::QDateTime:
         return Value::date(v.toDateTime());
+    case QMetaType::QString:
+        return Value::text(*static_cast<const QString *>(v.constData()));
     default:
         return Value::text(v.toString());
     }
 }
 
-void Runner::prepare(const Value *linkValue, const QString &linkField)
+void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Index *index)
 {
     const int n = m_def.tables.size();
     m_columns.resize(n);
     m_linkIndex.resize(n);
     m_parentColumn.fill(-1, n);
     for (int t = 0; t < n; ++t) {
-        const Rows &r = m_rep.rows(t);
-        m_rows.push_back(&r);
+        m_rows.push_back(m_rep.rows(t));
+        const Rows &r = *m_rows.back();
         m_tableIndex.insert(m_def.tables[t].name.toLower(), t);
         for (int c = 0; c < r.fields.size(); ++c)
             m_columns[t].insert(r.fields[c].toLower(), c);
@@ -452,6 +512,12 @@ void Runner::prepare(const Value *linkValue, const QString &linkField)
     for (const FormulaDef &f : m_def.formulas)
         m_formulas.insert(f.name.toLower(), Parse_Formula(f.text));
     for (const SectionDef &s : m_def.sections)
+        for (const ObjectDef &o : s.objects)
+            if (o.kind == ObjectDef::Field)
+                m_objectSources.insert(&o, {o.source.section(QLatin1Char('.'), 0, -2).toLower(), o.source.section(QLatin1Char('.'), -1).toLower()});
+            else if (o.kind == ObjectDef::Formula)
+                m_objectSources.insert(&o, {o.source.toLower(), QString()});
+    for (const SectionDef &s : m_def.sections)
         if (!s.suppressIf.trimmed().isEmpty() || !s.newPageBefore.trimmed().isEmpty())
             m_sectionRules.insert(&s, {s.suppressIf.trimmed().isEmpty() ? NodePtr() : Parse_Formula(s.suppressIf),
                                        s.newPageBefore.trimmed().isEmpty() ? NodePtr() : Parse_Formula(s.newPageBefore)});
@@ -463,6 +529,8 @@ void Runner::prepare(const Value *linkValue, const QString &linkField)
     }
     for (const RunningTotalDef &r : m_def.runningTotals)
         m_running.insert(r.name.toLower(), Running{Parse_Formula(r.expression), r.kind.compare(QLatin1String("count"), Qt::CaseInsensitive) == 0, r.resetGroup});
+    for (Running &r : m_running)
+        m_runningInOrder << &r;
 
     // Record selection, then the rows in group order (stable within a group).
     int linkCol = -1, linkTable = 0;
@@ -478,43 +546,182 @@ void Runner::prepare(const Value *linkValue, const QString &linkField)
     }
     const int rowCount = n ? m_rows[0]->rows.size() : 0;
     QVector<int> picked;
-    picked.reserve(rowCount);
     m_range.fill({0, 0}, m_groups.size());
-    for (int i = 0; i < rowCount; ++i) {
-        m_row = i;
-        if (linkCol >= 0 && To_Value(m_rows[0]->rows[i][linkCol]).toText() != linkValue->toText())
-            continue;
-        if (m_selection && !Evaluate(m_selection, *this).toBool())
-            continue;
-        picked << i;
-    }
-    if (!m_groups.isEmpty()) {
-        QVector<QVector<Value>> keys(rowCount);
-        for (int i : picked) {
-            m_row = i;
-            for (const NodePtr &g : m_groups)
-                keys[i] << Evaluate(g, *this);
+    if (linkCol >= 0 && index) {
+        if (index->rows != m_rows[0] || index->column != linkCol) {
+            index->rows = m_rows[0];
+            index->column = linkCol;
+            index->rowsOf.clear();
+            for (int i = 0; i < rowCount; ++i)
+                index->rowsOf[To_Value(m_rows[0]->rows[i][linkCol]).toText()].append(i);
         }
-        auto less = [&](int a, int b) {
-            for (int l = 0; l < m_groups.size(); ++l) {
-                const Value &x = keys[a][l], &y = keys[b][l];
-                if (x.kind == Value::Text || y.kind == Value::Text) {
-                    int c = QString::compare(x.toText(), y.toText());
-                    if (c)
-                        return c < 0;
-                } else if (x.kind == Value::Date || y.kind == Value::Date) {
-                    if (x.d != y.d)
-                        return x.d < y.d;
-                } else if (x.toNumber() != y.toNumber()) {
-                    return x.toNumber() < y.toNumber();
-                }
-            }
-            return false;
-        };
-        std::stable_sort(picked.begin(), picked.end(), less);
+        for (int i : index->rowsOf.value(linkValue->toText())) {
+            m_row = i;
+            if (m_selection && !Evaluate(m_selection, *this).toBool())
+                continue;
+            picked << i;
+        }
+    } else {
+        picked.reserve(rowCount);
+        for (int i = 0; i < rowCount; ++i) {
+            m_row = i;
+            if (linkCol >= 0 && To_Value(m_rows[0]->rows[i][linkCol]).toText() != linkValue->toText())
+                continue;
+            if (m_selection && !Evaluate(m_selection, *this).toBool())
+                continue;
+            picked << i;
+        }
     }
-    m_order = picked;
+    m_keysFromRows = std::all_of(m_groups.begin(), m_groups.end(), [&](const NodePtr &g) {
+        return Reads_Row_Only(g, [&](const QString &name) { return m_formulas.value(name); });
+    });
+    orderRows(std::move(picked));
     m_row = -1;
+}
+
+// How two group keys of a level order (-1, 0, 1): as texts when either is a
+// text, as dates when either is a date, else as numbers.
+static int Key_Compare(const Value &x, const Value &y)
+{
+    if (x.kind == Value::Text && y.kind == Value::Text) {
+        const int c = QString::compare(x.s, y.s);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (x.kind == Value::Text || y.kind == Value::Text) {
+        const int c = QString::compare(x.toText(), y.toText());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (x.kind == Value::Date || y.kind == Value::Date)
+        return x.d == y.d ? 0 : (x.d < y.d ? -1 : 1);
+    const double a = x.toNumber(), b = y.toNumber();
+    return a == b ? 0 : (a < b ? -1 : 1);
+}
+
+// The kinds of key a level holds, as bits. A level of one kind (texts or
+// numbers with or without blanks, dates without) is in a strict order, so
+// rows that never go down in it are in the order a stable sort gives them.
+enum Key_Classes { Key_Blank = 1, Key_Text = 2, Key_Date = 4, Key_Number = 8, Key_Unordered = 16 };
+
+static int Key_Class(const Value &v)
+{
+    switch (v.kind) {
+    case Value::Null: return Key_Blank;
+    case Value::Text: return Key_Text;
+    case Value::Date: return Key_Date;
+    default: return std::isnan(v.toNumber()) ? Key_Unordered : Key_Number;
+    }
+}
+
+static bool Strictly_Ordered(int classes)
+{
+    const int kinds = classes & ~Key_Blank;
+    if (classes & Key_Unordered)
+        return false;
+    if (kinds == Key_Date)
+        return !(classes & Key_Blank);
+    return kinds == 0 || kinds == Key_Text || kinds == Key_Number;
+}
+
+// The first level at which two rows' keys differ (the number of levels:
+// none) and how the rows order there.
+static std::pair<int, int> Key_Difference(const Value *a, const Value *b, int levels)
+{
+    for (int l = 0; l < levels; ++l)
+        if (const int c = Key_Compare(a[l], b[l]))
+            return {l, c};
+    return {levels, 0};
+}
+
+// Puts the selected rows in group order, stable within a group, and notes
+// where each group changes. A document's query mostly gives its rows in
+// group order already: each row's keys are then worked out once and only
+// compared with those of the row before. Rows found out of order have every
+// key worked out and kept for a stable sort.
+void Runner::orderRows(QVector<int> picked)
+{
+    const int levels = m_groups.size();
+    const int count = picked.size();
+    m_change.clear();
+    if (levels == 0) {
+        m_order = std::move(picked);
+        return;
+    }
+    QVector<int> change(count, levels);
+    QVector<int> classes(levels, 0);
+    std::vector<Value> previous(levels), current(levels);
+    bool ordered = true;
+    for (int p = 0; p < count && ordered; ++p) {
+        m_row = picked[p];
+        for (int l = 0; l < levels; ++l) {
+            current[l] = Evaluate(m_groups[l], *this);
+            classes[l] |= Key_Class(current[l]);
+        }
+        if (p > 0) {
+            const auto [level, order] = Key_Difference(current.data(), previous.data(), levels);
+            ordered = order >= 0;
+            change[p] = level;
+        } else {
+            change[p] = 0;
+        }
+        previous.swap(current);
+    }
+    if (ordered && std::all_of(classes.begin(), classes.end(), Strictly_Ordered)) {
+        m_order = std::move(picked);
+        m_change = std::move(change);
+        return;
+    }
+    std::vector<Value> keys(size_t(count) * levels);
+    for (int p = 0; p < count; ++p) {
+        m_row = picked[p];
+        for (int l = 0; l < levels; ++l)
+            keys[size_t(p) * levels + l] = Evaluate(m_groups[l], *this);
+    }
+    auto differ = [&](int a, int b) { return Key_Difference(&keys[size_t(a) * levels], &keys[size_t(b) * levels], levels); };
+    QVector<int> at(count);
+    std::iota(at.begin(), at.end(), 0);
+    std::stable_sort(at.begin(), at.end(), [&](int a, int b) { return differ(a, b).second < 0; });
+    m_order.resize(count);
+    m_change.resize(count);
+    for (int p = 0; p < count; ++p) {
+        m_order[p] = picked[at[p]];
+        m_change[p] = p == 0 ? 0 : differ(at[p], at[p - 1]).first;
+    }
+}
+
+// Where the groups change, from keys worked out as the run begins: what a
+// key that reads more than its row gives then.
+QVector<int> Runner::changesAtRun()
+{
+    const int levels = m_groups.size(), n = m_order.size();
+    QVector<int> change(n, levels);
+    QVector<Value> previous, current;
+    for (int p = 0; p < n; ++p) {
+        m_row = m_order[p];
+        current.clear();
+        for (const NodePtr &g : m_groups)
+            current << Evaluate(g, *this);
+        if (p == 0) {
+            change[p] = 0;
+        } else {
+            for (int l = 0; l < levels; ++l)
+                if (Key_Compare(current[l], previous[l]) != 0) {
+                    change[p] = l;
+                    break;
+                }
+        }
+        previous.swap(current);
+    }
+    return change;
+}
+
+// The end of the group of the level that starts at position start.
+int Runner::groupEnd(int level, int start) const
+{
+    const int n = m_order.size();
+    int q = start + 1;
+    while (q < n && m_change[q] > level)
+        ++q;
+    return q;
 }
 
 Value Runner::cell(int table, int row, int col) const
@@ -547,16 +754,49 @@ Value Runner::field(const QString &table, const QString &field)
     return cell(t, r, c);
 }
 
+Value Runner::field(const Node &node)
+{
+    auto slot = m_fieldSlots.find(&node);
+    if (slot == m_fieldSlots.end()) {
+        const int t = m_tableIndex.value(node.a, -1);
+        const int c = t < 0 ? -1 : m_columns[t].value(node.b, -1);
+        if (c < 0)
+            return field(node.a, node.b); // not known: says so
+        slot = m_fieldSlots.emplace(&node, Field_Slot{t, c}).first;
+    }
+    const int r = linkedRow(slot->second.table);
+    if (r < 0)
+        return Value();
+    return cell(slot->second.table, r, slot->second.column);
+}
+
 Value Runner::formula(const QString &name)
 {
     auto it = m_formulas.constFind(name);
     if (it == m_formulas.constEnd())
         throw ReportError(QStringLiteral("This field name is not known: {@%1}").arg(name));
+    return evaluateFormula(*it, name);
+}
+
+Value Runner::formula(const Node &node)
+{
+    auto slot = m_formulaSlots.find(&node);
+    if (slot == m_formulaSlots.end()) {
+        auto it = m_formulas.constFind(node.a);
+        if (it == m_formulas.constEnd())
+            return formula(node.a); // not known: says so
+        slot = m_formulaSlots.emplace(&node, *it).first;
+    }
+    return evaluateFormula(slot->second, node.a);
+}
+
+Value Runner::evaluateFormula(const NodePtr &tree, const QString &name)
+{
     if (++m_depth > 64) {
         m_depth = 0;
         throw ReportError(QStringLiteral("The formula {@%1} refers to itself.").arg(name));
     }
-    Value v = Evaluate(*it, *this);
+    Value v = Evaluate(tree, *this);
     --m_depth;
     return v;
 }
@@ -577,6 +817,8 @@ Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &g
         int level = key.isEmpty() ? -1 : m_groupKeys.indexOf(key);
         if (level < 0)
             throw ReportError(QStringLiteral("There is no group on this field."));
+        if (m_range[level].second < 0)
+            m_range[level].second = groupEnd(level, m_range[level].first);
         start = m_range[level].first;
         end = m_range[level].second;
     }
@@ -624,7 +866,7 @@ Value Runner::special(const QString &name)
     if (name == QLatin1String("recordnumber"))
         return Value::number(m_pos + 1);
     if (name == QLatin1String("currentdate") || name == QLatin1String("printdate"))
-        return Value::date(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        return Value::date(QDate::currentDate());
     throw ReportError(QStringLiteral("The remaining text does not appear to be part of the formula: %1").arg(name));
 }
 
@@ -639,6 +881,10 @@ QString Runner::format(const ObjectDef &o, const Value &v) const
         return Format_Fixed(v.n, o.decimals < 0 ? 0 : o.decimals, o.thousands ? QStringLiteral(",") : QString());
     }
     case Value::Date:
+        // The usual layout is a date's plain text, which is written without
+        // reading the format.
+        if (o.dateFormat == QLatin1String("dd/MM/yyyy"))
+            return v.toText();
         return v.d.toString(o.dateFormat);
     default:
         return v.toText();
@@ -649,9 +895,10 @@ Block Runner::section(const SectionDef &s)
 {
     Block b;
     b.height = s.height;
+    b.items.reserve(s.objects.size());
     // Growth of the objects that wrapped: where each stood and by how much.
     QVector<QPair<double, double>> grown;
-    QVector<double> tops; // each item's object's y, for the shifts below
+    QVarLengthArray<double, 64> tops; // each item's object's y, for the shifts below
     for (const ObjectDef &o : s.objects) {
         if (o.suppress || o.kind == ObjectDef::Subreport)
             continue;
@@ -664,12 +911,20 @@ Block Runner::section(const SectionDef &s)
         switch (o.kind) {
         case ObjectDef::Text: it.text = o.source; break;
         case ObjectDef::Field: {
-            QString t = o.source.section(QLatin1Char('.'), 0, -2).toLower();
-            QString f = o.source.section(QLatin1Char('.'), -1).toLower();
-            it.text = format(o, field(t, f));
+            Object_Source &source = *m_objectSources.find(&o);
+            if (source.column < 0) {
+                source.table = m_tableIndex.value(source.a, -1);
+                source.column = source.table < 0 ? -1 : m_columns[source.table].value(source.b, -1);
+            }
+            if (source.column < 0) {
+                it.text = format(o, field(source.a, source.b)); // not known: says so
+            } else {
+                const int r = linkedRow(source.table);
+                it.text = format(o, r < 0 ? Value() : cell(source.table, r, source.column));
+            }
             break;
         }
-        case ObjectDef::Formula: it.text = format(o, formula(o.source.toLower())); break;
+        case ObjectDef::Formula: it.text = format(o, formula(m_objectSources.constFind(&o)->a)); break;
         case ObjectDef::Special:
             if (o.source.compare(QLatin1String("TotalPageCount"), Qt::CaseInsensitive) == 0) {
                 it.object = QStringLiteral("\x01total");
@@ -693,7 +948,7 @@ Block Runner::section(const SectionDef &s)
                 grown.append({o.y, (lines.size() - 1) * o.height});
             continue;
         }
-        b.items << it;
+        b.items << std::move(it);
         tops << o.y;
     }
     for (const auto &[at, extra] : grown) {
@@ -721,8 +976,11 @@ void Runner::layoutSubreports(const SectionDef &s)
         if (def->linkParent.isEmpty()) {
             inner.prepare(nullptr, QString());
         } else {
-            Value link = Evaluate(Parse_Formula(def->linkParent), *this);
-            inner.prepare(&link, def->linkField);
+            auto parsed = m_subreportLinks.constFind(def);
+            if (parsed == m_subreportLinks.constEnd())
+                parsed = m_subreportLinks.insert(def, Parse_Formula(def->linkParent));
+            Value link = Evaluate(*parsed, *this);
+            inner.prepare(&link, def->linkField, &m_subreportIndexes[def]);
         }
         inner.run();
     }
@@ -745,76 +1003,60 @@ void Runner::emitSections(SectionKind kind, int group)
     }
 }
 
-void Runner::run()
+void Runner::begin()
 {
     const int levels = m_groups.size();
     const int n = m_order.size();
-    // The first group level that changes at each row (levels = none), and the
-    // end of the group that starts there at each level.
-    QVector<int> change(n, levels);
-    QVector<QVector<Value>> keys(n);
-    for (int p = 0; p < n; ++p) {
-        m_row = m_order[p];
-        for (const NodePtr &g : m_groups)
-            keys[p] << Evaluate(g, *this);
-        if (p == 0) {
-            change[p] = 0;
-            continue;
-        }
-        for (int l = 0; l < levels; ++l) {
-            const Value &a = keys[p][l], &b = keys[p - 1][l];
-            bool same = (a.kind == Value::Text || b.kind == Value::Text) ? a.toText() == b.toText()
-                      : (a.kind == Value::Date || b.kind == Value::Date) ? a.d == b.d
-                      : a.toNumber() == b.toNumber();
-            if (!same) {
-                change[p] = l;
-                break;
-            }
-        }
-    }
-    QVector<QVector<int>> groupEnd(levels, QVector<int>(n, n));
-    for (int l = 0; l < levels; ++l) {
-        int next = n;
-        for (int p = n - 1; p >= 0; --p) {
-            groupEnd[l][p] = next;
-            if (change[p] <= l)
-                next = p;
-        }
-    }
-
+    if (!m_keysFromRows)
+        m_change = changesAtRun();
     m_pos = -1;
     m_row = n ? m_order[0] : -1;
     for (int l = 0; l < levels; ++l)
         m_range[l] = {0, n};
     emitSections(SectionKind::ReportHeader);
-    for (int p = 0; p < n; ++p) {
-        if (change[p] < levels) {
-            if (p > 0) {
-                m_pos = p - 1;
-                m_row = m_order[p - 1];
-                for (int l = levels - 1; l >= change[p]; --l)
-                    emitSections(SectionKind::GroupFooter, l + 1);
-            }
-            for (auto &r : m_running)
-                if (r.reset > change[p])
-                    r.value = 0;
-            m_pos = p;
-            m_row = m_order[p];
-            for (int l = change[p]; l < levels; ++l) {
-                m_range[l] = {p, groupEnd[l][p]};
-                emitSections(SectionKind::GroupHeader, l + 1);
-            }
+    m_next = 0;
+}
+
+bool Runner::step()
+{
+    const int levels = m_groups.size();
+    if (m_next >= m_order.size())
+        return false;
+    const int p = m_next++;
+    const int change = levels ? m_change[p] : 0;
+    if (change < levels) {
+        if (p > 0) {
+            m_pos = p - 1;
+            m_row = m_order[p - 1];
+            for (int l = levels - 1; l >= change; --l)
+                emitSections(SectionKind::GroupFooter, l + 1);
         }
+        for (Running *r : m_runningInOrder)
+            if (r->reset > change)
+                r->value = 0;
         m_pos = p;
         m_row = m_order[p];
-        for (auto &r : m_running) {
-            if (r.count)
-                r.value += 1;
-            else
-                r.value += Evaluate(r.expr, *this).toNumber();
+        for (int l = change; l < levels; ++l) {
+            m_range[l] = {p, -1};
+            emitSections(SectionKind::GroupHeader, l + 1);
         }
-        emitSections(SectionKind::Detail);
     }
+    m_pos = p;
+    m_row = m_order[p];
+    for (Running *r : m_runningInOrder) {
+        if (r->count)
+            r->value += 1;
+        else
+            r->value += Evaluate(r->expr, *this).toNumber();
+    }
+    emitSections(SectionKind::Detail);
+    return true;
+}
+
+void Runner::end()
+{
+    const int levels = m_groups.size();
+    const int n = m_order.size();
     if (n > 0)
         for (int l = levels - 1; l >= 0; --l)
             emitSections(SectionKind::GroupFooter, l + 1);
@@ -823,33 +1065,137 @@ void Runner::run()
     emitSections(SectionKind::ReportFooter);
 }
 
+// ---------------------------------------------------------------- pagination
+
+struct Pagination::State {
+    Pager pager;
+    std::unique_ptr<Runner> runner;
+    bool finished = false;
+    std::exception_ptr failure;
+};
+
+Pagination::Pagination(Report &rep) : m_state(std::make_unique<State>())
+{
+    const ReportDef &def = rep.definition();
+    Pager &pager = m_state->pager;
+    QSizeF pt = QPageSize(def.pageSize).size(QPageSize::Point);
+    if (def.orientation == QPageLayout::Landscape)
+        pt.transpose();
+    pager.layout.pageSizeId = def.pageSize;
+    pager.layout.pageSize = pt;
+    pager.layout.orientation = def.orientation;
+    pager.top_ = def.margin;
+    pager.left = def.margin;
+    pager.bottom = pt.height() - def.margin;
+    m_state->runner = std::make_unique<Runner>(rep, pager, 0);
+    pager.top = m_state->runner.get();
+    m_state->runner->prepare(nullptr, QString());
+    pager.footerHeight = m_state->runner->pageFooterHeight();
+    pager.startPage();
+    m_state->runner->begin();
+}
+
+Pagination::~Pagination() = default;
+
+// Lays out the next row, or the end of the document after the last.
+void Pagination::advance()
+{
+    if (m_state->failure)
+        std::rethrow_exception(m_state->failure);
+    try {
+        if (m_state->runner->step())
+            return;
+        m_state->runner->end();
+        Pager &pager = m_state->pager;
+        pager.finishPage();
+        const QString total = QString::number(pager.layout.pages.size());
+        for (const auto &at : pager.totalPageItems) {
+            PageItem &it = pager.layout.pages[at.first].items[at.second];
+            it.object = it.text;
+            it.text = total;
+        }
+        m_state->finished = true;
+    } catch (...) {
+        m_state->failure = std::current_exception();
+        throw;
+    }
+}
+
+bool Pagination::layOutTo(int n)
+{
+    while (!m_state->finished && m_state->pager.pagesFinished() < n)
+        advance();
+    return n >= 1 && n <= pagesFinished();
+}
+
+bool Pagination::layOutFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (m_state->finished)
+            break;
+        advance();
+    } while (clock.elapsed() < milliseconds);
+    return m_state->finished;
+}
+
+void Pagination::layOutAll()
+{
+    while (!m_state->finished)
+        advance();
+}
+
+bool Pagination::finished() const
+{
+    return m_state->finished;
+}
+
+bool Pagination::failed() const
+{
+    return bool(m_state->failure);
+}
+
+int Pagination::pagesBegun() const
+{
+    return m_state->pager.layout.pages.size();
+}
+
+int Pagination::pagesFinished() const
+{
+    return m_state->finished ? m_state->pager.layout.pages.size() : m_state->pager.pagesFinished();
+}
+
+Page Pagination::page(int i) const
+{
+    Page p = m_state->pager.layout.pages.at(i);
+    if (m_state->finished)
+        return p;
+    const QString atLeast = QString::number(pagesBegun()) + QLatin1Char('+');
+    for (const auto &at : m_state->pager.totalPageItems)
+        if (at.first == i) {
+            PageItem &it = p.items[at.second];
+            it.object = it.text;
+            it.text = atLeast;
+        }
+    return p;
+}
+
+const Layout &Pagination::layout() const
+{
+    return m_state->pager.layout;
+}
+
+Layout Pagination::takeLayout()
+{
+    return std::move(m_state->pager.layout);
+}
+
 Layout Report::run()
 {
-    Pager pager;
-    QPageSize size(m_def.pageSize);
-    QSizeF pt = size.size(QPageSize::Point);
-    if (m_def.orientation == QPageLayout::Landscape)
-        pt.transpose();
-    pager.layout.pageSizeId = m_def.pageSize;
-    pager.layout.pageSize = pt;
-    pager.layout.orientation = m_def.orientation;
-    pager.top_ = m_def.margin;
-    pager.left = m_def.margin;
-    pager.bottom = pt.height() - m_def.margin;
-    Runner runner(*this, pager, 0);
-    pager.top = &runner;
-    runner.prepare(nullptr, QString());
-    pager.footerHeight = runner.pageFooterHeight();
-    pager.startPage();
-    runner.run();
-    pager.finishPage();
-    const QString total = QString::number(pager.layout.pages.size());
-    for (const auto &at : pager.totalPageItems) {
-        PageItem &it = pager.layout.pages[at.first].items[at.second];
-        it.object = it.text;
-        it.text = total;
-    }
-    return std::move(pager.layout);
+    Pagination pages(*this);
+    pages.layOutAll();
+    return pages.takeLayout();
 }
 
 // ---------------------------------------------------------------- drawing

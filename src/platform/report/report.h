@@ -128,12 +128,25 @@ struct PageItem {
     QString object; // name of the object that produced it
 };
 
+} // namespace report
+
+// Pages of thousands of texts grow by moving their texts, not copying them.
+Q_DECLARE_TYPEINFO(report::PageItem, Q_RELOCATABLE_TYPE);
+
+namespace report {
+
 struct Page {
     QVector<PageItem> items;
     // The texts of the page whose object has this name, in order.
     QStringList texts(const QString &object) const;
     bool contains(const QString &text) const;
 };
+
+} // namespace report
+
+Q_DECLARE_TYPEINFO(report::Page, Q_RELOCATABLE_TYPE);
+
+namespace report {
 
 struct Layout {
     QPageSize::PageSizeId pageSizeId = QPageSize::A4;
@@ -204,24 +217,71 @@ public:
     // The printer chosen for this report; kept with the instance.
     QPrinter &printer();
 
-    // Fetches what is not bound, selects, groups and lays out. Throws ReportError
-    // or db::DbError.
+    // Fetches what is not bound, selects, groups and lays out every page.
+    // Throws ReportError or db::DbError.
     Layout run();
 
 private:
     friend class Runner;
     struct TableState {
         QString password;
-        std::shared_ptr<Rows> bound;
-        std::shared_ptr<Rows> saved; // fetched by the stored command
+        std::shared_ptr<const Rows> bound;
+        std::shared_ptr<const Rows> saved; // fetched by the stored command
     };
-    const Rows &rows(int i); // 0-based
+    // Table i from 0; shared, so that a layout under way keeps the rows it
+    // started with when the instance is bound anew.
+    std::shared_ptr<const Rows> rows(int i);
     ObjectDef *findObject(const QString &name);
 
     ReportDef m_def;
     QVector<TableState> m_tables;
     std::map<QString, std::unique_ptr<Report>> m_subreports;
     std::unique_ptr<QPrinter> m_printer;
+};
+
+// A document laid out a part at a time, so that a preview shows its first
+// page as soon as that page is laid out and lays out the rest while the user
+// looks at it. The pages come out as run() lays them out, one for one (run()
+// is a pagination laid out to its end at once). The instance must outlive
+// the pagination. What a requester changes on the instance's document or
+// binds to its tables meanwhile does not reach a layout under way; a
+// subreport is read as the layout reaches it.
+class Pagination {
+public:
+    // Reads what is not bound, selects and orders the rows and begins the
+    // first page. Throws ReportError or db::DbError.
+    explicit Pagination(Report &rep);
+    ~Pagination();
+    Pagination(const Pagination &) = delete;
+    Pagination &operator=(const Pagination &) = delete;
+
+    // Lays out until page n (from 1) is finished or the document ends;
+    // answers whether the document has a page n. Throws as run(); once a
+    // layout has failed, every call throws that failure again.
+    bool layOutTo(int n);
+    // Lays out row after row for about the given time (at least one row);
+    // answers whether the document is finished. Throws as layOutTo.
+    bool layOutFor(int milliseconds);
+    void layOutAll();
+
+    bool finished() const;
+    bool failed() const;
+    // The pages begun so far: the document has at least these.
+    int pagesBegun() const;
+    // The pages that no row changes any more: all of them once finished.
+    int pagesFinished() const;
+    // Page i (from 0) of those begun. Until the document is finished, a
+    // total page count reads the pages begun so far followed by "+".
+    Page page(int i) const;
+    // The document: complete once finished(), else the pages begun so far
+    // with their total page counts not yet written.
+    const Layout &layout() const;
+    Layout takeLayout();
+
+private:
+    struct State;
+    void advance();
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace report

@@ -1,4 +1,4 @@
-#include "invoices/quickledger.h"
+#include "documents/quickledger.h"
 #include "records/formsetup.h"
 
 #include "core/session.h"

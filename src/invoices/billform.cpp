@@ -1,0 +1,459 @@
+#include "invoices/billform.h"
+
+#include "core/keys.h"
+#include "core/rounding.h"
+#include "core/session.h"
+#include "core/sqlhelpers.h"
+#include "invoices/amounts.h"
+#include "invoices/invoicestore.h"
+#include "masters/editlock.h"
+#include "platform/msgbox.h"
+#include "records/engine.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Dec_Hint = QStringLiteral("DEC½0.00");
+const QString Num_Hint = QStringLiteral("num");
+const std::array<int, 6> Charge_Name_Boxes = {12, 15, 18, 21, 24, 27};
+
+QString Form_Field(const QString &id, const QString &column)
+{
+    return Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Autotrno"), id, column);
+}
+
+} // namespace
+
+QString Bill_Form::Money(double value)
+{
+    return Format_Number(value, QStringLiteral("0.00"));
+}
+
+Bill_Form::Bill_Form(Bill_Settings settings, QWidget *parent) : Document_Window(settings, parent), m_bill(std::move(settings))
+{
+    Frame4 = qobject_cast<QGroupBox *>(Header());
+}
+
+void Bill_Form::Make_Lines(const Line_Layout &layout)
+{
+    Lines = new Lines_Grid(TDB1, &Lines_Array, layout, this);
+    Lines->Document_Id = [this] { return qint64(Record_Id); };
+    Lines->Is_Entry = [this] { return In_Entry(); };
+    // Leaving the lines grid as a whole (not one of its cell editors, nor
+    // for the grid's own lookup window): the bill's tax follows its lines.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const bool wasIn = old && (old == TDB1 || TDB1->isAncestorOf(old));
+        const bool isIn = now && (now == TDB1 || TDB1->isAncestorOf(now));
+        if (wasIn && !isIn && now && isAncestorOf(now)) {
+            TDB1->updateRow();
+            Show_Lines_Amount();
+            Show_Totals();
+            if (Value_Of(lblTaxAuto) != 0)
+                Compute_Tax();
+        }
+    });
+}
+
+void Bill_Form::Build_Tax_Frame()
+{
+    const Bill_Settings &s = m_bill;
+    femTax = new QGroupBox(this);
+    femTax->setObjectName(QStringLiteral("femTax"));
+    auto *tax = new QGridLayout(femTax);
+    // Lines that carry their own GST leave the header without a class: it sums them.
+    const bool headerTax = s.tax != Tax_Kind::Gst_Per_Line;
+    int row = 0;
+    // The rate class, its parts and (unless it stands among the totals) the tax amount.
+    auto taxRows = [&] {
+        if (headerTax) {
+            tax->addWidget(new QLabel(s.taxCaption, femTax), row, 0);
+            tax->addWidget(Box(5, femTax, QStringLiteral("TAXAuto"), QStringLiteral("FormMast»Name")), row, 1);
+            lblTaxAuto = Bound_Label(femTax, QStringLiteral("lblTaxAuto"), QStringLiteral("TaxAuto"), Num_Hint, false);
+            tax->addWidget(new QLabel(QStringLiteral("%"), femTax), row, 2);
+            tax->addWidget(Box(6, femTax, QStringLiteral("TaxPer"), Dec_Hint), row, 3);
+            tax->addWidget(new QLabel(QStringLiteral("Tax"), femTax), row, 4);
+            tax->addWidget(Box(7, femTax, QStringLiteral("TaxAmt"), Dec_Hint), row, 5);
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (headerTax) {
+                tax->addWidget(new QLabel(s.taxPartCaptions.value(i) + QStringLiteral(" %"), femTax), row + 1, i * 2);
+                lblTaxPer[i] = Bound_Label(femTax, QStringLiteral("lblTaxPer%1").arg(i + 1), QStringLiteral("TaxPer%1").arg(i + 1), Dec_Hint);
+                tax->addWidget(lblTaxPer[i], row + 1, i * 2 + 1);
+            }
+            tax->addWidget(new QLabel(s.taxPartCaptions.value(i), femTax), row + 2, i * 2);
+            lblTAXAMT[i] = Bound_Label(femTax, QStringLiteral("lblTAXAMT%1").arg(i + 1), QStringLiteral("TAXAMT%1").arg(i + 1), Dec_Hint);
+            tax->addWidget(lblTAXAMT[i], row + 2, i * 2 + 1);
+        }
+        row += 3;
+        if (!s.taxAmountWithTotals) {
+            tax->addWidget(new QLabel(QStringLiteral("Tax Amount"), femTax), row, 0);
+            lblTaxAmt = Bound_Label(femTax, QStringLiteral("lblTaxAmt"), QStringLiteral("TaxAmt"), Dec_Hint);
+            tax->addWidget(lblTaxAmt, row++, 1);
+        }
+    };
+    auto chargeRows = [&](int from, int to) {
+        for (int n = from; s.charges && n < to; ++n, ++row) {
+            const int name = Charge_Name_Boxes[n];
+            const QString place = !headerTax ? QStringLiteral("Other Charge") : n < 3 ? QStringLiteral("Before Tax") : QStringLiteral("After Tax");
+            tax->addWidget(new QLabel(place, femTax), row, 0);
+            tax->addWidget(Box(name, femTax, QStringLiteral("T%1Auto").arg(n + 1), QStringLiteral("INVTAX»TaxName")), row, 1);
+            TAuto[n] = Bound_Label(femTax, QStringLiteral("T%1Auto").arg(n + 1), QStringLiteral("T%1Auto").arg(n + 1), Num_Hint, false);
+            tax->addWidget(new QLabel(QStringLiteral("%"), femTax), row, 2);
+            tax->addWidget(Box(name + 1, femTax, QStringLiteral("T%1PER").arg(n + 1), Dec_Hint), row, 3);
+            tax->addWidget(new QLabel(QStringLiteral("Amt :"), femTax), row, 4);
+            tax->addWidget(Box(name + 2, femTax, QStringLiteral("T%1AMT").arg(n + 1), Dec_Hint), row, 5);
+        }
+    };
+    if (s.taxBetweenCharges) {
+        chargeRows(0, 3);
+        taxRows();
+        chargeRows(3, 6);
+    } else {
+        taxRows();
+        chargeRows(0, 6);
+    }
+    auto *money = new QGridLayout;
+    int line = 0;
+    auto total = [&](const QString &caption, const QString &name, const QString &column) {
+        money->addWidget(new QLabel(caption, femTax), line, 0);
+        QLabel *l = Bound_Label(femTax, name, column, Dec_Hint);
+        money->addWidget(l, line++, 1);
+        return l;
+    };
+    lblAmount = total(QStringLiteral("Amount"), QStringLiteral("lblAmount"), QStringLiteral("AMOUNT"));
+    if (s.charges && headerTax) {
+        lblBeforeTax = total(QStringLiteral("Before Tax"), QStringLiteral("lblBeforeTax"), QStringLiteral("BeforeTaxAmt"));
+        lblTaxableAmt = total(QStringLiteral("Taxable Amount"), QStringLiteral("lblTaxableAmt"), QStringLiteral("TaxableAmt"));
+    }
+    if (s.taxAmountWithTotals)
+        lblTaxAmt = total(QStringLiteral("Tax Amount"), QStringLiteral("lblTaxAmt"), QStringLiteral("TaxAmt"));
+    if (s.charges) {
+        lblGrossAmt = total(headerTax ? QStringLiteral("Gross Amount") : QStringLiteral("Amount With GST"), QStringLiteral("lblGrossAmt"),
+                            QStringLiteral("GrossAmt"));
+        lblAfterTax = total(headerTax ? QStringLiteral("After Tax") : QStringLiteral("Other Charges"), QStringLiteral("lblAfterTax"),
+                            QStringLiteral("AfterTaxAmt"));
+    }
+    lblNetAmount = total(QStringLiteral("Net Amount :"), QStringLiteral("lblNetAmount"), QStringLiteral("netamount"));
+    QFont bold = lblNetAmount->font();
+    bold.setBold(true);
+    lblNetAmount->setFont(bold);
+    tax->addLayout(money, 0, 6, qMax(row, line), 2);
+    Outer()->addWidget(femTax);
+}
+
+// ---- amounts ----------------------------------------------------------------
+
+std::array<double, 6> Bill_Form::Charges() const
+{
+    std::array<double, 6> charges{};
+    for (int n = 0; n < 6; ++n)
+        charges[n] = Value_Of(Charge_Name_Boxes[n] + 2);
+    return charges;
+}
+
+void Bill_Form::Show_Lines_Amount()
+{
+    lblAmount->setText(Money(Lines->Amount_Total()));
+}
+
+void Bill_Form::Show_Totals()
+{
+    if (!m_bill.charges)
+        return;
+    const std::array<double, 6> charges = Charges();
+    if (!lblTaxAuto) {
+        // No class on the header: the lines' GST summed, and the six
+        // charges after the lines with their GST.
+        const Line_Gst_Totals lines = Sum_Line_Gst(Lines->layout(), Lines_Array);
+        lblTaxAmt->setText(Money(lines.tax));
+        lblTAXAMT[0]->setText(Money(lines.cgst));
+        lblTAXAMT[1]->setText(Money(lines.sgst));
+        lblTAXAMT[2]->setText(Money(lines.igst));
+        lblGrossAmt->setText(Money(lines.net));
+        const double afterLines = Round_Half_Away(charges[0] + charges[1] + charges[2] + charges[3] + charges[4] + charges[5], 2);
+        lblAfterTax->setText(Money(afterLines));
+        lblNetAmount->setText(Money(Value_Of(lblAfterTax) + Value_Of(lblGrossAmt)));
+        return;
+    }
+    const Bill_Totals t = Compute_Bill_Totals(Value_Of(lblAmount), charges, Value_Of(lblTaxAmt));
+    lblBeforeTax->setText(Money(t.beforeTax));
+    lblTaxableAmt->setText(Money(t.taxable));
+    lblGrossAmt->setText(Money(t.gross));
+    lblAfterTax->setText(Money(t.afterTax));
+    lblNetAmount->setText(Money(t.net));
+}
+
+void Bill_Form::Compute_Tax()
+{
+    if (m_bill.tax == Tax_Kind::Vat)
+        Compute_Vat();
+    else
+        Compute_Gst_Split();
+}
+
+void Bill_Form::Compute_Vat()
+{
+    if (!lblTaxAuto)
+        return;
+    const Vat_Parts p = Compute_Vat_Parts(Value_Of(lblTaxableAmt), Read_Vat_Class(qint64(Value_Of(lblTaxAuto))));
+    txt[6]->setText(db::Sql_Number(p.taxPer));
+    txt[7]->setText(Money(p.taxAmount));
+    lblTaxAmt->setText(txt[7]->text());
+    for (int i = 0; i < 3; ++i) {
+        lblTaxPer[i]->setText(Money(p.rate[i]));
+        lblTAXAMT[i]->setText(Money(p.amount[i]));
+    }
+    lblNetAmount->setText(Money(Net_Amount(Value_Of(lblAmount), Value_Of(lblBeforeTax), Value_Of(lblTaxAmt), Value_Of(lblAfterTax))));
+}
+
+void Bill_Form::Compute_Gst_Split()
+{
+    if (!lblTaxAuto)
+        return; // each line carries its own GST
+    const Gst_Rates rates = Read_Gst_Rates(qint64(Value_Of(lblTaxAuto)));
+    // Without charges the GST is on the lines' amount.
+    const double base = m_bill.charges ? Value_Of(lblTaxableAmt) : Value_Of(lblAmount);
+    const Gst_Split g = ::Compute_Gst_Split(base, cbobilltype->currentText(), rates);
+    txt[6]->setText(Money(g.taxPer));
+    txt[7]->setText(Money(g.taxAmount));
+    lblTaxAmt->setText(txt[7]->text());
+    lblTaxPer[0]->setText(Money(g.cgstPer));
+    lblTAXAMT[0]->setText(Money(g.cgst));
+    lblTaxPer[1]->setText(Money(g.sgstPer));
+    lblTAXAMT[1]->setText(Money(g.sgst));
+    lblTaxPer[2]->setText(Money(g.igstPer));
+    lblTAXAMT[2]->setText(Money(g.igst));
+    lblNetAmount->setText(Money(Net_Amount(Value_Of(lblAmount), Value_Of(lblBeforeTax), Value_Of(lblTaxAmt), Value_Of(lblAfterTax))));
+}
+
+// ---- header boxes -----------------------------------------------------------
+
+void Bill_Form::Txt_Changed(int index)
+{
+    if (!m_bill.changeRecomputes || !In_Entry())
+        return;
+    if (index == 13)
+        Show_Lines_Amount();
+    Show_Totals();
+}
+
+void Bill_Form::Txt_F10(int index)
+{
+    const int charge = int(std::find(Charge_Name_Boxes.begin(), Charge_Name_Boxes.end(), index) - Charge_Name_Boxes.begin());
+    if ((index != 5 || !lblTaxAuto) && index != 33 && (charge >= 6 || !m_bill.charges)) {
+        Document_Window::Txt_F10(index);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    if (index == 5) {
+        Show_Single_Pick({.sql = m_bill.rateClassSql, .conn = QStringLiteral("MainConn"), .heading = m_bill.rateClassHeading,
+                          .searchCol = 1, .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Name"),
+                          .field3 = m_bill.rateClassPercent});
+        if (!Help_Value1.isEmpty()) {
+            lblTaxAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
+            txt[5]->setText(Help_Value2);
+            txt[6]->setText(Help_Value3);
+            Compute_Tax();
+        }
+    } else if (index == 33) {
+        Show_Single_Pick({.sql = QStringLiteral("SELECT Autotrno,name From ItemGrp"), .conn = QStringLiteral("Conn"),
+                          .heading = QStringLiteral("        W O O D   H E L P      "), .searchCol = 1,
+                          .field1 = QStringLiteral("Name")});
+        if (!Help_Value1.isEmpty())
+            txt[33]->setText(Help_Value1);
+    } else {
+        Show_Single_Pick({.sql = QStringLiteral("SELECT Autotrno, TaxName as `Tax Name`,Autotrno From INVTAX"),
+                          .conn = QStringLiteral("MainConn"), .heading = QStringLiteral("    Tax Master Help     "), .searchCol = 1,
+                          .field1 = QStringLiteral("Autotrno"), .field3 = QStringLiteral("Tax Name")});
+        if (!Help_Value1.isEmpty()) {
+            TAuto[charge]->setText(QString::number(qint64(Number_Of(Help_Value1))));
+            txt[index]->setText(Help_Value3);
+        }
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void Bill_Form::Txt_Enter(int index)
+{
+    QLineEdit *box = txt.value(index);
+    if (!box)
+        return;
+    const QString code = box->text().trimmed();
+    if (index == 0) {
+        if (code.isEmpty()) {
+            Msg_Box(m_bill.billNoEmpty, m_bill.billNoStyle, QString());
+            box->selectAll();
+            box->setFocus();
+        } else if (code.size() > m_bill.longestBillNo) {
+            Msg_Box(m_bill.billNoTooLong, m_bill.billNoStyle, QString());
+            box->setFocus();
+        } else {
+            Focus_Next(box);
+        }
+        return;
+    }
+    if (index != 5) {
+        Document_Window::Txt_Enter(index);
+        return;
+    }
+    if (!lblTaxAuto) {
+        Focus_Next(box); // the place of supply where the lines carry their own GST
+        return;
+    }
+    if (code.isEmpty()) {
+        Txt_F10(5);
+        return;
+    }
+    if (Document().trimsCodes)
+        box->setText(code);
+    const QString id = Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Name"), code, QStringLiteral("Autotrno"));
+    lblTaxAuto->setText(id);
+    if (Number_Of(id) == 0) {
+        Txt_F10(5);
+        return;
+    }
+    txt[6]->setText(Form_Field(id, m_bill.rateColumn));
+    Compute_Tax();
+    Focus_Next(box);
+}
+
+bool Bill_Form::Txt_Validate(int index)
+{
+    Show_Lines_Amount();
+    Show_Totals();
+    QLineEdit *box = txt.value(index);
+    if (!box)
+        return true;
+    const QString code = box->text().trimmed();
+    switch (index) {
+    case 0:
+        if (m_bill.billNoEmptyOnLeave.isEmpty())
+            return true; // the window checks its bill number on Enter only
+        if (code.isEmpty()) {
+            Msg_Box(m_bill.billNoEmptyOnLeave, vbOKOnly, QString());
+            return false;
+        }
+        if (code.size() > m_bill.longestBillNo) {
+            Msg_Box(m_bill.billNoTooLong, vbOKOnly, QString());
+            return false;
+        }
+        return true;
+    case 13: case 16: case 19: case 22: case 25: case 28: {
+        const double percent = Number_Of(box->text());
+        if (m_bill.charges && percent != 0) {
+            const double base = index <= 19 ? Value_Of(lblAmount) : Value_Of(lblGrossAmt);
+            txt[index + 1]->setText(Money(Charge_From_Percent(base, percent)));
+        }
+        return true;
+    }
+    default:
+        return Document_Window::Txt_Validate(index);
+    }
+}
+
+void Bill_Form::Account_Known(const QString &id)
+{
+    if (!m_bill.accountBringsTaxClass)
+        return;
+    const QString taxClass = Ledger_Field(id, QStringLiteral("TaxAuto"));
+    lblTaxAuto->setText(taxClass.isEmpty() ? QStringLiteral("0") : taxClass);
+    txt[5]->setText(Form_Field(taxClass, QStringLiteral("Name")));
+    txt[6]->setText(Form_Field(taxClass, QStringLiteral("Tot_Per")));
+}
+
+bool Bill_Form::Party_Left(const QString &id)
+{
+    // The same party's bill number once: the number box is emptied for another.
+    const std::optional<QString> taken = Duplicate_Bill_No(Document().table, txt[0]->text(), qint64(Number_Of(id)), Record_Id);
+    if (taken) {
+        Msg_Box(QStringLiteral("Bill No ") + *taken + QStringLiteral(" Already Exists..."), vbCritical, QString());
+        txt[0]->setReadOnly(false);
+        txt[0]->clear();
+        txt[0]->setFocus();
+    }
+    return true;
+}
+
+// ---- the bill's steps -------------------------------------------------------
+
+void Bill_Form::Record_Loaded(qint32 id, bool)
+{
+    Lines->Load(id);
+    Show_Lines_Amount();
+    Show_Totals();
+}
+
+void Bill_Form::Browse_Ended()
+{
+    Enable_402(false);
+}
+
+void Bill_Form::Entry_Closed()
+{
+    Lines->Removed_Ids.clear();
+    Enable_402(false);
+}
+
+void Bill_Form::Edit_Started()
+{
+    Lines->Removed_Ids.clear();
+    Enable_402(true);
+}
+
+void Bill_Form::Store_With_Header(qint32 id)
+{
+    Set_Bill_Key(m_bill.keyLetter, Document().table, QStringLiteral("ACAutotrno"), id, Year_Conn);
+    if (!Lines->Save(id, Year_Conn).ok())
+        throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
+    Post_Saved(id);
+}
+
+bool Bill_Form::Refuse_Line(const Line_Refusal &refusal)
+{
+    if (refusal.row < 0)
+        return false;
+    Msg_Box(refusal.message, vbInformation, Title());
+    TDB1->setEnabled(true);
+    TDB1->setCurrentCell(refusal.row, refusal.column);
+    TDB1->setFocus();
+    return true;
+}
+
+bool Bill_Form::Refuse(const QString &prompt, int style, const QString &title, QWidget *focus)
+{
+    Msg_Box(prompt, style, title);
+    focus->setFocus();
+    return true;
+}
+
+// ---- the Form 402 frame -----------------------------------------------------
+
+void Bill_Form::Enable_402(bool on)
+{
+    if (cmd402)
+        cmd402->setEnabled(on);
+}
+
+void Bill_Form::cmd402_Click()
+{
+    if (!Frame402)
+        return;
+    Frame402->show();
+    btnClose->setEnabled(true);
+    txt[m_bill.first402Box]->setFocus();
+}
+
+void Bill_Form::btnClose_Click()
+{
+    if (Frame402)
+        Frame402->hide();
+    CmdSave->setFocus();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// What the sales invoice and the purchase bill windows share on top of the
+// document window: the keyed lines grid, the bill type, the tax and charge
+// frame with its totals (the GST split of a rate class, the VAT parts, the
+// charges before and after tax), the header's rate-class, item-name and
+// charge boxes, the Form 402 frame, and the bill key, lines and posting of
+// a save. Each window gives its Bill_Settings and its own steps.
+
+#include "documents/documentwindow.h"
+#include "invoices/lines.h"
+#include "invoices/settings.h"
+#include "platform/datagrid.h"
+
+#include <array>
+
+class QGroupBox;
+class QPushButton;
+
+class Bill_Form : public Document_Window {
+    Q_OBJECT
+public:
+    Bill_Form(Bill_Settings settings, QWidget *parent = nullptr);
+
+    const Bill_Settings &Bill() const { return m_bill; }
+
+    // ---- controls -----------------------------------------------------------
+    QGroupBox *Frame4 = nullptr, *femTax = nullptr, *Frame402 = nullptr;
+    QComboBox *cbobilltype = nullptr;
+    QLabel *EntryMode = nullptr, *BillMode = nullptr, *TotQty = nullptr;
+    QLabel *lblTaxAuto = nullptr, *lblTaxAmt = nullptr;
+    std::array<QLabel *, 3> lblTaxPer{}, lblTAXAMT{};
+    std::array<QLabel *, 6> TAuto{}; // T1Auto ... T6Auto; none in a window without charges
+    QLabel *lblAmount = nullptr, *lblBeforeTax = nullptr, *lblTaxableAmt = nullptr, *lblGrossAmt = nullptr,
+           *lblAfterTax = nullptr, *lblNetAmount = nullptr;
+    DataGrid *TDB1 = nullptr;
+    QPushButton *cmd402 = nullptr, *btnClose = nullptr;
+
+    XArray Lines_Array;
+    Lines_Grid *Lines = nullptr;
+
+    // ---- amounts ------------------------------------------------------------
+    void Show_Lines_Amount();
+    void Show_Totals();
+    void Compute_Gst_Split();
+    void Compute_Vat();
+    void Compute_Tax(); // the window's kind: the GST split or the VAT parts
+    std::array<double, 6> Charges() const; // T1AMT ... T6AMT as shown
+
+    // ---- header boxes -------------------------------------------------------
+    void Txt_Enter(int index) override;
+    void Txt_F10(int index) override;
+    bool Txt_Validate(int index) override;
+    void Txt_Changed(int index) override;
+
+    void cmd402_Click();
+    void btnClose_Click();
+
+protected:
+    // The lines grid on `layout`, placed where the window puts TDB1.
+    void Make_Lines(const Line_Layout &layout);
+    // The tax and charge frame with the totals.
+    void Build_Tax_Frame();
+    // The lines of the bill shown, and its amounts; the Form 402 button
+    // and the lines removed follow the entry.
+    void Record_Loaded(qint32 id, bool loaded) override;
+    void Browse_Ended() override;
+    void Entry_Closed() override;
+    void Edit_Started() override;
+    // What the window stores and posts after the header and the lines, in the save's transaction.
+    void Store_With_Header(qint32 id) override;
+    virtual void Post_Saved(qint32 id) = 0;
+    void Account_Known(const QString &id) override;
+    bool Party_Left(const QString &id) override;
+    // The lines' first refusal is told, and the grid takes the focus on it: true.
+    bool Refuse_Line(const Line_Refusal &refusal);
+    // A header check's refusal: the message, and the focus on the control at fault.
+    static bool Refuse(const QString &prompt, int style, const QString &title, QWidget *focus);
+    void Enable_402(bool on);
+    static QString Money(double value);
+
+private:
+    Bill_Settings m_bill;
+};

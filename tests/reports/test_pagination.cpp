@@ -1,0 +1,305 @@
+// The layout on demand: the system's documents laid out a row at a time give
+// the pages of the whole run, each page final from the moment it is
+// finished; rows that come in group order give the layout the sort gives;
+// a failure on a later page stops the layout for good.
+#include "platform/report/report.h"
+
+#include "reports/finals/finalprints.h"
+#include "reports/ledger/ledgerreports.h"
+#include "reports/registers/registerreports.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+using namespace report;
+
+// The engine tests' bill document (test_report.cpp): two group levels, a
+// running total reset by the inner group, a linked second table, a
+// subreport per party, page numbers and the total page count.
+namespace test_report {
+ReportDef Test_Definition(const QString &commandSql);
+Rows Command_Rows();
+Rows Party_Rows();
+void Preset(Report &rep);
+} // namespace test_report
+
+namespace {
+
+// What differs between two pages, or "" when nothing does. A total page
+// count on a page laid out before the end reads "n+"; totals says so.
+QString Page_Difference(const Page &seen, const Page &whole, bool totalsOpen = false)
+{
+    if (seen.items.size() != whole.items.size())
+        return QStringLiteral("%1 texts against %2").arg(seen.items.size()).arg(whole.items.size());
+    for (int i = 0; i < seen.items.size(); ++i) {
+        const PageItem &a = seen.items[i], &b = whole.items[i];
+        const bool openTotal = totalsOpen && a.text.endsWith('+') && a.text != b.text;
+        if ((a.text != b.text && !openTotal) || a.rect != b.rect || a.fontSize != b.fontSize || a.bold != b.bold
+            || a.align != b.align || a.object != b.object)
+            return QStringLiteral("text %1: \"%2\" (%3) against \"%4\" (%5)").arg(i).arg(a.text, a.object, b.text, b.object);
+    }
+    return QString();
+}
+
+QString Layout_Difference(const Layout &a, const Layout &b)
+{
+    if (a.pages.size() != b.pages.size())
+        return QStringLiteral("%1 pages against %2").arg(a.pages.size()).arg(b.pages.size());
+    for (int p = 0; p < a.pages.size(); ++p)
+        if (const QString d = Page_Difference(a.pages[p], b.pages[p]); !d.isEmpty())
+            return QStringLiteral("page %1: %2").arg(p + 1).arg(d);
+    return QString();
+}
+
+// Every field a document reads, by table (lower case): from its objects,
+// formulas, groups, selection, section rules, running totals and links.
+QMap<QString, QStringList> Fields_Read(const ReportDef &d)
+{
+    QStringList texts{d.selection};
+    for (const FormulaDef &f : d.formulas)
+        texts << f.text;
+    for (const GroupDef &g : d.groups)
+        texts << g.condition;
+    for (const RunningTotalDef &r : d.runningTotals)
+        texts << r.expression;
+    for (const auto &s : d.subreports)
+        texts << s->linkParent;
+    QMap<QString, QStringList> out;
+    auto add = [&](const QString &table, const QString &field) {
+        QStringList &fields = out[table.trimmed().toLower()];
+        if (!fields.contains(field.trimmed(), Qt::CaseInsensitive))
+            fields << field.trimmed();
+    };
+    for (const SectionDef &s : d.sections) {
+        texts << s.suppressIf << s.newPageBefore;
+        for (const ObjectDef &o : s.objects)
+            if (o.kind == ObjectDef::Field)
+                add(o.source.section('.', 0, -2), o.source.section('.', -1));
+    }
+    static const QRegularExpression reference(QStringLiteral("\\{([^{}@#.]+)\\.([^{}.]+)\\}"));
+    for (const QString &t : texts)
+        for (auto it = reference.globalMatch(t); it.hasNext();) {
+            const auto m = it.next();
+            add(m.captured(1), m.captured(2));
+        }
+    for (const TableDef &t : d.tables) {
+        if (!t.linkField.isEmpty())
+            add(t.name, t.linkField);
+        if (!t.parentField.isEmpty())
+            add(d.tables.first().name, t.parentField);
+    }
+    return out;
+}
+
+// Rows in blocks of 17 that share every text and date (so that any group on
+// them changes between blocks, in rising order); amounts differ row by row
+// and are blank now and then.
+Rows Made_Rows(const QStringList &fields, int count, int perKey = 17)
+{
+    static const QRegularExpression amount(
+        QStringLiteral("debit|credit|amount|amt|bal|qty|quantity|rate|value|total|net|tax|disc|tds|pend|recd|paid|days|^id$"),
+        QRegularExpression::CaseInsensitiveOption);
+    Rows r;
+    r.fields = fields;
+    for (int i = 0; i < count; ++i) {
+        const int key = i / perKey;
+        QVector<QVariant> row;
+        for (const QString &f : fields) {
+            if (f.contains(QLatin1String("date"), Qt::CaseInsensitive))
+                row << QVariant(QDate(2024, 4, 1).addDays(key * 3));
+            else if (f.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+                row << QVariant(i + 1);
+            else if (f.contains(amount))
+                row << (i % 13 == 5 ? QVariant() : QVariant((i * 37 % 1000) * 1.25));
+            else
+                row << QVariant(QStringLiteral("K%1").arg(key, 4, 10, QLatin1Char('0')));
+        }
+        r.rows << row;
+    }
+    return r;
+}
+
+// The same rows with their blocks in the reverse order, each block as it was.
+Rows Blocks_Reversed(Rows r, int perKey = 17)
+{
+    QVector<QVector<QVariant>> out;
+    for (int start = (int(r.rows.size()) - 1) / perKey * perKey; start >= 0; start -= perKey)
+        out += r.rows.mid(start, perKey);
+    r.rows = out;
+    return r;
+}
+
+// Binds made rows to every table of a document and of its subreports.
+void Bind_Made_Rows(Report &rep, int count, bool reversed)
+{
+    const ReportDef &d = rep.definition();
+    const QMap<QString, QStringList> fields = Fields_Read(d);
+    for (int t = 0; t < d.tables.size(); ++t) {
+        // Tables after the first hold one row per key of the first.
+        Rows rows = Made_Rows(fields.value(d.tables[t].name.toLower()), t == 0 ? count : count / 17 + 1, t == 0 ? 17 : 1);
+        rep.SetDataSource(t + 1, t == 0 && reversed ? Blocks_Reversed(rows) : rows);
+    }
+    for (const auto &s : d.subreports) {
+        Report &sub = rep.OpenSubreport(s->report.name);
+        QMap<QString, QStringList> subFields = Fields_Read(s->report);
+        if (!s->linkField.isEmpty())
+            subFields[s->linkField.section('.', 0, -2).toLower()] << s->linkField.section('.', -1);
+        for (int t = 0; t < s->report.tables.size(); ++t)
+            sub.SetDataSource(t + 1, Made_Rows(subFields.value(s->report.tables[t].name.toLower()), count / 17 * 2, 2));
+    }
+}
+
+struct Document {
+    const char *name;
+    std::function<ReportDef()> definition;
+    std::function<void(Report &)> prepare; // binds the rows and presets formulas
+};
+
+// The documents of the ledger, register and final-account families, each
+// with made rows enough for a few pages.
+QVector<Document> Documents()
+{
+    auto made = [](int count) { return [count](Report &rep) { Bind_Made_Rows(rep, count, false); }; };
+    return {
+        {"bills (groups, a linked table, a subreport, page numbers and their total)",
+         [] { return test_report::Test_Definition(QString()); },
+         [](Report &rep) {
+             rep.SetDataSource(1, test_report::Command_Rows());
+             rep.SetDataSource(2, test_report::Party_Rows());
+             test_report::Preset(rep);
+         }},
+        {"ledger", Ledger_Document, made(900)},
+        {"ledger, each account on a page of its own", Ledger_Document,
+         [](Report &rep) {
+             Bind_Made_Rows(rep, 300, false);
+             rep.setFormulaText(QStringLiteral("NextPage"), QStringLiteral("1"));
+         }},
+        {"summary ledger", Summary_Ledger_Document, made(3000)},
+        {"monthly ledger", Monthly_Ledger_Document, made(900)},
+        {"journal", Journal_Document, made(600)},
+        {"cash and bank book", Book_Document, made(600)},
+        {"day book", Daily_Book_Document, made(600)},
+        {"bank reconciliation list (a subreport per bank)", Bank_List_Document, made(400)},
+        {"date-wise trial balance", Date_Wise_Trial_Balance_Document, made(600)},
+        {"audit register", Audit_Register_Document, made(600)},
+        {"audit summary (a subreport)", Audit_Summary_Document, made(400)},
+        {"trial balance", Trial_Document, made(400)},
+    };
+}
+
+} // namespace
+
+// Each document laid out a row at a time: every page, as it stood when it
+// was finished, is the page of the whole run, the total page count aside
+// (it reads the pages begun so far and a "+" until the end is reached).
+TEST(Pagination, EveryPageIsFinalFromTheMomentItIsFinished)
+{
+    for (const Document &doc : Documents()) {
+        SCOPED_TRACE(doc.name);
+        Report whole(doc.definition());
+        doc.prepare(whole);
+        const Layout expected = whole.run();
+        ASSERT_GT(expected.pages.size(), 2) << "a document of a few pages shows more";
+
+        Report rep(doc.definition());
+        doc.prepare(rep);
+        Pagination pages(rep);
+        ASSERT_TRUE(pages.layOutTo(1));
+        EXPECT_FALSE(pages.finished());
+        EXPECT_EQ(pages.pagesFinished(), 1) << "no more than the first page before it shows";
+        QVector<Page> seen;
+        while (!pages.finished()) {
+            for (int i = seen.size(); i < pages.pagesFinished(); ++i)
+                seen << pages.page(i);
+            EXPECT_GE(pages.pagesBegun(), pages.pagesFinished());
+            pages.layOutFor(0); // one row
+        }
+        ASSERT_EQ(pages.pagesFinished(), expected.pages.size());
+        for (int i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(Page_Difference(seen[i], expected.pages[i], true).toStdString(), "") << "page " << i + 1;
+        EXPECT_EQ(Layout_Difference(pages.layout(), expected).toStdString(), "");
+
+        // The ways a viewer asks: a later page, then the rest at once.
+        Report again(doc.definition());
+        doc.prepare(again);
+        Pagination asked(again);
+        EXPECT_TRUE(asked.layOutTo(3));
+        EXPECT_FALSE(asked.layOutTo(expected.pages.size() + 1));
+        EXPECT_TRUE(asked.finished());
+        EXPECT_EQ(Layout_Difference(asked.layout(), expected).toStdString(), "");
+    }
+}
+
+// The rows of each grouped document in group order and the same rows with
+// their groups turned around: the one kept as it came and the other sorted
+// give the same document.
+TEST(Pagination, RowsInGroupOrderGiveTheLayoutTheSortGives)
+{
+    const QVector<Document> documents = Documents();
+    for (const Document &doc : documents) {
+        // The bills come in another order; a document without groups keeps its rows' order.
+        if (&doc == &documents.first() || doc.definition().groups.isEmpty())
+            continue;
+        SCOPED_TRACE(doc.name);
+        Report ordered(doc.definition());
+        doc.prepare(ordered);
+        Report turned(doc.definition());
+        doc.prepare(turned);
+        Bind_Made_Rows(turned, 600, true);
+        Bind_Made_Rows(ordered, 600, false);
+        const Layout a = ordered.run(), b = turned.run();
+        EXPECT_EQ(Layout_Difference(a, b).toStdString(), "");
+    }
+}
+
+// A total page count on the first page shows what is known while the rest
+// is laid out, and the total once it is.
+TEST(Pagination, ATotalPageCountReadsAtLeastThePagesBegunUntilTheEnd)
+{
+    const Document bills = Documents().first();
+    Report rep(bills.definition());
+    bills.prepare(rep);
+    Pagination pages(rep);
+    pages.layOutTo(1);
+    const int begun = pages.pagesBegun();
+    EXPECT_EQ(pages.page(0).texts("Pages"), QStringList{QString::number(begun) + "+"});
+    pages.layOutAll();
+    EXPECT_EQ(pages.page(0).texts("Pages"), QStringList{QString::number(pages.pagesFinished())});
+    EXPECT_GT(pages.pagesFinished(), begun);
+}
+
+// A formula that fails on a later row: the first pages lay out, the
+// failure comes where its row is reached, and every later request gets the
+// same failure instead of a document that only looks whole.
+TEST(Pagination, AFailureOnALaterPageStopsTheLayoutForGood)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Lines");
+    d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+    d.formulas = {{QStringLiteral("Share"), QStringLiteral("100 / ({L.N} - 300)")}};
+    ObjectDef share;
+    share.kind = ObjectDef::Formula;
+    share.name = share.source = QStringLiteral("Share");
+    d.sections = {Make_Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, {share})};
+    Rows rows;
+    rows.fields = QStringList{"N"};
+    for (int i = 0; i < 400; ++i)
+        rows.rows << QVector<QVariant>{i};
+    Report rep(d);
+    rep.SetDataSource(1, rows);
+    Pagination pages(rep);
+    ASSERT_TRUE(pages.layOutTo(2));
+    EXPECT_THROW(pages.layOutAll(), ReportError);
+    EXPECT_TRUE(pages.failed());
+    EXPECT_FALSE(pages.finished());
+    const int finished = pages.pagesFinished();
+    EXPECT_GE(finished, 2);
+    EXPECT_THROW(pages.layOutTo(finished + 1), ReportError);
+    EXPECT_THROW(pages.layOutFor(10), ReportError);
+    EXPECT_EQ(pages.pagesFinished(), finished);
+    EXPECT_THROW(rep.run(), ReportError);
+}

@@ -1,0 +1,215 @@
+// The preview shows the first page of a long document before the rest is
+// laid out, lays the rest out from the event loop, pages on through its
+// buttons and their keys, and tells a failure on a later page once.
+#include "viewer/RepForm.h"
+
+#include "support/keyboard.h"
+#include "support/testdb.h"
+#include "viewer/catalogue.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace report;
+
+namespace {
+
+// A line per row under a page header with the page number and the total
+// page count; the line's share fails on the row whose N is failAt.
+ReportDef Lines_Document()
+{
+    ReportDef d;
+    d.name = QStringLiteral("ViewerLines");
+    d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+    d.formulas = {{QStringLiteral("FailAt"), QStringLiteral("-1")},
+                  {QStringLiteral("Share"), QStringLiteral("100 / ({L.N} - {@FailAt})")}};
+    d.sections = {
+        Make_Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 20,
+                     {Place_Object(ObjectDef::Special, QStringLiteral("Page"), QStringLiteral("PageNumber"), 0, 0, 60, 9, Qt::AlignLeft, false),
+                      Place_Object(ObjectDef::Special, QStringLiteral("Pages"), QStringLiteral("TotalPageCount"), 60, 0, 60, 9,
+                                   Qt::AlignLeft, false)}),
+        Make_Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14,
+                     {Place_Object(ObjectDef::Field, QStringLiteral("N"), QStringLiteral("L.N"), 0, 0, 60, 9, Qt::AlignLeft, false),
+                      Place_Object(ObjectDef::Formula, QStringLiteral("Share"), QStringLiteral("Share"), 80, 0, 80, 9, Qt::AlignLeft, false)}),
+    };
+    return d;
+}
+
+Rows Lines(int count)
+{
+    Rows r;
+    r.fields = QStringList{"N"};
+    for (int i = 0; i < count; ++i)
+        r.rows << QVector<QVariant>{i};
+    return r;
+}
+
+// About 220 pages.
+constexpr int Line_Count = 11000;
+
+class Report_Viewer_Test : public ::testing::Test {
+protected:
+    // The daily bank and cash book's key shows the lines here.
+    void SetUp() override
+    {
+        Register_Report_Document("ViewerLines", Lines_Document);
+        Register_Binding_Block("DailyBankCash", [] {
+            Report &rep = Report_Instance("ViewerLines");
+            rep.SetDataSource(1, Lines(Line_Count));
+            return &rep;
+        });
+        Reset_Report_Instances();
+        Report_Key = "DailyBankCash";
+    }
+
+    // The whole document as Report::run lays it out.
+    static Layout Whole(const QString &failAt = QStringLiteral("-1"))
+    {
+        Report rep(Lines_Document());
+        rep.SetDataSource(1, Lines(Line_Count));
+        rep.setFormulaText(QStringLiteral("FailAt"), failAt);
+        return rep.run();
+    }
+
+    static QString Place(RepForm &form) { return form.viewer()->findChild<QLabel *>("PagePlace")->text(); }
+
+    // Runs the event loop until the condition holds or a while has passed.
+    static bool Wait_For(const std::function<bool()> &condition, int ms = 60000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!condition() && t.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        return condition();
+    }
+};
+
+} // namespace
+
+TEST_F(Report_Viewer_Test, ThePreviewShowsPageOneThenLaysOutTheRestFromTheEventLoop)
+{
+    const Layout whole = Whole();
+    ASSERT_GT(whole.pages.size(), 100);
+    RepForm form;
+    form.Load();
+    Report_Viewer *viewer = form.viewer();
+    EXPECT_EQ(viewer->currentPage(), 1);
+    EXPECT_EQ(viewer->pagesLaidOut(), 1);
+    EXPECT_FALSE(viewer->laidOut());
+    EXPECT_EQ(Place(form), "Page 1 of 2+");
+
+    // A page further on is laid out when it is asked for.
+    form.findChild<QPushButton *>("CmdNext")->click();
+    EXPECT_EQ(viewer->currentPage(), 2);
+    EXPECT_FALSE(viewer->laidOut());
+    EXPECT_TRUE(Place(form).startsWith("Page 2 of ")) << Place(form).toStdString();
+    EXPECT_TRUE(Place(form).endsWith("+"));
+
+    // The rest comes from the event loop while the window is idle; the page
+    // count reads the total at the end.
+    ASSERT_TRUE(Wait_For([&] { return viewer->laidOut(); }));
+    EXPECT_EQ(viewer->currentPage(), 2);
+    EXPECT_EQ(Place(form), QString("Page 2 of %1").arg(whole.pages.size()));
+    EXPECT_EQ(viewer->pageCount(), whole.pages.size());
+    const Layout &shown = viewer->layout();
+    ASSERT_EQ(shown.pages.size(), whole.pages.size());
+    for (int i : {0, 1, int(whole.pages.size()) - 1}) {
+        EXPECT_EQ(shown.pages[i].texts("N"), whole.pages[i].texts("N"));
+        EXPECT_EQ(shown.pages[i].texts("Pages"), QStringList{QString::number(whole.pages.size())});
+    }
+}
+
+// Alt with the buttons' letters, as a clerk pages through the preview while
+// the layout is still going on: the last page lays out the rest at once.
+TEST_F(Report_Viewer_Test, TheButtonsKeysPageThroughWhileTheLayoutGoesOn)
+{
+    const int total = Whole().pages.size();
+    QWidget requester;
+    requester.show();
+    RepForm *form = nullptr;
+    auto shownPage = [&] { return form->viewer()->currentPage(); };
+    test::Keyboard kb;
+    kb.check([&] { QTimer::singleShot(0, [&] { RepForm::Show_Report(&requester); }); })
+        .until([&] { return (form = qobject_cast<RepForm *>(QApplication::activeModalWidget())) != nullptr; }, "the preview shows")
+        .check([&] { EXPECT_EQ(shownPage(), 1); })
+        .alt('n')
+        .alt('n')
+        .check([&] {
+            EXPECT_EQ(shownPage(), 3);
+            EXPECT_TRUE(Place(*form).startsWith("Page 3 of "));
+        })
+        .alt('p')
+        .check([&] { EXPECT_EQ(shownPage(), 2); })
+        .alt('l')
+        .check([&] {
+            EXPECT_TRUE(form->viewer()->laidOut());
+            EXPECT_EQ(shownPage(), total);
+            EXPECT_EQ(Place(*form), QString("Page %1 of %1").arg(total));
+        })
+        .alt('n')
+        .check([&] { EXPECT_EQ(shownPage(), total); })
+        .alt('p')
+        .check([&] { EXPECT_EQ(shownPage(), total - 1); })
+        .alt('f')
+        .check([&] {
+            EXPECT_EQ(shownPage(), 1);
+            EXPECT_EQ(form->viewer()->layout().pages[0].texts("N"), Whole().pages[0].texts("N"));
+        })
+        .esc()
+        .until([] { return QApplication::activeModalWidget() == nullptr; }, "the preview closed");
+    ASSERT_TRUE(kb.run(120));
+}
+
+// Row 5,000 fails, some 100 pages in: the preview opens on page 1, the
+// failure is told once, in plain words with the page it stopped after,
+// the pages before it stay to be looked at and nothing is printed.
+TEST_F(Report_Viewer_Test, AFailureOnALaterPageIsToldOnceAndStopsTheLayout)
+{
+    Report_Instance("ViewerLines").setFormulaText(QStringLiteral("FailAt"), QStringLiteral("5000"));
+    test::Box_Answers boxes;
+    RepForm form;
+    form.Load();
+    Report_Viewer *viewer = form.viewer();
+    EXPECT_EQ(viewer->currentPage(), 1);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    ASSERT_TRUE(Wait_For([&] { return !boxes.calls().isEmpty(); }));
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(boxes.calls().size(), 1);
+    const int before = viewer->pagesLaidOut();
+    EXPECT_GT(before, 50);
+    EXPECT_EQ(boxes.lastPrompt(), QString("The report could not be laid out past page %1:\nDivision by zero.").arg(before));
+    EXPECT_EQ(boxes.calls()[0].style & vbCritical, vbCritical);
+
+    // Paging on, the last page and the print do not try again.
+    form.findChild<QPushButton *>("CmdLast")->click();
+    EXPECT_EQ(viewer->currentPage(), before);
+    form.findChild<QPushButton *>("CmdNext")->click();
+    EXPECT_EQ(viewer->currentPage(), before);
+    form.findChild<QPushButton *>("CmdFirst")->click();
+    EXPECT_EQ(viewer->currentPage(), 1);
+    auto *print = viewer->findChild<QToolButton *>("PrintReport");
+    EXPECT_FALSE(print->isEnabled());
+    viewer->PrintReport();
+    EXPECT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(Place(form), QString("Page 1 of %1 laid out, the rest failed").arg(before));
+    EXPECT_EQ(viewer->layout().pages.size(), before);
+    ASSERT_EQ(viewer->layout().pages[0].texts("Pages").size(), 1);
+    EXPECT_TRUE(viewer->layout().pages[0].texts("Pages")[0].endsWith("+")) << "the total was never known";
+    EXPECT_FALSE(viewer->laidOut());
+
+    // A failure on the first page fails the request itself, as it always did.
+    Report_Instance("ViewerLines").setFormulaText(QStringLiteral("FailAt"), QStringLiteral("3"));
+    boxes.clear();
+    RepForm::Show_Report(nullptr);
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.lastPrompt(), "Division by zero.");
+}
