@@ -487,9 +487,10 @@ bool Bank_Recon_Window::Open_Bank()
 void Bank_Recon_Window::Bind_Entries()
 {
     Grid_Table list;
-    list.conn = &Common_Conn;
+    // On the connection that made the list: its rows are that session's.
+    list.conn = &Year_Conn;
     list.sql = Bank_Rec_Rows_Sql(m_owner);
-    list.table = QStringLiteral("bank_rec");
+    list.table = Bank_Rec_Table();
     list.keyField = QStringLiteral("id");
     list.writeCondition = Bank_Rec_Owner(m_owner);
     TDBGrid1->bindTable(list);

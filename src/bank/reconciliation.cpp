@@ -1,5 +1,6 @@
 #include "bank/reconciliation.h"
 
+#include "core/scratch.h"
 #include "core/serverlock.h"
 #include "core/session.h"
 #include "masters/editlock.h"
@@ -18,9 +19,8 @@ QString Id(qint32 id)
     return QString::number(id);
 }
 
-// Builds and saves of every workstation run one after the other: running
-// together, their deletes and inserts on the one shared table could lock
-// each other out.
+// Saves of every workstation run one after the other: each writes the
+// clearing marks of many voucher lines and headers at once.
 QString List_Lock_Name()
 {
     return Server_Lock_Name_In(Common_Db_Name, QStringLiteral("bank_rec"));
@@ -161,21 +161,23 @@ void Clear_Bank_Rec(db::Connection &conn, const QString &owner)
 int Make_Bank_Rec(db::Connection &conn, const QString &owner, Recon_Mode mode, qint32 bankId, const QDate &from,
                   const QDate &to)
 {
-    Server_Lock builds(conn, List_Lock_Name());
+    Scratch_Build scratch(conn, Common_Db_Name, {QStringLiteral("bank_rec")}, owner);
     db::Transaction tx(conn);
-    Clear_Bank_Rec(conn, owner);
+    scratch.empty();
     for (const QString &selection : Selections(mode, owner, bankId, from, to))
         conn.exec(QStringLiteral("Insert into ") + Bank_Rec_Table() + QLatin1String(List_Columns) + selection);
     const int rows = conn.scalar(QStringLiteral("Select count(*) from ") + Bank_Rec_Table() + QStringLiteral(" where ")
                                  + Bank_Rec_Owner(owner))
                          .toInt();
     tx.commit();
+    scratch.keep();
     return rows;
 }
 
 QString Bank_Rec_Rows_Sql(const QString &owner)
 {
-    return QStringLiteral("select * from bank_rec where ") + Bank_Rec_Owner(owner) + QStringLiteral(" order by id");
+    return QStringLiteral("select * from ") + Bank_Rec_Table() + QStringLiteral(" where ") + Bank_Rec_Owner(owner)
+        + QStringLiteral(" order by id");
 }
 
 QString Get_Party_Name(db::Connection &conn, const QString &id)

@@ -3,10 +3,12 @@
 // ledger's entries, the book and bank balances, the bank's flag and the
 // saving of the bank's clearing marks.
 //
-// The list lies in the common database's bank_rec, one table for every
-// workstation of the server; each workstation's rows carry its key (WsKey)
-// and every step here reads, writes and deletes only the rows of the owner
-// it is given. Each row keeps the mark it read from the books (read_flg,
+// The list lies in the common database's bank_rec, declared once for every
+// workstation of the server and written into the session's own copy of it
+// (core/scratch.h): every step here, the list's grid and its print run on
+// the connection that made the list. Each row carries its owner's key
+// (WsKey), and every step reads, writes and deletes only the rows of the
+// owner it is given. Each row keeps the mark it read from the books (read_flg,
 // read_date), so that a save writes only what the user changed, and only
 // while the books still hold what the list read.
 //

@@ -39,7 +39,8 @@ Report *Bind_Statement(bool cleared)
     rep.setFormulaText(opening < 0 ? 17 : 16, withOpening ? Statement_Amount(opening) : QStringLiteral("''"));
     rep.setFormulaText(opening < 0 ? 16 : 17, QStringLiteral("''"));
     rep.setFormulaText(14, cleared ? QStringLiteral("'C'") : QStringLiteral("'U'"));
-    rep.SetDataSource(1, Common_Conn.execute(Bank_Rec_Rows_Sql(Bank_Statement.owner)));
+    // On the connection that made the list (bank/reconciliation.h).
+    rep.SetDataSource(1, Year_Conn.execute(Bank_Rec_Rows_Sql(Bank_Statement.owner)));
     return &rep;
 }
 
@@ -55,7 +56,7 @@ ReportDef Bank_Statement_Document()
     ReportDef d;
     d.name = QStringLiteral("BankConU");
     // The rows are the window's own list, bound when the statement is asked for.
-    d.tables = {{QStringLiteral("bank_rec"), QString(), QStringLiteral("Conn"), QString(), QString()}};
+    d.tables = {{QStringLiteral("bank_rec"), QString(), QStringLiteral("MainConn"), QString(), QString()}};
     // Fields 1 to 6, 14 and 15 are what the requesters send; the rest are the document's own.
     d.formulas = {
         {QStringLiteral("CompanyName"), QStringLiteral("''")},

@@ -125,17 +125,3 @@ void Clear_Ended_Sessions(db::Connection &conn, const QString &commonDb, const Q
         values << Quoted(conn, key);
     conn.exec(QStringLiteral("DELETE FROM ") + Session_Table(commonDb) + QStringLiteral(" WHERE WsKey IN (") + values.join(',') + ')');
 }
-
-void Clear_Ended_Sessions_Before_Build(db::Connection &conn, const QString &commonDb, const QString &database,
-                                       schema::Kind kind, const QString &ownKey)
-{
-    try {
-        QStringList ended = Ended_Sessions(conn, commonDb);
-        // The building run is alive, even while its lock waits for the next
-        // session of a connection the server dropped.
-        ended.removeAll(ownKey);
-        Clear_Session_Rows(conn, database, kind, ended);
-    } catch (const db::DbError &) {
-        // Left for the next build or start-up.
-    }
-}

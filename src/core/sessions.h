@@ -48,14 +48,9 @@ QStringList Ended_Sessions(db::Connection &conn, const QString &commonDb);
 // is passed over. Answers the rows removed.
 qint64 Clear_Session_Rows(db::Connection &conn, const QString &database, schema::Kind kind, const QStringList &ended);
 
-// At start-up: the rows of every ended run removed from the common database
-// and from every database of the suffix (the company years), then the ended
-// runs forgotten.
+// At start-up: the rows of every ended run removed from the shared scratch
+// tables of the common database and of every database of the suffix (the
+// company years), then the ended runs forgotten. Builds write into their
+// sessions' own copies (core/scratch.h), which end with their sessions; rows
+// in the shared tables are an older version's, or written there directly.
 void Clear_Ended_Sessions(db::Connection &conn, const QString &commonDb, const QString &suffix);
-
-// Before a build writes into database: the ended runs' rows of that
-// database removed (the runs stay registered until a start-up has cleared
-// every database); the building run (ownKey) is never taken for ended.
-// Nothing is raised: a build never fails for want of tidying.
-void Clear_Ended_Sessions_Before_Build(db::Connection &conn, const QString &commonDb, const QString &database,
-                                       schema::Kind kind, const QString &ownKey);

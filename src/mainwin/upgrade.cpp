@@ -1,5 +1,6 @@
 #include "mainwin/upgrade.h"
 
+#include "core/scratch.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "platform/msgbox.h"
@@ -413,6 +414,14 @@ bool Widen_Ledger_Ids(db::Connection &conn)
 bool Upgrade_Common_Database(db::Connection &conn)
 {
     bool ok = true;
+    // The shared scratch tables are altered, not this session's copies of
+    // them; the copies' rows go (a report built before is built again).
+    try {
+        Drop_Scratch_Copies(conn, QString(), schema::Kind::Common);
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbOKOnly);
+        ok = false;
+    }
     // C1
     ok &= Run_Alter(conn, Alter(QStringLiteral("mycomp"), QStringLiteral("ALTER TABLE `mycomp`  "), {
         {QStringLiteral("GSTNo"), QStringLiteral("ADD COLUMN `GSTNo` VARCHAR(20) AFTER `Ac_phone3`")},

@@ -1,6 +1,6 @@
 #include "records/depreciation.h"
 
-#include "core/serverlock.h"
+#include "core/scratch.h"
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 
@@ -49,13 +49,10 @@ void Build_Depreciation(db::Connection &conn, const QString &owner)
     const QString mine = Owner_Is(owner);
     const QString whereMine = QStringLiteral(" Where ") + mine;
 
-    // Builds of two workstations run one after the other: running together,
-    // their deletes and inserts on the shared table could lock each other out.
-    Server_Lock builds(conn, Server_Lock_Name(conn, QStringLiteral("depreciation")));
+    // The session's own copy of the table (core/scratch.h).
+    Scratch_Build scratch(conn, QString(), {QStringLiteral("Depreciation")}, owner);
     db::Transaction tx(conn);
-    // A delete rather than a truncate: a truncate would commit the caller's
-    // open transaction on the way, and empty other workstations' rows.
-    conn.exec(QStringLiteral("Delete From Depreciation") + whereMine);
+    scratch.empty();
     conn.exec(QStringLiteral("Insert into Depreciation (LedgerAuto,LedgerName,OpBal,DepreciationRate,WsKey) Select "
                              "Master.Autotrno,Master.Ac_Name,Master.Op_Bal,DeprecitionRate,'")
               + db::Escape_Text(owner) + QStringLiteral("' From Master where DeprecitionReq=1"));
@@ -68,6 +65,7 @@ void Build_Depreciation(db::Connection &conn, const QString &owner)
               + whereMine);
     conn.exec(QStringLiteral("Update Depreciation Set ClBal =Total - DepreciationAmt ") + whereMine);
     tx.commit();
+    scratch.keep();
 }
 
 QString Depreciation_Rows_Sql(const QString &owner)

@@ -8,8 +8,10 @@
 // additions and the deletions bear the full yearly rate; additions of the
 // second half (held fewer than 180 days) bear half of it. Nothing is rounded.
 //
-// The table is shared by every workstation of the year; each workstation's
-// rows carry its Workstation_Key, and every reader reads only its own.
+// The table is declared once for every workstation of the year; each
+// session writes its rows into its own copy of it (core/scratch.h), so the
+// schedule is read on the connection that built it. Each row carries its
+// Workstation_Key, and every reader reads only its own.
 
 #include "platform/db.h"
 
@@ -17,7 +19,8 @@
 
 // Rebuilds this workstation's rows on Year_Conn.
 void Build_Depreciation();
-// Rebuilds the rows of the workstation `owner` on conn, in one transaction.
+// Rebuilds the rows of the workstation `owner` on conn, in one transaction
+// (or the caller's).
 void Build_Depreciation(db::Connection &conn, const QString &owner);
 
 // The statements that read a workstation's schedule: every row (the

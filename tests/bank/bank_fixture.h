@@ -55,7 +55,8 @@ protected:
         }
         for (const char *table : {"mast_tra", "mast_trm", "r_mast", "Master", "ENTRYTABLE"})
             Year_Conn.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-        Common_Conn.exec("DELETE FROM bank_rec");
+        // The list lies in the copy of the session that made it, Year_Conn's.
+        Year_Conn.exec("DELETE FROM " + Bank_Rec_Table());
         Is_Admin = true;
         User_Id = 7;
         User_Name = "ADMIN";
@@ -150,9 +151,10 @@ protected:
 
     static QString Mine() { return QStringLiteral("ws-a"); }
 
-    static db::Recordset List(const QString &owner = Mine())
+    // The owner's list as the session of conn has it (the one that made it).
+    static db::Recordset List(const QString &owner = Mine(), db::Connection &conn = Year_Conn)
     {
-        return Common_Conn.execute(Bank_Rec_Rows_Sql(owner));
+        return conn.execute(Bank_Rec_Rows_Sql(owner));
     }
 
     static QString Text(const QString &sql) { return db::Recordset::toText(Year_Conn.scalar(sql)); }

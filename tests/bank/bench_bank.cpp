@@ -82,7 +82,7 @@ int main(int argc, char **argv)
         const double built = Ms(timer);
         const Uncleared_Balances b = Calculate_Uncleared_Balances(Year_Conn, 12, yearEnd);
         const double balanced = Ms(timer);
-        grid.bindTable({&Common_Conn, Bank_Rec_Rows_Sql(owner), QStringLiteral("bank_rec"), QStringLiteral("id"),
+        grid.bindTable({&Year_Conn, Bank_Rec_Rows_Sql(owner), Bank_Rec_Table(), QStringLiteral("id"),
                         Bank_Rec_Owner(owner)});
         const double opened = Ms(timer);
         std::printf("open %d: %d entries listed in %.0f ms, balances by %.0f ms (book %.2f, bank %.2f), "
@@ -104,7 +104,7 @@ int main(int argc, char **argv)
                     round, first, ratio(first), whole, ratio(whole), pages);
 
         // Every entry dated a day after its transaction, then one save.
-        Common_Conn.exec("update bank_rec set bank_date = date_add(tr_date, interval 1 day) where " + Bank_Rec_Owner(owner));
+        Year_Conn.exec("update " + Bank_Rec_Table() + " set bank_date = date_add(tr_date, interval 1 day) where " + Bank_Rec_Owner(owner));
         timer.restart();
         const Recon_Save_Result saved = Save_Bank_Marks(Year_Conn, owner, Recon_Mode::Uncleared, 12);
         std::printf("save %d: %d marks written, %d skipped, in %.0f ms\n", round, saved.written, saved.skipped, Ms(timer));

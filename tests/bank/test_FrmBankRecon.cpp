@@ -328,7 +328,7 @@ TEST_F(Recon_Window, ClosingWithABankOpenGivesItsFlagBack)
         EXPECT_FALSE(w.isVisible());
     }
     EXPECT_EQ(Text("select InEdit from Master where autotrno = 12"), "0");
-    EXPECT_EQ(Common_Conn.scalar("select count(*) from bank_rec").toInt(), 0) << "the list went with the window";
+    EXPECT_EQ(Year_Conn.scalar("select count(*) from " + Bank_Rec_Table()).toInt(), 0) << "the list went with the window";
     FrmBankClear c;
     c.Form_Load();
     c.show();
@@ -514,7 +514,7 @@ TEST_F(Recon_Window, FindingRowsByTextNumberAndDateWithoutWrapping)
     EXPECT_TRUE(w.MyDate->isBlank());
     // Searching an empty list is said so.
     w.btnCancel_Click();
-    Common_Conn.exec("delete from bank_rec");
+    Year_Conn.exec("delete from " + Bank_Rec_Table());
     w.Search_Grid = 2;
     w.TDBGrid1->requery();
     w.CmdSearch_Click();

@@ -18,16 +18,17 @@ protected:
     }
 
     // The user's dates in the list, as the entries grid leaves them.
-    static void Set_List_Date(const QString &key, const QString &date, const QString &owner = Mine())
+    static void Set_List_Date(const QString &key, const QString &date, const QString &owner = Mine(),
+                              db::Connection &conn = Year_Conn)
     {
-        Common_Conn.exec("update bank_rec set bank_date = " + (date.isEmpty() ? QString("NULL") : "'" + date + "'")
+        conn.exec("update " + Bank_Rec_Table() + " set bank_date = " + (date.isEmpty() ? QString("NULL") : "'" + date + "'")
                          + " where autotrno = '" + key + "' and " + Bank_Rec_Owner(owner));
     }
 
-    static QStringList Rows(const QString &owner = Mine())
+    static QStringList Rows(const QString &owner = Mine(), db::Connection &conn = Year_Conn)
     {
         QStringList out;
-        db::Recordset rs = List(owner);
+        db::Recordset rs = List(owner, conn);
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             out << QStringList{rs.text("autotrno"), rs.text("typetra"), rs.text("debitamt"), rs.text("creditamt"),
                                rs.text("bank_date"), rs.text("op_flg"), rs.text("bank_bank"), rs.text("cheque_no"),
@@ -226,9 +227,10 @@ TEST_F(Reconciliation, TwoWorkstationsReconcilingTwoBanksKeepTheirOwnLists)
     EXPECT_TRUE(Thread_Errors().isEmpty()) << Thread_Errors().join(" | ").toStdString();
     Thread_Errors().clear();
     EXPECT_EQ(Rows().size(), 3);
-    EXPECT_EQ(Rows("ws-b").size(), 1);
+    EXPECT_EQ(Rows("ws-b", *other).size(), 1);
+    EXPECT_TRUE(Rows("ws-b").isEmpty()) << "each list is its session's own";
     // A save and a clearing of the list touch only their owner's rows.
-    Set_List_Date("24B0000002001", "2024-04-25", "ws-b");
+    Set_List_Date("24B0000002001", "2024-04-25", "ws-b", *other);
     EXPECT_EQ(Save_Bank_Marks(*other, "ws-b", Recon_Mode::Uncleared, Other_Bank).written, 1);
     Clear_Bank_Rec(*other, "ws-b");
     EXPECT_EQ(Rows().size(), 3);

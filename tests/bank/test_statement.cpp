@@ -19,9 +19,10 @@ protected:
     {
         Bank_Fixture::SetUp();
         Register_Bank_Statement();
-        Common_Conn.exec("insert into bank_rec (tr_date, typetra, debitamt, Remark, WsKey) values "
+        // The list as the window made it, on the year's connection.
+        Year_Conn.exec("insert into " + Bank_Rec_Table() + " (tr_date, typetra, debitamt, Remark, WsKey) values "
                          "('2024-04-02','BR',500,'Mine','ws-a'), ('2024-04-03','BP',NULL,'Theirs','ws-b')");
-        Common_Conn.exec("insert into bank_rec (tr_date, typetra, creditamt, Remark, bank_date, WsKey) values "
+        Year_Conn.exec("insert into " + Bank_Rec_Table() + " (tr_date, typetra, creditamt, Remark, bank_date, WsKey) values "
                          "('2024-04-05','BP',1700.5,'Mine too','2024-04-06','ws-a')");
         Bank_Caption = "For the Bank B003 - Ram's Bank";
         Bank_Statement = {"ws-a", -1200.5, false, 0};

@@ -2,6 +2,7 @@
 // workstations and one whose program has gone share the scratch tables of
 // the common database and of a year.
 #include "core/editholds.h"
+#include "core/scratch.h"
 #include "core/session.h"
 #include "core/sessions.h"
 #include "support/testdb.h"
@@ -96,20 +97,6 @@ TEST_F(Sessions, StartUpRemovesEveryRowOfAnEndedRunAndNoneOfALiveOne)
     EXPECT_TRUE(Registered("run-second"));
 }
 
-TEST_F(Sessions, ABuildRemovesTheEndedRunsRowsOfItsOwnDatabaseAndKeepsTheRunForTheOthers)
-{
-    auto live = Start("run-live");
-    auto gone = Start("run-gone");
-    End(gone, "run-gone");
-
-    Clear_Ended_Sessions_Before_Build(*live, m_common, m_common, schema::Kind::Common, "run-live");
-    EXPECT_EQ(Rows("run-gone"), "0 0 0 1");
-    EXPECT_TRUE(Registered("run-gone")); // its year rows are still to go
-    Clear_Ended_Sessions_Before_Build(Year_Conn, m_common, m_year, schema::Kind::Year, "run-live");
-    EXPECT_EQ(Rows("run-gone"), "0 0 0 0");
-    EXPECT_EQ(Rows("run-live"), "2 1 1 1");
-}
-
 // A live run whose connection the server dropped has lost its lock; its
 // next build takes it back before anybody else's tidying can count it gone.
 TEST_F(Sessions, ARunWhoseConnectionWasDroppedTakesItsLockBackAtItsNextBuild)
@@ -122,7 +109,10 @@ TEST_F(Sessions, ARunWhoseConnectionWasDroppedTakesItsLockBackAtItsNextBuild)
         QThread::msleep(50);
     ASSERT_FALSE(Workstation_Session_Live(Common_Conn, "run-dropped"));
 
-    Clear_Ended_Sessions_Before_Build(*dropped, m_common, m_common, schema::Kind::Common, "run-dropped");
+    {
+        Scratch_Build build(*dropped, m_common, {"ledger"}, "run-dropped");
+        build.keep();
+    }
     EXPECT_TRUE(Workstation_Session_Live(Common_Conn, "run-dropped"));
     Clear_Ended_Sessions(*other, m_common, test::Suffix());
     EXPECT_EQ(Rows("run-dropped"), "2 1 1 1");

@@ -1,3 +1,4 @@
+#include "core/scratch.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "mainwin/upgrade.h"
@@ -290,6 +291,22 @@ TEST(SchemaUpgrade, TheLedgerTablesGetTheirOwnerColumnWithItsIndexes)
         EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
         EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     }
+}
+
+// A session that built reports has its own copies of the scratch tables,
+// which its statements reach in place of the shared ones: the upgrade
+// drops them and alters the shared tables.
+TEST(SchemaUpgrade, TheSharedScratchTablesAreUpgradedNotTheSessionsCopies)
+{
+    test::Use_Test_Databases();
+    const QString index = schema::Find_Table("ledger")->indexes.first();
+    Common_Conn.exec(QStringLiteral("ALTER TABLE `ledger` DROP INDEX `%1`").arg(schema::Index_Name(index)));
+    Make_Scratch_Copy(Common_Conn, QString(), "ledger");
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_FALSE(Has_Scratch_Copy(Common_Conn, QString(), "ledger"));
+    EXPECT_EQ(Index_Columns_Of(Common_Conn, "ledger").value(schema::Index_Name(index).toLower()), index.toLower());
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
 }
 
 TEST(SchemaUpgrade, TheLedgersIdsBecome64Bit)

@@ -100,12 +100,13 @@ TEST_F(Depreciation_Schedule, TwoWorkstationsBuildingAtOnceEachReadTheirOwnSched
         b.join();
         for (int w = 0; w < 2; ++w) {
             EXPECT_EQ(failures[w], QString());
-            const db::Recordset rows = Year_Conn.execute(Depreciation_Rows_Sql(keys[w]) + " ORDER BY LedgerAuto");
+            // Each schedule is read on the session that built it.
+            const db::Recordset rows = conns[w]->execute(Depreciation_Rows_Sql(keys[w]) + " ORDER BY LedgerAuto");
             ASSERT_EQ(rows.recordCount(), 2) << w;
             EXPECT_EQ(rows.valueAt(0, rows.fieldIndex("above180")).toDouble(), 20000.0) << w;
             EXPECT_EQ(rows.valueAt(0, rows.fieldIndex("Below180")).toDouble(), 10000.0) << w;
             EXPECT_EQ(rows.valueAt(1, rows.fieldIndex("Deletion")).toDouble(), 5000.0) << w;
-            EXPECT_NEAR(Number(Depreciation_Total_Sql(keys[w])), 18750.0 + 1500.0, 1e-6) << w;
+            EXPECT_NEAR(conns[w]->scalar(Depreciation_Total_Sql(keys[w])).toDouble(), 18750.0 + 1500.0, 1e-6) << w;
         }
     }
 }

@@ -116,9 +116,13 @@ int main(int argc, char **argv)
         all.partyKind = "R";
         all.asOn = QDate(2020, 3, 31);
         const Outstanding_Context octx = Outstanding_Context::From_Session();
+        // As the outstanding window asks: the build on the year's connection,
+        // then the bill register read and its first page laid out.
+        Register_Outstanding_Prints();
+        const QString ledger = '`' + Common_Db_Name + "`.ledger";
         for (int run = 1; run <= 2; ++run) {
-            const double built = Seconds([&] { Build_Outstanding_Ledger(Common_Conn, all, octx); });
-            const int rows = Common_Conn.scalar("select count(*) from ledger where WsKey = '" + db::Escape_Text(octx.owner) + "'").toInt();
+            const double built = Seconds([&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
+            const int rows = Year_Conn.scalar("select count(*) from " + ledger + " where WsKey = '" + db::Escape_Text(octx.owner) + "'").toInt();
             // The bill register, the outstanding window's list unless another is chosen.
             const Shown shown = Bind_And_Lay_Out(QStringLiteral("OutStandTemp"));
             std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (build %.3f s, %d rows); to the last %.3f s = %.1f x, "
@@ -128,7 +132,7 @@ int main(int argc, char **argv)
         }
         all.onlyPending = true;
         all.summary = true;
-        const double pending = Seconds([&] { Build_Outstanding_Ledger(Common_Conn, all, octx); });
+        const double pending = Seconds([&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
         const Shown summary = Bind_And_Lay_Out(QStringLiteral("OutStandSum"));
         std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (build %.3f s); to the last %.3f s = %.1f x, %d pages\n",
                     "outstanding summary, pending only", pending + summary.first, ratio(pending + summary.first), pending,

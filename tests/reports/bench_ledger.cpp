@@ -5,8 +5,9 @@
 // beside the time of one plain aggregate over the same postings in the same
 // run: the ledger of every account for the whole year, the same again by the
 // same workstation, the ledger of every account from the middle of the year,
-// the ledger of the busiest account, the date-wise trial balance and the
-// purchase and sale audit registers of the year.
+// the cash book and the daily cash book, the ledger of the busiest account,
+// the date-wise trial balance and the purchase and sale audit registers of
+// the year.
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/ledger/ledgerbuild.h"
@@ -132,6 +133,25 @@ int main(int argc, char **argv)
         ledger("ledger of every account, whole year, request to first page", yearFrom, "under 4 s");
         ledger("the same again by the same workstation", yearFrom, "no slower than the first");
         ledger("ledger of every account from the middle of the year", QDate(2018, 10, 1), "under 2 s");
+
+        // The cash book and the daily cash book: the cash accounts alone, as
+        // the ledger window marks them for those modes.
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = IF(FLGTYPE = 'C', 'Z', REPLACE(branchstr, 'Z', ''))"));
+        const struct {
+            const char *name, *mode;
+            report::ReportDef (*document)();
+        } books[] = {{"cash book, whole year, request to first page", "Cash Book", Book_Document},
+                     {"daily cash book, whole year, request to first page", "DailyCash", Daily_Book_Document}};
+        for (const auto &book : books) {
+            const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QLatin1String(book.mode));
+            const double build = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
+            const Shown shown = Read_And_Lay_Out(book.document());
+            test::Print_Wait(book.name, build + shown.first, aggregate, "under 2 s");
+            std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %lld rows, %d pages\n", build,
+                        shown.first, build + shown.whole, (build + shown.whole) / aggregate, static_cast<long long>(Owner_Rows(owner)),
+                        shown.pages);
+        }
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(REPLACE(branchstr, 'Z', ''), ''), 'Z')"));
 
         // The busiest account alone: the others lose the marker meanwhile.
         const qint64 busiest = Year_Conn.scalar(QStringLiteral("SELECT code FROM mast_trm GROUP BY code ORDER BY COUNT(*) DESC LIMIT 1"))

@@ -17,7 +17,7 @@
 #include "schema/create.h"
 #include "support/benchclock.h"
 #include "support/tradingyear.h"
-#include "viewer/instances.h"
+#include "viewer/catalogue.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,18 +47,6 @@ struct Shown {
     double whole = 0; // the read and every page
     int pages = 0;
 };
-
-// A stock document read and laid out as the viewer gets it: the rows of sql
-// bound to its first table.
-Shown Read_And_Lay_Out(db::Connection &conn, const QString &document, const QString &sql)
-{
-    report::Report rep(Report_Instance(document).definition());
-    const double read = Seconds([&] { rep.SetDataSource(1, conn.execute(sql)); });
-    Shown shown;
-    shown.first = read + test::First_Page_Seconds(rep, &shown.pages, &shown.whole);
-    shown.whole += read;
-    return shown;
-}
 
 } // namespace
 
@@ -93,7 +81,8 @@ int main(int argc, char **argv)
                 }
             }
         } drop{server, name};
-        db::Connection conn;
+        // The year's connection, as the report window fills and the viewer reads on it.
+        db::Connection &conn = Year_Conn;
         conn.open(Params(name));
         schema::Create_Tables(conn, schema::Kind::Year);
 
@@ -113,20 +102,32 @@ int main(int argc, char **argv)
         auto ratio = [&](double t) { return aggregate > 0 ? t / aggregate : 0.0; };
         const QDate from = size.start, to = size.start.addYears(1).addDays(-1);
         const QString marker = QStringLiteral("B");
+        // Each document as the report window asks for it: the fill, then the
+        // document's own read and its first page laid out.
         Register_Trading_Reports();
+        const QString owner = Workstation_Key();
+        auto shown = [&](const char *key) {
+            Shown out;
+            report::Report *rep = nullptr;
+            const double read = Seconds([&] { rep = Bind_Report(QLatin1String(key)); });
+            if (rep)
+                out.first = read + test::First_Page_Seconds(*rep, &out.pages, &out.whole);
+            out.whole += read;
+            return out;
+        };
         for (int run = 1; run <= 2; ++run) {
-            const double summary = Seconds([&] { Fill_Item_Summary(conn, QStringLiteral("bench"), marker, from, to, true); });
+            const double summary = Seconds([&] { Fill_Item_Summary(conn, owner, marker, from, to, true); });
             const qint64 summaryRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemSummary")).toLongLong();
-            const Shown summaryShown = Read_And_Lay_Out(conn, QStringLiteral("ItemStkSumm"), Item_Summary_Rows_Sql(QStringLiteral("bench")));
-            const double detail = Seconds([&] { Fill_Item_Detail(conn, QStringLiteral("bench"), marker, from, to, true); });
+            const Shown summaryShown = shown("ItemStkSumm");
+            const double detail = Seconds([&] { Fill_Item_Detail(conn, owner, marker, from, to, true); });
             const qint64 detailRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetail")).toLongLong();
-            const Shown detailShown = Read_And_Lay_Out(conn, QStringLiteral("ItemStkDetail"), Item_Detail_Rows_Sql(QStringLiteral("bench")));
+            const Shown detailShown = shown("ItemStkDetail");
             std::printf("run %d: stock summary of every item, request to first page %.2f s = %.1f x the aggregate (fill %.2f s, read and "
                         "first page %.2f s; to the last page %.2f s = %.1f x; %lld rows, %d pages)\n",
                         run, summary + summaryShown.first, ratio(summary + summaryShown.first), summary, summaryShown.first,
                         summary + summaryShown.whole, ratio(summary + summaryShown.whole), summaryRows, summaryShown.pages);
-            std::printf("run %d: stock ledger of every item, request to first page %.2f s = %.1f x the aggregate (fill %.2f s, read and "
-                        "first page %.2f s; to the last page %.2f s = %.1f x; %lld rows, %d pages)\n",
+            std::printf("run %d: stock ledger of every item, request to first page %.2f s = %.1f x the aggregate (target under 2 s) "
+                        "(fill %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x; %lld rows, %d pages)\n",
                         run, detail + detailShown.first, ratio(detail + detailShown.first), detail, detailShown.first,
                         detail + detailShown.whole, ratio(detail + detailShown.whole), detailRows, detailShown.pages);
             std::fflush(stdout);
@@ -144,7 +145,8 @@ int main(int argc, char **argv)
             int b2b = 0, hsn = 0;
             const double b2bQuery = Seconds([&] { b2b = conn.execute(Gstr1_B2b_Sql(from, to)).recordCount(); });
             const double hsnQuery = Seconds([&] { hsn = Gstr1_Hsn_Rows(conn, from, to).size(); });
-            std::printf("run %d: GSTR-1 workbook of the year %.2f s = %.1f x the aggregate (%lld bytes; its b2b query alone %.2f s for %d rows, "
+            std::printf("run %d: GSTR-1 workbook of the year, request to workbook written %.2f s = %.1f x the aggregate (target under 2 s) "
+                        "(%lld bytes; its b2b query alone %.2f s for %d rows, "
                         "its hsn rows %.2f s for %d rows)\n",
                         run, gstr1, ratio(gstr1), QFileInfo(file).size(), b2bQuery, b2b, hsnQuery, hsn);
         }

@@ -59,6 +59,9 @@ protected:
                          " (14,'PI','Indirect Income',4), (15,'LI','Capital and Liabilities',5), (16,'AS','Assets',6)");
         for (const char *t : {"TempDebit", "TempCredit", "TempRec", "ledger"})
             Common_Conn.exec(QStringLiteral("DELETE FROM ") + t);
+        // The statements' sides lie in the copies of the year's session, which built them.
+        for (const char *t : {"TempDebit", "TempCredit", "TempRec"})
+            Year_Conn.exec(QStringLiteral("DELETE FROM ") + Scratch(QLatin1String(t)));
         Company_No = Company;
         Company_Name = "Sharma Timbers";
         Company_Address = "Station Road";
@@ -120,12 +123,16 @@ protected:
         return Year_Conn.scalar("SELECT AMOUNT FROM PARA WHERE " + condition + " ORDER BY autono LIMIT 1").toDouble();
     }
 
+    // A scratch table of the common database as the year's connection names
+    // it: the final statements are built there, in that session's copies.
+    static QString Scratch(const QString &table) { return '`' + Common_Db_Name + "`." + table; }
+
     // A side's rows, each "name|amount|rec_no" (and "|Opening" when asked),
     // in the order of the lines' names.
-    static QStringList Side(const QString &table, const QString &owner, bool withOpening = false)
+    static QStringList Side(const QString &table, const QString &owner, bool withOpening = false, db::Connection &conn = Year_Conn)
     {
         const QString amount = table.compare("TempDebit", Qt::CaseInsensitive) == 0 ? "Debit" : "credit";
-        db::Recordset rs = Common_Conn.execute("SELECT ac_name, " + amount + ", rec_no, Opening FROM " + table
+        db::Recordset rs = conn.execute("SELECT ac_name, " + amount + ", rec_no, Opening FROM " + Scratch(table)
                                                + " WHERE WsKey = '" + owner + "' ORDER BY ac_name, rec_no");
         QStringList out;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -137,9 +144,9 @@ protected:
         return out;
     }
 
-    static QStringList Rec_Nos(const QString &owner)
+    static QStringList Rec_Nos(const QString &owner, db::Connection &conn = Year_Conn)
     {
-        db::Recordset rs = Common_Conn.execute("SELECT rec_no FROM TempRec WHERE WsKey = '" + owner + "' ORDER BY rec_no");
+        db::Recordset rs = conn.execute("SELECT rec_no FROM " + Scratch("TempRec") + " WHERE WsKey = '" + owner + "' ORDER BY rec_no");
         QStringList out;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             out << rs.text("rec_no");

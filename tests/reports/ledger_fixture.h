@@ -204,10 +204,13 @@ protected:
         Build_Ledger(Common_Conn, Request(from, to, mode), options);
     }
 
-    static QVector<Ledger_Row> Rows(const QString &where = QString(), const QString &owner = Workstation_Key())
+    // The rows of owner as the session of conn has them (a build's rows are
+    // its session's own).
+    static QVector<Ledger_Row> Rows(const QString &where = QString(), const QString &owner = Workstation_Key(),
+                                    db::Connection &conn = Common_Conn)
     {
         QVector<Ledger_Row> out;
-        db::Recordset rs = Common_Conn.execute("SELECT * FROM ledger WHERE WsKey = '" + Common_Conn.escape(owner) + "'"
+        db::Recordset rs = conn.execute("SELECT * FROM ledger WHERE WsKey = '" + conn.escape(owner) + "'"
                                                + (where.isEmpty() ? QString() : " AND " + where) + " ORDER BY ID");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             Ledger_Row r;
@@ -239,10 +242,10 @@ protected:
     }
 
     // Each account's row of tempmast: its balance at the start of the period.
-    static std::map<qint32, double> Balances(const QString &owner = Workstation_Key())
+    static std::map<qint32, double> Balances(const QString &owner = Workstation_Key(), db::Connection &conn = Common_Conn)
     {
         std::map<qint32, double> out;
-        db::Recordset rs = Common_Conn.execute("SELECT party, balance FROM tempmast WHERE WsKey = '" + Common_Conn.escape(owner) + "'");
+        db::Recordset rs = conn.execute("SELECT party, balance FROM tempmast WHERE WsKey = '" + conn.escape(owner) + "'");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             out[rs.value(0).toInt()] = rs.value(1).toDouble();
         return out;

@@ -219,7 +219,7 @@ TEST_F(Final_Window, AFailedRunIsShownAndNothingIsPrinted)
     EXPECT_EQ(boxes.calls().first().title, "Velmora");
     EXPECT_EQ(Balance(Partner_X), -12000.0);
     EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM mast_tra").toInt(), 0);
-    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM TempDebit").toInt(), 0);
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM " + Scratch("TempDebit")).toInt(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

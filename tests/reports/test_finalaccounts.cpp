@@ -106,8 +106,8 @@ TEST_F(Final_Statements, PartnershipYearFromTradingToTheBalanceSheet)
     EXPECT_EQ(Side("TempCredit", Key()), (QStringList{"Sundry Craditors|6000|1", "X|16500|1", "Y|11000|1"}));
     EXPECT_EQ(Side("TempDebit", Key(), true), (QStringList{"As Per Closing Stock|8000|1|5000", "Bank|9500|1|0",
                                                            "Machinery|9000|1|10000", "Sundry Debitors|7000|2|0"}));
-    EXPECT_EQ(Common_Conn.scalar("SELECT SUM(Debit) FROM TempDebit WHERE WsKey = '" + Key() + "'").toDouble(), 33500.0);
-    EXPECT_EQ(Common_Conn.scalar("SELECT SUM(credit) FROM TempCredit WHERE WsKey = '" + Key() + "'").toDouble(), 33500.0);
+    EXPECT_EQ(Year_Conn.scalar("SELECT SUM(Debit) FROM " + Scratch("TempDebit") + " WHERE WsKey = '" + Key() + "'").toDouble(), 33500.0);
+    EXPECT_EQ(Year_Conn.scalar("SELECT SUM(credit) FROM " + Scratch("TempCredit") + " WHERE WsKey = '" + Key() + "'").toDouble(), 33500.0);
     EXPECT_EQ(sheet.crAmt, 6000.0);
     EXPECT_EQ(sheet.dbAmt, 7000.0);
 }
@@ -191,8 +191,8 @@ TEST_F(Final_Statements, PrivateCompanyKeepsItsResultInTheBalanceSheet)
     EXPECT_EQ(Para("fd_type = 'E'"), 7500.0);
     Run(Statement_Kind::Balance_Sheet);
     EXPECT_EQ(Side("TempCredit", Key()), (QStringList{"As Per P&L|7500|1", "Sundry Craditors|6000|2", "X|12000|1", "Y|8000|1"}));
-    EXPECT_EQ(Common_Conn.scalar("SELECT SUM(Debit) FROM TempDebit WHERE WsKey = '" + Key() + "'").toDouble(), 33500.0);
-    EXPECT_EQ(Common_Conn.scalar("SELECT SUM(credit) FROM TempCredit WHERE WsKey = '" + Key() + "'").toDouble(), 33500.0);
+    EXPECT_EQ(Year_Conn.scalar("SELECT SUM(Debit) FROM " + Scratch("TempDebit") + " WHERE WsKey = '" + Key() + "'").toDouble(), 33500.0);
+    EXPECT_EQ(Year_Conn.scalar("SELECT SUM(credit) FROM " + Scratch("TempCredit") + " WHERE WsKey = '" + Key() + "'").toDouble(), 33500.0);
 
     // A loss of such a company stands with the assets.
     Year_Conn.exec("UPDATE PARA SET AMOUNT = -300 WHERE fd_type = 'E'");
@@ -283,30 +283,35 @@ TEST_F(Final_Statements, TwoWorkstationsBuildingAtOnceKeepTheirRowsApart)
     const QStringList tradingDebit = Side("TempDebit", first.owner), sheetDebit = Side("TempDebit", second.owner);
     const QStringList tradingRec = Rec_Nos(first.owner), sheetRec = Rec_Nos(second.owner);
 
+    // Each workstation on a session of its own.
+    db::Connection firstConn, secondConn;
+    firstConn.open(test::Server_Params(Year_Db()));
+    secondConn.open(test::Server_Params(Year_Db()));
     std::atomic<int> failures{0};
-    auto build = [&failures](Statement_Kind kind, Final_Accounts_Context ctx) {
+    auto build = [&failures](db::Connection &conn, Statement_Kind kind, Final_Accounts_Context ctx) {
         try {
-            db::Connection conn;
-            conn.open(test::Server_Params(Year_Db()));
             for (int i = 0; i < 5; ++i)
                 Run_Final_Statement(conn, kind, ctx);
         } catch (const std::exception &) {
             ++failures;
         }
     };
-    std::thread a(build, Statement_Kind::Trading, first);
-    std::thread b(build, Statement_Kind::Balance_Sheet, second);
+    std::thread a(build, std::ref(firstConn), Statement_Kind::Trading, first);
+    std::thread b(build, std::ref(secondConn), Statement_Kind::Balance_Sheet, second);
     a.join();
     b.join();
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(Side("TempDebit", first.owner), tradingDebit);
-    EXPECT_EQ(Side("TempDebit", second.owner), sheetDebit);
-    EXPECT_EQ(Rec_Nos(first.owner), tradingRec);
-    EXPECT_EQ(Rec_Nos(second.owner), sheetRec);
-    // What each one's print reads.
-    auto printed = [](bool balanceSheet, const QString &owner) {
+    EXPECT_EQ(Side("TempDebit", first.owner, false, firstConn), tradingDebit);
+    EXPECT_EQ(Side("TempDebit", second.owner, false, secondConn), sheetDebit);
+    EXPECT_EQ(Rec_Nos(first.owner, firstConn), tradingRec);
+    EXPECT_EQ(Rec_Nos(second.owner, secondConn), sheetRec);
+    EXPECT_TRUE(Side("TempDebit", first.owner, false, secondConn).isEmpty());
+    EXPECT_TRUE(Side("TempDebit", second.owner, false, firstConn).isEmpty());
+    // What each one's print reads, on its own session.
+    auto printed = [&](bool balanceSheet, const QString &owner) {
         QStringList captions;
-        db::Recordset rs = Common_Conn.execute(Statement_Sides_Query(balanceSheet, owner));
+        db::Connection &conn = balanceSheet ? secondConn : firstConn;
+        db::Recordset rs = conn.execute(Statement_Sides_Query(balanceSheet, owner, Common_Db_Name));
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             captions << rs.text("left_caption").trimmed() << rs.text("right_caption").trimmed();
         return captions;
@@ -326,7 +331,7 @@ TEST_F(Final_Statements, NamesWithQuotesAreStoredAsTheyStand)
     Run(Statement_Kind::Trading);
     Run(Statement_Kind::Profit_And_Loss);
     EXPECT_TRUE(Side("TempCredit", Key()).contains("O'Brien|500|1"));
-    EXPECT_EQ(Common_Conn.scalar("SELECT ac_code FROM TempCredit WHERE autotrno = 14").toString(), "O'B");
+    EXPECT_EQ(Year_Conn.scalar("SELECT ac_code FROM " + Scratch("TempCredit") + " WHERE autotrno = 14").toString(), "O'B");
     EXPECT_EQ(Year_Conn.scalar("SELECT tr_des FROM mast_tra WHERE autotrno = '19DEP00001'").toString(),
               "Depreciation On D'Souza's \"Mill\"");
 }

@@ -1,10 +1,11 @@
 // The ledger window's build against a real server: which databases it
 // walks, the rows each kind of document gives the marked accounts, the
 // balances at the start of the period, and what a failure or a second
-// workstation leaves in the shared tables.
+// workstation leaves in the scratch tables.
 #include "ledger_fixture.h"
 
 #include "core/rounding.h"
+#include "core/scratch.h"
 
 #include <QThread>
 
@@ -376,6 +377,42 @@ TEST_F(LedgerBuild, FifteenHundredAccountsWithEarlierLinesEachGetTheirBalance)
     EXPECT_TRUE(Rows().isEmpty());
 }
 
+// A build for a few accounts (a cash book, one busy party) reads their
+// voucher lines through the lines' account indexes, by either side or the
+// line's own account, and still gives every row of theirs: the year's
+// other lines are not walked.
+TEST_F(LedgerBuild, AFewMarkedAccountsFindTheirLinesWithoutWalkingTheYear)
+{
+    Ledger(1, "C1", "Cash", 0, true, "C");
+    Ledger(2, "B2", "Bank", 0, false, "B");
+    Ledger(3, "R3", "Ramesh", 0, false);
+    Ledger(4, "S4", "Suresh", 0, true);
+    // The year's other lines: 20,000 between a bank and a party nobody marked.
+    Year_Conn.exec("INSERT INTO mast_trm (autotrno, mauto, typetra, tr_date, db_acc, cr_acc, code, crdb, amount, mtr_no, bankto_bank) "
+                   "SELECT concat('18B', lpad(seq, 7, '0')), concat('18B', lpad(seq, 7, '0'), '001'), 'BR', '2018-06-01', 2, NULL, 3, "
+                   "'C', 10, '1', 1 FROM seq_1_to_20000");
+    Line("18C0000001", 1, "CR", QDate(2018, 6, 2), 1, 0, 3, "C", 100); // the cash account as main account
+    Line("18C0000002", 1, "CP", QDate(2018, 6, 3), 0, 1, 3, "D", 40);  // paid out of it
+    Line("18B0009999", 1, "BR", QDate(2018, 6, 4), 2, 0, 4, "C", 25);  // the marked party's own line
+    Year_Conn.execute("ANALYZE TABLE mast_trm");
+    // Rows the session read one after another, by a scan or along an index.
+    auto scanned = [] {
+        db::Recordset rs = Common_Conn.execute("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_rnd_next', 'Handler_read_next')");
+        qint64 n = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            n += rs.value(1).toLongLong();
+        return n;
+    };
+    const qint64 before = scanned();
+    Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
+    EXPECT_LT(scanned() - before, 1000);
+    QStringList got;
+    for (const Ledger_Row &r : Rows())
+        got << QStringLiteral("%1:%2:%3").arg(r.party).arg(r.autotrno, Num(r.debit) ? "D" : "C");
+    got.sort();
+    EXPECT_EQ(got, (QStringList{"1:18C0000001:D", "1:18C0000002:C", "4:18B0009999:C"}));
+}
+
 TEST_F(LedgerBuild, ASecondListedDatabasePostsItsOwnDocumentsOnce)
 {
     Ledger(60, "R60", "Ramesh Traders", 100);
@@ -446,14 +483,19 @@ TEST_F(LedgerBuild, TwoWorkstationsBuildingAtOnceEachSeeOnlyTheirOwnAccounts)
         Line(QStringLiteral("18A%1").arg(i, 7, 10, QLatin1Char('0')), 1, "BR", QDate(2018, 6, 1), 82, 0, 80, "C", i);
         Line(QStringLiteral("18C%1").arg(i, 7, 10, QLatin1Char('0')), 1, "BR", QDate(2018, 6, 1), 82, 0, 81, "C", i);
     }
-    // Rows a previous build of each left behind.
-    Common_Conn.exec("INSERT INTO ledger (WsKey, party, debit) VALUES ('first', 999, 1), ('second', 998, 1)");
+    // Each workstation on its own session, with a row a previous build of
+    // its own left behind.
+    db::Connection first, second;
+    for (db::Connection *conn : {&first, &second}) {
+        conn->open(test::Server_Params(Common_Db_Name));
+        Make_Scratch_Copy(*conn, Common_Db_Name, "ledger");
+    }
+    first.exec("INSERT INTO ledger (WsKey, party, debit) VALUES ('first', 999, 1)");
+    second.exec("INSERT INTO ledger (WsKey, party, debit) VALUES ('second', 998, 1)");
 
     std::atomic<int> failures{0};
-    auto run = [&](const QString &owner, const QString &marker) {
+    auto run = [&](db::Connection &conn, const QString &owner, const QString &marker) {
         try {
-            db::Connection conn;
-            conn.open(test::Server_Params(Common_Db_Name));
             for (int round = 0; round < 3; ++round) {
                 Ledger_Build_Request r = Request(QDate(2018, 4, 1), QDate(2019, 3, 31), "General Ledger", owner);
                 r.marker = marker;
@@ -463,30 +505,34 @@ TEST_F(LedgerBuild, TwoWorkstationsBuildingAtOnceEachSeeOnlyTheirOwnAccounts)
             ++failures;
         }
     };
-    std::thread a(run, QStringLiteral("first"), QStringLiteral("Z"));
-    std::thread b(run, QStringLiteral("second"), QStringLiteral("Y"));
+    std::thread a(run, std::ref(first), QStringLiteral("first"), QStringLiteral("Z"));
+    std::thread b(run, std::ref(second), QStringLiteral("second"), QStringLiteral("Y"));
     a.join();
     b.join();
     ASSERT_EQ(failures.load(), 0);
 
-    auto parties = [&](const QString &owner) {
+    // Each session holds its own rows, whatever the owner asked for.
+    auto parties = [&](db::Connection &conn, const QString &owner) {
         QSet<qint32> out;
-        for (const Ledger_Row &r : Rows(QString(), owner))
+        for (const Ledger_Row &r : Rows(QString(), owner, conn))
             out.insert(r.party);
         return out;
     };
-    EXPECT_EQ(parties("first"), (QSet<qint32>{80, 82}));
-    EXPECT_EQ(parties("second"), (QSet<qint32>{81, 82}));
-    EXPECT_EQ(Rows("party = 82", "first").size(), 400);
-    EXPECT_EQ(Rows("party = 82", "second").size(), 400);
-    auto accounts = [&](const QString &owner) {
+    EXPECT_EQ(parties(first, "first"), (QSet<qint32>{80, 82}));
+    EXPECT_EQ(parties(second, "second"), (QSet<qint32>{81, 82}));
+    EXPECT_TRUE(parties(first, "second").isEmpty());
+    EXPECT_TRUE(parties(second, "first").isEmpty());
+    EXPECT_TRUE(Rows(QString(), "first").isEmpty()) << "nothing reaches the shared table";
+    EXPECT_EQ(Rows("party = 82", "first", first).size(), 400);
+    EXPECT_EQ(Rows("party = 82", "second", second).size(), 400);
+    auto accounts = [&](db::Connection &conn, const QString &owner) {
         QSet<qint32> out;
-        for (const auto &b : Balances(owner))
+        for (const auto &b : Balances(owner, conn))
             out.insert(b.first);
         return out;
     };
-    EXPECT_EQ(accounts("first"), (QSet<qint32>{80, 82}));
-    EXPECT_EQ(accounts("second"), (QSet<qint32>{81, 82}));
+    EXPECT_EQ(accounts(first, "first"), (QSet<qint32>{80, 82}));
+    EXPECT_EQ(accounts(second, "second"), (QSet<qint32>{81, 82}));
 }
 
 TEST_F(LedgerBuild, EmptyChargeAccountsBecomeZeroOncePerBuildThatReachesABillsAccount)

@@ -112,8 +112,44 @@ TEST_F(LedgerMatch, TheRegisterBuildGivesTheRowByRowRegisterLedger)
 {
     const QDate from(2018, 10, 1), to(2019, 2, 28);
     Build(from, to, Register_Window_Options());
-    Compare(Reference_Build(Common_Conn, {Year_Name()}, Common_Db_Name, "Z", from, to, QDate(2018, 4, 1), 2018, test::Suffix(),
-                            Reference_Register_Options()));
+    const Reference_Ledger expected = Reference_Build(Common_Conn, {Year_Name()}, Common_Db_Name, "Z", from, to, QDate(2018, 4, 1),
+                                                      2018, test::Suffix(), Reference_Register_Options());
+    Compare(expected);
+
+    // The date-wise trial balance's build: each account's debits and
+    // credits of those rows, summed, and no row written.
+    struct Sums {
+        double debit = 0, credit = 0;
+        bool anyDebit = false, anyCredit = false;
+    };
+    std::map<qint32, Sums> want;
+    for (const Reference_Row &r : expected.rows) {
+        Sums &s = want[r.party];
+        if (!Null(r.debit)) {
+            s.debit += Num(r.debit);
+            s.anyDebit = true;
+        }
+        if (!Null(r.credit)) {
+            s.credit += Num(r.credit);
+            s.anyCredit = true;
+        }
+    }
+    Ledger_Build_Options sums = Register_Window_Options();
+    sums.periodSums = true;
+    Build(from, to, sums);
+    EXPECT_TRUE(Rows().isEmpty());
+    db::Recordset got = Common_Conn.execute("SELECT PARTY, Debit, CREDIT FROM templedger WHERE WsKey = '" + Workstation_Key() + "'");
+    EXPECT_EQ(size_t(got.recordCount()), want.size());
+    for (got.moveFirst(); !got.eof(); got.moveNext()) {
+        const qint32 party = got.value("PARTY").toInt();
+        ASSERT_TRUE(want.count(party)) << party;
+        const Sums &s = want.at(party);
+        EXPECT_EQ(Null(got.value("Debit")), !s.anyDebit) << party;
+        EXPECT_EQ(Null(got.value("CREDIT")), !s.anyCredit) << party;
+        EXPECT_NEAR(Num(got.value("Debit")), s.debit, 0.005) << party;
+        EXPECT_NEAR(Num(got.value("CREDIT")), s.credit, 0.005) << party;
+    }
+    EXPECT_EQ(Balances().size(), expected.balances.size());
 }
 
 // The audit registers: every document of the period, marks or not, broken

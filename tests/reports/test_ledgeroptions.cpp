@@ -219,44 +219,34 @@ TEST_F(LedgerOptions, EmptyAmountsCountAsZero)
 }
 
 // The balances are one statement per company; a refused one is tried again
-// up to the bound, then the build fails and keeps nothing. A trigger refuses
-// the update while a counter of its own (kept outside any transaction) says so.
+// up to the bound, then the build fails and keeps nothing. An account whose
+// balance would leave the range of a number is refused every time; the
+// server counts the tries.
 TEST_F(LedgerOptions, RefusedBalanceStatementsAreTriedAgainUpToTheBound)
 {
     Build(From, To, Register_Window_Options());
     const std::map<qint32, double> expected = Balances();
-    Common_Conn.exec("DROP TABLE IF EXISTS balance_refusals");
-    Common_Conn.exec("CREATE TABLE balance_refusals (n int) ENGINE=MyISAM");
-    Common_Conn.exec("INSERT INTO balance_refusals VALUES (0)");
-    Common_Conn.exec("DROP TRIGGER IF EXISTS refuse_balance");
-    Common_Conn.exec("CREATE TRIGGER refuse_balance BEFORE UPDATE ON tempmast FOR EACH ROW BEGIN "
-                     "UPDATE balance_refusals SET n = n + 1; "
-                     "IF (SELECT n FROM balance_refusals) <= 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END");
-    struct Drop {
-        ~Drop()
-        {
-            Common_Conn.exec("DROP TRIGGER IF EXISTS refuse_balance");
-            Common_Conn.exec("DROP TABLE IF EXISTS balance_refusals");
-        }
-    } drop;
-    auto refusals = [] { return Common_Conn.scalar("SELECT n FROM balance_refusals").toInt(); };
+    Year_Conn.exec("UPDATE Master SET OP_BAL = -1.7e308 WHERE Autotrno = 1");
+    Line("18A0000009", 1, "BR", QDate(2018, 4, 20), 6, 0, 1, "C", 1);
+    Year_Conn.exec("UPDATE mast_trm SET amount = 1.7e308 WHERE autotrno = '18A0000009'");
+    auto tries = [] {
+        db::Recordset rs = Common_Conn.execute("SHOW SESSION STATUS LIKE 'Com_update_multi'");
+        return rs.value(1).toLongLong();
+    };
 
-    Build(From, To, Register_Window_Options());
-    EXPECT_GE(refusals(), 3); // two refusals, then one count per row updated
+    // Refused for good: four tries, then the error, and the rows of the build before stay.
+    Common_Conn.exec("INSERT INTO ledger (WsKey, party, debit) VALUES ('" + Workstation_Key() + "', 999, 1)");
+    qint64 before = tries();
+    EXPECT_THROW(Build(From, To, Register_Window_Options()), db::DbError);
+    EXPECT_EQ(tries() - before, 4);
+    EXPECT_EQ(Rows("party = 999").size(), 1);
     EXPECT_EQ(Balances(), expected);
 
     // The ledger window does not try again.
-    Common_Conn.exec("UPDATE balance_refusals SET n = 0");
+    before = tries();
     EXPECT_THROW(Build(From, To, Ledger_Window_Options()), db::DbError);
-    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(tries() - before, 1);
     EXPECT_EQ(Balances(), expected); // the register's rows stand
-
-    // Refused for good: four tries, then the error, and the rows of the build before stay.
-    Common_Conn.exec("UPDATE balance_refusals SET n = -100");
-    Common_Conn.exec("INSERT INTO ledger (WsKey, party, debit) VALUES ('" + Workstation_Key() + "', 999, 1)");
-    EXPECT_THROW(Build(From, To, Register_Window_Options()), db::DbError);
-    EXPECT_EQ(refusals(), -96);
-    EXPECT_EQ(Rows("party = 999").size(), 1);
 }
 
 TEST_F(LedgerOptions, LinesFiledUnderTheDocumentsAccount)

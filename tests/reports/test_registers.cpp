@@ -4,6 +4,7 @@
 // cancelled pick or a failure leaves, and the documents read back as PDF.
 #include "register_fixture.h"
 
+#include "core/scratch.h"
 #include "masters/FrmComMas.h"
 #include "masters/request.h"
 
@@ -169,12 +170,17 @@ TEST_F(RegisterBuild, ABillsTaxGoesToItsTaxLedgersOnce)
     b.tax[1] = 9;
     Add_Bill("Pur_Mast", b);
     Year_Conn.exec("INSERT INTO Pur_Sub (MainAuto, TaxAuto, TaxAmt1, TaxAmt2) VALUES (11, 1, 0, 0)");
-    Build_Register_Ledger(QDate(2018, 4, 1), QDate(2019, 3, 31), true);
+    Build_Register_Ledger(QDate(2018, 4, 1), QDate(2019, 3, 31), false);
     EXPECT_EQ(Num(Rows_Of(2)[0].debit), 100.0);
     EXPECT_EQ(Num(Rows_Of(1)[0].credit), 118.0);
     EXPECT_EQ(Num(Rows_Of(4)[0].debit), 9.0);
     EXPECT_EQ(Num(Rows_Of(5)[0].debit), 9.0);
     EXPECT_TRUE(Null(Rows_Of(2)[0].amount));
+    // The date-wise trial balance's sums of the same rows.
+    Build_Register_Ledger(QDate(2018, 4, 1), QDate(2019, 3, 31), true);
+    EXPECT_EQ(Text_Of("SELECT group_concat(concat(PARTY, ':', ifnull(Debit, '-'), ':', ifnull(CREDIT, '-')) ORDER BY PARTY) FROM templedger "
+                      "WHERE WsKey = '" + Workstation_Key() + "'"),
+              "1:-:118,2:100:-,4:9:-,5:9:-");
 }
 
 TEST_F(RegisterBuild, UnregisteredPurchasesAndJournalLines)
@@ -325,31 +331,31 @@ TEST_F(NegativeRegister, TwoWorkstationsRunningAtOnceEachKeepTheirOwnRows)
     Year_Conn.exec("UPDATE Master SET branchstr = 'Y' WHERE Autotrno = 2");
     Line("18A0000003", 1, "CR", QDate(2018, 6, 4), 2, 0, 3, "C", 75, "Cash in");
     QString failure;
+    db::Connection c; // the other workstation's session
+    c.open(test::Server_Params(Common_Db_Name));
     std::thread other([&] {
         try {
-            db::Connection c;
-            c.open(test::Server_Params(Common_Db_Name));
             Ledger_Build_Request r = Request(QDate(2018, 4, 1), QDate(2019, 3, 31), "Register", "other-workstation");
             r.marker = "Y";
             for (int i = 0; i < 5; ++i)
-                Build_Register_Ledger(c, r, true);
+                Build_Register_Ledger(c, r, false);
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());
         }
     });
     for (int i = 0; i < 5; ++i)
-        Build_Register_Ledger(QDate(2018, 4, 1), QDate(2019, 3, 31), true);
+        Build_Register_Ledger(QDate(2018, 4, 1), QDate(2019, 3, 31), false);
     other.join();
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     for (const Ledger_Row &r : Rows())
         EXPECT_NE(r.party, 2);
     EXPECT_EQ(Balances().size(), 1u);
-    const QVector<Ledger_Row> theirs = Rows(QString(), "other-workstation");
+    EXPECT_TRUE(Rows(QString(), "other-workstation").isEmpty());
+    const QVector<Ledger_Row> theirs = Rows(QString(), "other-workstation", c);
     ASSERT_FALSE(theirs.isEmpty());
     for (const Ledger_Row &r : theirs)
         EXPECT_EQ(r.party, 2);
-    Common_Conn.exec("DELETE FROM ledger WHERE WsKey = 'other-workstation'");
-    Common_Conn.exec("DELETE FROM tempmast WHERE WsKey = 'other-workstation'");
+    EXPECT_EQ(Balances("other-workstation", c).size(), 1u);
 }
 
 // -------------------------------------------------------------- outstanding
@@ -425,7 +431,9 @@ TEST_F(GroupwiseBalance, AnnexuresAreLetteredInOrderAndTheStockHasItsOwn)
     FrmReport1 w;
     Open(w, "GroupwiseBal");
     w.Check1->setChecked(true);
-    // Another workstation's rows come first in the table; the letters start at this run's.
+    // Rows of another owner come first in the session's table; the letters
+    // start at this run's.
+    Make_Scratch_Copy(Common_Conn, Common_Db_Name, "FinalRepo");
     Common_Conn.exec("INSERT INTO FinalRepo (WsKey, Narration, Code, GroupCode) VALUES ('other', 'Assests', 'X', 'Q')");
     const Shown s = View(w);
     ASSERT_TRUE(s.opened);

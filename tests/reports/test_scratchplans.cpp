@@ -1,26 +1,30 @@
-// How the ledger-family documents read the shared scratch tables once they
-// hold the rows of several workstations: every table a document reaches by
-// a join or a correlated lookup is reached through an index on the owner and
-// the joined columns, never by walking all of the workstation's rows once per
-// account or per line.
+// How the ledger-family documents read their scratch rows once a build has
+// filled the session's copies of the tables, each with the indexes its
+// build makes: every table a document reaches by a join or a correlated
+// lookup is reached through an index on the owner and the joined columns,
+// never by walking the whole table once per account or per line.
 #include "support/testdb.h"
 
+#include "core/scratch.h"
 #include "core/session.h"
+#include "reports/ledger/ledgerbuild.h"
 #include "reports/ledger/ledgerreports.h"
+#include "reports/outstanding/outstandingprints.h"
 #include "reports/registers/registerreports.h"
 #include "reports/registers/registers.h"
+#include "viewer/instances.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Per workstation: Accounts accounts of Lines rows each.
+// Accounts accounts of Lines rows each.
 constexpr int Accounts = 300;
 constexpr int Lines = 40;
 constexpr int Owner_Rows = Accounts * Lines;
 
 struct Plan_Row {
-    QString table, type, key;
+    QString id, selectType, table, type, key;
     qint64 rows = 0;
 };
 
@@ -30,21 +34,35 @@ protected:
     {
         test::Use_Test_Databases();
         s_yearDb = test::Open_Year_Database("plans");
-        const QStringList owners = {QStringLiteral("ended-run"), Workstation_Key(), QStringLiteral("other-run")};
-        for (const char *table : {"ledger", "tempmast", "templedger"})
-            Common_Conn.exec(QStringLiteral("DELETE FROM %1 WHERE WsKey IN ('ended-run', 'other-run', '%2')")
-                                 .arg(QLatin1String(table), Workstation_Key()));
         Year_Conn.exec(QStringLiteral("INSERT INTO master (Autotrno, AC_Code, AC_NAME) SELECT 1000 + seq, concat('A', seq), "
                                       "concat('Account ', seq) FROM seq_1_to_%1")
                            .arg(Accounts));
-        for (const QString &owner : owners) {
-            const QString key = Common_Conn.escape(owner);
-            // Each account's rows spread over the year, several lines to a voucher.
-            Common_Conn.exec(QStringLiteral("INSERT INTO ledger (WsKey, party, comp_auto, fd_date, trno, autotrno, TrsubTrno, "
-                                            "typetra, debit, credit, amount, agns_ac, agns_code, agns_name) "
+        Register_Ledger_Reports();
+        Register_Outstanding_Prints();
+    }
+
+    // The session's copies as a build makes them, with the indexes given to
+    // the ledger, filled with this workstation's rows and as many of another
+    // owner's: each account's rows spread over the year, several lines to a
+    // voucher, bills with their settlements, advances.
+    static void Fill(const QStringList &ledgerIndexes)
+    {
+        const QString owner = Workstation_Key();
+        Drop_Scratch_Copies(Common_Conn, Common_Db_Name, schema::Kind::Common);
+        Scratch_Build scratch(Common_Conn, Common_Db_Name,
+                              {Scratch_Copy(QStringLiteral("ledger"), ledgerIndexes),
+                               Scratch_Copy(QStringLiteral("tempmast"), Scratch_Indexes(QStringLiteral("tempmast"))),
+                               Scratch_Copy(QStringLiteral("templedger"), Scratch_Indexes(QStringLiteral("templedger")))},
+                              owner);
+        db::Transaction tx(Common_Conn);
+        scratch.empty();
+        for (const QString &key : {Common_Conn.escape(owner), QStringLiteral("other-run")}) {
+            Common_Conn.exec(QStringLiteral("INSERT INTO ledger (WsKey, party, comp_auto, fd_date, trno, autotrno, TrsubTrno, typetra, debit, "
+                                            "credit, amount, agns_ac, agns_code, agns_name, bill_no, bill_Date, rec_amt, advpay) "
                                             "SELECT '%1', 1001 + mod(seq, %2), 5, '2018-04-01' + interval (mod(seq, 365)) day, seq, "
-                                            "concat('18JV', seq div 3), concat('18JV', seq div 3, '-', mod(seq, 3)), 'JV', "
-                                            "mod(seq, 7), 0, mod(seq, 7), 1 + mod(seq, 11), 'C', 'Contra' FROM seq_1_to_%3")
+                                            "concat('18JV', seq div 3), concat('18JV', seq div 3, '-', mod(seq, 3)), 'JV', mod(seq, 7), 0, "
+                                            "mod(seq, 7), 1 + mod(seq, 11), 'C', 'Contra', concat('B', seq div 4), "
+                                            "'2018-04-01' + interval (mod(seq, 300)) day, mod(seq, 5), mod(seq, 9) = 0 FROM seq_1_to_%3")
                                  .arg(key)
                                  .arg(Accounts)
                                  .arg(Owner_Rows));
@@ -57,6 +75,8 @@ protected:
                                             "sum(debit) FROM ledger WHERE WsKey = '%1' GROUP BY party")
                                  .arg(key));
         }
+        tx.commit();
+        scratch.keep();
         for (const char *table : {"ledger", "tempmast", "templedger"})
             Common_Conn.execute(QStringLiteral("ANALYZE TABLE ") + QLatin1String(table));
     }
@@ -66,8 +86,8 @@ protected:
         QVector<Plan_Row> out;
         db::Recordset rs = Common_Conn.execute(QStringLiteral("EXPLAIN ") + sql);
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            out.push_back({rs.text(QStringLiteral("table")), rs.text(QStringLiteral("type")), rs.text(QStringLiteral("key")),
-                           rs.value(QStringLiteral("rows")).toLongLong()});
+            out.push_back({rs.text(QStringLiteral("id")), rs.text(QStringLiteral("select_type")), rs.text(QStringLiteral("table")),
+                           rs.text(QStringLiteral("type")), rs.text(QStringLiteral("key")), rs.value(QStringLiteral("rows")).toLongLong()});
         return out;
     }
 
@@ -75,8 +95,13 @@ protected:
     {
         QString text;
         for (const Plan_Row &r : plan)
-            text += QStringLiteral("%1 %2 %3 rows=%4; ").arg(r.table, r.type, r.key).arg(r.rows);
+            text += QStringLiteral("%1 %2 %3 %4 %5 rows=%6; ").arg(r.id, r.selectType, r.table, r.type, r.key).arg(r.rows);
         return text;
+    }
+
+    static Ledger_Build_Request Request(const QString &mode)
+    {
+        return Session_Build_Request(QDate(2018, 4, 1), QDate(2019, 3, 31), mode);
     }
 
     static QString s_yearDb;
@@ -87,7 +112,8 @@ QString ScratchPlans::s_yearDb;
 struct Lookup_Case {
     const char *document;
     QString sql;
-    QString lookedUp; // the alias of the table each driving row looks rows up in
+    QString lookedUp;   // the alias of the table each driving row looks rows up in
+    QStringList copy;   // the ledger copy's indexes, as the document's build makes it
 };
 
 // The table a document looks rows up in per account or per line is reached
@@ -96,16 +122,26 @@ struct Lookup_Case {
 TEST_F(ScratchPlans, EachLookupOfADocumentReadsOnlyTheRowsItJoins)
 {
     const QString owner = Workstation_Key();
-    const QString checklist = Checklist_Document().tables.value(0).sql;
-    ASSERT_FALSE(checklist.isEmpty());
+    const QStringList window = Ledger_Read_Indexes(Request("General Ledger"), Ledger_Window_Options());
+    const QStringList registers = Ledger_Read_Indexes(Request("Register"), Register_Window_Options());
+    Ledger_Build_Options sums = Register_Window_Options();
+    sums.periodSums = true;
     const QVector<Lookup_Case> cases = {
-        {"ledger of the marked accounts", Ledger_Report_Sql(owner), QStringLiteral("l")},
-        {"voucher checklist", checklist, QStringLiteral("x")},
-        {"audit register", Audit_Rows_Sql(owner, s_yearDb), QStringLiteral("p")},
-        {"date-wise trial balance", Date_Wise_Trial_Balance_Sql(owner, s_yearDb), QStringLiteral("templedger")},
+        {"ledger of the marked accounts", Ledger_Document().tables.value(0).sql, "l", window},
+        {"summary ledger", Summary_Ledger_Document().tables.value(0).sql, "l", window},
+        {"month-wise ledger", Monthly_Ledger_Document().tables.value(0).sql, "l", window},
+        {"cash and bank books", Book_Document().tables.value(0).sql, "l", window},
+        {"daily books", Daily_Book_Document().tables.value(0).sql, "l", window},
+        {"bank lists' entries", Bank_List_Entries_Sql(owner), "l", Ledger_Read_Indexes(Request("Bank ReconU"), Ledger_Window_Options())},
+        {"negative register", Negative_Register_Document().tables.value(0).sql, "l", registers},
+        {"voucher checklist", Checklist_Document().tables.value(0).sql, "x", Ledger_Read_Indexes(Request("ChkCashR"), Ledger_Window_Options())},
+        {"audit register", Audit_Rows_Sql(owner, s_yearDb), "p", Ledger_Read_Indexes(Request("PurAuditReg"), Audit_Options(true))},
+        {"date-wise trial balance", Date_Wise_Trial_Balance_Sql(owner, s_yearDb), "templedger", Ledger_Read_Indexes(Request("Register"), sums)},
     };
     for (const Lookup_Case &c : cases) {
         SCOPED_TRACE(c.document);
+        ASSERT_FALSE(c.sql.isEmpty());
+        Fill(c.copy);
         const QVector<Plan_Row> plan = Plan(c.sql);
         const QString seen = Describe(plan);
         bool found = false;
@@ -125,9 +161,49 @@ TEST_F(ScratchPlans, EachLookupOfADocumentReadsOnlyTheRowsItJoins)
     }
 }
 
+// The outstanding documents read the bills of the run grouped, and the
+// bills' rows beside their group: in each query block the first table is
+// read once, and every table joined to it is reached by a key.
+TEST_F(ScratchPlans, TheOutstandingDocumentsReachEveryJoinedTableByAKey)
+{
+    Fill(Scratch_Indexes(QStringLiteral("ledger")));
+    struct Query {
+        QString name, sql;
+    };
+    QVector<Query> queries = {{"bills", Outstanding_Bills_Query(Workstation_Key())}};
+    for (const char *document : {"OutStandSum", "OutstandTemp", "OutStandPend", "OutStandMonSum", "AgingRpt"}) {
+        const report::ReportDef &def = Report_Instance(QLatin1String(document)).definition();
+        for (const report::TableDef &t : def.tables)
+            if (!t.sql.isEmpty())
+                queries.push_back({QLatin1String(document) + '.' + t.name, t.sql});
+        for (const auto &sub : def.subreports)
+            for (const report::TableDef &t : sub->report.tables)
+                if (!t.sql.isEmpty())
+                    queries.push_back({QLatin1String(document) + '.' + sub->report.name, t.sql});
+    }
+    int scratchQueries = 0;
+    for (const Query &q : queries) {
+        if (!q.sql.contains(QLatin1String("ledger"), Qt::CaseInsensitive))
+            continue;
+        ++scratchQueries;
+        SCOPED_TRACE(q.name.toStdString());
+        const QVector<Plan_Row> plan = Plan(q.sql);
+        const QString seen = Describe(plan);
+        QString block;
+        for (const Plan_Row &r : plan) {
+            const bool first = r.id != block;
+            block = r.id;
+            if (!first)
+                EXPECT_FALSE(r.type == QLatin1String("ALL") || r.key.isEmpty()) << r.table.toStdString() << ": " << seen.toStdString();
+        }
+    }
+    EXPECT_GE(scratchQueries, 5);
+}
+
 // The documents still read exactly the owner's rows.
 TEST_F(ScratchPlans, TheLedgerReadsEveryRowOfItsOwnerAndNoOther)
 {
+    Fill(Ledger_Read_Indexes(Request("General Ledger"), Ledger_Window_Options()));
     db::Recordset rs = Common_Conn.execute(QStringLiteral("SELECT count(ID), count(*) FROM (") + Ledger_Report_Sql(Workstation_Key())
                                            + QStringLiteral(") r"));
     EXPECT_EQ(rs.value(0).toInt(), Owner_Rows);

@@ -243,7 +243,7 @@ protected:
         QStringList out;
         for (const char *side : {"TempDebit", "TempCredit"}) {
             const bool debit = QLatin1String(side) == QLatin1String("TempDebit");
-            db::Recordset rs = Common_Conn.execute(QStringLiteral("select * from %1 where WsKey = '%2'").arg(QLatin1String(side), owner));
+            db::Recordset rs = Year_Conn.execute(QStringLiteral("select * from %1 where WsKey = '%2'").arg(Scratch(QLatin1String(side)), owner));
             for (rs.moveFirst(); !rs.eof(); rs.moveNext())
                 out << QStringList{debit ? "D" : "C", Text(rs.value("autotrno")), Text(rs.value("rec_no")), rs.text("ac_code"),
                                    rs.text("ac_name"), Text(rs.value(debit ? "Debit" : "credit")), Text(rs.value("IsLed")),
@@ -252,7 +252,7 @@ protected:
                                    Text(rs.value("Opening"))}
                            .join('|');
         }
-        db::Recordset rec = Common_Conn.execute(QStringLiteral("select rec_no from TempRec where WsKey = '%1'").arg(owner));
+        db::Recordset rec = Year_Conn.execute(QStringLiteral("select rec_no from %1 where WsKey = '%2'").arg(Scratch("TempRec"), owner));
         for (rec.moveFirst(); !rec.eof(); rec.moveNext())
             out << "R|" + rec.text("rec_no");
         out.sort();

@@ -4,6 +4,7 @@
 
 #include "trading_fixture.h"
 
+#include "core/scratch.h"
 #include "platform/report/formula.h"
 #include "reports/trading/FrmReport.h"
 #include "reports/trading/tradingfills.h"
@@ -182,7 +183,8 @@ TEST_F(Stock_Fills, TwoWorkstationsFillingAtOnceEachReadOnlyTheirOwnRows)
         for (int w = 0; w < 2; ++w) {
             EXPECT_EQ(failures[w], QString()) << w;
             const QString sql = round % 2 ? Item_Detail_Rows_Sql(ws[w].key) : Item_Summary_Rows_Sql(ws[w].key);
-            const db::Recordset rows = Year_Conn.execute(sql);
+            // Each fill is read on the session that made it.
+            const db::Recordset rows = ws[w].conn->execute(sql);
             ASSERT_GT(rows.recordCount(), 0) << w;
             const QString itemColumn = round % 2 ? "ITEMAUTO" : "Autotrno";
             for (int r = 0; r < rows.recordCount(); ++r)
@@ -204,7 +206,8 @@ TEST_F(Inward_Fill, RegisterHoldsVouchersAndBillsOfTheLastPeriodOnly)
                              {"ItemDesc", "Sal"}, {"Qty", 4}});
     Document("Pur_Mast", "B-9", QDate(2019, 5, 31), Supplier, {}, {{"TotQty", 2.5}, {"ItemName", "Teak Logs"}, {"VehicleNo", "RJ20 9"}});
     Year_Conn.exec(QString("UPDATE Master SET F_City='Kota' WHERE Autotrno=%1").arg(Supplier));
-    // Another workstation's rows stay as they are.
+    // Rows of another owner in the session's table stay as they are.
+    Make_Scratch_Copy(Year_Conn, QString(), "InwardRegister");
     Insert("InwardRegister", {{"VoucherNo", "theirs"}, {"ItemDesc", "x"}, {"WsKey", "other"}});
 
     Fill_Inward_Register(Year_Conn, "ws", QDate(2019, 7, 1), QDate(2019, 7, 31));

@@ -3,7 +3,7 @@
 #include "company/years.h"
 #include "core/rounding.h"
 #include "core/session.h"
-#include "core/sessions.h"
+#include "core/scratch.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
 #include "records/depreciation.h"
@@ -631,14 +631,14 @@ Statement_Result Insert_Record(db::Connection &conn, Statement_Kind kind, const 
 Statement_Result Run_Final_Statement(db::Connection &conn, Statement_Kind kind, const Final_Accounts_Context &ctx)
 {
     const bool own = conn.transactionDepth() == 0;
-    if (own && !ctx.commonDb.isEmpty())
-        Clear_Ended_Sessions_Before_Build(conn, ctx.commonDb, ctx.commonDb, schema::Kind::Common, ctx.owner);
     Statement_Result result;
     try {
-        // Two workstations' runs can meet on the scratch tables' index; the
-        // server then gives one of them up, and that one runs again.
+        Scratch_Build scratch(conn, ctx.commonDb,
+                              {QStringLiteral("TempCredit"), QStringLiteral("TempDebit"), QStringLiteral("TempRec")}, ctx.owner);
+        // The run also writes the year's journals and balances: one the
+        // server gives up to break a deadlock runs again.
         Run_Action(conn, [&] {
-            Clear_Statement_Rows(conn, ctx);
+            scratch.empty();
             Step_Done(QStringLiteral("cleared"));
             const bool profitAndLoss = kind == Statement_Kind::Profit_And_Loss;
             if (profitAndLoss) {
@@ -659,6 +659,7 @@ Statement_Result Run_Final_Statement(db::Connection &conn, Statement_Kind kind, 
                 Step_Done(QStringLiteral("posted"));
             }
         });
+        scratch.keep();
         return result;
     } catch (...) {
         // The rolled-back run put the last run's rows back; they no longer

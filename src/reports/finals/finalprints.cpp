@@ -28,11 +28,12 @@ QString Post_Date_Text()
 }
 
 // The lines of one side, numbered in the order they print.
-QString Side_Lines(const QString &table, const QString &amount, const QString &owner)
+QString Side_Lines(const QString &table, const QString &amount, const QString &owner, const QString &commonDb)
 {
     const QString own = QStringLiteral(" where t.WsKey = '") + db::Escape_Text(owner) + '\'';
     const QString ledger = QStringLiteral("coalesce(t.IsLed,0) = 1 and t.grp is not null");
-    const QString grouped = QStringLiteral(" from ") + table + QStringLiteral(" t left join category c on c.autotrno = t.grp") + own
+    const QString grouped = QStringLiteral(" from ") + table + QStringLiteral(" t left join ") + commonDb
+        + QStringLiteral("category c on c.autotrno = t.grp") + own
         + QStringLiteral(" and ") + ledger;
     return QStringLiteral("select x.*, row_number() over (order by part, grpname, grp, kind, seq, sortkey, caption) as line from (")
         // The side's own lines: brought-forward lines first, then (after the
@@ -96,12 +97,14 @@ QString Trial_Query(bool closing)
         + (closing ? QStringLiteral("ac_code") : QStringLiteral("ac_CODE"));
 }
 
-QString Statement_Sides_Query(bool balanceSheet, const QString &owner)
+QString Statement_Sides_Query(bool balanceSheet, const QString &owner, const QString &commonDb)
 {
-    const QString left = balanceSheet ? Side_Lines(QStringLiteral("TempCredit"), QStringLiteral("credit"), owner)
-                                      : Side_Lines(QStringLiteral("TempDebit"), QStringLiteral("Debit"), owner);
-    const QString right = balanceSheet ? Side_Lines(QStringLiteral("TempDebit"), QStringLiteral("Debit"), owner)
-                                       : Side_Lines(QStringLiteral("TempCredit"), QStringLiteral("credit"), owner);
+    const QString db = commonDb.isEmpty() ? QString() : '`' + commonDb + QStringLiteral("`.");
+    const QString credit = db + QStringLiteral("TempCredit"), debit = db + QStringLiteral("TempDebit");
+    const QString left = balanceSheet ? Side_Lines(credit, QStringLiteral("credit"), owner, db)
+                                      : Side_Lines(debit, QStringLiteral("Debit"), owner, db);
+    const QString right = balanceSheet ? Side_Lines(debit, QStringLiteral("Debit"), owner, db)
+                                       : Side_Lines(credit, QStringLiteral("credit"), owner, db);
     return QStringLiteral("with l as (") + left + QStringLiteral("), r as (") + right
         + QStringLiteral("), n as (select line from l union select line from r) "
                          "select n.line, l.caption as left_caption, l.inner_amt as left_inner, l.outer_amt as left_outer, "
@@ -181,7 +184,8 @@ ReportDef Trial_Document()
 ReportDef Statement_Document(bool balanceSheet)
 {
     ReportDef d = Base_Document(balanceSheet ? QStringLiteral("BalSim") : QStringLiteral("FSimple"));
-    d.tables = {{QStringLiteral("Sides"), Statement_Sides_Query(balanceSheet, Workstation_Key()), QStringLiteral("Conn"),
+    // Read on the year's connection, which built the sides.
+    d.tables = {{QStringLiteral("Sides"), Statement_Sides_Query(balanceSheet, Workstation_Key(), Common_Db_Name), QStringLiteral("MainConn"),
                  QString(), QString()}};
     // The fields the requesters send keep their numbers: 1-3 the company,
     // 4 the period or posting date, 5 a switch, 9 the title; the balance

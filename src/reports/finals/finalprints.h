@@ -31,8 +31,9 @@ QString Trial_Query(bool closing);
 // One statement's lines paired line by line, the left side beside the
 // right: each side's groups with their totals and ledgers, its own lines
 // before and after them, the carry line last. The balance sheet puts the
-// liabilities (credit side) on the left.
-QString Statement_Sides_Query(bool balanceSheet, const QString &owner);
+// liabilities (credit side) on the left. The sides are read from commonDb
+// (empty: the connection's own database), on the connection that built them.
+QString Statement_Sides_Query(bool balanceSheet, const QString &owner, const QString &commonDb = QString());
 
 // Formula values of the blocks.
 QString Posting_Date_Formula();    // 'Posting Date : 31/03/2020'

@@ -2,7 +2,7 @@
 
 #include "core/rounding.h"
 #include "core/session.h"
-#include "core/sessions.h"
+#include "core/scratch.h"
 #include "core/settings.h"
 
 #include <QMap>
@@ -166,9 +166,18 @@ Ledger_Build_Request Session_Build_Request(const QDate &from, const QDate &to, c
 
 void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options)
 {
-    if (conn.transactionDepth() == 0)
-        Clear_Ended_Sessions_Before_Build(conn, request.commonDb, request.commonDb, schema::Kind::Common, request.owner);
     Ledger_Builder(conn, request, options).Ledger_Posting();
+}
+
+QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledger_Build_Options &options)
+{
+    if (options.periodSums)
+        return {};
+    if (request.mode.contains(QLatin1String("Chk")))
+        return {QStringLiteral("WsKey,TrsubTrno,ID")};
+    if (options.filing == Ledger_Build_Options::Filing::Document_Account)
+        return {QStringLiteral("WsKey,autotrno,party,ID")};
+    return {QStringLiteral("WsKey,party,comp_auto,fd_date,ID")};
 }
 
 QString Owner_Ledger_Rows_Sql(const QString &owner)
@@ -252,6 +261,37 @@ QString Ledger_Builder::Marked_Or_All(const QString &master) const
     return Add_In_Ledger(master);
 }
 
+// A build for few accounts (a book, one busy account) reads their voucher
+// lines through the lines' account indexes instead of every line of the
+// year; for many, one pass over the lines costs less.
+constexpr int Few_Accounts = 64;
+
+void Ledger_Builder::Find_Few_Marked()
+{
+    m_fewMarked.clear();
+    if (m_opt.selection != Ledger_Build_Options::Selection::Marked_With_Openings)
+        return;
+    db::Recordset rs = m_conn.execute(QStringLiteral("SELECT m.Autotrno FROM ") + Table(m_req.yearDb, QStringLiteral("master m"))
+                                      + QStringLiteral(" WHERE ") + Add_In_Ledger(QStringLiteral("m"))
+                                      + QStringLiteral(" LIMIT %1").arg(Few_Accounts + 1));
+    if (rs.recordCount() > Few_Accounts)
+        return;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        m_fewMarked << QString::number(rs.value(0).toLongLong());
+    if (m_fewMarked.isEmpty())
+        m_fewMarked << QStringLiteral("NULL"); // nothing marked: no line touches a marked account
+}
+
+QString Ledger_Builder::Few_Marked_Lines(const QString &t) const
+{
+    if (m_fewMarked.isEmpty())
+        return QString();
+    const QString ids = m_fewMarked.join(QLatin1Char(','));
+    // A row of a line is kept only for a marked main account (its debit or
+    // credit account) or a marked own account: the line touches one.
+    return QStringLiteral(" AND (%1.code IN (%2) OR %1.db_acc IN (%2) OR %1.cr_acc IN (%2))").arg(t, ids);
+}
+
 QString Ledger_Builder::Get_Party_Name(const QString &master) const
 {
     return QStringLiteral("IF(%1.Autotrno IS NULL, '', %2)").arg(master, Bracketed(master));
@@ -321,6 +361,33 @@ QString Ledger_Builder::Insert(const QStringList &columns, const QStringList &va
         + values.join(QStringLiteral(", ")) + QLatin1Char(' ') + from;
 }
 
+void Ledger_Builder::Write(const QStringList &columns, const QStringList &values, const QString &from)
+{
+    if (!m_opt.periodSums) {
+        m_conn.exec(Insert(columns, values, from));
+        return;
+    }
+    auto value = [&](const char *column) {
+        const int i = columns.indexOf(QLatin1String(column));
+        return i < 0 ? QStringLiteral("NULL") : values.at(i);
+    };
+    m_sumSources << QStringLiteral("SELECT %1 AS party, %2 AS debit, %3 AS credit ").arg(value("party"), value("debit"), value("credit"))
+            + from;
+}
+
+// The rows' debits and credits summed per account, in one statement over
+// every source: none of the rows is written.
+void Ledger_Builder::Write_Period_Sums()
+{
+    if (m_sumSources.isEmpty())
+        return;
+    m_conn.exec(QStringLiteral("INSERT INTO ") + Table(m_req.commonDb, QStringLiteral("templedger"))
+                + QStringLiteral(" (WsKey, PARTY, CREDIT, Debit) SELECT ") + Lit(m_req.owner)
+                + QStringLiteral(", party, SUM(credit), SUM(debit) FROM (") + Union_All(m_sumSources)
+                + QStringLiteral(") x GROUP BY party"));
+    m_sumSources.clear();
+}
+
 QStringList Ledger_Builder::Walked_Databases()
 {
     if (m_opt.databases == Ledger_Build_Options::Databases::Open_Year)
@@ -338,8 +405,17 @@ void Ledger_Builder::Ledger_Posting()
 {
     // A line settling many bills lists them all.
     m_conn.exec(QStringLiteral("SET SESSION group_concat_max_len = 16777216"));
+    const bool withAccounts = m_opt.selection == Ledger_Build_Options::Selection::Marked_With_Openings;
+    QVector<Scratch_Copy> tables = {Scratch_Copy(QStringLiteral("ledger"), Ledger_Read_Indexes(m_req, m_opt))};
+    if (withAccounts)
+        tables << Scratch_Copy(QStringLiteral("tempmast"), Scratch_Indexes(QStringLiteral("tempmast")));
+    if (m_opt.periodSums)
+        tables << Scratch_Copy(QStringLiteral("templedger"), Scratch_Indexes(QStringLiteral("templedger")));
+    Scratch_Build scratch(m_conn, m_req.commonDb, tables, m_req.owner);
+    m_sumSources.clear();
     // The documents are read without locking them: saving a voucher
-    // elsewhere does not wait for a build.
+    // elsewhere does not wait for a build. (Set last before the transaction:
+    // it holds for the next one the session starts.)
     if (m_conn.transactionDepth() == 0)
         m_conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     struct Bill_Tables {
@@ -348,11 +424,7 @@ void Ledger_Builder::Ledger_Posting()
     } billTables{*this};
     db::Transaction tx(m_conn);
     m_accountSideReached = false;
-    const QString mine = QStringLiteral(" WHERE WsKey = ") + Lit(m_req.owner);
-    m_conn.exec(QStringLiteral("DELETE FROM ") + Table(m_req.commonDb, QStringLiteral("ledger")) + mine);
-    const bool withAccounts = m_opt.selection == Ledger_Build_Options::Selection::Marked_With_Openings;
-    if (withAccounts)
-        m_conn.exec(QStringLiteral("DELETE FROM ") + Table(m_req.commonDb, QStringLiteral("tempmast")) + mine);
+    scratch.empty();
 
     if (m_req.mode == QLatin1String("Bank ReconU") || m_req.mode == QLatin1String("Bank ReconC")) {
         Bank_Consil(m_req.yearDb);
@@ -367,6 +439,7 @@ void Ledger_Builder::Ledger_Posting()
             w.number = w.code.toLongLong();
             walks << w;
         }
+        Find_Few_Marked();
         // Every account row first, so that each database's movements find
         // the row of their company, whichever database holds the account.
         QSet<QString> codes;
@@ -383,6 +456,8 @@ void Ledger_Builder::Ledger_Posting()
         Opening_Reader reader(m_conn.params(), openings);
         for (const Walk &w : walks)
             Post_Database(w);
+        if (m_opt.periodSums)
+            Write_Period_Sums();
         // One grouped sum per account and company, added to its row.
         QMap<QString, QStringList> sums;
         for (const Opening_Reader::Sum &sum : reader.take())
@@ -393,6 +468,7 @@ void Ledger_Builder::Ledger_Posting()
             Clear_Empty_Charge_Accounts();
     }
     tx.commit();
+    scratch.keep();
 }
 
 // A refused statement leaves the transaction open (the server undoes the
@@ -529,9 +605,9 @@ void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind
                        ? By_Row({QStringLiteral("-") + amount, amount})
                        : QStringLiteral("-") + amount);
     }
-    m_conn.exec(Insert(columns, values,
-                       Purchase_Source(w, kind, Period(QStringLiteral("i.") + kind.dateColumn)) + QStringLiteral(" AND ")
-                           + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))})));
+    Write(columns, values,
+          Purchase_Source(w, kind, Period(QStringLiteral("i.") + kind.dateColumn)) + QStringLiteral(" AND ")
+              + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))}));
 }
 
 QString Ledger_Builder::Purchase_Openings(const Walk &w, const Purchase_Kind &kind) const
@@ -644,10 +720,10 @@ void Ledger_Builder::Bills(const Walk &w, bool purchase)
         columns << QStringLiteral("amount");
         values << (purchase ? By_Row({QStringLiteral("-") + net, QStringLiteral("-") + share}) : By_Row({first, second}));
     }
-    m_conn.exec(Insert(columns, values,
-                       QStringLiteral("FROM ") + Account_Share(w, purchase, Period(QStringLiteral("b.BillDate"))) + QStringLiteral(" i")
-                           + names + Row_Numbers(2) + QStringLiteral(" WHERE ")
-                           + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))})));
+    Write(columns, values,
+          QStringLiteral("FROM ") + Account_Share(w, purchase, Period(QStringLiteral("b.BillDate"))) + QStringLiteral(" i")
+              + names + Row_Numbers(2) + QStringLiteral(" WHERE ")
+              + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))}));
     Tax_Rows(w, purchase);
     Charge_Rows(w, purchase);
 }
@@ -683,13 +759,13 @@ void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
         columns << QStringLiteral("LetterRec");
         values << QString::number(m_opt.taxRowLetterRec);
     }
-    m_conn.exec(Insert(columns, values,
-                       QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
-                           + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("formmast i")) + QStringLiteral(" ON i.autotrno = p.taxauto")
-                           + Row_Numbers(3) + QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m1"))
-                           + QStringLiteral(" ON m1.autotrno = ") + Tax_Account() + QStringLiteral(" JOIN ")
-                           + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.autotrno = p.partyauto WHERE ")
-                           + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate"))));
+    Write(columns, values,
+          QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
+              + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("formmast i")) + QStringLiteral(" ON i.autotrno = p.taxauto")
+              + Row_Numbers(3) + QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m1"))
+              + QStringLiteral(" ON m1.autotrno = ") + Tax_Account() + QStringLiteral(" JOIN ")
+              + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.autotrno = p.partyauto WHERE ")
+              + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate")));
 }
 
 QString Ledger_Builder::Charge_Slot() const
@@ -725,30 +801,36 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
     // stays on the credit side as it is, sign and all.
     const QString debit = purchase ? QStringLiteral("IF(%1 < 0, NULL, %1)").arg(amount) : QStringLiteral("NULL");
     const QString credit = purchase ? QStringLiteral("IF(%1 < 0, ABS(%1), NULL)").arg(amount) : amount;
-    m_conn.exec(Insert({QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"), QStringLiteral("fd_date"),
-                        QStringLiteral("trno"), QStringLiteral("typetra"), QStringLiteral("fd_desc"), QStringLiteral("agns_ac"),
-                        QStringLiteral("agns_code"), QStringLiteral("agns_name"), QStringLiteral("debit"), QStringLiteral("credit"),
-                        QStringLiteral("cauto")},
-                       {QString::number(w.number), QStringLiteral("p.Autotrno"),
-                        own ? QStringLiteral("c.Party_Autotrno") : QStringLiteral("p.AcAuto"), QStringLiteral("DATE(p.BillDate)"),
-                        QStringLiteral("TRIM(p.BillNo)"), Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB")),
-                        Get_Party_Name(QStringLiteral("pm")), QStringLiteral("c.Party_Autotrno"), QStringLiteral("ca.AC_Code"),
-                        QStringLiteral("ca.AC_NAME"), debit, credit,
-                        QStringLiteral("TRIM(CONCAT(p.Autotrno, ") + Lit(w.code) + QStringLiteral("))")},
-                       QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
-                           + Row_Numbers(6) + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c"))
-                           + QStringLiteral(" ON c.autotrno = ") + Charge_Slot() + QStringLiteral(" LEFT JOIN ")
-                           + Table(m_req.yearDb, QStringLiteral("master ca")) + QStringLiteral(" ON ca.Autotrno = c.Party_Autotrno LEFT JOIN ")
-                           + Table(m_req.yearDb, QStringLiteral("master pm"))
-                           + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto"))
-                           + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked));
+    Write({QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"), QStringLiteral("fd_date"),
+           QStringLiteral("trno"), QStringLiteral("typetra"), QStringLiteral("fd_desc"), QStringLiteral("agns_ac"),
+           QStringLiteral("agns_code"), QStringLiteral("agns_name"), QStringLiteral("debit"), QStringLiteral("credit"),
+           QStringLiteral("cauto")},
+          {QString::number(w.number), QStringLiteral("p.Autotrno"),
+           own ? QStringLiteral("c.Party_Autotrno") : QStringLiteral("p.AcAuto"), QStringLiteral("DATE(p.BillDate)"),
+           QStringLiteral("TRIM(p.BillNo)"), Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB")),
+           Get_Party_Name(QStringLiteral("pm")), QStringLiteral("c.Party_Autotrno"), QStringLiteral("ca.AC_Code"),
+           QStringLiteral("ca.AC_NAME"), debit, credit,
+           QStringLiteral("TRIM(CONCAT(p.Autotrno, ") + Lit(w.code) + QStringLiteral("))")},
+          QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
+              + Row_Numbers(6) + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c"))
+              + QStringLiteral(" ON c.autotrno = ") + Charge_Slot() + QStringLiteral(" LEFT JOIN ")
+              + Table(m_req.yearDb, QStringLiteral("master ca")) + QStringLiteral(" ON ca.Autotrno = c.Party_Autotrno LEFT JOIN ")
+              + Table(m_req.yearDb, QStringLiteral("master pm"))
+              + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto"))
+              + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked);
 }
 
+// A line's other account (mo) is its voucher's main account: the debit
+// account where the line has one, else the credit account; one lookup of
+// the accounts serves both. The lines lead, so that those of a few marked
+// accounts are found through their own indexes (Few_Marked_Lines) rather
+// than account by account along every line of each.
 QString Ledger_Builder::Voucher_Source(const Walk &w) const
 {
     return QStringLiteral(" FROM ") + Table(w.db, QStringLiteral("mast_trm t")) + QStringLiteral(" LEFT JOIN ")
-        + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = t.cr_acc LEFT JOIN ")
-        + Table(m_req.yearDb, QStringLiteral("master m2")) + QStringLiteral(" ON m2.Autotrno = t.db_acc JOIN ")
+        + Table(m_req.yearDb, QStringLiteral("master mo"))
+        + QStringLiteral(" ON mo.Autotrno = IF(%1, t.db_acc, IF(%2, t.cr_acc, NULL)) STRAIGHT_JOIN ")
+              .arg(Present(QStringLiteral("t.db_acc")), Present(QStringLiteral("t.cr_acc")))
         + Table(m_req.yearDb, QStringLiteral("master m3")) + QStringLiteral(" ON m3.Autotrno = t.code");
 }
 
@@ -758,7 +840,6 @@ Ledger_Builder::Voucher_Sides Ledger_Builder::Voucher_Terms() const
 {
     Voucher_Sides v;
     const QString fromDb = Present(QStringLiteral("t.db_acc"));
-    const QString fromCr = QStringLiteral("(NOT (") + fromDb + QStringLiteral(") AND ") + Present(QStringLiteral("t.cr_acc")) + QLatin1Char(')');
     v.fromDb = fromDb;
     const QString a = QStringLiteral("ABS(t.amount)");
     // On a journal the control account takes each line on the line's side.
@@ -766,8 +847,8 @@ Ledger_Builder::Voucher_Sides Ledger_Builder::Voucher_Terms() const
     const QString mjD = QStringLiteral("(t.typetra = BINARY 'MJ' AND t.crdb = BINARY 'D')");
     const QString credited = QStringLiteral("t.crdb = BINARY 'C'");
     v.mainAccount = QStringLiteral("IF(%1, t.db_acc, t.cr_acc)").arg(fromDb);
-    v.mainMarked = QStringLiteral("((") + fromDb + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m2")) + QStringLiteral(") OR (")
-        + fromCr + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m1")) + QStringLiteral("))");
+    // The main account joined as mo: none where the line has neither.
+    v.mainMarked = Add_In_Ledger(QStringLiteral("mo"));
     v.mainDebit = QStringLiteral("IF(%1, IF(%2, 0, %4), IF(%3, %4, NULL))").arg(fromDb, mjC, mjD, a);
     v.mainCredit = QStringLiteral("IF(%1, IF(%2, %4, NULL), IF(%3, 0, %4))").arg(fromDb, mjC, mjD, a);
     v.mainAmount = QStringLiteral("IF(%1, IF(%2, -%4, %4), IF(%3, %4, -%4))").arg(fromDb, mjC, mjD, a);
@@ -790,8 +871,8 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
     // The own account's description names the main account, and the bills
     // the line settled end it.
     const QString hasContra = QStringLiteral("(") + fromDb + QStringLiteral(" OR ") + Present(QStringLiteral("t.cr_acc")) + QLatin1Char(')');
-    const QString k = QStringLiteral("IF(%1, m2.AC_Code, m1.AC_Code)").arg(fromDb);
-    const QString n = QStringLiteral("IF(%1, m2.AC_NAME, m1.AC_NAME)").arg(fromDb);
+    const QString k = QStringLiteral("mo.AC_Code");
+    const QString n = QStringLiteral("mo.AC_NAME");
     const QString tdes = Ifnull(QStringLiteral("t.tr_des"));
     const QString bills = refs ? Ifnull(QStringLiteral("br.bills")) : QStringLiteral("''");
     // A line that settled bills has its row in the table of bills, "[...]" at the least.
@@ -823,9 +904,9 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
                << By_Row({QStringLiteral("m3.AC_NAME"), QStringLiteral("IF(%1, %2, NULL)").arg(hasContra, n)});
         from += QStringLiteral(" LEFT JOIN ") + Find_AgnBill(m_req.yearDb, true) + QStringLiteral(" br ON br.trsubtrno = t.mauto");
     }
-    m_conn.exec(Insert(columns, values,
-                       from + Row_Numbers(2) + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date")) + QStringLiteral(" AND ")
-                           + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))})));
+    Write(columns, values,
+          from + Row_Numbers(2) + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t"))
+              + QStringLiteral(" AND ") + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))}));
 }
 
 // ------------------------------------------------------------ openings
@@ -873,7 +954,8 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
         const Voucher_Sides v = Voucher_Terms();
         out << QStringLiteral("SELECT ") + By_Row({v.mainAccount, QStringLiteral("t.code")}) + QStringLiteral(", SUM(")
                 + By_Row({v.mainAmount, v.ownAmount}) + QStringLiteral(")") + Voucher_Source(w) + Row_Numbers(2) + QStringLiteral(" WHERE ")
-                + Before(QStringLiteral("t.tr_date")) + QStringLiteral(" AND ") + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))})
+                + Before(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t")) + QStringLiteral(" AND ")
+                + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))})
                 + QStringLiteral(" GROUP BY 1");
     }
     return out;
@@ -914,13 +996,13 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
             + (cleared ? QStringLiteral("l.bank_flg = 1") : QStringLiteral("IFNULL(l.bank_flg, 0) <> 1"))
             + QStringLiteral(" AND h.typetra = 'BR' AND h.tr_date < ") + to + QStringLiteral(" AND ")
             + Valid_Add(QStringLiteral("bk"), QStringLiteral("l.bank_flg"));
-        m_conn.exec(Insert(columns,
-                           {QStringLiteral("h.autotrno"), number, QStringLiteral("h.db_acc"), date, QStringLiteral("h.tr_no"),
-                            QStringLiteral("h.typetra"), QStringLiteral("l.tr_no"),
-                            QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("m")), Ifnull(QStringLiteral("h.tr_des"))),
-                            QStringLiteral("l.code"), QStringLiteral("m.AC_Code"), QStringLiteral("m.AC_NAME"),
-                            QStringLiteral("ABS(l.amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(l.amount)")},
-                           from + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(date)));
+        Write(columns,
+              {QStringLiteral("h.autotrno"), number, QStringLiteral("h.db_acc"), date, QStringLiteral("h.tr_no"),
+               QStringLiteral("h.typetra"), QStringLiteral("l.tr_no"),
+               QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("m")), Ifnull(QStringLiteral("h.tr_des"))),
+               QStringLiteral("l.code"), QStringLiteral("m.AC_Code"), QStringLiteral("m.AC_NAME"),
+               QStringLiteral("ABS(l.amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(l.amount)")},
+              from + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(date));
         movements << QStringLiteral("SELECT h.db_acc AS party, ABS(l.amount) AS amt ") + from + QStringLiteral(" AND NOT ")
                          + Valid_Bank_Recon_Date(date);
     }
@@ -941,13 +1023,13 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
         const QString payFrom = lines + party + QStringLiteral(" JOIN ") + master + QStringLiteral(" pb ON pb.Autotrno = l.cr_acc") + which
             + QStringLiteral(" AND ") + Present(QStringLiteral("l.cr_acc")) + QStringLiteral(" AND ")
             + Valid_Add(QStringLiteral("pb"), QStringLiteral("l.bank_flg"));
-        m_conn.exec(Insert(columns,
-                           {QStringLiteral("l.autotrno"), number, QStringLiteral("l.cr_acc"), paying, QStringLiteral("l.tr_no"),
-                            QStringLiteral("l.typetra"), QStringLiteral("l.cheque"),
-                            QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mc")), Ifnull(QStringLiteral("l.tr_des"))),
-                            QStringLiteral("l.code"), QStringLiteral("mc.AC_Code"), QStringLiteral("mc.AC_NAME"), QStringLiteral("NULL"),
-                            QStringLiteral("ABS(l.amount)"), QStringLiteral("-ABS(l.amount)")},
-                           payFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(paying)));
+        Write(columns,
+              {QStringLiteral("l.autotrno"), number, QStringLiteral("l.cr_acc"), paying, QStringLiteral("l.tr_no"),
+               QStringLiteral("l.typetra"), QStringLiteral("l.cheque"),
+               QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mc")), Ifnull(QStringLiteral("l.tr_des"))),
+               QStringLiteral("l.code"), QStringLiteral("mc.AC_Code"), QStringLiteral("mc.AC_NAME"), QStringLiteral("NULL"),
+               QStringLiteral("ABS(l.amount)"), QStringLiteral("-ABS(l.amount)")},
+              payFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(paying));
         movements << QStringLiteral("SELECT l.cr_acc, -ABS(l.amount) ") + payFrom + QStringLiteral(" AND NOT ") + Valid_Bank_Recon_Date(paying);
 
         const QString receiving = deciding(QStringLiteral("l.bankto_date"), QStringLiteral("l.tr_date"));
@@ -958,16 +1040,16 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
             + QStringLiteral(" LEFT JOIN ") + Find_AgnBill(yearDb, false) + QStringLiteral(" br ON br.trsubtrno = l.mauto") + which
             + QStringLiteral(" AND ") + Valid_Add(QStringLiteral("rb"), QStringLiteral("l.bankTo_flg"));
         const QString head = QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mx")), Ifnull(QStringLiteral("l.tr_des")));
-        m_conn.exec(Insert(columns,
-                           {QStringLiteral("l.autotrno"), number, QStringLiteral("l.code"), receiving, QStringLiteral("l.tr_no"),
-                            QStringLiteral("l.typetra"), QStringLiteral("l.chno"),
-                            QStringLiteral("IF(%1, CONCAT(%2, ' ', %3), CONCAT(%2, %3))").arg(credited, head, Ifnull(QStringLiteral("br.bills"))),
-                            QStringLiteral("IF(%1, l.db_acc, l.cr_acc)").arg(Present(QStringLiteral("l.db_acc"))),
-                            QStringLiteral("mx.AC_Code"), QStringLiteral("mx.AC_NAME"),
-                            QStringLiteral("IF(%1, NULL, ABS(l.amount))").arg(credited),
-                            QStringLiteral("IF(%1, ABS(l.amount), NULL)").arg(credited),
-                            QStringLiteral("IF(%1, -ABS(l.amount), ABS(l.amount))").arg(credited)},
-                           recvFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(receiving)));
+        Write(columns,
+              {QStringLiteral("l.autotrno"), number, QStringLiteral("l.code"), receiving, QStringLiteral("l.tr_no"),
+               QStringLiteral("l.typetra"), QStringLiteral("l.chno"),
+               QStringLiteral("IF(%1, CONCAT(%2, ' ', %3), CONCAT(%2, %3))").arg(credited, head, Ifnull(QStringLiteral("br.bills"))),
+               QStringLiteral("IF(%1, l.db_acc, l.cr_acc)").arg(Present(QStringLiteral("l.db_acc"))),
+               QStringLiteral("mx.AC_Code"), QStringLiteral("mx.AC_NAME"),
+               QStringLiteral("IF(%1, NULL, ABS(l.amount))").arg(credited),
+               QStringLiteral("IF(%1, ABS(l.amount), NULL)").arg(credited),
+               QStringLiteral("IF(%1, -ABS(l.amount), ABS(l.amount))").arg(credited)},
+              recvFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(receiving));
         movements << QStringLiteral("SELECT l.code, IF(%1, -ABS(l.amount), ABS(l.amount)) ").arg(credited) + recvFrom
                          + QStringLiteral(" AND NOT ") + Valid_Bank_Recon_Date(receiving);
     }
@@ -985,16 +1067,16 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
         const QString bankFrom = QStringLiteral("FROM ") + Table(yearDb, QStringLiteral("r_mast r")) + QStringLiteral(" JOIN ") + master
             + QStringLiteral(" bk ON bk.Autotrno = r.Code LEFT JOIN ") + master + QStringLiteral(" mp ON mp.Autotrno = r.Ac_Code")
             + entries + QStringLiteral(" AND ") + Valid_Add(QStringLiteral("bk"), QStringLiteral("r.bank_flg"));
-        m_conn.exec(Insert(columns,
-                           {QStringLiteral("r.Autotrno"), number, QStringLiteral("r.Code"), bankDate, QStringLiteral("r.TR_No"),
-                            QStringLiteral("r.TypeTra"), QStringLiteral("NULL"),
-                            QStringLiteral("CONCAT(%1, IF(%2, '    ', '   '), %3)")
-                                .arg(Get_Party_Name(QStringLiteral("mp")), receipt, Ifnull(QStringLiteral("r.Remark"))),
-                            QStringLiteral("r.Ac_Code"), QStringLiteral("mp.AC_Code"), QStringLiteral("mp.AC_NAME"),
-                            QStringLiteral("IF(%1, ABS(r.Amount), NULL)").arg(receipt),
-                            QStringLiteral("IF(%1, NULL, ABS(r.Amount))").arg(receipt),
-                            QStringLiteral("IF(%1, ABS(r.Amount), -ABS(r.Amount))").arg(receipt)},
-                           bankFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(bankDate)));
+        Write(columns,
+              {QStringLiteral("r.Autotrno"), number, QStringLiteral("r.Code"), bankDate, QStringLiteral("r.TR_No"),
+               QStringLiteral("r.TypeTra"), QStringLiteral("NULL"),
+               QStringLiteral("CONCAT(%1, IF(%2, '    ', '   '), %3)")
+                   .arg(Get_Party_Name(QStringLiteral("mp")), receipt, Ifnull(QStringLiteral("r.Remark"))),
+               QStringLiteral("r.Ac_Code"), QStringLiteral("mp.AC_Code"), QStringLiteral("mp.AC_NAME"),
+               QStringLiteral("IF(%1, ABS(r.Amount), NULL)").arg(receipt),
+               QStringLiteral("IF(%1, NULL, ABS(r.Amount))").arg(receipt),
+               QStringLiteral("IF(%1, ABS(r.Amount), -ABS(r.Amount))").arg(receipt)},
+              bankFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(bankDate));
         movements << QStringLiteral("SELECT r.Code, IF(%1, ABS(r.Amount), -ABS(r.Amount)) ").arg(receipt) + bankFrom
                          + QStringLiteral(" AND NOT ") + Valid_Bank_Recon_Date(bankDate);
 
@@ -1003,13 +1085,13 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
             + QStringLiteral(" rb ON rb.Autotrno = r.Ac_Code LEFT JOIN ") + master + QStringLiteral(" mb ON mb.Autotrno = r.Code")
             + entries + QStringLiteral(" AND r.TypeTra = BINARY 'BP' AND ")
             + Valid_Add(QStringLiteral("rb"), QStringLiteral("r.bankTo_flg"));
-        m_conn.exec(Insert(columns,
-                           {QStringLiteral("r.Autotrno"), number, QStringLiteral("r.Ac_Code"), toDate, QStringLiteral("r.TR_No"),
-                            QStringLiteral("r.TypeTra"), QStringLiteral("NULL"),
-                            QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mb")), Ifnull(QStringLiteral("r.Remark"))),
-                            QStringLiteral("r.Code"), QStringLiteral("mb.AC_Code"), QStringLiteral("mb.AC_NAME"),
-                            QStringLiteral("ABS(r.Amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(r.Amount)")},
-                           recvFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(toDate)));
+        Write(columns,
+              {QStringLiteral("r.Autotrno"), number, QStringLiteral("r.Ac_Code"), toDate, QStringLiteral("r.TR_No"),
+               QStringLiteral("r.TypeTra"), QStringLiteral("NULL"),
+               QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mb")), Ifnull(QStringLiteral("r.Remark"))),
+               QStringLiteral("r.Code"), QStringLiteral("mb.AC_Code"), QStringLiteral("mb.AC_NAME"),
+               QStringLiteral("ABS(r.Amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(r.Amount)")},
+              recvFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(toDate));
         movements << QStringLiteral("SELECT r.Ac_Code, ABS(r.Amount) ") + recvFrom + QStringLiteral(" AND NOT ")
                          + Valid_Bank_Recon_Date(toDate);
     }
@@ -1046,19 +1128,19 @@ void Ledger_Builder::ChkList(const QString &yearDb)
         + QStringLiteral(" ON a.Autotrno = b.bautotrno WHERE ") + Period(QStringLiteral("l.tr_date")) + QStringLiteral(" AND l.typetra = ")
         + Lit(type) + QStringLiteral(" AND (") + Add_In_Ledger(QStringLiteral("m1")) + QStringLiteral(" OR ")
         + Add_In_Ledger(QStringLiteral("m2")) + QStringLiteral(") AND ") + Add_In_Ledger(QStringLiteral("pm"));
-    m_conn.exec(Insert({QStringLiteral("autotrno"), QStringLiteral("comp_auto"), QStringLiteral("party"), QStringLiteral("Party_Code"),
-                        QStringLiteral("Party_Name"), QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
-                        QStringLiteral("chequeno"), QStringLiteral("fd_desc"), QStringLiteral("amount"), QStringLiteral("TrsubTrno"),
-                        QStringLiteral("bill_no"), QStringLiteral("bill_Date"), QStringLiteral("bill_Amt"), QStringLiteral("rec_amt"),
-                        QStringLiteral("tdsamt"), QStringLiteral("Kapatamt"), QStringLiteral("bautotrno")},
-                       {QStringLiteral("l.autotrno"), QString::number(code.toLongLong()), ledger, QStringLiteral("pm.AC_Code"),
-                        QStringLiteral("pm.AC_NAME"), QStringLiteral("l.tr_date"), QStringLiteral("l.tr_no"), QStringLiteral("l.typetra"),
-                        QStringLiteral("l.chno"),
-                        QStringLiteral("CONCAT(%1, '    ', %2)").arg(Get_Party_Name(QStringLiteral("mc")), Ifnull(QStringLiteral("l.tr_Des"))),
-                        QStringLiteral("ABS(l.amount)"), QStringLiteral("l.mauto"), QStringLiteral("a.BILL_NO"), QStringLiteral("a.BILL_date"),
-                        QStringLiteral("a.BILL_Amt"), QStringLiteral("b.rec_amt"), QStringLiteral("b.tdsamt"), QStringLiteral("b.kapatamt"),
-                        QStringLiteral("b.bautotrno")},
-                       from));
+    Write({QStringLiteral("autotrno"), QStringLiteral("comp_auto"), QStringLiteral("party"), QStringLiteral("Party_Code"),
+           QStringLiteral("Party_Name"), QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
+           QStringLiteral("chequeno"), QStringLiteral("fd_desc"), QStringLiteral("amount"), QStringLiteral("TrsubTrno"),
+           QStringLiteral("bill_no"), QStringLiteral("bill_Date"), QStringLiteral("bill_Amt"), QStringLiteral("rec_amt"),
+           QStringLiteral("tdsamt"), QStringLiteral("Kapatamt"), QStringLiteral("bautotrno")},
+          {QStringLiteral("l.autotrno"), QString::number(code.toLongLong()), ledger, QStringLiteral("pm.AC_Code"),
+           QStringLiteral("pm.AC_NAME"), QStringLiteral("l.tr_date"), QStringLiteral("l.tr_no"), QStringLiteral("l.typetra"),
+           QStringLiteral("l.chno"),
+           QStringLiteral("CONCAT(%1, '    ', %2)").arg(Get_Party_Name(QStringLiteral("mc")), Ifnull(QStringLiteral("l.tr_Des"))),
+           QStringLiteral("ABS(l.amount)"), QStringLiteral("l.mauto"), QStringLiteral("a.BILL_NO"), QStringLiteral("a.BILL_date"),
+           QStringLiteral("a.BILL_Amt"), QStringLiteral("b.rec_amt"), QStringLiteral("b.tdsamt"), QStringLiteral("b.kapatamt"),
+           QStringLiteral("b.bautotrno")},
+          from);
 }
 
 // ------------------------------------------------------------- transfer

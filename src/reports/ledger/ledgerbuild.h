@@ -4,9 +4,10 @@
 // start of the period) of the common database, filled by one builder for
 // every report that reads them.
 //
-// The tables are shared by every workstation of the server: each row
-// carries its builder's owner key in WsKey, a build deletes and writes only
-// the rows of its own key, and every reader filters by it.
+// The tables are declared once for every workstation of the server; a
+// build writes into its session's own copies of them (core/scratch.h), so a
+// document reads them on the connection that built them. Each row carries
+// its builder's owner key in WsKey, and every reader filters by it.
 //
 // A build is set-based: each kind of posting is one INSERT ... SELECT per
 // database read, the balances at the start of the period one grouped sum
@@ -74,6 +75,10 @@ struct Ledger_Build_Options {
     int balanceRetries = 0; // further tries of a refused balance statement
     Filing filing = Filing::Own_Account;
     int taxRowLetterRec = 0; // 0: not written
+    // Each account's debits and credits of the period summed into
+    // templedger, in place of the rows (the date-wise trial balance reads
+    // the sums alone); the ledger is left empty.
+    bool periodSums = false;
 };
 
 // The ledger report window's build (ledgers, books, daily books).
@@ -100,10 +105,19 @@ struct Ledger_Build_Request {
 // The request of this workstation and the open company and year.
 Ledger_Build_Request Session_Build_Request(const QDate &from, const QDate &to, const QString &mode);
 
-// Empties the owner's rows and builds, in one transaction on conn (which
-// reaches every database by name). Raises db::DbError; nothing is kept then.
+// Replaces the owner's rows by the build's, in one transaction on conn
+// (which reaches every database by name). Raises db::DbError; nothing is
+// kept then. Inside a transaction of the caller's, the caller's
+// Scratch_Build of the same tables (or else the transaction) decides what
+// is kept.
 void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request,
                   const Ledger_Build_Options &options = Ledger_Window_Options());
+
+// The declared indexes of `ledger` the documents of a build read it by: the
+// ledgers and books by account and date, the checklist by voucher line, the
+// audit registers by document; none where only sums are kept. Each other
+// index would only make every row of the build dearer to write.
+QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledger_Build_Options &options);
 
 // The statements a report reads its rows with: the owner's rows only.
 QString Owner_Ledger_Rows_Sql(const QString &owner);
@@ -123,8 +137,8 @@ class Ledger_Builder {
 public:
     Ledger_Builder(db::Connection &conn, Ledger_Build_Request request, Ledger_Build_Options options);
 
-    // The whole build: the owner's rows deleted, then the reconciliation
-    // list, the checklist or the ledger, in one transaction.
+    // The whole build: the reconciliation list, the checklist or the
+    // ledger, in one transaction, replacing the owner's earlier rows.
     void Ledger_Posting();
 
     // The databases a ledger build reads, in the order the server lists them.
@@ -194,10 +208,19 @@ private:
     void Drop_Bill_Tables();
 
     QString Insert(const QStringList &columns, const QStringList &values, const QString &from) const;
+    // Writes the rows of Insert, or keeps their accounts' debits and credits
+    // for the period sums.
+    void Write(const QStringList &columns, const QStringList &values, const QString &from);
+    void Write_Period_Sums();
     QString Table(const QString &db, const QString &table) const;
     QString Lit(const QString &text) const;
     QString Day(const QDate &d) const;
     QString Marked_Or_All(const QString &master) const;
+    // Where few accounts are marked: the condition that keeps the voucher
+    // lines t that touch one of them (found through the lines' account
+    // indexes); "" otherwise.
+    QString Few_Marked_Lines(const QString &t) const;
+    void Find_Few_Marked();
     QString Account_Share(const Walk &w, bool purchase, const QString &bill) const;
     QString Period(const QString &column) const;   // on or after From, up to To
     QString Up_To(const QString &column) const;    // up to To
@@ -208,6 +231,8 @@ private:
     Ledger_Build_Options m_opt;
     bool m_accountSideReached = false;
     QStringList m_billTables;
+    QStringList m_fewMarked; // the marked accounts' ids, when there are few
+    QStringList m_sumSources; // each: party, debit, credit of the rows of one statement
 };
 
 // Empties the transfer database and copies the common tables into it, in

@@ -208,6 +208,13 @@ QString Ledger_Report_Sql(const QString &owner)
         + key + QStringLiteral("' order by t.ac_code, t.Comp_Party, l.fd_date, l.ID");
 }
 
+QString Bank_List_Entries_Sql(const QString &owner)
+{
+    return QStringLiteral("select t.Comp_Party as BankKey, t.balance as BankBalance, l.* from tempmast t left join ledger l on l.WsKey = t.WsKey "
+                          "and l.party = t.party and l.comp_auto = t.Comp_Auto where t.WsKey = '")
+        + db::Escape_Text(owner) + QStringLiteral("' order by t.Comp_Party, l.fd_date, l.ID");
+}
+
 ReportDef Journal_Document()
 {
     ReportDef d;
@@ -818,10 +825,7 @@ Report *Bind_Bank_List(bool cleared)
     Bind_Recordset(rep, 3, Common_Conn, QStringLiteral("select * from MYCOMP"));
     // The entries of each bank, with the bank's balance brought forward.
     Report &entries = rep.OpenSubreport(QStringLiteral("BRecEntries"));
-    Bind_Recordset(entries, 1, Common_Conn,
-                   QStringLiteral("select t.Comp_Party as BankKey, t.balance as BankBalance, l.* from tempmast t left join ledger l on l.WsKey = t.WsKey "
-                                  "and l.party = t.party and l.comp_auto = t.Comp_Auto where t.WsKey = '")
-                       + db::Escape_Text(owner) + QStringLiteral("' order by t.Comp_Party, l.fd_date, l.ID"));
+    Bind_Recordset(entries, 1, Common_Conn, Bank_List_Entries_Sql(owner));
     Company_Heading(rep);
     rep.setFormulaText(4, Period_Caption(v.from, v.to));
     rep.setFormulaText(15, QStringLiteral("'Y'"));

@@ -33,6 +33,9 @@ report::ReportDef Checklist_Document();
 // The rows the ledgers read: each account of the workstation's tempmast
 // with its ledger rows (one row with no entry for an account without any).
 QString Ledger_Report_Sql(const QString &owner);
+// The bank lists' entries: each bank of the workstation's tempmast, with
+// its balance brought forward, and its ledger rows in date order.
+QString Bank_List_Entries_Sql(const QString &owner);
 
 // The journal register's rows, every voucher line of the year; the period
 // reaches the report through its formulas.

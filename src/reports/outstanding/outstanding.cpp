@@ -2,7 +2,7 @@
 
 #include "company/years.h"
 #include "core/session.h"
-#include "core/sessions.h"
+#include "core/scratch.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
 #include "lookup/lookupsearch.h"
@@ -18,11 +18,17 @@ QString Mine(const Outstanding_Context &ctx, const QString &alias = QString())
     return (alias.isEmpty() ? QString() : alias + '.') + QStringLiteral("WsKey = '") + db::Escape_Text(ctx.owner) + '\'';
 }
 
+// The workstation's rows: its session's copy of the common database's ledger.
+QString Ledger_Of(const Outstanding_Context &ctx)
+{
+    return ctx.commonDb.isEmpty() ? QStringLiteral("ledger") : '`' + ctx.commonDb + QStringLiteral("`.ledger");
+}
+
 // One year database's turn.
 class Turn {
 public:
     Turn(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx, const QString &database)
-        : m_conn(conn), m_options(options), m_ctx(ctx), m_db('`' + database + QStringLiteral("`."))
+        : m_conn(conn), m_options(options), m_ctx(ctx), m_db('`' + database + QStringLiteral("`.")), m_ledger(Ledger_Of(ctx))
     {
         const QString middle = database.mid(1, database.size() - 1 - 4 - ctx.dbSuffix.size());
         bool ok = false;
@@ -93,7 +99,7 @@ private:
     {
         const QString found = QStringLiteral("exists(select 1 from ") + m_db
             + QStringLiteral("Mast_Trm as t where t.autotrno = b.Autotrno and t.mauto = b.TrSubTrNo and (t.ModePay=null or t.ModePay=''))");
-        m_conn.exec(QStringLiteral("Insert into ledger (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
+        m_conn.exec(QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
                                    "TrNo,Typetra,Rec_Amt,TDSAmt,KapatAmt,letterRec,CDAYS,WsKey) select ")
                     + Common_Values() + QStringLiteral(", b.tr_date, b.Autotrno, ") + Comp_Party(QStringLiteral("a.party"))
                     + QStringLiteral(", if(") + found + ',' + Settling_Line(QStringLiteral("tr_no")) + QStringLiteral(",''), if(") + found
@@ -126,7 +132,7 @@ private:
         }
         QString bills = Bills(m_options.onlyPending);
         bills.replace(QLatin1String(" where "), invoices + QStringLiteral(" where "));
-        m_conn.exec(QStringLiteral("Insert into ledger (comp_auto,party,autotrno,bill_no,bill_date,amount,comp_party,bautotrno,typetra,trno,"
+        m_conn.exec(QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,comp_party,bautotrno,typetra,trno,"
                                    "rec_amt,tdsamt,kapatamt,cdays,letterRec,WsKey) select ")
                     + Common_Values() + ',' + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", a.Autotrno, NULL, NULL, 0, 0, 0, ") + age
                     + QStringLiteral(", 1") + Owner_Value() + bills + QStringLiteral(" and not exists(select 1 from ") + m_db
@@ -135,7 +141,7 @@ private:
 
     void Monthly_Rows()
     {
-        m_conn.exec(QStringLiteral("Insert into ledger (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
+        m_conn.exec(QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
                                    "TrNo,Rec_Amt,TDSAmt,KapatAmt,CDAYS,letterRec,WsKey) select ")
                     + Common_Values() + QStringLiteral(", a.bill_date, a.Autotrno, ") + Comp_Party(QStringLiteral("a.party"))
                     + QStringLiteral(", a.bill_no, coalesce(a.bill_amt - coalesce(a.rec_amt,0), 0), 0, 0, ") + Age() + QStringLiteral(", 1")
@@ -151,7 +157,8 @@ private:
         const QString adjusted = QStringLiteral("locate(binary 'A', bautotrno) = 3 and locate(binary 'D', bautotrno) = 4");
         db::Recordset rows = m_conn.execute(
             QStringLiteral("select l.ID, l.party, l.autotrno, l.bill_date, l.rec_amt, (") + adjusted
-            + QStringLiteral(") as adjusted from ledger l join (select distinct party, autotrno, bill_date from ledger where ") + Mine(m_ctx)
+            + QStringLiteral(") as adjusted from ") + m_ledger + QStringLiteral(" l join (select distinct party, autotrno, bill_date from ") + m_ledger
+            + QStringLiteral(" where ") + Mine(m_ctx)
             + QStringLiteral(" and advpay = 0 and ") + adjusted
             + QStringLiteral(") x on x.party <=> l.party and x.autotrno <=> l.autotrno and x.bill_date <=> l.bill_date where ")
             + Mine(m_ctx, QStringLiteral("l")) + QStringLiteral(" and l.advpay = 0 order by l.ID"));
@@ -202,10 +209,10 @@ private:
         }
         constexpr int Batch = 500;
         for (int i = 0; i < cases.size(); i += Batch)
-            m_conn.exec(QStringLiteral("UPDATE LEDGER SET REC_AMT = case ID") + cases.mid(i, Batch).join(QString())
+            m_conn.exec(QStringLiteral("UPDATE ") + m_ledger + QStringLiteral(" SET REC_AMT = case ID") + cases.mid(i, Batch).join(QString())
                         + QStringLiteral(" end WHERE ID in (") + targets.mid(i, Batch).join(',') + ')');
         for (int i = 0; i < gone.size(); i += Batch)
-            m_conn.exec(QStringLiteral("DELETE FROM LEDGER WHERE ID in (") + gone.mid(i, Batch).join(',') + ')');
+            m_conn.exec(QStringLiteral("DELETE FROM ") + m_ledger + QStringLiteral(" WHERE ID in (") + gone.mid(i, Batch).join(',') + ')');
     }
 
     void Advance_Rows()
@@ -219,10 +226,11 @@ private:
         // What the party's bills still hold: per bill its amount less all
         // that was received against it, the bills with something left.
         const QString open = QStringLiteral("(select party, sum(pending) as pending from (select party, max(amount) - "
-                                            "sum(coalesce(rec_amt,0)) as pending from ledger where ")
+                                            "sum(coalesce(rec_amt,0)) as pending from ")
+            + m_ledger + QStringLiteral(" where ")
             + Mine(m_ctx) + QStringLiteral(" and advpay=0 AND COMP_AUTO= ") + QString::number(m_company)
             + QStringLiteral(" group by party, autotrno having pending > 0) as p group by party) as o");
-        m_conn.exec(QStringLiteral("Insert into ledger (ADVPAY,comp_auto,party,autotrno,amount,TrNo,fd_date,TrSubTrNo,TypeTra,Comp_Party,"
+        m_conn.exec(QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (ADVPAY,comp_auto,party,autotrno,amount,TrNo,fd_date,TrSubTrNo,TypeTra,Comp_Party,"
                                    "rec_amt,tdsamt,kapatamt,afteradv,WsKey) select 1, ")
                     + QString::number(m_company) + QStringLiteral(", a.code, a.autotrno, a.Amount, a.Tr_No, a.Tr_Date, a.mauto, a.TypeTra, ")
                     + Comp_Party(QStringLiteral("a.code")) + QStringLiteral(", coalesce(s.settled, 0), 0, 0, coalesce(o.pending, 0)")
@@ -240,6 +248,7 @@ private:
     const Outstanding_Options &m_options;
     const Outstanding_Context &m_ctx;
     QString m_db;
+    QString m_ledger;
     qint64 m_company = 0;
     QString m_code;
 };
@@ -250,6 +259,7 @@ Outstanding_Context Outstanding_Context::From_Session()
 {
     Outstanding_Context c;
     c.owner = Workstation_Key();
+    c.commonDb = Common_Db_Name;
     c.marker = Branch_Str;
     c.companyNo = Company_No;
     c.yearStartDate = Year_Start_Date;
@@ -265,10 +275,9 @@ QString Outstanding_Database_Pattern(const Outstanding_Context &ctx)
 
 void Build_Outstanding_Ledger(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx)
 {
-    if (conn.transactionDepth() == 0)
-        Clear_Ended_Sessions_Before_Build(conn, conn.databaseName(), conn.databaseName(), schema::Kind::Common, ctx.owner);
+    Scratch_Build scratch(conn, ctx.commonDb.isEmpty() ? conn.databaseName() : ctx.commonDb, {QStringLiteral("ledger")}, ctx.owner);
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("delete from ledger where ") + Mine(ctx));
+    scratch.empty();
     db::Recordset databases = conn.execute(QStringLiteral("show databases like '") + db::Escape_Text(Outstanding_Database_Pattern(ctx))
                                            + '\'');
     QStringList names;
@@ -277,6 +286,7 @@ void Build_Outstanding_Ledger(db::Connection &conn, const Outstanding_Options &o
     for (const QString &name : names)
         Turn(conn, options, ctx, name).run();
     tx.commit();
+    scratch.keep();
 }
 
 int Bill_Age(const QDate &billDate, const QDate &asOn)

@@ -26,6 +26,7 @@ struct Outstanding_Options {
 // What the build needs of the session.
 struct Outstanding_Context {
     QString owner;    // the workstation key every row carries
+    QString commonDb; // the database of `ledger`; empty: conn's own
     QString marker;   // this workstation's selection marker
     qint32 companyNo = 0;
     QString yearStartDate; // dd/mm/yyyy
@@ -41,7 +42,9 @@ struct Outstanding_Context {
 QString Outstanding_Database_Pattern(const Outstanding_Context &ctx);
 
 // Replaces this workstation's rows of `ledger` (on conn, which reaches the
-// common database and the year's) with the rows of the marked parties.
+// common database and the year's) with the rows of the marked parties. The
+// rows are the session's own (core/scratch.h): the documents read them on
+// conn.
 void Build_Outstanding_Ledger(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx);
 
 // The age of a bill on the as-on date: whole days after its date, 0 on or

@@ -465,7 +465,8 @@ void Outstanding_Heading(Report &rep, int first)
 QString Ledger_Rows()
 {
     // Bill rows first, so a party's first row says whether it has bills.
-    return QStringLiteral("select * from ledger where ") + Mine(Workstation_Key()) + QStringLiteral(" order by advpay, ID");
+    return QStringLiteral("select * from ") + Ledger_Table() + QStringLiteral(" where ") + Mine(Workstation_Key())
+        + QStringLiteral(" order by advpay, ID");
 }
 
 } // namespace
@@ -513,7 +514,7 @@ void Register_Outstanding_Prints()
         Table_Logon(rep);
         const QString marked = QStringLiteral("%") + Marker_Like(Branch_Str) + QStringLiteral("%'");
         db::Recordset parties = Year_Conn.execute(QStringLiteral("SELECT * from master where branchstr like '") + marked);
-        db::Recordset ledger = Common_Conn.execute(Ledger_Rows());
+        db::Recordset ledger = Year_Conn.execute(Ledger_Rows());
         db::Recordset companies = Common_Conn.execute(QStringLiteral("select * from mycomp"));
         db::Recordset again = Year_Conn.execute(
             QStringLiteral("Select * From Master Inner Join Master as M on M.autotrno=Master.autotrno Where M.branchstr like '") + marked
@@ -535,7 +536,7 @@ void Register_Outstanding_Prints()
         Report &rep = Report_Instance(QStringLiteral("OutStandPend"));
         Table_Logon(rep);
         Bind_Recordset(rep, 1, Year_Conn, QStringLiteral("SELECT * from master"));
-        Bind_Recordset(rep, 2, Common_Conn, Ledger_Rows());
+        Bind_Recordset(rep, 2, Year_Conn, Ledger_Rows());
         Bind_Recordset(rep, 3, Common_Conn, QStringLiteral("select * from mycomp"));
         Bind_Recordset(rep, 4, Common_Conn, QStringLiteral("select * from PendLetter"));
         // The party's bills and unadjusted amounts read this workstation's
@@ -555,7 +556,7 @@ void Register_Outstanding_Prints()
         Report &rep = Report_Instance(QStringLiteral("OutStandMonSum"));
         Table_Logon(rep);
         Bind_Recordset(rep, 1, Year_Conn, QStringLiteral("SELECT * from master"));
-        Bind_Recordset(rep, 2, Common_Conn, Ledger_Rows());
+        Bind_Recordset(rep, 2, Year_Conn, Ledger_Rows());
         Bind_Recordset(rep, 3, Common_Conn, QStringLiteral("select * from mycomp"));
         Bind_Recordset(rep, 4, Year_Conn, QStringLiteral("select * from master as master_1"));
         for (const char *sub : {"Months", "AdvPay"})

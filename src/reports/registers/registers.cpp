@@ -1,7 +1,7 @@
 #include "reports/registers/registers.h"
 
 #include "core/session.h"
-#include "core/sessions.h"
+#include "core/scratch.h"
 #include "core/settings.h"
 #include "lookup/marker.h"
 #include "platform/db.h"
@@ -61,9 +61,9 @@ QString Year_Company_Code()
     return Year_Db_Name.trimmed().mid(1, 3);
 }
 
-// A build's transaction on the scratch tables. Two workstations' builds can
-// meet on the tables' owner index; the server then gives one of them up,
-// and that one runs again from the start.
+// A build's transaction. One the server gives up to break a deadlock (a
+// build may also write the year's documents, as the ledger build settles
+// charges without an account) runs again from the start.
 void Build_On(db::Connection &conn, const std::function<void()> &steps)
 {
     Run_Action(conn, steps);
@@ -121,18 +121,18 @@ void Mark_Every_Account()
 
 void Build_Register_Ledger(db::Connection &conn, const Ledger_Build_Request &request, bool periodSums)
 {
-    if (conn.transactionDepth() == 0)
-        Clear_Ended_Sessions_Before_Build(conn, request.commonDb, request.commonDb, schema::Kind::Common, request.owner);
+    Ledger_Build_Options options = Register_Window_Options();
+    options.periodSums = periodSums;
+    QVector<Scratch_Copy> tables = {Scratch_Copy(QStringLiteral("ledger"), Ledger_Read_Indexes(request, options)),
+                                    Scratch_Copy(QStringLiteral("tempmast"), Scratch_Indexes(QStringLiteral("tempmast")))};
+    if (periodSums)
+        tables << Scratch_Copy(QStringLiteral("templedger"), Scratch_Indexes(QStringLiteral("templedger")));
+    Scratch_Build scratch(conn, request.commonDb, tables, request.owner);
     Build_On(conn, [&] {
-        Build_Ledger(conn, request, Register_Window_Options());
-        if (periodSums) {
-            const QString owner = Lit(request.owner);
-            conn.exec(QStringLiteral("Delete From Templedger WHERE WsKey = ") + owner);
-            conn.exec(QStringLiteral("INSERT INTO TEMPLEDGER (WsKey,PARTY,CREDIT,debit) select WsKey,party,sum(credit) as credit,"
-                                     "sum(debit) as debit from ledger WHERE WsKey = ")
-                      + owner + QStringLiteral(" group by Party"));
-        }
+        scratch.empty();
+        Build_Ledger(conn, request, options);
     });
+    scratch.keep();
 }
 
 void Build_Register_Ledger(const QDate &from, const QDate &to, bool periodSums)
@@ -234,10 +234,9 @@ bool Build_Groupwise_Balance_Sheet(bool annexures)
     const QString repo = QStringLiteral("FinalRepo");
     const QString category = QStringLiteral("Category");
     bool stockLine = false;
-    if (Common_Conn.transactionDepth() == 0)
-        Clear_Ended_Sessions_Before_Build(Common_Conn, Common_Db_Name, Common_Db_Name, schema::Kind::Common, Workstation_Key());
+    Scratch_Build scratch(Common_Conn, Common_Db_Name, {repo}, Workstation_Key());
     Build_On(Common_Conn, [&] {
-    Common_Conn.exec(QStringLiteral("DELETE FROM FinalRepo WHERE WsKey = ") + Owner());
+    scratch.empty();
     for (const auto &[narration, flag] : {std::pair<QString, int>{QStringLiteral("Liabilities"), 5}, {QStringLiteral("Assests"), 6}})
         Common_Conn.exec(QStringLiteral("insert Into ") + repo
                          + QStringLiteral(" (WsKey, Narration, Code, Name, Amount, GroupCode, GroupName, Schedule) select ") + Owner()
@@ -272,6 +271,7 @@ bool Build_Groupwise_Balance_Sheet(bool annexures)
                              + Owner() + QStringLiteral(" AND Autotrno IN (") + it.value().join(QLatin1Char(',')) + QLatin1Char(')'));
     }
     });
+    scratch.keep();
     return stockLine;
 }
 
@@ -319,7 +319,13 @@ void Audit_Posting(const QString &mode, const QDate &from, const QDate &to)
         o.saleBills = false;
     }
     const Ledger_Build_Request request = Session_Build_Request(from, to, mode);
-    Build_On(Common_Conn, [&] { Build_Ledger(Common_Conn, request, o); });
+    Scratch_Build scratch(Common_Conn, request.commonDb, QVector<Scratch_Copy>{Scratch_Copy(QStringLiteral("ledger"), Ledger_Read_Indexes(request, o))},
+                          request.owner);
+    Build_On(Common_Conn, [&] {
+        scratch.empty();
+        Build_Ledger(Common_Conn, request, o);
+    });
+    scratch.keep();
 }
 
 QString Audit_Title(const Audit_Mode &mode, const QDate &from, const QDate &to)
@@ -391,8 +397,10 @@ void Form_Posting(const QString &mode, const QDate &from, const QDate &to, qint6
     const Form_List_Mode f = Form_List_Mode_Of(mode);
     const QString code = Year_Company_Code();
     const QString bills = f.purchases ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+    // The form lists read every row of the owner in date order: no index.
+    Scratch_Build scratch(Common_Conn, Common_Db_Name, QVector<Scratch_Copy>{Scratch_Copy(QStringLiteral("ledger"), {})}, Workstation_Key());
     Build_On(Common_Conn, [&] {
-        Common_Conn.exec(QStringLiteral("DELETE FROM ledger WHERE WsKey = ") + Owner());
+        scratch.empty();
         QString sql = QStringLiteral("INSERT INTO ledger (WsKey, Comp_Auto, autotrno, PARTY, fd_DATE, Trno, typetra, amount, CAuto, form_Dt, "
                                      "Form_no, Bill_Amt, LetterRec, Party_Code, Party_Name) SELECT ")
             + Owner() + QStringLiteral(", ") + QString::number(code.toLongLong())
@@ -406,4 +414,5 @@ void Form_Posting(const QString &mode, const QDate &from, const QDate &to, qint6
             + (f.purchases ? QStringLiteral(" ORDER BY p.BillDate") : QStringLiteral(" ORDER BY p.BillDate, p.BillNo"));
         Common_Conn.exec(sql);
     });
+    scratch.keep();
 }

@@ -7,9 +7,10 @@
 // lists.
 //
 // Every scratch row written here carries this workstation's owner key
-// (Workstation_Key) and every build deletes only rows of that key, inside
-// one transaction, so a failure keeps the rows of the run before and two
-// workstations running registers at once each keep their own.
+// (Workstation_Key) in the session's own copy of its table (core/scratch.h):
+// a build replaces the rows of the run before only when it commits, so a
+// failure keeps them, and two workstations running registers at once each
+// keep their own.
 //
 // Marks are this workstation's Selection_Marker in branchstr; they are
 // committed before a build reads them.
@@ -37,9 +38,10 @@ void Mark_Every_Account();
 // ---- the register ledger
 
 // Builds `ledger` and `tempmast` for the marked accounts and the period by
-// the register's options; with periodSums also each account's period debit
-// and credit into `templedger`. One transaction; raises db::DbError and
-// keeps nothing then.
+// the register's options; with periodSums each account's period debit and
+// credit into `templedger` in place of the ledger's rows (the date-wise
+// trial balance reads the sums alone). One transaction; raises db::DbError
+// and keeps nothing then.
 void Build_Register_Ledger(const QDate &from, const QDate &to, bool periodSums);
 // The same for any workstation's request, on its own connection.
 void Build_Register_Ledger(db::Connection &conn, const Ledger_Build_Request &request, bool periodSums);

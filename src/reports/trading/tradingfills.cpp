@@ -1,8 +1,7 @@
 #include "reports/trading/tradingfills.h"
 
-#include "core/serverlock.h"
+#include "core/scratch.h"
 #include "core/session.h"
-#include "core/sessions.h"
 #include "lookup/marker.h"
 
 namespace {
@@ -29,19 +28,20 @@ bool May_Read_Committed(db::Connection &conn)
         || db::Recordset::toText(rs.valueAt(0, 1)).compare(QLatin1String("STATEMENT"), Qt::CaseInsensitive) != 0;
 }
 
-// One workstation's fill of a shared table: after the fills of the others,
-// in one transaction.
+// One workstation's fill of its own copy of a scratch table of the year
+// (core/scratch.h), in one transaction: the owner's earlier rows go as it
+// commits.
 template <typename Work>
-void Run_Fill(db::Connection &conn, const QString &table, Work work)
+void Run_Fill(db::Connection &conn, const Scratch_Copy &table, const QString &owner, Work work)
 {
-    if (conn.transactionDepth() == 0 && !Common_Db_Name.isEmpty())
-        Clear_Ended_Sessions_Before_Build(conn, Common_Db_Name, conn.databaseName(), schema::Kind::Year, Workstation_Key());
-    Server_Lock turn(conn, Server_Lock_Name(conn, table.toLower()));
+    Scratch_Build scratch(conn, QString(), QVector<Scratch_Copy>{table}, owner);
     if (conn.transactionDepth() == 0 && May_Read_Committed(conn))
         conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")); // this transaction only
     db::Transaction tx(conn);
+    scratch.empty();
     work();
     tx.commit();
+    scratch.keep();
 }
 
 // The lines of one kind of document and the sign they carry in a stock.
@@ -130,8 +130,7 @@ void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDat
 {
     const QString head = QStringLiteral("Insert into InwardRegister (MainAuto, VoucherNo, VoucherDate, PartyName, City, Taluko, "
                                         "DriverName, D_City, Vehicle, ItemDesc, Qty, CMT ,WsKey)");
-    Run_Fill(conn, QStringLiteral("InwardRegister"), [&] {
-        conn.exec(QStringLiteral("Delete From InwardRegister Where ") + Owner_Is(owner));
+    Run_Fill(conn, Scratch_Copy(QStringLiteral("InwardRegister"), Scratch_Indexes(QStringLiteral("InwardRegister"))), owner, [&] {
         conn.exec(head + QStringLiteral(" select purchaseentry.Autotrno, VoucherNo, VoucherDate, PartyName, City, Taluko, DriverName, "
                                         "D_City, Vehicle, ItemDesc, Qty,0 as CMT,")
                   + Lit(owner) + QStringLiteral(" from purchaseentry Where VoucherDate >='") + Sql_Date(from)
@@ -163,12 +162,11 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
             + QLatin1String(aliases[i]) + QLatin1Char(' ') + QStringLiteral("On ") + QLatin1String(aliases[i])
             + QStringLiteral(".itemAuto=itemmaster.Autotrno");
     sql += QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker);
-    Run_Fill(conn, QStringLiteral("ItemSummary"), [&] {
+    Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemSummary"), Scratch_Indexes(QStringLiteral("ItemSummary"))), owner, [&] {
         if (markEveryItem) {
             conn.exec(Strip_Marker_Sql(Marked_Table::Items, marker));
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
         }
-        conn.exec(QStringLiteral("Delete From ItemSummary Where ") + Owner_Is(owner));
         conn.exec(sql);
     });
 }
@@ -212,12 +210,14 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
                                           "MASTER.AUTOTRNO=")
                          + headers + QStringLiteral(".PARTYAUTO");
     }
-    Run_Fill(conn, QStringLiteral("ItemDetail"), [&] {
+    // The stock ledger reads every row of the fill in item and date order,
+    // as fast sorted as walked through an index: its copy keeps none, which
+    // would only make each of its rows dearer to write.
+    Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemDetail"), {}), owner, [&] {
         if (markEveryItem) {
             conn.exec(Strip_Marker_Sql(Marked_Table::Items, marker));
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
         }
-        conn.exec(QStringLiteral("Delete From ItemDetail Where ") + Owner_Is(owner));
         conn.exec(opening);
         for (const QString &sql : movements)
             conn.exec(sql);

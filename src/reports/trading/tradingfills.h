@@ -1,10 +1,12 @@
 #pragma once
 // The scratch tables the trading reports are read from, filled for one
 // workstation: the inward goods register, the item stock summary and the
-// item stock ledger. Each table is shared by every workstation of the
-// company-year; a fill deletes and writes only the rows carrying its owner
-// key, and every reader reads only those. A fill runs in one transaction,
-// so a failure leaves the owner's earlier rows as they were.
+// item stock ledger. Each table is declared once for every workstation of
+// the company-year; a fill writes into its session's own copy of it
+// (core/scratch.h), so the documents read it on the fill's connection. Each
+// row carries its owner key, and every reader reads only those. A fill runs
+// in one transaction, so a failure leaves the owner's earlier rows as they
+// were.
 //
 // Quantities are the lines' own, in each item's unit; values are the lines'
 // amounts as entered (sales at their sale amounts); nothing is rounded.

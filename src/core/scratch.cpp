@@ -1,0 +1,251 @@
+#include "core/scratch.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+QString Name(const QString &name)
+{
+    QString n = name.trimmed();
+    return QLatin1Char('`') + n.replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+}
+
+QString Qualified(const QString &database, const QString &table)
+{
+    return database.trimmed().isEmpty() ? Name(table) : Name(database) + QLatin1Char('.') + Name(table);
+}
+
+// The spare that holds the earlier rows while a build runs. No declared
+// table has such a name.
+QString Spare(const QString &table)
+{
+    return table + QStringLiteral("_earlier");
+}
+
+QString Lit(const db::Connection &conn, const QString &text)
+{
+    return QLatin1Char('\'') + conn.escape(text) + QLatin1Char('\'');
+}
+
+const schema::Table_Def &Owned(const QString &table)
+{
+    const schema::Table_Def *def = schema::Find_Table(table);
+    bool owned = false;
+    if (def)
+        for (const schema::Column_Def &c : def->columns)
+            owned |= c.name.compare(QLatin1String("WsKey"), Qt::CaseInsensitive) == 0 && !c.primaryKey;
+    if (!owned)
+        throw std::logic_error(("not a scratch table: " + table).toStdString());
+    return *def;
+}
+
+// The builds open on each connection, innermost last: a build made inside
+// another's transaction joins the tables the outer one looks after.
+struct Open_Build {
+    const db::Connection *conn;
+    QString database, owner;
+    QStringList tables;
+};
+std::vector<Open_Build> &Open_Builds()
+{
+    static std::vector<Open_Build> open;
+    return open;
+}
+
+bool Joins_Outer(const db::Connection &conn, const QString &database, const QString &table, const QString &owner)
+{
+    for (const Open_Build &b : Open_Builds())
+        if (b.conn == &conn && b.owner == owner && b.database.compare(database, Qt::CaseInsensitive) == 0
+            && b.tables.contains(table, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// CREATE TEMPORARY TABLE text of a copy with the declared indexes named
+// (which must be declared ones).
+QString Copy_Sql(const QString &database, const schema::Table_Def &declared, const QStringList &indexes, bool ifMissing)
+{
+    schema::Table_Def def = declared;
+    def.indexes.clear();
+    for (const QString &wanted : indexes) {
+        bool found = false;
+        for (const QString &index : declared.indexes)
+            if (index.compare(wanted, Qt::CaseInsensitive) == 0) {
+                def.indexes << index;
+                found = true;
+            }
+        if (!found)
+            throw std::logic_error(("no such index of " + declared.name + ": " + wanted).toStdString());
+    }
+    QString create = schema::Create_Table_Sql(def);
+    create.replace(QStringLiteral("CREATE TABLE ") + Name(def.name), (ifMissing ? QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ")
+                                                                                : QStringLiteral("CREATE TEMPORARY TABLE "))
+                                                                          + Qualified(database, def.name));
+    return create;
+}
+
+} // namespace
+
+QStringList Scratch_Indexes(const QString &table)
+{
+    return Owned(table).indexes;
+}
+
+void Make_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table)
+{
+    const schema::Table_Def &def = Owned(table);
+    // Made and dropped without ending the session's open transaction.
+    conn.exec(Copy_Sql(database, def, def.indexes, true));
+}
+
+bool Has_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table)
+{
+    try {
+        db::Recordset rs = conn.execute(QStringLiteral("SHOW CREATE TABLE ") + Qualified(database, table));
+        return !rs.eof() && rs.text(QStringLiteral("Create Table")).startsWith(QLatin1String("CREATE TEMPORARY"), Qt::CaseInsensitive);
+    } catch (const db::DbError &e) {
+        if (e.kind() == db::ErrorKind::NoSuchTable)
+            return false;
+        throw;
+    }
+}
+
+void Drop_Scratch_Copies(db::Connection &conn, const QString &database, schema::Kind kind)
+{
+    for (const schema::Table_Def &t : schema::Owned_Tables(kind))
+        for (const QString &name : {t.name, Spare(t.name)})
+            conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + Qualified(database, name));
+}
+
+namespace {
+
+QVector<Scratch_Copy> Every_Index(const QStringList &tables)
+{
+    QVector<Scratch_Copy> out;
+    for (const QString &name : tables)
+        out.push_back(Scratch_Copy(name, Scratch_Indexes(name)));
+    return out;
+}
+
+} // namespace
+
+Scratch_Build::Scratch_Build(db::Connection &conn, const QString &database, const QStringList &tables, const QString &owner)
+    : Scratch_Build(conn, database, Every_Index(tables), owner)
+{
+}
+
+Scratch_Build::Scratch_Build(db::Connection &conn, const QString &database, const QVector<Scratch_Copy> &tables,
+                             const QString &owner)
+    : m_conn(conn), m_database(database.trimmed()), m_owner(owner)
+{
+    try {
+        for (const Scratch_Copy &wanted : tables) {
+            const schema::Table_Def &def = Owned(wanted.name);
+            Table t;
+            t.name = def.name;
+            if (Joins_Outer(conn, m_database, t.name, owner)) {
+                t.way = Way::Joined;
+                m_tables << t;
+                continue;
+            }
+            Make_Scratch_Copy(conn, m_database, t.name);
+            const QString copy = Qualified(m_database, t.name);
+            if (conn.transactionDepth() > 0) {
+                // Setting a copy aside would end the caller's transaction.
+                t.way = Way::Delete;
+                m_tables << t;
+                continue;
+            }
+            db::Recordset rs = conn.execute(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + copy + QStringLiteral("), EXISTS (SELECT 1 FROM ")
+                                            + copy + QStringLiteral(" WHERE WsKey IS NULL OR WsKey <> ") + Lit(conn, owner)
+                                            + QLatin1Char(')'));
+            const bool rows = rs.value(0).toInt() != 0, others = rs.value(1).toInt() != 0;
+            if (others) {
+                t.way = Way::Delete;
+                m_tables << t;
+                continue;
+            }
+            if (rows) {
+                // The earlier rows wait in the spare.
+                const QString spare = Qualified(m_database, Spare(t.name));
+                conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + spare);
+                conn.exec(QStringLiteral("ALTER TABLE ") + copy + QStringLiteral(" RENAME TO ") + spare);
+                t.aside = true;
+            } else {
+                conn.exec(QStringLiteral("DROP TEMPORARY TABLE ") + copy);
+            }
+            m_tables << t;
+            // The build starts on an empty copy with the indexes it asked for.
+            conn.exec(Copy_Sql(m_database, def, wanted.indexes, false));
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    QStringList mine;
+    for (const Table &t : std::as_const(m_tables))
+        if (t.way != Way::Joined)
+            mine << t.name;
+    Open_Builds().push_back({&m_conn, m_database, m_owner, mine});
+}
+
+Scratch_Build::~Scratch_Build()
+{
+    auto &open = Open_Builds();
+    for (auto it = open.end(); it != open.begin();) {
+        --it;
+        if (it->conn == &m_conn && it->owner == m_owner && it->database == m_database) {
+            open.erase(it);
+            break;
+        }
+    }
+    if (!m_kept)
+        restore();
+}
+
+void Scratch_Build::empty()
+{
+    for (const Table &t : std::as_const(m_tables))
+        if (t.way == Way::Delete)
+            m_conn.exec(QStringLiteral("DELETE FROM ") + Qualified(m_database, t.name) + QStringLiteral(" WHERE WsKey = ")
+                        + Lit(m_conn, m_owner));
+}
+
+void Scratch_Build::keep()
+{
+    m_kept = true;
+    for (Table &t : m_tables) {
+        if (!t.aside)
+            continue;
+        t.aside = false;
+        try {
+            m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + Qualified(m_database, Spare(t.name)));
+        } catch (const db::DbError &) {
+            // A spare left behind goes with the next build or the session.
+        }
+    }
+}
+
+void Scratch_Build::restore() noexcept
+{
+    for (Table &t : m_tables) {
+        if (!t.aside)
+            continue;
+        t.aside = false;
+        try {
+            const QString spare = Qualified(m_database, Spare(t.name));
+            if (m_conn.transactionDepth() > 0) {
+                // Putting the spare back would end the open transaction,
+                // whose rollback empties the copy: the earlier rows are lost.
+                m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + spare);
+                continue;
+            }
+            const QString copy = Qualified(m_database, t.name);
+            m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + copy);
+            m_conn.exec(QStringLiteral("ALTER TABLE ") + spare + QStringLiteral(" RENAME TO ") + copy);
+        } catch (...) {
+            // A session the server ended took both with it.
+        }
+    }
+}

@@ -1,0 +1,106 @@
+#pragma once
+// Where a workstation's scratch rows live. The scratch tables (the tables
+// schema::Owned_Tables lists: the temporary ledger and its account rows, the
+// statements' sides, the reconciliation list, the stock fills...) are
+// declared once and shared by the server's workstations; a build writes its
+// rows into its session's own copy of each table: a temporary table of the
+// same name and layout, which the server shows to that session in place of
+// the shared one and to no other. So two workstations never see each
+// other's rows nor wait for each other's builds, and a workstation's earlier
+// rows go by dropping its copy, at the same small cost whatever their number.
+// Every row still carries its owner (WsKey) and every reader still asks for
+// its own.
+//
+// A copy lives as long as the connection's session: a document reads its
+// rows on the connection that built them. A session the server ended takes
+// its copies with it; a reader then reaches the shared table, where no build
+// writes, and finds no rows of its owner.
+//
+// A build's rows replace the owner's earlier ones only when the build
+// commits: until then the earlier rows wait aside, and a build that fails
+// leaves the earlier rows as they were and nothing of its own.
+
+#include "platform/db.h"
+#include "schema/tables.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// A scratch table of a build, with the declared indexes its copy is made
+// with: those the documents that follow read it by. Every index a copy
+// carries makes each of its rows dearer to write.
+struct Scratch_Copy {
+    explicit Scratch_Copy(const QString &name, const QStringList &indexes) : name(name), indexes(indexes) {}
+    QString name;
+    QStringList indexes; // as declared ("WsKey,party,comp_auto,fd_date,ID"); none: the key alone
+};
+
+// One build's scratch tables on one connection. Made before the build's
+// transaction (a copy is set aside by statements the server would take for
+// the end of an open transaction), emptied inside it, kept after its commit:
+//
+//     Scratch_Build scratch(conn, commonDb, {"ledger", "tempmast"}, owner);
+//     db::Transaction tx(conn);
+//     scratch.empty();
+//     ... the build's statements ...
+//     tx.commit();
+//     scratch.keep();
+//
+// Made while a transaction is open on the connection, it joins an open
+// Scratch_Build of the same tables, database and owner on that connection
+// (which empties and keeps them), or else empties the owner's rows by
+// deleting them inside that transaction. A copy that holds rows of other
+// owners (a session writing for several) is also emptied by deleting.
+// Raises db::DbError.
+//
+// A copy emptied by setting it aside is made anew from the declarations,
+// with the indexes named (by table name alone: every declared index); one
+// emptied by deleting keeps the indexes it has.
+class Scratch_Build {
+public:
+    Scratch_Build(db::Connection &conn, const QString &database, const QVector<Scratch_Copy> &tables, const QString &owner);
+    Scratch_Build(db::Connection &conn, const QString &database, const QStringList &tables, const QString &owner);
+    // Not kept: the rows of the build are dropped and the earlier rows are
+    // back. Nothing is raised.
+    ~Scratch_Build();
+    Scratch_Build(const Scratch_Build &) = delete;
+    Scratch_Build &operator=(const Scratch_Build &) = delete;
+
+    // Inside the build's transaction, before its first row: the owner's
+    // earlier rows of every table are gone for the transaction.
+    void empty();
+    // After the build's transaction committed: the earlier rows set aside
+    // are let go.
+    void keep();
+
+private:
+    enum class Way { Fresh, Delete, Joined };
+    struct Table {
+        QString name;
+        Way way = Way::Fresh;
+        bool aside = false; // the earlier rows wait in the copy's spare
+    };
+    void restore() noexcept;
+
+    db::Connection &m_conn;
+    QString m_database, m_owner;
+    QVector<Table> m_tables;
+    bool m_kept = false;
+};
+
+// The copy of a scratch table in database on conn, made when the session
+// has none yet (a reader or a test may fill it directly), with every
+// declared index. Raises db::DbError.
+void Make_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table);
+
+// Every declared index of a scratch table, as Scratch_Table names them.
+QStringList Scratch_Indexes(const QString &table);
+
+// Drops conn's copies of the scratch tables of kind in database, so that
+// its statements reach the shared tables again (Update Database alters the
+// shared ones). Raises db::DbError.
+void Drop_Scratch_Copies(db::Connection &conn, const QString &database, schema::Kind kind);
+
+// Whether conn's session has its own copy of the scratch table.
+bool Has_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table);

@@ -1,0 +1,172 @@
+// Each session's own copies of the scratch tables: a build's rows replace
+// the earlier ones only when it is kept, two sessions never see each other's
+// rows, builds nest inside one transaction, and a session the server ended
+// leaves nothing behind.
+#include "core/scratch.h"
+#include "core/session.h"
+#include "support/deadlock.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class Scratch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::Use_Test_Databases();
+        m_db = Common_Conn.databaseName();
+    }
+
+    std::unique_ptr<db::Connection> Session()
+    {
+        auto conn = std::make_unique<db::Connection>();
+        conn->open(test::Server_Params(m_db));
+        return conn;
+    }
+
+    // Rows of owner in ledger as conn sees them: "party" each, in id order.
+    static QStringList Parties(db::Connection &conn, const QString &owner)
+    {
+        QStringList out;
+        db::Recordset rs = conn.execute("SELECT party FROM ledger WHERE WsKey = '" + conn.escape(owner) + "' ORDER BY ID");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << rs.text("party");
+        return out;
+    }
+
+    static void Write(db::Connection &conn, const QString &owner, const QList<int> &parties)
+    {
+        for (int p : parties)
+            conn.exec(QStringLiteral("INSERT INTO ledger (WsKey, party) VALUES ('%1', %2)").arg(conn.escape(owner)).arg(p));
+    }
+
+    // One build of owner's rows; kept when keep is true, else given up
+    // after its rows were written.
+    void Build(db::Connection &conn, const QString &owner, const QList<int> &parties, bool keep = true)
+    {
+        Scratch_Build scratch(conn, m_db, QStringList{"ledger", "tempmast"}, owner);
+        db::Transaction tx(conn);
+        scratch.empty();
+        Write(conn, owner, parties);
+        if (!keep)
+            return;
+        tx.commit();
+        scratch.keep();
+    }
+
+    QString m_db;
+};
+
+TEST_F(Scratch, ABuildsRowsReplaceTheEarlierOnesOnlyWhenItIsKept)
+{
+    auto conn = Session();
+    Build(*conn, "me", {1, 2, 3});
+    EXPECT_EQ(Parties(*conn, "me"), (QStringList{"1", "2", "3"}));
+    EXPECT_TRUE(Has_Scratch_Copy(*conn, m_db, "ledger"));
+
+    Build(*conn, "me", {4, 5}, false);
+    EXPECT_EQ(Parties(*conn, "me"), (QStringList{"1", "2", "3"})) << "a failed build leaves the earlier rows";
+    // A build given up before its transaction began.
+    { Scratch_Build scratch(*conn, m_db, {"ledger"}, "me"); }
+    EXPECT_EQ(Parties(*conn, "me"), (QStringList{"1", "2", "3"}));
+
+    Build(*conn, "me", {6, 7});
+    EXPECT_EQ(Parties(*conn, "me"), (QStringList{"6", "7"}));
+    EXPECT_FALSE(Has_Scratch_Copy(*conn, m_db, "ledger_earlier")) << "the earlier rows went with their copy";
+    EXPECT_EQ(conn->transactionDepth(), 0);
+}
+
+// Each session works in its copies, even under one owner key; the shared
+// table receives nothing.
+TEST_F(Scratch, TwoSessionsNeverSeeEachOthersRows)
+{
+    auto first = Session(), second = Session();
+    Build(*first, "ws", {1, 2});
+    Build(*second, "ws", {3});
+    Build(*first, "other", {4});
+    EXPECT_EQ(Parties(*first, "ws"), (QStringList{"1", "2"}));
+    EXPECT_EQ(Parties(*second, "ws"), (QStringList{"3"}));
+    EXPECT_TRUE(Parties(*second, "other").isEmpty());
+    auto third = Session();
+    EXPECT_TRUE(Parties(*third, "ws").isEmpty());
+    EXPECT_FALSE(Has_Scratch_Copy(*third, m_db, "ledger"));
+}
+
+// Rows of another owner in a session's copy (a session writing for
+// several) stay; the build's owner's rows go inside its transaction.
+TEST_F(Scratch, RowsOfAnotherOwnerInTheCopyStay)
+{
+    auto conn = Session();
+    Make_Scratch_Copy(*conn, m_db, "ledger");
+    Write(*conn, "theirs", {9});
+    Build(*conn, "me", {1});
+    Build(*conn, "me", {2}, false);
+    EXPECT_EQ(Parties(*conn, "me"), QStringList{"1"});
+    Build(*conn, "me", {3});
+    EXPECT_EQ(Parties(*conn, "me"), QStringList{"3"});
+    EXPECT_EQ(Parties(*conn, "theirs"), QStringList{"9"});
+}
+
+// A build made inside another's transaction joins the tables the outer one
+// looks after; one inside a caller's own transaction empties by deleting,
+// which the caller's rollback undoes.
+TEST_F(Scratch, ABuildInsideATransactionJoinsTheOuterBuildOrDeletes)
+{
+    auto conn = Session();
+    Build(*conn, "me", {1});
+    {
+        Scratch_Build outer(*conn, m_db, QStringList{"ledger", "tempmast"}, "me");
+        db::Transaction tx(*conn);
+        outer.empty();
+        Write(*conn, "me", {2});
+        {
+            Scratch_Build inner(*conn, m_db, {"ledger"}, "me");
+            inner.empty();
+            Write(*conn, "me", {3});
+            inner.keep();
+        }
+        tx.commit();
+        outer.keep();
+    }
+    EXPECT_EQ(Parties(*conn, "me"), (QStringList{"2", "3"}));
+
+    {
+        db::Transaction tx(*conn);
+        Scratch_Build scratch(*conn, m_db, {"ledger"}, "me");
+        scratch.empty();
+        EXPECT_TRUE(Parties(*conn, "me").isEmpty());
+        Write(*conn, "me", {4});
+    }
+    EXPECT_EQ(Parties(*conn, "me"), (QStringList{"2", "3"}));
+}
+
+// The server ends a session: its copies go with it, its readers reach the
+// shared table and find none of the owner's rows, and its next build makes
+// new copies.
+TEST_F(Scratch, ASessionTheServerEndedLeavesNoRows)
+{
+    auto conn = Session();
+    Build(*conn, "me", {1, 2});
+    test::Kill_Session(Common_Conn, conn->scalar("SELECT CONNECTION_ID()").toLongLong());
+    EXPECT_TRUE(Parties(*conn, "me").isEmpty());
+    EXPECT_FALSE(Has_Scratch_Copy(*conn, m_db, "ledger"));
+    Build(*conn, "me", {3});
+    EXPECT_EQ(Parties(*conn, "me"), QStringList{"3"});
+}
+
+// Dropping the copies lets the session reach the shared tables again.
+TEST_F(Scratch, DroppedCopiesLeaveTheSharedTables)
+{
+    auto conn = Session();
+    Build(*conn, "me", {1});
+    Drop_Scratch_Copies(*conn, m_db, schema::Kind::Common);
+    EXPECT_FALSE(Has_Scratch_Copy(*conn, m_db, "ledger"));
+    EXPECT_FALSE(Has_Scratch_Copy(*conn, m_db, "tempmast"));
+    EXPECT_TRUE(Parties(*conn, "me").isEmpty());
+}
+
+} // namespace
