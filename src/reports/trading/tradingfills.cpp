@@ -213,8 +213,8 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
     // then read from that bill. A bill without a party in the ledgers gives
     // no ledger line and takes no part in a number's key. Each bill's key is
     // found once, in one pass over the period's bills, and each line reaches
-    // its bill's key by the bill's number in the year (not by its text), so
-    // the year's lines are read once per kind.
+    // it through its own bill's Autotrno rather than by comparing bill
+    // number texts line by line.
     QStringList movements;
     for (const Line_Kind &k : Kinds) {
         const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
