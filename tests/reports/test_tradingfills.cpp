@@ -126,6 +126,23 @@ TEST_F(Stock_Fills, LedgerHasAnOpeningRowPerItemAndARowPerKindAndBillNumber)
     EXPECT_EQ(Text("SELECT GROUP_CONCAT(DISTINCT TRANSTYPE) FROM ItemDetail WHERE WsKey='ws'"), "OP");
 }
 
+TEST_F(Stock_Fills, APeriodFromBeforeEveryBillOpensWithTheMastersOpeningAlone)
+{
+    const QDate first(2019, 4, 1); // before S-0, the earliest bill
+    Fill_Item_Summary(Year_Conn, "ws", "B", first, To, true);
+    Fill_Item_Detail(Year_Conn, "ws", "B", first, To);
+    for (const qint32 item : {Teak, Sal}) {
+        const double qty = item == Teak ? 10 : 5, value = item == Teak ? 1000 : 250;
+        EXPECT_DOUBLE_EQ(Summary(item, "OpQty"), qty);
+        EXPECT_DOUBLE_EQ(Summary(item, "OpValue"), value);
+        const QString op = QString(" FROM ItemDetail WHERE TRANSTYPE='OP' AND ITEMAUTO=%1").arg(item);
+        EXPECT_DOUBLE_EQ(Number("SELECT OpQty" + op), qty);
+        EXPECT_DOUBLE_EQ(Number("SELECT OpVal" + op), value);
+    }
+    EXPECT_DOUBLE_EQ(Summary(Teak, "sALEQty"), 2 + 3) << "S-0 now falls in the period";
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM ItemDetail WHERE TRANSTYPE='SB' AND BILLNO='S-0'"), 1.0);
+}
+
 TEST_F(Stock_Fills, MarkersThatMeanSomethingToSqlAreTakenLiterally)
 {
     for (const char *marker : {"'", "%", "_", "\\"}) {

@@ -67,19 +67,52 @@ QString Marked_Lines(const Line_Kind &k, const QString &marker)
         + lines + QStringLiteral(".ItemAuto where stkreq=1 And ") + Marked_Item_Condition(marker);
 }
 
+// The kinds of document with a bill dated before From: only their lines
+// can count in an opening. A year's documents all lie within the year, so
+// for a period from its first day there are none, and the opening takes no
+// pass over the year's lines at all.
+QVector<const Line_Kind *> Kinds_Before(db::Connection &conn, const QDate &from)
+{
+    QStringList probes;
+    for (const Line_Kind &k : Kinds)
+        probes << QStringLiteral("EXISTS (SELECT 1 FROM ") + QLatin1String(k.headers) + QStringLiteral(" WHERE BillDate < '")
+                      + Sql_Date(from) + QStringLiteral("')");
+    const db::Recordset rs = conn.execute(QStringLiteral("SELECT ") + probes.join(QLatin1Char(',')));
+    QVector<const Line_Kind *> out;
+    for (int i = 0; i < probes.size(); ++i)
+        if (rs.valueAt(0, i).toInt() != 0)
+            out << &Kinds[i];
+    return out;
+}
+
 // Every marked stock item's net quantity and amount of the lines dated
-// before From: one row per item that has such lines.
-QString Opening_Sql(const QString &marker, const QDate &from)
+// before From of the kinds given: one row per item that has such lines.
+QString Opening_Sql(const QVector<const Line_Kind *> &kinds, const QString &marker, const QDate &from)
 {
     QStringList parts;
-    for (const Line_Kind &k : Kinds) {
-        const QString sign = k.receipt ? QString() : QStringLiteral("-1 * ");
-        parts << QStringLiteral(" Select itemAuto,") + sign + QStringLiteral("Qty ,") + sign + QLatin1String(k.lines)
-                     + QStringLiteral(".Amount") + Marked_Lines(k, marker) + QStringLiteral(" And  BillDate < '")
+    for (const Line_Kind *k : kinds) {
+        const QString sign = k->receipt ? QString() : QStringLiteral("-1 * ");
+        parts << QStringLiteral(" Select itemAuto,") + sign + QStringLiteral("Qty as Qty,") + sign + QLatin1String(k->lines)
+                     + QStringLiteral(".Amount as Amount") + Marked_Lines(*k, marker) + QStringLiteral(" And  BillDate < '")
                      + Sql_Date(from) + QLatin1Char('\'');
     }
     return QStringLiteral("select itemAuto,Sum(Qty) as OpQty,Sum(AMount) as OpValue from (") + parts.join(QStringLiteral(" union all"))
         + QStringLiteral(" ) as a group by itemAuto");
+}
+
+// The item master's opening quantity and value as at From, from an item
+// master joined as "itemmaster": its own opening plus that of its lines
+// before From (Opening_Sql). Without such lines it is the master's alone.
+struct Opening_Columns {
+    QString join, qty, value;
+};
+Opening_Columns Opening_Of(db::Connection &conn, const QString &marker, const QDate &from)
+{
+    const QVector<const Line_Kind *> kinds = Kinds_Before(conn, from);
+    if (kinds.isEmpty())
+        return {QString(), QStringLiteral("itemmaster.opQty"), QStringLiteral("itemmaster.OpValue")};
+    return {QStringLiteral(" Left Join (") + Opening_Sql(kinds, marker, from) + QStringLiteral(") op On op.itemAuto=itemmaster.Autotrno"),
+            QStringLiteral("itemmaster.opQty + ifnull(op.OpQty,0)"), QStringLiteral("itemmaster.OpValue + ifnull(op.OpValue,0)")};
 }
 
 // One kind's lines of the period summed per item.
@@ -111,17 +144,18 @@ QString Strip_Marker_Sql(Marked_Table table, const QString &marker)
 
 QString Mark_Every_Row_Sql(Marked_Table table, const QString &marker)
 {
+    // The stripped marker column, then the marker appended: every row is
+    // written once.
     const QString name = table == Marked_Table::Ledgers ? QStringLiteral("Master") : QStringLiteral("ItemMaster");
     const QString m = db::Escape_Text(marker);
-    return QStringLiteral("update ") + name
-        + QStringLiteral(" set branchstr = if(( branchstr) is not null ,rpad(branchstr,char_length(branchstr)+1,'") + m
-        + QStringLiteral("') ,'") + m + QStringLiteral("')");
+    const QString stripped = QStringLiteral("replace(branchstr,'") + m + QStringLiteral("','')");
+    return QStringLiteral("update ") + name + QStringLiteral(" set branchstr = if(( branchstr) is not null ,rpad(") + stripped
+        + QStringLiteral(",char_length(") + stripped + QStringLiteral(")+1,'") + m + QStringLiteral("') ,'") + m + QStringLiteral("')");
 }
 
 void Mark_Every_Row(db::Connection &conn, Marked_Table table, const QString &marker)
 {
     db::Transaction tx(conn);
-    conn.exec(Strip_Marker_Sql(table, marker));
     conn.exec(Mark_Every_Row_Sql(table, marker));
     tx.commit();
 }
@@ -149,24 +183,23 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
     // The item's row with the opening and the four movements of the period
     // each summed per item beside it; an item without lines of a kind keeps
     // 0 there, and one without lines before From keeps the master's opening.
-    QString sql = QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
-                                 "sALEQty,saleValue,crQty,crValue,DbQty,DbValue,WsKey) Select itemmaster.Autotrno,itemcode,itemdesc,"
-                                 "'' as Name,itemmaster.opQty + ifnull(op.OpQty,0),itemmaster.OpValue + ifnull(op.OpValue,0),OpRate,"
-                                 "ifnull(pb.Qty,0),ifnull(pb.Amount,0),ifnull(sb.Qty,0),ifnull(sb.Amount,0),ifnull(cn.Qty,0),"
-                                 "ifnull(cn.Amount,0),ifnull(dn.Qty,0),ifnull(dn.Amount,0),")
-        + Lit(owner) + QStringLiteral(" from itemmaster Left Join (") + Opening_Sql(marker, from)
-        + QStringLiteral(") op On op.itemAuto=itemmaster.Autotrno");
     const char *aliases[] = {"pb", "sb", "cn", "dn"};
-    for (int i = 0; i < 4; ++i)
-        sql += QStringLiteral(" Left Join (") + Period_Sql(Kinds[i], marker, from, to) + QStringLiteral(") ")
-            + QLatin1String(aliases[i]) + QLatin1Char(' ') + QStringLiteral("On ") + QLatin1String(aliases[i])
-            + QStringLiteral(".itemAuto=itemmaster.Autotrno");
-    sql += QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker);
     Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemSummary"), Scratch_Indexes(QStringLiteral("ItemSummary"))), owner, [&] {
-        if (markEveryItem) {
-            conn.exec(Strip_Marker_Sql(Marked_Table::Items, marker));
+        if (markEveryItem)
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
-        }
+        const Opening_Columns op = Opening_Of(conn, marker, from);
+        QString sql = QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
+                                     "sALEQty,saleValue,crQty,crValue,DbQty,DbValue,WsKey) Select itemmaster.Autotrno,itemcode,itemdesc,"
+                                     "'' as Name,")
+            + op.qty + QLatin1Char(',') + op.value
+            + QStringLiteral(",OpRate,ifnull(pb.Qty,0),ifnull(pb.Amount,0),ifnull(sb.Qty,0),ifnull(sb.Amount,0),ifnull(cn.Qty,0),"
+                             "ifnull(cn.Amount,0),ifnull(dn.Qty,0),ifnull(dn.Amount,0),")
+            + Lit(owner) + QStringLiteral(" from itemmaster") + op.join;
+        for (int i = 0; i < 4; ++i)
+            sql += QStringLiteral(" Left Join (") + Period_Sql(Kinds[i], marker, from, to) + QStringLiteral(") ")
+                + QLatin1String(aliases[i]) + QLatin1Char(' ') + QStringLiteral("On ") + QLatin1String(aliases[i])
+                + QStringLiteral(".itemAuto=itemmaster.Autotrno");
+        sql += QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker);
         conn.exec(sql);
     });
 }
@@ -174,51 +207,42 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
 void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
                       const QDate &to, bool markEveryItem)
 {
-    const QString opening =
-        QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,WsKey) "
-                       "Select itemmaster.Autotrno,itemcode,itemdesc,'','OP','OPENING STOCK',itemmaster.opQty + ifnull(op.OpQty,0),"
-                       "itemmaster.OpValue + ifnull(op.OpValue,0),OpRate,")
-        + Lit(owner) + QStringLiteral(" from itemmaster Left Join (") + Opening_Sql(marker, from)
-        + QStringLiteral(") op On op.itemAuto=itemmaster.Autotrno where stkreq=1 And ") + Marked_Item_Condition(marker);
-
     // Each kind's lines are summed per item and bill number. The bills of
     // the period that share a number are first given one key, the first of
     // them, so the lines group on numbers alone; the names and the date are
     // then read from that bill. A bill without a party in the ledgers gives
-    // no ledger line and takes no part in a number's key.
+    // no ledger line and takes no part in a number's key. Each bill's key is
+    // found once, in one pass over the period's bills, and each line reaches
+    // it through its own bill's Autotrno rather than by comparing bill
+    // number texts line by line.
     QStringList movements;
     for (const Line_Kind &k : Kinds) {
         const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
         const QString columns = k.receipt ? QStringLiteral("RECQTY,RECVAL") : QStringLiteral("ISSUEQTY,ISSUEVAL");
-        const QString inPeriod = headers + QStringLiteral(".BillDate >='") + Sql_Date(from) + QStringLiteral("' And ") + headers
-            + QStringLiteral(".BillDate <='") + Sql_Date(to) + QLatin1Char('\'');
-        const QString hasParty = QStringLiteral("Exists (Select 1 From MASTER Where MASTER.AUTOTRNO=") + headers + QStringLiteral(".PARTYAUTO)");
-        const QString numbers = QStringLiteral("(Select BillNo,Min(Autotrno) as Bill From ") + headers + QStringLiteral(" Where ")
-            + inPeriod + QStringLiteral(" And ") + hasParty + QStringLiteral(" Group By BillNo) as n");
-        const QString grouped = QStringLiteral("(SELECT ") + lines + QStringLiteral(".ItemAuto,n.Bill,Sum(Qty) as Qty,Sum(") + lines
-            + QStringLiteral(".Amount) as Amount From ") + lines + QStringLiteral(" Inner Join ") + headers + QStringLiteral(" On ") + headers
-            + QStringLiteral(".Autotrno=") + lines + QStringLiteral(".MainAuto Inner Join ") + numbers + QStringLiteral(" On n.BillNo<=>")
-            + headers + QStringLiteral(".BillNo Inner join ItemMaster On ItemMaster.Autotrno=") + lines
-            + QStringLiteral(".ItemAuto where stkreq=1 And ") + Marked_Item_Condition(marker) + QStringLiteral(" And ") + hasParty
-            + QStringLiteral(" And ") + inPeriod + QStringLiteral(" Group By ") + lines + QStringLiteral(".ItemAuto,n.Bill) as g");
+        const QString keys = QStringLiteral("(Select h.Autotrno,Min(h.Autotrno) Over (Partition By h.BillNo) as Bill From ") + headers
+            + QStringLiteral(" h Inner Join MASTER On MASTER.AUTOTRNO=h.PARTYAUTO Where h.BillDate >='") + Sql_Date(from)
+            + QStringLiteral("' And h.BillDate <='") + Sql_Date(to) + QStringLiteral("') as n");
+        const QString grouped = QStringLiteral("(SELECT l.ItemAuto,n.Bill,Sum(l.Qty) as Qty,Sum(l.Amount) as Amount From ") + lines
+            + QStringLiteral(" l Inner Join ") + keys + QStringLiteral(" On n.Autotrno=l.MainAuto Group By l.ItemAuto,n.Bill) as g");
         movements << QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
                          + QStringLiteral(",TRANSTYPE,WsKey) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
                          + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,g.Qty,g.Amount,'")
                          + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner) + QStringLiteral(" FROM ") + grouped
-                         + QStringLiteral(" INNER JOIN ") + headers + QStringLiteral(" ON ") + headers
-                         + QStringLiteral(".Autotrno=g.Bill INNER JOIN ItemMaster ON ItemMaster.Autotrno=g.ItemAuto INNER JOIN MASTER ON "
-                                          "MASTER.AUTOTRNO=")
-                         + headers + QStringLiteral(".PARTYAUTO");
+                         + QStringLiteral(" INNER JOIN ItemMaster ON ItemMaster.Autotrno=g.ItemAuto INNER JOIN ") + headers
+                         + QStringLiteral(" ON ") + headers + QStringLiteral(".Autotrno=g.Bill INNER JOIN MASTER ON MASTER.AUTOTRNO=")
+                         + headers + QStringLiteral(".PARTYAUTO where stkreq=1 And ") + Marked_Item_Condition(marker);
     }
-    // The stock ledger reads every row of the fill in item and date order,
-    // as fast sorted as walked through an index: its copy keeps none, which
-    // would only make each of its rows dearer to write.
+    // The stock ledger reads every row of the fill in item and date order:
+    // sorted by the read (Item_Detail_Rows_Sql) in less time than an index
+    // over the copy would add to writing its rows, so the copy keeps none.
     Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemDetail"), {}), owner, [&] {
-        if (markEveryItem) {
-            conn.exec(Strip_Marker_Sql(Marked_Table::Items, marker));
+        if (markEveryItem)
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
-        }
-        conn.exec(opening);
+        const Opening_Columns op = Opening_Of(conn, marker, from);
+        conn.exec(QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,WsKey) "
+                                 "Select itemmaster.Autotrno,itemcode,itemdesc,'','OP','OPENING STOCK',")
+                  + op.qty + QLatin1Char(',') + op.value + QStringLiteral(",OpRate,") + Lit(owner) + QStringLiteral(" from itemmaster")
+                  + op.join + QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker));
         for (const QString &sql : movements)
             conn.exec(sql);
     });
@@ -236,5 +260,9 @@ QString Item_Summary_Rows_Sql(const QString &owner)
 
 QString Item_Detail_Rows_Sql(const QString &owner)
 {
-    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner) + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,BILLNO");
+    // The rows are sorted with their columns beside the sort key. By
+    // default the server sorts rows this wide (their declared widths, not
+    // their contents) by key and row position alone and then reads each row
+    // again in sorted order, one by one, which takes longer than the sort.
+    return QStringLiteral("SET STATEMENT max_length_for_sort_data=4096 FOR select * from ItemDetail Where ") + Owner_Is(owner) + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,BILLNO");
 }

@@ -18,8 +18,8 @@
 
 // The chosen rows of a master travel through the database: this
 // workstation's marker in their branchstr column. "All" strips the marker
-// from every row and marks every row, in that order; the statements read
-// the table as Master or ItemMaster spell it.
+// from every row and marks every row, both in one statement; the statements
+// read the table as Master or ItemMaster spell it.
 enum class Marked_Table { Ledgers, Items };
 QString Strip_Marker_Sql(Marked_Table table, const QString &marker);
 QString Mark_Every_Row_Sql(Marked_Table table, const QString &marker);
