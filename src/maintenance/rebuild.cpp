@@ -760,9 +760,17 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
                   .arg(Exact(QStringLiteral("b.rec_amt")), Index_Hint(conn, QStringLiteral("b_mast"), QStringLiteral("trsubtrno"))));
     const QString offers = QString(Advance_Types).replace(QStringLiteral("typetra"), QStringLiteral("l.typetra"));
     const QString advance = QStringLiteral("IF(%1, GREATEST(%2 - COALESCE(s.settled,0), 0), 0)").arg(offers, Exact(QStringLiteral("l.amount")));
-    conn.exec(QStringLiteral("UPDATE mast_trm l LEFT JOIN rebuild_settled s ON s.mauto = l.mauto AND %1 SET l.advamt = %2"
-                             " WHERE NOT (l.advamt <=> %2)")
-                  .arg(offers, advance));
+    // The lines that change are found by a read (an update visiting every
+    // line would take a write lock on each) and written by their own keys.
+    const QString settled = QStringLiteral(" LEFT JOIN rebuild_settled s ON s.mauto = l.mauto AND ") + offers;
+    const db::Recordset changed =
+        conn.execute(QStringLiteral("SELECT l.id FROM mast_trm l%1 WHERE NOT (l.advamt <=> %2) LOCK IN SHARE MODE").arg(settled, advance));
+    QStringList ids;
+    for (int row = 0; row < changed.recordCount(); ++row)
+        ids << QString::number(changed.valueAt(row, 0).toLongLong());
+    for (int start = 0; start < ids.size(); start += 1000)
+        conn.exec(QStringLiteral("UPDATE mast_trm l%1 SET l.advamt = %2 WHERE l.id IN (%3)")
+                      .arg(settled, advance, ids.mid(start, 1000).join(',')));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_settled"));
 
     // The discount and TDS of a receipt ("C") credit the party and debit the
