@@ -507,11 +507,12 @@ void Write_Journals(db::Connection &conn, QVector<Kind_Journals> &kinds, Posting
     // the voucher key's own type and collation.
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_journals"));
     // Its rows stand in the order of their keys, so that the journals are
-    // looked up in the books, and the new ones written, in the order of the
-    // books' key indexes.
+    // looked up in the books in the order of the books' key indexes. It has
+    // no index of its walk order: only the journals written afresh are put
+    // in that order, and in a year run again there are few or none.
     conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_journals (seq INT NOT NULL, kind INT NOT NULL, tr_date DATE NULL,"
                              " amount DOUBLE NULL, party BIGINT NULL, party_side VARCHAR(1) NULL, ledger_side VARCHAR(1) NULL,"
-                             " lines_date DATE NULL, kept INT NOT NULL DEFAULT 0, PRIMARY KEY (autotrno, seq), UNIQUE (seq))"
+                             " lines_date DATE NULL, kept INT NOT NULL DEFAULT 0, PRIMARY KEY (autotrno, seq))"
                              " SELECT autotrno FROM mast_tra WHERE 1 = 0"));
     QVector<int> keyOrder(all.size());
     std::iota(keyOrder.begin(), keyOrder.end(), 0);
