@@ -6,6 +6,7 @@
 #include "vouchers/saving.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QThread>
 #include <cstdio>
@@ -325,6 +326,39 @@ QString Decimal_Text(qint64 units)
         + (fraction.isEmpty() ? QString() : '.' + fraction);
 }
 
+// An exact amount in ten-thousand-millionths (the places of Exact()), wide
+// enough for the sum of any number of stored amounts.
+using Exact_Units = __int128;
+
+Exact_Units Parse_Exact(const QString &decimal)
+{
+    QString text = decimal.trimmed();
+    const bool negative = text.startsWith('-');
+    if (negative)
+        text.remove(0, 1);
+    const int point = text.indexOf('.');
+    const QString whole = point < 0 ? text : text.left(point);
+    const QString fraction = (point < 0 ? QString() : text.mid(point + 1)).left(10).leftJustified(10, '0');
+    Exact_Units units = 0;
+    for (const QChar c : whole + fraction)
+        units = units * 10 + (c.unicode() - '0');
+    return negative ? -units : units;
+}
+
+QString Exact_Text(Exact_Units units)
+{
+    const bool negative = units < 0;
+    if (negative)
+        units = -units;
+    QString digits;
+    do {
+        digits.prepend(QChar('0' + int(units % 10)));
+        units /= 10;
+    } while (units > 0);
+    digits = digits.rightJustified(11, '0');
+    return (negative ? QStringLiteral("-") : QString()) + digits.left(digits.size() - 10) + '.' + digits.right(10);
+}
+
 QString Id_Or_Null(qint64 id)
 {
     return id == 0 ? QStringLiteral("Null") : QString::number(id);
@@ -473,11 +507,12 @@ void Write_Journals(db::Connection &conn, QVector<Kind_Journals> &kinds, Posting
     // the voucher key's own type and collation.
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_journals"));
     // Its rows stand in the order of their keys, so that the journals are
-    // looked up in the books, and the new ones written, in the order of the
-    // books' key indexes.
+    // looked up in the books in the order of the books' key indexes. It has
+    // no index of its walk order: only the journals written afresh are put
+    // in that order, and in a year run again there are few or none.
     conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_journals (seq INT NOT NULL, kind INT NOT NULL, tr_date DATE NULL,"
                              " amount DOUBLE NULL, party BIGINT NULL, party_side VARCHAR(1) NULL, ledger_side VARCHAR(1) NULL,"
-                             " lines_date DATE NULL, kept INT NOT NULL DEFAULT 0, PRIMARY KEY (autotrno, seq), UNIQUE (seq))"
+                             " lines_date DATE NULL, kept INT NOT NULL DEFAULT 0, PRIMARY KEY (autotrno, seq))"
                              " SELECT autotrno FROM mast_tra WHERE 1 = 0"));
     QVector<int> keyOrder(all.size());
     std::iota(keyOrder.begin(), keyOrder.end(), 0);
@@ -760,50 +795,83 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
                   .arg(Exact(QStringLiteral("b.rec_amt")), Index_Hint(conn, QStringLiteral("b_mast"), QStringLiteral("trsubtrno"))));
     const QString offers = QString(Advance_Types).replace(QStringLiteral("typetra"), QStringLiteral("l.typetra"));
     const QString advance = QStringLiteral("IF(%1, GREATEST(%2 - COALESCE(s.settled,0), 0), 0)").arg(offers, Exact(QStringLiteral("l.amount")));
-    conn.exec(QStringLiteral("UPDATE mast_trm l LEFT JOIN rebuild_settled s ON s.mauto = l.mauto AND %1 SET l.advamt = %2"
-                             " WHERE NOT (l.advamt <=> %2)")
-                  .arg(offers, advance));
+    // The lines that change are found by a read (an update visiting every
+    // line would take a write lock on each) and written by their own keys.
+    const QString settled = QStringLiteral(" LEFT JOIN rebuild_settled s ON s.mauto = l.mauto AND ") + offers;
+    const db::Recordset changed =
+        conn.execute(QStringLiteral("SELECT l.id FROM mast_trm l%1 WHERE NOT (l.advamt <=> %2) LOCK IN SHARE MODE").arg(settled, advance));
+    QStringList ids;
+    for (int row = 0; row < changed.recordCount(); ++row)
+        ids << QString::number(changed.valueAt(row, 0).toLongLong());
+    for (int start = 0; start < ids.size(); start += 1000)
+        conn.exec(QStringLiteral("UPDATE mast_trm l%1 SET l.advamt = %2 WHERE l.id IN (%3)")
+                      .arg(settled, advance, ids.mid(start, 1000).join(',')));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_settled"));
-
-    // The discount and TDS of a receipt ("C") credit the party and debit the
-    // system ledger; of a payment ("D") the opposite; another entry type posts
-    // nothing. One pass over the settlements sums each party's signed amounts;
-    // a ledger takes a movement only where a settlement has a non-zero amount
-    // for it, as its balance is rounded only then.
-    const QString sign = QStringLiteral("IF(BINARY b.EntryType = 'C', 1, -1)");
-    const QString perParty =
-        QStringLiteral("(SELECT b.party, SUM(%1*%2) AS discount, SUM(%1*%3) AS tds, COALESCE(SUM(b.kapatamt <> 0),0) AS discounts,"
-                       " COALESCE(SUM(b.tdsamt <> 0),0) AS tdss FROM b_mast b WHERE %4 AND BINARY COALESCE(b.EntryType,'') IN ('C','D')"
-                       " AND (b.kapatamt <> 0 OR b.tdsamt <> 0) GROUP BY b.party)")
-            .arg(sign, Exact(QStringLiteral("b.kapatamt")), Exact(QStringLiteral("b.tdsamt")), Not_Advance);
-    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_party_settlements"));
-    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_party_settlements SELECT * FROM ") + perParty + QStringLiteral(" p"));
-    const QString parties = QStringLiteral("FROM rebuild_party_settlements p");
-    Post_Movements(conn, {{QString::number(setup.discount.ledgerId), QStringLiteral("p.discount"), parties + QStringLiteral(" WHERE p.discounts > 0")},
-                          {QString::number(setup.tds.ledgerId), QStringLiteral("p.tds"), parties + QStringLiteral(" WHERE p.tdss > 0")},
-                          {QStringLiteral("p.party"), QStringLiteral("-(IF(p.discounts > 0, p.discount, 0) + IF(p.tdss > 0, p.tds, 0))"), parties}});
-    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_party_settlements"));
 
     // The journals: the settlements in a fixed order, which decides which of
     // them opens each journal and so its number, its party line and date.
+    // Each amount comes as the journals keep it (to six places) and exactly.
     const db::Recordset rs = conn.execute(
         QStringLiteral("SELECT b.bill_no, DATE(b.tr_date), b.party, b.EntryType, CAST(CAST(COALESCE(b.kapatamt,0) AS DECIMAL(30,6)) AS CHAR),"
-                       " CAST(CAST(COALESCE(b.tdsamt,0) AS DECIMAL(30,6)) AS CHAR) FROM b_mast b WHERE ")
+                       " CAST(CAST(COALESCE(b.tdsamt,0) AS DECIMAL(30,6)) AS CHAR), CAST(%1 AS CHAR), CAST(%2 AS CHAR),"
+                       " COALESCE(b.kapatamt <> 0, 0), COALESCE(b.tdsamt <> 0, 0) FROM b_mast b WHERE ")
+            .arg(Exact(QStringLiteral("b.kapatamt")), Exact(QStringLiteral("b.tdsamt")))
         + Not_Advance
         + QStringLiteral(" AND (b.kapatamt <> 0 OR b.tdsamt <> 0) ORDER BY ") + Settlement_Walk_Order
         + QStringLiteral(" LOCK IN SHARE MODE"));
+    // The discount and TDS of a receipt ("C") credit the party and debit the
+    // system ledger; of a payment ("D") the opposite; another entry type posts
+    // nothing. Each party's signed amounts are summed exactly from the walk's
+    // settlements; a ledger takes a movement only where a settlement has a
+    // non-zero amount for it, as its balance is rounded only then.
+    struct Party_Sums {
+        Exact_Units discount = 0, tds = 0;
+        qint64 discounts = 0, tdss = 0;
+    };
+    QMap<qint64, Party_Sums> perParty;
+    Party_Sums noParty;
+    bool anyNoParty = false;
     QVector<Walked_Settlement> walked;
     walked.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row) {
         Walked_Settlement w;
         w.source.billNo = db::Recordset::toText(rs.valueAt(row, 0));
         w.source.date = rs.valueAt(row, 1).toDate();
-        w.source.party = rs.valueAt(row, 2).toLongLong();
+        const QVariant party = rs.valueAt(row, 2);
+        w.source.party = party.toLongLong();
         w.source.entryType = db::Recordset::toText(rs.valueAt(row, 3));
         w.discount = Micro_Units(db::Recordset::toText(rs.valueAt(row, 4)));
         w.tds = Micro_Units(db::Recordset::toText(rs.valueAt(row, 5)));
+        if (w.source.entryType == QLatin1String("C") || w.source.entryType == QLatin1String("D")) {
+            Party_Sums &sums = party.isNull() ? noParty : perParty[w.source.party];
+            anyNoParty = anyNoParty || party.isNull();
+            const int sign = w.source.entryType == QLatin1String("C") ? 1 : -1;
+            sums.discount += sign * Parse_Exact(db::Recordset::toText(rs.valueAt(row, 6)));
+            sums.tds += sign * Parse_Exact(db::Recordset::toText(rs.valueAt(row, 7)));
+            sums.discounts += rs.valueAt(row, 8).toLongLong();
+            sums.tdss += rs.valueAt(row, 9).toLongLong();
+        }
         walked << w;
     }
+    QStringList partyRows;
+    auto partyRow = [](const QString &party, const Party_Sums &sums) {
+        return '(' + party + ',' + Exact_Text(sums.discount) + ',' + Exact_Text(sums.tds) + ',' + QString::number(sums.discounts) + ','
+            + QString::number(sums.tdss) + ')';
+    };
+    for (auto it = perParty.cbegin(); it != perParty.cend(); ++it)
+        partyRows << partyRow(QString::number(it.key()), it.value());
+    if (anyNoParty)
+        partyRows << partyRow(QStringLiteral("Null"), noParty);
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_party_settlements"));
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_party_settlements (party BIGINT NULL, discount DECIMAL(65,10) NOT NULL,"
+                             " tds DECIMAL(65,10) NOT NULL, discounts BIGINT NOT NULL, tdss BIGINT NOT NULL)"));
+    Insert_Batches(conn, QStringLiteral("INSERT INTO rebuild_party_settlements (party, discount, tds, discounts, tdss) VALUES "), partyRows);
+    const QString parties = QStringLiteral("FROM rebuild_party_settlements p");
+    Post_Movements(conn, {{QString::number(setup.discount.ledgerId), QStringLiteral("p.discount"), parties + QStringLiteral(" WHERE p.discounts > 0")},
+                          {QString::number(setup.tds.ledgerId), QStringLiteral("p.tds"), parties + QStringLiteral(" WHERE p.tdss > 0")},
+                          {QStringLiteral("p.party"), QStringLiteral("-(IF(p.discounts > 0, p.discount, 0) + IF(p.tdss > 0, p.tds, 0))"), parties}});
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_party_settlements"));
+
     QVector<Kind_Journals> kinds;
     kinds << Gather_Kind(setup.discount, 0, walked, true) << Gather_Kind(setup.tds, 1, walked, false);
     Write_Journals(conn, kinds, report);
