@@ -87,28 +87,33 @@ private:
 
     QString Owner_Value() const { return QStringLiteral(", '") + db::Escape_Text(m_ctx.owner) + '\''; }
 
-    // The settling voucher line of a settlement, when one counts.
-    QString Settling_Line(const QString &column) const
+    // The settling voucher line of each settlement, when one counts: the
+    // first of its voucher's lines under its key not adjusted bill-wise.
+    // Joined once for all the settlements: a lookup per row and column
+    // costs the server far more than the join.
+    QString Settling_Lines() const
     {
-        return QStringLiteral("(select t.") + column + QStringLiteral(" from ") + m_db
-            + QStringLiteral("Mast_Trm as t where t.autotrno = b.Autotrno and t.mauto = b.TrSubTrNo "
-                             "and (t.ModePay=null or t.ModePay='') limit 1)");
+        return QStringLiteral(" left join (select b.id, min(t.id) as line from ") + m_db + QStringLiteral("B_Mast as b join ") + m_db
+            + QStringLiteral("Mast_Trm as t on t.autotrno = b.Autotrno and t.mauto = b.TrSubTrNo where (t.ModePay=null or t.ModePay='') "
+                             "group by b.id) as s on s.id = b.id left join ")
+            + m_db + QStringLiteral("Mast_Trm as t on t.id = s.line");
     }
 
     void Settlement_Rows()
     {
-        const QString found = QStringLiteral("exists(select 1 from ") + m_db
-            + QStringLiteral("Mast_Trm as t where t.autotrno = b.Autotrno and t.mauto = b.TrSubTrNo and (t.ModePay=null or t.ModePay=''))");
-        m_conn.exec(QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
-                                   "TrNo,Typetra,Rec_Amt,TDSAmt,KapatAmt,letterRec,CDAYS,WsKey) select ")
+        // The settling lines are grouped once for the year, not looked up
+        // again settlement by settlement.
+        m_conn.exec(QStringLiteral("SET STATEMENT optimizer_switch='split_materialized=off' FOR Insert into ") + m_ledger
+                    + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
+                                     "TrNo,Typetra,Rec_Amt,TDSAmt,KapatAmt,letterRec,CDAYS,WsKey) select ")
                     + Common_Values() + QStringLiteral(", b.tr_date, b.Autotrno, ") + Comp_Party(QStringLiteral("a.party"))
-                    + QStringLiteral(", if(") + found + ',' + Settling_Line(QStringLiteral("tr_no")) + QStringLiteral(",''), if(") + found
-                    + ',' + Settling_Line(QStringLiteral("typetra"))
-                    + QStringLiteral(",''), coalesce(if(b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), coalesce(b.TDSAmt, 0), "
+                    + QStringLiteral(", if(t.id is null, '', t.tr_no), if(t.id is null, '', t.typetra), "
+                                     "coalesce(if(b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), coalesce(b.TDSAmt, 0), "
                                      "coalesce(b.KapatAmt, 0), 1, ") + Age()
                     + Owner_Value() + Bills(m_options.onlyPending).replace(QLatin1String(" where "),
                                                                            QStringLiteral(" join ") + m_db
-                                                                               + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno where "))
+                                                                               + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno")
+                                                                               + Settling_Lines() + QStringLiteral(" where "))
                     + QStringLiteral(" order by a.party, a.Autotrno, b.tr_date"));
     }
 
@@ -275,7 +280,11 @@ QString Outstanding_Database_Pattern(const Outstanding_Context &ctx)
 
 void Build_Outstanding_Ledger(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx)
 {
-    Scratch_Build scratch(conn, ctx.commonDb.isEmpty() ? conn.databaseName() : ctx.commonDb, {QStringLiteral("ledger")}, ctx.owner);
+    // The copy holds this run's rows alone, and the documents read all of
+    // them, each in its own order: an index would cost every row written
+    // and spare no read, so the copy carries its key alone.
+    Scratch_Build scratch(conn, ctx.commonDb.isEmpty() ? conn.databaseName() : ctx.commonDb,
+                          QVector<Scratch_Copy>{Scratch_Copy(QStringLiteral("ledger"), {})}, ctx.owner);
     db::Transaction tx(conn);
     scratch.empty();
     db::Recordset databases = conn.execute(QStringLiteral("show databases like '") + db::Escape_Text(Outstanding_Database_Pattern(ctx))
