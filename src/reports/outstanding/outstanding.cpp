@@ -114,7 +114,7 @@ private:
                                                                            QStringLiteral(" join ") + m_db
                                                                                + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno")
                                                                                + Settling_Lines() + QStringLiteral(" where "))
-                    + QStringLiteral(" order by a.party, a.Autotrno, b.tr_date"));
+                    + QStringLiteral(" order by a.party, a.Autotrno, b.tr_date, b.id"));
     }
 
     // The days of credit a bill is given: an opening bill's own, a sale
