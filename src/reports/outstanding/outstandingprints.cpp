@@ -99,7 +99,7 @@ std::shared_ptr<SubreportDef> Bills_Subreport(const QString &owner, bool pending
     ReportDef &d = sub->report;
     d.name = QStringLiteral("Bills");
     d.tables = {Table(QStringLiteral("Bills"),
-                      QStringLiteral("select l.*, coalesce(rec_amt,0) + coalesce(tdsamt,0) + coalesce(kapatamt,0) as received, "
+                      QStringLiteral("select l.party, l.bill_no, l.bill_date, l.amount, l.trno, l.fd_date, l.cdays, coalesce(rec_amt,0) + coalesce(tdsamt,0) + coalesce(kapatamt,0) as received, "
                                      "b.pending from ")
                           + Ledger_Table() + QStringLiteral(" l join (select comp_auto, party, autotrno, max(amount) - "
                                                             "sum(coalesce(rec_amt,0) + coalesce(tdsamt,0) + coalesce(kapatamt,0)) as pending from ")
@@ -465,7 +465,10 @@ void Outstanding_Heading(Report &rep, int first)
 QString Ledger_Rows()
 {
     // Bill rows first, so a party's first row says whether it has bills.
-    return QStringLiteral("select * from ") + Ledger_Table() + QStringLiteral(" where ") + Mine(Workstation_Key())
+    // The documents ask of these rows only whether a party has one and of
+    // which kind; what they print comes from their subreports, so the
+    // other columns are not read.
+    return QStringLiteral("select party, ID, AdvPay from ") + Ledger_Table() + QStringLiteral(" where ") + Mine(Workstation_Key())
         + QStringLiteral(" order by advpay, ID");
 }
 
