@@ -8,8 +8,10 @@
 #include <QHash>
 #include <QSet>
 #include <QThread>
+#include <cstdio>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -39,6 +41,9 @@ QString Half_Even(const QString &column)
 struct Movements {
     QString ledger, moved, rows;
     QString hint = QString(); // "STRAIGHT_JOIN" where the rows' join order is given
+    // Rows another source counted that move nothing after all: their sums
+    // are taken off, and a ledger left with no row is not touched.
+    bool takenOff = false;
 };
 
 // One balance statement for a kind of posting: each ledger's movements summed
@@ -49,63 +54,76 @@ void Post_Movements(db::Connection &conn, const QVector<Movements> &sources)
 {
     QStringList sums;
     for (const Movements &m : sources)
-        sums << QStringLiteral("SELECT %1 %2 AS ledger, SUM(%3) AS moved %4 GROUP BY 1").arg(m.hint, m.ledger, m.moved, m.rows);
+        sums << QStringLiteral("SELECT %1 %2 AS ledger, %5SUM(%3) AS moved, %5COUNT(*) AS n %4 GROUP BY 1")
+                    .arg(m.hint, m.ledger, m.moved, m.rows, m.takenOff ? QStringLiteral("-") : QString());
     const QString perLedger = sums.size() == 1
         ? sums.first()
         : QStringLiteral("SELECT ledger, SUM(moved) AS moved FROM (") + sums.join(QStringLiteral(" UNION ALL "))
-            + QStringLiteral(") u GROUP BY ledger");
+            + QStringLiteral(") u GROUP BY ledger HAVING SUM(n) > 0");
     conn.exec(QStringLiteral("UPDATE Master m JOIN (") + perLedger
               + QStringLiteral(") s ON m.Autotrno = s.ledger SET m.CL_BAL = ROUND(m.CL_BAL + s.moved, 2)"));
 }
 
 // A document of the invoice kind (Inv_Mast, Pur_Mast): direction 0 debits the
 // party, 1 credits it; the rate class's three tax ledgers and the six charge
-// ledgers take their amounts, the account the rest of the net amount. The
-// table is read once: each document with its rate class and charges joined
-// gives its eleven movements, one per slot, a tax or charge slot only where
-// it names a ledger.
-Movements Invoice_Movements(const QString &table, int direction)
+// ledgers take their amounts, the account the rest of the net amount, a tax
+// or charge only where it names a ledger. Which ledgers take a document's
+// taxes, charges and rest depends on its rate class, charges and account
+// alone: the documents are summed per such group as the table is read, and
+// each group's sums give its ten movements, one per slot. The party takes
+// each document's net amount rounded, summed per party.
+QVector<Movements> Invoice_Movements(const QString &table, int direction)
 {
     const QString party = direction == 0 ? QStringLiteral("1") : QStringLiteral("-1");
     const QString contra = direction == 0 ? QStringLiteral("-1") : QStringLiteral("1");
     static const char *const Taxes[3][2] = {
         {"Party_Autotrno", "TAXAmt1"}, {"Party_Autotrno1", "TAXAmt2"}, {"Party_Autotrno2", "TAXAmt3"}};
+    QStringList groupBy = {QStringLiteral("d.TAXAuto")}, sums = {QStringLiteral("SUM(%1) AS net").arg(Exact(QStringLiteral("d.NetAmount")))};
     QStringList ledgers, amounts, wanted, slotRows;
-    ledgers << QStringLiteral("d.PartyAuto");
-    amounts << QStringLiteral("%1*%2").arg(party, Half_Even(QStringLiteral("d.NetAmount")));
-    QString rest = Exact(QStringLiteral("d.NetAmount"));
-    QString joins = QStringLiteral(" LEFT JOIN formmast f ON f.Autotrno = d.TAXAuto");
-    for (const auto &tax : Taxes) {
-        const QString ledger = QStringLiteral("f.") + QLatin1String(tax[0]);
-        const QString amount = Exact(QStringLiteral("d.") + QLatin1String(tax[1]));
+    QString rest = QStringLiteral("g.net");
+    QString joins = QStringLiteral(" LEFT JOIN formmast f ON f.Autotrno = g.TAXAuto");
+    for (int tax = 0; tax < 3; ++tax) {
+        const QString ledger = QStringLiteral("f.") + QLatin1String(Taxes[tax][0]);
+        const QString amount = QStringLiteral("g.tax%1").arg(tax + 1);
+        sums << QStringLiteral("SUM(%1) AS tax%2").arg(Exact(QStringLiteral("d.") + QLatin1String(Taxes[tax][1]))).arg(tax + 1);
         ledgers << ledger;
         amounts << QStringLiteral("%1*%2").arg(contra, amount);
         rest += QStringLiteral(" - IF(%1 > 0, %2, 0)").arg(ledger, amount);
     }
     for (int slot = 1; slot <= 6; ++slot) {
         const QString ledger = QStringLiteral("c%1.Party_Autotrno").arg(slot);
-        const QString amount = Exact(QStringLiteral("d.T%1AMT").arg(slot));
+        const QString amount = QStringLiteral("g.charge%1").arg(slot);
+        groupBy << QStringLiteral("d.T%1Auto").arg(slot);
+        sums << QStringLiteral("SUM(%1) AS charge%2").arg(Exact(QStringLiteral("d.T%1AMT").arg(slot))).arg(slot);
         ledgers << ledger;
         amounts << QStringLiteral("%1*%2").arg(contra, amount);
         rest += QStringLiteral(" - IF(%1 > 0, %2, 0)").arg(ledger, amount);
-        joins += QStringLiteral(" LEFT JOIN invtax c%1 ON c%1.Autotrno = d.T%1Auto").arg(slot);
+        joins += QStringLiteral(" LEFT JOIN invtax c%1 ON c%1.Autotrno = g.T%1Auto").arg(slot);
     }
-    ledgers << QStringLiteral("d.AcAuto");
+    groupBy << QStringLiteral("d.AcAuto");
+    ledgers << QStringLiteral("g.AcAuto");
     amounts << QStringLiteral("%1*(%2)").arg(contra, rest);
     QString ledger = QStringLiteral("CASE n.slot"), moved = QStringLiteral("CASE n.slot");
     for (int i = 0; i < ledgers.size(); ++i) {
         ledger += QStringLiteral(" WHEN %1 THEN %2").arg(i).arg(ledgers[i]);
         moved += QStringLiteral(" WHEN %1 THEN %2").arg(i).arg(amounts[i]);
         slotRows << (i == 0 ? QStringLiteral("SELECT 0 AS slot") : QStringLiteral("SELECT %1").arg(i));
-        if (i > 0 && i < ledgers.size() - 1)
+        if (i < ledgers.size() - 1)
             wanted << QStringLiteral("(n.slot = %1 AND %2 > 0)").arg(i).arg(ledgers[i]);
     }
-    wanted << QStringLiteral("n.slot = 0") << QStringLiteral("n.slot = %1").arg(ledgers.size() - 1);
-    // The slots are joined last, so each document is read and joined once.
-    return {ledger + QStringLiteral(" END"), moved + QStringLiteral(" END"),
-            QStringLiteral("FROM %1 d%2 JOIN (%3) n WHERE %4")
-                .arg(table, joins, slotRows.join(QStringLiteral(" UNION ALL ")), wanted.join(QStringLiteral(" OR "))),
-            QStringLiteral("STRAIGHT_JOIN")};
+    wanted << QStringLiteral("n.slot = %1").arg(ledgers.size() - 1);
+    QStringList columns;
+    for (const QString &column : groupBy)
+        columns << column + QStringLiteral(" AS ") + column.mid(2);
+    const QString groups = QStringLiteral("(SELECT %1, %2 FROM %3 d GROUP BY %4)")
+                               .arg(columns.join(','), sums.join(','), table, groupBy.join(','));
+    return {{QStringLiteral("d.PartyAuto"), QStringLiteral("%1*%2").arg(party, Half_Even(QStringLiteral("d.NetAmount"))),
+             QStringLiteral("FROM %1 d").arg(table)},
+            // The slots are joined last, so each group is read and joined once.
+            {ledger + QStringLiteral(" END"), moved + QStringLiteral(" END"),
+             QStringLiteral("FROM %1 g%2 JOIN (%3) n WHERE %4").arg(groups, joins, slotRows.join(QStringLiteral(" UNION ALL ")),
+                                                                   wanted.join(QStringLiteral(" OR "))),
+             QStringLiteral("STRAIGHT_JOIN")}};
 }
 
 // A document of two ledgers (PurMast, PurchaseEntry): the party takes the
@@ -119,15 +137,41 @@ QVector<Movements> Two_Ledger_Movements(const QString &table, int direction, con
             {QStringLiteral("d.AcAuto"), contra + '*' + amount, QStringLiteral("FROM ") + table + QStringLiteral(" d")}};
 }
 
+// The index the column leads (of several, the one of most columns), "" when
+// none does.
+QString Index_Led_By(db::Connection &conn, const QString &table, const QString &column)
+{
+    QHash<QString, int> width;
+    QStringList led;
+    db::Recordset rs = conn.execute(QStringLiteral("SHOW INDEX FROM ") + table);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString name = rs.text(QStringLiteral("Key_name"));
+        const int seq = rs.value(QStringLiteral("Seq_in_index")).toInt();
+        width[name] = std::max(width.value(name), seq);
+        if (seq == 1 && rs.text(QStringLiteral("Column_name")).compare(column, Qt::CaseInsensitive) == 0)
+            led << name;
+    }
+    QString best;
+    for (const QString &name : led)
+        if (best.isEmpty() || width.value(name) > width.value(best))
+            best = name;
+    return best;
+}
+
 // " FORCE INDEX (name)" of the index the column leads, "" when none does.
 QString Index_Hint(db::Connection &conn, const QString &table, const QString &column)
 {
-    db::Recordset rs = conn.execute(QStringLiteral("SHOW INDEX FROM ") + table);
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        if (rs.value(QStringLiteral("Seq_in_index")).toInt() == 1
-            && rs.text(QStringLiteral("Column_name")).compare(column, Qt::CaseInsensitive) == 0)
-            return QStringLiteral(" FORCE INDEX (`") + rs.text(QStringLiteral("Key_name")) + QStringLiteral("`)");
-    return QString();
+    const QString name = Index_Led_By(conn, table, column);
+    return name.isEmpty() ? QString() : QStringLiteral(" FORCE INDEX (`") + name + QStringLiteral("`)");
+}
+
+// Rows summed per value of an indexed column are read in the table's own
+// order and grouped apart: read in the index's order, every row would be
+// looked up again by its key.
+QString Grouped_Without_Index(db::Connection &conn, const QString &table, const QString &column)
+{
+    const QString name = Index_Led_By(conn, table, column);
+    return name.isEmpty() ? QString() : QStringLiteral(" IGNORE INDEX FOR GROUP BY (`") + name + QStringLiteral("`)");
 }
 
 // The bill-wise rows of a document table, keyed by each document's bill key:
@@ -159,14 +203,32 @@ void Write_Document_Bills(db::Connection &conn, const QString &billFile, const Q
 // far more than one compared.
 const QString Wanted_Bills = QStringLiteral("rebuild_bills");
 
+// What the settlements of each bill key move its received amount by, in a
+// keyed table of this connection (rebuild_received: bill, moved): "P" adds
+// each one's weight, anything else takes it off. The settlements are read in
+// the order of their bill index, so each bill's sum is made as it is read.
+void Sum_Received_Amounts(db::Connection &conn)
+{
+    const QString weight = Exact(QStringLiteral("b.rec_amt")) + '+' + Exact(QStringLiteral("b.kapatamt")) + '+'
+        + Exact(QStringLiteral("b.tdsamt"));
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_received"));
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_received (PRIMARY KEY (bill)) SELECT b.bautotrno AS bill,"
+                             " SUM(IF(BINARY COALESCE(b.plflag,'') = 'P', 1, -1)*(%1)) AS moved FROM b_mast b%2"
+                             " WHERE b.bautotrno IS NOT NULL GROUP BY b.bautotrno")
+                  .arg(weight, Index_Hint(conn, QStringLiteral("b_mast"), QStringLiteral("bautotrno"))));
+}
+
 void Start_Wanted_Bills(db::Connection &conn)
 {
     conn.exec(QStringLiteral("Update a_mast set op_flag = 1 where op_flag = -1"));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + Wanted_Bills);
     // a_mast's columns with their defaults, so a row made here is the row
-    // a_mast would make, and its key index.
+    // a_mast would make, and an index of the key alone: the job looks bills
+    // up by key and by nothing else, and each further index costs every row
+    // written. (Made by a statement that keeps the job's transaction open,
+    // as no change of a table's layout would.)
     conn.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + Wanted_Bills
-              + QStringLiteral(" LIKE a_mast"));
+              + QStringLiteral(" (KEY (Autotrno)) SELECT * FROM a_mast WHERE 1 = 0"));
     // The opening bills are kept with every column as it stands.
     conn.exec(QStringLiteral("INSERT INTO ") + Wanted_Bills
               + QStringLiteral(" SELECT * FROM a_mast WHERE NOT ((op_flag <> 1 and op_flag <> -1) OR OP_FLAG IS NULL)"));
@@ -179,20 +241,29 @@ void Start_Wanted_Bills(db::Connection &conn)
 // place where any column differs; the rows of every other key are removed
 // and the wanted ones added, which leaves the same rows as clearing the file
 // and writing it again.
+// The wanted bills take their received amounts as they are written: each
+// one the settlements of its key move it by (see Sum_Received_Amounts).
 void Write_Wanted_Bills(db::Connection &conn)
 {
-    QStringList columns, differs, sets;
+    Sum_Received_Amounts(conn);
+    const QString received = QStringLiteral("w.`REC_AMT` + COALESCE(r.moved, 0)");
+    const QString withReceived = QStringLiteral(" LEFT JOIN rebuild_received r ON r.bill = w.Autotrno");
+    QStringList columns, differs, sets, fromWanted;
     db::Recordset rs = conn.execute(QStringLiteral("SHOW COLUMNS FROM a_mast"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString column = '`' + rs.text(QStringLiteral("Field")) + '`';
+        const QString name = rs.text(QStringLiteral("Field"));
+        const QString column = '`' + name + '`';
         const QString type = rs.text(QStringLiteral("Type")).toLower();
         // Text compared byte for byte: the column's collation would take "k1"
         // for "K1" or a trailing blank for none.
         const bool text = type.contains(QLatin1String("char")) || type.contains(QLatin1String("text"))
             || type.contains(QLatin1String("binary")) || type.contains(QLatin1String("blob"));
+        const QString wanted = name.compare(QLatin1String("REC_AMT"), Qt::CaseInsensitive) == 0 ? '(' + received + ')'
+                                                                                                : QStringLiteral("w.") + column;
         columns << column;
-        differs << (text ? QStringLiteral("NOT (BINARY a.%1 <=> BINARY w.%1)") : QStringLiteral("NOT (a.%1 <=> w.%1)")).arg(column);
-        sets << QStringLiteral("a.%1 = w.%1").arg(column);
+        fromWanted << wanted;
+        differs << (text ? QStringLiteral("NOT (BINARY a.%1 <=> BINARY %2)") : QStringLiteral("NOT (a.%1 <=> %2)")).arg(column, wanted);
+        sets << QStringLiteral("a.%1 = %2").arg(column, wanted);
     }
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_mixed_bills"));
     conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_mixed_bills (PRIMARY KEY (Autotrno))"
@@ -202,17 +273,16 @@ void Write_Wanted_Bills(db::Connection &conn)
                   .arg(Wanted_Bills));
     const QString hint = Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"));
     conn.exec(QStringLiteral("UPDATE %1 w STRAIGHT_JOIN a_mast a%2 ON a.Autotrno = w.Autotrno"
-                             " LEFT JOIN rebuild_mixed_bills m ON m.Autotrno = w.Autotrno SET %3 WHERE m.Autotrno IS NULL AND (%4)")
-                  .arg(Wanted_Bills, hint, sets.join(','), differs.join(QStringLiteral(" OR "))));
+                             " LEFT JOIN rebuild_mixed_bills m ON m.Autotrno = w.Autotrno%5 SET %3 WHERE m.Autotrno IS NULL AND (%4)")
+                  .arg(Wanted_Bills, hint, sets.join(','), differs.join(QStringLiteral(" OR ")), withReceived));
     conn.exec(QStringLiteral("DELETE FROM a_mast WHERE Autotrno IS NULL"));
     conn.exec(QStringLiteral("DELETE a FROM rebuild_mixed_bills m STRAIGHT_JOIN a_mast a%1 ON a.Autotrno = m.Autotrno").arg(hint));
-    conn.exec(QStringLiteral("INSERT INTO a_mast (%1) SELECT %1 FROM %2 WHERE Autotrno IS NULL").arg(columns.join(','), Wanted_Bills));
-    QStringList fromWanted;
-    for (const QString &column : columns)
-        fromWanted << QStringLiteral("w.") + column;
-    conn.exec(QStringLiteral("INSERT INTO a_mast (%1) SELECT %2 FROM rebuild_mixed_bills m STRAIGHT_JOIN %3 w ON w.Autotrno = m.Autotrno")
-                  .arg(columns.join(','), fromWanted.join(','), Wanted_Bills));
+    conn.exec(QStringLiteral("INSERT INTO a_mast (%1) SELECT %2 FROM %3 w%4 WHERE w.Autotrno IS NULL")
+                  .arg(columns.join(','), fromWanted.join(','), Wanted_Bills, withReceived));
+    conn.exec(QStringLiteral("INSERT INTO a_mast (%1) SELECT %2 FROM rebuild_mixed_bills m STRAIGHT_JOIN %3 w ON w.Autotrno = m.Autotrno%4")
+                  .arg(columns.join(','), fromWanted.join(','), Wanted_Bills, withReceived));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_mixed_bills"));
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_received"));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE ") + Wanted_Bills);
 }
 
@@ -262,7 +332,13 @@ QString Id_Or_Null(qint64 id)
 
 QString Date_Or_Null(const QDate &date)
 {
-    return date.isValid() ? '\'' + date.toString(QStringLiteral("yyyy-MM-dd")) + '\'' : QStringLiteral("Null");
+    if (!date.isValid())
+        return QStringLiteral("Null");
+    if (date.year() < 1 || date.year() > 9999)
+        return '\'' + date.toString(QStringLiteral("yyyy-MM-dd")) + '\'';
+    char text[16];
+    std::snprintf(text, sizeof text, "'%04d-%02d-%02d'", date.year(), date.month(), date.day());
+    return QString::fromLatin1(text);
 }
 
 struct Walked_Settlement {
@@ -396,13 +472,19 @@ void Write_Journals(db::Connection &conn, QVector<Kind_Journals> &kinds, Posting
     // The wanted journals, in a table of this connection whose key column is
     // the voucher key's own type and collation.
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_journals"));
-    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_journals (seq INT NOT NULL PRIMARY KEY, kind INT NOT NULL, tr_date DATE NULL,"
+    // Its rows stand in the order of their keys, so that the journals are
+    // looked up in the books, and the new ones written, in the order of the
+    // books' key indexes.
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_journals (seq INT NOT NULL, kind INT NOT NULL, tr_date DATE NULL,"
                              " amount DOUBLE NULL, party BIGINT NULL, party_side VARCHAR(1) NULL, ledger_side VARCHAR(1) NULL,"
-                             " lines_date DATE NULL, kept INT NOT NULL DEFAULT 0, INDEX (autotrno))"
+                             " lines_date DATE NULL, kept INT NOT NULL DEFAULT 0, PRIMARY KEY (autotrno, seq), UNIQUE (seq))"
                              " SELECT autotrno FROM mast_tra WHERE 1 = 0"));
+    QVector<int> keyOrder(all.size());
+    std::iota(keyOrder.begin(), keyOrder.end(), 0);
+    std::sort(keyOrder.begin(), keyOrder.end(), [&](int a, int b) { return all[a].journal->key < all[b].journal->key; });
     QStringList rows;
     rows.reserve(all.size());
-    for (int i = 0; i < all.size(); ++i) {
+    for (const int i : keyOrder) {
         const Auto_Journal &j = *all[i].journal;
         rows << '(' + QString::number(i) + ',' + QString::number(all[i].kind) + ',' + Quoted(conn, j.key) + ',' + Date_Or_Null(j.date)
                     + ',' + Decimal_Text(kinds[all[i].kind].exact.value(j.key)) + ',' + Id_Or_Null(j.party) + ','
@@ -581,12 +663,19 @@ void Transaction_Main_Update(db::Connection &conn, const QString &billFile)
     // one a workstation is filling in at this moment stays, so that its save
     // goes through once the job is done.
     conn.exec(QStringLiteral("DELETE from mast_tra WHERE isnull(db_acc) and isnull(cr_acc) AND NOT ") + Placeholder_In_Use(QStringLiteral("id")));
-    // The year-end journals, found only by reading every row: one pass per
-    // table takes both kinds.
-    for (const char *sql : {"Update Mast_tra set InEdit = 0 where not (InEdit <=> 0)",
-                            "Delete from mast_tra where mid(autotrno,3,3) IN ('P&L','DEP')",
-                            "Delete from mast_trm where mid(autotrno,3,3) IN ('P&L','DEP')"})
-        conn.exec(QLatin1String(sql));
+    // The year-end journals ("P&L", "DEP" from the key's third character) are
+    // found by reading the key index alone and removed by their rows' own
+    // keys. (The row flags of mast_tra were cleared as the job began, and
+    // the job holds those rows since.)
+    for (const QString &table : {QStringLiteral("mast_tra"), QStringLiteral("mast_trm")}) {
+        const db::Recordset rs = conn.execute(QStringLiteral("SELECT id FROM %1%2 WHERE MID(autotrno,3,3) IN ('P&L','DEP') LOCK IN SHARE MODE")
+                                                  .arg(table, Index_Hint(conn, table, QStringLiteral("autotrno"))));
+        QStringList ids;
+        for (int row = 0; row < rs.recordCount(); ++row)
+            ids << QString::number(rs.valueAt(row, 0).toLongLong());
+        for (int start = 0; start < ids.size(); start += 1000)
+            conn.exec(QStringLiteral("DELETE FROM %1 WHERE id IN (%2)").arg(table, ids.mid(start, 1000).join(',')));
+    }
 
     // The automatic journals (a key whose first character is "K" or "T") are
     // never posted as vouchers: the settlements make them again at the end,
@@ -598,28 +687,45 @@ void Transaction_Main_Update(db::Connection &conn, const QString &billFile)
                                .arg(Exact(QStringLiteral("h.amount"))),
                            QStringLiteral("FROM mast_tra h WHERE BINARY COALESCE(h.typetra,'') <> 'MJ' AND NOT %1")
                                .arg(Automatic_Journal(QStringLiteral("COALESCE(h.autotrno,'')")))}});
-    // Each line of a voucher that is still there: credit "C", anything else debit.
-    // The keys of the posted headers are gathered once and each line looks
-    // its key up among them, not the headers' index line by line.
-    const QString headerThere = QStringLiteral("l.autotrno IN (SELECT h.autotrno FROM mast_tra h WHERE h.db_acc IS NOT NULL OR h.cr_acc IS NOT NULL)"
-                                               " AND NOT ") + Automatic_Journal(QStringLiteral("l.autotrno"));
-    Post_Movements(conn, {{QStringLiteral("l.code"),
-                           QStringLiteral("IF(BINARY COALESCE(l.crdb,'') = 'C', -1, 1)*ABS(%1)").arg(Exact(QStringLiteral("l.amount"))),
-                           QStringLiteral("FROM mast_trm l WHERE ") + headerThere}});
+    // Each line of a voucher that is still there: credit "C", anything else
+    // debit. A voucher whose header is gone or names no account posts no
+    // line; such vouchers are few, so their keys are found once and their
+    // lines taken off the sums of every line, rather than every line looking
+    // its header up. The keys of the lines are looked up among the headers'
+    // key index alone; a header that names no account is, after the clearing
+    // above, one a workstation is filling in, and its key posts nothing
+    // unless another header of the key names one.
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_unposted"));
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_unposted (PRIMARY KEY (autotrno))"
+                             " SELECT k.autotrno FROM (SELECT l.autotrno FROM mast_trm l WHERE l.autotrno IS NOT NULL GROUP BY l.autotrno) k"
+                             " LEFT JOIN mast_tra h ON h.autotrno = k.autotrno WHERE h.autotrno IS NULL"
+                             " UNION SELECT e.autotrno FROM mast_tra e WHERE e.autotrno IS NOT NULL AND e.db_acc IS NULL AND e.cr_acc IS NULL"
+                             " AND NOT EXISTS (SELECT 1 FROM mast_tra h WHERE h.autotrno = e.autotrno AND (h.db_acc IS NOT NULL OR h.cr_acc IS NOT NULL))"));
+    const QString posted = QStringLiteral("l.autotrno IS NOT NULL AND NOT ") + Automatic_Journal(QStringLiteral("l.autotrno"));
+    const QString lineMoved = QStringLiteral("IF(BINARY COALESCE(l.crdb,'') = 'C', -1, 1)*ABS(%1)").arg(Exact(QStringLiteral("l.amount")));
+    Movements unposted{QStringLiteral("l.code"), lineMoved,
+                       QStringLiteral("FROM rebuild_unposted u JOIN mast_trm l ON l.autotrno = u.autotrno WHERE ") + posted,
+                       QStringLiteral("STRAIGHT_JOIN")};
+    unposted.takenOff = true;
+    Post_Movements(conn, {{QStringLiteral("l.code"), lineMoved,
+                           QStringLiteral("FROM mast_trm l%1 WHERE ").arg(Grouped_Without_Index(conn, QStringLiteral("mast_trm"), QStringLiteral("code")))
+                               + posted},
+                          unposted});
     // The bill of each bill-wise line of a bill voucher or journal.
     conn.exec(QStringLiteral("INSERT INTO ") + billFile
               + QStringLiteral(" (AUTOTRNO, BILL_NO, BILL_DATE, PARTY, BILL_AMT, op_flag, REC_AMT, PURCFLAG)"
                              " SELECT l.mauto, l.tr_no, l.tr_date, l.code, l.amount, 0, 0, IF(BINARY COALESCE(l.crdb,'') = 'C', 1, 0)"
-                             " FROM mast_trm l WHERE BINARY COALESCE(l.typetra,'') IN ('MJ','PB','SB')"
-                             " AND UPPER(COALESCE(l.modepay,'')) = 'Y' AND ")
-              + headerThere);
+                             " FROM mast_trm l LEFT JOIN rebuild_unposted u ON u.autotrno = l.autotrno"
+                             " WHERE BINARY COALESCE(l.typetra,'') IN ('MJ','PB','SB') AND UPPER(COALESCE(l.modepay,'')) = 'Y' AND u.autotrno IS NULL AND ")
+              + posted);
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_unposted"));
 }
 
 void Post_Documents(db::Connection &conn, const QString &billFile)
 {
     Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurchaseEntry"), 1, QStringLiteral("Amount")));
-    Post_Movements(conn, {Invoice_Movements(QStringLiteral("PUR_MAST"), 1)});
-    Post_Movements(conn, {Invoice_Movements(QStringLiteral("inv_mast"), 0)});
+    Post_Movements(conn, Invoice_Movements(QStringLiteral("PUR_MAST"), 1));
+    Post_Movements(conn, Invoice_Movements(QStringLiteral("inv_mast"), 0));
     Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurMast"), 1, QStringLiteral("AMOUNT")));
     Write_Document_Bills(conn, billFile, QStringLiteral("inv_mast"), 0, QStringLiteral("BillNO"));
     Write_Document_Bills(conn, billFile, QStringLiteral("PUR_MAST"), 1, QStringLiteral("BillNo"));
@@ -629,32 +735,34 @@ void Post_Documents(db::Connection &conn, const QString &billFile)
 Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuild_Setup &setup, const QString &billFile)
 {
     Posting_Rebuild_Report report;
-    const QString weight = Exact(QStringLiteral("b.rec_amt")) + '+' + Exact(QStringLiteral("b.kapatamt")) + '+'
-        + Exact(QStringLiteral("b.tdsamt"));
-    // Every settlement into its bill: "P" adds its weight, anything else takes it off.
     // Every settlement into its bill: "P" adds its weight, anything else
-    // takes it off. Driven from the settlements grouped by bill into the
-    // bills' key index (the bill file has just been rewritten, which the
-    // server's estimates do not know yet).
-    conn.exec(QStringLiteral("UPDATE (SELECT b.bautotrno, SUM(IF(BINARY COALESCE(b.plflag,'') = 'P', 1, -1)*(%1)) AS moved FROM b_mast b"
-                             " GROUP BY b.bautotrno) s STRAIGHT_JOIN %3 a%2 ON a.Autotrno = s.bautotrno SET a.REC_AMT = a.REC_AMT + s.moved")
-                  .arg(weight, Index_Hint(conn, billFile, QStringLiteral("Autotrno")), billFile));
+    // takes it off. The job's wanted bills take theirs as they are written
+    // into a_mast; a bill file written directly takes them here, driven from
+    // the settlements grouped by bill into the bills' key index (the file
+    // has just been rewritten, which the server's estimates do not know yet).
+    if (billFile.compare(Wanted_Bills, Qt::CaseInsensitive) != 0) {
+        const QString weight = Exact(QStringLiteral("b.rec_amt")) + '+' + Exact(QStringLiteral("b.kapatamt")) + '+'
+            + Exact(QStringLiteral("b.tdsamt"));
+        conn.exec(QStringLiteral("UPDATE (SELECT b.bautotrno, SUM(IF(BINARY COALESCE(b.plflag,'') = 'P', 1, -1)*(%1)) AS moved FROM b_mast b%4"
+                                 " GROUP BY b.bautotrno) s STRAIGHT_JOIN %3 a%2 ON a.Autotrno = s.bautotrno SET a.REC_AMT = a.REC_AMT + s.moved")
+                      .arg(weight, Index_Hint(conn, billFile, QStringLiteral("Autotrno")), billFile,
+                           Index_Hint(conn, QStringLiteral("b_mast"), QStringLiteral("bautotrno"))));
+    }
     // What each line offers as an advance: a receipt or payment line its
     // amount less the money of its own settlements, never below 0; any other
-    // line nothing. The settlements' money per line goes into a keyed table
-    // of this connection first (a grouped derived table joined to every line
-    // is far slower). The lines are read once in the order of their key and
-    // only those whose amount changes are written, where they stand.
+    // line nothing. The settlements' money per line is summed, read in the
+    // order of their line index, into a keyed table of this connection (a
+    // sum looked up per line is far slower), and only the lines whose amount
+    // changes are written, where they stand.
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_settled"));
     conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_settled (PRIMARY KEY (mauto)) SELECT b.trsubtrno AS mauto, SUM(%1) AS settled"
-                             " FROM b_mast b WHERE b.trsubtrno IS NOT NULL GROUP BY b.trsubtrno")
-                  .arg(Exact(QStringLiteral("b.rec_amt"))));
-    const QString advance = QStringLiteral("IF(%1, GREATEST(%2 - COALESCE(s.settled,0), 0), 0)")
-                                .arg(QString(Advance_Types).replace(QStringLiteral("typetra"), QStringLiteral("l.typetra")),
-                                     Exact(QStringLiteral("l.amount")));
-    conn.exec(QStringLiteral("UPDATE mast_trm l LEFT JOIN rebuild_settled s ON s.mauto = l.mauto SET l.advamt = %1"
-                             " WHERE NOT (l.advamt <=> %1)")
-                  .arg(advance));
+                             " FROM b_mast b%2 WHERE b.trsubtrno IS NOT NULL GROUP BY b.trsubtrno")
+                  .arg(Exact(QStringLiteral("b.rec_amt")), Index_Hint(conn, QStringLiteral("b_mast"), QStringLiteral("trsubtrno"))));
+    const QString offers = QString(Advance_Types).replace(QStringLiteral("typetra"), QStringLiteral("l.typetra"));
+    const QString advance = QStringLiteral("IF(%1, GREATEST(%2 - COALESCE(s.settled,0), 0), 0)").arg(offers, Exact(QStringLiteral("l.amount")));
+    conn.exec(QStringLiteral("UPDATE mast_trm l LEFT JOIN rebuild_settled s ON s.mauto = l.mauto AND %1 SET l.advamt = %2"
+                             " WHERE NOT (l.advamt <=> %2)")
+                  .arg(offers, advance));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_settled"));
 
     // The discount and TDS of a receipt ("C") credit the party and debit the
@@ -679,7 +787,7 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
     // The journals: the settlements in a fixed order, which decides which of
     // them opens each journal and so its number, its party line and date.
     const db::Recordset rs = conn.execute(
-        QStringLiteral("SELECT b.bill_no, b.tr_date, b.party, b.EntryType, CAST(CAST(COALESCE(b.kapatamt,0) AS DECIMAL(30,6)) AS CHAR),"
+        QStringLiteral("SELECT b.bill_no, DATE(b.tr_date), b.party, b.EntryType, CAST(CAST(COALESCE(b.kapatamt,0) AS DECIMAL(30,6)) AS CHAR),"
                        " CAST(CAST(COALESCE(b.tdsamt,0) AS DECIMAL(30,6)) AS CHAR) FROM b_mast b WHERE ")
         + Not_Advance
         + QStringLiteral(" AND (b.kapatamt <> 0 OR b.tdsamt <> 0) ORDER BY ") + Settlement_Walk_Order
@@ -737,7 +845,10 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
                     progress(70, QLatin1String(Steps[5].name));
                 Post_Documents(conn, Wanted_Bills);
             });
-            run(6, [&] { Set_Editing_False(conn, setup.commonDb); });
+            // The row flags were cleared as the job began, and the rows read
+            // then are held by the job since: nobody can have set a flag
+            // again, and this step has nothing left to do.
+            run(6, [] {});
             run(7, [&] {
                 report = Bfile_Updation(conn, setup, Wanted_Bills);
                 Write_Wanted_Bills(conn);

@@ -201,7 +201,9 @@ Alter_Statement Declared_Column(const QString &table, const QString &column)
         QString clause = QStringLiteral("Add Column `") + c.name + QStringLiteral("` ") + c.type;
         if (c.autoIncrement)
             clause += QStringLiteral(" NOT NULL AUTO_INCREMENT PRIMARY KEY");
-        else if (!c.defaultValue.isEmpty())
+        else if (c.notNull)
+            clause += QStringLiteral(" NOT NULL");
+        if (!c.autoIncrement && !c.defaultValue.isEmpty())
             clause += QStringLiteral(" default ") + c.defaultValue;
         if (i > 0)
             clause += QStringLiteral(" after `") + def->columns.at(i - 1).name + '`';
@@ -393,6 +395,46 @@ bool Match_Copy_Table(db::Connection &conn, const QString &copy, const QString &
     return Run(conn, QStringLiteral("ALTER TABLE `") + copy + QStringLiteral("` ") + clauses.join(QStringLiteral(", ")));
 }
 
+// A column of the declarations whose default or nullability an older
+// database has otherwise is given them. Its empty values become the default
+// as the column is changed (the system's sessions are lax: the server puts
+// the column's default in place of each NULL), in that one statement.
+bool Match_Declared_Default(db::Connection &conn, const QString &table, const QString &column)
+{
+    const schema::Table_Def *def = schema::Find_Table(table);
+    if (!def)
+        return true;
+    const auto declared = std::find_if(def->columns.cbegin(), def->columns.cend(), [&](const schema::Column_Def &c) {
+        return c.name.compare(column, Qt::CaseInsensitive) == 0;
+    });
+    if (declared == def->columns.cend())
+        return true;
+    bool nullable = false;
+    QVariant present;
+    try {
+        db::Recordset rs = conn.execute(QStringLiteral("SHOW COLUMNS FROM `%1` LIKE '%2'").arg(def->name, conn.escape(declared->name)));
+        if (rs.isEmpty())
+            return true; // not there: the steps that add columns make it as declared
+        nullable = rs.text(QStringLiteral("Null")).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+        present = rs.value(QStringLiteral("Default"));
+    } catch (const db::DbError &e) {
+        if (e.kind() == db::ErrorKind::NoSuchTable)
+            return true;
+        Msg_Box(e.text(), vbOKOnly);
+        return false;
+    }
+    const bool sameDefault = present.isNull() ? declared->defaultValue.isEmpty()
+                                              : db::Recordset::toText(present) == declared->defaultValue;
+    if (nullable == !declared->notNull && sameDefault)
+        return true;
+    QString clause = QStringLiteral("`") + declared->name + QStringLiteral("` ") + declared->type;
+    if (declared->notNull)
+        clause += QStringLiteral(" NOT NULL");
+    if (!declared->defaultValue.isEmpty())
+        clause += QStringLiteral(" DEFAULT ") + declared->defaultValue;
+    return Run(conn, QStringLiteral("ALTER TABLE `") + def->name + QStringLiteral("` MODIFY ") + clause);
+}
+
 bool Widen_Ledger_Ids(db::Connection &conn)
 {
     QString type;
@@ -532,6 +574,10 @@ bool Upgrade_Year_Database(db::Connection &conn)
     for (const char *lines : {"mast_trm", "b_mast", "Cr_Sub", "Db_Sub"})
         ok &= Run_Alter(conn, Declared_Column(QLatin1String(lines), QStringLiteral("id")));
     ok &= Add_Declared_Indexes(conn, schema::Kind::Year);
+    // A voucher line's advance amount is 0 until the posting rebuild works it
+    // out: lines saved before had none, and the rebuild would otherwise have
+    // to grow every such row to give it its first value.
+    ok &= Match_Declared_Default(conn, QStringLiteral("mast_trm"), QStringLiteral("advamt"));
     ok &= Match_Copy_Table(conn, QStringLiteral("b_mastdel"), QStringLiteral("b_mast"));
     return ok;
 }

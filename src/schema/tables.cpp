@@ -70,6 +70,10 @@ QVector<Table_Def> Parse_Tables(const QString &text)
                     c.autoIncrement = true;
                 else if (words[w] == QLatin1String("default") && w + 1 < words.size())
                     c.defaultValue = words[++w];
+                else if (words[w] == QLatin1String("not") && w + 1 < words.size() && words[w + 1] == QLatin1String("null")) {
+                    c.notNull = true;
+                    ++w;
+                }
                 else
                     fail("unknown column option");
             }
@@ -205,7 +209,9 @@ QString Create_Table_Sql(const Table_Def &table)
         else if (c.primaryKey)
             def += QStringLiteral(" NOT NULL");
         else if (!c.defaultValue.isEmpty())
-            def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+            def += (c.notNull ? QStringLiteral(" NOT NULL") : QString()) + QStringLiteral(" DEFAULT ") + c.defaultValue;
+        else if (c.notNull)
+            def += QStringLiteral(" NOT NULL");
         else if (!c.type.startsWith(QLatin1String("text"), Qt::CaseInsensitive)
                  && !c.type.startsWith(QLatin1String("longtext"), Qt::CaseInsensitive))
             def += QStringLiteral(" DEFAULT NULL");

@@ -15,6 +15,7 @@ struct Column_Def {
     QString type;         // SQL type: int, double, varchar(20), date, ...
     bool primaryKey = false;
     bool autoIncrement = false;
+    bool notNull = false;  // declared "not null": the column never holds NULL
     QString defaultValue; // SQL text; empty for DEFAULT NULL
 };
 

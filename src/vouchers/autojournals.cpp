@@ -119,14 +119,34 @@ Journal_Place Auto_Journal_Key(const Auto_Journal_Kind &kind, const QString &bil
     if (!date.isValid() || party == 0)
         return place;
     const QString digits = QString::number(party);
-    const QString text = date.toString(QStringLiteral("dd/MM/yyyy"));
     const QString style = Normal_Style(kind.style);
+    // The year and month as the date's "dd/MM/yyyy" text shows them; a whole
+    // year's settlements come through here, so they are not written out and
+    // read back.
+    if (date.year() < 1 || date.year() > 9999) {
+        const QString text = date.toString(QStringLiteral("dd/MM/yyyy"));
+        if (style == QLatin1String("Y")) {
+            place.key = kind.letter + text.mid(6, 4) + digits;
+            place.date = kind.yearEnd;
+        } else if (style == QLatin1String("M")) {
+            place.key = kind.letter + text.mid(3, 2) + digits;
+            place.date = QDate::fromString(Get_Month_End(text), QStringLiteral("dd/MM/yyyy"));
+        } else {
+            place.key = kind.letter + billNo + digits;
+            place.date = date;
+        }
+        return place;
+    }
     if (style == QLatin1String("Y")) {
-        place.key = kind.letter + text.mid(6, 4) + digits;
+        place.key = kind.letter + QString::number(date.year()).rightJustified(4, QLatin1Char('0')) + digits;
         place.date = kind.yearEnd;
     } else if (style == QLatin1String("M")) {
-        place.key = kind.letter + text.mid(3, 2) + digits;
-        place.date = QDate::fromString(Get_Month_End(text), QStringLiteral("dd/MM/yyyy"));
+        place.key = kind.letter + QString::number(date.month()).rightJustified(2, QLatin1Char('0')) + digits;
+        // The month's last day as Get_Month_End gives it (February of every
+        // fourth year has 29 days; a day the calendar lacks is no date).
+        static const int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const int day = date.month() == 2 && date.year() % 4 == 0 ? 29 : Days[date.month() - 1];
+        place.date = QDate(date.year(), date.month(), day);
     } else {
         place.key = kind.letter + billNo + digits;
         place.date = date;

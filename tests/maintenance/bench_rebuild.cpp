@@ -58,6 +58,11 @@ int main(int argc, char **argv)
                 return;
             std::printf("  %3d%% %-60s %.2f s\n", percent, qPrintable(name), step.restart() / 1000.0);
             db::Recordset rs = Year_Conn.execute(QStringLiteral("SHOW PROFILES"));
+            double inStatements = 0;
+            int statements = 0;
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++statements)
+                inStatements += rs.value(1).toDouble();
+            std::printf("      in its %d statements: %.3f s\n", statements, inStatements);
             for (rs.moveFirst(); !rs.eof(); rs.moveNext())
                 if (rs.value(1).toDouble() > 0.02)
                     std::printf("      %7.3f s  %s\n", rs.value(1).toDouble(), qPrintable(rs.text(QStringLiteral("Query")).left(150)));

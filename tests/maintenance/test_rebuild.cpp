@@ -101,9 +101,9 @@ TEST_F(Rebuild, AJournalIsWrittenAfreshOnlyWhereItNoLongerComesOutAsStored)
         bool afresh;
     } cases[] = {
         {"nothing", "SELECT 1", false},
-        {"the stamps of whoever made it and empty advance amounts, as the voucher window leaves them",
+        {"the stamps of whoever made it, as the voucher window leaves them",
          "UPDATE mast_tra SET AddUser = 3, EditDateTime = '2019-06-01' WHERE autotrno = 'K0520';"
-         " UPDATE mast_trm SET advamt = NULL, AddUser = 3 WHERE autotrno = 'K0520'",
+         " UPDATE mast_trm SET AddUser = 3 WHERE autotrno = 'K0520'",
          false},
         {"its header's amount", "UPDATE mast_tra SET amount = amount + 0.01 WHERE autotrno = 'K0520'", true},
         {"its header's number", "UPDATE mast_tra SET tr_no = NULL WHERE autotrno = 'K0520'", true},

@@ -393,6 +393,15 @@ TEST(SchemaUpgrade, YearsGetTheMissingJobLocksAndGuardRowsOnceAndAHeldLockStays)
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 
+QStringList Index_Names(db::Connection &conn, const QString &table)
+{
+    QStringList names;
+    db::Recordset rs = conn.execute("SHOW INDEX FROM `" + table + "` WHERE Seq_in_index = 1");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        names << rs.text("Key_name");
+    return names;
+}
+
 TEST(SchemaUpgrade, TheSettlementCopyTableTakesTheSettlementsLayoutAndTheJoinsGetTheirIndexes)
 {
     // A year whose settlement copy table has the old order and no cheque,
@@ -410,7 +419,7 @@ TEST(SchemaUpgrade, TheSettlementCopyTableTakesTheSettlementsLayoutAndTheJoinsGe
            " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
     c.exec("INSERT INTO b_mastdel VALUES ('19A0000001', '19S0000012', '19A0000001001', 'P', 7900, 100, 0, 'C', 20,"
            " '2019-05-15', 'S-12')");
-    for (const char *ix : {"ix_Autotrno", "ix_trsubtrno", "ix_bautotrno"})
+    for (const QString &ix : Index_Names(c, "b_mast").filter(QRegularExpression("^ix_")))
         c.exec(QString("ALTER TABLE b_mast DROP INDEX `%1`").arg(ix));
     EXPECT_THROW(c.exec("INSERT INTO b_mastdel SELECT * FROM b_mast"), db::DbError) << "the copy the clean-up makes fails";
 
@@ -512,6 +521,39 @@ TEST(SchemaUpgrade, TheReconciliationListsColumnsAndTheDeclaredIndexesComeToOldD
     EXPECT_TRUE(boxes.lastPrompt().contains("Duplicate", Qt::CaseInsensitive)) << boxes.lastPrompt().toStdString();
     EXPECT_FALSE(Indexes(y, "r_mast").value("autotrno"));
     EXPECT_TRUE(Indexes(y, "mast_trm").contains("code"));
+    Server_Conn.exec("DROP DATABASE `" + name + "`");
+}
+
+TEST(SchemaUpgrade, VoucherLinesWithoutAnAdvanceAmountTakeZeroAndTheColumnDefaultsToIt)
+{
+    test::Use_Test_Databases();
+    const QString name = "yadv" + test::Suffix();
+    Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
+    Server_Conn.exec("CREATE DATABASE `" + name + "`");
+    db::Connection y;
+    y.open(test::Server_Params(name));
+    schema::Create_Tables(y, schema::Kind::Year);
+    const QMap<QString, QString> declared = Layout(y);
+    // The layout before: the column empty by default, lines saved without it.
+    y.exec("ALTER TABLE mast_trm MODIFY advamt double DEFAULT NULL");
+    y.exec("INSERT INTO mast_trm (mauto, code, amount) VALUES ('24BR0000010001', 7, 5), ('24BR0000010002', 7, 6)");
+    y.exec("INSERT INTO mast_trm (mauto, code, amount, advamt) VALUES ('24BR0000011001', 7, 9, 4.5), ('24BR0000011002', 7, 9, NULL)");
+
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Year_Database(y));
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(y.scalar("SELECT GROUP_CONCAT(CONCAT(mauto, '=', IFNULL(advamt, 'NULL')) ORDER BY mauto) FROM mast_trm").toString(),
+              "24BR0000010001=0,24BR0000010002=0,24BR0000011001=4.5,24BR0000011002=0");
+    EXPECT_EQ(Layout(y).value("mast_trm"), declared.value("mast_trm"));
+    // A line saved without the column takes 0, and no line can be left empty.
+    y.exec("INSERT INTO mast_trm (mauto, code, amount) VALUES ('24BR0000012001', 7, 1)");
+    EXPECT_EQ(y.scalar("SELECT advamt FROM mast_trm WHERE mauto = '24BR0000012001'").toString(), "0");
+    EXPECT_THROW(y.exec("INSERT INTO mast_trm (mauto, code, amount, advamt) VALUES ('24BR0000012002', 7, 1, NULL)"), db::DbError);
+
+    // Once there, a second run leaves the table alone.
+    const QMap<QString, QString> after = Layout(y);
+    EXPECT_TRUE(Upgrade_Year_Database(y));
+    EXPECT_EQ(Layout(y), after);
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 

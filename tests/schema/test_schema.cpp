@@ -170,11 +170,13 @@ TEST(SchemaDeclarations, ParseErrorsNameTheLine)
     }
     EXPECT_THROW(schema::Parse_Tables("  col int\n"), std::runtime_error);
     EXPECT_THROW(schema::Parse_Tables("database other\n"), std::runtime_error);
-    auto t = schema::Parse_Tables("database common\ntable X\n  id int pk auto\n  amt double default 0\n  index amt\n");
+    auto t = schema::Parse_Tables("database common\ntable X\n  id int pk auto\n  amt double default 0\n  adv double not null default 0\n"
+                                  "  n int not null\n  index amt\n");
     ASSERT_EQ(t.size(), 1);
     EXPECT_EQ(schema::Create_Table_Sql(t[0]),
-              "CREATE TABLE `X` (\n  `id` int NOT NULL AUTO_INCREMENT,\n  `amt` double DEFAULT 0,\n  PRIMARY KEY (`id`),\n"
-              "  KEY `ix_amt` (`amt`)\n) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+              "CREATE TABLE `X` (\n  `id` int NOT NULL AUTO_INCREMENT,\n  `amt` double DEFAULT 0,\n  `adv` double NOT NULL DEFAULT 0,\n"
+              "  `n` int NOT NULL,\n  PRIMARY KEY (`id`),\n  KEY `ix_amt` (`amt`)\n) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+    EXPECT_THROW(schema::Parse_Tables("database year\ntable T\n  a int not\n"), std::runtime_error);
 }
 
 TEST(SchemaDeclarations, ColumnWidthsByTableAndColumnName)

@@ -294,8 +294,10 @@ Workload_Counts Generate_Year_Workload(db::Connection &conn, const Workload_Size
                 side = QString(); // an empty side counts as a debit
             if (!modepay.isEmpty())
                 billNo = type + '-' + QString::number(id) + '-' + QString::number(n);
+            // The advance amount: the column's default, as the voucher save
+            // leaves it, or now and then what an earlier posting worked out.
             lines.add(QStringList({Text(key), Text(lineKey), Text(type), QString::number(code), Text(side), Money(amount), Day(date),
-                                   Text(modepay), Text(billNo), dice.chance(20) ? Money(dice.amount(1, 9999)) : QStringLiteral("NULL")})
+                                   Text(modepay), Text(billNo), dice.chance(20) ? Money(dice.amount(1, 9999)) : QStringLiteral("DEFAULT")})
                           .join(','));
             if (!(journal && n > lineCount / 2))
                 total += amount;
@@ -368,14 +370,14 @@ Workload_Counts Generate_Year_Workload(db::Connection &conn, const Workload_Size
                                      yc + QStringLiteral("DEP%1").arg(j, 5, 10, QLatin1Char('0')),
                                      yc + QStringLiteral("P&L%1").arg(j, 5, 10, QLatin1Char('0'))}) {
             headers.add(QStringLiteral("%1,'MJ',%2,NULL,500,%3,%4,0").arg(Text(stale)).arg(Workload_Ledgers::JvControl).arg(Day(someDay())).arg(j));
-            lines.add(QStringLiteral("%1,%2,'MJ',%3,'D',500,%4,'','',NULL").arg(Text(stale), Text(stale + QStringLiteral("001"))).arg(customer()).arg(Day(someDay())));
+            lines.add(QStringLiteral("%1,%2,'MJ',%3,'D',500,%4,'','',DEFAULT").arg(Text(stale), Text(stale + QStringLiteral("001"))).arg(customer()).arg(Day(someDay())));
         }
         headers.add(QStringLiteral("NULL,NULL,NULL,NULL,NULL,NULL,NULL,1"));
     }
     for (int j = 1; j <= 5; ++j) {
         const QString key = Key(yc, QStringLiteral("A"), size.vouchers + j);
         headers.add(QStringLiteral("%1,'BR',NULL,NULL,100,%2,NULL,1").arg(Text(key), Day(someDay())));
-        lines.add(QStringLiteral("%1,%2,'BR',%3,'C',100,%4,'','',NULL").arg(Text(key), Text(key + QStringLiteral("001"))).arg(customer()).arg(Day(someDay())));
+        lines.add(QStringLiteral("%1,%2,'BR',%3,'C',100,%4,'','',DEFAULT").arg(Text(key), Text(key + QStringLiteral("001"))).arg(customer()).arg(Day(someDay())));
     }
     headers.flush();
     lines.flush();

@@ -144,6 +144,9 @@ TEST_F(Voucher_Window, WorkedBankReceiptIsSavedEditedCancelledAndDeleted)
     EXPECT_EQ(Year_Value("SELECT GROUP_CONCAT(mauto ORDER BY mauto) FROM mast_trm WHERE code IN (2,3) ORDER BY code").toString(),
               "19A0000500001,19A0000500002");
     EXPECT_EQ(Year_Value("SELECT code FROM mast_trm WHERE mauto='19A0000500001'").toInt(), Party1);
+    // The save leaves the advance amount at the column's default: a line
+    // offers nothing until the posting rebuild works its advance out.
+    EXPECT_EQ(Year_Value("SELECT GROUP_CONCAT(advamt ORDER BY mauto) FROM mast_trm WHERE autotrno='19A0000500'").toString(), "0,0");
 
     // The saved voucher as the window shows it.
     const QString png = QDir(test::Temp_Folder()).filePath("voucher_window.png");
