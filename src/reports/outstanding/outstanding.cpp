@@ -46,8 +46,7 @@ public:
         if (Monthly()) {
             Monthly_Rows();
         } else {
-            Settlement_Rows();
-            Open_Bill_Rows();
+            Bill_Rows();
         }
         if (m_options.summary)
             Fold();
@@ -99,24 +98,6 @@ private:
             + m_db + QStringLiteral("Mast_Trm as t on t.id = s.line");
     }
 
-    void Settlement_Rows()
-    {
-        // The settling lines are grouped once for the year, not looked up
-        // again settlement by settlement.
-        m_conn.exec(QStringLiteral("SET STATEMENT optimizer_switch='split_materialized=off' FOR Insert into ") + m_ledger
-                    + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
-                                     "TrNo,Typetra,Rec_Amt,TDSAmt,KapatAmt,letterRec,CDAYS,WsKey) select ")
-                    + Common_Values() + QStringLiteral(", b.tr_date, b.Autotrno, ") + Comp_Party(QStringLiteral("a.party"))
-                    + QStringLiteral(", if(t.id is null, '', t.tr_no), if(t.id is null, '', t.typetra), "
-                                     "coalesce(if(b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), coalesce(b.TDSAmt, 0), "
-                                     "coalesce(b.KapatAmt, 0), 1, ") + Age()
-                    + Owner_Value() + Bills(m_options.onlyPending).replace(QLatin1String(" where "),
-                                                                           QStringLiteral(" join ") + m_db
-                                                                               + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno")
-                                                                               + Settling_Lines() + QStringLiteral(" where "))
-                    + QStringLiteral(" order by a.party, a.Autotrno, b.tr_date, b.id"));
-    }
-
     // The days of credit a bill is given: an opening bill's own, a sale
     // bill's from its invoice; none for other bills.
     QString Credit_Days() const
@@ -124,24 +105,39 @@ private:
         return QStringLiteral("case when left(a.Autotrno,2) = 'OP' then a.CDays when substring(a.Autotrno,3,1) = 'S' then inv.cdays end");
     }
 
-    void Open_Bill_Rows()
+    // A settlement row per settlement of a listed bill, then an open-bill
+    // row per listed bill without one, written in that order by one pass
+    // over the bills. A settlement row repeats its bill and gives the
+    // settlement's date, voucher and amounts, aged on the bill's date; an
+    // open-bill row receives nothing and is aged on the credit-days basis
+    // when asked. The settling lines are grouped once for the year, not
+    // looked up again settlement by settlement.
+    void Bill_Rows()
     {
-        QString age = Age();
+        const QString open = QStringLiteral("b.id is null");
+        QString openAge = Age();
         QString invoices;
         if (m_options.creditDays) {
-            age = QStringLiteral("if((") + Credit_Days() + QStringLiteral(") is null, ") + Age() + QStringLiteral(", if((")
+            openAge = QStringLiteral("if((") + Credit_Days() + QStringLiteral(") is null, ") + Age() + QStringLiteral(", if((")
                 + Credit_Days() + QStringLiteral(") > ") + Age() + QStringLiteral(", 0, ") + Age() + QStringLiteral(" - (")
                 + Credit_Days() + QStringLiteral(")))");
             invoices = QStringLiteral(" left join (select ACAutotrno, max(Cdays) as cdays from ") + m_db
                 + QStringLiteral("Inv_Mast group by ACAutotrno) as inv on inv.ACAutotrno = a.Autotrno");
         }
         QString bills = Bills(m_options.onlyPending);
-        bills.replace(QLatin1String(" where "), invoices + QStringLiteral(" where "));
-        m_conn.exec(QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,comp_party,bautotrno,typetra,trno,"
-                                   "rec_amt,tdsamt,kapatamt,cdays,letterRec,WsKey) select ")
-                    + Common_Values() + ',' + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", a.Autotrno, NULL, NULL, 0, 0, 0, ") + age
-                    + QStringLiteral(", 1") + Owner_Value() + bills + QStringLiteral(" and not exists(select 1 from ") + m_db
-                    + QStringLiteral("B_Mast as b where b.BAutotrno = a.Autotrno) order by a.party, a.Autotrno"));
+        bills.replace(QLatin1String(" where "), QStringLiteral(" left join ") + m_db + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno")
+                                                    + Settling_Lines() + invoices + QStringLiteral(" where "));
+        m_conn.exec(QStringLiteral("SET STATEMENT optimizer_switch='split_materialized=off' FOR Insert into ") + m_ledger
+                    + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
+                                     "TrNo,Typetra,Rec_Amt,TDSAmt,KapatAmt,letterRec,CDAYS,WsKey) select ")
+                    + Common_Values() + QStringLiteral(", b.tr_date, if(") + open + QStringLiteral(", a.Autotrno, b.Autotrno), ")
+                    + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", if(") + open
+                    + QStringLiteral(", NULL, if(t.id is null, '', t.tr_no)), if(") + open
+                    + QStringLiteral(", NULL, if(t.id is null, '', t.typetra)), "
+                                     "coalesce(if(b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), coalesce(b.TDSAmt, 0), "
+                                     "coalesce(b.KapatAmt, 0), 1, if(") + open + ", " + openAge + ", " + Age() + ')'
+                    + Owner_Value() + bills + QStringLiteral(" order by ") + open
+                    + QStringLiteral(", a.party, a.Autotrno, b.tr_date, b.id"));
     }
 
     void Monthly_Rows()
