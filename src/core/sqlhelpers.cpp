@@ -230,3 +230,8 @@ QString Get_Autotrno_By_Code(db::Recordset &rs, const QString &code)
     }
     return {};
 }
+
+bool Is_Blank(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || db::Recordset::toText(v).trimmed().isEmpty();
+}

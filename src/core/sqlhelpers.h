@@ -29,6 +29,8 @@ bool Chk_Duplicate_Name(db::Recordset &rs, const QString &column, const QString 
 bool Find_In_Recordset(const QString &column, db::Recordset &rs, const QString &kind, const QString &value);
 QVector<QVariant> Collect_Field_Values(db::Recordset &rs, const QString &column);
 bool Is_Recordset_Empty(const db::Recordset &rs);
+// A cell or field with nothing in it: no value, Null, or only blanks.
+bool Is_Blank(const QVariant &v);
 QString Get_Autotrno_By_Code(db::Recordset &rs, const QString &code);
 
 // A value read as a date the way the program reads dates: a date, or text

@@ -321,13 +321,16 @@ bool Document_Window::Show_Newest()
     const bool found = newest.isValid() && !newest.isNull();
     if (found) {
         Record_Id = newest.toInt();
+        // Whatever document was shown before (the first, say, now deleted),
+        // every move is open again from the newest, as after a load.
+        Set_Button_State(this, true, false, 0);
         Show_Record(Record_Id);
     } else {
         Record_Id = 0;
         Empty_State();
     }
-    if (m_document.newestRecounts)
-        Show_Record_Count();
+    // A delete here or on another workstation changed how many there are.
+    Show_Record_Count();
     return found;
 }
 

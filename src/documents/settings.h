@@ -45,7 +45,6 @@ struct Document_Settings {
     bool cancelTellsLost = false;       // "Cannot Display Record" when the document to go back to is gone
     bool cancelShowsNewest = false;     // Cancel with nothing to go back to shows the newest, counts and goes to Add
     bool refusedDeleteShowsNewest = true;
-    bool newestRecounts = false;        // showing the newest (after a delete or a lost edit) counts again
 
     // The header boxes.
     bool altEntersNumber = true;        // Alt in the number box (txt(0)) works as Enter

@@ -14,16 +14,6 @@
 
 namespace {
 
-const int Key_Enter = 13;
-const int Key_Insert = 45;
-const int Key_Delete = 46;
-const int Key_F10 = 121;
-
-bool Is_Blank(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() || db::Recordset::toText(v).trimmed().isEmpty();
-}
-
 Line_Layout Make_Two_Grid()
 {
     Line_Layout l;
@@ -335,13 +325,9 @@ QVector<Pending_Order_Line> Pending_Order_Lines(db::Connection &conn, qint64 ord
 // ---- the grid ---------------------------------------------------------------
 
 Lines_Grid::Lines_Grid(DataGrid *grid, XArray *array, const Line_Layout &layout, QObject *parent)
-    : QObject(parent), m_grid(grid), m_array(array), m_layout(layout)
+    : Entry_Grid(grid, array, parent), m_layout(layout)
 {
     m_grid->setProperty("Tag", layout.tag);
-    connect(m_grid, &DataGrid::cellCommitted, this, [this](int row, int column) { Cell_Committed(row, column); });
-    connect(m_grid, &DataGrid::keyDown, this, [this](int code, int) { Key_Down(code); });
-    m_grid->Before_Cell_Move = [this](int row, int column, int, int) { return Leave_Cell(row, column); };
-    m_grid->Key_Filter = [this](int column, QChar typed) { return Key_Allowed(column, typed); };
 }
 
 void Lines_Grid::Setup()
@@ -387,16 +373,12 @@ void Lines_Grid::Reset()
 
 void Lines_Grid::Load(qint64 invoiceId)
 {
-    Removed_Ids.clear();
-    Load_Grid_Array(m_grid, *m_array, m_layout.loadSql(invoiceId), Year_Conn);
-    if (m_array->columnCount() < m_layout.columnCount())
-        m_array->redim(m_array->rowCount(), m_layout.columnCount());
+    Load_Rows(m_layout.loadSql(invoiceId), m_layout.columnCount());
 }
 
 Grid_Save_Result Lines_Grid::Save(qint64 invoiceId, db::Connection &conn)
 {
-    m_grid->updateRow();
-    return Save_Grid_Rows(m_grid, m_layout.loadSql(invoiceId), conn, *m_array, Removed_Ids, invoiceId);
+    return Save_Rows(m_layout.loadSql(invoiceId), conn, invoiceId);
 }
 
 void Lines_Grid::Fill(const QVector<Rebuilt_Line> &rebuilt, qint64 invoiceId)
@@ -505,15 +487,6 @@ bool Lines_Grid::Leave_Cell(int row, int column)
     return true;
 }
 
-bool Lines_Grid::Key_Allowed(int column, QChar typed) const
-{
-    const bool numeric = column >= 0 && column < m_grid->gridColumnCount()
-        && (m_grid->column(column).alignment & Qt::AlignRight);
-    if (numeric)
-        return typed.isDigit() || typed == '-' || typed == '.' || typed.unicode() == 27 || typed.unicode() == 8;
-    return typed != '\'' && typed != '"';
-}
-
 int Lines_Grid::Append_Line(int column)
 {
     const Line_Layout &l = m_layout;
@@ -620,7 +593,7 @@ void Lines_Grid::Key_Down(int keyCode)
     if (!l.keyed) {
         // Enter on an amount goes to the next line's rate (the grid's own
         // Enter then moves from its unit to the rate); the last line stays.
-        if (keyCode == Key_Enter && m_grid->col() == l.amount && m_grid->row() + 1 < m_array->rowCount()) {
+        if (keyCode == DataGrid::Code_Enter && m_grid->col() == l.amount && m_grid->row() + 1 < m_array->rowCount()) {
             m_grid->updateRow();
             m_grid->setCurrentCell(m_grid->row() + 1, l.unit);
             m_grid->setFocus();
@@ -629,17 +602,17 @@ void Lines_Grid::Key_Down(int keyCode)
     }
     const bool fixed = Rows_Fixed && Rows_Fixed();
     switch (keyCode) {
-    case Key_Delete:
+    case DataGrid::Code_Delete:
         m_grid->swallowKey();
         Remove_Current();
         break;
-    case Key_Insert:
+    case DataGrid::Code_Insert:
         m_grid->swallowKey();
         if (!fixed)
             Append_Line(l.appendColumn);
         break;
-    case Key_F10:
-    case Key_Enter:
+    case DataGrid::Code_F10:
+    case DataGrid::Code_Enter:
         if (!fixed) {
             const int lookedUp = m_grid->row();
             const QVariant itemBefore = lookedUp >= 0 && lookedUp < m_array->rowCount() ? m_array->value(lookedUp, l.item) : QVariant();
@@ -652,7 +625,7 @@ void Lines_Grid::Key_Down(int keyCode)
                 && (row != lookedUp || m_array->value(row, l.item) != itemBefore))
                 Item_Defaults(row);
         }
-        if (l.rateEnterOffersLine && keyCode == Key_Enter && m_grid->col() == l.rate) {
+        if (l.rateEnterOffersLine && keyCode == DataGrid::Code_Enter && m_grid->col() == l.rate) {
             m_grid->updateRow();
             if (Msg_Box(QStringLiteral("Do You Want to add another records...? "), vbQuestion | vbYesNo, QString()) == vbYes) {
                 // The new line's cursor stays where it is put, not one cell on.

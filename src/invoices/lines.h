@@ -6,6 +6,7 @@
 // invoice draws from a sales job order.
 
 #include "invoices/amounts.h"
+#include "invoices/entrygrid.h"
 #include "invoices/settings.h"
 #include "platform/datagrid.h"
 #include "records/engine.h"
@@ -144,7 +145,7 @@ struct Pending_Order_Line {
 };
 QVector<Pending_Order_Line> Pending_Order_Lines(db::Connection &conn, qint64 orderId);
 
-class Lines_Grid : public QObject {
+class Lines_Grid : public Entry_Grid {
     Q_OBJECT
 public:
     Lines_Grid(DataGrid *grid, XArray *array, const Line_Layout &layout, QObject *parent = nullptr);
@@ -155,13 +156,8 @@ public:
     std::function<bool()> Rows_Fixed;      // appending and looking up are closed (an order is linked)
     std::function<QString()> Bill_Type;    // lines that carry their own GST: the bill type that splits it
 
-    // Ids of stored lines the user removed, deleted by the next save. Kept as
-    // wide as the ids themselves.
-    QVector<qint64> Removed_Ids;
 
     const Line_Layout &layout() const { return m_layout; }
-    DataGrid *grid() const { return m_grid; }
-    XArray &array() const { return *m_array; }
 
     void Setup();
     void Reset();   // one empty line; forgets removed lines
@@ -174,10 +170,9 @@ public:
     // leaves the grid as it was. Answers whether the lines were replaced.
     bool Fill_From_Order(const QVector<Pending_Order_Line> &pending, qint64 invoiceId);
 
-    void Cell_Committed(int row, int column);
-    bool Leave_Cell(int row, int column); // false: refused, after its message
-    void Key_Down(int keyCode);
-    bool Key_Allowed(int column, QChar typed) const;
+    void Cell_Committed(int row, int column) override;
+    bool Leave_Cell(int row, int column) override; // false: refused, after its message
+    void Key_Down(int keyCode) override;
     // Appends an empty line (numbered where the layout numbers its lines)
     // with the cursor on `column`; answers the new row.
     int Append_Line(int column);
@@ -194,8 +189,6 @@ private:
     void Remove_Current();
     void Item_Defaults(int row);
 
-    DataGrid *m_grid;
-    XArray *m_array;
     const Line_Layout &m_layout;
     bool m_filling = false; // the grid is being refilled: no cell is being left
 };

@@ -2,6 +2,7 @@
 
 #include "core/rounding.h"
 #include "core/session.h"
+#include "core/sqlhelpers.h"
 #include "invoices/amounts.h"
 #include "invoices/cft.h"
 #include "platform/msgbox.h"
@@ -13,11 +14,6 @@ const QString Diameter_Empty_Message = QStringLiteral("Dia Meter Cannot Be Empty
 const QString Quantity_Empty_Message = QStringLiteral("Qty Cannot Be Empty...Please Enter");
 
 namespace {
-
-const int Key_Enter = 13;
-const int Key_Insert = 45;
-const int Key_Delete = 46;
-const int Key_F10 = 121;
 
 Piece_Layout Make_Round()
 {
@@ -74,11 +70,6 @@ qint32 Item_Id_Of(const QVariant &cell)
 double Cell(const XArray &a, int row, int column)
 {
     return column < 0 ? 0 : Number_Of(a.value(row, column));
-}
-
-bool Is_Blank(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() || db::Recordset::toText(v).trimmed().isEmpty();
 }
 
 bool Is_Measure(const Piece_Layout &l, int column)
@@ -233,13 +224,9 @@ int Settle_Piece_Ranges(const Piece_Layout &l, XArray &pieces, QVector<qint64> &
 // ---- the grid ---------------------------------------------------------------
 
 Pieces_Grid::Pieces_Grid(DataGrid *grid, XArray *array, const Piece_Layout &layout, QObject *parent)
-    : QObject(parent), m_grid(grid), m_array(array), m_layout(layout)
+    : Entry_Grid(grid, array, parent), m_layout(layout)
 {
     m_grid->setProperty("Tag", layout.kind == Pieces_Kind::Challan_Sizes ? layout.table : QStringLiteral("Inv_MultiSub"));
-    connect(m_grid, &DataGrid::cellCommitted, this, [this](int row, int column) { Cell_Committed(row, column); });
-    connect(m_grid, &DataGrid::keyDown, this, [this](int code, int) { Key_Down(code); });
-    m_grid->Before_Cell_Move = [this](int row, int column, int, int) { return Leave_Cell(row, column); };
-    m_grid->Key_Filter = [this](int column, QChar typed) { return Key_Allowed(column, typed); };
 }
 
 void Pieces_Grid::Setup()
@@ -298,17 +285,13 @@ void Pieces_Grid::Reset()
 
 void Pieces_Grid::Load(qint64 documentId)
 {
-    Removed_Ids.clear();
     Changed = false;
-    Load_Grid_Array(m_grid, *m_array, m_layout.loadSql(documentId), Year_Conn);
-    if (m_array->columnCount() < m_layout.columnCount())
-        m_array->redim(m_array->rowCount(), m_layout.columnCount());
+    Load_Rows(m_layout.loadSql(documentId), m_layout.columnCount());
 }
 
 Grid_Save_Result Pieces_Grid::Save(qint64 documentId, db::Connection &conn)
 {
-    m_grid->updateRow();
-    return Save_Grid_Rows(m_grid, m_layout.loadSql(documentId), conn, *m_array, Removed_Ids, documentId);
+    return Save_Rows(m_layout.loadSql(documentId), conn, documentId);
 }
 
 void Pieces_Grid::Show_Totals()
@@ -357,15 +340,6 @@ bool Pieces_Grid::Leave_Cell(int row, int column)
     return true;
 }
 
-bool Pieces_Grid::Key_Allowed(int column, QChar typed) const
-{
-    const bool numeric = column >= 0 && column < m_grid->gridColumnCount()
-        && (m_grid->column(column).alignment & Qt::AlignRight);
-    if (numeric)
-        return typed.isDigit() || typed == '-' || typed == '.' || typed.unicode() == 27 || typed.unicode() == 8;
-    return typed != '\'' && typed != '"';
-}
-
 void Pieces_Grid::Append_Copy(int focusColumn)
 {
     m_grid->updateRow();
@@ -397,16 +371,16 @@ void Pieces_Grid::Key_Down(int keyCode)
     if (!Entry())
         return;
     switch (keyCode) {
-    case Key_Delete:
+    case DataGrid::Code_Delete:
         m_grid->swallowKey();
         Remove_Current();
         break;
-    case Key_Insert:
+    case DataGrid::Code_Insert:
         m_grid->swallowKey();
         Append_Copy(m_layout.item);
         break;
-    case Key_F10:
-    case Key_Enter: {
+    case DataGrid::Code_F10:
+    case DataGrid::Code_Enter: {
         const int column = m_grid->col();
         const int row = m_grid->row();
         const QVariant item = row >= 0 && row < m_array->rowCount() ? m_array->value(row, m_layout.item) : QVariant();
@@ -414,7 +388,7 @@ void Pieces_Grid::Key_Down(int keyCode)
                          QStringLiteral("Mainconn"), Lookup_Filter ? Lookup_Filter() : QString());
         if (row >= 0 && row < m_array->rowCount() && m_array->value(row, m_layout.item) != item)
             Changed = true;
-        if (keyCode == Key_Enter && column == m_layout.cft && m_grid->row() >= 0
+        if (keyCode == DataGrid::Code_Enter && column == m_layout.cft && m_grid->row() >= 0
             && Cell(*m_array, m_grid->row(), m_layout.cft) > 0)
             Append_Copy(m_layout.description);
         m_grid->setFocus();

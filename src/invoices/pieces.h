@@ -5,6 +5,7 @@
 // windows, the purchase windows and the delivery challan run it with the
 // layout of their kind of piece.
 
+#include "invoices/entrygrid.h"
 #include "invoices/settings.h"
 #include "platform/datagrid.h"
 #include "records/engine.h"
@@ -83,14 +84,12 @@ int Settle_Piece_Ranges(const Piece_Layout &layout, XArray &pieces, QVector<qint
 
 // ---- the grid ---------------------------------------------------------------
 
-class Pieces_Grid : public QObject {
+class Pieces_Grid : public Entry_Grid {
     Q_OBJECT
 public:
     Pieces_Grid(DataGrid *grid, XArray *array, const Piece_Layout &layout, QObject *parent = nullptr);
 
     const Piece_Layout &layout() const { return m_layout; }
-    DataGrid *grid() const { return m_grid; }
-    XArray &array() const { return *m_array; }
 
     // What the window tells the grid.
     std::function<bool()> Is_Entry;              // adding or editing
@@ -98,9 +97,6 @@ public:
     std::function<QString()> Lookup_Filter;      // extra text of the item lookup
     std::function<void(const Piece_Totals &)> Totals_Shown;
 
-    // Ids of stored rows the user removed; deleted by the next save. Kept as
-    // wide as the ids themselves.
-    QVector<qint64> Removed_Ids;
     // The rows were edited, added to or removed from since they were loaded.
     bool Changed = false;
 
@@ -112,10 +108,9 @@ public:
     Grid_Save_Result Save(qint64 documentId, db::Connection &conn);
 
     // Handlers, also called directly.
-    void Cell_Committed(int row, int column);
-    bool Leave_Cell(int row, int column); // false: refused, after its message
-    void Key_Down(int keyCode);
-    bool Key_Allowed(int column, QChar typed) const;
+    void Cell_Committed(int row, int column) override;
+    bool Leave_Cell(int row, int column) override; // false: refused, after its message
+    void Key_Down(int keyCode) override;
     void Show_Totals();
     Piece_Totals Totals() const { return Sum_Pieces(m_layout, *m_array); }
 
@@ -124,7 +119,5 @@ private:
     void Append_Copy(int focusColumn);
     void Remove_Current();
 
-    DataGrid *m_grid;
-    XArray *m_array;
     const Piece_Layout &m_layout;
 };

@@ -7,13 +7,6 @@
 
 #include <QStringList>
 
-namespace {
-
-const int Key_F10 = 121;
-const int Key_Enter = 13;
-
-} // namespace
-
 QString Grid_Lookup_Sql(const QString &columnSpec, const QString &extraSql)
 {
     const QStringList parts = columnSpec.split(QStringLiteral("»"));
@@ -72,7 +65,7 @@ bool Lookup_Grid_Cell(DataGrid *grid, const QString &columnList, int, int keyCod
         const QStringList parts = dataField.split(arrow);
         try {
             if (c == current) {
-                if (parts.size() < 2 || !grid->column(c).lookup || (keyCode != Key_F10 && keyCode != Key_Enter))
+                if (parts.size() < 2 || !grid->column(c).lookup || (keyCode != DataGrid::Code_F10 && keyCode != DataGrid::Code_Enter))
                     continue;
                 stored = parts.at(0);
                 const QString table = parts.at(1);
@@ -86,7 +79,7 @@ bool Lookup_Grid_Cell(DataGrid *grid, const QString &columnList, int, int keyCod
                 Help_Value2.clear();
                 Help_Search_Col = 1;
                 const QString typed = grid->currentText().trimmed();
-                if (keyCode == Key_Enter && !typed.isEmpty()) {
+                if (keyCode == DataGrid::Code_Enter && !typed.isEmpty()) {
                     if (Chk_Value_Absent(table, code, typed, QString(), conn))
                         continue; // the cell keeps the typed text
                     const QString storedCode = Get_Field_Value(table, conn, code, typed, code);
@@ -104,7 +97,7 @@ bool Lookup_Grid_Cell(DataGrid *grid, const QString &columnList, int, int keyCod
                     grid->setTranslate(c, true);
                     grid->addValueItem(c, picked, Help_Value2);
                     grid->updateRow();
-                    if (keyCode != Key_Enter)
+                    if (keyCode != DataGrid::Code_Enter)
                         grid->queueKey(Qt::Key_Right);
                 }
             } else {

@@ -33,7 +33,6 @@ Document_Form_Settings::Document_Form_Settings(const QString &windowName, const 
     saveAttempts = 1;
     cancelShowsNewest = true;
     refusedDeleteShowsNewest = false;
-    newestRecounts = true;
     altEntersNumber = false;
     dateInYear = false;
 }

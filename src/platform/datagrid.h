@@ -208,6 +208,7 @@ public:
 
     // Key codes as the windows' key handlers know them (F10 121, Enter 13).
     static int Key_Code(int qtKey);
+    static constexpr int Code_Enter = 13, Code_Insert = 45, Code_Delete = 46, Code_F10 = 121;
 
 signals:
     // A key pressed on the grid or in its cell editor, before the grid acts on it.

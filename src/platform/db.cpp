@@ -633,6 +633,60 @@ Recordset Connection::run(const QString &sql, Reopen reopen)
     return rs;
 }
 
+Packed_Rows::~Packed_Rows()
+{
+    if (m_result)
+        mysql_free_result(m_result);
+}
+
+QVariant Packed_Rows::value(int row, int column) const
+{
+    const QByteArrayView cell = text(row, column);
+    return Convert(isNull(row, column) ? nullptr : cell.data(), static_cast<unsigned long>(cell.size()), m_fields.at(column).type);
+}
+
+std::shared_ptr<const Packed_Rows> Connection::executePacked(const QString &sql)
+{
+    prepare(Reopen::Allowed);
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(m_mysql, q.constData(), q.size()) != 0)
+        raise();
+    auto out = std::make_shared<Packed_Rows>();
+    MYSQL_RES *res = mysql_store_result(m_mysql);
+    if (!res) {
+        if (mysql_field_count(m_mysql) != 0)
+            raise();
+        m_affected = qint64(mysql_affected_rows(m_mysql));
+        return out;
+    }
+    m_affected = 0;
+    out->m_result = res;
+    const unsigned n = mysql_num_fields(res);
+    MYSQL_FIELD *fields = mysql_fetch_fields(res);
+    out->m_fields.resize(int(n));
+    for (unsigned i = 0; i < n; ++i) {
+        Field &f = out->m_fields[int(i)];
+        f.name = QString::fromUtf8(fields[i].name);
+        f.type = Type_Code_Of(fields[i]);
+        f.length = int(fields[i].length);
+        f.decimals = int(fields[i].decimals);
+    }
+    // The connector keeps each stored row where it is until the result is
+    // freed: its cells are read there.
+    const size_t rows = size_t(mysql_num_rows(res));
+    out->m_rows.reserve(rows);
+    out->m_lengths.reserve(rows * n);
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long *lens = mysql_fetch_lengths(res);
+        out->m_rows.push_back(row);
+        out->m_lengths.insert(out->m_lengths.end(), lens, lens + n);
+    }
+    // Every row is read: the rows owe the session nothing more, and may
+    // outlive it (a session the server ended is replaced by a new one).
+    res->handle = nullptr;
+    return out;
+}
+
 qint64 Connection::exec(const QString &sql)
 {
     execute(sql);

@@ -11,8 +11,10 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 typedef struct st_mysql MYSQL;
+struct st_mysql_res;
 
 namespace db {
 
@@ -153,6 +155,38 @@ private:
     int m_pos = 0;
 };
 
+// A statement's rows as the server sent them, each cell turned into a value
+// only when it is asked for: a year's document reads hundreds of thousands
+// of rows, and a value made for every cell up front costs many times the
+// rows' own size in memory, and the time to fill it. Read-only once made,
+// so that layouts sharing the rows may read them at once.
+class Packed_Rows {
+public:
+    Packed_Rows() = default;
+    ~Packed_Rows();
+    Packed_Rows(const Packed_Rows &) = delete;
+    Packed_Rows &operator=(const Packed_Rows &) = delete;
+
+    int fieldCount() const { return m_fields.size(); }
+    const Field &fieldInfo(int index) const { return m_fields.at(index); }
+    int rowCount() const { return int(m_rows.size()); }
+    bool isNull(int row, int column) const { return !m_rows[size_t(row)][column]; }
+    // The cell as the server wrote it (numbers and dates as their texts).
+    QByteArrayView text(int row, int column) const
+    {
+        return QByteArrayView(m_rows[size_t(row)][column], qsizetype(m_lengths[size_t(row) * m_fields.size() + column]));
+    }
+    // The cell as a recordset reads it; Null is an invalid QVariant.
+    QVariant value(int row, int column) const;
+
+private:
+    friend class Connection;
+    QVector<Field> m_fields;
+    ::st_mysql_res *m_result = nullptr; // holds every cell's bytes
+    std::vector<char **> m_rows;
+    std::vector<unsigned> m_lengths; // per cell, row after row
+};
+
 // A connection whose session the server has ended (a restart, a kill, its
 // idle timeout) is opened again, set up as open() set it up, before the next
 // statement. It is never opened again inside a transaction: the statements
@@ -178,6 +212,9 @@ public:
     // Runs any statement. A statement that returns rows gives a recordset;
     // any other gives an empty one (see affectedRows()).
     Recordset execute(const QString &sql);
+    // Runs a statement that returns rows and keeps them as the server sent
+    // them (see Packed_Rows).
+    std::shared_ptr<const Packed_Rows> executePacked(const QString &sql);
     // Runs a statement that returns no rows; answers the rows matched.
     qint64 exec(const QString &sql);
     qint64 affectedRows() const { return m_affected; }

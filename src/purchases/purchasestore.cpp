@@ -24,11 +24,6 @@ void Post_Balances(const Purchase_Settings &s, qint32 id, qint16 direction)
                           QStringLiteral("Autotrno"), QString(), QVariant(), id);
 }
 
-bool Is_Blank(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() || db::Recordset::toText(v).trimmed().isEmpty();
-}
-
 } // namespace
 
 void Post_Purchase(const Purchase_Settings &settings, qint32 id)

@@ -340,6 +340,57 @@ TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
     Expect_Balances({{party, 32450}, {Ledger("SGS"), -27500}, {cgst, -2475}, {sgst, -2475}});
 }
 
+// Three one-line invoices keyed, the first of them deleted from the record
+// buttons: the count shows the two left, and from the newest, where the
+// window goes, the clerk can step back to the older one.
+TEST_F(Keyed_One_Grid, DeletingTheFirstInvoiceCountsAgainAndLetsTheClerkStepBack)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+
+    frmInvoiceGST11 w;
+    Open(w);
+    test::Keyboard kb;
+    for (const char *quantity : {"2", "3", "4"})
+        Add_In_Series_B(kb, w)
+            .enter()
+            .type("G").enter()
+            .type("SGS").enter()
+            .type("P02").enter()
+            .enter()                                   // Debit
+            .enter().enter().enter().enter().enter()   // order number and date, no sales job order, DC number and date
+            .enter().enter().enter().enter().enter()   // pay terms, vehicle, freight, B2B, item name
+            .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+            .type("GD2").enter()
+            .enter()
+            .type(QString::fromLatin1(quantity)).enter()
+            .enter()
+            .type("2500").enter()
+            .key(Qt::Key_Tab)
+            .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+            .type("GST 18%").enter()
+            .alt('s')
+            .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    kb.check([&] { EXPECT_EQ(w.LblREcNo->text(), "Total Records: 3"); })
+        .alt('f')
+        .check([&] { EXPECT_EQ(w.txt[0]->text(), "B013"); })
+        .alt('d')
+        .answer("Delete this Record", Qt::Key_Y)
+        .answer("Record Deleted")
+        .check([&] {
+            EXPECT_EQ(w.txt[0]->text(), "B015") << "the newest is shown";
+            EXPECT_EQ(w.LblREcNo->text(), "Total Records: 2");
+            EXPECT_TRUE(w.CmdPrev->isEnabled()) << "an older invoice is left to step back to";
+            EXPECT_TRUE(w.CmdFirst->isEnabled());
+        })
+        .alt('p')
+        .check([&] { EXPECT_EQ(w.txt[0]->text(), "B014"); });
+    ASSERT_TRUE(kb.run(120));
+    EXPECT_EQ(Id("SELECT COUNT(*) FROM Inv_Mast"), 2);
+}
+
 // A goods line under the VAT class the sales ledger brings; the party
 // picked by its name in its lookup.
 TEST_F(Keyed_Vat_Era, GoodsLineKeyedFromAddToSavePostsTheVat)

@@ -78,6 +78,45 @@ TEST_F(Db, ZeroDatesReadBackAsNull)
     EXPECT_FALSE(rs.value("Stamp").isValid());
 }
 
+// A document's rows kept as the server sent them read every cell as a
+// recordset reads it: types, Nulls, zero dates, texts beyond ASCII.
+TEST_F(Db, PackedRowsReadEveryCellAsTheRecordsetDoes)
+{
+    conn.exec("INSERT INTO Sample (Name, Code, Memo, Amount, Qty, Flag, Big, Rate, BillDate, Stamp, Ts) VALUES "
+              "('Teak \u20b9 s\u0101l', 'T1', 'long memo', -12.5, 7, 1, 9000000000, 3.25, '2024-04-01', '2024-04-01 13:05:09', "
+              "'2024-04-02 08:00:00'), "
+              "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+              "('', '', '', 0, 0, 0, 0, 0, '0000-00-00', '0000-00-00 00:00:00', '0000-00-00 00:00:00')");
+    const QString sql = "SELECT * FROM Sample ORDER BY Autotrno";
+    db::Recordset rs = conn.execute(sql);
+    std::shared_ptr<const db::Packed_Rows> packed = conn.executePacked(sql);
+    ASSERT_EQ(packed->rowCount(), 3);
+    ASSERT_EQ(packed->fieldCount(), rs.fieldCount());
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+        EXPECT_EQ(packed->fieldInfo(c).name, rs.fieldInfo(c).name);
+        EXPECT_EQ(packed->fieldInfo(c).type, rs.fieldInfo(c).type) << qPrintable(rs.fieldInfo(c).name);
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            const QVariant expected = rs.valueAt(r, c), got = packed->value(r, c);
+            EXPECT_EQ(got.isValid(), expected.isValid()) << qPrintable(rs.fieldInfo(c).name) << " row " << r;
+            EXPECT_EQ(got, expected) << qPrintable(rs.fieldInfo(c).name) << " row " << r;
+            EXPECT_EQ(packed->isNull(r, c), r == 1 && c != rs.fieldIndex("Autotrno")) << qPrintable(rs.fieldInfo(c).name) << " row " << r;
+        }
+    }
+    EXPECT_EQ(packed->text(0, rs.fieldIndex("Name")).toByteArray(), QString::fromUtf8("Teak \u20b9 s\u0101l").toUtf8());
+
+    // The rows outlive the session that read them.
+    std::shared_ptr<const db::Packed_Rows> kept = conn.executePacked(sql);
+    conn.close();
+    EXPECT_EQ(kept->value(0, rs.fieldIndex("Qty")).toLongLong(), 7);
+    kept.reset();
+    conn.open(test::Server_Params("dbtest" + test::Suffix()));
+
+    // A statement without rows gives none; a refused one raises.
+    EXPECT_EQ(conn.executePacked("UPDATE Sample SET Qty = 1")->rowCount(), 0);
+    EXPECT_EQ(conn.affectedRows(), 3);
+    EXPECT_THROW(conn.executePacked("SELECT * FROM NoSuchTable"), db::DbError);
+}
+
 TEST_F(Db, MovingAndFinding)
 {
     for (const char *name : {"Sal", "Teak", "Sheesham", "teak"})

@@ -53,7 +53,7 @@ Shown Read_And_Lay_Out(const report::ReportDef &def, const QString &sql = QStrin
 
 // Where a document's read goes: the server's own work (its join and sort,
 // as ANALYZE times it with no row sent), the rows' way to the client, and
-// the client's turning of every cell into a value. Each the best of two, so
+// the client's keeping of them as the document reads them. Each the best of two, so
 // that a moment's noise on the server does not go into the others.
 void Print_Read_Parts(db::Connection &conn, const QString &sql)
 {
@@ -70,7 +70,8 @@ void Print_Read_Parts(db::Connection &conn, const QString &sql)
         });
         if (result)
             mysql_free_result(result);
-        const double r = test::Seconds([&] { conn.execute(sql); });
+        // As the document reads its stored command: its cells kept as sent.
+        const double r = test::Seconds([&] { conn.executePacked(sql); });
         server = i ? std::min(server, s) : s;
         sent = i ? std::min(sent, t) : t;
         read = i ? std::min(read, r) : r;

@@ -67,6 +67,15 @@ Rows Rows::From_Recordset(const db::Recordset &rs)
     return r;
 }
 
+Rows Rows::From_Packed(std::shared_ptr<const db::Packed_Rows> packed)
+{
+    Rows r;
+    for (int c = 0; c < packed->fieldCount(); ++c)
+        r.fields << packed->fieldInfo(c).name;
+    r.packed = std::move(packed);
+    return r;
+}
+
 int Rows::column(const QString &name) const
 {
     for (int i = 0; i < fields.size(); ++i)
@@ -238,7 +247,7 @@ std::shared_ptr<const Rows> Report::rows(int i)
             if (!Resolver())
                 throw ReportError(QStringLiteral("No connection for table %1.").arg(def.name));
             db::Connection &conn = Resolver()(def.connection);
-            t.saved = std::make_shared<Rows>(Rows::From_Recordset(conn.execute(def.sql)));
+            t.saved = std::make_shared<Rows>(Rows::From_Packed(conn.executePacked(def.sql)));
         }
     }
     return t.saved;
@@ -483,6 +492,30 @@ static Value To_Value(const QVariant &v)
     }
 }
 
+// A cell of a stored command's rows: numbers and texts read in place, the
+// rest as a recordset reads them.
+static Value Packed_Value(const db::Packed_Rows &p, int row, int col)
+{
+    if (p.isNull(row, col))
+        return Value();
+    const QByteArrayView cell = p.text(row, col);
+    switch (p.fieldInfo(col).type) {
+    case db::Type_SmallInt: case db::Type_Integer: case db::Type_TinyInt: case db::Type_BigInt: case db::Type_Boolean:
+        return Value::number(double(cell.toLongLong()));
+    case db::Type_Single: case db::Type_Double: case db::Type_Numeric:
+        return Value::number(cell.toDouble());
+    case db::Type_Char: case db::Type_VarChar: case db::Type_LongVarChar: case db::Type_VarWChar: case db::Type_LongVarWChar:
+        return Value::text(QString::fromUtf8(cell));
+    default:
+        return To_Value(p.value(row, col));
+    }
+}
+
+static Value Cell_Value(const Rows &r, int row, int col)
+{
+    return r.packed ? Packed_Value(*r.packed, row, col) : To_Value(r.rows[row][col]);
+}
+
 void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Index *index)
 {
     const int n = m_def.tables.size();
@@ -506,8 +539,8 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
             throw ReportError(QStringLiteral("The link of table %1 names a field that does not exist.").arg(td.name));
         m_parentColumn[t] = parent;
         const Rows &r = *m_rows[t];
-        for (int i = r.rows.size() - 1; i >= 0; --i)
-            m_linkIndex[t].insert(To_Value(r.rows[i][own]).toText(), i);
+        for (int i = r.count() - 1; i >= 0; --i)
+            m_linkIndex[t].insert(Cell_Value(r, i, own).toText(), i);
     }
     for (const FormulaDef &f : m_def.formulas)
         m_formulas.insert(f.name.toLower(), Parse_Formula(f.text));
@@ -544,7 +577,7 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
         if (linkCol < 0)
             throw ReportError(QStringLiteral("This field name is not known: %1").arg(linkField));
     }
-    const int rowCount = n ? m_rows[0]->rows.size() : 0;
+    const int rowCount = n ? m_rows[0]->count() : 0;
     QVector<int> picked;
     m_range.fill({0, 0}, m_groups.size());
     if (linkCol >= 0 && index) {
@@ -553,7 +586,7 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
             index->column = linkCol;
             index->rowsOf.clear();
             for (int i = 0; i < rowCount; ++i)
-                index->rowsOf[To_Value(m_rows[0]->rows[i][linkCol]).toText()].append(i);
+                index->rowsOf[Cell_Value(*m_rows[0], i, linkCol).toText()].append(i);
         }
         for (int i : index->rowsOf.value(linkValue->toText())) {
             m_row = i;
@@ -565,7 +598,7 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
         picked.reserve(rowCount);
         for (int i = 0; i < rowCount; ++i) {
             m_row = i;
-            if (linkCol >= 0 && To_Value(m_rows[0]->rows[i][linkCol]).toText() != linkValue->toText())
+            if (linkCol >= 0 && Cell_Value(*m_rows[0], i, linkCol).toText() != linkValue->toText())
                 continue;
             if (m_selection && !Evaluate(m_selection, *this).toBool())
                 continue;
@@ -726,7 +759,7 @@ int Runner::groupEnd(int level, int start) const
 
 Value Runner::cell(int table, int row, int col) const
 {
-    return To_Value(m_rows[table]->rows[row][col]);
+    return Cell_Value(*m_rows[table], row, col);
 }
 
 int Runner::linkedRow(int table)
@@ -734,7 +767,7 @@ int Runner::linkedRow(int table)
     if (table == 0)
         return m_row;
     if (m_parentColumn[table] < 0)
-        return m_rows[table]->rows.isEmpty() ? -1 : 0;
+        return m_rows[table]->count() == 0 ? -1 : 0;
     if (m_row < 0)
         return -1;
     return m_linkIndex[table].value(cell(0, m_row, m_parentColumn[table]).toText(), -1);

@@ -171,8 +171,12 @@ void Print_Layout(const Layout &layout, QPrinter &printer);
 struct Rows {
     QStringList fields;
     QVector<QVector<QVariant>> rows;
+    // A stored command's rows, as the server sent them, in place of rows.
+    std::shared_ptr<const db::Packed_Rows> packed;
     static Rows From_Recordset(const db::Recordset &rs);
+    static Rows From_Packed(std::shared_ptr<const db::Packed_Rows> packed);
     int column(const QString &name) const; // case-insensitive; -1 when absent
+    int count() const { return packed ? packed->rowCount() : int(rows.size()); }
 };
 
 // Resolves a table's connection name for its stored command.
