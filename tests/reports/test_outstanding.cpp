@@ -71,6 +71,27 @@ TEST_F(Outstanding_Rows, SettlementsAdvancesAndWhatTheyCount)
     EXPECT_TRUE(rows.contains("ADV|17BR000003|5000|0|3600"));
 }
 
+// Settlements of one bill on one day stay in the order they were entered;
+// a settling key that two voucher lines share gives one row, with the
+// first line's number.
+TEST_F(Outstanding_Rows, SameDaySettlementsKeepTheirOrderAndOneRowEach)
+{
+    Bill("17S0000050", "S50", "2018-03-01", Second_Debtor, 1000, 600);
+    Settlement("17BR000032", "17BR000032001", "17S0000050", "P", 100, "2018-03-05");
+    Settlement("17BR000031", "17BR000031001", "17S0000050", "P", 200, "2018-03-05");
+    Settlement("17BR000033", "17BR000033001", "17S0000050", "P", 300, "2018-03-05");
+    Line("17BR000031", "17BR000031001", Second_Debtor, 200, "BR", "31", "");
+    Line("17BR000031", "17BR000031001", Second_Debtor, 200, "BR", "99", "");
+    Outstanding_Options o = Aging();
+    o.onlyPending = false;
+    Build(o);
+    db::Recordset rs = Common_Conn.execute("SELECT bautotrno, trno FROM ledger WHERE autotrno = '17S0000050' ORDER BY ID");
+    QStringList rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows << rs.text("bautotrno") + '|' + rs.text("trno");
+    EXPECT_EQ(rows, (QStringList{"17BR000032|", "17BR000031|31", "17BR000033|"}));
+}
+
 TEST_F(Outstanding_Rows, MonthlyRowsHoldWhatIsPending)
 {
     Outstanding_Options o = Aging();

@@ -46,8 +46,7 @@ public:
         if (Monthly()) {
             Monthly_Rows();
         } else {
-            Settlement_Rows();
-            Open_Bill_Rows();
+            Bill_Rows();
         }
         if (m_options.summary)
             Fold();
@@ -87,29 +86,16 @@ private:
 
     QString Owner_Value() const { return QStringLiteral(", '") + db::Escape_Text(m_ctx.owner) + '\''; }
 
-    // The settling voucher line of a settlement, when one counts.
-    QString Settling_Line(const QString &column) const
+    // The settling voucher line of each settlement, when one counts: the
+    // first of its voucher's lines under its key not adjusted bill-wise.
+    // Joined once for all the settlements: a lookup per row and column
+    // costs the server far more than the join.
+    QString Settling_Lines() const
     {
-        return QStringLiteral("(select t.") + column + QStringLiteral(" from ") + m_db
-            + QStringLiteral("Mast_Trm as t where t.autotrno = b.Autotrno and t.mauto = b.TrSubTrNo "
-                             "and (t.ModePay=null or t.ModePay='') limit 1)");
-    }
-
-    void Settlement_Rows()
-    {
-        const QString found = QStringLiteral("exists(select 1 from ") + m_db
-            + QStringLiteral("Mast_Trm as t where t.autotrno = b.Autotrno and t.mauto = b.TrSubTrNo and (t.ModePay=null or t.ModePay=''))");
-        m_conn.exec(QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
-                                   "TrNo,Typetra,Rec_Amt,TDSAmt,KapatAmt,letterRec,CDAYS,WsKey) select ")
-                    + Common_Values() + QStringLiteral(", b.tr_date, b.Autotrno, ") + Comp_Party(QStringLiteral("a.party"))
-                    + QStringLiteral(", if(") + found + ',' + Settling_Line(QStringLiteral("tr_no")) + QStringLiteral(",''), if(") + found
-                    + ',' + Settling_Line(QStringLiteral("typetra"))
-                    + QStringLiteral(",''), coalesce(if(b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), coalesce(b.TDSAmt, 0), "
-                                     "coalesce(b.KapatAmt, 0), 1, ") + Age()
-                    + Owner_Value() + Bills(m_options.onlyPending).replace(QLatin1String(" where "),
-                                                                           QStringLiteral(" join ") + m_db
-                                                                               + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno where "))
-                    + QStringLiteral(" order by a.party, a.Autotrno, b.tr_date"));
+        return QStringLiteral(" left join (select b.id, min(t.id) as line from ") + m_db + QStringLiteral("B_Mast as b join ") + m_db
+            + QStringLiteral("Mast_Trm as t on t.autotrno = b.Autotrno and t.mauto = b.TrSubTrNo where (t.ModePay=null or t.ModePay='') "
+                             "group by b.id) as s on s.id = b.id left join ")
+            + m_db + QStringLiteral("Mast_Trm as t on t.id = s.line");
     }
 
     // The days of credit a bill is given: an opening bill's own, a sale
@@ -119,24 +105,39 @@ private:
         return QStringLiteral("case when left(a.Autotrno,2) = 'OP' then a.CDays when substring(a.Autotrno,3,1) = 'S' then inv.cdays end");
     }
 
-    void Open_Bill_Rows()
+    // A settlement row per settlement of a listed bill, then an open-bill
+    // row per listed bill without one, written in that order by one pass
+    // over the bills. A settlement row repeats its bill and gives the
+    // settlement's date, voucher and amounts, aged on the bill's date; an
+    // open-bill row receives nothing and is aged on the credit-days basis
+    // when asked. The settling lines are grouped once for the year, not
+    // looked up again settlement by settlement.
+    void Bill_Rows()
     {
-        QString age = Age();
+        const QString open = QStringLiteral("b.id is null");
+        QString openAge = Age();
         QString invoices;
         if (m_options.creditDays) {
-            age = QStringLiteral("if((") + Credit_Days() + QStringLiteral(") is null, ") + Age() + QStringLiteral(", if((")
+            openAge = QStringLiteral("if((") + Credit_Days() + QStringLiteral(") is null, ") + Age() + QStringLiteral(", if((")
                 + Credit_Days() + QStringLiteral(") > ") + Age() + QStringLiteral(", 0, ") + Age() + QStringLiteral(" - (")
                 + Credit_Days() + QStringLiteral(")))");
             invoices = QStringLiteral(" left join (select ACAutotrno, max(Cdays) as cdays from ") + m_db
                 + QStringLiteral("Inv_Mast group by ACAutotrno) as inv on inv.ACAutotrno = a.Autotrno");
         }
         QString bills = Bills(m_options.onlyPending);
-        bills.replace(QLatin1String(" where "), invoices + QStringLiteral(" where "));
-        m_conn.exec(QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,comp_party,bautotrno,typetra,trno,"
-                                   "rec_amt,tdsamt,kapatamt,cdays,letterRec,WsKey) select ")
-                    + Common_Values() + ',' + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", a.Autotrno, NULL, NULL, 0, 0, 0, ") + age
-                    + QStringLiteral(", 1") + Owner_Value() + bills + QStringLiteral(" and not exists(select 1 from ") + m_db
-                    + QStringLiteral("B_Mast as b where b.BAutotrno = a.Autotrno) order by a.party, a.Autotrno"));
+        bills.replace(QLatin1String(" where "), QStringLiteral(" left join ") + m_db + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno")
+                                                    + Settling_Lines() + invoices + QStringLiteral(" where "));
+        m_conn.exec(QStringLiteral("SET STATEMENT optimizer_switch='split_materialized=off' FOR Insert into ") + m_ledger
+                    + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
+                                     "TrNo,Typetra,Rec_Amt,TDSAmt,KapatAmt,letterRec,CDAYS,WsKey) select ")
+                    + Common_Values() + QStringLiteral(", b.tr_date, if(") + open + QStringLiteral(", a.Autotrno, b.Autotrno), ")
+                    + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", if(") + open
+                    + QStringLiteral(", NULL, if(t.id is null, '', t.tr_no)), if(") + open
+                    + QStringLiteral(", NULL, if(t.id is null, '', t.typetra)), "
+                                     "coalesce(if(b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), coalesce(b.TDSAmt, 0), "
+                                     "coalesce(b.KapatAmt, 0), 1, if(") + open + ", " + openAge + ", " + Age() + ')'
+                    + Owner_Value() + bills + QStringLiteral(" order by ") + open
+                    + QStringLiteral(", a.party, a.Autotrno, b.tr_date, b.id"));
     }
 
     void Monthly_Rows()
@@ -275,7 +276,11 @@ QString Outstanding_Database_Pattern(const Outstanding_Context &ctx)
 
 void Build_Outstanding_Ledger(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx)
 {
-    Scratch_Build scratch(conn, ctx.commonDb.isEmpty() ? conn.databaseName() : ctx.commonDb, {QStringLiteral("ledger")}, ctx.owner);
+    // The copy holds this run's rows alone, and the documents read all of
+    // them, each in its own order: an index would cost every row written
+    // and spare no read, so the copy carries its key alone.
+    Scratch_Build scratch(conn, ctx.commonDb.isEmpty() ? conn.databaseName() : ctx.commonDb,
+                          QVector<Scratch_Copy>{Scratch_Copy(QStringLiteral("ledger"), {})}, ctx.owner);
     db::Transaction tx(conn);
     scratch.empty();
     db::Recordset databases = conn.execute(QStringLiteral("show databases like '") + db::Escape_Text(Outstanding_Database_Pattern(ctx))

@@ -98,16 +98,19 @@ std::shared_ptr<SubreportDef> Bills_Subreport(const QString &owner, bool pending
     auto sub = std::make_shared<SubreportDef>();
     ReportDef &d = sub->report;
     d.name = QStringLiteral("Bills");
-    d.tables = {Table(QStringLiteral("Bills"),
-                      QStringLiteral("select l.*, coalesce(rec_amt,0) + coalesce(tdsamt,0) + coalesce(kapatamt,0) as received, "
-                                     "b.pending from ")
-                          + Ledger_Table() + QStringLiteral(" l join (select comp_auto, party, autotrno, max(amount) - "
-                                                            "sum(coalesce(rec_amt,0) + coalesce(tdsamt,0) + coalesce(kapatamt,0)) as pending from ")
-                          + Ledger_Table() + QStringLiteral(" where ") + Mine(owner)
-                          + QStringLiteral(" and advpay = 0 group by comp_auto, party, autotrno) b on b.comp_auto <=> l.comp_auto and "
-                                           "b.party <=> l.party and b.autotrno <=> l.autotrno where l.")
-                          + Mine(owner) + QStringLiteral(" and l.advpay = 0") + (pendingOnly ? QStringLiteral(" and b.pending <> 0") : QString())
-                          + QStringLiteral(" order by l.party, l.bill_date, l.autotrno, l.ID"))};
+    // Each row with what its bill still holds: the bill's amount less all
+    // received against it, its rows added in the order they were written.
+    // Worked out beside the rows in one read of them, not by joining them
+    // to their own totals.
+    const QString received = QStringLiteral("coalesce(rec_amt,0) + coalesce(tdsamt,0) + coalesce(kapatamt,0)");
+    const QString rows = QStringLiteral("select party, autotrno, bill_no, bill_date, amount, trno, fd_date, cdays, ID, ") + received
+        + QStringLiteral(" as received, max(amount) over bill - sum(") + received + QStringLiteral(") over bill as pending from ")
+        + Ledger_Table() + QStringLiteral(" where ") + Mine(owner)
+        + QStringLiteral(" and advpay = 0 window bill as (partition by comp_auto, party, autotrno order by ID "
+                         "rows between unbounded preceding and unbounded following)");
+    d.tables = {Table(QStringLiteral("Bills"), pendingOnly ? QStringLiteral("select * from (") + rows
+                                                                 + QStringLiteral(") b where pending <> 0 order by party, bill_date, autotrno, ID")
+                                                           : rows + QStringLiteral(" order by party, bill_date, autotrno, ID"))};
     d.formulas = {{QStringLiteral("Received"), QStringLiteral("Sum({Bills.received})")}};
     QVector<ObjectDef> line = {Field(QStringLiteral("BillNo"), QStringLiteral("Bills.bill_no"), 20, 1, 60),
                                      Field(QStringLiteral("BillDate"), QStringLiteral("Bills.bill_date"), 82, 1, 58),
@@ -465,7 +468,10 @@ void Outstanding_Heading(Report &rep, int first)
 QString Ledger_Rows()
 {
     // Bill rows first, so a party's first row says whether it has bills.
-    return QStringLiteral("select * from ") + Ledger_Table() + QStringLiteral(" where ") + Mine(Workstation_Key())
+    // The documents ask of these rows only whether a party has one and of
+    // which kind; what they print comes from their subreports, so the
+    // other columns are not read.
+    return QStringLiteral("select party, ID, AdvPay from ") + Ledger_Table() + QStringLiteral(" where ") + Mine(Workstation_Key())
         + QStringLiteral(" order by advpay, ID");
 }
 
