@@ -300,21 +300,6 @@ const char *const Advance_Types = "BINARY COALESCE(typetra,'') IN ('BR','CR','BP
 // the voucher key) make no journal and post no discount or TDS.
 const QString Not_Advance = QStringLiteral("BINARY MID(COALESCE(b.Autotrno,''),3,2) <> 'AD'");
 
-// Amounts of the journals are kept in millionths, summed as integers.
-qint64 Micro_Units(const QString &decimal)
-{
-    QString text = decimal.trimmed();
-    const bool negative = text.startsWith('-');
-    if (negative)
-        text.remove(0, 1);
-    const int point = text.indexOf('.');
-    const QString whole = point < 0 ? text : text.left(point);
-    QString fraction = point < 0 ? QString() : text.mid(point + 1);
-    fraction = fraction.left(6).leftJustified(6, '0');
-    const qint64 units = whole.toLongLong() * 1000000 + fraction.toLongLong();
-    return negative ? -units : units;
-}
-
 QString Decimal_Text(qint64 units)
 {
     const bool negative = units < 0;
@@ -343,6 +328,12 @@ Exact_Units Parse_Exact(const QString &decimal)
     for (const QChar c : whole + fraction)
         units = units * 10 + (c.unicode() - '0');
     return negative ? -units : units;
+}
+
+// Amounts of the journals are kept in millionths, summed as integers.
+qint64 Micro_Units(const QString &decimal)
+{
+    return qint64(Parse_Exact(decimal) / 10000);
 }
 
 QString Exact_Text(Exact_Units units)

@@ -577,34 +577,51 @@ Recordset Connection::execute(const QString &sql)
     return run(sql, sql.contains(QLatin1String("last_insert_id"), Qt::CaseInsensitive) ? Reopen::Never : Reopen::Allowed);
 }
 
-Recordset Connection::run(const QString &sql, Reopen reopen)
+// The columns of a result as the recordsets describe them.
+static QVector<Field> Fields_Of(MYSQL_RES *res)
 {
-    prepare(reopen);
-    QByteArray q = sql.toUtf8();
-    const bool committing = reopen == Reopen::Never && sql == QLatin1String("COMMIT");
-    if (mysql_real_query(m_mysql, q.constData(), q.size()) != 0)
-        raise(committing);
-    Recordset rs;
-    rs.m_conn = this;
-    rs.m_sql = sql;
-    MYSQL_RES *res = mysql_store_result(m_mysql);
-    if (!res) {
-        if (mysql_field_count(m_mysql) != 0)
-            raise();
-        m_affected = qint64(mysql_affected_rows(m_mysql));
-        return rs;
-    }
-    m_affected = 0;
-    unsigned n = mysql_num_fields(res);
+    const unsigned n = mysql_num_fields(res);
     MYSQL_FIELD *fields = mysql_fetch_fields(res);
-    rs.m_fields.resize(int(n));
+    QVector<Field> out;
+    out.resize(int(n));
     for (unsigned i = 0; i < n; ++i) {
-        Field &f = rs.m_fields[int(i)];
+        Field &f = out[int(i)];
         f.name = QString::fromUtf8(fields[i].name);
         f.type = Type_Code_Of(fields[i]);
         f.length = int(fields[i].length);
         f.decimals = int(fields[i].decimals);
     }
+    return out;
+}
+
+MYSQL_RES *Connection::storedResult(const QString &sql, Reopen reopen)
+{
+    prepare(reopen);
+    const QByteArray q = sql.toUtf8();
+    const bool committing = reopen == Reopen::Never && sql == QLatin1String("COMMIT");
+    if (mysql_real_query(m_mysql, q.constData(), q.size()) != 0)
+        raise(committing);
+    MYSQL_RES *res = mysql_store_result(m_mysql);
+    if (!res) {
+        if (mysql_field_count(m_mysql) != 0)
+            raise();
+        m_affected = qint64(mysql_affected_rows(m_mysql));
+        return nullptr;
+    }
+    m_affected = 0;
+    return res;
+}
+
+Recordset Connection::run(const QString &sql, Reopen reopen)
+{
+    Recordset rs;
+    rs.m_conn = this;
+    rs.m_sql = sql;
+    MYSQL_RES *res = storedResult(sql, reopen);
+    if (!res)
+        return rs;
+    const unsigned n = mysql_num_fields(res);
+    rs.m_fields = Fields_Of(res);
     rs.m_rows.reserve(int(mysql_num_rows(res)));
     // A text the row before holds too (an account's name on each of its
     // entries, a voucher type) shares that row's value instead of being read
@@ -647,30 +664,13 @@ QVariant Packed_Rows::value(int row, int column) const
 
 std::shared_ptr<const Packed_Rows> Connection::executePacked(const QString &sql)
 {
-    prepare(Reopen::Allowed);
-    const QByteArray q = sql.toUtf8();
-    if (mysql_real_query(m_mysql, q.constData(), q.size()) != 0)
-        raise();
     auto out = std::make_shared<Packed_Rows>();
-    MYSQL_RES *res = mysql_store_result(m_mysql);
-    if (!res) {
-        if (mysql_field_count(m_mysql) != 0)
-            raise();
-        m_affected = qint64(mysql_affected_rows(m_mysql));
+    MYSQL_RES *res = storedResult(sql, Reopen::Allowed);
+    if (!res)
         return out;
-    }
-    m_affected = 0;
     out->m_result = res;
     const unsigned n = mysql_num_fields(res);
-    MYSQL_FIELD *fields = mysql_fetch_fields(res);
-    out->m_fields.resize(int(n));
-    for (unsigned i = 0; i < n; ++i) {
-        Field &f = out->m_fields[int(i)];
-        f.name = QString::fromUtf8(fields[i].name);
-        f.type = Type_Code_Of(fields[i]);
-        f.length = int(fields[i].length);
-        f.decimals = int(fields[i].decimals);
-    }
+    out->m_fields = Fields_Of(res);
     // The connector keeps each stored row where it is until the result is
     // freed: its cells are read there.
     const size_t rows = size_t(mysql_num_rows(res));

@@ -258,6 +258,9 @@ private:
     [[noreturn]] void raiseDeadlock();
     [[noreturn]] void raise(bool committing = false);
     Recordset run(const QString &sql, Reopen reopen);
+    // The statement run and its rows stored; null for a statement without
+    // rows, whose affected count is then kept.
+    st_mysql_res *storedResult(const QString &sql, Reopen reopen);
     MYSQL *m_mysql = nullptr;
     ConnectionParams m_params;
     qint64 m_affected = 0;

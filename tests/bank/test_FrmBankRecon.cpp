@@ -404,16 +404,8 @@ TEST_F(Recon_Window, ClearingDatesFollowTheTransactionDateAndTheYearLock)
 TEST_F(Recon_Window, F9StartsTheCalculatorTheSettingsName)
 {
     Set_Calculator_Starter(nullptr);
-    const QString log = QDir(test::Temp_Folder()).filePath("bank-calculator.log");
-    const QString script = QDir(test::Temp_Folder()).filePath("bank-calculator.sh");
-    QFile::remove(log);
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QString("#!/bin/sh\necho started >> '%1'\n").arg(log).toUtf8());
-    }
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("VELMORA_CALCULATOR", script.toUtf8());
+    const QString log = test::Logging_Calculator("bank-calculator");
+    ASSERT_FALSE(log.isEmpty());
     FrmBankUnclear w;
     w.Form_Load();
     w.show();

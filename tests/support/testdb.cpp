@@ -6,6 +6,8 @@
 #include "schema/seed.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -111,6 +113,21 @@ QString Temp_Folder()
 {
     static QTemporaryDir dir;
     return dir.path();
+}
+
+QString Logging_Calculator(const QString &name)
+{
+    const QString log = QDir(Temp_Folder()).filePath(name + ".log");
+    const QString script = QDir(Temp_Folder()).filePath(name + ".sh");
+    QFile::remove(log);
+    QFile f(script);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(QString("#!/bin/sh\necho started >> '%1'\n").arg(log).toUtf8());
+    f.close();
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("VELMORA_CALCULATOR", script.toUtf8());
+    return log;
 }
 
 } // namespace test

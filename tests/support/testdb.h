@@ -52,4 +52,9 @@ private:
 // A scratch folder removed when the program ends.
 QString Temp_Folder();
 
+// A calculator that only notes each start as a line of its log, named
+// `name` in the scratch folder and set as VELMORA_CALCULATOR. Answers the
+// log's path (not there yet), empty when the calculator could not be made.
+QString Logging_Calculator(const QString &name);
+
 } // namespace test

@@ -664,16 +664,8 @@ TEST_F(Voucher_Window, AnotherWorkstationsPlaceholderSurvivesOpeningTheWindow)
 
 TEST_F(Voucher_Window, F9StartsOneCalculatorPerPress)
 {
-    const QString log = QDir(test::Temp_Folder()).filePath("calculator.log");
-    const QString script = QDir(test::Temp_Folder()).filePath("calculator.sh");
-    QFile::remove(log);
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QString("#!/bin/sh\necho started >> '%1'\n").arg(log).toUtf8());
-    }
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("VELMORA_CALCULATOR", script.toUtf8());
+    const QString log = test::Logging_Calculator("calculator");
+    ASSERT_FALSE(log.isEmpty());
     FrmTransnew w;
     w.Form_Load();
     w.BtnAdd_Click();

@@ -35,11 +35,11 @@ std::pair<QLabel *, QLabel *> Add_Period_Row(QGridLayout *grid, DatePicker *from
     return {fromLabel, toLabel};
 }
 
-QWidget *Fill_Option_Row(QWidget *row, std::initializer_list<Option_Spec> options)
+QWidget *Fill_Option_Row(QWidget *row, std::initializer_list<Option_Box> options)
 {
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    for (const Option_Spec &o : options) {
+    for (const Option_Box &o : options) {
         *o.option = Make_Named<QRadioButton>(o.name, QLatin1String(o.caption), row);
         line->addWidget(*o.option);
     }
@@ -47,27 +47,27 @@ QWidget *Fill_Option_Row(QWidget *row, std::initializer_list<Option_Spec> option
     return row;
 }
 
-QGridLayout *Fill_Period(QWidget *frame, const Period_Spec &spec)
+QGridLayout *Fill_Period(QWidget *frame, const Period_Boxes &period)
 {
     auto *grid = new QGridLayout(frame);
-    *spec.from = Make_Named<DatePicker>(spec.fromName, frame);
-    *spec.to = Make_Named<DatePicker>(spec.toName, frame);
-    const auto [fromLabel, toLabel] = Add_Period_Row(grid, *spec.from, *spec.to, 0, spec.fromCaption, spec.toCaption);
-    if (spec.fromLabel)
-        *spec.fromLabel = fromLabel;
-    if (spec.toLabel)
-        *spec.toLabel = toLabel;
+    *period.from = Make_Named<DatePicker>(period.fromName, frame);
+    *period.to = Make_Named<DatePicker>(period.toName, frame);
+    const auto [fromLabel, toLabel] = Add_Period_Row(grid, *period.from, *period.to, 0, period.fromCaption, period.toCaption);
+    if (period.fromLabel)
+        *period.fromLabel = fromLabel;
+    if (period.toLabel)
+        *period.toLabel = toLabel;
     return grid;
 }
 
-QGridLayout *Fill_Period_Choice(QWidget *frame, const Period_Choice_Spec &spec)
+QGridLayout *Fill_Period_Choice(QWidget *frame, const Period_Choice_Boxes &choice)
 {
-    QGridLayout *grid = Fill_Period(frame, spec.period);
-    auto *caption = Make_Named<QLabel>(spec.captionName, spec.caption, frame);
-    if (spec.captionLabel)
-        *spec.captionLabel = caption;
+    QGridLayout *grid = Fill_Period(frame, choice.period);
+    auto *caption = Make_Named<QLabel>(choice.captionName, choice.caption, frame);
+    if (choice.captionLabel)
+        *choice.captionLabel = caption;
     grid->addWidget(caption, 1, 0);
-    grid->addWidget(Fill_Option_Row(new QWidget(frame), {spec.all, spec.selected}), 1, 1, 1, 3);
+    grid->addWidget(Fill_Option_Row(new QWidget(frame), {choice.all, choice.selected}), 1, 1, 1, 3);
     return grid;
 }
 
@@ -82,11 +82,11 @@ bool Pick_Marked_Rows(const QString &kind)
     return Entry_Mode != QLatin1String("Cancel");
 }
 
-void Add_Request_Buttons(QWidget *window, QBoxLayout *layout, std::initializer_list<Button_Spec> buttons)
+void Add_Request_Buttons(QWidget *window, QBoxLayout *layout, std::initializer_list<Request_Button> buttons)
 {
     auto *row = new QHBoxLayout;
     row->addStretch();
-    for (const Button_Spec &b : buttons) {
+    for (const Request_Button &b : buttons) {
         *b.button = Make_Named<QPushButton>(b.name, QLatin1String(b.caption), window);
         (*b.button)->setAutoDefault(false);
         row->addWidget(*b.button);

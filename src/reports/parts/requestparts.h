@@ -40,16 +40,16 @@ std::pair<QLabel *, QLabel *> Add_Period_Row(QGridLayout *grid, DatePicker *from
 // Option buttons exclude only their siblings, so each choice is a row of its
 // own: the options are made into `row` (object name, caption), side by side
 // and pushed to the left. Answers the row.
-struct Option_Spec {
+struct Option_Box {
     QRadioButton **option;
     const char *name;
     const char *caption;
 };
-QWidget *Fill_Option_Row(QWidget *row, std::initializer_list<Option_Spec> options);
+QWidget *Fill_Option_Row(QWidget *row, std::initializer_list<Option_Box> options);
 
 // A frame's period: its From and To pickers made into the frame, named, in
 // row 0 of a new grid (Add_Period_Row). Answers the grid, for rows of its own.
-struct Period_Spec {
+struct Period_Boxes {
     DatePicker **from;
     const char *fromName;
     DatePicker **to;
@@ -57,19 +57,19 @@ struct Period_Spec {
     const char *fromCaption = "", *toCaption = "";             // the captions' names
     QLabel **fromLabel = nullptr, **toLabel = nullptr;          // where the window keeps them, if it does
 };
-QGridLayout *Fill_Period(QWidget *frame, const Period_Spec &spec);
+QGridLayout *Fill_Period(QWidget *frame, const Period_Boxes &period);
 
 // A frame's period (row 0) and under it a caption with the choice of All or
 // Selected rows (row 1): the pickers, the caption and the options are made
 // into the frame and named. Answers the frame's grid, for rows of its own.
-struct Period_Choice_Spec {
-    Period_Spec period;
+struct Period_Choice_Boxes {
+    Period_Boxes period;
     QString caption;
     const char *captionName = "";
     QLabel **captionLabel = nullptr; // where the window keeps the caption, if it does
-    Option_Spec all, selected;
+    Option_Box all, selected;
 };
-QGridLayout *Fill_Period_Choice(QWidget *frame, const Period_Choice_Spec &spec);
+QGridLayout *Fill_Period_Choice(QWidget *frame, const Period_Choice_Boxes &choice);
 
 // The multi-select picker of `kind` over the year ("MainConn", searched by
 // its fourth column), under the normal arrow whatever the window shows: the
@@ -78,9 +78,9 @@ bool Pick_Marked_Rows(const QString &kind);
 
 // The window's buttons at the right of a row under the frames, made (and so
 // taking the focus) in the order given; Enter never presses one on its own.
-struct Button_Spec {
+struct Request_Button {
     QPushButton **button;
     const char *name;
     const char *caption;
 };
-void Add_Request_Buttons(QWidget *window, QBoxLayout *layout, std::initializer_list<Button_Spec> buttons);
+void Add_Request_Buttons(QWidget *window, QBoxLayout *layout, std::initializer_list<Request_Button> buttons);
