@@ -249,3 +249,23 @@ void Scratch_Build::restore() noexcept
         }
     }
 }
+
+QString Hash_Joined_Read(const QString &select)
+{
+    // Level 3 lets the optimizer hash a join buffer; the buffer is sized to
+    // what the driving rows need, up to the limits given.
+    return QStringLiteral("SET STATEMENT join_cache_level=3, join_buffer_size=33554432, join_buffer_space_limit=67108864 FOR ") + select;
+}
+
+QString Read_Select(const QString &sql)
+{
+    if (!sql.startsWith(QLatin1String("SET STATEMENT "), Qt::CaseInsensitive))
+        return sql;
+    const int at = sql.indexOf(QLatin1String(" FOR "), 0, Qt::CaseInsensitive);
+    return at < 0 ? sql : sql.mid(at + 5);
+}
+
+QString Read_Settings(const QString &sql)
+{
+    return sql.left(sql.size() - Read_Select(sql).size());
+}

@@ -104,3 +104,17 @@ void Drop_Scratch_Copies(db::Connection &conn, const QString &database, schema::
 
 // Whether conn's session has its own copy of the scratch table.
 bool Has_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table);
+
+// A document read that joins a copy made without an index on the joined
+// columns: such an index would cost each row of the build more than it
+// saves the read. The server keeps the driving rows (the accounts) in a hash
+// on their join values and reads the copy once for all of them, never once
+// per driving row. select is the read's own SELECT, returned behind the
+// statement settings that ask for the hashed join.
+QString Hash_Joined_Read(const QString &select);
+
+// A read's own SELECT without the statement settings in front of it, and
+// those settings alone (empty where it has none): to count over the read or
+// to EXPLAIN it under the same settings.
+QString Read_Select(const QString &sql);
+QString Read_Settings(const QString &sql);

@@ -8,6 +8,7 @@
 // the cash book and the daily cash book, the ledger of the busiest account,
 // the date-wise trial balance and the purchase and sale audit registers of
 // the year.
+#include "core/scratch.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/ledger/ledgerbuild.h"
@@ -60,7 +61,10 @@ void Print_Read_Parts(db::Connection &conn, const QString &sql)
     double server = 0, sent = 0, read = 0;
     for (int i = 0; i < 2; ++i) {
         const QJsonObject analyzed =
-            QJsonDocument::fromJson(conn.scalar(QStringLiteral("ANALYZE FORMAT=JSON ") + sql).toString().toUtf8()).object();
+            QJsonDocument::fromJson(conn.scalar(Read_Settings(sql) + QStringLiteral("ANALYZE FORMAT=JSON ") + Read_Select(sql))
+                                        .toString()
+                                        .toUtf8())
+                .object();
         const double s = analyzed.value(QStringLiteral("query_block")).toObject().value(QStringLiteral("r_total_time_ms")).toDouble() / 1000;
         const QByteArray q = sql.toUtf8();
         MYSQL_RES *result = nullptr;

@@ -2,6 +2,7 @@
 // filled the session's copies of the tables, each with the indexes its
 // build makes: every table a document reaches by a join or a correlated
 // lookup is reached through an index on the owner and the joined columns,
+// or read once while the driving rows wait in a hash on their join values;
 // never by walking the whole table once per account or per line.
 #include "support/testdb.h"
 
@@ -14,6 +15,10 @@
 #include "reports/registers/registers.h"
 #include "viewer/instances.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,9 +29,31 @@ constexpr int Lines = 40;
 constexpr int Owner_Rows = Accounts * Lines;
 
 struct Plan_Row {
-    QString id, selectType, table, type, key;
+    QString id, selectType, table, type, key, extra;
     qint64 rows = 0;
 };
+
+// How many times a run of the statement read the table of that alias, as
+// ANALYZE tells it: -1 where the table is not found.
+qint64 Table_Reads(const QJsonValue &node, const QString &alias)
+{
+    if (node.isArray()) {
+        for (const QJsonValue &v : node.toArray())
+            if (const qint64 n = Table_Reads(v, alias); n >= 0)
+                return n;
+        return -1;
+    }
+    if (!node.isObject())
+        return -1;
+    const QJsonObject o = node.toObject();
+    const QJsonObject table = o.value(QStringLiteral("table")).toObject();
+    if (table.value(QStringLiteral("table_name")).toString() == alias)
+        return table.value(QStringLiteral("r_loops")).toInteger(-1);
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (const qint64 n = Table_Reads(it.value(), alias); n >= 0)
+            return n;
+    return -1;
+}
 
 class ScratchPlans : public ::testing::Test {
 protected:
@@ -84,10 +111,11 @@ protected:
     static QVector<Plan_Row> Plan(const QString &sql)
     {
         QVector<Plan_Row> out;
-        db::Recordset rs = Common_Conn.execute(QStringLiteral("EXPLAIN ") + sql);
+        db::Recordset rs = Common_Conn.execute(Read_Settings(sql) + QStringLiteral("EXPLAIN ") + Read_Select(sql));
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             out.push_back({rs.text(QStringLiteral("id")), rs.text(QStringLiteral("select_type")), rs.text(QStringLiteral("table")),
-                           rs.text(QStringLiteral("type")), rs.text(QStringLiteral("key")), rs.value(QStringLiteral("rows")).toLongLong()});
+                           rs.text(QStringLiteral("type")), rs.text(QStringLiteral("key")), rs.text(QStringLiteral("Extra")),
+                           rs.value(QStringLiteral("rows")).toLongLong()});
         return out;
     }
 
@@ -95,8 +123,15 @@ protected:
     {
         QString text;
         for (const Plan_Row &r : plan)
-            text += QStringLiteral("%1 %2 %3 %4 %5 rows=%6; ").arg(r.id, r.selectType, r.table, r.type, r.key).arg(r.rows);
+            text += QStringLiteral("%1 %2 %3 %4 %5 rows=%6 %7; ").arg(r.id, r.selectType, r.table, r.type, r.key).arg(r.rows).arg(r.extra);
         return text;
+    }
+
+    // How many times the statement, run, reads the table of that alias.
+    static qint64 Reads_Of(const QString &sql, const QString &alias)
+    {
+        const QString json = Common_Conn.scalar(Read_Settings(sql) + QStringLiteral("ANALYZE FORMAT=JSON ") + Read_Select(sql)).toString();
+        return Table_Reads(QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("query_block")), alias);
     }
 
     static Ledger_Build_Request Request(const QString &mode)
@@ -153,6 +188,13 @@ TEST_F(ScratchPlans, EachLookupOfADocumentReadsOnlyTheRowsItJoins)
             found = true;
             EXPECT_NE(r.type, "ALL") << seen.toStdString();
             EXPECT_FALSE(r.key.isEmpty()) << seen.toStdString();
+            if (r.type == QLatin1String("hash_ALL")) {
+                // Hashed: the accounts wait in the join buffer and the
+                // table is read once for all of them.
+                EXPECT_TRUE(r.extra.contains(QLatin1String("BNLH"))) << seen.toStdString();
+                EXPECT_EQ(Reads_Of(c.sql, c.lookedUp), 1) << seen.toStdString();
+                continue;
+            }
             // An account holds Lines rows, a line a handful: far from the
             // owner's Owner_Rows.
             EXPECT_LT(r.rows, Owner_Rows / 20) << seen.toStdString();
@@ -204,8 +246,9 @@ TEST_F(ScratchPlans, TheOutstandingDocumentsReachEveryJoinedTableByAKey)
 TEST_F(ScratchPlans, TheLedgerReadsEveryRowOfItsOwnerAndNoOther)
 {
     Fill(Ledger_Read_Indexes(Request("General Ledger"), Ledger_Window_Options()));
-    db::Recordset rs = Common_Conn.execute(QStringLiteral("SELECT count(ID), count(*) FROM (") + Ledger_Report_Sql(Workstation_Key())
-                                           + QStringLiteral(") r"));
+    const QString sql = Ledger_Report_Sql(Workstation_Key());
+    db::Recordset rs =
+        Common_Conn.execute(Read_Settings(sql) + QStringLiteral("SELECT count(ID), count(*) FROM (") + Read_Select(sql) + QStringLiteral(") r"));
     EXPECT_EQ(rs.value(0).toInt(), Owner_Rows);
     EXPECT_EQ(rs.value(1).toInt(), Owner_Rows);
 }

@@ -177,7 +177,10 @@ QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledge
         return {QStringLiteral("WsKey,TrsubTrno,ID")};
     if (options.filing == Ledger_Build_Options::Filing::Document_Account)
         return {QStringLiteral("WsKey,autotrno,party,ID")};
-    return {QStringLiteral("WsKey,party,comp_auto,fd_date,ID")};
+    // The ledgers, books and bank lists join the accounts to their rows by a
+    // hash (Hash_Joined_Read): an index by account would cost the build
+    // more to keep up than the read gains from it.
+    return {};
 }
 
 QString Owner_Ledger_Rows_Sql(const QString &owner)

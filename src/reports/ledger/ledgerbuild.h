@@ -114,9 +114,10 @@ void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request,
                   const Ledger_Build_Options &options = Ledger_Window_Options());
 
 // The declared indexes of `ledger` the documents of a build read it by: the
-// ledgers and books by account and date, the checklist by voucher line, the
-// audit registers by document; none where only sums are kept. Each other
-// index would only make every row of the build dearer to write.
+// checklist by voucher line, the audit registers by document; none for the
+// ledgers, books and bank lists, which hash the accounts they join, nor
+// where only sums are kept. Each other index would only make every row of
+// the build dearer to write.
 QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledger_Build_Options &options);
 
 // The statements a report reads its rows with: the owner's rows only.

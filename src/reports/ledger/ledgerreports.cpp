@@ -1,5 +1,6 @@
 #include "reports/ledger/ledgerreports.h"
 
+#include "core/scratch.h"
 #include "core/session.h"
 #include "platform/datepicker.h"
 #include "viewer/catalogue.h"
@@ -201,18 +202,20 @@ QVector<ObjectDef> With(QVector<ObjectDef> a, const QVector<ObjectDef> &b)
 QString Ledger_Report_Sql(const QString &owner)
 {
     const QString key = db::Escape_Text(owner);
-    return QStringLiteral("select t.Comp_Party, t.Comp_Auto, t.party as Account, t.ac_code, t.ac_name, t.balance, l.ID, l.fd_date, "
+    // The build's copy of ledger has no index by account (see
+    // Ledger_Read_Indexes): the accounts are hashed and the rows read once.
+    return Hash_Joined_Read(QStringLiteral("select t.Comp_Party, t.Comp_Auto, t.party as Account, t.ac_code, t.ac_name, t.balance, l.ID, l.fd_date, "
                           "l.trno, l.typetra, l.chequeno, l.fd_desc, l.debit, l.credit, l.amount, l.agns_code, l.agns_name "
                           "from tempmast t left join ledger l on l.WsKey = t.WsKey and l.party = t.party and l.comp_auto = t.Comp_Auto "
                           "where t.WsKey = '")
-        + key + QStringLiteral("' order by t.ac_code, t.Comp_Party, l.fd_date, l.ID");
+        + key + QStringLiteral("' order by t.ac_code, t.Comp_Party, l.fd_date, l.ID"));
 }
 
 QString Bank_List_Entries_Sql(const QString &owner)
 {
-    return QStringLiteral("select t.Comp_Party as BankKey, t.balance as BankBalance, l.* from tempmast t left join ledger l on l.WsKey = t.WsKey "
-                          "and l.party = t.party and l.comp_auto = t.Comp_Auto where t.WsKey = '")
-        + db::Escape_Text(owner) + QStringLiteral("' order by t.Comp_Party, l.fd_date, l.ID");
+    return Hash_Joined_Read(QStringLiteral("select t.Comp_Party as BankKey, t.balance as BankBalance, l.* from tempmast t left join ledger l on l.WsKey = t.WsKey "
+                                           "and l.party = t.party and l.comp_auto = t.Comp_Auto where t.WsKey = '")
+                            + db::Escape_Text(owner) + QStringLiteral("' order by t.Comp_Party, l.fd_date, l.ID"));
 }
 
 ReportDef Journal_Document()
