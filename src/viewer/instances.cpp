@@ -70,7 +70,9 @@ void Table_Logon(report::Report &rep)
 
 void Bind_Recordset(report::Report &rep, int table, db::Connection &conn, const QString &sql)
 {
-    rep.SetDataSource(table, conn.execute(sql));
+    // The rows as the server sent them, as a document's own command keeps
+    // them: a cell becomes a value only when the layout reads it.
+    rep.SetDataSource(table, report::Rows::From_Packed(conn.executePacked(sql)));
 }
 
 void Company_Heading(report::Report &rep)

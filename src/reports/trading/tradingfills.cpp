@@ -224,7 +224,9 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
             + QStringLiteral("' And h.BillDate <='") + Sql_Date(to) + QStringLiteral("') as n");
         const QString grouped = QStringLiteral("(SELECT l.ItemAuto,n.Bill,Sum(l.Qty) as Qty,Sum(l.Amount) as Amount From ") + lines
             + QStringLiteral(" l Inner Join ") + keys + QStringLiteral(" On n.Autotrno=l.MainAuto Group By l.ItemAuto,n.Bill) as g");
-        movements << QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
+        // The lines find their bill keys, and the grouped rows their items,
+        // through hashes of the keys rather than a lookup row by row.
+        movements << QStringLiteral("SET STATEMENT join_cache_level=4 FOR INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
                          + QStringLiteral(",TRANSTYPE,WsKey) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
                          + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,g.Qty,g.Amount,'")
                          + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner) + QStringLiteral(" FROM ") + grouped
