@@ -223,9 +223,12 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
             + QStringLiteral(" h Inner Join MASTER On MASTER.AUTOTRNO=h.PARTYAUTO Where h.BillDate >='") + Sql_Date(from)
             + QStringLiteral("' And h.BillDate <='") + Sql_Date(to) + QStringLiteral("') as n");
         const QString grouped = QStringLiteral("(SELECT l.ItemAuto,n.Bill,Sum(l.Qty) as Qty,Sum(l.Amount) as Amount From ") + lines
-            + QStringLiteral(" l Inner Join ") + keys + QStringLiteral(" On n.Autotrno=l.MainAuto Group By l.ItemAuto,n.Bill) as g");
+            + QStringLiteral(" l Inner Join ") + keys + QStringLiteral(" On n.Autotrno=l.MainAuto Group By l.ItemAuto,n.Bill Order By Null) as g");
         // The lines find their bill keys, and the grouped rows their items,
-        // through hashes of the keys rather than a lookup row by row.
+        // through hashes of the keys rather than a lookup row by row; the
+        // groups come in no particular order (no two rows of a kind share
+        // an item and a bill number, so the read's sort leaves no tie
+        // among them to the order they were written in).
         movements << QStringLiteral("SET STATEMENT join_cache_level=4 FOR INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
                          + QStringLiteral(",TRANSTYPE,WsKey) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
                          + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,g.Qty,g.Amount,'")
