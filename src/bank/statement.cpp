@@ -40,7 +40,7 @@ Report *Bind_Statement(bool cleared)
     rep.setFormulaText(opening < 0 ? 16 : 17, QStringLiteral("''"));
     rep.setFormulaText(14, cleared ? QStringLiteral("'C'") : QStringLiteral("'U'"));
     // On the connection that made the list (bank/reconciliation.h).
-    rep.SetDataSource(1, Year_Conn.execute(Bank_Rec_Rows_Sql(Bank_Statement.owner)));
+    Bind_Recordset(rep, 1, Year_Conn, Bank_Rec_Rows_Sql(Bank_Statement.owner));
     return &rep;
 }
 

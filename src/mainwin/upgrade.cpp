@@ -427,12 +427,7 @@ bool Match_Declared_Default(db::Connection &conn, const QString &table, const QS
                                               : db::Recordset::toText(present) == declared->defaultValue;
     if (nullable == !declared->notNull && sameDefault)
         return true;
-    QString clause = QStringLiteral("`") + declared->name + QStringLiteral("` ") + declared->type;
-    if (declared->notNull)
-        clause += QStringLiteral(" NOT NULL");
-    if (!declared->defaultValue.isEmpty())
-        clause += QStringLiteral(" DEFAULT ") + declared->defaultValue;
-    return Run(conn, QStringLiteral("ALTER TABLE `") + def->name + QStringLiteral("` MODIFY ") + clause);
+    return Run(conn, QStringLiteral("ALTER TABLE `") + def->name + QStringLiteral("` MODIFY ") + schema::Column_Sql(*declared));
 }
 
 bool Widen_Ledger_Ids(db::Connection &conn)

@@ -198,24 +198,29 @@ QVector<Table_Def> Owned_Tables(Kind kind)
     return out;
 }
 
+QString Column_Sql(const Column_Def &c)
+{
+    QString def = '`' + c.name + "` " + c.type;
+    if (c.autoIncrement)
+        def += QStringLiteral(" NOT NULL AUTO_INCREMENT");
+    else if (c.primaryKey)
+        def += QStringLiteral(" NOT NULL");
+    else if (!c.defaultValue.isEmpty())
+        def += (c.notNull ? QStringLiteral(" NOT NULL") : QString()) + QStringLiteral(" DEFAULT ") + c.defaultValue;
+    else if (c.notNull)
+        def += QStringLiteral(" NOT NULL");
+    else if (!c.type.startsWith(QLatin1String("text"), Qt::CaseInsensitive)
+             && !c.type.startsWith(QLatin1String("longtext"), Qt::CaseInsensitive))
+        def += QStringLiteral(" DEFAULT NULL");
+    return def;
+}
+
 QString Create_Table_Sql(const Table_Def &table)
 {
     QStringList parts;
     QStringList keys;
     for (const Column_Def &c : table.columns) {
-        QString def = '`' + c.name + "` " + c.type;
-        if (c.autoIncrement)
-            def += QStringLiteral(" NOT NULL AUTO_INCREMENT");
-        else if (c.primaryKey)
-            def += QStringLiteral(" NOT NULL");
-        else if (!c.defaultValue.isEmpty())
-            def += (c.notNull ? QStringLiteral(" NOT NULL") : QString()) + QStringLiteral(" DEFAULT ") + c.defaultValue;
-        else if (c.notNull)
-            def += QStringLiteral(" NOT NULL");
-        else if (!c.type.startsWith(QLatin1String("text"), Qt::CaseInsensitive)
-                 && !c.type.startsWith(QLatin1String("longtext"), Qt::CaseInsensitive))
-            def += QStringLiteral(" DEFAULT NULL");
-        parts << def;
+        parts << Column_Sql(c);
         if (c.primaryKey)
             keys << '`' + c.name + '`';
     }

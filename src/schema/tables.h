@@ -41,6 +41,9 @@ QVector<Table_Def> Owned_Tables(Kind kind);
 
 // CREATE TABLE text of one table (InnoDB, utf8mb4).
 QString Create_Table_Sql(const Table_Def &table);
+// One column's definition as that text writes it ("`advamt` double NOT
+// NULL DEFAULT 0"), for an ALTER that gives a column its declared form.
+QString Column_Sql(const Column_Def &column);
 
 // How much text a column holds, by its declared type: CHAR(n) and
 // VARCHAR(n) hold n characters (the tables are utf8mb4, which counts

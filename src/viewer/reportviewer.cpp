@@ -1,8 +1,8 @@
 #include "viewer/reportviewer.h"
 
+#include "platform/busycursor.h"
 #include "platform/msgbox.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -115,10 +115,7 @@ bool Report_Viewer::laidOut() const
 int Report_Viewer::pageCount()
 {
     if (m_pages && !m_pages->finished()) {
-        struct Hourglass {
-            Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-            ~Hourglass() { QApplication::restoreOverrideCursor(); }
-        } hourglass;
+        const Override_Cursor hourglass;
         layOut([&] { m_pages->layOutAll(); });
         m_slices->stop();
         showPlace();

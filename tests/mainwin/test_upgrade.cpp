@@ -13,6 +13,16 @@
 
 namespace {
 
+// A year database of that name made afresh with the declared tables, and
+// conn opened on it.
+void Make_Year_Database(db::Connection &conn, const QString &name)
+{
+    Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
+    Server_Conn.exec("CREATE DATABASE `" + name + "`");
+    conn.open(test::Server_Params(name));
+    schema::Create_Tables(conn, schema::Kind::Year);
+}
+
 // The columns the upgrade adds, per database kind, as they are dropped to
 // make an "old" database.
 const QMap<QString, QStringList> &Year_Added()
@@ -83,11 +93,8 @@ TEST(SchemaUpgrade, OldDatabasesGetEveryColumnInPlaceAndASecondRunChangesNothing
     const QString year1 = "yup1" + test::Suffix();
     const QString year2 = "yup2" + test::Suffix();
     for (const QString &name : {year1, year2}) {
-        Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
-        Server_Conn.exec("CREATE DATABASE `" + name + "`");
         db::Connection c;
-        c.open(test::Server_Params(name));
-        schema::Create_Tables(c, schema::Kind::Year);
+        Make_Year_Database(c, name);
     }
 
     // The declared layouts, then "old" databases: the template and the first
@@ -197,11 +204,8 @@ TEST(SchemaUpgrade, TablesTheUpgradeMakesAreInnoDbWhateverTheServerDefault)
     // MyISAM: only the upgrade's own engine clause gives InnoDB.
     test::Use_Test_Databases();
     const QString year = "yeng" + test::Suffix();
-    Server_Conn.exec("DROP DATABASE IF EXISTS `" + year + "`");
-    Server_Conn.exec("CREATE DATABASE `" + year + "`");
     db::Connection y;
-    y.open(test::Server_Params(year));
-    schema::Create_Tables(y, schema::Kind::Year);
+    Make_Year_Database(y, year);
     y.exec("DROP TABLE PurMast");
     y.exec("DROP TABLE PurSub");
     y.exec("SET SESSION default_storage_engine = MyISAM");
@@ -337,11 +341,8 @@ TEST(SchemaUpgrade, OtherErrorsAreReportedAndTheWalkGoesOn)
 {
     test::Use_Test_Databases();
     const QString name = "ybroken" + test::Suffix();
-    Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
-    Server_Conn.exec("CREATE DATABASE `" + name + "`");
     db::Connection c;
-    c.open(test::Server_Params(name));
-    schema::Create_Tables(c, schema::Kind::Year);
+    Make_Year_Database(c, name);
     c.exec("DROP TABLE formmast");
     c.exec("ALTER TABLE Master DROP COLUMN AaDharNo");
     test::Box_Answers boxes;
@@ -363,11 +364,8 @@ TEST(SchemaUpgrade, YearsGetTheMissingJobLocksAndGuardRowsOnceAndAHeldLockStays)
     // user at work, one catalogue row of the system's and one of the user's.
     test::Use_Test_Databases();
     const QString name = "yseed" + test::Suffix();
-    Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
-    Server_Conn.exec("CREATE DATABASE `" + name + "`");
     db::Connection c;
-    c.open(test::Server_Params(name));
-    schema::Create_Tables(c, schema::Kind::Year);
+    Make_Year_Database(c, name);
     c.exec("INSERT INTO locktable (FormName, fd_lock, mUser, Ldate) VALUES ('DataPost', 1, 'ALPHA', '2024-05-01')");
     c.exec("INSERT INTO AUTONOSUB (MAINTABLE, TABLENAME, AUTOFIELD) VALUES ('MASTER', 'Inv_Mast', 'PartyAuto'),"
            " ('MYTABLE', 'MyChild', 'MyKey')");
@@ -408,11 +406,8 @@ TEST(SchemaUpgrade, TheSettlementCopyTableTakesTheSettlementsLayoutAndTheJoinsGe
     // and whose settlements have no indexes; one copied row must survive.
     test::Use_Test_Databases();
     const QString name = "ybmast" + test::Suffix();
-    Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
-    Server_Conn.exec("CREATE DATABASE `" + name + "`");
     db::Connection c;
-    c.open(test::Server_Params(name));
-    schema::Create_Tables(c, schema::Kind::Year);
+    Make_Year_Database(c, name);
     c.exec("DROP TABLE b_mastdel");
     c.exec("CREATE TABLE b_mastdel (autotrno varchar(30), bautotrno varchar(30), trsubtrno varchar(30), plflag varchar(1),"
            " rec_amt double, kapatamt double, tdsamt double, EntryType varchar(1), party int, tr_date date, Bill_no varchar(20))"
@@ -467,11 +462,8 @@ TEST(SchemaUpgrade, TheReconciliationListsColumnsAndTheDeclaredIndexesComeToOldD
 {
     test::Use_Test_Databases();
     const QString name = "ybank" + test::Suffix();
-    Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
-    Server_Conn.exec("CREATE DATABASE `" + name + "`");
     db::Connection y;
-    y.open(test::Server_Params(name));
-    schema::Create_Tables(y, schema::Kind::Year);
+    Make_Year_Database(y, name);
     const QStringList declaredList = Columns(Common_Conn, "bank_rec");
     // Old layouts: the list without its key, owner and read marks; the year
     // without the indexes declared since.
@@ -528,11 +520,8 @@ TEST(SchemaUpgrade, VoucherLinesWithoutAnAdvanceAmountTakeZeroAndTheColumnDefaul
 {
     test::Use_Test_Databases();
     const QString name = "yadv" + test::Suffix();
-    Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
-    Server_Conn.exec("CREATE DATABASE `" + name + "`");
     db::Connection y;
-    y.open(test::Server_Params(name));
-    schema::Create_Tables(y, schema::Kind::Year);
+    Make_Year_Database(y, name);
     const QMap<QString, QString> declared = Layout(y);
     // The layout before: the column empty by default, lines saved without it.
     y.exec("ALTER TABLE mast_trm MODIFY advamt double DEFAULT NULL");

@@ -19,6 +19,7 @@
 #include "support/benchclock.h"
 #include "support/testdb.h"
 #include "support/yeargen.h"
+#include "viewer/instances.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -38,13 +39,14 @@ struct Shown {
 };
 
 // The document read and laid out as the viewer gets it: its own stored
-// command, or the rows of sql bound to its first table.
+// command, or the rows of sql bound to its first table as its window binds
+// them.
 Shown Read_And_Lay_Out(const report::ReportDef &def, const QString &sql = QString())
 {
     report::Report rep(def);
     const double read = test::Seconds([&] {
         if (!sql.isEmpty())
-            rep.SetDataSource(1, Common_Conn.execute(sql));
+            Bind_Recordset(rep, 1, Common_Conn, sql);
     });
     Shown shown;
     shown.first = read + test::First_Page_Seconds(rep, &shown.pages, &shown.whole);
