@@ -42,13 +42,7 @@ int main(int argc, char **argv)
         return 1;
     }
     if (!ini.isEmpty() && !QFileInfo::exists(ini)) {
-        const QString s = QStringLiteral("pravesta");
-        Write_Ini(ini, s, QStringLiteral("MySqlSer"), params.server);
-        Write_Ini(ini, s, QStringLiteral("PORT"), params.port);
-        Write_Ini(ini, s, QStringLiteral("MySqluser"), params.user);
-        Write_Ini(ini, s, QStringLiteral("MySqlPass"), Scramble_Ini_Value(params.password, 1));
-        Write_Ini(ini, s, QStringLiteral("StartIni"), QStringLiteral("1"));
-        Write_Ini(ini, s, QStringLiteral("BranchStr"), QStringLiteral("A"));
+        Write_Workstation_Settings(ini, params.server, params.port, params.user, params.password);
         out << "velmora-setup: wrote " << ini << "\n";
     }
     return 0;

@@ -66,6 +66,18 @@ QString Scramble_Ini_Value(const QString &plain, int mode)
     return Shift_Printable(plain, Shift_Of(mode));
 }
 
+void Write_Workstation_Settings(const QString &file, const QString &server, const QString &port, const QString &user,
+                                const QString &password)
+{
+    const QString s = QStringLiteral("pravesta");
+    Write_Ini(file, s, QStringLiteral("MySqlSer"), server);
+    Write_Ini(file, s, QStringLiteral("PORT"), port);
+    Write_Ini(file, s, QStringLiteral("MySqluser"), user);
+    Write_Ini(file, s, QStringLiteral("MySqlPass"), Scramble_Ini_Value(password, 1));
+    Write_Ini(file, s, QStringLiteral("StartIni"), QStringLiteral("1"));
+    Write_Ini(file, s, QStringLiteral("BranchStr"), QStringLiteral("A"));
+}
+
 QString Shift_Printable(const QString &text, int amount)
 {
     QString out = text;

@@ -33,6 +33,12 @@ void Read_Settings();
 QString Unscramble_Ini_Value(const QString &stored, int mode);
 QString Scramble_Ini_Value(const QString &plain, int mode);
 
+// Writes the settings file of a new workstation: the server, the account
+// with its password scrambled, the first voucher id 1 and the workstation
+// marker "A". The file holds the password: its owner alone reads it.
+void Write_Workstation_Settings(const QString &file, const QString &server, const QString &port, const QString &user,
+                                const QString &password);
+
 // Shifts each printable character by the amount, wrapping within the
 // printable range; other characters stay. Stored passwords use it too.
 QString Shift_Printable(const QString &text, int amount);

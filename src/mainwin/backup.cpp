@@ -7,10 +7,7 @@
 #include <mysql.h>
 
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
-#include <QSet>
-#include <QTextStream>
 
 #include <stdexcept>
 
@@ -111,28 +108,10 @@ void Write_Table(MYSQL *m, QIODevice &out, const QByteArray &table)
     mysql_free_result(res);
 }
 
-// The last line of every dump: a file without it was cut short.
+// The first line names the database the dump was made of, the last line
+// tells a whole dump from one cut short; the restore steps check both.
+const char *const Dump_Head_Line = "-- Velmora backup of ";
 const char *const Dump_End_Line = "-- End of Velmora backup";
-
-// A working database named after the target, within the server's limit of
-// 64 characters.
-QString Scratch_Name(const QString &target, const QString &tail)
-{
-    const QString name = target + tail;
-    if (name.size() <= 64)
-        return name;
-    return target.left(64 - tail.size()) + tail;
-}
-
-// Clean-up of working databases: a failure here changes nothing for the user.
-void Drop_Quietly(MYSQL *m, const QStringList &databases)
-{
-    for (const QString &name : databases) {
-        const QByteArray drop = "DROP DATABASE IF EXISTS " + Quote_Name(name.toUtf8());
-        mysql_real_query(m, drop.constData(), drop.size());
-    }
-}
-
 } // namespace
 
 QString Day_Folder(const QString &chosen, const QDate &day)
@@ -161,99 +140,20 @@ void Dump_Database(const QString &database, const QString &file)
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         throw std::runtime_error(QStringLiteral("%1: %2").arg(file, out.errorString()).toStdString());
-    out.write("-- Velmora backup of " + database.toUtf8() + "\n");
+    out.write(Dump_Head_Line + database.toUtf8() + "\n");
     out.write("SET NAMES utf8mb4;\n");
     out.write(QByteArray("SET SESSION sql_mode='") + db::Lax_Sql_Mode + "';\n");
+    // A table's rows go back as one transaction (the next table's DROP
+    // commits them, the COMMIT at the end the last table's): committed row
+    // by row, the server would flush its log once for every row.
+    out.write("SET autocommit=0;\n");
     for (const QString &t : tables)
         Write_Table(m, out, t.toUtf8());
+    out.write("COMMIT;\n");
     out.write(QByteArray(Dump_End_Line) + '\n');
     Query(m, "COMMIT");
     if (!out.commit())
         throw std::runtime_error(QStringLiteral("%1: %2").arg(file, out.errorString()).toStdString());
-}
-
-void Restore_Dump(db::Connection &conn, const QString &file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(file, in.errorString()).toStdString());
-    if (!conn.isOpen())
-        throw db::DbError(db::ErrorKind::Connection, 0, QStringLiteral("Connection is closed"));
-    QString target = conn.databaseName();
-    if (target.isEmpty())
-        target = conn.scalar(QStringLiteral("SELECT DATABASE()")).toString();
-    if (target.isEmpty())
-        throw std::runtime_error("No database was chosen to restore into");
-
-    // The dump goes into a database of its own first; the target's tables
-    // are exchanged for the restored ones only once every statement ran and
-    // the file ended as a whole dump ends, so a cut-short file or a failure
-    // on the way leaves the target as it was.
-    const QString id = conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
-    const QString scratch = Scratch_Name(target, QStringLiteral("_r") + id);
-    const QString displaced = Scratch_Name(target, QStringLiteral("_o") + id);
-    db::ConnectionParams params = conn.params();
-    params.database.clear();
-    db::Connection work;
-    work.open(params);
-    MYSQL *m = work.handle();
-    // Other users' open work in the target may hold its tables a while; the
-    // exchange waits for it no longer than this.
-    Query(m, "SET SESSION lock_wait_timeout = 30");
-    Query(m, "CREATE DATABASE " + Quote_Name(scratch.toUtf8()));
-    try {
-        Query(m, "USE " + Quote_Name(scratch.toUtf8()));
-        bool ended = false;
-        while (!in.atEnd()) {
-            QByteArray line = in.readLine();
-            // A last line without its line end is a statement cut in two.
-            if (!line.endsWith('\n'))
-                throw std::runtime_error(QStringLiteral("The backup %1 is cut short; nothing was restored.").arg(file).toStdString());
-            line.chop(1);
-            if (line == Dump_End_Line) {
-                ended = true;
-                continue;
-            }
-            if (line.isEmpty() || line.startsWith("--"))
-                continue;
-            if (ended)
-                throw std::runtime_error(QStringLiteral("The backup %1 goes on after its end; nothing was restored.").arg(file).toStdString());
-            if (line.endsWith(';'))
-                line.chop(1);
-            Query(m, line);
-        }
-        if (!ended)
-            throw std::runtime_error(QStringLiteral("The backup %1 is cut short; nothing was restored.").arg(file).toStdString());
-
-        QStringList restored;
-        {
-            db::Recordset rs = work.execute(QStringLiteral("SHOW TABLES"));
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                restored << db::Recordset::toText(rs.value(0));
-        }
-        QSet<QString> present;
-        {
-            db::Recordset rs = work.execute(QStringLiteral("SHOW TABLES FROM ") + QString::fromUtf8(Quote_Name(target.toUtf8())));
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                present.insert(db::Recordset::toText(rs.value(0)));
-        }
-        Query(m, "CREATE DATABASE " + Quote_Name(displaced.toUtf8()));
-        // One statement moves every table: the server does all of it or none.
-        QByteArrayList moves;
-        for (const QString &t : restored) {
-            const QByteArray table = Quote_Name(t.toUtf8());
-            if (present.contains(t))
-                moves << Quote_Name(target.toUtf8()) + '.' + table + " TO " + Quote_Name(displaced.toUtf8()) + '.' + table;
-            moves << Quote_Name(scratch.toUtf8()) + '.' + table + " TO " + Quote_Name(target.toUtf8()) + '.' + table;
-        }
-        if (!moves.isEmpty())
-            Query(m, "RENAME TABLE " + moves.join(", "));
-    } catch (...) {
-        Drop_Quietly(m, {scratch, displaced});
-        throw;
-    }
-    // The target is whole; what is left over is the tables it had before.
-    Drop_Quietly(m, {scratch, displaced});
 }
 
 int Run_Backup(int callCode, const QString &chosen, int *copied)

@@ -140,6 +140,9 @@ void Write_Ini(const QString &file, const QString &section, const QString &key, 
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly))
         return;
+    // Set before the first byte is written, so the password is never in a
+    // file others can read, not even the one about to replace the old.
+    f.setPermissions(Ini_File_Permissions);
     f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     f.commit();
 }

@@ -2,6 +2,7 @@
 // Initialisation files: "[section]" lines, then "key=value" lines.
 // Sections and keys are matched without regard to case.
 
+#include <QFileDevice>
 #include <QString>
 
 // A settings file holds a few hundred bytes; a larger one than this is no
@@ -17,7 +18,12 @@ QString Ini_File_Problem(const QString &file);
 // cannot be read or is larger than Ini_Max_Size.
 QString Read_Ini(const QString &file, const QString &section, const QString &key);
 
+// The files written here hold the database account's password (the
+// settings file, the ODBC data sources): their owner alone reads them.
+constexpr QFileDevice::Permissions Ini_File_Permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // Writes key=value into the section, creating the file, the section or the
-// key as needed and replacing an existing value. Failures are not reported;
-// a file that exists but cannot be read is left as it is.
+// key as needed and replacing an existing value; the file is written with
+// Ini_File_Permissions, also when it had wider ones. Failures are not
+// reported; a file that exists but cannot be read is left as it is.
 void Write_Ini(const QString &file, const QString &section, const QString &key, const QString &value);

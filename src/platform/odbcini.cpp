@@ -3,7 +3,6 @@
 #include "platform/ini.h"
 
 #include <QDir>
-#include <QFile>
 
 QString Odbc_Ini_Path()
 {
@@ -20,5 +19,4 @@ void Write_Odbc_Data_Source(const QString &name, const QString &driverDescriptio
     for (const auto &v : values)
         Write_Ini(file, name, v.first, v.second);
     Write_Ini(file, QStringLiteral("ODBC Data Sources"), name, driverDescription);
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

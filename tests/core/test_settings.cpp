@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A program folder with a settings file of the given keys.
@@ -142,6 +144,30 @@ TEST(Settings, ScramblingKeepsPrintableTextPrintable)
         EXPECT_EQ(Unscramble_Ini_Value(s, mode), all);
     }
     EXPECT_NE(Scramble_Ini_Value("abc", 1), Scramble_Ini_Value("abc", 2));
+}
+
+TEST(Settings, ANewWorkstationsFileIsReadByStartUpAndByItsOwnerAlone)
+{
+    const mode_t previous = umask(022); // the usual mask, under which files are made readable by all
+    Program_Folder = test::Temp_Folder() + "/workstation";
+    QDir().mkpath(Program_Folder);
+    const QString file = Program_Folder + "/VELMORA.ini";
+    QFile::remove(file);
+    Write_Workstation_Settings(file, "192.168.1.10", "3306", "velmora", "pa55 'word");
+    umask(previous);
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("pa55")) << "the password is stored scrambled";
+    Read_Settings();
+    EXPECT_EQ(MySql_Server, "192.168.1.10");
+    EXPECT_EQ(MySql_Port, "3306");
+    EXPECT_EQ(MySql_User, "velmora");
+    EXPECT_EQ(MySql_Password, "pa55 'word");
+    EXPECT_EQ(Start_Id, 1);
+    EXPECT_EQ(Branch_Str, "A");
 }
 
 } // namespace

@@ -1,16 +1,22 @@
 #include "mainwin_fixture.h"
 
 #include "core/settings.h"
+#include "maintenance/rebuild.h"
 #include "mainwin/backup.h"
 #include "mainwin/frmExit.h"
 #include "viewer/request.h"
 #include "support/chooseryear.h"
+#include "support/workload.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +48,117 @@ QMap<QString, QVector<QVariantList>> All_Rows(db::Connection &conn)
         all.insert(t.toLower(), rows);
     }
     return all;
+}
+
+// The README's steps for putting a backup back on this machine (the block
+// under "### On this machine"), with this server's port, the database, the
+// backup's day and file in place of the example's. The block's "cd" names the
+// folder the other commands run in; each further command comes as one text.
+struct Readme_Steps {
+    QString folder;
+    QStringList commands;
+};
+
+Readme_Steps Readme_Restore_Steps(const QString &database, const QString &file)
+{
+    Readme_Steps steps;
+    QFile readme(QStringLiteral(VELMORA_README));
+    if (!readme.open(QIODevice::ReadOnly))
+        return steps;
+    const QStringList lines = QString::fromUtf8(readme.readAll()).split('\n');
+    const int heading = lines.indexOf("### On this machine");
+    if (heading < 0)
+        return steps;
+    int at = heading + 1;
+    while (at < lines.size() && !lines[at].startsWith("    "))
+        ++at;
+    const QFileInfo info(file);
+    const QString day = info.dir().dirName();
+    QString command;
+    for (; at < lines.size() && lines[at].startsWith("    "); ++at) {
+        QString line = lines[at].trimmed();
+        line.replace("33061", test::Server_Params().port);
+        line.replace("13122026/D0012024pravesta.sql", day + '/' + info.fileName());
+        line.replace("D0012024pravesta", database);
+        if (line.startsWith("cd ")) {
+            steps.folder = line.mid(3) == "build/src" ? info.dir().absolutePath() + "/.." : QString();
+            continue;
+        }
+        command += line;
+        if (command.endsWith('\\')) {
+            command.chop(1);
+            continue;
+        }
+        steps.commands << command;
+        command.clear();
+    }
+    return steps;
+}
+
+struct Step_Result {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Step_Result Run_Step(const Readme_Steps &steps, const QString &command)
+{
+    QProcess shell;
+    shell.setWorkingDirectory(steps.folder);
+    shell.start("/bin/sh", {"-c", command});
+    Step_Result r;
+    if (!shell.waitForFinished(300000))
+        return r;
+    r.exitCode = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+    r.out = QString::fromUtf8(shell.readAllStandardOutput());
+    r.err = QString::fromUtf8(shell.readAllStandardError());
+    return r;
+}
+
+// Follows the README's steps to put the file back into the database: nobody
+// in it, the file's first and last lines, the client run on the file.
+void Put_Back_As_The_Readme_Says(const QString &database, const QString &file)
+{
+    const Readme_Steps steps = Readme_Restore_Steps(database, file);
+    ASSERT_EQ(steps.commands.size(), 4) << "the README's block under \"### On this machine\"";
+    ASSERT_FALSE(steps.folder.isEmpty());
+    ASSERT_TRUE(steps.commands[0].contains("PROCESSLIST")) << steps.commands[0].toStdString();
+    ASSERT_TRUE(steps.commands[1].startsWith("head -n 1 ")) << steps.commands[1].toStdString();
+    ASSERT_TRUE(steps.commands[2].startsWith("tail -n 1 ")) << steps.commands[2].toStdString();
+    ASSERT_TRUE(steps.commands[3].contains(" < ")) << steps.commands[3].toStdString();
+
+    const Step_Result nobody = Run_Step(steps, steps.commands[0]);
+    ASSERT_EQ(nobody.exitCode, 0) << nobody.err.toStdString();
+    ASSERT_EQ(nobody.out, "") << "still connected to " << database.toStdString();
+    const Step_Result head = Run_Step(steps, steps.commands[1]);
+    ASSERT_EQ(head.out.trimmed().compare("-- Velmora backup of " + database, Qt::CaseInsensitive), 0) << head.out.toStdString();
+    const Step_Result tail = Run_Step(steps, steps.commands[2]);
+    ASSERT_EQ(tail.out, "-- End of Velmora backup\n");
+    const Step_Result client = Run_Step(steps, steps.commands[3]);
+    ASSERT_EQ(client.exitCode, 0) << client.err.toStdString();
+    EXPECT_EQ(client.out + client.err, "");
+}
+
+// Each table with the server's checksum of its rows and their count.
+QMap<QString, QPair<QString, qint64>> Table_Figures(db::Connection &conn)
+{
+    QMap<QString, QPair<QString, qint64>> figures;
+    db::Recordset tables = conn.execute("SHOW FULL TABLES WHERE Table_type = 'BASE TABLE'");
+    for (tables.moveFirst(); !tables.eof(); tables.moveNext()) {
+        const QString t = db::Recordset::toText(tables.value(0)).toLower();
+        figures.insert(t, {conn.execute("CHECKSUM TABLE `" + t + "`").text("Checksum"),
+                           conn.scalar("SELECT COUNT(*) FROM `" + t + "`").toLongLong()});
+    }
+    return figures;
+}
+
+void Expect_Same_Figures(const QMap<QString, QPair<QString, qint64>> &then, const QMap<QString, QPair<QString, qint64>> &now,
+                         const QString &database)
+{
+    EXPECT_EQ(then.keys(), now.keys()) << database.toStdString();
+    for (const QString &t : then.keys()) {
+        EXPECT_EQ(then[t].first, now.value(t).first) << database.toStdString() << "." << t.toStdString() << " checksum";
+        EXPECT_EQ(then[t].second, now.value(t).second) << database.toStdString() << "." << t.toStdString() << " rows";
+    }
 }
 
 class Backup : public ::testing::Test {
@@ -76,7 +193,7 @@ TEST(DayFolder, OneSeparatorBeforeTheDaysName)
     EXPECT_EQ(Day_Folder("  /data/bk  ", d), "/data/bk/07032025");
 }
 
-TEST_F(Backup, EveryDatabaseIsWrittenAndRestoresRowForRow)
+TEST_F(Backup, EveryDatabaseIsWrittenAndComesBackRowForRowByTheReadmesSteps)
 {
     test::Box_Answers boxes;
     int copied = 0;
@@ -91,33 +208,35 @@ TEST_F(Backup, EveryDatabaseIsWrittenAndRestoresRowForRow)
     for (const QString &n : names)
         EXPECT_TRUE(QFile::exists(day + "/" + n + ".sql")) << n.toStdString();
 
-    // The year and the common database restored into fresh databases.
+    // The year and the common database lose every row, then come back by
+    // the README's steps, with everyone out of them first.
     for (const QString &source : {year, Common_Db_Name}) {
-        const QString target = "rst" + QString::number(counter) + source.left(4) + test::Suffix();
-        Server_Conn.exec("DROP DATABASE IF EXISTS `" + target + "`");
-        Server_Conn.exec("CREATE DATABASE `" + target + "`");
-        db::Connection restored, original;
-        restored.open(test::Server_Params(target));
-        original.open(test::Server_Params(source));
         QString file;
         for (const QString &n : names)
             if (n.compare(source, Qt::CaseInsensitive) == 0)
                 file = day + "/" + n + ".sql";
         ASSERT_FALSE(file.isEmpty());
-        Restore_Dump(restored, file);
-        const auto before = All_Rows(original);
-        const auto after = All_Rows(restored);
-        EXPECT_EQ(before.keys(), after.keys());
-        for (const QString &t : before.keys())
-            EXPECT_TRUE(before[t] == after[t]) << source.toStdString() << "." << t.toStdString();
+        db::Connection conn;
+        conn.open(test::Server_Params(source));
+        const auto rows = All_Rows(conn);
+        const auto figures = Table_Figures(conn);
+        for (const QString &t : rows.keys())
+            conn.exec("DELETE FROM `" + t + "`");
+        conn.close();
+        Year_Conn.close();
+        Common_Conn.close();
+        Put_Back_As_The_Readme_Says(source, file);
+        test::Use_Test_Databases();
+        conn.open(test::Server_Params(source));
+        const auto after = All_Rows(conn);
+        EXPECT_EQ(rows.keys(), after.keys());
+        for (const QString &t : rows.keys())
+            EXPECT_TRUE(rows[t] == after[t]) << source.toStdString() << "." << t.toStdString();
         // The server's own checksums see every bit of every value.
-        for (const QString &t : before.keys())
-            EXPECT_EQ(original.execute("CHECKSUM TABLE `" + t + "`").value(1),
-                      restored.execute("CHECKSUM TABLE `" + t + "`").value(1))
-                << t.toStdString();
-        if (source == year)
-            EXPECT_EQ(restored.scalar("SELECT Op_Bal = 0.1e0 + 0.2e0 FROM Master WHERE Ac_Code = 'Q1'").toInt(), 1);
-        Server_Conn.exec("DROP DATABASE `" + target + "`");
+        Expect_Same_Figures(figures, Table_Figures(conn), source);
+        if (source == year) {
+            EXPECT_EQ(conn.scalar("SELECT Op_Bal = 0.1e0 + 0.2e0 FROM Master WHERE Ac_Code = 'Q1'").toInt(), 1);
+        }
     }
 }
 
@@ -179,78 +298,86 @@ TEST_F(Backup, ExitWithNoYearOpenCopiesNothing)
     EXPECT_FALSE(w.isVisible());
 }
 
-// Every table with its checksum, to see that a refused restore changed nothing.
-std::string Checksums(db::Connection &conn)
+// A year of about 3,000 documents made as the program makes it: the year by
+// the chooser's routine, the books as their windows store them, the postings
+// by the posting rebuild. The exit's backup copies it; the books move on and
+// a table is lost; the README's steps put the backup back.
+TEST(RoundTrip, AYearBackedUpAtExitComesBackTableForTableByTheReadmesSteps)
 {
-    QStringList sums;
-    db::Recordset tables = conn.execute("SHOW TABLES");
-    for (tables.moveFirst(); !tables.eof(); tables.moveNext()) {
-        const QString t = db::Recordset::toText(tables.value(0));
-        sums << t + "=" + conn.execute("CHECKSUM TABLE `" + t + "`").text("Checksum");
-    }
-    return sums.join(' ').toStdString();
-}
+    const QString name = test::Open_Chooser_Year(4, 2019);
+    Company_No = 4;
+    Year_Code = "19";
+    Year_Start_Date = "01/04/2019";
+    Year_End_Date = "31/03/2020";
+    Kapat_Ledger_Id = test::Workload_Ledgers::Kasar;
+    Tds_Ledger_Id = test::Workload_Ledgers::Tds;
+    Jv_Ledger_Id = test::Workload_Ledgers::JvControl;
+    Kapat_Style = "M";
+    Tds_Style = "B";
+    test::Workload_Size size;
+    size.parties = 200;
+    size.invoices = 1000;
+    size.purchases = 400;
+    size.urdPurchases = 50;
+    size.singleItems = 50;
+    size.vouchers = 1500;
+    const test::Workload_Counts books = test::Generate_Year_Workload(Year_Conn, size);
+    const Posting_Rebuild_Report posted = Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup());
+    EXPECT_GT(posted.journals, 0);
+    // The units are the dump's last table: a restore that never commits the
+    // last table's rows shows there.
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name, AddUser, AddDateTime) VALUES ('CFT', 'Cubic feet', 7, NOW()),"
+                   " ('NOS', 'Numbers', 7, NOW())");
 
-// The databases besides the target whose names begin with the target's own.
-std::string Databases_Beside(const QString &target)
-{
-    QStringList names;
-    db::Recordset rs = Server_Conn.execute("SHOW DATABASES");
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString n = db::Recordset::toText(rs.value(0));
-        if (n.startsWith(target, Qt::CaseInsensitive) && n.compare(target, Qt::CaseInsensitive) != 0)
-            names << n;
-    }
-    return names.join(' ').toStdString();
-}
-
-TEST(Restore, ACutShortDumpRestoresNothingAndAWholeOneReplacesTheTables)
-{
-    const QString name = test::Open_Chooser_Year(7, 2035);
-    Year_Db_Name = name;
-    Year_Conn.exec("INSERT INTO Master (AC_Code, AC_NAME) VALUES ('B1', 'In the backup'), ('B2', 'In the backup'),"
-                   " ('B3', 'In the backup')");
-    const QString folder = test::Temp_Folder() + "/cut";
+    const QString folder = test::Temp_Folder() + "/roundtrip";
     QDir().mkpath(folder);
-    const QString whole = folder + "/whole.sql";
-    Dump_Database(name, whole);
-    // The books moved on after the backup.
-    Year_Conn.exec("DELETE FROM Master");
-    Year_Conn.exec("INSERT INTO Master (AC_Code, AC_NAME) VALUES ('NOW', 'Keyed since')");
-    Year_Conn.exec("INSERT INTO PARA (fd_type, NAME) VALUES ('A', 'Keyed since')");
-
-    QFile in(whole);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    const QByteArray text = in.readAll();
-    in.close();
-    // Cut in the middle of Master's second row, and cut after whole
-    // statements (a copy that stopped between lines).
-    const QByteArray lower = text.toLower(); // the server may keep table names in lower case
-    const int second = lower.indexOf("insert into `master`", lower.indexOf("insert into `master`") + 1);
-    ASSERT_GT(second, 0);
-    const int lineEnd = lower.indexOf('\n', lower.indexOf("create table `para`"));
-    ASSERT_GT(lineEnd, second);
-    const QList<QByteArray> cuts = {text.left(second + 30), text.left(lineEnd + 1)};
-
-    const std::string before = Checksums(Year_Conn);
-    for (int i = 0; i < cuts.size(); ++i) {
-        const QString file = folder + QString("/cut%1.sql").arg(i);
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(cuts[i]);
-        out.close();
-        EXPECT_ANY_THROW(Restore_Dump(Year_Conn, file)) << "cut " << i;
-        EXPECT_EQ(Checksums(Year_Conn), before) << "cut " << i;
-        EXPECT_EQ(Year_Conn.scalar("SELECT AC_Code FROM Master").toString().toStdString(), "NOW") << "cut " << i;
-        EXPECT_EQ(Databases_Beside(name), "") << "no scratch database is left, cut " << i;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        test::Box_Answers boxes;
+        frmExit w;
+        w.show();
+        Call_Code = 31;
+        w.Text1->setText(folder);
+        w.btnOk_Click();
+        ASSERT_EQ(boxes.lastPrompt(), "Back up Completed ....");
     }
+    const double backupSeconds = clock.elapsed() / 1000.0;
+    const QString file = Day_Folder(folder, QDate::currentDate()) + "/" + name + ".sql";
+    ASSERT_TRUE(QFile::exists(file));
+    const auto then = Table_Figures(Year_Conn);
 
-    Restore_Dump(Year_Conn, whole);
-    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM Master WHERE AC_NAME = 'In the backup'").toInt(), 3);
-    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM Master").toInt(), 3);
-    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM PARA").toInt(), 0);
-    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM locktable").toInt(), 14);
-    EXPECT_EQ(Databases_Beside(name), "");
+    // The books move on: other books in place of these, a lost table.
+    test::Workload_Size later = size;
+    later.seed = 7;
+    later.invoices = 1200;
+    test::Generate_Year_Workload(Year_Conn, later);
+    Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup());
+    Year_Conn.exec("UPDATE Master SET AC_NAME = CONCAT(AC_NAME, ' (renamed)')");
+    Year_Conn.exec("DROP TABLE b_mast");
+    Year_Conn.exec("DELETE FROM UnitMast WHERE Code = 'NOS'");
+    const auto changed = Table_Figures(Year_Conn);
+    int differing = 0;
+    for (const QString &t : then.keys())
+        differing += changed.value(t) != then[t];
+    EXPECT_GE(differing, 10) << "the change reaches the year's book tables";
+
+    Year_Conn.close(); // this workstation leaves the year
+    clock.restart();
+    Put_Back_As_The_Readme_Says(name, file);
+    const double restoreSeconds = clock.elapsed() / 1000.0;
+    Year_Conn.open(test::Server_Params(name));
+    const auto now = Table_Figures(Year_Conn);
+    Expect_Same_Figures(then, now, name);
+
+    qint64 rows = 0;
+    for (const auto &f : then)
+        rows += f.second;
+    std::printf("round trip: %lld documents, %d tables, %lld rows, %d tables changed after the backup; "
+                "dump %.1f MB written in %.2f s, put back by the client in %.2f s; %d tables equal by checksum and count\n",
+                books.documents, int(then.size()), rows, differing, QFileInfo(file).size() / 1e6, backupSeconds, restoreSeconds,
+                int(std::count_if(then.keyBegin(), then.keyEnd(), [&](const QString &t) { return now.value(t) == then[t]; })));
+    Kapat_Ledger_Id = Tds_Ledger_Id = Jv_Ledger_Id = 0;
     Year_Conn.close();
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString Ini_With(const QString &name, const QByteArray &text)
@@ -75,6 +77,32 @@ TEST(Ini, WriteCreatesReplacesAndKeepsOtherKeys)
     QFile f(ini);
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(QString::fromUtf8(f.readAll()).count("listyear", Qt::CaseInsensitive), 1);
+}
+
+// The file's permission bits as the system holds them.
+unsigned Mode_Of(const QString &file)
+{
+    struct stat st {};
+    if (stat(QFile::encodeName(file).constData(), &st) != 0)
+        return 0xFFFF;
+    return st.st_mode & 07777;
+}
+
+TEST(Ini, TheFileIsWrittenForItsOwnerAloneAndAWiderOneIsTightened)
+{
+    // With no mask at all a file made the usual way would be open to everyone.
+    const mode_t previous = umask(0);
+    const QString made = test::Temp_Folder() + "/owner.ini";
+    QFile::remove(made);
+    Write_Ini(made, "pravesta", "MySqlPass", "secret");
+    EXPECT_EQ(Mode_Of(made), 0600u);
+
+    const QString wide = Ini_With("wide.ini", "[pravesta]\r\nMySqlPass=secret\r\n");
+    ASSERT_EQ(chmod(QFile::encodeName(wide).constData(), 0644), 0);
+    Write_Ini(wide, "pravesta", "listyear", "1");
+    EXPECT_EQ(Mode_Of(wide), 0600u);
+    EXPECT_EQ(Read_Ini(wide, "pravesta", "MySqlPass"), "secret");
+    umask(previous);
 }
 
 } // namespace
