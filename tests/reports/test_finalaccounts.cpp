@@ -194,8 +194,9 @@ TEST_F(Final_Statements, PrivateCompanyKeepsItsResultInTheBalanceSheet)
     EXPECT_EQ(Year_Conn.scalar("SELECT SUM(Debit) FROM " + Scratch("TempDebit") + " WHERE WsKey = '" + Key() + "'").toDouble(), 33500.0);
     EXPECT_EQ(Year_Conn.scalar("SELECT SUM(credit) FROM " + Scratch("TempCredit") + " WHERE WsKey = '" + Key() + "'").toDouble(), 33500.0);
 
-    // A loss of such a company stands with the assets.
-    Year_Conn.exec("UPDATE PARA SET AMOUNT = -300 WHERE fd_type = 'E'");
+    // A loss of such a company stands with the assets: the sheet reads the
+    // result from the books as they stand, not from the last run's rows.
+    Year_Conn.exec("UPDATE Master SET CL_BAL = -22200 WHERE Autotrno = 12");
     Run(Statement_Kind::Balance_Sheet);
     EXPECT_TRUE(Side("TempDebit", Key()).contains("As Per P&L|300|2"));
 }
