@@ -96,7 +96,11 @@ QString Trial_Query(bool closing, const QString &marker)
     // the opening stock, which the ledgers do not hold, and the difference
     // the openings were keyed with, each under its own heading and carrying
     // the workstation's marker so that it prints with the groups.
-    const QString mark = db::Sql_Literal(nullptr, marker);
+    // They print only when every group is marked: a trial balance of some
+    // groups does not balance and has no difference to name.
+    const QString mark = QStringLiteral("if((select count(*) from ") + Common_Db_Name
+        + QStringLiteral(".category where coalesce(locate(binary ") + db::Sql_Literal(nullptr, marker)
+        + QStringLiteral(", branchstr),0) = 0) = 0, ") + db::Sql_Literal(nullptr, marker) + QStringLiteral(", '')");
     const QString stock = QStringLiteral("(select coalesce(sum(abs(amount)),0) as a from para where fd_type = 'A') s");
     return QStringLiteral("select * from (select c.autotrno,c.ct_code,c.ct_name,master.op_bal,master.cl_bal,master.ac_code,"
                           "master.ac_name,c.branchstr,master.branchstr as partybranchstr from master left join ")
