@@ -264,17 +264,17 @@ bool Build_Groupwise_Balance_Sheet(bool annexures)
                      + QStringLiteral(" c where c.autotrno = master.ct_code and c.balflag between 1 and 6) order by ac_name"));
     // A profit or a difference with the debit heavier stands with the
     // liabilities; a loss or the credit heavier with the assets.
-    const auto computed = [&](const QString &code, const QString &name, double credit) {
+    const auto computed = [&](const QString &code, const QString &group, const QString &name, double credit) {
         if (credit == 0)
             return;
         Common_Conn.exec(QStringLiteral("insert Into ") + repo
                          + QStringLiteral(" (WsKey, Narration, Code, Name, Amount, GroupCode, GroupName, Schedule) values (") + Owner()
                          + QStringLiteral(", ") + Lit(credit > 0 ? QStringLiteral("Liabilities") : QStringLiteral("Assests")) + QStringLiteral(", ")
                          + Lit(code) + QStringLiteral(", ") + Lit(name) + QStringLiteral(", ") + db::Sql_Number(-credit)
-                         + QStringLiteral(", '', ") + Lit(name) + QStringLiteral(", 0)"));
+                         + QStringLiteral(", ") + Lit(group) + QStringLiteral(", ") + Lit(name) + QStringLiteral(", 0)"));
     };
-    computed(QStringLiteral("Closing"), QStringLiteral("As Per P&L"), figures.unallocated);
-    computed(QStringLiteral("OpDiff"), Opening_Difference_Caption, figures.closingDifference);
+    computed(QStringLiteral("Closing"), QStringLiteral("PL"), QStringLiteral("As Per P&L"), figures.unallocated);
+    computed(QStringLiteral("OpDiff"), QStringLiteral("DIFF"), Opening_Difference_Caption, figures.closingDifference);
     db::Recordset stock = Common_Conn.execute(QStringLiteral("Select * from CateGory Where Ct_Name='INVENTORY'"));
     if (stock.recordCount() == 0)
         return;
