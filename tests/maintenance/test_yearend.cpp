@@ -6,7 +6,9 @@
 #include "maintenance/rebuild.h"
 #include "maintenance_fixture.h"
 #include "../reports/viewer_capture.h"
+#include "lookup/request.h"
 #include "reports/finals/FinalRep.h"
+#include "reports/finals/FrmPara.h"
 #include "reports/finals/finalaccounts.h"
 #include "reports/finals/finalprints.h"
 #include "reports/finals/parameters.h"
@@ -17,6 +19,8 @@
 #include "viewer/instances.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -452,6 +456,15 @@ QString All_Texts(const Shown &shown)
     return out.join('|');
 }
 
+// The parameters window's row of that type.
+int Para_Row(const FrmPara &w, const QString &type)
+{
+    for (int r = 0; r < w.Table.rowCount(); ++r)
+        if (w.Table.value(r, Para_Type).toString() == type)
+            return r;
+    return -1;
+}
+
 Statement_Result Run_Statement(Statement_Kind kind)
 {
     return Run_Final_Statement(Year_Conn, kind, Final_Accounts_Context::From_Session());
@@ -523,16 +536,26 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
     Save_Live_Voucher(Year_Conn, "BR", "HDFC", 33600, {2026, 9, 1}, {{"ARJ", 33600, "C"}},
                       {{1, "P", s1, "S-1", 22400, 0, 1200}, {1, "P", s2, "S-2", 11200, 600, 0}});
     Save_Live_Voucher(Year_Conn, "BP", "HDFC", 2000, {2026, 10, 5}, {{"FRT", 2000, "D"}});
-    // The closing stock, keyed in the parameters window.
+    // The closing stock, typed into the parameters window and saved.
     {
-        XArray rows;
-        Para_Store store;
-        Load_Para(Year_Conn, rows, store);
-        for (int r = 0; r < rows.rowCount(); ++r)
-            if (rows.value(r, Para_Type).toString() == "B")
-                rows.setValue(r, Para_Amount, "15000");
-        Save_Para(Year_Conn, rows, store);
+        FrmPara w;
+        w.show();
+        w.Form_Load();
+        const int row = Para_Row(w, "B");
+        ASSERT_GE(row, 0);
+        w.TDBGrid1->setCurrentCell(row, Para_Amount);
+        w.TDBGrid1->edit(w.TDBGrid1->model()->index(row, Para_Amount));
+        auto *editor = w.TDBGrid1->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        for (QChar c : QStringLiteral("15000")) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &key);
+        }
+        w.TDBGrid1->updateRow();
+        ASSERT_TRUE(w.CmdSave_Click());
     }
+    EXPECT_EQ(Year_Figures::Para_Amount("B"), 15000);
     EXPECT_EQ(Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(Kapat_Ledger_Id)).toDouble(), 600);
     EXPECT_EQ(Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(Tds_Ledger_Id)).toDouble(), 1200);
 
@@ -571,17 +594,23 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
         EXPECT_TRUE(All_Texts(trial).contains("Difference in Opening Balances")) << closing;
     }
 
-    // The capital ledger named in the parameters window: the transfer
-    // journal carries the result there and nothing is left "As Per P&L".
+    // The capital ledger picked with F10 in the parameters window: the
+    // transfer journal carries the result there and nothing is left "As Per
+    // P&L".
     {
-        XArray rows;
-        Para_Store store;
-        Load_Para(Year_Conn, rows, store);
-        for (int r = 0; r < rows.rowCount(); ++r)
-            if (rows.value(r, Para_Type).toString() == "E")
-                rows.setValue(r, Para_Ledger, QString::number(capital));
-        Save_Para(Year_Conn, rows, store);
+        FrmPara w;
+        w.show();
+        w.Form_Load();
+        Set_Lookup_Window_Opener([capital] {
+            Help_Value1 = QString::number(capital);
+            Help_Value2 = "CAPR";
+        });
+        w.TDBGrid1->setCurrentCell(Para_Row(w, "E"), Para_Ledger);
+        w.Grid_KeyDown(121, 0); // F10
+        Set_Lookup_Window_Opener({});
+        ASSERT_TRUE(w.CmdSave_Click());
     }
+    EXPECT_EQ(Year_Conn.scalar("SELECT DB_ACC FROM PARA WHERE fd_type = 'E'").toLongLong(), capital);
     Run_Statement(Statement_Kind::Trading);
     EXPECT_EQ(Run_Statement(Statement_Kind::Profit_And_Loss).plAmt, 37400.0);
     const Shown capitalSheet = View_Final("BalSim", "kept-year-balance-sheet-capital");
