@@ -15,12 +15,16 @@
 #include "reports/registers/registers.h"
 #include "support/bookyear.h"
 #include "support/chooseryear.h"
+#include "support/keyboard.h"
 #include "support/keyedyear.h"
+#include "vouchers/FrmTransnew.h"
+#include "vouchers/lines.h"
 #include "viewer/instances.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -535,7 +539,39 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
     using maintenancetest::Save_Live_Voucher;
     Save_Live_Voucher(Year_Conn, "BR", "HDFC", 33600, {2026, 9, 1}, {{"ARJ", 33600, "C"}},
                       {{1, "P", s1, "S-1", 22400, 0, 1200}, {1, "P", s2, "S-2", 11200, 600, 0}});
-    Save_Live_Voucher(Year_Conn, "BP", "HDFC", 2000, {2026, 10, 5}, {{"FRT", 2000, "D"}});
+    // The freight paid from the bank, keyed in the voucher window.
+    {
+        Start_Id = 1;
+        Is_Admin = true;
+        User_Id = 1;
+        User_Name = QStringLiteral("ADMIN");
+        Entry_Mode.clear();
+        FrmTransnew w;
+        w.Form_Load();
+        w.setWindowModality(Qt::ApplicationModal);
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents();
+        test::Keyboard kb;
+        kb.alt('A').type("BP").enter();
+        kb.enter(); // no document type
+        kb.type("05102026").enter();
+        kb.type("HDFC").enter();
+        kb.type("Freight October").enter();
+        kb.type("FRT").enter();
+        kb.check([&] {
+            if (w.TDB1->col() == Col_Name) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                QApplication::sendEvent(test::Focus(), &press);
+                QApplication::processEvents();
+            }
+        });
+        kb.type("2000").enter();
+        kb.alt('S').until([&] { return w.BtnAdd->isEnabled(); }, "the payment saved");
+        ASSERT_TRUE(kb.run(60));
+        w.close();
+    }
+    EXPECT_EQ(Year_Conn.scalar("SELECT CL_BAL FROM Master WHERE AC_Code = 'FRT'").toDouble(), 2000);
     // The closing stock, typed into the parameters window and saved.
     {
         FrmPara w;
