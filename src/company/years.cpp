@@ -393,11 +393,16 @@ struct Ledger_Spec {
     const char *column;  // mycomp column keeping the id; nullptr: none
 };
 
+// The four hidden ledgers take a group as the others do, so that the final
+// accounts list their balances: the TDS deducted by customers is an asset
+// (loans and advances), the discount allowed an indirect expense, what the
+// journal control account holds waits in suspense, and the profit and loss
+// account keeps the result with the reserves.
 const Ledger_Spec System_Ledgers[] = {
-    {"TDS A/C", "TDS ACCOUNT", -1, nullptr, 0, "tdsauto"},
-    {"KASAR A/C", "KASAR ACCOUNT", -1, nullptr, 0, "Kapatauto"},
-    {"JVCONTROL", "JV CONTROL ACCOUNT", -1, nullptr, 0, "jvauto"},
-    {"PLA/C", "P&L ACCOUNT", -1, nullptr, 0, "plauto"},
+    {"TDS A/C", "TDS ACCOUNT", -1, nullptr, 12, "tdsauto"},
+    {"KASAR A/C", "KASAR ACCOUNT", -1, nullptr, 21, "Kapatauto"},
+    {"JVCONTROL", "JV CONTROL ACCOUNT", -1, nullptr, 25, "jvauto"},
+    {"PLA/C", "P&L ACCOUNT", -1, nullptr, 2, "plauto"},
     {"CASH A/C", "CASH ACCOUNT", 0, "C", 5, "CashAuto"},
     {"DEPRECIATION A/C", "DEPRECIATION A/C", 0, "O", 17, "DepriAuto"},
     {"CGST A/C", "CGST ACCOUNT", 0, "O", 18, "CGSTAuto"},
@@ -429,8 +434,12 @@ qint32 Add_Ledger(db::Connection &yearConn, const Ledger_Spec &ledger)
         + yearConn.escape(QLatin1String(ledger.name)) + QStringLiteral("', ") + Number(ledger.hideChange)
         + QStringLiteral(", 0, 0, 'Company'");
     if (ledger.flgType) {
-        columns += QStringLiteral(", FLGTYPE, CT_CODE");
-        values += QStringLiteral(", '") + QLatin1String(ledger.flgType) + QStringLiteral("', ") + Number(ledger.ctCode);
+        columns += QStringLiteral(", FLGTYPE");
+        values += QStringLiteral(", '") + QLatin1String(ledger.flgType) + '\'';
+    }
+    if (ledger.ctCode) {
+        columns += QStringLiteral(", CT_CODE");
+        values += QStringLiteral(", ") + Number(ledger.ctCode);
     }
     yearConn.exec(QStringLiteral("Insert into Master (") + columns + QStringLiteral(") values (") + values + ')');
     return qint32(yearConn.lastInsertId());
@@ -473,6 +482,16 @@ System_Ledger_Ids Ensure_System_Ledgers(db::Connection &yearConn, qint64 company
             *session[i] = id;
     }
     return ids;
+}
+
+void Give_System_Ledgers_Groups(db::Connection &yearConn)
+{
+    for (int i = 0; i < 4; ++i) {
+        const Ledger_Spec &ledger = System_Ledgers[i];
+        yearConn.exec(QStringLiteral("Update Master set CT_CODE = ") + Number(ledger.ctCode)
+                      + QStringLiteral(" where (CT_CODE is null or CT_CODE = 0) and ac_code = '")
+                      + yearConn.escape(QLatin1String(ledger.code)) + '\'');
+    }
 }
 
 void Ensure_Para_Rows(db::Connection &yearConn, qint32 plLedgerId)
@@ -550,6 +569,7 @@ bool Open_Year(qint64 company, qint32 yearRowId)
         db::Transaction commonWrite(Common_Conn);
         db::Transaction yearWrite(staged);
         s.ledgers = Ensure_System_Ledgers(staged, s.companyNo);
+        Give_System_Ledgers_Groups(staged);
 
         s.name = Text_Of(comp, "Ac_Name");
         s.yearCode = myearText.trimmed().mid(2, 2);

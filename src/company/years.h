@@ -92,6 +92,11 @@ System_Ledger_Ids Ensure_System_Ledgers(db::Connection &yearConn, qint64 company
 // Adds whichever of the five PARA rows (types A to E) the year lacks.
 void Ensure_Para_Rows(db::Connection &yearConn, qint32 plLedgerId);
 
+// Puts the four hidden system ledgers (TDS, discount, journal control,
+// profit and loss) that have no group into theirs, as a new year makes
+// them; a group the user chose stays.
+void Give_System_Ledgers_Groups(db::Connection &yearConn);
+
 // Opens the year row yearRowId of the company as the session: every value
 // is worked out first and the session and Year_Conn change only when all
 // steps succeeded. A failure shows its text (title "Velmora") and leaves

@@ -9,6 +9,7 @@
 #include "records/formsetup.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -182,6 +183,18 @@ void YearEnd::Command2_Click()
         Tell(e.text(), vbCritical);
         return;
     }
+    if (choice.balances) {
+        try {
+            const QString refusal = Year_End_Refusal(Year_Conn);
+            if (!refusal.isEmpty()) {
+                Tell(refusal, vbExclamation);
+                return;
+            }
+        } catch (const db::DbError &e) {
+            Tell(e.text(), vbCritical);
+            return;
+        }
+    }
     if (Msg_Box(QStringLiteral("Are you Sure To Run Year-End Procedure.???"), vbYesNo + vbQuestion, Title) != vbYes) {
         Command2->setFocus();
         return;
@@ -234,5 +247,18 @@ void YearEnd::Command2_Click()
              vbExclamation);
     if (!notes.parameters.isEmpty())
         Tell(notes.parameters.join(QStringLiteral("\r\n")), vbExclamation);
+    if (choice.balances) {
+        try {
+            const double difference = Next_Year_Opening_Difference(*Next_Conn);
+            if (difference != 0)
+                Tell(QStringLiteral("The opening balances of ") + Next.yearText + (difference > 0 ? QStringLiteral(" do not agree: the debit side exceeds the credit side by ")
+                                         : QStringLiteral(" do not agree: the credit side exceeds the debit side by "))
+                         + QString::number(std::fabs(difference), 'f', 2)
+                         + QStringLiteral(".\r\nThe trial balance shows it as \"Difference in Opening Balances\"."),
+                     vbExclamation);
+        } catch (const db::DbError &e) {
+            Tell(e.text(), vbCritical);
+        }
+    }
     Tell(QStringLiteral("Year-End Completed..."));
 }

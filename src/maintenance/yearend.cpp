@@ -1,6 +1,7 @@
 #include "maintenance/yearend.h"
 
 #include "company/years.h"
+#include "reports/finals/finalaccounts.h"
 #include "core/session.h"
 
 #include <QDate>
@@ -75,7 +76,63 @@ QString Money(double v)
     return QString::number(v, 'f', 2);
 }
 
+// The year's trading and profit and loss ledgers open the next year at 0;
+// what they hold, with the stock, is the result, and it opens in the profit
+// and loss ledger. A ledger without a group was not carried afresh, so it
+// is not moved either: the note says so.
+void Close_Result_Into_Pl(db::Connection &next, const Next_Year &y, Carry_Notes &notes)
+{
+    if (y.plLedger == 0)
+        return;
+    const QString open = In(y.openDatabase, QStringLiteral("Master"));
+    const db::Recordset pl = next.execute(QStringLiteral("select CT_CODE from ") + open + QStringLiteral(" where AutoTrNo = ")
+                                          + QString::number(y.plLedger));
+    if (pl.isEmpty() || pl.valueAt(0, 0).isNull()) {
+        notes.accounts << QStringLiteral("%1: the profit and loss ledger has no group; the year's result was not carried into it")
+                              .arg(y.plLedger);
+        return;
+    }
+    const double ledgers = next.scalar(QStringLiteral("select coalesce(sum(M.CL_BAL),0) from ") + open + QStringLiteral(" M join ")
+                                       + In(y.commonDatabase, QStringLiteral("Category C on C.Autotrno = M.CT_CODE"))
+                                       + QStringLiteral(" where C.BalFlag between 1 and 4"))
+                               .toDouble();
+    const double stock = next.scalar(QStringLiteral("select coalesce(sum(if(fd_type = 'A', abs(amount), 0)),0) - "
+                                                    "coalesce(sum(if(fd_type = 'B' and amount > 0, amount, 0)),0) from ")
+                                     + In(y.openDatabase, QStringLiteral("para")))
+                             .toDouble();
+    const QString moved = db::Sql_Number(ledgers + stock);
+    next.exec(QStringLiteral("UPDATE Master SET OP_BAL = round(coalesce(OP_BAL,0) + %1, 2), CL_BAL = round(coalesce(CL_BAL,0) + %1, 2)"
+                             " WHERE AutoTrNo = %2")
+                  .arg(moved)
+                  .arg(y.plLedger));
+}
+
 } // namespace
+
+QString Year_End_Refusal(db::Connection &yearConn)
+{
+    Final_Accounts_Context ctx = Final_Accounts_Context::From_Session();
+    const db::Recordset capital = yearConn.execute(
+        QStringLiteral("select count(*) from para p join master m on m.autotrno = p.db_acc where p.fd_type = 'E' and p.db_acc <> 0"));
+    if (capital.valueAt(0, 0).toLongLong() == 0)
+        return QString();
+    const Year_Result_Figures figures = Year_Result(yearConn, ctx);
+    const QVariant last = yearConn.scalar(QStringLiteral("select amount from para where fd_type = 'D' order by autono limit 1"));
+    const double run = last.isNull() ? 0.0 : last.toDouble();
+    if (std::fabs(run - figures.result) < 0.005)
+        return QString();
+    return QStringLiteral("The Profit and Loss account was last run for a result of %1; the books now give %2, so the capital "
+                          "accounts do not hold this year's result.\r\nPlease run the Trading Account and then the Profit and Loss "
+                          "account, and start the Year-End again.")
+        .arg(Money(run), Money(figures.result));
+}
+
+double Next_Year_Opening_Difference(db::Connection &next)
+{
+    const double ledgers = next.scalar(QStringLiteral("select coalesce(sum(OP_BAL),0) from Master")).toDouble();
+    const double stock = next.scalar(QStringLiteral("select coalesce(sum(abs(amount)),0) from para where fd_type = 'A'")).toDouble();
+    return std::round((ledgers + stock) * 100) / 100;
+}
 
 const QString Item_Status = QStringLiteral("Transferring Item Closing...");
 
@@ -89,6 +146,7 @@ Next_Year Next_Year_Of_Open_Year()
     y.database = Year_Db_Name_For(y.company, y.startYear);
     y.openDatabase = Year_Db_Name;
     y.commonDatabase = Common_Db_Name;
+    y.plLedger = Pl_Ledger_Id;
     return y;
 }
 
@@ -163,6 +221,7 @@ void Closing_Bal_Transfer(db::Connection &next, const Next_Year &y, Carry_Notes 
         next.exec(Account_Selection(y)
                   + QStringLiteral(" WHERE M.CT_CODE IS NOT NULL AND NOT EXISTS (SELECT 1 FROM Master N WHERE N.AutoTrNo = M.AutoTrNo)"));
     }
+    Close_Result_Into_Pl(next, y, notes);
     if (status)
         status(Closing_Status(y.startYear, int(accounts), int(accounts)));
 }

@@ -38,6 +38,7 @@ struct Next_Year {
     QString database;       // Next_Db_Name
     QString openDatabase;   // Year_Db_Name
     QString commonDatabase; // Common_Db_Name
+    qint64 plLedger = 0;    // Pl_Ledger_Id: the ledger that takes the year's result
 };
 
 // The year after the session's open year.
@@ -68,6 +69,11 @@ struct Carry_Notes {
 
 // Each carry-forward writes through `next` (the next year's connection)
 // inside the caller's transaction.
+// The closing-balance carry also closes every trading and profit and loss
+// ledger into the profit and loss ledger: its opening in the next year is
+// what it carries plus those ledgers' balances, the opening stock charged
+// and the closing stock credited. The part of the result the profit-transfer
+// journal has put on the capital ledgers is already out of it.
 void Closing_Bal_Transfer(db::Connection &next, const Next_Year &year, Carry_Notes &notes, const Year_End_Status &status = {});
 void Bill_Transfer(db::Connection &next, const Next_Year &year, Carry_Notes &notes, const Year_End_Status &status = {});
 // False (the reason in the notes, nothing written) when the open year has
@@ -75,6 +81,16 @@ void Bill_Transfer(db::Connection &next, const Next_Year &year, Carry_Notes &not
 bool Para_Closing(db::Connection &next, const Next_Year &year, Carry_Notes &notes);
 void Item_Closing_Transfer(db::Connection &next, const Next_Year &year, const Year_End_Status &status = {});
 void MasterTransfer(db::Connection &next, const Next_Year &year);
+
+// Why the year may not end yet, empty when it may: a year whose result
+// goes to capital ledgers needs the profit and loss account run on its
+// final figures, or the capital accounts would open the next year without
+// it.
+QString Year_End_Refusal(db::Connection &yearConn);
+
+// The next year's openings out of balance, debit positive: the sum of the
+// opening balances and the opening stock.
+double Next_Year_Opening_Difference(db::Connection &next);
 
 // A carry-forward that failed; none of them has written anything.
 class Carry_Failed : public std::runtime_error {

@@ -1,5 +1,7 @@
 #include "mainwin/upgrade.h"
 
+#include "company/years.h"
+
 #include "core/scratch.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -574,6 +576,14 @@ bool Upgrade_Year_Database(db::Connection &conn)
     // to grow every such row to give it its first value.
     ok &= Match_Declared_Default(conn, QStringLiteral("mast_trm"), QStringLiteral("advamt"));
     ok &= Match_Copy_Table(conn, QStringLiteral("b_mastdel"), QStringLiteral("b_mast"));
+    // The hidden system ledgers of years made before they had a group get
+    // the one a new year gives them, so the final accounts list them.
+    try {
+        Give_System_Ledgers_Groups(conn);
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbOKOnly);
+        ok = false;
+    }
     return ok;
 }
 

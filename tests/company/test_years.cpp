@@ -479,6 +479,15 @@ TEST_F(Opening, SetsEverySessionValueAndMakesTheSystemRowsOnce)
     master.moveFirst();
     master.find("AC_Code = 'LS'");
     EXPECT_EQ(master.value("CT_CODE").toInt(), 14);
+    // The hidden ledgers have a group too, so the final accounts list them:
+    // TDS with the assets, the discount with the expenses, the journal
+    // control in suspense, the profit and loss account with the reserves.
+    for (const auto &[code, group] : {std::pair<const char *, int>{"TDS A/C", 12}, {"KASAR A/C", 21}, {"JVCONTROL", 25}, {"PLA/C", 2}}) {
+        master.moveFirst();
+        ASSERT_TRUE(master.find(QStringLiteral("AC_Code = '") + code + '\''));
+        EXPECT_EQ(master.value("CT_CODE").toInt(), group) << code;
+        EXPECT_TRUE(master.value("FLGTYPE").isNull() || master.text("FLGTYPE").isEmpty()) << code;
+    }
     const auto idOf = [&](const QString &code) {
         return Year_Conn.scalar("SELECT Autotrno FROM Master WHERE AC_Code = '" + Year_Conn.escape(code) + "'").toInt();
     };

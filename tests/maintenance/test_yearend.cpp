@@ -1,11 +1,30 @@
 #include "maintenance/YearEnd.h"
 
 #include "company/years.h"
+#include "live_books.h"
+#include "live_documents.h"
 #include "maintenance/rebuild.h"
 #include "maintenance_fixture.h"
+#include "../reports/viewer_capture.h"
+#include "lookup/request.h"
+#include "reports/finals/FinalRep.h"
+#include "reports/finals/FrmPara.h"
+#include "reports/finals/finalaccounts.h"
+#include "reports/finals/finalprints.h"
+#include "reports/finals/parameters.h"
+#include "reports/registers/registers.h"
+#include "support/bookyear.h"
 #include "support/chooseryear.h"
+#include "support/keyboard.h"
+#include "support/keyedyear.h"
+#include "vouchers/FrmTransnew.h"
+#include "vouchers/lines.h"
+#include "viewer/instances.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -20,6 +39,9 @@ protected:
         Books::SetUp();
         for (const char *table : {"PARA", "BillSrNo", "ItemMaster", "UnitMast", "itemgroupmaster", "EntryType", "LengthRangeMaster"})
             Year_Conn.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        // The worked books keep no profit and loss ledger: their result is
+        // not moved (the years below that keep one say where it goes).
+        Pl_Ledger_Id = 0;
         next = Next_Year_Of_Open_Year();
         Server_Conn.exec("DROP DATABASE IF EXISTS `" + next.database + "`");
         Common_Conn.exec("DELETE FROM myyear WHERE cauto = 1 AND myear = 2020");
@@ -49,7 +71,7 @@ protected:
         Group_Of({70}, 1);
         Year_Conn.exec("INSERT INTO PARA (fd_type, NAME, DB_ACC, CAP_PER, Amount) VALUES ('A', 'OPENING STOCK', NULL, NULL, 50000),"
                        " ('B', 'CLOSING STOCK', NULL, NULL, 84000), ('C', 'Trading Profit', NULL, NULL, 1234),"
-                       " ('D', 'P & L', 70, NULL, 567), ('E', 'CAPITAL A/C', 20, 100, 700)");
+                       " ('D', 'P & L', 70, NULL, 567), ('E', 'CAPITAL A/C', NULL, 100, 700)");
         Year_Conn.exec("INSERT INTO BillSrNo (id, srno, ac_code, LastNo) VALUES (1, 'A', 30, 41)");
         Year_Conn.exec("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, OpRate, OpQty, OpValue, ClQty, ClValue) VALUES"
                        " (1, '6''x2''', 'Plank six by two', 500, 10, 5000, 3, 1500), (2, 'TEAK', 'Teak logs', 900, 4, 3600, 4, 3600)");
@@ -108,8 +130,11 @@ TEST_F(Year_End, TheWorkedYearIsCarriedIntoANewDatabaseMadeFromItsOwnTables)
     boxes.clear();
     const QVector<int> progress = Run_All(w);
     EXPECT_EQ(w.Label2->text(), "Yes");
+    // The worked books were keyed out of balance: the year end says so.
+    const QString outOfBalance = "The opening balances of 2020 do not agree: the debit side exceeds the credit side by 142400.00.\r\n"
+                                 "The trial balance shows it as \"Difference in Opening Balances\".";
     EXPECT_EQ(Prompts(boxes), QStringList({"Are you Sure To Run Year-End Procedure.???", "Company For Year 2020 is Crated",
-                                           "Year-End Completed..."}));
+                                           outOfBalance, "Year-End Completed..."}));
     EXPECT_EQ(boxes.calls()[0].style, int(vbYesNo + vbQuestion));
     EXPECT_EQ(progress, QVector<int>({20, 35, 45, 55, 60, 75, 85, 100}));
     EXPECT_EQ(next.database, "D0012020" + test::Suffix());
@@ -141,7 +166,7 @@ TEST_F(Year_End, TheWorkedYearIsCarriedIntoANewDatabaseMadeFromItsOwnTables)
     // Run again: the year is not recorded twice and nothing doubles.
     boxes.clear();
     w.Command2_Click();
-    EXPECT_EQ(Prompts(boxes), QStringList({"Are you Sure To Run Year-End Procedure.???", "Year-End Completed..."}));
+    EXPECT_EQ(Prompts(boxes), QStringList({"Are you Sure To Run Year-End Procedure.???", outOfBalance, "Year-End Completed..."}));
     EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM myyear WHERE cauto = 1 AND myear = 2020").toInt(), 1);
     EXPECT_EQ(Next_Value("SELECT COUNT(*) FROM a_mast").toInt(), 4);
     EXPECT_EQ(Next_Value("SELECT CONCAT(OP_BAL, '/', CL_BAL) FROM Master WHERE Autotrno = 10").toString(), "56900/56900");
@@ -325,6 +350,444 @@ TEST(Year_End_Of_A_Chooser_Year, TheNextYearIsRecordedWholeAndOpens)
     EXPECT_EQ(Year_Start_Date, "01/04/2034");
     EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM locktable").toInt(), 14);
     EXPECT_DOUBLE_EQ(Year_Conn.scalar("SELECT OP_BAL FROM Master WHERE Autotrno = 501").toDouble(), 250);
+}
+
+
+// ------------------------------------------------ the year's final accounts
+
+// What the statements, the trial balances and the group-wise balance sheet
+// show of one year, read as the printed documents read them.
+struct Year_Figures {
+    // This workstation's lines of the statement last built: "name|amount".
+    static QStringList Lines(const QString &table)
+    {
+        const QString amount = table == "TempDebit" ? "Debit" : "credit";
+        db::Recordset rs = Year_Conn.execute("SELECT ac_name, " + amount + " FROM `" + Common_Db_Name + "`." + table
+                                             + " WHERE WsKey = '" + Workstation_Key() + "' AND " + amount + " IS NOT NULL ORDER BY ac_name");
+        QStringList out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << rs.text("ac_name") + '|' + QString::number(rs.value(1).toDouble(), 'f', 2);
+        return out;
+    }
+    static double Total(const QString &table)
+    {
+        const QString amount = table == "TempDebit" ? "Debit" : "credit";
+        return Year_Conn.scalar("SELECT ROUND(COALESCE(SUM(" + amount + "),0),2) FROM `" + Common_Db_Name + "`." + table + " WHERE WsKey = '"
+                                + Workstation_Key() + "'")
+            .toDouble();
+    }
+    // The ledgers a statement lists line by line (with an amount).
+    static QList<qint64> Listed()
+    {
+        QList<qint64> ids;
+        for (const char *t : {"TempDebit", "TempCredit"}) {
+            const QString amount = QLatin1String(t) == QLatin1String("TempDebit") ? "Debit" : "credit";
+            db::Recordset rs = Year_Conn.execute("SELECT autotrno FROM `" + Common_Db_Name + "`." + t + " WHERE WsKey = '" + Workstation_Key()
+                                                 + "' AND IsLed = 1 AND " + amount + " <> 0");
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                ids << rs.value(0).toLongLong();
+        }
+        return ids;
+    }
+    // A trial balance's debit and credit totals and its difference line, as
+    // the document sums the rows it selects (every group marked).
+    struct Trial {
+        double debit = 0, credit = 0, difference = 0;
+    };
+    static Trial Trial_Balance(db::Connection &conn, bool closing, const QString &marker)
+    {
+        const QString b = closing ? "cl_bal" : "op_bal";
+        db::Recordset rs = conn.execute("SELECT ROUND(SUM(IF(" + b + " > 0, " + b + ", 0)),2), ROUND(SUM(IF(" + b + " < 0, -" + b
+                                        + ", 0)),2), ROUND(SUM(IF(ac_name = '" + Opening_Difference_Caption + "', " + b + ", 0)),2) FROM ("
+                                        + Trial_Query(closing, marker) + ") t");
+        return {rs.value(0).toDouble(), rs.value(1).toDouble(), rs.value(2).toDouble()};
+    }
+    // The group-wise balance sheet's two totals: liabilities, assets.
+    static std::pair<double, double> Groupwise()
+    {
+        Build_Groupwise_Balance_Sheet(false);
+        db::Recordset rs = Common_Conn.execute("SELECT ROUND(SUM(IF(Narration = 'Liabilities', -Amount, 0)),2), "
+                                               "ROUND(SUM(IF(Narration = 'Liabilities', 0, Amount)),2) FROM FinalRepo WHERE WsKey = '"
+                                               + Workstation_Key() + "'");
+        return {rs.value(0).toDouble(), rs.value(1).toDouble()};
+    }
+    // The sum of the closing balances of the trading and profit and loss
+    // ledgers, the transfer journal's line on the profit and loss ledger
+    // taken out.
+    static double Income_And_Expenses(qint64 plLedger)
+    {
+        const double ledgers = Year_Conn.scalar("SELECT COALESCE(SUM(m.CL_BAL),0) FROM Master m JOIN `" + Common_Db_Name
+                                                + "`.Category c ON c.Autotrno = m.CT_CODE WHERE c.BalFlag BETWEEN 1 AND 4")
+                                   .toDouble();
+        const double transfer = Year_Conn.scalar(QString("SELECT COALESCE(SUM(IF(crdb = 'D', amount, -amount)),0) FROM mast_trm m JOIN Master l"
+                                                         " ON l.Autotrno = m.code JOIN `%1`.Category c ON c.Autotrno = l.CT_CODE"
+                                                         " WHERE m.autotrno LIKE '__P&L%' AND m.code = %2 AND c.BalFlag BETWEEN 1 AND 4")
+                                                     .arg(Common_Db_Name)
+                                                     .arg(plLedger))
+                                   .toDouble();
+        return ledgers - transfer;
+    }
+    static double Para_Amount(const char *type)
+    {
+        return Year_Conn.scalar(QString("SELECT COALESCE(SUM(ABS(Amount)),0) FROM PARA WHERE fd_type = '%1'").arg(type)).toDouble();
+    }
+};
+
+// One report of the final-accounts window as the clerk asks for it: the
+// mode's menu entry, View pressed, the viewer's pages caught. With
+// VELMORA_SHOTS set they are also written there as a PDF.
+Shown View_Final(const QString &mode, const QString &pdf = QString())
+{
+    Register_Final_Account_Prints();
+    Reset_Report_Instances();
+    Report_Mode = mode;
+    FinalRep w;
+    w.show();
+    w.Form_Load();
+    Shown shown = Catch_Viewer([&w] { w.Command1_Click(); });
+    const QString folder = qEnvironmentVariable("VELMORA_SHOTS");
+    if (!pdf.isEmpty() && !folder.isEmpty())
+        report::Write_Pdf(shown.layout, folder + '/' + pdf + ".pdf");
+    return shown;
+}
+
+QString All_Texts(const Shown &shown)
+{
+    QStringList out;
+    for (const report::Page &p : shown.layout.pages)
+        for (const report::PageItem &item : p.items)
+            out << item.text;
+    return out.join('|');
+}
+
+// The parameters window's row of that type.
+int Para_Row(const FrmPara &w, const QString &type)
+{
+    for (int r = 0; r < w.Table.rowCount(); ++r)
+        if (w.Table.value(r, Para_Type).toString() == type)
+            return r;
+    return -1;
+}
+
+Statement_Result Run_Statement(Statement_Kind kind)
+{
+    return Run_Final_Statement(Year_Conn, kind, Final_Accounts_Context::From_Session());
+}
+
+double Round2(double v)
+{
+    return std::round(v * 100) / 100;
+}
+
+// Runs the year end as the clerk does: closing balances and parameters ticked, OK.
+QStringList Year_End_Prompts(test::Box_Answers &boxes)
+{
+    boxes.clear();
+    YearEnd w;
+    w.Form_Load();
+    w.BalChk->setChecked(true);
+    w.ParaChk->setChecked(true);
+    w.Command2_Click();
+    QStringList out;
+    for (const Msg_Box_Call &c : boxes.calls())
+        out << c.prompt;
+    return out;
+}
+
+// A trader's year kept through the saving windows' own steps: parties and a
+// bank with opening balances (the bank's keyed without a contra), a GST
+// purchase, four sales (one inter-state), a bank receipt settling two bills
+// with a discount and TDS, an expense paid, the closing stock in the
+// parameters. Its statements add up to the paisa, first with the result
+// kept as "As Per P&L", then on the capital ledger the parameters window
+// names; the year end refuses a stale profit and loss run, then carries the
+// year with every income and expense ledger closed.
+TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithTheSameDifference)
+{
+    test::Box_Answers boxes;
+    test::Use_Test_Databases();
+    for (const char *group : {"(1,'CAP','CAPITAL ACCOUNT',5,0)", "(2,'RES','RESERVES & SURPLUS',5,0)", "(12,'LA','LOANS & ADVANCES (ASSET)',6,0)",
+                              "(16,'INV','INVENTORY',6,0)", "(25,'SUSP','SUSPENSE ACCOUNT',5,0)"})
+        Common_Conn.exec(QStringLiteral("REPLACE INTO Category (Autotrno, CT_CODE, ct_name, BalFlag, Annex) VALUES ") + group);
+    test::Open_Keyed_Year(35, 2026, QStringLiteral("Final Accounts Timber"));
+    const QString marker = QStringLiteral("F");
+    Branch_Str = marker;
+    const qint64 bank = test::Make_Ledger("HDFC", "HDFC Bank", "BANK", 50000);
+    const qint64 arjun = test::Make_Ledger("ARJ", "Arjun Furniture", "SDR", 80000);
+    const qint64 zenith = test::Make_Ledger("ZEN", "Zenith Sawing", "SCR", -20000);
+    const qint64 capital = test::Make_Ledger("CAPR", "Ramesh Capital", "CAP", -60000);
+    const qint64 sales = test::Make_Ledger("SALE", "Sales Sawn Sizes", "SALE");
+    const qint64 purchases = test::Make_Ledger("PURC", "Purchase Logs", "PUR");
+    test::Make_Ledger("FRT", "Freight", "IEXP");
+    Year_Conn.exec(QString("UPDATE Master SET FLGTYPE = 'B' WHERE Autotrno = %1").arg(bank));
+    Year_Conn.exec(QString("UPDATE Master SET FLGTYPE = 'R' WHERE Autotrno = %1").arg(arjun));
+    Year_Conn.exec(QString("UPDATE Master SET FLGTYPE = 'P' WHERE Autotrno = %1").arg(zenith));
+    const auto id = [](const char *code) {
+        return Year_Conn.scalar(QString("SELECT Autotrno FROM Master WHERE AC_Code = '%1'").arg(code)).toLongLong();
+    };
+    Year_Conn.exec(QString("INSERT INTO FormMast (Autotrno, Code, Name, Party_Autotrno, Party_Autotrno1, Party_Autotrno2) VALUES"
+                           " (1, 'G18', 'GST 18%', %1, %2, 0), (2, 'I18', 'IGST 18%', %3, 0, 0)")
+                       .arg(id("CGST A/C"))
+                       .arg(id("SGST A/C"))
+                       .arg(id("IGST A/C")));
+    using maintenancetest::Save_Live_Document;
+    Save_Live_Document(false, 1, zenith, purchases, 59000, 1, 4500, 4500, "Z-101", {2026, 5, 10});
+    const QString s1 = Save_Live_Document(true, 1, arjun, sales, 23600, 1, 1800, 1800, "S-1", {2026, 6, 2});
+    const QString s2 = Save_Live_Document(true, 2, arjun, sales, 11800, 1, 900, 900, "S-2", {2026, 6, 9});
+    Save_Live_Document(true, 3, arjun, sales, 35400, 2, 5400, 0, "S-3", {2026, 7, 1});
+    Save_Live_Document(true, 4, arjun, sales, 17700, 1, 1350, 1350, "S-4", {2026, 8, 3});
+    using maintenancetest::Save_Live_Voucher;
+    Save_Live_Voucher(Year_Conn, "BR", "HDFC", 33600, {2026, 9, 1}, {{"ARJ", 33600, "C"}},
+                      {{1, "P", s1, "S-1", 22400, 0, 1200}, {1, "P", s2, "S-2", 11200, 600, 0}});
+    // The freight paid from the bank, keyed in the voucher window.
+    {
+        Start_Id = 1;
+        Is_Admin = true;
+        User_Id = 1;
+        User_Name = QStringLiteral("ADMIN");
+        Entry_Mode.clear();
+        FrmTransnew w;
+        w.Form_Load();
+        w.setWindowModality(Qt::ApplicationModal);
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents();
+        test::Keyboard kb;
+        kb.alt('A').type("BP").enter();
+        kb.enter(); // no document type
+        kb.type("05102026").enter();
+        kb.type("HDFC").enter();
+        kb.type("Freight October").enter();
+        kb.type("FRT").enter();
+        kb.check([&] {
+            if (w.TDB1->col() == Col_Name) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                QApplication::sendEvent(test::Focus(), &press);
+                QApplication::processEvents();
+            }
+        });
+        kb.type("2000").enter();
+        kb.alt('S').until([&] { return w.BtnAdd->isEnabled(); }, "the payment saved");
+        ASSERT_TRUE(kb.run(60));
+        w.close();
+    }
+    EXPECT_EQ(Year_Conn.scalar("SELECT CL_BAL FROM Master WHERE AC_Code = 'FRT'").toDouble(), 2000);
+    // The closing stock, typed into the parameters window and saved.
+    {
+        FrmPara w;
+        w.show();
+        w.Form_Load();
+        const int row = Para_Row(w, "B");
+        ASSERT_GE(row, 0);
+        w.TDBGrid1->setCurrentCell(row, Para_Amount);
+        w.TDBGrid1->edit(w.TDBGrid1->model()->index(row, Para_Amount));
+        auto *editor = w.TDBGrid1->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        for (QChar c : QStringLiteral("15000")) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &key);
+        }
+        w.TDBGrid1->updateRow();
+        ASSERT_TRUE(w.CmdSave_Click());
+    }
+    EXPECT_EQ(Year_Figures::Para_Amount("B"), 15000);
+    EXPECT_EQ(Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(Kapat_Ledger_Id)).toDouble(), 600);
+    EXPECT_EQ(Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(Tds_Ledger_Id)).toDouble(), 1200);
+
+    // Sales 75,000 less purchases 50,000, freight 2,000 and the discount
+    // 600, with the closing stock of 15,000: a profit of 37,400.
+    ASSERT_TRUE(View_Final("TradSim", "kept-year-trading").opened);
+    const double ledgersBefore = Year_Figures::Income_And_Expenses(Pl_Ledger_Id);
+    const Shown pl = View_Final("P&LSim", "kept-year-profit-and-loss");
+    const double plAmt = Year_Conn.scalar("SELECT Amount FROM PARA WHERE fd_type = 'D'").toDouble();
+    EXPECT_EQ(plAmt, 37400.0);
+    EXPECT_EQ(plAmt, Round2(-ledgersBefore + Year_Figures::Para_Amount("B") - Year_Figures::Para_Amount("A")));
+    EXPECT_TRUE(Year_Figures::Lines("TempDebit").contains("KASAR ACCOUNT|600.00")) << Year_Figures::Lines("TempDebit").join(", ").toStdString();
+    EXPECT_EQ(pl.texts("LeftTotal"), pl.texts("RightTotal"));
+
+    // No capital ledger in the parameters: the result stands as "As Per
+    // P&L"; the bank's 50,000 without a contra is named; the TDS, the
+    // GST ledgers (common accounts of a balance-sheet group) are listed.
+    const Shown sheet = View_Final("BalSim", "kept-year-balance-sheet");
+    EXPECT_EQ(sheet.texts("LeftTotal"), sheet.texts("RightTotal"));
+    EXPECT_TRUE(All_Texts(sheet).contains("Difference in Opening Balances"));
+    const QStringList liabilities = Year_Figures::Lines("TempCredit"), assets = Year_Figures::Lines("TempDebit");
+    for (const char *line : {"As Per P&L|37400.00", "Difference in Opening Balances|50000.00", "Ramesh Capital|60000.00", "IGST ACCOUNT|5400.00",
+                             "Sundry Craditors|79000.00"})
+        EXPECT_TRUE(liabilities.contains(line)) << line << " in " << liabilities.join(", ").toStdString();
+    for (const char *line : {"TDS ACCOUNT|1200.00", "CGST ACCOUNT|450.00", "SGST ACCOUNT|450.00", "HDFC Bank|81600.00", "As Per Closing Stock|15000.00"})
+        EXPECT_TRUE(assets.contains(line)) << line << " in " << assets.join(", ").toStdString();
+    const double side = Year_Figures::Total("TempDebit");
+    EXPECT_EQ(side, Year_Figures::Total("TempCredit"));
+    EXPECT_EQ(Year_Figures::Groupwise(), std::make_pair(side - 900, side - 900)) << "the CGST and SGST debits among the duties";
+    for (bool closing : {false, true}) {
+        const Year_Figures::Trial t = Year_Figures::Trial_Balance(Year_Conn, closing, marker);
+        EXPECT_EQ(t.debit, t.credit) << closing;
+        EXPECT_EQ(t.difference, -50000.0) << closing;
+        const Shown trial = View_Final(closing ? "ClosingSimple" : "Trial", closing ? "kept-year-trial-closing" : "kept-year-trial-opening");
+        EXPECT_EQ(trial.texts("TotalDebit"), trial.texts("TotalCredit")) << closing;
+        EXPECT_TRUE(All_Texts(trial).contains("Difference in Opening Balances")) << closing;
+    }
+
+    // The capital ledger picked with F10 in the parameters window: the
+    // transfer journal carries the result there and nothing is left "As Per
+    // P&L".
+    {
+        FrmPara w;
+        w.show();
+        w.Form_Load();
+        Set_Lookup_Window_Opener([capital] {
+            Help_Value1 = QString::number(capital);
+            Help_Value2 = "CAPR";
+        });
+        w.TDBGrid1->setCurrentCell(Para_Row(w, "E"), Para_Ledger);
+        w.Grid_KeyDown(121, 0); // F10
+        Set_Lookup_Window_Opener({});
+        ASSERT_TRUE(w.CmdSave_Click());
+    }
+    EXPECT_EQ(Year_Conn.scalar("SELECT DB_ACC FROM PARA WHERE fd_type = 'E'").toLongLong(), capital);
+    Run_Statement(Statement_Kind::Trading);
+    EXPECT_EQ(Run_Statement(Statement_Kind::Profit_And_Loss).plAmt, 37400.0);
+    const Shown capitalSheet = View_Final("BalSim", "kept-year-balance-sheet-capital");
+    EXPECT_EQ(capitalSheet.texts("LeftTotal"), capitalSheet.texts("RightTotal"));
+    EXPECT_TRUE(Year_Figures::Lines("TempCredit").contains("Ramesh Capital|97400.00")) << Year_Figures::Lines("TempCredit").join(", ").toStdString();
+    EXPECT_TRUE(Year_Figures::Lines("TempCredit").filter("As Per P&L").isEmpty());
+    EXPECT_TRUE(Year_Figures::Lines("TempDebit").filter("P&L ACCOUNT").isEmpty());
+    EXPECT_EQ(Year_Figures::Total("TempDebit"), side);
+    EXPECT_EQ(Year_Figures::Total("TempCredit"), side);
+    EXPECT_EQ(Year_Figures::Groupwise(), std::make_pair(side - 900, side - 900)) << "the CGST and SGST debits among the duties";
+    const Year_Figures::Trial closingTrial = Year_Figures::Trial_Balance(Year_Conn, true, marker);
+    EXPECT_EQ(closingTrial.debit, closingTrial.credit);
+
+    // A payment after the last profit and loss run: the capital ledger does
+    // not hold the year's result, and the year end says so.
+    Save_Live_Voucher(Year_Conn, "BP", "HDFC", 100, {2027, 3, 30}, {{"FRT", 100, "D"}});
+    const Next_Year next = Next_Year_Of_Open_Year();
+    Server_Conn.exec("DROP DATABASE IF EXISTS `" + next.database + "`");
+    Common_Conn.exec("DELETE FROM myyear WHERE cauto = 35 AND myear = 2027");
+    QStringList prompts = Year_End_Prompts(boxes);
+    ASSERT_EQ(prompts.size(), 1) << prompts.join(" | ").toStdString();
+    EXPECT_TRUE(prompts[0].contains("run the Trading Account and then the Profit and Loss account")) << prompts[0].toStdString();
+    EXPECT_FALSE(Database_On_Server(next.database));
+
+    Run_Statement(Statement_Kind::Trading);
+    EXPECT_EQ(Run_Statement(Statement_Kind::Profit_And_Loss).plAmt, 37300.0);
+    prompts = Year_End_Prompts(boxes);
+    EXPECT_EQ(prompts.last(), "Year-End Completed...");
+    EXPECT_EQ(prompts.filter("The opening balances of 2027 do not agree: the debit side exceeds the credit side by 50000.00").size(), 1)
+        << prompts.join(" | ").toStdString();
+
+    // The next year: income and expenses open at 0, the capital with the
+    // result, the stock carried; its opening trial balance names the same
+    // difference and nothing else.
+    db::Connection n;
+    n.open(test::Server_Params(next.database));
+    EXPECT_EQ(n.scalar(QString("SELECT COUNT(*) FROM Master m JOIN `%1`.Category c ON c.Autotrno = m.CT_CODE"
+                               " WHERE c.BalFlag BETWEEN 1 AND 4 AND m.OP_BAL <> 0").arg(Common_Db_Name)).toInt(), 0);
+    EXPECT_EQ(n.scalar(QString("SELECT OP_BAL FROM Master WHERE Autotrno = %1").arg(capital)).toDouble(), -97300);
+    EXPECT_EQ(n.scalar(QString("SELECT OP_BAL FROM Master WHERE Autotrno = %1").arg(Pl_Ledger_Id)).toDouble(), 0);
+    EXPECT_EQ(n.scalar(QString("SELECT OP_BAL FROM Master WHERE Autotrno = %1").arg(Kapat_Ledger_Id)).toDouble(), 0);
+    EXPECT_EQ(n.scalar(QString("SELECT OP_BAL FROM Master WHERE Autotrno = %1").arg(Tds_Ledger_Id)).toDouble(), 1200);
+    const Year_Figures::Trial opening = Year_Figures::Trial_Balance(n, false, marker);
+    EXPECT_EQ(opening.debit, opening.credit);
+    EXPECT_EQ(opening.difference, -50000.0);
+    EXPECT_EQ(Next_Year_Opening_Difference(n), 50000.0);
+
+    // Opened as the chooser opens it, its opening trial balance agrees.
+    const qint32 nextRow = Common_Conn.scalar("SELECT autotrno FROM myyear WHERE cauto = 35 AND myear = 2027").toInt();
+    ASSERT_TRUE(Open_Year(35, nextRow)) << boxes.lastPrompt().toStdString();
+    const Shown nextTrial = View_Final("Trial", "next-year-trial-opening");
+    EXPECT_EQ(nextTrial.texts("TotalDebit"), nextTrial.texts("TotalCredit"));
+    EXPECT_TRUE(All_Texts(nextTrial).contains("Difference in Opening Balances"));
+    EXPECT_TRUE(All_Texts(nextTrial).contains("Opening Stock"));
+}
+
+// A generated year with ledgers of every kind in every kind of group, a
+// ledger without a group and the common accounts of the balance-sheet
+// groups: every ledger with a balance appears on exactly one statement, the
+// sides and the trial balances agree, and the year end opens the next year
+// with the profit and loss ledgers at 0 and the same difference.
+TEST_F(Year_End, AGeneratedYearAddsUpOnEveryStatementAndCarriesItsResult)
+{
+    test::Book_Year_Size size;
+    size.ledgers = 300;
+    size.documents = 1500;
+    size.bills = 400;
+    size.assets = 6;
+    test::Generate_Book_Year(Year_Conn, Common_Db_Name, size, "#");
+    Branch_Str = "#";
+    // Common accounts among the liabilities and the assets, and a ledger
+    // whose group is gone.
+    Year_Conn.exec(QString("UPDATE Master SET FLGTYPE = 'O' WHERE Autotrno > 5 AND COALESCE(FLGTYPE,'') = '' AND CT_CODE IN (%1, %2)"
+                           " AND Autotrno % 3 = 0")
+                       .arg(test::First_Book_Group + 4)
+                       .arg(test::First_Book_Group + 5));
+    Year_Conn.exec("UPDATE Master SET CT_CODE = NULL WHERE Autotrno = (SELECT MIN(Autotrno) FROM (SELECT Autotrno FROM Master"
+                   " WHERE Autotrno > 5 AND ROUND(CL_BAL,2) <> 0 AND COALESCE(FLGTYPE,'') = '') x)");
+    ASSERT_GT(Year_Conn.scalar("SELECT COUNT(*) FROM Master WHERE FLGTYPE = 'O'").toInt(), 3);
+    Company_Type = "Partnership Firm";
+    Pl_Ledger_Id = test::Book_Pl;
+    Jv_Ledger_Id = test::Book_Jv;
+    Depreciation_Ledger_Id = test::Book_Depreciation;
+
+    Company_Name = "Generated Timber";
+    QList<qint64> listed;
+    ASSERT_TRUE(View_Final("TradSim", "generated-year-trading").opened);
+    listed << Year_Figures::Listed();
+    const Shown pl = View_Final("P&LSim", "generated-year-profit-and-loss");
+    EXPECT_EQ(pl.texts("LeftTotal"), pl.texts("RightTotal"));
+    listed << Year_Figures::Listed();
+    const Shown sheet = View_Final("BalSim", "generated-year-balance-sheet");
+    EXPECT_EQ(sheet.texts("LeftTotal"), sheet.texts("RightTotal"));
+    listed << Year_Figures::Listed();
+
+    // The profit and loss account's result is what the income and expense
+    // ledgers close to, with the stock.
+    EXPECT_NEAR(Year_Conn.scalar("SELECT Amount FROM PARA WHERE fd_type = 'D'").toDouble(),
+                Round2(-Year_Figures::Income_And_Expenses(test::Book_Pl) + 65000.55 - 50000), 0.005);
+    // Every ledger with a balance once; the parties in the sundry lines; the
+    // profit and loss ledger's transfer line stands against the capital's.
+    const QString parties = QString("SELECT Autotrno FROM Master WHERE FLGTYPE IN ('P','R') AND CT_CODE IN (%1, %2)")
+                                .arg(test::First_Book_Group + 4)
+                                .arg(test::First_Book_Group + 5);
+    db::Recordset withBalance = Year_Conn.execute("SELECT Autotrno FROM Master WHERE ROUND(CL_BAL,2) <> 0 AND Autotrno <> 2 AND Autotrno NOT IN ("
+                                                  + parties + ") ORDER BY Autotrno");
+    QList<qint64> expected;
+    for (withBalance.moveFirst(); !withBalance.eof(); withBalance.moveNext())
+        expected << withBalance.value(0).toLongLong();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
+
+    const double side = Year_Figures::Total("TempDebit");
+    EXPECT_EQ(side, Year_Figures::Total("TempCredit"));
+    const double difference = Round2(Year_Conn.scalar("SELECT SUM(CL_BAL) FROM Master").toDouble() + 50000);
+    const double openingDifference = Round2(Year_Conn.scalar("SELECT SUM(OP_BAL) FROM Master").toDouble() + 50000);
+    ASSERT_NE(difference, 0);
+    EXPECT_TRUE(Year_Figures::Lines(difference > 0 ? "TempCredit" : "TempDebit")
+                    .contains(Opening_Difference_Caption + '|' + QString::number(std::fabs(difference), 'f', 2)));
+    EXPECT_TRUE(Year_Figures::Lines("TempCredit").filter("As Per P&L").isEmpty());
+    // The group-wise sheet shows a party of a liabilities group with a debit
+    // balance as a negative liability, where the simple one moves it to the
+    // sundry debtors: its sides differ from the simple sheet's, but agree
+    // with each other.
+    const auto groupwise = Year_Figures::Groupwise();
+    EXPECT_NEAR(groupwise.first, groupwise.second, 0.005);
+    const Year_Figures::Trial closing = Year_Figures::Trial_Balance(Year_Conn, true, "#");
+    EXPECT_NEAR(closing.debit, closing.credit, 0.005);
+    EXPECT_EQ(closing.difference, -difference);
+    const Year_Figures::Trial opening = Year_Figures::Trial_Balance(Year_Conn, false, "#");
+    EXPECT_NEAR(opening.debit, opening.credit, 0.005);
+    EXPECT_EQ(opening.difference, -openingDifference);
+
+    const QStringList prompts = Year_End_Prompts(boxes);
+    EXPECT_EQ(prompts.last(), "Year-End Completed...") << prompts.join(" | ").toStdString();
+    EXPECT_EQ(prompts.filter("do not agree").size(), 1);
+    EXPECT_EQ(Next_Value(QString("SELECT COUNT(*) FROM Master m JOIN `%1`.Category c ON c.Autotrno = m.CT_CODE"
+                                 " WHERE c.BalFlag BETWEEN 1 AND 4 AND m.OP_BAL <> 0").arg(Common_Db_Name)).toInt(), 0);
+    EXPECT_NEAR(Next_Year_Opening_Difference(Next_Db()), difference, 0.005);
+    const Year_Figures::Trial nextOpening = Year_Figures::Trial_Balance(Next_Db(), false, "#");
+    EXPECT_NEAR(nextOpening.debit, nextOpening.credit, 0.005);
 }
 
 } // namespace

@@ -547,3 +547,30 @@ TEST(SchemaUpgrade, VoucherLinesWithoutAnAdvanceAmountTakeZeroAndTheColumnDefaul
 }
 
 } // namespace
+
+namespace {
+
+TEST(SchemaUpgrade, HiddenSystemLedgersWithoutAGroupGetTheOneANewYearGives)
+{
+    // A year made when the four hidden ledgers had no group; the user has
+    // since put the TDS ledger into a group of his own.
+    test::Use_Test_Databases();
+    const QString name = "ysysgrp" + test::Suffix();
+    db::Connection c;
+    Make_Year_Database(c, name);
+    c.exec("INSERT INTO Master (AC_Code, AC_NAME, CT_CODE) VALUES ('TDS A/C', 'TDS ACCOUNT', 10), ('KASAR A/C', 'KASAR ACCOUNT', NULL),"
+           " ('JVCONTROL', 'JV CONTROL ACCOUNT', 0), ('PLA/C', 'P&L ACCOUNT', NULL), ('SALARY', 'SALARY', NULL)");
+    test::Box_Answers boxes;
+    for (int run = 1; run <= 2; ++run) {
+        EXPECT_TRUE(Upgrade_Year_Database(c)) << run;
+        db::Recordset rs = c.execute("SELECT AC_Code, CT_CODE FROM Master ORDER BY Autotrno");
+        QStringList groups;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            groups << rs.text("AC_Code") + '=' + rs.text("CT_CODE");
+        EXPECT_EQ(groups, (QStringList{"TDS A/C=10", "KASAR A/C=21", "JVCONTROL=25", "PLA/C=2", "SALARY="})) << run;
+    }
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    Server_Conn.exec("DROP DATABASE `" + name + "`");
+}
+
+} // namespace

@@ -167,7 +167,9 @@ TEST_F(Final_Window, TheWorkedYearPrintsItsStatements)
     EXPECT_EQ(closing.formulas.value(3), "'C'");
     EXPECT_EQ(closing.formulas.value(9), "'#'");
     Shot(closing.layout, "closing-trial");
-    EXPECT_EQ(closing.texts("TotalDebit"), QStringList{"59000.00"});
+    // The opening stock, which no ledger holds, brings the sides together.
+    EXPECT_TRUE(closing.texts("AcName").contains("Opening Stock"));
+    EXPECT_EQ(closing.texts("TotalDebit"), QStringList{"64000.00"});
     EXPECT_EQ(closing.texts("TotalCredit"), QStringList{"64000.00"});
 }
 
@@ -181,8 +183,10 @@ TEST_F(Final_Window, TrialBalancesMarkTheGroupsOfThisWorkstation)
     EXPECT_EQ(Common_Conn.scalar("SELECT branchstr FROM Category WHERE Autotrno = 12").toString(), "#");
     EXPECT_EQ(all.formulas.value(3), "'O'");
     EXPECT_EQ(all.formulas.value(9), "'#'");
-    // The opening figures: only the machinery had one.
-    EXPECT_EQ(all.texts("AcName"), QStringList{"Machinery"});
+    // The opening figures: only the machinery had one, against nothing; with
+    // the opening stock the openings are out by 15000, which is named.
+    EXPECT_EQ(all.texts("AcName"), (QStringList{"Machinery", "Difference in Opening Balances", "Opening Stock"}));
+    EXPECT_EQ(all.texts("TotalDebit"), all.texts("TotalCredit"));
 
     // "Selected" with the pick cancelled: no viewer.
     Set_Lookup_Window_Opener([] { Entry_Mode = "Cancel"; });

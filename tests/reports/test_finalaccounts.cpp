@@ -194,10 +194,46 @@ TEST_F(Final_Statements, PrivateCompanyKeepsItsResultInTheBalanceSheet)
     EXPECT_EQ(Year_Conn.scalar("SELECT SUM(Debit) FROM " + Scratch("TempDebit") + " WHERE WsKey = '" + Key() + "'").toDouble(), 33500.0);
     EXPECT_EQ(Year_Conn.scalar("SELECT SUM(credit) FROM " + Scratch("TempCredit") + " WHERE WsKey = '" + Key() + "'").toDouble(), 33500.0);
 
-    // A loss of such a company stands with the assets.
-    Year_Conn.exec("UPDATE PARA SET AMOUNT = -300 WHERE fd_type = 'E'");
+    // A loss of such a company stands with the assets: the sheet reads the
+    // result from the books as they stand, not from the last run's rows.
+    Year_Conn.exec("UPDATE Master SET CL_BAL = -22200 WHERE Autotrno = 12");
     Run(Statement_Kind::Balance_Sheet);
     EXPECT_TRUE(Side("TempDebit", Key()).contains("As Per P&L|300|2"));
+}
+
+// A partnership whose capital rows name no ledger has no journal to carry
+// its result: the sheet shows it "As Per P&L" all the same. A duty ledger of
+// the common kind is listed, not summed with the parties, and a ledger
+// without a group stands under a heading of its own.
+TEST_F(Final_Statements, TheResultAndEveryBalanceReachTheSheetWhateverTheConstitution)
+{
+    Year_Conn.exec("UPDATE PARA SET DB_ACC = 0 WHERE fd_type = 'E'");
+    Ledger(41, "GSTP", "GST Payable", 15, -700, "O");
+    Ledger(42, "SUS", "Suspense", 0, 700);
+    Run(Statement_Kind::Trading);
+    EXPECT_EQ(Run(Statement_Kind::Profit_And_Loss).plAmt, 7500.0);
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM mast_tra WHERE autotrno LIKE '19P&L%'").toInt(), 0);
+    Run(Statement_Kind::Balance_Sheet);
+    const QStringList credit = Side("TempCredit", Key()), debit = Side("TempDebit", Key());
+    EXPECT_TRUE(credit.contains("As Per P&L|7500|1")) << credit.join(", ").toStdString();
+    EXPECT_TRUE(credit.contains("GST Payable|700|1")) << credit.join(", ").toStdString();
+    EXPECT_TRUE(credit.contains("Sundry Craditors|6000|2")) << "the parties alone";
+    EXPECT_TRUE(debit.contains("Suspense|700|1")) << debit.join(", ").toStdString();
+    EXPECT_EQ(Year_Conn.scalar("SELECT SUM(Debit) FROM " + Scratch("TempDebit") + " WHERE WsKey = '" + Key() + "'").toDouble(), 34200.0);
+    EXPECT_EQ(Year_Conn.scalar("SELECT SUM(credit) FROM " + Scratch("TempCredit") + " WHERE WsKey = '" + Key() + "'").toDouble(), 34200.0);
+    QStringList assets;
+    db::Recordset printed = Year_Conn.execute(Statement_Sides_Query(true, Key(), Common_Db_Name));
+    for (printed.moveFirst(); !printed.eof(); printed.moveNext())
+        assets << printed.text("right_caption");
+    EXPECT_TRUE(assets.contains("(Without Group)")) << assets.join(", ").toStdString();
+    EXPECT_TRUE(assets.contains("    Suspense"));
+
+    // Opening balances keyed without a contra are named on the lighter side.
+    Year_Conn.exec("UPDATE Master SET OP_BAL = OP_BAL + 250, CL_BAL = CL_BAL + 250 WHERE Autotrno = 16");
+    Run(Statement_Kind::Balance_Sheet);
+    EXPECT_TRUE(Side("TempCredit", Key()).contains("Difference in Opening Balances|250|3")) << Side("TempCredit", Key()).join(", ").toStdString();
+    EXPECT_EQ(Year_Conn.scalar("SELECT SUM(Debit) FROM " + Scratch("TempDebit") + " WHERE WsKey = '" + Key() + "'").toDouble(), 34450.0);
+    EXPECT_EQ(Year_Conn.scalar("SELECT SUM(credit) FROM " + Scratch("TempCredit") + " WHERE WsKey = '" + Key() + "'").toDouble(), 34450.0);
 }
 
 TEST(Capital_Accounts, ConstitutionsThatKeepThem)

@@ -437,13 +437,15 @@ TEST_F(GroupwiseBalance, AnnexuresAreLetteredInOrderAndTheStockHasItsOwn)
     Common_Conn.exec("INSERT INTO FinalRepo (WsKey, Narration, Code, GroupCode) VALUES ('other', 'Assests', 'X', 'Q')");
     const Shown s = View(w);
     ASSERT_TRUE(s.opened);
-    EXPECT_EQ(Codes(), (QStringList{"A1:A", "A2:B", "A5:B", "A3:C", "Closing:D"}));
+    // The books leave 300 of closing stock as the year's result and are
+    // out by 320 from their openings: both are lines of their own.
+    EXPECT_EQ(Codes(), (QStringList{"A1:A", "A2:B", "A5:B", "A3:C", "Closing:D", "OpDiff:E", "Closing:F"}));
     EXPECT_EQ(Text_Of("SELECT GroupCode FROM FinalRepo WHERE WsKey = 'other'"), "Q");
     EXPECT_EQ(s.formulas.value(7), "'For the Year :  2018- 2019'");
     EXPECT_TRUE(s.texts("LText").contains("[A]  Capital"));
     EXPECT_TRUE(s.texts("RText").contains("   Closing Stock"));
-    EXPECT_EQ(s.texts("LeftTotal"), QStringList{"1,520.00"});
-    EXPECT_EQ(s.texts("RightTotal"), QStringList{"1,500.00"});
+    EXPECT_EQ(s.texts("LeftTotal"), QStringList{"1,820.00"});
+    EXPECT_EQ(s.texts("RightTotal"), QStringList{"1,820.00"});
     Common_Conn.exec("DELETE FROM FinalRepo WHERE WsKey = 'other'");
 }
 
@@ -456,7 +458,7 @@ TEST_F(GroupwiseBalance, WithoutAnInventoryGroupThereIsNoStockLineAndNoLetters)
     w.Check1->setChecked(true);
     EXPECT_TRUE(View(w).opened);
     EXPECT_EQ(boxes.lastPrompt(), "Please Insert INVENTORY Group In Group Master");
-    EXPECT_EQ(Codes(), (QStringList{"A1:G1", "A2:G2", "A5:G2", "A3:G3"}));
+    EXPECT_EQ(Codes(), (QStringList{"A1:G1", "A2:G2", "A5:G2", "A3:G3", "Closing:PL", "OpDiff:DIFF"}));
 }
 
 TEST_F(GroupwiseBalance, LettersPastZGoOnWithTheNextCharacters)

@@ -43,7 +43,16 @@ public:
                                                     .arg(pair + 1));
         for (cat.moveFirst(); !cat.eof(); cat.moveNext())
             groups << cat.value(0).toInt();
-        auto inGroups = [&](const QVariant &g) { return !g.isNull() && groups.contains(g.toInt()); };
+        QVector<int> known;
+        db::Recordset all = Common_Conn.execute(QStringLiteral("select autotrno from category where balflag between 1 and 6"));
+        for (all.moveFirst(); !all.eof(); all.moveNext())
+            known << all.value(0).toInt();
+        // A ledger no statement's group takes stands on the balance sheet.
+        auto inGroups = [&](const QVariant &g) {
+            if (m_kind == Statement_Kind::Balance_Sheet && (g.isNull() || !known.contains(g.toInt())))
+                return true;
+            return !g.isNull() && groups.contains(g.toInt());
+        };
         auto amountOf = [](const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); };
 
         QVariant openingLedger;
@@ -96,7 +105,7 @@ public:
             if (m_kind == Statement_Kind::Trading && !openingLedger.isNull() && openingLedger.toInt() == l.value("autotrno").toInt())
                 continue;
             const QString kind = l.text("flgtype");
-            if (m_kind == Statement_Kind::Balance_Sheet && (kind == "P" || kind == "R" || kind == "O"))
+            if (m_kind == Statement_Kind::Balance_Sheet && (kind == "P" || kind == "R") && groups.contains(group.toInt()))
                 continue;
             const double cl = amountOf(l.value("cl_bal"));
             const double op = amountOf(l.value("op_bal"));
@@ -155,7 +164,7 @@ public:
             for (ids.moveFirst(); !ids.eof(); ids.moveNext()) {
                 db::Recordset l = Ledger(ids.value(0).toInt());
                 const QString kind = l.text("flgtype");
-                if (!inGroups(l.value("ct_code")) || !(kind == "P" || kind == "R" || kind == "O"))
+                if (!groups.contains(l.value("ct_code").toInt()) || l.value("ct_code").isNull() || !(kind == "P" || kind == "R"))
                     continue;
                 const double cl = amountOf(l.value("cl_bal"));
                 if (cl < 0) {
@@ -178,6 +187,12 @@ public:
                 line[12] = Text(dbOp);
                 Cursor(true, line);
             }
+            // The books' difference from their openings, on the lighter side.
+            const double difference = Round_Half_Even(amountOf(Year_Conn.scalar("select sum(cl_bal) from master"))
+                                                          + amountOf(Year_Conn.scalar("select sum(abs(amount)) from para where fd_type = 'A'")),
+                                                      2);
+            if (difference != 0)
+                Cursor(difference < 0, Computed("OpDiff", "Difference in Opening Balances", std::fabs(difference), Next(difference < 0)));
         } else if (m_cr > m_db) {
             const bool trading = m_kind == Statement_Kind::Trading;
             Cursor(true, Computed(trading ? "P&L" : "Bal", trading ? "Gross Profit C/f. To P&L" : "Net Profit C/f. To Balance Sheet",

@@ -146,6 +146,9 @@ private:
     QString groupsSql() const;
     void Insert_Bal_From_Para();
     bool In_Category(const Ledger &l) const;
+    bool Ungrouped(const Ledger &l) const;
+    double Closing_Of(const Ledger &l) const;
+    void differenceLine();
     bool Chk_CatAndFlg(const Ledger &l) const;
     void walk();
     void stockAndResultLines();
@@ -164,6 +167,8 @@ private:
     QVector<Ledger> m_ledgers;
     QHash<qint64, int> m_byId;
     QHash<qint64, bool> m_groups;
+    QHash<qint64, bool> m_known; // every group of one of the statements
+    Year_Result_Figures m_figures;
     QVariant m_excluded; // the opening-stock ledger, listed on its own in the trading account
     Side m_debit, m_credit;
     int m_counter = 0;
@@ -194,17 +199,33 @@ bool Builder::In_Category(const Ledger &l) const
         return false;
     if (m_kind == Statement_Kind::Trading && !Is_Empty(m_excluded) && m_excluded.toLongLong() == l.id)
         return false;
-    if (m_kind == Statement_Kind::Balance_Sheet
-        && (l.kind == QLatin1String("P") || l.kind == QLatin1String("R") || l.kind == QLatin1String("O")))
+    // Parties go into the sundry lines; a common account ("O": capital,
+    // loans, duties) is listed like any other ledger.
+    if (m_kind == Statement_Kind::Balance_Sheet && (l.kind == QLatin1String("P") || l.kind == QLatin1String("R")))
         return false;
     return true;
+}
+
+bool Builder::Ungrouped(const Ledger &l) const
+{
+    return Is_Empty(l.group) || !m_known.contains(l.group.toLongLong());
+}
+
+double Builder::Closing_Of(const Ledger &l) const
+{
+    // The transfer journal's line on the profit and loss ledger stands
+    // against the capital lines; the sheet shows what is left of the
+    // result as "As Per P&L" instead.
+    if (m_kind == Statement_Kind::Balance_Sheet && l.id == m_ctx.plLedger && !m_figures.plInStatements)
+        return l.closing - m_figures.plTransferLine;
+    return l.closing;
 }
 
 bool Builder::Chk_CatAndFlg(const Ledger &l) const
 {
     if (!m_groups.contains(l.group.toLongLong()))
         return false;
-    return l.kind == QLatin1String("P") || l.kind == QLatin1String("R") || l.kind == QLatin1String("O");
+    return l.kind == QLatin1String("P") || l.kind == QLatin1String("R");
 }
 
 Line Ledger_Line(const Ledger &l)
@@ -274,11 +295,17 @@ void Builder::Insert_Bal_From_Para()
 void Builder::walk()
 {
     for (const Ledger &l : m_ledgers) {
-        if (Is_Empty(l.group) || !In_Category(l))
+        // A ledger that no statement's group takes stands on the balance
+        // sheet under a heading of its own, so its balance is not lost.
+        const bool ungrouped = m_kind == Statement_Kind::Balance_Sheet && Ungrouped(l);
+        if (!ungrouped && (Is_Empty(l.group) || !In_Category(l)))
             continue;
-        const double shown = Round_Half_Even(l.closing, 2);
+        const double closing = Closing_Of(l);
+        const double shown = Round_Half_Even(closing, 2);
         if (shown > 0 || shown < 0) {
             Line line = Ledger_Line(l);
+            if (ungrouped)
+                line.grp = 0;
             line.recNo = 1;
             line.amount = std::fabs(shown);
             line.subgrp = 0;
@@ -287,16 +314,18 @@ void Builder::walk()
             line.opening = l.opening;
             m_counter = 1;
             if (shown > 0) {
-                m_result.dbAmt += std::fabs(l.closing);
+                m_result.dbAmt += std::fabs(closing);
                 m_debit.lines << line;
             } else {
-                m_result.crAmt += std::fabs(l.closing);
+                m_result.crAmt += std::fabs(closing);
                 line.fdDesc = QStringLiteral(" ");
                 m_credit.lines << line;
             }
         } else if (m_ctx.previousYear && l.opening != 0) {
             // Only the previous year's figure: the ledger is nil this year.
             Line line = Ledger_Line(l);
+            if (ungrouped)
+                line.grp = 0;
             line.recNo = 1;
             line.subgrp = l.subGroup;
             line.subsubgrp = l.subSubGroup;
@@ -343,26 +372,34 @@ void Builder::stockAndResultLines()
                 m_debit.addThroughCursor(line);
             }
         }
-        if (!m_ctx.usesCapitalAccounts) {
-            // The result of a company without capital accounts: a profit
-            // stands with the liabilities, a loss with the assets.
-            for (const Para_Row &r : m_para) {
-                if (r.type != QLatin1String("E") || !(Is_Empty(r.dbAcc) || r.dbAcc.toLongLong() == 0))
-                    continue;
-                const double amount = Number_Of(r.amount);
-                if (amount > 0) {
-                    m_result.crAmt += amount;
-                    m_counter = m_credit.Get_RecNo();
-                    m_credit.addThroughCursor(Computed_Line(QStringLiteral("Closing"), QStringLiteral("As Per P&L"), amount, m_counter));
-                } else if (amount < 0) {
-                    m_result.dbAmt += std::fabs(amount);
-                    m_counter = m_debit.Get_RecNo();
-                    m_debit.addThroughCursor(
-                        Computed_Line(QStringLiteral("Closing"), QStringLiteral("As Per P&L"), std::fabs(amount), m_counter));
-                }
-            }
+        // The year's result as the books stand, less what the transfer
+        // journal has put on the capital ledgers: with capital ledgers and a
+        // current profit and loss run nothing is left; otherwise a profit
+        // stands with the liabilities, a loss with the assets, whatever the
+        // constitution.
+        const double amount = m_figures.unallocated;
+        if (amount > 0) {
+            m_result.crAmt += amount;
+            m_counter = m_credit.Get_RecNo();
+            m_credit.addThroughCursor(Computed_Line(QStringLiteral("Closing"), QStringLiteral("As Per P&L"), amount, m_counter));
+        } else if (amount < 0) {
+            m_result.dbAmt += std::fabs(amount);
+            m_counter = m_debit.Get_RecNo();
+            m_debit.addThroughCursor(Computed_Line(QStringLiteral("Closing"), QStringLiteral("As Per P&L"), std::fabs(amount), m_counter));
         }
     }
+}
+
+// Openings keyed out of balance leave the books out by that much: the line
+// names it on the lighter side, so the sides agree and the clerk sees why.
+void Builder::differenceLine()
+{
+    const double difference = m_figures.closingDifference;
+    if (difference > 0)
+        m_credit.addThroughCursor(Computed_Line(QStringLiteral("OpDiff"), Opening_Difference_Caption, difference, m_credit.Get_RecNo()));
+    else if (difference < 0)
+        m_debit.addThroughCursor(
+            Computed_Line(QStringLiteral("OpDiff"), Opening_Difference_Caption, std::fabs(difference), m_debit.Get_RecNo()));
 }
 
 void Builder::depreciation()
@@ -532,6 +569,13 @@ Statement_Result Builder::run()
     db::Recordset groups = m_conn.execute(groupsSql());
     for (groups.moveFirst(); !groups.eof(); groups.moveNext())
         m_groups.insert(groups.value(0).toLongLong(), true);
+    if (m_kind == Statement_Kind::Balance_Sheet) {
+        db::Recordset known = m_conn.execute(QStringLiteral("select autotrno from ") + Scratch_Table(m_ctx, QStringLiteral("category"))
+                                             + QStringLiteral(" where balflag between 1 and 6"));
+        for (known.moveFirst(); !known.eof(); known.moveNext())
+            m_known.insert(known.value(0).toLongLong(), true);
+        m_figures = Year_Result(m_conn, m_ctx);
+    }
 
     Insert_Bal_From_Para();
     if (m_kind == Statement_Kind::Trading) {
@@ -556,6 +600,7 @@ Statement_Result Builder::run()
         depreciation();
     if (m_kind == Statement_Kind::Balance_Sheet) {
         SubMaster_Calculation();
+        differenceLine();
     } else {
         carryLine();
         Para_Update();
@@ -672,6 +717,37 @@ Statement_Result Run_Final_Statement(db::Connection &conn, Statement_Kind kind, 
         }
         throw;
     }
+}
+
+const QString Opening_Difference_Caption = QStringLiteral("Difference in Opening Balances");
+
+Year_Result_Figures Year_Result(db::Connection &conn, const Final_Accounts_Context &ctx)
+{
+    Year_Result_Figures f;
+    const QString category = Scratch_Table(ctx, QStringLiteral("category"));
+    db::Recordset sums = conn.execute(
+        QStringLiteral("select coalesce(sum(if(c.balflag between 1 and 4, m.cl_bal, 0)),0), coalesce(sum(m.op_bal),0), "
+                       "coalesce(sum(m.cl_bal),0), coalesce(max(if(m.autotrno = ")
+        + QString::number(ctx.plLedger) + QStringLiteral(" and c.balflag between 1 and 4, 1, 0)),0) from master m left join ") + category
+        + QStringLiteral(" c on c.autotrno = m.ct_code"));
+    sums.moveFirst();
+    const double statementLedgers = sums.value(0).toDouble();
+    f.plInStatements = sums.value(3).toInt() != 0;
+    for (const Para_Row &r : Read_Para(conn)) {
+        const double amount = Number_Of(r.amount);
+        if (r.type == QLatin1String("A"))
+            f.openingStock += std::fabs(amount);
+        else if (r.type == QLatin1String("B") && amount > 0)
+            f.closingStock += amount;
+    }
+    f.plTransferLine = ctx.plLedger ? Transfer_Posted_On(conn, ctx, ctx.plLedger) : 0.0;
+    f.transferred = f.plTransferLine;
+    const double closed = statementLedgers - (f.plInStatements ? f.plTransferLine : 0.0);
+    f.result = Round_Half_Even(-closed + f.closingStock - f.openingStock, 2);
+    f.unallocated = Round_Half_Even(f.result - f.transferred, 2);
+    f.openingDifference = Round_Half_Even(sums.value(1).toDouble() + f.openingStock, 2);
+    f.closingDifference = Round_Half_Even(sums.value(2).toDouble() + f.openingStock, 2);
+    return f;
 }
 
 double Prev_Closing(db::Connection &conn, const Final_Accounts_Context &ctx)

@@ -75,6 +75,33 @@ Statement_Result Insert_Record(db::Connection &conn, Statement_Kind kind, const 
 // the error passes on.
 Statement_Result Run_Final_Statement(db::Connection &conn, Statement_Kind kind, const Final_Accounts_Context &ctx);
 
+// The year's result as the ledgers stand, and what the books carry out of
+// balance from their openings. Every statement, the trial balances and the
+// year end read these figures, so they tell the same story.
+//
+// The result closes every ledger of a trading or profit and loss group
+// against the stock: the opening stock (the "A" rows) is charged, the
+// closing stock (the "B" rows above 0) credited. The profit-transfer
+// journal's line on the profit and loss ledger is left out of it: that line
+// only stands against the capital lines of the same journal.
+struct Year_Result_Figures {
+    double result = 0;       // profit positive, loss negative
+    double transferred = 0;  // what the profit-transfer journal put on the capital ledgers (a profit positive)
+    double unallocated = 0;  // result - transferred: the "As Per P&L" line
+    double plTransferLine = 0; // the journal's line on the profit and loss ledger, a debit positive
+    bool plInStatements = false; // the profit and loss ledger lies in a trading or profit and loss group
+    double openingStock = 0;
+    double closingStock = 0;
+    // The sum of every ledger's balance and the opening stock, a debit
+    // positive: 0 when the openings were keyed in balance.
+    double openingDifference = 0;
+    double closingDifference = 0;
+};
+Year_Result_Figures Year_Result(db::Connection &conn, const Final_Accounts_Context &ctx);
+
+// The caption of the line that names the difference the openings carry.
+extern const QString Opening_Difference_Caption; // "Difference in Opening Balances"
+
 // The closing stock of the year before the open one: its PARA "B" amount, 0
 // when that year is not listed, its database or PARA cannot be read, or it
 // holds no "B" row.

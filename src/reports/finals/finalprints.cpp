@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
+#include "reports/finals/finalaccounts.h"
 #include "viewer/catalogue.h"
 #include "reports/parts/documentparts.h"
 #include "viewer/instances.h"
@@ -44,9 +45,9 @@ QString Side_Lines(const QString &table, const QString &amount, const QString &o
         + amount + QStringLiteral(" as outer_amt, t.Opening as opening from ") + table + QStringLiteral(" t") + own
         + QStringLiteral(" and not (") + ledger + ')'
         // Each group with its total, then its ledgers.
-        + QStringLiteral(" union all select 1, coalesce(c.ct_name,''), t.grp, 0, 0, '', coalesce(c.ct_name,''), null, sum(t.") + amount
+        + QStringLiteral(" union all select 1, coalesce(c.ct_name,'(Without Group)'), t.grp, 0, 0, '', coalesce(c.ct_name,'(Without Group)'), null, sum(t.") + amount
         + QStringLiteral("), sum(t.Opening)") + grouped + QStringLiteral(" group by t.grp, c.ct_name")
-        + QStringLiteral(" union all select 1, coalesce(c.ct_name,''), t.grp, 1, 0, t.ac_code, concat('    ', t.ac_name), t.") + amount
+        + QStringLiteral(" union all select 1, coalesce(c.ct_name,'(Without Group)'), t.grp, 1, 0, t.ac_code, concat('    ', t.ac_name), t.") + amount
         + QStringLiteral(", null, t.Opening") + grouped + QStringLiteral(") x");
 }
 
@@ -88,13 +89,27 @@ QVector<ObjectDef> Side_Heads(const QString &side, const Side_Columns &c, const 
 
 } // namespace
 
-QString Trial_Query(bool closing)
+QString Trial_Query(bool closing, const QString &marker)
 {
-    return QStringLiteral("select c.autotrno,c.ct_code,c.ct_name,master.op_bal,master.cl_bal,master.ac_code,master.ac_name,"
-                          "c.branchstr,master.branchstr as partybranchstr from master ")
-        + (closing ? QStringLiteral(" left join ") : QStringLiteral("inner join ")) + Common_Db_Name
-        + QStringLiteral(".category as c on c.autotrno=master.ct_code order by master.")
-        + (closing ? QStringLiteral("ac_code") : QStringLiteral("ac_CODE"));
+    Q_UNUSED(closing);
+    // Every ledger, a ledger without a group under a heading of its own; then
+    // the opening stock, which the ledgers do not hold, and the difference
+    // the openings were keyed with, each under its own heading and carrying
+    // the workstation's marker so that it prints with the groups.
+    // They print only when every group is marked: a trial balance of some
+    // groups does not balance and has no difference to name.
+    const QString mark = QStringLiteral("if((select count(*) from ") + Common_Db_Name
+        + QStringLiteral(".category where coalesce(locate(binary ") + db::Sql_Literal(nullptr, marker)
+        + QStringLiteral(", branchstr),0) = 0) = 0, ") + db::Sql_Literal(nullptr, marker) + QStringLiteral(", '')");
+    const QString stock = QStringLiteral("(select coalesce(sum(abs(amount)),0) as a from para where fd_type = 'A') s");
+    return QStringLiteral("select * from (select c.autotrno,c.ct_code,c.ct_name,master.op_bal,master.cl_bal,master.ac_code,"
+                          "master.ac_name,c.branchstr,master.branchstr as partybranchstr from master left join ")
+        + Common_Db_Name + QStringLiteral(".category as c on c.autotrno=master.ct_code"
+                                          " union all select 0, '', 'Opening Stock', round(s.a,2), round(s.a,2), '', 'Opening Stock', ")
+        + mark + QStringLiteral(", '' from ") + stock + QStringLiteral(" union all select 0, '', ") + db::Sql_Literal(nullptr, Opening_Difference_Caption)
+        + QStringLiteral(", round(-(o.op + s.a),2), round(-(o.cl + s.a),2), '', ") + db::Sql_Literal(nullptr, Opening_Difference_Caption)
+        + ", " + mark + QStringLiteral(", '' from (select coalesce(sum(op_bal),0) as op, coalesce(sum(cl_bal),0) as cl from master) o, ")
+        + stock + QStringLiteral(") t order by ac_code");
 }
 
 QString Statement_Sides_Query(bool balanceSheet, const QString &owner, const QString &commonDb)
@@ -146,10 +161,9 @@ ReportDef Trial_Document()
         {QStringLiteral("TotalCredit"), QStringLiteral("Sum({@Credit})")},
     };
     d.formulas << Footer_Formulas();
-    // The groups this workstation marked; the closing balance also lists
-    // ledgers without a group. A ledger with nothing to show is left out.
-    d.selection = QStringLiteral("(({@Marker} in {Trial.branchstr}) or ({@Kind} = 'C' and IsNull({Trial.autotrno}))) "
-                                 "and {@Balance} <> 0");
+    // The groups this workstation marked, and the ledgers without a group.
+    // A ledger with nothing to show is left out.
+    d.selection = QStringLiteral("(({@Marker} in {Trial.branchstr}) or IsNull({Trial.autotrno})) and {@Balance} <> 0");
     d.groups = {{QStringLiteral("GroupCategory"), QStringLiteral("{@GroupName}")}};
 
     QVector<ObjectDef> head = Company_Block(Page_Width);
@@ -251,14 +265,14 @@ void Register_Final_Account_Prints()
         Company_Heading(rep);
         rep.setFormulaText(4, QStringLiteral("'O'"));
         rep.setFormulaText(10, Formula_Text(Branch_Str));
-        Bind_Recordset(rep, 1, Year_Conn, Trial_Query(false));
+        Bind_Recordset(rep, 1, Year_Conn, Trial_Query(false, Branch_Str));
         rep.DiscardSavedData();
         return &rep;
     });
     Register_Binding_Block(QStringLiteral("ClosingSimple"), [] {
         Report &rep = Report_Instance(QStringLiteral("Trial"));
         Table_Logon(rep);
-        Bind_Recordset(rep, 1, Year_Conn, Trial_Query(true));
+        Bind_Recordset(rep, 1, Year_Conn, Trial_Query(true, Branch_Str));
         Company_Heading(rep);
         rep.setFormulaText(4, QStringLiteral("'C'"));
         // This workstation's own groups, whatever marks the first ledger carries.

@@ -24,9 +24,9 @@ void Register_Final_Account_Prints();
 report::ReportDef Trial_Document();
 report::ReportDef Statement_Document(bool balanceSheet);
 
-// The rows both trial balances print: the opening one only ledgers of an
-// existing group, the closing one every ledger.
-QString Trial_Query(bool closing);
+// The rows both trial balances print: every ledger, the opening stock and
+// the difference in the opening balances, the last two marked with `marker`.
+QString Trial_Query(bool closing, const QString &marker = QString());
 
 // One statement's lines paired line by line, the left side beside the
 // right: each side's groups with their totals and ledgers, its own lines

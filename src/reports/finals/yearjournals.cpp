@@ -105,6 +105,13 @@ QString Year_Journal_Prefix(const QString &yearCode, const QString &kind)
     return yearCode + kind;
 }
 
+double Transfer_Posted_On(db::Connection &conn, const Final_Accounts_Context &ctx, qint64 ledger)
+{
+    const QVariant v = conn.scalar(QStringLiteral("select sum(if(upper(crdb) = 'D', coalesce(amount,0), -coalesce(amount,0))) from mast_trm where ")
+                                   + Of_Kind(ctx, Profit_Kind) + QStringLiteral(" and code = ") + QString::number(ledger));
+    return v.isValid() && !v.isNull() ? Round_Half_Even(v.toDouble(), 2) : 0.0;
+}
+
 void Account_Update_Jv(db::Connection &conn, const Final_Accounts_Context &ctx, const QString &mode)
 {
     Change_Balances(conn, ctx, Profit_Kind, mode == QLatin1String("ADD"));

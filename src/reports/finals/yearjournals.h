@@ -19,6 +19,10 @@
 // year code and "DEP" or "P&L".
 QString Year_Journal_Prefix(const QString &yearCode, const QString &kind);
 
+// What the year's profit-transfer journal posted on one ledger: its debit
+// lines less its credit lines.
+double Transfer_Posted_On(db::Connection &conn, const Final_Accounts_Context &ctx, qint64 ledger);
+
 // "ADD" posts the lines of the profit-transfer journal just written; any
 // other mode takes the stored journal's lines back out of the balances.
 void Account_Update_Jv(db::Connection &conn, const Final_Accounts_Context &ctx, const QString &mode);

@@ -8,6 +8,7 @@
 #include "platform/numbox.h"
 #include "viewer/instances.h"
 #include "reports/ledger/ledgerbuild.h"
+#include "reports/finals/finalaccounts.h"
 #include "core/action.h"
 
 #include <QMap>
@@ -235,16 +236,45 @@ bool Build_Groupwise_Balance_Sheet(bool annexures)
     const QString category = QStringLiteral("Category");
     bool stockLine = false;
     Scratch_Build scratch(Common_Conn, Common_Db_Name, {repo}, Workstation_Key());
+    // The same figures as the simple balance sheet: the profit and loss
+    // ledger without the transfer journal's line, the result not on the
+    // capital ledgers, the ledgers without a group and the difference the
+    // openings carry.
+    const Final_Accounts_Context ctx = Final_Accounts_Context::From_Session();
+    const Year_Result_Figures figures = Year_Result(Year_Conn, ctx);
+    const QString plShift = figures.plInStatements
+        ? QStringLiteral("0")
+        : QStringLiteral("if(master.autotrno = %1, %2, 0)").arg(ctx.plLedger).arg(db::Sql_Number(figures.plTransferLine));
+    const QString amount = QStringLiteral("round(Cl_Bal - ") + plShift + QStringLiteral(", 2)");
     Build_On(Common_Conn, [&] {
     scratch.empty();
     for (const auto &[narration, flag] : {std::pair<QString, int>{QStringLiteral("Liabilities"), 5}, {QStringLiteral("Assests"), 6}})
         Common_Conn.exec(QStringLiteral("insert Into ") + repo
                          + QStringLiteral(" (WsKey, Narration, Code, Name, Amount, GroupCode, GroupName, Schedule) select ") + Owner()
-                         + QStringLiteral(", '") + narration + QStringLiteral("', master.ac_code, Ac_Name, Cl_Bal as Amount, c.ct_Code, c.ct_name, "
-                                                                               "C.Annex from ")
+                         + QStringLiteral(", '") + narration + QStringLiteral("', master.ac_code, Ac_Name, ") + amount
+                         + QStringLiteral(" as Amount, c.ct_Code, c.ct_name, C.Annex from ")
                          + Year_Table(QStringLiteral("Master")) + QStringLiteral(" master inner Join ") + category
-                         + QStringLiteral(" c on c.autotrno=master.ct_code where (BalFlag=%1 ) and Cl_Bal <> 0 order by c.autotrno,ac_name ")
-                               .arg(flag));
+                         + QStringLiteral(" c on c.autotrno=master.ct_code where (BalFlag=%1 ) and ").arg(flag) + amount
+                         + QStringLiteral(" <> 0 order by c.autotrno,ac_name "));
+    Common_Conn.exec(QStringLiteral("insert Into ") + repo
+                     + QStringLiteral(" (WsKey, Narration, Code, Name, Amount, GroupCode, GroupName, Schedule) select ") + Owner()
+                     + QStringLiteral(", if(") + amount + QStringLiteral(" < 0, 'Liabilities', 'Assests'), master.ac_code, Ac_Name, ") + amount
+                     + QStringLiteral(", '', '(Without Group)', 0 from ") + Year_Table(QStringLiteral("Master"))
+                     + QStringLiteral(" master where ") + amount + QStringLiteral(" <> 0 and not exists (select 1 from ") + category
+                     + QStringLiteral(" c where c.autotrno = master.ct_code and c.balflag between 1 and 6) order by ac_name"));
+    // A profit or a difference with the debit heavier stands with the
+    // liabilities; a loss or the credit heavier with the assets.
+    const auto computed = [&](const QString &code, const QString &group, const QString &name, double credit) {
+        if (credit == 0)
+            return;
+        Common_Conn.exec(QStringLiteral("insert Into ") + repo
+                         + QStringLiteral(" (WsKey, Narration, Code, Name, Amount, GroupCode, GroupName, Schedule) values (") + Owner()
+                         + QStringLiteral(", ") + Lit(credit > 0 ? QStringLiteral("Liabilities") : QStringLiteral("Assests")) + QStringLiteral(", ")
+                         + Lit(code) + QStringLiteral(", ") + Lit(name) + QStringLiteral(", ") + db::Sql_Number(-credit)
+                         + QStringLiteral(", ") + Lit(group) + QStringLiteral(", ") + Lit(name) + QStringLiteral(", 0)"));
+    };
+    computed(QStringLiteral("Closing"), QStringLiteral("PL"), QStringLiteral("As Per P&L"), figures.unallocated);
+    computed(QStringLiteral("OpDiff"), QStringLiteral("DIFF"), Opening_Difference_Caption, figures.closingDifference);
     db::Recordset stock = Common_Conn.execute(QStringLiteral("Select * from CateGory Where Ct_Name='INVENTORY'"));
     if (stock.recordCount() == 0)
         return;
