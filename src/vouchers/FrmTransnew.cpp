@@ -27,6 +27,7 @@
 #include "vouchers/lines.h"
 #include "vouchers/saving.h"
 #include "vouchers/settlement.h"
+#include "vouchers/voucherreads.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -373,8 +374,7 @@ void FrmTransnew::Db_Load()
     Remove_Abandoned_Placeholders(Year_Conn);
     // The newest voucher; a placeholder another workstation is still filling
     // in has nothing to show yet.
-    const QVariant top = Year_Conn.scalar(QStringLiteral("select max(id) from MAST_TRA where typetra is not null"));
-    Current_Id = top.isNull() ? 0 : top.toLongLong();
+    Current_Id = Newest_Voucher_Id(Year_Conn);
     if (Current_Id != 0)
         Voucher_Rs = Year_Conn.execute(QStringLiteral(" select * from MAST_TRA where id = ") + QString::number(Current_Id)
                                        + QStringLiteral(" order by tr_no"));

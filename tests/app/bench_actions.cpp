@@ -120,6 +120,10 @@ test::Workload_Counts Write_Year(int documents)
     Year_Conn.exec(QStringLiteral("INSERT INTO billsrno (id, srno, ac_code, p_code, LastNo, InEdit) VALUES (1, 'A', %1, %2, 0, 0)")
                        .arg(Sales)
                        .arg(Customer));
+    // The bill-wise row of every sale and purchase bill, as their saves write it.
+    Year_Conn.exec(QStringLiteral("INSERT INTO a_mast (Autotrno, bill_no, bill_date, party, bill_amt, rec_amt, purcflag)"
+                                  " SELECT ACAutotrno, BillNo, BillDate, PartyAuto, NetAmount, 0, 0 FROM Inv_Mast"
+                                  " UNION ALL SELECT ACAutotrno, BillNo, BillDate, PartyAuto, NetAmount, 0, 1 FROM Pur_Mast"));
     Year_Conn.exec(QStringLiteral("UPDATE Inv_Mast SET EntryMode = 2, BillMode = 1"));
     Year_Conn.exec(QStringLiteral("INSERT INTO Inv_Sub (MainAuto, ItemAuto, UnitAuto, Qty, Rate, RatePer, Amount)"
                                   " SELECT m.Autotrno, %1, %2, n.k, 100, 1, n.k * 100 FROM Inv_Mast m"

@@ -1,7 +1,8 @@
 // An invoice window reads, rewrites and removes its document's lines through
-// the lines' index on their document, never by a scan of every line of the
-// year: the server's plan of each statement the window sends while it is
-// opened, moved, saved, edited and deleted, among other invoices' lines.
+// the lines' index on their document, and steps through the invoices of its
+// kind through theirs, never by a scan of the year: the server's plan of
+// each statement the window sends while it is opened, moved, saved, edited
+// and deleted, among other invoices' lines.
 
 #include "gst_fixture.h"
 
@@ -24,7 +25,12 @@ protected:
         }
         Year_Conn.exec("INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, Amount) VALUES " + lines.join(','));
         Year_Conn.exec("INSERT INTO Inv_Multisub (MainAuto, ItemAuto, Qty) VALUES " + pieces.join(','));
-        Year_Conn.execute("ANALYZE TABLE Inv_Sub, Inv_Multisub");
+        // And invoices of other kinds, which the window steps over.
+        QStringList invoices;
+        for (int i = 0; i < 300; ++i)
+            invoices << QString("(%1, 0, 2, %2)").arg(2000 + i).arg(Party);
+        Year_Conn.exec("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, PartyAuto) VALUES " + invoices.join(','));
+        Year_Conn.execute("ANALYZE TABLE Inv_Mast, Inv_Sub, Inv_Multisub");
     }
 
     // The statements this workstation sends while `work` runs, from the
@@ -68,7 +74,7 @@ TEST_F(Line_Reads, OpeningMovingSavingAndDeletingAnInvoiceReachItsLinesByTheirIn
         boxes.queue(vbYes);
         w.CmdDelete_Click();
     });
-    ASSERT_EQ(Count("Inv_Mast"), 2) << "the three saved, the last deleted";
+    ASSERT_EQ(Count("Inv_Mast", "EntryMode = 2 AND BillMode = 1"), 2) << "the three saved, the last deleted";
 
     // Every statement on the lines: none scans them, and those that pick
     // the lines by their document go through the document's index.
@@ -96,6 +102,20 @@ TEST_F(Line_Reads, OpeningMovingSavingAndDeletingAnInvoiceReachItsLinesByTheirIn
                 EXPECT_EQ(plan.text("key").toLower().toStdString(), "ix_mainauto") << sql.toStdString();
         }
     }
+    // The moves and the count step through the invoices of the window's kind
+    // by their index too.
+    const QRegularExpression byKind("\\bentrymode\\s*=", QRegularExpression::CaseInsensitiveOption);
+    int kindReads = 0;
+    for (const QString &sql : sent) {
+        if (!byKind.match(sql).hasMatch() || !sql.trimmed().startsWith("select", Qt::CaseInsensitive))
+            continue;
+        ++kindReads;
+        db::Recordset plan = Year_Conn.execute("EXPLAIN " + sql);
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+            if (plan.text("table").compare("inv_mast", Qt::CaseInsensitive) == 0)
+                EXPECT_TRUE(plan.text("type") != "ALL" && plan.text("type") != "index") << sql.toStdString();
+    }
+    EXPECT_GT(kindReads, 5);
     EXPECT_GT(kinds.value("select"), 5) << "the lines read at each move and after each save";
     EXPECT_GT(kinds.value("delete"), 0) << "the lines rewritten and removed";
 }

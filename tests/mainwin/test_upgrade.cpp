@@ -547,8 +547,9 @@ TEST(SchemaUpgrade, VoucherLinesWithoutAnAdvanceAmountTakeZeroAndTheColumnDefaul
 }
 
 // A year of the layout before, whose document lines and bills are found by
-// scanning: the upgrade gives the lines their index on their document and
-// the bills theirs on the number and the pick mark; the common database's
+// scanning: the upgrade gives the lines their index on their document, the
+// bill-wise rows theirs on the number and the pick mark, the sale and
+// purchase bills theirs on their kind and number; the common database's
 // colour lines the same.
 TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
 {
@@ -560,6 +561,8 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
     for (const QString &table : lines)
         y.exec("ALTER TABLE `" + table + "` DROP INDEX ix_MainAuto");
     y.exec("ALTER TABLE a_mast DROP INDEX ix_BILL_NO_party, DROP INDEX ix_PURCFLAG");
+    for (const char *bills : {"Inv_Mast", "Pur_Mast"})
+        y.exec(QString("ALTER TABLE %1 DROP INDEX ix_BillMode_EntryMode, DROP INDEX ix_BillNo").arg(bills));
     Common_Conn.exec("ALTER TABLE setcolorSub DROP INDEX ix_MainAuto");
     for (const QString &table : lines)
         ASSERT_FALSE(Indexes(y, table).contains("mainauto")) << table.toStdString();
@@ -573,6 +576,10 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
     EXPECT_TRUE(Indexes(Common_Conn, "setcolorSub").contains("mainauto"));
     EXPECT_EQ(Index_Columns_Of(y, "a_mast").value("ix_bill_no_party"), "bill_no,party");
     EXPECT_TRUE(Indexes(y, "a_mast").contains("purcflag"));
+    for (const char *bills : {"Inv_Mast", "Pur_Mast"}) {
+        EXPECT_EQ(Index_Columns_Of(y, bills).value("ix_billmode_entrymode"), "billmode,entrymode") << bills;
+        EXPECT_TRUE(Indexes(y, bills).contains("billno")) << bills;
+    }
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 
