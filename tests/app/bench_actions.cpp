@@ -10,6 +10,10 @@
 //
 //   bench_actions [large documents, default 100000] [small, default 2000]
 //
+// BENCH_PARTIES=n gives both years n parties; BENCH_OLD_SCHEMA drops the
+// indexes the windows now read lines and bills by; BENCH_KEEP keeps the
+// databases.
+//
 // Works in databases of its own on the private test server
 // (VELMORA_DB_PORT) and drops them at the end; run offscreen.
 #include "core/session.h"
@@ -91,7 +95,10 @@ test::Workload_Counts Write_Year(int documents)
 {
     const double f = documents / 100000.0;
     test::Workload_Size size;
-    size.parties = std::max(100, int(size.parties * f));
+    // BENCH_PARTIES: the same ledgers in both years, so that what grows is
+    // the documents alone; by default the parties grow with the year.
+    size.parties = qEnvironmentVariableIsSet("BENCH_PARTIES") ? qEnvironmentVariableIntValue("BENCH_PARTIES")
+                                                              : std::max(100, int(size.parties * f));
     size.invoices = int(size.invoices * f);
     size.purchases = int(size.purchases * f);
     size.urdPurchases = int(size.urdPurchases * f);
@@ -135,6 +142,7 @@ test::Workload_Counts Write_Year(int documents)
     if (qEnvironmentVariableIsSet("BENCH_OLD_SCHEMA")) {
         Year_Conn.exec(QStringLiteral("ALTER TABLE Inv_Sub DROP INDEX ix_MainAuto"));
         Year_Conn.exec(QStringLiteral("ALTER TABLE a_mast DROP INDEX ix_BILL_NO_party, DROP INDEX ix_PURCFLAG"));
+        Year_Conn.exec(QStringLiteral("ALTER TABLE Inv_Mast DROP INDEX ix_BillMode_EntryMode, DROP INDEX ix_BillNo"));
     }
     Year_Conn.execute(QStringLiteral("ANALYZE TABLE Master, mast_tra, mast_trm, a_mast, b_mast, Inv_Mast, Inv_Sub"));
     // What the voucher window read at its opening, at F5 and at each confirm before.
@@ -246,8 +254,8 @@ Year_Figures Measure(int documents, int company, test::Box_Answers &boxes)
                 counts.documents, counts.lines, written);
     y.aggregate = test::Aggregate_Seconds(Year_Conn, test::Plain_Aggregate_Sql(database));
     std::printf("plain aggregate (sum per ledger of every posting): %.4f s\n", y.aggregate);
-    y.actions = bench::Voucher_Actions(3, Customer, qPrintable(Bill_Key));
-    for (const Action &a : Invoice_Actions(3, boxes))
+    y.actions = bench::Voucher_Actions(5, Customer, qPrintable(Bill_Key));
+    for (const Action &a : Invoice_Actions(5, boxes))
         y.actions.push_back(a);
     y.builds = Builds();
     for (const std::vector<Action> *list : {&y.actions, &y.builds})
