@@ -27,6 +27,7 @@
 #include "vouchers/lines.h"
 #include "vouchers/saving.h"
 #include "vouchers/settlement.h"
+#include "vouchers/voucherreads.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -369,13 +370,11 @@ void FrmTransnew::Db_Load()
     Year_Conn.exec(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL"));
     Ledger_Rs = Year_Conn.execute(QStringLiteral("select * from Master "));
     Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
-    Pending_Bill_Rs = Year_Conn.execute(QStringLiteral("select * from a_Mast order by bill_no,party"));
     Document_Rs = Year_Conn.execute(QStringLiteral("select * from DocuMast order by code"));
     Remove_Abandoned_Placeholders(Year_Conn);
     // The newest voucher; a placeholder another workstation is still filling
     // in has nothing to show yet.
-    const QVariant top = Year_Conn.scalar(QStringLiteral("select max(id) from MAST_TRA where typetra is not null"));
-    Current_Id = top.isNull() ? 0 : top.toLongLong();
+    Current_Id = Newest_Voucher_Id(Year_Conn);
     if (Current_Id != 0)
         Voucher_Rs = Year_Conn.execute(QStringLiteral(" select * from MAST_TRA where id = ") + QString::number(Current_Id)
                                        + QStringLiteral(" order by tr_no"));
@@ -1772,7 +1771,6 @@ bool FrmTransnew::Initialize_Grid2()
         return false;
     }
     try {
-        Pending_Bill_Rs = Year_Conn.execute(QStringLiteral("select * from a_Mast order by bill_no,party"));
         Opened_Settlements = Open_Line_Adjustment(Year_Conn, key);
     } catch (const db::DbError &e) {
         Show_Error(e);
@@ -2063,7 +2061,7 @@ bool FrmTransnew::Command1_Click()
     TDB2->updateRow();
     bool anyBill = false;
     try {
-        anyBill = Year_Conn.scalar(QStringLiteral("select count(*) from a_mast")).toLongLong() > 0;
+        anyBill = Any_Bill_Stored(Year_Conn);
     } catch (const db::DbError &e) {
         Show_Error(e);
         return false;
@@ -2129,11 +2127,6 @@ void FrmTransnew::Leave_Bill_Tab()
     Opened_Settlements.clear();
     Adjusted_Line_Key.clear();
     Adjusted_Line = -1;
-    try {
-        Pending_Bill_Rs = Year_Conn.execute(QStringLiteral("Select * from a_mast  order by bill_no,party"));
-    } catch (const db::DbError &) {
-        // The bills are read afresh at the next opening.
-    }
     Entry_Allow();
     if (Entry_Mode == QLatin1String("EDIT"))
         for (int i : {0, 1, 2})

@@ -72,8 +72,7 @@ public:
     int Adjusted_Line = -1;
     QString Adjusted_Line_Key;
     QVector<Settlement> Opened_Settlements;
-    db::Recordset Voucher_Rs, Voucher_Lines_Rs, Document_Rs, Ledger_Rs, Ledger_Balance_Rs, Pending_Bill_Rs,
-        Settlement_Rs;
+    db::Recordset Voucher_Rs, Voucher_Lines_Rs, Document_Rs, Ledger_Rs, Ledger_Balance_Rs;
     // The locator's answer.
     QString TranType, DocType, TranNo;
 

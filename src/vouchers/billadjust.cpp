@@ -142,6 +142,12 @@ bool Chk_Valid_Bill_No(const XArray &rows, const QString &billNo, int currentRow
     return true;
 }
 
+bool Any_Bill_Stored(db::Connection &conn)
+{
+    // The first row the server finds, not a count of the year's bills.
+    return !conn.execute(QStringLiteral("select 1 from a_mast limit 1")).isEmpty();
+}
+
 Pending_Bill Bill_By_Key(db::Connection &conn, const QString &key)
 {
     if (key.isEmpty())
@@ -153,7 +159,7 @@ Pending_Bill Bill_By_Key(db::Connection &conn, const QString &key)
 Bill_Search Find_Bill_By_Number(db::Connection &conn, const QString &billNo, qint64 party, Pending_Bill &bill)
 {
     bill = Pending_Bill();
-    if (conn.scalar(QStringLiteral("select count(*) from a_mast")).toLongLong() == 0)
+    if (!Any_Bill_Stored(conn))
         return Bill_Search::No_Bills;
     const db::Recordset rs =
         conn.execute(Bill_Columns_Sql + QStringLiteral("bill_no = ") + Quoted(conn, billNo) + QStringLiteral(" order by party"));

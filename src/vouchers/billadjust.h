@@ -66,6 +66,9 @@ struct Pending_Bill {
     double pending() const { return billAmount - received; }
 };
 
+// Whether the year holds any bill at all.
+bool Any_Bill_Stored(db::Connection &conn);
+
 Pending_Bill Bill_By_Key(db::Connection &conn, const QString &key);
 
 enum class Bill_Search { No_Bills, Not_Found, Other_Party, Found };

@@ -71,8 +71,9 @@ int main(int argc, char **argv)
             step.restart();
         });
         const double took = clock.elapsed() / 1000.0;
-        std::printf("posting rebuild, run %d: %.2f s = %.1f x the plain aggregate (%d automatic journals; target under 3.5 s)\n", run,
-                    took, aggregate > 0 ? took / aggregate : 0.0, report.journals);
+        const double ratio = aggregate > 0 ? took / aggregate : 0.0;
+        std::printf("posting rebuild, run %d: %.2f s = %.1f x the plain aggregate (%d automatic journals; target within 1.5 x: %s)\n",
+                    run, took, ratio, report.journals, ratio <= 1.5 ? "met" : "NOT met");
         std::printf("  (%d of them written afresh)\n", report.journalsWritten);
         if (profile) {
             Year_Conn.exec(QStringLiteral("SET SESSION profiling = 0"));

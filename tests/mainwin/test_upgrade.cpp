@@ -546,6 +546,43 @@ TEST(SchemaUpgrade, VoucherLinesWithoutAnAdvanceAmountTakeZeroAndTheColumnDefaul
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 
+// A year of the layout before, whose document lines and bills are found by
+// scanning: the upgrade gives the lines their index on their document, the
+// bill-wise rows theirs on the number and the pick mark, the sale and
+// purchase bills theirs on their kind and number; the common database's
+// colour lines the same.
+TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
+{
+    test::Use_Test_Databases();
+    const QString name = "ylines" + test::Suffix();
+    db::Connection y;
+    Make_Year_Database(y, name);
+    const QStringList lines = {"Inv_Sub", "Inv_Multisub", "Pur_Sub", "PurSub", "PO_Sub", "delivery_Sub", "Cr_Sub", "Db_Sub"};
+    for (const QString &table : lines)
+        y.exec("ALTER TABLE `" + table + "` DROP INDEX ix_MainAuto");
+    y.exec("ALTER TABLE a_mast DROP INDEX ix_BILL_NO_party, DROP INDEX ix_PURCFLAG");
+    for (const char *bills : {"Inv_Mast", "Pur_Mast"})
+        y.exec(QString("ALTER TABLE %1 DROP INDEX ix_BillMode_EntryMode, DROP INDEX ix_BillNo").arg(bills));
+    Common_Conn.exec("ALTER TABLE setcolorSub DROP INDEX ix_MainAuto");
+    for (const QString &table : lines)
+        ASSERT_FALSE(Indexes(y, table).contains("mainauto")) << table.toStdString();
+
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_TRUE(Upgrade_Year_Database(y));
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    for (const QString &table : lines)
+        EXPECT_TRUE(Indexes(y, table).contains("mainauto")) << table.toStdString();
+    EXPECT_TRUE(Indexes(Common_Conn, "setcolorSub").contains("mainauto"));
+    EXPECT_EQ(Index_Columns_Of(y, "a_mast").value("ix_bill_no_party"), "bill_no,party");
+    EXPECT_TRUE(Indexes(y, "a_mast").contains("purcflag"));
+    for (const char *bills : {"Inv_Mast", "Pur_Mast"}) {
+        EXPECT_EQ(Index_Columns_Of(y, bills).value("ix_billmode_entrymode"), "billmode,entrymode") << bills;
+        EXPECT_TRUE(Indexes(y, bills).contains("billno")) << bills;
+    }
+    Server_Conn.exec("DROP DATABASE `" + name + "`");
+}
+
 } // namespace
 
 namespace {

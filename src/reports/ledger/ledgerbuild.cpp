@@ -374,8 +374,12 @@ void Ledger_Builder::Write(const QStringList &columns, const QStringList &values
         const int i = columns.indexOf(QLatin1String(column));
         return i < 0 ? QStringLiteral("NULL") : values.at(i);
     };
-    m_sumSources << QStringLiteral("SELECT %1 AS party, %2 AS debit, %3 AS credit ").arg(value("party"), value("debit"), value("credit"))
-            + from;
+    // Each source is summed per account on its own: the union then holds an
+    // account's few partial sums, not every row of the year.
+    m_sumSources << QStringLiteral("SELECT party, SUM(debit) AS debit, SUM(credit) AS credit FROM (SELECT %1 AS party, %2 AS debit, "
+                                   "%3 AS credit ")
+                            .arg(value("party"), value("debit"), value("credit"))
+            + from + QStringLiteral(") s GROUP BY party");
 }
 
 // The rows' debits and credits summed per account, in one statement over

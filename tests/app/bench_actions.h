@@ -1,0 +1,25 @@
+#pragma once
+// The pieces of bench_actions: an action's name and its best time, and the
+// voucher window's actions (their own file: the voucher and invoice lines
+// name their columns alike).
+
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+struct Action {
+    const char *name;
+    double seconds = 0;
+};
+
+// The best of `runs` timings of `work`, each after `before` (not timed).
+double Best(int runs, const std::function<void()> &before, const std::function<void()> &work);
+
+// The voucher window opened, a receipt line's bill tab opened (F5), a bill
+// picked and the settlement confirmed, the voucher saved; the best of
+// `runs`. The bank (BENCHBANK), the customer (its code L<id>) and the
+// customer's pending bill are the year's.
+std::vector<Action> Voucher_Actions(int runs, int customer, const char *billKey);
+
+} // namespace bench
