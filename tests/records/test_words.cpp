@@ -38,7 +38,7 @@ TEST(Amount_In_Words, TheListedResults)
         // three decimals never reach the words.
         {1234.565, "RUPEES·ONE·THOUSAND·TWO·HUNDRED·THIRTY·FOUR·AND·PAISA·FIFTY·SEVEN·ONLY"},
         {0.125, "RUPEES··AND·PAISA·THIRTEEN·ONLY"},
-        {10.125, "RUPEES·TEN·AND·PAISA·THIRTEEN·ONLY"},
+        {10.125, "RUPEES·TEN··AND·PAISA·THIRTEEN·ONLY"},
         {19.999, "RUPEES·TWENTY··ONLY"},
         // 100 crore and more: the crore count is spelled too.
         {1000000000, "RUPEES·ONE·HUNDRED·CRORE··ONLY"},

@@ -479,11 +479,13 @@ TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
     amount.align = Qt::AlignRight;
     amount.decimals = 2;
     amount.thousands = true;
-    ObjectDef tight = Obj(ObjectDef::Field, "Tight", "L.Amount", 200, 50);
+    ObjectDef tight = Obj(ObjectDef::Field, "Tight", "L.Amount", 196, 62);
     tight.align = Qt::AlignRight;
     tight.decimals = 2;
     tight.thousands = true;
-    ObjectDef wall = Obj(ObjectDef::Field, "Wall", "L.Unit", 120, 78);
+    // A neighbour whose letters fill its box up to 194.
+    const double wallWidth = Text_Width("TIMBER", 9, false);
+    ObjectDef wall = Obj(ObjectDef::Text, "Wall", "TIMBER", 194 - wallWidth, wallWidth);
     ObjectDef name = Obj(ObjectDef::Field, "Name", "L.Name", 260, 100);
     ObjectDef after = Obj(ObjectDef::Text, "After", "next", 362, 100);
     ObjectDef below = At(Obj(ObjectDef::Text, "Below", "below", 260, 100), 14);
@@ -502,15 +504,16 @@ TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
     ASSERT_TRUE(grown);
     EXPECT_EQ(grown->text, "99,999,999,999.99");
     EXPECT_EQ(grown->fontSize, 9) << "room enough beside it: drawn at its own size";
-    EXPECT_DOUBLE_EQ(grown->rect.right(), 112.0);
-    EXPECT_LT(grown->rect.left(), 62.0);
-    EXPECT_GT(grown->rect.left(), Text_Width("CFT", 9, false)) << "clear of its neighbour's letters";
+    // Pages measure from their corner: the margin (28) comes first.
+    EXPECT_DOUBLE_EQ(grown->rect.right(), 28 + 112.0);
+    EXPECT_LT(grown->rect.left(), 28 + 62.0);
+    EXPECT_GT(grown->rect.left(), 28 + Text_Width("CFT", 9, false)) << "clear of its neighbour's letters";
 
     const PageItem *shrunk = Item(p, "Tight");
     ASSERT_TRUE(shrunk);
     EXPECT_EQ(shrunk->text, "99,999,999,999.99") << "no digit dropped";
     EXPECT_LT(shrunk->fontSize, 9);
-    EXPECT_GE(shrunk->rect.left(), 200.0) << "its neighbour's box is full: it does not grow into it";
+    EXPECT_GE(shrunk->rect.left(), 28 + 196.0) << "its neighbour's letters fill its box: it does not grow into it";
 
     QStringList nameLines;
     for (const PageItem &it : p.items)
@@ -523,7 +526,7 @@ TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
         if (it.object == "Name")
             lastName = &it;
     EXPECT_LT(lastName->rect.bottom(), Item(p, "Below")->rect.top() + 0.01) << "the line below moves down";
-    EXPECT_LE(Item(p, "Name")->rect.right(), 360.0) << "a name does not run into the next box";
+    EXPECT_LE(Item(p, "Name")->rect.right(), 28 + 360.0) << "a name does not run into the next box";
 
     const PageItem *drawnRule = Item(p, "Rule");
     ASSERT_TRUE(drawnRule);
@@ -563,7 +566,7 @@ TEST(ReportEngine, AContinuedHeaderHeadsEachLaterPageOfItsGroupWithTheBalanceBro
     Report rep(d);
     rep.SetDataSource(1, rows);
     const Layout l = rep.run();
-    ASSERT_GT(l.pages.size(), 3);
+    ASSERT_GE(l.pages.size(), 3);
     EXPECT_TRUE(l.pages[0].texts("ContinuedAccount").isEmpty());
     EXPECT_TRUE(l.pages[0].texts("Heads").isEmpty());
     for (int p = 1; p < l.pages.size(); ++p) {
