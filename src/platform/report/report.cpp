@@ -983,6 +983,20 @@ static const QFontMetricsF &Page_Metrics(int fontSize, bool bold);
 
 namespace {
 
+// Whether a text is narrower than width without measuring it: a text of
+// plain letters no longer than its length in the widest of them.
+bool Surely_Fits(const QString &text, int fontSize, bool bold, double width)
+{
+    thread_local std::unordered_map<int, double> widest;
+    double &w = widest[fontSize * 2 + (bold ? 1 : 0)];
+    if (w <= 0)
+        for (char16_t c = 32; c < 127; ++c)
+            w = std::max(w, Page_Metrics(fontSize, bold).horizontalAdvance(QChar(c)));
+    if (text.size() * w > width)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 32 && c.unicode() < 127; });
+}
+
 // Between two texts fitted side by side.
 constexpr double Text_Gap = 2;
 // The rule character the documents draw their lines with.
@@ -1056,15 +1070,20 @@ void Widen_To(PageItem &it, double width)
 void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<QPair<double, double>> &grown, double minX,
                double maxX)
 {
-    QVarLengthArray<double, 64> widths;
+    // Most texts are plainly narrower than their boxes: they are measured
+    // only when one of the section's does not fit.
     bool overflow = false;
-    for (const PageItem &it : items) {
-        const double w = it.text.isEmpty() ? 0 : Text_Width(it.text, it.fontSize, it.bold);
-        widths << w;
-        overflow = overflow || w > it.rect.width() + 0.01;
-    }
+    for (const PageItem &it : items)
+        if (!Surely_Fits(it.text, it.fontSize, it.bold, it.rect.width())
+            && Text_Width(it.text, it.fontSize, it.bold) > it.rect.width() + 0.01) {
+            overflow = true;
+            break;
+        }
     if (!overflow)
         return;
+    QVarLengthArray<double, 64> widths;
+    for (const PageItem &it : items)
+        widths << (it.text.isEmpty() ? 0 : Text_Width(it.text, it.fontSize, it.bold));
     for (int i = 0; i < items.size(); ++i) {
         if (widths[i] <= items[i].rect.width() + 0.01)
             continue;
