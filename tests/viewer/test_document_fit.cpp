@@ -48,13 +48,15 @@ QVariant Limit_Value(const QString &field, int key, int row)
         return row + 1;
     if (has("^age$|days"))
         return 9999;
-    if (has("trno|tr_no|billno|no$|number|code$"))
+    if (has("^trno$|^tr_no$|^mtr_no$"))
+        return 10000000 + row;
+    if (has("billno|no$|number|code$"))
         return QStringLiteral("%1%2").arg(k).arg(row, 5, 10, QLatin1Char('0'));
     if (has("qty|quantity|cft|cmt|pcs|pieces|length|width|thick|girth|dia"))
         return row % 20 == 0 ? 999999.999 : 12345.675;
     if (has("rate|per$|percent|taxper"))
         return 99999.99;
-    if (has("debit|credit|amount|amt|bal|value|total|net|tax|disc|tds|pend|recd|paid|cgst|sgst|igst|cess|deposit|withdraw|opening|closing|dr$|cr$"))
+    if (has("debit|credit|amount|amt|bal|value|total|net|tax|disc|tds|pend|recd|paid|cgst|sgst|igst|cess|deposit|withdraw|opening|closing|dr$|cr$|inner|outer"))
         return row % 20 == 0 ? Largest_Amount : 555555555.55;
     if (has("add"))
         return Long_Text(k, 80);
@@ -96,9 +98,26 @@ void Preset_Long_Texts(Report &rep, const ReportDef &d)
                     : Long_Text(QStringLiteral("C"), f.name.contains(QLatin1String("add"), Qt::CaseInsensitive) ? 80 : 60)));
 }
 
+// What a requester presets on documents whose selection reads it, so that
+// the made rows are chosen: the voucher range print's type, document and
+// numbers.
+const QMap<QString, QMap<QString, QString>> &Requested()
+{
+    static const QMap<QString, QMap<QString, QString>> presets = {
+        {QStringLiteral("Voucher"),
+         {{QStringLiteral("TypeCode"), QStringLiteral("'BR'")},
+          {QStringLiteral("DocCode"), QStringLiteral("'BR'")},
+          {QStringLiteral("FromNo"), QStringLiteral("0")},
+          {QStringLiteral("ToNo"), QStringLiteral("99999999")}}}};
+    return presets;
+}
+
 void Bind_Limit_Rows(Report &rep)
 {
     const ReportDef &d = rep.definition();
+    const QMap<QString, QString> presets = Requested().value(d.name);
+    for (auto preset = presets.constBegin(); preset != presets.constEnd(); ++preset)
+        rep.setFormulaText(preset.key(), preset.value());
     const QMap<QString, QStringList> fields = test::Fields_Read(d);
     for (int t = 0; t < d.tables.size(); ++t)
         rep.SetDataSource(t + 1, Limit_Rows(fields.value(d.tables[t].name.toLower()), t == 0 ? 60 : 5, t == 0 ? 20 : 1));
