@@ -70,7 +70,7 @@ ReportDef Bank_Statement_Document()
         {QStringLiteral("OpeningCaption"),
          QStringLiteral("if {@ModeLetter} = 'C' then 'Opening Balance as per Bank :' else ''")},
         {QStringLiteral("PrintedOn"), QStringLiteral("'Printed on ' & ToText(CurrentDate)")},
-        {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")},
+        {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0, '')")},
         {QStringLiteral("TotalDeposit"), QStringLiteral("Sum({bank_rec.debitamt})")},
         {QStringLiteral("TotalWithdrawal"), QStringLiteral("Sum({bank_rec.creditamt})")},
         {QStringLiteral("ModeLetter"), QStringLiteral("''")},

@@ -223,9 +223,11 @@ Column Description_Column(double width, const QString &source)
     return {QStringLiteral("HeadDesc"), QStringLiteral("Description"), Field(QStringLiteral("ItemDesc"), source, 72, 0, width)};
 }
 
-QVector<SectionDef> Challan_Lines(const QVector<Column> &columns, const QVector<ObjectDef> &foot, double footHeight)
+QVector<SectionDef> Challan_Lines(const QVector<Column> &columns, const QVector<ObjectDef> &foot, double footHeight,
+                                  const QString &numberCaption, const QString &numberSource)
 {
     return {Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 16, Heads(columns)),
+            Continued_Head(numberCaption, numberSource, Heads(columns)),
             Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns)),
             Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, footHeight, foot)};
 }
@@ -334,6 +336,7 @@ QVector<SectionDef> Gst_Invoice_Sections(const Gst_Invoice_Layout &l)
     s << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 22,
                  {Title(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 4)})
       << l.particulars << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 0, 18, l.heads)
+      << Continued_Head(QStringLiteral("Invoice No :"), QStringLiteral("inv.BILLNO"), l.heads)
       << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, l.cells)
       << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18, l.totals)
       << charge(1, l.chargeSections) << charge(2, l.chargeSections) << charge(3, l.chargeSections)

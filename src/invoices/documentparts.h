@@ -94,10 +94,12 @@ parts::Column Amount_Column(double x, const QString &source = QStringLiteral("in
 // The challans' item code (70 points at the margin) and description (from 72).
 parts::Column Item_Code_Column(const QString &source = QStringLiteral("dc.ItemCode"));
 parts::Column Description_Column(double width, const QString &source = QStringLiteral("dc.ItemDesc"));
-// A challan's lines: the captions over the columns (a 16-point band), the
-// lines, and the foot holding the totals and the signatures.
+// A challan's lines: the captions over the columns (a 16-point band, and
+// again on each later page under the number of the given caption and
+// field), the lines, and the foot holding the totals and the signatures.
 QVector<report::SectionDef> Challan_Lines(const QVector<parts::Column> &columns, const QVector<report::ObjectDef> &foot,
-                                          double footHeight = 70);
+                                          double footHeight = 70, const QString &numberCaption = QStringLiteral("Challan No :"),
+                                          const QString &numberSource = QStringLiteral("dc.DeliveryNo"));
 // The totals under the lines in bold, 2 points down: "Total" at x, then each
 // total given.
 QVector<report::ObjectDef> Totals(double x, QVector<report::ObjectDef> totals);

@@ -145,6 +145,7 @@ ReportDef Nil_Gst_Invoice_Document()
                                                                               QStringLiteral("inv.Consignee"), 86, 150)}}})
                               + Particulars(250, 70, buyer + QVector<Particular>{Gstin_Row(), Supply_Row()}))
                << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 0, 18, Heads(columns))
+               << Continued_Head(QStringLiteral("Invoice No :"), QStringLiteral("inv.BILLNO"), Heads(columns))
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
                           Totals(22,

@@ -278,7 +278,7 @@ ReportDef Form_402_Document()
                        value("NetAmount", "f.netamount", 16, true),
                        Text(QStringLiteral("Signatory"), QStringLiteral("Signature of the Dealer"), 300, 44, Page_Width - 300, 9,
                             Qt::AlignRight)},
-                      60);
+                      60, QStringLiteral("Invoice No :"), QStringLiteral("f.BillNo"));
     return d;
 }
 

@@ -161,6 +161,7 @@ ReportDef Size_Invoice_Document()
                                   Field(QLatin1String(value), QLatin1String(source), 72, y, 200, Qt::AlignLeft, false, 8)};
     };
     d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 18, Heads(columns))
+               << Continued_Head(QStringLiteral("Invoice No :"), QStringLiteral("inv.BILLNO"), Heads(columns))
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
                           Totals(22,
@@ -275,6 +276,7 @@ ReportDef Vat_Invoice_Document(bool cmt)
            {QStringLiteral("ReportFooterSection4"), Formula(QStringLiteral("ThirdPartCaption"), Figure_Caption_X, 0, 130),
             QStringLiteral("ThirdPart"), QStringLiteral("inv.TAXAMT3")}};
     d.sections << Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 18, Heads(columns))
+               << Continued_Head(QStringLiteral("Invoice No :"), QStringLiteral("inv.BILLNO"), Heads(columns))
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18, Totals(22, totals))
                << Vat_Figures(parts, QStringLiteral("ReportFooterSection5"), QStringLiteral("ReportFooterSection6"))

@@ -100,7 +100,9 @@ QString Get_Amount_In_Words(const QVariant &amount, qint16)
         if (!ok || !std::isfinite(value))
             value = 0;
     }
-    const QString text = db::Sql_Number(std::fabs(Round_Half_Even(value, 2)));
+    // Rounded to paise as the printed figure beside the words is (half away
+    // from zero), so that 10.125 reads "10.13" and "PAISA THIRTEEN" alike.
+    const QString text = db::Sql_Number(std::fabs(Round_Half_Away(value, 2)));
     const int point = text.indexOf('.');
     const QString rupees = point < 0 ? text : text.left(point);
     QString result = QStringLiteral("RUPEES ") + Rupee_Words(rupees);

@@ -41,6 +41,14 @@ bool Report_Document_Exists(const QString &name)
     return Documents().count(name) > 0;
 }
 
+QStringList Report_Document_Names()
+{
+    QStringList names;
+    for (const auto &d : Documents())
+        names << d.first;
+    return names;
+}
+
 report::Report &Report_Instance(const QString &name)
 {
     static Resolver_Setup resolver;

@@ -8,12 +8,15 @@
 #include "platform/report/report.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 // Documents are added by the windows' families as they are built.
 void Register_Report_Document(const QString &name, std::function<report::ReportDef()> make);
 bool Report_Document_Exists(const QString &name);
+// The names of the documents added so far, in alphabetical order.
+QStringList Report_Document_Names();
 
 // The shared instance of a report; throws report::ReportError for a report
 // whose document does not exist.

@@ -34,9 +34,11 @@ TEST(Amount_In_Words, TheListedResults)
         {200000000, "RUPEES·TWENTY··CRORE··ONLY"},
         {999999999.99, "RUPEES·NINTY·NINE·CRORE·NINTY·NINE·LAC·NINTY·NINE·THOUSAND·NINE·HUNDRED·NINTY·NINE·AND·PAISA·"
                        "NINTY·NINE·ONLY"},
-        // Rounded to paise first: three decimals never reach the words.
-        {1234.565, "RUPEES·ONE·THOUSAND·TWO·HUNDRED·THIRTY·FOUR·AND·PAISA·FIFTY·SIX·ONLY"},
-        {0.125, "RUPEES··AND·PAISA·TWELVE·ONLY"},
+        // Rounded to paise first, half away from zero as the printed figure:
+        // three decimals never reach the words.
+        {1234.565, "RUPEES·ONE·THOUSAND·TWO·HUNDRED·THIRTY·FOUR·AND·PAISA·FIFTY·SEVEN·ONLY"},
+        {0.125, "RUPEES··AND·PAISA·THIRTEEN·ONLY"},
+        {10.125, "RUPEES·TEN··AND·PAISA·THIRTEEN·ONLY"},
         {19.999, "RUPEES·TWENTY··ONLY"},
         // 100 crore and more: the crore count is spelled too.
         {1000000000, "RUPEES·ONE·HUNDRED·CRORE··ONLY"},

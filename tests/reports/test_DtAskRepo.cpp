@@ -184,7 +184,8 @@ TEST_F(Outstanding_Window, EachChoiceOpensItsReport)
     // The pending letter: its own key; the heading stays as it was and the
     // letter's header is left as it stands.
     Common_Conn.exec("DELETE FROM PendLetter");
-    Common_Conn.exec("INSERT INTO PendLetter (Header, Footer) VALUES ('Dear Sir, the bills below are pending.', 'Kindly pay.')");
+    Common_Conn.exec("INSERT INTO PendLetter (Header, Footer) VALUES (concat('Dear Sir,', char(13), char(10), "
+                     "'The bills below are pending for payment as on'), 'Kindly pay.')");
     w.Check1->click();
     EXPECT_TRUE(w.Check2->isVisible());
     w.Check2->click();
@@ -196,9 +197,12 @@ TEST_F(Outstanding_Window, EachChoiceOpensItsReport)
     Shown letter = View(w);
     EXPECT_EQ(letter.key, "OutStandPend");
     EXPECT_EQ(w.Str1, " Outstanding Bill Register Monthly Summury  Report As On 31/03/2018");
-    EXPECT_TRUE(letter.texts("LetterHeader").contains("Dear Sir, the bills below are pending."));
+    // Its line breaks kept, and the as-on date after it.
+    EXPECT_EQ(letter.texts("LetterHeader"),
+              (QStringList{"Dear Sir,", "The bills below are pending for payment as on 31/03/2018."}));
     EXPECT_EQ(letter.texts("PartyName"), QStringList{"Debtor One"});
-    EXPECT_EQ(Common_Conn.scalar("SELECT Header FROM PendLetter").toString(), "Dear Sir, the bills below are pending.");
+    EXPECT_EQ(Common_Conn.scalar("SELECT Header FROM PendLetter").toString(),
+              "Dear Sir,\r\nThe bills below are pending for payment as on");
 }
 
 TEST_F(Outstanding_Window, CreditorsAndACancelledPick)

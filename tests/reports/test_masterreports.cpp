@@ -52,7 +52,7 @@ TEST_F(ItemList, ListsEveryItemWithItsClassUnderTheCompanyHeading)
     EXPECT_EQ(page.texts("ItemCode"), (QStringList{"TK01", "SL02", "PN03"}));
     // An item without a class is listed with an empty class.
     EXPECT_EQ(page.texts("TaxClass"), (QStringList{"Vat Four Percent", "", ""}));
-    EXPECT_EQ(page.texts("OpRate"), (QStringList{"1", "100", "12.5"}));
+    EXPECT_EQ(page.texts("OpRate"), (QStringList{"1.0", "100.0", "12.5"}));
     EXPECT_EQ(page.texts("Items"), QStringList{"3"});
 
     // Bound afresh on every request: an item added since is on the next print.

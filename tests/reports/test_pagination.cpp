@@ -8,6 +8,8 @@
 #include "reports/ledger/ledgerreports.h"
 #include "reports/registers/registerreports.h"
 
+#include "reports/fields_read.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -55,45 +57,7 @@ QString Layout_Difference(const Layout &a, const Layout &b)
     return QString();
 }
 
-// Every field a document reads, by table (lower case): from its objects,
-// formulas, groups, selection, section rules, running totals and links.
-QMap<QString, QStringList> Fields_Read(const ReportDef &d)
-{
-    QStringList texts{d.selection};
-    for (const FormulaDef &f : d.formulas)
-        texts << f.text;
-    for (const GroupDef &g : d.groups)
-        texts << g.condition;
-    for (const RunningTotalDef &r : d.runningTotals)
-        texts << r.expression;
-    for (const auto &s : d.subreports)
-        texts << s->linkParent;
-    QMap<QString, QStringList> out;
-    auto add = [&](const QString &table, const QString &field) {
-        QStringList &fields = out[table.trimmed().toLower()];
-        if (!fields.contains(field.trimmed(), Qt::CaseInsensitive))
-            fields << field.trimmed();
-    };
-    for (const SectionDef &s : d.sections) {
-        texts << s.suppressIf << s.newPageBefore;
-        for (const ObjectDef &o : s.objects)
-            if (o.kind == ObjectDef::Field)
-                add(o.source.section('.', 0, -2), o.source.section('.', -1));
-    }
-    static const QRegularExpression reference(QStringLiteral("\\{([^{}@#.]+)\\.([^{}.]+)\\}"));
-    for (const QString &t : texts)
-        for (auto it = reference.globalMatch(t); it.hasNext();) {
-            const auto m = it.next();
-            add(m.captured(1), m.captured(2));
-        }
-    for (const TableDef &t : d.tables) {
-        if (!t.linkField.isEmpty())
-            add(t.name, t.linkField);
-        if (!t.parentField.isEmpty())
-            add(d.tables.first().name, t.parentField);
-    }
-    return out;
-}
+using test::Fields_Read;
 
 // Rows in blocks of 17 that share every text and date (so that any group on
 // them changes between blocks, in rising order); amounts differ row by row

@@ -452,3 +452,140 @@ TEST(ReportEngine, WritesAPdfWhoseTextReadsBack)
     EXPECT_TRUE(text.contains(QString("Page %1").arg(l.pages.size())));
     EXPECT_TRUE(text.contains(All(l, "GrandTotal").first()));
 }
+
+namespace {
+
+const PageItem *Item(const Page &p, const QString &object, const QString &text = QString())
+{
+    for (const PageItem &it : p.items)
+        if (it.object == object && (text.isNull() || it.text == text))
+            return &it;
+    return nullptr;
+}
+
+} // namespace
+
+// A text wider than its box is never cut: a figure grows its box to the left
+// into the blank of its neighbour, else is drawn smaller, else (no room at
+// all) drawn at the smallest size whole; a name grows into free room, else
+// wraps and pushes the line below down; a rule is drawn as long as its box.
+TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Fit");
+    d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+    ObjectDef unit = Obj(ObjectDef::Field, "Unit", "L.Unit", 0, 60);
+    ObjectDef amount = Obj(ObjectDef::Field, "Amount", "L.Amount", 62, 50);
+    amount.align = Qt::AlignRight;
+    amount.decimals = 2;
+    amount.thousands = true;
+    ObjectDef tight = Obj(ObjectDef::Field, "Tight", "L.Amount", 196, 62);
+    tight.align = Qt::AlignRight;
+    tight.decimals = 2;
+    tight.thousands = true;
+    // A neighbour whose letters fill its box up to 194.
+    const double wallWidth = Text_Width("TIMBER", 9, false);
+    ObjectDef wall = Obj(ObjectDef::Text, "Wall", "TIMBER", 194 - wallWidth, wallWidth);
+    ObjectDef name = Obj(ObjectDef::Field, "Name", "L.Name", 260, 100);
+    ObjectDef after = Obj(ObjectDef::Text, "After", "next", 362, 100);
+    ObjectDef below = At(Obj(ObjectDef::Text, "Below", "below", 260, 100), 14);
+    ObjectDef rule = At(Obj(ObjectDef::Text, "Rule", QString(300, QChar(0x2500)), 0, 100), 28);
+    d.sections = {Sec("Section3", SectionKind::Detail, 0, {unit, amount, tight, wall, name, after, below, rule}, 42)};
+    Rows rows;
+    rows.fields = QStringList{"Unit", "Amount", "Name"};
+    rows.rows << QVector<QVariant>{"CFT", 99999999999.99, "SHREE GANESH TIMBER AND SAW MILL PRIVATE LIMITED"};
+    Report rep(d);
+    rep.SetDataSource(1, rows);
+    const Page p = rep.run().pages.at(0);
+    for (const PageItem &it : p.items)
+        EXPECT_LE(Text_Width(it.text, it.fontSize, it.bold), it.rect.width() + 0.01) << it.object.toStdString();
+
+    const PageItem *grown = Item(p, "Amount");
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(grown->text, "99,999,999,999.99");
+    EXPECT_EQ(grown->fontSize, 9) << "room enough beside it: drawn at its own size";
+    // Pages measure from their corner: the margin (28) comes first.
+    EXPECT_DOUBLE_EQ(grown->rect.right(), 28 + 112.0);
+    EXPECT_LT(grown->rect.left(), 28 + 62.0);
+    EXPECT_GT(grown->rect.left(), 28 + Text_Width("CFT", 9, false)) << "clear of its neighbour's letters";
+
+    const PageItem *shrunk = Item(p, "Tight");
+    ASSERT_TRUE(shrunk);
+    EXPECT_EQ(shrunk->text, "99,999,999,999.99") << "no digit dropped";
+    EXPECT_LT(shrunk->fontSize, 9);
+    EXPECT_GE(shrunk->rect.left(), 28 + 196.0) << "its neighbour's letters fill its box: it does not grow into it";
+
+    QStringList nameLines;
+    for (const PageItem &it : p.items)
+        if (it.object == "Name")
+            nameLines << it.text;
+    EXPECT_GT(nameLines.size(), 1);
+    EXPECT_EQ(nameLines.join(' '), "SHREE GANESH TIMBER AND SAW MILL PRIVATE LIMITED");
+    const PageItem *lastName = nullptr;
+    for (const PageItem &it : p.items)
+        if (it.object == "Name")
+            lastName = &it;
+    EXPECT_LT(lastName->rect.bottom(), Item(p, "Below")->rect.top() + 0.01) << "the line below moves down";
+    EXPECT_LE(Item(p, "Name")->rect.right(), 28 + 360.0) << "a name does not run into the next box";
+
+    const PageItem *drawnRule = Item(p, "Rule");
+    ASSERT_TRUE(drawnRule);
+    EXPECT_LT(drawnRule->text.size(), 300);
+    EXPECT_GT(Text_Width(drawnRule->text + QChar(0x2500), 9, false), 100.0) << "as long as its box";
+}
+
+// A page begun in the midst of a group is headed by the group's continued
+// header, its running total brought forward as it stood before the page's
+// first row; the first page and a group's own start are not.
+TEST(ReportEngine, AContinuedHeaderHeadsEachLaterPageOfItsGroupWithTheBalanceBroughtForward)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Continued");
+    d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+    d.groups = {{QStringLiteral("GroupAccount"), QStringLiteral("{L.Account}")}};
+    d.runningTotals = {{QStringLiteral("Run"), QStringLiteral("{L.Amount}"), QStringLiteral("sum"), 1}};
+    d.formulas = {{QStringLiteral("Balance"), QStringLiteral("{#Run}")}};
+    ObjectDef balance = Obj(ObjectDef::Formula, "Balance", "Balance", 100);
+    balance.decimals = 0;
+    ObjectDef forward = Obj(ObjectDef::Formula, "Forward", "Balance", 100);
+    forward.decimals = 0;
+    SectionDef continued = Sec("GroupHeaderContinued", SectionKind::GroupHeader, 1,
+                               {Obj(ObjectDef::Field, "ContinuedAccount", "L.Account", 0), forward});
+    continued.continued = true;
+    SectionDef heading = Sec("ReportHeaderContinued", SectionKind::ReportHeader, 0, {Obj(ObjectDef::Text, "Heads", "Heads", 0)});
+    heading.continued = true;
+    d.sections = {Sec("PageHeaderSection1", SectionKind::PageHeader, 0, {Obj(ObjectDef::Text, "Top", "top", 0)}),
+                  heading,
+                  Sec("GroupHeaderSection1", SectionKind::GroupHeader, 1, {Obj(ObjectDef::Field, "Account", "L.Account", 0)}),
+                  continued,
+                  Sec("Section3", SectionKind::Detail, 0, {Obj(ObjectDef::Field, "Amount", "L.Amount", 0), balance}, 100)};
+    Rows rows;
+    rows.fields = QStringList{"Account", "Amount"};
+    for (int i = 1; i <= 20; ++i)
+        rows.rows << QVector<QVariant>{i <= 14 ? "A" : "B", i};
+    Report rep(d);
+    rep.SetDataSource(1, rows);
+    const Layout l = rep.run();
+    ASSERT_GE(l.pages.size(), 3);
+    EXPECT_TRUE(l.pages[0].texts("ContinuedAccount").isEmpty());
+    EXPECT_TRUE(l.pages[0].texts("Heads").isEmpty());
+    for (int p = 1; p < l.pages.size(); ++p) {
+        const Page &page = l.pages[p];
+        SCOPED_TRACE(p + 1);
+        EXPECT_EQ(page.texts("Heads"), QStringList{"Heads"}) << "the report goes on over every later page";
+        const QStringList amounts = page.texts("Amount");
+        ASSERT_FALSE(amounts.isEmpty());
+        const int first = amounts.first().toInt();
+        // A group whose header starts the page needs no continued one.
+        if (first == 15 && !page.texts("Account").isEmpty()) {
+            EXPECT_TRUE(page.texts("ContinuedAccount").isEmpty());
+            continue;
+        }
+        EXPECT_EQ(page.texts("ContinuedAccount"), QStringList{first <= 14 ? "A" : "B"});
+        const int before = first <= 14 ? (first - 1) * first / 2 : (first - 1) * first / 2 - 105;
+        EXPECT_EQ(page.texts("Forward"), QStringList{QString::number(before)});
+        // Under the page header and the report's continued header.
+        EXPECT_LT(Item(page, "Heads")->rect.top(), Item(page, "ContinuedAccount")->rect.top());
+        EXPECT_LT(Item(page, "ContinuedAccount")->rect.top(), Item(page, "Amount")->rect.top());
+    }
+}

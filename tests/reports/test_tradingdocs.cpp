@@ -211,6 +211,9 @@ TEST_F(Trading_Documents, RateSummaryReadsBackFromPdf)
     const Layout l = Bind_Report("GST1")->run();
     EXPECT_EQ(All(l, "ENTRYTYPE"), QStringList{"INTRA SALE"});
     EXPECT_EQ(All(l, "CompanyAddress"), QStringList{"12 Timber Market, Kota"});
+    // The grand total line carries its figures.
+    EXPECT_EQ(All(l, "TotalTAXABLEAMT"), QStringList{"1000.00"});
+    EXPECT_EQ(All(l, "TotalTAXAMT1"), QStringList{"90.00"});
     if (QStandardPaths::findExecutable("gs").isEmpty())
         GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
     const QString text = Pdf_Text(l, "gst1.pdf");

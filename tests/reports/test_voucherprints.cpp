@@ -321,3 +321,34 @@ TEST_F(VoucherPrints, PagesRenderToImagesWithTheVoucherInTheTopHalf)
 }
 
 } // namespace
+
+// A voucher of a range that runs over a page names itself again at the top
+// of the next: its title, number, "(continued)" and the column captions;
+// the first page does not.
+TEST(VoucherRange, AVoucherRunningOverAPageRepeatsItsNumberAndHeading)
+{
+    Register_Voucher_Prints(); // the formulas' amount in words
+    report::Report rep(Voucher_Document());
+    rep.setFormulaText(QStringLiteral("TypeCode"), QStringLiteral("'CP'"));
+    rep.setFormulaText(QStringLiteral("DocCode"), QStringLiteral("''"));
+    rep.setFormulaText(QStringLiteral("FromNo"), QStringLiteral("1"));
+    rep.setFormulaText(QStringLiteral("ToNo"), QStringLiteral("9"));
+    report::Rows rows;
+    rows.fields = QStringList{"id", "autotrno", "typetra", "fd_type", "tr_no", "tr_date", "tr_des", "amount", "doc_name",
+                              "line_order", "mauto", "ac_code", "ac_name", "crdb", "line_amount", "ref_no", "line_des"};
+    for (int line = 0; line < 70; ++line)
+        rows.rows << QVector<QVariant>{7, "17CP000007", "CP", "", 7, QDate(2018, 3, 1), "Wages", 70.0, "", line == 0 ? 0 : 1,
+                                       QStringLiteral("%1").arg(line, 3, 10, QLatin1Char('0')), "W1", "Wages Account",
+                                       line == 0 ? "C" : "D", line == 0 ? 69.0 : 1.0, "", "week"};
+    rep.SetDataSource(1, rows);
+    const report::Layout l = rep.run();
+    ASSERT_GE(l.pages.size(), 2);
+    EXPECT_TRUE(l.pages[0].texts("ContinuedMark").isEmpty());
+    for (int p = 1; p < l.pages.size(); ++p) {
+        const report::Page &page = l.pages[p];
+        EXPECT_EQ(page.texts("ContinuedMark"), QStringList{"(continued)"}) << p + 1;
+        EXPECT_EQ(page.texts("VoucherNo"), QStringList{"7"}) << p + 1;
+        EXPECT_EQ(page.texts("VoucherTitle"), QStringList{"CASH PAYMENT VOUCHER"}) << p + 1;
+        EXPECT_EQ(page.texts("ColDebit"), QStringList{"Debit"}) << p + 1;
+    }
+}

@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QMap>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -197,11 +198,16 @@ void Report::setSuppress(const QString &name, bool suppress)
             s.suppress = suppress;
             return;
         }
-    if (ObjectDef *o = findObject(name)) {
-        o->suppress = suppress;
-        return;
-    }
-    throw ReportError(QStringLiteral("Object not found: %1").arg(name));
+    // An object a continued header repeats shares its name: both change.
+    bool found = false;
+    for (SectionDef &s : m_def.sections)
+        for (ObjectDef &o : s.objects)
+            if (o.name.compare(name, Qt::CaseInsensitive) == 0) {
+                o.suppress = suppress;
+                found = true;
+            }
+    if (!found)
+        throw ReportError(QStringLiteral("Object not found: %1").arg(name));
 }
 
 void Report::setText(const QString &objectName, const QString &text)
@@ -209,7 +215,10 @@ void Report::setText(const QString &objectName, const QString &text)
     ObjectDef *o = findObject(objectName);
     if (!o || o->kind != ObjectDef::Text)
         throw ReportError(QStringLiteral("Text object not found: %1").arg(objectName));
-    o->source = text;
+    for (SectionDef &s : m_def.sections)
+        for (ObjectDef &other : s.objects)
+            if (other.kind == ObjectDef::Text && other.name.compare(objectName, Qt::CaseInsensitive) == 0)
+                other.source = text;
 }
 
 void Report::setGroupCondition(const QString &groupName, const QString &fieldOfTable1)
@@ -280,6 +289,9 @@ public:
     }
     void startPage();
     void finishPage();
+    // A new page for a block that did not fit: begun, and headed by what it
+    // continues.
+    void turnPage();
     // The block's texts move onto the page.
     void place(Block &&b, double xOffset);
     int pageNumber() const { return layout.pages.size(); }
@@ -318,6 +330,9 @@ public:
     }
     Block section(const SectionDef &s);
     QVector<const SectionDef *> sections(SectionKind kind, int group = 0) const;
+    // The continued headers of the report and of the groups open, at the
+    // top of a page begun in their midst.
+    QVector<Block> continuedHeaders();
     double pageFooterHeight() const;
 
     // Context
@@ -373,7 +388,12 @@ private:
     QHash<const SectionDef *, QPair<NodePtr, NodePtr>> m_sectionRules; // suppressIf, newPageBefore
     // What a field or formula object prints: its table and field, or the
     // formula's name, in lower case; a field object's place once found.
-    struct Object_Source { QString a, b; int table = -1, column = -1; };
+    // A right-aligned field printing its numbers as they stand prints them
+    // all with the most decimals any row of its column has (at most three),
+    // so that a column of quantities lines up: columnDecimals, -1 until the
+    // column is read.
+    struct Object_Source { QString a, b; int table = -1, column = -1, columnDecimals = -1; };
+    int columnDecimals(int table, int column) const;
     QHash<const ObjectDef *, Object_Source> m_objectSources;
     QHash<QString, int> m_formulaDepth;
     NodePtr m_selection;
@@ -394,6 +414,14 @@ private:
     QVector<QPair<int, int>> m_range;
     int m_next = 0;                                    // the position step() lays out next
     std::map<std::tuple<const Node *, int, int, QString>, Value> m_summaryCache;
+    // The report's header is out, and this many group levels are open
+    // (their header printed, their footer not yet done): what a new page
+    // continues.
+    bool m_reportOpen = false;
+    int m_openLevels = 0;
+    // The running totals before the detail row being laid out added to them.
+    QVector<double> m_broughtForward;
+    bool m_inDetail = false;
     int m_pos = -1;                                    // index in m_order
     int m_row = -1;                                    // row of table 1
     int m_depth = 0;
@@ -430,14 +458,25 @@ void Pager::finishPage()
     }
 }
 
+void Pager::turnPage()
+{
+    finishPage();
+    startPage();
+    for (Block &b : top->continuedHeaders()) {
+        for (PageItem &it : b.items) {
+            it.rect.translate(left, y);
+            append(std::move(it));
+        }
+        y += b.height;
+    }
+}
+
 void Pager::place(Block &&b, double xOffset)
 {
     if (layout.pages.isEmpty())
         startPage();
-    if (pageHasBody && y + b.height > bottom - footerHeight) {
-        finishPage();
-        startPage();
-    }
+    if (pageHasBody && y + b.height > bottom - footerHeight)
+        turnPage();
     for (PageItem &it : b.items) {
         it.rect.translate(left + xOffset, y);
         append(std::move(it));
@@ -757,6 +796,22 @@ int Runner::groupEnd(int level, int start) const
     return q;
 }
 
+int Runner::columnDecimals(int table, int column) const
+{
+    int most = 0;
+    const Rows &rows = *m_rows[table];
+    for (int r = 0; r < rows.count() && most < 3; ++r) {
+        const Value v = cell(table, r, column);
+        if (v.kind != Value::Number)
+            continue;
+        const QString text = v.toText();
+        const int point = text.indexOf(QLatin1Char('.'));
+        if (point >= 0 && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+            most = std::max<int>(most, std::min<int>(3, text.size() - point - 1));
+    }
+    return most;
+}
+
 Value Runner::cell(int table, int row, int col) const
 {
     return Cell_Value(*m_rows[table], row, col);
@@ -924,6 +979,234 @@ QString Runner::format(const ObjectDef &o, const Value &v) const
     }
 }
 
+static const QFontMetricsF &Page_Metrics(int fontSize, bool bold);
+
+namespace {
+
+// Whether a text is narrower than width without measuring it: a text of
+// plain letters no longer than its length in the widest of them.
+bool Surely_Fits(const QString &text, int fontSize, bool bold, double width)
+{
+    thread_local std::unordered_map<int, double> widest;
+    double &w = widest[fontSize * 2 + (bold ? 1 : 0)];
+    if (w <= 0)
+        for (char16_t c = 32; c < 127; ++c)
+            w = std::max(w, Page_Metrics(fontSize, bold).horizontalAdvance(QChar(c)));
+    if (text.size() * w > width)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 32 && c.unicode() < 127; });
+}
+
+// Between two texts fitted side by side.
+constexpr double Text_Gap = 2;
+// The rule character the documents draw their lines with.
+constexpr char16_t Rule_Char = 0x2500;
+
+bool Is_Rule(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() == Rule_Char; });
+}
+
+// A figure: a number as the books print it, grouped or not, signed or in
+// brackets, with its "Dr", "Cr" or "%" after it. A figure never wraps: it
+// reads whole on one line or not at all.
+bool Is_Figure(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral("^\\s*[-+(]?\\s*[0-9][0-9,]*(\\.[0-9]+)?\\)?\\s*(Dr|Cr|%)?\\.?\\s*$"));
+    return figure.match(text).hasMatch();
+}
+
+// The smallest a text of this size is drawn at to fit its box: two thirds
+// of it, never under six points, which still reads on paper.
+int Smallest_Font(int fontSize)
+{
+    return std::min(fontSize, std::max(6, fontSize * 2 / 3));
+}
+
+// How far down a text's letters reach in its box: the body of the letters,
+// centred as the text is drawn.
+QPair<double, double> Body_Of(const PageItem &it)
+{
+    const double h = Is_Rule(it.text) ? 1 : it.fontSize * 0.9;
+    const double c = it.rect.center().y();
+    return {c - h / 2, c + h / 2};
+}
+
+// Where a text's letters stand across its box, as aligned; no wider than
+// the box, as a text not fitted yet would be drawn.
+QPair<double, double> Letters_Of(const PageItem &it, double width)
+{
+    width = std::min(width, it.rect.width());
+    if (it.align & Qt::AlignRight)
+        return {it.rect.right() - width, it.rect.right()};
+    if (it.align & Qt::AlignHCenter)
+        return {it.rect.center().x() - width / 2, it.rect.center().x() + width / 2};
+    return {it.rect.left(), it.rect.left() + width};
+}
+
+// The box made as wide as the text (never narrower than it was), grown on
+// the side away from the alignment.
+void Widen_To(PageItem &it, double width)
+{
+    if (width <= it.rect.width())
+        return;
+    if (it.align & Qt::AlignRight)
+        it.rect.setLeft(it.rect.right() - width);
+    else if (it.align & Qt::AlignHCenter)
+        it.rect.adjust(-(width - it.rect.width()) / 2, 0, (width - it.rect.width()) / 2, 0);
+    else
+        it.rect.setRight(it.rect.left() + width);
+}
+
+// Fits every text of a section that is wider than its box, so that the page
+// never cuts one. A rule is drawn as long as its box. Any other text first
+// grows its box into the room free beside it on the line (a figure into the
+// blank part of a neighbouring box, a name or caption only where no other
+// box stands); then it is drawn smaller, a figure down to the smallest
+// size, a word text by two points at most; then a word text wraps at its
+// blanks onto further lines, which push down what lies below it. What still
+// does not fit is drawn at the smallest size, as wide as it needs: a figure
+// loses no digit. minX and maxX bound the room: the page within its margins.
+void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<QPair<double, double>> &grown, double minX,
+               double maxX)
+{
+    // Most texts are plainly narrower than their boxes: they are measured
+    // only when one of the section's does not fit.
+    bool overflow = false;
+    for (const PageItem &it : items)
+        if (!Surely_Fits(it.text, it.fontSize, it.bold, it.rect.width())
+            && Text_Width(it.text, it.fontSize, it.bold) > it.rect.width() + 0.01) {
+            overflow = true;
+            break;
+        }
+    if (!overflow)
+        return;
+    QVarLengthArray<double, 64> widths;
+    for (const PageItem &it : items)
+        widths << (it.text.isEmpty() ? 0 : Text_Width(it.text, it.fontSize, it.bold));
+    for (int i = 0; i < items.size(); ++i) {
+        if (widths[i] <= items[i].rect.width() + 0.01)
+            continue;
+        PageItem &it = items[i];
+        if (Is_Rule(it.text)) {
+            const double each = Text_Width(QString(QChar(Rule_Char)), it.fontSize, it.bold);
+            it.text = QString(std::max(0, int(it.rect.width() / each)), QChar(Rule_Char));
+            widths[i] = Text_Width(it.text, it.fontSize, it.bold);
+            continue;
+        }
+        const bool figure = Is_Figure(it.text);
+        // The room beside the text on its line: from the nearest texts
+        // either side (their letters for a figure, their boxes for words).
+        const auto roomFor = [&](const PageItem &at) {
+            const auto [top, bottom] = Body_Of(at);
+            double lo = minX, hi = maxX;
+            for (int j = 0; j < items.size(); ++j) {
+                const PageItem &other = items[j];
+                if (j == i || other.text.trimmed().isEmpty())
+                    continue;
+                const auto [otherTop, otherBottom] = Body_Of(other);
+                if (std::min(bottom, otherBottom) - std::max(top, otherTop) <= 0.5)
+                    continue;
+                const QPair<double, double> across = figure ? Letters_Of(other, widths[j])
+                                                            : QPair<double, double>{other.rect.left(), other.rect.right()};
+                if ((across.first + across.second) / 2 < at.rect.center().x())
+                    lo = std::max(lo, across.second + Text_Gap);
+                else
+                    hi = std::min(hi, across.first - Text_Gap);
+            }
+            if (at.align & Qt::AlignRight)
+                return at.rect.right() - std::min(at.rect.left(), lo);
+            if (at.align & Qt::AlignHCenter)
+                return 2 * std::max(at.rect.width() / 2, std::min(at.rect.center().x() - lo, hi - at.rect.center().x()));
+            return std::max(at.rect.right(), hi) - at.rect.left();
+        };
+        double room = roomFor(it);
+        if (widths[i] <= room) {
+            Widen_To(it, widths[i]);
+            continue;
+        }
+        const int smallest = figure ? Smallest_Font(it.fontSize) : std::max(Smallest_Font(it.fontSize), it.fontSize - 2);
+        bool fitted = false;
+        for (int size = it.fontSize - 1; size >= smallest && !fitted; --size) {
+            const double w = Text_Width(it.text, size, it.bold);
+            if (w <= room) {
+                it.fontSize = size;
+                widths[i] = w;
+                Widen_To(it, w);
+                fitted = true;
+            }
+        }
+        if (fitted)
+            continue;
+        if (!figure && it.text.trimmed().contains(QLatin1Char(' '))) {
+            const QStringList lines = Wrap_Text(it.text, room, it.fontSize, it.bold);
+            const bool fits = std::all_of(lines.begin(), lines.end(),
+                                          [&](const QString &l) { return Text_Width(l, it.fontSize, it.bold) <= room; });
+            if (fits && lines.size() > 1) {
+                const double step = it.rect.height();
+                const double at = tops[i];
+                grown.append({at, (lines.size() - 1) * step});
+                QVector<PageItem> wrapped;
+                for (int k = 0; k < lines.size(); ++k) {
+                    PageItem line = it;
+                    line.text = lines.at(k);
+                    line.rect.translate(0, k * step);
+                    Widen_To(line, Text_Width(line.text, line.fontSize, line.bold));
+                    wrapped << line;
+                }
+                items[i] = wrapped.first();
+                widths[i] = Text_Width(wrapped.first().text, wrapped.first().fontSize, wrapped.first().bold);
+                for (int k = 1; k < wrapped.size(); ++k) {
+                    items.insert(i + k, wrapped.at(k));
+                    tops.insert(tops.begin() + i + k, at);
+                    widths.insert(widths.begin() + i + k, Text_Width(wrapped.at(k).text, wrapped.at(k).fontSize, wrapped.at(k).bold));
+                }
+                i += wrapped.size() - 1;
+                continue;
+            }
+        }
+        // A figure with no room on its line at any size takes a line of its
+        // own under it, at its own size, pushing what is below down.
+        if (figure) {
+            PageItem lower = it;
+            lower.rect.translate(0, it.rect.height());
+            const double lowerRoom = roomFor(lower);
+            if (widths[i] <= lowerRoom) {
+                grown.append({tops[i], it.rect.height()});
+                it = lower;
+                Widen_To(it, widths[i]);
+                continue;
+            }
+        }
+        it.fontSize = Smallest_Font(it.fontSize);
+        widths[i] = Text_Width(it.text, it.fontSize, it.bold);
+        Widen_To(it, widths[i]);
+    }
+}
+
+// Moves what lies below a text that wrapped down by the lines it added, and
+// the section's foot with it; texts that wrapped on the same line move what
+// is below by the most any of them added.
+void Shift_Below(Block &b, const QVarLengthArray<double, 64> &tops, const QVector<QPair<double, double>> &grown)
+{
+    if (grown.isEmpty())
+        return;
+    QMap<double, double> most;
+    for (const auto &[at, extra] : grown)
+        most[at] = std::max(most.value(at), extra);
+    for (int i = 0; i < b.items.size(); ++i) {
+        double shift = 0;
+        for (auto m = most.constBegin(); m != most.constEnd() && m.key() < tops[i]; ++m)
+            shift += m.value();
+        if (shift > 0)
+            b.items[i].rect.translate(0, shift);
+    }
+    for (double extra : most)
+        b.height += extra;
+}
+
+} // namespace
+
 Block Runner::section(const SectionDef &s)
 {
     Block b;
@@ -953,7 +1236,16 @@ Block Runner::section(const SectionDef &s)
                 it.text = format(o, field(source.a, source.b)); // not known: says so
             } else {
                 const int r = linkedRow(source.table);
-                it.text = format(o, r < 0 ? Value() : cell(source.table, r, source.column));
+                const Value v = r < 0 ? Value() : cell(source.table, r, source.column);
+                if (v.kind == Value::Number && o.decimals < 0 && !o.thousands && (o.align & Qt::AlignRight)) {
+                    if (source.columnDecimals < 0)
+                        source.columnDecimals = columnDecimals(source.table, source.column);
+                    ObjectDef aligned = o;
+                    aligned.decimals = source.columnDecimals;
+                    it.text = source.columnDecimals > 0 ? format(aligned, v) : format(o, v);
+                } else {
+                    it.text = format(o, v);
+                }
             }
             break;
         }
@@ -968,8 +1260,21 @@ Block Runner::section(const SectionDef &s)
             break;
         default: break;
         }
-        if (o.canGrow && Text_Width(it.text, o.fontSize, o.bold) > o.width) {
-            const QStringList lines = Wrap_Text(it.text, o.width, o.fontSize, o.bold);
+        // A rule is drawn across the middle of its box: a box no taller than
+        // its font keeps it clear of the line under it.
+        if (Is_Rule(it.text))
+            it.rect.setHeight(std::min<double>(o.height, o.fontSize));
+        // A text of several lines (a letter's opening) keeps its line breaks.
+        const bool breaks = it.text.contains(QLatin1Char('\n'));
+        if (breaks || (o.canGrow && Text_Width(it.text, o.fontSize, o.bold) > o.width)) {
+            QStringList lines;
+            for (QString paragraph : it.text.split(QLatin1Char('\n'))) {
+                paragraph.remove(QLatin1Char('\r'));
+                if (Text_Width(paragraph, o.fontSize, o.bold) > o.width && (o.canGrow || breaks))
+                    lines += Wrap_Text(paragraph, o.width, o.fontSize, o.bold);
+                else
+                    lines << paragraph;
+            }
             for (int i = 0; i < lines.size(); ++i) {
                 PageItem line = it;
                 line.text = lines.at(i);
@@ -984,12 +1289,9 @@ Block Runner::section(const SectionDef &s)
         b.items << std::move(it);
         tops << o.y;
     }
-    for (const auto &[at, extra] : grown) {
-        for (int i = 0; i < b.items.size(); ++i)
-            if (tops.at(i) > at)
-                b.items[i].rect.translate(0, extra);
-        b.height += extra;
-    }
+    // Texts wider than their boxes are fitted once all of the section's are known.
+    Fit_Texts(b.items, tops, grown, -m_x, m_pager.layout.pageSize.width() - 2 * m_pager.left - m_x);
+    Shift_Below(b, tops, grown);
     return b;
 }
 
@@ -1019,17 +1321,50 @@ void Runner::layoutSubreports(const SectionDef &s)
     }
 }
 
+QVector<Block> Runner::continuedHeaders()
+{
+    QVector<Block> out;
+    if (!m_reportOpen)
+        return out;
+    QVector<const SectionDef *> continued;
+    for (const SectionDef *s : sections(SectionKind::ReportHeader))
+        if (s->continued)
+            continued << s;
+    for (int level = 1; level <= m_openLevels; ++level)
+        for (const SectionDef *s : sections(SectionKind::GroupHeader, level))
+            if (s->continued)
+                continued << s;
+    if (continued.isEmpty())
+        return out;
+    // A page begun by a detail row carries forward what stood before that row.
+    QVector<double> current;
+    if (m_inDetail && m_broughtForward.size() == m_runningInOrder.size())
+        for (int i = 0; i < m_runningInOrder.size(); ++i) {
+            current << m_runningInOrder[i]->value;
+            m_runningInOrder[i]->value = m_broughtForward[i];
+        }
+    for (const SectionDef *s : continued) {
+        auto rules = m_sectionRules.constFind(s);
+        if (rules != m_sectionRules.constEnd() && rules->first && Evaluate(rules->first, *this).toBool())
+            continue;
+        out << section(*s);
+    }
+    for (int i = 0; i < current.size(); ++i)
+        m_runningInOrder[i]->value = current[i];
+    return out;
+}
+
 void Runner::emitSections(SectionKind kind, int group)
 {
     for (const SectionDef *s : sections(kind, group)) {
+        if (s->continued)
+            continue;
         auto rules = m_sectionRules.constFind(s);
         if (rules != m_sectionRules.constEnd()) {
             if (rules->first && Evaluate(rules->first, *this).toBool())
                 continue;
-            if (rules->second && Evaluate(rules->second, *this).toBool() && m_pager.pageHasBody) {
-                m_pager.finishPage();
-                m_pager.startPage();
-            }
+            if (rules->second && Evaluate(rules->second, *this).toBool() && m_pager.pageHasBody)
+                m_pager.turnPage();
         }
         emitBlock(section(*s));
         layoutSubreports(*s);
@@ -1046,7 +1381,10 @@ void Runner::begin()
     m_row = n ? m_order[0] : -1;
     for (int l = 0; l < levels; ++l)
         m_range[l] = {0, n};
+    m_reportOpen = false;
+    m_openLevels = 0;
     emitSections(SectionKind::ReportHeader);
+    m_reportOpen = true;
     m_next = 0;
 }
 
@@ -1061,8 +1399,10 @@ bool Runner::step()
         if (p > 0) {
             m_pos = p - 1;
             m_row = m_order[p - 1];
-            for (int l = levels - 1; l >= change; --l)
+            for (int l = levels - 1; l >= change; --l) {
+                m_openLevels = l + 1;
                 emitSections(SectionKind::GroupFooter, l + 1);
+            }
         }
         for (Running *r : m_runningInOrder)
             if (r->reset > change)
@@ -1071,18 +1411,25 @@ bool Runner::step()
         m_row = m_order[p];
         for (int l = change; l < levels; ++l) {
             m_range[l] = {p, -1};
+            m_openLevels = l;
             emitSections(SectionKind::GroupHeader, l + 1);
         }
     }
+    m_openLevels = levels;
     m_pos = p;
     m_row = m_order[p];
-    for (Running *r : m_runningInOrder) {
+    m_broughtForward.resize(m_runningInOrder.size());
+    for (int i = 0; i < m_runningInOrder.size(); ++i) {
+        Running *r = m_runningInOrder[i];
+        m_broughtForward[i] = r->value;
         if (r->count)
             r->value += 1;
         else
             r->value += Evaluate(r->expr, *this).toNumber();
     }
+    m_inDetail = true;
     emitSections(SectionKind::Detail);
+    m_inDetail = false;
     return true;
 }
 
@@ -1091,8 +1438,11 @@ void Runner::end()
     const int levels = m_groups.size();
     const int n = m_order.size();
     if (n > 0)
-        for (int l = levels - 1; l >= 0; --l)
+        for (int l = levels - 1; l >= 0; --l) {
+            m_openLevels = l + 1;
             emitSections(SectionKind::GroupFooter, l + 1);
+        }
+    m_openLevels = 0;
     for (int l = 0; l < levels; ++l)
         m_range[l] = {0, n};
     emitSections(SectionKind::ReportFooter);
@@ -1241,14 +1591,24 @@ static QFont Page_Font(int fontSize, bool bold)
     return font;
 }
 
+// Every section's texts are measured: the metrics of each size are made once.
+static const QFontMetricsF &Page_Metrics(int fontSize, bool bold)
+{
+    thread_local std::unordered_map<int, std::unique_ptr<QFontMetricsF>> metrics;
+    std::unique_ptr<QFontMetricsF> &m = metrics[fontSize * 2 + (bold ? 1 : 0)];
+    if (!m)
+        m = std::make_unique<QFontMetricsF>(Page_Font(fontSize, bold));
+    return *m;
+}
+
 double Text_Width(const QString &text, int fontSize, bool bold)
 {
-    return QFontMetricsF(Page_Font(fontSize, bold)).horizontalAdvance(text);
+    return Page_Metrics(fontSize, bold).horizontalAdvance(text);
 }
 
 QStringList Wrap_Text(const QString &text, double width, int fontSize, bool bold)
 {
-    const QFontMetricsF metrics(Page_Font(fontSize, bold));
+    const QFontMetricsF &metrics = Page_Metrics(fontSize, bold);
     QStringList lines;
     QString line;
     for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -1271,7 +1631,9 @@ void Draw_Page(QPainter &painter, const Page &page, double scale)
     painter.scale(scale, scale);
     for (const PageItem &it : page.items) {
         painter.setFont(Page_Font(it.fontSize, it.bold));
-        painter.drawText(it.rect, int(it.align | Qt::AlignVCenter) | Qt::TextSingleLine, it.text);
+        // A text is fitted to its box as it is laid out; should one still be
+        // wider, it is drawn whole rather than cut.
+        painter.drawText(it.rect, int(it.align | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip, it.text);
     }
     painter.restore();
 }

@@ -61,6 +61,12 @@ struct SectionDef {
     // newPageBefore is true (a page holding nothing yet stays as it is).
     QString suppressIf = {};
     QString newPageBefore = {};
+    // A report or group header that prints only at the top of each later
+    // page its report or group goes on over, under the page headers: what
+    // the page continues (the document's number and the column headings, the
+    // account and its balance brought forward). Running totals read there as
+    // they stood before the row that begins the page.
+    bool continued = false;
 };
 
 // An object placed x, y points into its section, as tall as its font needs.

@@ -111,7 +111,7 @@ QVector<FormulaDef> Common_Own()
 {
     return {{QStringLiteral("PhoneLine"), QStringLiteral("if Trim({@CompanyPhone}) = '' then '' else 'Phone : ' & {@CompanyPhone}")},
             {QStringLiteral("PrintedOn"), QStringLiteral("'Printed on ' & ToText(CurrentDate)")},
-            {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")}};
+            {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0, '')")}};
 }
 
 // The ledgers' own formulas over the table "Ledger" of Ledger_Report_Sql.
@@ -122,6 +122,7 @@ QVector<FormulaDef> Ledger_Own()
         + QVector<FormulaDef>{
             {QStringLiteral("AccountKey"), QStringLiteral("{Ledger.ac_code} & '|' & {Ledger.Comp_Party}")},
             {QStringLiteral("AccountText"), QStringLiteral("'[' & {Ledger.ac_code} & ']  ' & {Ledger.ac_name}")},
+            {QStringLiteral("ContinuedText"), QStringLiteral("{@AccountText} & '  (continued)'")},
             {QStringLiteral("Movement"), QStringLiteral("(if IsNull({Ledger.debit}) then 0 else {Ledger.debit}) - "
                                                         "(if IsNull({Ledger.credit}) then 0 else {Ledger.credit})")},
             {QStringLiteral("MonthKey"), QStringLiteral("Year({Ledger.fd_date}) * 100 + Month({Ledger.fd_date})")},
@@ -185,6 +186,21 @@ QVector<ObjectDef> Entry_Line(const Columns &c)
             Money(Field(QStringLiteral("Credit"), QStringLiteral("Ledger.credit"), c.credit, 1, 62)),
             Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance, 8,
                    Qt::AlignRight)};
+}
+
+// An account that goes on over a page names itself again at the top of the
+// next, with the balance brought forward to it.
+SectionDef Account_Continued(const Columns &c)
+{
+    SectionDef s = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 1, 16,
+                           {Formula(QStringLiteral("ContinuedText"), 0, 2, c.cheque - 2, 9, Qt::AlignLeft, true),
+                            Text(QStringLiteral("ForwardCaption"), QStringLiteral("Brought Forward"), c.cheque, 3, c.balance - c.cheque - 2, 8,
+                                 Qt::AlignRight, true),
+                            Object(ObjectDef::Formula, QStringLiteral("ForwardBalance"), QStringLiteral("RunningText"), c.balance, 3,
+                                   Width - c.balance, 8, Qt::AlignRight, true)},
+                           QStringLiteral("{@Idle}"));
+    s.continued = true;
+    return s;
 }
 
 QString Flag_Off(const QString &formula) { return QStringLiteral("{@%1} <> 'Y'").arg(formula); }
@@ -294,6 +310,7 @@ ReportDef Ledger_Document()
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Debit"), QStringLiteral("Credit")))),
         head,
+        Account_Continued(c),
         Section(QStringLiteral("GroupHeaderSection1b"), SectionKind::GroupHeader, 1, 13,
                 {Text(QStringLiteral("OpeningCaption"), QStringLiteral("Opening Balance"), c.text, 1, 180, 8, Qt::AlignLeft, true),
                  Object(ObjectDef::Formula, QStringLiteral("OpeningBalance"), QStringLiteral("OpeningText"), c.balance, 1, Width - c.balance,
@@ -344,6 +361,7 @@ ReportDef Negative_Register_Document()
                 With(Page_Head(QStringLiteral("#"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Debit"), QStringLiteral("Credit")))),
         Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 16,
                 {Formula(QStringLiteral("AccountText"), 0, 2, 380, 9, Qt::AlignLeft, true)}, QStringLiteral("{@Idle}")),
+        Account_Continued(c),
         Section(QStringLiteral("GroupHeaderSection1b"), SectionKind::GroupHeader, 1, 13,
                 {Text(QStringLiteral("OpeningCaption"), QStringLiteral("Opening Balance"), c.text, 1, 180, 8, Qt::AlignLeft, true),
                  Object(ObjectDef::Formula, QStringLiteral("OpeningBalance"), QStringLiteral("OpeningText"), c.balance, 1, Width - c.balance,
@@ -473,6 +491,7 @@ ReportDef Book_Document()
                  Object(ObjectDef::Formula, QStringLiteral("OpeningBalance"), QStringLiteral("OpeningText"), c.balance, 15, Width - c.balance,
                         8, Qt::AlignRight, true)},
                 QStringLiteral("{@Idle}")),
+        Account_Continued(c),
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12, Entry_Line(c), QStringLiteral("IsNull({Ledger.ID})")),
         Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 32,
                 {Text(QStringLiteral("RuleAccount"), Rule, c.debit, 0, Width - c.debit, 8),
@@ -510,6 +529,7 @@ ReportDef Daily_Book_Document()
                 With(Page_Head(QStringLiteral("#"), QStringLiteral("YearText")), Entry_Headings(c, QStringLiteral("Receipt"), QStringLiteral("Payment")))),
         Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 16,
                 {Formula(QStringLiteral("AccountText"), 0, 2, 380, 9, Qt::AlignLeft, true)}, QStringLiteral("{@Idle}")),
+        Account_Continued(c),
         Section(QStringLiteral("GroupHeaderSection2"), SectionKind::GroupHeader, 2, 13,
                 {Formula(QStringLiteral("DayText"), c.date, 1, 60, 8, Qt::AlignLeft, true),
                  Text(QStringLiteral("DayOpeningCaption"), QStringLiteral("Opening Balance"), c.text, 1, 180),

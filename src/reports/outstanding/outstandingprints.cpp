@@ -328,6 +328,14 @@ ReportDef Monthly_Document()
     return d;
 }
 
+// Each party's letter begins a page of its own.
+SectionDef Letter_Section(const QVector<ObjectDef> &letter)
+{
+    SectionDef s = Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 112, letter);
+    s.newPageBefore = QStringLiteral("true");
+    return s;
+}
+
 ReportDef Letter_Document()
 {
     const QString owner = Workstation_Key();
@@ -341,6 +349,10 @@ ReportDef Letter_Document()
                                {14, Report_Type_Formula()},
                                {15, Period_Formula()}});
     d.formulas << Footer_Formulas();
+    // The letter's opening ends "... pending for payment as on": the date follows it.
+    d.formulas << FormulaDef{QStringLiteral("AsOn"), QStringLiteral("''")}
+               << FormulaDef{QStringLiteral("LetterHeader"),
+                             QStringLiteral("if Trim({@AsOn}) = '' then {PendLetter.Header} else {PendLetter.Header} & ' ' & {@AsOn} & '.'")};
     QVector<ObjectDef> head = Company_Block(Page_Width);
     head << Text(QStringLiteral("RuleTop"), Rule(), 0, 46, Page_Width);
     d.subreports = {Bills_Subreport(owner, true), Advances_Subreport(owner)};
@@ -348,13 +360,13 @@ ReportDef Letter_Document()
                                  Field(QStringLiteral("PartyName"), QStringLiteral("Master.ac_name"), 0, 16, 300, Qt::AlignLeft, true),
                                  Field(QStringLiteral("PartyAddress"), QStringLiteral("Master.F_ADD1"), 0, 30, 300),
                                  Field(QStringLiteral("PartyCity"), QStringLiteral("Master.F_City"), 0, 44, 300),
-                                 Field(QStringLiteral("LetterHeader"), QStringLiteral("PendLetter.Header"), 0, 64, Page_Width),
+                                 Words(Formula(QStringLiteral("LetterHeader"), 0, 64, Page_Width)),
                                  Text(QStringLiteral("PendingCaption"), QStringLiteral("Bills pending with you :"), 0, 84, 300, 9,
                                       Qt::AlignLeft, true)};
     letter << Bill_Heads(98);
     letter << Subreport(QStringLiteral("Bills"), 0) << Subreport(QStringLiteral("AdvPay"), 0);
     d.sections = {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 52, head),
-                  Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 112, letter),
+                  Letter_Section(letter),
                   Section(QStringLiteral("LetterFooter"), SectionKind::Detail, 0, 40,
                           {Field(QStringLiteral("LetterFooterText"), QStringLiteral("PendLetter.Footer"), 0, 8, Page_Width),
                            Text(QStringLiteral("Sign"), QStringLiteral("Authorised Signatory"), Page_Width - 160, 24, 160, 9,
@@ -552,6 +564,9 @@ void Register_Outstanding_Prints()
         Outstanding_Heading(rep, 3);
         rep.setFormulaText(15, Formula_Text(Report_Period));
         rep.setFormulaText(14, Formula_Text(Outstanding_Req.reptype));
+        rep.setFormulaText(QStringLiteral("AsOn"), Formula_Text(Outstanding_Req.asOn.isValid()
+                                                                    ? Outstanding_Req.asOn.toString(QStringLiteral("dd/MM/yyyy"))
+                                                                    : QString()));
         // A party without any row of this run gets no letter.
         rep.setRecordSelectionFormula(QStringLiteral(" {Ledger.AdvPay} <> 1 And  ") + Formula_Text(Branch_Str)
                                       + QStringLiteral(" in {Master.BranchStr} And ") + Has_Rows);

@@ -1,5 +1,7 @@
 #include "reports/parts/documentparts.h"
 
+#include <algorithm>
+
 using namespace report;
 
 namespace parts {
@@ -66,7 +68,7 @@ SectionDef Page_Footer(double width)
 QVector<FormulaDef> Footer_Formulas()
 {
     return {{QStringLiteral("PrintedOn"), QStringLiteral("'Printed on ' & ToText(CurrentDate)")},
-            {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")}};
+            {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0, '')")}};
 }
 
 QVector<ObjectDef> Heads(const QVector<Column> &columns, double y)
@@ -86,6 +88,22 @@ QVector<ObjectDef> Cells(const QVector<Column> &columns)
     for (const Column &c : columns)
         o << c.cell;
     return o;
+}
+
+SectionDef Continued_Head(const QString &caption, const QString &numberSource, QVector<ObjectDef> heads)
+{
+    QVector<ObjectDef> o = {Text(QStringLiteral("ContinuedCaption"), caption, 0, 0, 90, 9, Qt::AlignLeft, true),
+                            Field(QStringLiteral("ContinuedNumber"), numberSource, 92, 0, 200, Qt::AlignLeft, true),
+                            Text(QStringLiteral("ContinuedMark"), QStringLiteral("(continued)"), Page_Width - 120, 0, 120, 9, Qt::AlignRight)};
+    double height = 18;
+    for (ObjectDef &h : heads) {
+        h.y += 18;
+        height = std::max(height, h.y + h.height + 4);
+        o << h;
+    }
+    SectionDef s = Section(QStringLiteral("ReportHeaderContinued"), SectionKind::ReportHeader, 0, height, o);
+    s.continued = true;
+    return s;
 }
 
 QVector<ObjectDef> Company_Heading(const QString &secondLine, double width)

@@ -57,6 +57,10 @@ struct Column {
 // its values.
 QVector<report::ObjectDef> Heads(const QVector<Column> &columns, double y = 0);
 QVector<report::ObjectDef> Cells(const QVector<Column> &columns);
+// The head of each later page of a bill, challan or form, under the page
+// headers: its number, marked as continued, over its column captions again
+// (the heads given, as Heads made them).
+report::SectionDef Continued_Head(const QString &caption, const QString &numberSource, QVector<report::ObjectDef> heads = {});
 // Company name, address and the formula of a second heading line centred
 // over the width: the heading of plain paper.
 QVector<report::ObjectDef> Company_Heading(const QString &secondLine, double width = Page_Width);

@@ -32,7 +32,7 @@ ReportDef Item_List_Document()
                   {QStringLiteral("CompanyAddress"), QString()},
                   {QStringLiteral("CompanyPhone"), QString()},
                   {QStringLiteral("Items"), QStringLiteral("Count({ItemMaster.ItemCode})")},
-                  {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")}};
+                  {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0, '')")}};
 
     SectionDef head;
     head.name = QStringLiteral("PageHeaderSection1");

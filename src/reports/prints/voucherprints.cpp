@@ -178,7 +178,7 @@ ReportDef Voucher_Document()
         {QStringLiteral("AmountWords"), QStringLiteral("AmountInWords({@TotalDebit})")},
         {QStringLiteral("PhoneLine"), QStringLiteral("if Trim({@CompanyPhone}) = '' then '' else 'Phone : ' & {@CompanyPhone}")},
         {QStringLiteral("PrintedOn"), QStringLiteral("'Printed on ' & ToText(CurrentDate)")},
-        {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")},
+        {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0, '')")},
     };
     // Numbers run per type and document, so the range is one type and one
     // document (empty: the vouchers keyed without one).
@@ -207,6 +207,20 @@ ReportDef Voucher_Document()
          << Text(QStringLiteral("ColCredit"), QStringLiteral("Credit"), 481, 110, 58, 9, Qt::AlignRight, true)
          << Text(QStringLiteral("RuleHead"), Voucher_Rule, 0, 122, Page_Width);
 
+    // A voucher that runs over a page names itself again at the top of the next.
+    QVector<ObjectDef> continued = {
+        Formula(QStringLiteral("VoucherTitle"), 0, 0, 240, 10, Qt::AlignLeft, true),
+        Text(QStringLiteral("NoCaption"), QStringLiteral("Voucher No :"), 250, 0, 72, 9, Qt::AlignLeft, true),
+        Field(QStringLiteral("VoucherNo"), QStringLiteral("Voucher.tr_no"), 324, 0, 90),
+        Text(QStringLiteral("ContinuedMark"), QStringLiteral("(continued)"), Page_Width - 110, 0, 110, 9, Qt::AlignRight)};
+    for (ObjectDef o : head)
+        if (o.y >= 100) {
+            o.y -= 84;
+            continued << o;
+        }
+    SectionDef continuedHead = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 2, 50, continued);
+    continuedHead.continued = true;
+
     QVector<ObjectDef> line = {Field(QStringLiteral("AcCode"), QStringLiteral("Voucher.ac_code"), 0, 1, 50),
                                Field(QStringLiteral("AcName"), QStringLiteral("Voucher.ac_name"), 52, 1, 150),
                                Field(QStringLiteral("LineNarration"), QStringLiteral("Voucher.line_des"), 204, 1, 138),
@@ -230,7 +244,7 @@ ReportDef Voucher_Document()
     foot << Text(QStringLiteral("RuleEnd"), QString(400, QLatin1Char('-')), 0, 122, Page_Width, 7);
 
     d.sections
-        = {Section(QStringLiteral("GroupHeaderSection2"), SectionKind::GroupHeader, 2, 134, head),
+        = {Section(QStringLiteral("GroupHeaderSection2"), SectionKind::GroupHeader, 2, 134, head), continuedHead,
            Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 15, line),
            Section(QStringLiteral("GroupFooterSection2"), SectionKind::GroupFooter, 2, 146, foot), Page_Footer(Page_Width)};
     return d;
@@ -256,7 +270,7 @@ ReportDef Bank_Receipt_Document()
         {QStringLiteral("DrawnOn"), QStringLiteral("if Trim({MAST_TRA.branch}) = '' then {MAST_TRA.bankname} "
                                                   "else {MAST_TRA.bankname} & ', ' & {MAST_TRA.branch}")},
         {QStringLiteral("PrintedOn"), QStringLiteral("'Printed on ' & ToText(CurrentDate)")},
-        {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")},
+        {QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0, '')")},
     };
     d.selection = QString::fromLatin1(Bank_Receipt_Selection);
     d.groups = {{QStringLiteral("GroupReceipt"), QStringLiteral("{MAST_TRA.id}")}};

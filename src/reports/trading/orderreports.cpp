@@ -83,7 +83,7 @@ ReportDef Pending_Order_Document()
                << FormulaDef{QStringLiteral("PendingQty"), QStringLiteral("Sum(if {@Pending} > 0 then {@Pending} else 0)")}
                << FormulaDef{QStringLiteral("OrderPendingQty"),
                              QStringLiteral("Sum(if {@Pending} > 0 then {@Pending} else 0, {command.Autotrno})")}
-               << FormulaDef{QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")};
+               << FormulaDef{QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0, '')")};
     d.groups = {{QStringLiteral("GroupOrder"), QStringLiteral("{command.Autotrno}")}};
     const Column pending = {QStringLiteral("HeadPending"), QStringLiteral("Pending"),
                             Quantity(Formula(QStringLiteral("Pending"), 464, 0, w - 464))};
@@ -127,7 +127,7 @@ ReportDef Order_Detail_Document()
     d.tables = {{QStringLiteral("command"), QString(), QString(), QString(), QString()}};
     d.formulas = Preset_Fields();
     d.formulas << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({command.qty})")}
-               << FormulaDef{QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")};
+               << FormulaDef{QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0, '')")};
     const QVector<Column> columns = {Of("HeadPartyPO", "Party Order No", "PartyPONo", "partypono", 0, 80),
                                      Of("HeadPONo", "Order No", "PONo", "pono", 82, 66),
                                      Of("HeadPODate", "Order Date", "PODate", "podate", 150, 58),

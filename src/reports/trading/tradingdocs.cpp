@@ -169,7 +169,7 @@ ReportDef Build(const Doc_Plan &p)
     if (p.period == QLatin1String("PeriodText"))
         d.formulas << FormulaDef{QStringLiteral("PeriodText"),
                                  QStringLiteral("'From ' & ToText({@Date1}) & ' To ' & ToText({@Date2})")};
-    d.formulas << FormulaDef{QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0)")};
+    d.formulas << FormulaDef{QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0, '')")};
 
     // Totals: a running total per totalled column for each group level, and
     // a sum over every row for the total line.
@@ -542,14 +542,14 @@ ReportDef Gst_Document(const QString &key)
     } else if (key == QLatin1String("GST1")) {
         title = QStringLiteral("GST Rate Summary");
         landscape = false;
-        cols = {Text_Col("Kind", "ENTRYTYPE", 120), Amount_Col("Rate", "TAXPER", 50, false), Amount_Col("Taxable Value", "TAXABLEAMT", 85, false),
-                Amount_Col("IGST", "TAXAMT3", 70, false), Amount_Col("CGST", "TAXAMT1", 70, false), Amount_Col("SGST", "TAXAMT2", 70, false),
-                Amount_Col("Cess", "CESSAMOUNT", 70, false)};
+        cols = {Text_Col("Kind", "ENTRYTYPE", 120), Amount_Col("Rate", "TAXPER", 50, false), Amount_Col("Taxable Value", "TAXABLEAMT", 85),
+                Amount_Col("IGST", "TAXAMT3", 70), Amount_Col("CGST", "TAXAMT1", 70), Amount_Col("SGST", "TAXAMT2", 70),
+                Amount_Col("Cess", "CESSAMOUNT", 70)};
     } else if (key == QLatin1String("GSTR3b3_1")) {
         title = QStringLiteral("GSTR-3B 3.1 Outward Supplies and Inward Supplies Liable to Reverse Charge");
-        cols = {Text_Col("Nature of Supplies", "ENTRYTYPE", 360), Amount_Col("Taxable Value", "TAXABLEAMT", 90, false),
-                Amount_Col("IGST", "TAXAMT3", 80, false), Amount_Col("CGST", "TAXAMT1", 80, false), Amount_Col("SGST", "TAXAMT2", 80, false),
-                Amount_Col("Cess", "CESSAMOUNT", 80, false)};
+        cols = {Text_Col("Nature of Supplies", "ENTRYTYPE", 360), Amount_Col("Taxable Value", "TAXABLEAMT", 90),
+                Amount_Col("IGST", "TAXAMT3", 80), Amount_Col("CGST", "TAXAMT1", 80), Amount_Col("SGST", "TAXAMT2", 80),
+                Amount_Col("Cess", "CESSAMOUNT", 80)};
     } else {
         title = QStringLiteral("GSTR-3B 3.2 Inter-State Supplies");
         landscape = false;
