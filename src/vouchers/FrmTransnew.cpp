@@ -20,6 +20,7 @@
 #include "reports/prints/voucherprints.h"
 #include "schema/tables.h"
 #include "core/action.h"
+#include "core/editholds.h"
 #include "vouchers/autojournals.h"
 #include "vouchers/balances.h"
 #include "vouchers/billadjust.h"
@@ -366,7 +367,7 @@ void FrmTransnew::showEvent(QShowEvent *event)
 
 void FrmTransnew::Db_Load()
 {
-    Year_Conn.exec(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL"));
+    Run_Action(Year_Conn, [] { Year_Conn.exec(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL")); });
     Ledger_Rs = Year_Conn.execute(QStringLiteral("select * from Master "));
     Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
     Pending_Bill_Rs = Year_Conn.execute(QStringLiteral("select * from a_Mast order by bill_no,party"));
@@ -2097,6 +2098,12 @@ bool FrmTransnew::Command1_Click()
     }
     try {
         Confirm_Line_Adjustment(Year_Conn, adjustment);
+    } catch (const Adjustment_Lost &e) {
+        // The bills hold the line's stored settlements again: the grid's
+        // rows no longer stand on what the tab opened with.
+        Inform(e.text());
+        Leave_Bill_Tab();
+        return false;
     } catch (const Auto_Journal_Clash &e) {
         Inform(e.text());
         Bill_Grid_Column(Bill_Number);
@@ -2113,7 +2120,8 @@ bool FrmTransnew::Command2_Click()
 {
     if (m_billTabOpen) {
         try {
-            Amaster_PostBack(Year_Conn, Opened_Settlements);
+            if (!Amaster_PostBack(Year_Conn, Opened_Settlements))
+                Inform(Adjustment_Lost_Message());
         } catch (const db::DbError &e) {
             Show_Error(e);
             return false;
@@ -2440,6 +2448,8 @@ void FrmTransnew::btnCancel_Click()
     for (int row = 0; row < Lines_Array.rowCount() && !Line(row, Col_Code).isEmpty(); ++row)
         if (!Line(row, Col_Key).isEmpty())
             keyed << Line(row, Col_Key);
+    const bool editing = Entry_Mode == QLatin1String("EDIT");
+    const qint64 edited = Current_Id;
     try {
         if (Entry_Mode == QLatin1String("ADD")) {
             Cancel_Voucher_Add(Year_Conn, Current_Id, keyed, Number_Taken);
@@ -2467,10 +2477,15 @@ void FrmTransnew::btnCancel_Click()
     Can_Save = Can_Cancel = false;
     BtnPrint->setEnabled(true);
     Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
-    // The first voucher by number; a placeholder another workstation is
-    // filling in has no number yet and is passed over.
-    Voucher_Rs = Year_Conn.execute(
-        QStringLiteral("select * from mast_tra where typetra is not null order by tr_no, id"));
+    // The voucher whose edit was cancelled stays on screen, as it is stored.
+    // Otherwise the first voucher by number; a placeholder another
+    // workstation is filling in has no number yet and is passed over.
+    if (editing)
+        Voucher_Rs = Year_Conn.execute(QStringLiteral("select * from mast_tra where id = ") + QString::number(edited)
+                                       + QStringLiteral(" and typetra is not null"));
+    if (!editing || Voucher_Rs.isEmpty())
+        Voucher_Rs = Year_Conn.execute(
+            QStringLiteral("select * from mast_tra where typetra is not null order by tr_no, id"));
     if (Voucher_Rs.isEmpty()) {
         Clear_Header();
         Can_Edit = Can_Delete = false;
