@@ -173,8 +173,16 @@ private:
         rows.setValue(0, Bill_Key, Load_Bill_Key(bill));
         const Line_Adjustment adjustment{voucherKey, QStringLiteral("BR"), lineKey, QDate(2019, 11, 15), 127, QString(), &rows};
         try {
+            if (m_role == QLatin1String("loses") && !opened.isEmpty() && Pick(2) == 0) {
+                // The session drops with the adjustments open; another
+                // workstation may put them back before this one confirms.
+                test::Kill_Session(m_killer, Year_Conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong());
+                ++m_counts["sessionsLost"];
+                QThread::msleep(Pick(300));
+            }
             if (Pick(10) == 0) {
-                Amaster_PostBack(Year_Conn, opened);
+                if (!Amaster_PostBack(Year_Conn, opened))
+                    ++m_counts["told"];
                 return;
             }
             Confirm_Line_Adjustment(Year_Conn, adjustment);
