@@ -25,6 +25,7 @@
 #include "vouchers/balances.h"
 #include "vouchers/billadjust.h"
 #include "vouchers/checks.h"
+#include "vouchers/linecode.h"
 #include "vouchers/lines.h"
 #include "vouchers/saving.h"
 #include "vouchers/settlement.h"
@@ -1243,8 +1244,11 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
                 Set_Line(row, Col_Balance, Two_Places(balances.value(QStringLiteral("cl_bal")).toDouble()));
         }
     }
-    if (column == Col_Code)
+    if (column == Col_Code) {
+        if (!Settled_Party_Check(row))
+            return;
         Add_SubMaster(Ledger_Id(Line(row, Col_Code)));
+    }
     if (column == Col_Amount || column == Col_CrDb) {
         double stored = 0;
         db::Recordset balances = Ledger_Balance_Rs;
@@ -1325,6 +1329,7 @@ void FrmTransnew::Account_Lookup()
         if (found) {
             Set_Line(row, Col_Name, ledgers.text(QStringLiteral("Ac_name")));
             TDB1->setCurrentCell(row, Col_Name);
+            Settled_Party_Check(row);
         }
     } else {
         TDB1->setCurrentCell(row, Col_Amount);
@@ -1376,6 +1381,45 @@ void FrmTransnew::Account_Code_Enter()
     } else {
         Account_Lookup();
     }
+}
+
+bool FrmTransnew::Settled_Party_Check(int row)
+{
+    Committed_Code_Check check;
+    try {
+        check = Check_Committed_Code(Year_Conn, Ledger_Id(Line(row, Col_Code)), Line(row, Col_Key));
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return true;
+    }
+    if (!check.settledForOther)
+        return true;
+    Settled_Party = check.settledParty;
+    bool kept = false;
+    if (Msg_Box(QStringLiteral("Against Bill Exits,Can't Change Party") + '\r' + QStringLiteral("Do you want to delete Against bill ???"),
+                vbYesNo | vbQuestion, Title)
+        == vbYes) {
+        try {
+            Remove_Line_Settlements(Year_Conn, Line(row, Col_Key));
+        } catch (const db::DbError &e) {
+            Show_Error(e);
+            kept = true;
+        }
+    } else {
+        kept = true;
+    }
+    if (kept) {
+        // The settled party goes back on the line.
+        const QString code = Get_Party_Code(check.settledParty);
+        Set_Line(row, Col_Code, code);
+        db::Recordset ledgers = Ledger_Rs;
+        if (!ledgers.isEmpty() && Find_First(ledgers, QStringLiteral("autotrno = ") + QString::number(check.settledParty.toLongLong())))
+            Set_Line(row, Col_Name, ledgers.text(QStringLiteral("Ac_name")));
+    }
+    TDB1->setCurrentCell(row, Col_Code);
+    if (TDB1->isEnabled())
+        TDB1->setFocus();
+    return !kept;
 }
 
 bool FrmTransnew::Chk_Different_Party(const QString &code, const QString &lineKey)

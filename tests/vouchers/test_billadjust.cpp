@@ -266,6 +266,8 @@ TEST_F(Bill_Adjustment, AnEditLeftByAWorkstationThatStoppedIsPutBackWithItsOpenA
     }
     Cancel_Voucher_Edit(dying, k.id, {line, added});
     EXPECT_EQ(Books_Now(), before);
+    dying.close();
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Bill_Adjustment, APutBackAndALateConfirmOrAbandonNeverBothApply)
@@ -409,6 +411,7 @@ TEST_F(Bill_Adjustment, EditsOfARunningWorkstationAreNotPutBack)
     EXPECT_EQ(Count("edit_holds"), 1);
     Cancel_Voucher_Edit(*other, k.id, {});
     EXPECT_EQ(Count("edit_holds"), 0);
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Bill_Adjustment, ConfirmingIsOneStepThatAFailureLeavesUndone)
@@ -813,6 +816,47 @@ TEST_F(Bill_Tab, ASettledLineIsNotDroppedOrRetypedSilently)
     w.TDB1_KeyDown(46, 0);
     EXPECT_TRUE(boxes.calls().isEmpty());
     w.btnCancel_Click();
+}
+
+TEST_F(Bill_Tab, AnotherPartysCodeOverASettledLineIsAskedAboutWhenItIsEntered)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 30000, 0);
+    FrmTransnew w;
+    w.Form_Load();
+    Start_Voucher(w, "BR", "HDFC");
+    Key_Line(w, 0, "CUST", "25000");
+    w.TDB1->setCurrentCell(0, Col_Amount);
+    w.TDB1_KeyDown(116, 0);
+    Pick(w, 0, "19S0000001");
+    ASSERT_TRUE(w.Command1_Click());
+    ASSERT_DOUBLE_EQ(Received("19S0000001"), 25000);
+
+    auto enterCode = [&](const QString &code) {
+        w.TDB1->setCurrentCell(0, Col_Code);
+        w.Set_Line(0, Col_Code, code);
+        w.Account_Code_Enter();
+        w.TDB1_AfterColUpdate(0, Col_Code);
+    };
+    // No: the settled party goes back on the line.
+    boxes.clear();
+    boxes.queue(vbNo);
+    enterCode("P1");
+    EXPECT_EQ(boxes.lastPrompt(), "Against Bill Exits,Can't Change Party\rDo you want to delete Against bill ???");
+    EXPECT_EQ(w.Line(0, Col_Code), "CUST");
+    EXPECT_EQ(w.Line(0, Col_Name), "Sharma Furniture");
+    EXPECT_EQ(Count("b_mast"), 1);
+    // Yes: the line's settlements leave the bill and the new party stays.
+    boxes.queue(vbYes);
+    enterCode("P1");
+    EXPECT_EQ(w.Line(0, Col_Code), "P1");
+    EXPECT_EQ(Count("b_mast"), 0);
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 0);
+    // The party's own code again asks nothing.
+    boxes.clear();
+    enterCode("CUST");
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    w.btnCancel_Click();
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Bill_Tab, ABillLineOthersHaveSettledStaysInTheVoucher)
