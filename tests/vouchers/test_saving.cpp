@@ -330,6 +330,7 @@ TEST_F(Voucher_Saving, OnlyOneOfTwoWorkstationsGetsAVouchersEditFlag)
         Cancel_Voucher_Edit(Year_Conn, k.id, {});
     }
     Expect_Balances({{Bank, 6000}, {Party1, -600}}, "after the rounds");
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Voucher_Saving, FirstIdIsStartIniAndTheNextFollowsTheHighest)
@@ -415,6 +416,16 @@ TEST_F(Voucher_Saving, CleanUpRemovesOnlyPlaceholdersNobodyIsFillingIn)
     Release_Placeholder(*other, live);
     Remove_Abandoned_Placeholders(Year_Conn);
     EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(live)), 0);
+    // A keyed one left by a workstation that stopped goes too.
+    other->close();
+    QElapsedTimer clearing;
+    clearing.start();
+    while (Count("mast_tra") > 0 && clearing.elapsed() < 5000) {
+        Remove_Abandoned_Placeholders(Year_Conn);
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(Count("mast_tra"), 0);
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Voucher_Saving, AnotherWorkstationsCleanUpNeverMeetsANewPlaceholderWithoutItsLock)
@@ -490,6 +501,7 @@ TEST_F(Voucher_Saving, ANewVouchersPlaceIsTakenBackWhenItsSessionIsOpenedAgain)
     Remove_Abandoned_Placeholders(*other);
     EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(id)), 0);
     EXPECT_FALSE(Placeholder_Still_Held(Year_Conn, id));
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Voucher_Saving, CancelOfANewVoucherRemovesItAndGivesItsNumberBack)
