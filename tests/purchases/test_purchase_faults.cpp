@@ -132,6 +132,25 @@ TEST_F(Purchase_Faults, AnEditLeftByAWorkstationThatStoppedIsPutBack)
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
+TEST_F(Purchase_Faults, AnEditStartAndACancelMetInADeadlockRunAgainUnseen)
+{
+    frmPurchaseGST1 w;
+    Saved_Gst_Bill(w);
+    const double supplier = Balance(Supplier), purchase = Balance(Purchase);
+    boxes.clear();
+    // Another workstation holds the purchase ledger, then wants the supplier's.
+    const QString held = QString("SELECT * FROM Master WHERE Autotrno = %1 FOR UPDATE").arg(Purchase);
+    const QString wanted = QString("SELECT * FROM Master WHERE Autotrno = %1 FOR UPDATE").arg(Supplier);
+    EXPECT_TRUE(test::Deadlock_During(Year_Conn, held, wanted, [&] { w.CmdEdit_Click(); }));
+    EXPECT_TRUE(w.Is_Editing);
+    Expect_Balances({{Supplier, 0}, {Purchase, 0}}, "while edited");
+    EXPECT_TRUE(test::Deadlock_During(Year_Conn, held, wanted, [&] { EXPECT_TRUE(w.CmdCancel_Click()); }));
+    EXPECT_FALSE(w.Is_Editing);
+    Expect_Balances({{Supplier, supplier}, {Purchase, purchase}}, "after the cancel");
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
 TEST_F(Purchase_Faults, AFailedEditStartLeavesThePostingAndTheFlagAlone)
 {
     frmPurchaseGST1 w;
