@@ -837,6 +837,15 @@ TEST_F(Bill_Tab, AnotherPartysCodeOverASettledLineIsAskedAboutWhenItIsEntered)
         w.Account_Code_Enter();
         w.TDB1_AfterColUpdate(0, Col_Code);
     };
+    // Picked from the lookup (F10), the new party is asked about as a typed one.
+    boxes.clear();
+    boxes.queue(vbNo);
+    Set_Lookup_Window_Opener([] { Help_Value1 = "P1"; });
+    w.TDB1->setCurrentCell(0, Col_Code);
+    w.Account_Lookup();
+    EXPECT_EQ(boxes.lastPrompt(), "Against Bill Exits,Can't Change Party\rDo you want to delete Against bill ???");
+    EXPECT_EQ(w.Line(0, Col_Code), "CUST");
+    EXPECT_EQ(Count("b_mast"), 1);
     // No: the settled party goes back on the line.
     boxes.clear();
     boxes.queue(vbNo);
