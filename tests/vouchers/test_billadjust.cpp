@@ -743,6 +743,54 @@ TEST_F(Bill_Tab, OnlyReceiptsAndPaymentsOfferTheTab)
     w.btnCancel_Click();
 }
 
+TEST_F(Bill_Tab, AConfirmOrAbandonAfterTheAdjustmentsWerePutBackTellsTheUserAndChangesNothing)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 5000, 0);
+    FrmTransnew w;
+    w.Form_Load();
+    Start_Voucher(w, "BR", "HDFC");
+    Key_Line(w, 0, "CUST", "1000");
+    w.TDB1_KeyDown(116, 0);
+    Pick(w, 0, "19S0000001");
+    ASSERT_TRUE(w.Command1_Click());
+    ASSERT_TRUE(w.BtnSave_Click());
+    ASSERT_DOUBLE_EQ(Received("19S0000001"), 1000);
+    auto other = Other_Workstation();
+
+    for (const bool confirming : {true, false}) {
+        SCOPED_TRACE(confirming ? "confirm" : "abandon");
+        // The edit opens the line's adjustments; the session drops and
+        // another workstation, opening a window, puts it all back.
+        w.BtnEdit_Click();
+        ASSERT_EQ(Entry_Mode, "EDIT");
+        w.TDB1->setCurrentCell(0, Col_Amount);
+        w.TDB1_KeyDown(116, 0);
+        ASSERT_TRUE(w.Bill_Tab_Open());
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), 0);
+        test::Kill_Session(*other, Year_Conn.scalar("SELECT CONNECTION_ID()").toLongLong());
+        const Dead_Edits_Put_Back done = Put_Back_Dead_Edits(*other);
+        EXPECT_EQ(done.documents, 1);
+        EXPECT_EQ(done.adjustments, 1);
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), 1000);
+
+        boxes.clear();
+        if (confirming)
+            w.Command1_Click();
+        else
+            w.Command2_Click();
+        EXPECT_EQ(boxes.lastPrompt(), Adjustment_Lost_Message());
+        EXPECT_FALSE(w.Bill_Tab_Open());
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), 1000);
+        EXPECT_EQ(Count("b_mast"), 1);
+        // The edit itself was put back: Save is refused, Cancel changes nothing.
+        EXPECT_FALSE(w.BtnSave_Click());
+        EXPECT_TRUE(boxes.lastPrompt().contains(Edit_Lost_Message())) << boxes.lastPrompt().toStdString();
+        w.btnCancel_Click();
+        Expect_Balances({{Bank, 6000}, {Customer, -1000}}, "after the late confirm or abandon");
+    }
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
 TEST_F(Bill_Tab, ClosingTheWindowWithTheTabOpenPutsTheBillsBack)
 {
     Add_Bill("19S0000001", "S-1", Customer, 5000, 0);
