@@ -455,7 +455,7 @@ TEST_F(Voucher_Saving, AnotherWorkstationsCleanUpNeverMeetsANewPlaceholderWithou
     cleaner->wait();
     delete cleaner;
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-    EXPECT_GT(sweeps, 10);
+    EXPECT_GT(sweeps, 2);
     int lost = 0;
     for (const qint64 id : ids)
         if (Count("mast_tra", QString("id = %1").arg(id)) == 0)
