@@ -73,6 +73,20 @@ void Release_Adjustment(db::Connection &conn, const QString &lineKey)
               + QStringLiteral(" and line_key = ") + Quoted(conn, lineKey));
 }
 
+bool Take_Own_Adjustment(db::Connection &conn, const QString &lineKey)
+{
+    return conn.exec(QStringLiteral("delete from edit_holds where doc_table = ") + Quoted(conn, Adjustment_Hold_Table)
+                     + QStringLiteral(" and line_key = ") + Quoted(conn, lineKey) + QStringLiteral(" and ws_key = ")
+                     + Quoted(conn, Workstation_Key()))
+        > 0;
+}
+
+QString Adjustment_Lost_Message()
+{
+    return QStringLiteral("These bill adjustments were put back as they were stored while this workstation was away from "
+                          "the server, or by the posting rebuild: nothing was changed. Please open them again.");
+}
+
 QVector<Dead_Hold> Dead_Holds(db::Connection &conn)
 {
     QVector<Dead_Hold> out;

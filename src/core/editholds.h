@@ -30,6 +30,12 @@ QString Edit_Lost_Message();
 
 void Hold_Adjustment(db::Connection &conn, const QString &lineKey);
 void Release_Adjustment(db::Connection &conn, const QString &lineKey);
+// Ends this workstation's hold of the line's opened adjustments, in the
+// caller's transaction; false when it is gone: another workstation put the
+// adjustments back as a dead workstation's, or the posting rebuild ran.
+bool Take_Own_Adjustment(db::Connection &conn, const QString &lineKey);
+// What the user is told when Take_Own_Adjustment answers false.
+QString Adjustment_Lost_Message();
 
 struct Dead_Hold {
     qint64 id = 0;

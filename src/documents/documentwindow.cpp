@@ -14,6 +14,7 @@
 #include "records/fieldguard.h"
 #include "records/formsetup.h"
 #include "records/numbering.h"
+#include "records/posting.h"
 #include "viewer/RepForm.h"
 
 #include <QAbstractItemView>
@@ -401,14 +402,16 @@ Edit_Flag Document_Window::Start_Edit(qint32 id)
 {
     // The flag is read and taken under the row's lock, and the posting
     // taken back with it: all of it, or none.
-    db::Transaction tx(Year_Conn);
-    const Edit_Flag flag = Read_Edit_Flag(m_document.table, id);
-    if (flag == Edit_Flag::Free) {
-        Take_Back(id);
-        Set_Edit_Flag(m_document.table, id, true);
-        Hold_Edit(Year_Conn, m_document.table, id, m_document.windowName);
-    }
-    tx.commit();
+    // Run again from the start when the server breaks a deadlock with it.
+    Edit_Flag flag = Edit_Flag::Missing;
+    Run_Action(Year_Conn, [&] {
+        flag = Read_Edit_Flag(m_document.table, id);
+        if (flag == Edit_Flag::Free) {
+            Take_Back(id);
+            Set_Edit_Flag(m_document.table, id, true);
+            Hold_Edit(Year_Conn, m_document.table, id, m_document.windowName);
+        }
+    });
     return flag;
 }
 
@@ -485,10 +488,15 @@ bool Document_Window::CmdSave_Click()
                     Release_Edit(Year_Conn, m_document.table, saved);
             },
             m_document.saveAttempts);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         if (number != shownNo)
             txt[0]->setText(shownNo);
         // Nothing was written: the document stays on screen to be saved again or cancelled.
+        const auto *error = dynamic_cast<const db::DbError *>(&e);
+        if (error && error->text() == Bill_Below_Received_Message) {
+            Msg_Box(Bill_Below_Received_Message, vbExclamation, QString());
+            return false;
+        }
         Msg_Box(editLost ? Edit_Lost_Message() : Save_Failed_Message(), vbCritical,
                 m_document.saveErrorsTitled ? m_document.messageTitle : QString());
         return false;
@@ -519,14 +527,14 @@ bool Document_Window::Put_Back_Edit()
 {
     try {
         // The stored document is unchanged: it is posted again as it stands.
-        db::Transaction tx(Year_Conn);
-        // Put back already as a dead workstation's: nothing left to undo.
-        if (Edit_Still_Held(Year_Conn, m_document.table, Record_Id)) {
-            Post(Record_Id);
-            Set_Edit_Flag(m_document.table, Record_Id, false);
-            Release_Edit(Year_Conn, m_document.table, Record_Id);
-        }
-        tx.commit();
+        Run_Action(Year_Conn, [&] {
+            // Put back already as a dead workstation's: nothing left to undo.
+            if (Edit_Still_Held(Year_Conn, m_document.table, Record_Id)) {
+                Post(Record_Id);
+                Set_Edit_Flag(m_document.table, Record_Id, false);
+                Release_Edit(Year_Conn, m_document.table, Record_Id);
+            }
+        });
     } catch (const std::exception &e) {
         Msg_Box(QString::fromUtf8(e.what()), vbCritical, Error_Title());
         return false;
@@ -571,11 +579,12 @@ bool Document_Window::CmdCancel_Click()
 
 Edit_Flag Document_Window::Delete_Stored(qint32 id)
 {
-    db::Transaction tx(Year_Conn);
-    const Edit_Flag flag = Read_Edit_Flag(m_document.table, id);
-    if (flag == Edit_Flag::Free)
-        Remove_Stored(id);
-    tx.commit();
+    Edit_Flag flag = Edit_Flag::Missing;
+    Run_Action(Year_Conn, [&] {
+        flag = Read_Edit_Flag(m_document.table, id);
+        if (flag == Edit_Flag::Free)
+            Remove_Stored(id);
+    });
     return flag;
 }
 

@@ -1,5 +1,6 @@
 #include "invoices/InvoiceForm.h"
 
+#include "core/action.h"
 #include "core/editholds.h"
 #include "core/keys.h"
 #include "core/rounding.h"
@@ -22,6 +23,7 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -380,6 +382,8 @@ void Invoice_Form::CmdAdd_Click()
 
 void Invoice_Form::Take_Back(qint32 id)
 {
+    if (!Settings.cancelEditKeepsStored)
+        Keep_Invoice_For_Cancel(Year_Conn, id);
     Take_Back_Invoice(Settings, id);
 }
 
@@ -479,11 +483,13 @@ bool Invoice_Form::Save_Checks()
         return false;
     Put_Header_Quantities();
     Settle_Totals();
-    return true;
+    return !Computed_Figure_Refused();
 }
 
 void Invoice_Form::Post_Saved(qint32 id)
 {
+    if (!Settings.cancelEditKeepsStored)
+        Drop_Kept_Invoice(Year_Conn, id);
     Post_Invoice(Settings, id);
     Post_Invoice_Bill_Wise(id);
     m_creditOver = Credit_Limit_Over(qint32(Value_Of(lblPartyAuto)));
@@ -514,26 +520,19 @@ bool Invoice_Form::Undo_Entry()
     // the screen changed is dropped.
     if (!Is_Editing || Settings.cancelEditKeepsStored)
         return !Is_Editing || Put_Back_Edit();
-    // The invoice goes back to file as it stands on screen and is posted again.
-    if (Lines_Refused(QStringLiteral("Please Insert Rate and Save Records")))
-        return false;
-    Settle_Totals();
-    Put_Header_Quantities();
+    // The pieces' OK stored part of the edit: the invoice as it was when the
+    // edit began goes back in place of it, and is posted again.
     try {
-        db::Transaction tx(Year_Conn);
-        if (Edit_Still_Held(Year_Conn, QStringLiteral("Inv_Mast"), Record_Id)) {
-            bool adding = false;
-            if (Save_Form_Record(this, QStringLiteral("Inv_Mast"), Record_Id, Year_Conn, adding) == 0)
-                throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
-            if (!Lines->Save(Record_Id, Year_Conn).ok())
-                throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
+        Run_Action(Year_Conn, [&] {
+            if (!Edit_Still_Held(Year_Conn, QStringLiteral("Inv_Mast"), Record_Id))
+                return;
+            Restore_Kept_Invoice(Year_Conn, Record_Id);
             Post_Invoice(Settings, Record_Id);
             Set_Invoice_Edit_Flag(Record_Id, false);
             Release_Edit(Year_Conn, QStringLiteral("Inv_Mast"), Record_Id);
-        }
-        tx.commit();
-    } catch (const std::exception &) {
-        Msg_Box(Save_Failed_Message(), vbCritical, QString());
+        });
+    } catch (const std::exception &e) {
+        Msg_Box(QString::fromUtf8(e.what()), vbCritical, Title());
         return false;
     }
     return true;
@@ -578,6 +577,19 @@ bool Invoice_Form::CmdOk_Click()
     TDB1->setEnabled(true);
     Set_Size_Tab(true, false);
     Show_Piece_Totals();
+    // The lines are made again from the pieces; during an edit each keeps
+    // the rate its item and range had, rather than lose every rate keyed.
+    const Line_Layout &lineLayout = Lines->layout();
+    QHash<QString, QPair<QVariant, QVariant>> rates;
+    auto lineKey = [&](int row) {
+        return Lines_Array.value(row, lineLayout.item).toString() + QLatin1Char('|')
+            + (lineLayout.range >= 0 ? Lines_Array.value(row, lineLayout.range).toString() : QString());
+    };
+    if (Is_Editing && lineLayout.rate >= 0)
+        for (int row = 0; row < Lines_Array.rowCount(); ++row)
+            if (!Lines_Array.value(row, lineLayout.rate).toString().trimmed().isEmpty())
+                rates.insert(lineKey(row), {Lines_Array.value(row, lineLayout.rate),
+                                            lineLayout.ratePer >= 0 ? Lines_Array.value(row, lineLayout.ratePer) : QVariant()});
     qint32 stored = 0;
     try {
         db::Transaction tx(Year_Conn);
@@ -601,6 +613,15 @@ bool Invoice_Form::CmdOk_Click()
     Pieces->Load(Record_Id);
     Show_Piece_Totals();
     Lines->Fill(Rebuild_Lines_From_Pieces(Year_Conn, Record_Id), Record_Id);
+    for (int row = 0; row < Lines_Array.rowCount() && !rates.isEmpty(); ++row) {
+        const auto kept = rates.constFind(lineKey(row));
+        if (kept == rates.constEnd() || !Lines_Array.value(row, lineLayout.rate).toString().trimmed().isEmpty())
+            continue;
+        if (lineLayout.ratePer >= 0 && kept->second.isValid())
+            Lines_Array.setValue(row, lineLayout.ratePer, kept->second);
+        Lines_Array.setValue(row, lineLayout.rate, kept->first);
+        Lines->Cell_Committed(row, lineLayout.rate);
+    }
     Show_Lines_Amount();
     Show_Totals();
     TDB1->setCurrentCell(0, Lines->layout().rate);

@@ -1,5 +1,7 @@
 #include "invoices/billform.h"
 
+#include "platform/numbox.h"
+
 #include "core/keys.h"
 #include "core/rounding.h"
 #include "core/session.h"
@@ -414,6 +416,30 @@ void Bill_Form::Store_With_Header(qint32 id)
     if (!Lines->Save(id, Year_Conn).ok())
         throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
     Post_Saved(id);
+}
+
+bool Bill_Form::Computed_Figure_Refused()
+{
+    bool fits = true;
+    if (femTax)
+        for (const QLabel *label : femTax->findChildren<QLabel *>())
+            fits = fits && Figure_Fits(Value_Of(label));
+    if (TotQty)
+        fits = fits && Figure_Fits(Value_Of(TotQty));
+    if (Lines) {
+        const Line_Layout &l = Lines->layout();
+        for (int row = 0; fits && row < Lines_Array.rowCount(); ++row)
+            for (const int column : {l.quantity, l.cft, l.rate, l.amount})
+                if (column >= 0 && column < Lines_Array.columnCount())
+                {
+                    const QVariant v = Lines_Array.value(row, column);
+                    fits = fits && Figure_Fits(v.typeId() == QMetaType::QString ? Leading_Number(v.toString()) : v.toDouble());
+                }
+    }
+    if (fits)
+        return false;
+    Msg_Box(Figure_Too_Large, vbInformation);
+    return true;
 }
 
 bool Bill_Form::Refuse_Line(const Line_Refusal &refusal)

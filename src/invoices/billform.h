@@ -73,6 +73,10 @@ protected:
     bool Party_Left(const QString &id) override;
     // The lines' first refusal is told, and the grid takes the focus on it: true.
     bool Refuse_Line(const Line_Refusal &refusal);
+    // Save's last check: a figure worked out from keyed ones (a line's
+    // amount or measure, a tax, a total, the net amount) beyond what a keyed
+    // figure may be is refused with the keyed figure's message.
+    bool Computed_Figure_Refused();
     // A header check's refusal: the message, and the focus on the control at fault.
     static bool Refuse(const QString &prompt, int style, const QString &title, QWidget *focus);
     void Enable_402(bool on);

@@ -139,3 +139,49 @@ void Step_Series_Back(const QString &billNo)
     if (!series.isEmpty())
         Release_Bill_No(series, billNo);
 }
+
+namespace {
+
+const char *const Kept_Tables[][2] = {{"Inv_Mast", "Autotrno"}, {"Inv_Sub", "MainAuto"}, {"Inv_Multisub", "MainAuto"}};
+
+QString Kept_Name(const char *table, qint32 id)
+{
+    return QStringLiteral("kept_%1_%2").arg(QString::fromLatin1(table).toLower()).arg(id);
+}
+
+} // namespace
+
+void Keep_Invoice_For_Cancel(db::Connection &conn, qint32 id)
+{
+    // Temporary tables: each session's own, gone with it, and made without
+    // ending the edit's transaction.
+    for (const auto &t : Kept_Tables) {
+        conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + Kept_Name(t[0], id));
+        conn.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + Kept_Name(t[0], id) + QStringLiteral(" SELECT * FROM ")
+                  + QLatin1String(t[0]) + QStringLiteral(" WHERE ") + QLatin1String(t[1]) + QStringLiteral(" = ") + Id_Text(id));
+    }
+}
+
+bool Restore_Kept_Invoice(db::Connection &conn, qint32 id)
+{
+    try {
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + Kept_Name("Inv_Mast", id));
+    } catch (const db::DbError &e) {
+        if (e.code() == 1146)
+            return false;
+        throw;
+    }
+    for (const auto &t : Kept_Tables) {
+        conn.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t[0]) + QStringLiteral(" WHERE ") + QLatin1String(t[1])
+                  + QStringLiteral(" = ") + Id_Text(id));
+        conn.exec(QStringLiteral("INSERT INTO ") + QLatin1String(t[0]) + QStringLiteral(" SELECT * FROM ") + Kept_Name(t[0], id));
+    }
+    Drop_Kept_Invoice(conn, id);
+    return true;
+}
+
+void Drop_Kept_Invoice(db::Connection &conn, qint32 id)
+{
+    for (const auto &t : Kept_Tables)
+        conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + Kept_Name(t[0], id));
+}

@@ -7,6 +7,7 @@
 // delete and pieces OK each run theirs in one (db::Transaction), so a
 // failure leaves nothing half-written.
 
+#include "platform/db.h"
 #include "documents/editflag.h"
 #include "invoices/settings.h"
 
@@ -39,6 +40,18 @@ void Delete_Stored_Invoice(const Invoice_Settings &settings, qint32 id);
 
 // Cancel of an add: whatever the pieces confirmation stored.
 void Remove_Unsaved_Invoice(qint32 id);
+
+// The pieces windows store the header and pieces at the pieces' OK, before
+// Save. An edit's start keeps a copy of the stored invoice (header, lines,
+// pieces) in tables of this session, inside the edit's transaction, so that
+// Cancel puts the invoice back exactly as it was.
+void Keep_Invoice_For_Cancel(db::Connection &conn, qint32 id);
+// Cancel, in the caller's transaction: the stored rows replaced by the kept
+// copy, which is dropped. False (nothing written) when this session holds no
+// copy: its connection was lost since the edit began.
+bool Restore_Kept_Invoice(db::Connection &conn, qint32 id);
+// Save: the copy is no longer wanted.
+void Drop_Kept_Invoice(db::Connection &conn, qint32 id);
 
 // The stored number of another bill of the party with this bill number in
 // the header table (the bill on screen left out); none when there is no such bill.

@@ -60,7 +60,8 @@ bool Put_Back(db::Connection &conn, const Dead_Hold &hold)
             Put_Back_Opened_Adjustment(conn, hold.lineKey);
             done = true;
         } else if (hold.table.compare(QLatin1String("mast_tra"), Qt::CaseInsensitive) == 0) {
-            done = Put_Back_Dead_Voucher_Edit(conn, hold.docId);
+            done = hold.kind == Voucher_Delete_Hold ? Put_Back_Dead_Voucher_Delete(conn, hold.docId)
+                                                    : Put_Back_Dead_Voucher_Edit(conn, hold.docId);
         } else if (hold.table.compare(QLatin1String("Inv_Mast"), Qt::CaseInsensitive) == 0) {
             // The posting job or the lock reset cleared the flag: the books
             // already hold the document as stored.
@@ -114,6 +115,13 @@ Dead_Edits_Put_Back Put_Back_Dead_Edits(db::Connection &conn)
                     + QString::fromUtf8(e.what());
         }
     }
+    // New vouchers of stopped workstations, after their open adjustments
+    // went back above: with them go the settlements their lines made.
+    try {
+        out.placeholders = Remove_Abandoned_Placeholders(conn);
+    } catch (const std::exception &e) {
+        out.failed << QStringLiteral("unsaved vouchers: ") + QString::fromUtf8(e.what());
+    }
     return out;
 }
 
@@ -123,6 +131,9 @@ QString Dead_Edits_Sentence(const Dead_Edits_Put_Back &done)
     if (done.documents > 0)
         parts << QString::number(done.documents)
                 + (done.documents == 1 ? QStringLiteral(" document") : QStringLiteral(" documents"));
+    if (done.placeholders > 0)
+        parts << QString::number(done.placeholders)
+                + (done.placeholders == 1 ? QStringLiteral(" unsaved voucher") : QStringLiteral(" unsaved vouchers"));
     if (done.adjustments > 0)
         parts << QString::number(done.adjustments)
                 + (done.adjustments == 1 ? QStringLiteral(" line's bill adjustments") : QStringLiteral(" lines' bill adjustments"));

@@ -11,6 +11,7 @@
 struct Dead_Edits_Put_Back {
     int documents = 0;   // edits put back
     int adjustments = 0; // opened line adjustments put back
+    int placeholders = 0; // new vouchers being keyed, removed
     QStringList failed;  // what could not be put back, with the reason
 };
 

@@ -244,7 +244,7 @@ bool Purchase_Form::Save_Checks()
     if (Value_Of(lblTaxAuto) > 0)
         Compute_Tax();
     Show_Totals();
-    return true;
+    return !Computed_Figure_Refused();
 }
 
 void Purchase_Form::Post_Saved(qint32 id)

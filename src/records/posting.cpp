@@ -141,27 +141,38 @@ void Write_Bill_Wise(const QString &table, std::optional<qint32> keyValue, qint1
         : Year_Conn.execute(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" "));
     for (docs.moveFirst(); !docs.eof(); docs.moveNext()) {
         const QString billKey = docs.text(QStringLiteral("ACAutotrno"));
+        // Read as stored now and held: another workstation may settle the
+        // bill while this save runs, and what it received stays its own.
         db::Recordset found = Year_Conn.execute(QStringLiteral("SELECT * FROM a_mast where Autotrno = '")
-                                                + Year_Conn.escape(billKey) + '\'');
+                                                + Year_Conn.escape(billKey) + QStringLiteral("' FOR UPDATE"));
         QString key;
-        double received = 0;
+        bool made = false;
         if (found.isEmpty()) {
             Year_Conn.exec(QStringLiteral("insert into A_mast(autotrno) values ") + QStringLiteral(" ('")
                            + Year_Conn.escape(billKey) + QStringLiteral("')"));
             key = billKey;
+            made = true;
         } else {
             found.moveFirst();
             key = found.text(QStringLiteral("autotrno"));
-            received = Required_Number(found.value(QStringLiteral("Rec_Amt")), QStringLiteral("Rec_Amt"));
         }
+        const double received =
+            made ? 0.0 : Required_Number(found.value(QStringLiteral("Rec_Amt")), QStringLiteral("Rec_Amt"));
         const double party = Required_Number(docs.value(partyColumn), partyColumn);
         const double amount = Round_Half_Even(Amount_Of(docs.value(amountColumn)), 2);
+        // A bill lowered below what was paid against it would show more
+        // received than it is worth, as a delete of a paid bill would leave
+        // settlements of nothing.
+        if (keyValue && received > 0 && qRound64(received * 100) > qRound64(amount * 100))
+            throw db::DbError(db::ErrorKind::Refused, 0, Bill_Below_Received_Message);
+        // The received amount is the settlements' alone: a bill made now has
+        // none, and an existing one keeps what they moved it to.
         Year_Conn.exec(QStringLiteral("Update A_Mast set ") + QStringLiteral(" BILL_NO = '")
                        + Year_Conn.escape(docs.text(billNoColumn)) + QStringLiteral("',")
                        + QStringLiteral(" BILL_date = ") + Make_Sql_Value(docs.value(dateColumn), QStringLiteral("135"))
                        + QStringLiteral(",") + QStringLiteral(" party = ") + db::Sql_Number(party) + QStringLiteral(",")
                        + QStringLiteral(" BILL_Amt = ") + db::Sql_Number(amount) + QStringLiteral(",")
-                       + QStringLiteral(" REC_AMT = ") + db::Sql_Number(received) + QStringLiteral(",")
+                       + (made ? QStringLiteral(" REC_AMT = 0,") : QString())
                        + QStringLiteral(" PURCFLAG = ") + QString::number(purchaseFlag)
                        + QStringLiteral(" Where Autotrno = '") + Year_Conn.escape(key) + '\'');
     }
@@ -284,6 +295,9 @@ qint32 Get_Length_Range(qint32 itemId, double length)
     Cft_Divisor = (!Is_Empty(calcOn) && calcOn.toDouble() == 0) ? 144 : 1728;
     return rs.value(QStringLiteral("Autotrno")).toInt();
 }
+
+const QString Bill_Below_Received_Message =
+    QStringLiteral("Bill Already Received/Paid So,You can't make its Amount less than what was Received........");
 
 const QString Bill_Received_Message = QStringLiteral("Bill Already Received/Paid So,You can't Delete It........");
 

@@ -52,7 +52,9 @@ void Post_Entry_Balance(const QString &table, qint16 direction, const QString &f
                         const QString &secondLedgerColumn, const QString &keyColumn, All_Rows_Tag);
 
 // Creates or rewrites the a_mast row of a document, keeping what was
-// already received against it. Purchase flag: 0 sale, 1 purchase.
+// already received against it. Purchase flag: 0 sale, 1 purchase. The form
+// of one document refuses (Bill_Below_Received_Message, nothing written) an
+// amount below what its bill has received.
 void Post_Bill_Wise(const QString &table, qint32 keyValue, qint16 purchaseFlag,
                     const QString &billNoColumn, const QString &dateColumn, const QString &partyColumn,
                     const QString &amountColumn);
@@ -62,6 +64,9 @@ void Post_Bill_Wise(const QString &table, All_Rows_Tag, qint16 purchaseFlag,
 
 // The message a bill that has been settled gives when it would be removed.
 extern const QString Bill_Received_Message; // "Bill Already Received/Paid So,You can't Delete It........"
+
+// The message of a bill edited to less than what was received against it.
+extern const QString Bill_Below_Received_Message;
 
 // Whether any settlement names the bill.
 bool Bill_Is_Settled(db::Connection &conn, const QString &billKey);

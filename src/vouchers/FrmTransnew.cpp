@@ -20,10 +20,12 @@
 #include "reports/prints/voucherprints.h"
 #include "schema/tables.h"
 #include "core/action.h"
+#include "core/editholds.h"
 #include "vouchers/autojournals.h"
 #include "vouchers/balances.h"
 #include "vouchers/billadjust.h"
 #include "vouchers/checks.h"
+#include "vouchers/linecode.h"
 #include "vouchers/lines.h"
 #include "vouchers/saving.h"
 #include "vouchers/settlement.h"
@@ -367,7 +369,7 @@ void FrmTransnew::showEvent(QShowEvent *event)
 
 void FrmTransnew::Db_Load()
 {
-    Year_Conn.exec(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL"));
+    Run_Action(Year_Conn, [] { Year_Conn.exec(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL")); });
     Ledger_Rs = Year_Conn.execute(QStringLiteral("select * from Master "));
     Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
     Document_Rs = Year_Conn.execute(QStringLiteral("select * from DocuMast order by code"));
@@ -1241,8 +1243,11 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
                 Set_Line(row, Col_Balance, Two_Places(balances.value(QStringLiteral("cl_bal")).toDouble()));
         }
     }
-    if (column == Col_Code)
+    if (column == Col_Code) {
+        if (!Settled_Party_Check(row))
+            return;
         Add_SubMaster(Ledger_Id(Line(row, Col_Code)));
+    }
     if (column == Col_Amount || column == Col_CrDb) {
         double stored = 0;
         db::Recordset balances = Ledger_Balance_Rs;
@@ -1323,6 +1328,7 @@ void FrmTransnew::Account_Lookup()
         if (found) {
             Set_Line(row, Col_Name, ledgers.text(QStringLiteral("Ac_name")));
             TDB1->setCurrentCell(row, Col_Name);
+            Settled_Party_Check(row);
         }
     } else {
         TDB1->setCurrentCell(row, Col_Amount);
@@ -1374,6 +1380,45 @@ void FrmTransnew::Account_Code_Enter()
     } else {
         Account_Lookup();
     }
+}
+
+bool FrmTransnew::Settled_Party_Check(int row)
+{
+    Committed_Code_Check check;
+    try {
+        check = Check_Committed_Code(Year_Conn, Ledger_Id(Line(row, Col_Code)), Line(row, Col_Key));
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return true;
+    }
+    if (!check.settledForOther)
+        return true;
+    Settled_Party = check.settledParty;
+    bool kept = false;
+    if (Msg_Box(QStringLiteral("Against Bill Exits,Can't Change Party") + '\r' + QStringLiteral("Do you want to delete Against bill ???"),
+                vbYesNo | vbQuestion, Title)
+        == vbYes) {
+        try {
+            Remove_Line_Settlements(Year_Conn, Line(row, Col_Key));
+        } catch (const db::DbError &e) {
+            Show_Error(e);
+            kept = true;
+        }
+    } else {
+        kept = true;
+    }
+    if (kept) {
+        // The settled party goes back on the line.
+        const QString code = Get_Party_Code(check.settledParty);
+        Set_Line(row, Col_Code, code);
+        db::Recordset ledgers = Ledger_Rs;
+        if (!ledgers.isEmpty() && Find_First(ledgers, QStringLiteral("autotrno = ") + QString::number(check.settledParty.toLongLong())))
+            Set_Line(row, Col_Name, ledgers.text(QStringLiteral("Ac_name")));
+    }
+    TDB1->setCurrentCell(row, Col_Code);
+    if (TDB1->isEnabled())
+        TDB1->setFocus();
+    return !kept;
 }
 
 bool FrmTransnew::Chk_Different_Party(const QString &code, const QString &lineKey)
@@ -2095,6 +2140,12 @@ bool FrmTransnew::Command1_Click()
     }
     try {
         Confirm_Line_Adjustment(Year_Conn, adjustment);
+    } catch (const Adjustment_Lost &e) {
+        // The bills hold the line's stored settlements again: the grid's
+        // rows no longer stand on what the tab opened with.
+        Inform(e.text());
+        Leave_Bill_Tab();
+        return false;
     } catch (const Auto_Journal_Clash &e) {
         Inform(e.text());
         Bill_Grid_Column(Bill_Number);
@@ -2111,7 +2162,8 @@ bool FrmTransnew::Command2_Click()
 {
     if (m_billTabOpen) {
         try {
-            Amaster_PostBack(Year_Conn, Opened_Settlements);
+            if (!Amaster_PostBack(Year_Conn, Opened_Settlements))
+                Inform(Adjustment_Lost_Message());
         } catch (const db::DbError &e) {
             Show_Error(e);
             return false;
@@ -2433,6 +2485,8 @@ void FrmTransnew::btnCancel_Click()
     for (int row = 0; row < Lines_Array.rowCount() && !Line(row, Col_Code).isEmpty(); ++row)
         if (!Line(row, Col_Key).isEmpty())
             keyed << Line(row, Col_Key);
+    const bool editing = Entry_Mode == QLatin1String("EDIT");
+    const qint64 edited = Current_Id;
     try {
         if (Entry_Mode == QLatin1String("ADD")) {
             Cancel_Voucher_Add(Year_Conn, Current_Id, keyed, Number_Taken);
@@ -2460,10 +2514,15 @@ void FrmTransnew::btnCancel_Click()
     Can_Save = Can_Cancel = false;
     BtnPrint->setEnabled(true);
     Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
-    // The first voucher by number; a placeholder another workstation is
-    // filling in has no number yet and is passed over.
-    Voucher_Rs = Year_Conn.execute(
-        QStringLiteral("select * from mast_tra where typetra is not null order by tr_no, id"));
+    // The voucher whose edit was cancelled stays on screen, as it is stored.
+    // Otherwise the first voucher by number; a placeholder another
+    // workstation is filling in has no number yet and is passed over.
+    if (editing)
+        Voucher_Rs = Year_Conn.execute(QStringLiteral("select * from mast_tra where id = ") + QString::number(edited)
+                                       + QStringLiteral(" and typetra is not null"));
+    if (!editing || Voucher_Rs.isEmpty())
+        Voucher_Rs = Year_Conn.execute(
+            QStringLiteral("select * from mast_tra where typetra is not null order by tr_no, id"));
     if (Voucher_Rs.isEmpty()) {
         Clear_Header();
         Can_Edit = Can_Delete = false;

@@ -124,6 +124,9 @@ public:
     void Narration_Lookup();
     void Account_Code_Enter();
     bool Chk_Different_Party(const QString &code, const QString &lineKey);
+    // The line's committed code against the party its settlements belong
+    // to: false when the user kept the settled party (the code is put back).
+    bool Settled_Party_Check(int row);
     void Excise_Serial();
     bool Cmd_OK_Click();
     void Cmd_Cancel_Click();

@@ -274,6 +274,11 @@ void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjust
         Check_Auto_Journal_Clash(conn, Discount_Journals(), Sources(settled, true));
         Check_Auto_Journal_Clash(conn, Tds_Journals(), Sources(settled, false));
         const QVector<Settlement> stored = Line_Settlements(conn, adjustment.lineKey);
+        // Opening took the stored settlements out of their bills and held
+        // them; whoever put them back since took the hold with it, and
+        // replacing them now would count them in their bills a second time.
+        if (!stored.isEmpty() && !Take_Own_Adjustment(conn, adjustment.lineKey))
+            throw Adjustment_Lost();
         Post_Settlement_Deductions(conn, stored, false);
         conn.exec(QStringLiteral("Delete from b_mast where trsubtrno = ") + Quoted(conn, adjustment.lineKey));
         if (!values.isEmpty())
@@ -286,13 +291,26 @@ void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjust
     });
 }
 
-void Amaster_PostBack(db::Connection &conn, const QVector<Settlement> &opened)
+bool Amaster_PostBack(db::Connection &conn, const QVector<Settlement> &opened)
 {
+    bool putBack = true;
     Run_Action(conn, [&] {
+        putBack = true;
+        if (opened.isEmpty())
+            return;
+        // Put back already by another workstation or the posting rebuild.
+        if (!Take_Own_Adjustment(conn, opened.first().lineKey)) {
+            putBack = false;
+            return;
+        }
         Move_Bill_Weights(conn, opened, 1);
-        if (!opened.isEmpty())
-            Release_Adjustment(conn, opened.first().lineKey);
     });
+    return putBack;
+}
+
+Adjustment_Lost::Adjustment_Lost()
+    : db::DbError(db::ErrorKind::Refused, 0, Adjustment_Lost_Message())
+{
 }
 
 void Put_Back_Opened_Adjustment(db::Connection &conn, const QString &lineKey)

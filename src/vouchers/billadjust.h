@@ -109,10 +109,20 @@ QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &li
 // Confirming, in one transaction: the stored settlements' discount and TDS
 // postings undone and the settlements replaced by the grid's, which go into
 // their bills and are posted. Raises Auto_Journal_Clash (nothing written)
-// when a discount or TDS would join a journal of another party.
+// when a discount or TDS would join a journal of another party, and
+// Adjustment_Lost when the opened settlements were put back meanwhile.
 void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjustment);
 // Abandoning: the settlements opening took out go back into their bills.
-void Amaster_PostBack(db::Connection &conn, const QVector<Settlement> &opened);
+// False (nothing written) when they were put back already: another
+// workstation took this one for stopped, or the posting rebuild ran.
+bool Amaster_PostBack(db::Connection &conn, const QVector<Settlement> &opened);
+
+// Confirming adjustments that were put back meanwhile (see Amaster_PostBack):
+// nothing is written.
+class Adjustment_Lost : public db::DbError {
+public:
+    Adjustment_Lost();
+};
 // The workstation that opened the line's adjustments ended before confirming
 // or abandoning them: the line's stored settlements go back into their bills
 // (in the caller's transaction).

@@ -95,6 +95,17 @@ Voucher_Refusal Check_For_Valid_Amt(const QString &type, const XArray &lines, do
         r.gridColumn = column;
         return r;
     };
+    // Each line is held to the largest figure as it is keyed; their sums,
+    // which the header amount and the balances take, are held to it here.
+    double debit = 0, credit = 0;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (!Is_Keyed_Line(lines, row))
+            continue;
+        const double amount = std::fabs(Line_Amount(lines, row));
+        (Cell_Text(lines, row, Col_CrDb).compare(QLatin1String("D"), Qt::CaseInsensitive) == 0 ? debit : credit) += amount;
+    }
+    if (!Figure_Fits(headerAmount) || !Figure_Fits(debit) || !Figure_Fits(credit))
+        return grid(Figure_Too_Large, Col_Amount);
     if (type == QLatin1String("PB") || type == QLatin1String("SB") || type == QLatin1String("CN") || type == QLatin1String("DN")) {
         if (std::llabs(net) == std::llabs(Hundredths(headerAmount)))
             return {};

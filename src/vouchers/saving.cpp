@@ -21,13 +21,6 @@ QString Id(qint64 id)
     return QString::number(id);
 }
 
-// The server lock that marks a placeholder as being filled in; named after
-// the database and the row, as the clean-up's statement names it too.
-QString Placeholder_Lock(const QString &idExpression)
-{
-    return QStringLiteral("CONCAT('velmora_ph_', LEFT(MD5(DATABASE()), 16), '_', ") + idExpression + ')';
-}
-
 [[noreturn]] void Voucher_Gone()
 {
     throw db::DbError(db::ErrorKind::Other, 0,
@@ -75,76 +68,6 @@ struct Clearing {
 
 } // namespace
 
-// ---- placeholder --------------------------------------------------------------
-
-qint64 Insert_Placeholder(db::Connection &conn)
-{
-    qint64 id = 0;
-    Run_Action(conn, [&] {
-        const QVariant top = conn.scalar(QStringLiteral("select max(id) from mast_tra"));
-        bool inserted = false;
-        // A first id of 0 (or less) in the settings leaves the id to the
-        // server, which gives 0 the next auto-increment value anyway.
-        if (top.isNull() && Start_Id > 0) {
-            try {
-                conn.exec(QStringLiteral("Insert into mast_tra (id,InEdit) values(") + Id(Start_Id) + QStringLiteral(",1)"));
-                id = Start_Id;
-                inserted = true;
-            } catch (const db::DbError &e) {
-                // Another workstation took the first id a moment before.
-                if (e.code() != 1062)
-                    throw;
-            }
-        } else if (!top.isNull()) {
-            Start_Id = qint32(top.toLongLong() + 1);
-        }
-        if (!inserted) {
-            conn.exec(QStringLiteral("Insert into mast_tra (id,InEdit) values(null,1)"));
-            id = conn.lastInsertId();
-        }
-    });
-    // Kept by the connection: a session lost and opened again takes it back.
-    conn.holdLock(Placeholder_Lock_Name(conn, id));
-    return id;
-}
-
-QString Placeholder_Lock_Name(db::Connection &conn, qint64 id)
-{
-    return conn.scalar(QStringLiteral("select ") + Placeholder_Lock(Id(id))).toString();
-}
-
-void Release_Placeholder(db::Connection &conn, qint64 id)
-{
-    conn.releaseLock(Placeholder_Lock_Name(conn, id));
-}
-
-bool Placeholder_Still_Held(db::Connection &conn, qint64 id)
-{
-    const QString name = Placeholder_Lock_Name(conn, id);
-    if (conn.lostLocks().contains(name) || !conn.holdsLock(name))
-        return false;
-    return conn.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + Id(id)
-                       + QStringLiteral(" and InEdit = 1 and (typetra is null or typetra = '')"))
-               .toInt()
-        == 1;
-}
-
-void Remove_Abandoned_Placeholders(db::Connection &conn)
-{
-    conn.exec(QStringLiteral("delete from mast_tra where (autotrno is null or autotrno ='') and (typetra is null or typetra ='') ")
-              + QStringLiteral("and IS_USED_LOCK(") + Placeholder_Lock(QStringLiteral("id")) + QStringLiteral(") IS NULL"));
-}
-
-QString Placeholder_In_Use(const QString &idExpression)
-{
-    return QStringLiteral("IS_USED_LOCK(") + Placeholder_Lock(idExpression) + QStringLiteral(") IS NOT NULL");
-}
-
-void Write_Voucher_Key(db::Connection &conn, qint64 id, const QString &key)
-{
-    conn.exec(QStringLiteral("update mast_tra set autotrno=") + Quoted(conn, key) + QStringLiteral(" where id=") + Id(id));
-}
-
 // ---- save ---------------------------------------------------------------------
 
 Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
@@ -160,6 +83,7 @@ Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
             throw db::DbError(db::ErrorKind::Other, 0, Edit_Lost_Message());
         out = Save_Main(conn, save);
         Save_Dtl(conn, save);
+        Refuse_Settlements_Of_Another_Party(conn, out.key);
         Remove_Dropped_Settlements(conn, out.key);
         Kapat_Entry_Save(conn, out.key);
         TDS_Entry_Save(conn, out.key);
@@ -168,6 +92,18 @@ Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
             Release_Edit(conn, QStringLiteral("mast_tra"), save.id);
     });
     return out;
+}
+
+const QString Settled_Party_Message = QStringLiteral("Against Bill Exits,Can't Change Party");
+
+void Refuse_Settlements_Of_Another_Party(db::Connection &conn, const QString &voucherKey)
+{
+    const qint64 foreign = conn.scalar(QStringLiteral("select count(*) from b_mast b join mast_trm t on t.mauto = b.trsubtrno"
+                                                      " where t.autotrno = ")
+                                       + Quoted(conn, voucherKey) + QStringLiteral(" and NOT (b.party <=> t.code)"))
+                               .toLongLong();
+    if (foreign > 0)
+        throw db::DbError(db::ErrorKind::Refused, 0, Settled_Party_Message);
 }
 
 Saved_Voucher Save_Main(db::Connection &conn, const Voucher_Save &save)
@@ -349,11 +285,7 @@ bool Cancel_Voucher_Add(db::Connection &conn, qint64 id, const QStringList &line
     Run_Action(conn, [&] {
         for (const QString &lineKey : lineKeys)
             Remove_BMaster_Rec(conn, lineKey);
-        // Only while the placeholder is still this session's: one removed
-        // while the connection was lost may have given its id to another
-        // workstation's new voucher since.
-        conn.exec(QStringLiteral("delete from mast_tra where id = ") + Id(id) + QStringLiteral(" and COALESCE(IS_USED_LOCK(")
-                  + Placeholder_Lock(Id(id)) + QStringLiteral(") = CONNECTION_ID(), 1)"));
+        Remove_Own_Placeholder(conn, id);
         givenBack = Give_Back_Voucher_No(conn, number);
     });
     return givenBack;
@@ -428,16 +360,34 @@ bool Put_Back_Dead_Voucher_Edit(db::Connection &conn, qint64 id)
     return putBack;
 }
 
+const QString Voucher_Delete_Hold = QStringLiteral("FrmTransnew delete");
+
 bool Take_Voucher_Flag(db::Connection &conn, qint64 id)
 {
-    return conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 1 WHERE ID = ") + Id(id)
-                     + QStringLiteral(" AND COALESCE(InEdit,0) = 0"))
-        > 0;
+    bool taken = false;
+    Run_Action(conn, [&] {
+        taken = conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 1 WHERE ID = ") + Id(id)
+                          + QStringLiteral(" AND COALESCE(InEdit,0) = 0"))
+            > 0;
+        // Held like an edit: should this workstation stop before the delete
+        // ends, another clears the flag.
+        if (taken)
+            Hold_Edit(conn, QStringLiteral("mast_tra"), id, Voucher_Delete_Hold);
+    });
+    return taken;
 }
 
 void Release_Voucher_Flag(db::Connection &conn, qint64 id)
 {
-    conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id));
+    Run_Action(conn, [&] {
+        conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id));
+        Release_Edit(conn, QStringLiteral("mast_tra"), id);
+    });
+}
+
+bool Put_Back_Dead_Voucher_Delete(db::Connection &conn, qint64 id)
+{
+    return conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id) + QStringLiteral(" AND InEdit = 1")) > 0;
 }
 
 Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id)
@@ -480,6 +430,7 @@ Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id)
             conn.exec(QStringLiteral("Delete from mast_trm where AUTOTRNO = ") + Quoted(conn, key));
         }
         conn.exec(QStringLiteral("Delete from mast_tra where id = ") + Id(id));
+        Release_Edit(conn, QStringLiteral("mast_tra"), id);
     });
     return out;
 }

@@ -4,6 +4,7 @@
 // journals are written together or not at all.
 
 #include "records/vouchernumbers.h"
+#include "vouchers/placeholder.h"
 #include "vouchers/types.h"
 
 #include "platform/datagrid.h"
@@ -11,32 +12,6 @@
 
 #include <QString>
 #include <QStringList>
-
-// ---- the placeholder row of a new voucher -----------------------------------
-
-// Inserts the locked placeholder row of a new voucher and answers its id: on
-// an empty table the id Start_Id, else the next auto-increment id (Start_Id
-// then follows the highest id). While this workstation keeps the voucher
-// open it holds a server lock named after the row, so that another
-// workstation's clean-up can tell the row is being filled in.
-qint64 Insert_Placeholder(db::Connection &conn);
-// Gives up the placeholder's lock once the voucher is saved or cancelled.
-void Release_Placeholder(db::Connection &conn, qint64 id);
-// The name of the placeholder's lock on the connection's database.
-QString Placeholder_Lock_Name(db::Connection &conn, qint64 id);
-// Whether this connection's session still holds the placeholder's lock and
-// the row is still an unsaved placeholder. A session lost and opened again
-// takes the lock back; when the row was removed meanwhile (another
-// workstation's clean-up found it unlocked) the voucher cannot be saved.
-bool Placeholder_Still_Held(db::Connection &conn, qint64 id);
-// Removes placeholder rows that never got a key or a type and whose
-// workstation has left them (no lock held on them).
-void Remove_Abandoned_Placeholders(db::Connection &conn);
-// An SQL condition that holds while a workstation fills in the placeholder
-// row whose id the expression gives (its server lock is taken).
-QString Placeholder_In_Use(const QString &idExpression);
-// Writes the voucher key of the accepted type into the placeholder.
-void Write_Voucher_Key(db::Connection &conn, qint64 id, const QString &key);
 
 // ---- save -------------------------------------------------------------------
 
@@ -57,6 +32,13 @@ struct Saved_Voucher {
 // Checks nothing: the window has run the checks. Raises db::DbError (all
 // undone) when the row is gone or a statement fails.
 Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save);
+
+// A line whose code was changed after it was settled against the old
+// party's bills: its settlements would stay on that party's bills while the
+// money moves on another ledger. Save refuses it with Settled_Party_Message,
+// nothing written, once the lines are written (inside the save).
+extern const QString Settled_Party_Message;
+void Refuse_Settlements_Of_Another_Party(db::Connection &conn, const QString &voucherKey);
 
 // The two steps, for a caller that already holds the action's transaction.
 Saved_Voucher Save_Main(db::Connection &conn, const Voucher_Save &save);
@@ -93,10 +75,17 @@ Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const
 // flagged (nothing written).
 bool Put_Back_Dead_Voucher_Edit(db::Connection &conn, qint64 id);
 
-// The delete's flag, taken in one statement before the user is asked.
-// False when another user holds it or the row is gone.
+// The delete's flag, taken in one statement before the user is asked and
+// held as an edit is (kind Voucher_Delete_Hold), so that a workstation that
+// stops before the delete ends leaves no flag for ever. False when another
+// user holds it or the row is gone.
+extern const QString Voucher_Delete_Hold;
 bool Take_Voucher_Flag(db::Connection &conn, qint64 id);
 void Release_Voucher_Flag(db::Connection &conn, qint64 id);
+// The flag of a delete whose workstation stopped, cleared inside the
+// caller's transaction: nothing had been taken out yet. False when the
+// voucher is gone or no longer flagged.
+bool Put_Back_Dead_Voucher_Delete(db::Connection &conn, qint64 id);
 
 // Takes the voucher's postings, journals and settlements out and removes its
 // lines and header. Refused (Bill_Settled, nothing written) while a bill that

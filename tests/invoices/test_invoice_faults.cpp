@@ -12,6 +12,7 @@
 #include "maintenance/deadedits.h"
 #include "masters/editlock.h"
 #include "support/deadlock.h"
+#include "support/invariants.h"
 
 #include <QApplication>
 
@@ -351,6 +352,7 @@ TEST_F(Invoice_Faults, ASaveGivenUpInADeadlockRunsAgainAndPostsOnce)
     EXPECT_EQ(Count("a_mast"), 1);
     EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A013' AND ACAutotrno <> ''"), 1);
     EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 13);
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
 TEST_F(Invoice_Faults, AnEditLeftByAWorkstationThatStoppedIsPutBack)
@@ -379,6 +381,7 @@ TEST_F(Invoice_Faults, AnEditLeftByAWorkstationThatStoppedIsPutBack)
     EXPECT_EQ(boxes.lastPrompt(), Edit_Lost_Message());
     test::As_Other_Session(dying, [&] { w.CmdCancel_Click(); });
     Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "after the late save and cancel");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
 TEST_F(Invoice_Faults, QuickLedgerWantsAGroupAndEscapesWhatIsTyped)

@@ -187,17 +187,14 @@ TEST_F(Round_Window, EditSaveAndCancelKeepWhatWasReceivedAgainstTheBill)
     EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 13) << "an edit leaves the series alone";
     EXPECT_EQ(Count("Inv_Sub", "MainAuto=125"), 1);
 
-    // Cancel of an edit stores what is on screen and posts it again.
+    // Cancel of an edit puts the invoice back as it was stored, whatever
+    // the screen holds: a rate cleared is no reason to keep the edit open.
     w.CmdEdit_Click();
     Expect_Balances({{Party, 0}}, "while edited again");
     w.Lines_Array.setValue(0, 8, QVariant());
-    EXPECT_FALSE(w.CmdCancel_Click());
-    EXPECT_EQ(boxes.lastPrompt(), "Please Insert Rate and Save Records");
-    EXPECT_EQ(boxes.calls().last().title, "Velmora");
-    EXPECT_TRUE(w.Is_Editing);
-    EXPECT_EQ(w.TDB1->col(), 8);
-    Price_Line(w, 0, "1000");
+    boxes.clear();
     EXPECT_TRUE(w.CmdCancel_Click());
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     EXPECT_FALSE(w.Is_Editing);
     EXPECT_EQ(Number("SELECT InEdit FROM Inv_Mast WHERE Autotrno=125"), 0);
     Expect_Balances({{Party, 32780.40}, {Sales, -27780}}, "after the cancel");

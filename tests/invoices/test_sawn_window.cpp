@@ -6,6 +6,7 @@
 
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "platform/numbox.h"
 
 namespace {
 
@@ -89,6 +90,57 @@ TEST_F(Sawn_Window, SaveWritesTheHeaderQuantitiesAndTakesTheLinesOffStock)
     w.CmdDelete_Click();
     EXPECT_DOUBLE_EQ(Stock("ClQty"), 100);
     EXPECT_DOUBLE_EQ(Stock("ClValue"), 50000);
+}
+
+TEST_F(Sawn_Window, CancelOfAnEditPutsTheInvoiceItsPostingsAndItsBillBackAsTheyWere)
+{
+    frmInvoiceGST13 w;
+    w.Form_Load();
+    Key_Sizes(w);
+    Price_Line(w, 0, "150");
+    Choose_Tax(w, Gst5, "GST");
+    ASSERT_TRUE(w.CmdSave_Click());
+    auto stored = [] {
+        return Year_Conn
+            .scalar("SELECT CONCAT((SELECT CONCAT_WS('/', NetAmount, TotQty, NetQty, InEdit) FROM Inv_Mast WHERE Autotrno=125), ' | ',"
+                    " (SELECT GROUP_CONCAT(CONCAT_WS('/', Rate, Amount, Qty) ORDER BY Autotrno) FROM Inv_Sub WHERE MainAuto=125), ' | ',"
+                    " (SELECT COUNT(*) FROM Inv_Multisub WHERE MainAuto=125), ' | ',"
+                    " (SELECT GROUP_CONCAT(CONCAT_WS('/', Autotrno, ROUND(CL_BAL, 2)) ORDER BY Autotrno) FROM Master), ' | ',"
+                    " (SELECT GROUP_CONCAT(CONCAT_WS('/', BILL_Amt, REC_AMT)) FROM a_mast))")
+            .toString();
+    };
+    const QString before = stored();
+    const double stock = Stock("ClQty");
+
+    // Edit: a piece fewer, OK on the pieces (which stores them), a new rate, Cancel.
+    w.CmdEdit_Click();
+    w.Pieces_Array.setValue(1, 7, "3");
+    w.Pieces->Cell_Committed(1, 7);
+    ASSERT_TRUE(w.CmdOk_Click());
+    EXPECT_EQ(Cell(w.Lines_Array, 0, 8), "150"); // the rate keyed before stays
+    Price_Line(w, 0, "200");
+    ASSERT_TRUE(w.CmdCancel_Click());
+    EXPECT_EQ(stored(), before);
+    EXPECT_DOUBLE_EQ(Stock("ClQty"), stock);
+    EXPECT_EQ(Count("edit_holds"), 0);
+}
+
+TEST_F(Sawn_Window, AnAmountWorkedOutBeyondWhatAFirmCanHaveIsRefusedAtSave)
+{
+    frmInvoiceGST13 w;
+    w.Form_Load();
+    Key_Sizes(w);
+    // The largest rate a box takes, times 6.67 cubic feet.
+    Price_Line(w, 0, "99999999999.99");
+    Choose_Tax(w, Gst5, "GST");
+    boxes.clear();
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), Figure_Too_Large);
+    EXPECT_DOUBLE_EQ(Balance(Party), 0);
+    EXPECT_EQ(Count("a_mast"), 0);
+    // A figure within the bound saves.
+    Price_Line(w, 0, "150");
+    EXPECT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
 }
 
 TEST_F(Sawn_Window, HalfTaxesRoundAwayFromZeroOnTheirOwn)

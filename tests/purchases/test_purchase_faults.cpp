@@ -9,6 +9,7 @@
 #include "maintenance/deadedits.h"
 #include "masters/editlock.h"
 #include "support/deadlock.h"
+#include "support/invariants.h"
 
 #include <QKeyEvent>
 
@@ -101,6 +102,7 @@ TEST_F(Purchase_Faults, ASaveGivenUpInADeadlockRunsAgainAndPostsOnce)
     EXPECT_EQ(Count("a_mast"), 1);
     EXPECT_NEAR(Balance(Supplier), -Number("SELECT NetAmount FROM Pur_Mast"), 1e-9) << "posted once";
     EXPECT_NE(Balance(Supplier), 0);
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
 TEST_F(Purchase_Faults, AnEditLeftByAWorkstationThatStoppedIsPutBack)
@@ -127,6 +129,26 @@ TEST_F(Purchase_Faults, AnEditLeftByAWorkstationThatStoppedIsPutBack)
     EXPECT_EQ(boxes.lastPrompt(), Edit_Lost_Message());
     test::As_Other_Session(dying, [&] { w.CmdCancel_Click(); });
     Expect_Balances({{Supplier, supplier}, {Purchase, purchase}}, "after the late save and cancel");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+TEST_F(Purchase_Faults, AnEditStartAndACancelMetInADeadlockRunAgainUnseen)
+{
+    frmPurchaseGST1 w;
+    Saved_Gst_Bill(w);
+    const double supplier = Balance(Supplier), purchase = Balance(Purchase);
+    boxes.clear();
+    // Another workstation holds the purchase ledger, then wants the supplier's.
+    const QString held = QString("SELECT * FROM Master WHERE Autotrno = %1 FOR UPDATE").arg(Purchase);
+    const QString wanted = QString("SELECT * FROM Master WHERE Autotrno = %1 FOR UPDATE").arg(Supplier);
+    EXPECT_TRUE(test::Deadlock_During(Year_Conn, held, wanted, [&] { w.CmdEdit_Click(); }));
+    EXPECT_TRUE(w.Is_Editing);
+    Expect_Balances({{Supplier, 0}, {Purchase, 0}}, "while edited");
+    EXPECT_TRUE(test::Deadlock_During(Year_Conn, held, wanted, [&] { EXPECT_TRUE(w.CmdCancel_Click()); }));
+    EXPECT_FALSE(w.Is_Editing);
+    Expect_Balances({{Supplier, supplier}, {Purchase, purchase}}, "after the cancel");
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
 TEST_F(Purchase_Faults, AFailedEditStartLeavesThePostingAndTheFlagAlone)

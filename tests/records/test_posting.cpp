@@ -175,6 +175,58 @@ TEST_F(Bill_Wise, FirstSaveCreatesTheRowAndALaterSaveKeepsWhatWasReceived)
     EXPECT_EQ(Field("24S0000123", "BILL_Amt").toDouble(), 1180.5);
 }
 
+TEST_F(Bill_Wise, ASettlementCommittedDuringAnEditsSaveIsKept)
+{
+    Use_Year({"b_mast"});
+    Year_Conn.exec("INSERT INTO Inv_Mast (Autotrno, ACAutotrno, BillNo, BillDate, PartyAuto, NetAmount)"
+                   " VALUES (77, '24S0000077', 'A77', '2024-04-01', 42, 1000)");
+    Post_Bill_Wise("Inv_Mast", 77, 0, "BillNo", "BillDate", "PartyAuto", "NetAmount");
+    Year_Conn.exec("UPDATE a_mast SET REC_AMT=300 WHERE Autotrno='24S0000077'");
+
+    // The edit's save has begun and read the books; meanwhile another
+    // workstation pays 200 of the bill and commits.
+    db::Connection other;
+    other.open(test::Server_Params(Year_Conn.databaseName()));
+    db::Transaction save(Year_Conn);
+    Year_Conn.scalar("SELECT COUNT(*) FROM a_mast");
+    other.exec("UPDATE a_mast SET REC_AMT = REC_AMT + 200 WHERE Autotrno='24S0000077'");
+    Year_Conn.exec("UPDATE Inv_Mast SET NetAmount=1100 WHERE Autotrno=77");
+    Post_Bill_Wise("Inv_Mast", 77, 0, "BillNo", "BillDate", "PartyAuto", "NetAmount");
+    save.commit();
+    EXPECT_EQ(Field("24S0000077", "REC_AMT").toDouble(), 500.0);
+    EXPECT_EQ(Field("24S0000077", "BILL_Amt").toDouble(), 1100.0);
+}
+
+TEST_F(Bill_Wise, ABillIsNeverLoweredBelowWhatWasPaidAgainstIt)
+{
+    Year_Conn.exec("INSERT INTO Pur_Mast (Autotrno, ACAutotrno, BillNo, BillDate, PartyAuto, NetAmount)"
+                   " VALUES (5, '24P0000005', 'P5', '2024-05-02', 43, 30000)");
+    Post_Bill_Wise("Pur_Mast", 5, 1, "BillNo", "BillDate", "PartyAuto", "NetAmount");
+    Year_Conn.exec("UPDATE a_mast SET REC_AMT=24000 WHERE Autotrno='24P0000005'");
+    struct Case {
+        double amount;
+        bool refused;
+    } cases[] = {{20000, true}, {23999.99, true}, {24000, false}, {26000, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.amount);
+        Year_Conn.exec(QString("UPDATE Pur_Mast SET NetAmount=%1 WHERE Autotrno=5").arg(c.amount, 0, 'f', 2));
+        const double before = Field("24P0000005", "BILL_Amt").toDouble();
+        try {
+            Post_Bill_Wise("Pur_Mast", 5, 1, "BillNo", "BillDate", "PartyAuto", "NetAmount");
+            EXPECT_FALSE(c.refused);
+            EXPECT_EQ(Field("24P0000005", "BILL_Amt").toDouble(), c.amount);
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(c.refused) << e.text().toStdString();
+            EXPECT_EQ(e.text(), Bill_Below_Received_Message);
+            EXPECT_EQ(Field("24P0000005", "BILL_Amt").toDouble(), before);
+        }
+        EXPECT_EQ(Field("24P0000005", "REC_AMT").toDouble(), 24000.0);
+    }
+    // The posting rebuild's every-row form writes what the documents hold.
+    Year_Conn.exec("UPDATE Pur_Mast SET NetAmount=20000 WHERE Autotrno=5");
+    EXPECT_NO_THROW(Post_Bill_Wise("Pur_Mast", All_Rows, 1, "BillNo", "BillDate", "PartyAuto", "NetAmount"));
+}
+
 TEST_F(Bill_Wise, AllRowsCreatesTheMissingRowsAndAnIdBelowOneWritesNothing)
 {
     Year_Conn.exec("INSERT INTO Pur_Mast (Autotrno, ACAutotrno, BillNo, BillDate, PartyAuto, NetAmount) VALUES"

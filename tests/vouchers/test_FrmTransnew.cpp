@@ -183,6 +183,45 @@ TEST_F(Voucher_Window, WorkedBankReceiptIsSavedEditedCancelledAndDeleted)
         EXPECT_FALSE(Enabled(w, off)) << off;
 }
 
+TEST_F(Voucher_Window, CancelOfAnEditShowsTheVoucherThatWasEdited)
+{
+    Stored(600, "19A0000600", "BR", 1);
+    Stored(601, "19A0000601", "BR", 2);
+    FrmTransnew w;
+    w.Form_Load();
+    ASSERT_EQ(w.Current_Id, 601);
+    w.BtnEdit_Click();
+    ASSERT_EQ(Entry_Mode, "EDIT");
+    w.btnCancel_Click();
+    EXPECT_EQ(Entry_Mode, "");
+    EXPECT_EQ(w.Current_Id, 601);
+    EXPECT_EQ(w.Current_Voucher_Key, "19A0000601");
+    EXPECT_EQ(w.MyTrno->text(), "2");
+    EXPECT_EQ(Count("edit_holds"), 0);
+}
+
+TEST_F(Voucher_Window, OpeningTheWindowRidesOutADeadlockOfItsCleanUp)
+{
+    // A receipt left keyed by a workstation that stopped, its line settling
+    // 400 of a bill; another workstation holds the bill while the window's
+    // clean-up holds the receipt, then asks for the receipt.
+    Stored(600, "19A0000600", "BR", 1);
+    Year_Conn.exec("INSERT INTO mast_tra (id, autotrno, InEdit) VALUES (900, '19A0000900', 1)");
+    Year_Conn.exec("INSERT INTO a_mast (Autotrno, bill_no, party, bill_amt, rec_amt, purcflag) VALUES ('19S0000001', 'S-1', 2, 5000, 400, 0)");
+    Year_Conn.exec("INSERT INTO b_mast (Autotrno, tr_date, party, bautotrno, bill_no, plflag, trsubtrno, rec_amt, kapatamt, tdsamt, EntryType)"
+                   " VALUES ('19A0000900', '2019-05-05', 2, '19S0000001', 'S-1', 'P', '19A0000900001', 400, 0, 0, 'C')");
+    FrmTransnew w;
+    test::Box_Answers shown;
+    const bool met = test::Deadlock_During(Year_Conn, "SELECT * FROM a_mast WHERE Autotrno = '19S0000001' FOR UPDATE",
+                                           "SELECT * FROM mast_tra WHERE id = 900 FOR UPDATE", [&] { w.Form_Load(); });
+    EXPECT_TRUE(met);
+    EXPECT_TRUE(shown.calls().isEmpty()) << shown.lastPrompt().toStdString();
+    EXPECT_EQ(w.Current_Id, 600);
+    EXPECT_EQ(Count("mast_tra", "id = 900"), 0);
+    EXPECT_EQ(Count("b_mast"), 0);
+    EXPECT_DOUBLE_EQ(Year_Value("SELECT rec_amt FROM a_mast WHERE Autotrno = '19S0000001'").toDouble(), 0);
+}
+
 TEST_F(Voucher_Window, SaveShowsTheFirstFailingChecksMessage)
 {
     FrmTransnew w;

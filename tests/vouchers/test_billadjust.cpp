@@ -8,6 +8,8 @@
 #include "core/sessions.h"
 #include "maintenance/deadedits.h"
 #include "support/deadlock.h"
+#include "support/invariants.h"
+#include "maintenance/rebuild.h"
 #include "vouchers/saving.h"
 #include "vouchers/settlement.h"
 #include "settlement_fixture.h"
@@ -19,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <functional>
 
 namespace {
 
@@ -262,6 +266,134 @@ TEST_F(Bill_Adjustment, AnEditLeftByAWorkstationThatStoppedIsPutBackWithItsOpenA
     }
     Cancel_Voucher_Edit(dying, k.id, {line, added});
     EXPECT_EQ(Books_Now(), before);
+    dying.close();
+    test::Expect_Sound_Books(Year_Conn);
+}
+
+TEST_F(Bill_Adjustment, APutBackAndALateConfirmOrAbandonNeverBothApply)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 5000, 0);
+    Year_Conn.exec("update a_mast set op_flag = 1"); // an opening bill: the rebuild keeps it
+    const Keyed k = Start("BR");
+    const XArray lines = Lines({{"CUST", "500", "C"}}, k.key);
+    Save("ADD", k.id, Header("BR", "HDFC", "500.00", k.number.number, "15/11/2019"), lines);
+    const QString line = k.key + "001";
+    Confirm_Line_Adjustment(Year_Conn, Adjustment(line, Rows({{"P", "S-1", "500", "", "", "19S0000001"}})));
+    ASSERT_DOUBLE_EQ(Received("19S0000001"), 500);
+    const XArray more = Rows({{"P", "S-1", "600", "", "", "19S0000001"}});
+
+    struct Case {
+        const char *what;
+        std::function<void()> putBack; // what takes the opened adjustment back meanwhile
+    } cases[] = {
+        {"a workstation that took the session for ended",
+         [] { EXPECT_EQ(Put_Back_Dead_Edits(Year_Conn).adjustments, 1); }},
+        {"the posting rebuild", [] { Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool confirming : {true, false}) {
+            // The workstation opens the line's adjustments; its session is
+            // lost (a server restart, a dropped cable) and opened again later.
+            Year_Conn.releaseLock(Workstation_Lock_Name(Workstation_Key()));
+            db::Connection away;
+            away.open(test::Server_Params(Year_Db_Name));
+            const QVector<Settlement> opened = Open_Line_Adjustment(away, line);
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_DOUBLE_EQ(Received("19S0000001"), 0);
+            test::Kill_Session(Year_Conn, away.scalar("SELECT CONNECTION_ID()").toLongLong());
+            c.putBack();
+            EXPECT_DOUBLE_EQ(Received("19S0000001"), 500);
+            EXPECT_EQ(Count("edit_holds"), 0);
+            // Coming back, its confirm or abandon finds the hold gone: it
+            // changes nothing, and says so.
+            if (confirming) {
+                try {
+                    Confirm_Line_Adjustment(away, Adjustment(line, more));
+                    ADD_FAILURE() << "a confirm after the put-back went through";
+                } catch (const Adjustment_Lost &e) {
+                    EXPECT_EQ(e.text(), Adjustment_Lost_Message());
+                }
+            } else {
+                EXPECT_FALSE(Amaster_PostBack(away, opened));
+            }
+            EXPECT_DOUBLE_EQ(Received("19S0000001"), 500) << (confirming ? "confirm" : "abandon");
+            EXPECT_EQ(Count("b_mast", "rec_amt = 500"), 1);
+            away.close();
+        }
+    }
+    test::Expect_Sound_Books(Year_Conn);
+}
+
+TEST_F(Bill_Adjustment, AStoppedWorkstationsUnsavedVoucherGoesWithItsSettlementsAndItsDeleteFlagIsCleared)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 5000, 0);
+    const Keyed stored = Start("BR");
+    const XArray storedLines = Lines({{"CUST", "100", "C"}}, stored.key);
+    Save("ADD", stored.id, Header("BR", "HDFC", "100.00", stored.number.number, "15/11/2019"), storedLines);
+    Release_Placeholder(Year_Conn, stored.id);
+
+    // Another workstation keys a receipt: its type accepted (the row has its
+    // key), a line settling 400 of S-1 confirmed, and a second line's
+    // adjustments open; it also asks to delete the stored voucher. Then it stops.
+    Year_Conn.releaseLock(Workstation_Lock_Name(Workstation_Key()));
+    db::Connection dying;
+    dying.open(test::Server_Params(Year_Db_Name));
+    const qint64 id = Insert_Placeholder(dying);
+    const QString key = Voucher_Key(Year_Code, Find_Voucher_Type("BR")->letter, id);
+    Write_Voucher_Key(dying, id, key);
+    Confirm_Line_Adjustment(dying, Adjustment(key + "001", Rows({{"P", "S-1", "400", "", "", "19S0000001"}})));
+    Confirm_Line_Adjustment(dying, Adjustment(key + "002", Rows({{"P", "S-1", "250", "", "", "19S0000001"}})));
+    ASSERT_EQ(Open_Line_Adjustment(dying, key + "002").size(), 1);
+    ASSERT_TRUE(Take_Voucher_Flag(dying, stored.id));
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 400);
+    test::Kill_Session(Year_Conn, dying.scalar("SELECT CONNECTION_ID()").toLongLong());
+
+    const Dead_Edits_Put_Back done = Put_Back_Dead_Edits(Year_Conn);
+    EXPECT_TRUE(done.failed.isEmpty()) << done.failed.join("; ").toStdString();
+    EXPECT_EQ(done.placeholders, 1);
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 0); // nobody paid anything
+    EXPECT_EQ(Count("b_mast"), 0);
+    EXPECT_EQ(Count("mast_tra"), 1);
+    EXPECT_EQ(Year_Value(QString("select InEdit from mast_tra where id=%1").arg(stored.id)).toInt(), 0);
+    dying.close();
+    test::Expect_Sound_Books(Year_Conn);
+}
+
+TEST_F(Bill_Adjustment, ASaveIsRefusedWhileALinesSettlementsBelongToAnotherParty)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 30000, 0);
+    Year_Conn.exec("update a_mast set op_flag = 1");
+    const Keyed k = Start("BR");
+    const XArray lines = Lines({{"CUST", "25000", "C"}}, k.key);
+    Save("ADD", k.id, Header("BR", "HDFC", "25000.00", k.number.number, "15/11/2019"), lines);
+    Release_Placeholder(Year_Conn, k.id);
+    const QString line = k.key + "001";
+    Confirm_Line_Adjustment(Year_Conn, Adjustment(line, Rows({{"P", "S-1", "20000", "", "", "19S0000001"}})));
+    const QString before = Books_Now();
+
+    // The line's code typed over with another party's: the money would move
+    // to that party while the old party's bill keeps 20,000 received.
+    ASSERT_EQ(Begin_Voucher_Edit(Year_Conn, k.id).refused, Voucher_Refused::None);
+    const XArray changed = Lines({{"P1", "25000", "C"}}, k.key);
+    try {
+        Save("EDIT", k.id, Header("BR", "HDFC", "25000.00", k.number.number, "15/11/2019"), changed);
+        ADD_FAILURE() << "the save went through";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.text(), Settled_Party_Message);
+    }
+    EXPECT_EQ(Year_Value(QString("select code from mast_trm where mauto='%1'").arg(line)).toInt(), Customer);
+    Cancel_Voucher_Edit(Year_Conn, k.id, {line});
+    EXPECT_EQ(Books_Now(), before);
+
+    // With the settlements removed first (Yes to the question), it saves.
+    ASSERT_EQ(Begin_Voucher_Edit(Year_Conn, k.id).refused, Voucher_Refused::None);
+    Run_Action(Year_Conn, [&] { Remove_BMaster_Rec(Year_Conn, line); });
+    EXPECT_NO_THROW(Save("EDIT", k.id, Header("BR", "HDFC", "25000.00", k.number.number, "15/11/2019"), changed));
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 0);
+    EXPECT_DOUBLE_EQ(Balance(Party1), -25000);
+    EXPECT_DOUBLE_EQ(Balance(Customer), 0);
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Bill_Adjustment, EditsOfARunningWorkstationAreNotPutBack)
@@ -279,6 +411,7 @@ TEST_F(Bill_Adjustment, EditsOfARunningWorkstationAreNotPutBack)
     EXPECT_EQ(Count("edit_holds"), 1);
     Cancel_Voucher_Edit(*other, k.id, {});
     EXPECT_EQ(Count("edit_holds"), 0);
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Bill_Adjustment, ConfirmingIsOneStepThatAFailureLeavesUndone)
@@ -610,6 +743,54 @@ TEST_F(Bill_Tab, OnlyReceiptsAndPaymentsOfferTheTab)
     w.btnCancel_Click();
 }
 
+TEST_F(Bill_Tab, AConfirmOrAbandonAfterTheAdjustmentsWerePutBackTellsTheUserAndChangesNothing)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 5000, 0);
+    FrmTransnew w;
+    w.Form_Load();
+    Start_Voucher(w, "BR", "HDFC");
+    Key_Line(w, 0, "CUST", "1000");
+    w.TDB1_KeyDown(116, 0);
+    Pick(w, 0, "19S0000001");
+    ASSERT_TRUE(w.Command1_Click());
+    ASSERT_TRUE(w.BtnSave_Click());
+    ASSERT_DOUBLE_EQ(Received("19S0000001"), 1000);
+    auto other = Other_Workstation();
+
+    for (const bool confirming : {true, false}) {
+        SCOPED_TRACE(confirming ? "confirm" : "abandon");
+        // The edit opens the line's adjustments; the session drops and
+        // another workstation, opening a window, puts it all back.
+        w.BtnEdit_Click();
+        ASSERT_EQ(Entry_Mode, "EDIT");
+        w.TDB1->setCurrentCell(0, Col_Amount);
+        w.TDB1_KeyDown(116, 0);
+        ASSERT_TRUE(w.Bill_Tab_Open());
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), 0);
+        test::Kill_Session(*other, Year_Conn.scalar("SELECT CONNECTION_ID()").toLongLong());
+        const Dead_Edits_Put_Back done = Put_Back_Dead_Edits(*other);
+        EXPECT_EQ(done.documents, 1);
+        EXPECT_EQ(done.adjustments, 1);
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), 1000);
+
+        boxes.clear();
+        if (confirming)
+            w.Command1_Click();
+        else
+            w.Command2_Click();
+        EXPECT_EQ(boxes.lastPrompt(), Adjustment_Lost_Message());
+        EXPECT_FALSE(w.Bill_Tab_Open());
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), 1000);
+        EXPECT_EQ(Count("b_mast"), 1);
+        // The edit itself was put back: Save is refused, Cancel changes nothing.
+        EXPECT_FALSE(w.BtnSave_Click());
+        EXPECT_TRUE(boxes.lastPrompt().contains(Edit_Lost_Message())) << boxes.lastPrompt().toStdString();
+        w.btnCancel_Click();
+        Expect_Balances({{Bank, 6000}, {Customer, -1000}}, "after the late confirm or abandon");
+    }
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
 TEST_F(Bill_Tab, ClosingTheWindowWithTheTabOpenPutsTheBillsBack)
 {
     Add_Bill("19S0000001", "S-1", Customer, 5000, 0);
@@ -683,6 +864,56 @@ TEST_F(Bill_Tab, ASettledLineIsNotDroppedOrRetypedSilently)
     w.TDB1_KeyDown(46, 0);
     EXPECT_TRUE(boxes.calls().isEmpty());
     w.btnCancel_Click();
+}
+
+TEST_F(Bill_Tab, AnotherPartysCodeOverASettledLineIsAskedAboutWhenItIsEntered)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 30000, 0);
+    FrmTransnew w;
+    w.Form_Load();
+    Start_Voucher(w, "BR", "HDFC");
+    Key_Line(w, 0, "CUST", "25000");
+    w.TDB1->setCurrentCell(0, Col_Amount);
+    w.TDB1_KeyDown(116, 0);
+    Pick(w, 0, "19S0000001");
+    ASSERT_TRUE(w.Command1_Click());
+    ASSERT_DOUBLE_EQ(Received("19S0000001"), 25000);
+
+    auto enterCode = [&](const QString &code) {
+        w.TDB1->setCurrentCell(0, Col_Code);
+        w.Set_Line(0, Col_Code, code);
+        w.Account_Code_Enter();
+        w.TDB1_AfterColUpdate(0, Col_Code);
+    };
+    // Picked from the lookup (F10), the new party is asked about as a typed one.
+    boxes.clear();
+    boxes.queue(vbNo);
+    Set_Lookup_Window_Opener([] { Help_Value1 = "P1"; });
+    w.TDB1->setCurrentCell(0, Col_Code);
+    w.Account_Lookup();
+    EXPECT_EQ(boxes.lastPrompt(), "Against Bill Exits,Can't Change Party\rDo you want to delete Against bill ???");
+    EXPECT_EQ(w.Line(0, Col_Code), "CUST");
+    EXPECT_EQ(Count("b_mast"), 1);
+    // No: the settled party goes back on the line.
+    boxes.clear();
+    boxes.queue(vbNo);
+    enterCode("P1");
+    EXPECT_EQ(boxes.lastPrompt(), "Against Bill Exits,Can't Change Party\rDo you want to delete Against bill ???");
+    EXPECT_EQ(w.Line(0, Col_Code), "CUST");
+    EXPECT_EQ(w.Line(0, Col_Name), "Sharma Furniture");
+    EXPECT_EQ(Count("b_mast"), 1);
+    // Yes: the line's settlements leave the bill and the new party stays.
+    boxes.queue(vbYes);
+    enterCode("P1");
+    EXPECT_EQ(w.Line(0, Col_Code), "P1");
+    EXPECT_EQ(Count("b_mast"), 0);
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 0);
+    // The party's own code again asks nothing.
+    boxes.clear();
+    enterCode("CUST");
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    w.btnCancel_Click();
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Bill_Tab, ABillLineOthersHaveSettledStaysInTheVoucher)

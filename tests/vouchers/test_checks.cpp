@@ -1,5 +1,7 @@
 #include "vouchers/checks.h"
 
+#include "platform/numbox.h"
+
 #include "vouchers_fixture.h"
 
 namespace {
@@ -83,6 +85,7 @@ TEST_F(Voucher_Checks, TypeMustBeOneOfTheNineOrTwoBlanks)
 
 TEST_F(Voucher_Checks, AmountsAreComparedByTypeAtTwoDecimals)
 {
+    static const char Beyond[] = "(the figure beyond the bound)";
     struct Case {
         const char *what;
         const char *type;
@@ -107,11 +110,17 @@ TEST_F(Voucher_Checks, AmountsAreComparedByTypeAtTwoDecimals)
         {"bill voucher off by 0.50", "PB", Lines({{"P1", "499.50", "C"}}), 500,
          "Multiple Amt. : 499.50 Not matching with Main Amt.: 500.00", -1},
         {"two blanks pass", "  ", Lines({{"P1", "1", "D"}}), 7, "", -1},
+        {"a side's total beyond the largest figure", "BR",
+         Lines({{"P1", "99999999999.99", "C"}, {"P2", "0.01", "C"}}), 100000000000.00, Beyond, Col_Amount},
+        {"a journal's sides beyond it though they balance", "MJ",
+         Lines({{"P1", "60000000000", "D"}, {"P2", "60000000000", "D"}, {"P3", "99999999999.99", "C"}, {"P4", "20000000000.01", "C"}}),
+         0, Beyond, Col_Amount},
+        {"the largest figure itself", "BR", Lines({{"P1", "99999999999.99", "C"}}), 99999999999.99, "", -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const Voucher_Refusal r = Check_For_Valid_Amt(c.type, c.lines, c.header);
-        EXPECT_EQ(r.message, QString::fromLatin1(c.message));
+        EXPECT_EQ(r.message, c.message == Beyond ? Figure_Too_Large : QString::fromLatin1(c.message));
         EXPECT_EQ(r.gridColumn, c.column);
     }
 }

@@ -4,6 +4,7 @@
 #include "vouchers/balances.h"
 #include "vouchers_fixture.h"
 #include "support/deadlock.h"
+#include "support/invariants.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -329,6 +330,7 @@ TEST_F(Voucher_Saving, OnlyOneOfTwoWorkstationsGetsAVouchersEditFlag)
         Cancel_Voucher_Edit(Year_Conn, k.id, {});
     }
     Expect_Balances({{Bank, 6000}, {Party1, -600}}, "after the rounds");
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Voucher_Saving, FirstIdIsStartIniAndTheNextFollowsTheHighest)
@@ -414,6 +416,62 @@ TEST_F(Voucher_Saving, CleanUpRemovesOnlyPlaceholdersNobodyIsFillingIn)
     Release_Placeholder(*other, live);
     Remove_Abandoned_Placeholders(Year_Conn);
     EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(live)), 0);
+    // A keyed one left by a workstation that stopped goes too.
+    other->close();
+    QElapsedTimer clearing;
+    clearing.start();
+    while (Count("mast_tra") > 0 && clearing.elapsed() < 5000) {
+        Remove_Abandoned_Placeholders(Year_Conn);
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(Count("mast_tra"), 0);
+    test::Expect_Sound_Books(Year_Conn);
+}
+
+TEST_F(Voucher_Saving, AnotherWorkstationsCleanUpNeverMeetsANewPlaceholderWithoutItsLock)
+{
+    // One workstation starts new vouchers while another opens the voucher
+    // window over and over: no clean-up may find a new row unlocked.
+    auto keying = Other_Workstation();
+    auto opening = Other_Workstation();
+    std::atomic<bool> done{false};
+    std::atomic<int> sweeps{0};
+    QString failure;
+    QThread *cleaner = QThread::create([&] {
+        try {
+            while (!done) {
+                Remove_Abandoned_Placeholders(*opening);
+                ++sweeps;
+            }
+        } catch (const db::DbError &e) {
+            failure = e.text();
+        }
+    });
+    cleaner->start();
+    QVector<qint64> ids;
+    for (int i = 0; i < 150; ++i)
+        ids << Insert_Placeholder(*keying);
+    done = true;
+    cleaner->wait();
+    delete cleaner;
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_GT(sweeps, 2);
+    int lost = 0;
+    for (const qint64 id : ids)
+        if (Count("mast_tra", QString("id = %1").arg(id)) == 0)
+            ++lost;
+    EXPECT_EQ(lost, 0) << "of " << ids.size() << " new vouchers";
+    for (const qint64 id : ids)
+        EXPECT_TRUE(Placeholder_Still_Held(*keying, id));
+
+    // Let go (the workstation stopped), they are anybody's to clear.
+    keying->close();
+    QElapsedTimer wait;
+    wait.start();
+    while (Remove_Abandoned_Placeholders(Year_Conn) >= 0 && Count("mast_tra") > 0 && wait.elapsed() < 5000)
+        QThread::msleep(20);
+    EXPECT_EQ(Count("mast_tra"), 0);
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Voucher_Saving, ANewVouchersPlaceIsTakenBackWhenItsSessionIsOpenedAgain)
@@ -443,6 +501,7 @@ TEST_F(Voucher_Saving, ANewVouchersPlaceIsTakenBackWhenItsSessionIsOpenedAgain)
     Remove_Abandoned_Placeholders(*other);
     EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(id)), 0);
     EXPECT_FALSE(Placeholder_Still_Held(Year_Conn, id));
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Voucher_Saving, CancelOfANewVoucherRemovesItAndGivesItsNumberBack)
@@ -558,7 +617,15 @@ TEST_F(Voucher_Saving, ARetriedActionGivesUpAfterItsLastAttempt)
         Year_Conn.exec("UPDATE Master SET CL_BAL = CL_BAL + 1 WHERE Autotrno = 1");
         throw db::DbError(db::ErrorKind::Refused, 1213, "Deadlock found when trying to get lock");
     };
-    EXPECT_THROW(Run_Action(Year_Conn, deadlock, 4), db::DbError);
+    try {
+        Run_Action(Year_Conn, deadlock, 4);
+        ADD_FAILURE() << "the action went through";
+    } catch (const db::DbError &e) {
+        // Told in the system's own words, never the server's.
+        EXPECT_EQ(e.code(), 1213u);
+        EXPECT_TRUE(test::Deadlocks_Shown({Msg_Box_Call{e.text(), 0, {}, false, {}, 0}}).isEmpty()) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("please try again")) << e.text().toStdString();
+    }
     EXPECT_EQ(calls, 4);
     EXPECT_DOUBLE_EQ(Balance(Bank), 5000); // every attempt rolled back
 

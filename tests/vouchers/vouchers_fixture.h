@@ -41,7 +41,7 @@ protected:
         Year_Db_Name = database;
         // Ids start again in every test; so do the placeholders' locks.
         Year_Conn.execute(QStringLiteral("SELECT RELEASE_ALL_LOCKS()"));
-        for (const char *table : {"Master", "mast_tra", "mast_trm", "NoMast", "documast", "a_mast", "b_mast"})
+        for (const char *table : {"Master", "mast_tra", "mast_trm", "NoMast", "documast", "a_mast", "b_mast", "edit_holds"})
             Year_Conn.exec(QStringLiteral("TRUNCATE TABLE ") + QString::fromLatin1(table));
         Is_Admin = true;
         User_Id = 7;

@@ -1,0 +1,32 @@
+#pragma once
+// What must hold of a year's books whatever several workstations did to them,
+// checked at the end of every test where more than one works on them:
+// - every bill's received amount is the signed sum of its stored settlements;
+// - every ledger's balance is what the posting rebuild makes of the books;
+// - no placeholder of a new voucher, no edit hold and no edit or delete flag
+//   is left behind;
+// - no box showed the server's words about a deadlock.
+
+#include "maintenance/rebuild.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace test {
+
+// One sentence per fault found in the books of the connection's year; none
+// when they are sound. The rebuild runs inside a transaction rolled back
+// afterwards, so the books are left as they were found.
+QStringList Books_Faults(db::Connection &conn, const Posting_Rebuild_Setup &setup = Open_Year_Rebuild_Setup());
+
+// The boxes that showed a deadlock in the server's words.
+QStringList Deadlocks_Shown(const QVector<Msg_Box_Call> &shown);
+
+// Both, as test failures.
+void Expect_Sound_Books(db::Connection &conn, const QVector<Msg_Box_Call> &shown = {},
+                        const Posting_Rebuild_Setup &setup = Open_Year_Rebuild_Setup());
+
+} // namespace test
