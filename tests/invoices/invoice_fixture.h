@@ -41,7 +41,7 @@ protected:
             Year_Conn.open(test::Server_Params(schema::Template_Db_Name_For(test::Suffix())));
         Year_Db_Name = Year_Conn.databaseName();
         for (const char *t : {"Master", "Inv_Mast", "Inv_Sub", "Inv_Multisub", "FormMast", "INVTAX", "a_mast", "b_mast", "ItemMaster",
-                              "lengthrangemaster", "UnitMast", "itemgroupmaster", "billsrno", "PO_Main"})
+                              "lengthrangemaster", "UnitMast", "itemgroupmaster", "billsrno", "PO_Main", "edit_holds"})
             Year_Conn.exec(QStringLiteral("DELETE FROM ") + t);
         Common_Conn.exec("DELETE FROM Category");
         Common_Conn.exec("INSERT INTO Category (Autotrno, Ct_Code, Ct_Name, BalFlag) VALUES (9, 'SD', 'Sundry Debtors', 6)");
