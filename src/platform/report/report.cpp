@@ -3,13 +3,15 @@
 #include "platform/decimalround.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QIODevice>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -1231,6 +1233,53 @@ void Runner::end()
 
 // ---------------------------------------------------------------- pagination
 
+// Finished pages, packed, kept in a scratch file of the layout's own, so
+// that memory holds a few bytes a page whatever the document's length; in
+// memory where no such file can be made.
+class Page_Store {
+public:
+    int size() const { return int(m_places.size()); }
+    bool isEmpty() const { return m_places.isEmpty(); }
+    // Throws ReportError when the file takes no more.
+    void append(const QByteArray &packed)
+    {
+        if (!m_tried) {
+            m_tried = true;
+            auto file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("velmora-pages-XXXXXX")));
+            if (file->open())
+                m_file = std::move(file);
+        }
+        if (!m_file) {
+            m_places.append({m_memory.size(), packed.size()});
+            m_memory.append(packed);
+            return;
+        }
+        if (!m_file->seek(m_end) || m_file->write(packed) != packed.size())
+            throw ReportError(QStringLiteral("The pages laid out cannot be kept in %1: %2").arg(m_file->fileName(), m_file->errorString()));
+        m_places.append({m_end, packed.size()});
+        m_end += packed.size();
+    }
+    QByteArray at(int i) const
+    {
+        const auto [start, length] = m_places.at(i);
+        if (!m_file)
+            return m_memory.at(start);
+        if (!m_file->seek(start))
+            throw ReportError(QStringLiteral("The pages laid out cannot be read back from %1: %2").arg(m_file->fileName(), m_file->errorString()));
+        const QByteArray bytes = m_file->read(length);
+        if (bytes.size() != length)
+            throw ReportError(QStringLiteral("The pages laid out cannot be read back from %1: %2").arg(m_file->fileName(), m_file->errorString()));
+        return bytes;
+    }
+
+private:
+    bool m_tried = false;
+    std::unique_ptr<QTemporaryFile> m_file;
+    qint64 m_end = 0;
+    QVector<QPair<qint64, int>> m_places; // in the file, or in m_memory
+    QVector<QByteArray> m_memory;
+};
+
 struct Pagination::State {
     Pager pager;
     std::unique_ptr<Runner> runner;
@@ -1239,7 +1288,7 @@ struct Pagination::State {
     Keep keep = Keep::Packed;
     // The finished pages from the first, packed; their places in
     // pager.layout.pages stay, empty.
-    QVector<QByteArray> packed;
+    Page_Store packed;
     Layout whole; // what layout() unpacked last
 };
 
@@ -1338,7 +1387,7 @@ void Pagination::packFinished()
     QVector<Page> &pages = m_state->pager.layout.pages;
     while (m_state->packed.size() < m_state->pager.pagesFinished()) {
         const int i = m_state->packed.size();
-        m_state->packed << Pack_Page(pages[i]);
+        m_state->packed.append(Pack_Page(pages[i]));
         pages[i] = Page();
     }
 }
