@@ -365,6 +365,11 @@ private:
     int groupEnd(int level, int start);
     bool reach(int p);
     void letGo(int p);
+    // m_order and m_change by position; the positions before m_orderBase
+    // are let go with their rows.
+    int orderAt(int p) const { return m_order[p - m_orderBase]; }
+    int changeAt(int p) const { return m_change[p - m_orderBase]; }
+    int ordered() const { return m_orderBase + int(m_order.size()); }
     bool sumsWholeReport() const;
     Value evaluateFormula(const NodePtr &tree, const QString &name);
     QString format(const ObjectDef &o, const Value &v) const;
@@ -424,6 +429,7 @@ private:
     // let go unless something sums over the whole report.
     db::Row_Stream *m_stream = nullptr;
     int m_streamRow = 0; // the stream's next row to look at
+    int m_orderBase = 0;
     bool m_release = false;
     std::vector<Value> m_lastKeys, m_keys;
 };
@@ -801,7 +807,7 @@ QVector<int> Runner::changesAtRun()
 int Runner::groupEnd(int level, int start)
 {
     int q = start + 1;
-    while (reach(q) && m_change[q] > level)
+    while (reach(q) && changeAt(q) > level)
         ++q;
     return q;
 }
@@ -811,26 +817,26 @@ int Runner::groupEnd(int level, int start)
 // selection takes it, with the first group level its keys change at.
 bool Runner::reach(int p)
 {
-    if (p < m_order.size())
+    if (p < ordered())
         return true;
     if (!m_stream)
         return false;
     const int levels = m_groups.size();
     const int savedRow = m_row;
-    while (p >= m_order.size() && m_stream->fetch(m_streamRow)) {
+    while (p >= ordered() && m_stream->fetch(m_streamRow)) {
         m_row = m_streamRow++;
         if (m_selection && !Evaluate(m_selection, *this).toBool())
             continue;
         if (levels) {
             for (int l = 0; l < levels; ++l)
                 m_keys[l] = Evaluate(m_groups[l], *this);
-            m_change << (m_order.isEmpty() ? 0 : Key_Difference(m_keys.data(), m_lastKeys.data(), levels).first);
+            m_change << (ordered() == 0 ? 0 : Key_Difference(m_keys.data(), m_lastKeys.data(), levels).first);
             m_lastKeys.swap(m_keys);
         }
         m_order << m_row;
     }
     m_row = savedRow;
-    return p < m_order.size();
+    return p < ordered();
 }
 
 // An outermost group begins at position p: the sums over the groups before
@@ -839,8 +845,17 @@ void Runner::letGo(int p)
 {
     for (auto it = m_summaryCache.begin(); it != m_summaryCache.end();)
         it = std::get<2>(it->first) <= p ? m_summaryCache.erase(it) : std::next(it);
-    if (m_stream && m_release)
-        m_stream->release(m_order[p]);
+    if (m_stream && m_release) {
+        m_stream->release(orderAt(p));
+        // Now and then, not at every group: the positions move down.
+        const int done = p - m_orderBase;
+        if (done > 4096 && done * 2 > m_order.size()) {
+            m_order.remove(0, done);
+            if (!m_change.isEmpty())
+                m_change.remove(0, done);
+            m_orderBase = p;
+        }
+    }
 }
 
 static bool Sums_Whole_Report(const NodePtr &node)
@@ -969,7 +984,7 @@ Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &g
 {
     if (!group)
         reach(std::numeric_limits<int>::max() - 1);
-    int start = 0, end = m_order.size();
+    int start = 0, end = ordered();
     if (group) {
         QString key = Group_Key(group);
         int level = key.isEmpty() ? -1 : m_groupKeys.indexOf(key);
@@ -980,7 +995,7 @@ Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &g
         start = m_range[level].first;
         end = m_range[level].second;
     }
-    if (m_stream && start < end && m_order[start] < m_stream->firstKept())
+    if (m_stream && start < end && (start < m_orderBase || orderAt(start) < m_stream->firstKept()))
         throw ReportError(QStringLiteral("A summary reads rows the layout has let go."));
     auto cacheKey = std::make_tuple(expr.get(), start, end, kind);
     auto hit = m_summaryCache.find(cacheKey);
@@ -990,7 +1005,7 @@ Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &g
     double sum = 0, best = 0;
     int count = 0;
     for (int p = start; p < end; ++p) {
-        m_row = m_order[p];
+        m_row = orderAt(p);
         Value v = Evaluate(expr, *this);
         if (kind == QLatin1String("count")) {
             if (!v.isNull())
@@ -1170,11 +1185,11 @@ void Runner::begin()
     // are all read first.
     if (m_stream)
         reach(sections(SectionKind::ReportHeader).isEmpty() ? 0 : std::numeric_limits<int>::max() - 1);
-    const int n = m_order.size();
+    const int n = ordered();
     if (!m_keysFromRows)
         m_change = changesAtRun();
     m_pos = -1;
-    m_row = n ? m_order[0] : -1;
+    m_row = n ? orderAt(0) : -1;
     for (int l = 0; l < levels; ++l)
         m_range[l] = {0, n};
     emitSections(SectionKind::ReportHeader);
@@ -1187,11 +1202,11 @@ bool Runner::step()
     if (!reach(m_next))
         return false;
     const int p = m_next++;
-    const int change = levels ? m_change[p] : 0;
+    const int change = levels ? changeAt(p) : 0;
     if (change < levels) {
         if (p > 0) {
             m_pos = p - 1;
-            m_row = m_order[p - 1];
+            m_row = orderAt(p - 1);
             for (int l = levels - 1; l >= change; --l)
                 emitSections(SectionKind::GroupFooter, l + 1);
         }
@@ -1199,7 +1214,7 @@ bool Runner::step()
             if (r->reset > change)
                 r->value = 0;
         m_pos = p;
-        m_row = m_order[p];
+        m_row = orderAt(p);
         for (int l = change; l < levels; ++l) {
             m_range[l] = {p, -1};
             emitSections(SectionKind::GroupHeader, l + 1);
@@ -1208,7 +1223,7 @@ bool Runner::step()
     if (change == 0)
         letGo(p);
     m_pos = p;
-    m_row = m_order[p];
+    m_row = orderAt(p);
     for (Running *r : m_runningInOrder) {
         if (r->count)
             r->value += 1;
@@ -1222,7 +1237,7 @@ bool Runner::step()
 void Runner::end()
 {
     const int levels = m_groups.size();
-    const int n = m_order.size();
+    const int n = ordered();
     if (n > 0)
         for (int l = levels - 1; l >= 0; --l)
             emitSections(SectionKind::GroupFooter, l + 1);
