@@ -259,10 +259,10 @@ private:
 // page as soon as that page is laid out and lays out the rest while the user
 // looks at it. The pages come out as run() lays them out, one for one (run()
 // is a pagination laid out to its end at once). The instance must outlive
-// the pagination. Finished pages are kept packed, a page's texts a few
-// hundred bytes, and unpacked as they are asked for: with rows read as they
-// come (TableDef::inGroupOrder) what a long document holds does not grow
-// with its rows' size. What a requester changes on the instance's document or
+// the pagination. Finished pages wait packed in a scratch file of the
+// pagination's own and are unpacked as they are asked for: with rows read
+// as they come (TableDef::inGroupOrder) what a long document holds in
+// memory does not grow with its length. What a requester changes on the instance's document or
 // binds to its tables meanwhile does not reach a layout under way; a
 // subreport is read as the layout reaches it.
 class Pagination {
