@@ -407,6 +407,11 @@ void Connection::connectSession()
 void Connection::swap(Connection &other) noexcept
 {
     std::swap(m_mysql, other.m_mysql);
+    std::swap(m_stream, other.m_stream);
+    if (m_stream)
+        m_stream->m_conn = this;
+    if (other.m_stream)
+        other.m_stream->m_conn = &other;
     std::swap(m_params, other.m_params);
     std::swap(m_affected, other.m_affected);
     std::swap(m_depth, other.m_depth);
@@ -420,6 +425,8 @@ void Connection::swap(Connection &other) noexcept
 
 void Connection::close()
 {
+    if (m_stream)
+        m_stream->end(QStringLiteral("The connection was closed before every row of the statement was read."));
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
@@ -464,6 +471,8 @@ const QString Not_Saved = QStringLiteral("This action's changes were not saved."
 bool Connection::dropLostSession()
 {
     const bool inTransaction = m_depth > 0 || (m_mysql && Server_In_Transaction(m_mysql));
+    if (m_stream)
+        m_stream->end(QStringLiteral("Lost connection to the server before every row of the statement was read."));
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
@@ -481,6 +490,7 @@ void Connection::raiseLostTransaction()
 
 void Connection::prepare(Reopen reopen)
 {
+    settleStream();
     if (!m_open)
         throw DbError(ErrorKind::Connection, CR_SERVER_GONE_ERROR,
                       QStringLiteral("Operation is not allowed when the object is closed."));
@@ -685,6 +695,125 @@ std::shared_ptr<const Packed_Rows> Connection::executePacked(const QString &sql)
     // outlive it (a session the server ended is replaced by a new one).
     res->handle = nullptr;
     return out;
+}
+
+std::shared_ptr<Row_Stream> Connection::executeStreamed(const QString &sql)
+{
+    prepare(Reopen::Allowed);
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(m_mysql, q.constData(), q.size()) != 0)
+        raise();
+    auto out = std::make_shared<Row_Stream>();
+    MYSQL_RES *res = mysql_use_result(m_mysql);
+    if (!res) {
+        if (mysql_field_count(m_mysql) != 0)
+            raise();
+        m_affected = qint64(mysql_affected_rows(m_mysql));
+        return out;
+    }
+    m_affected = 0;
+    out->m_fields = Fields_Of(res);
+    out->m_result = res;
+    out->m_conn = this;
+    m_stream = out.get();
+    return out;
+}
+
+void Connection::settleStream()
+{
+    if (m_stream)
+        m_stream->readRest();
+}
+
+Row_Stream::~Row_Stream()
+{
+    // Freeing the result reads the rows still on their way off the session.
+    if (m_conn)
+        end(QString());
+}
+
+bool Row_Stream::readRow()
+{
+    MYSQL_ROW row = mysql_fetch_row(m_result);
+    if (!row) {
+        MYSQL *m = m_conn->m_mysql;
+        const unsigned code = mysql_errno(m);
+        m_failureCode = code;
+        end(code ? QString::fromUtf8(mysql_error(m)) : QString());
+        return false;
+    }
+    const unsigned long *lens = mysql_fetch_lengths(m_result);
+    const size_t n = size_t(m_fields.size());
+    if (m_blocks.empty() || m_kept % Block_Rows == 0) {
+        if (!m_blocks.empty())
+            m_blocks.back().bytes.shrink_to_fit();
+        m_blocks.emplace_back();
+        m_blocks.back().cells.reserve(size_t(Block_Rows) * n * 2);
+        m_blocks.back().bytes.reserve(size_t(Block_Rows) * 64);
+    }
+    Block &b = m_blocks.back();
+    for (size_t c = 0; c < n; ++c) {
+        b.cells.push_back(quint32(b.bytes.size()));
+        if (!row[c]) {
+            b.cells.push_back(Null_Length);
+            continue;
+        }
+        b.cells.push_back(quint32(lens[c]));
+        b.bytes.insert(b.bytes.end(), row[c], row[c] + lens[c]);
+    }
+    ++m_kept;
+    return true;
+}
+
+void Row_Stream::end(const QString &failure)
+{
+    if (m_result)
+        mysql_free_result(m_result);
+    m_result = nullptr;
+    if (m_conn)
+        m_conn->m_stream = nullptr;
+    m_conn = nullptr;
+    m_failure = failure;
+}
+
+void Row_Stream::readRest()
+{
+    while (m_conn && readRow()) {
+    }
+}
+
+bool Row_Stream::fetch(int row)
+{
+    while (rowsRead() <= row && m_conn && readRow()) {
+    }
+    if (row < rowsRead())
+        return true;
+    if (!m_failure.isEmpty())
+        throw DbError(Kind_Of(m_failureCode), m_failureCode, m_failure);
+    return false;
+}
+
+void Row_Stream::release(int row)
+{
+    while (m_blocks.size() > 1 && row >= m_base + Block_Rows) {
+        m_blocks.pop_front();
+        m_base += Block_Rows;
+        m_kept -= Block_Rows;
+    }
+}
+
+std::pair<const char *, quint32> Row_Stream::cell(int row, int column) const
+{
+    const size_t local = size_t(row - m_base);
+    const Block &b = m_blocks[local / Block_Rows];
+    const size_t at = ((local % Block_Rows) * size_t(m_fields.size()) + size_t(column)) * 2;
+    return {b.bytes.data() + b.cells[at], b.cells[at + 1]};
+}
+
+QVariant Row_Stream::value(int row, int column) const
+{
+    const auto [data, length] = cell(row, column);
+    return Convert(length == Null_Length ? nullptr : data, length == Null_Length ? 0 : length, m_fields.at(column).type);
 }
 
 qint64 Connection::exec(const QString &sql)

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <climits>
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -187,6 +189,71 @@ private:
     std::vector<unsigned> m_lengths; // per cell, row after row
 };
 
+// A statement's rows read from the server as they are asked for, in the
+// order it sends them, each kept as the server sent it: a document of a
+// year's rows lays its first page out from the first rows while the rest
+// are on their way, and lets go of the rows it has done with, so what it
+// holds does not grow with the year. Rows are numbered from 0 as they come.
+//
+// While rows are on their way the session is busy sending them: a statement
+// run meanwhile on the connection first reads the rest into the stream (as
+// Packed_Rows would hold them), so it neither waits nor fails. A connection
+// closed meanwhile ends the read; rows not read by then raise.
+class Row_Stream {
+public:
+    Row_Stream() = default;
+    // Reads what is left of the rows off the session, which is then free.
+    ~Row_Stream();
+    Row_Stream(const Row_Stream &) = delete;
+    Row_Stream &operator=(const Row_Stream &) = delete;
+
+    int fieldCount() const { return m_fields.size(); }
+    const Field &fieldInfo(int index) const { return m_fields.at(index); }
+    // Reads on until row is read or the rows end; answers whether row is
+    // there. Raises DbError for a failed read, at every later call too.
+    bool fetch(int row);
+    void fetchAll() { fetch(INT_MAX - 1); }
+    // Every row is read.
+    bool finished() const { return !m_conn && m_failure.isEmpty(); }
+    int rowsRead() const { return m_base + m_kept; }
+    // The first row still held; those before it were let go.
+    int firstKept() const { return m_base; }
+    // Lets go of the rows before row (kept in blocks: a few may stay).
+    void release(int row);
+    bool isNull(int row, int column) const { return cell(row, column).second == Null_Length; }
+    // The cell as the server wrote it (numbers and dates as their texts).
+    QByteArrayView text(int row, int column) const
+    {
+        const auto [block, at] = cell(row, column);
+        return at == Null_Length ? QByteArrayView() : QByteArrayView(block, qsizetype(at));
+    }
+    // The cell as a recordset reads it; Null is an invalid QVariant.
+    QVariant value(int row, int column) const;
+
+private:
+    friend class Connection;
+    static constexpr quint32 Null_Length = 0xffffffffu;
+    static constexpr int Block_Rows = 2048;
+    // Rows one after the other: each cell's start in bytes and its length.
+    struct Block {
+        std::vector<char> bytes;
+        std::vector<quint32> cells; // start, length per cell
+    };
+    std::pair<const char *, quint32> cell(int row, int column) const;
+    bool readRow();
+    // The rest of the rows read, the session freed.
+    void readRest();
+    void end(const QString &failure);
+    class Connection *m_conn = nullptr; // while rows are on their way
+    ::st_mysql_res *m_result = nullptr;
+    QVector<Field> m_fields;
+    std::deque<Block> m_blocks;  // from m_base on
+    int m_base = 0;              // the first row of the first block
+    int m_kept = 0;              // rows in the blocks
+    QString m_failure;
+    unsigned m_failureCode = 0;
+};
+
 // A connection whose session the server has ended (a restart, a kill, its
 // idle timeout) is opened again, set up as open() set it up, before the next
 // statement. It is never opened again inside a transaction: the statements
@@ -215,6 +282,9 @@ public:
     // Runs a statement that returns rows and keeps them as the server sent
     // them (see Packed_Rows).
     std::shared_ptr<const Packed_Rows> executePacked(const QString &sql);
+    // Runs a statement that returns rows and reads them as they are asked
+    // for (see Row_Stream).
+    std::shared_ptr<Row_Stream> executeStreamed(const QString &sql);
     // Runs a statement that returns no rows; answers the rows matched.
     qint64 exec(const QString &sql);
     qint64 affectedRows() const { return m_affected; }
@@ -261,7 +331,12 @@ private:
     // The statement run and its rows stored; null for a statement without
     // rows, whose affected count is then kept.
     st_mysql_res *storedResult(const QString &sql, Reopen reopen);
+    // Reads the rows of a stream still on their way, so the session can take
+    // another statement.
+    void settleStream();
+    friend class Row_Stream;
     MYSQL *m_mysql = nullptr;
+    Row_Stream *m_stream = nullptr;
     ConnectionParams m_params;
     qint64 m_affected = 0;
     int m_depth = 0;

@@ -198,7 +198,7 @@ void Report_Viewer::PrintReport()
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, pagesLaidOut());
     if (dialog.exec() == QDialog::Accepted)
-        report::Print_Layout(m_pages->layout(), printer);
+        report::Print_Pages(pagesLaidOut(), [&](int i) { return m_pages->page(i); }, printer);
 }
 
 void Report_Viewer::paintEvent(QPaintEvent *)

@@ -117,6 +117,64 @@ TEST_F(Db, PackedRowsReadEveryCellAsTheRecordsetDoes)
     EXPECT_THROW(conn.executePacked("SELECT * FROM NoSuchTable"), db::DbError);
 }
 
+// Rows read as they are asked for give the cells packed rows give, a block
+// of rows at a time; a statement run meanwhile on the connection reads the
+// rest first and both go on; a connection closed meanwhile ends the read.
+TEST_F(Db, StreamedRowsComeAsAskedForAndLeaveTheSessionFreeForOtherStatements)
+{
+    conn.exec("INSERT INTO Sample (Name, Qty, BillDate) VALUES ('Teak \u20b9', 1, '2024-04-01'), (NULL, 2, '0000-00-00')");
+    // Enough rows for several of the stream's blocks.
+    for (int i = 0; i < 13; ++i)
+        conn.exec("INSERT INTO Sample (Name, Qty) SELECT CONCAT('Sal ', Autotrno), Qty + 2 FROM Sample");
+    const QString sql = "SELECT Autotrno, Name, Qty, BillDate FROM Sample ORDER BY Autotrno";
+    std::shared_ptr<const db::Packed_Rows> packed = conn.executePacked(sql);
+    const int total = packed->rowCount();
+    ASSERT_EQ(total, 2 << 13);
+
+    std::shared_ptr<db::Row_Stream> rows = conn.executeStreamed(sql);
+    ASSERT_EQ(rows->fieldCount(), 4);
+    EXPECT_EQ(rows->fieldInfo(3).type, db::Type_Date);
+    ASSERT_TRUE(rows->fetch(1));
+    EXPECT_FALSE(rows->finished());
+    EXPECT_LT(rows->rowsRead(), total);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 2; ++r) {
+            EXPECT_EQ(rows->value(r, c), packed->value(r, c)) << r << "," << c;
+            EXPECT_EQ(rows->isNull(r, c), packed->isNull(r, c)) << r << "," << c;
+        }
+    // Rows let go of are gone a block at a time; those after stay readable.
+    ASSERT_TRUE(rows->fetch(5000));
+    rows->release(5000);
+    EXPECT_GT(rows->firstKept(), 0);
+    EXPECT_LE(rows->firstKept(), 5000);
+    EXPECT_EQ(rows->text(5000, 1).toByteArray(), packed->text(5000, 1).toByteArray());
+
+    // Another statement meanwhile: the rest is read first and kept.
+    EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM Sample").toInt(), total);
+    EXPECT_TRUE(rows->finished());
+    EXPECT_EQ(rows->rowsRead(), total);
+    EXPECT_TRUE(rows->fetch(total - 1));
+    EXPECT_FALSE(rows->fetch(total));
+    EXPECT_EQ(rows->value(total - 1, 0), packed->value(total - 1, 0));
+
+    // A stream given up early leaves the session free.
+    rows = conn.executeStreamed(sql);
+    ASSERT_TRUE(rows->fetch(10));
+    rows.reset();
+    EXPECT_EQ(conn.scalar("SELECT 7").toInt(), 7);
+
+    // A connection closed while rows are on their way: the rows not read raise.
+    rows = conn.executeStreamed(sql);
+    ASSERT_TRUE(rows->fetch(10));
+    conn.close();
+    EXPECT_TRUE(rows->fetch(10));
+    EXPECT_THROW(rows->fetch(total - 1), db::DbError);
+    conn.open(test::Server_Params("dbtest" + test::Suffix()));
+
+    EXPECT_THROW(conn.executeStreamed("SELECT * FROM NoSuchTable"), db::DbError);
+    EXPECT_FALSE(conn.executeStreamed("UPDATE Sample SET Qty = 1")->fetch(0));
+}
+
 TEST_F(Db, MovingAndFinding)
 {
     for (const char *name : {"Sal", "Teak", "Sheesham", "teak"})

@@ -3,7 +3,8 @@
 // document's first page laid out (the build, the document's own read, the
 // layout of its first page as the viewer shows it) and to its last, each
 // beside the time of one plain aggregate over the same postings in the same
-// run: the ledger of every account for the whole year, the same again by the
+// run, and the program's peak memory while it lays the ledger of every
+// account out to its last page: the ledger of every account for the whole year, the same again by the
 // same workstation, the ledger of every account from the middle of the year,
 // the cash book and the daily cash book, the ledger of the busiest account,
 // the date-wise trial balance and the purchase and sale audit registers of
@@ -22,13 +23,11 @@
 #include "viewer/instances.h"
 
 #include <QApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <mysql.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -54,36 +53,41 @@ Shown Read_And_Lay_Out(const report::ReportDef &def, const QString &sql = QStrin
     return shown;
 }
 
-// Where a document's read goes: the server's own work (its join and sort,
-// as ANALYZE times it with no row sent), the rows' way to the client, and
-// the client's keeping of them as the document reads them. Each the best of two, so
-// that a moment's noise on the server does not go into the others.
+// Where a document's read goes, from one read of its statement as the
+// document reads it (its rows as they come): the server's work until its
+// first row (its join and sort), then the rest of the rows' way to the
+// client with their keeping. Both parts come from the same read, so neither
+// carries another run's noise.
 void Print_Read_Parts(db::Connection &conn, const QString &sql)
 {
-    double server = 0, sent = 0, read = 0;
-    for (int i = 0; i < 2; ++i) {
-        const QJsonObject analyzed =
-            QJsonDocument::fromJson(conn.scalar(Read_Settings(sql) + QStringLiteral("ANALYZE FORMAT=JSON ") + Read_Select(sql))
-                                        .toString()
-                                        .toUtf8())
-                .object();
-        const double s = analyzed.value(QStringLiteral("query_block")).toObject().value(QStringLiteral("r_total_time_ms")).toDouble() / 1000;
-        const QByteArray q = sql.toUtf8();
-        MYSQL_RES *result = nullptr;
-        const double t = test::Seconds([&] {
-            if (mysql_real_query(conn.handle(), q.constData(), q.size()) == 0)
-                result = mysql_store_result(conn.handle());
-        });
-        if (result)
-            mysql_free_result(result);
-        // As the document reads its stored command: its cells kept as sent.
-        const double r = test::Seconds([&] { conn.executePacked(sql); });
-        server = i ? std::min(server, s) : s;
-        sent = i ? std::min(sent, t) : t;
-        read = i ? std::min(read, r) : r;
-    }
-    std::printf("  the read alone %.2f s: the server %.2f s, the rows' transfer %.2f s, their conversion %.2f s\n", read, server,
-                sent - server, read - sent);
+    std::shared_ptr<db::Row_Stream> rows;
+    const double first = test::Seconds([&] {
+        rows = conn.executeStreamed(sql);
+        rows->fetch(0);
+    });
+    int count = 0;
+    const double rest = test::Seconds([&] {
+        for (; rows->fetch(count); ++count)
+            rows->release(count);
+    });
+    std::printf("  the read alone %.2f s: the server until its first row %.2f s, the %d rows' transfer and keeping %.2f s\n",
+                first + rest, first, count, rest);
+}
+
+// The program's peak resident memory in MB since the last Reset_Peak_Memory().
+double Peak_Memory_MB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+// From here the peak counts from what the program holds now.
+void Reset_Peak_Memory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 qint64 Owner_Rows(const QString &owner)
@@ -126,18 +130,28 @@ int main(int argc, char **argv)
 
         const QDate yearFrom(2018, 4, 1), yearTo(2019, 3, 31);
         const QString owner = Workstation_Key();
-        auto ledger = [&](const char *name, const QDate &from, const char *target) {
+        auto ledger = [&](const char *name, const QDate &from, const char *target, bool memory = false) {
             const Ledger_Build_Request request = Session_Build_Request(from, yearTo, QStringLiteral("General Ledger"));
+            const double before = Peak_Memory_MB();
+            Reset_Peak_Memory();
+            const double held = Peak_Memory_MB();
             const double build = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
             const Shown shown = Read_And_Lay_Out(Ledger_Document());
+            const double peak = Peak_Memory_MB();
             test::Print_Wait(name, build + shown.first, aggregate, target);
+            if (memory) {
+                test::Print_Wait("  the same to its last page", build + shown.whole, aggregate);
+                std::printf("  the program's peak memory while it builds and lays it out to its last page: %.0f MB (target under 500 MB;"
+                            " %.0f MB held before it, %.0f MB at the peak before that)\n",
+                            peak, held, before);
+            }
             std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %lld rows, %d pages\n", build,
                         shown.first, build + shown.whole, (build + shown.whole) / aggregate, static_cast<long long>(Owner_Rows(owner)),
                         shown.pages);
             // The document's read on its own, to tell it from the layout.
             Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
         };
-        ledger("ledger of every account, whole year, request to first page", yearFrom, "under 4 s");
+        ledger("ledger of every account, whole year, request to first page", yearFrom, "within 1.5 x", true);
         ledger("the same again by the same workstation", yearFrom, "no slower than the first");
         ledger("ledger of every account from the middle of the year", QDate(2018, 10, 1), "under 2 s");
 

@@ -4,11 +4,13 @@
 // a failure on a later page stops the layout for good.
 #include "platform/report/report.h"
 
+#include "core/session.h"
 #include "reports/finals/finalprints.h"
 #include "reports/ledger/ledgerreports.h"
 #include "reports/registers/registerreports.h"
 
 #include "reports/fields_read.h"
+#include "support/testdb.h"
 
 #include <gtest/gtest.h>
 
@@ -266,4 +268,76 @@ TEST(Pagination, AFailureOnALaterPageStopsTheLayoutForGood)
     EXPECT_THROW(pages.layOutFor(10), ReportError);
     EXPECT_EQ(pages.pagesFinished(), finished);
     EXPECT_THROW(rep.run(), ReportError);
+}
+
+namespace {
+
+// Made rows written to a table of the common database, in their order.
+QString Write_Made_Rows(const Rows &rows)
+{
+    Common_Conn.exec("DROP TABLE IF EXISTS made_rows");
+    QStringList columns{"Position INT PRIMARY KEY"}, names;
+    for (const QString &f : rows.fields) {
+        const QVariant &sample = rows.rows.first()[rows.fields.indexOf(f)];
+        const char *type = sample.typeId() == QMetaType::QDate ? "DATE" : sample.typeId() == QMetaType::QString ? "VARCHAR(20)" : "DOUBLE";
+        columns << QStringLiteral("`%1` %2").arg(f, QLatin1String(type));
+        names << QStringLiteral("`%1`").arg(f);
+    }
+    Common_Conn.exec("CREATE TABLE made_rows (" + columns.join(", ") + ")");
+    for (int start = 0; start < rows.rows.size(); start += 500) {
+        QStringList values;
+        for (int i = start; i < std::min<int>(start + 500, rows.rows.size()); ++i) {
+            QStringList cells{QString::number(i)};
+            for (const QVariant &v : rows.rows[i])
+                cells << db::Sql_Literal(&Common_Conn, v);
+            values << "(" + cells.join(", ") + ")";
+        }
+        Common_Conn.exec("INSERT INTO made_rows (Position, " + names.join(", ") + ") VALUES " + values.join(", "));
+    }
+    return "SELECT " + names.join(", ") + " FROM made_rows ORDER BY Position";
+}
+
+} // namespace
+
+// The rows of a document read from the server as the layout reaches them,
+// in group order, give the document their whole read gives; the first page
+// is out before most rows are read, and the rows of the groups laid out are
+// let go, unless a summary over the whole report may still read them.
+TEST(Pagination, RowsReadAsTheyComeGiveTheSameDocumentAndOnlyThoseUnderWayAreHeld)
+{
+    test::Use_Test_Databases();
+    const int count = 9000;
+    // The documents on the ledger's rows, and the journal; the summary
+    // ledger and the journal end with totals over the whole report.
+    const QStringList streamed{"ledger", "summary ledger", "monthly ledger", "cash and bank book", "day book", "journal"};
+    for (const Document &doc : Documents()) {
+        if (!streamed.contains(QLatin1String(doc.name)))
+            continue;
+        SCOPED_TRACE(doc.name);
+        Report whole(doc.definition());
+        doc.prepare(whole);
+        Bind_Made_Rows(whole, count, false);
+        const Layout expected = whole.run();
+        const QString table = doc.definition().tables.first().name.toLower();
+        const QString sql = Write_Made_Rows(Made_Rows(Fields_Read(doc.definition()).value(table), count));
+
+        Report rep(doc.definition());
+        doc.prepare(rep);
+        Bind_Made_Rows(rep, count, false);
+        std::shared_ptr<db::Row_Stream> stream = Common_Conn.executeStreamed(sql);
+        rep.SetDataSource(1, Rows::From_Stream(stream));
+        Pagination pages(rep);
+        ASSERT_TRUE(pages.layOutTo(1));
+        EXPECT_LT(stream->rowsRead(), count / 2) << "the first page waits for no more than its groups";
+        int held = 0;
+        while (!pages.layOutFor(0))
+            held = std::max(held, stream->rowsRead() - stream->firstKept());
+        EXPECT_EQ(Layout_Difference(pages.layout(), expected).toStdString(), "");
+        const QVector<SectionDef> &sections = doc.definition().sections;
+        if (std::any_of(sections.begin(), sections.end(), [](const SectionDef &s) { return s.kind == SectionKind::ReportFooter; }))
+            EXPECT_EQ(stream->firstKept(), 0) << "a total over the whole report keeps every row";
+        else
+            EXPECT_LT(held, count / 2) << "the rows of the groups laid out are let go";
+    }
+    Common_Conn.exec("DROP TABLE IF EXISTS made_rows");
 }

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -588,4 +589,26 @@ TEST(ReportEngine, AContinuedHeaderHeadsEachLaterPageOfItsGroupWithTheBalanceBro
         EXPECT_LT(Item(page, "Heads")->rect.top(), Item(page, "ContinuedAccount")->rect.top());
         EXPECT_LT(Item(page, "ContinuedAccount")->rect.top(), Item(page, "Amount")->rect.top());
     }
+// A document printed page by page: each page of the printer's range is
+// asked for once, in order, and printed; none is held beyond its turn.
+TEST(ReportEngine, PrintsPagesHandedOverOneAtATime)
+{
+    Report rep(Test_Definition());
+    rep.SetDataSource(1, Command_Rows());
+    rep.SetDataSource(2, Party_Rows());
+    Preset(rep);
+    const Layout l = rep.run();
+    ASSERT_GE(l.pages.size(), 3);
+    const QString path = QDir(test::Temp_Folder()).filePath("pages.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setFromTo(2, 3);
+    QVector<int> asked;
+    Print_Pages(l.pages.size(), [&](int i) { asked << i; return l.pages.at(i); }, printer);
+    EXPECT_EQ(asked, (QVector<int>{1, 2}));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") + pdf.count("/Type /Page "), 2);
 }

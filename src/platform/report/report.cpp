@@ -2,18 +2,23 @@
 
 #include "platform/decimalround.h"
 
+#include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QMap>
+#include <QTemporaryFile>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <numeric>
 #include <tuple>
 #include <unordered_map>
@@ -74,6 +79,15 @@ Rows Rows::From_Packed(std::shared_ptr<const db::Packed_Rows> packed)
     for (int c = 0; c < packed->fieldCount(); ++c)
         r.fields << packed->fieldInfo(c).name;
     r.packed = std::move(packed);
+    return r;
+}
+
+Rows Rows::From_Stream(std::shared_ptr<db::Row_Stream> stream)
+{
+    Rows r;
+    for (int c = 0; c < stream->fieldCount(); ++c)
+        r.fields << stream->fieldInfo(c).name;
+    r.stream = std::move(stream);
     return r;
 }
 
@@ -248,6 +262,10 @@ std::shared_ptr<const Rows> Report::rows(int i)
     TableState &t = m_tables[i];
     if (t.bound)
         return t.bound;
+    const TableDef &own = m_def.tables.at(i);
+    // Rows read as they come serve one layout: each layout reads them anew.
+    if (i == 0 && own.inGroupOrder && !own.sql.isEmpty() && Resolver())
+        return std::make_shared<Rows>(Rows::From_Stream(Resolver()(own.connection).executeStreamed(own.sql)));
     if (!t.saved) {
         const TableDef &def = m_def.tables.at(i);
         if (def.sql.isEmpty()) {
@@ -359,7 +377,15 @@ private:
     int linkedRow(int table);
     void orderRows(QVector<int> picked);
     QVector<int> changesAtRun();
-    int groupEnd(int level, int start) const;
+    int groupEnd(int level, int start);
+    bool reach(int p);
+    void letGo(int p);
+    // m_order and m_change by position; the positions before m_orderBase
+    // are let go with their rows.
+    int orderAt(int p) const { return m_order[p - m_orderBase]; }
+    int changeAt(int p) const { return m_change[p - m_orderBase]; }
+    int ordered() const { return m_orderBase + int(m_order.size()); }
+    bool sumsWholeReport() const;
     Value evaluateFormula(const NodePtr &tree, const QString &name);
     QString format(const ObjectDef &o, const Value &v) const;
     void emitSections(SectionKind kind, int group = 0);
@@ -425,6 +451,15 @@ private:
     int m_pos = -1;                                    // index in m_order
     int m_row = -1;                                    // row of table 1
     int m_depth = 0;
+    // A first table read as the layout reaches it (TableDef::inGroupOrder):
+    // its rows join m_order in the order they come, the groups change where
+    // their keys do, and the rows before the outermost group under way are
+    // let go unless something sums over the whole report.
+    db::Row_Stream *m_stream = nullptr;
+    int m_streamRow = 0; // the stream's next row to look at
+    int m_orderBase = 0;
+    bool m_release = false;
+    std::vector<Value> m_lastKeys, m_keys;
 };
 
 void Pager::startPage()
@@ -533,7 +568,8 @@ static Value To_Value(const QVariant &v)
 
 // A cell of a stored command's rows: numbers and texts read in place, the
 // rest as a recordset reads them.
-static Value Packed_Value(const db::Packed_Rows &p, int row, int col)
+template <typename Server_Rows>
+static Value Packed_Value(const Server_Rows &p, int row, int col)
 {
     if (p.isNull(row, col))
         return Value();
@@ -552,7 +588,11 @@ static Value Packed_Value(const db::Packed_Rows &p, int row, int col)
 
 static Value Cell_Value(const Rows &r, int row, int col)
 {
-    return r.packed ? Packed_Value(*r.packed, row, col) : To_Value(r.rows[row][col]);
+    if (r.packed)
+        return Packed_Value(*r.packed, row, col);
+    if (r.stream)
+        return Packed_Value(*r.stream, row, col);
+    return To_Value(r.rows[row][col]);
 }
 
 void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Index *index)
@@ -564,6 +604,9 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
     for (int t = 0; t < n; ++t) {
         m_rows.push_back(m_rep.rows(t));
         const Rows &r = *m_rows.back();
+        // A later table is read by its link from any row: all of it first.
+        if (t > 0 && r.stream)
+            r.stream->fetchAll();
         m_tableIndex.insert(m_def.tables[t].name.toLower(), t);
         for (int c = 0; c < r.fields.size(); ++c)
             m_columns[t].insert(r.fields[c].toLower(), c);
@@ -616,9 +659,25 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
         if (linkCol < 0)
             throw ReportError(QStringLiteral("This field name is not known: %1").arg(linkField));
     }
+    m_range.fill({0, 0}, m_groups.size());
+    m_keysFromRows = std::all_of(m_groups.begin(), m_groups.end(), [&](const NodePtr &g) {
+        return Reads_Row_Only(g, [&](const QString &name) { return m_formulas.value(name); });
+    });
+    if (n && m_rows[0]->stream) {
+        if (!linkValue && m_keysFromRows && Reads_Row_Only(m_selection, [&](const QString &name) { return m_formulas.value(name); })) {
+            m_stream = m_rows[0]->stream.get();
+            m_release = !sumsWholeReport();
+            m_lastKeys.resize(m_groups.size());
+            m_keys.resize(m_groups.size());
+            m_row = -1;
+            return;
+        }
+        // Keys or a selection that read more than the row, or a
+        // subreport's rows picked by their link: the rows are all read first.
+        m_rows[0]->stream->fetchAll();
+    }
     const int rowCount = n ? m_rows[0]->count() : 0;
     QVector<int> picked;
-    m_range.fill({0, 0}, m_groups.size());
     if (linkCol >= 0 && index) {
         if (index->rows != m_rows[0] || index->column != linkCol) {
             index->rows = m_rows[0];
@@ -644,9 +703,6 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
             picked << i;
         }
     }
-    m_keysFromRows = std::all_of(m_groups.begin(), m_groups.end(), [&](const NodePtr &g) {
-        return Reads_Row_Only(g, [&](const QString &name) { return m_formulas.value(name); });
-    });
     orderRows(std::move(picked));
     m_row = -1;
 }
@@ -787,11 +843,10 @@ QVector<int> Runner::changesAtRun()
 }
 
 // The end of the group of the level that starts at position start.
-int Runner::groupEnd(int level, int start) const
+int Runner::groupEnd(int level, int start)
 {
-    const int n = m_order.size();
     int q = start + 1;
-    while (q < n && m_change[q] > level)
+    while (reach(q) && changeAt(q) > level)
         ++q;
     return q;
 }
@@ -800,7 +855,9 @@ int Runner::columnDecimals(int table, int column) const
 {
     int most = 0;
     const Rows &rows = *m_rows[table];
-    for (int r = 0; r < rows.count() && most < 3; ++r) {
+    // A streamed table has let go of the rows before its first kept one.
+    const int first = rows.stream ? rows.stream->firstKept() : 0;
+    for (int r = first; r < rows.count() && most < 3; ++r) {
         const Value v = cell(table, r, column);
         if (v.kind != Value::Number)
             continue;
@@ -810,6 +867,89 @@ int Runner::columnDecimals(int table, int column) const
             most = std::max<int>(most, std::min<int>(3, text.size() - point - 1));
     }
     return most;
+}
+
+// Whether position p is in the order, reading the stream on until it is;
+// false once the rows end before it. A row read joins the order when the
+// selection takes it, with the first group level its keys change at.
+bool Runner::reach(int p)
+{
+    if (p < ordered())
+        return true;
+    if (!m_stream)
+        return false;
+    const int levels = m_groups.size();
+    const int savedRow = m_row;
+    while (p >= ordered() && m_stream->fetch(m_streamRow)) {
+        m_row = m_streamRow++;
+        if (m_selection && !Evaluate(m_selection, *this).toBool())
+            continue;
+        if (levels) {
+            for (int l = 0; l < levels; ++l)
+                m_keys[l] = Evaluate(m_groups[l], *this);
+            m_change << (ordered() == 0 ? 0 : Key_Difference(m_keys.data(), m_lastKeys.data(), levels).first);
+            m_lastKeys.swap(m_keys);
+        }
+        m_order << m_row;
+    }
+    m_row = savedRow;
+    return p < ordered();
+}
+
+// An outermost group begins at position p: the sums over the groups before
+// it are done with, and so are their rows.
+void Runner::letGo(int p)
+{
+    for (auto it = m_summaryCache.begin(); it != m_summaryCache.end();)
+        it = std::get<2>(it->first) <= p ? m_summaryCache.erase(it) : std::next(it);
+    if (m_stream && m_release) {
+        m_stream->release(orderAt(p));
+        // Now and then, not at every group: the positions move down.
+        const int done = p - m_orderBase;
+        if (done > 4096 && done * 2 > m_order.size()) {
+            m_order.remove(0, done);
+            if (!m_change.isEmpty())
+                m_change.remove(0, done);
+            m_orderBase = p;
+        }
+    }
+}
+
+static bool Sums_Whole_Report(const NodePtr &node)
+{
+    if (!node)
+        return false;
+    if (node->kind == Node::Call && node->args.size() == 1) {
+        static const QStringList summaries{QStringLiteral("sum"), QStringLiteral("count"), QStringLiteral("average"),
+                                           QStringLiteral("maximum"), QStringLiteral("minimum")};
+        if (summaries.contains(node->a, Qt::CaseInsensitive))
+            return true;
+    }
+    return std::any_of(node->args.begin(), node->args.end(), [](const NodePtr &a) { return Sums_Whole_Report(a); });
+}
+
+// Whether a summary may read every row of the report: one with no group,
+// or any formula printed in the report's header or footer, where a group's
+// summary spans the report.
+bool Runner::sumsWholeReport() const
+{
+    for (const NodePtr &f : m_formulas)
+        if (Sums_Whole_Report(f))
+            return true;
+    for (const auto &rules : m_sectionRules)
+        if (Sums_Whole_Report(rules.first) || Sums_Whole_Report(rules.second))
+            return true;
+    for (const Running &r : m_running)
+        if (Sums_Whole_Report(r.expr))
+            return true;
+    if (Sums_Whole_Report(m_selection) || std::any_of(m_groups.begin(), m_groups.end(), Sums_Whole_Report))
+        return true;
+    for (const SectionDef &s : m_def.sections)
+        if (s.kind == SectionKind::ReportHeader || s.kind == SectionKind::ReportFooter)
+            for (const ObjectDef &o : s.objects)
+                if (o.kind == ObjectDef::Formula)
+                    return true;
+    return false;
 }
 
 Value Runner::cell(int table, int row, int col) const
@@ -899,7 +1039,9 @@ Value Runner::runningTotal(const QString &name)
 
 Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &group)
 {
-    int start = 0, end = m_order.size();
+    if (!group)
+        reach(std::numeric_limits<int>::max() - 1);
+    int start = 0, end = ordered();
     if (group) {
         QString key = Group_Key(group);
         int level = key.isEmpty() ? -1 : m_groupKeys.indexOf(key);
@@ -910,6 +1052,8 @@ Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &g
         start = m_range[level].first;
         end = m_range[level].second;
     }
+    if (m_stream && start < end && (start < m_orderBase || orderAt(start) < m_stream->firstKept()))
+        throw ReportError(QStringLiteral("A summary reads rows the layout has let go."));
     auto cacheKey = std::make_tuple(expr.get(), start, end, kind);
     auto hit = m_summaryCache.find(cacheKey);
     if (hit != m_summaryCache.end())
@@ -918,7 +1062,7 @@ Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &g
     double sum = 0, best = 0;
     int count = 0;
     for (int p = start; p < end; ++p) {
-        m_row = m_order[p];
+        m_row = orderAt(p);
         Value v = Evaluate(expr, *this);
         if (kind == QLatin1String("count")) {
             if (!v.isNull())
@@ -1374,11 +1518,15 @@ void Runner::emitSections(SectionKind kind, int group)
 void Runner::begin()
 {
     const int levels = m_groups.size();
-    const int n = m_order.size();
+    // In the report's header a group's summary spans the report: the rows
+    // are all read first.
+    if (m_stream)
+        reach(sections(SectionKind::ReportHeader).isEmpty() ? 0 : std::numeric_limits<int>::max() - 1);
+    const int n = ordered();
     if (!m_keysFromRows)
         m_change = changesAtRun();
     m_pos = -1;
-    m_row = n ? m_order[0] : -1;
+    m_row = n ? orderAt(0) : -1;
     for (int l = 0; l < levels; ++l)
         m_range[l] = {0, n};
     m_reportOpen = false;
@@ -1391,14 +1539,14 @@ void Runner::begin()
 bool Runner::step()
 {
     const int levels = m_groups.size();
-    if (m_next >= m_order.size())
+    if (!reach(m_next))
         return false;
     const int p = m_next++;
-    const int change = levels ? m_change[p] : 0;
+    const int change = levels ? changeAt(p) : 0;
     if (change < levels) {
         if (p > 0) {
             m_pos = p - 1;
-            m_row = m_order[p - 1];
+            m_row = orderAt(p - 1);
             for (int l = levels - 1; l >= change; --l) {
                 m_openLevels = l + 1;
                 emitSections(SectionKind::GroupFooter, l + 1);
@@ -1408,16 +1556,18 @@ bool Runner::step()
             if (r->reset > change)
                 r->value = 0;
         m_pos = p;
-        m_row = m_order[p];
+        m_row = orderAt(p);
         for (int l = change; l < levels; ++l) {
             m_range[l] = {p, -1};
             m_openLevels = l;
             emitSections(SectionKind::GroupHeader, l + 1);
         }
     }
+    if (change == 0)
+        letGo(p);
     m_openLevels = levels;
     m_pos = p;
-    m_row = m_order[p];
+    m_row = orderAt(p);
     m_broughtForward.resize(m_runningInOrder.size());
     for (int i = 0; i < m_runningInOrder.size(); ++i) {
         Running *r = m_runningInOrder[i];
@@ -1436,7 +1586,7 @@ bool Runner::step()
 void Runner::end()
 {
     const int levels = m_groups.size();
-    const int n = m_order.size();
+    const int n = ordered();
     if (n > 0)
         for (int l = levels - 1; l >= 0; --l) {
             m_openLevels = l + 1;
@@ -1450,15 +1600,103 @@ void Runner::end()
 
 // ---------------------------------------------------------------- pagination
 
+// Finished pages, packed, kept in a scratch file of the layout's own, so
+// that memory holds a few bytes a page whatever the document's length; in
+// memory where no such file can be made.
+class Page_Store {
+public:
+    int size() const { return int(m_places.size()); }
+    bool isEmpty() const { return m_places.isEmpty(); }
+    // Throws ReportError when the file takes no more.
+    void append(const QByteArray &packed)
+    {
+        if (!m_tried) {
+            m_tried = true;
+            auto file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("velmora-pages-XXXXXX")));
+            if (file->open())
+                m_file = std::move(file);
+        }
+        if (!m_file) {
+            m_places.append({m_memory.size(), packed.size()});
+            m_memory.append(packed);
+            return;
+        }
+        if (!m_file->seek(m_end) || m_file->write(packed) != packed.size())
+            throw ReportError(QStringLiteral("The pages laid out cannot be kept in %1: %2").arg(m_file->fileName(), m_file->errorString()));
+        m_places.append({m_end, packed.size()});
+        m_end += packed.size();
+    }
+    QByteArray at(int i) const
+    {
+        const auto [start, length] = m_places.at(i);
+        if (!m_file)
+            return m_memory.at(start);
+        if (!m_file->seek(start))
+            throw ReportError(QStringLiteral("The pages laid out cannot be read back from %1: %2").arg(m_file->fileName(), m_file->errorString()));
+        const QByteArray bytes = m_file->read(length);
+        if (bytes.size() != length)
+            throw ReportError(QStringLiteral("The pages laid out cannot be read back from %1: %2").arg(m_file->fileName(), m_file->errorString()));
+        return bytes;
+    }
+
+private:
+    bool m_tried = false;
+    std::unique_ptr<QTemporaryFile> m_file;
+    qint64 m_end = 0;
+    QVector<QPair<qint64, int>> m_places; // in the file, or in m_memory
+    QVector<QByteArray> m_memory;
+};
+
 struct Pagination::State {
     Pager pager;
     std::unique_ptr<Runner> runner;
     bool finished = false;
     std::exception_ptr failure;
+    Keep keep = Keep::Packed;
+    // The finished pages from the first, packed; their places in
+    // pager.layout.pages stay, empty.
+    Page_Store packed;
+    Layout whole; // what layout() unpacked last
 };
 
-Pagination::Pagination(Report &rep) : m_state(std::make_unique<State>())
+// A page's texts as bytes, compressed: a page of a long document holds
+// hundreds of texts, each a few bytes of its own beside a rectangle, a font
+// and the name of its object, which the pages repeat.
+static QByteArray Pack_Page(const Page &page)
 {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(page.items.size());
+    for (const PageItem &it : page.items)
+        out << it.text << it.rect << qint32(it.fontSize) << it.bold << qint32(it.align) << it.object;
+    QByteArray packed = qCompress(bytes, 1);
+    // The compression leaves room for the bytes as they came.
+    packed.squeeze();
+    return packed;
+}
+
+static Page Unpack_Page(const QByteArray &packed)
+{
+    const QByteArray bytes = qUncompress(packed);
+    QDataStream in(bytes);
+    qint32 count = 0;
+    in >> count;
+    Page page;
+    page.items.resize(count);
+    for (PageItem &it : page.items) {
+        qint32 fontSize = 0, align = 0;
+        in >> it.text >> it.rect >> fontSize >> it.bold >> align >> it.object;
+        it.fontSize = fontSize;
+        it.align = Qt::Alignment(align);
+    }
+    return page;
+}
+
+Pagination::Pagination(Report &rep) : Pagination(rep, Keep::Packed) {}
+
+Pagination::Pagination(Report &rep, Keep keep) : m_state(std::make_unique<State>())
+{
+    m_state->keep = keep;
     const ReportDef &def = rep.definition();
     Pager &pager = m_state->pager;
     QSizeF pt = QPageSize(def.pageSize).size(QPageSize::Point);
@@ -1492,7 +1730,10 @@ void Pagination::advance()
         Pager &pager = m_state->pager;
         pager.finishPage();
         const QString total = QString::number(pager.layout.pages.size());
+        // A packed page gets its total as it is unpacked.
         for (const auto &at : pager.totalPageItems) {
+            if (at.first < m_state->packed.size())
+                continue;
             PageItem &it = pager.layout.pages[at.first].items[at.second];
             it.object = it.text;
             it.text = total;
@@ -1504,10 +1745,26 @@ void Pagination::advance()
     }
 }
 
+// The pages the end of the document finished keep their texts as they are:
+// their total page counts are written in them.
+void Pagination::packFinished()
+{
+    if (m_state->keep != Keep::Packed || m_state->finished)
+        return;
+    QVector<Page> &pages = m_state->pager.layout.pages;
+    while (m_state->packed.size() < m_state->pager.pagesFinished()) {
+        const int i = m_state->packed.size();
+        m_state->packed.append(Pack_Page(pages[i]));
+        pages[i] = Page();
+    }
+}
+
 bool Pagination::layOutTo(int n)
 {
-    while (!m_state->finished && m_state->pager.pagesFinished() < n)
+    while (!m_state->finished && m_state->pager.pagesFinished() < n) {
         advance();
+        packFinished();
+    }
     return n >= 1 && n <= pagesFinished();
 }
 
@@ -1519,14 +1776,17 @@ bool Pagination::layOutFor(int milliseconds)
         if (m_state->finished)
             break;
         advance();
+        packFinished();
     } while (clock.elapsed() < milliseconds);
     return m_state->finished;
 }
 
 void Pagination::layOutAll()
 {
-    while (!m_state->finished)
+    while (!m_state->finished) {
         advance();
+        packFinished();
+    }
 }
 
 bool Pagination::finished() const
@@ -1551,32 +1811,48 @@ int Pagination::pagesFinished() const
 
 Page Pagination::page(int i) const
 {
-    Page p = m_state->pager.layout.pages.at(i);
-    if (m_state->finished)
+    const bool packed = i < m_state->packed.size();
+    Page p = packed ? Unpack_Page(m_state->packed.at(i)) : m_state->pager.layout.pages.at(i);
+    if (m_state->finished && !packed)
         return p;
-    const QString atLeast = QString::number(pagesBegun()) + QLatin1Char('+');
+    const QString total = m_state->finished ? QString::number(pagesBegun()) : QString::number(pagesBegun()) + QLatin1Char('+');
     for (const auto &at : m_state->pager.totalPageItems)
         if (at.first == i) {
             PageItem &it = p.items[at.second];
             it.object = it.text;
-            it.text = atLeast;
+            it.text = total;
         }
     return p;
 }
 
 const Layout &Pagination::layout() const
 {
-    return m_state->pager.layout;
+    if (m_state->packed.isEmpty())
+        return m_state->pager.layout;
+    Layout &whole = m_state->whole;
+    const Layout &begun = m_state->pager.layout;
+    whole.pageSizeId = begun.pageSizeId;
+    whole.pageSize = begun.pageSize;
+    whole.orientation = begun.orientation;
+    whole.pages.clear();
+    for (int i = 0; i < begun.pages.size(); ++i)
+        whole.pages << (i >= m_state->packed.size() ? begun.pages.at(i)
+                        : m_state->finished ? page(i) : Unpack_Page(m_state->packed.at(i)));
+    return whole;
 }
 
 Layout Pagination::takeLayout()
 {
+    if (!m_state->packed.isEmpty()) {
+        layout();
+        return std::move(m_state->whole);
+    }
     return std::move(m_state->pager.layout);
 }
 
 Layout Report::run()
 {
-    Pagination pages(*this);
+    Pagination pages(*this, Pagination::Keep::Whole);
     pages.layOutAll();
     return pages.takeLayout();
 }
@@ -1656,17 +1932,22 @@ void Write_Pdf(const Layout &layout, const QString &path)
 
 void Print_Layout(const Layout &layout, QPrinter &printer)
 {
+    Print_Pages(layout.pages.size(), [&](int i) { return layout.pages.at(i); }, printer);
+}
+
+void Print_Pages(int count, const std::function<Page(int)> &page, QPrinter &printer)
+{
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("The printer cannot be opened."));
     const double scale = printer.resolution() / 72.0;
     int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
-    int to = printer.toPage() > 0 ? std::min<int>(printer.toPage(), layout.pages.size()) : layout.pages.size();
+    int to = printer.toPage() > 0 ? std::min<int>(printer.toPage(), count) : count;
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();
-        Draw_Page(painter, layout.pages[i - 1], scale);
+        Draw_Page(painter, page(i - 1), scale);
     }
     painter.end();
 }

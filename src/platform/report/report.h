@@ -86,6 +86,11 @@ struct TableDef {
     QString connection;    // which connection the stored command runs on
     QString linkField;     // tables after the first: own field matched to...
     QString parentField;   // ...this field of table 1 ("" = first row only)
+    // The stored command sends its rows in the order of the document's
+    // groups, each group's rows together: the layout takes them in that
+    // order as they come from the server, a page's worth at a time, and
+    // keeps only those of the groups it is laying out (see Pagination).
+    bool inGroupOrder = false;
 };
 
 struct FormulaDef {
@@ -171,6 +176,9 @@ void Draw_Page(QPainter &painter, const Page &page, double scale);
 // Writes every page to a PDF file. Throws ReportError.
 void Write_Pdf(const Layout &layout, const QString &path);
 void Print_Layout(const Layout &layout, QPrinter &printer);
+// Prints a document of count pages handed over one at a time by page (from
+// 0), each let go once printed, so that a long document is never held whole.
+void Print_Pages(int count, const std::function<Page(int)> &page, QPrinter &printer);
 
 // The rows a table reads: from a bound recordset, a stored command or, in
 // tests, built directly.
@@ -179,10 +187,14 @@ struct Rows {
     QVector<QVector<QVariant>> rows;
     // A stored command's rows, as the server sent them, in place of rows.
     std::shared_ptr<const db::Packed_Rows> packed;
+    // A stored command's rows read as the layout reaches them, in place of rows.
+    std::shared_ptr<db::Row_Stream> stream;
     static Rows From_Recordset(const db::Recordset &rs);
     static Rows From_Packed(std::shared_ptr<const db::Packed_Rows> packed);
+    static Rows From_Stream(std::shared_ptr<db::Row_Stream> stream);
     int column(const QString &name) const; // case-insensitive; -1 when absent
-    int count() const { return packed ? packed->rowCount() : int(rows.size()); }
+    // A stream's rows read so far.
+    int count() const { return packed ? packed->rowCount() : stream ? stream->rowsRead() : int(rows.size()); }
 };
 
 // Resolves a table's connection name for its stored command.
@@ -253,7 +265,10 @@ private:
 // page as soon as that page is laid out and lays out the rest while the user
 // looks at it. The pages come out as run() lays them out, one for one (run()
 // is a pagination laid out to its end at once). The instance must outlive
-// the pagination. What a requester changes on the instance's document or
+// the pagination. Finished pages wait packed in a scratch file of the
+// pagination's own and are unpacked as they are asked for: with rows read
+// as they come (TableDef::inGroupOrder) what a long document holds in
+// memory does not grow with its length. What a requester changes on the instance's document or
 // binds to its tables meanwhile does not reach a layout under way; a
 // subreport is read as the layout reaches it.
 class Pagination {
@@ -284,13 +299,18 @@ public:
     // total page count reads the pages begun so far followed by "+".
     Page page(int i) const;
     // The document: complete once finished(), else the pages begun so far
-    // with their total page counts not yet written.
+    // with their total page counts not yet written. Every page is unpacked
+    // for it: for short documents and tests; a long one is read by page().
     const Layout &layout() const;
     Layout takeLayout();
 
 private:
+    friend class Report;
+    enum class Keep { Packed, Whole };
+    Pagination(Report &rep, Keep keep);
     struct State;
     void advance();
+    void packFinished();
     std::unique_ptr<State> m_state;
 };
 

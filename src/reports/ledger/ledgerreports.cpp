@@ -143,9 +143,13 @@ QVector<FormulaDef> Ledger_Own()
         };
 }
 
+// Its statement sends each account's rows together, by date: the order of
+// every document's groups on it (the account, then its months or days).
 TableDef Ledger_Table()
 {
-    return {QStringLiteral("Ledger"), Ledger_Report_Sql(Workstation_Key()), QStringLiteral("Conn"), QString(), QString()};
+    TableDef t{QStringLiteral("Ledger"), Ledger_Report_Sql(Workstation_Key()), QStringLiteral("Conn"), QString(), QString()};
+    t.inGroupOrder = true;
+    return t;
 }
 
 void Ledger_Groups(ReportDef &d, bool byMonth)
