@@ -619,4 +619,13 @@ TEST(SchemaUpgrade, TablesWithoutAKeyGetAnInvisibleOneAndEveryStatementReadsWhat
     EXPECT_EQ(Layout(c), after) << "a second run changes nothing";
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     Server_Conn.exec("DROP DATABASE `" + name + "`");
+
+    // The common database's tables as well: the rights list keeps its rows.
+    Common_Conn.exec("ALTER TABLE Rights DROP COLUMN id");
+    Common_Conn.exec("ALTER TABLE yearlock DROP COLUMN id");
+    const QStringList rights = All_Rows(Common_Conn, "Rights");
+    ASSERT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_EQ(Tables_Without_Primary_Key(Common_Conn), QStringList());
+    EXPECT_EQ(All_Rows(Common_Conn, "Rights"), rights);
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
 }
