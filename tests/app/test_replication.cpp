@@ -412,6 +412,15 @@ TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
     // The databases, the settings file, the company and its year.
     ASSERT_EQ(Run_Setup(Primary_Port(), &output), 0) << output.toStdString();
     Program_Folder = Settings_Folder();
+    // The program's start-up refuses such a server as well.
+    primary.exec(QStringLiteral("SET GLOBAL binlog_format = 'STATEMENT'"));
+    {
+        test::Box_Answers boxes;
+        EXPECT_FALSE(Start_Up());
+        EXPECT_TRUE(boxes.lastPrompt().contains(QLatin1String("binlog_format=STATEMENT"))) << boxes.lastPrompt().toStdString();
+        EXPECT_FALSE(Common_Conn.isOpen());
+    }
+    primary.exec(QStringLiteral("SET GLOBAL binlog_format = 'MIXED'"));
     {
         test::Box_Answers boxes;
         ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
