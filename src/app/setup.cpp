@@ -4,6 +4,7 @@
 //   velmora-setup --server H --port P --user U --password W --ini FILE
 
 #include "core/settings.h"
+#include "platform/db.h"
 #include "platform/ini.h"
 #include "schema/create.h"
 
@@ -35,6 +36,13 @@ int main(int argc, char **argv)
         }
     }
     try {
+        db::Connection server;
+        server.open(params);
+        const QString refusal = db::Statement_Logging_Refusal(server);
+        if (!refusal.isEmpty()) {
+            err << "velmora-setup: " << refusal << "\n";
+            return 1;
+        }
         for (const QString &name : schema::Ensure_Databases(params, Db_Suffix_Default))
             out << "velmora-setup: created database " << name << "\n";
     } catch (const std::exception &e) {

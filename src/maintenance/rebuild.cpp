@@ -252,6 +252,9 @@ void Write_Wanted_Bills(db::Connection &conn)
     QStringList columns, differs, sets, fromWanted;
     db::Recordset rs = conn.execute(QStringLiteral("SHOW COLUMNS FROM a_mast"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        // The file's own key numbers its rows; the wanted rows have none.
+        if (rs.text(QStringLiteral("Extra")).contains(QLatin1String("INVISIBLE"), Qt::CaseInsensitive))
+            continue;
         const QString name = rs.text(QStringLiteral("Field"));
         const QString column = '`' + name + '`';
         const QString type = rs.text(QStringLiteral("Type")).toLower();

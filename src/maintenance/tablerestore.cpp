@@ -75,6 +75,10 @@ void Write_Table_Text(db::Connection &conn, const QString &table, const QString 
     QVector<bool> text;
     for (int r = 0; r < columns.recordCount(); ++r) {
         columns.setPosition(r);
+        // As the server's export: a table's invisible key is not written,
+        // and a load without a column list does not expect it.
+        if (columns.text(QStringLiteral("Extra")).contains(QLatin1String("INVISIBLE"), Qt::CaseInsensitive))
+            continue;
         selected << QStringLiteral("CAST(") + Identifier(columns.text(QStringLiteral("Field"))) + QStringLiteral(" AS CHAR)");
         text << Is_Text_Column(columns.text(QStringLiteral("Type")));
     }

@@ -77,13 +77,26 @@ void Write_Table(MYSQL *m, QIODevice &out, const QByteArray &table)
     out.write("DROP TABLE IF EXISTS " + Quote_Name(table) + ";\n");
     out.write(create + ";\n");
 
-    Query(m, "SELECT * FROM " + Quote_Name(table));
+    // Every column by name, the invisible key with the rest: SELECT * would
+    // leave it out, and the restored rows would be numbered afresh.
+    Query(m, "SHOW COLUMNS FROM " + Quote_Name(table));
+    res = mysql_store_result(m);
+    if (!res)
+        Raise_Of(m);
+    QByteArrayList columns;
+    while ((row = mysql_fetch_row(res))) {
+        len = mysql_fetch_lengths(res);
+        columns << Quote_Name(QByteArray(row[0], int(len[0])));
+    }
+    mysql_free_result(res);
+    const QByteArray columnList = columns.join(',');
+    Query(m, "SELECT " + columnList + " FROM " + Quote_Name(table));
     res = mysql_use_result(m);
     if (!res)
         Raise_Of(m);
     const unsigned count = mysql_num_fields(res);
     MYSQL_FIELD *fields = mysql_fetch_fields(res);
-    const QByteArray head = "INSERT INTO " + Quote_Name(table) + " VALUES (";
+    const QByteArray head = "INSERT INTO " + Quote_Name(table) + " (" + columnList + ") VALUES (";
     while ((row = mysql_fetch_row(res))) {
         len = mysql_fetch_lengths(res);
         QByteArray line = head;

@@ -327,6 +327,62 @@ bool Add_Declared_Indexes(db::Connection &conn, schema::Kind kind)
     return ok;
 }
 
+// A table declared with a key of its own that no statement names (an
+// invisible surrogate) gets it where an older database lacks it. The rows
+// are numbered by one update in the order of all their columns before the
+// column becomes the key: the numbers then reach a replica as the rows are
+// changed, where an ALTER that numbered them itself would number each
+// server's rows in its own stored order. An upgrade cut short between the
+// steps is finished by the next one.
+bool Add_Surrogate_Keys(db::Connection &conn, schema::Kind kind)
+{
+    bool ok = true;
+    for (const schema::Table_Def &table : schema::Tables_Of(kind)) {
+        const auto key = std::find_if(table.columns.cbegin(), table.columns.cend(), [](const schema::Column_Def &c) {
+            return c.primaryKey && c.autoIncrement && c.invisible;
+        });
+        if (key == table.columns.cend())
+            continue;
+        bool keyed = false, present = false;
+        QStringList order;
+        try {
+            db::Recordset index = conn.execute(QStringLiteral("SHOW INDEX FROM `%1` WHERE Key_name = 'PRIMARY'").arg(table.name));
+            keyed = !index.isEmpty();
+            db::Recordset rs = conn.execute(QStringLiteral("SHOW COLUMNS FROM `") + table.name + '`');
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                const QString name = rs.text(QStringLiteral("Field"));
+                if (name.compare(key->name, Qt::CaseInsensitive) == 0)
+                    present = true;
+                else
+                    order << '`' + name + '`';
+            }
+        } catch (const db::DbError &e) {
+            if (e.code() != Er_No_Such_Table) {
+                Msg_Box(e.text(), vbOKOnly);
+                ok = false;
+            }
+            continue;
+        }
+        if (keyed)
+            continue;
+        const QString column = '`' + key->name + '`';
+        if (!present && !Run(conn, QStringLiteral("ALTER TABLE `%1` ADD COLUMN %2 bigint NULL INVISIBLE").arg(table.name, column))) {
+            ok = false;
+            continue;
+        }
+        if (!Run(conn, QStringLiteral("SET @surrogate_row := 0"))
+            || !Run(conn, QStringLiteral("UPDATE `%1` SET %2 = (@surrogate_row := @surrogate_row + 1)%3")
+                              .arg(table.name, column,
+                                   order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(',')))) {
+            ok = false;
+            continue;
+        }
+        ok &= Run(conn, QStringLiteral("ALTER TABLE `%1` MODIFY %2, ADD PRIMARY KEY (%3)")
+                            .arg(table.name, schema::Column_Sql(*key), column));
+    }
+    return ok;
+}
+
 struct Column_Layout {
     QString name;
     QString definition; // type, nullability and default as the server shows them
@@ -337,6 +393,9 @@ QVector<Column_Layout> Layout_Of(db::Connection &conn, const QString &table)
     QVector<Column_Layout> out;
     db::Recordset rs = conn.execute(QStringLiteral("SHOW COLUMNS FROM `") + table + '`');
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        // A table's own invisible key is no part of the rows a copy takes.
+        if (rs.text(QStringLiteral("Extra")).contains(QLatin1String("INVISIBLE"), Qt::CaseInsensitive))
+            continue;
         Column_Layout c;
         c.name = rs.text(QStringLiteral("Field"));
         c.definition = rs.text(QStringLiteral("Type"));
@@ -501,6 +560,7 @@ bool Upgrade_Common_Database(db::Connection &conn)
     if (const schema::Table_Def *sessions = schema::Find_Table(QStringLiteral("WsSession")))
         ok &= Run(conn, schema::Create_Table_Sql(*sessions));
     ok &= Add_Declared_Indexes(conn, schema::Kind::Common);
+    ok &= Add_Surrogate_Keys(conn, schema::Kind::Common);
     // The temporary ledger's rows are deleted by their owner, never
     // truncated, so its counter no longer starts again at 1: 64-bit ids.
     ok &= Widen_Ledger_Ids(conn);
@@ -571,6 +631,7 @@ bool Upgrade_Year_Database(db::Connection &conn)
     for (const char *lines : {"mast_trm", "b_mast", "Cr_Sub", "Db_Sub"})
         ok &= Run_Alter(conn, Declared_Column(QLatin1String(lines), QStringLiteral("id")));
     ok &= Add_Declared_Indexes(conn, schema::Kind::Year);
+    ok &= Add_Surrogate_Keys(conn, schema::Kind::Year);
     // A voucher line's advance amount is 0 until the posting rebuild works it
     // out: lines saved before had none, and the rebuild would otherwise have
     // to grow every such row to give it its first value.

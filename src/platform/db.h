@@ -370,6 +370,13 @@ private:
     bool m_done = false;
 };
 
+// Why the program refuses a server that writes its binary log statement by
+// statement (the logging format it is set to, or the server of conn): a
+// replica replays such a log in sessions that hold none of the server locks
+// the program's statements ask about. Empty when the server is fit.
+QString Statement_Logging_Refusal(const QString &binlogFormat);
+QString Statement_Logging_Refusal(Connection &conn);
+
 // Escapes text for a quoted SQL literal without a connection at hand.
 QString Escape_Text(const QString &text);
 

@@ -68,6 +68,8 @@ QVector<Table_Def> Parse_Tables(const QString &text)
                     c.primaryKey = true;
                 else if (words[w] == QLatin1String("auto"))
                     c.autoIncrement = true;
+                else if (words[w] == QLatin1String("invisible"))
+                    c.invisible = true;
                 else if (words[w] == QLatin1String("default") && w + 1 < words.size())
                     c.defaultValue = words[++w];
                 else if (words[w] == QLatin1String("not") && w + 1 < words.size() && words[w + 1] == QLatin1String("null")) {
@@ -212,6 +214,8 @@ QString Column_Sql(const Column_Def &c)
     else if (!c.type.startsWith(QLatin1String("text"), Qt::CaseInsensitive)
              && !c.type.startsWith(QLatin1String("longtext"), Qt::CaseInsensitive))
         def += QStringLiteral(" DEFAULT NULL");
+    if (c.invisible)
+        def += QStringLiteral(" INVISIBLE");
     return def;
 }
 

@@ -16,6 +16,7 @@ struct Column_Def {
     bool primaryKey = false;
     bool autoIncrement = false;
     bool notNull = false;  // declared "not null": the column never holds NULL
+    bool invisible = false; // left out of SELECT * and of inserts without a column list
     QString defaultValue; // SQL text; empty for DEFAULT NULL
 };
 

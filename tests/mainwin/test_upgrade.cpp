@@ -424,7 +424,8 @@ TEST(SchemaUpgrade, TheSettlementCopyTableTakesTheSettlementsLayoutAndTheJoinsGe
         QStringList out;
         db::Recordset rs = c.execute("SHOW COLUMNS FROM `" + table + "`");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            out << (rs.text("Field") + " " + rs.text("Type") + " " + rs.text("Null") + " " + rs.text("Default")).toLower();
+            if (!rs.text("Extra").contains("INVISIBLE"))
+                out << (rs.text("Field") + " " + rs.text("Type") + " " + rs.text("Null") + " " + rs.text("Default")).toLower();
         return out.join(", ").toStdString();
     };
     EXPECT_EQ(typed("b_mastdel"), typed("b_mast"));
@@ -611,3 +612,84 @@ TEST(SchemaUpgrade, HiddenSystemLedgersWithoutAGroupGetTheOneANewYearGives)
 }
 
 } // namespace
+
+namespace {
+
+QStringList Tables_Without_Primary_Key(db::Connection &conn)
+{
+    QStringList out;
+    db::Recordset rs = conn.execute("SELECT t.TABLE_NAME FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = DATABASE()"
+                                    " AND NOT EXISTS (SELECT 1 FROM information_schema.TABLE_CONSTRAINTS c WHERE c.TABLE_SCHEMA = t.TABLE_SCHEMA"
+                                    " AND c.TABLE_NAME = t.TABLE_NAME AND c.CONSTRAINT_TYPE = 'PRIMARY KEY') ORDER BY 1");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out << rs.value(0).toString().toLower();
+    return out;
+}
+
+QStringList All_Rows(db::Connection &conn, const QString &table)
+{
+    QStringList out;
+    db::Recordset rs = conn.execute("SELECT * FROM " + table);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList row;
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            row << (rs.value(c).isNull() ? QStringLiteral("NULL") : db::Recordset::toText(rs.value(c)));
+        out << row.join('|');
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// Databases made before every table had a key: the tables without one get
+// their invisible key, numbered in the order of the rows' columns, and
+// every statement reads what it read before. A run cut short after adding
+// the column is finished by the next.
+TEST(SchemaUpgrade, TablesWithoutAKeyGetAnInvisibleOneAndEveryStatementReadsWhatItDid)
+{
+    test::Use_Test_Databases();
+    const QString name = "ykeys" + test::Suffix();
+    db::Connection c;
+    Make_Year_Database(c, name);
+    for (const char *table : {"a_mast", "AUTONOSUB", "documast", "r_mast"})
+        c.exec(QString("ALTER TABLE %1 DROP COLUMN id").arg(table));
+    c.exec("ALTER TABLE b_mastdel DROP COLUMN del_id");
+    // Cut short: the column is there, unnumbered, and no key yet.
+    c.exec("ALTER TABLE autogenno DROP PRIMARY KEY, MODIFY id bigint NULL INVISIBLE");
+    c.exec("UPDATE autogenno SET id = NULL");
+    ASSERT_TRUE(Tables_Without_Primary_Key(c).contains("a_mast"));
+    c.exec("INSERT INTO a_mast VALUES ('19S0000002', 'S2', '2019-05-01', 7, 300, 0, 0, 0, 0, 0, NULL, 'D', NULL, '#'),"
+           " ('19S0000001', 'S1', '2019-04-01', 7, 100, 0, 0, 0, 0, 0, NULL, 'D', NULL, '#'),"
+           " ('19S0000001', 'S1', '2019-04-01', 7, 100, 0, 0, 0, 0, 0, NULL, 'D', NULL, '#')");
+    c.exec("INSERT INTO autogenno VALUES (5), (3)");
+    c.exec("INSERT INTO b_mastdel (Autotrno, id) VALUES ('19R0000001', 44)");
+    const QStringList bills = All_Rows(c, "a_mast"), numbers = All_Rows(c, "autogenno"), copies = All_Rows(c, "b_mastdel");
+
+    test::Box_Answers boxes;
+    ASSERT_TRUE(Upgrade_Year_Database(c));
+    EXPECT_EQ(Tables_Without_Primary_Key(c), QStringList());
+    EXPECT_EQ(All_Rows(c, "a_mast"), bills);
+    EXPECT_EQ(All_Rows(c, "autogenno"), numbers);
+    EXPECT_EQ(All_Rows(c, "b_mastdel"), copies);
+    EXPECT_EQ(c.scalar("SELECT GROUP_CONCAT(BILL_NO ORDER BY id) FROM a_mast").toString(), "S1,S1,S2");
+    EXPECT_EQ(c.scalar("SELECT GROUP_CONCAT(temp_srno ORDER BY id) FROM autogenno").toString(), "3,5");
+    c.exec("INSERT INTO a_mast (Autotrno) VALUES ('19S0000003')");
+    EXPECT_EQ(c.scalar("SELECT id FROM a_mast WHERE Autotrno = '19S0000003'").toInt(), 4);
+    EXPECT_NO_THROW(c.exec("INSERT INTO b_mastdel SELECT * FROM b_mast"));
+
+    const QMap<QString, QString> after = Layout(c);
+    ASSERT_TRUE(Upgrade_Year_Database(c));
+    EXPECT_EQ(Layout(c), after) << "a second run changes nothing";
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    Server_Conn.exec("DROP DATABASE `" + name + "`");
+
+    // The common database's tables as well: the rights list keeps its rows.
+    Common_Conn.exec("ALTER TABLE Rights DROP COLUMN id");
+    Common_Conn.exec("ALTER TABLE yearlock DROP COLUMN id");
+    const QStringList rights = All_Rows(Common_Conn, "Rights");
+    ASSERT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_EQ(Tables_Without_Primary_Key(Common_Conn), QStringList());
+    EXPECT_EQ(All_Rows(Common_Conn, "Rights"), rights);
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+}

@@ -657,3 +657,28 @@ TEST_F(Db, AServerThatStopsAnsweringIsReportedWithinTheTimeouts)
 }
 
 } // namespace
+
+namespace {
+
+// Every session logs its changes as rows, so that its scratch tables stay out
+// of a replica's way and no statement is replayed where no lock is held;
+// a server set to log by statement is refused with a message saying what
+// to set instead.
+TEST_F(Db, SessionsLogRowsAndAStatementLoggingServerIsRefused)
+{
+    EXPECT_EQ(conn.scalar("SELECT @@SESSION.binlog_format").toString(), "ROW");
+    conn.close();
+    conn.open(test::Server_Params("dbtest" + test::Suffix()));
+    EXPECT_EQ(conn.scalar("SELECT @@SESSION.binlog_format").toString(), "ROW") << "a new session is set as well";
+    for (const char *fit : {"ROW", "MIXED", "mixed"})
+        EXPECT_TRUE(db::Statement_Logging_Refusal(QString(fit)).isEmpty()) << fit;
+    for (const char *unfit : {"STATEMENT", "statement"}) {
+        const QString refusal = db::Statement_Logging_Refusal(QString(unfit));
+        EXPECT_TRUE(refusal.contains("binlog_format=STATEMENT")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains("binlog_format=MIXED")) << refusal.toStdString();
+    }
+    const QString global = conn.scalar("SELECT @@GLOBAL.binlog_format").toString();
+    EXPECT_EQ(db::Statement_Logging_Refusal(conn), db::Statement_Logging_Refusal(global));
+}
+
+} // namespace

@@ -4,6 +4,11 @@
 // sides, and one company's database never read for another's.
 #include "outstanding_fixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 using namespace outstanding;
 
 namespace {
@@ -191,6 +196,85 @@ TEST_F(Outstanding_Rows, WorkstationsKeepTheirRowsApart)
     Build(o, "second");
     EXPECT_EQ(Rows("first"), first);
     EXPECT_EQ(Rows("second").size(), 6);
+}
+
+// A bill another workstation is changing does not hold the build up: the
+// build reads what was last saved and never waits for the change.
+TEST_F(Outstanding_Rows, TheBuildReadsPastRowsAnotherWorkstationIsChanging)
+{
+    db::Connection other;
+    other.open(test::Server_Params(Year_Db()));
+    other.exec("START TRANSACTION");
+    other.exec("UPDATE a_mast SET REC_AMT = 1000 WHERE Autotrno = '17S0000005'");
+    other.exec("UPDATE b_mast SET rec_amt = 1 WHERE Autotrno = '17BR000001'");
+    other.exec("UPDATE mast_trm SET amount = 1 WHERE autotrno = '17BR000003'");
+    Common_Conn.exec("SET SESSION innodb_lock_wait_timeout = 1");
+    EXPECT_NO_THROW(Build(Aging()));
+    Common_Conn.exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    other.exec("ROLLBACK");
+    EXPECT_TRUE(Rows().contains("17S0000005|17S0000005|0|30")) << Rows().join(';').toStdString();
+}
+
+// Two workstations saving settlements against the same bills in opposite
+// orders while two others build the outstanding rows: no build ends in a
+// deadlock or a lock wait. (The savers may meet each other; their actions
+// are retried, and they are not what this shows.)
+TEST_F(Outstanding_Rows, BuildsBesideTwoSavingWorkstationsNeverMeetADeadlock)
+{
+    for (int i = 0; i < 40; ++i)
+        Bill(QStringLiteral("17S%1").arg(100 + i, 7, 10, QLatin1Char('0')), QString::number(100 + i), "2018-02-01", Debtor, 100, 0);
+    const Outstanding_Context ctx = Outstanding_Context::From_Session();
+    const Outstanding_Options options = Aging();
+    std::atomic<bool> stop{false};
+    std::atomic<int> builds{0}, saves{0}, buildFailures{0};
+    QStringList failures;
+    std::mutex failuresLock;
+    auto save = [&](bool backwards) {
+        db::Connection conn;
+        conn.open(test::Server_Params(Year_Db()));
+        for (int round = 0; !stop; ++round) {
+            try {
+                conn.exec("START TRANSACTION");
+                for (int k = 0; k < 40; ++k) {
+                    const int i = backwards ? 39 - k : k;
+                    const QString bill = QStringLiteral("17S%1").arg(100 + i, 7, 10, QLatin1Char('0'));
+                    conn.exec("UPDATE a_mast SET REC_AMT = " + QString::number(round % 2) + " WHERE Autotrno = '" + bill + "'");
+                    conn.exec("INSERT INTO b_mast (Autotrno, trsubtrno, bautotrno, plflag, rec_amt, tr_date) VALUES ('17BR9"
+                              + QString::number(backwards) + "', '17BR9x', '" + bill + "', 'P', 0, '2018-02-02')");
+                }
+                conn.exec("DELETE FROM b_mast WHERE Autotrno = '17BR9" + QString::number(backwards) + "'");
+                conn.exec("COMMIT");
+                ++saves;
+            } catch (const db::DbError &) {
+                conn.exec("ROLLBACK");
+            }
+        }
+    };
+    auto build = [&](const QString &owner) {
+        db::Connection conn;
+        conn.open(test::Server_Params(Common_Db_Name));
+        conn.exec("SET SESSION innodb_lock_wait_timeout = 5");
+        Outstanding_Context mine = ctx;
+        mine.owner = owner;
+        while (!stop) {
+            try {
+                Build_Outstanding_Ledger(conn, options, mine);
+                ++builds;
+            } catch (const db::DbError &e) {
+                ++buildFailures;
+                std::lock_guard<std::mutex> hold(failuresLock);
+                failures << e.text();
+            }
+        }
+    };
+    std::thread a(save, false), b(save, true), c(build, QStringLiteral("first")), d(build, QStringLiteral("second"));
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    stop = true;
+    for (std::thread *t : {&a, &b, &c, &d})
+        t->join();
+    EXPECT_EQ(buildFailures.load(), 0) << failures.join(" | ").toStdString();
+    EXPECT_GT(builds.load(), 4);
+    EXPECT_GT(saves.load(), 4);
 }
 
 TEST(Bill_Ages, DaysAfterTheBillsDate)

@@ -1,8 +1,11 @@
 #include "schema/create.h"
 #include "schema/tables.h"
+#include "support/chooseryear.h"
 #include "support/testdb.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +40,8 @@ TEST_F(Schema, BothDatabasesHoldEveryDeclaredTable)
         EXPECT_TRUE(where.contains(t.name.toLower())) << t.name.toStdString();
         db::Connection &conn = t.kind == schema::Kind::Common ? common : year;
         db::Recordset rs = conn.execute("SELECT * FROM " + t.name + " WHERE 1=0");
-        EXPECT_EQ(rs.fieldCount(), t.columns.size()) << t.name.toStdString();
+        const auto visible = std::count_if(t.columns.cbegin(), t.columns.cend(), [](const schema::Column_Def &c) { return !c.invisible; });
+        EXPECT_EQ(rs.fieldCount(), visible) << t.name.toStdString();
     }
     EXPECT_EQ(inCommon.size() + inYear.size(), declared);
     for (const char *table : {"UserPass", "Rights", "ParaRights", "mycomp", "myyear", "yearlock", "Category",
@@ -99,6 +103,45 @@ TEST_F(Schema, PlaceholderInsertSucceedsInEveryKeptTable)
     EXPECT_EQ(year.scalar("SELECT rec_amt FROM a_mast WHERE autotrno='24S0000001'").toDouble(), 0.0);
     year.exec("insert into PO_Sub (MainAuto) values (1)");
     EXPECT_EQ(year.scalar("SELECT SaleQty FROM PO_Sub WHERE MainAuto=1").toDouble(), 0.0);
+}
+
+// The tables of a database the server knows no primary key of.
+QStringList Tables_Without_Primary_Key(db::Connection &conn, const QString &database)
+{
+    QStringList out;
+    db::Recordset rs = conn.execute("SELECT t.TABLE_NAME FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = '" + conn.escape(database)
+                                    + "' AND t.TABLE_TYPE = 'BASE TABLE' AND NOT EXISTS (SELECT 1 FROM information_schema.TABLE_CONSTRAINTS c"
+                                      " WHERE c.TABLE_SCHEMA = t.TABLE_SCHEMA AND c.TABLE_NAME = t.TABLE_NAME"
+                                      " AND c.CONSTRAINT_TYPE = 'PRIMARY KEY') ORDER BY 1");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out << rs.value(0).toString();
+    return out;
+}
+
+TEST_F(Schema, EveryTableOfTheCommonTemplateAndACompanysYearHasAPrimaryKey)
+{
+    const QString company = test::Open_Chooser_Year(9, 2031);
+    for (const QString &database : {schema::Common_Db_Name_For(test::Suffix()), schema::Template_Db_Name_For(test::Suffix()), company})
+        EXPECT_EQ(Tables_Without_Primary_Key(common, database), QStringList()) << database.toStdString();
+}
+
+// A key that no statement names: SELECT * and an INSERT, a copy or a load
+// without a column list see the table's declared columns alone.
+TEST_F(Schema, ASurrogateKeyIsInvisibleToStatementsThatNameNoColumns)
+{
+    for (const char *t : {"a_mast", "b_mast", "b_mastdel"})
+        year.exec(QString("DELETE FROM ") + t);
+    year.exec("INSERT INTO a_mast VALUES ('25S0000001', 'S1', '2025-05-01', 7, 100, 0, 0, 0, 0, 0, NULL, 'D', NULL, '#')");
+    year.exec("INSERT INTO a_mast SELECT * FROM a_mast");
+    db::Recordset rows = year.execute("SELECT * FROM a_mast");
+    EXPECT_EQ(rows.recordCount(), 2);
+    EXPECT_EQ(rows.fieldCount(), 14);
+    EXPECT_EQ(year.scalar("SELECT COUNT(DISTINCT id) FROM a_mast").toInt(), 2);
+    year.exec("INSERT INTO b_mast (Autotrno, party) VALUES ('25R0000001', 7)");
+    year.exec("INSERT INTO b_mastdel SELECT * FROM b_mast");
+    EXPECT_EQ(year.scalar("SELECT CONCAT(Autotrno, '|', party) FROM b_mastdel").toString(), "25R0000001|7");
+    for (const char *t : {"a_mast", "b_mast", "b_mastdel"})
+        year.exec(QString("DELETE FROM ") + t);
 }
 
 TEST_F(Schema, DeclaredWidthsAreTheWidthsTheServerMade)

@@ -281,6 +281,13 @@ void Build_Outstanding_Ledger(db::Connection &conn, const Outstanding_Options &o
     // and spare no read, so the copy carries its key alone.
     Scratch_Build scratch(conn, ctx.commonDb.isEmpty() ? conn.databaseName() : ctx.commonDb,
                           QVector<Scratch_Copy>{Scratch_Copy(QStringLiteral("ledger"), {})}, ctx.owner);
+    // The bills, settlements and lines are read without locking them, as
+    // the ledger build reads: an insert that copies them would otherwise
+    // hold them against every workstation saving meanwhile, and meet those
+    // saves in deadlocks. (Set last before the transaction: it holds for
+    // the next one the session starts.)
+    if (conn.transactionDepth() == 0)
+        conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     db::Transaction tx(conn);
     scratch.empty();
     db::Recordset databases = conn.execute(QStringLiteral("show databases like '") + db::Escape_Text(Outstanding_Database_Pattern(ctx))

@@ -1,0 +1,596 @@
+// A firm's server with a semi-synchronous replica (scripts/replica), worked
+// as a firm works it: the databases made by velmora-setup, a company and a
+// year made by the program's own routines, two workstations (processes of
+// this program) saving, editing, settling and building the outstanding for a
+// while, the posting rebuild and the year end. Every table is then the same
+// on both servers. Then the primary is killed while the workstations work,
+// the replica promoted and the settings file pointed at it: every action a
+// workstation saw acknowledged is there, the posting rebuild finds nothing
+// to change once the edits the workstations left open are put back, and the
+// program starts and logs in on it. Loopback ports only (VELMORA_DB_PORT
+// + 100 and + 101); both servers are stopped at the end.
+
+#include "company/companies.h"
+#include "company/years.h"
+#include "core/action.h"
+#include "core/frmLogin.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "maintenance/deadedits.h"
+#include "maintenance/rebuild.h"
+#include "maintenance/yearend.h"
+#include "platform/ini.h"
+#include "reports/outstanding/outstanding.h"
+#include "schema/create.h"
+#include "support/testdb.h"
+#include "vouchers/billadjust.h"
+#include "vouchers/lines.h"
+#include "vouchers/saving.h"
+#include "vouchers/types.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+const qint64 Company = 1;
+const int Start_Year = 2024;
+enum : int { Bank = 901, First_Customer = 910, Customers = 6 };
+const double Opening_Bill_Amount = 1000000;
+
+int Primary_Port()
+{
+    return qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33061")).toInt() + 100;
+}
+int Replica_Port()
+{
+    return Primary_Port() + 1;
+}
+
+db::ConnectionParams Node(int port, const QString &database = QString())
+{
+    db::ConnectionParams p = test::Server_Params(database);
+    p.port = QString::number(port);
+    return p;
+}
+
+// The settings file and the workstations' logs; a workstation process is
+// told the folder of the test that started it.
+QString Settings_Folder()
+{
+    static const QString folder = qEnvironmentVariableIsEmpty("VELMORA_REPLICATION_FOLDER")
+        ? test::Temp_Folder() + QStringLiteral("/replication")
+        : qEnvironmentVariable("VELMORA_REPLICATION_FOLDER");
+    return folder;
+}
+
+// The pair's script; answers its exit code, its output in `output`.
+// The binary log's format: VELMORA_BINLOG_FORMAT (MIXED or ROW), MIXED by default.
+int Replica_Script(const QString &action, QString *output = nullptr)
+{
+    const QString format = qEnvironmentVariable("VELMORA_BINLOG_FORMAT", QStringLiteral("MIXED"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_PRIMARY_PORT"), QString::number(Primary_Port()));
+    env.insert(QStringLiteral("VELMORA_REPLICA_PORT"), QString::number(Replica_Port()));
+    env.insert(QStringLiteral("VELMORA_BINLOG_FORMAT"), format);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), {QStringLiteral(VELMORA_REPLICA_SCRIPT), action});
+    p.waitForFinished(180000);
+    if (output)
+        *output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+int Run_Setup(int port, QString *output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(VELMORA_SETUP_PROGRAM),
+            {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
+             QStringLiteral("--user"), QStringLiteral("velmora"), QStringLiteral("--password"), QStringLiteral("velmora"),
+             QStringLiteral("--ini"), Settings_Folder() + QStringLiteral("/VELMORA.ini")});
+    p.waitForFinished(120000);
+    *output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The program's start-up on the server the settings file names, and the
+// company's year opened as the chooser opens it.
+void Open_Company_Year()
+{
+    Program_Folder = Settings_Folder();
+    test::Box_Answers boxes;
+    if (!Start_Up())
+        throw std::runtime_error(("start-up failed: " + boxes.lastPrompt()).toStdString());
+    User_Id = 1;
+    User_Name = QStringLiteral("Admin");
+    Is_Admin = true;
+    const qint32 row = Common_Conn.scalar(QStringLiteral("SELECT autotrno FROM myyear WHERE cauto = %1 AND myear = %2")
+                                              .arg(Company)
+                                              .arg(Start_Year))
+                           .toInt();
+    if (row == 0 || !Open_Year(Company, row))
+        throw std::runtime_error(("the year could not be opened: " + boxes.lastPrompt()).toStdString());
+}
+
+// ---- one workstation -------------------------------------------------------
+
+XArray Voucher_Lines(const QString &code, double amount, const QString &voucherKey)
+{
+    XArray lines;
+    lines.redim(1, Line_Columns);
+    for (int c = 0; c < Line_Columns; ++c)
+        lines.setValue(0, c, QString());
+    lines.setValue(0, Col_Code, code);
+    lines.setValue(0, Col_Amount, QString::number(amount, 'f', 2));
+    lines.setValue(0, Col_CrDb, QStringLiteral("C"));
+    lines.setValue(0, Col_Key, voucherKey + QStringLiteral("001"));
+    return lines;
+}
+
+Voucher_Header Receipt_Header(double amount, qint64 number)
+{
+    const Voucher_Type *t = Find_Voucher_Type(QStringLiteral("BR"));
+    Voucher_Header h;
+    h.type = QStringLiteral("BR");
+    h.letter = t->letter;
+    h.headerIsDebit = t->headerIsDebit;
+    h.date = QStringLiteral("15/06/2024");
+    h.account = QStringLiteral("BANK");
+    h.number = QString::number(number);
+    h.amount = QString::number(amount, 'f', 2);
+    h.narration = QStringLiteral("Received");
+    return h;
+}
+
+Saved_Voucher Save(const QString &mode, qint64 id, const Voucher_Header &h, const XArray &lines)
+{
+    Voucher_Save save;
+    save.mode = mode;
+    save.id = id;
+    save.header = h;
+    save.lines = &lines;
+    save.ledgers = Year_Conn.execute(QStringLiteral("select * from Master "));
+    return Save_Voucher(Year_Conn, save);
+}
+
+struct Stored_Receipt {
+    qint64 id = 0;
+    QString key;
+    QString party;
+    double amount = 0;
+    bool settled = false;
+};
+
+// Works for `seconds`, writing a line to the log for each action the server
+// acknowledged, flushed before the next one starts: "V id key amount" a new
+// receipt, "E id key amount" an edit saved, "S line bill amount" a
+// settlement confirmed, "R" an outstanding build, "B id" an edit begun and
+// left open. A failure ends the work when `untilFailure`, else is logged
+// ("F text") and the work goes on.
+void Work(int workstation, int seconds, const QString &logPath, bool untilFailure)
+{
+    Open_Company_Year();
+    QFile log(logPath);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw std::runtime_error("the log cannot be written");
+    auto note = [&](const QString &line) {
+        log.write((line + '\n').toUtf8());
+        log.flush();
+    };
+    QRandomGenerator random(quint32(workstation * 7919 + seconds));
+    QVector<Stored_Receipt> mine;
+    Outstanding_Options outstanding;
+    outstanding.partyKind = QStringLiteral("D");
+    outstanding.onlyPending = true;
+    outstanding.asOn = QDate(Start_Year + 1, 3, 31);
+    const Outstanding_Context context = Outstanding_Context::From_Session();
+    bool leftInEdit = false;
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; clock.elapsed() < seconds * 1000; ++round) {
+        try {
+            const int step = round % 5;
+            if (step == 0 || step == 2 || mine.isEmpty()) {
+                const int party = First_Customer + int(random.bounded(Customers));
+                const double amount = 100 + random.bounded(900);
+                const qint64 id = Insert_Placeholder(Year_Conn);
+                const QString key = Voucher_Key(Year_Code, Find_Voucher_Type(QStringLiteral("BR"))->letter, id);
+                Write_Voucher_Key(Year_Conn, id, key);
+                const Taken_Voucher_No number = Take_Voucher_No(Year_Conn, QStringLiteral("BR"), QString());
+                const QString code = QStringLiteral("C%1").arg(party);
+                Save(QStringLiteral("ADD"), id, Receipt_Header(amount, number.number), Voucher_Lines(code, amount, key));
+                Release_Placeholder(Year_Conn, id);
+                mine << Stored_Receipt{id, key, code, amount, false};
+                note(QStringLiteral("V %1 %2 %3").arg(id).arg(key).arg(amount, 0, 'f', 2));
+            } else if (step == 1) {
+                Stored_Receipt &r = mine[int(random.bounded(mine.size()))];
+                if (r.settled)
+                    continue;
+                const QString bill = Year_Conn.scalar(QStringLiteral("SELECT a.Autotrno FROM a_mast a JOIN Master m ON m.Autotrno = a.party"
+                                                                     " WHERE m.AC_Code = '%1' AND a.op_flag = 1")
+                                                          .arg(r.party))
+                                         .toString();
+                const QString billNo = Year_Conn.scalar(QStringLiteral("SELECT BILL_NO FROM a_mast WHERE Autotrno = '%1'").arg(bill))
+                                           .toString();
+                XArray rows;
+                rows.redim(1, Bill_Columns);
+                for (int c = 0; c < Bill_Columns; ++c)
+                    rows.setValue(0, c, QString());
+                rows.setValue(0, Bill_Kind, QStringLiteral("P"));
+                rows.setValue(0, Bill_Number, billNo);
+                rows.setValue(0, Bill_Amount, QString::number(r.amount, 'f', 2));
+                rows.setValue(0, Bill_Key, bill);
+                const qint64 partyId = Year_Conn.scalar(QStringLiteral("SELECT Autotrno FROM Master WHERE AC_Code = '%1'").arg(r.party))
+                                           .toLongLong();
+                const QString line = r.key + QStringLiteral("001");
+                Confirm_Line_Adjustment(Year_Conn, Line_Adjustment{r.key, QStringLiteral("BR"), line, QDate(2024, 6, 15), partyId,
+                                                                   QString(), &rows});
+                r.settled = true;
+                note(QStringLiteral("S %1 %2 %3").arg(line, bill).arg(r.amount, 0, 'f', 2));
+            } else if (step == 3) {
+                Stored_Receipt &r = mine[int(random.bounded(mine.size()))];
+                if (r.settled)
+                    continue;
+                if (Begin_Voucher_Edit(Year_Conn, r.id).refused != Voucher_Refused::None)
+                    continue;
+                if (untilFailure && !leftInEdit) {
+                    // Left open, as a clerk's window is when the server goes.
+                    leftInEdit = true;
+                    r.settled = true; // never touched again
+                    note(QStringLiteral("B %1").arg(r.id));
+                    continue;
+                }
+                const double amount = r.amount + 1;
+                const qint64 number = Year_Conn.scalar(QStringLiteral("SELECT tr_no FROM mast_tra WHERE id = %1").arg(r.id)).toLongLong();
+                Save(QStringLiteral("EDIT"), r.id, Receipt_Header(amount, number), Voucher_Lines(r.party, amount, r.key));
+                r.amount = amount;
+                note(QStringLiteral("E %1 %2 %3").arg(r.id).arg(r.key).arg(amount, 0, 'f', 2));
+            } else {
+                Build_Outstanding_Ledger(Year_Conn, outstanding, context);
+                note(QStringLiteral("R"));
+            }
+        } catch (const std::exception &e) {
+            if (untilFailure)
+                return;
+            note(QStringLiteral("F ") + QString::fromUtf8(e.what()).simplified());
+        }
+    }
+}
+
+// The workstations as processes of this program, each with its own session.
+QVector<QProcess *> Start_Workstations(const QString &phase, int seconds, bool untilFailure)
+{
+    QVector<QProcess *> out;
+    for (int w = 1; w <= 2; ++w) {
+        auto *p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMORA_WORKSTATION"), QString::number(w));
+        env.insert(QStringLiteral("VELMORA_REPLICATION_FOLDER"), Settings_Folder());
+        env.insert(QStringLiteral("VELMORA_WORKSTATION_SECONDS"), QString::number(seconds));
+        env.insert(QStringLiteral("VELMORA_WORKSTATION_LOG"), Settings_Folder() + QStringLiteral("/%1-%2.log").arg(phase).arg(w));
+        env.insert(QStringLiteral("VELMORA_WORKSTATION_UNTIL_FAILURE"), untilFailure ? QStringLiteral("1") : QStringLiteral("0"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Replication.Workstation")});
+        out << p;
+    }
+    return out;
+}
+
+void Wait_For(QVector<QProcess *> &workstations)
+{
+    for (QProcess *p : workstations) {
+        p->waitForFinished(120000);
+        delete p;
+    }
+    workstations.clear();
+}
+
+QStringList Log_Lines(const QString &phase)
+{
+    QStringList out;
+    for (int w = 1; w <= 2; ++w) {
+        QFile f(Settings_Folder() + QStringLiteral("/%1-%2.log").arg(phase).arg(w));
+        if (f.open(QIODevice::ReadOnly))
+            out << QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    return out;
+}
+
+// ---- comparing the servers --------------------------------------------------
+
+QStringList Application_Databases(db::Connection &server)
+{
+    QStringList out;
+    db::Recordset rs = server.execute(QStringLiteral("SHOW DATABASES"));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString name = db::Recordset::toText(rs.value(0));
+        if (!QStringList{"mysql", "information_schema", "performance_schema", "sys"}.contains(name.toLower()))
+            out << name;
+    }
+    return out;
+}
+
+// Per table "database.table": its row count and checksum.
+QMap<QString, QString> Table_Figures(db::Connection &server, const QStringList &databases)
+{
+    QMap<QString, QString> out;
+    for (const QString &database : databases) {
+        db::Recordset tables = server.execute(QStringLiteral("SHOW FULL TABLES FROM `%1` WHERE Table_type = 'BASE TABLE'").arg(database));
+        for (tables.moveFirst(); !tables.eof(); tables.moveNext()) {
+            const QString table = '`' + database + QStringLiteral("`.`") + db::Recordset::toText(tables.value(0)) + '`';
+            const QString count = server.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toString();
+            db::Recordset sum = server.execute(QStringLiteral("CHECKSUM TABLE ") + table);
+            out.insert(table.toLower(), count + '/' + db::Recordset::toText(sum.value(1)));
+        }
+    }
+    return out;
+}
+
+// Waits until the replica has applied everything the primary logged.
+void Wait_For_Replica(db::Connection &primary, db::Connection &replica)
+{
+    const QString position = primary.scalar(QStringLiteral("SELECT @@GLOBAL.gtid_binlog_pos")).toString();
+    const int waited = replica.scalar(QStringLiteral("SELECT MASTER_GTID_WAIT('%1', 120)").arg(position)).toInt();
+    ASSERT_EQ(waited, 0) << "the replica did not reach " << position.toStdString();
+}
+
+// The books as the posting rebuild would write them: balances, bills,
+// settlements, the voucher lines. (A line's advance amount is not among
+// them: a save leaves it 0 and only the rebuild works it out.)
+QString Books(db::Connection &conn)
+{
+    return conn.scalar(QStringLiteral(
+                           "SELECT CONCAT_WS(' # ',"
+                           " (SELECT GROUP_CONCAT(Autotrno, ':', ROUND(CL_BAL, 2) ORDER BY Autotrno) FROM Master),"
+                           " (SELECT GROUP_CONCAT(Autotrno, ':', ROUND(BILL_Amt, 2), ':', ROUND(REC_AMT, 2) ORDER BY Autotrno) FROM a_mast),"
+                           " (SELECT GROUP_CONCAT(trsubtrno, ':', bautotrno, ':', ROUND(rec_amt, 2) ORDER BY trsubtrno, bautotrno) FROM b_mast),"
+                           " (SELECT GROUP_CONCAT(mauto, ':', code, ':', ROUND(amount, 2) ORDER BY mauto) FROM mast_trm),"
+                           " (SELECT GROUP_CONCAT(autotrno, ':', ROUND(amount, 2), ':', InEdit ORDER BY autotrno) FROM mast_tra"
+                           "  WHERE COALESCE(autotrno, '') <> ''))"))
+        .toString();
+}
+
+class Replication : public ::testing::Test {
+protected:
+    static void TearDownTestSuite()
+    {
+        if (qEnvironmentVariableIsEmpty("VELMORA_WORKSTATION"))
+            Replica_Script(QStringLiteral("stop"));
+    }
+};
+
+// Not a test of its own: a workstation process of the test below.
+TEST_F(Replication, Workstation)
+{
+    if (qEnvironmentVariableIsEmpty("VELMORA_WORKSTATION"))
+        GTEST_SKIP() << "run by the failover test as a workstation";
+    Work(qEnvironmentVariableIntValue("VELMORA_WORKSTATION"), qEnvironmentVariableIntValue("VELMORA_WORKSTATION_SECONDS"),
+         qEnvironmentVariable("VELMORA_WORKSTATION_LOG"), qEnvironmentVariableIntValue("VELMORA_WORKSTATION_UNTIL_FAILURE") == 1);
+}
+
+TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
+{
+    if (!qEnvironmentVariableIsEmpty("VELMORA_WORKSTATION"))
+        GTEST_SKIP();
+    QElapsedTimer whole;
+    whole.start();
+    QDir(Settings_Folder()).removeRecursively();
+    QDir().mkpath(Settings_Folder());
+    QString output;
+    ASSERT_EQ(Replica_Script(QStringLiteral("start"), &output), 0) << output.toStdString();
+
+    db::Connection primary, replica;
+    primary.open(Node(Primary_Port()));
+    replica.open(Node(Replica_Port()));
+
+    // A server logging by statement is refused by the setup tool.
+    primary.exec(QStringLiteral("SET GLOBAL binlog_format = 'STATEMENT'"));
+    EXPECT_EQ(Run_Setup(Primary_Port(), &output), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("binlog_format=STATEMENT"))) << output.toStdString();
+    EXPECT_FALSE(db::Statement_Logging_Refusal(primary).isEmpty());
+    primary.exec(QStringLiteral("SET GLOBAL binlog_format = 'MIXED'"));
+    EXPECT_TRUE(db::Statement_Logging_Refusal(primary).isEmpty());
+
+    // The databases, the settings file, the company and its year.
+    ASSERT_EQ(Run_Setup(Primary_Port(), &output), 0) << output.toStdString();
+    Program_Folder = Settings_Folder();
+    // The program's start-up refuses such a server as well.
+    primary.exec(QStringLiteral("SET GLOBAL binlog_format = 'STATEMENT'"));
+    {
+        test::Box_Answers boxes;
+        EXPECT_FALSE(Start_Up());
+        EXPECT_TRUE(boxes.lastPrompt().contains(QLatin1String("binlog_format=STATEMENT"))) << boxes.lastPrompt().toStdString();
+        EXPECT_FALSE(Common_Conn.isOpen());
+    }
+    primary.exec(QStringLiteral("SET GLOBAL binlog_format = 'MIXED'"));
+    {
+        test::Box_Answers boxes;
+        ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
+        Company_Values firm;
+        firm.name = QStringLiteral("Kota Timber Mart");
+        firm.address[0] = QStringLiteral("Station Road");
+        firm.openingDate = QDate(Start_Year, 4, 1);
+        firm.homeState = QStringLiteral("Rajasthan");
+        ASSERT_EQ(Insert_Company(firm), Company);
+        qint32 row = 0;
+        ASSERT_TRUE(Add_Company_Year(Company, Start_Year, false, &row)) << boxes.lastPrompt().toStdString();
+    }
+    Open_Company_Year();
+    Year_Conn.exec(QStringLiteral("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change)"
+                                  " VALUES (%1, 'BANK', 'State Bank', 'B', 0, 0, 0)")
+                       .arg(Bank));
+    for (int c = 0; c < Customers; ++c) {
+        const int party = First_Customer + c;
+        Year_Conn.exec(QStringLiteral("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change, branchstr)"
+                                      " VALUES (%1, 'C%1', 'Customer %1', 'R', %2, %2, 0, 'A')")
+                           .arg(party)
+                           .arg(Opening_Bill_Amount));
+        Year_Conn.exec(QStringLiteral("INSERT INTO a_mast (Autotrno, BILL_NO, BILL_date, party, BILL_Amt, REC_AMT, PURCFLAG, op_flag)"
+                                      " VALUES ('%1OP%2', 'OB%3', '2024-03-31', %3, %4, 0, 0, 1)")
+                           .arg(Year_Code)
+                           .arg(c + 1, 6, 10, QLatin1Char('0'))
+                           .arg(party)
+                           .arg(Opening_Bill_Amount));
+    }
+
+    // Two workstations at work, then the posting rebuild and the year end.
+    QVector<QProcess *> workstations = Start_Workstations(QStringLiteral("work"), 25, false);
+    Wait_For(workstations);
+    const QStringList worked = Log_Lines(QStringLiteral("work"));
+    EXPECT_TRUE(worked.filter(QRegularExpression(QStringLiteral("^F "))).isEmpty()) << worked.filter(QRegularExpression("^F ")).join('\n').toStdString();
+    for (const char *kind : {"V", "E", "S", "R"})
+        EXPECT_FALSE(worked.filter(QRegularExpression(QStringLiteral("^%1( |$)").arg(QLatin1String(kind)))).isEmpty()) << kind;
+    {
+        test::Box_Answers boxes;
+        const Posting_Rebuild_Report rebuilt = Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup());
+        (void)rebuilt;
+        const Next_Year next = Next_Year_Of_Open_Year();
+        ASSERT_TRUE(Make_Next_Year(next));
+        db::Connection nextConn;
+        nextConn.open(Connection_Params(next.database));
+        Year_End_Choice all;
+        all.balances = all.bills = all.para = all.items = all.masters = true;
+        Carry_Forward(nextConn, next, all);
+    }
+
+    // Every table equal on both servers, and no temporary table of a
+    // workstation's reports left on the replica.
+    Wait_For_Replica(primary, replica);
+    const QStringList databases = Application_Databases(primary);
+    const QMap<QString, QString> onPrimary = Table_Figures(primary, databases);
+    const QMap<QString, QString> onReplica = Table_Figures(replica, databases);
+    EXPECT_GT(onPrimary.size(), 150);
+    int differing = 0;
+    for (auto it = onPrimary.cbegin(); it != onPrimary.cend(); ++it)
+        if (onReplica.value(it.key()) != it.value()) {
+            ++differing;
+            ADD_FAILURE() << it.key().toStdString() << " primary " << it.value().toStdString() << " replica "
+                          << onReplica.value(it.key()).toStdString();
+        }
+    EXPECT_EQ(onReplica.size(), onPrimary.size());
+    db::Recordset temps = replica.execute(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Slave_open_temp_tables'"));
+    EXPECT_EQ(db::Recordset::toText(temps.value(1)), "0");
+
+    // The primary killed while the workstations work; the replica promoted
+    // and the settings file pointed at it.
+    workstations = Start_Workstations(QStringLiteral("failover"), 60, true);
+    QThread::sleep(10);
+    ASSERT_EQ(Replica_Script(QStringLiteral("kill-primary"), &output), 0) << output.toStdString();
+    Wait_For(workstations);
+    ASSERT_EQ(Replica_Script(QStringLiteral("promote"), &output), 0) << output.toStdString();
+    Write_Ini(Settings_Folder() + QStringLiteral("/VELMORA.ini"), QStringLiteral("pravesta"), QStringLiteral("PORT"),
+              QString::number(Replica_Port()));
+    Year_Conn.close();
+    Common_Conn.close();
+    Server_Conn.close();
+    Open_Company_Year();
+    EXPECT_EQ(Year_Conn.scalar(QStringLiteral("SELECT @@port")).toInt(), Replica_Port());
+
+    // Every acknowledged action is there.
+    const QStringList acknowledged = Log_Lines(QStringLiteral("work")) + Log_Lines(QStringLiteral("failover"));
+    QMap<qint64, QString> lastAmount;
+    QSet<QString> settlements;
+    int leftInEdit = 0;
+    for (const QString &line : acknowledged) {
+        const QStringList f = line.split(' ');
+        if (f[0] == QLatin1String("V") || f[0] == QLatin1String("E")) {
+            lastAmount[f[1].toLongLong()] = f[2] + ' ' + f[3];
+        } else if (f[0] == QLatin1String("S")) {
+            settlements.insert(f[1] + ' ' + f[2]);
+        } else if (f[0] == QLatin1String("B")) {
+            ++leftInEdit;
+        }
+    }
+    int found = 0;
+    for (auto it = lastAmount.cbegin(); it != lastAmount.cend(); ++it) {
+        const QString stored = Year_Conn.scalar(QStringLiteral("SELECT CONCAT(autotrno, ' ', FORMAT(amount, 2, 'en_US')) FROM mast_tra WHERE id = %1")
+                                                    .arg(it.key()))
+                                   .toString()
+                                   .remove(',');
+        if (stored == it.value())
+            ++found;
+        else
+            ADD_FAILURE() << "voucher " << it.key() << " acknowledged as " << it.value().toStdString() << ", stored "
+                          << stored.toStdString();
+    }
+    for (const QString &s : settlements) {
+        const QStringList f = s.split(' ');
+        if (Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM b_mast WHERE trsubtrno = '%1' AND bautotrno = '%2'").arg(f[0], f[1])).toInt() > 0)
+            ++found;
+        else
+            ADD_FAILURE() << "settlement " << s.toStdString() << " acknowledged, not stored";
+    }
+    const int voucherActions = lastAmount.size() + settlements.size();
+    EXPECT_EQ(found, voucherActions);
+
+    // The posting rebuild finds nothing to change once the edits the
+    // workstations left open are put back.
+    const Dead_Edits_Put_Back putBack = Put_Back_Dead_Edits(Year_Conn);
+    EXPECT_GE(putBack.documents, leftInEdit);
+    EXPECT_TRUE(putBack.failed.isEmpty()) << putBack.failed.join('\n').toStdString();
+    const QString before = Books(Year_Conn);
+    {
+        test::Box_Answers boxes;
+        Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup());
+    }
+    const QString after = Books(Year_Conn);
+    if (after != before) {
+        QStringList was = before.split(','), now = after.split(','), changed;
+        for (const QString &item : now)
+            if (!was.contains(item))
+                changed << item;
+        for (const QString &item : was)
+            if (!now.contains(item))
+                changed << QStringLiteral("was ") + item;
+        ADD_FAILURE() << "the posting rebuild changed " << changed.size() << ": " << changed.mid(0, 20).join(' ').toStdString();
+    }
+
+    // The program starts and logs in on the promoted server.
+    Year_Conn.close();
+    Common_Conn.close();
+    Server_Conn.close();
+    {
+        test::Box_Answers boxes;
+        ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
+        bool opened = false;
+        Open_Main_Window = [&] { opened = true; };
+        frmLogin login;
+        login.txtUserName_Enter();
+        login.CmdOk_Click();
+        EXPECT_TRUE(login.Main_Window_Opened()) << boxes.lastPrompt().toStdString();
+        EXPECT_TRUE(opened);
+        Open_Main_Window = nullptr;
+    }
+
+    auto kind = [&](const char *letter) {
+        return qint64(acknowledged.filter(QRegularExpression(QStringLiteral("^%1( |$)").arg(QLatin1String(letter)))).size());
+    };
+    std::printf("replication: %lld acknowledged actions (%lld receipts saved, %lld edits saved, %lld settlements, %lld outstanding"
+                " builds, %lld edits left open); %lld tables compared on both servers, %d differing; after the failover %d"
+                " vouchers and settlements acknowledged, %d found on the promoted server; %d edits put back; %.0f s in all\n",
+                qint64(acknowledged.size()), kind("V"), kind("E"), kind("S"), kind("R"), kind("B"), qint64(onPrimary.size()),
+                differing, voucherActions, found, putBack.documents, whole.elapsed() / 1000.0);
+    Year_Conn.close();
+    Common_Conn.close();
+    Server_Conn.close();
+}
+
+} // namespace
