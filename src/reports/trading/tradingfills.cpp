@@ -50,13 +50,22 @@ struct Line_Kind {
     const char *headers; // and its header table
     const char *code;    // the ledger's kind of row
     bool receipt;        // purchases and credit notes come in
+    bool hasVolume;      // the line table keeps a CFT beside the Qty
 };
 constexpr Line_Kind Kinds[] = {
-    {"Pur_Sub", "Pur_Mast", "PB", true},
-    {"Inv_Sub", "Inv_Mast", "SB", false},
-    {"Cr_Sub", "Cr_Mast", "CN", true},
-    {"Db_Sub", "Db_Mast", "DN", false},
+    {"Pur_Sub", "Pur_Mast", "PB", true, true},
+    {"Inv_Sub", "Inv_Mast", "SB", false, true},
+    {"Cr_Sub", "Cr_Mast", "CN", true, false},
+    {"Db_Sub", "Db_Mast", "DN", false, false},
 };
+
+// A kind's line quantity in its item's unit, the unit joined as "u".
+QString Quantity_Of(const Line_Kind &k)
+{
+    return Line_Quantity_Sql(QLatin1String(k.lines), QStringLiteral("u"), k.hasVolume);
+}
+
+const QString Unit_Join = QStringLiteral(" Left Join UnitMast u On u.Autotrno=ItemMaster.UnitAuto");
 
 // The lines of a kind joined to their bills and to the marked stock items.
 QString Marked_Lines(const Line_Kind &k, const QString &marker)
@@ -64,7 +73,7 @@ QString Marked_Lines(const Line_Kind &k, const QString &marker)
     const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
     return QStringLiteral(" From ") + lines + QStringLiteral(" Inner Join ") + headers + QStringLiteral(" On ") + headers
         + QStringLiteral(".Autotrno=") + lines + QStringLiteral(".MainAuto Inner join ItemMaster On ItemMaster.Autotrno=")
-        + lines + QStringLiteral(".ItemAuto where stkreq=1 And ") + Marked_Item_Condition(marker);
+        + lines + QStringLiteral(".ItemAuto") + Unit_Join + QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker);
 }
 
 // The kinds of document with a bill dated before From: only their lines
@@ -92,7 +101,7 @@ QString Opening_Sql(const QVector<const Line_Kind *> &kinds, const QString &mark
     QStringList parts;
     for (const Line_Kind *k : kinds) {
         const QString sign = k->receipt ? QString() : QStringLiteral("-1 * ");
-        parts << QStringLiteral(" Select itemAuto,") + sign + QStringLiteral("Qty as Qty,") + sign + QLatin1String(k->lines)
+        parts << QStringLiteral(" Select itemAuto,") + sign + Quantity_Of(*k) + QStringLiteral(" as Qty,") + sign + QLatin1String(k->lines)
                      + QStringLiteral(".Amount as Amount") + Marked_Lines(*k, marker) + QStringLiteral(" And  BillDate < '")
                      + Sql_Date(from) + QLatin1Char('\'');
     }
@@ -118,7 +127,7 @@ Opening_Columns Opening_Of(db::Connection &conn, const QString &marker, const QD
 // One kind's lines of the period summed per item.
 QString Period_Sql(const Line_Kind &k, const QString &marker, const QDate &from, const QDate &to)
 {
-    return QStringLiteral("Select itemAuto,Sum(Qty) as Qty,Sum(") + QLatin1String(k.lines) + QStringLiteral(".Amount) as Amount")
+    return QStringLiteral("Select itemAuto,Sum(") + Quantity_Of(k) + QStringLiteral(") as Qty,Sum(") + QLatin1String(k.lines) + QStringLiteral(".Amount) as Amount")
         + Marked_Lines(k, marker) + QStringLiteral(" And BillDate >='") + Sql_Date(from) + QStringLiteral("' And BillDate <='")
         + Sql_Date(to) + QStringLiteral("' Group By ItemAuto");
 }
@@ -128,6 +137,24 @@ QString Period_Sql(const Line_Kind &k, const QString &marker, const QDate &from,
 QString Sql_Date(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString Count_Unit_Sql(const QString &alias)
+{
+    QStringList tests;
+    for (const char *column : {"Name", "Code"})
+        tests << QStringLiteral("upper(replace(trim(ifnull(") + alias + QLatin1Char('.') + QLatin1String(column)
+                + QStringLiteral(",'')),'.','')) in ('PCS','PC','PIECE','PIECES','NOS','NO','NUMBER','NUMBERS')");
+    return QLatin1Char('(') + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString Line_Quantity_Sql(const QString &lines, const QString &unitAlias, bool hasVolume)
+{
+    const QString qty = QStringLiteral("ifnull(") + lines + QStringLiteral(".Qty,0)");
+    if (!hasVolume)
+        return qty;
+    return QStringLiteral("if(") + Count_Unit_Sql(unitAlias) + QStringLiteral(" or ifnull(") + lines + QStringLiteral(".CFT,0)=0,")
+        + qty + QStringLiteral(",") + lines + QStringLiteral(".CFT)");
 }
 
 QString Marked_Item_Condition(const QString &marker)
@@ -207,28 +234,28 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
 void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
                       const QDate &to, bool markEveryItem)
 {
-    // Each kind's lines are summed per item and bill number. The bills of
-    // the period that share a number are first given one key, the first of
-    // them, so the lines group on numbers alone; the names and the date are
-    // then read from that bill. A bill without a party in the ledgers gives
-    // no ledger line and takes no part in a number's key. Each bill's key is
-    // found once, in one pass over the period's bills, and each line reaches
-    // it through its own bill's Autotrno rather than by comparing bill
-    // number texts line by line.
+    // Each kind's lines are summed per item and bill number, in one pass
+    // over the period's bills and their lines: the row takes the party and
+    // date of the first bill of that number that carries the item, so
+    // another party's bill numbered alike never lends its name to an item
+    // it did not carry. A bill without a party in the ledgers gives no
+    // ledger line.
     QStringList movements;
     for (const Line_Kind &k : Kinds) {
         const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
         const QString columns = k.receipt ? QStringLiteral("RECQTY,RECVAL") : QStringLiteral("ISSUEQTY,ISSUEVAL");
-        const QString keys = QStringLiteral("(Select h.Autotrno,Min(h.Autotrno) Over (Partition By h.BillNo) as Bill From ") + headers
-            + QStringLiteral(" h Inner Join MASTER On MASTER.AUTOTRNO=h.PARTYAUTO Where h.BillDate >='") + Sql_Date(from)
-            + QStringLiteral("' And h.BillDate <='") + Sql_Date(to) + QStringLiteral("') as n");
-        const QString grouped = QStringLiteral("(SELECT l.ItemAuto,n.Bill,Sum(l.Qty) as Qty,Sum(l.Amount) as Amount From ") + lines
-            + QStringLiteral(" l Inner Join ") + keys + QStringLiteral(" On n.Autotrno=l.MainAuto Group By l.ItemAuto,n.Bill Order By Null) as g");
-        // The lines find their bill keys, and the grouped rows their items,
-        // through hashes of the keys rather than a lookup row by row; the
-        // groups come in no particular order (no two rows of a kind share
-        // an item and a bill number, so the read's sort leaves no tie
-        // among them to the order they were written in).
+        const QString grouped = QStringLiteral("(SELECT ") + lines + QStringLiteral(".ItemAuto,Min(h.Autotrno) as Bill,Sum(")
+            + Quantity_Of(k) + QStringLiteral(") as Qty,Sum(") + lines + QStringLiteral(".Amount) as Amount From ") + lines
+            + QStringLiteral(" Inner Join ") + headers + QStringLiteral(" h On h.Autotrno=") + lines
+            + QStringLiteral(".MainAuto Inner Join MASTER On MASTER.AUTOTRNO=h.PARTYAUTO Inner Join ItemMaster On ItemMaster.Autotrno=")
+            + lines + QStringLiteral(".ItemAuto") + Unit_Join + QStringLiteral(" Where h.BillDate >='") + Sql_Date(from)
+            + QStringLiteral("' And h.BillDate <='") + Sql_Date(to) + QStringLiteral("' Group By ") + lines
+            + QStringLiteral(".ItemAuto,h.BillNo Order By Null) as g");
+        // The grouped rows find their items and bills through hashes of
+        // the keys rather than a lookup row by row; the groups come in no
+        // particular order (no two rows of a kind share an item and a bill
+        // number, so the read's sort leaves no tie among them to the order
+        // they were written in).
         movements << QStringLiteral("SET STATEMENT join_cache_level=4 FOR INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
                          + QStringLiteral(",TRANSTYPE,WsKey) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
                          + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,g.Qty,g.Amount,'")

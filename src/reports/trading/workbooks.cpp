@@ -269,7 +269,8 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
     // invoices' amounts, and the items' HSN numbers and units: three reads,
     // the spreading done here.
     const db::Recordset lines = conn.execute(
-        QStringLiteral("select inv_Sub.MainAuto,inv_Sub.Autotrno,inv_Sub.ItemAuto,inv_Sub.Qty,inv_Sub.Amount from inv_Sub inner join "
+        QStringLiteral("select inv_Sub.MainAuto,inv_Sub.Autotrno,inv_Sub.ItemAuto,") + Line_Quantity_Sql(QStringLiteral("inv_Sub"), QStringLiteral("UnitMast"))
+        + QStringLiteral(",inv_Sub.Amount from inv_Sub inner join "
                        "ItemMaster on ItemMaster.Autotrno=Inv_Sub.ItemAuto inner join UnitMast on ItemMaster.UnitAuto  = "
                        "UnitMast.Autotrno inner join Inv_Mast on Inv_Mast.Autotrno=inv_Sub.MainAuto ")
         + period);
@@ -308,14 +309,21 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
                        number(lines.valueAt(r, 3)), number(lines.valueAt(r, 4))});
     std::sort(all.begin(), all.end(), [](const Line &a, const Line &b) { return a.invoice != b.invoice ? a.invoice < b.invoice : a.id < b.id; });
 
-    // One group per HSN number and rate, in HSN order as the sheet lists them.
+    // One group per HSN number, rate and unit, in HSN order as the sheet
+    // lists them: quantities in different units are never added up under
+    // one UQC.
     struct Key {
         QString hsn;
         double taxPer;
+        QString unit;
         bool operator<(const Key &o) const
         {
             const int c = QString::compare(hsn, o.hsn, Qt::CaseInsensitive);
-            return c != 0 ? c < 0 : taxPer < o.taxPer;
+            if (c != 0)
+                return c < 0;
+            if (taxPer != o.taxPer)
+                return taxPer < o.taxPer;
+            return QString::compare(unit, o.unit, Qt::CaseInsensitive) < 0;
         }
     };
     std::map<Key, Hsn_Row> groups;
@@ -329,14 +337,12 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
         for (size_t i = first; i < end; ++i) {
             const Line &l = all[i];
             const Item_Info info = itemInfo.value(l.item);
-            auto [at, added] = groups.try_emplace(Key{info.hsn, inv.taxPer});
+            auto [at, added] = groups.try_emplace(Key{info.hsn, inv.taxPer, info.unit.toUpper()});
             Hsn_Row &g = at->second;
             if (added) {
                 g.hsn = info.hsn;
                 g.unit = info.unit;
                 g.taxPer = inv.taxPer;
-            } else if (QString::compare(info.unit, g.unit, Qt::CaseInsensitive) < 0) {
-                g.unit = info.unit; // the group's unit: the first of its items' units
             }
             g.qty += l.qty;
             double share[5];
