@@ -638,7 +638,7 @@ void FrmTransnew::Help_Proc(int index)
             + tail;
         Help_Value1 = heading;
         Help_Field1 = QStringLiteral("Ac Code");
-        Help_Search_Col = 1;
+        Help_Search_Col = 2; // by name, as the masters' ledger lookups search
         Help_Conn = QStringLiteral("MainConn");
         Help_Add_Allowed = true;
         Help_Add_Done = false;
@@ -1302,7 +1302,7 @@ void FrmTransnew::Account_Lookup()
         + QStringLiteral(".category on master.CT_CODE = ") + Common_Db_Name + QStringLiteral(".category.AutoTrNo ");
     Help_Field1 = QStringLiteral("Ac Code");
     Help_Value1 = QStringLiteral("All Account List");
-    Help_Search_Col = 1;
+    Help_Search_Col = 2; // by name, as the masters' ledger lookups search
     Help_Conn = QStringLiteral("MainConn");
     Help_Kind = QStringLiteral("HELPGRID");
     Show_Selected_Help_Filter();
