@@ -2493,6 +2493,19 @@ void FrmTransnew::btnCancel_Click()
     btnCancel->setEnabled(false);
 }
 
+QString Cleared_Delete_Question(const QDate &clearedOn)
+{
+    return QStringLiteral("This voucher was cleared in the bank reconciliation on ") + clearedOn.toString(QStringLiteral("dd/MM/yyyy"))
+        + QStringLiteral(".") + '\r' + QStringLiteral("Deleting it takes it out of the reconciled bank balance. Delete it all the same ?");
+}
+
+bool FrmTransnew::Cleared_Delete_Confirmed(const QString &key)
+{
+    const QDate clearedOn = Voucher_Cleared_On(Year_Conn, key);
+    return !clearedOn.isValid()
+        || Msg_Box(Cleared_Delete_Question(clearedOn), vbYesNo | vbQuestion | vbDefaultButton2, Title) == vbYes;
+}
+
 void FrmTransnew::BtnDelete_Click()
 {
     if (!Check_Rights(QStringLiteral("2.1.d"))) {
@@ -2516,6 +2529,10 @@ void FrmTransnew::BtnDelete_Click()
             return;
         }
         if (Msg_Box(QStringLiteral("Are you Sure to Delete ? "), vbYesNo | vbQuestion, Title) != vbYes) {
+            Release_Voucher_Flag(Year_Conn, Current_Id);
+            return;
+        }
+        if (!Cleared_Delete_Confirmed(key)) {
             Release_Voucher_Flag(Year_Conn, Current_Id);
             return;
         }
