@@ -8,7 +8,7 @@
 // in one transaction, so a failure leaves the owner's earlier rows as they
 // were.
 //
-// Quantities are in each item's unit (Line_Quantity_Sql); values are the lines'
+// Quantities are in each item's unit (Count_Unit_Sql); values are the lines'
 // amounts as entered (sales at their sale amounts); nothing is rounded.
 
 #include "platform/db.h"
@@ -55,14 +55,13 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
 
 // Whether a unit counts things (pieces, numbers) rather than measuring
 // them, as the statements test it for a unit row joined under `alias`.
-QString Count_Unit_Sql(const QString &alias);
-
-// A line's quantity in its item's unit, for a line table `lines` whose item
-// has its unit row joined under `unitAlias`. A sawn or round-wood line
-// keeps its pieces in Qty and its volume in CFT: under a counting unit the
+//
+// A line's quantity in its item's unit: a sawn or round-wood line keeps its
+// pieces in Qty and its volume in CFT; under a counting unit it counts its
 // pieces, under any other unit its volume; a line without a volume (and a
-// line table without the column) its Qty.
-QString Line_Quantity_Sql(const QString &lines, const QString &unitAlias, bool hasVolume = true);
+// line table without the column) counts its Qty. The stock fills and the
+// HSN sheet all follow this rule.
+QString Count_Unit_Sql(const QString &alias);
 
 // What the report viewer reads back of one owner's rows.
 QString Inward_Register_Rows_Sql(const QString &owner);
