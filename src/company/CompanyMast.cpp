@@ -16,10 +16,12 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -58,12 +60,25 @@ CompanyMast::CompanyMast(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CompanyMast"));
     setWindowTitle(QStringLiteral("  Company Master"));
-    auto *grid = new QGridLayout(this);
+    // Two columns of fields over two rows of buttons: one column of them all
+    // ran past the bottom of a 768-line screen. The focus still visits the
+    // fields in the order they are made.
+    auto *outer = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("  Company Master"), this);
     title->setProperty("Tag", QStringLiteral("T"));
-    grid->addWidget(title, 0, 0, 1, 4);
-    int row = 1;
+    outer->addWidget(title);
+    auto *grid = new QGridLayout;
+    outer->addLayout(grid);
+    int row = 0, column = 0;
+    auto place = [&](const QString &caption, QWidget *w) {
+        grid->addWidget(new QLabel(caption, this), row, column);
+        grid->addWidget(w, row++, column + 1);
+    };
     for (const Box &box : Boxes) {
+        if (box.index == 11) { // the tax numbers and terms start the second column
+            row = 0;
+            column = 2;
+        }
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Text1_%1").arg(box.index));
         if (box.maxLength)
@@ -71,16 +86,13 @@ CompanyMast::CompanyMast(QWidget *parent) : QDialog(parent)
         Limit_Text_Box(edit, QStringLiteral("mycomp"), QLatin1String(box.column));
         edit->installEventFilter(this);
         Text1.insert(box.index, edit);
-        grid->addWidget(new QLabel(QLatin1String(box.label), this), row, 0);
-        grid->addWidget(edit, row, 1);
+        place(QLatin1String(box.label), edit);
         if (box.index == 12) {
             DTPicker1 = new DatePicker(this);
             DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
             DTPicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-            grid->addWidget(new QLabel(QStringLiteral("Opening Date  :"), this), ++row, 0);
-            grid->addWidget(DTPicker1, row, 1);
+            place(QStringLiteral("Opening Date  :"), DTPicker1);
         }
-        ++row;
     }
     list1 = new QComboBox(this);
     list1->setObjectName(QStringLiteral("list1"));
@@ -95,36 +107,38 @@ CompanyMast::CompanyMast(QWidget *parent) : QDialog(parent)
     Check1->setObjectName(QStringLiteral("Check1"));
     connect(Check1, &QCheckBox::toggled, this,
             [this](bool on) { Check1->setText(on ? QStringLiteral("Yes") : QStringLiteral("No")); });
-    grid->addWidget(new QLabel(QStringLiteral("Type of Company :"), this), row, 0);
-    grid->addWidget(list1, row++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Kapat Posting :"), this), row, 0);
-    grid->addWidget(Combo2, row++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("TDS Posting :"), this), row, 0);
-    grid->addWidget(Combo3, row++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Maintain Bill Series :"), this), row, 0);
-    grid->addWidget(Check1, row++, 1);
+    place(QStringLiteral("Type of Company :"), list1);
+    place(QStringLiteral("Kapat Posting :"), Combo2);
+    place(QStringLiteral("TDS Posting :"), Combo3);
+    place(QStringLiteral("Maintain Bill Series :"), Check1);
+    for (int c : {1, 3})
+        grid->setColumnStretch(c, 1);
 
-    auto button = [&](QPushButton *&b, const char *name, const char *caption, int r, int c) {
+    auto *moves = new QHBoxLayout;
+    auto *commands = new QHBoxLayout;
+    outer->addLayout(moves);
+    outer->addLayout(commands);
+    auto button = [&](QPushButton *&b, const char *name, const char *caption, QHBoxLayout *line) {
         b = new QPushButton(QLatin1String(caption), this);
         b->setObjectName(QLatin1String(name));
-        grid->addWidget(b, r, c);
+        line->addWidget(b);
     };
-    button(CmdFirst, "CmdFirst", "&First", 1, 2);
-    button(CmdPrev, "CmdPrev", "P&revious", 2, 2);
-    button(CmdNext, "CmdNext", "&Next", 3, 2);
-    button(CmdLast, "CmdLast", "&Last", 4, 2);
-    button(BtnRefresh, "BtnRefresh", "", 5, 2);
+    button(CmdFirst, "CmdFirst", "&First", moves);
+    button(CmdPrev, "CmdPrev", "P&revious", moves);
+    button(CmdNext, "CmdNext", "&Next", moves);
+    button(CmdLast, "CmdLast", "&Last", moves);
+    button(BtnRefresh, "BtnRefresh", "", moves);
     RecNo = new QLabel(QStringLiteral("Record No "), this);
     RecNo->setObjectName(QStringLiteral("RecNo"));
-    grid->addWidget(RecNo, 6, 2);
-    button(CmdAdd, "CmdAdd", "&Add", 1, 3);
-    button(CmdEdit, "CmdEdit", "&Edit", 2, 3);
-    button(CmdDelete, "CmdDelete", "&Delete", 3, 3);
-    button(CmdSave, "CmdSave", "&Save", 4, 3);
-    button(CmdCancel, "CmdCancel", "&Cancel", 5, 3);
-    button(CmdView, "CmdView", "&View", 6, 3);
-    button(CmdPrint, "CmdPrint", "P&rint", 7, 3);
-    button(CmdExit, "CmdExit", "E&xit", 8, 3);
+    moves->addWidget(RecNo, 1);
+    button(CmdAdd, "CmdAdd", "&Add", commands);
+    button(CmdEdit, "CmdEdit", "&Edit", commands);
+    button(CmdDelete, "CmdDelete", "&Delete", commands);
+    button(CmdSave, "CmdSave", "&Save", commands);
+    button(CmdCancel, "CmdCancel", "&Cancel", commands);
+    button(CmdView, "CmdView", "&View", commands);
+    button(CmdPrint, "CmdPrint", "P&rint", commands);
+    button(CmdExit, "CmdExit", "E&xit", commands);
 
     connect(CmdAdd, &QPushButton::clicked, this, &CompanyMast::CmdAdd_Click);
     connect(CmdEdit, &QPushButton::clicked, this, &CompanyMast::CmdEdit_Click);

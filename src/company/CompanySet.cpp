@@ -67,6 +67,10 @@ CompanySet::CompanySet(QWidget *parent) : QDialog(parent)
     commandaddyear = new QPushButton(QStringLiteral("Add"), this);
     commandaddyear->setObjectName(QStringLiteral("commandaddyear"));
     commandaddyear->setToolTip(QStringLiteral("Add New Year"));
+    // Enter on the lists opens the company and year, so Add is no default
+    // button to look like one; it takes Enter and Space when it has the focus.
+    commandaddyear->setAutoDefault(false);
+    commandaddyear->installEventFilter(this);
     Check1 = new QCheckBox(this);
     Check1->setObjectName(QStringLiteral("Check1"));
     Label4 = new QLabel(QStringLiteral("Auto Select at Startup"), this);
@@ -325,6 +329,11 @@ bool CompanySet::eventFilter(QObject *watched, QEvent *event)
         }
         if (watched == Listyear && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             Listyear_DblClick();
+            return true;
+        }
+        if (watched == commandaddyear && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (!key->isAutoRepeat())
+                commandaddyear->click();
             return true;
         }
         if (watched == Listyear && key->key() == Qt::Key_Delete) {

@@ -7,6 +7,7 @@
 #include "core/textwidth.h"
 #include "lookup/BillSrHelp.h"
 #include "masters/editlock.h"
+#include "platform/keyrules.h"
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -57,6 +58,16 @@ QString Ledger_List_Sql(bool withBalance)
 Single_Pick Document_List(const QString &sql, const QString &heading)
 {
     return {.sql = sql, .conn = QStringLiteral("MainConn"), .heading = heading, .searchCol = 1, .field1 = QStringLiteral("Autotrno")};
+}
+
+// A list box's focus mark: the boxes' focus colour behind its text.
+void Mark_Focus(QComboBox *combo, bool on)
+{
+    QPalette p = combo->palette();
+    const QColor colour = on ? Focus_Colour : QApplication::palette(combo).color(QPalette::Button);
+    p.setColor(QPalette::Button, colour);
+    p.setColor(QPalette::Base, on ? Focus_Colour : QApplication::palette(combo).color(QPalette::Base));
+    combo->setPalette(p);
 }
 
 bool Into_Own_List(const QComboBox *combo)
@@ -164,6 +175,9 @@ QComboBox *Document_Window::Combo(const char *name, QWidget *parent, const QStri
         c->addItem(items.at(i), data.at(i));
     Bind_Control(c, column, QString(), 1);
     c->installEventFilter(this);
+    // Return in the dropped list picks and moves on at once, as in the
+    // masters; the window's own rule decides when the list drops.
+    Drop_Down_On_Focus(c, [this, c] { Focus_Next(c); }, nullptr, false);
     return c;
 }
 
@@ -849,17 +863,22 @@ bool Document_Window::eventFilter(QObject *watched, QEvent *event)
             Set_Background(widget, Focus_Colour);
             if (auto *box = qobject_cast<QLineEdit *>(watched); box && box->isEnabled())
                 box->selectAll();
-        } else if (combo && m_document.comboListFollowsFocus && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-                   && combo->isEnabled()) {
-            // The list opens as the user reaches it and closes as he leaves.
-            combo->showPopup();
+        } else if (combo) {
+            // The list with the focus shows it as the boxes do.
+            Mark_Focus(combo, true);
+            if (m_document.comboListFollowsFocus && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                && combo->isEnabled())
+                combo->showPopup(); // the list opens as the user reaches it and closes as he leaves
         }
     } else if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (combo && m_document.comboListFollowsFocus) {
+        if (combo) {
             // The list taking the focus as it opens is not the user leaving.
-            if (reason != Qt::PopupFocusReason && !Into_Own_List(combo))
-                combo->hidePopup();
+            if (reason != Qt::PopupFocusReason && !Into_Own_List(combo)) {
+                Mark_Focus(combo, false);
+                if (m_document.comboListFollowsFocus)
+                    combo->hidePopup();
+            }
         } else if (isBox) {
             Set_Background(widget, Qt::white);
             if (auto *box = qobject_cast<QLineEdit *>(watched))

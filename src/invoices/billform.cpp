@@ -153,6 +153,43 @@ void Bill_Form::Build_Tax_Frame()
 
 // ---- amounts ----------------------------------------------------------------
 
+qint32 Charge_Id_Of(const QString &name)
+{
+    return Year_Conn.scalar(QStringLiteral("select Autotrno from INVTAX where TaxName = '") + Year_Conn.escape(name.trimmed())
+                            + QStringLiteral("' order by Autotrno limit 1"))
+        .toInt();
+}
+
+int Charge_Without_Ledger(const std::array<qint32, 6> &heads, const std::array<double, 6> &amounts)
+{
+    for (int n = 0; n < 6; ++n) {
+        if (amounts[n] == 0)
+            continue;
+        if (heads[n] <= 0
+            || Year_Conn.scalar(QStringLiteral("select ifnull(Party_Autotrno,0) from INVTAX where Autotrno = ") + QString::number(heads[n]))
+                    .toInt()
+                <= 0)
+            return n;
+    }
+    return -1;
+}
+
+bool Bill_Form::Charges_Refused()
+{
+    if (!m_bill.charges)
+        return false;
+    std::array<qint32, 6> heads{};
+    for (int n = 0; n < 6; ++n)
+        heads[n] = qint32(Value_Of(TAuto[n]));
+    const int n = Charge_Without_Ledger(heads, Charges());
+    if (n < 0)
+        return false;
+    const QString name = txt[Charge_Name_Boxes[n]]->text().trimmed();
+    return Refuse(QStringLiteral("Charge ") + QString::number(n + 1) + (name.isEmpty() ? QString() : QStringLiteral(" (") + name + ')')
+                      + QStringLiteral(" has no ledger to post its amount to. Pick the charge with F10, or set its ledger in the Tax Master."),
+                  vbExclamation, QStringLiteral("Velmora"), txt[Charge_Name_Boxes[n]]);
+}
+
 std::array<double, 6> Bill_Form::Charges() const
 {
     std::array<double, 6> charges{};
@@ -300,6 +337,31 @@ void Bill_Form::Txt_Enter(int index)
         } else {
             Focus_Next(box);
         }
+        return;
+    }
+    const int charge = int(std::find(Charge_Name_Boxes.begin(), Charge_Name_Boxes.end(), index) - Charge_Name_Boxes.begin());
+    if (m_bill.charges && charge < 6) {
+        // A typed name takes its head at once, as a typed code does; one that
+        // names no head opens the lookup, and the box is left only with a
+        // head that matches what it shows.
+        if (code.isEmpty()) {
+            TAuto[charge]->setText(QStringLiteral("0"));
+            Focus_Next(box);
+            return;
+        }
+        const qint32 id = Charge_Id_Of(code);
+        if (id != 0) {
+            TAuto[charge]->setText(QString::number(id));
+            box->setText(Year_Conn.scalar(QStringLiteral("select TaxName from INVTAX where Autotrno = ") + QString::number(id)).toString());
+            Focus_Next(box);
+            return;
+        }
+        TAuto[charge]->setText(QStringLiteral("0"));
+        Txt_F10(index);
+        if (Value_Of(TAuto[charge]) > 0)
+            Focus_Next(box);
+        else
+            box->selectAll();
         return;
     }
     if (index != 5) {

@@ -16,6 +16,15 @@
 class QGroupBox;
 class QPushButton;
 
+// The charge head (INVTAX) a typed name names, letter case aside: its id,
+// 0 when none does.
+qint32 Charge_Id_Of(const QString &name);
+
+// The first of a bill's six charges with an amount but no ledger to post it
+// to (no head, or a head without its ledger): its index 0-5, -1 when every
+// charge with an amount has one.
+int Charge_Without_Ledger(const std::array<qint32, 6> &heads, const std::array<double, 6> &amounts);
+
 class Bill_Form : public Document_Window {
     Q_OBJECT
 public:
@@ -77,6 +86,9 @@ protected:
     // amount or measure, a tax, a total, the net amount) beyond what a keyed
     // figure may be is refused with the keyed figure's message.
     bool Computed_Figure_Refused();
+    // A charge with an amount that would post without its ledger is told,
+    // and its name box takes the focus: true.
+    bool Charges_Refused();
     // A header check's refusal: the message, and the focus on the control at fault.
     static bool Refuse(const QString &prompt, int style, const QString &title, QWidget *focus);
     void Enable_402(bool on);

@@ -546,6 +546,13 @@ void LookupWindow::Text1_Enter()
 
 void LookupWindow::Text1_Esc()
 {
+    // A single pick answers one question: Esc there is "none of these", and
+    // a list left open without its search box would take the next letters
+    // nowhere and pick its current row on Return.
+    if (Is_Single_Pick()) {
+        Cancel_Window();
+        return;
+    }
     const int top = qMax(0, TDBGrid1->row());
     Text1->clear();
     Text1->hide();
@@ -584,6 +591,10 @@ void LookupWindow::MyDate_Enter()
 
 void LookupWindow::MyDate_Esc()
 {
+    if (Is_Single_Pick()) {
+        Cancel_Window();
+        return;
+    }
     const int top = qMax(0, TDBGrid1->row());
     Text1->clear();
     if (MyDate->displayText().left(2).trimmed().size() > 0)

@@ -648,8 +648,15 @@ bool Upgrade_Year_Database(db::Connection &conn)
     return ok;
 }
 
+const QString Update_Database_Question = QStringLiteral(
+    "Update Database brings the tables of every company and year on this server to the program's layout."
+    "\rRun it now ?");
+
 void Update_Database()
 {
+    // A whole-server job: asked first, with No as the answer a stray key gives.
+    if (Msg_Box(Update_Database_Question, vbYesNo | vbQuestion | vbDefaultButton2, QStringLiteral("Velmora")) != vbYes)
+        return;
     QStringList names;
     try {
         db::Recordset rs = Common_Conn.execute(QStringLiteral("show databases like '%") + Common_Conn.escape(Db_Suffix)

@@ -6,7 +6,9 @@
 #include <QString>
 
 // "Update Database": the common database on Common_Conn, every other
-// database whose name ends with the suffix on a connection of its own.
+// database whose name ends with the suffix on a connection of its own,
+// once the user answered Yes to Update_Database_Question.
+extern const QString Update_Database_Question;
 void Update_Database();
 
 // The statements of one database kind, as run on conn. Answers false when a

@@ -365,8 +365,9 @@ void FrmComMas::Grid_Setting()
         if (total < 12000)
             total = qint16(total + width);
         c.visible = true;
+        // The row's edit flag is the system's, never the clerk's to key.
         const bool hide = n.left(8) == QLatin1String("AUTOTRNO") || n == QLatin1String("BRANCHSTR") || Is_Audit_Name(n)
-            || n.indexOf(QLatin1String("AUTO")) == 2;
+            || n.indexOf(QLatin1String("AUTO")) == 2 || n == QLatin1String("INEDIT");
         if (hide) {
             c.visible = false;
             Note_Audit_Column(n, i);
@@ -897,9 +898,30 @@ void FrmComMas::Grid_KeyDown(int keyCode)
         findNext_Click();
         return;
     case 27:
-    case 13:
         Mark_Unsaved();
         return;
+    case 13: {
+        Mark_Unsaved();
+        // Enter from the last column of the last row offers the next row, as
+        // Insert does, and goes to its first column.
+        const int r = TDB1->row();
+        if (fixedRows || r < 0 || r != Grid_Array.rowCount() - 1)
+            return;
+        for (int j = TDB1->col() + 1; j < TDB1->gridColumnCount(); ++j)
+            if (TDB1->column(j).visible)
+                return;
+        TDB1->swallowKey();
+        TDB1->updateRow();
+        Grid_KeyDown(45);
+        if (Grid_Array.rowCount() - 1 == r)
+            return; // no right to add
+        for (int j = 0; j < TDB1->gridColumnCount(); ++j)
+            if (TDB1->column(j).visible && !TDB1->column(j).locked) {
+                TDB1->setCurrentCell(Grid_Array.rowCount() - 1, j);
+                break;
+            }
+        return;
+    }
     case 46: {
         if (fixedRows)
             return;

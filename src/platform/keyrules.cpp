@@ -39,8 +39,8 @@ public:
 // Watches one combo box and its list.
 class Drop_Down : public QObject {
 public:
-    Drop_Down(QComboBox *combo, std::function<void()> moveOn, std::function<void()> moveBack)
-        : QObject(combo), m_combo(combo), m_moveOn(std::move(moveOn)), m_moveBack(std::move(moveBack))
+    Drop_Down(QComboBox *combo, std::function<void()> moveOn, std::function<void()> moveBack, bool opensOnFocus)
+        : QObject(combo), m_combo(combo), m_moveOn(std::move(moveOn)), m_moveBack(std::move(moveBack)), m_opensOnFocus(opensOnFocus)
     {
         combo->installEventFilter(this);
         combo->view()->installEventFilter(this);
@@ -63,6 +63,8 @@ private:
             // Only the keyboard's arrival opens the list: the focus that comes
             // back when the list or a message box closes, or a click, does not.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (!m_opensOnFocus)
+                return false;
             if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::OtherFocusReason
                 || reason == Qt::ShortcutFocusReason)
                 QTimer::singleShot(0, m_combo, [this] {
@@ -126,6 +128,7 @@ private:
     QComboBox *m_combo;
     std::function<void()> m_moveOn;
     std::function<void()> m_moveBack;
+    bool m_opensOnFocus = true;
 };
 
 } // namespace
@@ -135,7 +138,7 @@ void Install_Key_Rules(QObject *application)
     application->installEventFilter(new Button_Enter_Rule(application));
 }
 
-void Drop_Down_On_Focus(QComboBox *combo, std::function<void()> moveOn, std::function<void()> moveBack)
+void Drop_Down_On_Focus(QComboBox *combo, std::function<void()> moveOn, std::function<void()> moveBack, bool opensOnFocus)
 {
-    new Drop_Down(combo, std::move(moveOn), std::move(moveBack));
+    new Drop_Down(combo, std::move(moveOn), std::move(moveBack), opensOnFocus);
 }

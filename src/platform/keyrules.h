@@ -20,7 +20,10 @@ class QObject;
 // button) on the application.
 void Install_Key_Rules(QObject *application);
 
-// Makes the combo box open its list when the keyboard brings the focus to it.
-// `moveOn` moves the focus to the window's next control (Enter and Tab, with
-// the list open or closed); `moveBack` to the previous one (Shift+Tab).
-void Drop_Down_On_Focus(QComboBox *combo, std::function<void()> moveOn, std::function<void()> moveBack = nullptr);
+// Makes the combo box open its list when the keyboard brings the focus to it
+// (unless `opensOnFocus` is false: a window that opens its lists by its own
+// rule). `moveOn` moves the focus to the window's next control (Enter and
+// Tab, with the list open or closed: one Return picks and moves on);
+// `moveBack` to the previous one (Shift+Tab).
+void Drop_Down_On_Focus(QComboBox *combo, std::function<void()> moveOn, std::function<void()> moveBack = nullptr,
+                        bool opensOnFocus = true);

@@ -34,6 +34,30 @@ QString Purchase_Voucher_No()
     return Generate_Next_No(Table, QStringLiteral("left(VoucherNo,length(VoucherNo))"), QString(), true, QString(), 4);
 }
 
+qint32 Cash_Ledger_Id()
+{
+    const qint32 kept = Common_Conn.scalar(QStringLiteral("select ifnull(CashAuto,0) from mycomp where AutoTrNo = ")
+                                           + QString::number(Company_No))
+                            .toInt();
+    if (kept != 0
+        && Year_Conn.scalar(QStringLiteral("select count(*) from Master where Autotrno = ") + QString::number(kept)).toInt() > 0)
+        return kept;
+    return Year_Conn.scalar(QStringLiteral("select Autotrno from Master where ac_code = 'CASH A/C' order by Autotrno limit 1")).toInt();
+}
+
+Voucher_Ledgers Resolve_Voucher_Ledgers(qint32 account, qint32 party, bool cash)
+{
+    Voucher_Ledgers ledgers{account, party, QString()};
+    if (ledgers.party == 0 && cash)
+        ledgers.party = Cash_Ledger_Id();
+    if (ledgers.account == 0)
+        ledgers.missing = QStringLiteral("Purchase account is missing: choose the Ac Code (F10)");
+    else if (ledgers.party == 0)
+        ledgers.missing = cash ? QStringLiteral("Cash ledger is missing: the year has no CASH A/C")
+                               : QStringLiteral("Party ledger is missing: a Credit voucher needs the party ledger of the UR purchase defaults");
+    return ledgers;
+}
+
 double Purchase_Voucher_Amount(const QString &rate, const QString &quantity)
 {
     return Round_Half_Even(Number_Of(rate) * Number_Of(quantity) / 20, 0);
@@ -118,6 +142,15 @@ bool FrmPurEntry::Save_Checks()
         MSK0->setFocus();
         return false;
     }
+    const Voucher_Ledgers ledgers = Resolve_Voucher_Ledgers(qint32(Number_Of(lblAcAuto->text())), qint32(Number_Of(lblPartyAuto->text())),
+                                                            cboTranType->currentData().toInt() == 1);
+    if (!ledgers.missing.isEmpty()) {
+        Msg_Box(ledgers.missing, vbExclamation, QStringLiteral("Velmora"));
+        if (ledgers.account == 0)
+            txt[1]->setFocus();
+        return false;
+    }
+    lblPartyAuto->setText(QString::number(ledgers.party));
     return true;
 }
 

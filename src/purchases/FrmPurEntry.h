@@ -15,6 +15,21 @@ QString Purchase_Voucher_No();
 // to the even rupee; texts that hold no number count 0.
 double Purchase_Voucher_Amount(const QString &rate, const QString &quantity);
 
+// The company's cash ledger in the open year: the one the company keeps as
+// its cash account when that ledger is in this year, else the year's
+// "CASH A/C"; 0 when there is none.
+qint32 Cash_Ledger_Id();
+
+// The two sides a voucher posts. A Cash voucher without a party ledger pays
+// out of the cash ledger; a side still missing names itself in `missing`
+// and the voucher must not be saved, since it would post one side only.
+struct Voucher_Ledgers {
+    qint32 account = 0;
+    qint32 party = 0;
+    QString missing;
+};
+Voucher_Ledgers Resolve_Voucher_Ledgers(qint32 account, qint32 party, bool cash);
+
 class FrmPurEntry : public Document_Window {
     Q_OBJECT
 public:

@@ -230,7 +230,7 @@ bool Purchase_Form::Save_Checks()
         return false;
     if (Frame402)
         Frame402->hide();
-    if (!Check_Bill_Header())
+    if (!Check_Bill_Header() || Charges_Refused())
         return false;
     TDB1->updateRow();
     if (Refuse_Line(Check_Purchase_Lines(Settings, Lines_Array)))

@@ -639,7 +639,7 @@ void FrmTransnew::Help_Proc(int index)
             + tail;
         Help_Value1 = heading;
         Help_Field1 = QStringLiteral("Ac Code");
-        Help_Search_Col = 1;
+        Help_Search_Col = 2; // by name, as the masters' ledger lookups search
         Help_Conn = QStringLiteral("MainConn");
         Help_Add_Allowed = true;
         Help_Add_Done = false;
@@ -1306,7 +1306,7 @@ void FrmTransnew::Account_Lookup()
         + QStringLiteral(".category on master.CT_CODE = ") + Common_Db_Name + QStringLiteral(".category.AutoTrNo ");
     Help_Field1 = QStringLiteral("Ac Code");
     Help_Value1 = QStringLiteral("All Account List");
-    Help_Search_Col = 1;
+    Help_Search_Col = 2; // by name, as the masters' ledger lookups search
     Help_Conn = QStringLiteral("MainConn");
     Help_Kind = QStringLiteral("HELPGRID");
     Show_Selected_Help_Filter();
@@ -2545,6 +2545,19 @@ void FrmTransnew::btnCancel_Click()
     btnCancel->setEnabled(false);
 }
 
+QString Cleared_Delete_Question(const QDate &clearedOn)
+{
+    return QStringLiteral("This voucher was cleared in the bank reconciliation on ") + clearedOn.toString(QStringLiteral("dd/MM/yyyy"))
+        + QStringLiteral(".") + '\r' + QStringLiteral("Deleting it takes it out of the reconciled bank balance. Delete it all the same ?");
+}
+
+bool FrmTransnew::Cleared_Delete_Confirmed(const QString &key)
+{
+    const QDate clearedOn = Voucher_Cleared_On(Year_Conn, key);
+    return !clearedOn.isValid()
+        || Msg_Box(Cleared_Delete_Question(clearedOn), vbYesNo | vbQuestion | vbDefaultButton2, Title) == vbYes;
+}
+
 void FrmTransnew::BtnDelete_Click()
 {
     if (!Check_Rights(QStringLiteral("2.1.d"))) {
@@ -2568,6 +2581,10 @@ void FrmTransnew::BtnDelete_Click()
             return;
         }
         if (Msg_Box(QStringLiteral("Are you Sure to Delete ? "), vbYesNo | vbQuestion, Title) != vbYes) {
+            Release_Voucher_Flag(Year_Conn, Current_Id);
+            return;
+        }
+        if (!Cleared_Delete_Confirmed(key)) {
             Release_Voucher_Flag(Year_Conn, Current_Id);
             return;
         }

@@ -12,6 +12,7 @@
 #include "platform/datagrid.h"
 #include "platform/db.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QMap>
 #include <QString>
@@ -23,6 +24,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+
+// The question Delete asks before it takes out a voucher the bank
+// reconciliation cleared on `clearedOn`.
+QString Cleared_Delete_Question(const QDate &clearedOn);
 
 class FrmTransnew : public QDialog {
     Q_OBJECT
@@ -188,6 +193,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Yes to the cleared voucher's question, or a voucher nobody cleared.
+    bool Cleared_Delete_Confirmed(const QString &key);
     void Build();
     int Text_Index(QObject *watched) const;
     void Focus_Colour(QWidget *box, bool focused);

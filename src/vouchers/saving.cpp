@@ -415,8 +415,10 @@ Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id)
             out.headerBalance = Main_Bal_Update(conn, Header_Ledger(header), Find_Stg(Text(header, "typetra")),
                                                 header.value(QStringLiteral("amount")).toDouble());
         }
+        const QStringList journals = Voucher_Auto_Journal_Keys(conn, key);
         Kapat_Entry_Update(conn, key);
         Tds_Entry_Update(conn, key);
+        Remove_Emptied_Auto_Journals(conn, journals);
         QStringList lineKeys;
         if (!key.isEmpty()) {
             const db::Recordset stored =

@@ -162,6 +162,41 @@ void Tds_Entry_Update(db::Connection &conn, const QString &voucherKey)
     Lower(conn, Tds_Journals(), voucherKey);
 }
 
+QStringList Voucher_Auto_Journal_Keys(db::Connection &conn, const QString &voucherKey)
+{
+    QStringList keys;
+    for (const Auto_Journal_Kind &kind : {Discount_Journals(), Tds_Journals()})
+        for (const Journal_Source &s : Journal_Sources(conn, kind, voucherKey)) {
+            const Journal_Place place = Auto_Journal_Key(kind, s.billNo, s.date, s.party);
+            if (!place.key.isEmpty() && s.amount != 0 && !keys.contains(place.key))
+                keys << place.key;
+        }
+    return keys;
+}
+
+void Remove_Emptied_Auto_Journals(db::Connection &conn, const QStringList &journalKeys)
+{
+    for (const QString &key : journalKeys) {
+        const db::Recordset header = conn.execute(QStringLiteral("select amount from mast_tra where autotrno = ") + Quoted(conn, key));
+        if (header.isEmpty() || qRound64(header.valueAt(0, 0).toDouble() * 100) != 0)
+            continue;
+        conn.exec(QStringLiteral("Delete from mast_trm where autotrno = ") + Quoted(conn, key));
+        conn.exec(QStringLiteral("Delete from mast_tra where autotrno = ") + Quoted(conn, key));
+    }
+}
+
+QDate Voucher_Cleared_On(db::Connection &conn, const QString &voucherKey)
+{
+    if (voucherKey.isEmpty())
+        return {};
+    const QVariant on = conn.scalar(
+        QStringLiteral("select greatest(ifnull(max(if(bank_flg = 1, bank_date, null)), '0001-01-01'),"
+                       " ifnull(max(if(bankto_flg = 1, bankto_date, null)), '0001-01-01')) from mast_trm where autotrno = ")
+        + Quoted(conn, voucherKey));
+    const QDate date = on.toDate();
+    return date.isValid() && date.year() > 1 ? date : QDate();
+}
+
 bool Amount_Change_Bmaster(db::Connection &conn, const QString &ledgerId, const QString &voucherKey, double amount,
                            double &settled)
 {

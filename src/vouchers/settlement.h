@@ -11,6 +11,7 @@
 #include "platform/datagrid.h"
 #include "platform/db.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,18 @@ void TDS_Entry_Save(db::Connection &conn, const QString &voucherKey);
 // Lowers them by the voucher's settlements (Edit and Delete).
 void Kapat_Entry_Update(db::Connection &conn, const QString &voucherKey);
 void Tds_Entry_Update(db::Connection &conn, const QString &voucherKey);
+
+// The keys of the automatic journals the voucher's settlements feed, read
+// while its settlements are still stored.
+QStringList Voucher_Auto_Journal_Keys(db::Connection &conn, const QString &voucherKey);
+// Removes those of the journals that the lowering left at nothing (header
+// and lines): a journal of 0.00 that no settlement feeds any longer records
+// nothing. A journal other settlements still feed keeps its amount and stays.
+void Remove_Emptied_Auto_Journals(db::Connection &conn, const QStringList &journalKeys);
+
+// The latest date the bank reconciliation cleared a line of the voucher on
+// (its own bank side or the receiving bank's); invalid when none is cleared.
+QDate Voucher_Cleared_On(db::Connection &conn, const QString &voucherKey);
 
 // What the lines grid asks of the stored settlements; they only read.
 // True when more than `amount` is settled for the ledger in the voucher;

@@ -102,6 +102,33 @@ TEST_F(Chooser, AYearAddedWithTheKeysIsTheOneTheNextEnterOpens)
     EXPECT_EQ(kb.boxes().filter("create a new year").size(), 1) << "one year asked for, not a second";
 }
 
+// Enter in the lists opens, so Add does not dress as the default button
+// there; with the focus on Add, Space and Enter each press it.
+TEST_F(Chooser, AddIsNoDefaultButtonAndTakesSpaceAndEnterWhenFocused)
+{
+    Add_Company(7, "Acme Timber");
+    Call_Code = 14;
+    CompanySet chooser;
+    chooser.show();
+    chooser.activateWindow();
+    chooser.Listcomp_name->setFocus();
+    test::Keyboard kb;
+    kb.check([&] { EXPECT_FALSE(chooser.commandaddyear->isDefault()) << "not the default button while a list has the focus"; })
+        .enter()
+        .until([&] { return test::Focus() == chooser.Listyear; }, "Enter moves on to the years")
+        .tab()
+        .until([&] { return test::Focus() == chooser.commandaddyear; }, "Tab reaches Add")
+        .key(Qt::Key_Space)
+        .answer("Do you want create a new year", Qt::Key_N)
+        .until([&] { return test::Focus() == chooser.commandaddyear || test::Focus() == chooser.Listyear; }, "back in the chooser")
+        .check([&] { chooser.commandaddyear->setFocus(); })
+        .enter()
+        .answer("Do you want create a new year", Qt::Key_N);
+    ASSERT_TRUE(kb.run(30));
+    EXPECT_EQ(kb.boxes().filter("create a new year").size(), 2);
+    chooser.close();
+}
+
 TEST_F(Chooser, DoubleClickRemembersThePositionsOpensTheYearAndCloses)
 {
     Two_Companies();
@@ -321,6 +348,31 @@ TEST_F(CompanyMaster, ALongNameStopsAtTheColumnsWidthSoTheDuplicateCheckCatchesI
 // A company keyed from Add to Save as a clerk keys it: Enter walks every box,
 // the opening date and the lists included, and what was typed lands in the
 // columns of the boxes it was typed in.
+// On a 1366x768 screen, below a 40-line top and under a title bar of 30
+// lines, every control the focus can reach is on the screen: the master
+// needs no scrolling.
+TEST_F(CompanyMaster, FitsA1366By768ScreenWithEveryBoxInSight)
+{
+    Add_Company(4, "Acme Timber");
+    CompanyMast window;
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    const int room = 768 - 40 - 30;
+    EXPECT_LE(window.height(), room) << window.width() << "x" << window.height();
+    EXPECT_LE(window.width(), 1366);
+    int boxes = 0;
+    for (QWidget *f : window.findChildren<QWidget *>()) {
+        if (!f->isVisible() || f->focusPolicy() == Qt::NoFocus)
+            continue;
+        ++boxes;
+        const QRect at(f->mapTo(&window, QPoint(0, 0)), f->size());
+        EXPECT_LE(at.bottom(), room) << f->objectName().toStdString();
+        EXPECT_LE(at.right(), 1366) << f->objectName().toStdString();
+    }
+    EXPECT_GE(boxes, 23 + 5 + 13) << "every box, list and button counted";
+}
+
 TEST_F(CompanyMaster, ACompanyIsKeyedFromAddToSaveWithEnterThroughEveryBox)
 {
     Add_Company(4, "Acme Timber");

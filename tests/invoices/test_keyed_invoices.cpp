@@ -343,6 +343,38 @@ TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
 // Three one-line invoices keyed, the first of them deleted from the record
 // buttons: the count shows the two left, and from the newest, where the
 // window goes, the clerk can step back to the older one.
+// A header list dropped with F4: the list with the focus is marked, and one
+// Return takes the entry and moves on, as in the masters.
+TEST_F(Keyed_One_Grid, OneReturnInADroppedHeaderListPicksAndMovesOn)
+{
+    Add_Masters();
+    frmInvoiceGST11 w;
+    Open(w);
+    const QColor mark(255, 192, 192);
+    test::Keyboard kb;
+    Add_In_Series_B(kb, w)
+        .enter()
+        .type("G").enter()
+        .type("SGS").enter()
+        .type("P02").enter()
+        .until([&] { return Focus() == w.cboTranType; }, "the transaction type has the focus")
+        .check([&] {
+            EXPECT_EQ(w.cboTranType->currentText(), "Debit");
+            EXPECT_EQ(w.cboTranType->palette().color(QPalette::Button), mark) << "the focus mark";
+        })
+        .key(Qt::Key_F4)
+        .until([&] { return QApplication::activePopupWidget() != nullptr; }, "the list dropped")
+        .key(Qt::Key_Up)
+        .enter()
+        .until([&] { return !QApplication::activePopupWidget() && Focus() != w.cboTranType; }, "one Return moved on")
+        .check([&] {
+            EXPECT_EQ(w.cboTranType->currentText(), "Cash");
+            EXPECT_NE(w.cboTranType->palette().color(QPalette::Button), mark);
+        });
+    ASSERT_TRUE(kb.run());
+    w.CmdCancel_Click();
+}
+
 TEST_F(Keyed_One_Grid, DeletingTheFirstInvoiceCountsAgainAndLetsTheClerkStepBack)
 {
     Add_Masters();

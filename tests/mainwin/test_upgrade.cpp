@@ -4,9 +4,11 @@
 #include "mainwin/upgrade.h"
 #include "schema/create.h"
 #include "schema/tables.h"
+#include "support/keyboard.h"
 #include "support/testdb.h"
 
 #include <QMap>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -142,13 +144,14 @@ TEST(SchemaUpgrade, OldDatabasesGetEveryColumnInPlaceAndASecondRunChangesNothing
         QStringList prompts;
         for (const Msg_Box_Call &c : boxes.calls())
             prompts << c.prompt;
-        QStringList expected;
+        QStringList expected{Update_Database_Question};
         for (const QString &n : others)
             expected << n + " Updation Completed";
         expected << "Completed ....";
         EXPECT_EQ(prompts, expected) << prompts.join(" | ").toStdString();
-        ASSERT_FALSE(boxes.calls().isEmpty());
-        EXPECT_EQ(boxes.calls().first().style & 0x70, vbInformation);
+        ASSERT_GE(boxes.calls().size(), 2);
+        EXPECT_EQ(boxes.calls().first().style & 0x70, vbQuestion);
+        EXPECT_EQ(boxes.calls().at(1).style & 0x70, vbInformation);
         EXPECT_EQ(boxes.calls().last().title, "Velmora");
     };
 
@@ -224,6 +227,33 @@ TEST(SchemaUpgrade, TablesTheUpgradeMakesAreInnoDbWhateverTheServerDefault)
     EXPECT_EQ(Engine_Of(c, "FinalRepo"), "InnoDB");
     EXPECT_TRUE(boxes.calls().isEmpty());
     Server_Conn.exec("DROP DATABASE `" + year + "`");
+}
+
+// Update Database reached by a stray key asks first, and the Return that
+// follows answers No: nothing is run, nothing more is said.
+TEST(SchemaUpgrade, UpdateDatabaseAsksFirstAndAStrayReturnRunsNothing)
+{
+    test::Use_Test_Databases();
+    Common_Conn.exec("ALTER TABLE Category DROP COLUMN Annex");
+    bool returned = false;
+    test::Keyboard kb;
+    kb.check([&] {
+          QTimer::singleShot(0, [&] {
+              Update_Database(); // as the menu entry runs it
+              returned = true;
+          });
+      })
+        .answer("Update Database brings the tables of every company", Qt::Key_Return)
+        .until([&] { return returned; }, "the job gave up");
+    ASSERT_TRUE(kb.run(30));
+    ASSERT_EQ(kb.boxes().size(), 1) << kb.boxes().join(" | ").toStdString();
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
+                                 "'Category' AND COLUMN_NAME = 'Annex'")
+                  .toInt(),
+              0)
+        << "the common database was left as it was";
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
 }
 
 TEST(SchemaUpgrade, AnnexMarksAreSetOnlyWhenTheColumnIsNew)

@@ -7,6 +7,7 @@
 #include "lookup/request.h"
 #include "masters/FrmComMas.h"
 #include "masters/request.h"
+#include "support/keyboard.h"
 
 #include <QApplication>
 #include <QDate>
@@ -316,6 +317,43 @@ TEST_F(GridEditor, ARowDeletedElsewhereFailsTheSaveInsteadOfVanishing)
     w.Grid_KeyDown(46);
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Common_Conn.scalar("select group_concat(Name) from station").toString(), "Bhopal Junction");
+}
+
+// Keyed through the focus: Enter walks the clerk's columns only, never the
+// row's edit flag, and from the last column of the last row it opens the
+// next row at its first column.
+TEST_F(GridEditor, EnterWalksOnlyTheClerksColumnsAndOpensANewRowAtTheEnd)
+{
+    Use({"unitmast"});
+    Year_Conn.exec("insert into unitmast (Code, Name) values ('KG','Kilogram')");
+    Unit();
+    FrmComMas w;
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    w.TDB1->setFocus();
+    w.TDB1->setCurrentCell(0, 1);
+    const int code = w.TDB1->col();
+    test::Keyboard kb;
+    kb.enter()
+        .check([&] { EXPECT_EQ(w.TDB1->column(w.TDB1->col()).caption, "Unit Name"); })
+        .enter()
+        .until([&] { return w.TDB1->row() == 1; }, "a new row after the last cell")
+        .check([&] { EXPECT_EQ(w.TDB1->col(), code) << "the new row's first column"; })
+        .type("MTR")
+        .enter()
+        .type("Metre")
+        .enter()
+        .until([&] { return w.TDB1->row() == 2; }, "and another");
+    ASSERT_TRUE(kb.run(30));
+    for (int c = 0; c < w.TDB1->gridColumnCount(); ++c)
+        if (w.List_Rs.fieldInfo(c).name.compare("InEdit", Qt::CaseInsensitive) == 0)
+            EXPECT_FALSE(w.TDB1->column(c).visible) << "the edit flag is no column of the clerk's";
+    ASSERT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Year_Conn.scalar("select group_concat(concat(Code,'=',Name,'/',ifnull(InEdit,0)) order by Code) from unitmast").toString(),
+              "KG=Kilogram/0,MTR=Metre/0");
+    w.hide();
 }
 
 TEST_F(GridEditor, EmptyMandatoryCellStopsTheSave)

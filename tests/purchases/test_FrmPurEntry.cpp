@@ -176,3 +176,41 @@ TEST_F(Purchase_Voucher, AVoucherAnotherUserEditsIsNeitherEditedNorDeleted)
 }
 
 } // namespace
+
+namespace {
+
+// Without a party ledger in the defaults a Cash voucher pays out of the cash
+// ledger; a voucher that would still post one side only is refused.
+TEST_F(Purchase_Voucher, AVoucherNeverPostsOneSideOnly)
+{
+    constexpr int Cash_Ac = 95;
+    Year_Conn.exec(QString("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, OP_BAL, CL_BAL, FLGTYPE) VALUES (%1, 'CASH A/C', 'CASH ACCOUNT', 0, 0, 'C')")
+                       .arg(Cash_Ac));
+    Year_Conn.exec("UPDATE EntryType SET PartyAuto = 0");
+    FrmPurEntry w;
+    w.Form_Load();
+    Key_Voucher(w);
+    w.cboTranType->setCurrentText("Cash");
+    ASSERT_TRUE(w.CmdSave_Click());
+    Expect_Balances({{Cash_Ac, -1000}, {Purchase, 1000}, {Cash, 0}}, "a cash voucher credits the cash ledger");
+    EXPECT_EQ(Number("SELECT PartyAuto FROM PurchaseEntry"), Cash_Ac) << "stored, so a rebuild posts it alike";
+
+    Key_Voucher(w);
+    ASSERT_EQ(w.cboTranType->currentText(), "Credit");
+    boxes.clear();
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_TRUE(boxes.lastPrompt().startsWith("Party ledger is missing")) << boxes.lastPrompt().toStdString();
+    w.cboTranType->setCurrentText("Cash");
+    w.lblAcAuto->setText("0");
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_TRUE(boxes.lastPrompt().startsWith("Purchase account is missing")) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Count("PurchaseEntry"), 1);
+    Expect_Balances({{Cash_Ac, -1000}, {Purchase, 1000}}, "untouched by the refusals");
+
+    Year_Conn.exec(QString("DELETE FROM Master WHERE Autotrno = %1").arg(Cash_Ac));
+    w.lblAcAuto->setText(QString::number(Purchase));
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_TRUE(boxes.lastPrompt().startsWith("Cash ledger is missing")) << boxes.lastPrompt().toStdString();
+}
+
+} // namespace

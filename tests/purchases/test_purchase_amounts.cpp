@@ -99,6 +99,7 @@ TEST_F(Purchase_Amounts, GstTaxIsOnTheTaxableAmountAndUrdTaxOnTheLines)
     gst.txt[13]->setText("2.5");
     EXPECT_TRUE(gst.Txt_Validate(13));
     EXPECT_EQ(gst.txt[14]->text(), "25.00") << "2.5 % of the lines' 1000";
+    gst.TAuto[3]->setText("1"); // a charge posts only with its ledger
     gst.txt[23]->setText("-0.40");
     Leave_Lines(gst);
     EXPECT_EQ(gst.lblTaxableAmt->text(), "1025.00");
@@ -115,7 +116,7 @@ TEST_F(Purchase_Amounts, GstTaxIsOnTheTaxableAmountAndUrdTaxOnTheLines)
     EXPECT_DOUBLE_EQ(h.value("TAXAMT3").toDouble(), 123);
     EXPECT_DOUBLE_EQ(h.value("GrossAmt").toDouble(), 1148) << "taxable and tax as stored";
     EXPECT_DOUBLE_EQ(h.value("NetAmount").toDouble(), 1147.60);
-    Expect_Balances({{Supplier, -1147.60}, {Igst, 123}, {Freight, 25}, {Purchase, 999.60}}, "charges with a ledger post to it");
+    Expect_Balances({{Supplier, -1147.60}, {Igst, 123}, {Freight, 24.60}, {Purchase, 1000}}, "charges post to their ledger");
 
     frmPurchaseGST2 urd;
     urd.Form_Load();

@@ -25,6 +25,45 @@ protected:
     }
 };
 
+// A charge keyed by its name takes its head on Enter and posts to the
+// head's ledger; a charge that would post without a ledger stops the save.
+TEST_F(Purchase_Bills, AChargeResolvesOnEnterAndNeverPostsWithoutItsLedger)
+{
+    frmPurchaseGST1 w;
+    w.Form_Load();
+    Key_Worked_Gst_Bill(w);
+    w.txt[12]->setText("freight");
+    w.Txt_Enter(12);
+    EXPECT_EQ(w.TAuto[0]->text(), "1");
+    EXPECT_EQ(w.txt[12]->text(), "Freight");
+    w.txt[14]->setText("600");
+    ASSERT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Number("SELECT T1Auto FROM Pur_Mast"), 1);
+    Expect_Balances({{Freight, 600}, {Purchase, 1000}}, "the charge on its own ledger");
+
+    // A name that no head has: the lookup opens, and cancelled it leaves no head.
+    const struct {
+        const char *typed;
+        const char *refusal;
+    } cases[] = {{"FRT", "Charge 1 (FRT) has no ledger"}, {"loading", "Charge 1 (Loading) has no ledger"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        w.CmdAdd_Click();
+        Key_Header(w, QString("INV-") + c.typed);
+        Key_Line(w, "10", "2", "500");
+        Leave_Lines(w);
+        w.txt[12]->setText(c.typed);
+        w.Txt_Enter(12);
+        w.txt[14]->setText("600");
+        boxes.clear();
+        EXPECT_FALSE(w.CmdSave_Click());
+        EXPECT_TRUE(boxes.lastPrompt().startsWith(c.refusal)) << boxes.lastPrompt().toStdString();
+        EXPECT_EQ(Count("Pur_Mast"), 1);
+        ASSERT_TRUE(w.CmdCancel_Click());
+    }
+    Expect_Balances({{Freight, 600}, {Purchase, 1000}}, "untouched by the refusals");
+}
+
 TEST_F(Purchase_Bills, GstBillIsKeyedPostedAndFiledBillWise)
 {
     frmPurchaseGST1 w;

@@ -90,15 +90,16 @@ TEST_F(Purchase_Keys, AGstBillIsKeyedFromAddToSave)
         .type("15062026")
         .enter()
         .check([&] { EXPECT_EQ(w.MSK[0]->text(), "15/06/2026"); })
-        // The bill type: the list opens as it is reached; Enter takes GST and moves on.
-        .until([&] { return test::Focus() == w.cbobilltype || w.cbobilltype->isAncestorOf(test::Focus())
-                            || QApplication::activePopupWidget(); },
-               "the bill type has the focus")
+        // The bill type: the list opens as it is reached, marked as the
+        // list with the focus; one Return takes GST and moves on.
+        .until([&] { return QApplication::activePopupWidget() != nullptr; }, "the bill type's list open")
+        .check([&] { EXPECT_EQ(w.cbobilltype->palette().color(QPalette::Button), QColor(255, 192, 192)) << "the focus mark"; })
         .enter()
-        .until([&] { return !QApplication::activePopupWidget(); }, "the list closed")
-        .check([&] { EXPECT_EQ(w.cbobilltype->currentText(), "GST"); })
-        .enter()
-        .until([&] { return Focus_Is(w.txt[1]); }, "the account has the focus")
+        .until([&] { return !QApplication::activePopupWidget() && Focus_Is(w.txt[1]); }, "one Return: the account has the focus")
+        .check([&] {
+            EXPECT_EQ(w.cbobilltype->currentText(), "GST");
+            EXPECT_NE(w.cbobilltype->palette().color(QPalette::Button), QColor(255, 192, 192)) << "the mark goes with the focus";
+        })
         // A code nobody has: the clerk answers No and picks from the lookup instead.
         .type("purx")
         .enter()
@@ -224,8 +225,8 @@ TEST_F(Purchase_Keys, AGstBillIsKeyedFromAddToSave)
     w.hide();
 }
 
-// The single-item purchase voucher's Cash/Credit list opens as it is reached
-// and takes the type with Return, then Enter goes on to the account.
+// The single-item purchase voucher's Cash/Credit list opens as it is reached,
+// and one Return takes the type and goes on to the account.
 TEST_F(Purchase_Keys, TheVoucherTypeListTakesItsChoiceFromTheKeys)
 {
     FrmPurEntry w;
@@ -241,10 +242,8 @@ TEST_F(Purchase_Keys, TheVoucherTypeListTakesItsChoiceFromTheKeys)
         .until([&] { return QApplication::activePopupWidget() != nullptr; }, "the type list open")
         .key(Qt::Key_Down)
         .enter()
-        .until([&] { return !QApplication::activePopupWidget() && test::Focus() == w.cboTranType; }, "the list closed on the type")
-        .check([&] { EXPECT_EQ(w.cboTranType->currentText(), "Credit"); })
-        .enter()
-        .until([&] { return test::Focus() == w.txt[1]; }, "the account has the focus");
+        .until([&] { return !QApplication::activePopupWidget() && test::Focus() == w.txt[1]; }, "one Return: the account has the focus")
+        .check([&] { EXPECT_EQ(w.cboTranType->currentText(), "Credit"); });
     ASSERT_TRUE(kb.run(30));
     w.hide();
 }

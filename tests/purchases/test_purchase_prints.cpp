@@ -147,7 +147,9 @@ TEST_F(Purchase_Prints, VoucherPrintsItsStoredRowWithItsAmountInWords)
     w.txt[9]->setText("125");
     w.txt[10]->setText("30");
     w.cboTranType->setCurrentText("Credit");
-    ASSERT_TRUE(w.CmdSave_Click());
+    w.lblAcAuto->setText(QString::number(Purchase));
+    w.lblPartyAuto->setText(QString::number(Supplier));
+    ASSERT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
 
     Prepare_Purchase_Voucher_Print(w.Current_Id);
     EXPECT_EQ(Report_Key, "rptPurchaseEntry");

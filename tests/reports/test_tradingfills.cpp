@@ -126,6 +126,56 @@ TEST_F(Stock_Fills, LedgerHasAnOpeningRowPerItemAndARowPerKindAndBillNumber)
     EXPECT_EQ(Text("SELECT GROUP_CONCAT(DISTINCT TRANSTYPE) FROM ItemDetail WHERE WsKey='ws'"), "OP");
 }
 
+// Two suppliers' bills numbered alike, each carrying an item of its own:
+// each item's row names the supplier and date of the bill that carried it.
+TEST_F(Stock_Fills, LedgerTakesTheBillOfItsOwnItemWhenBillsShareANumber)
+{
+    Document("Pur_Mast", "78", QDate(2019, 5, 7), Supplier, {{Teak, 1, 100}});
+    Document("Pur_Mast", "78", QDate(2019, 5, 8), Other_Supplier, {{Sal, 2, 120}});
+    Fill_Item_Detail(Year_Conn, "ws", "B", From, To, true);
+    auto row = [](qint32 item) {
+        const db::Recordset rs = Year_Conn.execute(
+            QString("SELECT PARTYNAME, BILLDATE, RECQTY FROM ItemDetail WHERE TRANSTYPE='PB' AND BILLNO='78' AND ITEMAUTO=%1").arg(item));
+        return rs.recordCount() == 1 ? QString("%1|%2|%3").arg(rs.text("PARTYNAME"), rs.value("BILLDATE").toDate().toString("dd/MM/yyyy"),
+                                                                rs.text("RECQTY"))
+                                     : QString("%1 rows").arg(rs.recordCount());
+    };
+    EXPECT_EQ(row(Teak), "Ganesh Saw Mill|07/05/2019|1");
+    EXPECT_EQ(row(Sal), "Kota Timbers|08/05/2019|2");
+}
+
+// A sawn item kept in cubic feet and sold by the piece: its stock moves by
+// the lines' volume, the opening and the ledger alike; a counted item moves
+// by its pieces, and a line without a volume by its quantity.
+TEST_F(Stock_Fills, StockKeepsOneUnitPerItem)
+{
+    Insert("UnitMast", {{"Autotrno", 2}, {"Code", "PCS"}, {"Name", "Pieces"}});
+    const qint32 deodar = Item("DD01", "Deodar Sizes", 0, 0, 0);
+    const qint32 doors = Item("DR01", "Doors", 0, 0, 0, 1, {{"UnitAuto", 2}});
+    auto with_volume = [](const char *headers, const char *no, const QDate &date, qint32 party, qint32 item, double qty, double cft) {
+        const qint32 id = Document(headers, no, date, party, {});
+        Insert(QString(headers).replace("Mast", "Sub"), {{"MainAuto", id}, {"ItemAuto", item}, {"Qty", qty}, {"CFT", cft}, {"Amount", cft * 10}});
+    };
+    with_volume("Pur_Mast", "P-8", QDate(2019, 4, 10), Supplier, deodar, 60, 100); // before From: the opening
+    with_volume("Inv_Mast", "S-8", QDate(2019, 5, 12), Buyer, deodar, 57, 40);
+    with_volume("Pur_Mast", "P-9", QDate(2019, 5, 12), Supplier, doors, 5, 8);
+    with_volume("Inv_Mast", "S-9", QDate(2019, 5, 13), Buyer, doors, 2, 3);
+    Fill_Item_Summary(Year_Conn, "ws", "B", From, To, true);
+    const struct {
+        qint32 item;
+        double opening, purchased, sold;
+    } expected[] = {{deodar, 100, 0, 40}, {doors, 0, 5, 2}, {Sal, 5, 10, 0}};
+    for (const auto &e : expected) {
+        EXPECT_DOUBLE_EQ(Summary(e.item, "OpQty"), e.opening) << e.item;
+        EXPECT_DOUBLE_EQ(Summary(e.item, "PurQty"), e.purchased) << e.item;
+        EXPECT_DOUBLE_EQ(Summary(e.item, "sALEQty"), e.sold) << e.item;
+    }
+    Fill_Item_Detail(Year_Conn, "ws", "B", From, To);
+    EXPECT_DOUBLE_EQ(Number(QString("SELECT OpQty FROM ItemDetail WHERE TRANSTYPE='OP' AND ITEMAUTO=%1").arg(deodar)), 100);
+    EXPECT_DOUBLE_EQ(Number(QString("SELECT ISSUEQTY FROM ItemDetail WHERE TRANSTYPE='SB' AND ITEMAUTO=%1").arg(deodar)), 40);
+    EXPECT_DOUBLE_EQ(Number(QString("SELECT ISSUEQTY FROM ItemDetail WHERE TRANSTYPE='SB' AND ITEMAUTO=%1").arg(doors)), 2);
+}
+
 TEST_F(Stock_Fills, APeriodFromBeforeEveryBillOpensWithTheMastersOpeningAlone)
 {
     const QDate first(2019, 4, 1); // before S-0, the earliest bill

@@ -277,6 +277,51 @@ TEST_F(Workbooks, Gstr1CountsEachInvoiceOnceAndKeepsB2bToItsRows)
     EXPECT_EQ(read.cell(h, QString("F%1").arg(total)).text, "");
 }
 
+// Sawn sizes sold by the piece and priced by volume: the return counts
+// their cubic feet under the volume unit and only a counted item's pieces
+// under a pieces unit, never the two added up under one UQC.
+TEST_F(Workbooks, HsnSheetCountsEachLineInTheUnitItsUqcNames)
+{
+    const qint32 buyer = Ledger("R1", "Regular Buyer", {{"GSTNo", "08ABCDE1234F1Z5"}});
+    Insert("UnitMast", {{"Autotrno", 2}, {"Code", "CFT"}, {"Name", "Cubic Feet"}});
+    Insert("UnitMast", {{"Autotrno", 3}, {"Code", "PCS"}, {"Name", "Pieces"}});
+    const qint32 sawn = Item("SL", "Sal Sizes", 0, 0, 0, 1, {{"HSNNo", "4407"}, {"UnitAuto", 2}});
+    const qint32 planks = Item("PL", "Planks", 0, 0, 0, 1, {{"HSNNo", "4407"}, {"UnitAuto", 3}});
+    // Four invoices of 57 pieces, 40 cubic feet; the last also sells 3 planks (of 2.5 CFT).
+    const struct {
+        const char *no;
+        double pieces, cft;
+    } sold[] = {{"001", 20, 14}, {"002", 15, 10}, {"003", 12, 9}, {"004", 10, 7}};
+    for (const auto &s : sold) {
+        const qint32 id = Document("Inv_Mast", s.no, QDate(2019, 6, 1), buyer, {},
+                                   {{"EntryMode", 2}, {"BillType", 1}, {"TranMode", 1}, {"TaxPer", 18}, {"TaxableAmt", s.cft * 100},
+                                    {"TAXAMT1", s.cft * 9}, {"TAXAMT2", s.cft * 9}, {"NetAmount", s.cft * 118}});
+        Insert("Inv_Sub", {{"MainAuto", id}, {"ItemAuto", sawn}, {"Qty", s.pieces}, {"CFT", s.cft}, {"Amount", s.cft * 100}});
+    }
+    const qint32 last = qint32(Number("SELECT MAX(Autotrno) FROM Inv_Mast"));
+    Insert("Inv_Sub", {{"MainAuto", last}, {"ItemAuto", planks}, {"Qty", 3}, {"CFT", 2.5}, {"Amount", 0}});
+
+    const QVector<Hsn_Row> rows = Gstr1_Hsn_Rows(Year_Conn, QDate(2019, 4, 1), QDate(2019, 6, 30));
+    QStringList got;
+    for (const Hsn_Row &r : rows)
+        got << QString("%1|%2|%3|%4").arg(r.hsn, r.unit).arg(r.qty).arg(r.taxable);
+    EXPECT_EQ(got, (QStringList{"4407|Cubic Feet|40|4000", "4407|Pieces|3|0"})) << got.join('\n').toStdString();
+
+    Answers << Path("gstr1.xlsx");
+    std::unique_ptr<FrmReport> w(Window("GSTReports"));
+    w->OptB2B->setChecked(true);
+    w->DTPicker52->setValue(QDate(2019, 6, 30));
+    test::Box_Answers boxes;
+    boxes.queue(vbOK);
+    boxes.queue(vbNo);
+    w->cmdEXCEL_Click();
+    READ_BACK(read, Path("gstr1.xlsx"));
+    EXPECT_EQ(read.cell("hsn", "C5").text, "Cubic Feet");
+    EXPECT_EQ(read.cell("hsn", "D5").number, 40);
+    EXPECT_EQ(read.cell("hsn", "C6").text, "Pieces");
+    EXPECT_EQ(read.cell("hsn", "D6").number, 3);
+}
+
 TEST_F(Workbooks, ASheetWithoutRowsTotalsZeroNotItsOwnCells)
 {
     Answers << Path("empty.xlsx");

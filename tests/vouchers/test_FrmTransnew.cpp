@@ -10,6 +10,7 @@
 #include "reports/prints/voucherprints.h"
 #include "viewer/request.h"
 #include "vouchers/saving.h"
+#include "vouchers/settlement.h"
 #include "vouchers_fixture.h"
 #include "support/deadlock.h"
 
@@ -220,6 +221,37 @@ TEST_F(Voucher_Window, OpeningTheWindowRidesOutADeadlockOfItsCleanUp)
     EXPECT_EQ(Count("mast_tra", "id = 900"), 0);
     EXPECT_EQ(Count("b_mast"), 0);
     EXPECT_DOUBLE_EQ(Year_Value("SELECT rec_amt FROM a_mast WHERE Autotrno = '19S0000001'").toDouble(), 0);
+}
+
+// A voucher the bank reconciliation cleared goes only after a second
+// question that names the clearing date; No keeps it, and frees it.
+TEST_F(Voucher_Window, AClearedVoucherIsDeletedOnlyAfterAQuestionNamingTheDate)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    Key_Bank_Receipt(w);
+    ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_FALSE(Voucher_Cleared_On(Year_Conn, "19A0000500").isValid());
+    Year_Conn.exec("UPDATE mast_trm SET bank_flg=1, bank_date='2019-05-20' WHERE mauto='19A0000500001'");
+    Year_Conn.exec("UPDATE mast_trm SET bankto_flg=1, bankto_date='2019-05-22' WHERE mauto='19A0000500002'");
+    ASSERT_EQ(Voucher_Cleared_On(Year_Conn, "19A0000500"), QDate(2019, 5, 22));
+
+    boxes.clear();
+    boxes.queue(vbYes);
+    boxes.queue(vbNo);
+    w.BtnDelete_Click();
+    EXPECT_EQ(boxes.lastPrompt(), Cleared_Delete_Question(QDate(2019, 5, 22)));
+    EXPECT_TRUE(boxes.lastPrompt().contains("22/05/2019"));
+    EXPECT_EQ(Count("mast_tra"), 1);
+    EXPECT_EQ(Year_Value("SELECT InEdit FROM mast_tra").toInt(), 0);
+    Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "kept");
+
+    boxes.clear();
+    boxes.queue(vbYes);
+    boxes.queue(vbYes);
+    w.BtnDelete_Click();
+    EXPECT_EQ(Count("mast_tra"), 0);
+    Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "after the delete");
 }
 
 TEST_F(Voucher_Window, SaveShowsTheFirstFailingChecksMessage)

@@ -193,11 +193,12 @@ TEST_F(Auto_Journals, WorkedReceiptSettlesItsBillAndMakesBothJournals)
     Expect_Journal("T11127", 20, "after the delete");
     EXPECT_DOUBLE_EQ(Received("19S0000001"), 0);
     Expect_Balances({{Bank, 6000}, {Customer, 10000 - 1070}, {Kasar, 50}, {Tds, 20}}, "after the delete");
-    // The second one too: the journals stay, at 0.
+    // The second one too: the journals fed by nothing else go with it,
+    // rather than staying as vouchers of 0.00.
     ASSERT_TRUE(Take_Voucher_Flag(Year_Conn, second.id));
     Delete_Voucher(Year_Conn, second.id);
-    Expect_Journal("K11127", 0, "after both deletes");
-    Expect_Journal("T11127", 0, "after both deletes");
+    EXPECT_EQ(Count("mast_tra", "autotrno in ('K11127','T11127')"), 0);
+    EXPECT_EQ(Count("mast_trm", "autotrno in ('K11127','T11127')"), 0);
     Expect_Balances({{Bank, 5000}, {Customer, 10000}, {Kasar, 0}, {Tds, 0}}, "after both deletes");
     EXPECT_EQ(Count("b_mast"), 0);
 }

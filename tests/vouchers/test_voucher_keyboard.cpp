@@ -235,6 +235,41 @@ TEST_F(Voucher_Keyboard, AHeaderAccountPickedWithF10ShowsItsName)
     EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_tra WHERE typetra = 'BP'").toInt(), 0);
 }
 
+// The account lookups find a ledger by its name, as the masters' do; Esc
+// closes a lookup with nothing picked, and what is typed next reaches the
+// voucher, not a list left open behind it.
+TEST_F(Voucher_Keyboard, AccountLookupsFindByNameAndEscPicksNothing)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BP").enter().enter().type("12052026").enter();
+    kb.until([&] { return w->Text1[2]->hasFocus(); }, "the account box after the date");
+    // The lookup opened over a half-typed code, something typed, then Esc:
+    // closed with nothing picked, the box keeping what it held.
+    kb.type("SB").f10().waitDialog().type("hd").esc();
+    kb.until([&] { return QApplication::activeModalWidget() == w.get(); }, "Esc closed the lookup");
+    kb.check([&] {
+        EXPECT_EQ(w->Text1[2]->text(), "SB") << "nothing picked";
+        EXPECT_TRUE(w->lblLedgerName->text().isEmpty()) << w->lblLedgerName->text().toStdString();
+    });
+    kb.f10().waitDialog().type("state bank").enter();
+    kb.until([&] { return QApplication::activeModalWidget() == w.get(); }, "the pick closed the lookup");
+    kb.check([&] {
+        EXPECT_EQ(w->Text1[2]->text(), "SBI");
+        EXPECT_EQ(w->lblLedgerName->text(), "STATE BANK OF INDIA");
+    });
+    kb.enter().until([&] { return w->Text1[4]->hasFocus(); }, "the narration");
+    kb.enter();
+    kb.f10().waitDialog().type("office exp").enter();
+    kb.until([&] { return QApplication::activeModalWidget() == w.get(); }, "the pick closed the lookup");
+    kb.check([&] {
+        EXPECT_EQ(w->Line(0, Col_Code), "OFFICE");
+        EXPECT_EQ(w->Line(0, Col_Name), "OFFICE EXPENSES");
+    });
+    ASSERT_TRUE(kb.run(60));
+    w->btnCancel_Click();
+}
+
 // The cash book's document type brings the cash account into the locked
 // header box; the party is typed by code, and Enter on it goes to the amount.
 TEST_F(Voucher_Keyboard, ACashPaymentWithTheCashBookTypeFillsTheCreditCodeFromTheDocument)
@@ -296,7 +331,7 @@ TEST_F(Voucher_Keyboard, KeysTheLinesGridCannotTakeChangeNoCell)
     kb.key(Qt::Key_Left).check([&] { EXPECT_EQ(w->TDB1->col(), Col_Code); });
     kb.type("NOSUCH").enter();
     kb.answer("Do You Want Add New Ledger", Qt::Key_N);
-    kb.waitDialog().esc().esc(); // the search box, then the lookup
+    kb.waitDialog().esc(); // the lookup closes at once, nothing picked
     kb.check([&] { EXPECT_EQ(w->TDB1->col(), Col_Amount); });
     kb.type("7").check([&] {
         EXPECT_EQ(w->Line(0, Col_Code), "NOSUCH");

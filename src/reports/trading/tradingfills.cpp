@@ -50,13 +50,42 @@ struct Line_Kind {
     const char *headers; // and its header table
     const char *code;    // the ledger's kind of row
     bool receipt;        // purchases and credit notes come in
+    bool hasVolume;      // the line table keeps a CFT beside the Qty
 };
 constexpr Line_Kind Kinds[] = {
-    {"Pur_Sub", "Pur_Mast", "PB", true},
-    {"Inv_Sub", "Inv_Mast", "SB", false},
-    {"Cr_Sub", "Cr_Mast", "CN", true},
-    {"Db_Sub", "Db_Mast", "DN", false},
+    {"Pur_Sub", "Pur_Mast", "PB", true, true},
+    {"Inv_Sub", "Inv_Mast", "SB", false, true},
+    {"Cr_Sub", "Cr_Mast", "CN", true, false},
+    {"Db_Sub", "Db_Mast", "DN", false, false},
 };
+
+const QString Unit_Join = QStringLiteral(" Left Join UnitMast u On u.Autotrno=ItemMaster.UnitAuto");
+
+// The items whose unit counts things, as a list of ids ("" for none), read
+// once per fill: testing the unit's texts line by line would cost a fill of
+// the year's lines more than its grouping does.
+QString Counted_Item_Ids(db::Connection &conn)
+{
+    QStringList ids;
+    const db::Recordset rs = conn.execute(QStringLiteral("Select ItemMaster.Autotrno From ItemMaster") + Unit_Join
+                                          + QStringLiteral(" Where ") + Count_Unit_Sql(QStringLiteral("u")));
+    for (int r = 0; r < rs.recordCount(); ++r)
+        ids << QString::number(rs.valueAt(r, 0).toLongLong());
+    return ids.join(QLatin1Char(','));
+}
+
+// A kind's line quantity in its item's unit (Count_Unit_Sql), the
+// counting items given by their ids.
+QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString &lines)
+{
+    const QString qty = QStringLiteral("ifnull(") + lines + QStringLiteral(".Qty,0)");
+    if (!k.hasVolume)
+        return qty;
+    const QString counted = countedIds.isEmpty() ? QString()
+                                                 : lines + QStringLiteral(".ItemAuto in (") + countedIds + QStringLiteral(") or ");
+    return QStringLiteral("if(") + counted + QStringLiteral("ifnull(") + lines + QStringLiteral(".CFT,0)=0,") + qty + QLatin1Char(',')
+        + lines + QStringLiteral(".CFT)");
+}
 
 // The lines of a kind joined to their bills and to the marked stock items.
 QString Marked_Lines(const Line_Kind &k, const QString &marker)
@@ -87,12 +116,12 @@ QVector<const Line_Kind *> Kinds_Before(db::Connection &conn, const QDate &from)
 
 // Every marked stock item's net quantity and amount of the lines dated
 // before From of the kinds given: one row per item that has such lines.
-QString Opening_Sql(const QVector<const Line_Kind *> &kinds, const QString &marker, const QDate &from)
+QString Opening_Sql(const QVector<const Line_Kind *> &kinds, const QString &marker, const QDate &from, const QString &countedIds)
 {
     QStringList parts;
     for (const Line_Kind *k : kinds) {
         const QString sign = k->receipt ? QString() : QStringLiteral("-1 * ");
-        parts << QStringLiteral(" Select itemAuto,") + sign + QStringLiteral("Qty as Qty,") + sign + QLatin1String(k->lines)
+        parts << QStringLiteral(" Select itemAuto,") + sign + Quantity_Of(*k, countedIds, QLatin1String(k->lines)) + QStringLiteral(" as Qty,") + sign + QLatin1String(k->lines)
                      + QStringLiteral(".Amount as Amount") + Marked_Lines(*k, marker) + QStringLiteral(" And  BillDate < '")
                      + Sql_Date(from) + QLatin1Char('\'');
     }
@@ -111,14 +140,15 @@ Opening_Columns Opening_Of(db::Connection &conn, const QString &marker, const QD
     const QVector<const Line_Kind *> kinds = Kinds_Before(conn, from);
     if (kinds.isEmpty())
         return {QString(), QStringLiteral("itemmaster.opQty"), QStringLiteral("itemmaster.OpValue")};
-    return {QStringLiteral(" Left Join (") + Opening_Sql(kinds, marker, from) + QStringLiteral(") op On op.itemAuto=itemmaster.Autotrno"),
+    return {QStringLiteral(" Left Join (") + Opening_Sql(kinds, marker, from, Counted_Item_Ids(conn))
+                + QStringLiteral(") op On op.itemAuto=itemmaster.Autotrno"),
             QStringLiteral("itemmaster.opQty + ifnull(op.OpQty,0)"), QStringLiteral("itemmaster.OpValue + ifnull(op.OpValue,0)")};
 }
 
 // One kind's lines of the period summed per item.
-QString Period_Sql(const Line_Kind &k, const QString &marker, const QDate &from, const QDate &to)
+QString Period_Sql(const Line_Kind &k, const QString &marker, const QDate &from, const QDate &to, const QString &countedIds)
 {
-    return QStringLiteral("Select itemAuto,Sum(Qty) as Qty,Sum(") + QLatin1String(k.lines) + QStringLiteral(".Amount) as Amount")
+    return QStringLiteral("Select itemAuto,Sum(") + Quantity_Of(k, countedIds, QLatin1String(k.lines)) + QStringLiteral(") as Qty,Sum(") + QLatin1String(k.lines) + QStringLiteral(".Amount) as Amount")
         + Marked_Lines(k, marker) + QStringLiteral(" And BillDate >='") + Sql_Date(from) + QStringLiteral("' And BillDate <='")
         + Sql_Date(to) + QStringLiteral("' Group By ItemAuto");
 }
@@ -128,6 +158,15 @@ QString Period_Sql(const Line_Kind &k, const QString &marker, const QDate &from,
 QString Sql_Date(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString Count_Unit_Sql(const QString &alias)
+{
+    QStringList tests;
+    for (const char *column : {"Name", "Code"})
+        tests << QStringLiteral("upper(replace(trim(ifnull(") + alias + QLatin1Char('.') + QLatin1String(column)
+                + QStringLiteral(",'')),'.','')) in ('PCS','PC','PIECE','PIECES','NOS','NO','NUMBER','NUMBERS')");
+    return QLatin1Char('(') + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
 QString Marked_Item_Condition(const QString &marker)
@@ -188,6 +227,7 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
         if (markEveryItem)
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
         const Opening_Columns op = Opening_Of(conn, marker, from);
+        const QString countedIds = Counted_Item_Ids(conn);
         QString sql = QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
                                      "sALEQty,saleValue,crQty,crValue,DbQty,DbValue,WsKey) Select itemmaster.Autotrno,itemcode,itemdesc,"
                                      "'' as Name,")
@@ -196,7 +236,7 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
                              "ifnull(cn.Amount,0),ifnull(dn.Qty,0),ifnull(dn.Amount,0),")
             + Lit(owner) + QStringLiteral(" from itemmaster") + op.join;
         for (int i = 0; i < 4; ++i)
-            sql += QStringLiteral(" Left Join (") + Period_Sql(Kinds[i], marker, from, to) + QStringLiteral(") ")
+            sql += QStringLiteral(" Left Join (") + Period_Sql(Kinds[i], marker, from, to, countedIds) + QStringLiteral(") ")
                 + QLatin1String(aliases[i]) + QLatin1Char(' ') + QStringLiteral("On ") + QLatin1String(aliases[i])
                 + QStringLiteral(".itemAuto=itemmaster.Autotrno");
         sql += QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker);
@@ -208,13 +248,17 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
                       const QDate &to, bool markEveryItem)
 {
     // Each kind's lines are summed per item and bill number. The bills of
-    // the period that share a number are first given one key, the first of
-    // them, so the lines group on numbers alone; the names and the date are
-    // then read from that bill. A bill without a party in the ledgers gives
-    // no ledger line and takes no part in a number's key. Each bill's key is
-    // found once, in one pass over the period's bills, and each line reaches
-    // it through its own bill's Autotrno rather than by comparing bill
-    // number texts line by line.
+    // the period that share a number are first given one key, found once in
+    // one pass over the period's bills, so the lines group on numbers alone
+    // and reach the key through their own bill's Autotrno. The row then
+    // takes the party and date of the first bill of that number that
+    // carries the item: another party's bill numbered alike never lends its
+    // name to an item it did not carry. A bill without a party in the
+    // ledgers gives no ledger line and takes no part in a number's key.
+    const QString countedIds = Counted_Item_Ids(conn);
+    const QString quantity = countedIds.isEmpty()
+        ? QStringLiteral("g.Volume")
+        : QStringLiteral("if(g.ItemAuto in (") + countedIds + QStringLiteral("),g.Qty,g.Volume)");
     QStringList movements;
     for (const Line_Kind &k : Kinds) {
         const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
@@ -222,16 +266,20 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
         const QString keys = QStringLiteral("(Select h.Autotrno,Min(h.Autotrno) Over (Partition By h.BillNo) as Bill From ") + headers
             + QStringLiteral(" h Inner Join MASTER On MASTER.AUTOTRNO=h.PARTYAUTO Where h.BillDate >='") + Sql_Date(from)
             + QStringLiteral("' And h.BillDate <='") + Sql_Date(to) + QStringLiteral("') as n");
-        const QString grouped = QStringLiteral("(SELECT l.ItemAuto,n.Bill,Sum(l.Qty) as Qty,Sum(l.Amount) as Amount From ") + lines
-            + QStringLiteral(" l Inner Join ") + keys + QStringLiteral(" On n.Autotrno=l.MainAuto Group By l.ItemAuto,n.Bill Order By Null) as g");
-        // The lines find their bill keys, and the grouped rows their items,
-        // through hashes of the keys rather than a lookup row by row; the
-        // groups come in no particular order (no two rows of a kind share
-        // an item and a bill number, so the read's sort leaves no tie
-        // among them to the order they were written in).
+        // Both measures are summed here and the item's unit chooses between
+        // them on the grouped rows: the lines need not meet their items.
+        const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"));
+        const QString grouped = QStringLiteral("(SELECT l.ItemAuto,Min(l.MainAuto) as Bill,Sum(ifnull(l.Qty,0)) as Qty,Sum(") + volume
+            + QStringLiteral(") as Volume,Sum(l.Amount) as Amount From ") + lines + QStringLiteral(" l Inner Join ") + keys
+            + QStringLiteral(" On n.Autotrno=l.MainAuto Group By l.ItemAuto,n.Bill Order By Null) as g");
+        // The grouped rows find their items and bills through hashes of
+        // the keys rather than a lookup row by row; the groups come in no
+        // particular order (no two rows of a kind share an item and a bill
+        // number, so the read's sort leaves no tie among them to the order
+        // they were written in).
         movements << QStringLiteral("SET STATEMENT join_cache_level=4 FOR INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
                          + QStringLiteral(",TRANSTYPE,WsKey) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
-                         + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,g.Qty,g.Amount,'")
+                         + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,") + quantity + QStringLiteral(",g.Amount,'")
                          + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner) + QStringLiteral(" FROM ") + grouped
                          + QStringLiteral(" INNER JOIN ItemMaster ON ItemMaster.Autotrno=g.ItemAuto INNER JOIN ") + headers
                          + QStringLiteral(" ON ") + headers + QStringLiteral(".Autotrno=g.Bill INNER JOIN MASTER ON MASTER.AUTOTRNO=")

@@ -8,7 +8,7 @@
 // in one transaction, so a failure leaves the owner's earlier rows as they
 // were.
 //
-// Quantities are the lines' own, in each item's unit; values are the lines'
+// Quantities are in each item's unit (Count_Unit_Sql); values are the lines'
 // amounts as entered (sales at their sale amounts); nothing is rounded.
 
 #include "platform/db.h"
@@ -47,10 +47,21 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
 // The stock ledger of the marked stock items: an opening row per item
 // ("OP", "OPENING STOCK") and one row per item, kind and bill number of the
 // period: "PB" purchases and "CN" credit notes as receipts, "SB" sales and
-// "DN" debit notes as issues. Bills sharing a number are one row, with the
-// party and date of the first of them.
+// "DN" debit notes as issues. Bills sharing a number that carry the item are
+// one row, with the party and date of the first of them; a bill of that
+// number without the item lends it neither.
 void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
                       const QDate &to, bool markEveryItem = false);
+
+// Whether a unit counts things (pieces, numbers) rather than measuring
+// them, as the statements test it for a unit row joined under `alias`.
+//
+// A line's quantity in its item's unit: a sawn or round-wood line keeps its
+// pieces in Qty and its volume in CFT; under a counting unit it counts its
+// pieces, under any other unit its volume; a line without a volume (and a
+// line table without the column) counts its Qty. The stock fills and the
+// HSN sheet all follow this rule.
+QString Count_Unit_Sql(const QString &alias);
 
 // What the report viewer reads back of one owner's rows.
 QString Inward_Register_Rows_Sql(const QString &owner);

@@ -269,23 +269,27 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
     // invoices' amounts, and the items' HSN numbers and units: three reads,
     // the spreading done here.
     const db::Recordset lines = conn.execute(
-        QStringLiteral("select inv_Sub.MainAuto,inv_Sub.Autotrno,inv_Sub.ItemAuto,inv_Sub.Qty,inv_Sub.Amount from inv_Sub inner join "
+        QStringLiteral("select inv_Sub.MainAuto,inv_Sub.Autotrno,inv_Sub.ItemAuto,inv_Sub.Qty,inv_Sub.Amount,inv_Sub.CFT from inv_Sub inner join "
                        "ItemMaster on ItemMaster.Autotrno=Inv_Sub.ItemAuto inner join UnitMast on ItemMaster.UnitAuto  = "
                        "UnitMast.Autotrno inner join Inv_Mast on Inv_Mast.Autotrno=inv_Sub.MainAuto ")
         + period);
     const db::Recordset invoices = conn.execute(
         QStringLiteral("select Autotrno,TaxPer,TaxableAmt,TaxAmt1,TaxAmt2,TaxAmt3,NetAmount from Inv_Mast") + period);
-    const db::Recordset items = conn.execute(
-        QStringLiteral("select ItemMaster.Autotrno,HSNNo,Name from ItemMaster inner join UnitMast on ItemMaster.UnitAuto  = UnitMast.Autotrno"));
+    // Whether an item's unit counts things is asked once per item; each
+    // line's quantity in that unit (Count_Unit_Sql) is then taken here.
+    const db::Recordset items = conn.execute(QStringLiteral("select ItemMaster.Autotrno,HSNNo,Name,") + Count_Unit_Sql(QStringLiteral("UnitMast"))
+                                             + QStringLiteral(" from ItemMaster inner join UnitMast on ItemMaster.UnitAuto  = UnitMast.Autotrno"));
 
     auto number = [](const QVariant &v) { return (!v.isValid() || v.isNull()) ? 0.0 : v.toDouble(); };
     struct Item_Info {
         QString hsn, unit;
+        bool counted = false;
     };
     QHash<qint64, Item_Info> itemInfo;
     for (int r = 0; r < items.recordCount(); ++r)
         itemInfo.insert(items.valueAt(r, 0).toLongLong(),
-                        {db::Recordset::toText(items.valueAt(r, 1)).trimmed(), db::Recordset::toText(items.valueAt(r, 2)).trimmed()});
+                        {db::Recordset::toText(items.valueAt(r, 1)).trimmed(), db::Recordset::toText(items.valueAt(r, 2)).trimmed(),
+                         items.valueAt(r, 3).toInt() != 0});
     struct Invoice {
         double taxPer = 0, amounts[5] = {0, 0, 0, 0, 0};
     };
@@ -303,19 +307,29 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
     };
     std::vector<Line> all;
     all.reserve(size_t(lines.recordCount()));
-    for (int r = 0; r < lines.recordCount(); ++r)
-        all.push_back({lines.valueAt(r, 0).toLongLong(), lines.valueAt(r, 1).toLongLong(), lines.valueAt(r, 2).toLongLong(),
-                       number(lines.valueAt(r, 3)), number(lines.valueAt(r, 4))});
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        const qint64 item = lines.valueAt(r, 2).toLongLong();
+        const double volume = number(lines.valueAt(r, 5));
+        const double qty = itemInfo.value(item).counted || volume == 0 ? number(lines.valueAt(r, 3)) : volume;
+        all.push_back({lines.valueAt(r, 0).toLongLong(), lines.valueAt(r, 1).toLongLong(), item, qty, number(lines.valueAt(r, 4))});
+    }
     std::sort(all.begin(), all.end(), [](const Line &a, const Line &b) { return a.invoice != b.invoice ? a.invoice < b.invoice : a.id < b.id; });
 
-    // One group per HSN number and rate, in HSN order as the sheet lists them.
+    // One group per HSN number, rate and unit, in HSN order as the sheet
+    // lists them: quantities in different units are never added up under
+    // one UQC.
     struct Key {
         QString hsn;
         double taxPer;
+        QString unit;
         bool operator<(const Key &o) const
         {
             const int c = QString::compare(hsn, o.hsn, Qt::CaseInsensitive);
-            return c != 0 ? c < 0 : taxPer < o.taxPer;
+            if (c != 0)
+                return c < 0;
+            if (taxPer != o.taxPer)
+                return taxPer < o.taxPer;
+            return QString::compare(unit, o.unit, Qt::CaseInsensitive) < 0;
         }
     };
     std::map<Key, Hsn_Row> groups;
@@ -329,14 +343,12 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
         for (size_t i = first; i < end; ++i) {
             const Line &l = all[i];
             const Item_Info info = itemInfo.value(l.item);
-            auto [at, added] = groups.try_emplace(Key{info.hsn, inv.taxPer});
+            auto [at, added] = groups.try_emplace(Key{info.hsn, inv.taxPer, info.unit.toUpper()});
             Hsn_Row &g = at->second;
             if (added) {
                 g.hsn = info.hsn;
                 g.unit = info.unit;
                 g.taxPer = inv.taxPer;
-            } else if (QString::compare(info.unit, g.unit, Qt::CaseInsensitive) < 0) {
-                g.unit = info.unit; // the group's unit: the first of its items' units
             }
             g.qty += l.qty;
             double share[5];

@@ -31,7 +31,8 @@ struct Gstr1_Input {
 // The B2B invoices of the period (GST, B2B, taxed, not nil-rated) and the
 // reverse-charge purchases, one row each.
 QString Gstr1_B2b_Sql(const QDate &from, const QDate &to);
-// The period's GST sales per HSN number and rate, in HSN order. Each
+// The period's GST sales per HSN number, rate and unit (the UQC), in HSN
+// order, each line's quantity in its item's unit (Count_Unit_Sql). Each
 // invoice's taxable value, taxes and invoice value are spread over its
 // lines by the lines' amounts, each share rounded to the paisa and the last
 // line taking what the others leave, and then summed: an invoice counts
