@@ -599,6 +599,7 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
     EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', NetAmount, TAXAMT1, TAXAMT2, TAXAMT3) ORDER BY Autotrno) FROM Inv_Mast").toString(),
               "23600/1800/1800/0,11800/900/900/0,35400/0/0/5400,17700/1350/1350/0");
     EXPECT_EQ(Year_Conn.scalar("SELECT CONCAT_WS('/', NetAmount, TAXAMT1, TAXAMT2) FROM Pur_Mast").toString(), "59000/4500/4500");
+    EXPECT_EQ(Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(purchases)).toDouble(), 50000);
     const auto billNo = [](const QString &key) {
         return Year_Conn.scalar("SELECT bill_no FROM a_mast WHERE Autotrno = '" + key + "'").toString();
     };
@@ -647,6 +648,8 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
     }
     EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', bill_no, rec_amt, kapatamt, tdsamt) ORDER BY bill_no) FROM b_mast").toString(),
               billNo(s1) + "/22400/0/1200," + billNo(s2) + "/11200/600/0");
+    // The discount and the TDS taken off the party by the receipt's own journals.
+    EXPECT_EQ(Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(arjun)).toDouble(), 80000 + 88500 - 33600 - 1200 - 600);
     // The freight paid from the bank, keyed in the voucher window.
     ASSERT_TRUE(Key_Bank_Payment("05102026", "Freight October", "FRT", "2000"));
     EXPECT_EQ(Year_Conn.scalar("SELECT CL_BAL FROM Master WHERE AC_Code = 'FRT'").toDouble(), 2000);
