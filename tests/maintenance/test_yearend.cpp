@@ -658,19 +658,20 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
         FrmPara w;
         w.show();
         w.Form_Load();
+        w.activateWindow();
+        QApplication::processEvents();
         const int row = Para_Row(w, "B");
         ASSERT_GE(row, 0);
-        w.TDBGrid1->setCurrentCell(row, Para_Amount);
-        w.TDBGrid1->edit(w.TDBGrid1->model()->index(row, Para_Amount));
-        auto *editor = w.TDBGrid1->findChild<QLineEdit *>();
-        ASSERT_NE(editor, nullptr);
-        editor->clear();
-        for (QChar c : QStringLiteral("15000")) {
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(editor, &key);
-        }
-        w.TDBGrid1->updateRow();
-        ASSERT_TRUE(w.CmdSave_Click());
+        test::Keyboard kb;
+        kb.until([&] { return test::Focus() == w.TDBGrid1; }, "the grid has the focus");
+        for (int r = 0; r < row; ++r)
+            kb.key(Qt::Key_Down);
+        kb.key(Qt::Key_Right).key(Qt::Key_Right);
+        kb.check([&] { EXPECT_EQ(std::make_pair(w.TDBGrid1->row(), w.TDBGrid1->col()), std::make_pair(row, int(Para_Amount))); });
+        kb.type("15000").enter();
+        kb.alt('S').until([&] { return Year_Figures::Para_Amount("B") == 15000; }, "the parameters saved");
+        ASSERT_TRUE(kb.run(30));
+        EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
     }
     EXPECT_EQ(Year_Figures::Para_Amount("B"), 15000);
     EXPECT_EQ(Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(Kapat_Ledger_Id)).toDouble(), 600);
@@ -718,14 +719,23 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
         FrmPara w;
         w.show();
         w.Form_Load();
-        Set_Lookup_Window_Opener([capital] {
-            Help_Value1 = QString::number(capital);
-            Help_Value2 = "CAPR";
-        });
-        w.TDBGrid1->setCurrentCell(Para_Row(w, "E"), Para_Ledger);
-        w.Grid_KeyDown(121, 0); // F10
-        Set_Lookup_Window_Opener({});
-        ASSERT_TRUE(w.CmdSave_Click());
+        w.activateWindow();
+        QApplication::processEvents();
+        const int row = Para_Row(w, "E");
+        ASSERT_GE(row, 0);
+        test::Keyboard kb;
+        kb.until([&] { return test::Focus() == w.TDBGrid1; }, "the grid has the focus");
+        for (int r = 0; r < row; ++r)
+            kb.key(Qt::Key_Down);
+        kb.key(Qt::Key_Right).key(Qt::Key_Right).key(Qt::Key_Right);
+        kb.check([&] { EXPECT_EQ(std::make_pair(w.TDBGrid1->row(), w.TDBGrid1->col()), std::make_pair(row, int(Para_Ledger))); });
+        kb.f10().waitDialog().type("ramesh").enter();
+        kb.until([&] { return QApplication::activeModalWidget() == nullptr || QApplication::activeModalWidget() == &w; }, "the lookup closed");
+        kb.check([&] { EXPECT_EQ(w.TDBGrid1->cellText(row, Para_Ledger), "CAPR"); });
+        kb.alt('S').until([&] { return Year_Conn.scalar("SELECT DB_ACC FROM PARA WHERE fd_type = 'E'").toLongLong() == capital; },
+                          "the parameters saved");
+        ASSERT_TRUE(kb.run(30));
+        EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
     }
     EXPECT_EQ(Year_Conn.scalar("SELECT DB_ACC FROM PARA WHERE fd_type = 'E'").toLongLong(), capital);
     Run_Statement(Statement_Kind::Trading);
