@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "documents/documentwindow.h"
 #include "invoices/frmInvoiceGST13.h"
+#include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
 #include "platform/screenfit.h"
 #include "purchases/frmPurchaseGST1.h"
@@ -14,6 +15,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QPushButton>
+
+#include <cmath>
 
 namespace maintenancetest {
 
@@ -141,6 +146,52 @@ QString Key_Gst_Purchase(const QString &billNo, const QString &date, const QStri
     EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
     w.hide();
     return ran ? Key_Of(QStringLiteral("Pur_Mast"), before) : QString();
+}
+
+qint64 Key_Ledger(const QString &code, const QString &name, const QString &group, const QString &kind, double opening)
+{
+    FrmLedgerMas w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    const auto listOpen = [](QComboBox *combo) { return combo->view()->isVisible(); };
+    test::Keyboard kb;
+    kb.alt('a')
+        .type(code).enter()
+        .enter() // today's date stays
+        .type(name).enter()
+        .until([&] { return listOpen(w.Combo1); }, "the firm status list open")
+        .key(Qt::Key_Down).enter()
+        .until([&] { return Focus_In(w.Text1[3]); }, "the first address line")
+        .type("STATION ROAD").enter().enter().enter().enter()
+        .type("KOTA").enter().type("RAJASTHAN").enter()
+        .enter().enter().enter().enter() // telephones, mobile, fax
+        .until([&] { return Focus_In(w.Text1[19]); }, "the group")
+        .type(group).enter()
+        .enter().enter().enter(); // tax class, check post, e-mail
+    if (!kind.isEmpty())
+        kb.type(kind);
+    kb.enter()
+        .enter().enter().enter().enter() // no GST number
+        .until([&] { return listOpen(w.cboRegistration); }, "the registration list open")
+        .enter()
+        .until([&] { return listOpen(w.cbodepriReq); }, "the depreciation list open")
+        .enter()
+        .until([&] { return Focus_In(w.Text1[33]); }, "the opening balance")
+        .type(QString::number(std::abs(opening), 'f', 2)).enter()
+        .until([&] { return Focus_In(w.list1); }, "the Dr/Cr list");
+    if (opening < 0)
+        kb.key(Qt::Key_Down);
+    kb.enter()
+        .enter().enter() // credit days and limit
+        .alt('s')
+        .until([&] { return w.CmdAdd->isEnabled(); }, "the ledger saved");
+    const bool ran = kb.run(60);
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+    w.hide();
+    return ran ? Year_Conn.scalar(QStringLiteral("SELECT Autotrno FROM Master WHERE AC_Code = '%1'").arg(Year_Conn.escape(code))).toLongLong()
+               : 0;
 }
 
 } // namespace maintenancetest

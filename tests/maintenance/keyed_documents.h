@@ -17,4 +17,9 @@ QString Key_Sawn_Sale(const QString &date, bool igst, const QString &party, cons
 QString Key_Gst_Purchase(const QString &billNo, const QString &date, const QString &party, const QString &account, const QString &item,
                          const QString &cubic, const QString &rate);
 
+// A ledger keyed in the ledger master from Add to Save: its group by name,
+// its kind ("" for none), an opening balance (a debit positive) with its
+// Dr/Cr. Answers its id, or 0 when the keys did not get it saved.
+qint64 Key_Ledger(const QString &code, const QString &name, const QString &group, const QString &kind, double opening);
+
 } // namespace maintenancetest

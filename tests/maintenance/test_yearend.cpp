@@ -558,16 +558,22 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
     test::Open_Keyed_Year(35, 2026, QStringLiteral("Final Accounts Timber"));
     const QString marker = QStringLiteral("F");
     Branch_Str = marker;
-    const qint64 bank = test::Make_Ledger("HDFC", "HDFC Bank", "BANK", 50000);
-    const qint64 arjun = test::Make_Ledger("ARJ", "Arjun Furniture", "SDR", 80000);
-    const qint64 zenith = test::Make_Ledger("ZEN", "Zenith Sawing", "SCR", -20000);
-    const qint64 capital = test::Make_Ledger("CAPR", "Ramesh Capital", "CAP", -60000);
+    // The parties, the bank and the capital keyed in the ledger master with
+    // their openings: the bank's 50,000 has no contra, the others balance.
+    Is_Admin = true;
+    User_Id = 1;
+    using maintenancetest::Key_Ledger;
+    const qint64 bank = Key_Ledger("HDFC", "HDFC Bank", "BANK ACCOUNTS", "b", 50000);
+    const qint64 arjun = Key_Ledger("ARJ", "Arjun Furniture", "SUNDRY DEBTORS", "r", 80000);
+    const qint64 zenith = Key_Ledger("ZEN", "Zenith Sawing", "SUNDRY CREDITORS", "p", -20000);
+    const qint64 capital = Key_Ledger("CAPR", "Ramesh Capital", "CAPITAL ACCOUNT", "", -60000);
+    ASSERT_TRUE(bank && arjun && zenith && capital);
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', AC_Code, COALESCE(FLGTYPE,''), OP_BAL, CL_BAL) ORDER BY AC_Code) FROM Master"
+                               " WHERE AC_Code IN ('HDFC','ARJ','ZEN','CAPR')").toString(),
+              "ARJ/R/80000/80000,CAPR//-60000/-60000,HDFC/B/50000/50000,ZEN/P/-20000/-20000");
     const qint64 sales = test::Make_Ledger("SALE", "Sales Sawn Sizes", "SALE");
     const qint64 purchases = test::Make_Ledger("PURC", "Purchase Logs", "PUR");
     test::Make_Ledger("FRT", "Freight", "IEXP");
-    Year_Conn.exec(QString("UPDATE Master SET FLGTYPE = 'B' WHERE Autotrno = %1").arg(bank));
-    Year_Conn.exec(QString("UPDATE Master SET FLGTYPE = 'R' WHERE Autotrno = %1").arg(arjun));
-    Year_Conn.exec(QString("UPDATE Master SET FLGTYPE = 'P' WHERE Autotrno = %1").arg(zenith));
     const auto id = [](const char *code) {
         return Year_Conn.scalar(QString("SELECT Autotrno FROM Master WHERE AC_Code = '%1'").arg(code)).toLongLong();
     };
@@ -584,8 +590,6 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
     Year_Conn.exec(QString("INSERT INTO lengthrangemaster (ItemAuto, StartRange, EndRange, CalcOn, Code, Name) VALUES (%1, 6, 16, 0, '6-16', '6-16')")
                        .arg(test::Item_Id("SZ")));
     Year_Conn.exec(QString("INSERT INTO billsrno (id, srno, ac_code, p_code, LastNo, InEdit) VALUES (1, 'S', %1, %2, 0, 0)").arg(sales).arg(arjun));
-    Is_Admin = true;
-    User_Id = 1;
     using maintenancetest::Key_Gst_Purchase;
     using maintenancetest::Key_Sawn_Sale;
     ASSERT_FALSE(Key_Gst_Purchase("Z-101", "10052026", "ZEN", "PURC", "LOG", "10", "5000").isEmpty());
