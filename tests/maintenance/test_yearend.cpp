@@ -6,7 +6,6 @@
 #include "maintenance/rebuild.h"
 #include "maintenance_fixture.h"
 #include "../reports/viewer_capture.h"
-#include "lookup/request.h"
 #include "reports/finals/FinalRep.h"
 #include "reports/finals/FrmPara.h"
 #include "reports/finals/finalaccounts.h"
@@ -23,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
 #include <QProgressBar>
