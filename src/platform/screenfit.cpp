@@ -21,6 +21,16 @@ bool Holds(QLayout *layout, QWidget *widget)
     return false;
 }
 
+// The controls Enter and Tab reach, in the order the window set.
+QList<QWidget *> Tab_Chain(QWidget *window)
+{
+    QList<QWidget *> chain;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && window->isAncestorOf(w))
+            chain << w;
+    return chain;
+}
+
 } // namespace
 
 QRect Screen_Room(const QWidget *window)
@@ -51,6 +61,10 @@ void Fit_Window_To_Screen(QWidget *window, const QRect &room)
         if (!child->isWindow() && !child->isHidden() && !Holds(window->layout(), child))
             return;
     window->setProperty("Fitted_To_Screen", true);
+    // Moving the controls into the page orders them as the layout holds them,
+    // frame by frame; the order the window set (from a header's last box
+    // down to the lines, say) is put back afterwards.
+    const QList<QWidget *> chain = Tab_Chain(window);
     // The window's own layout, with every control in it, moves into the
     // scrolled page; names, parents-by-name lookups and signals stay.
     auto *page = new QWidget;
@@ -65,6 +79,8 @@ void Fit_Window_To_Screen(QWidget *window, const QRect &room)
     auto *outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
+    for (int i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
     // Enter and Tab walk the boxes from top to bottom: the page scrolls to
     // show the box that takes the focus.
     QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, page](QWidget *, QWidget *now) {

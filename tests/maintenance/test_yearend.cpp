@@ -2,11 +2,10 @@
 
 #include "company/years.h"
 #include "live_books.h"
-#include "live_documents.h"
+#include "keyed_documents.h"
 #include "maintenance/rebuild.h"
 #include "maintenance_fixture.h"
 #include "../reports/viewer_capture.h"
-#include "lookup/request.h"
 #include "reports/finals/FinalRep.h"
 #include "reports/finals/FrmPara.h"
 #include "reports/finals/finalaccounts.h"
@@ -23,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
 #include <QProgressBar>
@@ -494,11 +492,57 @@ QStringList Year_End_Prompts(test::Box_Answers &boxes)
     return out;
 }
 
-// A trader's year kept through the saving windows' own steps: parties and a
-// bank with opening balances (the bank's keyed without a contra), a GST
-// purchase, four sales (one inter-state), a bank receipt settling two bills
-// with a discount and TDS, an expense paid, the closing stock in the
-// parameters. Its statements add up to the paisa, first with the result
+// The voucher window as its menu item opens it, with the keyboard.
+void Open_Voucher_Window(FrmTransnew &w)
+{
+    Start_Id = 1;
+    User_Name = QStringLiteral("ADMIN");
+    Entry_Mode.clear();
+    w.Form_Load();
+    w.setWindowModality(Qt::ApplicationModal);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+}
+
+// Enter once more when the code's Enter left the cursor on the name.
+void Past_The_Name(test::Keyboard &kb, FrmTransnew &w)
+{
+    kb.check([&] {
+        if (w.TDB1->col() == Col_Name) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(test::Focus(), &press);
+            QApplication::processEvents();
+        }
+    });
+}
+
+// A bank payment from HDFC to one ledger, keyed from Add to Save.
+bool Key_Bank_Payment(const QString &date, const QString &narration, const QString &code, const QString &amount)
+{
+    FrmTransnew w;
+    Open_Voucher_Window(w);
+    test::Keyboard kb;
+    kb.alt('A').type("BP").enter();
+    kb.enter(); // no document type
+    kb.type(date).enter();
+    kb.type("HDFC").enter();
+    kb.type(narration).enter();
+    kb.type(code).enter();
+    Past_The_Name(kb, w);
+    kb.type(amount).enter();
+    kb.alt('S').until([&] { return w.BtnAdd->isEnabled(); }, "the payment saved");
+    const bool ran = kb.run(60);
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+    w.close();
+    return ran;
+}
+
+// A trader's year keyed through its windows: parties and a bank with
+// opening balances (the bank's keyed without a contra), a GST purchase,
+// four sawn-size sales (one inter-state), a bank receipt settling two bills
+// with a discount and TDS in the bill-adjustment tab, an expense paid, the
+// closing stock in the parameters. Its statements add up to the paisa, first with the result
 // kept as "As Per P&L", then on the capital ledger the parameters window
 // names; the year end refuses a stale profit and loss run, then carries the
 // year with every income and expense ledger closed.
@@ -512,84 +556,124 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
     test::Open_Keyed_Year(35, 2026, QStringLiteral("Final Accounts Timber"));
     const QString marker = QStringLiteral("F");
     Branch_Str = marker;
-    const qint64 bank = test::Make_Ledger("HDFC", "HDFC Bank", "BANK", 50000);
-    const qint64 arjun = test::Make_Ledger("ARJ", "Arjun Furniture", "SDR", 80000);
-    const qint64 zenith = test::Make_Ledger("ZEN", "Zenith Sawing", "SCR", -20000);
-    const qint64 capital = test::Make_Ledger("CAPR", "Ramesh Capital", "CAP", -60000);
+    // The parties, the bank and the capital keyed in the ledger master with
+    // their openings: the bank's 50,000 has no contra, the others balance.
+    Is_Admin = true;
+    User_Id = 1;
+    using maintenancetest::Key_Ledger;
+    const qint64 bank = Key_Ledger("HDFC", "HDFC Bank", "BANK ACCOUNTS", "b", 50000);
+    const qint64 arjun = Key_Ledger("ARJ", "Arjun Furniture", "SUNDRY DEBTORS", "r", 80000);
+    const qint64 zenith = Key_Ledger("ZEN", "Zenith Sawing", "SUNDRY CREDITORS", "p", -20000);
+    const qint64 capital = Key_Ledger("CAPR", "Ramesh Capital", "CAPITAL ACCOUNT", "", -60000);
+    ASSERT_TRUE(bank && arjun && zenith && capital);
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', AC_Code, COALESCE(FLGTYPE,''), OP_BAL, CL_BAL) ORDER BY AC_Code) FROM Master"
+                               " WHERE AC_Code IN ('HDFC','ARJ','ZEN','CAPR')").toString(),
+              "ARJ/R/80000/80000,CAPR//-60000/-60000,HDFC/B/50000/50000,ZEN/P/-20000/-20000");
     const qint64 sales = test::Make_Ledger("SALE", "Sales Sawn Sizes", "SALE");
     const qint64 purchases = test::Make_Ledger("PURC", "Purchase Logs", "PUR");
     test::Make_Ledger("FRT", "Freight", "IEXP");
-    Year_Conn.exec(QString("UPDATE Master SET FLGTYPE = 'B' WHERE Autotrno = %1").arg(bank));
-    Year_Conn.exec(QString("UPDATE Master SET FLGTYPE = 'R' WHERE Autotrno = %1").arg(arjun));
-    Year_Conn.exec(QString("UPDATE Master SET FLGTYPE = 'P' WHERE Autotrno = %1").arg(zenith));
     const auto id = [](const char *code) {
         return Year_Conn.scalar(QString("SELECT Autotrno FROM Master WHERE AC_Code = '%1'").arg(code)).toLongLong();
     };
-    Year_Conn.exec(QString("INSERT INTO FormMast (Autotrno, Code, Name, Party_Autotrno, Party_Autotrno1, Party_Autotrno2) VALUES"
-                           " (1, 'G18', 'GST 18%', %1, %2, 0), (2, 'I18', 'IGST 18%', %3, 0, 0)")
+    Year_Conn.exec(QString("INSERT INTO FormMast (Code, Name, TPer1, TPer2, TPer3, Tot_Per, Party_Autotrno, Party_Autotrno1,"
+                           " Party_Autotrno2, ExciseFlg) VALUES ('G18', 'GST 18%', 9, 9, 18, 18, %1, %2, %3, 0)")
                        .arg(id("CGST A/C"))
                        .arg(id("SGST A/C"))
                        .arg(id("IGST A/C")));
-    using maintenancetest::Save_Live_Document;
-    Save_Live_Document(false, 1, zenith, purchases, 59000, 1, 4500, 4500, "Z-101", {2026, 5, 10});
-    const QString s1 = Save_Live_Document(true, 1, arjun, sales, 23600, 1, 1800, 1800, "S-1", {2026, 6, 2});
-    const QString s2 = Save_Live_Document(true, 2, arjun, sales, 11800, 1, 900, 900, "S-2", {2026, 6, 9});
-    Save_Live_Document(true, 3, arjun, sales, 35400, 2, 5400, 0, "S-3", {2026, 7, 1});
-    Save_Live_Document(true, 4, arjun, sales, 17700, 1, 1350, 1350, "S-4", {2026, 8, 3});
-    using maintenancetest::Save_Live_Voucher;
-    Save_Live_Voucher(Year_Conn, "BR", "HDFC", 33600, {2026, 9, 1}, {{"ARJ", 33600, "C"}},
-                      {{1, "P", s1, "S-1", 22400, 0, 1200}, {1, "P", s2, "S-2", 11200, 600, 0}});
-    // The freight paid from the bank, keyed in the voucher window.
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name) VALUES ('NOS', 'Numbers'), ('CFT', 'Cubic Feet')");
+    const qint64 cft = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CFT'").toLongLong();
+    Year_Conn.exec(QString("INSERT INTO ItemMaster (ItemCode, ItemDesc, HSNNo, UnitAuto, OpRate, ClQty, ClValue) VALUES"
+                           " ('LOG', 'Sal Logs', '4403', %1, 1, 0, 0), ('SZ', 'Sal Sizes', '4407', %1, 1, 100, 50000)")
+                       .arg(cft));
+    Year_Conn.exec(QString("INSERT INTO lengthrangemaster (ItemAuto, StartRange, EndRange, CalcOn, Code, Name) VALUES (%1, 6, 16, 0, '6-16', '6-16')")
+                       .arg(test::Item_Id("SZ")));
+    Year_Conn.exec(QString("INSERT INTO billsrno (id, srno, ac_code, p_code, LastNo, InEdit) VALUES (1, 'S', %1, %2, 0, 0)").arg(sales).arg(arjun));
+    using maintenancetest::Key_Gst_Purchase;
+    using maintenancetest::Key_Sawn_Sale;
+    ASSERT_FALSE(Key_Gst_Purchase("Z-101", "10052026", "ZEN", "PURC", "LOG", "10", "5000").isEmpty());
+    // Sawn sizes of 10 CFT each: 20,000, 10,000, 30,000 across the state and 15,000.
+    const QString s1 = Key_Sawn_Sale("02062026", false, "ARJ", "SALE", "SZ", "2000");
+    const QString s2 = Key_Sawn_Sale("09062026", false, "ARJ", "SALE", "SZ", "1000");
+    ASSERT_FALSE(Key_Sawn_Sale("01072026", true, "ARJ", "SALE", "SZ", "3000").isEmpty());
+    ASSERT_FALSE(Key_Sawn_Sale("03082026", false, "ARJ", "SALE", "SZ", "1500").isEmpty());
+    ASSERT_FALSE(s1.isEmpty());
+    ASSERT_FALSE(s2.isEmpty());
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', NetAmount, TAXAMT1, TAXAMT2, TAXAMT3) ORDER BY Autotrno) FROM Inv_Mast").toString(),
+              "23600/1800/1800/0,11800/900/900/0,35400/0/0/5400,17700/1350/1350/0");
+    EXPECT_EQ(Year_Conn.scalar("SELECT CONCAT_WS('/', NetAmount, TAXAMT1, TAXAMT2) FROM Pur_Mast").toString(), "59000/4500/4500");
+    EXPECT_EQ(Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(purchases)).toDouble(), 50000);
+    const auto billNo = [](const QString &key) {
+        return Year_Conn.scalar("SELECT bill_no FROM a_mast WHERE Autotrno = '" + key + "'").toString();
+    };
+    // The bank receipt of 33,600: S-1 settled with 1,200 TDS, S-2 with a
+    // 600 discount, both in the bill-adjustment tab.
     {
-        Start_Id = 1;
-        Is_Admin = true;
-        User_Id = 1;
-        User_Name = QStringLiteral("ADMIN");
-        Entry_Mode.clear();
         FrmTransnew w;
-        w.Form_Load();
-        w.setWindowModality(Qt::ApplicationModal);
-        w.show();
-        w.activateWindow();
-        QApplication::processEvents();
+        Open_Voucher_Window(w);
         test::Keyboard kb;
-        kb.alt('A').type("BP").enter();
+        kb.alt('A').type("BR").enter();
         kb.enter(); // no document type
-        kb.type("05102026").enter();
+        kb.type("01092026").enter();
         kb.type("HDFC").enter();
-        kb.type("Freight October").enter();
-        kb.type("FRT").enter();
+        kb.type("Cheque from Arjun").enter();
+        kb.type("ARJ").enter();
+        Past_The_Name(kb, w);
+        kb.type("33600").enter();
+        kb.key(Qt::Key_F5);
+        kb.until([&] { return w.Bill_Tab_Open() && w.TDB2->hasFocus(); }, "the bill-adjustment tab");
+        kb.check([&] { EXPECT_EQ(w.TDB2->col(), Bill_Number); });
+        kb.type(billNo(s1)).enter();
+        kb.check([&] { EXPECT_EQ(w.TDB2->col(), Bill_Amount); });
+        kb.type("22400").enter();
+        kb.enter(); // no discount
+        kb.type("1200").enter();
+        kb.key(Qt::Key_Insert);
+        kb.check([&] { EXPECT_EQ(w.TDB2->row(), 1); });
+        kb.enter();
+        kb.type(billNo(s2)).enter();
+        kb.type("11200").enter();
+        kb.type("600").enter();
         kb.check([&] {
-            if (w.TDB1->col() == Col_Name) {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-                QApplication::sendEvent(test::Focus(), &press);
-                QApplication::processEvents();
-            }
+            for (int r = 0; r < 2; ++r)
+                EXPECT_EQ(QStringList({w.Bill_Array.value(r, Bill_Number).toString(), w.Bill_Array.value(r, Bill_Amount).toString(),
+                                       w.Bill_Array.value(r, Bill_Kasar).toString(), w.Bill_Array.value(r, Bill_Tds).toString()})
+                              .join('/')
+                              .toStdString(),
+                          (r == 0 ? billNo(s1) + "/22400//1200" : billNo(s2) + "/11200/600/").toStdString())
+                    << r;
         });
-        kb.type("2000").enter();
-        kb.alt('S').until([&] { return w.BtnAdd->isEnabled(); }, "the payment saved");
+        kb.alt('B').until([&] { return !w.Bill_Tab_Open(); }, "the settlement confirmed");
+        kb.alt('S').until([&] { return w.BtnAdd->isEnabled(); }, "the receipt saved");
         ASSERT_TRUE(kb.run(60));
+        EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
         w.close();
     }
+    EXPECT_EQ(Year_Conn.scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', bill_no, rec_amt, kapatamt, tdsamt) ORDER BY bill_no) FROM b_mast").toString(),
+              billNo(s1) + "/22400/0/1200," + billNo(s2) + "/11200/600/0");
+    // The discount and the TDS taken off the party by the receipt's own journals.
+    EXPECT_EQ(Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(arjun)).toDouble(), 80000 + 88500 - 33600 - 1200 - 600);
+    // The freight paid from the bank, keyed in the voucher window.
+    ASSERT_TRUE(Key_Bank_Payment("05102026", "Freight October", "FRT", "2000"));
     EXPECT_EQ(Year_Conn.scalar("SELECT CL_BAL FROM Master WHERE AC_Code = 'FRT'").toDouble(), 2000);
     // The closing stock, typed into the parameters window and saved.
     {
         FrmPara w;
         w.show();
         w.Form_Load();
+        w.activateWindow();
+        QApplication::processEvents();
         const int row = Para_Row(w, "B");
         ASSERT_GE(row, 0);
-        w.TDBGrid1->setCurrentCell(row, Para_Amount);
-        w.TDBGrid1->edit(w.TDBGrid1->model()->index(row, Para_Amount));
-        auto *editor = w.TDBGrid1->findChild<QLineEdit *>();
-        ASSERT_NE(editor, nullptr);
-        editor->clear();
-        for (QChar c : QStringLiteral("15000")) {
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(editor, &key);
-        }
-        w.TDBGrid1->updateRow();
-        ASSERT_TRUE(w.CmdSave_Click());
+        test::Keyboard kb;
+        kb.until([&] { return test::Focus() == w.TDBGrid1; }, "the grid has the focus");
+        for (int r = 0; r < row; ++r)
+            kb.key(Qt::Key_Down);
+        kb.key(Qt::Key_Right).key(Qt::Key_Right);
+        kb.check([&] { EXPECT_EQ(std::make_pair(w.TDBGrid1->row(), w.TDBGrid1->col()), std::make_pair(row, int(Para_Amount))); });
+        kb.type("15000").enter();
+        kb.alt('S').until([&] { return Year_Figures::Para_Amount("B") == 15000; }, "the parameters saved");
+        ASSERT_TRUE(kb.run(30));
+        EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
     }
     EXPECT_EQ(Year_Figures::Para_Amount("B"), 15000);
     EXPECT_EQ(Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(Kapat_Ledger_Id)).toDouble(), 600);
@@ -637,14 +721,23 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
         FrmPara w;
         w.show();
         w.Form_Load();
-        Set_Lookup_Window_Opener([capital] {
-            Help_Value1 = QString::number(capital);
-            Help_Value2 = "CAPR";
-        });
-        w.TDBGrid1->setCurrentCell(Para_Row(w, "E"), Para_Ledger);
-        w.Grid_KeyDown(121, 0); // F10
-        Set_Lookup_Window_Opener({});
-        ASSERT_TRUE(w.CmdSave_Click());
+        w.activateWindow();
+        QApplication::processEvents();
+        const int row = Para_Row(w, "E");
+        ASSERT_GE(row, 0);
+        test::Keyboard kb;
+        kb.until([&] { return test::Focus() == w.TDBGrid1; }, "the grid has the focus");
+        for (int r = 0; r < row; ++r)
+            kb.key(Qt::Key_Down);
+        kb.key(Qt::Key_Right).key(Qt::Key_Right).key(Qt::Key_Right);
+        kb.check([&] { EXPECT_EQ(std::make_pair(w.TDBGrid1->row(), w.TDBGrid1->col()), std::make_pair(row, int(Para_Ledger))); });
+        kb.f10().waitDialog().type("ramesh").enter();
+        kb.until([&] { return QApplication::activeModalWidget() == nullptr || QApplication::activeModalWidget() == &w; }, "the lookup closed");
+        kb.check([&] { EXPECT_EQ(w.TDBGrid1->cellText(row, Para_Ledger), "CAPR"); });
+        kb.alt('S').until([&] { return Year_Conn.scalar("SELECT DB_ACC FROM PARA WHERE fd_type = 'E'").toLongLong() == capital; },
+                          "the parameters saved");
+        ASSERT_TRUE(kb.run(30));
+        EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
     }
     EXPECT_EQ(Year_Conn.scalar("SELECT DB_ACC FROM PARA WHERE fd_type = 'E'").toLongLong(), capital);
     Run_Statement(Statement_Kind::Trading);
@@ -662,7 +755,7 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
 
     // A payment after the last profit and loss run: the capital ledger does
     // not hold the year's result, and the year end says so.
-    Save_Live_Voucher(Year_Conn, "BP", "HDFC", 100, {2027, 3, 30}, {{"FRT", 100, "D"}});
+    ASSERT_TRUE(Key_Bank_Payment("30032027", "Freight March", "FRT", "100"));
     const Next_Year next = Next_Year_Of_Open_Year();
     Server_Conn.exec("DROP DATABASE IF EXISTS `" + next.database + "`");
     Common_Conn.exec("DELETE FROM myyear WHERE cauto = 35 AND myear = 2027");

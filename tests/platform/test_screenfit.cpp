@@ -175,4 +175,43 @@ TEST(ScreenFit, AScrolledWindowShrinksOnceItsFrameIsKnownSoTheFrameFits)
     EXPECT_EQ(small->height(), Laptop.height());
 }
 
+// A window whose Enter order crosses its frames (the header's last box, then
+// the lines below, and only then the header's button): scrolled inside a
+// small screen, the order is the window's still, not the order the frames
+// were laid out in.
+TEST(ScreenFit, TheOrderOfTheBoxesAcrossFramesSurvivesTheScrolling)
+{
+    auto *d = new QDialog;
+    std::unique_ptr<QDialog> owner(d);
+    auto *outer = new QVBoxLayout(d);
+    auto *header = new QWidget(d);
+    auto *headerGrid = new QGridLayout(header);
+    auto *name = new QLineEdit(header);
+    auto *form = new QPushButton(QStringLiteral("Form"), header);
+    headerGrid->addWidget(name, 0, 0);
+    headerGrid->addWidget(form, 0, 1);
+    outer->addWidget(header);
+    QList<QLineEdit *> lines;
+    for (int r = 0; r < 80; ++r) {
+        lines << new QLineEdit(d);
+        outer->addWidget(lines.last());
+    }
+    QWidget::setTabOrder(name, lines.first());
+    for (int r = 1; r < lines.size(); ++r)
+        QWidget::setTabOrder(lines[r - 1], lines[r]);
+    QWidget::setTabOrder(lines.last(), form);
+    Fit_Window_To_Screen(d, QRect(0, 0, 800, 600));
+    ASSERT_TRUE(d->findChild<QScrollArea *>("Screen_Scroll"));
+    // The next box Enter would reach from each, as focusNextChild walks.
+    const auto next = [](QWidget *from) {
+        QWidget *w = from->nextInFocusChain();
+        while (w != from && !(w->focusPolicy() & Qt::TabFocus))
+            w = w->nextInFocusChain();
+        return w;
+    };
+    EXPECT_EQ(next(name), lines.first());
+    EXPECT_EQ(next(lines[40]), lines[41]);
+    EXPECT_EQ(next(lines.last()), form);
+}
+
 } // namespace

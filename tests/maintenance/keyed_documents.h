@@ -1,0 +1,25 @@
+#pragma once
+// Sales invoices and purchase bills keyed in their windows as a clerk keys
+// them, from Add to Save. (In a file of its own: the invoice engine and the
+// voucher window name their grid columns alike.)
+
+#include <QString>
+
+namespace maintenancetest {
+
+// One sawn size (12" x 1" x 12 ft, ten pieces: 10 CFT) at `rate` on a GST
+// invoice of the sawn-size window, GST 18 %, inside the state or (`igst`)
+// across it. Answers the bill's key, or "" when the keys did not get it saved.
+QString Key_Sawn_Sale(const QString &date, bool igst, const QString &party, const QString &account, const QString &item, const QString &rate);
+
+// One line of `cubic` at `rate` on a GST purchase bill, GST 18 % within the
+// state. Answers the bill's key, or "" when the keys did not get it saved.
+QString Key_Gst_Purchase(const QString &billNo, const QString &date, const QString &party, const QString &account, const QString &item,
+                         const QString &cubic, const QString &rate);
+
+// A ledger keyed in the ledger master from Add to Save: its group by name,
+// its kind ("" for none), an opening balance (a debit positive) with its
+// Dr/Cr. Answers its id, or 0 when the keys did not get it saved.
+qint64 Key_Ledger(const QString &code, const QString &name, const QString &group, const QString &kind, double opening);
+
+} // namespace maintenancetest
