@@ -589,6 +589,8 @@ TEST(ReportEngine, AContinuedHeaderHeadsEachLaterPageOfItsGroupWithTheBalanceBro
         EXPECT_LT(Item(page, "Heads")->rect.top(), Item(page, "ContinuedAccount")->rect.top());
         EXPECT_LT(Item(page, "ContinuedAccount")->rect.top(), Item(page, "Amount")->rect.top());
     }
+}
+
 // A document printed page by page: each page of the printer's range is
 // asked for once, in order, and printed; none is held beyond its turn.
 TEST(ReportEngine, PrintsPagesHandedOverOneAtATime)
