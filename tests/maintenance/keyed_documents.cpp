@@ -117,7 +117,7 @@ QString Key_Gst_Purchase(const QString &billNo, const QString &date, const QStri
         .enter()
         .until([&] { return !QApplication::activePopupWidget(); }, "the list closed")
         .check([&] { EXPECT_EQ(w.cbobilltype->currentText(), "GST"); })
-        .enter()
+        // One Return picks from the list and moves on.
         .until([&] { return Focus_In(w.txt[1]); }, "the account has the focus")
         .type(account)
         .enter()
