@@ -88,14 +88,17 @@ private:
 
     // The settling voucher line of each settlement, when one counts: the
     // first of its voucher's lines under its key not adjusted bill-wise.
-    // Joined once for all the settlements: a lookup per row and column
-    // costs the server far more than the join.
+    // Each listed settlement finds it through the lines' key index; the
+    // settlements of the whole year matched to their lines and grouped
+    // first are a temporary table of the year.
     QString Settling_Lines() const
     {
-        return QStringLiteral(" left join (select b.id, min(t.id) as line from ") + m_db + QStringLiteral("B_Mast as b join ") + m_db
-            + QStringLiteral("Mast_Trm as t on t.autotrno = b.Autotrno and t.mauto = b.TrSubTrNo where (t.ModePay=null or t.ModePay='') "
-                             "group by b.id) as s on s.id = b.id left join ")
-            + m_db + QStringLiteral("Mast_Trm as t on t.id = s.line");
+        const QString counts = QStringLiteral("(%1.ModePay=null or %1.ModePay='')");
+        return QStringLiteral(" left join ") + m_db
+            + QStringLiteral("Mast_Trm as t on t.mauto = b.TrSubTrNo and t.autotrno = b.Autotrno and ") + counts.arg('t')
+            + QStringLiteral(" and not exists (select 1 from ") + m_db
+            + QStringLiteral("Mast_Trm as e where e.mauto = t.mauto and e.autotrno = t.autotrno and ") + counts.arg('e')
+            + QStringLiteral(" and e.id < t.id)");
     }
 
     // The days of credit a bill is given: an opening bill's own, a sale
@@ -110,8 +113,7 @@ private:
     // over the bills. A settlement row repeats its bill and gives the
     // settlement's date, voucher and amounts, aged on the bill's date; an
     // open-bill row receives nothing and is aged on the credit-days basis
-    // when asked. The settling lines are grouped once for the year, not
-    // looked up again settlement by settlement.
+    // when asked.
     void Bill_Rows()
     {
         const QString open = QStringLiteral("b.id is null");
