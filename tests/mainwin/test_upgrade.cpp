@@ -563,7 +563,7 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
         y.exec("ALTER TABLE `" + table + "` DROP INDEX ix_MainAuto");
     y.exec("ALTER TABLE a_mast DROP INDEX ix_BILL_NO_party, DROP INDEX ix_PURCFLAG");
     for (const char *bills : {"Inv_Mast", "Pur_Mast"})
-        y.exec(QString("ALTER TABLE %1 DROP INDEX ix_BillMode_EntryMode_BillDate, DROP INDEX ix_BillNo").arg(bills));
+        y.exec(QString("ALTER TABLE %1 DROP INDEX ix_BillMode_EntryMode_BillDate_BillNo_PartyAuto_NetAmount, DROP INDEX ix_BillNo").arg(bills));
     y.exec("ALTER TABLE b_mast DROP INDEX ix_trsubtrno_id_rec_amt_kapatamt_tdsamt, ADD INDEX ix_trsubtrno_id_rec_amt (trsubtrno, id, rec_amt)");
     Common_Conn.exec("ALTER TABLE setcolorSub DROP INDEX ix_MainAuto");
     for (const QString &table : lines)
@@ -579,7 +579,8 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
     EXPECT_EQ(Index_Columns_Of(y, "a_mast").value("ix_bill_no_party"), "bill_no,party");
     EXPECT_TRUE(Indexes(y, "a_mast").contains("purcflag"));
     for (const char *bills : {"Inv_Mast", "Pur_Mast"}) {
-        EXPECT_EQ(Index_Columns_Of(y, bills).value("ix_billmode_entrymode_billdate"), "billmode,entrymode,billdate") << bills;
+        EXPECT_EQ(Index_Columns_Of(y, bills).value("ix_billmode_entrymode_billdate_billno_partyauto_netamount"),
+                  "billmode,entrymode,billdate,billno,partyauto,netamount") << bills;
         EXPECT_TRUE(Indexes(y, bills).contains("billno")) << bills;
     }
     EXPECT_EQ(Index_Columns_Of(y, "b_mast").value("ix_trsubtrno_id_rec_amt_kapatamt_tdsamt"), "trsubtrno,id,rec_amt,kapatamt,tdsamt");
