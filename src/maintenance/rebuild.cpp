@@ -271,7 +271,7 @@ void Write_Wanted_Bills(db::Connection &conn)
     // or rows in one and none in the other. Each source is grouped or
     // matched by its key index as it is read, so only those few keys are
     // gathered; a union of every key of both, grouped afterwards, is a
-    // temporary table of the whole year on the server's disk.
+    // temporary table of the whole year, on the server's disk in a large one.
     conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_mixed_bills (PRIMARY KEY (Autotrno))"
                              " SELECT a.Autotrno FROM a_mast a WHERE a.Autotrno IS NOT NULL GROUP BY a.Autotrno HAVING COUNT(*) <> 1"
                              " UNION SELECT w.Autotrno FROM %1 w WHERE w.Autotrno IS NOT NULL GROUP BY w.Autotrno HAVING COUNT(*) <> 1"
