@@ -270,10 +270,18 @@ void Write_Wanted_Bills(db::Connection &conn)
         sets << QStringLiteral("a.%1 = %2").arg(column, wanted);
     }
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_mixed_bills"));
+    // The keys not on exactly one row in each: two or more rows in either,
+    // or rows in one and none in the other. Each source is grouped or
+    // matched by its key index as it is read, so only those few keys are
+    // gathered; a union of every key of both, grouped afterwards, is a
+    // temporary table of the whole year, on the server's disk in a large one.
     conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_mixed_bills (PRIMARY KEY (Autotrno))"
-                             " SELECT Autotrno FROM (SELECT Autotrno, 1 AS had, 0 AS wanted FROM a_mast"
-                             " UNION ALL SELECT Autotrno, 0, 1 FROM %1) u WHERE Autotrno IS NOT NULL"
-                             " GROUP BY Autotrno HAVING SUM(had) <> 1 OR SUM(wanted) <> 1")
+                             " SELECT a.Autotrno FROM a_mast a WHERE a.Autotrno IS NOT NULL GROUP BY a.Autotrno HAVING COUNT(*) <> 1"
+                             " UNION SELECT w.Autotrno FROM %1 w WHERE w.Autotrno IS NOT NULL GROUP BY w.Autotrno HAVING COUNT(*) <> 1"
+                             " UNION SELECT a.Autotrno FROM a_mast a LEFT JOIN %1 w ON w.Autotrno = a.Autotrno"
+                             " WHERE a.Autotrno IS NOT NULL AND w.Autotrno IS NULL"
+                             " UNION SELECT w.Autotrno FROM %1 w LEFT JOIN a_mast a ON a.Autotrno = w.Autotrno"
+                             " WHERE w.Autotrno IS NOT NULL AND a.Autotrno IS NULL")
                   .arg(Wanted_Bills));
     const QString hint = Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"));
     conn.exec(QStringLiteral("UPDATE %1 w STRAIGHT_JOIN a_mast a%2 ON a.Autotrno = w.Autotrno"

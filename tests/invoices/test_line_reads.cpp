@@ -1,12 +1,13 @@
 // An invoice window reads, rewrites and removes its document's lines through
-// the lines' index on their document, and steps through the invoices of its
-// kind through theirs, never by a scan of the year: the server's plan of
-// each statement the window sends while it is opened, moved, saved, edited
-// and deleted, among other invoices' lines.
+// the lines' index on their document, and steps through and lists the
+// invoices of its kind through theirs, never by a scan of the year: the
+// server's plan of each statement the window sends while it is opened,
+// moved, saved, edited and deleted, among other invoices' lines.
 
 #include "gst_fixture.h"
 
 #include "invoices/frmInvoiceGST11.h"
+#include "lookup/request.h"
 
 #include <QRegularExpression>
 
@@ -118,6 +119,34 @@ TEST_F(Line_Reads, OpeningMovingSavingAndDeletingAnInvoiceReachItsLinesByTheirIn
     EXPECT_GT(kindReads, 5);
     EXPECT_GT(kinds.value("select"), 5) << "the lines read at each move and after each save";
     EXPECT_GT(kinds.value("delete"), 0) << "the lines rewritten and removed";
+}
+
+// The find-by-number list of the window's kind comes from the kind's index
+// alone, in bill-date order: the invoices are neither sorted nor read row
+// by row, among as many invoices of the kind as of another.
+TEST_F(Line_Reads, TheListOfTheKindComesFromItsIndexInDateOrder)
+{
+    QStringList invoices;
+    for (int i = 0; i < 300; ++i)
+        invoices << QString("(%1, 2, 1, %2, '2019-%3-01', 'K%1', 100)").arg(3000 + i).arg(Party).arg(4 + i % 9, 2, 10, QChar('0'));
+    Year_Conn.exec("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, PartyAuto, BillDate, BillNo, NetAmount) VALUES " + invoices.join(','));
+    Year_Conn.execute("ANALYZE TABLE Inv_Mast");
+    frmInvoiceGST11 w;
+    w.Form_Load();
+    w.CmdView_Click();
+    ASSERT_TRUE(Help_Sql.contains("order by Billdate", Qt::CaseInsensitive)) << Help_Sql.toStdString();
+    db::Recordset plan = Year_Conn.execute("EXPLAIN " + Help_Sql);
+    int invoiceReads = 0;
+    for (plan.moveFirst(); !plan.eof(); plan.moveNext()) {
+        const QString extra = plan.text("Extra");
+        EXPECT_FALSE(extra.contains("filesort", Qt::CaseInsensitive)) << plan.text("table").toStdString() << ": " << extra.toStdString();
+        if (plan.text("table").compare("inv_mast", Qt::CaseInsensitive) != 0)
+            continue;
+        ++invoiceReads;
+        EXPECT_TRUE(plan.text("key").startsWith("ix_BillMode_EntryMode", Qt::CaseInsensitive)) << plan.text("key").toStdString();
+        EXPECT_TRUE(extra.contains("Using index", Qt::CaseInsensitive)) << extra.toStdString();
+    }
+    EXPECT_EQ(invoiceReads, 1);
 }
 
 } // namespace

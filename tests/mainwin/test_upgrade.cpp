@@ -580,7 +580,8 @@ TEST(SchemaUpgrade, VoucherLinesWithoutAnAdvanceAmountTakeZeroAndTheColumnDefaul
 // A year of the layout before, whose document lines and bills are found by
 // scanning: the upgrade gives the lines their index on their document, the
 // bill-wise rows theirs on the number and the pick mark, the sale and
-// purchase bills theirs on their kind and number; the common database's
+// purchase bills theirs on their kind, bill date and number, the
+// settlements theirs on the line with the amounts; the common database's
 // colour lines the same.
 TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
 {
@@ -593,7 +594,8 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
         y.exec("ALTER TABLE `" + table + "` DROP INDEX ix_MainAuto");
     y.exec("ALTER TABLE a_mast DROP INDEX ix_BILL_NO_party, DROP INDEX ix_PURCFLAG");
     for (const char *bills : {"Inv_Mast", "Pur_Mast"})
-        y.exec(QString("ALTER TABLE %1 DROP INDEX ix_BillMode_EntryMode, DROP INDEX ix_BillNo").arg(bills));
+        y.exec(QString("ALTER TABLE %1 DROP INDEX ix_BillMode_EntryMode_BillDate_BillNo_PartyAuto_NetAmount, DROP INDEX ix_BillNo").arg(bills));
+    y.exec("ALTER TABLE b_mast DROP INDEX ix_trsubtrno_id_rec_amt_kapatamt_tdsamt, ADD INDEX ix_trsubtrno_id_rec_amt (trsubtrno, id, rec_amt)");
     Common_Conn.exec("ALTER TABLE setcolorSub DROP INDEX ix_MainAuto");
     for (const QString &table : lines)
         ASSERT_FALSE(Indexes(y, table).contains("mainauto")) << table.toStdString();
@@ -608,9 +610,11 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
     EXPECT_EQ(Index_Columns_Of(y, "a_mast").value("ix_bill_no_party"), "bill_no,party");
     EXPECT_TRUE(Indexes(y, "a_mast").contains("purcflag"));
     for (const char *bills : {"Inv_Mast", "Pur_Mast"}) {
-        EXPECT_EQ(Index_Columns_Of(y, bills).value("ix_billmode_entrymode"), "billmode,entrymode") << bills;
+        EXPECT_EQ(Index_Columns_Of(y, bills).value("ix_billmode_entrymode_billdate_billno_partyauto_netamount"),
+                  "billmode,entrymode,billdate,billno,partyauto,netamount") << bills;
         EXPECT_TRUE(Indexes(y, bills).contains("billno")) << bills;
     }
+    EXPECT_EQ(Index_Columns_Of(y, "b_mast").value("ix_trsubtrno_id_rec_amt_kapatamt_tdsamt"), "trsubtrno,id,rec_amt,kapatamt,tdsamt");
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 

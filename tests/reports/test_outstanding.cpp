@@ -97,6 +97,26 @@ TEST_F(Outstanding_Rows, SameDaySettlementsKeepTheirOrderAndOneRowEach)
     EXPECT_EQ(rows, (QStringList{"17BR000032|", "17BR000031|31", "17BR000033|"}));
 }
 
+// The settling line is the first stored of the voucher's lines under the
+// key that are not adjusted bill-wise: a line adjusted bill-wise before it
+// does not hide it, and a later one does not repeat the row.
+TEST_F(Outstanding_Rows, SettlingLineIsTheFirstNotAdjustedBillWise)
+{
+    Bill("17S0000060", "S60", "2018-03-01", Second_Debtor, 1000, 300);
+    Settlement("17BR000061", "17BR000061001", "17S0000060", "P", 300, "2018-03-05");
+    Line("17BR000061", "17BR000061001", Second_Debtor, 300, "BR", "61", "Y");
+    Line("17BR000061", "17BR000061001", Second_Debtor, 300, "BR", "62", "");
+    Line("17BR000061", "17BR000061001", Second_Debtor, 300, "BR", "63", "");
+    Outstanding_Options o = Aging();
+    o.onlyPending = false;
+    Build(o);
+    db::Recordset rs = Common_Conn.execute("SELECT bautotrno, trno, typetra FROM ledger WHERE autotrno = '17S0000060' ORDER BY ID");
+    QStringList rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows << rs.text("bautotrno") + '|' + rs.text("trno") + '|' + rs.text("typetra");
+    EXPECT_EQ(rows, (QStringList{"17BR000061|62|BR"}));
+}
+
 TEST_F(Outstanding_Rows, MonthlyRowsHoldWhatIsPending)
 {
     Outstanding_Options o = Aging();

@@ -88,14 +88,17 @@ private:
 
     // The settling voucher line of each settlement, when one counts: the
     // first of its voucher's lines under its key not adjusted bill-wise.
-    // Joined once for all the settlements: a lookup per row and column
-    // costs the server far more than the join.
+    // Each listed settlement finds it through the lines' key index; the
+    // settlements of the whole year matched to their lines and grouped
+    // first are a temporary table of the year.
     QString Settling_Lines() const
     {
-        return QStringLiteral(" left join (select b.id, min(t.id) as line from ") + m_db + QStringLiteral("B_Mast as b join ") + m_db
-            + QStringLiteral("Mast_Trm as t on t.autotrno = b.Autotrno and t.mauto = b.TrSubTrNo where (t.ModePay=null or t.ModePay='') "
-                             "group by b.id) as s on s.id = b.id left join ")
-            + m_db + QStringLiteral("Mast_Trm as t on t.id = s.line");
+        const QString counts = QStringLiteral("(%1.ModePay=null or %1.ModePay='')");
+        return QStringLiteral(" left join ") + m_db
+            + QStringLiteral("Mast_Trm as t on t.mauto = b.TrSubTrNo and t.autotrno = b.Autotrno and ") + counts.arg('t')
+            + QStringLiteral(" and not exists (select 1 from ") + m_db
+            + QStringLiteral("Mast_Trm as e where e.mauto = t.mauto and e.autotrno = t.autotrno and ") + counts.arg('e')
+            + QStringLiteral(" and e.id < t.id)");
     }
 
     // The days of credit a bill is given: an opening bill's own, a sale
@@ -110,8 +113,7 @@ private:
     // over the bills. A settlement row repeats its bill and gives the
     // settlement's date, voucher and amounts, aged on the bill's date; an
     // open-bill row receives nothing and is aged on the credit-days basis
-    // when asked. The settling lines are grouped once for the year, not
-    // looked up again settlement by settlement.
+    // when asked.
     void Bill_Rows()
     {
         const QString open = QStringLiteral("b.id is null");
@@ -220,10 +222,14 @@ private:
     {
         // The settled part of a line: what its settlements received, with
         // their TDS and discount (none counts 0); a received amount left
-        // empty leaves the part unknown, and the line is not listed.
-        const QString settled = QStringLiteral("(select TrSubTrNo, if(sum(Rec_Amt is null) > 0, null, "
-                                               "sum(Rec_Amt + coalesce(TDSAmt,0) + coalesce(KapatAmt,0))) as settled from ")
-            + m_db + QStringLiteral("B_Mast group by TrSubTrNo) as s");
+        // empty leaves the part unknown, and the line is not listed. Each
+        // listed line reads its own settlements through their line index,
+        // which carries the amounts, in the order they were stored: the
+        // settlements of the whole year grouped first are a temporary table
+        // of the year.
+        const QString settled = QStringLiteral("(select if(count(*) = 0, 0, if(sum(b.Rec_Amt is null) > 0, null, "
+                                               "sum(b.Rec_Amt + coalesce(b.TDSAmt,0) + coalesce(b.KapatAmt,0)))) from ")
+            + m_db + QStringLiteral("B_Mast as b where b.TrSubTrNo = a.mauto)");
         // What the party's bills still hold: per bill its amount less all
         // that was received against it, the bills with something left.
         const QString open = QStringLiteral("(select party, sum(pending) as pending from (select party, max(amount) - "
@@ -234,15 +240,14 @@ private:
         m_conn.exec(QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (ADVPAY,comp_auto,party,autotrno,amount,TrNo,fd_date,TrSubTrNo,TypeTra,Comp_Party,"
                                    "rec_amt,tdsamt,kapatamt,afteradv,WsKey) select 1, ")
                     + QString::number(m_company) + QStringLiteral(", a.code, a.autotrno, a.Amount, a.Tr_No, a.Tr_Date, a.mauto, a.TypeTra, ")
-                    + Comp_Party(QStringLiteral("a.code")) + QStringLiteral(", coalesce(s.settled, 0), 0, 0, coalesce(o.pending, 0)")
+                    + Comp_Party(QStringLiteral("a.code")) + QStringLiteral(", ") + settled + QStringLiteral(", 0, 0, coalesce(o.pending, 0)")
                     // The year's lines are read in one pass; going through each
                     // marked party's lines by the index reads far more pages.
                     + Owner_Value() + QStringLiteral(" from ") + m_db + QStringLiteral("Mast_Trm as a straight_join ") + m_db
-                    + QStringLiteral("master as m on a.code=m.AutoTrNo left join ") + settled
-                    + QStringLiteral(" on s.TrSubTrNo = a.mauto left join ") + open
+                    + QStringLiteral("master as m on a.code=m.AutoTrNo left join ") + open
                     + QStringLiteral(" on o.party = a.code where m.branchstr like '%") + Marker_Like(m_ctx.marker)
-                    + QStringLiteral("%' and (a.ModePay=null or a.ModePay='') and (s.TrSubTrNo is null or s.settled is not null) "
-                                     "and a.Amount - coalesce(s.settled, 0) > 0 order by a.code, a.autotrno, a.mauto"));
+                    + QStringLiteral("%' and (a.ModePay=null or a.ModePay='') and a.Amount - ") + settled
+                    + QStringLiteral(" > 0 order by a.code, a.autotrno, a.mauto"));
     }
 
     db::Connection &m_conn;
