@@ -714,6 +714,30 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
         EXPECT_TRUE(All_Texts(trial).contains("Difference in Opening Balances")) << closing;
     }
 
+    // Ended now, with no capital ledger to take it, the year's result opens
+    // the next year in the profit and loss ledger, the discount closed into
+    // it; the capital keeps its own opening and the openings are out by the
+    // same 50,000. The next year is made afresh for the ending below.
+    {
+        const Next_Year next = Next_Year_Of_Open_Year();
+        Server_Conn.exec("DROP DATABASE IF EXISTS `" + next.database + "`");
+        Common_Conn.exec("DELETE FROM myyear WHERE cauto = 35 AND myear = 2027");
+        const QStringList prompts = Year_End_Prompts(boxes);
+        EXPECT_EQ(prompts.last(), "Year-End Completed...") << prompts.join(" | ").toStdString();
+        db::Connection n;
+        n.open(test::Server_Params(next.database));
+        EXPECT_EQ(n.scalar(QString("SELECT OP_BAL FROM Master WHERE Autotrno = %1").arg(Pl_Ledger_Id)).toDouble(), -37400);
+        EXPECT_EQ(n.scalar(QString("SELECT OP_BAL FROM Master WHERE Autotrno = %1").arg(Kapat_Ledger_Id)).toDouble(), 0);
+        EXPECT_EQ(n.scalar(QString("SELECT OP_BAL FROM Master WHERE Autotrno = %1").arg(capital)).toDouble(), -60000);
+        const Year_Figures::Trial opening = Year_Figures::Trial_Balance(n, false, marker);
+        EXPECT_EQ(opening.debit, opening.credit);
+        EXPECT_EQ(opening.difference, -50000.0);
+        EXPECT_EQ(Next_Year_Opening_Difference(n), 50000.0);
+        n.close();
+        Server_Conn.exec("DROP DATABASE IF EXISTS `" + next.database + "`");
+        Common_Conn.exec("DELETE FROM myyear WHERE cauto = 35 AND myear = 2027");
+    }
+
     // The capital ledger picked with F10 in the parameters window: the
     // transfer journal carries the result there and nothing is left "As Per
     // P&L".
