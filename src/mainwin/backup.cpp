@@ -153,6 +153,9 @@ void Dump_Database(const QString &database, const QString &file)
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         throw std::runtime_error(QStringLiteral("%1: %2").arg(file, out.errorString()).toStdString());
+    // Every row of the books and the users' passwords: readable by the
+    // server's owner alone, from before the first byte, as the settings file.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     out.write(Dump_Head_Line + database.toUtf8() + "\n");
     out.write("SET NAMES utf8mb4;\n");
     out.write(QByteArray("SET SESSION sql_mode='") + db::Lax_Sql_Mode + "';\n");

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Every row of every table, each row as its values, rows sorted.
@@ -197,7 +199,9 @@ TEST_F(Backup, EveryDatabaseIsWrittenAndComesBackRowForRowByTheReadmesSteps)
 {
     test::Box_Answers boxes;
     int copied = 0;
+    const mode_t umaskBefore = ::umask(022); // a desktop's usual umask
     EXPECT_EQ(Run_Backup(32, folder, &copied), 0);
+    ::umask(umaskBefore);
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     const QString day = Day_Folder(folder, QDate::currentDate());
     QStringList names;
@@ -205,8 +209,15 @@ TEST_F(Backup, EveryDatabaseIsWrittenAndComesBackRowForRowByTheReadmesSteps)
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         names << db::Recordset::toText(rs.value(0));
     EXPECT_EQ(copied, names.size());
-    for (const QString &n : names)
-        EXPECT_TRUE(QFile::exists(day + "/" + n + ".sql")) << n.toStdString();
+    for (const QString &n : names) {
+        const QString file = day + "/" + n + ".sql";
+        EXPECT_TRUE(QFile::exists(file)) << n.toStdString();
+        // The books and the users' passwords are for the owner's eyes only,
+        // whatever the umask.
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        EXPECT_EQ(QFile::permissions(file) & others, QFileDevice::Permissions()) << n.toStdString();
+    }
 
     // The year and the common database lose every row, then come back by
     // the README's steps, with everyone out of them first.
