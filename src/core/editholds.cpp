@@ -87,6 +87,20 @@ QString Adjustment_Lost_Message()
                           "the server, or by the posting rebuild: nothing was changed. Please open them again.");
 }
 
+bool Adjustment_Open(db::Connection &conn, const QString &lineKey)
+{
+    return conn.scalar(QStringLiteral("select count(*) from edit_holds where doc_table = ") + Quoted(conn, Adjustment_Hold_Table)
+                       + QStringLiteral(" and line_key = ") + Quoted(conn, lineKey) + QStringLiteral(" for update"))
+               .toLongLong()
+        > 0;
+}
+
+QString Adjustment_Busy_Message()
+{
+    return QStringLiteral("The bill adjustments of this line are open on another workstation: nothing was changed. Please "
+                          "try again once they are confirmed or abandoned there.");
+}
+
 QVector<Dead_Hold> Dead_Holds(db::Connection &conn)
 {
     QVector<Dead_Hold> out;

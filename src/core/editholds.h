@@ -36,6 +36,14 @@ void Release_Adjustment(db::Connection &conn, const QString &lineKey);
 bool Take_Own_Adjustment(db::Connection &conn, const QString &lineKey);
 // What the user is told when Take_Own_Adjustment answers false.
 QString Adjustment_Lost_Message();
+// Whether some workstation has the line's adjustments open: their weights
+// are out of their bills until it confirms or abandons them, so nobody else
+// may remove or open the line's settlements. Read with a lock, after the
+// caller has locked the line's settlements, so the answer holds until the
+// caller's transaction ends.
+bool Adjustment_Open(db::Connection &conn, const QString &lineKey);
+// What the user is told when a line's adjustments are open elsewhere.
+QString Adjustment_Busy_Message();
 
 struct Dead_Hold {
     qint64 id = 0;

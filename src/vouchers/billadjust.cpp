@@ -245,6 +245,11 @@ QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &li
     QVector<Settlement> opened;
     Run_Action(conn, [&] {
         opened = Line_Settlements(conn, lineKey);
+        // Opened already (by a workstation whose edit was put back while its
+        // session was lost, say): taken out of the bills a second time, the
+        // settlements would leave them short.
+        if (!opened.isEmpty() && Adjustment_Open(conn, lineKey))
+            throw db::DbError(db::ErrorKind::Refused, 0, Adjustment_Busy_Message());
         Move_Bill_Weights(conn, opened, -1);
         // Should this workstation end before confirming or abandoning,
         // another puts the weights back.

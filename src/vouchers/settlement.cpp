@@ -1,5 +1,6 @@
 #include "vouchers/settlement.h"
 
+#include "core/editholds.h"
 #include "platform/numbox.h"
 #include "vouchers/autojournals.h"
 #include "vouchers/billwise.h"
@@ -85,6 +86,10 @@ void Remove_BMaster_Rec(db::Connection &conn, const QString &lineKey)
     if (lineKey.isEmpty())
         return;
     const QVector<Settlement> settled = Line_Settlements(conn, lineKey);
+    // Opened on a workstation, they are out of their bills already, and its
+    // confirm would store them again for a line that may be gone.
+    if (!settled.isEmpty() && Adjustment_Open(conn, lineKey))
+        throw db::DbError(db::ErrorKind::Refused, 0, Adjustment_Busy_Message());
     // Undone against the party each settlement was posted to.
     Post_Settlement_Deductions(conn, settled, false);
     Move_Bill_Weights(conn, settled, -1);

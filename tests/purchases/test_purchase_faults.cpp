@@ -8,6 +8,7 @@
 #include "core/editholds.h"
 #include "maintenance/deadedits.h"
 #include "masters/editlock.h"
+#include "records/posting.h"
 #include "support/deadlock.h"
 #include "support/invariants.h"
 
@@ -149,6 +150,38 @@ TEST_F(Purchase_Faults, AnEditStartAndACancelMetInADeadlockRunAgainUnseen)
     Expect_Balances({{Supplier, supplier}, {Purchase, purchase}}, "after the cancel");
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// A bill edited to less than what was already paid against it would show
+// more received than it is worth: the save is refused as a delete of a paid
+// bill is, and the edit stays open with nothing written.
+TEST_F(Purchase_Faults, ABillLoweredBelowWhatWasPaidAgainstItIsRefusedAtSave)
+{
+    frmPurchaseGST1 w;
+    Saved_Gst_Bill(w);
+    const double net = Number("SELECT NetAmount FROM Pur_Mast");
+    const double supplier = Balance(Supplier), purchase = Balance(Purchase);
+    // 1,244 of its 1,344 paid; the first line's rate then cut to a fifth.
+    ASSERT_DOUBLE_EQ(net, 1344);
+    Year_Conn.exec("UPDATE a_mast SET REC_AMT = 1244");
+
+    w.CmdEdit_Click();
+    ASSERT_TRUE(w.Is_Editing);
+    w.Lines_Array.setValue(0, 7, "100");
+    w.Lines->Cell_Committed(0, 7);
+    Leave_Lines(w);
+    boxes.clear();
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt(), Bill_Below_Received_Message);
+    EXPECT_EQ(boxes.calls().size(), 1);
+    EXPECT_TRUE(w.Is_Editing);
+    EXPECT_DOUBLE_EQ(Number("SELECT NetAmount FROM Pur_Mast"), net);
+    EXPECT_DOUBLE_EQ(Number("SELECT BILL_Amt FROM a_mast"), net);
+    EXPECT_DOUBLE_EQ(Number("SELECT REC_AMT FROM a_mast"), 1244);
+
+    ASSERT_TRUE(w.CmdCancel_Click());
+    Expect_Balances({{Supplier, supplier}, {Purchase, purchase}}, "after the cancel");
+    EXPECT_EQ(Count("edit_holds"), 0);
 }
 
 TEST_F(Purchase_Faults, AFailedEditStartLeavesThePostingAndTheFlagAlone)

@@ -10,6 +10,7 @@
 #include "support/deadlock.h"
 #include "support/invariants.h"
 #include "maintenance/rebuild.h"
+#include "vouchers/linecode.h"
 #include "vouchers/saving.h"
 #include "vouchers/settlement.h"
 #include "settlement_fixture.h"
@@ -323,6 +324,65 @@ TEST_F(Bill_Adjustment, APutBackAndALateConfirmOrAbandonNeverBothApply)
         }
     }
     test::Expect_Sound_Books(Year_Conn);
+}
+
+// A workstation whose edit was put back while its session was lost still
+// has its window: it may open a line's adjustments again, which takes the
+// line's settlements out of their bills until it confirms or abandons them.
+// Meanwhile no other workstation deletes the voucher, removes the line's
+// settlements or opens them a second time: each would take them out of the
+// bills again, and the confirm would store them for a line that is gone.
+TEST_F(Bill_Adjustment, ALinesOpenAdjustmentsKeepOtherWorkstationsFromItsSettlements)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 50000, 0);
+    Year_Conn.exec("update a_mast set op_flag = 1"); // an opening bill: the rebuild keeps it
+    struct Case {
+        const char *what;
+        std::function<void(qint64 id, const QString &line)> meanwhile; // what another workstation tries
+    } cases[] = {
+        {"a delete", [](qint64 id, const QString &) { Delete_Voucher(Year_Conn, id); }},
+        {"a removal of the line's settlements", [](qint64, const QString &line) { Remove_Line_Settlements(Year_Conn, line); }},
+        {"a second opening", [](qint64, const QString &line) { Open_Line_Adjustment(Year_Conn, line); }},
+    };
+    double received = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Keyed k = Start("BR");
+        Save("ADD", k.id, Header("BR", "HDFC", "500.00", k.number.number, "15/11/2019"), Lines({{"CUST", "500", "C"}}, k.key));
+        Release_Placeholder(Year_Conn, k.id);
+        const QString line = k.key + "001";
+        Confirm_Line_Adjustment(Year_Conn, Adjustment(line, Rows({{"P", "S-1", "500", "", "", "19S0000001"}})));
+        received += 500;
+
+        // The workstation's edit begins; its session drops and another puts
+        // the edit back; back on the server, it opens the line's adjustments.
+        Year_Conn.releaseLock(Workstation_Lock_Name(Workstation_Key()));
+        db::Connection away;
+        away.open(test::Server_Params(Year_Db_Name));
+        ASSERT_EQ(Begin_Voucher_Edit(away, k.id).refused, Voucher_Refused::None);
+        test::Kill_Session(Year_Conn, away.scalar("SELECT CONNECTION_ID()").toLongLong());
+        EXPECT_EQ(Put_Back_Dead_Edits(Year_Conn).documents, 1);
+        ASSERT_EQ(Open_Line_Adjustment(away, line).size(), 1);
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), received - 500);
+
+        // Another workstation's step is refused, and changes nothing.
+        try {
+            c.meanwhile(k.id, line);
+            ADD_FAILURE() << "went through";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.text(), Adjustment_Busy_Message());
+        }
+        EXPECT_EQ(Count("mast_tra", QString("id = %1 and InEdit = 0").arg(k.id)), 1);
+        EXPECT_EQ(Count("b_mast", QString("trsubtrno = '%1'").arg(line)), 1);
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), received - 500);
+
+        // The first confirms what it opened; the books are whole.
+        Confirm_Line_Adjustment(away, Adjustment(line, Rows({{"P", "S-1", "500", "", "", "19S0000001"}})));
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), received);
+        EXPECT_EQ(Count("edit_holds"), 0);
+        away.close();
+        test::Expect_Sound_Books(Year_Conn);
+    }
 }
 
 TEST_F(Bill_Adjustment, AStoppedWorkstationsUnsavedVoucherGoesWithItsSettlementsAndItsDeleteFlagIsCleared)
