@@ -8,7 +8,11 @@
 // statement summing its postings by ledger) as a ratio, and each action of
 // the large year beside the same action of the small one with its target.
 //
-//   bench_actions [large documents, default 100000] [small, default 2000]
+//   bench_actions [large documents, default 100000] [small, default 2000] [middle]
+//
+// Given a middle year, the builds' growth is taken from it to the large one
+// (the outstanding and the trial balance may grow 4.5 x for 4 x the
+// documents), the actions still beside the small year's.
 //
 // BENCH_PARTIES=n gives both years n parties; BENCH_OLD_SCHEMA drops the
 // indexes the windows now read lines and bills by; BENCH_KEEP keeps the
@@ -220,16 +224,16 @@ std::vector<Action> Invoice_Actions(int runs, test::Box_Answers &boxes)
 
 // ---- the builds ---------------------------------------------------------------
 
-std::vector<Action> Builds()
+std::vector<Action> Builds(int runs)
 {
     Action outstanding{"outstanding of all debtors built"}, dtb{"date-wise trial balance built and read"};
     Outstanding_Options all;
     all.partyKind = QStringLiteral("R");
     all.asOn = QDate(2020, 3, 31);
     const Outstanding_Context ctx = Outstanding_Context::From_Session();
-    outstanding.seconds = Best(2, nullptr, [&] { Build_Outstanding_Ledger(Year_Conn, all, ctx); });
+    outstanding.seconds = Best(runs, nullptr, [&] { Build_Outstanding_Ledger(Year_Conn, all, ctx); });
     const Ledger_Build_Request request = Session_Build_Request(QDate(2019, 4, 1), QDate(2020, 3, 31), QStringLiteral("Register"));
-    dtb.seconds = Best(2, nullptr, [&] {
+    dtb.seconds = Best(runs, nullptr, [&] {
         Build_Register_Ledger(Common_Conn, request, true);
         Common_Conn.execute(Date_Wise_Trial_Balance_Sql(request.owner, Year_Db_Name));
     });
@@ -237,7 +241,8 @@ std::vector<Action> Builds()
 }
 
 struct Year_Figures {
-    int documents = 0;
+    int documents = 0, company = 0;
+    QString database;
     double aggregate = 0;
     std::vector<Action> actions, builds;
 };
@@ -246,7 +251,9 @@ Year_Figures Measure(int documents, int company, test::Box_Answers &boxes)
 {
     Year_Figures y;
     y.documents = documents;
+    y.company = company;
     const QString database = test::Open_Year_Database(QStringLiteral("D%1").arg(company, 3, 10, QLatin1Char('0')) + QStringLiteral("2019"));
+    y.database = database;
     Set_Session(company);
     test::Workload_Counts counts;
     const double written = test::Seconds([&] { counts = Write_Year(documents); });
@@ -257,7 +264,7 @@ Year_Figures Measure(int documents, int company, test::Box_Answers &boxes)
     y.actions = bench::Voucher_Actions(5, Customer, qPrintable(Bill_Key));
     for (const Action &a : Invoice_Actions(5, boxes))
         y.actions.push_back(a);
-    y.builds = Builds();
+    y.builds = Builds(2);
     for (const std::vector<Action> *list : {&y.actions, &y.builds})
         for (const Action &a : *list)
             std::printf("  %-50s %8.4f s = %6.3f x the plain aggregate\n", a.name, a.seconds,
@@ -281,9 +288,26 @@ int main(int argc, char **argv)
         test::Box_Answers boxes;
         Invoice_Form::Set_Series_Picker([] { Bill_Series = QStringLiteral("A"); });
         Set_Lookup_Window_Opener([] { Clear_Help_Values(); });
+        const int middle = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 0;
         const Year_Figures a = Measure(small, 1, boxes);
+        const Year_Figures m = middle > 0 ? Measure(middle, 3, boxes) : a;
         const Year_Figures b = Measure(large, 2, boxes);
-        const double growth = double(large) / small;
+        const double growth = double(large) / m.documents;
+        // What the builds grow by is taken from timings of the two years made
+        // in turn, a round each, the best of three: on a shared machine the
+        // years' own timings, minutes apart, carry the load of their moment.
+        Year_Figures before = m, after = b;
+        for (int round = 0; round < 3; ++round)
+            for (Year_Figures *y : {&before, &after}) {
+                Set_Session(y->company);
+                Year_Conn.open(test::Server_Params(y->database));
+                Year_Db_Name = y->database;
+                const double aggregate = test::Aggregate_Seconds(Year_Conn, test::Plain_Aggregate_Sql(y->database));
+                y->aggregate = round == 0 ? aggregate : std::min(y->aggregate, aggregate);
+                const std::vector<Action> builds = Builds(1);
+                for (size_t i = 0; i < builds.size() && i < y->builds.size(); ++i)
+                    y->builds[i].seconds = round == 0 ? builds[i].seconds : std::min(y->builds[i].seconds, builds[i].seconds);
+            }
         std::printf("\n%-50s %10s %10s %8s %8s  %s\n", "action", "small s", "large s", "x small", "x aggr.", "target");
         for (size_t i = 0; i < a.actions.size() && i < b.actions.size(); ++i) {
             const double x = a.actions[i].seconds > 0 ? b.actions[i].seconds / a.actions[i].seconds : 0;
@@ -292,14 +316,15 @@ int main(int argc, char **argv)
         }
         // The builds grow with the year: linearly is the most they may.
         const double allowed = growth * 4.5 / 4;
-        for (size_t i = 0; i < a.builds.size() && i < b.builds.size(); ++i) {
-            const double x = a.builds[i].seconds > 0 ? b.builds[i].seconds / a.builds[i].seconds : 0;
-            std::printf("%-50s %10.4f %10.4f %8.2f %8.3f  grows at most %.1f x for %.0f x the documents: %s\n", a.builds[i].name,
-                        a.builds[i].seconds, b.builds[i].seconds, x, b.aggregate > 0 ? b.builds[i].seconds / b.aggregate : 0.0,
+        std::printf("the builds of the year of %d documents and the large one, timed in turn (best of three rounds):\n", m.documents);
+        for (size_t i = 0; i < before.builds.size() && i < after.builds.size(); ++i) {
+            const double x = before.builds[i].seconds > 0 ? after.builds[i].seconds / before.builds[i].seconds : 0;
+            std::printf("%-50s %10.4f %10.4f %8.2f %8.3f  grows at most %.1f x for %.0f x the documents: %s\n", before.builds[i].name,
+                        before.builds[i].seconds, after.builds[i].seconds, x, after.aggregate > 0 ? after.builds[i].seconds / after.aggregate : 0.0,
                         allowed, growth, x <= allowed ? "met" : "NOT met");
         }
-        std::printf("%-50s %10.4f %10.4f %8.2f\n", "plain aggregate", a.aggregate, b.aggregate,
-                    a.aggregate > 0 ? b.aggregate / a.aggregate : 0.0);
+        std::printf("%-50s %10.4f %10.4f %8.2f\n", "plain aggregate", before.aggregate, after.aggregate,
+                    before.aggregate > 0 ? after.aggregate / before.aggregate : 0.0);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_actions: %s\n", e.what());
         status = 1;

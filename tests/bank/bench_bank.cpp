@@ -86,7 +86,7 @@ int main(int argc, char **argv)
                         Bank_Rec_Owner(owner)});
         const double opened = Ms(timer);
         std::printf("open %d: %d entries listed in %.0f ms, balances by %.0f ms (book %.2f, bank %.2f), "
-                    "grid read by %.0f ms = %.1f x the aggregate\n",
+                    "grid read by %.0f ms = %.1f x the aggregate (no target set)\n",
                     round, rows, built, balanced, b.ourBal, b.bankBal, opened, ratio(opened));
 
         // The uncleared statement, as the window's print asks for it.
@@ -100,14 +100,17 @@ int main(int argc, char **argv)
         const double bound = Ms(timer);
         const double first = bound + test::First_Page_Seconds(*statement, &pages, &whole) * 1000;
         whole = bound + whole * 1000;
-        std::printf("statement %d: request to first page %.0f ms = %.1f x the aggregate; to the last page %.0f ms = %.1f x, %d pages\n",
+        std::printf("statement %d: request to first page %.0f ms = %.1f x the aggregate (no target set); to the last page %.0f ms = %.1f x,"
+                    " %d pages\n",
                     round, first, ratio(first), whole, ratio(whole), pages);
 
         // Every entry dated a day after its transaction, then one save.
         Year_Conn.exec("update " + Bank_Rec_Table() + " set bank_date = date_add(tr_date, interval 1 day) where " + Bank_Rec_Owner(owner));
         timer.restart();
         const Recon_Save_Result saved = Save_Bank_Marks(Year_Conn, owner, Recon_Mode::Uncleared, 12);
-        std::printf("save %d: %d marks written, %d skipped, in %.0f ms\n", round, saved.written, saved.skipped, Ms(timer));
+        const double save = Ms(timer);
+        std::printf("save %d: %d marks written, %d skipped, in %.0f ms = %.1f x the aggregate (no target set)\n", round, saved.written,
+                    saved.skipped, save, ratio(save));
         // Back to uncleared for the next round.
         Year_Conn.exec("update mast_trm set bank_flg = 0, bank_date = null where cr_acc = 12 or db_acc = 12");
     }

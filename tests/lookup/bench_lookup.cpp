@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -32,6 +33,20 @@ int main(int argc, char **argv)
     app.processEvents();
 
     const QString typed = "slab beam 1";
+    // The reference: one plain pass over the column for the whole text, the
+    // least a search of the rows can do (the best of three).
+    double plain = 0;
+    int found = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer once;
+        once.start();
+        found = 0;
+        for (int row = 0; row < rows; ++row)
+            found += full.value(row, 2).toString().contains(typed, Qt::CaseInsensitive) ? 1 : 0;
+        const double ms = double(once.nsecsElapsed()) / 1e6;
+        plain = i == 0 ? ms : std::min(plain, ms);
+    }
+    std::printf("plain pass over the %d rows' text: %.2f ms (%d rows hold the whole text)\n", rows, plain, found);
     XArray filter;
     QElapsedTimer timer;
     timer.start();
@@ -46,8 +61,8 @@ int main(int argc, char **argv)
         app.processEvents();
     }
     const double perKey = double(timer.nsecsElapsed()) / 1e6 / typed.size();
-    std::printf("filter as you type, %d rows: %.2f ms per keystroke (%d rows left)\n", rows, perKey,
-                filter.rowCount());
+    std::printf("filter as you type, %d rows: %.2f ms per keystroke = %.1f x the plain pass (no target set; %d rows left)\n", rows,
+                perKey, plain > 0 ? perKey / plain : 0.0, filter.rowCount());
 
     grid.setArray(&full);
     const struct {
@@ -59,13 +74,16 @@ int main(int argc, char **argv)
         full.sortRows(s.column, 0, s.kind);
         grid.refresh();
         app.processEvents();
-        std::printf("ascending sort on a %s column, %d rows: %.2f ms\n", s.what, rows,
-                    double(timer.nsecsElapsed()) / 1e6);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        std::printf("ascending sort on a %s column, %d rows: %.2f ms = %.1f x the plain pass (no target set)\n", s.what, rows, ms,
+                    plain > 0 ? ms / plain : 0.0);
     }
     timer.restart();
     full.sortRows(3, 1, 5);
     grid.refresh();
     app.processEvents();
-    std::printf("descending number sort, %d rows: %.2f ms\n", rows, double(timer.nsecsElapsed()) / 1e6);
+    const double descending = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("descending number sort, %d rows: %.2f ms = %.1f x the plain pass (no target set)\n", rows, descending,
+                plain > 0 ? descending / plain : 0.0);
     return 0;
 }

@@ -108,7 +108,8 @@ int main(int argc, char **argv)
             // As the final-accounts window hands it to the viewer.
             Final_Request = {result.crAmt, result.dbAmt, ctx.previousYear};
             const Shown shown = Bind_And_Lay_Out(s.kind == Statement_Kind::Balance_Sheet ? QStringLiteral("BalSim") : QStringLiteral("TradSim"));
-            std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (statement %.3f s); to the last %.3f s = %.1f x, %d pages\n",
+            std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (no target set; statement %.3f s); to the last %.3f s = %.1f x,"
+                        " %d pages\n",
                         s.name, t + shown.first, ratio(t + shown.first), t, t + shown.whole, ratio(t + shown.whole), shown.pages);
         }
 
@@ -125,16 +126,18 @@ int main(int argc, char **argv)
             const int rows = Year_Conn.scalar("select count(*) from " + ledger + " where WsKey = '" + db::Escape_Text(octx.owner) + "'").toInt();
             // The bill register, the outstanding window's list unless another is chosen.
             const Shown shown = Bind_And_Lay_Out(QStringLiteral("OutStandTemp"));
-            std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (build %.3f s, %d rows); to the last %.3f s = %.1f x, "
+            std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (target under 2 s: %s; build %.3f s, %d rows); to the last"
+                        " %.3f s = %.1f x, "
                         "%d pages\n",
                         run == 1 ? "outstanding register of all debtors" : "  the same again", built + shown.first,
-                        ratio(built + shown.first), built, rows, built + shown.whole, ratio(built + shown.whole), shown.pages);
+                        ratio(built + shown.first), built + shown.first < 2 ? "met" : "NOT met", built, rows, built + shown.whole, ratio(built + shown.whole), shown.pages);
         }
         all.onlyPending = true;
         all.summary = true;
         const double pending = Seconds([&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
         const Shown summary = Bind_And_Lay_Out(QStringLiteral("OutStandSum"));
-        std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (build %.3f s); to the last %.3f s = %.1f x, %d pages\n",
+        std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (no target set; build %.3f s); to the last %.3f s = %.1f x,"
+                    " %d pages\n",
                     "outstanding summary, pending only", pending + summary.first, ratio(pending + summary.first), pending,
                     pending + summary.whole, ratio(pending + summary.whole), summary.pages);
     } catch (const db::DbError &e) {

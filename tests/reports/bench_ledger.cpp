@@ -140,7 +140,7 @@ int main(int argc, char **argv)
             const double peak = Peak_Memory_MB();
             test::Print_Wait(name, build + shown.first, aggregate, target);
             if (memory) {
-                test::Print_Wait("  the same to its last page", build + shown.whole, aggregate);
+                test::Print_Wait("  the same to its last page", build + shown.whole, aggregate, "none set");
                 std::printf("  the program's peak memory while it builds and lays it out to its last page: %.0f MB (target under 500 MB;"
                             " %.0f MB held before it, %.0f MB at the peak before that)\n",
                             peak, held, before);

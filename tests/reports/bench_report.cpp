@@ -73,7 +73,8 @@ int main(int argc, char **argv)
     int pages = 0;
     double whole = 0;
     const double first = test::First_Page_Seconds(rep, &pages, &whole);
-    std::printf("%d detail rows, %d pages: the first page laid out in %.1f ms = %.1f x the aggregate, the last in %.0f ms = %.1f x\n",
+    std::printf("%d detail rows, %d pages: the first page laid out in %.1f ms = %.1f x the aggregate, the last in %.0f ms = %.1f x"
+                " (no target set)\n",
                 int(rows.rows.size()), pages, first * 1000, first / aggregate, whole * 1000, whole / aggregate);
     const Layout l = rep.run();
     if (l.pages.size() < 1000)

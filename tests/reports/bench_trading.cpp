@@ -122,7 +122,7 @@ int main(int argc, char **argv)
             const double detail = Seconds([&] { Fill_Item_Detail(conn, owner, marker, from, to, true); });
             const qint64 detailRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetail")).toLongLong();
             const Shown detailShown = shown("ItemStkDetail");
-            std::printf("run %d: stock summary of every item, request to first page %.2f s = %.1f x the aggregate (fill %.2f s, read and "
+            std::printf("run %d: stock summary of every item, request to first page %.2f s = %.1f x the aggregate (no target set) (fill %.2f s, read and "
                         "first page %.2f s; to the last page %.2f s = %.1f x; %lld rows, %d pages)\n",
                         run, summary + summaryShown.first, ratio(summary + summaryShown.first), summary, summaryShown.first,
                         summary + summaryShown.whole, ratio(summary + summaryShown.whole), summaryRows, summaryShown.pages);

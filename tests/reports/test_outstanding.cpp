@@ -3,6 +3,7 @@
 // amount, the credit-days basis, the monthly rows, the adjustment fold, the
 // sides, and one company's database never read for another's.
 #include "outstanding_fixture.h"
+#include "support/workload.h"
 
 #include <atomic>
 #include <chrono>
@@ -115,6 +116,84 @@ TEST_F(Outstanding_Rows, SettlingLineIsTheFirstNotAdjustedBillWise)
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         rows << rs.text("bautotrno") + '|' + rs.text("trno") + '|' + rs.text("typetra");
     EXPECT_EQ(rows, (QStringList{"17BR000061|62|BR"}));
+}
+
+// A bill key a party holds twice (an opening bill and a document of the
+// same key) gives each settlement a row per bill row, in the order the bill
+// rows were stored.
+TEST_F(Outstanding_Rows, ABillKeyHeldTwiceKeepsItsRowsInTheOrderStored)
+{
+    Bill("17S0000070", "S70Z", "2018-03-01", Second_Debtor, 1000, 0);
+    Bill("17S0000070", "S70A", "2018-03-02", Second_Debtor, 500, 0);
+    Settlement("17BR000072", "17BR000072001", "17S0000070", "P", 200, "2018-03-06");
+    Settlement("17BR000071", "17BR000071001", "17S0000070", "P", 100, "2018-03-05");
+    Outstanding_Options o = Aging();
+    o.onlyPending = false;
+    Build(o);
+    db::Recordset rs = Common_Conn.execute("SELECT bill_no, bautotrno FROM ledger WHERE autotrno = '17S0000070' ORDER BY ID");
+    QStringList rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows << rs.text("bill_no") + '|' + rs.text("bautotrno");
+    EXPECT_EQ(rows, (QStringList{"S70Z|17BR000071", "S70A|17BR000071", "S70Z|17BR000072", "S70A|17BR000072"}));
+}
+
+// A generated year of 2,000 documents built with each kind of list gives
+// exactly the rows it always gave, in the same order: the count and a digest
+// of every row written, in the order of their ids.
+TEST_F(Outstanding_Rows, AGeneratedYearGivesTheRowsItAlwaysGave)
+{
+    test::Workload_Size size;
+    size.parties = 100;
+    size.invoices = 600;
+    size.purchases = 160;
+    size.urdPurchases = 20;
+    size.singleItems = 20;
+    size.vouchers = 1200;
+    test::Generate_Year_Workload(Year_Conn, size);
+    Year_Conn.exec("UPDATE Master SET branchstr = '#'");
+    // The bill-wise row of every sale and purchase bill, as their saves write it.
+    Year_Conn.exec("INSERT INTO a_mast (Autotrno, bill_no, bill_date, party, bill_amt, rec_amt, purcflag)"
+                   " SELECT ACAutotrno, BillNo, BillDate, PartyAuto, NetAmount, 0, 0 FROM Inv_Mast"
+                   " UNION ALL SELECT ACAutotrno, BillNo, BillDate, PartyAuto, NetAmount, 0, 1 FROM Pur_Mast");
+    // Some bills received in full, some never settled and given days of
+    // credit, some settlements made by adjustment.
+    Year_Conn.exec("UPDATE a_mast SET rec_amt = bill_amt WHERE CRC32(Autotrno) % 5 = 0");
+    Year_Conn.exec("DELETE FROM b_mast WHERE CRC32(bautotrno) % 7 = 0");
+    Year_Conn.exec("UPDATE Inv_Mast SET Cdays = 10 + CRC32(ACAutotrno) % 30 WHERE CRC32(ACAutotrno) % 3 = 0");
+    Year_Conn.exec("UPDATE b_mast SET Autotrno = CONCAT(LEFT(Autotrno, 2), 'AD', MID(Autotrno, 5)) WHERE CRC32(CONCAT(Autotrno, trsubtrno)) % 11 = 0");
+    struct Case {
+        const char *name;
+        bool pending, creditDays, summary, monthly;
+        const char *kind;
+        qint64 rows;
+        const char *digest;
+    };
+    const Case cases[] = {
+        {"every debtor's bill", false, false, false, false, "R", 2379, "e79f75b1eb462fb34cf668b833277246"},
+        {"pending, credit days", true, true, false, false, "R", 2190, "add6410eeb096c4df7b691acfb429e65"},
+        {"pending summary", true, false, true, false, "R", 2109, "457a0a55d7ff9b3cefe73166a3868143"},
+        {"pending", true, false, false, false, "R", 2190, "453b9cb5ea0d6e6a179440743d7b62c1"},
+        {"monthly", false, false, false, true, "R", 1788, "03f366ee6a650949eb6de22b4f99644d"},
+        {"creditors", false, false, false, false, "P", 1782, "c44d390d7f868d109ea9102d6e7949b3"},
+    };
+    const QString columns = "CONCAT_WS('|', QUOTE(advpay), QUOTE(comp_auto), QUOTE(party), QUOTE(autotrno), QUOTE(bill_no), QUOTE(bill_date),"
+                            " QUOTE(amount), QUOTE(fd_date), QUOTE(bautotrno), QUOTE(comp_party), QUOTE(trno), QUOTE(typetra), QUOTE(rec_amt),"
+                            " QUOTE(tdsamt), QUOTE(kapatamt), QUOTE(letterrec), QUOTE(cdays), QUOTE(trsubtrno), QUOTE(afteradv))";
+    Common_Conn.exec("SET SESSION group_concat_max_len = 1073741824");
+    for (const Case &c : cases) {
+        Outstanding_Options o;
+        o.partyKind = c.kind;
+        o.asOn = QDate(2020, 3, 31);
+        o.onlyPending = c.pending;
+        o.creditDays = c.creditDays;
+        o.summary = c.summary;
+        o.monthly = c.monthly;
+        Build(o);
+        db::Recordset rs = Common_Conn.execute("SELECT COUNT(*), MD5(GROUP_CONCAT(" + columns + " ORDER BY ID SEPARATOR '\\n')) FROM ledger WHERE WsKey = '"
+                                               + db::Escape_Text(Workstation_Key()) + "'");
+        EXPECT_EQ(rs.value(0).toLongLong(), c.rows) << c.name;
+        EXPECT_EQ(db::Recordset::toText(rs.value(1)), QString(c.digest)) << c.name;
+    }
 }
 
 TEST_F(Outstanding_Rows, MonthlyRowsHoldWhatIsPending)

@@ -24,6 +24,18 @@ QString Ledger_Of(const Outstanding_Context &ctx)
     return ctx.commonDb.isEmpty() ? QStringLiteral("ledger") : '`' + ctx.commonDb + QStringLiteral("`.ledger");
 }
 
+// The settings a statement runs under whose joins look many rows up by an
+// index: the keys of a batch of rows are sorted before they are looked up,
+// and the rows found read in the order they are stored. Looked up one by one
+// in the order the driving rows come, a year larger than the server's cache
+// reads the same pages from disk again and again.
+QString Key_Ordered_Lookups(const QString &switches = QString())
+{
+    return QStringLiteral("SET STATEMENT join_cache_level=6, optimizer_switch='mrr=on,mrr_sort_keys=on,join_cache_bka=on")
+        + (switches.isEmpty() ? QString() : QStringLiteral(",") + switches)
+        + QStringLiteral("', join_buffer_size=33554432, join_buffer_space_limit=67108864, mrr_buffer_size=16777216 FOR ");
+}
+
 // One year database's turn.
 class Turn {
 public:
@@ -113,7 +125,9 @@ private:
     // over the bills. A settlement row repeats its bill and gives the
     // settlement's date, voucher and amounts, aged on the bill's date; an
     // open-bill row receives nothing and is aged on the credit-days basis
-    // when asked.
+    // when asked. The settlements and their lines are looked up in key
+    // order, batch by batch; the rows are then written in the order asked
+    // for, two rows of one bill key and party in the order they were stored.
     void Bill_Rows()
     {
         const QString open = QStringLiteral("b.id is null");
@@ -129,7 +143,7 @@ private:
         QString bills = Bills(m_options.onlyPending);
         bills.replace(QLatin1String(" where "), QStringLiteral(" left join ") + m_db + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno")
                                                     + Settling_Lines() + invoices + QStringLiteral(" where "));
-        m_conn.exec(QStringLiteral("SET STATEMENT optimizer_switch='split_materialized=off' FOR Insert into ") + m_ledger
+        m_conn.exec(Key_Ordered_Lookups(QStringLiteral("split_materialized=off")) + QStringLiteral("Insert into ") + m_ledger
                     + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
                                      "TrNo,Typetra,Rec_Amt,TDSAmt,KapatAmt,letterRec,CDAYS,WsKey) select ")
                     + Common_Values() + QStringLiteral(", b.tr_date, if(") + open + QStringLiteral(", a.Autotrno, b.Autotrno), ")
@@ -139,7 +153,7 @@ private:
                                      "coalesce(if(b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), coalesce(b.TDSAmt, 0), "
                                      "coalesce(b.KapatAmt, 0), 1, if(") + open + ", " + openAge + ", " + Age() + ')'
                     + Owner_Value() + bills + QStringLiteral(" order by ") + open
-                    + QStringLiteral(", a.party, a.Autotrno, b.tr_date, b.id"));
+                    + QStringLiteral(", a.party, a.Autotrno, b.tr_date, b.id, a.id"));
     }
 
     void Monthly_Rows()
