@@ -104,19 +104,56 @@ TEST_F(Line_Reads, OpeningMovingSavingAndDeletingAnInvoiceReachItsLinesByTheirIn
         }
     }
     // The moves and the count step through the invoices of the window's kind
-    // by their index too.
+    // by their index too: the newest, first, last, next and previous bill
+    // each by one seek in the kind's index (the server reads no bill for
+    // them), and the count from the kind's narrowest index.
     const QRegularExpression byKind("\\bentrymode\\s*=", QRegularExpression::CaseInsensitiveOption);
-    int kindReads = 0;
+    const QRegularExpression seek("^select\\s+(min|max)\\s*\\(", QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression count("^select\\s+count\\s*\\(", QRegularExpression::CaseInsensitiveOption);
+    int kindReads = 0, seeks = 0, counts = 0;
     for (const QString &sql : sent) {
         if (!byKind.match(sql).hasMatch() || !sql.trimmed().startsWith("select", Qt::CaseInsensitive))
             continue;
         ++kindReads;
         db::Recordset plan = Year_Conn.execute("EXPLAIN " + sql);
-        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
-            if (plan.text("table").compare("inv_mast", Qt::CaseInsensitive) == 0)
-                EXPECT_TRUE(plan.text("type") != "ALL" && plan.text("type") != "index") << sql.toStdString();
+        if (seek.match(sql.trimmed()).hasMatch()) {
+            ++seeks;
+            // The server seeks while it plans: either it found the bill or none is there.
+            plan.moveFirst();
+            const QString extra = plan.text("Extra");
+            EXPECT_TRUE(extra == "Select tables optimized away" || extra == "No matching min/max row")
+                << sql.toStdString() << ": " << extra.toStdString();
+            continue;
+        }
+        const bool counting = count.match(sql.trimmed()).hasMatch();
+        counts += counting;
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext()) {
+            if (plan.text("table").compare("inv_mast", Qt::CaseInsensitive) != 0)
+                continue;
+            EXPECT_TRUE(plan.text("type") != "ALL" && plan.text("type") != "index") << sql.toStdString();
+            if (counting)
+                EXPECT_EQ(plan.text("key").toLower().toStdString(), "ix_billmode_entrymode") << sql.toStdString();
+        }
     }
     EXPECT_GT(kindReads, 5);
+    EXPECT_GE(seeks, 7) << "the newest at the load, five moves and the next or previous beside each";
+    EXPECT_GT(counts, 0);
+
+    // Posting the saved and deleted invoices reads and writes the ledgers by
+    // their keys, and finds ledgers without an opening balance by its index.
+    int ledgerSteps = 0;
+    const QRegularExpression onLedgers("^(select\\b.*\\bfrom|update)\\s+master\\b",
+                                       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    for (const QString &sql : sent) {
+        if (!onLedgers.match(sql.trimmed()).hasMatch())
+            continue;
+        ++ledgerSteps;
+        db::Recordset plan = Year_Conn.execute("EXPLAIN " + sql);
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+            if (plan.text("table").compare("master", Qt::CaseInsensitive) == 0)
+                EXPECT_TRUE(plan.text("type") != "ALL" && plan.text("type") != "index") << "a scan of the ledgers for: " << sql.toStdString();
+    }
+    EXPECT_GT(ledgerSteps, 5);
     EXPECT_GT(kinds.value("select"), 5) << "the lines read at each move and after each save";
     EXPECT_GT(kinds.value("delete"), 0) << "the lines rewritten and removed";
 }
