@@ -11,6 +11,9 @@
 
 #include <QRegularExpression>
 
+#include <initializer_list>
+#include <tuple>
+
 namespace {
 
 class Line_Reads : public Gst_Fixture {
@@ -184,6 +187,67 @@ TEST_F(Line_Reads, TheListOfTheKindComesFromItsIndexInDateOrder)
         EXPECT_TRUE(extra.contains("Using index", Qt::CaseInsensitive)) << extra.toStdString();
     }
     EXPECT_EQ(invoiceReads, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Stepping through the kind's bills, among bills of other kinds between
+// them and with their dates out of their order: the window moves in the
+// bills' order within the kind, shows each bill's number and the count of
+// the kind, and sets the moves' buttons, as it always has.
+TEST_F(Line_Reads, BrowsingTheKindStepsInItsOrderAndShowsEachBill)
+{
+    QStringList invoices;
+    for (const auto &[id, kind, billNo, date] : std::initializer_list<std::tuple<int, int, const char *, const char *>>{
+             {1500, 1, "K1", "2019-09-01"}, {2350, 1, "K2", "2019-05-01"}, {2351, 3, "C1", "2019-05-02"},
+             {2360, 1, "K3", "2019-12-01"}, {2370, 3, "C2", "2019-04-02"}, {2400, 1, "K4", "2019-06-01"}})
+        invoices << QString("(%1, 2, %2, %3, '%4', '%5', 100)").arg(id).arg(kind).arg(Party).arg(billNo, date);
+    Year_Conn.exec("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, PartyAuto, BillNo, BillDate, NetAmount) VALUES "
+                   + invoices.join(','));
+    Year_Conn.exec(QString("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, PartyAuto, BillNo) VALUES (2380, 1, 1, %1, 'G1')").arg(Party));
+    Year_Conn.execute("ANALYZE TABLE Inv_Mast");
+
+    frmInvoiceGST11 w;
+    QStringList seen;
+    auto shown = [&](const char *step) {
+        seen << QString("%1: %2 %3 %4 [%5%6%7%8]")
+                    .arg(step)
+                    .arg(w.Record_Id)
+                    .arg(w.txt[0]->text())
+                    .arg(w.LblREcNo->text())
+                    .arg(w.CmdFirst->isEnabled())
+                    .arg(w.CmdPrev->isEnabled())
+                    .arg(w.CmdNext->isEnabled())
+                    .arg(w.CmdLast->isEnabled());
+    };
+    w.Form_Load();
+    shown("load");
+    for (const auto &[mode, step] : std::initializer_list<std::pair<int, const char *>>{
+             {1, "first"}, {2, "previous"}, {3, "next"}, {3, "next"}, {3, "next"}, {3, "next"},
+             {2, "previous"}, {2, "previous"}, {4, "last"}, {2, "previous"}, {2, "previous"}, {2, "previous"}, {2, "previous"}}) {
+        w.Navigate(mode);
+        shown(step);
+    }
+    // The first, previous, next and last buttons' states in brackets.
+    const QStringList expected = {
+        "load: 2400 K4 Total Records: 4 [1111]",
+        "first: 1500 K1 Total Records: 4 [0011]",
+        "previous: 1500 K1 Total Records: 4 [0011]",
+        "next: 2350 K2 Total Records: 4 [1111]",
+        "next: 2360 K3 Total Records: 4 [1111]",
+        "next: 2400 K4 Total Records: 4 [1100]",
+        "next: 2400 K4 Total Records: 4 [1100]",
+        "previous: 2360 K3 Total Records: 4 [1111]",
+        "previous: 2350 K2 Total Records: 4 [1111]",
+        "last: 2400 K4 Total Records: 4 [1100]",
+        "previous: 2360 K3 Total Records: 4 [1111]",
+        "previous: 2350 K2 Total Records: 4 [1111]",
+        "previous: 1500 K1 Total Records: 4 [0011]",
+        "previous: 1500 K1 Total Records: 4 [0011]",
+    };
+    EXPECT_EQ(seen.join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
 } // namespace
