@@ -11,6 +11,9 @@
 
 #include <QRegularExpression>
 
+#include <initializer_list>
+#include <tuple>
+
 namespace {
 
 class Line_Reads : public Gst_Fixture {
@@ -104,19 +107,56 @@ TEST_F(Line_Reads, OpeningMovingSavingAndDeletingAnInvoiceReachItsLinesByTheirIn
         }
     }
     // The moves and the count step through the invoices of the window's kind
-    // by their index too.
+    // by their index too: the newest, first, last, next and previous bill
+    // each by one seek in the kind's index (the server reads no bill for
+    // them), and the count from the kind's narrowest index.
     const QRegularExpression byKind("\\bentrymode\\s*=", QRegularExpression::CaseInsensitiveOption);
-    int kindReads = 0;
+    const QRegularExpression seek("^select\\s+(min|max)\\s*\\(", QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression count("^select\\s+count\\s*\\(", QRegularExpression::CaseInsensitiveOption);
+    int kindReads = 0, seeks = 0, counts = 0;
     for (const QString &sql : sent) {
         if (!byKind.match(sql).hasMatch() || !sql.trimmed().startsWith("select", Qt::CaseInsensitive))
             continue;
         ++kindReads;
         db::Recordset plan = Year_Conn.execute("EXPLAIN " + sql);
-        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
-            if (plan.text("table").compare("inv_mast", Qt::CaseInsensitive) == 0)
-                EXPECT_TRUE(plan.text("type") != "ALL" && plan.text("type") != "index") << sql.toStdString();
+        if (seek.match(sql.trimmed()).hasMatch()) {
+            ++seeks;
+            // The server seeks while it plans: either it found the bill or none is there.
+            plan.moveFirst();
+            const QString extra = plan.text("Extra");
+            EXPECT_TRUE(extra == "Select tables optimized away" || extra == "No matching min/max row")
+                << sql.toStdString() << ": " << extra.toStdString();
+            continue;
+        }
+        const bool counting = count.match(sql.trimmed()).hasMatch();
+        counts += counting;
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext()) {
+            if (plan.text("table").compare("inv_mast", Qt::CaseInsensitive) != 0)
+                continue;
+            EXPECT_TRUE(plan.text("type") != "ALL" && plan.text("type") != "index") << sql.toStdString();
+            if (counting)
+                EXPECT_EQ(plan.text("key").toLower().toStdString(), "ix_billmode_entrymode") << sql.toStdString();
+        }
     }
     EXPECT_GT(kindReads, 5);
+    EXPECT_GE(seeks, 7) << "the newest at the load, five moves and the next or previous beside each";
+    EXPECT_GT(counts, 0);
+
+    // Posting the saved and deleted invoices reads and writes the ledgers by
+    // their keys, and finds ledgers without an opening balance by its index.
+    int ledgerSteps = 0;
+    const QRegularExpression onLedgers("^(select\\b.*\\bfrom|update)\\s+master\\b",
+                                       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    for (const QString &sql : sent) {
+        if (!onLedgers.match(sql.trimmed()).hasMatch())
+            continue;
+        ++ledgerSteps;
+        db::Recordset plan = Year_Conn.execute("EXPLAIN " + sql);
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+            if (plan.text("table").compare("master", Qt::CaseInsensitive) == 0)
+                EXPECT_TRUE(plan.text("type") != "ALL" && plan.text("type") != "index") << "a scan of the ledgers for: " << sql.toStdString();
+    }
+    EXPECT_GT(ledgerSteps, 5);
     EXPECT_GT(kinds.value("select"), 5) << "the lines read at each move and after each save";
     EXPECT_GT(kinds.value("delete"), 0) << "the lines rewritten and removed";
 }
@@ -147,6 +187,67 @@ TEST_F(Line_Reads, TheListOfTheKindComesFromItsIndexInDateOrder)
         EXPECT_TRUE(extra.contains("Using index", Qt::CaseInsensitive)) << extra.toStdString();
     }
     EXPECT_EQ(invoiceReads, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Stepping through the kind's bills, among bills of other kinds between
+// them and with their dates out of their order: the window moves in the
+// bills' order within the kind, shows each bill's number and the count of
+// the kind, and sets the moves' buttons, as it always has.
+TEST_F(Line_Reads, BrowsingTheKindStepsInItsOrderAndShowsEachBill)
+{
+    QStringList invoices;
+    for (const auto &[id, kind, billNo, date] : std::initializer_list<std::tuple<int, int, const char *, const char *>>{
+             {1500, 1, "K1", "2019-09-01"}, {2350, 1, "K2", "2019-05-01"}, {2351, 3, "C1", "2019-05-02"},
+             {2360, 1, "K3", "2019-12-01"}, {2370, 3, "C2", "2019-04-02"}, {2400, 1, "K4", "2019-06-01"}})
+        invoices << QString("(%1, 2, %2, %3, '%4', '%5', 100)").arg(id).arg(kind).arg(Party).arg(billNo, date);
+    Year_Conn.exec("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, PartyAuto, BillNo, BillDate, NetAmount) VALUES "
+                   + invoices.join(','));
+    Year_Conn.exec(QString("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, PartyAuto, BillNo) VALUES (2380, 1, 1, %1, 'G1')").arg(Party));
+    Year_Conn.execute("ANALYZE TABLE Inv_Mast");
+
+    frmInvoiceGST11 w;
+    QStringList seen;
+    auto shown = [&](const char *step) {
+        seen << QString("%1: %2 %3 %4 [%5%6%7%8]")
+                    .arg(step)
+                    .arg(w.Record_Id)
+                    .arg(w.txt[0]->text())
+                    .arg(w.LblREcNo->text())
+                    .arg(w.CmdFirst->isEnabled())
+                    .arg(w.CmdPrev->isEnabled())
+                    .arg(w.CmdNext->isEnabled())
+                    .arg(w.CmdLast->isEnabled());
+    };
+    w.Form_Load();
+    shown("load");
+    for (const auto &[mode, step] : std::initializer_list<std::pair<int, const char *>>{
+             {1, "first"}, {2, "previous"}, {3, "next"}, {3, "next"}, {3, "next"}, {3, "next"},
+             {2, "previous"}, {2, "previous"}, {4, "last"}, {2, "previous"}, {2, "previous"}, {2, "previous"}, {2, "previous"}}) {
+        w.Navigate(mode);
+        shown(step);
+    }
+    // The first, previous, next and last buttons' states in brackets.
+    const QStringList expected = {
+        "load: 2400 K4 Total Records: 4 [1111]",
+        "first: 1500 K1 Total Records: 4 [0011]",
+        "previous: 1500 K1 Total Records: 4 [0011]",
+        "next: 2350 K2 Total Records: 4 [1111]",
+        "next: 2360 K3 Total Records: 4 [1111]",
+        "next: 2400 K4 Total Records: 4 [1100]",
+        "next: 2400 K4 Total Records: 4 [1100]",
+        "previous: 2360 K3 Total Records: 4 [1111]",
+        "previous: 2350 K2 Total Records: 4 [1111]",
+        "last: 2400 K4 Total Records: 4 [1100]",
+        "previous: 2360 K3 Total Records: 4 [1111]",
+        "previous: 2350 K2 Total Records: 4 [1111]",
+        "previous: 1500 K1 Total Records: 4 [0011]",
+        "previous: 1500 K1 Total Records: 4 [0011]",
+    };
+    EXPECT_EQ(seen.join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
 } // namespace
