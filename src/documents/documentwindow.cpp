@@ -60,6 +60,25 @@ Single_Pick Document_List(const QString &sql, const QString &heading)
     return {.sql = sql, .conn = QStringLiteral("MainConn"), .heading = heading, .searchCol = 1, .field1 = QStringLiteral("Autotrno")};
 }
 
+Paged_List Bill_List_Pages(const QString &table, const QString &kind)
+{
+    QString where = kind.trimmed();
+    if (where.startsWith(QLatin1String("where "), Qt::CaseInsensitive))
+        where = where.mid(6).trimmed();
+    Paged_List list;
+    // Named by their table: the page after a bill joins that bill again.
+    list.sources = {table + QStringLiteral(".Autotrno"), table + QStringLiteral(".BillNo"), table + QStringLiteral(".BillDate"),
+                    QStringLiteral("MASTER.Ac_Code"), QStringLiteral("MASTER.Ac_Name"), table + QStringLiteral(".NetAmount")};
+    list.columns = list.sources.join(QLatin1Char(','));
+    list.from = table + QStringLiteral(" inner join MASTER ON ") + table + QStringLiteral(".PartyAuto =MASTER.Autotrno");
+    list.where = where;
+    list.keyTable = table;
+    list.order = {QStringLiteral("BillDate"), QStringLiteral("BillNo"), QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"),
+                  QStringLiteral("Autotrno")};
+    list.keyColumn = 0;
+    return list;
+}
+
 // A list box's focus mark: the boxes' focus colour behind its text.
 void Mark_Focus(QComboBox *combo, bool on)
 {
