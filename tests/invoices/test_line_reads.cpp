@@ -182,20 +182,28 @@ TEST_F(Line_Reads, TheListOfTheKindIsReadPageByPageThroughItsIndex)
                                     Paged_Rows_Sql(pages, QString(), 3005, Page_Rows),
                                     Paged_Rows_Sql(pages, Paged_Day_Condition(pages, 2, QDate(2019, 6, 1)), QVariant(), Page_Rows),
                                     Paged_Rows_Sql(pages, Paged_Text_Condition(pages, 1, "k1"), 3005, Page_Rows)};
+    int anchors = 0, bills = 0;
     for (const QString &sql : statements) {
         db::Recordset plan = Year_Conn.execute("EXPLAIN " + sql);
         for (plan.moveFirst(); !plan.eof(); plan.moveNext()) {
             const QString table = plan.text("table"), extra = plan.text("Extra");
             EXPECT_FALSE(extra.contains("filesort", Qt::CaseInsensitive)) << table.toStdString() << ": " << extra.toStdString();
-            if (table.compare("inv_mast", Qt::CaseInsensitive) == 0) {
-                EXPECT_TRUE(plan.text("key").startsWith("ix_BillMode_EntryMode", Qt::CaseInsensitive)) << sql.toStdString();
-                EXPECT_EQ(plan.text("type"), "range") << sql.toStdString();
-                EXPECT_TRUE(extra.contains("Using index", Qt::CaseInsensitive)) << extra.toStdString();
-            } else if (table.compare("Pg_After", Qt::CaseInsensitive) == 0) {
-                EXPECT_EQ(plan.text("type"), "const") << sql.toStdString();
+            if (table.compare("inv_mast", Qt::CaseInsensitive) != 0)
+                continue;
+            if (plan.text("type") == "const") { // the bill the page follows, by its key
+                EXPECT_EQ(plan.text("key"), "PRIMARY") << sql.toStdString();
+                ++anchors;
+                continue;
             }
+            ++bills;
+            EXPECT_TRUE(plan.text("key").startsWith("ix_BillMode_EntryMode", Qt::CaseInsensitive)) << sql.toStdString();
+            EXPECT_TRUE(plan.text("type") == "ref" || plan.text("type") == "range") << sql.toStdString();
+            EXPECT_TRUE(extra.contains("Using index", Qt::CaseInsensitive)) << extra.toStdString();
         }
     }
+
+    EXPECT_EQ(anchors, 2);
+    EXPECT_EQ(bills, statements.size());
 
     db::Recordset all = Year_Conn.execute(whole);
     QStringList expected, read;
