@@ -436,7 +436,17 @@ int LookupWindow::Find_Shown(const QString &from, int current, const std::functi
     return found;
 }
 
-void LookupWindow::Show_Paged_Filter(const QString &condition, const std::function<bool(const QVariant &)> &passes)
+void LookupWindow::Show_Paged_Filter(const QString &condition, const std::function<bool(const QVariant &)> &passes, bool read)
+{
+    if (!read)
+        Read_Paged_Filter(condition, passes);
+    Bind_List(true);
+    LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(Filter_Pages.total));
+    if (Filter_Array.rowCount() > 0)
+        TDBGrid1->setCurrentCell(0, qMax(0, Search_Col));
+}
+
+void LookupWindow::Read_Paged_Filter(const QString &condition, const std::function<bool(const QVariant &)> &passes)
 {
     m_filterColumn = Search_Col;
     m_filterPasses = passes;
@@ -447,10 +457,6 @@ void LookupWindow::Show_Paged_Filter(const QString &condition, const std::functi
     Read_Next_Page(true);
     if (!Filter_Pages.complete)
         Filter_Pages.total = Pages_Conn->scalar(Paged_Count_Sql(Pages, condition)).toInt();
-    Bind_List(true);
-    LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(Filter_Pages.total));
-    if (Filter_Array.rowCount() > 0)
-        TDBGrid1->setCurrentCell(0, qMax(0, Search_Col));
 }
 
 void LookupWindow::Paged_Type_Step(const QString &condition, const std::function<bool(const QVariant &)> &passes)
@@ -458,8 +464,14 @@ void LookupWindow::Paged_Type_Step(const QString &condition, const std::function
     Search_Run = true;
     const int current = TDBGrid1->row();
     if (current >= 0) {
-        const QString shown = Is_Filtered ? Filter_Pages.condition : QString();
-        const bool any = Pages_Conn->execute(Paged_Any_Sql(Pages, Paged_And(shown, condition))).recordCount() > 0;
+        // Over the full list the search's own rows answer; over a filter, the rows of both.
+        bool any = false;
+        if (Is_Filtered) {
+            any = Pages_Conn->execute(Paged_Any_Sql(Pages, Paged_And(Filter_Pages.condition, condition))).recordCount() > 0;
+        } else {
+            Read_Paged_Filter(condition, passes);
+            any = Filter_Array.rowCount() > 0;
+        }
         Last_Not_Found = !any;
         if (any) {
             // The cursor goes to the first row that passes, as over the
@@ -473,6 +485,10 @@ void LookupWindow::Paged_Type_Step(const QString &condition, const std::function
         } else {
             Show_Not_Found();
             TDBGrid1->setCurrentCell(TDBGrid1->row(), qMax(0, Search_Col));
+        }
+        if (!Is_Filtered) {
+            Show_Paged_Filter(condition, passes, true);
+            return;
         }
     }
     Show_Paged_Filter(condition, passes);

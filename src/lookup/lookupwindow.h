@@ -181,7 +181,8 @@ protected:
     void Show_Filtered(const std::function<bool(const QVariant &)> &passes);
     // The same over a paged list: the rows passing `condition` as the
     // server reads them, `passes` kept for the day the whole list is read.
-    void Show_Paged_Filter(const QString &condition, const std::function<bool(const QVariant &)> &passes);
+    void Show_Paged_Filter(const QString &condition, const std::function<bool(const QVariant &)> &passes, bool read = false);
+    void Read_Paged_Filter(const QString &condition, const std::function<bool(const QVariant &)> &passes);
     // The filter-as-you-type step over a paged list: "Not Found" when no row
     // shown so far passes `condition`, then the rows of the list that do.
     void Paged_Type_Step(const QString &condition, const std::function<bool(const QVariant &)> &passes);

@@ -86,7 +86,8 @@ QString Paged_Rows_Sql(const Paged_List &list, const QString &condition, const Q
 
 QString Paged_Count_Sql(const Paged_List &list, const QString &condition)
 {
-    return QStringLiteral("select count(*) from ") + list.from + Where_Of(list, condition);
+    const QString from = condition.isEmpty() && !list.countFrom.isEmpty() ? list.countFrom : list.from;
+    return QStringLiteral("select count(*) from ") + from + Where_Of(list, condition);
 }
 
 QString Paged_Any_Sql(const Paged_List &list, const QString &condition)

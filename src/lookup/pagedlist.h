@@ -19,6 +19,7 @@ struct Paged_List {
     QStringList order;   // that index's columns in its order, the table's unique key last
     int keyColumn = 0;   // the listed column holding the key
     QStringList sources; // per listed column, the expression its cells come from
+    QString countFrom;   // the same rows joined for counting alone, when that is cheaper; "" `from`
 
     bool isSet() const { return !from.isEmpty(); }
 };
@@ -32,7 +33,8 @@ constexpr int Page_Rows = 100;
 // value starts from the first row).
 QString Paged_Rows_Sql(const Paged_List &list, const QString &condition, const QVariant &after, int limit);
 
-// How many rows of the list pass `condition`.
+// How many rows of the list pass `condition` (its own counting join for
+// the whole list).
 QString Paged_Count_Sql(const Paged_List &list, const QString &condition);
 
 // Whether any row of the list passes `condition`.

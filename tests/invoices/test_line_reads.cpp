@@ -159,7 +159,7 @@ TEST_F(Line_Reads, TheListOfTheKindIsReadPageByPageThroughItsIndex)
     for (int i = 0; i < 2 * Page_Rows + 11; ++i)
         invoices << QString("(%1, 2, 1, %2, '2019-%3-01', 'K%4', %5)")
                         .arg(3000 + i)
-                        .arg(Party)
+                        .arg(i == 5 ? 999999 : Party) // a bill whose party is not there is not listed
                         .arg(4 + i % 9, 2, 10, QChar('0'))
                         .arg(i % 40)
                         .arg(i % 7 == 0 ? QString("NULL") : QString::number(100 + i));
