@@ -20,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -65,6 +66,12 @@ Paged_List Bill_List_Pages(const QString &table, const QString &kind)
     QString where = kind.trimmed();
     if (where.startsWith(QLatin1String("where "), Qt::CaseInsensitive))
         where = where.mid(6).trimmed();
+    // Only a kind that names both its modes reads the index in its order;
+    // any other list is read whole, as one sort is cheaper than one a page.
+    static const QRegularExpression bothModes(QStringLiteral("^EntryMode\\s*=\\s*\\d+\\s+And\\s+BillMode\\s*=\\s*\\d+$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (!bothModes.match(where).hasMatch())
+        return Paged_List();
     Paged_List list;
     // Named by their table: the page after a bill joins that bill again.
     list.sources = {table + QStringLiteral(".Autotrno"), table + QStringLiteral(".BillNo"), table + QStringLiteral(".BillDate"),

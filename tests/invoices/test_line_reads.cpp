@@ -224,3 +224,30 @@ TEST_F(Line_Reads, TheListOfTheKindIsReadPageByPageThroughItsIndex)
 }
 
 } // namespace
+
+namespace {
+
+// A kind's list is read page by page only where the kind's index gives its
+// order: both modes named; any other kind's list is read whole.
+TEST(Bill_List_Pages_Of, OnlyAKindNamingBothModesIsPaged)
+{
+    const struct {
+        const char *kind;
+        bool paged;
+    } cases[] = {
+        {" Where  EntryMode=2 And BillMode = 4", true},
+        {"Where EntryMode = 2 And BillMode = 3", true},
+        {"EntryMode=0 And BillMode = 1", true},
+        {" Where BillMode = 3", false},
+        {"", false},
+        {" Where EntryMode=2 And BillMode = 1 Or BillMode = 2", false},
+    };
+    for (const auto &c : cases) {
+        const Paged_List list = Bill_List_Pages("Inv_Mast", c.kind);
+        EXPECT_EQ(list.isSet(), c.paged) << c.kind;
+        if (list.isSet())
+            EXPECT_FALSE(list.where.startsWith("where", Qt::CaseInsensitive)) << c.kind;
+    }
+}
+
+} // namespace
