@@ -328,10 +328,9 @@ bool LookupWindow::Read_Next_Page(bool filtered)
     // before it instead, without the rows already read.
     int skip = 0;
     for (int back = 2; page.recordCount() == 0 && read - back >= 0 && read < pages.total; ++back) {
-        const QVariant gone = after;
+        if (Pages_Conn->execute(Paged_Key_Sql(Pages, after)).recordCount() > 0)
+            break; // it is there: the list has no more rows
         after = rows.value(read - back, Pages.keyColumn);
-        if (Pages_Conn->execute(Paged_Rows_Sql(Pages, pages.condition, gone, 1)).recordCount() > 0)
-            break; // it was not gone: the list has no more rows
         page = Pages_Conn->execute(Paged_Rows_Sql(Pages, pages.condition, after, Page_Rows + back));
         skip = back - 1;
     }

@@ -90,6 +90,12 @@ QString Paged_Count_Sql(const Paged_List &list, const QString &condition)
     return QStringLiteral("select count(*) from ") + from + Where_Of(list, condition);
 }
 
+QString Paged_Key_Sql(const Paged_List &list, const QVariant &key)
+{
+    return QStringLiteral("select 1 from ") + list.keyTable + QStringLiteral(" where ") + Column_Of(list.keyTable, list.order.last())
+        + QStringLiteral(" = ") + Key_Literal(key);
+}
+
 QString Paged_Any_Sql(const Paged_List &list, const QString &condition)
 {
     return QStringLiteral("select 1 from ") + list.from + Where_Of(list, condition) + QStringLiteral(" limit 1");

@@ -37,6 +37,9 @@ QString Paged_Rows_Sql(const Paged_List &list, const QString &condition, const Q
 // the whole list).
 QString Paged_Count_Sql(const Paged_List &list, const QString &condition);
 
+// The key table's row of the key `key`, if it is still there.
+QString Paged_Key_Sql(const Paged_List &list, const QVariant &key);
+
 // Whether any row of the list passes `condition`.
 QString Paged_Any_Sql(const Paged_List &list, const QString &condition);
 
