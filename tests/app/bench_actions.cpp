@@ -205,23 +205,34 @@ std::vector<Action> Invoice_Actions(int runs, test::Box_Answers &boxes)
                                .toString();
     bool whole = false;
     QString picked;
+    double opened = -1, typed = -1; // the best of each part of a find
     Set_Lookup_Window_Opener([&] {
         if (whole)
             Help_Pages = Paged_List(); // the list as it was read before: every invoice of the kind
         SelectedHelpFilter &list = SelectedHelpFilter::Instance();
-        if (!list.Form_Load())
+        bool loaded = false;
+        const double a = test::Seconds([&] {
+            loaded = list.Form_Load();
+            list.Form_Activate();
+        });
+        if (!loaded)
             return;
-        list.Form_Activate();
-        list.Text1->setText(sought);
+        const double b = test::Seconds([&] { list.Text1->setText(sought); });
         list.BtnList_Click();
         picked = Help_Value1;
+        opened = opened < 0 ? a : std::min(opened, a);
+        typed = typed < 0 ? b : std::min(typed, b);
     });
     find.seconds = Best(runs, nullptr, [&] { w.CmdView_Click(); });
     const QString pagedPick = picked;
+    const double pagedOpened = opened, pagedTyped = typed;
     whole = true;
+    opened = typed = -1;
     const double wholeSeconds = Best(runs, nullptr, [&] { w.CmdView_Click(); });
-    std::printf("  invoice found by number (%d of its kind, bill %s): %.4f s; the list read whole as before: %.4f s%s\n", kind,
-                qPrintable(sought), find.seconds, wholeSeconds, pagedPick == picked ? "" : " (the two picked different invoices)");
+    std::printf("  invoice found by number (%d of its kind, bill %s): %.4f s (list opened %.4f s, number typed %.4f s);"
+                " the list read whole as before: %.4f s (%.4f s, %.4f s)%s\n",
+                kind, qPrintable(sought), find.seconds, pagedOpened, pagedTyped, wholeSeconds, opened, typed,
+                pagedPick == picked ? "" : " (the two picked different invoices)");
     Set_Lookup_Window_Opener([] { Clear_Help_Values(); });
     save.seconds = remove.seconds = -1;
     for (int i = 0; i < runs; ++i) {
