@@ -275,6 +275,34 @@ TEST_F(PagedList, WhatTheClerkSeesAndPicksIsTheListReadWhole)
     }
 }
 
+// Every row in turn is the one a page follows, among bills alike up to an
+// empty number or amount: the pages hold the list's rows once each, in order.
+TEST_F(PagedList, PagesOfAnySizeHoldTheListsRowsOnceInOrder)
+{
+    Year_Conn.exec("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, PartyAuto, BillDate, BillNo, NetAmount) VALUES"
+                   " (5001, 2, 1, 1, '2019-04-03', 'TIE', NULL), (5002, 2, 1, 1, '2019-04-03', 'TIE', 5),"
+                   " (5003, 2, 1, 1, '2019-04-03', 'TIE', NULL), (5004, 2, 1, 1, '2019-04-03', NULL, 5),"
+                   " (5005, 2, 1, 1, '2019-04-03', NULL, NULL), (5006, 2, 1, 2, '2019-04-03', NULL, 5),"
+                   " (5007, 2, 1, 1, NULL, 'TIE', NULL), (5008, 2, 1, 1, NULL, 'TIE', 1)");
+    QStringList whole;
+    db::Recordset all = Year_Conn.execute(Whole_Sql());
+    for (int i = 0; i < all.recordCount(); ++i)
+        whole << db::Recordset::toText(all.valueAt(i, 0));
+    for (int size : {1, 2, 3, 7}) {
+        QStringList read;
+        QVariant after;
+        for (int guard = 0; guard < 1000; ++guard) {
+            db::Recordset page = Year_Conn.execute(Paged_Rows_Sql(Bills(), QString(), after, size));
+            for (int i = 0; i < page.recordCount(); ++i)
+                read << db::Recordset::toText(page.valueAt(i, 0));
+            if (page.recordCount() < size)
+                break;
+            after = page.valueAt(page.recordCount() - 1, 0);
+        }
+        EXPECT_EQ(read, whole) << "pages of " << size;
+    }
+}
+
 TEST_F(PagedList, ABillDeletedAfterItWasReadNeitherEndsTheListNorRepeatsARow)
 {
     const db::Recordset whole = Year_Conn.execute(Whole_Sql());
