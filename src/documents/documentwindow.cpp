@@ -20,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -58,6 +59,36 @@ QString Ledger_List_Sql(bool withBalance)
 Single_Pick Document_List(const QString &sql, const QString &heading)
 {
     return {.sql = sql, .conn = QStringLiteral("MainConn"), .heading = heading, .searchCol = 1, .field1 = QStringLiteral("Autotrno")};
+}
+
+Paged_List Bill_List_Pages(const QString &table, const QString &kind)
+{
+    QString where = kind.trimmed();
+    if (where.startsWith(QLatin1String("where "), Qt::CaseInsensitive))
+        where = where.mid(6).trimmed();
+    // Only a kind that names both its modes reads the index in its order;
+    // any other list is read whole, as one sort is cheaper than one a page.
+    static const QRegularExpression bothModes(QStringLiteral("^EntryMode\\s*=\\s*\\d+\\s+And\\s+BillMode\\s*=\\s*\\d+$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (!bothModes.match(where).hasMatch())
+        return Paged_List();
+    Paged_List list;
+    // Named by their table: the page after a bill joins that bill again.
+    list.sources = {table + QStringLiteral(".Autotrno"), table + QStringLiteral(".BillNo"), table + QStringLiteral(".BillDate"),
+                    QStringLiteral("MASTER.Ac_Code"), QStringLiteral("MASTER.Ac_Name"), table + QStringLiteral(".NetAmount")};
+    list.columns = list.sources.join(QLatin1Char(','));
+    list.from = table + QStringLiteral(" inner join MASTER ON ") + table + QStringLiteral(".PartyAuto =MASTER.Autotrno");
+    // Counted against the ledgers' keys gathered once (distinct keeps them
+    // gathered) rather than a ledger looked up bill by bill: the same bills
+    // with their party, at a third of the cost.
+    list.countFrom = table + QStringLiteral(" inner join (select distinct Autotrno from MASTER) Pg_Parties on Pg_Parties.Autotrno = ")
+        + table + QStringLiteral(".PartyAuto");
+    list.where = where;
+    list.keyTable = table;
+    list.order = {QStringLiteral("BillDate"), QStringLiteral("BillNo"), QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"),
+                  QStringLiteral("Autotrno")};
+    list.keyColumn = 0;
+    return list;
 }
 
 // A list box's focus mark: the boxes' focus colour behind its text.

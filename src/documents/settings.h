@@ -68,3 +68,10 @@ struct Document_Settings {
 // The View list of a document window: the statement's first column is the
 // document's id, typing starts in the second.
 Single_Pick Document_List(const QString &sql, const QString &heading);
+
+// The View list of a kind of sale or purchase bill, read page by page: its
+// bills with their parties, in bill-date order as the kind's index keeps them
+// (a kind's bill date, number, party and amount all in the index). `kind`
+// is the kind's condition, with or without its leading "Where"; "" lists
+// every bill of the table.
+Paged_List Bill_List_Pages(const QString &table, const QString &kind);

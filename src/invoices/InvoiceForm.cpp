@@ -46,6 +46,7 @@ Bill_Settings Invoice_Window(const Invoice_Settings &s)
 {
     Bill_Settings b = s;
     b.view = Document_List(s.viewSql(), s.viewTitle);
+    b.view.pages = Bill_List_Pages(s.table, s.kindFilter);
     b.partySearchCol = s.partySearchCol >= 0 ? s.partySearchCol : s.partyFillsPlaceOfSupply ? 2 : 1;
     b.rateColumn = s.tax == Tax_Kind::Vat ? QStringLiteral("Tot_Per") : QStringLiteral("TPER3");
     return b;

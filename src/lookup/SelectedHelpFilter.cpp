@@ -173,7 +173,18 @@ bool SelectedHelpFilter::Form_Load()
         throw std::runtime_error("The lookup has no connection for \"" + Help_Conn.toStdString() + "\"");
     if (named)
         conn->exec(Selection_Strip_Sql(Help_Kind, Branch_Str));
-    Lookup_Rs = (named && Query_Text.isEmpty()) ? db::Recordset() : conn->execute(Query_Text);
+    // A year-sized list opens with its first page; the rest as it is scrolled or searched.
+    Pages = Is_Single_Pick() ? Help_Pages : Paged_List();
+    Pages_Conn = conn;
+    Filter_Pages = List_Pages();
+    if (Is_Paged()) {
+        Lookup_Rs = conn->execute(Paged_Rows_Sql(Pages, QString(), QVariant(), Page_Rows));
+        Full_Pages = List_Pages{QString(), Lookup_Rs.recordCount(), Lookup_Rs.recordCount() < Page_Rows};
+        if (!Full_Pages.complete)
+            Full_Pages.total = conn->scalar(Paged_Count_Sql(Pages, QString())).toInt();
+    } else {
+        Lookup_Rs = (named && Query_Text.isEmpty()) ? db::Recordset() : conn->execute(Query_Text);
+    }
     Full_Array.clear();
     Reset_Grid_Design();
     if (Lookup_Rs.recordCount() < 1) {
@@ -184,7 +195,7 @@ bool SelectedHelpFilter::Form_Load()
         return false;
     }
     Grid_Setting();
-    LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(Full_Array.rowCount()));
+    LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(Shown_Total()));
     Close_Search();
     setWindowTitle(QStringLiteral("Velmora Help"));
     if (!Is_Single_Pick()) {
@@ -352,19 +363,25 @@ void SelectedHelpFilter::BtnList_Click()
         return;
     }
     int row = -1;
+    const XArray *rows = &Full_Array;
     if (Is_Filtered) {
         if (Filter_Array.rowCount() == 0 || TDBGrid1->row() < 0)
             return;
         row = Filter_Array.value(TDBGrid1->row(), Filter_Array.columnCount() - 1).toInt();
+        if (row < 0 && TDBGrid1->row() < Filter_Array.rowCount()) {
+            // A row of a paged search holds its own cells.
+            rows = &Filter_Array;
+            row = TDBGrid1->row();
+        }
     } else {
         row = TDBGrid1->row();
     }
-    if (row < 0 || row >= Full_Array.rowCount())
+    if (row < 0 || row >= rows->rowCount())
         return;
     auto answer = [&](const QString &field, int column, QString &value) {
-        if (field.isEmpty() || column < 0 || column >= Full_Array.columnCount())
+        if (field.isEmpty() || column < 0 || column >= Lookup_Rs.fieldCount() || column >= rows->columnCount())
             return;
-        const QVariant v = Full_Array.value(row, column);
+        const QVariant v = rows->value(row, column);
         value = v.isValid() && !v.isNull() ? db::Recordset::toText(v).trimmed() : QString();
     };
     answer(Help_Field1, Field1_Col, Help_Value1);

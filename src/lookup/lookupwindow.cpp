@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -125,8 +127,11 @@ LookupWindow::LookupWindow(const Lookup_Rules &rules, QWidget *parent) : QDialog
         if (Has_Rows())
             Open_Menu_For(column, true);
     });
-    connect(TDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &, const QModelIndex &) { Show_Record_Counter(); });
+    connect(TDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &, const QModelIndex &) {
+        Show_Record_Counter();
+        Read_Ahead();
+    });
+    connect(TDBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { Read_Ahead(); });
 }
 
 void LookupWindow::Show_Modal()
@@ -297,6 +302,197 @@ void LookupWindow::Load_Full_Array()
     Lookup_Rs.setPosition(n);
 }
 
+int LookupWindow::Shown_Total()
+{
+    if (!Is_Paged())
+        return Shown_List().rowCount();
+    return Is_Filtered ? Filter_Pages.total : Full_Pages.total;
+}
+
+bool LookupWindow::Read_Next_Page(bool filtered)
+{
+    List_Pages &pages = filtered ? Filter_Pages : Full_Pages;
+    XArray &rows = filtered ? Filter_Array : Full_Array;
+    if (!Is_Paged() || pages.complete || m_reading)
+        return false;
+    m_reading = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_reading};
+    const int fields = Lookup_Rs.fieldCount();
+    const int read = rows.rowCount();
+    QVariant after = read > 0 ? rows.value(read - 1, Pages.keyColumn) : QVariant();
+    db::Recordset page = Pages_Conn->execute(Paged_Rows_Sql(Pages, pages.condition, after, Page_Rows));
+    // The last row read was deleted meanwhile: the page follows the row
+    // before it instead, without the rows already read.
+    int skip = 0;
+    for (int back = 2; page.recordCount() == 0 && read - back >= 0 && read < pages.total; ++back) {
+        if (Pages_Conn->execute(Paged_Key_Sql(Pages, after)).recordCount() > 0)
+            break; // it is there: the list has no more rows
+        after = rows.value(read - back, Pages.keyColumn);
+        page = Pages_Conn->execute(Paged_Rows_Sql(Pages, pages.condition, after, Page_Rows + back));
+        skip = back - 1;
+    }
+    QSet<QString> known;
+    for (int i = read - skip; i < read; ++i)
+        known.insert(db::Recordset::toText(rows.value(i, Pages.keyColumn)));
+    QVector<int> fresh;
+    for (int i = 0; i < page.recordCount(); ++i)
+        if (known.isEmpty() || !known.contains(db::Recordset::toText(page.valueAt(i, Pages.keyColumn))))
+            fresh << i;
+    const auto fill = [&] {
+        for (int i : fresh) {
+            const int r = rows.rowCount();
+            rows.appendRow();
+            for (int j = 0; j < fields && j < rows.columnCount(); ++j)
+                rows.setValue(r, j, page.valueAt(i, j));
+            if (filtered)
+                rows.setValue(r, rows.columnCount() - 1, -1);
+        }
+    };
+    if (filtered == Is_Filtered)
+        TDBGrid1->appendArrayRows(int(fresh.size()), fill);
+    else
+        fill();
+    pages.complete = page.recordCount() < Page_Rows + skip;
+    if (pages.complete || rows.rowCount() > pages.total)
+        pages.total = qMax(pages.total, rows.rowCount());
+    return !fresh.isEmpty();
+}
+
+void LookupWindow::Read_Rest(bool filtered)
+{
+    const List_Pages &pages = filtered ? Filter_Pages : Full_Pages;
+    while (Is_Paged() && !pages.complete)
+        if (!Read_Next_Page(filtered) && !pages.complete)
+            break;
+}
+
+void LookupWindow::Read_Whole_List()
+{
+    if (!Is_Paged())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Read_Rest(false);
+    Pages = Paged_List();
+    if (Is_Filtered && m_filterPasses) {
+        const int r = TDBGrid1->row(), c = TDBGrid1->col();
+        Build_Filter(Full_Array, m_filterColumn, m_filterPasses, Filter_Array);
+        Bind_List(true);
+        if (r >= 0 && r < Filter_Array.rowCount())
+            TDBGrid1->setCurrentCell(r, qMax(0, c));
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+bool LookupWindow::Server_Searches(int column, const QString &text, bool date) const
+{
+    if (!Is_Paged() || column < 0 || column >= Pages.sources.size() || Pages.sources.at(column).isEmpty())
+        return false;
+    if (date)
+        return Class_At(column) == Column_Class::Date;
+    if (text.isEmpty())
+        return true; // every cell with a value
+    const int type = Field_Type_At(column);
+    // Text cells only: a number's text is the program's writing, not the server's.
+    return Class_At(column) == Column_Class::Text && type != QMetaType::QDate && type != QMetaType::QDateTime
+        && Paged_Text_Searchable(text);
+}
+
+void LookupWindow::Read_Ahead()
+{
+    if (!Is_Paged() || m_reading)
+        return;
+    const bool filtered = Is_Filtered;
+    if ((filtered ? Filter_Pages : Full_Pages).complete)
+        return;
+    const QScrollBar *bar = TDBGrid1->verticalScrollBar();
+    const bool nearEnd = TDBGrid1->row() >= Shown_List().rowCount() - Page_Rows / 2
+        || (bar->maximum() > 0 && bar->value() >= bar->maximum() - bar->pageStep());
+    if (nearEnd)
+        Read_Next_Page(filtered);
+}
+
+int LookupWindow::Find_Shown(const QString &from, int current, const std::function<bool(const QVariant &)> &passes,
+                             const QString &condition)
+{
+    int found = Find_Row(Shown_List(), Search_Col, from, current, passes);
+    if (!Is_Paged() || found >= 0 || from == QLatin1String("PREV"))
+        return found;
+    const bool filtered = Is_Filtered;
+    List_Pages &pages = filtered ? Filter_Pages : Full_Pages;
+    while (found < 0 && !pages.complete) {
+        // Read on only towards a row that passes.
+        const int read = Shown_List().rowCount();
+        const QVariant last = read > 0 ? Shown_List().value(read - 1, Pages.keyColumn) : QVariant();
+        if (Pages_Conn->execute(Paged_Rows_Sql(Pages, Paged_And(pages.condition, condition), last, 1)).recordCount() == 0)
+            break;
+        if (!Read_Next_Page(filtered) && pages.complete)
+            break;
+        found = Find_Row(Shown_List(), Search_Col, QStringLiteral("NEXT"), qMax(current, read - 1), passes);
+    }
+    return found;
+}
+
+void LookupWindow::Show_Paged_Filter(const QString &condition, const std::function<bool(const QVariant &)> &passes, bool read)
+{
+    if (!read)
+        Read_Paged_Filter(condition, passes);
+    Bind_List(true);
+    LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(Filter_Pages.total));
+    if (Filter_Array.rowCount() > 0)
+        TDBGrid1->setCurrentCell(0, qMax(0, Search_Col));
+}
+
+void LookupWindow::Read_Paged_Filter(const QString &condition, const std::function<bool(const QVariant &)> &passes)
+{
+    m_filterColumn = Search_Col;
+    m_filterPasses = passes;
+    Filter_Array.clear();
+    Filter_Array.redim(0, Full_Array.columnCount() + 1);
+    Filter_Pages = List_Pages{condition, 0, false};
+    Is_Filtered = false; // the new rows are read before the grid shows them
+    Read_Next_Page(true);
+    if (!Filter_Pages.complete)
+        Filter_Pages.total = Pages_Conn->scalar(Paged_Count_Sql(Pages, condition)).toInt();
+}
+
+void LookupWindow::Paged_Type_Step(const QString &condition, const std::function<bool(const QVariant &)> &passes)
+{
+    Search_Run = true;
+    const int current = TDBGrid1->row();
+    if (current >= 0) {
+        // Over the full list the search's own rows answer; over a filter, the rows of both.
+        bool any = false;
+        if (Is_Filtered) {
+            any = Pages_Conn->execute(Paged_Any_Sql(Pages, Paged_And(Filter_Pages.condition, condition))).recordCount() > 0;
+        } else {
+            Read_Paged_Filter(condition, passes);
+            any = Filter_Array.rowCount() > 0;
+        }
+        Last_Not_Found = !any;
+        if (any) {
+            // The cursor goes to the first row that passes, as over the
+            // rows read whole; one not read yet lies beyond the last read.
+            int found = Find_Row(Shown_List(), Search_Col, QStringLiteral("MAIN"), current, passes);
+            if (found < 0)
+                found = Shown_List().rowCount() - 1;
+            m_reading = true; // only where the cursor stands: the filter replaces these rows
+            TDBGrid1->setCurrentCell(found, qMax(0, Search_Col));
+            m_reading = false;
+        } else {
+            Show_Not_Found();
+            TDBGrid1->setCurrentCell(TDBGrid1->row(), qMax(0, Search_Col));
+        }
+        if (!Is_Filtered) {
+            Show_Paged_Filter(condition, passes, true);
+            return;
+        }
+    }
+    Show_Paged_Filter(condition, passes);
+}
+
 Helpgrid_Width LookupWindow::Set_Helpgrid_Column(int column)
 {
     Grid_Column &c = TDBGrid1->column(column);
@@ -318,6 +514,8 @@ void LookupWindow::Bind_List(bool filtered)
 
 void LookupWindow::Show_Filtered(const std::function<bool(const QVariant &)> &passes)
 {
+    m_filterColumn = Search_Col;
+    m_filterPasses = passes;
     Build_Filter(Full_Array, Search_Col, passes, Filter_Array);
     Bind_List(true);
     LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(Filter_Array.rowCount()));
@@ -331,8 +529,10 @@ bool LookupWindow::Search_String(const QString &callFrom)
     const int current = TDBGrid1->row();
     if (current < 0)
         return false;
-    const int found = Find_Row(Shown_List(), Search_Col, callFrom, current,
-                               [this](const QVariant &v) { return Text_Passes(v); });
+    if (Is_Paged() && !Server_Searches(Search_Col, Text1->text(), false))
+        Read_Whole_List();
+    const int found = Find_Shown(callFrom, current, [this](const QVariant &v) { return Text_Passes(v); },
+                                 Is_Paged() ? Paged_Text_Condition(Pages, Search_Col, Text1->text()) : QString());
     if (found >= 0) {
         TDBGrid1->setCurrentCell(found, qMax(0, Search_Col));
         Last_Not_Found = false;
@@ -352,6 +552,15 @@ void LookupWindow::Search_StringFLTR()
         Bind_List(false);
         return;
     }
+    if (Is_Paged() && !Server_Searches(Search_Col, Text1->text(), false))
+        Read_Whole_List();
+    if (Is_Paged()) {
+        const QString text = Text1->text();
+        Show_Paged_Filter(Paged_Text_Condition(Pages, Search_Col, text), [this, text](const QVariant &v) {
+            return Cell_Matches(v, text, m_rules.match, m_rules.emptyCellNeverMatches);
+        });
+        return;
+    }
     Show_Filtered([this](const QVariant &v) { return Text_Passes(v); });
 }
 
@@ -363,8 +572,11 @@ bool LookupWindow::Search_Date(const QString &callFrom)
     const int current = TDBGrid1->row();
     if (current < 0)
         return false;
-    const int found = Find_Row(Shown_List(), Search_Col, callFrom, current,
-                               [this](const QVariant &v) { return Date_Passes(v); });
+    if (Is_Paged() && !Server_Searches(Search_Col, QString(), true))
+        Read_Whole_List();
+    const QDate day = Date_Check::Parse(MyDate->displayText());
+    const int found = Find_Shown(callFrom, current, [this](const QVariant &v) { return Date_Passes(v); },
+                                 Is_Paged() ? Paged_Day_Condition(Pages, Search_Col, day) : QString());
     if (found >= 0)
         TDBGrid1->setCurrentCell(found, qMax(0, Search_Col));
     else
@@ -379,6 +591,14 @@ void LookupWindow::Search_DATEFLTR()
     if (!Date_Checker.IsDate(MyDate->displayText())) {
         if (Is_Filtered)
             Bind_List(false);
+        return;
+    }
+    if (Is_Paged() && !Server_Searches(Search_Col, QString(), true))
+        Read_Whole_List();
+    if (Is_Paged()) {
+        const QDate day = Date_Check::Parse(MyDate->displayText());
+        Show_Paged_Filter(Paged_Day_Condition(Pages, Search_Col, day),
+                          [day](const QVariant &v) { return day.isValid() && Cell_Date(v) == day; });
         return;
     }
     Show_Filtered([this](const QVariant &v) { return Date_Passes(v); });
@@ -409,6 +629,8 @@ void LookupWindow::Close_Search()
 
 void LookupWindow::Sort_Rows(bool descending)
 {
+    // Another order than the index's: the rows are sorted as they always were, all of them.
+    Read_Whole_List();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Close_Search();
     Sort_Col = Search_Col;
@@ -481,7 +703,7 @@ int LookupWindow::Show_Tick_Count()
 
 void LookupWindow::Copy_Back_If_Filtered()
 {
-    if (Is_Filtered)
+    if (Is_Filtered && !Is_Paged())
         Copy_Ticks_Back(Filter_Array, Full_Array);
 }
 
@@ -490,7 +712,7 @@ void LookupWindow::Show_Record_Counter()
     if (!Has_Rows() || TDBGrid1->row() < 0)
         return;
     LblRec->setText(QStringLiteral("Record :  ") + QString::number(TDBGrid1->row() + 1) + QStringLiteral("  Of  ")
-                    + QString::number(Shown_List().rowCount()));
+                    + QString::number(Shown_Total()));
     if (!Is_Single_Pick())
         Show_Tick_Count();
 }
@@ -531,6 +753,15 @@ void LookupWindow::Text1_Change()
     CmdNext->setEnabled(any);
     CmdPrev->setEnabled(any);
     CmdSearch->setEnabled(!any);
+    const QString text = Text1->text();
+    if (Is_Paged() && m_rules.filterAsYouType && any && !Server_Searches(Search_Col, text, false))
+        Read_Whole_List();
+    if (Is_Paged() && m_rules.filterAsYouType && any) {
+        Paged_Type_Step(Paged_Text_Condition(Pages, Search_Col, text), [this, text](const QVariant &v) {
+            return Cell_Matches(v, text, m_rules.match, m_rules.emptyCellNeverMatches);
+        });
+        return;
+    }
     Search_String(QStringLiteral("MAIN"));
     if (m_rules.filterAsYouType)
         Search_StringFLTR();
@@ -572,6 +803,15 @@ void LookupWindow::MyDate_Change()
     CmdNext->setEnabled(true);
     CmdPrev->setEnabled(true);
     CmdSearch->setEnabled(false);
+    if (m_rules.filterAsYouType && Is_Paged() && Date_Checker.IsDate(MyDate->displayText())
+        && !Server_Searches(Search_Col, QString(), true))
+        Read_Whole_List();
+    if (m_rules.filterAsYouType && Is_Paged() && Date_Checker.IsDate(MyDate->displayText())) {
+        const QDate day = Date_Check::Parse(MyDate->displayText());
+        Paged_Type_Step(Paged_Day_Condition(Pages, Search_Col, day),
+                        [day](const QVariant &v) { return day.isValid() && Cell_Date(v) == day; });
+        return;
+    }
     if (m_rules.filterAsYouType) {
         Search_Date(QStringLiteral("MAIN"));
         Search_DATEFLTR();
@@ -631,6 +871,8 @@ bool LookupWindow::eventFilter(QObject *watched, QEvent *event)
     const int shift = Shift_Of(ke->modifiers());
     if (Form_KeyDown(code, shift))
         return true;
+    if (watched == TDBGrid1 && ke->key() == Qt::Key_End && (ke->modifiers() & Qt::ControlModifier) && Is_Paged())
+        Read_Rest(Is_Filtered); // the last row of the list, not of the rows read
     if (watched == TDBGrid1 && code == 93) {
         Open_Menu_For(qMax(0, TDBGrid1->col()), false);
         return true;

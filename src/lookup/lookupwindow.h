@@ -5,6 +5,7 @@
 // handles its own loading, choosing and cancelling.
 
 #include "lookup/lookupsearch.h"
+#include "lookup/pagedlist.h"
 #include "platform/datagrid.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -82,6 +83,30 @@ public:
 
     // The list the grid shows: the filtered rows while a filter is on.
     XArray &Shown_List() { return Is_Filtered ? Filter_Array : Full_Array; }
+
+    // A list read page by page (Help_Pages): the arrays hold the rows read
+    // so far, of the full list and of the typed search, each in the list's
+    // order; a filtered row read so holds its own cells (its link is -1).
+    // Sorting, or a search the server cannot run as the list's own, reads
+    // the rest once and the window works on every row as before.
+    struct List_Pages {
+        QString condition; // the typed search's rows; "" the full list
+        int total = 0;     // how many rows the list has
+        bool complete = true;
+    };
+    Paged_List Pages;
+    db::Connection *Pages_Conn = nullptr;
+    List_Pages Full_Pages, Filter_Pages;
+    bool Is_Paged() const { return Pages.isSet(); }
+    // The rows of the list shown, read or not.
+    int Shown_Total();
+    // Reads the next page of the full or the filtered list; false when it was read to its end.
+    bool Read_Next_Page(bool filtered);
+    void Read_Rest(bool filtered);
+    void Read_Whole_List();
+    // Whether the server can run a search of `column` for `text` (a date
+    // search when `text` is null) as the window's own search matches.
+    bool Server_Searches(int column, const QString &text, bool date) const;
     bool Has_Rows() const { return Lookup_Rs.recordCount() > 0; }
 
     // Column widths in twips, as the layouts give them.
@@ -154,6 +179,19 @@ protected:
     void Show_Not_Found();
     // The rows whose search-column cell passes, shown from the first.
     void Show_Filtered(const std::function<bool(const QVariant &)> &passes);
+    // The same over a paged list: the rows passing `condition` as the
+    // server reads them, `passes` kept for the day the whole list is read.
+    void Show_Paged_Filter(const QString &condition, const std::function<bool(const QVariant &)> &passes, bool read = false);
+    void Read_Paged_Filter(const QString &condition, const std::function<bool(const QVariant &)> &passes);
+    // The filter-as-you-type step over a paged list: "Not Found" when no row
+    // shown so far passes `condition`, then the rows of the list that do.
+    void Paged_Type_Step(const QString &condition, const std::function<bool(const QVariant &)> &passes);
+    // Find_Row over the list shown, reading on past the rows read when the
+    // server has a row beyond them that passes `condition`.
+    int Find_Shown(const QString &from, int current, const std::function<bool(const QVariant &)> &passes,
+                   const QString &condition);
+    // Reads the next page when the cursor or the scroll bar nears the rows' end.
+    void Read_Ahead();
 
     // The column under the cursor when the query has a field there;
     // otherwise "Select Any one Field" in the window's own box, and -1.
@@ -178,6 +216,9 @@ protected:
     bool m_confirmed = false;
     bool m_ending = false;
     bool m_inChange = false;
+    bool m_reading = false;
+    int m_filterColumn = 0;
+    std::function<bool(const QVariant &)> m_filterPasses;
 };
 
 // The empty text of the date box.

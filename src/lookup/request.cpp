@@ -4,6 +4,7 @@
 
 QString Help_Kind;
 QString Help_Sql;
+Paged_List Help_Pages;
 QString Help_Conn;
 int Help_Search_Col = 0;
 QString Help_Field1;
@@ -44,6 +45,11 @@ void Set_Lookup_Window_Opener(Lookup_Window_Opener opener)
 
 void Show_Selected_Help_Filter()
 {
+    // The pages belong to the one showing they were set for: a request that
+    // names only its statement must never read an earlier list's pages.
+    struct Forget_Pages {
+        ~Forget_Pages() { Help_Pages = Paged_List(); }
+    } forget;
     if (Opener()) {
         Opener()();
         return;
@@ -55,6 +61,7 @@ void Show_Single_Pick(const Single_Pick &pick)
 {
     Help_Kind = QStringLiteral("HELPGRID");
     Help_Sql = pick.sql;
+    Help_Pages = pick.pages;
     Help_Conn = pick.conn;
     Help_Value1 = pick.heading;
     Help_Search_Col = pick.searchCol;

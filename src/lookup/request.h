@@ -2,12 +2,15 @@
 // The lookup request: what a caller sets before the single-pick lookup
 // window opens, and where the window leaves its answer.
 
+#include "lookup/pagedlist.h"
+
 #include <QString>
 
 #include <functional>
 
 extern QString Help_Kind;     // "HELPGRID" for the single pick
 extern QString Help_Sql;      // the SELECT listed
+extern Paged_List Help_Pages; // the same rows read page by page; unset: Help_Sql read whole
 extern QString Help_Conn;     // connection selector: "Conn", "MainConn", "YEAR"
 extern int Help_Search_Col;   // the column searched first, from 0
 extern QString Help_Field1;   // names of the answer columns; "" asks for none
@@ -37,5 +40,6 @@ struct Single_Pick {
     QString heading;
     int searchCol = 0;
     QString field1 = {}, field2 = {}, field3 = {};
+    Paged_List pages = {}; // a year-sized list: the same rows as `sql`, read as they are shown
 };
 void Show_Single_Pick(const Single_Pick &pick);

@@ -225,6 +225,12 @@ public:
         m_grid->m_array->appendRow();
         endInsertRows();
     }
+    void appendRows(int count, const std::function<void()> &fill)
+    {
+        beginInsertRows(QModelIndex(), rowCount(), rowCount() + count - 1);
+        fill();
+        endInsertRows();
+    }
     void changedAll()
     {
         if (rowCount() > 0 && columnCount() > 0)
@@ -661,6 +667,15 @@ void DataGrid::reBind()
     if (m_array && m_array->rowCount() > 0 && !m_columns.isEmpty())
         setCurrentIndex(m_model->index(qBound(0, r, m_array->rowCount() - 1), qBound(0, c, m_columns.size() - 1)));
     m_restoring = false;
+}
+
+void DataGrid::appendArrayRows(int count, const std::function<void()> &fill)
+{
+    if (count <= 0 || !m_array) {
+        fill();
+        return;
+    }
+    m_model->appendRows(count, fill);
 }
 
 void DataGrid::refresh()

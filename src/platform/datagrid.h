@@ -118,6 +118,9 @@ public:
     XArray *array() const { return m_array; }
     void reBind();
     void refresh();
+    // `fill` appends `count` rows to the bound array; the view keeps its
+    // place and its current cell, as a reset would not.
+    void appendArrayRows(int count, const std::function<void()> &fill);
 
     // A keyed table: its rows are read at once (failures pass through) into
     // the grid's own array, whose columns are the fields read.

@@ -107,6 +107,7 @@ Purchase_Settings Make_Gst()
                                           " inner join MASTER ON Pur_Mast.PartyAuto =MASTER.Autotrno  Where EntryMode = 2 And BillMode = 3"
                                           " order by Billdate"),
                            QStringLiteral(" Invoice Entry With CMT"));
+    s.view.pages = Bill_List_Pages(s.table, Gst_Kind);
     s.tax = Tax_Kind::Gst;
     s.charges = true;
     s.form402 = true;
@@ -211,6 +212,7 @@ Purchase_Settings Make_Urd()
     s.countSql = QStringLiteral("select count(*)  from PurMast Where EntryMode = 2 And BillMode = 3");
     s.view.sql = QStringLiteral("select PurMast.Autotrno,BillNo,BillDate,MASTER.Ac_Code,MASTER.Ac_Name,NetAmount from PurMast inner join"
                                 " MASTER ON PurMast.PartyAuto =MASTER.Autotrno  Where EntryMode = 2 And BillMode = 3 order by Billdate");
+    s.view.pages = Bill_List_Pages(s.table, Gst_Kind);
     s.charges = false;
     s.form402 = false;
     s.consigneeInHeader = true;

@@ -23,6 +23,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "invoices/frmInvoiceGST11.h"
+#include "lookup/SelectedHelpFilter.h"
 #include "lookup/request.h"
 #include "reports/ledger/ledgerbuild.h"
 #include "reports/outstanding/outstanding.h"
@@ -198,12 +199,44 @@ std::vector<Action> Invoice_Actions(int runs, test::Box_Answers &boxes)
                            w.Navigate(mode);
                    })
         / 5;
-    // The list as the lookup window reads it, answered with an invoice from the middle of the year.
-    Set_Lookup_Window_Opener([] {
-        db::Recordset rs = Year_Conn.execute(Help_Sql);
-        Help_Value1 = rs.recordCount() > 0 ? db::Recordset::toText(rs.valueAt(rs.recordCount() / 2, 0)) : QString();
+    // The list in the lookup window itself, as the clerk finds an invoice
+    // from the middle of the year: opened, its number typed, picked.
+    const int kind = Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast WHERE EntryMode = 2 AND BillMode = 1")).toInt();
+    const QString sought = Year_Conn
+                               .scalar(QStringLiteral("SELECT BillNo FROM Inv_Mast WHERE EntryMode = 2 AND BillMode = 1"
+                                                      " ORDER BY Autotrno LIMIT 1 OFFSET %1")
+                                           .arg(kind / 2))
+                               .toString();
+    bool whole = false;
+    QString picked;
+    double opened = -1, typed = -1; // the best of each part of a find
+    Set_Lookup_Window_Opener([&] {
+        if (whole)
+            Help_Pages = Paged_List(); // the list as it was read before: every invoice of the kind
+        SelectedHelpFilter &list = SelectedHelpFilter::Instance();
+        bool loaded = false;
+        const double a = test::Seconds([&] {
+            loaded = list.Form_Load();
+            list.Form_Activate();
+        });
+        if (!loaded)
+            return;
+        const double b = test::Seconds([&] { list.Text1->setText(sought); });
+        list.BtnList_Click();
+        picked = Help_Value1;
+        opened = opened < 0 ? a : std::min(opened, a);
+        typed = typed < 0 ? b : std::min(typed, b);
     });
     find.seconds = Best(runs, nullptr, [&] { w.CmdView_Click(); });
+    const QString pagedPick = picked;
+    const double pagedOpened = opened, pagedTyped = typed;
+    whole = true;
+    opened = typed = -1;
+    const double wholeSeconds = Best(runs, nullptr, [&] { w.CmdView_Click(); });
+    std::printf("  invoice found by number (%d of its kind, bill %s): %.4f s (list opened %.4f s, number typed %.4f s);"
+                " the list read whole as before: %.4f s (%.4f s, %.4f s)%s\n",
+                kind, qPrintable(sought), find.seconds, pagedOpened, pagedTyped, wholeSeconds, opened, typed,
+                pagedPick == picked ? "" : " (the two picked different invoices)");
     Set_Lookup_Window_Opener([] { Clear_Help_Values(); });
     save.seconds = remove.seconds = -1;
     for (int i = 0; i < runs; ++i) {

@@ -189,6 +189,107 @@ TEST_F(Line_Reads, TheListOfTheKindComesFromItsIndexInDateOrder)
     EXPECT_EQ(invoiceReads, 1);
 }
 
+// The same list as the window reads it, a page at a time: its first page,
+// the page after a bill and a day's bills seek through the kind's index and
+// read it in its order, the bill a page follows found by its key; read to
+// its end, the pages hold the statement's rows in the statement's order.
+TEST_F(Line_Reads, TheListOfTheKindIsReadPageByPageThroughItsIndex)
+{
+    QStringList invoices;
+    for (int i = 0; i < 2 * Page_Rows + 11; ++i)
+        invoices << QString("(%1, 2, 1, %2, '2019-%3-01', 'K%4', %5)")
+                        .arg(3000 + i)
+                        .arg(i == 5 ? 999999 : Party) // a bill whose party is not there is not listed
+                        .arg(4 + i % 9, 2, 10, QChar('0'))
+                        .arg(i % 40)
+                        .arg(i % 7 == 0 ? QString("NULL") : QString::number(100 + i));
+    Year_Conn.exec("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, PartyAuto, BillDate, BillNo, NetAmount) VALUES " + invoices.join(','));
+    Year_Conn.execute("ANALYZE TABLE Inv_Mast");
+    Paged_List pages;
+    QString whole;
+    Set_Lookup_Window_Opener([&] {
+        pages = Help_Pages;
+        whole = Help_Sql;
+        Clear_Help_Values();
+    });
+    frmInvoiceGST11 w;
+    w.Form_Load();
+    w.CmdView_Click();
+    No_Lookup_Answer();
+    ASSERT_TRUE(pages.isSet());
+
+    const QStringList statements = {Paged_Rows_Sql(pages, QString(), QVariant(), Page_Rows),
+                                    Paged_Rows_Sql(pages, QString(), 3005, Page_Rows),
+                                    Paged_Rows_Sql(pages, Paged_Day_Condition(pages, 2, QDate(2019, 6, 1)), QVariant(), Page_Rows),
+                                    Paged_Rows_Sql(pages, Paged_Text_Condition(pages, 1, "k1"), 3005, Page_Rows)};
+    int anchors = 0, bills = 0;
+    for (const QString &sql : statements) {
+        db::Recordset plan = Year_Conn.execute("EXPLAIN " + sql);
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext()) {
+            const QString table = plan.text("table"), extra = plan.text("Extra");
+            EXPECT_FALSE(extra.contains("filesort", Qt::CaseInsensitive)) << table.toStdString() << ": " << extra.toStdString();
+            if (table.compare("inv_mast", Qt::CaseInsensitive) != 0)
+                continue;
+            if (plan.text("type") == "const") { // the bill the page follows, by its key
+                EXPECT_EQ(plan.text("key"), "PRIMARY") << sql.toStdString();
+                ++anchors;
+                continue;
+            }
+            ++bills;
+            EXPECT_TRUE(plan.text("key").startsWith("ix_BillMode_EntryMode", Qt::CaseInsensitive)) << sql.toStdString();
+            EXPECT_TRUE(plan.text("type") == "ref" || plan.text("type") == "range") << sql.toStdString();
+            EXPECT_TRUE(extra.contains("Using index", Qt::CaseInsensitive)) << extra.toStdString();
+        }
+    }
+
+    EXPECT_EQ(anchors, 2);
+    EXPECT_EQ(bills, statements.size());
+
+    db::Recordset all = Year_Conn.execute(whole);
+    QStringList expected, read;
+    for (int i = 0; i < all.recordCount(); ++i)
+        expected << db::Recordset::toText(all.valueAt(i, 0));
+    QVariant after;
+    for (;;) {
+        db::Recordset page = Year_Conn.execute(Paged_Rows_Sql(pages, QString(), after, Page_Rows));
+        for (int i = 0; i < page.recordCount(); ++i)
+            read << db::Recordset::toText(page.valueAt(i, 0));
+        if (page.recordCount() < Page_Rows)
+            break;
+        after = page.valueAt(page.recordCount() - 1, 0);
+    }
+    EXPECT_GT(expected.size(), 2 * Page_Rows);
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(Year_Conn.scalar(Paged_Count_Sql(pages, QString())).toInt(), expected.size());
+}
+
+} // namespace
+
+namespace {
+
+// A kind's list is read page by page only where the kind's index gives its
+// order: both modes named; any other kind's list is read whole.
+TEST(Bill_List_Pages_Of, OnlyAKindNamingBothModesIsPaged)
+{
+    const struct {
+        const char *kind;
+        bool paged;
+    } cases[] = {
+        {" Where  EntryMode=2 And BillMode = 4", true},
+        {"Where EntryMode = 2 And BillMode = 3", true},
+        {"EntryMode=0 And BillMode = 1", true},
+        {" Where BillMode = 3", false},
+        {"", false},
+        {" Where EntryMode=2 And BillMode = 1 Or BillMode = 2", false},
+    };
+    for (const auto &c : cases) {
+        const Paged_List list = Bill_List_Pages("Inv_Mast", c.kind);
+        EXPECT_EQ(list.isSet(), c.paged) << c.kind;
+        if (list.isSet())
+            EXPECT_FALSE(list.where.startsWith("where", Qt::CaseInsensitive)) << c.kind;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -301,4 +301,71 @@ TEST_F(Purchase_Bills, EachWindowBrowsesItsOwnSetOfBills)
     EXPECT_EQ(urd.LblREcNo->text(), "Total Records: 0");
 }
 
+// The find list of the GST and URD windows is read a page at a time, the
+// pages holding their statement's rows in its order; the VAT-era window,
+// whose list spans every kind, reads its statement whole.
+TEST_F(Purchase_Bills, EachWindowsFindListReadsItsStatementsRowsPageByPage)
+{
+    for (const char *table : {"Pur_Mast", "PurMast"}) {
+        QStringList bills;
+        for (int i = 0; i < 2 * Page_Rows + 9; ++i)
+            bills << QString("(%1, %2, %3, 'B%4', '2019-%5-01', %6, %7)")
+                         .arg(100 + i)
+                         .arg(i % 10 == 0 ? 0 : 2)
+                         .arg(i % 10 == 0 ? 0 : 3)
+                         .arg(i % 30)
+                         .arg(4 + i % 9, 2, 10, QChar('0'))
+                         .arg(Supplier)
+                         .arg(i % 4 * 10);
+        Year_Conn.exec(QString("INSERT INTO %1 (Autotrno, EntryMode, BillMode, BillNo, BillDate, PartyAuto, NetAmount) VALUES ").arg(table)
+                       + bills.join(','));
+    }
+    Year_Conn.execute("ANALYZE TABLE Pur_Mast, PurMast");
+    Paged_List pages;
+    QString whole;
+    Set_Lookup_Window_Opener([&] {
+        pages = Help_Pages;
+        whole = Help_Sql;
+        Clear_Help_Values();
+    });
+    const auto listed = [&](Purchase_Form &w) {
+        w.Form_Load();
+        pages = Paged_List();
+        w.CmdView_Click();
+    };
+    const auto ids = [](db::Recordset rs) {
+        QStringList out;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << db::Recordset::toText(rs.valueAt(i, 0));
+        return out;
+    };
+    frmPurchaseGST1 gst;
+    frmPurchaseGST2 urd;
+    for (Purchase_Form *w : std::initializer_list<Purchase_Form *>{&gst, &urd}) {
+        listed(*w);
+        ASSERT_TRUE(pages.isSet()) << whole.toStdString();
+        const QStringList expected = ids(Year_Conn.execute(whole));
+        QStringList read;
+        QVariant after;
+        for (;;) {
+            const QStringList page = ids(Year_Conn.execute(Paged_Rows_Sql(pages, QString(), after, Page_Rows)));
+            read << page;
+            if (page.size() < Page_Rows)
+                break;
+            after = page.last().toInt();
+        }
+        EXPECT_GT(expected.size(), Page_Rows);
+        EXPECT_EQ(read, expected) << whole.toStdString();
+        EXPECT_EQ(Year_Conn.scalar(Paged_Count_Sql(pages, QString())).toInt(), expected.size());
+        db::Recordset plan = Year_Conn.execute("EXPLAIN " + Paged_Rows_Sql(pages, QString(), 120, Page_Rows));
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+            EXPECT_FALSE(plan.text("Extra").contains("filesort", Qt::CaseInsensitive)) << whole.toStdString();
+    }
+    frmPurchaseEntry vat;
+    listed(vat);
+    EXPECT_FALSE(pages.isSet());
+    EXPECT_TRUE(whole.endsWith("order by Billdate")) << whole.toStdString();
+    Set_Lookup_Window_Opener([] { Clear_Help_Values(); });
+}
+
 } // namespace
