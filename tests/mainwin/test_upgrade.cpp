@@ -581,8 +581,8 @@ TEST(SchemaUpgrade, VoucherLinesWithoutAnAdvanceAmountTakeZeroAndTheColumnDefaul
 // scanning: the upgrade gives the lines their index on their document, the
 // bill-wise rows theirs on the number and the pick mark, the sale and
 // purchase bills theirs on their kind, bill date and number, the
-// settlements theirs on the line with the amounts; the common database's
-// colour lines the same.
+// settlements theirs on the line with the amounts, the ledgers theirs on
+// their code; the common database's colour lines the same.
 TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
 {
     test::Use_Test_Databases();
@@ -596,6 +596,7 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
     for (const char *bills : {"Inv_Mast", "Pur_Mast"})
         y.exec(QString("ALTER TABLE %1 DROP INDEX ix_BillMode_EntryMode_BillDate_BillNo_PartyAuto_NetAmount, DROP INDEX ix_BillNo").arg(bills));
     y.exec("ALTER TABLE b_mast DROP INDEX ix_trsubtrno_id_rec_amt_kapatamt_tdsamt, ADD INDEX ix_trsubtrno_id_rec_amt (trsubtrno, id, rec_amt)");
+    y.exec("ALTER TABLE Master DROP INDEX ix_AC_Code");
     Common_Conn.exec("ALTER TABLE setcolorSub DROP INDEX ix_MainAuto");
     for (const QString &table : lines)
         ASSERT_FALSE(Indexes(y, table).contains("mainauto")) << table.toStdString();
@@ -609,6 +610,7 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
     EXPECT_TRUE(Indexes(Common_Conn, "setcolorSub").contains("mainauto"));
     EXPECT_EQ(Index_Columns_Of(y, "a_mast").value("ix_bill_no_party"), "bill_no,party");
     EXPECT_TRUE(Indexes(y, "a_mast").contains("purcflag"));
+    EXPECT_TRUE(Indexes(y, "Master").contains("ac_code"));
     for (const char *bills : {"Inv_Mast", "Pur_Mast"}) {
         EXPECT_EQ(Index_Columns_Of(y, bills).value("ix_billmode_entrymode_billdate_billno_partyauto_netamount"),
                   "billmode,entrymode,billdate,billno,partyauto,netamount") << bills;
