@@ -1054,7 +1054,7 @@ void FrmTransnew::Same_Date_Rule()
     const db::Recordset rs = Year_Conn.execute(QStringLiteral("select * from mast_tra where tr_date = '")
                                                + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("' and fd_type = '")
                                                + Year_Conn.escape(Text1[1]->text()) + QStringLiteral("' and typetra = '")
-                                               + Year_Conn.escape(Text1[0]->text()) + '\'');
+                                               + Year_Conn.escape(Text1[0]->text()) + QStringLiteral("' order by id"));
     const qint64 found = rs.isEmpty() ? 0 : rs.value(QStringLiteral("id")).toLongLong();
     if (found <= 0)
         return;
@@ -2509,9 +2509,10 @@ void FrmTransnew::btnCancel_Click()
     if (editing)
         Voucher_Rs = Year_Conn.execute(QStringLiteral("select * from mast_tra where id = ") + QString::number(edited)
                                        + QStringLiteral(" and typetra is not null"));
+    // Two rows tell the move buttons whether there is a next one.
     if (!editing || Voucher_Rs.isEmpty())
         Voucher_Rs = Year_Conn.execute(
-            QStringLiteral("select * from mast_tra where typetra is not null order by tr_no, id"));
+            QStringLiteral("select * from mast_tra where typetra is not null order by tr_no, id limit 2"));
     if (Voucher_Rs.isEmpty()) {
         Clear_Header();
         Can_Edit = Can_Delete = false;
@@ -2656,7 +2657,7 @@ void FrmTransnew::BtnList_Click()
     }
     Voucher_Rs = Year_Conn.execute(QStringLiteral("SELECT * FROM MAST_TRA where typetra ='") + Year_Conn.escape(TranType)
                                    + QStringLiteral("'AND FD_type='") + Year_Conn.escape(DocType) + QStringLiteral("' AND tr_no= ")
-                                   + QString::number(number));
+                                   + QString::number(number) + QStringLiteral(" order by id"));
     if (Voucher_Rs.isEmpty()) {
         Inform(QStringLiteral("No Record Found"));
         Reload_Current_Voucher();
