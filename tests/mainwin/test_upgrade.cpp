@@ -594,7 +594,8 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
         y.exec("ALTER TABLE `" + table + "` DROP INDEX ix_MainAuto");
     y.exec("ALTER TABLE a_mast DROP INDEX ix_BILL_NO_party, DROP INDEX ix_PURCFLAG");
     for (const char *bills : {"Inv_Mast", "Pur_Mast"})
-        y.exec(QString("ALTER TABLE %1 DROP INDEX ix_BillMode_EntryMode_BillDate_BillNo_PartyAuto_NetAmount, DROP INDEX ix_BillNo").arg(bills));
+        y.exec(QString("ALTER TABLE %1 DROP INDEX ix_BillMode_EntryMode_BillDate_BillNo_PartyAuto_NetAmount, DROP INDEX ix_BillMode_EntryMode,"
+                       " DROP INDEX ix_BillNo").arg(bills));
     y.exec("ALTER TABLE b_mast DROP INDEX ix_trsubtrno_id_rec_amt_kapatamt_tdsamt, ADD INDEX ix_trsubtrno_id_rec_amt (trsubtrno, id, rec_amt)");
     y.exec("ALTER TABLE Master DROP INDEX ix_AC_Code");
     Common_Conn.exec("ALTER TABLE setcolorSub DROP INDEX ix_MainAuto");
@@ -612,6 +613,7 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
     EXPECT_TRUE(Indexes(y, "a_mast").contains("purcflag"));
     EXPECT_TRUE(Indexes(y, "Master").contains("ac_code"));
     for (const char *bills : {"Inv_Mast", "Pur_Mast"}) {
+        EXPECT_EQ(Index_Columns_Of(y, bills).value("ix_billmode_entrymode"), "billmode,entrymode") << bills;
         EXPECT_EQ(Index_Columns_Of(y, bills).value("ix_billmode_entrymode_billdate_billno_partyauto_netamount"),
                   "billmode,entrymode,billdate,billno,partyauto,netamount") << bills;
         EXPECT_TRUE(Indexes(y, bills).contains("billno")) << bills;
