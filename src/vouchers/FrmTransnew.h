@@ -80,7 +80,7 @@ public:
     QVector<Settlement> Opened_Settlements;
     db::Recordset Voucher_Rs, Voucher_Lines_Rs, Document_Rs;
     // The ledgers the window has named, read by their code or id.
-    Voucher_Ledgers Ledgers;
+    Keyed_Ledgers Ledgers;
     // The locator's answer.
     QString TranType, DocType, TranNo;
 

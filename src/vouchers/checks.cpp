@@ -37,7 +37,7 @@ bool In_Financial_Year(const QDate &date)
     return date.isValid() && first.isValid() && last.isValid() && date >= first && date <= last;
 }
 
-Voucher_Refusal Check_Valid_Entry(Voucher_Header &header, const XArray &lines, Voucher_Ledgers &ledgers)
+Voucher_Refusal Check_Valid_Entry(Voucher_Header &header, const XArray &lines, Keyed_Ledgers &ledgers)
 {
     if (header.type != QLatin1String("MJ")) {
         if (header.account.isEmpty())

@@ -24,7 +24,7 @@ struct Voucher_Refusal {
 // given and known, a real date, the date inside the open year, a side "C" or
 // "D" (any case) and a known account on every keyed line. `header.date` is
 // rewritten as dd/MM/yyyy once it is a date.
-Voucher_Refusal Check_Valid_Entry(Voucher_Header &header, const XArray &lines, Voucher_Ledgers &ledgers);
+Voucher_Refusal Check_Valid_Entry(Voucher_Header &header, const XArray &lines, Keyed_Ledgers &ledgers);
 
 // The type box must hold one of the nine codes or two blanks.
 Voucher_Refusal Check_Type_Code(const QString &type);

@@ -24,7 +24,7 @@ QString New_Lines_Sql()
     return QString::fromLatin1(Line_Columns_Sql) + QStringLiteral(" where 1=2");
 }
 
-void Fill_Lines_Array(XArray &lines, const db::Recordset &storedLines, db::Connection &conn, Voucher_Ledgers &ledgers)
+void Fill_Lines_Array(XArray &lines, const db::Recordset &storedLines, db::Connection &conn, Keyed_Ledgers &ledgers)
 {
     lines.clear();
     if (storedLines.isEmpty()) {

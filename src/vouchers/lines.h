@@ -43,7 +43,7 @@ QString New_Lines_Sql();
 // each line's closing balance from the balances held (empty when the
 // ledger is not among them, "0.00" for a line without a code). No line
 // gives one blank line.
-void Fill_Lines_Array(XArray &lines, const db::Recordset &storedLines, db::Connection &conn, Voucher_Ledgers &ledgers);
+void Fill_Lines_Array(XArray &lines, const db::Recordset &storedLines, db::Connection &conn, Keyed_Ledgers &ledgers);
 
 QString Cell_Text(const XArray &lines, int row, int column);
 // The amount of a line as a number (the leading number of its text).

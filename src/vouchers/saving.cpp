@@ -116,8 +116,8 @@ Saved_Voucher Save_Main(db::Connection &conn, const Voucher_Save &save)
     else
         out.key = conn.scalar(QStringLiteral("select autotrno from mast_tra where id = ") + Id(save.id)).toString();
 
-    Voucher_Ledgers read(conn);
-    Voucher_Ledgers &ledgers = save.ledgers ? *save.ledgers : read;
+    Keyed_Ledgers read(conn);
+    Keyed_Ledgers &ledgers = save.ledgers ? *save.ledgers : read;
     const QString ledgerId = ledgers.Id_Of(h.account);
     const QString ledgerNumber = ledgerId.isEmpty() ? QStringLiteral("null") : Id(ledgerId.toLongLong());
     const QDate date = Voucher_Date(h.date);
@@ -194,8 +194,8 @@ void Save_Dtl(db::Connection &conn, const Voucher_Save &save)
     const QVariant trmnth = header.value(QStringLiteral("trmnth"));
     const QVariant trmnthc = header.value(QStringLiteral("trmnthc"));
     const QString date = Voucher_Date(save.header.date).toString(QStringLiteral("yyyy-MM-dd"));
-    Voucher_Ledgers read(conn);
-    Voucher_Ledgers &ledgers = save.ledgers ? *save.ledgers : read;
+    Keyed_Ledgers read(conn);
+    Keyed_Ledgers &ledgers = save.ledgers ? *save.ledgers : read;
 
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (!Is_Keyed_Line(lines, row))

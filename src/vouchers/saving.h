@@ -22,7 +22,7 @@ struct Voucher_Save {
     Voucher_Header header;
     const XArray *lines = nullptr;
     // Codes to ids: the window's own ledgers; none, each read by its code.
-    Voucher_Ledgers *ledgers = nullptr;
+    Keyed_Ledgers *ledgers = nullptr;
 };
 
 struct Saved_Voucher {

@@ -8,13 +8,13 @@ qint64 Newest_Voucher_Id(db::Connection &conn)
     return top.isNull() ? 0 : top.toLongLong();
 }
 
-db::Recordset Voucher_Ledgers::Read(const QString &sql)
+db::Recordset Keyed_Ledgers::Read(const QString &sql)
 {
     ++m_reads;
     return m_conn->execute(sql);
 }
 
-db::Recordset Voucher_Ledgers::By_Code(const QString &code)
+db::Recordset Keyed_Ledgers::By_Code(const QString &code)
 {
     const QString key = code.toCaseFolded();
     const auto held = m_codes.constFind(key);
@@ -37,7 +37,7 @@ db::Recordset Voucher_Ledgers::By_Code(const QString &code)
     return rs;
 }
 
-db::Recordset Voucher_Ledgers::By_Id(qint64 id)
+db::Recordset Keyed_Ledgers::By_Id(qint64 id)
 {
     const auto held = m_ids.constFind(id);
     if (held != m_ids.constEnd())
@@ -48,13 +48,13 @@ db::Recordset Voucher_Ledgers::By_Id(qint64 id)
     return rs;
 }
 
-QString Voucher_Ledgers::Id_Of(const QString &code)
+QString Keyed_Ledgers::Id_Of(const QString &code)
 {
     const db::Recordset rs = By_Code(code);
     return rs.eof() ? QString() : db::Recordset::toText(rs.value(QStringLiteral("autotrno")));
 }
 
-db::Recordset Voucher_Ledgers::Balance_Of(qint64 id)
+db::Recordset Keyed_Ledgers::Balance_Of(qint64 id)
 {
     const auto held = m_balances.constFind(id);
     if (held != m_balances.constEnd())
@@ -66,14 +66,14 @@ db::Recordset Voucher_Ledgers::Balance_Of(qint64 id)
     return rs;
 }
 
-void Voucher_Ledgers::Forget()
+void Keyed_Ledgers::Forget()
 {
     m_codes.clear();
     m_ids.clear();
     m_count = -1;
 }
 
-int Voucher_Ledgers::Counted()
+int Keyed_Ledgers::Counted()
 {
     if (m_count < 0)
         m_count = int(Read(QStringLiteral("select count(*) from (select 1 from Master limit 3) t")).valueAt(0, 0).toLongLong());

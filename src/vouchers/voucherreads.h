@@ -20,9 +20,9 @@ qint64 Newest_Voucher_Id(db::Connection &conn);
 // A code is matched as a search of the whole master matched it: the first
 // ledger by id whose code is the same text, letters' case aside (the
 // server's own comparison also ignores trailing blanks and accents).
-class Voucher_Ledgers {
+class Keyed_Ledgers {
 public:
-    explicit Voucher_Ledgers(db::Connection &conn) : m_conn(&conn) {}
+    explicit Keyed_Ledgers(db::Connection &conn) : m_conn(&conn) {}
 
     // Every column of the ledger, positioned at its row; at eof when there is none.
     db::Recordset By_Code(const QString &code);

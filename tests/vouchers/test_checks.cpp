@@ -14,7 +14,7 @@ protected:
         h.type = type;
         h.account = account;
         h.date = date;
-        Voucher_Ledgers ledgers(Year_Conn);
+        Keyed_Ledgers ledgers(Year_Conn);
         return Check_Valid_Entry(h, lines, ledgers);
     }
 };
@@ -69,7 +69,7 @@ TEST_F(Voucher_Checks, DateIsRewrittenInFull)
     Voucher_Header h;
     h.type = "MJ";
     h.date = "5/11/2019";
-    Voucher_Ledgers ledgers(Year_Conn);
+    Keyed_Ledgers ledgers(Year_Conn);
     EXPECT_FALSE(Check_Valid_Entry(h, Lines({}), ledgers).refused());
     EXPECT_EQ(h.date, "05/11/2019");
 }

@@ -67,7 +67,7 @@ TEST_F(Voucher_Lines, StoredLinesFillTheArrayWithCodesNamesAndBalances)
                    " '2019-05-03', 1, 0), ('19A0000001', '19A0000001002', 99, 400, 'C', '7', NULL, 0, NULL, 0, 0),"
                    " ('19A0000001', '19A0000001003', NULL, 5, 'D', '7', NULL, 0, NULL, 0, 0)");
     const db::Recordset stored = Year_Conn.execute(Lines_Sql_For(Year_Conn, "19A0000001"));
-    Voucher_Ledgers ledgers(Year_Conn);
+    Keyed_Ledgers ledgers(Year_Conn);
     XArray lines;
     Fill_Lines_Array(lines, stored, Year_Conn, ledgers);
     ASSERT_EQ(lines.rowCount(), 3);

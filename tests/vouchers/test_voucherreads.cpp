@@ -20,7 +20,7 @@ TEST_F(Ledgers_By_Key, EachCodeFindsTheLedgerASearchOfTheWholeMasterFound)
                                      " (23, 'CAFE', 'Plain'), (24, 'CAFÉ', 'Accented'), (25, 'O''NEIL', 'Quoted'),"
                                      " (26, '', 'No Code'), (27, NULL, 'Null Code')"));
     db::Recordset whole = Year_Conn.execute("select * from Master ");
-    Voucher_Ledgers ledgers(Year_Conn);
+    Keyed_Ledgers ledgers(Year_Conn);
     const char *const codes[] = {"P1", "p1", "P1 ", " P1", "DUP", "dup", "SP", "SP ", "CAFE", "CAFÉ", "café",
                                  "O'NEIL", "o'neil", "", "NONE", "JV A/C"};
     for (const char *code : codes) {
@@ -42,7 +42,7 @@ TEST_F(Ledgers_By_Key, EachCodeFindsTheLedgerASearchOfTheWholeMasterFound)
 
 TEST_F(Ledgers_By_Key, ALedgerIsReadOnceUntilForgottenAndAMissIsAskedAgain)
 {
-    Voucher_Ledgers ledgers(Year_Conn);
+    Keyed_Ledgers ledgers(Year_Conn);
     EXPECT_EQ(ledgers.Id_Of("P1"), "2");
     EXPECT_DOUBLE_EQ(ledgers.Balance_Of(Bank).value("cl_bal").toDouble(), 5000);
     EXPECT_TRUE(ledgers.More_Than_Two());
@@ -75,7 +75,7 @@ TEST_F(Ledgers_By_Key, TheCountOfLedgersIsReadUpToThree)
     } cases[] = {{6, true, true}, {3, true, true}, {2, true, false}, {1, true, false}, {0, false, false}}; // fewer each time
     for (const Case &c : cases) {
         Year_Conn.exec("DELETE FROM Master WHERE Autotrno > " + QString::number(c.ledgers));
-        Voucher_Ledgers ledgers(Year_Conn);
+        Keyed_Ledgers ledgers(Year_Conn);
         EXPECT_EQ(ledgers.Any(), c.any) << c.ledgers;
         EXPECT_EQ(ledgers.More_Than_Two(), c.moreThanTwo) << c.ledgers;
     }
