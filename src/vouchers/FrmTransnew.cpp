@@ -87,7 +87,7 @@ const QColor Focus_Back(255, 192, 192);
 // Building the window
 // ============================================================================
 
-FrmTransnew::FrmTransnew(QWidget *parent) : QDialog(parent)
+FrmTransnew::FrmTransnew(QWidget *parent) : QDialog(parent), Ledgers(Year_Conn)
 {
     Build();
 }
@@ -370,8 +370,8 @@ void FrmTransnew::showEvent(QShowEvent *event)
 void FrmTransnew::Db_Load()
 {
     Run_Action(Year_Conn, [] { Year_Conn.exec(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL")); });
-    Ledger_Rs = Year_Conn.execute(QStringLiteral("select * from Master "));
-    Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
+    Ledgers.Forget();
+    Ledgers.Forget_Balances();
     Document_Rs = Year_Conn.execute(QStringLiteral("select * from DocuMast order by code"));
     Remove_Abandoned_Placeholders(Year_Conn);
     // The newest voucher; a placeholder another workstation is still filling
@@ -515,7 +515,7 @@ Voucher_Header FrmTransnew::Header() const
 
 QString FrmTransnew::Ledger_Id(const QString &code)
 {
-    return Get_Autotrno_By_Code(Ledger_Rs, code);
+    return Ledgers.Id_Of(code);
 }
 
 void FrmTransnew::Show_Error(const db::DbError &error)
@@ -550,9 +550,9 @@ void FrmTransnew::Fill_Entry()
         found = true;
     }
     if (found) {
-        db::Recordset ledgers = Ledger_Rs;
-        if (!ledgers.isEmpty() && Find_First(ledgers, QStringLiteral("autotrno = ") + (debit.isNull() ? credit : debit).toString()))
-            lblLedgerName->setText(ledgers.text(QStringLiteral("AC_NAME")));
+        const db::Recordset ledger = Ledgers.By_Id((debit.isNull() ? credit : debit).toLongLong());
+        if (!ledger.eof())
+            lblLedgerName->setText(ledger.text(QStringLiteral("AC_NAME")));
     }
     Text1[4]->setText(Voucher_Rs.text(QStringLiteral("tr_des")));
     const QVariant date = Voucher_Rs.value(QStringLiteral("tr_date"));
@@ -561,11 +561,10 @@ void FrmTransnew::Fill_Entry()
     MyNumAmt->setText(Two_Places(amount.isNull() ? 0.0 : amount.toDouble()));
     MyTrno->setText(QString::number(Voucher_Rs.value(QStringLiteral("tr_no")).toLongLong()));
     if (!Text1[2]->text().isEmpty()) {
-        Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master "));
-        if (!Ledger_Balance_Rs.isEmpty()
-            && Find_First(Ledger_Balance_Rs, QStringLiteral("autotrno = ")
-                                      + QString::number(Ledger_Id(Text1[2]->text()).toLongLong())))
-            Label9->setText(Two_Places(Ledger_Balance_Rs.value(QStringLiteral("cl_bal")).toDouble()));
+        Ledgers.Forget_Balances();
+        const db::Recordset balance = Ledgers.Balance_Of(Ledger_Id(Text1[2]->text()).toLongLong());
+        if (!balance.eof())
+            Label9->setText(Two_Places(balance.value(QStringLiteral("cl_bal")).toDouble()));
     }
     Lines_Sql = Lines_Sql_For(Year_Conn, Current_Voucher_Key);
     Voucher_Lines_Rs = Year_Conn.execute(Lines_Sql);
@@ -578,12 +577,10 @@ void FrmTransnew::Fill_Entry()
 
 QString FrmTransnew::Get_Party_Code(const QString &ledgerId)
 {
-    db::Recordset ledgers = Ledger_Rs;
-    if (ledgers.isEmpty() || ledgerId.trimmed().isEmpty())
+    if (ledgerId.trimmed().isEmpty())
         return QString();
-    if (!Find_First(ledgers, QStringLiteral("AUTOTRNO = ") + QString::number(ledgerId.toLongLong())))
-        return QString();
-    return ledgers.text(QStringLiteral("AC_CODE"));
+    const db::Recordset ledger = Ledgers.By_Id(ledgerId.toLongLong());
+    return ledger.eof() ? QString() : ledger.text(QStringLiteral("AC_CODE"));
 }
 
 // ============================================================================
@@ -618,7 +615,7 @@ void FrmTransnew::Help_Proc(int index)
                           .field1 = QStringLiteral("Doc_Code")});
         Text1[1]->setText(Help_Value1);
     } else if (index == 2) {
-        if (Ledger_Rs.recordCount() <= 2)
+        if (!Ledgers.More_Than_Two())
             return;
         const QString type = Text1[0]->text();
         QString tail, heading;
@@ -649,14 +646,14 @@ void FrmTransnew::Help_Proc(int index)
             FrmLedgerMas ledger(this);
             ledger.Form_Load();
             ledger.exec();
-            Ledger_Rs = Year_Conn.execute(QStringLiteral("select * from Master "));
-            Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
+            Ledgers.Forget();
+            Ledgers.Forget_Balances();
         }
         if (!Help_Value1.isEmpty()) {
             Text1[2]->setText(Help_Value1);
-            db::Recordset ledgers = Ledger_Rs;
-            if (Find_First(ledgers, QStringLiteral("AC_CODE = '") + QString(Help_Value1).replace('\'', QStringLiteral("''")) + '\''))
-                lblLedgerName->setText(ledgers.text(QStringLiteral("AC_NAME")));
+            const db::Recordset picked = Ledgers.By_Code(Help_Value1);
+            if (!picked.eof())
+                lblLedgerName->setText(picked.text(QStringLiteral("AC_NAME")));
         }
         Help_Add_Allowed = false;
     } else if (index == 4) {
@@ -726,33 +723,31 @@ void FrmTransnew::Doc_Type(const QString &document, const QString &type)
     Find_First(documents, QStringLiteral("Code = '") + QString(document).replace('\'', QStringLiteral("''")) + '\'');
     if (documents.eof() || documents.text(QStringLiteral("ac_code")).trimmed().isEmpty())
         return;
-    db::Recordset ledgers = Ledger_Rs;
-    const bool found = !ledgers.isEmpty()
-        && Find_First(ledgers, QStringLiteral("autotrno = ") + QString::number(documents.value(QStringLiteral("autotrno")).toLongLong()));
     if (type == QLatin1String("MJ"))
         return;
+    const db::Recordset ledger = Ledgers.By_Id(documents.value(QStringLiteral("autotrno")).toLongLong());
+    const bool found = !ledger.eof();
     if (found)
-        lblLedgerName->setText(ledgers.text(QStringLiteral("ac_name")));
+        lblLedgerName->setText(ledger.text(QStringLiteral("ac_name")));
     Label7->setText(Header_Is_Debit ? QStringLiteral("Debit Code ") : QStringLiteral("Credit Code "));
-    Text1[2]->setText(found ? ledgers.text(QStringLiteral("ac_code")) : QString());
+    Text1[2]->setText(found ? ledger.text(QStringLiteral("ac_code")) : QString());
     proposeSide(current, Header_Is_Debit ? QStringLiteral("C") : QStringLiteral("D"));
 }
 
 double FrmTransnew::Main_Bal_Show(const QString &code, const QString &side, double amount)
 {
     const QString id = Ledger_Id(code);
-    return ::Main_Bal_Show(Ledger_Balance_Rs, id.isEmpty() ? QVariant() : QVariant(id.toLongLong()), side, amount);
+    if (id.isEmpty())
+        return 0;
+    return ::Main_Bal_Show(Ledgers.Balance_Of(id.toLongLong()), QVariant(id.toLongLong()), side, amount);
 }
 
 void FrmTransnew::Add_SubMaster(const QString &ledgerId)
 {
     if (ledgerId.trimmed().isEmpty())
         return;
-    db::Recordset balances = Ledger_Balance_Rs;
-    if (!balances.isEmpty() && Find_First(balances, QStringLiteral("autotrno = ") + QString::number(ledgerId.toLongLong())))
-        return;
-    // A ledger made after the window opened: its row joins the balances held.
-    Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
+    // A ledger made after the window opened is read as any other.
+    Ledgers.Balance_Of(ledgerId.toLongLong());
 }
 
 void FrmTransnew::Show_Header_Balance(const QString &code)
@@ -775,13 +770,13 @@ bool FrmTransnew::Ledger_chk()
     }
     if (!Text1[2]->isEnabled())
         return true;
-    db::Recordset ledgers = Ledger_Rs;
-    if (ledgers.isEmpty() || !Find_First(ledgers, QStringLiteral("ac_code = '") + QString(code).replace('\'', QStringLiteral("''")) + '\'')) {
+    const db::Recordset ledger = Ledgers.By_Code(code);
+    if (ledger.eof()) {
         Text1[2]->setFocus();
         Inform(QStringLiteral("Code not found ... "));
         return false;
     }
-    lblLedgerName->setText(ledgers.text(QStringLiteral("AC_NAME")));
+    lblLedgerName->setText(ledger.text(QStringLiteral("AC_NAME")));
     Show_Header_Balance(code);
     return true;
 }
@@ -863,10 +858,10 @@ bool FrmTransnew::Chk_Field_Condition(int index, bool chk)
         if (Text1[1]->text().trimmed().isEmpty())
             return true;
         Text1[2]->setEnabled(false);
-        db::Recordset ledgers = Ledger_Rs;
         const QString code = Text1[2]->text();
-        if (!ledgers.isEmpty() && Find_First(ledgers, QStringLiteral("ac_code = '") + QString(code).replace('\'', QStringLiteral("''")) + '\'')) {
-            lblLedgerName->setText(ledgers.text(QStringLiteral("AC_NAME")));
+        const db::Recordset ledger = Ledgers.By_Code(code);
+        if (!ledger.eof()) {
+            lblLedgerName->setText(ledger.text(QStringLiteral("AC_NAME")));
             Header_Side = Find_Stg(Text1[0]->text());
             if (!code.isEmpty())
                 Add_SubMaster(Ledger_Id(code));
@@ -932,12 +927,12 @@ bool FrmTransnew::Header_Enter(int index)
             Field_Checks_On = true;
             return false;
         }
-        db::Recordset ledgers = Ledger_Rs;
-        if (ledgers.isEmpty() || !Find_First(ledgers, QStringLiteral("ac_code = '") + QString(code).replace('\'', QStringLiteral("''")) + '\'')) {
+        const db::Recordset ledger = Ledgers.By_Code(code);
+        if (ledger.eof()) {
             Inform(QStringLiteral("Code not found ... "));
             return false;
         }
-        lblLedgerName->setText(ledgers.text(QStringLiteral("AC_NAME")));
+        lblLedgerName->setText(ledger.text(QStringLiteral("AC_NAME")));
         Show_Header_Balance(code);
         return true;
     }
@@ -1059,7 +1054,7 @@ void FrmTransnew::Same_Date_Rule()
     const db::Recordset rs = Year_Conn.execute(QStringLiteral("select * from mast_tra where tr_date = '")
                                                + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("' and fd_type = '")
                                                + Year_Conn.escape(Text1[1]->text()) + QStringLiteral("' and typetra = '")
-                                               + Year_Conn.escape(Text1[0]->text()) + '\'');
+                                               + Year_Conn.escape(Text1[0]->text()) + QStringLiteral("' order by id"));
     const qint64 found = rs.isEmpty() ? 0 : rs.value(QStringLiteral("id")).toLongLong();
     if (found <= 0)
         return;
@@ -1103,7 +1098,7 @@ int FrmTransnew::Current_Line() const
 
 void FrmTransnew::Layout_Grid1()
 {
-    Fill_Lines_Array(Lines_Array, Voucher_Lines_Rs, Year_Conn, Ledger_Rs, Ledger_Balance_Rs);
+    Fill_Lines_Array(Lines_Array, Voucher_Lines_Rs, Year_Conn, Ledgers);
     TDB1->setArray(&Lines_Array);
     TDB1->setGridColumnCount(0);
     struct Column_Def {
@@ -1153,7 +1148,7 @@ void FrmTransnew::Layout_Grid1()
 
 void FrmTransnew::Initialize_Grid1()
 {
-    Fill_Lines_Array(Lines_Array, Voucher_Lines_Rs, Year_Conn, Ledger_Rs, Ledger_Balance_Rs);
+    Fill_Lines_Array(Lines_Array, Voucher_Lines_Rs, Year_Conn, Ledgers);
     TDB1->setArray(&Lines_Array);
     // Lines shown afresh start at the first line's account.
     if (Lines_Array.rowCount() > 0)
@@ -1238,9 +1233,9 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
         if (Line(row, Col_Code).isEmpty()) {
             Set_Line(row, Col_Balance, QStringLiteral("0.00"));
         } else {
-            db::Recordset balances = Ledger_Balance_Rs;
-            if (!balances.isEmpty() && Find_First(balances, QStringLiteral("autotrno = ") + QString::number(Ledger_Id(Line(row, Col_Code)).toLongLong())))
-                Set_Line(row, Col_Balance, Two_Places(balances.value(QStringLiteral("cl_bal")).toDouble()));
+            const db::Recordset balance = Ledgers.Balance_Of(Ledger_Id(Line(row, Col_Code)).toLongLong());
+            if (!balance.eof())
+                Set_Line(row, Col_Balance, Two_Places(balance.value(QStringLiteral("cl_bal")).toDouble()));
         }
     }
     if (column == Col_Code) {
@@ -1250,9 +1245,9 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
     }
     if (column == Col_Amount || column == Col_CrDb) {
         double stored = 0;
-        db::Recordset balances = Ledger_Balance_Rs;
-        if (!balances.isEmpty() && Find_First(balances, QStringLiteral("autotrno = ") + QString::number(Ledger_Id(Line(row, Col_Code)).toLongLong())))
-            stored = balances.value(QStringLiteral("cl_bal")).toDouble();
+        const db::Recordset balance = Ledgers.Balance_Of(Ledger_Id(Line(row, Col_Code)).toLongLong());
+        if (!balance.eof())
+            stored = balance.value(QStringLiteral("cl_bal")).toDouble();
         const double projected = Dtl_ClBal_Show(Lines_Array, Line(row, Col_Code), Line(row, Col_CrDb), 1, stored);
         if (!Line(row, Col_Code).isEmpty())
             Set_Line(row, Col_Balance, Two_Places(projected));
@@ -1314,19 +1309,16 @@ void FrmTransnew::Account_Lookup()
     Help_Value1.clear();
     if (!picked.isEmpty()) {
         Set_Line(row, Col_Code, picked);
-        const QString criterion = QStringLiteral("AC_CODE = '") + QString(picked).replace('\'', QStringLiteral("''")) + '\'';
-        db::Recordset ledgers = Ledger_Rs;
-        bool found = !ledgers.isEmpty() && Find_First(ledgers, criterion);
-        if (!found) {
-            // The lookup reads the ledgers as they are now: one made since
-            // the window opened is missing only from the window's copy.
-            Ledger_Rs.requery();
-            Ledger_Balance_Rs.requery();
-            ledgers = Ledger_Rs;
-            found = !ledgers.isEmpty() && Find_First(ledgers, criterion);
+        db::Recordset ledger = Ledgers.By_Code(picked);
+        if (ledger.eof()) {
+            // The lookup reads the ledgers as they are now: one added since
+            // (the lookup can add one) is read afresh, the count with it.
+            Ledgers.Forget();
+            Ledgers.Forget_Balances();
+            ledger = Ledgers.By_Code(picked);
         }
-        if (found) {
-            Set_Line(row, Col_Name, ledgers.text(QStringLiteral("Ac_name")));
+        if (!ledger.eof()) {
+            Set_Line(row, Col_Name, ledger.text(QStringLiteral("Ac_name")));
             TDB1->setCurrentCell(row, Col_Name);
             Settled_Party_Check(row);
         }
@@ -1411,9 +1403,9 @@ bool FrmTransnew::Settled_Party_Check(int row)
         // The settled party goes back on the line.
         const QString code = Get_Party_Code(check.settledParty);
         Set_Line(row, Col_Code, code);
-        db::Recordset ledgers = Ledger_Rs;
-        if (!ledgers.isEmpty() && Find_First(ledgers, QStringLiteral("autotrno = ") + QString::number(check.settledParty.toLongLong())))
-            Set_Line(row, Col_Name, ledgers.text(QStringLiteral("Ac_name")));
+        const db::Recordset ledger = Ledgers.By_Id(check.settledParty.toLongLong());
+        if (!ledger.eof())
+            Set_Line(row, Col_Name, ledger.text(QStringLiteral("Ac_name")));
     }
     TDB1->setCurrentCell(row, Col_Code);
     if (TDB1->isEnabled())
@@ -1471,31 +1463,28 @@ int FrmTransnew::TDB1_Line_Checks(int row, int column, int character)
     // 3. The account's name.
     if (!code.isEmpty()) {
         bool goOn = true;
-        if (Ledger_Rs.isEmpty()) {
+        if (!Ledgers.Any()) {
             if (Msg_Box(QStringLiteral("Party Doesn't exits..Do you want to add (Y/N)?"), vbYesNo | vbQuestion, Title) == vbNo) {
                 if (TDB1->isEnabled())
                     TDB1->setFocus();
                 return character;
             }
         } else {
-            db::Recordset ledgers = Ledger_Rs;
-            const bool found = Find_First(ledgers, QStringLiteral("Ac_code = '") + QString(code).replace('\'', QStringLiteral("''")) + '\'');
+            const db::Recordset ledger = Ledgers.By_Code(code);
+            const bool found = !ledger.eof();
             if (!found && Help_Value1.isEmpty()) {
                 TDB1->setCurrentCell(row, Col_Code);
                 if (TDB1->isEnabled())
                     TDB1->setFocus();
                 goOn = false;
             } else if (!found) {
-                Ledger_Rs = Year_Conn.execute(QStringLiteral("select * from Master "));
-                Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
+                Ledgers.Forget();
+                Ledgers.Forget_Balances();
                 Set_Line(row, Col_Code, Help_Value1);
-                db::Recordset again = Ledger_Rs;
-                Set_Line(row, Col_Name,
-                         Find_First(again, QStringLiteral("Ac_code = '") + QString(Help_Value1).replace('\'', QStringLiteral("''")) + '\'')
-                             ? again.text(QStringLiteral("ac_name"))
-                             : QString());
+                const db::Recordset picked = Ledgers.By_Code(Help_Value1);
+                Set_Line(row, Col_Name, picked.eof() ? QString() : picked.text(QStringLiteral("ac_name")));
             } else {
-                Set_Line(row, Col_Name, ledgers.text(QStringLiteral("ac_name")));
+                Set_Line(row, Col_Name, ledger.text(QStringLiteral("ac_name")));
                 if (Chk_Different_Party(code, Line(row, Col_Key))) {
                     Set_Line(row, Col_BankDate, QString());
                     Set_Line(row, Col_BankToDate, QString());
@@ -1719,8 +1708,8 @@ bool FrmTransnew::Cmd_OK_Click()
     Set_Line(row, Col_Code, Text1[13]->text());
     Set_Line(row, Col_Name, Text1[14]->text());
     frameTransaction->hide();
-    Ledger_Rs = Year_Conn.execute(QStringLiteral("select * from Master "));
-    Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
+    Ledgers.Forget();
+    Ledgers.Forget_Balances();
     if (TDB1->isEnabled())
         TDB1->setFocus();
     if (row >= 0)
@@ -2246,7 +2235,7 @@ bool FrmTransnew::Check_Valid_Entry()
 {
     TDB1->updateRow();
     Voucher_Header h = Header();
-    const Voucher_Refusal r = ::Check_Valid_Entry(h, Lines_Array, Ledger_Rs);
+    const Voucher_Refusal r = ::Check_Valid_Entry(h, Lines_Array, Ledgers);
     if (!r.refused()) {
         MaskEdBox1[0]->setMaskText(h.date);
         return true;
@@ -2340,7 +2329,7 @@ bool FrmTransnew::BtnSave_Click()
     save.id = Current_Id;
     save.header = Header();
     save.lines = &Lines_Array;
-    save.ledgers = Ledger_Rs;
+    save.ledgers = &Ledgers;
     Saved_Voucher saved;
     try {
         saved = Save_Voucher(Year_Conn, save);
@@ -2361,7 +2350,7 @@ bool FrmTransnew::BtnSave_Click()
     Give_Up_Placeholder();
     Number_Taken = Taken_Voucher_No();
     Reload_Current_Voucher();
-    Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
+    Ledgers.Forget_Balances();
     Entry_Mode.clear();
     Fill_Entry();
     SSTab1->setTabEnabled(1, false);
@@ -2449,7 +2438,7 @@ void FrmTransnew::BtnEdit_Click()
     }
     BtnEdit->setEnabled(false);
     Reload_Current_Voucher();
-    Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
+    Ledgers.Forget_Balances();
     Entry_Mode = QStringLiteral("EDIT");
     Fill_Entry();
     Current_Voucher_Key = Voucher_Rs.text(QStringLiteral("autotrno"));
@@ -2513,16 +2502,17 @@ void FrmTransnew::btnCancel_Click()
     Can_Add = Can_Edit = Can_Delete = Can_View = Can_List = Can_Exit = true;
     Can_Save = Can_Cancel = false;
     BtnPrint->setEnabled(true);
-    Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
+    Ledgers.Forget_Balances();
     // The voucher whose edit was cancelled stays on screen, as it is stored.
     // Otherwise the first voucher by number; a placeholder another
     // workstation is filling in has no number yet and is passed over.
     if (editing)
         Voucher_Rs = Year_Conn.execute(QStringLiteral("select * from mast_tra where id = ") + QString::number(edited)
                                        + QStringLiteral(" and typetra is not null"));
+    // Two rows tell the move buttons whether there is a next one.
     if (!editing || Voucher_Rs.isEmpty())
         Voucher_Rs = Year_Conn.execute(
-            QStringLiteral("select * from mast_tra where typetra is not null order by tr_no, id"));
+            QStringLiteral("select * from mast_tra where typetra is not null order by tr_no, id limit 2"));
     if (Voucher_Rs.isEmpty()) {
         Clear_Header();
         Can_Edit = Can_Delete = false;
@@ -2605,7 +2595,7 @@ void FrmTransnew::BtnDelete_Click()
         }
         return;
     }
-    Ledger_Balance_Rs = Year_Conn.execute(QStringLiteral("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master"));
+    Ledgers.Forget_Balances();
     const QVariant top = Year_Conn.scalar(QStringLiteral("select max(id) from MAST_TRA"));
     Current_Id = top.isNull() ? 0 : top.toLongLong();
     if (Current_Id != 0) {
@@ -2667,7 +2657,7 @@ void FrmTransnew::BtnList_Click()
     }
     Voucher_Rs = Year_Conn.execute(QStringLiteral("SELECT * FROM MAST_TRA where typetra ='") + Year_Conn.escape(TranType)
                                    + QStringLiteral("'AND FD_type='") + Year_Conn.escape(DocType) + QStringLiteral("' AND tr_no= ")
-                                   + QString::number(number));
+                                   + QString::number(number) + QStringLiteral(" order by id"));
     if (Voucher_Rs.isEmpty()) {
         Inform(QStringLiteral("No Record Found"));
         Reload_Current_Voucher();

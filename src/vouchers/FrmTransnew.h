@@ -8,6 +8,7 @@
 #include "vouchers/billwise.h"
 #include "records/vouchernumbers.h"
 #include "vouchers/types.h"
+#include "vouchers/voucherreads.h"
 
 #include "platform/datagrid.h"
 #include "platform/db.h"
@@ -77,7 +78,9 @@ public:
     int Adjusted_Line = -1;
     QString Adjusted_Line_Key;
     QVector<Settlement> Opened_Settlements;
-    db::Recordset Voucher_Rs, Voucher_Lines_Rs, Document_Rs, Ledger_Rs, Ledger_Balance_Rs;
+    db::Recordset Voucher_Rs, Voucher_Lines_Rs, Document_Rs;
+    // The ledgers the window has named, read by their code or id.
+    Keyed_Ledgers Ledgers;
     // The locator's answer.
     QString TranType, DocType, TranNo;
 

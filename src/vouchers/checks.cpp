@@ -37,13 +37,12 @@ bool In_Financial_Year(const QDate &date)
     return date.isValid() && first.isValid() && last.isValid() && date >= first && date <= last;
 }
 
-Voucher_Refusal Check_Valid_Entry(Voucher_Header &header, const XArray &lines, const db::Recordset &ledgers)
+Voucher_Refusal Check_Valid_Entry(Voucher_Header &header, const XArray &lines, Keyed_Ledgers &ledgers)
 {
-    db::Recordset ledgerList = ledgers;
     if (header.type != QLatin1String("MJ")) {
         if (header.account.isEmpty())
             return Refuse(QStringLiteral("Blank Party Not Allowed...."), Voucher_Refusal::None);
-        if (Get_Autotrno_By_Code(ledgerList, header.account).isEmpty())
+        if (ledgers.Id_Of(header.account).isEmpty())
             return Refuse(QStringLiteral("Code not found ... "), Voucher_Refusal::Account_Box);
     }
     const QDate date = Voucher_Date(header.date);
@@ -70,7 +69,7 @@ Voucher_Refusal Check_Valid_Entry(Voucher_Header &header, const XArray &lines, c
         // A line posts to its ledger; one without a known ledger would be
         // written half or not at all.
         const QString code = Cell_Text(lines, row, Col_Code);
-        if (code.isEmpty() || Get_Autotrno_By_Code(ledgerList, code).isEmpty()) {
+        if (code.isEmpty() || ledgers.Id_Of(code).isEmpty()) {
             Voucher_Refusal r = Refuse(QStringLiteral("Code not found ... ") + code, Voucher_Refusal::Lines_Grid);
             r.gridRow = row;
             r.gridColumn = Col_Code;

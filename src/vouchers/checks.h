@@ -3,6 +3,8 @@
 
 #include "vouchers/types.h"
 
+#include "vouchers/voucherreads.h"
+
 #include "platform/datagrid.h"
 #include "platform/db.h"
 
@@ -22,7 +24,7 @@ struct Voucher_Refusal {
 // given and known, a real date, the date inside the open year, a side "C" or
 // "D" (any case) and a known account on every keyed line. `header.date` is
 // rewritten as dd/MM/yyyy once it is a date.
-Voucher_Refusal Check_Valid_Entry(Voucher_Header &header, const XArray &lines, const db::Recordset &ledgers);
+Voucher_Refusal Check_Valid_Entry(Voucher_Header &header, const XArray &lines, Keyed_Ledgers &ledgers);
 
 // The type box must hold one of the nine codes or two blanks.
 Voucher_Refusal Check_Type_Code(const QString &type);

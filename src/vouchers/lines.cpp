@@ -24,8 +24,7 @@ QString New_Lines_Sql()
     return QString::fromLatin1(Line_Columns_Sql) + QStringLiteral(" where 1=2");
 }
 
-void Fill_Lines_Array(XArray &lines, const db::Recordset &storedLines, db::Connection &conn,
-                      const db::Recordset &ledgers, const db::Recordset &balances)
+void Fill_Lines_Array(XArray &lines, const db::Recordset &storedLines, db::Connection &conn, Keyed_Ledgers &ledgers)
 {
     lines.clear();
     if (storedLines.isEmpty()) {
@@ -35,8 +34,6 @@ void Fill_Lines_Array(XArray &lines, const db::Recordset &storedLines, db::Conne
         return;
     }
     lines.redim(storedLines.recordCount(), Line_Columns);
-    db::Recordset ledgerList = ledgers;
-    db::Recordset balanceList = balances;
     const int fields = qMin(storedLines.fieldCount(), int(Line_Columns));
     for (int row = 0; row < storedLines.recordCount(); ++row) {
         const QString code = db::Recordset::toText(storedLines.valueAt(row, Col_Code));
@@ -48,15 +45,18 @@ void Fill_Lines_Array(XArray &lines, const db::Recordset &storedLines, db::Conne
                 lines.setValue(row, column,
                                Get_Field_Value(QStringLiteral("master"), conn, QStringLiteral("autotrno"), code, QStringLiteral("Ac_name")));
             } else if (column == Col_Balance) {
+                // No ledger at all leaves the cell blank, as does a code no ledger has.
                 const QString lineCode = db::Recordset::toText(lines.value(row, Col_Code));
-                if (balanceList.isEmpty())
+                if (!ledgers.Any())
                     continue;
-                balanceList.moveFirst();
-                if (!lineCode.isEmpty())
-                    balanceList.find(QStringLiteral("autotrno = ") + Get_Autotrno_By_Code(ledgerList, lineCode));
-                if (balanceList.eof())
-                    continue;
-                const QVariant balance = lineCode.isEmpty() ? QVariant(0.0) : balanceList.value(QStringLiteral("cl_bal"));
+                QVariant balance = 0.0;
+                if (!lineCode.isEmpty()) {
+                    const QString id = ledgers.Id_Of(lineCode);
+                    const db::Recordset held = id.isEmpty() ? db::Recordset() : ledgers.Balance_Of(id.toLongLong());
+                    if (held.eof())
+                        continue;
+                    balance = held.value(QStringLiteral("cl_bal"));
+                }
                 lines.setValue(row, column, Format_Pattern_Number(balance.isNull() ? 0.0 : balance.toDouble(), QStringLiteral("0.00")));
             } else {
                 lines.setValue(row, column, storedLines.valueAt(row, column));

@@ -2,6 +2,8 @@
 // The lines of the voucher on screen: the in-memory array behind the lines
 // grid, its columns, the line keys and the totals worked out from it.
 
+#include "vouchers/voucherreads.h"
+
 #include "platform/datagrid.h"
 #include "platform/db.h"
 
@@ -41,8 +43,7 @@ QString New_Lines_Sql();
 // each line's closing balance from the balances held (empty when the
 // ledger is not among them, "0.00" for a line without a code). No line
 // gives one blank line.
-void Fill_Lines_Array(XArray &lines, const db::Recordset &storedLines, db::Connection &conn,
-                      const db::Recordset &ledgers, const db::Recordset &balances);
+void Fill_Lines_Array(XArray &lines, const db::Recordset &storedLines, db::Connection &conn, Keyed_Ledgers &ledgers);
 
 QString Cell_Text(const XArray &lines, int row, int column);
 // The amount of a line as a number (the leading number of its text).

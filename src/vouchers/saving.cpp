@@ -116,8 +116,9 @@ Saved_Voucher Save_Main(db::Connection &conn, const Voucher_Save &save)
     else
         out.key = conn.scalar(QStringLiteral("select autotrno from mast_tra where id = ") + Id(save.id)).toString();
 
-    db::Recordset ledgers = save.ledgers;
-    const QString ledgerId = Get_Autotrno_By_Code(ledgers, h.account);
+    Keyed_Ledgers read(conn);
+    Keyed_Ledgers &ledgers = save.ledgers ? *save.ledgers : read;
+    const QString ledgerId = ledgers.Id_Of(h.account);
     const QString ledgerNumber = ledgerId.isEmpty() ? QStringLiteral("null") : Id(ledgerId.toLongLong());
     const QDate date = Voucher_Date(h.date);
     const QString month = h.date.mid(3, 2);
@@ -193,7 +194,8 @@ void Save_Dtl(db::Connection &conn, const Voucher_Save &save)
     const QVariant trmnth = header.value(QStringLiteral("trmnth"));
     const QVariant trmnthc = header.value(QStringLiteral("trmnthc"));
     const QString date = Voucher_Date(save.header.date).toString(QStringLiteral("yyyy-MM-dd"));
-    db::Recordset ledgers = save.ledgers;
+    Keyed_Ledgers read(conn);
+    Keyed_Ledgers &ledgers = save.ledgers ? *save.ledgers : read;
 
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (!Is_Keyed_Line(lines, row))
@@ -202,7 +204,7 @@ void Save_Dtl(db::Connection &conn, const Voucher_Save &save)
         if (!adding && serial != 0)
             continue;
         const QString code = Cell_Text(lines, row, Col_Code);
-        const QString ledgerId = Get_Autotrno_By_Code(ledgers, code);
+        const QString ledgerId = ledgers.Id_Of(code);
         if (ledgerId.isEmpty())
             throw db::DbError(db::ErrorKind::Other, 0, QStringLiteral("Code not found ... ") + code);
         const QString lineKey = Cell_Text(lines, row, Col_Key);

@@ -6,6 +6,7 @@
 #include "records/vouchernumbers.h"
 #include "vouchers/placeholder.h"
 #include "vouchers/types.h"
+#include "vouchers/voucherreads.h"
 
 #include "platform/datagrid.h"
 #include "platform/db.h"
@@ -20,7 +21,8 @@ struct Voucher_Save {
     qint64 id = 0;       // the header row
     Voucher_Header header;
     const XArray *lines = nullptr;
-    db::Recordset ledgers; // code to id
+    // Codes to ids: the window's own ledgers; none, each read by its code.
+    Keyed_Ledgers *ledgers = nullptr;
 };
 
 struct Saved_Voucher {

@@ -148,6 +148,9 @@ test::Workload_Counts Write_Year(int documents)
         Year_Conn.exec(QStringLiteral("ALTER TABLE Inv_Sub DROP INDEX ix_MainAuto"));
         Year_Conn.exec(QStringLiteral("ALTER TABLE a_mast DROP INDEX ix_BILL_NO_party, DROP INDEX ix_PURCFLAG"));
         Year_Conn.exec(QStringLiteral("ALTER TABLE Inv_Mast DROP INDEX ix_BillMode_EntryMode_BillDate_BillNo_PartyAuto_NetAmount, DROP INDEX ix_BillNo"));
+        Year_Conn.exec(QStringLiteral("ALTER TABLE Inv_Mast DROP INDEX ix_BillMode_EntryMode"));
+        Year_Conn.exec(QStringLiteral("ALTER TABLE Master DROP INDEX ix_AC_Code, DROP INDEX ix_CL_BAL, DROP INDEX ix_OP_BAL"));
+        Year_Conn.exec(QStringLiteral("ALTER TABLE mast_tra DROP INDEX ix_typetra_tr_date, DROP INDEX ix_tr_no"));
     }
     Year_Conn.execute(QStringLiteral("ANALYZE TABLE Master, mast_tra, mast_trm, a_mast, b_mast, Inv_Mast, Inv_Sub"));
     // What the voucher window read at its opening, at F5 and at each confirm before.

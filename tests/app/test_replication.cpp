@@ -166,7 +166,6 @@ Saved_Voucher Save(const QString &mode, qint64 id, const Voucher_Header &h, cons
     save.id = id;
     save.header = h;
     save.lines = &lines;
-    save.ledgers = Year_Conn.execute(QStringLiteral("select * from Master "));
     return Save_Voucher(Year_Conn, save);
 }
 

@@ -36,31 +36,12 @@ protected:
         Year_Conn.exec("INSERT INTO Inv_Mast (Autotrno, EntryMode, BillMode, PartyAuto) VALUES " + invoices.join(','));
         Year_Conn.execute("ANALYZE TABLE Inv_Mast, Inv_Sub, Inv_Multisub");
     }
-
-    // The statements this workstation sends while `work` runs, from the
-    // server's general log.
-    static QStringList Statements_Sent(const std::function<void()> &work)
-    {
-        const QString thread = Year_Conn.scalar("SELECT CONNECTION_ID()").toString();
-        const QString output = Year_Conn.scalar("SELECT @@GLOBAL.log_output").toString();
-        const QString logging = Year_Conn.scalar("SELECT @@GLOBAL.general_log").toString();
-        Year_Conn.exec("SET GLOBAL log_output = 'TABLE', GLOBAL general_log = 1");
-        work();
-        Year_Conn.exec("SET GLOBAL general_log = " + logging);
-        Year_Conn.exec("SET GLOBAL log_output = '" + output + "'");
-        QStringList sent;
-        db::Recordset rs = Year_Conn.execute("SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE command_type = 'Query'"
-                                             " AND thread_id = " + thread + " ORDER BY event_time");
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            sent << db::Recordset::toText(rs.value(0));
-        return sent;
-    }
 };
 
 TEST_F(Line_Reads, OpeningMovingSavingAndDeletingAnInvoiceReachItsLinesByTheirIndex)
 {
     frmInvoiceGST11 w;
-    const QStringList sent = Statements_Sent([&] {
+    const QStringList sent = test::Statements_Sent(Year_Conn, [&] {
         w.Form_Load();
         for (int invoice = 0; invoice < 3; ++invoice) {
             w.CmdAdd_Click();

@@ -111,7 +111,6 @@ inline Live_Voucher Save_Live_Voucher(db::Connection &conn, const QString &type,
     save.id = v.id;
     save.header = h;
     save.lines = &grid;
-    save.ledgers = conn.execute(QStringLiteral("select * from Master "));
     Save_Voucher(conn, save);
     Release_Placeholder(conn, v.id);
     return v;

@@ -580,10 +580,10 @@ TEST(SchemaUpgrade, VoucherLinesWithoutAnAdvanceAmountTakeZeroAndTheColumnDefaul
 // A year of the layout before, whose document lines and bills are found by
 // scanning: the upgrade gives the lines their index on their document, the
 // bill-wise rows theirs on the number and the pick mark, the sale and
-// purchase bills theirs on their kind, bill date and number (the sale
-// bills one on their kind alone besides), the ledgers theirs on the opening
-// balance, the settlements theirs on the line with the amounts; the common
-// database's colour lines the same.
+// purchase bills theirs on their kind, bill date and number and one on their
+// kind alone, the ledgers theirs on their code and balances, the settlements
+// theirs on the line with the amounts; the common database's colour lines
+// the same.
 TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
 {
     test::Use_Test_Databases();
@@ -595,10 +595,11 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
         y.exec("ALTER TABLE `" + table + "` DROP INDEX ix_MainAuto");
     y.exec("ALTER TABLE a_mast DROP INDEX ix_BILL_NO_party, DROP INDEX ix_PURCFLAG");
     for (const char *bills : {"Inv_Mast", "Pur_Mast"})
-        y.exec(QString("ALTER TABLE %1 DROP INDEX ix_BillMode_EntryMode_BillDate_BillNo_PartyAuto_NetAmount, DROP INDEX ix_BillNo").arg(bills));
-    y.exec("ALTER TABLE Inv_Mast DROP INDEX ix_BillMode_EntryMode");
-    y.exec("ALTER TABLE Master DROP INDEX ix_OP_BAL");
+        y.exec(QString("ALTER TABLE %1 DROP INDEX ix_BillMode_EntryMode_BillDate_BillNo_PartyAuto_NetAmount, DROP INDEX ix_BillMode_EntryMode,"
+                       " DROP INDEX ix_BillNo").arg(bills));
+    y.exec("ALTER TABLE Master DROP INDEX ix_OP_BAL, DROP INDEX ix_CL_BAL");
     y.exec("ALTER TABLE b_mast DROP INDEX ix_trsubtrno_id_rec_amt_kapatamt_tdsamt, ADD INDEX ix_trsubtrno_id_rec_amt (trsubtrno, id, rec_amt)");
+    y.exec("ALTER TABLE Master DROP INDEX ix_AC_Code");
     Common_Conn.exec("ALTER TABLE setcolorSub DROP INDEX ix_MainAuto");
     for (const QString &table : lines)
         ASSERT_FALSE(Indexes(y, table).contains("mainauto")) << table.toStdString();
@@ -612,13 +613,16 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
     EXPECT_TRUE(Indexes(Common_Conn, "setcolorSub").contains("mainauto"));
     EXPECT_EQ(Index_Columns_Of(y, "a_mast").value("ix_bill_no_party"), "bill_no,party");
     EXPECT_TRUE(Indexes(y, "a_mast").contains("purcflag"));
+    EXPECT_TRUE(Indexes(y, "Master").contains("ac_code"));
     for (const char *bills : {"Inv_Mast", "Pur_Mast"}) {
+        EXPECT_EQ(Index_Columns_Of(y, bills).value("ix_billmode_entrymode"), "billmode,entrymode") << bills;
         EXPECT_EQ(Index_Columns_Of(y, bills).value("ix_billmode_entrymode_billdate_billno_partyauto_netamount"),
                   "billmode,entrymode,billdate,billno,partyauto,netamount") << bills;
         EXPECT_TRUE(Indexes(y, bills).contains("billno")) << bills;
     }
     EXPECT_EQ(Index_Columns_Of(y, "Inv_Mast").value("ix_billmode_entrymode"), "billmode,entrymode");
     EXPECT_EQ(Index_Columns_Of(y, "Master").value("ix_op_bal"), "op_bal");
+    EXPECT_EQ(Index_Columns_Of(y, "Master").value("ix_cl_bal"), "cl_bal");
     EXPECT_EQ(Index_Columns_Of(y, "b_mast").value("ix_trsubtrno_id_rec_amt_kapatamt_tdsamt"), "trsubtrno,id,rec_amt,kapatamt,tdsamt");
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }

@@ -130,4 +130,21 @@ QString Logging_Calculator(const QString &name)
     return log;
 }
 
+QStringList Statements_Sent(db::Connection &conn, const std::function<void()> &work)
+{
+    const QString thread = conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
+    const QString output = conn.scalar(QStringLiteral("SELECT @@GLOBAL.log_output")).toString();
+    const QString logging = conn.scalar(QStringLiteral("SELECT @@GLOBAL.general_log")).toString();
+    conn.exec(QStringLiteral("SET GLOBAL log_output = 'TABLE', GLOBAL general_log = 1"));
+    work();
+    conn.exec(QStringLiteral("SET GLOBAL general_log = ") + logging);
+    conn.exec(QStringLiteral("SET GLOBAL log_output = '") + output + '\'');
+    QStringList sent;
+    db::Recordset rs = conn.execute(QStringLiteral("SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE command_type = 'Query'"
+                                                   " AND thread_id = ") + thread + QStringLiteral(" ORDER BY event_time"));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        sent << db::Recordset::toText(rs.value(0));
+    return sent;
+}
+
 } // namespace test

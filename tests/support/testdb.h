@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 namespace test {
 
 // The private server of scripts/db (VELMORA_DB_PORT, default 33061).
@@ -48,6 +50,10 @@ private:
     QList<QString> m_inputs;
     Msg_Box_Handler m_previous; // put back on destruction, so answerers can nest
 };
+
+// The statements `conn`'s session sends while `work` runs, in turn, from
+// the server's general log.
+QStringList Statements_Sent(db::Connection &conn, const std::function<void()> &work);
 
 // A scratch folder removed when the program ends.
 QString Temp_Folder();

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -182,6 +183,54 @@ TEST_F(Voucher_Window, WorkedBankReceiptIsSavedEditedCancelledAndDeleted)
     EXPECT_TRUE(w.Text1[0]->text().isEmpty());
     for (const char *off : {"BtnEdit", "BtnDelete", "btnView", "BtnList"})
         EXPECT_FALSE(Enabled(w, off)) << off;
+}
+
+// Opening the window, keying and saving a voucher, editing it and
+// cancelling read the ledgers and the vouchers they name through an index,
+// among a year's other ledgers and vouchers: none is read by a scan, but
+// for the count of vouchers the window shows.
+TEST_F(Voucher_Window, TheWindowReadsLedgersAndVouchersByTheirIndexes)
+{
+    QStringList ledgers;
+    for (int id = 100; id < 400; ++id)
+        ledgers << QString("(%1, 'L%1', 'Ledger %1', 'R', 0, 0, 0)").arg(id);
+    Year_Conn.exec("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change) VALUES " + ledgers.join(','));
+    // From June on: none falls on the receipt's day, which would open it for editing.
+    for (int id = 100; id < 400; ++id)
+        Stored(id, QString("19A%1").arg(id, 7, 10, QLatin1Char('0')), "BR", id, QDate(2019, 6, 1).addDays(id % 200).toString("yyyy-MM-dd"));
+    Year_Conn.execute("ANALYZE TABLE Master, mast_tra, mast_trm");
+
+    FrmTransnew w;
+    const QStringList sent = test::Statements_Sent(Year_Conn, [&] {
+        w.Form_Load();
+        Key_Bank_Receipt(w);
+        ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+        w.BtnEdit_Click();
+        w.btnCancel_Click();
+        w.BtnAdd_Click();
+        w.btnCancel_Click();
+    });
+    Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "after the save and the cancels");
+
+    const QRegularExpression read("^\\s*(select|update|delete)\\b", QRegularExpression::CaseInsensitiveOption);
+    // A read in index order that stops after a few rows scans nothing.
+    const QRegularExpression fewRows("\\blimit\\s+[1-3]\\b", QRegularExpression::CaseInsensitiveOption);
+    const QString shownCount = "select count(autotrno) from mast_tra";
+    int planned = 0;
+    for (const QString &sql : sent) {
+        if (!read.match(sql).hasMatch() || fewRows.match(sql).hasMatch() || sql.trimmed().compare(shownCount, Qt::CaseInsensitive) == 0)
+            continue;
+        db::Recordset plan = Year_Conn.execute("EXPLAIN " + sql);
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext()) {
+            const QString table = plan.text("table").toLower();
+            if (table != "master" && table != "mast_tra")
+                continue;
+            ++planned;
+            const QString access = plan.text("type");
+            EXPECT_TRUE(access != "ALL" && access != "index") << "a scan of " << table.toStdString() << " for: " << sql.toStdString();
+        }
+    }
+    EXPECT_GT(planned, 10);
 }
 
 TEST_F(Voucher_Window, CancelOfAnEditShowsTheVoucherThatWasEdited)

@@ -258,7 +258,6 @@ TEST_F(Bill_Adjustment, AnEditLeftByAWorkstationThatStoppedIsPutBackWithItsOpenA
     save.id = k.id;
     save.header = Header("BR", "HDFC", "1000.00", k.number.number, "15/11/2019");
     save.lines = &lines;
-    save.ledgers = Year_Conn.execute("select * from Master ");
     try {
         Save_Voucher(dying, save);
         ADD_FAILURE() << "the save of an edit put back went through";
@@ -1019,9 +1018,10 @@ TEST_F(Bill_Tab, ALedgerMadeMeanwhileJoinsTheBalancesWithoutANewLedgerRow)
     const qint64 ledgers = Count("Master");
     w.Add_SubMaster("40");
     EXPECT_EQ(Count("Master"), ledgers);
-    db::Recordset balances = w.Ledger_Balance_Rs;
-    ASSERT_TRUE(balances.find("autotrno = 40"));
-    EXPECT_DOUBLE_EQ(balances.value("cl_bal").toDouble(), 250);
+    const db::Recordset balance = w.Ledgers.Balance_Of(40);
+    ASSERT_FALSE(balance.eof());
+    EXPECT_DOUBLE_EQ(balance.value("cl_bal").toDouble(), 250);
+    EXPECT_DOUBLE_EQ(w.Main_Bal_Show("NEW", "ADD", 50), 300);
 }
 
 } // namespace

@@ -14,7 +14,8 @@ protected:
         h.type = type;
         h.account = account;
         h.date = date;
-        return Check_Valid_Entry(h, lines, Year_Conn.execute("select * from Master "));
+        Keyed_Ledgers ledgers(Year_Conn);
+        return Check_Valid_Entry(h, lines, ledgers);
     }
 };
 
@@ -68,7 +69,8 @@ TEST_F(Voucher_Checks, DateIsRewrittenInFull)
     Voucher_Header h;
     h.type = "MJ";
     h.date = "5/11/2019";
-    EXPECT_FALSE(Check_Valid_Entry(h, Lines({}), Year_Conn.execute("select * from Master ")).refused());
+    Keyed_Ledgers ledgers(Year_Conn);
+    EXPECT_FALSE(Check_Valid_Entry(h, Lines({}), ledgers).refused());
     EXPECT_EQ(h.date, "05/11/2019");
 }
 

@@ -67,10 +67,9 @@ TEST_F(Voucher_Lines, StoredLinesFillTheArrayWithCodesNamesAndBalances)
                    " '2019-05-03', 1, 0), ('19A0000001', '19A0000001002', 99, 400, 'C', '7', NULL, 0, NULL, 0, 0),"
                    " ('19A0000001', '19A0000001003', NULL, 5, 'D', '7', NULL, 0, NULL, 0, 0)");
     const db::Recordset stored = Year_Conn.execute(Lines_Sql_For(Year_Conn, "19A0000001"));
-    const db::Recordset ledgers = Year_Conn.execute("select * from Master ");
-    const db::Recordset balances = Year_Conn.execute("select autotrno,op_bal,cl_bal,CreditLimit,InEdit,HIDE_CHANGE from Master");
+    Keyed_Ledgers ledgers(Year_Conn);
     XArray lines;
-    Fill_Lines_Array(lines, stored, Year_Conn, ledgers, balances);
+    Fill_Lines_Array(lines, stored, Year_Conn, ledgers);
     ASSERT_EQ(lines.rowCount(), 3);
     EXPECT_EQ(Cell_Text(lines, 0, Col_Code), "P1");
     EXPECT_EQ(Cell_Text(lines, 0, Col_Name), "Party One");
@@ -86,7 +85,7 @@ TEST_F(Voucher_Lines, StoredLinesFillTheArrayWithCodesNamesAndBalances)
     EXPECT_EQ(Cell_Text(lines, 1, Col_Balance), "0.00");
 
     // No stored line: one blank line.
-    Fill_Lines_Array(lines, Year_Conn.execute(New_Lines_Sql()), Year_Conn, ledgers, balances);
+    Fill_Lines_Array(lines, Year_Conn.execute(New_Lines_Sql()), Year_Conn, ledgers);
     ASSERT_EQ(lines.rowCount(), 1);
     for (int c = 0; c < Line_Columns; ++c)
         EXPECT_EQ(Cell_Text(lines, 0, c), "") << c;

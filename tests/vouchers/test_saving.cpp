@@ -56,7 +56,6 @@ protected:
         save.id = id;
         save.header = h;
         save.lines = &lines;
-        save.ledgers = Year_Conn.execute("select * from Master ");
         return Save_Voucher(Year_Conn, save);
     }
 

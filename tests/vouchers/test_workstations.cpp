@@ -153,7 +153,6 @@ private:
         save.id = id;
         save.header = Header(grid, number);
         save.lines = &grid;
-        save.ledgers = Year_Conn.execute(QStringLiteral("select * from Master "));
         return save;
     }
 
