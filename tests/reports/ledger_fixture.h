@@ -192,7 +192,8 @@ protected:
 
     // A year of every kind of document, every account marked, some of it
     // before June (the balances of a period from June) and several entries
-    // of an account on one day: for builds of some accounts and documents
+    // of an account on one day, as main account and as its own: for builds
+    // of some accounts and documents
     // shown account by account, which must give each account what the whole
     // build gives it.
     static void Busy_Year()
@@ -210,6 +211,9 @@ protected:
         Ledger(11, "EX11", "Expense", 0);
         Tax_Class(1, 6, 0, 0);
         Charge(1, "Freight", 9);
+        // A cash deposit, the bank's own line (its second row), saved before
+        // the bank's receipts of the day where it is the main account.
+        Line("18B0000000", 1, "BP", QDate(2018, 6, 10), 0, 4, 1, "D", 500, "Cash deposited", "10");
         Line("18A0000001", 1, "BR", QDate(2018, 4, 10), 1, 0, 2, "C", 600, "Cheque received", "11", "CQ600");
         Line("18A0000002", 1, "BR", QDate(2018, 6, 10), 1, 0, 2, "C", 300, "Part payment", "12", "CQ301");
         Line("18A0000002", 2, "BR", QDate(2018, 6, 10), 1, 0, 3, "C", 75, "Same day", "12", "CQ302");

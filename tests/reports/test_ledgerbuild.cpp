@@ -435,7 +435,11 @@ TEST_F(LedgerBuild, ABuildOfSomeAccountsGivesThemWhatTheWholeBuildGivesThem)
     };
     const QStringList accountSets[] = {{"1"}, {"2", "3"}, {"4"}, {"5"}, {"6"}, {"7", "9"}, {"8", "11"}, {"10"}};
     for (const QDate &from : {QDate(2018, 4, 1), QDate(2018, 6, 1)}) {
+        // The whole build's join buffer holds a row at a time, the others'
+        // every row: the order of an account's entries of a day is the same.
+        Common_Conn.exec("SET SESSION join_cache_level = 0");
         Build(from, QDate(2019, 3, 31));
+        Common_Conn.exec("SET SESSION join_cache_level = DEFAULT");
         const std::map<qint32, double> whole = Balances();
         ASSERT_EQ(whole.size(), 11u);
         std::map<qint32, QStringList> rows;

@@ -122,6 +122,9 @@ TEST_F(LedgerReports, TheGeneralLedgerShownWhileItIsBuiltHasThePagesOfTheWholeBu
     // accounts, every account at once.
     const Case cases[] = {{{1, 1}, 1}, {{50, 64}, 1}, {{1000, 3}, 3}, {{1000, 64}, 11}};
     for (const QDate &from : {QDate(2018, 4, 1), QDate(2018, 6, 1)}) {
+        // Here the join buffer holds a row at a time, on the whole build's
+        // own connection every row: the entries of a day keep their order.
+        Common_Conn.exec("SET SESSION join_cache_level = 0");
         Build(from, QDate(2019, 3, 31));
         const QStringList whole = texts(Preview("GLSimple"));
         ASSERT_GT(whole.filter(QRegularExpression("^1\\|")).size(), 0) << "more than one page";
@@ -132,6 +135,7 @@ TEST_F(LedgerReports, TheGeneralLedgerShownWhileItIsBuiltHasThePagesOfTheWholeBu
                                                           << from.toString().toStdString();
         }
     }
+    Common_Conn.exec("SET SESSION join_cache_level = DEFAULT");
 }
 
 TEST_F(LedgerReports, ATaxRowOfAnUnmarkedAccountStaysOutOfTheLedger)

@@ -401,7 +401,13 @@ QString Ledger_Builder::Valid_Bank_Recon_Date(const QString &date) const
 
 QString Ledger_Builder::Insert(const QStringList &columns, const QStringList &values, const QString &from) const
 {
-    return QStringLiteral("INSERT INTO ") + Table(m_req.commonDb, QStringLiteral("ledger")) + QStringLiteral(" (WsKey, ")
+    // The rows of a document are written as their document comes and by
+    // their row number (k), whatever the server's join buffer holds: a
+    // buffered join would write every k = 1 row of a buffer's documents
+    // before its k = 2 rows, so that an account's entries of one day came
+    // in an order that hung on how many other documents the build reads.
+    // (A build for some accounts must give them the order of the whole.)
+    return QStringLiteral("SET STATEMENT join_cache_level=0 FOR INSERT INTO ") + Table(m_req.commonDb, QStringLiteral("ledger")) + QStringLiteral(" (WsKey, ")
         + columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") + Lit(m_req.owner) + QStringLiteral(", ")
         + values.join(QStringLiteral(", ")) + QLatin1Char(' ') + from;
 }
