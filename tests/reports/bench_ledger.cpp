@@ -65,7 +65,8 @@ Shown Lay_Out_Window_Read(const report::ReportDef &def, const Rows_Read &read, Q
     Shown shown;
     std::unique_ptr<report::Pagination> layout;
     shown.first = test::Seconds([&] {
-        rep.SetDataSourceOnce(1, report::Rows::From_Stream(read()));
+        if (read)
+            rep.SetDataSourceOnce(1, report::Rows::From_Stream(read()));
         layout = std::make_unique<report::Pagination>(rep);
         layout->layOutTo(1);
     });
@@ -78,21 +79,6 @@ Shown Lay_Out_Window_Read(const report::ReportDef &def, const Rows_Read &read, Q
         for (const report::PageItem &item : layout->page(shown.pages - 1).items)
             *last_page << item.text;
     return shown;
-}
-
-QStringList Page_Texts(report::Report &rep, int page)
-{
-    report::Pagination layout(rep);
-    QStringList texts;
-    if (page < 0) {
-        layout.layOutAll();
-        page = layout.pagesFinished() - 1;
-    } else {
-        layout.layOutTo(page + 1);
-    }
-    for (const report::PageItem &item : layout.page(page).items)
-        texts << item.text;
-    return texts;
 }
 
 // Where a document's read goes, from one read of its statement as the
@@ -213,13 +199,26 @@ int main(int argc, char **argv)
             // The whole build before the read, as the document was shown
             // before: the same pages, and its own wait.
             const double whole = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
-            const Shown plain = Read_And_Lay_Out(Ledger_Document());
+            QStringList plainFirst, plainLast;
+            const Shown plain = Lay_Out_Window_Read(Ledger_Document(), Rows_Read(), &plainFirst, &plainLast);
             test::Print_Wait("  the whole build before its first page (the earlier way)", whole + plain.first, aggregate);
             std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s: %lld rows, %d pages\n", whole, plain.first,
                         whole + plain.whole, static_cast<long long>(Owner_Rows(owner)), plain.pages);
-            report::Report again(Ledger_Document());
-            const bool same = plain.pages == shown.pages && Page_Texts(again, 0) == firstPage && Page_Texts(again, -1) == lastPage;
+            const bool same = plain.pages == shown.pages && plainFirst == firstPage && plainLast == lastPage;
             std::printf("  the pages of both ways: %s\n", same ? "the same count, first and last page alike" : "DIFFERENT");
+            if (!same) {
+                auto first_difference = [](const char *page, const QStringList &a, const QStringList &b) {
+                    for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+                        if (a.value(i) != b.value(i)) {
+                            std::printf("  the %s page differs at text %d: '%s' shown, '%s' the earlier way\n", page, i,
+                                        qPrintable(a.value(i)), qPrintable(b.value(i)));
+                            return;
+                        }
+                };
+                std::printf("  pages %d shown, %d the earlier way\n", shown.pages, plain.pages);
+                first_difference("first", firstPage, plainFirst);
+                first_difference("last", lastPage, plainLast);
+            }
             // The document's read on its own, to tell it from the layout.
             Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
         };
