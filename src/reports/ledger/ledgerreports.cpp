@@ -317,11 +317,13 @@ First_Accounts Find_First_Accounts(db::Connection &conn, const Ledger_Build_Requ
                                         .arg(reach.accounts + 1));
     const QString period = QStringLiteral(" AND tr_date >= '%1' AND tr_date < '%2'")
                                .arg(request.from.toString(QStringLiteral("yyyy-MM-dd")), request.to.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
-    auto lines = [&](const QString &id) {
+    // The account's lines of the period, by each side, up to the bound: the
+    // first of them by date, or any (only counted: none has to be sorted).
+    auto lines = [&](const QString &id, bool first) {
         QStringList sides;
         for (const char *column : {"code", "db_acc", "cr_acc"})
-            sides << QStringLiteral("(SELECT tr_date FROM %1.mast_trm WHERE %2 = %3%4 ORDER BY tr_date LIMIT %5)")
-                         .arg(year, QLatin1String(column), id, period)
+            sides << QStringLiteral("(SELECT tr_date FROM %1.mast_trm WHERE %2 = %3%4%5 LIMIT %6)")
+                         .arg(year, QLatin1String(column), id, period, first ? QStringLiteral(" ORDER BY tr_date") : QString())
                          .arg(reach.rows);
         return sides.join(QStringLiteral(" UNION ALL "));
     };
@@ -335,7 +337,7 @@ First_Accounts Find_First_Accounts(db::Connection &conn, const Ledger_Build_Requ
         const QString id = QString::number(rs.value(0).toLongLong());
         if (looked == 1)
             firstId = id;
-        rows += conn.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + lines(id) + QStringLiteral(") x")).toInt();
+        rows += conn.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + lines(id, false) + QStringLiteral(") x")).toInt();
         first.cut = db::Recordset::toText(rs.value(1));
     }
     // Every marked account looked at: the whole build is as quick.
@@ -347,7 +349,7 @@ First_Accounts Find_First_Accounts(db::Connection &conn, const Ledger_Build_Requ
         first.ids << QString::number(head.value(0).toLongLong());
     // The first account alone: its rows to the day of the last line counted.
     if (first.ids == QStringList{firstId} && rows >= reach.rows) {
-        const QDate until = conn.scalar(QStringLiteral("SELECT MAX(tr_date) FROM (SELECT tr_date FROM (") + lines(firstId)
+        const QDate until = conn.scalar(QStringLiteral("SELECT MAX(tr_date) FROM (SELECT tr_date FROM (") + lines(firstId, true)
                                         + QStringLiteral(") x ORDER BY tr_date LIMIT %1) y").arg(reach.rows))
                                 .toDate();
         if (until.isValid() && until < request.to)
