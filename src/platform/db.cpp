@@ -777,6 +777,16 @@ bool Row_Stream::readRow()
     }
     const unsigned long *lens = mysql_fetch_lengths(m_result);
     const size_t n = size_t(m_fields.size());
+    m_rowLengths.resize(n);
+    for (size_t c = 0; c < n; ++c)
+        m_rowLengths[c] = row[c] ? quint32(lens[c]) : Null_Length;
+    appendRow(row, m_rowLengths.data());
+    return true;
+}
+
+void Row_Stream::appendRow(const char *const *row, const quint32 *lengths)
+{
+    const size_t n = size_t(m_fields.size());
     if (m_blocks.empty() || m_kept % Block_Rows == 0) {
         if (!m_blocks.empty())
             m_blocks.back().bytes.shrink_to_fit();
@@ -787,15 +797,14 @@ bool Row_Stream::readRow()
     Block &b = m_blocks.back();
     for (size_t c = 0; c < n; ++c) {
         b.cells.push_back(quint32(b.bytes.size()));
-        if (!row[c]) {
+        if (lengths[c] == Null_Length) {
             b.cells.push_back(Null_Length);
             continue;
         }
-        b.cells.push_back(quint32(lens[c]));
-        b.bytes.insert(b.bytes.end(), row[c], row[c] + lens[c]);
+        b.cells.push_back(lengths[c]);
+        b.bytes.insert(b.bytes.end(), row[c], row[c] + lengths[c]);
     }
     ++m_kept;
-    return true;
 }
 
 void Row_Stream::end(const QString &failure)
@@ -817,13 +826,65 @@ void Row_Stream::readRest()
 
 bool Row_Stream::fetch(int row)
 {
-    while (rowsRead() <= row && m_conn && readRow()) {
+    for (;;) {
+        while (rowsRead() <= row && m_conn && readRow()) {
+        }
+        if (row < rowsRead())
+            return true;
+        if (!m_failure.isEmpty())
+            throw DbError(Kind_Of(m_failureCode), m_failureCode, m_failure);
+        if (!m_sequel)
+            return false;
+        const auto open = std::exchange(m_sequel, {});
+        m_sequelReady = {};
+        const std::shared_ptr<Row_Stream> next = open();
+        adopt(*next);
     }
-    if (row < rowsRead())
-        return true;
-    if (!m_failure.isEmpty())
-        throw DbError(Kind_Of(m_failureCode), m_failureCode, m_failure);
-    return false;
+}
+
+void Row_Stream::followWith(std::function<bool()> ready, std::function<std::shared_ptr<Row_Stream>()> open)
+{
+    m_sequelReady = std::move(ready);
+    m_sequel = std::move(open);
+}
+
+bool Row_Stream::waiting() const
+{
+    return !m_conn && m_failure.isEmpty() && m_sequel && m_sequelReady && !m_sequelReady();
+}
+
+void Row_Stream::adopt(Row_Stream &next)
+{
+    if (next.m_fields.size() != m_fields.size()) {
+        m_failureCode = 0;
+        m_failure = QStringLiteral("The rows that follow a read have other columns than it.");
+        throw DbError(ErrorKind::Other, 0, m_failure);
+    }
+    // Rows the sequel read before it came here (a statement run meanwhile
+    // on its connection) come first.
+    const size_t n = size_t(m_fields.size());
+    std::vector<const char *> cells(n);
+    std::vector<quint32> lengths(n);
+    for (int r = next.firstKept(); r < next.rowsRead(); ++r) {
+        for (size_t c = 0; c < n; ++c) {
+            const auto [data, length] = next.cell(r, int(c));
+            cells[c] = data;
+            lengths[c] = length;
+        }
+        appendRow(cells.data(), lengths.data());
+    }
+    m_result = std::exchange(next.m_result, nullptr);
+    m_conn = std::exchange(next.m_conn, nullptr);
+    if (m_conn)
+        m_conn->m_stream = this;
+    m_failure = next.m_failure;
+    m_failureCode = next.m_failureCode;
+    m_sequelReady = std::move(next.m_sequelReady);
+    m_sequel = std::move(next.m_sequel);
+    // The connection's holder goes after the rows it sends: the earlier
+    // holder stays too, for a connection of its that a sequel still reads.
+    if (next.m_holder)
+        m_holder = std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(std::move(next.m_holder), m_holder);
 }
 
 void Row_Stream::release(int row)

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -230,6 +231,19 @@ public:
     // The cell as a recordset reads it; Null is an invalid QVariant.
     QVariant value(int row, int column) const;
 
+    // Rows that follow these once they end, numbered on after them: open
+    // runs their statement (its columns those of this one) when a row past
+    // the last of these is asked for, and may block until they can be sent;
+    // ready tells whether open would run at once. The rows that follow may
+    // have sequels of their own.
+    void followWith(std::function<bool()> ready, std::function<std::shared_ptr<Row_Stream>()> open);
+    // The rows read so far are all there is until a sequel that is not ready
+    // yet opens: reading on would wait for it.
+    bool waiting() const;
+    // Kept as long as the stream: what the connection its rows come over
+    // lives in.
+    void holdWhileRead(std::shared_ptr<void> holder) { m_holder = std::move(holder); }
+
 private:
     friend class Connection;
     static constexpr quint32 Null_Length = 0xffffffffu;
@@ -241,11 +255,18 @@ private:
     };
     std::pair<const char *, quint32> cell(int row, int column) const;
     bool readRow();
+    void appendRow(const char *const *cells, const quint32 *lengths);
     // The rest of the rows read, the session freed.
     void readRest();
     void end(const QString &failure);
+    // The sequel's rows go on from here.
+    void adopt(Row_Stream &next);
     class Connection *m_conn = nullptr; // while rows are on their way
     ::st_mysql_res *m_result = nullptr;
+    std::function<bool()> m_sequelReady;
+    std::function<std::shared_ptr<Row_Stream>()> m_sequel;
+    std::shared_ptr<void> m_holder;
+    std::vector<quint32> m_rowLengths; // of the row being read
     QVector<Field> m_fields;
     std::deque<Block> m_blocks;  // from m_base on
     int m_base = 0;              // the first row of the first block

@@ -60,7 +60,7 @@ void Report_Viewer::ViewReport()
         m_pages = std::move(pages);
         m_page = 0;
         if (!m_pages->finished())
-            m_slices->start();
+            m_slices->start(0);
     }
     showPlace();
     update();
@@ -94,8 +94,14 @@ bool Report_Viewer::layOut(const std::function<void()> &work)
 
 void Report_Viewer::layOutSlice()
 {
+    // Rows still being made are waited for by the next slice, not this one:
+    // the window stays free meanwhile.
+    if (m_pages && m_pages->waiting()) {
+        m_slices->start(50);
+        return;
+    }
     if (layOut([&] { m_pages->layOutFor(Slice_Milliseconds); }) && !m_pages->finished())
-        m_slices->start();
+        m_slices->start(0);
     showPlace();
     // The total page count of the page shown reads its final figure now.
     if (m_pages && m_pages->finished())

@@ -175,6 +175,63 @@ TEST_F(Db, StreamedRowsComeAsAskedForAndLeaveTheSessionFreeForOtherStatements)
     EXPECT_FALSE(conn.executeStreamed("UPDATE Sample SET Qty = 1")->fetch(0));
 }
 
+// Rows that follow a read once it ends: numbered on after it, opened once
+// when a row past its end is asked for, over a connection of their own that
+// they keep; waiting() while they are not ready; a statement run meanwhile
+// on their connection keeps them; other columns are refused.
+TEST_F(Db, StreamedRowsGoOnWithTheRowsThatFollowThem)
+{
+    conn.exec("INSERT INTO Sample (Qty) SELECT seq FROM seq_1_to_5000");
+    auto other = std::make_shared<db::Connection>();
+    other->open(test::Server_Params("dbtest" + test::Suffix()));
+    std::weak_ptr<db::Connection> kept = other;
+    std::atomic<bool> ready{false};
+    int opened = 0;
+    std::shared_ptr<db::Row_Stream> rows = conn.executeStreamed("SELECT Qty, Name FROM Sample WHERE Qty <= 3 ORDER BY Qty");
+    rows->followWith([&] { return ready.load(); },
+                     [&, other] {
+                         ++opened;
+                         auto rest = other->executeStreamed("SELECT Qty, Name FROM Sample WHERE Qty > 3 ORDER BY Qty");
+                         rest->holdWhileRead(other);
+                         // The last rows follow in their turn.
+                         rest->followWith(nullptr, [&] { return conn.executeStreamed("SELECT 9999, 'last'"); });
+                         return rest;
+                     });
+    other.reset();
+    ASSERT_TRUE(rows->fetch(2));
+    EXPECT_FALSE(rows->waiting()); // its own rows are still on their way
+    EXPECT_EQ(conn.scalar("SELECT 1").toInt(), 1); // which reads them in
+    EXPECT_TRUE(rows->waiting());
+    EXPECT_EQ(opened, 0);
+    ready = true;
+    EXPECT_FALSE(rows->waiting());
+    ASSERT_TRUE(rows->fetch(3));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(rows->value(2, 0).toInt(), 3);
+    EXPECT_EQ(rows->value(3, 0).toInt(), 4);
+    ASSERT_TRUE(rows->fetch(2500));
+    rows->release(2500);
+    // A statement on the rows' connection reads the rest of them into the stream.
+    EXPECT_FALSE(kept.expired());
+    EXPECT_EQ(kept.lock()->scalar("SELECT 2").toInt(), 2);
+    EXPECT_EQ(rows->rowsRead(), 5000);
+    ASSERT_TRUE(rows->fetch(5000));
+    EXPECT_EQ(rows->value(4999, 0).toInt(), 5000);
+    EXPECT_EQ(rows->text(5000, 1).toByteArray(), QByteArray("last"));
+    EXPECT_FALSE(rows->fetch(5001));
+    EXPECT_TRUE(rows->finished());
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(kept.expired()); // held as long as the stream
+    rows.reset();
+    EXPECT_TRUE(kept.expired());
+
+    rows = conn.executeStreamed("SELECT Qty FROM Sample WHERE Qty = 1");
+    rows->followWith(nullptr, [&] { return conn.executeStreamed("SELECT Qty, Name FROM Sample WHERE Qty = 2"); });
+    EXPECT_TRUE(rows->fetch(0));
+    EXPECT_THROW(rows->fetch(1), db::DbError);
+    EXPECT_THROW(rows->fetch(1), db::DbError);
+}
+
 TEST_F(Db, MovingAndFinding)
 {
     for (const char *name : {"Sal", "Teak", "Sheesham", "teak"})

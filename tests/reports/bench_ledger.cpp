@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -50,6 +51,33 @@ Shown Read_And_Lay_Out(const report::ReportDef &def, const QString &sql = QStrin
     Shown shown;
     shown.first = read + test::First_Page_Seconds(rep, &shown.pages, &shown.whole);
     shown.whole += read;
+    return shown;
+}
+
+// The document laid out as the ledger window shows it: its rows bound from
+// the window's build for the layout, the first accounts' rows while the
+// rest are still being built. first_page and last_page, when given, receive
+// the texts of those pages.
+Shown Lay_Out_Window_Read(const report::ReportDef &def, const Rows_Read &read, QStringList *first_page = nullptr,
+                          QStringList *last_page = nullptr)
+{
+    report::Report rep(def);
+    Shown shown;
+    std::unique_ptr<report::Pagination> layout;
+    shown.first = test::Seconds([&] {
+        if (read)
+            rep.SetDataSourceOnce(1, report::Rows::From_Stream(read()));
+        layout = std::make_unique<report::Pagination>(rep);
+        layout->layOutTo(1);
+    });
+    if (first_page)
+        for (const report::PageItem &item : layout->page(0).items)
+            *first_page << item.text;
+    shown.whole = shown.first + test::Seconds([&] { layout->layOutAll(); });
+    shown.pages = layout->pagesFinished();
+    if (last_page && shown.pages > 0)
+        for (const report::PageItem &item : layout->page(shown.pages - 1).items)
+            *last_page << item.text;
     return shown;
 }
 
@@ -107,36 +135,55 @@ int main(int argc, char **argv)
     try {
         test::Use_Test_Databases();
         report::Set_Connection_Resolver([](const QString &name) -> db::Connection & { return Conn_For(name); });
-        const QString year = QStringLiteral("d0052018") + test::Suffix();
-        Server_Conn.exec("DROP DATABASE IF EXISTS `" + year + "`");
-        Server_Conn.exec("CREATE DATABASE `" + year + "`");
-        Year_Conn.open(test::Server_Params(year));
-        schema::Create_Tables(Year_Conn, schema::Kind::Year);
+        // BENCH_YEAR names a year an earlier run kept (BENCH_KEEP): it is
+        // read again as it is, not made anew.
+        const QString kept = qEnvironmentVariable("BENCH_YEAR");
+        const QString year = kept.isEmpty() ? QStringLiteral("d0052018") + test::Suffix() : kept;
         Year_Db_Name = year;
         Company_No = 5;
         Year_Start_Date = QStringLiteral("01/04/2018");
         Branch_Str = QStringLiteral("Z");
-
-        test::Year_Plan plan;
-        plan.documents = documents;
-        test::Year_Made made;
-        const double generated = test::Seconds([&] { made = test::Generate_Year(Year_Conn, plan); });
-        std::printf("generated %d documents, %lld postings, %d ledgers in %.2f s\n", made.documents,
-                    static_cast<long long>(made.postings), made.ledgers, generated);
-        Year_Conn.execute(QStringLiteral("ANALYZE TABLE mast_trm, Inv_Mast, Pur_Mast, Master"));
+        if (kept.isEmpty()) {
+            Server_Conn.exec("DROP DATABASE IF EXISTS `" + year + "`");
+            Server_Conn.exec("CREATE DATABASE `" + year + "`");
+            Year_Conn.open(test::Server_Params(year));
+            schema::Create_Tables(Year_Conn, schema::Kind::Year);
+            test::Year_Plan plan;
+            plan.documents = documents;
+            test::Year_Made made;
+            const double generated = test::Seconds([&] { made = test::Generate_Year(Year_Conn, plan); });
+            std::printf("generated %d documents, %lld postings, %d ledgers in %.2f s%s%s\n", made.documents,
+                        static_cast<long long>(made.postings), made.ledgers, generated,
+                        qEnvironmentVariableIsSet("BENCH_KEEP") ? ", kept as " : "",
+                        qEnvironmentVariableIsSet("BENCH_KEEP") ? qPrintable(year) : "");
+            Year_Conn.execute(QStringLiteral("ANALYZE TABLE mast_trm, Inv_Mast, Pur_Mast, Master"));
+        } else {
+            // The company's databases of the year are found by its suffix.
+            Db_Suffix = year.mid(8);
+            Year_Conn.open(test::Server_Params(year));
+            std::printf("the kept year %s: %lld voucher lines, %lld bills, %lld ledgers\n", qPrintable(year),
+                        Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_trm")).toLongLong(),
+                        Year_Conn.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Inv_Mast) + (SELECT COUNT(*) FROM Pur_Mast)")).toLongLong(),
+                        Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Master")).toLongLong());
+        }
 
         const double aggregate = test::Aggregate_Seconds(Common_Conn, test::Plain_Aggregate_Sql(year));
         std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
 
         const QDate yearFrom(2018, 4, 1), yearTo(2019, 3, 31);
         const QString owner = Workstation_Key();
-        auto ledger = [&](const char *name, const QDate &from, const char *target, bool memory = false) {
+        // The ledger window's way: the first accounts built and shown while
+        // the whole build is made on a connection of its own.
+        auto ledger = [&](const char *name, const QDate &from, const char *target, bool memory = false, bool compare = false) {
             const Ledger_Build_Request request = Session_Build_Request(from, yearTo, QStringLiteral("General Ledger"));
             const double before = Peak_Memory_MB();
             Reset_Peak_Memory();
             const double held = Peak_Memory_MB();
-            const double build = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
-            const Shown shown = Read_And_Lay_Out(Ledger_Document());
+            Rows_Read read;
+            const double build = test::Seconds([&] { read = General_Ledger_Rows(Common_Conn, request, Ledger_Window_Options()); });
+            QStringList firstPage, lastPage;
+            const Shown shown = Lay_Out_Window_Read(Ledger_Document(), read, &firstPage, &lastPage);
+            read = nullptr;
             const double peak = Peak_Memory_MB();
             test::Print_Wait(name, build + shown.first, aggregate, target);
             if (memory) {
@@ -145,14 +192,38 @@ int main(int argc, char **argv)
                             " %.0f MB held before it, %.0f MB at the peak before that)\n",
                             peak, held, before);
             }
-            std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %lld rows, %d pages\n", build,
-                        shown.first, build + shown.whole, (build + shown.whole) / aggregate, static_cast<long long>(Owner_Rows(owner)),
-                        shown.pages);
+            std::printf("  first build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build,
+                        shown.first, build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
+            if (!compare)
+                return;
+            // The whole build before the read, as the document was shown
+            // before: the same pages, and its own wait.
+            const double whole = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
+            QStringList plainFirst, plainLast;
+            const Shown plain = Lay_Out_Window_Read(Ledger_Document(), Rows_Read(), &plainFirst, &plainLast);
+            test::Print_Wait("  the whole build before its first page (the earlier way)", whole + plain.first, aggregate);
+            std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s: %lld rows, %d pages\n", whole, plain.first,
+                        whole + plain.whole, static_cast<long long>(Owner_Rows(owner)), plain.pages);
+            const bool same = plain.pages == shown.pages && plainFirst == firstPage && plainLast == lastPage;
+            std::printf("  the pages of both ways: %s\n", same ? "the same count, first and last page alike" : "DIFFERENT");
+            if (!same) {
+                auto first_difference = [](const char *page, const QStringList &a, const QStringList &b) {
+                    for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+                        if (a.value(i) != b.value(i)) {
+                            std::printf("  the %s page differs at text %d: '%s' shown, '%s' the earlier way\n", page, i,
+                                        qPrintable(a.value(i)), qPrintable(b.value(i)));
+                            return;
+                        }
+                };
+                std::printf("  pages %d shown, %d the earlier way\n", shown.pages, plain.pages);
+                first_difference("first", firstPage, plainFirst);
+                first_difference("last", lastPage, plainLast);
+            }
             // The document's read on its own, to tell it from the layout.
             Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
         };
-        ledger("ledger of every account, whole year, request to first page", yearFrom, "within 1.5 x", true);
-        ledger("the same again by the same workstation", yearFrom, "no slower than the first");
+        ledger("ledger of every account, whole year, request to first page", yearFrom, "within 1.5 x", true, true);
+        ledger("the same again by the same workstation", yearFrom, "within 1.5 x");
         ledger("ledger of every account from the middle of the year", QDate(2018, 10, 1), "under 2 s");
 
         // The cash book and the daily cash book: the cash accounts alone, as
@@ -179,6 +250,7 @@ int main(int argc, char **argv)
                                    .toLongLong();
         Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = REPLACE(branchstr, 'Z', '') WHERE Autotrno <> ") + QString::number(busiest));
         ledger("ledger of the busiest account, whole year", yearFrom, "under 2 s");
+        Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
         Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(branchstr, ''), 'Z') WHERE Autotrno <> ")
                        + QString::number(busiest));
 

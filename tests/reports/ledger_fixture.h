@@ -190,6 +190,73 @@ protected:
                                 consignee));
     }
 
+    // A year of every kind of document, every account marked, some of it
+    // before June (the balances of a period from June) and several entries
+    // of an account on one day, as main account and as its own: for builds
+    // of some accounts and documents
+    // shown account by account, which must give each account what the whole
+    // build gives it.
+    static void Busy_Year()
+    {
+        Ledger(1, "HDFC", "HDFC Bank", 1000, true, "B");
+        Ledger(2, "R2", "Ramesh Traders", -150);
+        Ledger(3, "S3", "Suresh Saw Mill", 0);
+        Ledger(4, "CASH", "Cash", 250, true, "C");
+        Ledger(5, "IDLE", "Nothing At All", 0);
+        Ledger(6, "CGST", "CGST Payable", 0);
+        Ledger(7, "PU7", "Purchases", 0);
+        Ledger(8, "SA8", "Sales", 0);
+        Ledger(9, "FR9", "Freight", 0);
+        Ledger(10, "JV", "Journal Control", 0);
+        Ledger(11, "EX11", "Expense", 0);
+        Tax_Class(1, 6, 0, 0);
+        Charge(1, "Freight", 9);
+        // A cash deposit, the bank's own line (its second row), saved before
+        // the bank's receipts of the day where it is the main account.
+        Line("18B0000000", 1, "BP", QDate(2018, 6, 10), 0, 4, 1, "D", 500, "Cash deposited", "10");
+        Line("18A0000001", 1, "BR", QDate(2018, 4, 10), 1, 0, 2, "C", 600, "Cheque received", "11", "CQ600");
+        Line("18A0000002", 1, "BR", QDate(2018, 6, 10), 1, 0, 2, "C", 300, "Part payment", "12", "CQ301");
+        Line("18A0000002", 2, "BR", QDate(2018, 6, 10), 1, 0, 3, "C", 75, "Same day", "12", "CQ302");
+        Settlement("18A0000002001", "B-7", 2);
+        Settlement("18A0000002001", "B-3", 2);
+        Line("18B0000003", 1, "BP", QDate(2018, 6, 10), 0, 1, 3, "D", 400, "Paid for logs", "13", "CQ400");
+        Line("18B0000004", 1, "BP", QDate(2018, 7, 2), 0, 1, 4, "D", 90, "To cash", "14");
+        Line("18C0000005", 1, "CR", QDate(2018, 5, 3), 4, 0, 3, "C", 55, "Cash in", "15");
+        Line("18C0000006", 1, "CP", QDate(2018, 8, 9), 0, 4, 11, "D", 35, "Tea", "16");
+        Line("18I0000007", 1, "MJ", QDate(2018, 6, 10), 10, 0, 11, "D", 120, "Provision", "17");
+        Line("18I0000007", 2, "MJ", QDate(2018, 6, 10), 10, 0, 2, "C", 120, "Provision", "17");
+        Bill pb;
+        pb.id = 1;
+        pb.party = 3;
+        pb.account = 7;
+        pb.date = At(2018, 6, 10, 15, 30);
+        pb.number = "P-1";
+        pb.net = 1298;
+        pb.taxClass = 1;
+        pb.tax[0] = 180;
+        pb.chargeSlot[0] = 1;
+        pb.charge[0] = 118;
+        Add_Bill("Pur_Mast", pb);
+        Bill early = pb;
+        early.id = 2;
+        early.date = At(2018, 4, 20);
+        early.number = "P-2";
+        Add_Bill("Pur_Mast", early);
+        Bill sb;
+        sb.id = 1;
+        sb.party = 2;
+        sb.account = 8;
+        sb.date = At(2018, 6, 10);
+        sb.number = "S-1";
+        sb.net = 590;
+        sb.taxClass = 1;
+        sb.tax[0] = 90;
+        Add_Bill("Inv_Mast", sb);
+        Unregistered(1, 3, 7, At(2018, 6, 10), "U-1", 212.5, "Local dealer");
+        Unregistered(2, 3, 7, At(2018, 5, 1), "U-2", 40, "Another dealer");
+        Reverse_Charge(1, 2, 7, At(2018, 9, 1), "R-1", 300, 354, "Consignee");
+    }
+
     static Ledger_Build_Request Request(const QDate &from, const QDate &to, const QString &mode = "General Ledger",
                                         const QString &owner = Workstation_Key())
     {

@@ -7,8 +7,10 @@
 #include "core/rounding.h"
 #include "core/scratch.h"
 
+#include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -411,6 +413,57 @@ TEST_F(LedgerBuild, AFewMarkedAccountsFindTheirLinesWithoutWalkingTheYear)
         got << QStringLiteral("%1:%2:%3").arg(r.party).arg(r.autotrno, Num(r.debit) ? "D" : "C");
     got.sort();
     EXPECT_EQ(got, (QStringList{"1:18C0000001:D", "1:18C0000002:C", "4:18B0009999:C"}));
+}
+
+// A build of some accounts gives each of them the balance and the rows, in
+// the order the documents read them, that the whole build gives it, however
+// the documents reach it: voucher lines as main or own account, bills as
+// party or account, taxes, charges, unregistered and reverse-charge
+// purchases, the bills a line settled.
+TEST_F(LedgerBuild, ABuildOfSomeAccountsGivesThemWhatTheWholeBuildGivesThem)
+{
+    Busy_Year();
+    auto texts = [](QVector<Ledger_Row> rows) {
+        std::stable_sort(rows.begin(), rows.end(), [](const Ledger_Row &a, const Ledger_Row &b) { return a.date < b.date; });
+        QStringList out;
+        for (const Ledger_Row &r : rows)
+            out << QStringList{QString::number(r.compAuto), r.autotrno, r.date.toString(Qt::ISODate), r.trno, r.typetra, r.chequeno,
+                               r.desc, r.agnsAc.toString(), r.agnsCode.toString(), r.agnsName.toString(), r.debit.toString(),
+                               r.credit.toString(), r.amount.toString(), r.cauto}
+                       .join('|');
+        return out;
+    };
+    const QStringList accountSets[] = {{"1"}, {"2", "3"}, {"4"}, {"5"}, {"6"}, {"7", "9"}, {"8", "11"}, {"10"}};
+    for (const QDate &from : {QDate(2018, 4, 1), QDate(2018, 6, 1)}) {
+        // The whole build's join buffer holds a row at a time, the others'
+        // every row: the order of an account's entries of a day is the same.
+        Common_Conn.exec("SET SESSION join_cache_level = 0");
+        Build(from, QDate(2019, 3, 31));
+        Common_Conn.exec("SET SESSION join_cache_level = DEFAULT");
+        const std::map<qint32, double> whole = Balances();
+        ASSERT_EQ(whole.size(), 11u);
+        std::map<qint32, QStringList> rows;
+        for (const auto &[account, balance] : whole)
+            rows[account] = texts(Rows_Of(account));
+        for (const QStringList &accounts : accountSets) {
+            Ledger_Build_Options some = Ledger_Window_Options();
+            some.accounts = accounts;
+            Build(from, QDate(2019, 3, 31), some);
+            const std::map<qint32, double> balances = Balances();
+            EXPECT_EQ(balances.size(), size_t(accounts.size())) << accounts.join(',').toStdString();
+            for (const QString &a : accounts) {
+                const qint32 account = a.toInt();
+                EXPECT_EQ(balances.at(account), whole.at(account)) << account << " from " << from.toString().toStdString();
+                EXPECT_EQ(texts(Rows_Of(account)), rows.at(account)) << account << " from " << from.toString().toStdString();
+            }
+        }
+    }
+    // The checks above saw every kind of row.
+    Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
+    QSet<QString> kinds;
+    for (const Ledger_Row &r : Rows())
+        kinds << r.typetra;
+    EXPECT_EQ(kinds, (QSet<QString>{"BR", "BP", "CR", "CP", "MJ", "PB", "SB", "URP", "RCM"}));
 }
 
 TEST_F(LedgerBuild, ASecondListedDatabasePostsItsOwnDocumentsOnce)

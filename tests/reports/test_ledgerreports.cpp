@@ -11,6 +11,7 @@
 #include "viewer/request.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -90,6 +91,51 @@ TEST_F(LedgerReports, TheGeneralLedgerRunsTheBalanceFromTheOpening)
 
     Expect_In(Pdf_Text(l, "ledger.pdf"), {"Shree Ram Timber", "LEDGER", "[HDFC] HDFC Bank", "Opening Balance", "1,000.00 Dr",
                                          "600.00", "400.00", "1,600.00 Dr", "1,200.00 Dr", "Closing Balance", "Page 1"});
+}
+
+// The general ledger as the window shows it: the first accounts built on
+// their own and shown while the whole build is made on a connection of its
+// own, the rest read from that. Its pages are those of the whole build read
+// at once, however far the first accounts reach, for a year and a period.
+TEST_F(LedgerReports, TheGeneralLedgerShownWhileItIsBuiltHasThePagesOfTheWholeBuild)
+{
+    for (const char *table : {"Master", "mast_trm"})
+        Year_Conn.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    Busy_Year();
+    // The first account goes on over the first page.
+    Year_Conn.exec("INSERT INTO mast_trm (autotrno, mauto, typetra, tr_date, db_acc, cr_acc, code, crdb, amount, tr_des, mtr_no, bankto_bank) "
+                   "SELECT concat('18D', lpad(seq, 7, '0')), concat('18D', lpad(seq, 7, '0'), '001'), 'CR', "
+                   "'2018-06-01' + INTERVAL (seq MOD 40) DAY, 4, NULL, IF(seq MOD 3 = 0, 3, 2), 'C', seq * 1.25, 'Cash sale', seq, 1 "
+                   "FROM seq_1_to_90");
+    auto texts = [](const report::Layout &l) {
+        QStringList out;
+        for (int p = 0; p < l.pages.size(); ++p)
+            for (const report::PageItem &item : l.pages[p].items)
+                out << QStringLiteral("%1|%2|%3|%4,%5").arg(p).arg(item.object, item.text).arg(item.rect.x()).arg(item.rect.y());
+        return out;
+    };
+    struct Case {
+        Ledger_Head reach;
+        size_t firstAccounts; // built on their own; 11: the whole build at once
+    };
+    // The first account's first day or its first fifty lines, whole first
+    // accounts, every account at once.
+    const Case cases[] = {{{1, 1}, 1}, {{50, 64}, 1}, {{1000, 3}, 3}, {{1000, 64}, 11}};
+    for (const QDate &from : {QDate(2018, 4, 1), QDate(2018, 6, 1)}) {
+        // Here the join buffer holds a row at a time, on the whole build's
+        // own connection every row: the entries of a day keep their order.
+        Common_Conn.exec("SET SESSION join_cache_level = 0");
+        Build(from, QDate(2019, 3, 31));
+        const QStringList whole = texts(Preview("GLSimple"));
+        ASSERT_GT(whole.filter(QRegularExpression("^1\\|")).size(), 0) << "more than one page";
+        for (const Case &c : cases) {
+            Keep_General_Ledger_Rows(General_Ledger_Rows(Common_Conn, Request(from, QDate(2019, 3, 31)), Ledger_Window_Options(), c.reach));
+            EXPECT_EQ(Balances().size(), c.firstAccounts) << c.reach.rows << "/" << c.reach.accounts;
+            EXPECT_EQ(texts(Preview("GLSimple")), whole) << c.reach.rows << "/" << c.reach.accounts << " from "
+                                                          << from.toString().toStdString();
+        }
+    }
+    Common_Conn.exec("SET SESSION join_cache_level = DEFAULT");
 }
 
 TEST_F(LedgerReports, ATaxRowOfAnUnmarkedAccountStaysOutOfTheLedger)

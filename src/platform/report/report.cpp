@@ -22,6 +22,7 @@
 #include <numeric>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace report {
 
@@ -159,6 +160,12 @@ void Report::SetDataSource(int i, Rows rows)
     m_tables[i - 1].bound = std::make_shared<Rows>(std::move(rows));
 }
 
+void Report::SetDataSourceOnce(int i, Rows rows)
+{
+    Check_Index(i, m_tables.size(), "table");
+    m_tables[i - 1].once = std::make_shared<Rows>(std::move(rows));
+}
+
 void Report::setFormulaText(int n, const QString &text)
 {
     Check_Index(n, m_def.formulas.size(), "formula");
@@ -260,6 +267,8 @@ QPrinter &Report::printer()
 std::shared_ptr<const Rows> Report::rows(int i)
 {
     TableState &t = m_tables[i];
+    if (t.once)
+        return std::exchange(t.once, nullptr);
     if (t.bound)
         return t.bound;
     const TableDef &own = m_def.tables.at(i);
@@ -339,6 +348,9 @@ public:
     void begin();
     bool step();
     void end();
+    // The rows read so far are laid out or waiting, and those that follow
+    // are not ready to be read.
+    bool waiting() const { return m_stream && m_stream->waiting(); }
     void run()
     {
         begin();
@@ -1792,6 +1804,11 @@ void Pagination::layOutAll()
 bool Pagination::finished() const
 {
     return m_state->finished;
+}
+
+bool Pagination::waiting() const
+{
+    return !m_state->finished && m_state->runner && m_state->runner->waiting();
 }
 
 bool Pagination::failed() const

@@ -217,6 +217,10 @@ public:
     QString tablePassword(int i) const;
     void SetDataSource(int i, const db::Recordset &rows);
     void SetDataSource(int i, Rows rows);
+    // Rows for the next layout alone, in place of what the table reads
+    // otherwise (rows read as they come serve one layout); the layouts after
+    // it read the table as before.
+    void SetDataSourceOnce(int i, Rows rows);
 
     int formulaCount() const { return m_def.formulas.size(); }
     // Formula n from 1; its text is checked when the report runs.
@@ -249,6 +253,7 @@ private:
         QString password;
         std::shared_ptr<const Rows> bound;
         std::shared_ptr<const Rows> saved; // fetched by the stored command
+        std::shared_ptr<const Rows> once;  // for the next layout alone
     };
     // Table i from 0; shared, so that a layout under way keeps the rows it
     // started with when the instance is bound anew.
@@ -290,6 +295,9 @@ public:
     void layOutAll();
 
     bool finished() const;
+    // Laying out on would wait for rows the server cannot send yet (a first
+    // table whose later rows are still being made).
+    bool waiting() const;
     bool failed() const;
     // The pages begun so far: the document has at least these.
     int pagesBegun() const;

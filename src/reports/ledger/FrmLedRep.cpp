@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
 #include "reports/ledger/ledgerbuild.h"
+#include "reports/ledger/ledgerreports.h"
 #include "reports/parts/requestparts.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
@@ -260,7 +261,12 @@ bool FrmLedRep::eventFilter(QObject *watched, QEvent *event)
 
 void FrmLedRep::Ledger_Posting()
 {
-    Build_Ledger(Common_Conn, Session_Build_Request(DSTLedDt, DEdLEddt, Report_Mode), Ledger_Window_Options());
+    const Ledger_Build_Request request = Session_Build_Request(DSTLedDt, DEdLEddt, Report_Mode);
+    // The general ledger shows its first accounts while the rest is built.
+    if (Report_Mode == QLatin1String("General Ledger"))
+        Keep_General_Ledger_Rows(General_Ledger_Rows(Common_Conn, request, Ledger_Window_Options()));
+    else
+        Build_Ledger(Common_Conn, request, Ledger_Window_Options());
 }
 
 // Takes this workstation's marker off every ledger and group, then marks the

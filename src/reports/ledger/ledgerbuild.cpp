@@ -49,6 +49,18 @@ QString Present(const QString &column)
     return QStringLiteral("IFNULL(") + column + QStringLiteral(",0) <> 0");
 }
 
+// The tax accounts a rate class names.
+QStringList Tax_Columns()
+{
+    return {QStringLiteral("Party_Autotrno"), QStringLiteral("Party_Autotrno1"), QStringLiteral("Party_Autotrno2")};
+}
+
+// The accounts a bill (b) posts to besides its taxes and charges.
+QStringList Bill_Accounts()
+{
+    return {QStringLiteral("b.PartyAuto"), QStringLiteral("b.AcAuto")};
+}
+
 QString Union_All(const QStringList &selects)
 {
     return selects.join(QStringLiteral(" UNION ALL "));
@@ -274,6 +286,10 @@ void Ledger_Builder::Find_Few_Marked()
     m_fewMarked.clear();
     if (m_opt.selection != Ledger_Build_Options::Selection::Marked_With_Openings)
         return;
+    if (!m_opt.accounts.isEmpty()) {
+        m_fewMarked = m_opt.accounts;
+        return;
+    }
     db::Recordset rs = m_conn.execute(QStringLiteral("SELECT m.Autotrno FROM ") + Table(m_req.yearDb, QStringLiteral("master m"))
                                       + QStringLiteral(" WHERE ") + Add_In_Ledger(QStringLiteral("m"))
                                       + QStringLiteral(" LIMIT %1").arg(Few_Accounts + 1));
@@ -293,6 +309,27 @@ QString Ledger_Builder::Few_Marked_Lines(const QString &t) const
     // A row of a line is kept only for a marked main account (its debit or
     // credit account) or a marked own account: the line touches one.
     return QStringLiteral(" AND (%1.code IN (%2) OR %1.db_acc IN (%2) OR %1.cr_acc IN (%2))").arg(t, ids);
+}
+
+QString Ledger_Builder::Only_Accounts(const QStringList &columns) const
+{
+    if (m_opt.accounts.isEmpty())
+        return QString();
+    const QString ids = m_opt.accounts.join(QLatin1Char(','));
+    QStringList any;
+    for (const QString &c : columns)
+        any << QStringLiteral("%1 IN (%2)").arg(c, ids);
+    return QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+bool Ledger_Builder::Reaches_Accounts(const Walk &w, const QString &table, const QStringList &columns) const
+{
+    if (m_opt.accounts.isEmpty())
+        return true;
+    return m_conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + Table(w.db, table) + QStringLiteral(" WHERE 1 = 1")
+                         + Only_Accounts(columns) + QLatin1Char(')'))
+               .toInt()
+        != 0;
 }
 
 QString Ledger_Builder::Get_Party_Name(const QString &master) const
@@ -318,6 +355,11 @@ QString Ledger_Builder::Find_AgnBill(const QString &database, bool onlyMarked)
         sql += QStringLiteral(" WHERE b.trsubtrno IS NOT NULL");
         if (onlyMarked)
             sql += QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("bm"));
+        // For some accounts alone: the settlements of their lines of the period.
+        if (onlyMarked && !m_opt.accounts.isEmpty())
+            sql += QStringLiteral(" AND b.trsubtrno IN (SELECT t.mauto FROM ") + Table(m_req.yearDb, QStringLiteral("mast_trm t"))
+                + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date"))
+                + Only_Accounts({QStringLiteral("t.code"), QStringLiteral("t.db_acc"), QStringLiteral("t.cr_acc")}) + QLatin1Char(')');
         m_conn.exec(sql + QStringLiteral(" GROUP BY b.trsubtrno"));
     }
     return name;
@@ -359,7 +401,13 @@ QString Ledger_Builder::Valid_Bank_Recon_Date(const QString &date) const
 
 QString Ledger_Builder::Insert(const QStringList &columns, const QStringList &values, const QString &from) const
 {
-    return QStringLiteral("INSERT INTO ") + Table(m_req.commonDb, QStringLiteral("ledger")) + QStringLiteral(" (WsKey, ")
+    // The rows of a document are written as their document comes and by
+    // their row number (k), whatever the server's join buffer holds: a
+    // buffered join would write every k = 1 row of a buffer's documents
+    // before its k = 2 rows, so that an account's entries of one day came
+    // in an order that hung on how many other documents the build reads.
+    // (A build for some accounts must give them the order of the whole.)
+    return QStringLiteral("SET STATEMENT join_cache_level=0 FOR INSERT INTO ") + Table(m_req.commonDb, QStringLiteral("ledger")) + QStringLiteral(" (WsKey, ")
         + columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") + Lit(m_req.owner) + QStringLiteral(", ")
         + values.join(QStringLiteral(", ")) + QLatin1Char(' ') + from;
 }
@@ -471,7 +519,8 @@ void Ledger_Builder::Ledger_Posting()
             sums[sum.code] << QStringLiteral("SELECT %1 AS party, %2 AS amt").arg(sum.party).arg(QString::number(sum.amount, 'g', 17));
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
             Balance_Statement(it.key(), Union_All(it.value()));
-        if (m_accountSideReached)
+        // A build for some accounts leaves that to the whole build it goes before.
+        if (m_accountSideReached && m_opt.accounts.isEmpty())
             Clear_Empty_Charge_Accounts();
     }
     tx.commit();
@@ -513,7 +562,7 @@ void Ledger_Builder::Accounts_Into_Temp_Mast(const Walk &w, bool first)
     const QString tempmast = Table(m_req.commonDb, QStringLiteral("tempmast"));
     const QString accounts = QStringLiteral(" FROM ") + Table(w.db, QStringLiteral("master s")) + QStringLiteral(" JOIN ")
         + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = s.Autotrno WHERE ")
-        + Add_In_Ledger(QStringLiteral("m"));
+        + Add_In_Ledger(QStringLiteral("m")) + Only_Accounts({QStringLiteral("m.Autotrno")});
     const QString number = QString::number(w.number);
     const QString mineOfCompany = QStringLiteral("t.WsKey = ") + Lit(m_req.owner) + QStringLiteral(" AND t.Comp_Auto = ") + number;
     QString insert = QStringLiteral("INSERT INTO ") + tempmast
@@ -526,7 +575,7 @@ void Ledger_Builder::Accounts_Into_Temp_Mast(const Walk &w, bool first)
         m_conn.exec(QStringLiteral("UPDATE ") + tempmast + QStringLiteral(" t JOIN ") + Table(w.db, QStringLiteral("master s"))
                     + QStringLiteral(" ON s.Autotrno = t.party JOIN ") + Table(m_req.yearDb, QStringLiteral("master m"))
                     + QStringLiteral(" ON m.Autotrno = s.Autotrno SET t.balance = t.balance + IFNULL(s.OP_BAL, 0) WHERE ")
-                    + mineOfCompany + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m")));
+                    + mineOfCompany + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("m")) + Only_Accounts({QStringLiteral("m.Autotrno")}));
         insert += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + tempmast + QStringLiteral(" t WHERE ") + mineOfCompany
             + QStringLiteral(" AND t.party = s.Autotrno)");
     }
@@ -613,7 +662,8 @@ void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind
                        : QStringLiteral("-") + amount);
     }
     Write(columns, values,
-          Purchase_Source(w, kind, Period(QStringLiteral("i.") + kind.dateColumn)) + QStringLiteral(" AND ")
+          Purchase_Source(w, kind, Period(QStringLiteral("i.") + kind.dateColumn) + Only_Accounts({QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")}))
+              + QStringLiteral(" AND ")
               + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))}));
 }
 
@@ -621,7 +671,8 @@ QString Ledger_Builder::Purchase_Openings(const Walk &w, const Purchase_Kind &ki
 {
     return QStringLiteral("SELECT IF(s.k = 1, i.PartyAuto, i.AcAuto) AS party, SUM(IF(s.k = 1, -ABS(i.Amount), ABS(")
         + Sql_Round_Half_Even(QStringLiteral("i.Amount")) + QStringLiteral("))) AS amt")
-        + Purchase_Source(w, kind, Before(QStringLiteral("i.") + kind.dateColumn)) + QStringLiteral(" AND ")
+        + Purchase_Source(w, kind, Before(QStringLiteral("i.") + kind.dateColumn) + Only_Accounts({QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")}))
+        + QStringLiteral(" AND ")
         + By_Row({Add_In_Ledger(QStringLiteral("m")), Add_In_Ledger(QStringLiteral("m1"))}) + QStringLiteral(" GROUP BY 1");
 }
 
@@ -728,11 +779,14 @@ void Ledger_Builder::Bills(const Walk &w, bool purchase)
         values << (purchase ? By_Row({QStringLiteral("-") + net, QStringLiteral("-") + share}) : By_Row({first, second}));
     }
     Write(columns, values,
-          QStringLiteral("FROM ") + Account_Share(w, purchase, Period(QStringLiteral("b.BillDate"))) + QStringLiteral(" i")
+          QStringLiteral("FROM ") + Account_Share(w, purchase, Period(QStringLiteral("b.BillDate")) + Only_Accounts(Bill_Accounts()))
+              + QStringLiteral(" i")
               + names + Row_Numbers(2) + QStringLiteral(" WHERE ")
               + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))}));
-    Tax_Rows(w, purchase);
-    Charge_Rows(w, purchase);
+    if (Reaches_Accounts(w, QStringLiteral("FormMast"), Tax_Columns()))
+        Tax_Rows(w, purchase);
+    if (Reaches_Accounts(w, QStringLiteral("INVTAX"), {QStringLiteral("Party_Autotrno")}))
+        Charge_Rows(w, purchase);
 }
 
 QString Ledger_Builder::Tax_Account() const
@@ -772,7 +826,7 @@ void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
               + Row_Numbers(3) + QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m1"))
               + QStringLiteral(" ON m1.autotrno = ") + Tax_Account() + QStringLiteral(" JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.autotrno = p.partyauto WHERE ")
-              + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate")));
+              + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate")) + Only_Accounts({Tax_Account()}));
 }
 
 QString Ledger_Builder::Charge_Slot() const
@@ -824,7 +878,8 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
               + Table(m_req.yearDb, QStringLiteral("master ca")) + QStringLiteral(" ON ca.Autotrno = c.Party_Autotrno LEFT JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master pm"))
               + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto"))
-              + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked);
+              + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked
+              + Only_Accounts({QStringLiteral("c.Party_Autotrno")}));
 }
 
 // A line's other account (mo) is its voucher's main account: the debit
@@ -934,24 +989,28 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
         const QString share = QStringLiteral("ABS(") + Sql_Round_Half_Even(QStringLiteral("i.Share")) + QLatin1Char(')');
         out << QStringLiteral("SELECT IF(s.k = 1, i.PartyAuto, i.AcAuto), SUM(")
                 + (purchase ? By_Row({QStringLiteral("-ABS(i.NetAmount)"), share}) : By_Row({QStringLiteral("ABS(i.NetAmount)"), QStringLiteral("-") + share}))
-                + QStringLiteral(") FROM ") + Account_Share(w, purchase, Before(QStringLiteral("b.BillDate"))) + QStringLiteral(" i")
+                + QStringLiteral(") FROM ") + Account_Share(w, purchase, Before(QStringLiteral("b.BillDate")) + Only_Accounts(Bill_Accounts()))
+                + QStringLiteral(" i")
                 + Bill_Names() + Row_Numbers(2) + QStringLiteral(" WHERE ")
                 + By_Row({Add_In_Ledger(QStringLiteral("m")), Add_In_Ledger(QStringLiteral("m1"))}) + QStringLiteral(" GROUP BY 1");
         // Tax accounts: the bills of the year before From.
+        if (Reaches_Accounts(w, QStringLiteral("FormMast"), Tax_Columns()))
         out << QStringLiteral("SELECT ") + Tax_Account() + QStringLiteral(", SUM(") + (purchase ? QString() : QStringLiteral("-"))
                 + QStringLiteral("IFNULL(") + By_Row({QStringLiteral("p.TAXAmt1"), QStringLiteral("p.TAXAmt2"), QStringLiteral("p.TAXAmt3")})
                 + QStringLiteral(", 0)) FROM ") + Table(w.db, table + QStringLiteral(" p")) + QStringLiteral(" JOIN ")
                 + Table(w.db, QStringLiteral("FormMast i")) + QStringLiteral(" ON i.Autotrno = p.TaxAuto") + Row_Numbers(3)
                 + QStringLiteral(" JOIN ") + master + QStringLiteral(" mk ON mk.Autotrno = ") + Tax_Account() + QStringLiteral(" WHERE ")
-                + Tax_Account() + QStringLiteral(" > 0 AND p.TaxAuto > 0 AND ") + Before(QStringLiteral("p.BillDate"))
+                + Tax_Account() + QStringLiteral(" > 0 AND p.TaxAuto > 0 AND ") + Before(QStringLiteral("p.BillDate")) + Only_Accounts({Tax_Account()})
                 + QStringLiteral(" AND p.BillDate >= ") + Day(m_req.yearStart) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("mk"))
                 + QStringLiteral(" GROUP BY 1");
         // Charge accounts: any earlier bill.
+        if (Reaches_Accounts(w, QStringLiteral("INVTAX"), {QStringLiteral("Party_Autotrno")}))
         out << QStringLiteral("SELECT c.Party_Autotrno, SUM(") + (purchase ? QString() : QStringLiteral("-")) + QStringLiteral("IFNULL(")
                 + Charge_Amount() + QStringLiteral(", 0)) FROM ") + Table(w.db, table + QStringLiteral(" p")) + Row_Numbers(6)
                 + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c")) + QStringLiteral(" ON c.autotrno = ") + Charge_Slot()
                 + QStringLiteral(" JOIN ") + master + QStringLiteral(" ca ON ca.Autotrno = c.Party_Autotrno WHERE c.Party_Autotrno > 0 AND ")
-                + Before(QStringLiteral("p.BillDate")) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("ca"))
+                + Before(QStringLiteral("p.BillDate")) + Only_Accounts({QStringLiteral("c.Party_Autotrno")}) + QStringLiteral(" AND ")
+                + Add_In_Ledger(QStringLiteral("ca"))
                 + QStringLiteral(" GROUP BY 1");
     }
     if (m_opt.reverseCharge)

@@ -79,6 +79,11 @@ struct Ledger_Build_Options {
     // templedger, in place of the rows (the date-wise trial balance reads
     // the sums alone); the ledger is left empty.
     bool periodSums = false;
+    // Only these marked accounts (their ids) get their balances and have
+    // their rows looked for, through the documents' account indexes; the
+    // other marked accounts are left to another build. Empty: every marked
+    // account. Rows of other accounts may still be written beside theirs.
+    QStringList accounts;
 };
 
 // The ledger report window's build (ledgers, books, daily books).
@@ -221,6 +226,13 @@ private:
     // lines t that touch one of them (found through the lines' account
     // indexes); "" otherwise.
     QString Few_Marked_Lines(const QString &t) const;
+    // " AND" the condition that one of the columns names an account of a
+    // build for some accounts alone; "" for other builds.
+    QString Only_Accounts(const QStringList &columns) const;
+    // Whether a row of the small table (the tax classes, the charges) of
+    // w's database names one of the accounts of a build for some accounts;
+    // else none of their rows can reach them. True for other builds.
+    bool Reaches_Accounts(const Walk &w, const QString &table, const QStringList &columns) const;
     void Find_Few_Marked();
     QString Account_Share(const Walk &w, bool purchase, const QString &bill) const;
     QString Period(const QString &column) const;   // on or after From, up to To

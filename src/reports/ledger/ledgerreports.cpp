@@ -12,6 +12,11 @@
 #include <QCheckBox>
 #include <QWidget>
 
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <utility>
+
 using namespace report;
 
 const char *const Journal_Sql =
@@ -219,7 +224,10 @@ QVector<ObjectDef> With(QVector<ObjectDef> a, const QVector<ObjectDef> &b)
 
 } // namespace
 
-QString Ledger_Report_Sql(const QString &owner)
+namespace {
+
+// accounts: a further condition on the accounts (tempmast t) read.
+QString Ledger_Rows_Sql(const QString &owner, const QString &accounts)
 {
     const QString key = db::Escape_Text(owner);
     // The build's copy of ledger has no index by account (see
@@ -228,7 +236,183 @@ QString Ledger_Report_Sql(const QString &owner)
                           "l.trno, l.typetra, l.chequeno, l.fd_desc, l.debit, l.credit, l.amount, l.agns_code, l.agns_name "
                           "from tempmast t left join ledger l on l.WsKey = t.WsKey and l.party = t.party and l.comp_auto = t.Comp_Auto "
                           "where t.WsKey = '")
-        + key + QStringLiteral("' order by t.ac_code, t.Comp_Party, l.fd_date, l.ID"));
+        + key + QLatin1Char('\'') + accounts + QStringLiteral(" order by t.ac_code, t.Comp_Party, l.fd_date, l.ID"));
+}
+
+// The whole build of a general ledger, made on a connection of its own
+// while the rows of the first accounts are shown.
+class Whole_Build {
+public:
+    Whole_Build(const db::ConnectionParams &params, const Ledger_Build_Request &request, const Ledger_Build_Options &options)
+        : m_params(params), m_thread([this, request, options] {
+              try {
+                  m_conn.open(m_params);
+                  m_session = m_conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+                  if (!m_stop)
+                      Build_Ledger(m_conn, request, options);
+              } catch (...) {
+                  m_failure = std::current_exception();
+              }
+              m_done = true;
+          })
+    {
+    }
+    // A build still under way is stopped: its session is ended, which takes
+    // its transaction, and so its rows, with it.
+    ~Whole_Build()
+    {
+        m_stop = true;
+        if (!m_done && m_session) {
+            try {
+                db::Connection killer;
+                killer.open(m_params);
+                killer.exec(QStringLiteral("KILL CONNECTION %1").arg(m_session.load()));
+            } catch (const db::DbError &) {
+                // Gone already.
+            }
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Whole_Build(const Whole_Build &) = delete;
+    Whole_Build &operator=(const Whole_Build &) = delete;
+
+    bool done() const { return m_done; }
+    // The build's connection once the build is done; what it met is raised here.
+    db::Connection &connection()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        return m_conn;
+    }
+
+private:
+    db::ConnectionParams m_params;
+    db::Connection m_conn;
+    std::atomic<qint64> m_session{0};
+    std::atomic<bool> m_done{false}, m_stop{false};
+    std::exception_ptr m_failure;
+    std::thread m_thread; // last: starts once the members it uses exist
+};
+
+// The first marked accounts in the document's order whose rows fill more
+// than a page, by their voucher lines of the period (counted up to a
+// bound), with every account of the same code or none. None where every
+// marked account is among them.
+struct First_Accounts {
+    QStringList ids;
+    QString cut; // the last code they reach
+    // Where the first account alone fills the page: its rows up to this day
+    // are enough (a null date: every row of the period).
+    QDate until;
+};
+
+First_Accounts Find_First_Accounts(db::Connection &conn, const Ledger_Build_Request &request, const QString &marked, const Ledger_Head &reach)
+{
+    const QString year = QLatin1Char('`') + QString(request.yearDb).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+    db::Recordset rs = conn.execute(QStringLiteral("SELECT m.Autotrno, m.AC_Code FROM %1.master m WHERE %2 ORDER BY m.AC_Code, m.Autotrno LIMIT %3")
+                                        .arg(year, marked)
+                                        .arg(reach.accounts + 1));
+    const QString period = QStringLiteral(" AND tr_date >= '%1' AND tr_date < '%2'")
+                               .arg(request.from.toString(QStringLiteral("yyyy-MM-dd")), request.to.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+    // The account's lines of the period, by each side, up to the bound: the
+    // first of them by date, or any (only counted: none has to be sorted).
+    auto lines = [&](const QString &id, bool first) {
+        QStringList sides;
+        for (const char *column : {"code", "db_acc", "cr_acc"})
+            sides << QStringLiteral("(SELECT tr_date FROM %1.mast_trm WHERE %2 = %3%4%5 LIMIT %6)")
+                         .arg(year, QLatin1String(column), id, period, first ? QStringLiteral(" ORDER BY tr_date") : QString())
+                         .arg(reach.rows);
+        return sides.join(QStringLiteral(" UNION ALL "));
+    };
+    First_Accounts first;
+    int rows = 0, looked = 0;
+    QString firstId;
+    for (rs.moveFirst(); !rs.eof() && rows < reach.rows && looked < reach.accounts; rs.moveNext()) {
+        ++looked;
+        if (rs.value(1).isNull())
+            continue; // sorts first: with the first accounts whatever they bring
+        const QString id = QString::number(rs.value(0).toLongLong());
+        if (looked == 1)
+            firstId = id;
+        rows += conn.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + lines(id, false) + QStringLiteral(") x")).toInt();
+        first.cut = db::Recordset::toText(rs.value(1));
+    }
+    // Every marked account looked at: the whole build is as quick.
+    if (rs.recordCount() <= looked || first.cut.isEmpty())
+        return {};
+    db::Recordset head = conn.execute(QStringLiteral("SELECT m.Autotrno FROM %1.master m WHERE %2 AND (m.AC_Code IS NULL OR m.AC_Code <= '%3')")
+                                          .arg(year, marked, db::Escape_Text(first.cut)));
+    for (head.moveFirst(); !head.eof(); head.moveNext())
+        first.ids << QString::number(head.value(0).toLongLong());
+    // The first account alone: its rows to the day of the last line counted.
+    if (first.ids == QStringList{firstId} && rows >= reach.rows) {
+        const QDate until = conn.scalar(QStringLiteral("SELECT MAX(tr_date) FROM (SELECT tr_date FROM (") + lines(firstId, true)
+                                        + QStringLiteral(") x ORDER BY tr_date LIMIT %1) y").arg(reach.rows))
+                                .toDate();
+        if (until.isValid() && until < request.to)
+            first.until = until;
+    }
+    return first;
+}
+
+Rows_Read &Kept_Read()
+{
+    static Rows_Read read;
+    return read;
+}
+
+} // namespace
+
+QString Ledger_Report_Sql(const QString &owner)
+{
+    return Ledger_Rows_Sql(owner, QString());
+}
+
+Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
+                              const Ledger_Head &reach)
+{
+    Ledger_Builder builder(conn, request, options);
+    First_Accounts first;
+    if (options.selection == Ledger_Build_Options::Selection::Marked_With_Openings && options.accounts.isEmpty()
+        && builder.Walked_Databases() == QStringList{request.yearDb})
+        first = Find_First_Accounts(conn, request, builder.Add_In_Ledger(QStringLiteral("m")), reach);
+    db::Connection *on = &conn;
+    const QString owner = request.owner;
+    if (first.ids.isEmpty()) {
+        Build_Ledger(conn, request, options);
+        return [on, owner] { return on->executeStreamed(Ledger_Report_Sql(owner)); };
+    }
+    Ledger_Build_Options head = options;
+    head.accounts = first.ids;
+    Ledger_Build_Request early = request;
+    if (first.until.isValid())
+        early.to = first.until;
+    Build_Ledger(conn, early, head);
+    auto whole = std::make_shared<Whole_Build>(conn.params(), request, options);
+    // The rest: the accounts after the first, and the first account's rows
+    // after the day its own build stopped at.
+    QString after = QStringLiteral(" and (t.ac_code > '") + db::Escape_Text(first.cut) + QLatin1Char('\'');
+    if (first.until.isValid())
+        after += QStringLiteral(" or t.party = %1 and l.fd_date > '%2'").arg(first.ids.first(), first.until.toString(QStringLiteral("yyyy-MM-dd")));
+    after += QLatin1Char(')');
+    return [on, owner, whole, after] {
+        std::shared_ptr<db::Row_Stream> rows = on->executeStreamed(Ledger_Report_Sql(owner));
+        rows->followWith([whole] { return whole->done(); },
+                         [whole, owner, after] {
+                             std::shared_ptr<db::Row_Stream> rest = whole->connection().executeStreamed(Ledger_Rows_Sql(owner, after));
+                             rest->holdWhileRead(whole);
+                             return rest;
+                         });
+        return rows;
+    };
+}
+
+void Keep_General_Ledger_Rows(Rows_Read read)
+{
+    Kept_Read() = std::move(read);
 }
 
 QString Bank_List_Entries_Sql(const QString &owner)
@@ -778,6 +962,8 @@ Report *Bind_General_Ledger()
     rep.setFormulaText(15, QStringLiteral("'Y'"));
     rep.setFormulaText(17, v.nextPage ? QStringLiteral("1") : QStringLiteral("0"));
     rep.DiscardSavedData();
+    if (const Rows_Read read = std::exchange(Kept_Read(), nullptr))
+        rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
     return &rep;
 }
 

@@ -13,8 +13,12 @@
 // at its `tempmast` balance and adds debit less credit.
 
 #include "platform/report/report.h"
+#include "reports/ledger/ledgerbuild.h"
 
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 // The documents and their binding blocks. Once, at start.
 void Register_Ledger_Reports();
@@ -33,6 +37,34 @@ report::ReportDef Checklist_Document();
 // The rows the ledgers read: each account of the workstation's tempmast
 // with its ledger rows (one row with no entry for an account without any).
 QString Ledger_Report_Sql(const QString &owner);
+
+// Reads rows when the document lays them out: not before, so that no
+// statement run meanwhile on the connection takes them all in.
+using Rows_Read = std::function<std::shared_ptr<db::Row_Stream>()>;
+
+// Builds the general ledger of request on conn and answers the read of its
+// rows, those Ledger_Report_Sql reads after Build_Ledger, sent while they
+// are still being made: the first accounts in the document's order are
+// built on their own (through the documents' account indexes) and their
+// rows come at once; the rest come from the whole build, made meanwhile on
+// a connection of its own and read there once it is done
+// (Row_Stream::waiting until then). Where the accounts marked are few, or
+// the build reads more than the open year, the whole build is made here on
+// conn, as Build_Ledger makes it. conn's scratch copies hold the first
+// accounts' rows alone otherwise. A failure of the build made here is
+// raised here; one of the whole build where its rows are read. Letting go
+// of the read or its rows before the whole build is done stops that build.
+// How far the first accounts reach: voucher lines of the period enough for
+// more than a page (counted up to rows), among so many accounts at the most.
+struct Ledger_Head {
+    int rows = 120;
+    int accounts = 64;
+};
+Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
+                              const Ledger_Head &reach = Ledger_Head());
+// The ledger window hands the read of its build to the document's binding,
+// which binds its rows for the next layout.
+void Keep_General_Ledger_Rows(Rows_Read read);
 // The bank lists' entries: each bank of the workstation's tempmast, with
 // its balance brought forward, and its ledger rows in date order.
 QString Bank_List_Entries_Sql(const QString &owner);
