@@ -1282,5 +1282,10 @@ bool FrmComMas::CmdSave_Click()
     m_cleanedIds.unite(cleanedNow);
     TDB1->refresh();
     m_codeWrite = was;
+    // Saved: Exit has nothing left to ask about until the next edit shows
+    // Save again. The grid keeps the keyboard the button had.
+    if (CmdSave->hasFocus())
+        TDB1->setFocus();
+    CmdSave->hide();
     return true;
 }

@@ -580,6 +580,34 @@ TEST_F(GridEditor, OtherTaxShowsTheHelpLegendAndStampsAdds)
     EXPECT_EQ(Year_Number("select adduser from INVTAX where TaxName='Freight'"), 7);
 }
 
+// Exit after a save leaves without asking to save what is already saved.
+TEST_F(GridEditor, ExitRightAfterASaveAsksNothing)
+{
+    Use({"unitmast"});
+    Year_Conn.exec("insert into unitmast (Code, Name) values ('KG','Kilogram'), ('MTR','Metre')");
+    Unit();
+    FrmComMas w;
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    w.TDB1->setFocus();
+    w.TDB1->setCurrentCell(0, 1);
+    boxes.clear();
+    test::Keyboard kb;
+    kb.key(Qt::Key_Down).type("BOX").enter().type("BOXES").key(Qt::Key_Tab)
+        .check([&] { EXPECT_TRUE(w.Unsaved()); })
+        .alt('s')
+        .until([&] { return Year_Conn.scalar("select count(*) from unitmast where Code='BOX'").toInt() == 1; }, "the unit saved")
+        .alt('x')
+        .until([&] { return !w.isVisible(); }, "the editor closed");
+    ASSERT_TRUE(kb.run(30));
+    QStringList asked;
+    for (const auto &call : boxes.calls())
+        asked << call.prompt;
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
+}
+
 // The editor is as wide as the columns it shows, and every heading and the
 // line under the title are whole, whichever small master it edits.
 TEST_F(GridEditor, TheEditorShowsItsColumnsAndHeadingsWhole)
