@@ -669,6 +669,13 @@ void Invoice_Form::Txt_Enter(int index)
         TDB1->setEnabled(false);
         TDB2->setCurrentCell(qMax(0, TDB2->row()), 2);
         TDB2->setFocus();
+    } else if (TDB1->isEnabled()) {
+        // Editing: the pieces stand, the first line's rate is where a change
+        // starts; Return here must not leave the focus where it is.
+        TDB1->setCurrentCell(0, Lines->layout().rate);
+        TDB1->setFocus();
+    } else {
+        Document_Window::Focus_Next(txt[33]);
     }
 }
 

@@ -232,6 +232,18 @@ TEST_F(Keyed_Sawn_Size, SizesKeyedFromAddToSaveGiveOneLineAndTakeTheStockOff)
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(teak)), 83);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT ClValue FROM ItemMaster WHERE Autotrno=%1").arg(teak)), 44000);
     EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
+
+    // Edited: Return in the item name, where the header ends, moves on to
+    // a grid as it does while adding, instead of keeping the focus there.
+    kb.alt('e')
+        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+        .check([&] { w.txt[33]->setFocus(); }) // the clerk has walked the header to the item name
+        .enter()
+        .until([&] { return !Focus_In(w.txt[33]); }, "Return leaves the item name")
+        .until([&] { return Focus_In(w.TDB1) || Focus_In(w.TDB2); }, "a grid takes the focus")
+        .alt('c')
+        .until([&] { return !w.Is_Editing; }, "the edit is cancelled");
+    ASSERT_TRUE(kb.run());
 }
 
 // Two goods lines keyed in the one grid, the second item picked with F10;
