@@ -56,10 +56,7 @@ void Bill_Form::Make_Lines(const Line_Layout &layout)
         const bool isIn = now && (now == TDB1 || TDB1->isAncestorOf(now));
         if (wasIn && !isIn && now && isAncestorOf(now)) {
             TDB1->updateRow();
-            Show_Lines_Amount();
-            Show_Totals();
-            if (Value_Of(lblTaxAuto) != 0)
-                Compute_Tax();
+            Recompute_Totals();
         }
     });
 }
@@ -228,6 +225,18 @@ void Bill_Form::Show_Totals()
     lblGrossAmt->setText(Money(t.gross));
     lblAfterTax->setText(Money(t.afterTax));
     lblNetAmount->setText(Money(t.net));
+}
+
+// The lines' amount, the bill's tax on it and the totals that include that
+// tax, in that order: a total shown from the tax before a change is wrong.
+void Bill_Form::Recompute_Totals()
+{
+    Show_Lines_Amount();
+    Show_Totals();
+    if (Value_Of(lblTaxAuto) != 0) {
+        Compute_Tax();
+        Show_Totals();
+    }
 }
 
 void Bill_Form::Compute_Tax()
