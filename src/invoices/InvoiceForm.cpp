@@ -60,7 +60,16 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent)
 {
     Build();
     Make_Lines(settings.lineLayout ? *settings.lineLayout : Line_Layout_For(settings.lines));
-    Lines->Amounts_Changed = [this] { Recompute_Totals(); };
+    Lines->Amounts_Changed = [this] {
+        // A GST bill's tax follows each changed line at once; a VAT bill's
+        // waits for the lines to be left, as it always has.
+        if (Settings.tax == Tax_Kind::Gst) {
+            Recompute_Totals();
+        } else {
+            Show_Lines_Amount();
+            Show_Totals();
+        }
+    };
     // While an order is linked its lines are the invoice's: none is added or looked up.
     Lines->Rows_Fixed = [this] { return lblOrderAuto && Value_Of(lblOrderAuto) > 0; };
     Lines->Bill_Type = [this] { return cbobilltype->currentText(); };

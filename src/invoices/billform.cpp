@@ -56,7 +56,10 @@ void Bill_Form::Make_Lines(const Line_Layout &layout)
         const bool isIn = now && (now == TDB1 || TDB1->isAncestorOf(now));
         if (wasIn && !isIn && now && isAncestorOf(now)) {
             TDB1->updateRow();
-            Recompute_Totals();
+            Show_Lines_Amount();
+            Show_Totals();
+            if (Value_Of(lblTaxAuto) != 0)
+                Compute_Tax();
         }
     });
 }
