@@ -155,7 +155,7 @@ CompanyMast::CompanyMast(QWidget *parent) : QDialog(parent)
     connect(BtnRefresh, &QPushButton::clicked, this, &CompanyMast::BtnRefresh_Click);
     // Enter moves on from the date and the three lists as from the text boxes.
     for (QWidget *w : {static_cast<QWidget *>(DTPicker1), static_cast<QWidget *>(list1), static_cast<QWidget *>(Combo2),
-                       static_cast<QWidget *>(Combo3)})
+                       static_cast<QWidget *>(Combo3), static_cast<QWidget *>(Check1)})
         w->installEventFilter(this);
 
     Set_Form_Controls(this, true, false, false);
@@ -598,17 +598,45 @@ void CompanyMast::changeEvent(QEvent *event)
         Form_Activate();
 }
 
+// Enter's next stop. While a company is being keyed the last box leads to
+// Save: the caption-less Refresh beside the record number would put the
+// company shown back over what was typed.
+void CompanyMast::Enter_To_Next()
+{
+    focusNextChild();
+    if ((Add_Mode || Edit_Mode) && QApplication::focusWidget() == BtnRefresh && CmdSave->isEnabled())
+        CmdSave->setFocus(Qt::TabFocusReason);
+}
+
+// The date box and the lists show the focus in the boxes' colour, so the
+// clerk sees which list a key will change.
+namespace {
+
+void Mark_List_Focus(QWidget *w, bool on)
+{
+    QPalette p = w->palette();
+    const QPalette plain = QApplication::palette(w);
+    p.setColor(QPalette::Base, on ? QColor(217, 214, 254) : plain.color(QPalette::Base));
+    p.setColor(QPalette::Button, on ? QColor(217, 214, 254) : plain.color(QPalette::Button));
+    w->setPalette(p);
+}
+
+} // namespace
+
 bool CompanyMast::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && !qobject_cast<QLineEdit *>(watched)) {
-        // The date box and the lists: without this the dialog would take
-        // Enter for its default button and the focus would stay put.
+        // The date box, the lists and the check box: without this the dialog
+        // would take Enter for its default button and the focus would stay put.
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
+            Enter_To_Next();
             return true;
         }
     }
+    if ((watched == DTPicker1 || watched == list1 || watched == Combo2 || watched == Combo3)
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        Mark_List_Focus(static_cast<QWidget *>(watched), event->type() == QEvent::FocusIn);
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (box && event->type() == QEvent::FocusIn) {
         box->setStyleSheet(QStringLiteral("background-color: rgb(217, 214, 254)"));
@@ -620,7 +648,7 @@ bool CompanyMast::eventFilter(QObject *watched, QEvent *event)
     } else if (box && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
+            Enter_To_Next();
             return true;
         }
         if (key->key() == Qt::Key_Up) {

@@ -60,6 +60,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void Enter_To_Next();
     void Set_View_State();
     void Set_Entry_State();
     void Reload_Current_Company();

@@ -62,8 +62,14 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent)
     Build();
     Make_Lines(settings.lineLayout ? *settings.lineLayout : Line_Layout_For(settings.lines));
     Lines->Amounts_Changed = [this] {
-        Show_Lines_Amount();
-        Show_Totals();
+        // A GST bill's tax follows each changed line at once; a VAT bill's
+        // waits for the lines to be left, as it always has.
+        if (Settings.tax == Tax_Kind::Gst) {
+            Recompute_Totals();
+        } else {
+            Show_Lines_Amount();
+            Show_Totals();
+        }
     };
     // While an order is linked its lines are the invoice's: none is added or looked up.
     Lines->Rows_Fixed = [this] { return lblOrderAuto && Value_Of(lblOrderAuto) > 0; };
@@ -670,6 +676,13 @@ void Invoice_Form::Txt_Enter(int index)
         TDB1->setEnabled(false);
         TDB2->setCurrentCell(qMax(0, TDB2->row()), 2);
         TDB2->setFocus();
+    } else if (TDB1->isEnabled()) {
+        // Editing: the pieces stand, the first line's rate is where a change
+        // starts; Return here must not leave the focus where it is.
+        TDB1->setCurrentCell(0, Lines->layout().rate);
+        TDB1->setFocus();
+    } else {
+        Document_Window::Focus_Next(txt[33]);
     }
 }
 

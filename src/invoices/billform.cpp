@@ -230,6 +230,18 @@ void Bill_Form::Show_Totals()
     lblNetAmount->setText(Money(t.net));
 }
 
+// The lines' amount, the bill's tax on it and the totals that include that
+// tax, in that order: a total shown from the tax before a change is wrong.
+void Bill_Form::Recompute_Totals()
+{
+    Show_Lines_Amount();
+    Show_Totals();
+    if (Value_Of(lblTaxAuto) != 0) {
+        Compute_Tax();
+        Show_Totals();
+    }
+}
+
 void Bill_Form::Compute_Tax()
 {
     if (m_bill.tax == Tax_Kind::Vat)

@@ -49,6 +49,7 @@ public:
 
     // ---- amounts ------------------------------------------------------------
     void Show_Lines_Amount();
+    void Recompute_Totals();
     void Show_Totals();
     void Compute_Gst_Split();
     void Compute_Vat();

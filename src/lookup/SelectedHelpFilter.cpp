@@ -496,6 +496,8 @@ void SelectedHelpFilter::Text1_Enter()
     TDBGrid1->setCellValue(r, 0, tick);
     if (Is_Filtered)
         Full_Array.setValue(Filter_Array.value(r, Filter_Array.columnCount() - 1).toInt(), 0, tick == 1 ? 1 : 0);
+    // The count follows the tick, as it does for Return in the grid.
+    Show_Tick_Count();
 }
 
 void SelectedHelpFilter::keyPressEvent(QKeyEvent *event)

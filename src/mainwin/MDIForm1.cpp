@@ -56,8 +56,11 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     p.setColor(QPalette::Window, QColor(224, 224, 224));
     setPalette(p);
     setAutoFillBackground(true);
+    // Sized by the window manager when shown maximized: a window the size of
+    // the whole screen put its title bar, which names the company and year,
+    // above the top edge.
     if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(QRect(QPoint(0, 0), screen->size()));
+        resize(screen->availableGeometry().size() * 3 / 4);
     setWindowTitle(Main_Window_Caption());
 
     Add_Entries(nullptr, Main_Menu_Tree());
@@ -167,7 +170,7 @@ MDIForm1 *Show_Main_Window()
     // over it, and a window the start leaves open (the chooser after the
     // first company is made) stays above it with the keyboard, instead of
     // being covered by a main window shown last.
-    main->show();
+    main->showMaximized();
     main->MDIForm_Load();
     return main;
 }

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 
@@ -273,6 +275,40 @@ void FrmComMas::showEvent(QShowEvent *event)
     });
 }
 
+// A column is never narrower than its heading, drawn bold when its column
+// is the current one: a cut heading leaves the clerk guessing what to key.
+int FrmComMas::Shown_Column_Width(const DataGrid *grid, int column, int width)
+{
+    QFont bold = grid->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics heading(bold);
+    int widest = 0;
+    for (const QString &line : grid->column(column).caption.split('\n'))
+        widest = qMax(widest, heading.horizontalAdvance(line));
+    return qMax(width, widest + 16);
+}
+
+// The window the name rules give can be narrower than the columns the layout
+// shows; the grid would then scroll sideways under the cursor and hide the
+// start of the cell being typed. The window grows to show every column,
+// within the screen.
+void FrmComMas::Keep_Columns_In_Sight(int shownColumns)
+{
+    const int needed = shownColumns + TDB1->verticalHeader()->sizeHint().width()
+        + TDB1->verticalScrollBar()->sizeHint().width() + 2 * TDB1->frameWidth() + 4;
+    int grow = needed - TDB1->width();
+    if (const QScreen *screen = this->screen())
+        grow = qMin(grow, screen->availableGeometry().width() - width());
+    if (grow > 0) {
+        resize(width() + grow, height());
+        TDB1->resize(TDB1->width() + grow, TDB1->height());
+        for (QWidget *w : {static_cast<QWidget *>(LblTitle), static_cast<QWidget *>(Shape1),
+                           static_cast<QWidget *>(Shape2), static_cast<QWidget *>(Shape3)})
+            w->resize(w->width() + grow, w->height());
+    }
+    LblDet->resize(width(), LblDet->height());
+}
+
 void FrmComMas::Size_Window()
 {
     const bool balance = Com_Mas_Table == QLatin1String("master");
@@ -284,6 +320,8 @@ void FrmComMas::Size_Window()
     Shape1->resize(px(Widths.shape1), Shape1->height());
     Shape2->resize(px(Widths.shape2), Shape2->height());
     Shape3->resize(px(Widths.shape3), Shape3->height());
+    // Centred in the window it is in, not in the widest window's width.
+    LblDet->resize(width(), LblDet->height());
 }
 
 namespace {
@@ -488,11 +526,15 @@ void FrmComMas::Grid_Setting()
             hideColumn(9);
         }
     }
+    int shown = 0;
     for (int i = 0; i < fields; ++i) {
-        TDB1->column(i).width = Column_Twips[i] / Twips_Per_Pixel;
+        TDB1->column(i).width = Shown_Column_Width(TDB1, i, Column_Twips[i] / Twips_Per_Pixel);
+        if (TDB1->column(i).visible)
+            shown += TDB1->column(i).width;
         // A cell takes no more text than the master's column holds.
         TDB1->column(i).maxLength = schema::Declared_Width(Com_Mas_Table, List_Rs.fieldInfo(i).name);
     }
+    Keep_Columns_In_Sight(shown);
 
     if (List_Rs.recordCount() <= 0 && Add_User_Col != 99) {
         const QString now = Now_Text();
@@ -1240,5 +1282,10 @@ bool FrmComMas::CmdSave_Click()
     m_cleanedIds.unite(cleanedNow);
     TDB1->refresh();
     m_codeWrite = was;
+    // Saved: Exit has nothing left to ask about until the next edit shows
+    // Save again. The grid keeps the keyboard the button had.
+    if (CmdSave->hasFocus())
+        TDB1->setFocus();
+    CmdSave->hide();
     return true;
 }

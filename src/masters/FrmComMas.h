@@ -109,6 +109,8 @@ private:
     db::Connection *Master_Conn() const;
     void Set_Array_Value(int row, int column, const QVariant &value);
     void Size_Window();
+    static int Shown_Column_Width(const DataGrid *grid, int column, int width);
+    void Keep_Columns_In_Sight(int shownColumns);
     bool Row_Is_Blank_New(int row) const;
     bool Is_Form_Grid() const;
     bool Check_Save_Rows();

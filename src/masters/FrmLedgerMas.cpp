@@ -559,6 +559,10 @@ void FrmLedgerMas::CmdCancel_Click()
     Show_Ledger();
     Ledger_Adding = false;
     Ledger_Editing = false;
+    // Cancel has just disabled itself: left alone, the focus would fall to
+    // Delete, and the next Return would ask to delete the ledger shown.
+    if (CmdAdd->isEnabled())
+        CmdAdd->setFocus();
 }
 
 void FrmLedgerMas::CmdDelete_Click()

@@ -572,8 +572,12 @@ void Master_Window::CmdCancel_Click()
         Release_Row_Edit(Conn(), m_settings.table, Record_Id);
     Record_Id = Kept_Id;
     Browse_Again();
+    // Never left where the disabled Cancel hands it on (Delete, in most of
+    // these windows).
     if (TDB1)
         TDB1->setFocus();
+    else if (CmdAdd->isEnabled())
+        CmdAdd->setFocus();
 }
 
 void Master_Window::CmdDelete_Click()

@@ -426,6 +426,50 @@ TEST_F(CompanyMaster, ACompanyIsKeyedFromAddToSaveWithEnterThroughEveryBox)
     }
 }
 
+// The lists show where the focus is as the boxes do, and Enter from the last
+// of them goes to Save: never onto the caption-less Refresh beside the record
+// number, whose Return would put the company shown over what was typed.
+TEST_F(CompanyMaster, EnterFromTheListsReachesSaveAndEachListShowsTheFocus)
+{
+    Add_Company(4, "Acme Timber");
+    CompanyMast window;
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    const QColor focusColour(217, 214, 254);
+    auto marked = [](QWidget *w, const QColor &c) { return w->palette().color(QPalette::Base) == c || w->palette().color(QPalette::Button) == c; };
+    test::Keyboard kb;
+    kb.alt('a')
+        .type("Nandi Timbers").enter()
+        .enter(8) // address, phones, e-mail
+        .check([&] {
+            EXPECT_EQ(test::Focus(), window.DTPicker1);
+            EXPECT_TRUE(marked(window.DTPicker1, focusColour)) << "the date box";
+        })
+        .enter()
+        .enter(5) // fax, PAN, GSTIN, Aadhaar, state
+        .enter(9) // TDS, VAT, CST and the terms
+        .check([&] {
+            EXPECT_EQ(test::Focus(), window.list1);
+            EXPECT_TRUE(marked(window.list1, focusColour)) << "Type of Company";
+            EXPECT_FALSE(marked(window.DTPicker1, focusColour)) << "the mark goes with the focus";
+        })
+        .enter()
+        .check([&] { EXPECT_TRUE(marked(window.Combo2, focusColour)) << "Kapat Posting"; })
+        .enter()
+        .check([&] { EXPECT_TRUE(marked(window.Combo3, focusColour)) << "TDS Posting"; })
+        .enter()
+        .check([&] { EXPECT_EQ(test::Focus(), window.Check1); })
+        .enter()
+        .check([&] { EXPECT_EQ(test::Focus(), window.CmdSave) << "Enter from the last box reaches Save"; })
+        .enter()
+        .until([&] { return !window.Add_Mode; }, "Return on Save stores the company");
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM mycomp WHERE Ac_Name = 'Nandi Timbers'").toInt(), 1);
+    EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM mycomp WHERE Ac_Name = 'Acme Timber'").toInt(), 1);
+}
+
 TEST_F(CompanyMaster, AnotherWindowReturningToBrowsingLeavesAnEditsFlagAndTheCompany)
 {
     Add_Company(4, "Acme Timber");

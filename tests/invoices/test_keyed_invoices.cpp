@@ -232,6 +232,33 @@ TEST_F(Keyed_Sawn_Size, SizesKeyedFromAddToSaveGiveOneLineAndTakeTheStockOff)
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT ClQty FROM ItemMaster WHERE Autotrno=%1").arg(teak)), 83);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT ClValue FROM ItemMaster WHERE Autotrno=%1").arg(teak)), 44000);
     EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
+
+    // Edited: Return in the item name, where the header ends, moves on to
+    // a grid as it does while adding, instead of keeping the focus there.
+    kb.alt('e')
+        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+        .check([&] { w.txt[33]->setFocus(); }) // the clerk has walked the header to the item name
+        .enter()
+        .until([&] { return !Focus_In(w.txt[33]); }, "Return leaves the item name")
+        .until([&] { return Focus_In(w.TDB1); }, "the lines take the focus")
+        .check([&] { EXPECT_EQ(w.TDB1->col(), w.Lines->layout().rate); })
+        // A new rate: the tax and the totals on the screen follow it at once,
+        // before the focus leaves the lines (7.5 CFT x 900 = 6750, 9 % each 607.50).
+        .type("900")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.lblAmount->text(), "6750.00");
+            EXPECT_EQ(w.lblTAXAMT[0]->text(), "607.50");
+            EXPECT_EQ(w.lblTAXAMT[1]->text(), "607.50");
+            EXPECT_EQ(w.lblGrossAmt->text(), "7965.00");
+            EXPECT_EQ(w.lblNetAmount->text(), "7965.00");
+        })
+        // Cancelled: the invoice and its postings stay as saved.
+        .alt('c')
+        .until([&] { return !w.Is_Editing; }, "the edit is cancelled");
+    ASSERT_TRUE(kb.run());
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT NetAmount FROM Inv_Mast WHERE Autotrno=%1").arg(id)), 7080);
+    Expect_Balances({{party, 7080}, {sales, -6000}, {cgst, -540}, {sgst, -540}});
 }
 
 // Two goods lines keyed in the one grid, the second item picked with F10;

@@ -443,6 +443,27 @@ TEST_F(LookupTest, NamedModeStripsAtLoadAndMarksTheTickedRows)
     EXPECT_EQ(Branch(Common_Conn, "Category", 2), "AB");
 }
 
+// Return in the search box ticks or unticks the row under the cursor; the
+// count beside it follows, so "Selecting : 1" never stands over a list in
+// which nothing is ticked (the report then shows nothing).
+TEST_F(LookupTest, ReturnInTheSearchBoxKeepsTheSelectingCountTrue)
+{
+    Common_Conn.exec("INSERT INTO Category (Autotrno, CT_CODE, ct_name, branchstr) VALUES "
+                     "(1, 'G1', 'Alpha', NULL), (2, 'G2', 'Beta', NULL), (3, 'G3', 'Gamma', NULL)");
+    Help_Kind = "CATEGORY";
+    Help_Search_Col = 3;
+    SelectedHelpFilter w;
+    ASSERT_TRUE(w.Form_Load());
+    w.Form_Activate();
+    Key(&w, Qt::Key_F5);
+    EXPECT_EQ(w.LblSel->text(), " Selecting : 3");
+    Key(w.Text1, Qt::Key_Return); // the row under the cursor unticked
+    EXPECT_EQ(w.LblSel->text(), " Selecting : 2");
+    Key(w.Text1, Qt::Key_Return); // and ticked again
+    EXPECT_EQ(w.LblSel->text(), " Selecting : 3");
+    w.CmdCancle_Click();
+}
+
 TEST_F(LookupTest, NamedModeClosedByItsCloseBoxCancelsAndMarksNothing)
 {
     // The report after a closed list must not run on the ticks of this

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -216,6 +217,25 @@ TEST(MainWindow, AWindowTheStartLeavesOpenIsOnTopAndTakesTheKeys)
         chooser->close();
     if (main)
         main->close();
+    QCoreApplication::processEvents();
+}
+
+// The main window is given to the window manager maximized, so that its
+// title bar, which names the company and year open, stays on the screen
+// with the window inside the rest of it; a window the size of the whole
+// screen puts that title bar above the top edge.
+TEST(MainWindow, OpensMaximizedSoItsCaptionStaysInSight)
+{
+    test::Use_Test_Databases();
+    Register_Main_Window_Start([] {});
+    QPointer<MDIForm1> main = Show_Main_Window();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
+    if (const QScreen *screen = main->screen())
+        EXPECT_TRUE(screen->availableGeometry().contains(main->frameGeometry()));
+    Register_Main_Window_Start(nullptr);
+    main->close();
     QCoreApplication::processEvents();
 }
 

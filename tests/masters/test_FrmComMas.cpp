@@ -11,11 +11,13 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,7 +141,9 @@ TEST_F(GridEditor, SmallMasterLayoutsGiveTheirFixedWidthsAndLeaveTheWindowToTheN
         ASSERT_TRUE(w.Form_Load());
         for (const auto &[pos, twips] : c.fixed) {
             EXPECT_EQ(w.Column_Twips.at(pos), twips) << "position " << pos;
-            EXPECT_EQ(w.TDB1->column(pos).width, twips / 15) << "position " << pos;
+            // On screen a column widens only as far as its heading needs.
+            EXPECT_GE(w.TDB1->column(pos).width, twips / 15) << "position " << pos;
+            EXPECT_LE(w.TDB1->column(pos).width, std::max(twips / 15, 140)) << "position " << pos;
             EXPECT_TRUE(w.TDB1->column(pos).visible) << "position " << pos;
         }
         for (int pos : c.ruled)
@@ -574,6 +578,66 @@ TEST_F(GridEditor, OtherTaxShowsTheHelpLegendAndStampsAdds)
     w.Edit_Cell(0, 1, "Freight");
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Year_Number("select adduser from INVTAX where TaxName='Freight'"), 7);
+}
+
+// Exit after a save leaves without asking to save what is already saved.
+TEST_F(GridEditor, ExitRightAfterASaveAsksNothing)
+{
+    Use({"unitmast"});
+    Year_Conn.exec("insert into unitmast (Code, Name) values ('KG','Kilogram'), ('MTR','Metre')");
+    Unit();
+    FrmComMas w;
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    w.TDB1->setFocus();
+    w.TDB1->setCurrentCell(0, 1);
+    boxes.clear();
+    test::Keyboard kb;
+    kb.key(Qt::Key_Down).type("BOX").enter().type("BOXES").key(Qt::Key_Tab)
+        .check([&] { EXPECT_TRUE(w.Unsaved()); })
+        .alt('s')
+        .until([&] { return Year_Conn.scalar("select count(*) from unitmast where Code='BOX'").toInt() == 1; }, "the unit saved")
+        .alt('x')
+        .until([&] { return !w.isVisible(); }, "the editor closed");
+    ASSERT_TRUE(kb.run(30));
+    QStringList asked;
+    for (const auto &call : boxes.calls())
+        asked << call.prompt;
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
+}
+
+// The editor is as wide as the columns it shows, and every heading and the
+// line under the title are whole, whichever small master it edits.
+TEST_F(GridEditor, TheEditorShowsItsColumnsAndHeadingsWhole)
+{
+    Use({"unitmast", "itemgroupmaster", "INVTAX", "Master"});
+    const std::vector<std::pair<const char *, const char *>> masters = {
+        {"unitmast", "Select * from unitmast order by Code"},
+        {"itemgroupmaster", "Select Autotrno,Code,Name from itemgroupmaster order by Code"},
+        {"INVTAX", "SELECT Autotrno,TAXNAME ,party_autotrno FROM INVTAX"},
+    };
+    for (const auto &[table, sql] : masters) {
+        Request(table, QString(), "MainConn", table, 1, sql);
+        FrmComMas w;
+        ASSERT_TRUE(w.Form_Load()) << table;
+        w.show();
+        QApplication::processEvents();
+        EXPECT_LE(w.TDB1->horizontalHeader()->length(), w.TDB1->viewport()->width()) << table << ": the columns fit";
+        EXPECT_GE(w.LblDet->width(), w.LblDet->sizeHint().width()) << table;
+        EXPECT_LE(w.LblDet->geometry().right(), w.rect().right()) << table;
+        QFont bold = w.TDB1->horizontalHeader()->font();
+        bold.setBold(true); // the current column's heading
+        const QFontMetrics fm(bold);
+        for (int c = 0; c < w.TDB1->gridColumnCount(); ++c) {
+            if (!w.TDB1->column(c).visible)
+                continue;
+            const QString caption = w.TDB1->column(c).caption;
+            EXPECT_GE(w.TDB1->columnWidth(c), fm.horizontalAdvance(caption) + 8) << table << ": " << caption.toStdString();
+        }
+        w.hide();
+    }
 }
 
 // The item openings show the item's code and description without letting

@@ -269,4 +269,48 @@ TEST_F(Master_Keys, ALedgerIsKeyedFromAddToSaveAndTheBoxBeingTypedInShowsLightRe
     EXPECT_DOUBLE_EQ(rs.value("CL_BAL").toDouble(), -1000);
 }
 
+// Cancel disables itself; the focus it held must not fall to the next
+// button, Delete, where the Return a clerk keys next to add again would ask
+// to delete the ledger shown.
+TEST_F(Master_Keys, AfterCancelReturnAddsAgainAndDeletesNothing)
+{
+    FrmLedgerMas w;
+    w.Form_Load();
+    Open(w);
+    const qint64 ledgers = Value("SELECT COUNT(*) FROM Master").toLongLong();
+    test::Keyboard kb;
+    kb.alt('a')
+        .type("GONE1")
+        .alt('c')
+        .until([&] { return w.CmdAdd->isEnabled(); }, "the entry cancelled")
+        .check([&] { EXPECT_EQ(test::Focus(), w.CmdAdd); })
+        .enter()
+        .until([&] { return w.CmdSave->isEnabled(); }, "Return on Add starts a new ledger")
+        .check([&] { EXPECT_EQ(test::Focus(), w.Text1[0]); })
+        .alt('c')
+        .until([&] { return w.CmdAdd->isEnabled(); }, "the second entry cancelled");
+    ASSERT_TRUE(kb.run(30));
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Master").toLongLong(), ledgers);
+
+    // The item master cancels the same way.
+    frmItemMaster items;
+    items.Form_Load();
+    Open(items);
+    const qint64 itemCount = Value("SELECT COUNT(*) FROM ItemMaster").toLongLong();
+    test::Keyboard again;
+    again.alt('a')
+        .type("GONE2")
+        .alt('c')
+        .until([&] { return !items.In_Entry(); }, "the item entry cancelled")
+        .check([&] { EXPECT_EQ(test::Focus(), items.CmdAdd); })
+        .enter()
+        .until([&] { return items.In_Entry(); }, "Return on Add starts a new item")
+        .alt('c')
+        .until([&] { return !items.In_Entry(); }, "the second item entry cancelled");
+    ASSERT_TRUE(again.run(30));
+    EXPECT_TRUE(again.boxes().isEmpty()) << again.boxes().join(" | ").toStdString();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM ItemMaster").toLongLong(), itemCount);
+}
+
 } // namespace
