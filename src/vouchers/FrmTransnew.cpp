@@ -1903,11 +1903,19 @@ void FrmTransnew::TDB2_KeyDown(int keyCode, int)
         if (TDB2->col() == Bill_Number)
             Bill_Pick();
         return;
-    case 45:
+    case 45: {
         TDB2->updateRow();
-        Add_Bill_Row();
+        // The empty row Enter offered after the last bill is the new row.
+        const int last = Bill_Array.rowCount() - 1;
+        if (last >= 0 && TDB2->row() == last && Bill_Cell(last, Bill_Number).isEmpty()
+            && Bill_Cell(last, Bill_Amount).isEmpty() && Bill_Cell(last, Bill_Kasar).isEmpty()
+            && Bill_Cell(last, Bill_Tds).isEmpty())
+            TDB2->setCurrentCell(last, Bill_Kind);
+        else
+            Add_Bill_Row();
         TDB2->swallowKey();
         return;
+    }
     case 46:
         if (!TDB2->isEditing() && TDB2->row() >= 0 && TDB2->row() < Bill_Array.rowCount()) {
             Bill_Array.deleteRow(TDB2->row());
