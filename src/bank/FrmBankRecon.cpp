@@ -148,6 +148,9 @@ void Bank_Recon_Window::Build()
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    // Tab and Enter go from the boxes straight to the bank list, where the
+    // keys the window's legend names work; the tabs keep their Alt letters.
+    SSTab1->setFocusPolicy(Qt::NoFocus);
     auto *bankTab = new QWidget(SSTab1);
     auto *bankLayout = new QVBoxLayout(bankTab);
     DataGrid1 = new DataGrid(bankTab);

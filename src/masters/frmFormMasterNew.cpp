@@ -1,5 +1,6 @@
 #include "masters/frmFormMasterNew.h"
 
+#include "core/sqlhelpers.h"
 #include "lookup/request.h"
 #include "masters/frmFormMaster.h"
 #include "platform/msgbox.h"
@@ -111,9 +112,41 @@ bool frmFormMasterNew::Field_Enter(int index)
                 AC_Auto[i]->setText(QStringLiteral("0"));
                 ACName[i]->clear();
                 txt[index]->clear();
+            } else {
+                Resolve_Typed_Ledger(i);
             }
         }
     return true;
+}
+
+void frmFormMasterNew::Resolve_Typed_Ledger(int tax)
+{
+    QLineEdit *box = txt[Ledger_Box[tax]];
+    const QString typed = box->text().trimmed();
+    const qint64 held = qint64(Leading_Number(AC_Auto[tax]->text()));
+    const auto nameOf = [this](qint64 id) {
+        return id > 0 ? Get_Field_Value(QStringLiteral("Master"), Conn(), QStringLiteral("Autotrno"), QString::number(id),
+                                        QStringLiteral("AC_NAME"))
+                      : QString();
+    };
+    if (held > 0 && typed.compare(nameOf(held), Qt::CaseInsensitive) == 0)
+        return;
+    // The tax ledger of that code, else of that name: what the clerk typed is
+    // what is saved, never a box showing a ledger the row does not hold.
+    const QString text = Conn().escape(typed);
+    const db::Recordset rs = Conn().execute(
+        QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master Where Ct_Code=18 And (AC_CODE='%1' Or AC_NAME='%1')"
+                       " Order By (AC_CODE='%1') Desc, autotrno")
+            .arg(text));
+    if (!rs.isEmpty()) {
+        AC_Auto[tax]->setText(db::Recordset::toText(rs.valueAt(0, 0)));
+        ACName[tax]->setText(db::Recordset::toText(rs.valueAt(0, 1)));
+        box->setText(db::Recordset::toText(rs.valueAt(0, 2)));
+        return;
+    }
+    Ledger_Lookup(tax);
+    if (qint64(Leading_Number(AC_Auto[tax]->text())) == held)
+        box->setText(nameOf(held));
 }
 
 void frmFormMasterNew::Field_F10(int index)

@@ -16,6 +16,9 @@ public:
     static constexpr int Ledger_Box[4] = {8, 9, 10, 13};
 
     void Ledger_Lookup(int tax);
+    // Enter on a typed ledger: the tax ledger of that code or name, else the
+    // list; a text that picks nothing gives way to the ledger held.
+    void Resolve_Typed_Ledger(int tax);
 
     bool Check_Fields() override;
     bool Field_Enter(int index) override;

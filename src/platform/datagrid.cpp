@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <QDateTime>
@@ -624,8 +625,19 @@ void DataGrid::applyColumns()
 {
     resolveFields();
     int lines = 1;
+    // A heading is centred in its column: one wider than the column would
+    // be cut on both sides, so a shown column is at least as wide as its
+    // heading's longest line, drawn bold as the current column's is.
+    QFont bold = horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics heading(bold);
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 4;
     for (int i = 0; i < m_columns.size(); ++i) {
-        setColumnWidth(i, m_columns[i].width);
+        int width = m_columns[i].width;
+        if (m_columns[i].visible && width > 0)
+            for (const QString &line : m_columns[i].caption.split('\n'))
+                width = qMax(width, heading.horizontalAdvance(line.trimmed()) + margin);
+        setColumnWidth(i, width);
         setColumnHidden(i, !m_columns[i].visible);
         lines = qMax<int>(lines, m_columns[i].caption.count('\n') + 1);
     }

@@ -1894,13 +1894,14 @@ void FrmTransnew::TDB2_KeyDown(int keyCode, int)
         return;
     case 45: {
         TDB2->updateRow();
-        Bill_Array.appendRow();
-        const int row = Bill_Array.rowCount() - 1;
-        for (int c = 0; c < Bill_Columns; ++c)
-            Bill_Array.setValue(row, c, QString());
-        TDB2->reBind();
-        TDB2->setCurrentCell(row, Bill_Kind);
-        Set_Bill_Cell(row, Bill_Kind, QStringLiteral("P"));
+        // The empty row Enter offered after the last bill is the new row.
+        const int last = Bill_Array.rowCount() - 1;
+        if (last >= 0 && TDB2->row() == last && Bill_Cell(last, Bill_Number).isEmpty()
+            && Bill_Cell(last, Bill_Amount).isEmpty() && Bill_Cell(last, Bill_Kasar).isEmpty()
+            && Bill_Cell(last, Bill_Tds).isEmpty())
+            TDB2->setCurrentCell(last, Bill_Kind);
+        else
+            Add_Bill_Row();
         TDB2->swallowKey();
         return;
     }
@@ -1914,9 +1915,19 @@ void FrmTransnew::TDB2_KeyDown(int keyCode, int)
         return;
     case 13: {
         const int row = TDB2->row();
-        // A cell being typed in is checked as its edit is committed.
-        if (row < 0 || row >= Bill_Array.rowCount() || TDB2->isEditing())
+        if (row < 0 || row >= Bill_Array.rowCount())
             return;
+        if (TDB2->isEditing()) {
+            // A cell being typed in is checked as its edit is committed; the
+            // T.D.S. cell, the row's last keyed one, then goes on to the next bill.
+            if (TDB2->col() != Bill_Tds)
+                return;
+            TDB2->updateRow();
+            if (TDB2->row() == row && TDB2->col() == Bill_Tds)
+                Next_Bill_Row(row);
+            TDB2->swallowKey();
+            return;
+        }
         const int column = TDB2->col();
         if (Bill_Cell(row, Bill_Number).isEmpty() && column >= Bill_Number) {
             Inform(QStringLiteral("Must Enter Bill No....Press <F10>"));
@@ -1930,13 +1941,47 @@ void FrmTransnew::TDB2_KeyDown(int keyCode, int)
             TDB2->swallowKey();
             return;
         }
-        if (column >= Bill_Number && !Bill_Number_Check(false))
+        if (column >= Bill_Number && !Bill_Number_Check(false)) {
             TDB2->swallowKey();
+            return;
+        }
+        // The cells after T.D.S. only show a stored settlement: Enter there
+        // goes on to the next bill instead of stopping at the last of them.
+        if (column >= Bill_Tds) {
+            TDB2->updateRow();
+            Next_Bill_Row(row);
+            TDB2->swallowKey();
+        }
         return;
     }
     default:
         return;
     }
+}
+
+void FrmTransnew::Add_Bill_Row()
+{
+    Bill_Array.appendRow();
+    const int row = Bill_Array.rowCount() - 1;
+    for (int c = 0; c < Bill_Columns; ++c)
+        Bill_Array.setValue(row, c, QString());
+    TDB2->reBind();
+    TDB2->setCurrentCell(row, Bill_Kind);
+    Set_Bill_Cell(row, Bill_Kind, QStringLiteral("P"));
+}
+
+void FrmTransnew::Next_Bill_Row(int row)
+{
+    if (row + 1 < Bill_Array.rowCount()) {
+        TDB2->setCurrentCell(row + 1, Bill_Number);
+        return;
+    }
+    // A row that adds to or takes off a bill starts a new one, as Insert does;
+    // an empty last row stays where it is.
+    if (Bill_Cell(row, Bill_Number).isEmpty())
+        return;
+    Add_Bill_Row();
+    TDB2->setCurrentCell(Bill_Array.rowCount() - 1, Bill_Number);
 }
 
 int FrmTransnew::TDB2_KeyPress(int character)

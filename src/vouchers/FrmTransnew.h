@@ -155,6 +155,11 @@ public:
     bool Chk_Valid_Bill_No(const QString &billNo, int currentRow) const;
     // F10 in the Bill No column: the bill lookup and what the pick fills in.
     void Bill_Pick();
+    // A new settlement row, "P", with the cursor in it.
+    void Add_Bill_Row();
+    // Enter past the row's last keyed cell: the next row's bill number, or
+    // a new row after the last one.
+    void Next_Bill_Row(int row);
     // The typed bill number of the current row matched to the party's bill;
     // false after saying why not.
     bool Bill_Number_Check(bool afterEdit);

@@ -92,8 +92,7 @@ TEST_F(Bank_Keys, ClearingDatesAreKeyedIntoTheEntriesAndSaved)
         .enter()
         .until([&] { return test::Focus() == w.MyNum2; }, "the clear days have the focus")
         .type("2")
-        .enter() // on to the tabs, as Tab goes
-        .tab()
+        .enter() // on as Tab goes: past the tabs (Alt+B, Alt+E) to the bank list, where F5 works
         .until([&] { return test::Focus() == w.DataGrid1 || w.DataGrid1->isAncestorOf(test::Focus()); }, "the bank list has the focus")
         // The first bank is opened by mistake and given up again with Cancel.
         .check([&] { EXPECT_EQ(w.DataGrid1->cellText(w.DataGrid1->row(), 0), "AXB"); })

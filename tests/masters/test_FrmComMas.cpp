@@ -79,6 +79,13 @@ TEST_F(GridEditor, StationLayoutTitleAndEmptyPlaceholderRow)
     EXPECT_EQ(w.Width_Total, 3800);
     EXPECT_EQ(w.Widths.window, 5880);
     EXPECT_EQ(w.Widths.grid, 5700);
+    // Both captions are centred over the window as sized, not over the
+    // widest window, so neither runs past its right edge cut.
+    for (QLabel *caption : {w.LblTitle, w.LblDet}) {
+        EXPECT_LE(caption->geometry().right(), w.width() - 1) << caption->objectName().toStdString();
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()))
+            << caption->objectName().toStdString();
+    }
     EXPECT_EQ(w.TDB1->column(1).caption, "Station");
     EXPECT_FALSE(w.TDB1->column(0).visible);
     EXPECT_EQ(w.TDB1->col(), 1);

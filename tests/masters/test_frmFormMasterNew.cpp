@@ -102,10 +102,16 @@ TEST_F(GstRate, LedgersComeFromTheLookupAndAZeroRemovesThem)
     EXPECT_EQ(w.AC_Auto[3]->text(), "41");
     EXPECT_EQ(w.ACName[3]->text(), "CESS");
     EXPECT_EQ(w.txt[13]->text(), "Cess Payable");
-    // Typing a name picks nothing.
-    w.txt[13]->setText("Something else");
-    w.Field_Enter(13);
+    // A name no tax ledger has opens the list; left without a pick, the box
+    // shows the ledger still held, not the text that named none.
+    {
+        Lookup_Answers lookups;
+        w.txt[13]->setText("Something else");
+        w.Field_Enter(13);
+        EXPECT_EQ(lookups.opened, 1);
+    }
     EXPECT_EQ(w.AC_Auto[3]->text(), "41");
+    EXPECT_EQ(w.txt[13]->text(), "Cess Payable");
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Year_Number("select Party_Autotrno3 from FormMast"), 41);
     EXPECT_EQ(w.txt[13]->text(), "Cess Payable"); // loaded back by the ledger's id

@@ -186,6 +186,50 @@ TEST_F(Master_Keys, AGstRateIsKeyedWithItsLedgersPickedInTheLookup)
     EXPECT_EQ(rs.value("ExciseFlg").toInt(), 0);
 }
 
+// A ledger typed into its box by code or by name is the ledger saved; a
+// text naming no tax ledger opens the list, and Esc there leaves the box
+// empty rather than showing a ledger the rate does not hold.
+TEST_F(Master_Keys, AGstRateTakesItsLedgersTypedByCodeOrName)
+{
+    frmFormMasterNew w;
+    w.Form_Load();
+    Open(w);
+    const auto id = [](const char *code) {
+        return Value(QStringLiteral("SELECT Autotrno FROM Master WHERE AC_CODE = '%1'").arg(code)).toLongLong();
+    };
+    test::Keyboard kb;
+    kb.alt('a')
+        .type("G5").enter().type("GST 5%").enter()
+        .type("2.5").enter().type("CGST 2.5%").enter()
+        .type("cgst a/c").enter()
+        .check([&] {
+            EXPECT_EQ(w.ACName[0]->text(), "CGST A/C");
+            EXPECT_EQ(w.AC_Auto[0]->text().toLongLong(), id("CGST A/C"));
+            EXPECT_EQ(w.txt[8]->text(), "CGST ACCOUNT");
+        })
+        .enter().type("SGST 2.5%").enter()
+        .type("SGST ACCOUNT").enter()
+        .check([&] { EXPECT_EQ(w.ACName[1]->text(), "SGST A/C"); })
+        .enter().type("IGST 5%").enter()
+        .type("NO SUCH LEDGER").enter()
+        .waitDialog().esc()
+        .check([&] {
+            EXPECT_EQ(w.txt[10]->text(), "");
+            EXPECT_EQ(w.txt[4]->text(), "5");
+        })
+        .key(Qt::Key_PageDown).enter()
+        .until([&] { return !w.In_Entry(); }, "the rate saved");
+    ASSERT_TRUE(kb.run(40));
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+
+    const db::Recordset rs = Year_Conn.execute(
+        "SELECT Party_Autotrno, Party_Autotrno1, Party_Autotrno2 FROM FormMast WHERE Code = 'G5'");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.valueAt(0, 0).toLongLong(), id("CGST A/C"));
+    EXPECT_EQ(rs.valueAt(0, 1).toLongLong(), id("SGST A/C"));
+    EXPECT_EQ(rs.valueAt(0, 2).toLongLong(), 0);
+}
+
 TEST_F(Master_Keys, ABillSeriesIsKeyedWithItsAccountAndSavedWithEnterOnSave)
 {
     FrmBillSr w;

@@ -156,6 +156,29 @@ TEST_F(GridTest, ShowsTranslatedCodesFormattedNumbersAndCheckBoxes)
     EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
 }
 
+// A heading wider than the width its column was given ("Unit Code" in 45
+// pixels, the bill grid's "Add(P)/Less(L) P") would show cut on both sides:
+// the column takes at least its heading's width, its longest line when the
+// heading has two, and a column given more keeps what it was given.
+TEST(GridHeadings, AColumnIsNeverNarrowerThanItsHeading)
+{
+    DataGrid grid;
+    grid.addColumn("Id", "Autotrno", 0);
+    grid.column(0).visible = false;
+    grid.addColumn("Unit Code", "Code", 45);
+    grid.addColumn("Add(P)/Less(L) P", "Kind", 67);
+    grid.addColumn("CR\n/ DB", "CrDb", 30);
+    grid.addColumn("Name", "Name", 300);
+    grid.applyColumns();
+    QFont bold = grid.horizontalHeader()->font();
+    bold.setBold(true); // the current column's heading is drawn bold
+    const QFontMetrics metrics(bold);
+    for (const auto &[column, text] : {std::pair{1, "Unit Code"}, std::pair{2, "Add(P)/Less(L) P"}, std::pair{3, "/ DB"}})
+        EXPECT_GE(grid.columnWidth(column), metrics.horizontalAdvance(QString::fromLatin1(text))) << text;
+    EXPECT_EQ(grid.columnWidth(4), 300);
+    EXPECT_TRUE(grid.isColumnHidden(0));
+}
+
 TEST_F(GridTest, PendingEditIsCommittedIntoTheArray)
 {
     grid.show();

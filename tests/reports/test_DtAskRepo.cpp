@@ -205,6 +205,28 @@ TEST_F(Outstanding_Window, EachChoiceOpensItsReport)
               "Dear Sir,\r\nThe bills below are pending for payment as on");
 }
 
+// Debtor Two's only bill was settled in full (money, TDS and discount): the
+// register lists it, but the pending letter goes only to a party that still
+// owes, never a demand with no bill under it.
+TEST_F(Outstanding_Window, APendingLetterGoesOnlyToAPartyThatStillOwes)
+{
+    Bill("17S0000030", "S30", "2018-02-20", Second_Debtor, 600, 600);
+    Settlement("17BR000004", "17BR000004001", "17S0000030", "P", 500, "2018-03-01", "60", "40");
+    DtAskRepo w;
+    Open(w, "D");
+    Shown reg = View(w);
+    ASSERT_TRUE(reg.opened);
+    EXPECT_EQ(reg.texts("PartyName"), (QStringList{"Debtor One", "Debtor Two"}));
+    EXPECT_TRUE(reg.texts("BillNo").contains("S30"));
+
+    w.Check2->setChecked(true);
+    Shown letter = View(w);
+    ASSERT_TRUE(letter.opened);
+    EXPECT_EQ(letter.key, "OutStandPend");
+    EXPECT_EQ(letter.texts("PartyName"), QStringList{"Debtor One"});
+    EXPECT_FALSE(letter.texts("BillNo").contains("S30"));
+}
+
 TEST_F(Outstanding_Window, CreditorsAndACancelledPick)
 {
     DtAskRepo w;

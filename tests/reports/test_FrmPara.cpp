@@ -206,6 +206,32 @@ TEST_F(Para_Window, TheLedgerPick)
     EXPECT_EQ(Para_Count("NAME = 'Capital X' AND DB_ACC = 18"), 1);
 }
 
+// The A/C Code column shows a ledger's code, so a code (or a name) typed
+// into it is that ledger; a text naming no ledger is refused there, with
+// the way to the list, instead of at Save as "must be a number".
+TEST_F(Para_Window, ALedgerTypedByItsCodeOrNameIsTaken)
+{
+    FrmPara w;
+    w.show();
+    w.Form_Load();
+    const int x = Row_Of(w, "E", "Capital X");
+    for (const char *typed : {"cre", "Creditor"}) {
+        Type_In(w, x, Para_Ledger, QString::fromLatin1(typed));
+        EXPECT_EQ(w.Table.value(x, Para_Ledger).toInt(), int(Creditor)) << typed;
+        EXPECT_EQ(w.TDBGrid1->cellText(x, Para_Ledger), "CRE") << typed;
+    }
+    {
+        test::Box_Answers boxes;
+        Type_In(w, x, Para_Ledger, "NO SUCH LEDGER");
+        EXPECT_EQ(boxes.lastPrompt(), "Ledger Not Found.... Press <F10> For Help");
+    }
+    EXPECT_EQ(w.TDBGrid1->cellText(x, Para_Ledger), "");
+    Type_In(w, x, Para_Ledger, "CRE");
+    test::Box_Answers boxes;
+    EXPECT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Para_Count(QStringLiteral("NAME = 'Capital X' AND DB_ACC = %1").arg(int(Creditor))), 1);
+}
+
 // Save writes what the user changed and nothing else: a run on another
 // workstation that stored results meanwhile keeps them.
 TEST_F(Para_Window, SaveWritesOnlyTheChangedCellsInOneTransaction)

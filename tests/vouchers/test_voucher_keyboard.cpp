@@ -385,4 +385,60 @@ TEST_F(Voucher_Keyboard, ABankReceiptSettlesTheOpeningBillInTheAdjustmentTab)
     EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 20000);
 }
 
+// Money for two bills settled in the adjustment tab with Enter alone: Enter
+// after the first bill's T.D.S. goes on to a new row for the second bill
+// (the shown-only date and party cells are not stops), as Insert would.
+TEST_F(Voucher_Keyboard, EnterAfterABillsTdsGoesOnToTheNextBill)
+{
+    {
+        const Opening_Party raj = Find_Opening_Party(Year_Conn, QStringLiteral("RAJ01"));
+        ASSERT_TRUE(raj.found);
+        Opening_Bill bill = Add_Opening_Bill(Year_Conn, raj);
+        bill.date = QDate(2026, 3, 20);
+        bill.billNo = QStringLiteral("S-118");
+        bill.amount = 10000;
+        Save_Opening_Bill(Year_Conn, bill);
+        Release_Opening_Party(Year_Conn, raj.id);
+    }
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BR").enter();
+    kb.type("HB").enter();
+    kb.type("09052026").enter();
+    kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+    kb.type("Cheque 402118").enter();
+    kb.type("RAJ01").enter();
+    kb.check([&] { Past_The_Name(*w); });
+    kb.type("33000").enter();
+    kb.key(Qt::Key_F5);
+    kb.until([&] { return w->Bill_Tab_Open() && w->TDB2->hasFocus(); }, "the bill-adjustment tab");
+    kb.f10().waitDialog().enter();
+    kb.check([&] { EXPECT_EQ(w->Bill_Array.value(0, Bill_Number).toString(), "S-117"); });
+    kb.enter().type("24000").enter().type("400").enter().type("600").enter();
+    kb.check([&] {
+        EXPECT_EQ(w->Bill_Array.rowCount(), 2) << "Enter after the T.D.S. offers the next bill's row";
+        EXPECT_EQ(w->TDB2->row(), 1);
+        EXPECT_EQ(w->TDB2->col(), Bill_Number);
+        EXPECT_EQ(w->Bill_Array.value(1, Bill_Kind).toString(), "P");
+    });
+    kb.f10().waitDialog().key(Qt::Key_Down).enter();
+    kb.check([&] {
+        EXPECT_EQ(w->Bill_Array.value(1, Bill_Number).toString(), "S-118");
+        EXPECT_DOUBLE_EQ(w->Bill_Array.value(1, Bill_Amount).toDouble(), 9000) << "what is left of the money";
+    });
+    kb.alt('B').until([&] { return !w->Bill_Tab_Open(); }, "the settlement confirmed");
+    kb.alt('S').until([&] { return w->BtnAdd->isEnabled(); }, "the receipt saved");
+    ASSERT_TRUE(kb.run(60));
+
+    const auto settled = [](const char *bill, const char *column) {
+        return Value(QStringLiteral("SELECT SUM(%1) FROM b_mast WHERE bill_no = '%2'").arg(column, bill)).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(settled("S-117", "rec_amt"), 24000);
+    EXPECT_DOUBLE_EQ(settled("S-117", "kapatamt"), 400);
+    EXPECT_DOUBLE_EQ(settled("S-117", "tdsamt"), 600);
+    EXPECT_DOUBLE_EQ(settled("S-118", "rec_amt"), 9000);
+    EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 25000);
+    EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-118'").toDouble(), 9000);
+}
+
 } // namespace

@@ -89,8 +89,34 @@ FrmPara::FrmPara(QWidget *parent) : QDialog(parent)
         if (column == Para_Type) {
             const QString up = Table.value(row, Para_Type).toString().toUpper();
             TDBGrid1->setCellValue(row, Para_Type, up);
+        } else if (column == Para_Ledger) {
+            Resolve_Typed_Ledger(row);
         }
     });
+}
+
+void FrmPara::Resolve_Typed_Ledger(int row)
+{
+    if (row < 0 || row >= Table.rowCount())
+        return;
+    const QString typed = Table.value(row, Para_Ledger).toString().trimmed();
+    bool number = false;
+    typed.toLongLong(&number);
+    if (typed.isEmpty() || number)
+        return;
+    // The column shows ledgers by their code: a code typed is that ledger,
+    // else a name; the stored value is always the ledger's id.
+    const QString text = Year_Conn.escape(typed);
+    const db::Recordset rs = Year_Conn.execute(
+        QStringLiteral("select autotrno, AC_Code from Master where AC_Code = '%1' or AC_Name = '%1' order by (AC_Code = '%1') desc, autotrno")
+            .arg(text));
+    TDBGrid1->setCurrentCell(row, Para_Ledger);
+    if (rs.isEmpty()) {
+        TDBGrid1->setCellValue(row, Para_Ledger, QString());
+        Msg_Box(QStringLiteral("Ledger Not Found.... Press <F10> For Help"), vbInformation, Velmora);
+        return;
+    }
+    Set_Account_Code(rs.valueAt(0, 0).toLongLong(), Para_Ledger, db::Recordset::toText(rs.valueAt(0, 1)));
 }
 
 void FrmPara::Form_Load()

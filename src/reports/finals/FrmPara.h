@@ -32,6 +32,9 @@ public:
     void Grid_Setting();
     void Load_Account_Codes(int column);
     void Set_Account_Code(qint64 ledgerId, int column, const QString &code);
+    // A ledger code or name typed into the A/C Code cell: that ledger, or a
+    // refusal that empties the cell.
+    void Resolve_Typed_Ledger(int row);
     bool CmdSave_Click();   // false when nothing was written
     void BtnExit_Click();
     // The grid's keys: F10 picks a ledger, Insert adds a row, Delete removes one.

@@ -487,6 +487,17 @@ QString Ledger_Rows()
         + QStringLiteral(" order by advpay, ID");
 }
 
+// The letter's rows: only of a party with a bill still pending. A party
+// whose every bill was received in full has rows in the run (the register
+// lists them) but must not be sent a demand with no bill under it.
+QString Letter_Rows()
+{
+    const QString owner = Workstation_Key();
+    return QStringLiteral("select party, ID, AdvPay from ") + Ledger_Table() + QStringLiteral(" where ") + Mine(owner)
+        + QStringLiteral(" and party in (select party from (") + Outstanding_Bills_Query(owner)
+        + QStringLiteral(") p where round(pending, 2) <> 0) order by advpay, ID");
+}
+
 } // namespace
 
 QString Outstanding_Bills_Query(const QString &owner)
@@ -554,7 +565,7 @@ void Register_Outstanding_Prints()
         Report &rep = Report_Instance(QStringLiteral("OutStandPend"));
         Table_Logon(rep);
         Bind_Recordset(rep, 1, Year_Conn, QStringLiteral("SELECT * from master"));
-        Bind_Recordset(rep, 2, Year_Conn, Ledger_Rows());
+        Bind_Recordset(rep, 2, Year_Conn, Letter_Rows());
         Bind_Recordset(rep, 3, Common_Conn, QStringLiteral("select * from mycomp"));
         Bind_Recordset(rep, 4, Common_Conn, QStringLiteral("select * from PendLetter"));
         // The party's bills and unadjusted amounts read this workstation's
