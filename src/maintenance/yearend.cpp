@@ -149,6 +149,8 @@ Next_Year Next_Year_Of_Open_Year()
     y.commonDatabase = Common_Db_Name;
     y.plLedger = Pl_Ledger_Id;
     y.openYearEnd = QDate::fromString(Year_End_Date, QStringLiteral("dd/MM/yyyy"));
+    if (!y.openYearEnd.isValid())
+        y.openYearEnd = QDate::fromString(Year_Start_Date, QStringLiteral("dd/MM/yyyy")).addYears(1).addDays(-1);
     return y;
 }
 
@@ -328,12 +330,12 @@ void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, const Year_
                   + QStringLiteral(" M ON N.ItemCode = M.ItemCode Set N.Itemdesc = M.Itemdesc, N.OpRate = M.OpRate"));
         meets = QStringLiteral("N.ItemCode = M.ItemCode");
     }
-    // The item rows hold the year's opening, not its closing: the running
-    // closing columns are not kept by every document, so the closing is
-    // taken from the documents as the stock summary takes it. The next
-    // year's own documents are not in its opening, so a later run carries
-    // it again like the closing balances. The running closing columns and
-    // the items that keep no stock stay as they are.
+    // The item rows hold the year's opening, not its closing, and their
+    // running closing columns start empty from the item master and stay so:
+    // the closing is taken from the documents as the stock summary takes it.
+    // The next year's own documents are not in its opening, so a later run
+    // carries it again like the closing balances. The running closing
+    // columns and the items that keep no stock stay as they are.
     const QString closing = Stock_Closing_Sql(next, y.openDatabase, y.openYearEnd);
     next.exec(QStringLiteral("Update (") + closing + QStringLiteral(") c JOIN ") + open
               + QStringLiteral(" M ON M.Autotrno = c.ItemAuto JOIN ItemMaster N ON ") + meets
