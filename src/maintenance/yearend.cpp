@@ -2,6 +2,7 @@
 
 #include "company/years.h"
 #include "reports/finals/finalaccounts.h"
+#include "reports/trading/tradingfills.h"
 #include "core/session.h"
 
 #include <QDate>
@@ -147,6 +148,9 @@ Next_Year Next_Year_Of_Open_Year()
     y.openDatabase = Year_Db_Name;
     y.commonDatabase = Common_Db_Name;
     y.plLedger = Pl_Ledger_Id;
+    y.openYearEnd = QDate::fromString(Year_End_Date, QStringLiteral("dd/MM/yyyy"));
+    if (!y.openYearEnd.isValid())
+        y.openYearEnd = QDate::fromString(Year_Start_Date, QStringLiteral("dd/MM/yyyy")).addYears(1).addDays(-1);
     return y;
 }
 
@@ -314,14 +318,28 @@ void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, const Year_
     if (status)
         status(Item_Status);
     const QString open = In(y.openDatabase, QStringLiteral("ItemMaster"));
+    // A copied item keeps its number; one the next year had is met by its code.
+    QString meets;
     if (Rows_Of(next, QStringLiteral("ItemMaster")) == 0) {
         next.exec(QStringLiteral("insert into ItemMaster select * from ") + open);
-        return;
+        meets = QStringLiteral("N.Autotrno = c.ItemAuto");
+    } else {
+        next.exec(QStringLiteral("insert into ItemMaster select * from ") + open
+                  + QStringLiteral(" M Where NOT EXISTS (SELECT 1 FROM ItemMaster N WHERE N.ItemCode = M.ItemCode)"));
+        next.exec(QStringLiteral("Update ItemMaster N JOIN ") + open
+                  + QStringLiteral(" M ON N.ItemCode = M.ItemCode Set N.Itemdesc = M.Itemdesc, N.OpRate = M.OpRate"));
+        meets = QStringLiteral("N.ItemCode = M.ItemCode");
     }
-    next.exec(QStringLiteral("insert into ItemMaster select * from ") + open
-              + QStringLiteral(" M Where NOT EXISTS (SELECT 1 FROM ItemMaster N WHERE N.ItemCode = M.ItemCode)"));
-    next.exec(QStringLiteral("Update ItemMaster N JOIN ") + open
-              + QStringLiteral(" M ON N.ItemCode = M.ItemCode Set N.Itemdesc = M.Itemdesc, N.OpRate = M.OpRate"));
+    // The item rows hold the year's opening, not its closing, and their
+    // running closing columns start empty from the item master and stay so:
+    // the closing is taken from the documents as the stock summary takes it.
+    // The next year's own documents are not in its opening, so a later run
+    // carries it again like the closing balances. The running closing
+    // columns and the items that keep no stock stay as they are.
+    const QString closing = Stock_Closing_Sql(next, y.openDatabase, y.openYearEnd);
+    next.exec(QStringLiteral("Update (") + closing + QStringLiteral(") c JOIN ") + open
+              + QStringLiteral(" M ON M.Autotrno = c.ItemAuto JOIN ItemMaster N ON ") + meets
+              + QStringLiteral(" Set N.OpQty = c.ClosingQty, N.OpValue = round(c.ClosingValue, 2)"));
 }
 
 void MasterTransfer(db::Connection &next, const Next_Year &y)

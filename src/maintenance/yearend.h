@@ -13,6 +13,7 @@
 
 #include "platform/db.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,7 @@ struct Next_Year {
     QString openDatabase;   // Year_Db_Name
     QString commonDatabase; // Common_Db_Name
     qint64 plLedger = 0;    // Pl_Ledger_Id: the ledger that takes the year's result
+    QDate openYearEnd;      // the open year's last day: its stock closes there
 };
 
 // The year after the session's open year.
@@ -79,6 +81,10 @@ void Bill_Transfer(db::Connection &next, const Next_Year &year, Carry_Notes &not
 // False (the reason in the notes, nothing written) when the open year has
 // fewer than two parameter rows: the second row's amount is the closing stock.
 bool Para_Closing(db::Connection &next, const Next_Year &year, Carry_Notes &notes);
+// The items: those the next year lacks are copied, those it has take the
+// description and opening rate. Every stock item then opens the next year
+// at its closing stock, as the stock summary closes the open year on its
+// last day: quantity in the item's unit, value at the item's rate.
 void Item_Closing_Transfer(db::Connection &next, const Next_Year &year, const Year_End_Status &status = {});
 void MasterTransfer(db::Connection &next, const Next_Year &year);
 

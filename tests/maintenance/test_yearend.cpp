@@ -12,6 +12,7 @@
 #include "reports/finals/finalprints.h"
 #include "reports/finals/parameters.h"
 #include "reports/registers/registers.h"
+#include "reports/trading/tradingfills.h"
 #include "support/bookyear.h"
 #include "support/chooseryear.h"
 #include "support/keyboard.h"
@@ -309,6 +310,78 @@ TEST_F(Year_End, TheRegistersAndTheParameterRowsStopWhatTheyMust)
     EXPECT_EQ(Prompts(boxes).filter("The parameters were not carried").size(), 1);
     EXPECT_EQ(Next_Rows("SELECT CONCAT(fd_type, '/', Amount) FROM PARA"), QStringList({"A/1"}));
     EXPECT_EQ(Next_Value("SELECT CL_BAL FROM Master WHERE Autotrno = 10").toDouble(), 56900) << "the rest is carried";
+}
+
+// The items' stock through the year end: each stock item opens the next
+// year at the closing the stock summary gives for the open year, in the
+// item's unit and at its rate; a later run carries it again.
+TEST_F(Year_End, EachStockItemOpensTheNextYearAtItsClosingStock)
+{
+    Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'CFT', 'Cubic Feet'), (2, 'NOS', 'Numbers')");
+    // Sawn wood kept in CFT (its opening row never kept its running
+    // closing), boxes counted in numbers, wood keyed without opening or
+    // rate, and an item that keeps no stock.
+    Year_Conn.exec("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, StkReq, OpRate, OpQty, OpValue, ClQty, ClValue) VALUES"
+                   " (101, 'SGS', 'Sal sizes', 1, 1, 1000, 100, 100000, NULL, NULL), (102, 'BOX', 'Packing boxes', 2, 1, 50, 10, 500, 10, 500),"
+                   " (103, 'NORATE', 'Unrated logs', 1, 1, NULL, NULL, NULL, NULL, NULL), (104, 'NAILS', 'Nails', 2, 0, 5, 7, 35, 7, 35)");
+    const auto bill = [](const char *kind, int id, const char *date) {
+        Year_Conn.exec(QString("INSERT INTO %1_Mast (Autotrno, BillNo, BillDate) VALUES (%2, '%2', '%3')").arg(kind).arg(id).arg(date));
+    };
+    const auto line = [](const char *kind, int bill, int item, double qty, const char *cft, double amount) {
+        const QString volume = cft ? QString(", CFT) VALUES (%1, %2, %3, %4, %5)").arg(bill).arg(item).arg(qty).arg(amount).arg(cft)
+                                   : QString(") VALUES (%1, %2, %3, %4)").arg(bill).arg(item).arg(qty).arg(amount);
+        Year_Conn.exec(QString("INSERT INTO %1_Sub (MainAuto, ItemAuto, Qty, Amount").arg(kind) + volume);
+    };
+    bill("Pur", 901, "2019-05-10");
+    line("Pur", 901, 101, 4, "20", 20000);  // 4 pieces, 20 CFT
+    line("Pur", 901, 102, 5, "7.5", 250);   // counted: 5 boxes
+    line("Pur", 901, 103, 2, "4.5", 0);
+    line("Pur", 901, 104, 100, "0", 500);
+    bill("Inv", 902, "2019-11-02");
+    line("Inv", 902, 101, 30, "115", 138000);
+    line("Inv", 902, 102, 3, "0", 240);
+    bill("Inv", 903, "2020-04-02");         // after the year's last day
+    line("Inv", 903, 101, 1, "3", 3600);
+    bill("Cr", 904, "2020-01-15");
+    line("Cr", 904, 101, 2, nullptr, 2400);
+    bill("Db", 905, "2020-02-20");
+    line("Db", 905, 101, 1, nullptr, 1000);
+
+    // The open year's stock summary closes SGS at 100 + 20 + 2 - 115 - 1.
+    Fill_Item_Summary(Year_Conn, "ws", "B", QDate(2019, 4, 1), QDate(2020, 3, 31), true);
+    QStringList closing;
+    db::Recordset rs = Year_Conn.execute(Item_Summary_Rows_Sql("ws") + " ORDER BY Autotrno");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        closing << db::Recordset::toText(rs.value("ItemCode")) + '/'
+                       + QString::number(rs.value("OpQty").toDouble() + rs.value("PurQty").toDouble() + rs.value("crQty").toDouble()
+                                         - rs.value("sALEQty").toDouble() - rs.value("DbQty").toDouble());
+    EXPECT_EQ(closing, QStringList({"SGS/6", "BOX/12", "NORATE/4.5"}));
+
+    const auto carry = [&] {
+        Year_End_Choice items;
+        items.items = true;
+        Carry_Forward(Next_Db(), next, items);
+    };
+    const QString rows = "SELECT CONCAT_WS('/', ItemCode, OpQty, IFNULL(OpValue, '-'), IFNULL(ClQty, '-'), IFNULL(OpRate, '-'))"
+                         " FROM ItemMaster ORDER BY Autotrno";
+    ASSERT_TRUE(Make_Next_Year(next));
+    carry();
+    EXPECT_EQ(Next_Rows(rows), QStringList({"SGS/6/6000/-/1000", "BOX/12/600/10/50", "NORATE/4.5/-/-/-", "NAILS/7/35/7/5"}));
+
+    // The next year's stock summary opens with them.
+    Fill_Item_Summary(Next_Db(), "ws", "B", QDate(2020, 4, 1), QDate(2021, 3, 31), true);
+    EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, IFNULL(OpValue, '-')) FROM ItemSummary ORDER BY Autotrno"),
+              QStringList({"SGS/6/6000", "BOX/12/600", "NORATE/4.5/-"}));
+
+    // A purchase keyed late into the open year, and a run again: the
+    // opening follows at the open year's rate again; the next year's running
+    // closing stays.
+    bill("Pur", 906, "2020-03-31");
+    line("Pur", 906, 101, 1, "1.5", 1500);
+    Next_Db().exec("UPDATE ItemMaster SET OpRate = 1200, ClQty = 4 WHERE ItemCode = 'SGS'");
+    Next_Db().exec("UPDATE ItemMaster SET Autotrno = 201 WHERE ItemCode = 'BOX'");
+    carry();
+    EXPECT_EQ(Next_Rows(rows), QStringList({"SGS/7.5/7500/4/1000", "NORATE/4.5/-/-/-", "NAILS/7/35/7/5", "BOX/12/600/10/50"}));
 }
 
 // A year the chooser made and opened, with an account kept as the ledger

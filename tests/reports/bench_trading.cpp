@@ -1,8 +1,9 @@
 // Prints how long the stock summary and the stock ledger of every item take
 // from the request to their first page laid out (the fill, the document's
 // read and its first page as the viewer shows it) and to their last, and
-// the year's GSTR-1 workbook to write, over a generated year of 100,000
-// documents and 400,000 lines. Not a pass/fail test.
+// the year's GSTR-1 workbook to write, and the closing stock the year end
+// reads, over a generated year of 100,000 documents and 400,000 lines. Not
+// a pass/fail test.
 //
 //   bench_trading [documents lines]
 //
@@ -130,6 +131,13 @@ int main(int argc, char **argv)
                         "(fill %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x; %lld rows, %d pages)\n",
                         run, detail + detailShown.first, ratio(detail + detailShown.first), detail, detailShown.first,
                         detail + detailShown.whole, ratio(detail + detailShown.whole), detailRows, detailShown.pages);
+            // The closing stock the year end opens the next year with: the
+            // same lines read once over the whole year, no scratch table.
+            qint64 closingRows = 0;
+            const double closing = Seconds([&] { closingRows = conn.execute(Stock_Closing_Sql(conn, QString(), to)).recordCount(); });
+            std::printf("run %d: closing stock of every item as the year end carries it %.2f s = %.1f x the aggregate (no target set) "
+                        "(%lld rows)\n",
+                        run, closing, ratio(closing), closingRows);
             std::fflush(stdout);
         }
 

@@ -59,16 +59,25 @@ constexpr Line_Kind Kinds[] = {
     {"Db_Sub", "Db_Mast", "DN", false, false},
 };
 
-const QString Unit_Join = QStringLiteral(" Left Join UnitMast u On u.Autotrno=ItemMaster.UnitAuto");
+// A table of the connection's own database (`database` empty) or of another
+// on the same server.
+QString Table_In(const QString &database, const char *table)
+{
+    if (database.isEmpty())
+        return QLatin1String(table);
+    return QLatin1Char('`') + QString(database).replace(QLatin1Char('`'), QStringLiteral("``")) + QStringLiteral("`.")
+        + QLatin1String(table);
+}
 
 // The items whose unit counts things, as a list of ids ("" for none), read
 // once per fill: testing the unit's texts line by line would cost a fill of
 // the year's lines more than its grouping does.
-QString Counted_Item_Ids(db::Connection &conn)
+QString Counted_Item_Ids(db::Connection &conn, const QString &database = QString())
 {
     QStringList ids;
-    const db::Recordset rs = conn.execute(QStringLiteral("Select ItemMaster.Autotrno From ItemMaster") + Unit_Join
-                                          + QStringLiteral(" Where ") + Count_Unit_Sql(QStringLiteral("u")));
+    const db::Recordset rs = conn.execute(QStringLiteral("Select ItemMaster.Autotrno From ") + Table_In(database, "ItemMaster")
+                                          + QStringLiteral(" ItemMaster Left Join ") + Table_In(database, "UnitMast")
+                                          + QStringLiteral(" u On u.Autotrno=ItemMaster.UnitAuto Where ") + Count_Unit_Sql(QStringLiteral("u")));
     for (int r = 0; r < rs.recordCount(); ++r)
         ids << QString::number(rs.valueAt(r, 0).toLongLong());
     return ids.join(QLatin1Char(','));
@@ -299,6 +308,24 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
         for (const QString &sql : movements)
             conn.exec(sql);
     });
+}
+
+QString Stock_Closing_Sql(db::Connection &conn, const QString &database, const QDate &to)
+{
+    const QString countedIds = Counted_Item_Ids(conn, database);
+    QStringList moves;
+    for (const Line_Kind &k : Kinds) {
+        const QString sign = k.receipt ? QString() : QStringLiteral("-1 * ");
+        moves << QStringLiteral(" Select l.ItemAuto,") + sign + Quantity_Of(k, countedIds, QStringLiteral("l")) + QStringLiteral(" as Qty From ")
+                     + Table_In(database, k.lines) + QStringLiteral(" l Inner Join ") + Table_In(database, k.headers)
+                     + QStringLiteral(" h On h.Autotrno=l.MainAuto Where h.BillDate <= '") + Sql_Date(to) + QLatin1Char('\'');
+    }
+    // An item keyed without an opening quantity opens at none.
+    const QString closing = QStringLiteral("(ifnull(i.OpQty,0) + ifnull(m.Qty,0))");
+    return QStringLiteral("Select i.Autotrno as ItemAuto,") + closing + QStringLiteral(" as ClosingQty,") + closing
+        + QStringLiteral(" * i.OpRate as ClosingValue From ") + Table_In(database, "ItemMaster")
+        + QStringLiteral(" i Left Join (Select ItemAuto,Sum(Qty) as Qty From (") + moves.join(QStringLiteral(" union all"))
+        + QStringLiteral(") as a Group By ItemAuto) m On m.ItemAuto=i.Autotrno Where i.StkReq=1");
 }
 
 QString Inward_Register_Rows_Sql(const QString &owner)

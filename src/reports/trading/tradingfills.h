@@ -63,6 +63,15 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
 // HSN sheet all follow this rule.
 QString Count_Unit_Sql(const QString &alias);
 
+// Every stock item's closing at `to` as the stock summary of a period ending
+// there closes it: its opening quantity and every line dated up to `to`
+// (receipts in, issues out), in the item's unit; the value is that quantity
+// at the item's opening rate, as the summary with values gives it (NULL
+// without a rate). Read from the tables of `database` (empty: the
+// connection's own), one row per stock item: ItemAuto, ClosingQty,
+// ClosingValue.
+QString Stock_Closing_Sql(db::Connection &conn, const QString &database, const QDate &to);
+
 // What the report viewer reads back of one owner's rows.
 QString Inward_Register_Rows_Sql(const QString &owner);
 QString Item_Summary_Rows_Sql(const QString &owner);
