@@ -100,32 +100,32 @@ const QVector<Part> Gstr3b32_Parts = {
 // sale register shows them.
 QString Sale_Line_Rows_Sql()
 {
-    const QString bill = QStringLiteral(" Over (Partition By inv_sub.MainAuto)");
-    const QString upto = QStringLiteral(" Over (Partition By inv_sub.MainAuto Order By inv_sub.Autotrno Rows Between Unbounded Preceding And ");
+    // Every window takes the same order, so the lines are sorted once for them all.
+    const QString order = QStringLiteral(" Over (Partition By inv_sub.MainAuto Order By inv_sub.Autotrno Rows Between Unbounded Preceding And ");
+    const QString bill = order + QStringLiteral("Unbounded Following)");
     const QString amount = QStringLiteral("Sum(ifnull(inv_sub.Amount,0))");
-    // The running fraction of the bill up to and including the line, and up to the line before.
-    auto fraction = [&](const QString &last) {
-        return QStringLiteral("if(") + amount + bill + QStringLiteral("<>0,ifnull(") + amount + upto + last
-            + QStringLiteral("),0)/") + amount + bill + QStringLiteral(",ifnull(Count(*)") + upto + last + QStringLiteral("),0)*1e0/Count(*)")
-            + bill + QLatin1Char(')');
-    };
     const QString lines =
-        QStringLiteral("Select inv_mast.autotrno,inv_mast.BillNo,inv_mast.BillDate,i.itemcode,i.itemdesc,inv_sub.itemauto,")
-        + QStringLiteral("if(cu.Autotrno is not null or ifnull(inv_sub.CFT,0)=0,ifnull(inv_sub.Qty,0),inv_sub.CFT)")
-        + QStringLiteral(" as Qty,inv_sub.Rate,inv_sub.Amount,i.branchstr as itembranchstr,m.branchstr as Partybranchstr,"
-                         "inv_mast.BranchStr,m.ac_code,m.ac_name ,inv_mast.PartyAuto,inv_sub.Autotrno as LineAuto,"
-                         "ifnull(inv_sub.Amount,0) as LineAmount,ifnull(inv_sub.TaxAmt,0) as LineTax,")
-        + fraction(QStringLiteral("Current Row")) + QStringLiteral(" as Upto,") + fraction(QStringLiteral("1 Preceding"))
-        + QStringLiteral(" as Prior,Sum(abs(ifnull(inv_sub.TaxAmt,0)))") + bill + QStringLiteral(" as OwnTaxes,Sum(ifnull(inv_sub.TaxAmt,0))")
-        + bill + QStringLiteral(" as OwnTax,") + amount + bill
-        + QStringLiteral(" as BillAmount,if(ifnull(inv_mast.TaxAmt,0)<>0,inv_mast.TaxAmt,ifnull(inv_mast.TAXAMT1,0)+"
-                         "ifnull(inv_mast.TAXAMT2,0)+ifnull(inv_mast.TAXAMT3,0)) as BillTax,ifnull(inv_mast.NetAmount,0) as BillNet"
+        QStringLiteral("Select inv_mast.autotrno,inv_mast.BillNo,inv_mast.BillDate,i.itemcode,i.itemdesc,inv_sub.itemauto,"
+                       "if(cu.Autotrno is not null or ifnull(inv_sub.CFT,0)=0,ifnull(inv_sub.Qty,0),inv_sub.CFT) as Qty,inv_sub.Rate,"
+                       "inv_sub.Amount,i.branchstr as itembranchstr,m.branchstr as Partybranchstr,inv_mast.BranchStr,m.ac_code,"
+                       "m.ac_name ,inv_mast.PartyAuto,inv_sub.Autotrno as LineAuto,ifnull(inv_sub.Amount,0) as LineAmount,"
+                       "ifnull(inv_sub.TaxAmt,0) as LineTax,")
+        + amount + order + QStringLiteral("Current Row) as UptoAmount,") + amount + order + QStringLiteral("1 Preceding) as PriorAmount,")
+        + amount + bill + QStringLiteral(" as BillAmount,Count(*)") + order + QStringLiteral("Current Row) as LineNo,Count(*)") + bill
+        + QStringLiteral(" as LineCount,Sum(abs(ifnull(inv_sub.TaxAmt,0)))") + bill + QStringLiteral(" as OwnTaxes,Sum(ifnull(inv_sub.TaxAmt,0))")
+        + bill
+        + QStringLiteral(" as OwnTax,if(ifnull(inv_mast.TaxAmt,0)<>0,inv_mast.TaxAmt,ifnull(inv_mast.TAXAMT1,0)+ifnull(inv_mast.TAXAMT2,0)+"
+                         "ifnull(inv_mast.TAXAMT3,0)) as BillTax,ifnull(inv_mast.NetAmount,0) as BillNet"
                          " from inv_mast inner join inv_sub on inv_mast.Autotrno=inv_sub.MainAuto inner join master m on "
                          "m.autotrno=inv_mast.PartyAuto Inner Join itemmaster i on inv_sub.ItemAuto=i.autotrno"
                          " Left Join (Select Autotrno From UnitMast Where ")
         + Count_Unit_Sql(QStringLiteral("UnitMast")) + QStringLiteral(") as cu On cu.Autotrno=i.UnitAuto");
-    auto share = [](const QString &whole) {
-        return QStringLiteral("(round(") + whole + QStringLiteral("*l.Upto,2)-round(") + whole + QStringLiteral("*l.Prior,2))");
+    // The bill's share up to and including the line, and up to the line before.
+    const QString upto = QStringLiteral("if(l.BillAmount<>0,l.UptoAmount/l.BillAmount,l.LineNo*1e0/l.LineCount)");
+    const QString prior = QStringLiteral("if(l.BillAmount<>0,ifnull(l.PriorAmount,0)/l.BillAmount,(l.LineNo-1)*1e0/l.LineCount)");
+    auto share = [&](const QString &whole) {
+        return QStringLiteral("(round(") + whole + QLatin1Char('*') + upto + QStringLiteral(",2)-round(") + whole + QLatin1Char('*') + prior
+            + QStringLiteral(",2))");
     };
     const QString ownTax = QStringLiteral("l.OwnTaxes<>0");
     const QString tax = QStringLiteral("if(") + ownTax + QStringLiteral(",l.LineTax,") + share(QStringLiteral("l.BillTax")) + QLatin1Char(')');
