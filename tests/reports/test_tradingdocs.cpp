@@ -222,8 +222,9 @@ TEST_F(Trading_Documents, ItemWiseSaleDetailShowsLinesInTheItemsUnitWithTheirSha
     // 18% intra-state on the header: 6660 shared 30000 : 7000.
     bill("A001", QDate(2019, 5, 5), {{sawn, 12, 20, 1500, 30000, 0}, {sawn, 18, 5, 1400, 7000, 0}},
          {{"TaxableAmt", 37000}, {"TaxAmt", 6660}, {"TAXAMT1", 3330}, {"TAXAMT2", 3330}, {"NetAmount", 43660}});
-    // 10.00 over three equal lines leaves a paisa that one line must carry.
-    bill("A002", QDate(2019, 5, 6), {{sawn, 1, 1, 100, 100, 0}, {sawn, 1, 1, 100, 100, 0}, {doors, 2, 0, 50, 100, 0}},
+    // 10.00 over three equal lines leaves a paisa that one line must carry;
+    // door frames are counted, whatever volume their line also keeps.
+    bill("A002", QDate(2019, 5, 6), {{sawn, 1, 1, 100, 100, 0}, {sawn, 1, 1, 100, 100, 0}, {doors, 2, 3, 50, 100, 0}},
          {{"TaxableAmt", 300}, {"TaxAmt", 10}, {"TAXAMT3", 10}, {"NetAmount", 310}});
     // Lines with their own GST at 5% and 18%, and 60 of freight after tax.
     bill("A003", QDate(2019, 5, 7), {{sawn, 4, 10, 100, 1000, 50}, {sawn, 8, 20, 100, 2000, 360}},
