@@ -196,6 +196,68 @@ TEST_F(Trading_Documents, StockLedgerCarriesTheBalanceFromLineToLineOfEachItem)
     EXPECT_EQ(All(l, "GroupItemDesc"), (QStringList{"Teak Logs", "Sal Sizes"}));
 }
 
+// Sawn sizes are priced per CFT and counted in pieces; a GST invoice keeps
+// its tax on the header, or (the per-line GST design) on each line.
+TEST_F(Trading_Documents, ItemWiseSaleDetailShowsLinesInTheItemsUnitWithTheirShareOfTheBillsTax)
+{
+    const qint32 buyer = Ledger("C01", "Alpha Furniture");
+    const qint32 sales = Ledger("LS", "Local Sale", {{"branchstr", "B"}});
+    const qint32 sawn = Item("SGS", "Sagwan Sawn Sizes", 0, 0, 0);
+    const qint32 pcs = qint32(Next_Id("UnitMast"));
+    Insert("UnitMast", {{"Autotrno", pcs}, {"Code", "PCS"}, {"Name", "PIECES"}});
+    const qint32 doors = Item("DR1", "Door Frames", 0, 0, 0, 1, {{"UnitAuto", pcs}});
+    struct Sub {
+        qint32 item;
+        double pieces, cft, rate, amount, ownTax;
+    };
+    auto bill = [&](const QString &no, const QDate &date, const QVector<Sub> &lines, const QVariantMap &header) {
+        QVariantMap h = header;
+        h["EntryMode"] = 2;
+        h["AcAuto"] = sales;
+        const qint32 id = Document("Inv_Mast", no, date, buyer, {}, h);
+        for (const Sub &l : lines)
+            Insert("Inv_Sub", {{"MainAuto", id}, {"ItemAuto", l.item}, {"Qty", l.pieces}, {"CFT", l.cft}, {"Rate", l.rate},
+                               {"Amount", l.amount}, {"TaxAmt", l.ownTax}, {"NetAmount", l.ownTax == 0 ? 0 : l.amount + l.ownTax}});
+    };
+    // 18% intra-state on the header: 6660 shared 30000 : 7000.
+    bill("A001", QDate(2019, 5, 5), {{sawn, 12, 20, 1500, 30000, 0}, {sawn, 18, 5, 1400, 7000, 0}},
+         {{"TaxableAmt", 37000}, {"TaxAmt", 6660}, {"TAXAMT1", 3330}, {"TAXAMT2", 3330}, {"NetAmount", 43660}});
+    // 10.00 over three equal lines leaves a paisa that one line must carry;
+    // door frames are counted, whatever volume their line also keeps.
+    bill("A002", QDate(2019, 5, 6), {{sawn, 1, 1, 100, 100, 0}, {sawn, 1, 1, 100, 100, 0}, {doors, 2, 3, 50, 100, 0}},
+         {{"TaxableAmt", 300}, {"TaxAmt", 10}, {"TAXAMT3", 10}, {"NetAmount", 310}});
+    // Lines with their own GST at 5% and 18%, and 60 of freight after tax.
+    bill("A003", QDate(2019, 5, 7), {{sawn, 4, 10, 100, 1000, 50}, {sawn, 8, 20, 100, 2000, 360}},
+         {{"TaxableAmt", 3000}, {"TaxAmt", 410}, {"TAXAMT1", 205}, {"TAXAMT2", 205}, {"AfterTaxAmt", 60},
+          {"NetAmount", 3470}});
+    // Lines worth nothing share the bill's freight line by line.
+    bill("A004", QDate(2019, 5, 8), {{doors, 1, 0, 0, 0, 0}, {doors, 3, 0, 0, 0, 0}},
+         {{"AfterTaxAmt", 100}, {"NetAmount", 100}});
+
+    const Layout l = View("SaleItemDet");
+    EXPECT_EQ(All(l, "BillNo"), (QStringList{"A001", "A001", "A002", "A002", "A003", "A003", "A002", "A004", "A004"}));
+    EXPECT_EQ(All(l, "Qty"), (QStringList{"20.000", "5.000", "1.000", "1.000", "10.000", "20.000", "2.000", "1.000", "3.000"}))
+        << "a sawn line counts its CFT, the rate's unit; a line of a counted item its pieces";
+    EXPECT_EQ(All(l, "TaxAmt"), (QStringList{"5400.00", "1260.00", "3.33", "3.34", "50.00", "360.00", "3.33", "0.00", "0.00"}));
+    EXPECT_EQ(All(l, "NetAmount"), (QStringList{"35400.00", "8260.00", "103.33", "103.34", "1070.00", "2400.00", "103.33", "50.00", "50.00"}));
+    EXPECT_EQ(All(l, "G1TaxAmt"), (QStringList{"7076.67", "3.33"}));
+
+    // The totals are the sale register's: its taxable value, GST and net.
+    EXPECT_EQ(All(l, "TotalAmount"), QStringList{"40300.00"});
+    EXPECT_EQ(All(l, "TotalTaxAmt"), QStringList{"7080.00"});
+    EXPECT_EQ(All(l, "TotalNetAmount"), QStringList{"47540.00"});
+    const QString salesRegister = Purchase_Register_Sql(2, "B", From, To).chopped(1);
+    const QString sums = "SELECT SUM(Amount), SUM(IFNULL(TaxAmt1,0) + IFNULL(TaxAmt2,0) + IFNULL(TaxAmt3,0)), SUM(NETAMOUNT) FROM (";
+    const db::Recordset reg = Year_Conn.execute(sums + salesRegister + ") r");
+    EXPECT_EQ(reg.valueAt(0, 0).toDouble(), 40300);
+    EXPECT_EQ(reg.valueAt(0, 1).toDouble(), 7080);
+    EXPECT_EQ(reg.valueAt(0, 2).toDouble(), 47540);
+
+    const Layout summary = View("SaleItemSumm");
+    EXPECT_EQ(All(summary, "TotalTaxAmt"), QStringList{"7080.00"});
+    EXPECT_EQ(All(summary, "TotalNetAmount"), QStringList{"47540.00"});
+}
+
 TEST_F(Trading_Documents, RateSummaryReadsBackFromPdf)
 {
     const qint32 buyer = Ledger("R1", "Regular Buyer");

@@ -60,7 +60,7 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
 // pieces in Qty and its volume in CFT; under a counting unit it counts its
 // pieces, under any other unit its volume; a line without a volume (and a
 // line table without the column) counts its Qty. The stock fills and the
-// HSN sheet all follow this rule.
+// HSN sheet all follow this rule, and so do the sale line reports.
 QString Count_Unit_Sql(const QString &alias);
 
 // Every stock item's closing at `to` as the stock summary of a period ending

@@ -89,6 +89,53 @@ const QVector<Part> Gstr3b32_Parts = {
      "' GROUP BY DELIVERYAT "},
 };
 
+// A sale line in its item's unit (Count_Unit_Sql: sawn sizes in CFT,
+// beside their per-CFT rate; each unit is tested once, not line by line),
+// with its tax and net amount. Most invoices keep their tax and the
+// charges before and after it on the bill alone: a line takes its share of
+// them by its amount (by count when the bill's lines are worth nothing).
+// Lines that carry their own GST keep it, and share only the rest of the
+// bill's net. Each share is the rounded running share less the one before
+// it, so a bill's lines add up to its own tax and net to the paisa, as the
+// sale register shows them.
+QString Sale_Line_Rows_Sql()
+{
+    // Every window takes the same order, so the lines are sorted once for them all.
+    const QString order = QStringLiteral(" Over (Partition By inv_sub.MainAuto Order By inv_sub.Autotrno Rows Between Unbounded Preceding And ");
+    const QString bill = order + QStringLiteral("Unbounded Following)");
+    const QString amount = QStringLiteral("Sum(ifnull(inv_sub.Amount,0))");
+    const QString lines =
+        QStringLiteral("Select inv_mast.autotrno,inv_mast.BillNo,inv_mast.BillDate,i.itemcode,i.itemdesc,inv_sub.itemauto,"
+                       "if(cu.Autotrno is not null or ifnull(inv_sub.CFT,0)=0,ifnull(inv_sub.Qty,0),inv_sub.CFT) as Qty,inv_sub.Rate,"
+                       "inv_sub.Amount,i.branchstr as itembranchstr,m.branchstr as Partybranchstr,inv_mast.BranchStr,m.ac_code,"
+                       "m.ac_name ,inv_mast.PartyAuto,inv_sub.Autotrno as LineAuto,ifnull(inv_sub.Amount,0) as LineAmount,"
+                       "ifnull(inv_sub.TaxAmt,0) as LineTax,")
+        + amount + order + QStringLiteral("Current Row) as UptoAmount,") + amount + order + QStringLiteral("1 Preceding) as PriorAmount,")
+        + amount + bill + QStringLiteral(" as BillAmount,Count(*)") + order + QStringLiteral("Current Row) as LineNo,Count(*)") + bill
+        + QStringLiteral(" as LineCount,Sum(abs(ifnull(inv_sub.TaxAmt,0)))") + bill + QStringLiteral(" as OwnTaxes,Sum(ifnull(inv_sub.TaxAmt,0))")
+        + bill
+        + QStringLiteral(" as OwnTax,if(ifnull(inv_mast.TaxAmt,0)<>0,inv_mast.TaxAmt,ifnull(inv_mast.TAXAMT1,0)+ifnull(inv_mast.TAXAMT2,0)+"
+                         "ifnull(inv_mast.TAXAMT3,0)) as BillTax,ifnull(inv_mast.NetAmount,0) as BillNet"
+                         " from inv_mast inner join inv_sub on inv_mast.Autotrno=inv_sub.MainAuto inner join master m on "
+                         "m.autotrno=inv_mast.PartyAuto Inner Join itemmaster i on inv_sub.ItemAuto=i.autotrno"
+                         " Left Join (Select Autotrno From UnitMast Where ")
+        + Count_Unit_Sql(QStringLiteral("UnitMast")) + QStringLiteral(") as cu On cu.Autotrno=i.UnitAuto");
+    // The bill's share up to and including the line, and up to the line before.
+    const QString upto = QStringLiteral("if(l.BillAmount<>0,l.UptoAmount/l.BillAmount,l.LineNo*1e0/l.LineCount)");
+    const QString prior = QStringLiteral("if(l.BillAmount<>0,ifnull(l.PriorAmount,0)/l.BillAmount,(l.LineNo-1)*1e0/l.LineCount)");
+    auto share = [&](const QString &whole) {
+        return QStringLiteral("(round(") + whole + QLatin1Char('*') + upto + QStringLiteral(",2)-round(") + whole + QLatin1Char('*') + prior
+            + QStringLiteral(",2))");
+    };
+    const QString ownTax = QStringLiteral("l.OwnTaxes<>0");
+    const QString tax = QStringLiteral("if(") + ownTax + QStringLiteral(",l.LineTax,") + share(QStringLiteral("l.BillTax")) + QLatin1Char(')');
+    const QString rest = QStringLiteral("(l.BillNet-l.BillAmount-if(") + ownTax + QStringLiteral(",l.OwnTax,l.BillTax))");
+    return QStringLiteral("Select l.autotrno,l.BillNo,l.BillDate,l.itemcode,l.itemdesc,l.itemauto,l.Qty,l.Rate,l.Amount,") + tax
+        + QStringLiteral(" as TaxAmt,l.LineAmount+") + tax + QLatin1Char('+') + share(rest)
+        + QStringLiteral(" as NetAmount,l.itembranchstr,l.Partybranchstr,l.BranchStr,l.ac_code,l.ac_name ,l.PartyAuto From (") + lines
+        + QStringLiteral(") as l Order By l.autotrno,l.LineAuto;");
+}
+
 } // namespace
 
 QString Gst_Report_Sql(const QString &key, const QDate &from, const QDate &to)
@@ -211,11 +258,7 @@ QString Monthly_Report_Sql(int subMode)
 QString Party_Item_Rows_Sql(const QString &key)
 {
     if (key.startsWith(QLatin1String("Sale")))
-        return QStringLiteral("Select inv_mast.autotrno,inv_mast.BillNo,inv_mast.BillDate,i.itemcode,i.itemdesc,inv_sub.itemauto,"
-                              "inv_sub.Qty,inv_sub.Rate,inv_sub.Amount,0 as TaxAmt,0 as NetAmount,i.branchstr as itembranchstr,"
-                              "m.branchstr as Partybranchstr,inv_mast.BranchStr,m.ac_code,m.ac_name ,inv_mast.PartyAuto ")
-            + QStringLiteral(" from inv_mast inner join inv_sub on inv_mast.Autotrno=inv_sub.MainAuto inner join master m on "
-                             "m.autotrno=inv_mast.PartyAuto Inner Join itemmaster i on inv_sub.ItemAuto=i.autotrno;");
+        return Sale_Line_Rows_Sql();
     const QString table = key.endsWith(QLatin1String("Summ")) ? QStringLiteral("Pur_mast") : QStringLiteral("Pur_Mast");
     return QStringLiteral("Select %1.autotrno,%1.BillNo,%1.BillDate,i.itemcode,i.itemdesc,Pur_sub.itemauto,Pur_sub.Qty,Pur_sub.Rate,"
                           "Pur_sub.Amount,Pur_sub.TaxAmt,Pur_sub.NetAmount,i.branchstr as itembranchstr,m.branchstr as "
