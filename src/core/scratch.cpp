@@ -41,7 +41,10 @@ const schema::Table_Def &Owned(const QString &table)
 }
 
 // The builds open on each connection, innermost last: a build made inside
-// another's transaction joins the tables the outer one looks after.
+// another's transaction joins the tables the outer one looks after. A
+// connection is used by one thread and a build lives in one scope, so each
+// thread keeps its own list: a document built in the background (the ledger
+// of every account) opens and closes its builds beside the window's own.
 struct Open_Build {
     const db::Connection *conn;
     QString database, owner;
@@ -49,7 +52,7 @@ struct Open_Build {
 };
 std::vector<Open_Build> &Open_Builds()
 {
-    static std::vector<Open_Build> open;
+    thread_local std::vector<Open_Build> open;
     return open;
 }
 
