@@ -306,19 +306,52 @@ bool Add_Declared_Indexes(db::Connection &conn, schema::Kind kind)
                 it = columns.erase(it);
             }
         }
+        QStringList made; // the declared indexes the table now has
         for (const QString &index : table.indexes) {
             const QStringList wanted = schema::Index_Columns(index);
-            if (present(wanted, false))
+            if (present(wanted, false)) {
+                made << index;
                 continue;
+            }
             // An index of the name whose columns differ (a column of it was
             // dropped and added again) is made again as declared.
             const QString name = schema::Index_Name(index);
             bool named = false;
             for (auto it = columns.cbegin(); it != columns.cend() && !named; ++it)
                 named = it.key().compare(name, Qt::CaseInsensitive) == 0;
-            ok &= Run(conn, QStringLiteral("ALTER TABLE `%1` %2ADD INDEX `%3` (`%4`)")
-                                .arg(table.name, named ? QStringLiteral("DROP INDEX `%1`, ").arg(name) : QString(), name,
-                                     wanted.join(QStringLiteral("`,`"))));
+            const bool added = Run(conn, QStringLiteral("ALTER TABLE `%1` %2ADD INDEX `%3` (`%4`)")
+                                             .arg(table.name, named ? QStringLiteral("DROP INDEX `%1`, ").arg(name) : QString(), name,
+                                                  wanted.join(QStringLiteral("`,`"))));
+            ok &= added;
+            if (added)
+                made << index;
+        }
+        // An index of ours that a declared one has since widened (the same
+        // leading columns and more) serves no read the wider one does not,
+        // and every save would still write it: it goes once the wider is there.
+        for (auto it = columns.begin(); it != columns.end();) {
+            bool superseded = false;
+            if (it.key().startsWith(QLatin1String("ix_"), Qt::CaseInsensitive) && !uniqueNames.contains(it.key())) {
+                bool declared = false;
+                for (const QString &index : table.indexes)
+                    declared = declared || schema::Index_Name(index).compare(it.key(), Qt::CaseInsensitive) == 0;
+                for (const QString &index : std::as_const(made)) {
+                    const QStringList wider = schema::Index_Columns(index);
+                    if (wider.size() <= it.value().size())
+                        continue;
+                    bool prefix = true;
+                    for (int i = 0; i < it.value().size() && prefix; ++i)
+                        prefix = it.value().at(i) == wider.at(i).toLower();
+                    superseded = superseded || prefix;
+                }
+                superseded = superseded && !declared;
+            }
+            if (!superseded) {
+                ++it;
+                continue;
+            }
+            ok &= Run(conn, QStringLiteral("ALTER TABLE `%1` DROP INDEX `%2`").arg(table.name, it.key()));
+            it = columns.erase(it);
         }
         for (const QString &column : table.uniques)
             if (!present({column}, true))

@@ -501,7 +501,7 @@ TEST(SchemaUpgrade, TheReconciliationListsColumnsAndTheDeclaredIndexesComeToOldD
     Common_Conn.exec("ALTER TABLE bank_rec DROP COLUMN id, DROP COLUMN head_key, DROP COLUMN read_flg, "
                      "DROP COLUMN read_date, DROP COLUMN saved, DROP COLUMN WsKey");
     y.exec("ALTER TABLE r_mast DROP INDEX ux_Autotrno");
-    y.exec("ALTER TABLE mast_trm DROP INDEX ix_cr_acc, DROP INDEX ix_autotrno");
+    y.exec("ALTER TABLE mast_trm DROP INDEX ix_cr_acc_tr_date, DROP INDEX ix_autotrno");
     y.exec("INSERT INTO r_mast (Autotrno, Op_Flag) VALUES ('24UB000001', 1), ('24UB000002', 1)");
     // Voucher lines, settlements and note lines without a key of their own,
     // two of each alike.
@@ -538,7 +538,7 @@ TEST(SchemaUpgrade, TheReconciliationListsColumnsAndTheDeclaredIndexesComeToOldD
     // Keys that repeat keep the unique index away: said so, the rest goes on.
     y.exec("ALTER TABLE r_mast DROP INDEX ux_Autotrno");
     y.exec("INSERT INTO r_mast (Autotrno, Op_Flag) VALUES ('24UB000002', 1)");
-    y.exec("ALTER TABLE mast_trm DROP INDEX ix_code");
+    y.exec("ALTER TABLE mast_trm DROP INDEX ix_code_tr_date");
     EXPECT_FALSE(Upgrade_Year_Database(y));
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_TRUE(boxes.lastPrompt().contains("Duplicate", Qt::CaseInsensitive)) << boxes.lastPrompt().toStdString();
@@ -580,10 +580,11 @@ TEST(SchemaUpgrade, VoucherLinesWithoutAnAdvanceAmountTakeZeroAndTheColumnDefaul
 // A year of the layout before, whose document lines and bills are found by
 // scanning: the upgrade gives the lines their index on their document, the
 // bill-wise rows theirs on the number and the pick mark, the sale and
-// purchase bills theirs on their kind, bill date and number and one on their
-// kind alone, the ledgers theirs on their code and balances, the settlements
-// theirs on the line with the amounts; the common database's colour lines
-// the same.
+// purchase bills theirs on their kind, bill date and number, one on their
+// kind alone and theirs on party and account by date, the ledgers theirs on
+// their code and balances, the settlements theirs on the line with the
+// amounts, the voucher lines theirs on each account by date in place of
+// those on the account alone; the common database's colour lines the same.
 TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
 {
     test::Use_Test_Databases();
@@ -600,6 +601,13 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
     y.exec("ALTER TABLE Master DROP INDEX ix_OP_BAL, DROP INDEX ix_CL_BAL");
     y.exec("ALTER TABLE b_mast DROP INDEX ix_trsubtrno_id_rec_amt_kapatamt_tdsamt, ADD INDEX ix_trsubtrno_id_rec_amt (trsubtrno, id, rec_amt)");
     y.exec("ALTER TABLE Master DROP INDEX ix_AC_Code");
+    // The voucher lines' account indexes without the date, the bills none by account.
+    y.exec("ALTER TABLE mast_trm DROP INDEX ix_code_tr_date, DROP INDEX ix_db_acc_tr_date, DROP INDEX ix_cr_acc_tr_date,"
+           " ADD INDEX ix_code (code), ADD INDEX ix_db_acc (db_acc), ADD INDEX ix_cr_acc (cr_acc)");
+    for (const char *bills : {"Inv_Mast", "Pur_Mast"})
+        y.exec(QString("ALTER TABLE %1 DROP INDEX ix_PartyAuto_BillDate, DROP INDEX ix_AcAuto_BillDate").arg(bills));
+    // One the user made himself stays, though a declared index widens it.
+    y.exec("ALTER TABLE mast_trm ADD INDEX mine_code (code)");
     Common_Conn.exec("ALTER TABLE setcolorSub DROP INDEX ix_MainAuto");
     for (const QString &table : lines)
         ASSERT_FALSE(Indexes(y, table).contains("mainauto")) << table.toStdString();
@@ -624,6 +632,23 @@ TEST(SchemaUpgrade, DocumentLinesAndBillsGetTheirIndexes)
     EXPECT_EQ(Index_Columns_Of(y, "Master").value("ix_op_bal"), "op_bal");
     EXPECT_EQ(Index_Columns_Of(y, "Master").value("ix_cl_bal"), "cl_bal");
     EXPECT_EQ(Index_Columns_Of(y, "b_mast").value("ix_trsubtrno_id_rec_amt_kapatamt_tdsamt"), "trsubtrno,id,rec_amt,kapatamt,tdsamt");
+    // The narrower indexes the wider ones replace are gone; the settlements'
+    // shorter one of the layout before too.
+    const QMap<QString, QString> lineIndexes = Index_Columns_Of(y, "mast_trm");
+    for (const char *column : {"code", "db_acc", "cr_acc"}) {
+        EXPECT_EQ(lineIndexes.value(QString("ix_%1_tr_date").arg(column)), QString("%1,tr_date").arg(column)) << column;
+        EXPECT_FALSE(lineIndexes.contains(QString("ix_%1").arg(column))) << column;
+    }
+    EXPECT_EQ(lineIndexes.value("mine_code"), "code");
+    EXPECT_FALSE(Index_Columns_Of(y, "b_mast").contains("ix_trsubtrno_id_rec_amt"));
+    for (const char *bills : {"Inv_Mast", "Pur_Mast"}) {
+        EXPECT_EQ(Index_Columns_Of(y, bills).value("ix_partyauto_billdate"), "partyauto,billdate") << bills;
+        EXPECT_EQ(Index_Columns_Of(y, bills).value("ix_acauto_billdate"), "acauto,billdate") << bills;
+    }
+    // A second run finds nothing to do.
+    const QMap<QString, QString> after = Layout(y);
+    EXPECT_TRUE(Upgrade_Year_Database(y));
+    EXPECT_EQ(Layout(y), after);
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 
