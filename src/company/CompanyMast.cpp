@@ -608,21 +608,6 @@ void CompanyMast::Enter_To_Next()
         CmdSave->setFocus(Qt::TabFocusReason);
 }
 
-// The date box and the lists show the focus in the boxes' colour, so the
-// clerk sees which list a key will change.
-namespace {
-
-void Mark_List_Focus(QWidget *w, bool on)
-{
-    QPalette p = w->palette();
-    const QPalette plain = QApplication::palette(w);
-    p.setColor(QPalette::Base, on ? QColor(217, 214, 254) : plain.color(QPalette::Base));
-    p.setColor(QPalette::Button, on ? QColor(217, 214, 254) : plain.color(QPalette::Button));
-    w->setPalette(p);
-}
-
-} // namespace
-
 bool CompanyMast::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && !qobject_cast<QLineEdit *>(watched)) {
@@ -634,9 +619,11 @@ bool CompanyMast::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // The date box and the lists show the focus in the boxes' colour, so the
+    // clerk sees which list a key will change.
     if ((watched == DTPicker1 || watched == list1 || watched == Combo2 || watched == Combo3)
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        Mark_List_Focus(static_cast<QWidget *>(watched), event->type() == QEvent::FocusIn);
+        Mark_List_Focus(static_cast<QWidget *>(watched), QColor(217, 214, 254), event->type() == QEvent::FocusIn);
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (box && event->type() == QEvent::FocusIn) {
         box->setStyleSheet(QStringLiteral("background-color: rgb(217, 214, 254)"));

@@ -138,6 +138,14 @@ QString Make_Sql_Value(const QVariant &value, const QString &typeCode)
     return '\'' + db::Escape_Text(text) + '\'';
 }
 
+db::Recordset Ledger_By_Code_Or_Name(db::Connection &conn, const QString &typed, const QString &condition)
+{
+    const QString text = conn.escape(typed);
+    return conn.execute(QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master Where ")
+                        + (condition.isEmpty() ? QString() : condition + QStringLiteral(" And "))
+                        + QStringLiteral("(AC_CODE='%1' Or AC_NAME='%1') Order By (AC_CODE='%1') Desc, autotrno").arg(text));
+}
+
 QString Get_Field_Value(const QString &table, db::Connection &conn, const QString &keyColumn,
                         const QString &keyValue, const QString &resultColumn)
 {

@@ -22,6 +22,12 @@ QString Get_Field_Value(const QString &table, db::Connection &conn, const QStrin
 
 bool Is_Table_Empty(db::Connection &conn, const QString &table, const QString &column);
 
+// The ledger a clerk typed into a box that shows ledgers: the one of that
+// code, else the one of that name, the first by id; condition (SQL, may be
+// empty) narrows the ledgers it may be. Columns autotrno, AC_CODE, AC_NAME;
+// no row when the text names none.
+db::Recordset Ledger_By_Code_Or_Name(db::Connection &conn, const QString &typed, const QString &condition = {});
+
 bool Chk_Duplicate_Code(db::Connection &conn, const QString &table, const QString &codeColumn,
                         const QString &code, const QString &nameColumn, const QString &mode,
                         qint64 id, const QString &idColumn);

@@ -91,16 +91,6 @@ Paged_List Bill_List_Pages(const QString &table, const QString &kind)
     return list;
 }
 
-// A list box's focus mark: the boxes' focus colour behind its text.
-void Mark_Focus(QComboBox *combo, bool on)
-{
-    QPalette p = combo->palette();
-    const QColor colour = on ? Focus_Colour : QApplication::palette(combo).color(QPalette::Button);
-    p.setColor(QPalette::Button, colour);
-    p.setColor(QPalette::Base, on ? Focus_Colour : QApplication::palette(combo).color(QPalette::Base));
-    combo->setPalette(p);
-}
-
 bool Into_Own_List(const QComboBox *combo)
 {
     const QWidget *now = QApplication::focusWidget();
@@ -896,7 +886,7 @@ bool Document_Window::eventFilter(QObject *watched, QEvent *event)
                 box->selectAll();
         } else if (combo) {
             // The list with the focus shows it as the boxes do.
-            Mark_Focus(combo, true);
+            Mark_List_Focus(combo, Focus_Colour, true);
             if (m_document.comboListFollowsFocus && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
                 && combo->isEnabled())
                 combo->showPopup(); // the list opens as the user reaches it and closes as he leaves
@@ -906,7 +896,7 @@ bool Document_Window::eventFilter(QObject *watched, QEvent *event)
         if (combo) {
             // The list taking the focus as it opens is not the user leaving.
             if (reason != Qt::PopupFocusReason && !Into_Own_List(combo)) {
-                Mark_Focus(combo, false);
+                Mark_List_Focus(combo, Focus_Colour, false);
                 if (m_document.comboListFollowsFocus)
                     combo->hidePopup();
             }

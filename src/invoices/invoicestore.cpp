@@ -167,7 +167,7 @@ bool Restore_Kept_Invoice(db::Connection &conn, qint32 id)
     try {
         conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + Kept_Name("Inv_Mast", id));
     } catch (const db::DbError &e) {
-        if (e.code() == 1146)
+        if (e.kind() == db::ErrorKind::NoSuchTable)
             return false;
         throw;
     }

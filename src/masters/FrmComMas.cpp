@@ -317,7 +317,6 @@ void FrmComMas::Size_Window()
     resize(px(Widths.window), height());
     TDB1->resize(px(Widths.grid), TDB1->height());
     LblTitle->resize(px(Widths.title), LblTitle->height());
-    LblDet->resize(px(Widths.title), LblDet->height());
     Shape1->resize(px(Widths.shape1), Shape1->height());
     Shape2->resize(px(Widths.shape2), Shape2->height());
     Shape3->resize(px(Widths.shape3), Shape3->height());

@@ -133,11 +133,7 @@ void frmFormMasterNew::Resolve_Typed_Ledger(int tax)
         return;
     // The tax ledger of that code, else of that name: what the clerk typed is
     // what is saved, never a box showing a ledger the row does not hold.
-    const QString text = Conn().escape(typed);
-    const db::Recordset rs = Conn().execute(
-        QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master Where Ct_Code=18 And (AC_CODE='%1' Or AC_NAME='%1')"
-                       " Order By (AC_CODE='%1') Desc, autotrno")
-            .arg(text));
+    const db::Recordset rs = Ledger_By_Code_Or_Name(Conn(), typed, QStringLiteral("Ct_Code=18"));
     if (!rs.isEmpty()) {
         AC_Auto[tax]->setText(db::Recordset::toText(rs.valueAt(0, 0)));
         ACName[tax]->setText(db::Recordset::toText(rs.valueAt(0, 1)));

@@ -1,4 +1,5 @@
 #include "records/formsetup.h"
+#include <QApplication>
 #include <QPalette>
 
 #include <QPushButton>
@@ -228,5 +229,14 @@ void Set_Background(QWidget *w, const QColor &colour)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, colour);
+    w->setPalette(p);
+}
+
+void Mark_List_Focus(QWidget *w, const QColor &colour, bool on)
+{
+    QPalette p = w->palette();
+    const QPalette plain = QApplication::palette(w);
+    p.setColor(QPalette::Base, on ? colour : plain.color(QPalette::Base));
+    p.setColor(QPalette::Button, on ? colour : plain.color(QPalette::Button));
     w->setPalette(p);
 }

@@ -17,6 +17,9 @@ class XArray;
 // is emptied and each grid re-reads it.
 // Paints a text box's background (the focus colour of the entry windows).
 void Set_Background(QWidget *w, const QColor &colour);
+// A list or date box's focus mark: the colour behind its text and its
+// button while it has the focus (on), the application's own otherwise.
+void Mark_List_Focus(QWidget *w, const QColor &colour, bool on);
 
 void Set_Form_Controls(QWidget *window, bool colourMode, bool clear, bool enable, XArray *gridArray = nullptr,
                        bool clearArray = false);

@@ -371,7 +371,6 @@ void FrmTransnew::Db_Load()
 {
     Run_Action(Year_Conn, [] { Year_Conn.exec(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL")); });
     Ledgers.Forget();
-    Ledgers.Forget_Balances();
     Document_Rs = Year_Conn.execute(QStringLiteral("select * from DocuMast order by code"));
     Remove_Abandoned_Placeholders(Year_Conn);
     // The newest voucher; a placeholder another workstation is still filling
@@ -647,7 +646,6 @@ void FrmTransnew::Help_Proc(int index)
             ledger.Form_Load();
             ledger.exec();
             Ledgers.Forget();
-            Ledgers.Forget_Balances();
         }
         if (!Help_Value1.isEmpty()) {
             Text1[2]->setText(Help_Value1);
@@ -1314,7 +1312,6 @@ void FrmTransnew::Account_Lookup()
             // The lookup reads the ledgers as they are now: one added since
             // (the lookup can add one) is read afresh, the count with it.
             Ledgers.Forget();
-            Ledgers.Forget_Balances();
             ledger = Ledgers.By_Code(picked);
         }
         if (!ledger.eof()) {
@@ -1479,7 +1476,6 @@ int FrmTransnew::TDB1_Line_Checks(int row, int column, int character)
                 goOn = false;
             } else if (!found) {
                 Ledgers.Forget();
-                Ledgers.Forget_Balances();
                 Set_Line(row, Col_Code, Help_Value1);
                 const db::Recordset picked = Ledgers.By_Code(Help_Value1);
                 Set_Line(row, Col_Name, picked.eof() ? QString() : picked.text(QStringLiteral("ac_name")));
@@ -1709,7 +1705,6 @@ bool FrmTransnew::Cmd_OK_Click()
     Set_Line(row, Col_Name, Text1[14]->text());
     frameTransaction->hide();
     Ledgers.Forget();
-    Ledgers.Forget_Balances();
     if (TDB1->isEnabled())
         TDB1->setFocus();
     if (row >= 0)

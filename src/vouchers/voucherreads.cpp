@@ -71,6 +71,7 @@ void Keyed_Ledgers::Forget()
     m_codes.clear();
     m_ids.clear();
     m_count = -1;
+    m_balances.clear();
 }
 
 int Keyed_Ledgers::Counted()

@@ -37,8 +37,8 @@ public:
     bool Any() { return Counted() > 0; }
     bool More_Than_Two() { return Counted() > 2; }
 
-    // Codes, names and the count are read afresh from now on (a ledger was
-    // added, or the window opens again).
+    // Codes, names, the count and balances are read afresh from now on (a
+    // ledger was added, or the window opens again).
     void Forget();
     // Balances are read afresh from now on (a voucher was shown or posted).
     void Forget_Balances() { m_balances.clear(); }

@@ -470,7 +470,7 @@ struct Year_Figures {
         const QString b = closing ? "cl_bal" : "op_bal";
         db::Recordset rs = conn.execute("SELECT ROUND(SUM(IF(" + b + " > 0, " + b + ", 0)),2), ROUND(SUM(IF(" + b + " < 0, -" + b
                                         + ", 0)),2), ROUND(SUM(IF(ac_name = '" + Opening_Difference_Caption + "', " + b + ", 0)),2) FROM ("
-                                        + Trial_Query(closing, marker) + ") t");
+                                        + Trial_Query(marker) + ") t");
         return {rs.value(0).toDouble(), rs.value(1).toDouble(), rs.value(2).toDouble()};
     }
     // The group-wise balance sheet's two totals: liabilities, assets.

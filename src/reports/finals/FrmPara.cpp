@@ -1,6 +1,7 @@
 #include "reports/finals/FrmPara.h"
 
 #include "core/session.h"
+#include "core/sqlhelpers.h"
 #include "lookup/request.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
@@ -106,10 +107,7 @@ void FrmPara::Resolve_Typed_Ledger(int row)
         return;
     // The column shows ledgers by their code: a code typed is that ledger,
     // else a name; the stored value is always the ledger's id.
-    const QString text = Year_Conn.escape(typed);
-    const db::Recordset rs = Year_Conn.execute(
-        QStringLiteral("select autotrno, AC_Code from Master where AC_Code = '%1' or AC_Name = '%1' order by (AC_Code = '%1') desc, autotrno")
-            .arg(text));
+    const db::Recordset rs = Ledger_By_Code_Or_Name(Year_Conn, typed);
     TDBGrid1->setCurrentCell(row, Para_Ledger);
     if (rs.isEmpty()) {
         TDBGrid1->setCellValue(row, Para_Ledger, QString());

@@ -652,7 +652,6 @@ Final_Accounts_Context Final_Accounts_Context::From_Session()
     c.jvLedger = Jv_Ledger_Id;
     c.plLedger = Pl_Ledger_Id;
     c.depreciationLedger = Depreciation_Ledger_Id;
-    c.usesCapitalAccounts = Uses_Capital_Accounts(Company_Type);
     return c;
 }
 
@@ -726,13 +725,13 @@ Year_Result_Figures Year_Result(db::Connection &conn, const Final_Accounts_Conte
     Year_Result_Figures f;
     const QString category = Scratch_Table(ctx, QStringLiteral("category"));
     db::Recordset sums = conn.execute(
-        QStringLiteral("select coalesce(sum(if(c.balflag between 1 and 4, m.cl_bal, 0)),0), coalesce(sum(m.op_bal),0), "
+        QStringLiteral("select coalesce(sum(if(c.balflag between 1 and 4, m.cl_bal, 0)),0), "
                        "coalesce(sum(m.cl_bal),0), coalesce(max(if(m.autotrno = ")
         + QString::number(ctx.plLedger) + QStringLiteral(" and c.balflag between 1 and 4, 1, 0)),0) from master m left join ") + category
         + QStringLiteral(" c on c.autotrno = m.ct_code"));
     sums.moveFirst();
     const double statementLedgers = sums.value(0).toDouble();
-    f.plInStatements = sums.value(3).toInt() != 0;
+    f.plInStatements = sums.value(2).toInt() != 0;
     for (const Para_Row &r : Read_Para(conn)) {
         const double amount = Number_Of(r.amount);
         if (r.type == QLatin1String("A"))
@@ -741,12 +740,10 @@ Year_Result_Figures Year_Result(db::Connection &conn, const Final_Accounts_Conte
             f.closingStock += amount;
     }
     f.plTransferLine = ctx.plLedger ? Transfer_Posted_On(conn, ctx, ctx.plLedger) : 0.0;
-    f.transferred = f.plTransferLine;
     const double closed = statementLedgers - (f.plInStatements ? f.plTransferLine : 0.0);
     f.result = Round_Half_Even(-closed + f.closingStock - f.openingStock, 2);
-    f.unallocated = Round_Half_Even(f.result - f.transferred, 2);
-    f.openingDifference = Round_Half_Even(sums.value(1).toDouble() + f.openingStock, 2);
-    f.closingDifference = Round_Half_Even(sums.value(2).toDouble() + f.openingStock, 2);
+    f.unallocated = Round_Half_Even(f.result - f.plTransferLine, 2);
+    f.closingDifference = Round_Half_Even(sums.value(1).toDouble() + f.openingStock, 2);
     return f;
 }
 

@@ -43,7 +43,6 @@ struct Final_Accounts_Context {
     qint32 jvLedger = 0;
     qint32 plLedger = 0;
     qint32 depreciationLedger = 0;
-    bool usesCapitalAccounts = false;
     bool previousYear = false; // the balance sheet's "Req. Previous Year Balance ?"
 
     static Final_Accounts_Context From_Session();
@@ -86,15 +85,15 @@ Statement_Result Run_Final_Statement(db::Connection &conn, Statement_Kind kind, 
 // only stands against the capital lines of the same journal.
 struct Year_Result_Figures {
     double result = 0;       // profit positive, loss negative
-    double transferred = 0;  // what the profit-transfer journal put on the capital ledgers (a profit positive)
-    double unallocated = 0;  // result - transferred: the "As Per P&L" line
-    double plTransferLine = 0; // the journal's line on the profit and loss ledger, a debit positive
+    double unallocated = 0;  // result - plTransferLine: the "As Per P&L" line
+    // The profit-transfer journal's line on the profit and loss ledger, a
+    // debit positive: what it put on the capital ledgers (a profit positive).
+    double plTransferLine = 0;
     bool plInStatements = false; // the profit and loss ledger lies in a trading or profit and loss group
     double openingStock = 0;
     double closingStock = 0;
     // The sum of every ledger's balance and the opening stock, a debit
     // positive: 0 when the openings were keyed in balance.
-    double openingDifference = 0;
     double closingDifference = 0;
 };
 Year_Result_Figures Year_Result(db::Connection &conn, const Final_Accounts_Context &ctx);

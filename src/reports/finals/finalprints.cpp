@@ -89,9 +89,8 @@ QVector<ObjectDef> Side_Heads(const QString &side, const Side_Columns &c, const 
 
 } // namespace
 
-QString Trial_Query(bool closing, const QString &marker)
+QString Trial_Query(const QString &marker)
 {
-    Q_UNUSED(closing);
     // Every ledger, a ledger without a group under a heading of its own; then
     // the opening stock, which the ledgers do not hold, and the difference
     // the openings were keyed with, each under its own heading and carrying
@@ -265,14 +264,14 @@ void Register_Final_Account_Prints()
         Company_Heading(rep);
         rep.setFormulaText(4, QStringLiteral("'O'"));
         rep.setFormulaText(10, Formula_Text(Branch_Str));
-        Bind_Recordset(rep, 1, Year_Conn, Trial_Query(false, Branch_Str));
+        Bind_Recordset(rep, 1, Year_Conn, Trial_Query(Branch_Str));
         rep.DiscardSavedData();
         return &rep;
     });
     Register_Binding_Block(QStringLiteral("ClosingSimple"), [] {
         Report &rep = Report_Instance(QStringLiteral("Trial"));
         Table_Logon(rep);
-        Bind_Recordset(rep, 1, Year_Conn, Trial_Query(true, Branch_Str));
+        Bind_Recordset(rep, 1, Year_Conn, Trial_Query(Branch_Str));
         Company_Heading(rep);
         rep.setFormulaText(4, QStringLiteral("'C'"));
         // This workstation's own groups, whatever marks the first ledger carries.

@@ -26,7 +26,7 @@ report::ReportDef Statement_Document(bool balanceSheet);
 
 // The rows both trial balances print: every ledger, the opening stock and
 // the difference in the opening balances, the last two marked with `marker`.
-QString Trial_Query(bool closing, const QString &marker = QString());
+QString Trial_Query(const QString &marker = QString());
 
 // One statement's lines paired line by line, the left side beside the
 // right: each side's groups with their totals and ledgers, its own lines

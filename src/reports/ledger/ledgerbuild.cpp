@@ -981,6 +981,11 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
     if (m_opt.unregisteredPurchases)
         out << Purchase_Openings(w, Unregistered_Kind());
     const QString master = Table(m_req.yearDb, QStringLiteral("master"));
+    // Whether any tax or charge account is among those asked for: the same
+    // for purchases and sales.
+    const bool bills = m_opt.purchaseBills || m_opt.saleBills;
+    const bool taxes = bills && Reaches_Accounts(w, QStringLiteral("FormMast"), Tax_Columns());
+    const bool charges = bills && Reaches_Accounts(w, QStringLiteral("INVTAX"), {QStringLiteral("Party_Autotrno")});
     for (int purchase = 1; purchase >= 0; --purchase) {
         if (purchase ? !m_opt.purchaseBills : !m_opt.saleBills)
             continue;
@@ -994,24 +999,26 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
                 + Bill_Names() + Row_Numbers(2) + QStringLiteral(" WHERE ")
                 + By_Row({Add_In_Ledger(QStringLiteral("m")), Add_In_Ledger(QStringLiteral("m1"))}) + QStringLiteral(" GROUP BY 1");
         // Tax accounts: the bills of the year before From.
-        if (Reaches_Accounts(w, QStringLiteral("FormMast"), Tax_Columns()))
-        out << QStringLiteral("SELECT ") + Tax_Account() + QStringLiteral(", SUM(") + (purchase ? QString() : QStringLiteral("-"))
-                + QStringLiteral("IFNULL(") + By_Row({QStringLiteral("p.TAXAmt1"), QStringLiteral("p.TAXAmt2"), QStringLiteral("p.TAXAmt3")})
-                + QStringLiteral(", 0)) FROM ") + Table(w.db, table + QStringLiteral(" p")) + QStringLiteral(" JOIN ")
-                + Table(w.db, QStringLiteral("FormMast i")) + QStringLiteral(" ON i.Autotrno = p.TaxAuto") + Row_Numbers(3)
-                + QStringLiteral(" JOIN ") + master + QStringLiteral(" mk ON mk.Autotrno = ") + Tax_Account() + QStringLiteral(" WHERE ")
-                + Tax_Account() + QStringLiteral(" > 0 AND p.TaxAuto > 0 AND ") + Before(QStringLiteral("p.BillDate")) + Only_Accounts({Tax_Account()})
-                + QStringLiteral(" AND p.BillDate >= ") + Day(m_req.yearStart) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("mk"))
-                + QStringLiteral(" GROUP BY 1");
+        if (taxes) {
+            out << QStringLiteral("SELECT ") + Tax_Account() + QStringLiteral(", SUM(") + (purchase ? QString() : QStringLiteral("-"))
+                    + QStringLiteral("IFNULL(") + By_Row({QStringLiteral("p.TAXAmt1"), QStringLiteral("p.TAXAmt2"), QStringLiteral("p.TAXAmt3")})
+                    + QStringLiteral(", 0)) FROM ") + Table(w.db, table + QStringLiteral(" p")) + QStringLiteral(" JOIN ")
+                    + Table(w.db, QStringLiteral("FormMast i")) + QStringLiteral(" ON i.Autotrno = p.TaxAuto") + Row_Numbers(3)
+                    + QStringLiteral(" JOIN ") + master + QStringLiteral(" mk ON mk.Autotrno = ") + Tax_Account() + QStringLiteral(" WHERE ")
+                    + Tax_Account() + QStringLiteral(" > 0 AND p.TaxAuto > 0 AND ") + Before(QStringLiteral("p.BillDate")) + Only_Accounts({Tax_Account()})
+                    + QStringLiteral(" AND p.BillDate >= ") + Day(m_req.yearStart) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("mk"))
+                    + QStringLiteral(" GROUP BY 1");
+        }
         // Charge accounts: any earlier bill.
-        if (Reaches_Accounts(w, QStringLiteral("INVTAX"), {QStringLiteral("Party_Autotrno")}))
-        out << QStringLiteral("SELECT c.Party_Autotrno, SUM(") + (purchase ? QString() : QStringLiteral("-")) + QStringLiteral("IFNULL(")
-                + Charge_Amount() + QStringLiteral(", 0)) FROM ") + Table(w.db, table + QStringLiteral(" p")) + Row_Numbers(6)
-                + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c")) + QStringLiteral(" ON c.autotrno = ") + Charge_Slot()
-                + QStringLiteral(" JOIN ") + master + QStringLiteral(" ca ON ca.Autotrno = c.Party_Autotrno WHERE c.Party_Autotrno > 0 AND ")
-                + Before(QStringLiteral("p.BillDate")) + Only_Accounts({QStringLiteral("c.Party_Autotrno")}) + QStringLiteral(" AND ")
-                + Add_In_Ledger(QStringLiteral("ca"))
-                + QStringLiteral(" GROUP BY 1");
+        if (charges) {
+            out << QStringLiteral("SELECT c.Party_Autotrno, SUM(") + (purchase ? QString() : QStringLiteral("-")) + QStringLiteral("IFNULL(")
+                    + Charge_Amount() + QStringLiteral(", 0)) FROM ") + Table(w.db, table + QStringLiteral(" p")) + Row_Numbers(6)
+                    + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c")) + QStringLiteral(" ON c.autotrno = ") + Charge_Slot()
+                    + QStringLiteral(" JOIN ") + master + QStringLiteral(" ca ON ca.Autotrno = c.Party_Autotrno WHERE c.Party_Autotrno > 0 AND ")
+                    + Before(QStringLiteral("p.BillDate")) + Only_Accounts({QStringLiteral("c.Party_Autotrno")}) + QStringLiteral(" AND ")
+                    + Add_In_Ledger(QStringLiteral("ca"))
+                    + QStringLiteral(" GROUP BY 1");
+        }
     }
     if (m_opt.reverseCharge)
         out << Purchase_Openings(w, Reverse_Charge_Kind());

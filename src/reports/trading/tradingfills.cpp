@@ -144,12 +144,12 @@ QString Opening_Sql(const QVector<const Line_Kind *> &kinds, const QString &mark
 struct Opening_Columns {
     QString join, qty, value;
 };
-Opening_Columns Opening_Of(db::Connection &conn, const QString &marker, const QDate &from)
+Opening_Columns Opening_Of(db::Connection &conn, const QString &marker, const QDate &from, const QString &countedIds)
 {
     const QVector<const Line_Kind *> kinds = Kinds_Before(conn, from);
     if (kinds.isEmpty())
         return {QString(), QStringLiteral("itemmaster.opQty"), QStringLiteral("itemmaster.OpValue")};
-    return {QStringLiteral(" Left Join (") + Opening_Sql(kinds, marker, from, Counted_Item_Ids(conn))
+    return {QStringLiteral(" Left Join (") + Opening_Sql(kinds, marker, from, countedIds)
                 + QStringLiteral(") op On op.itemAuto=itemmaster.Autotrno"),
             QStringLiteral("itemmaster.opQty + ifnull(op.OpQty,0)"), QStringLiteral("itemmaster.OpValue + ifnull(op.OpValue,0)")};
 }
@@ -235,8 +235,8 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
     Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemSummary"), Scratch_Indexes(QStringLiteral("ItemSummary"))), owner, [&] {
         if (markEveryItem)
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
-        const Opening_Columns op = Opening_Of(conn, marker, from);
         const QString countedIds = Counted_Item_Ids(conn);
+        const Opening_Columns op = Opening_Of(conn, marker, from, countedIds);
         QString sql = QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
                                      "sALEQty,saleValue,crQty,crValue,DbQty,DbValue,WsKey) Select itemmaster.Autotrno,itemcode,itemdesc,"
                                      "'' as Name,")
@@ -300,7 +300,7 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
     Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemDetail"), {}), owner, [&] {
         if (markEveryItem)
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
-        const Opening_Columns op = Opening_Of(conn, marker, from);
+        const Opening_Columns op = Opening_Of(conn, marker, from, countedIds);
         conn.exec(QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,WsKey) "
                                  "Select itemmaster.Autotrno,itemcode,itemdesc,'','OP','OPENING STOCK',")
                   + op.qty + QLatin1Char(',') + op.value + QStringLiteral(",OpRate,") + Lit(owner) + QStringLiteral(" from itemmaster")
