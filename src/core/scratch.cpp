@@ -1,5 +1,7 @@
 #include "core/scratch.h"
 
+#include <QCryptographicHash>
+
 #include <stdexcept>
 #include <vector>
 
@@ -65,6 +67,22 @@ bool Joins_Outer(const db::Connection &conn, const QString &database, const QStr
     return false;
 }
 
+// The session variable that names the owner whose rows alone a copy holds,
+// as far as the builds know: a build that starts a copy afresh writes its
+// owner's rows alone, so a later build of the same owner sets those rows
+// aside without reading them to look for another's, at the same small cost
+// whatever their number. It lives and dies with the session, as the copy
+// does; a copy filled directly, or by a build beside another owner's rows,
+// has none.
+QString Sole_Owner_Variable(const QString &copy)
+{
+    return QStringLiteral("@`scratch_")
+        + QString::fromLatin1(QCryptographicHash::hash(copy.toLower().toUtf8(), QCryptographicHash::Md5).toHex())
+        + QLatin1Char('`');
+}
+
+void Make_Copy(db::Connection &conn, const QString &database, const schema::Table_Def &def);
+
 // CREATE TEMPORARY TABLE text of a copy with the declared indexes named
 // (which must be declared ones).
 QString Copy_Sql(const QString &database, const schema::Table_Def &declared, const QStringList &indexes, bool ifMissing)
@@ -95,11 +113,22 @@ QStringList Scratch_Indexes(const QString &table)
     return Owned(table).indexes;
 }
 
+namespace {
+
+void Make_Copy(db::Connection &conn, const QString &database, const schema::Table_Def &def)
+{
+    // Made and dropped without ending the session's open transaction.
+    conn.exec(Copy_Sql(database, def, def.indexes, true));
+}
+
+} // namespace
+
 void Make_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table)
 {
     const schema::Table_Def &def = Owned(table);
-    // Made and dropped without ending the session's open transaction.
-    conn.exec(Copy_Sql(database, def, def.indexes, true));
+    Make_Copy(conn, database, def);
+    // Whatever is written into it now, the builds no longer vouch for.
+    conn.exec(QStringLiteral("SET ") + Sole_Owner_Variable(Qualified(database, def.name)) + QStringLiteral(" = NULL"));
 }
 
 bool Has_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table)
@@ -152,19 +181,29 @@ Scratch_Build::Scratch_Build(db::Connection &conn, const QString &database, cons
                 m_tables << t;
                 continue;
             }
-            Make_Scratch_Copy(conn, m_database, t.name);
+            Make_Copy(conn, m_database, def);
             const QString copy = Qualified(m_database, t.name);
+            const QString sole = Sole_Owner_Variable(copy);
             if (conn.transactionDepth() > 0) {
                 // Setting a copy aside would end the caller's transaction.
+                // The owner's rows join any others there.
+                conn.exec(QStringLiteral("SET %1 = IF(%1 = %2, %1, NULL)").arg(sole, Lit(conn, owner)));
                 t.way = Way::Delete;
                 m_tables << t;
                 continue;
             }
-            db::Recordset rs = conn.execute(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + copy + QStringLiteral("), EXISTS (SELECT 1 FROM ")
-                                            + copy + QStringLiteral(" WHERE WsKey IS NULL OR WsKey <> ") + Lit(conn, owner)
-                                            + QLatin1Char(')'));
-            const bool rows = rs.value(0).toInt() != 0, others = rs.value(1).toInt() != 0;
+            db::Recordset rs = conn.execute(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + copy + QStringLiteral("), ") + sole
+                                            + QStringLiteral(" <=> ") + Lit(conn, owner));
+            const bool rows = rs.value(0).toInt() != 0, known = rs.value(1).toInt() != 0;
+            // Only a copy the builds do not vouch for is read for another
+            // owner's rows.
+            const bool others = rows && !known
+                && conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + copy + QStringLiteral(" WHERE WsKey IS NULL OR WsKey <> ")
+                               + Lit(conn, owner) + QLatin1Char(')'))
+                           .toInt()
+                    != 0;
             if (others) {
+                conn.exec(QStringLiteral("SET ") + sole + QStringLiteral(" = NULL"));
                 t.way = Way::Delete;
                 m_tables << t;
                 continue;
@@ -179,8 +218,10 @@ Scratch_Build::Scratch_Build(db::Connection &conn, const QString &database, cons
                 conn.exec(QStringLiteral("DROP TEMPORARY TABLE ") + copy);
             }
             m_tables << t;
-            // The build starts on an empty copy with the indexes it asked for.
+            // The build starts on an empty copy with the indexes it asked
+            // for; the earlier rows, if any, were its owner's alone too.
             conn.exec(Copy_Sql(m_database, def, wanted.indexes, false));
+            conn.exec(QStringLiteral("SET ") + sole + QStringLiteral(" = ") + Lit(conn, owner));
         }
     } catch (...) {
         restore();

@@ -91,7 +91,9 @@ private:
 
 // The copy of a scratch table in database on conn, made when the session
 // has none yet (a reader or a test may fill it directly), with every
-// declared index. Raises db::DbError.
+// declared index. Whatever is written into it after this call may belong to
+// any owner: the next build reads it for other owners' rows once, where a
+// copy only builds have filled is set aside unread. Raises db::DbError.
 void Make_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table);
 
 // Every declared index of a scratch table, as Scratch_Table names them.

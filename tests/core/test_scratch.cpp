@@ -111,6 +111,64 @@ TEST_F(Scratch, RowsOfAnotherOwnerInTheCopyStay)
     EXPECT_EQ(Parties(*conn, "theirs"), QStringList{"9"});
 }
 
+// A copy only one owner's builds have filled is set aside without a row of
+// it being read, however many it holds; one the builds cannot vouch for
+// (filled directly, or by another owner's build inside a transaction) is
+// read for other owners' rows, and those stay.
+TEST_F(Scratch, EarlierRowsGoUnreadUnlessAnotherOwnersMayBeAmongThem)
+{
+    auto conn = Session();
+    auto rowsRead = [&] {
+        qint64 n = 0;
+        db::Recordset rs = conn->execute("SHOW SESSION STATUS LIKE 'Handler_read_%'");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            n += rs.value(1).toLongLong();
+        return n;
+    };
+    // Made with its key alone, as the largest builds make theirs: nothing
+    // finds another owner's rows there but reading every row.
+    const QVector<Scratch_Copy> keyAlone{Scratch_Copy(QStringLiteral("ledger"), {})};
+    {
+        Scratch_Build scratch(*conn, m_db, keyAlone, "me");
+        db::Transaction tx(*conn);
+        scratch.empty();
+        conn->exec("INSERT INTO ledger (WsKey, party) SELECT 'me', seq FROM seq_1_to_20000");
+        tx.commit();
+        scratch.keep();
+    }
+    const qint64 before = rowsRead();
+    {
+        Scratch_Build scratch(*conn, m_db, keyAlone, "me");
+        db::Transaction tx(*conn);
+        scratch.empty();
+        Write(*conn, "me", {1});
+        tx.commit();
+        scratch.keep();
+    }
+    EXPECT_LT(rowsRead() - before, 2000) << "the 20000 earlier rows were read to be set aside";
+    EXPECT_EQ(Parties(*conn, "me"), QStringList{"1"});
+
+    Make_Scratch_Copy(*conn, m_db, "ledger");
+    Write(*conn, "theirs", {9});
+    Build(*conn, "me", {2});
+    EXPECT_EQ(Parties(*conn, "theirs"), QStringList{"9"}) << "a row written directly went with the earlier rows";
+    EXPECT_EQ(Parties(*conn, "me"), QStringList{"2"});
+
+    auto other = Session();
+    Build(*other, "me", {1});
+    {
+        db::Transaction tx(*other);
+        Scratch_Build scratch(*other, m_db, {"ledger"}, "theirs");
+        scratch.empty();
+        Write(*other, "theirs", {8});
+        tx.commit();
+        scratch.keep();
+    }
+    Build(*other, "me", {3});
+    EXPECT_EQ(Parties(*other, "theirs"), QStringList{"8"}) << "another owner's build in a transaction was set aside with the earlier rows";
+    EXPECT_EQ(Parties(*other, "me"), QStringList{"3"});
+}
+
 // A build made inside another's transaction joins the tables the outer one
 // looks after; one inside a caller's own transaction empties by deleting,
 // which the caller's rollback undoes.
