@@ -22,8 +22,10 @@
 // (VELMORA_DB_PORT) and drops them at the end; run offscreen.
 #include "core/session.h"
 #include "core/settings.h"
+#include "documents/settings.h"
 #include "invoices/frmInvoiceGST11.h"
 #include "lookup/SelectedHelpFilter.h"
+#include "lookup/pagedlist.h"
 #include "lookup/request.h"
 #include "reports/ledger/ledgerbuild.h"
 #include "reports/outstanding/outstanding.h"
@@ -301,6 +303,26 @@ Year_Figures Measure(int documents, int company, test::Box_Answers &boxes)
     for (const Action &a : Invoice_Actions(5, boxes))
         y.actions.push_back(a);
     y.builds = Builds(2);
+    // The counts the windows show, each the best of five on its own: the
+    // year's vouchers (at the voucher window's open and after a save), the
+    // invoices of the kind (the invoice window's open, save and delete) and
+    // the bills of the find list as it opens.
+    auto count = [](const QString &sql) { return Best(5, nullptr, [&] { Year_Conn.scalar(sql); }); };
+    const double vouchers = count(QStringLiteral("select count(autotrno) from mast_tra"));
+    const double invoices = count(QStringLiteral("select count(*)  from Inv_Mast Where EntryMode = 2 And BillMode = 1"));
+    const double listed = count(Paged_Count_Sql(Bill_List_Pages(QStringLiteral("Inv_Mast"), QStringLiteral("EntryMode = 2 And BillMode = 1")), QString()));
+    std::printf("  the record counts alone: vouchers %.4f s, invoices of the kind %.4f s, the find list's bills %.4f s\n", vouchers,
+                invoices, listed);
+    for (Action &a : y.actions) {
+        const QString name = QLatin1String(a.name);
+        if (name == QLatin1String("voucher window opened") || name == QLatin1String("voucher saved"))
+            a.counted = vouchers;
+        else if (name == QLatin1String("invoice window opened") || name == QLatin1String("invoice saved")
+                 || name == QLatin1String("invoice deleted"))
+            a.counted = invoices;
+        else if (name == QLatin1String("invoice found by number"))
+            a.counted = listed;
+    }
     for (const std::vector<Action> *list : {&y.actions, &y.builds})
         for (const Action &a : *list)
             std::printf("  %-50s %8.4f s = %6.3f x the plain aggregate\n", a.name, a.seconds,
@@ -349,6 +371,17 @@ int main(int argc, char **argv)
             const double x = a.actions[i].seconds > 0 ? b.actions[i].seconds / a.actions[i].seconds : 0;
             std::printf("%-50s %10.4f %10.4f %8.2f %8.3f  within 2 x of the small year: %s\n", a.actions[i].name, a.actions[i].seconds,
                         b.actions[i].seconds, x, b.aggregate > 0 ? b.actions[i].seconds / b.aggregate : 0.0, x <= 2 ? "met" : "NOT met");
+        }
+        // What the exact counts take, which grow with the year by their
+        // nature, told apart from the rest of each action.
+        std::printf("\nthe same less the record counts each shows:\n");
+        for (size_t i = 0; i < a.actions.size() && i < b.actions.size(); ++i) {
+            if (b.actions[i].counted <= 0)
+                continue;
+            const double small = std::max(0.0, a.actions[i].seconds - a.actions[i].counted);
+            const double large = std::max(0.0, b.actions[i].seconds - b.actions[i].counted);
+            std::printf("%-50s %10.4f %10.4f %8.2f   (counts %.4f s and %.4f s)\n", a.actions[i].name, small, large,
+                        small > 0 ? large / small : 0.0, a.actions[i].counted, b.actions[i].counted);
         }
         // The builds grow with the year: linearly is the most they may.
         const double allowed = growth * 4.5 / 4;

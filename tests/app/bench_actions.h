@@ -11,6 +11,10 @@ namespace bench {
 struct Action {
     const char *name;
     double seconds = 0;
+    // Of which the record counts it shows ("Total Records", the find list's
+    // number of bills), each an exact count over the year's documents of
+    // its kind, timed on their own in the same year.
+    double counted = 0;
 };
 
 // The best of `runs` timings of `work`, each after `before` (not timed).
