@@ -135,6 +135,17 @@ TEST_F(LedgerReports, TheGeneralLedgerShownWhileItIsBuiltHasThePagesOfTheWholeBu
                                                           << from.toString().toStdString();
         }
     }
+    // One busy account alone, as its own ledger: its first days are built
+    // on their own, and the pages are still the whole build's.
+    Year_Conn.exec("UPDATE Master SET branchstr = IF(Autotrno = 4, 'Z', NULL)");
+    Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
+    const QStringList whole = texts(Preview("GLSimple"));
+    const qsizetype wholeRows = Rows().size();
+    ASSERT_GT(whole.filter(QRegularExpression("^1\\|")).size(), 0) << "more than one page";
+    Keep_General_Ledger_Rows(General_Ledger_Rows(Common_Conn, Request(QDate(2018, 4, 1), QDate(2019, 3, 31)), Ledger_Window_Options(),
+                                                 Ledger_Head{50, 64}));
+    EXPECT_LT(Rows().size(), wholeRows) << "the account's whole year was built before its first page";
+    EXPECT_EQ(texts(Preview("GLSimple")), whole);
     Common_Conn.exec("SET SESSION join_cache_level = DEFAULT");
 }
 

@@ -340,8 +340,10 @@ First_Accounts Find_First_Accounts(db::Connection &conn, const Ledger_Build_Requ
         rows += conn.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + lines(id, false) + QStringLiteral(") x")).toInt();
         first.cut = db::Recordset::toText(rs.value(1));
     }
-    // Every marked account looked at: the whole build is as quick.
-    if (rs.recordCount() <= looked || first.cut.isEmpty())
+    // Every marked account looked at: the whole build is as quick, unless
+    // the one marked account alone fills the page (a busy account's own
+    // ledger), whose first days are enough for it.
+    if (first.cut.isEmpty() || (rs.recordCount() <= looked && !(looked == 1 && rows >= reach.rows)))
         return {};
     db::Recordset head = conn.execute(QStringLiteral("SELECT m.Autotrno FROM %1.master m WHERE %2 AND (m.AC_Code IS NULL OR m.AC_Code <= '%3')")
                                           .arg(year, marked, db::Escape_Text(first.cut)));
