@@ -240,7 +240,11 @@ private:
         // listed line reads its own settlements through their line index,
         // which carries the amounts, in the order they were stored: the
         // settlements of the whole year grouped first are a temporary table
-        // of the year.
+        // of the year. The part is tested by HAVING, not in the WHERE:
+        // there the test of ModePay against null, unknown rather than false
+        // for a line adjusted bill-wise, let the part be worked out for every
+        // line of the year, and once more for each line listed. As HAVING it
+        // is worked out for the lines not adjusted bill-wise alone.
         const QString settled = QStringLiteral("(select if(count(*) = 0, 0, if(sum(b.Rec_Amt is null) > 0, null, "
                                                "sum(b.Rec_Amt + coalesce(b.TDSAmt,0) + coalesce(b.KapatAmt,0)))) from ")
             + m_db + QStringLiteral("B_Mast as b where b.TrSubTrNo = a.mauto)");
@@ -254,14 +258,14 @@ private:
         m_conn.exec(QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (ADVPAY,comp_auto,party,autotrno,amount,TrNo,fd_date,TrSubTrNo,TypeTra,Comp_Party,"
                                    "rec_amt,tdsamt,kapatamt,afteradv,WsKey) select 1, ")
                     + QString::number(m_company) + QStringLiteral(", a.code, a.autotrno, a.Amount, a.Tr_No, a.Tr_Date, a.mauto, a.TypeTra, ")
-                    + Comp_Party(QStringLiteral("a.code")) + QStringLiteral(", ") + settled + QStringLiteral(", 0, 0, coalesce(o.pending, 0)")
+                    + Comp_Party(QStringLiteral("a.code")) + QStringLiteral(", ") + settled + QStringLiteral(" as settled, 0, 0, coalesce(o.pending, 0)")
                     // The year's lines are read in one pass; going through each
                     // marked party's lines by the index reads far more pages.
                     + Owner_Value() + QStringLiteral(" from ") + m_db + QStringLiteral("Mast_Trm as a straight_join ") + m_db
                     + QStringLiteral("master as m on a.code=m.AutoTrNo left join ") + open
                     + QStringLiteral(" on o.party = a.code where m.branchstr like '%") + Marker_Like(m_ctx.marker)
-                    + QStringLiteral("%' and (a.ModePay=null or a.ModePay='') and a.Amount - ") + settled
-                    + QStringLiteral(" > 0 order by a.code, a.autotrno, a.mauto"));
+                    + QStringLiteral("%' and (a.ModePay=null or a.ModePay='') having a.Amount - settled > 0"
+                                     " order by a.code, a.autotrno, a.mauto"));
     }
 
     db::Connection &m_conn;
