@@ -77,6 +77,29 @@ TEST_F(Outstanding_Rows, SettlementsAdvancesAndWhatTheyCount)
     EXPECT_TRUE(rows.contains("ADV|17BR000003|5000|0|3600"));
 }
 
+// A voucher line's settlements are looked up for the lines not adjusted
+// bill-wise alone: a year's lines adjusted bill-wise, however many, cost
+// the advances no lookup of theirs, and change none of the rows.
+TEST_F(Outstanding_Rows, AdvancesLookUpTheSettlementsOfUnadjustedLinesAlone)
+{
+    constexpr int Adjusted = 2000;
+    Year_Conn.exec(QStringLiteral("INSERT INTO mast_trm (autotrno, mauto, code, amount, typetra, tr_no, tr_date, ModePay, crdb) "
+                                  "SELECT concat('17BR9', lpad(seq, 5, '0')), concat('17BR9', lpad(seq, 5, '0'), '001'), %1, 100, "
+                                  "'BR', seq, '2018-02-01', 'Y', 'C' FROM seq_1_to_%2")
+                       .arg(Debtor)
+                       .arg(Adjusted));
+    auto keyReads = [] {
+        return Common_Conn.scalar("SELECT variable_value FROM information_schema.session_status WHERE variable_name = 'HANDLER_READ_KEY'")
+            .toLongLong();
+    };
+    const qint64 before = keyReads();
+    Build(Aging());
+    const qint64 reads = keyReads() - before;
+    EXPECT_LT(reads, Adjusted / 4) << "lookups by key for " << Adjusted << " lines adjusted bill-wise";
+    EXPECT_EQ(Rows(), (QStringList{"17OP000001|17OP000001|0|44", "17S0000002|17BR000001|500|80", "17S0000005|17S0000005|0|30",
+                                   "17S0000009|17S0000009|0|0", "ADV|17BR000003|5000|0|3500"}));
+}
+
 // Settlements of one bill on one day stay in the order they were entered;
 // a settling key that two voucher lines share gives one row, with the
 // first line's number.
