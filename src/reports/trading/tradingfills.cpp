@@ -344,9 +344,11 @@ QString Item_Summary_Rows_Sql(const QString &owner)
 
 QString Item_Detail_Rows_Sql(const QString &owner)
 {
-    // The rows are sorted with their columns beside the sort key. By
-    // default the server sorts rows this wide (their declared widths, not
-    // their contents) by key and row position alone and then reads each row
-    // again in sorted order, one by one, which takes longer than the sort.
-    return QStringLiteral("SET STATEMENT max_length_for_sort_data=4096 FOR select * from ItemDetail Where ") + Owner_Is(owner) + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,BILLNO");
+    // The server sorts rows this wide (their declared widths, not their
+    // contents) by key and row position alone and then reads each row in
+    // sorted order as it sends it. The stock ledger lays its first page out
+    // as the first rows come, so it waits for the sort of the keys alone;
+    // sorting the whole rows instead took twice as long before the first
+    // of them was sent.
+    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner) + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,BILLNO");
 }
