@@ -289,8 +289,11 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
         // it and the table after it is read once per filling: with the
         // server's default join buffer a year's sale lines took sixty
         // readings of the bills, more than twice the time of the rest of
-        // the statement. A few megabytes hold a year in one or two.
-        movements << QStringLiteral("SET STATEMENT join_cache_level=4, join_buffer_size=8388608, join_buffer_space_limit=67108864 FOR INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
+        // the statement. A few megabytes hold a year in one, given whole to
+        // each hash: sized by the server's guess of a period's bills, the
+        // lines' hash took two readings of the lines.
+        movements << QStringLiteral("SET STATEMENT join_cache_level=4, join_buffer_size=8388608, join_buffer_space_limit=67108864, "
+                                    "optimizer_switch='optimize_join_buffer_size=off' FOR INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
                          + QStringLiteral(",TRANSTYPE,WsKey) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
                          + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,") + quantity + QStringLiteral(",g.Amount,'")
                          + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner) + QStringLiteral(" FROM ") + grouped
