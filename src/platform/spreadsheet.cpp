@@ -9,6 +9,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -318,48 +319,87 @@ void Write_Sheet(lxw_worksheet *ws, const Sheet &sheet, Format_Cache &formats)
         lastRow = std::max(lastRow, f.first.lastRow);
         lastColumn = std::max(lastColumn, f.first.lastColumn);
     }
-    QVector<const QPair<Range, Cell_Format> *> rowFormats;
+    // A cell's format is that of the ranges over it, merged in the order
+    // they were given. Rows under the same ranges share their columns'
+    // formats, so a format is merged and looked up once per column of such
+    // a run of rows rather than once per cell of a sheet of many thousands.
+    QVector<const QPair<Range, Cell_Format> *> rowFormats, previousFormats;
+    struct Column_Format {
+        bool scanned = false, formatted = false; // whether a range covers the column
+        bool plainKnown = false;
+        lxw_format *plain = nullptr; // of a cell without a date format of its own
+        bool datedKnown = false;
+        QString dateFormat; // the last date format met in the column...
+        lxw_format *dated = nullptr; // ...and the format it makes
+    };
+    std::vector<Column_Format> columns;
     for (int r = 1; r <= lastRow; ++r) {
         rowFormats.clear();
         for (const auto &f : sheet.formats())
             if (r >= f.first.firstRow && r <= f.first.lastRow)
                 rowFormats << &f;
+        if (r == 1 || rowFormats != previousFormats) {
+            columns.assign(size_t(lastColumn) + 1, Column_Format());
+            previousFormats = rowFormats;
+        }
         for (int c = 1; c <= lastColumn; ++c) {
             const Cell &cell = sheet.cell(r, c);
-            Cell_Format merged;
-            if (cell.kind == Cell::Date)
-                merged.numberFormat = cell.dateFormat;
-            bool formatted = false;
-            for (const auto *f : rowFormats)
-                if (c >= f->first.firstColumn && c <= f->first.lastColumn) {
-                    merged.merge(f->second);
-                    formatted = true;
-                }
-            if (cell.kind == Cell::Empty && !formatted)
+            Column_Format &known = columns[size_t(c)];
+            auto merged = [&](const std::optional<QString> &numberFormat) {
+                Cell_Format m;
+                m.numberFormat = numberFormat;
+                for (const auto *f : rowFormats)
+                    if (c >= f->first.firstColumn && c <= f->first.lastColumn)
+                        m.merge(f->second);
+                return m;
+            };
+            if (!known.scanned) {
+                known.formatted = std::any_of(rowFormats.cbegin(), rowFormats.cend(), [c](const auto *f) {
+                    return c >= f->first.firstColumn && c <= f->first.lastColumn;
+                });
+                known.scanned = true;
+            }
+            if (cell.kind == Cell::Empty && !known.formatted)
                 continue;
-            lxw_format *fmt = formats.get(merged);
+            lxw_format *fmt = nullptr;
+            if (cell.kind == Cell::Date) {
+                if (!known.datedKnown || known.dateFormat != cell.dateFormat) {
+                    known.dated = formats.get(merged(cell.dateFormat));
+                    known.dateFormat = cell.dateFormat;
+                    known.datedKnown = true;
+                }
+                fmt = known.dated;
+            } else {
+                if (!known.plainKnown) {
+                    known.plain = formats.get(merged(std::nullopt));
+                    known.plainKnown = true;
+                }
+                fmt = known.plain;
+            }
             const lxw_row_t row = r - 1;
             const lxw_col_t col = c - 1;
-            const QString where = QStringLiteral("Cell %1%2 of %3").arg(Column_Letters(c)).arg(r).arg(sheet.name());
+            lxw_error e = LXW_NO_ERROR;
             switch (cell.kind) {
             case Cell::Empty:
-                Check(worksheet_write_blank(ws, row, col, fmt), where);
+                e = worksheet_write_blank(ws, row, col, fmt);
                 break;
             case Cell::Text:
-                Check(worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), fmt), where);
+                e = worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), fmt);
                 break;
             case Cell::Number:
-                Check(worksheet_write_number(ws, row, col, cell.number, fmt), where);
+                e = worksheet_write_number(ws, row, col, cell.number, fmt);
                 break;
             case Cell::Date: {
                 lxw_datetime d = {cell.date.year(), cell.date.month(), cell.date.day(), 0, 0, 0};
-                Check(worksheet_write_datetime(ws, row, col, &d, fmt), where);
+                e = worksheet_write_datetime(ws, row, col, &d, fmt);
                 break;
             }
             case Cell::Formula:
-                Check(worksheet_write_formula_num(ws, row, col, cell.text.toUtf8().constData(), fmt, cell.number), where);
+                e = worksheet_write_formula_num(ws, row, col, cell.text.toUtf8().constData(), fmt, cell.number);
                 break;
             }
+            if (e != LXW_NO_ERROR)
+                Check(e, QStringLiteral("Cell %1%2 of %3").arg(Column_Letters(c)).arg(r).arg(sheet.name()));
         }
     }
 }

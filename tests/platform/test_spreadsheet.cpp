@@ -106,6 +106,56 @@ TEST(Spreadsheet, WrittenWorkbookReadsBackWithItsSheetsCellsAndFormats)
     EXPECT_EQ(read.cell("hsn", "A1").fontName, "VERDANA");
 }
 
+// Long sheets repeat a column's format row after row; each cell must still
+// get its own date format and the ranges over its own row.
+TEST(Spreadsheet, EachCellKeepsItsOwnFormatDownALongColumn)
+{
+    if (!test::Openpyxl_Available())
+        GTEST_SKIP() << "no openpyxl to read the workbook back";
+    Workbook wb;
+    Sheet &s = wb.addSheet("rows");
+    struct Case {
+        int row;
+        enum { Date, Number, Text, Empty } kind;
+        const char *dateFormat;
+        const char *numberFormat; // as read back
+        bool bold;
+    };
+    const Case cases[] = {
+        {1, Case::Date, "dd-mmm-yyyy", "dd-mmm-yyyy", true},
+        {2, Case::Number, "", "General", true},
+        {3, Case::Date, "dd/mm/yyyy", "dd/mm/yyyy", true},
+        {4, Case::Date, "dd-mmm-yyyy", "dd-mmm-yyyy", true},
+        {5, Case::Text, "", "General", true},
+        {6, Case::Empty, "", "General", true},        // under the bold range: written
+        {7, Case::Date, "dd-mmm-yyyy", "###0.00", false}, // under the number format range instead
+        {8, Case::Number, "", "###0.00", false},
+        {9, Case::Date, "dd/mm/yyyy", "dd/mm/yyyy", false}, // under no range
+        {10, Case::Number, "", "General", false},
+    };
+    for (const Case &c : cases) {
+        switch (c.kind) {
+        case Case::Date: s.setDate(c.row, 2, QDate(2019, 4, c.row), QString::fromLatin1(c.dateFormat)); break;
+        case Case::Number: s.setNumber(c.row, 2, c.row); break;
+        case Case::Text: s.setText(c.row, 2, "text"); break;
+        case Case::Empty: break;
+        }
+    }
+    s.setNumber(10, 1, 1); // the sheet runs to row 10
+    s.format("A1:B6", Cell_Format().setBold());
+    s.format("B7:B8", Cell_Format().setNumberFormat("###0.00"));
+
+    const QString path = Path("column.xlsx");
+    wb.save(path);
+    const test::Read_Workbook read(path);
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    for (const Case &c : cases) {
+        const test::Read_Cell cell = read.cell("rows", QStringLiteral("B%1").arg(c.row));
+        EXPECT_EQ(cell.numberFormat, QLatin1String(c.numberFormat)) << "row " << c.row;
+        EXPECT_EQ(cell.bold, c.bold) << "row " << c.row;
+    }
+}
+
 TEST(Spreadsheet, AFailedSaveLeavesNothingAndKeepsAnEarlierFile)
 {
     const QString path = Path("kept.xlsx");

@@ -196,6 +196,25 @@ TEST_F(Trading_Documents, StockLedgerCarriesTheBalanceFromLineToLineOfEachItem)
     EXPECT_EQ(All(l, "GroupItemDesc"), (QStringList{"Teak Logs", "Sal Sizes"}));
 }
 
+// The ledger's rows come as the layout reaches them; a later layout of the
+// same view (a print after the preview) reads them again, and a view after
+// a new fill shows the new rows.
+TEST_F(Trading_Documents, StockLedgerReadsItsRowsAgainForEveryLayout)
+{
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 teak = Item("TK01", "Teak Logs", 10, 100, 1000);
+    Document("Pur_Mast", "P-1", QDate(2019, 5, 1), party, {{teak, 5, 600}});
+    const QStringList first = All(View("ItemStkDetail"), "Balance");
+    EXPECT_EQ(first, (QStringList{"10.000", "15.000"}));
+    Report *rep = Bind_Report("ItemStkDetail");
+    ASSERT_TRUE(rep);
+    EXPECT_EQ(All(rep->run(), "Balance"), first) << "the print after the preview";
+    EXPECT_EQ(All(rep->run(), "Balance"), first);
+
+    Document("Inv_Mast", "S-1", QDate(2019, 5, 3), party, {{teak, 3, 450}});
+    EXPECT_EQ(All(View("ItemStkDetail"), "Balance"), (QStringList{"10.000", "15.000", "12.000"}));
+}
+
 // Sawn sizes are priced per CFT and counted in pieces; a GST invoice keeps
 // its tax on the header, or (the per-line GST design) on each line.
 TEST_F(Trading_Documents, ItemWiseSaleDetailShowsLinesInTheItemsUnitWithTheirShareOfTheBillsTax)

@@ -404,7 +404,13 @@ ReportDef Stock_Ledger_Document(bool withValue)
     item.totals = true;
     item.footerCaption = QStringLiteral("Item Total :");
     p.groups << item;
-    return Build(p);
+    ReportDef d = Build(p);
+    // A year's ledger runs to hundreds of thousands of rows, sent sorted by
+    // item: the first page is laid out from the first of them while the
+    // rest are still on their way, and every view reads them anew.
+    d.tables[0].sql = Item_Detail_Rows_Sql(Workstation_Key());
+    d.tables[0].inGroupOrder = true;
+    return d;
 }
 
 ReportDef Purchase_Register_Document()
@@ -633,9 +639,14 @@ void Register_Trading_Reports()
             rep.setFormulaText(2, Quoted(Company_Gst_No));
         });
     });
+    // The stock ledger reads its rows through its own command.
     for (const char *key : {"ItemStkDetail", "ItemStkDetailVal"})
         Register_Binding_Block(QLatin1String(key), [k = QString::fromLatin1(key)] {
-            return Bound(k, Item_Detail_Rows_Sql(Workstation_Key()), Company_Heading);
+            Report &rep = Report_Instance(k);
+            Table_Logon(rep);
+            Company_Heading(rep);
+            rep.DiscardSavedData();
+            return &rep;
         });
     Register_Binding_Block(QStringLiteral("PurchaseRegister"), [] {
         const QString sql = Purchase_Register_Sql(Report_Sub_Mode, Branch_Str, Trading_Report_From, Trading_Report_To);

@@ -285,8 +285,15 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
         // the keys rather than a lookup row by row; the groups come in no
         // particular order (no two rows of a kind share an item and a bill
         // number, so the read's sort leaves no tie among them to the order
-        // they were written in).
-        movements << QStringLiteral("SET STATEMENT join_cache_level=4 FOR INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
+        // they were written in). Each hash is filled with the rows before
+        // it and the table after it is read once per filling: with the
+        // server's default join buffer a year's sale lines took sixty
+        // readings of the bills, more than twice the time of the rest of
+        // the statement. A few megabytes hold a year in one, given whole to
+        // each hash: sized by the server's guess of a period's bills, the
+        // lines' hash took two readings of the lines.
+        movements << QStringLiteral("SET STATEMENT join_cache_level=4, join_buffer_size=8388608, join_buffer_space_limit=67108864, "
+                                    "optimizer_switch='optimize_join_buffer_size=off' FOR INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
                          + QStringLiteral(",TRANSTYPE,WsKey) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
                          + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,") + quantity + QStringLiteral(",g.Amount,'")
                          + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner) + QStringLiteral(" FROM ") + grouped
@@ -340,9 +347,11 @@ QString Item_Summary_Rows_Sql(const QString &owner)
 
 QString Item_Detail_Rows_Sql(const QString &owner)
 {
-    // The rows are sorted with their columns beside the sort key. By
-    // default the server sorts rows this wide (their declared widths, not
-    // their contents) by key and row position alone and then reads each row
-    // again in sorted order, one by one, which takes longer than the sort.
-    return QStringLiteral("SET STATEMENT max_length_for_sort_data=4096 FOR select * from ItemDetail Where ") + Owner_Is(owner) + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,BILLNO");
+    // The server sorts rows this wide (their declared widths, not their
+    // contents) by key and row position alone and then reads each row in
+    // sorted order as it sends it. The stock ledger lays its first page out
+    // as the first rows come, so it waits for the sort of the keys alone;
+    // sorting the whole rows instead took twice as long before the first
+    // of them was sent.
+    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner) + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,BILLNO");
 }

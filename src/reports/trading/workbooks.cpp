@@ -267,9 +267,13 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
         + Sql_Date(to) + QLatin1Char('\'');
     // The lines of the period's GST sales whose item has a unit, the
     // invoices' amounts, and the items' HSN numbers and units: three reads,
-    // the spreading done here.
-    const db::Recordset lines = conn.execute(
-        QStringLiteral("select inv_Sub.MainAuto,inv_Sub.Autotrno,inv_Sub.ItemAuto,inv_Sub.Qty,inv_Sub.Amount,inv_Sub.CFT from inv_Sub inner join "
+    // the spreading done here. The lines meet their invoices, items and
+    // units through hashes of the keys, each table read once: looked up
+    // line by line they took three times as long. They are kept as the
+    // server sent them and each cell read once.
+    const std::shared_ptr<const db::Packed_Rows> lines = conn.executePacked(
+        QStringLiteral("SET STATEMENT join_cache_level=4, join_buffer_size=8388608, join_buffer_space_limit=67108864 FOR "
+                       "select inv_Sub.MainAuto,inv_Sub.Autotrno,inv_Sub.ItemAuto,inv_Sub.Qty,inv_Sub.Amount,inv_Sub.CFT from inv_Sub inner join "
                        "ItemMaster on ItemMaster.Autotrno=Inv_Sub.ItemAuto inner join UnitMast on ItemMaster.UnitAuto  = "
                        "UnitMast.Autotrno inner join Inv_Mast on Inv_Mast.Autotrno=inv_Sub.MainAuto ")
         + period);
@@ -306,12 +310,12 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
         double qty, amount;
     };
     std::vector<Line> all;
-    all.reserve(size_t(lines.recordCount()));
-    for (int r = 0; r < lines.recordCount(); ++r) {
-        const qint64 item = lines.valueAt(r, 2).toLongLong();
-        const double volume = number(lines.valueAt(r, 5));
-        const double qty = itemInfo.value(item).counted || volume == 0 ? number(lines.valueAt(r, 3)) : volume;
-        all.push_back({lines.valueAt(r, 0).toLongLong(), lines.valueAt(r, 1).toLongLong(), item, qty, number(lines.valueAt(r, 4))});
+    all.reserve(size_t(lines->rowCount()));
+    for (int r = 0; r < lines->rowCount(); ++r) {
+        const qint64 item = lines->value(r, 2).toLongLong();
+        const double volume = number(lines->value(r, 5));
+        const double qty = itemInfo.value(item).counted || volume == 0 ? number(lines->value(r, 3)) : volume;
+        all.push_back({lines->value(r, 0).toLongLong(), lines->value(r, 1).toLongLong(), item, qty, number(lines->value(r, 4))});
     }
     std::sort(all.begin(), all.end(), [](const Line &a, const Line &b) { return a.invoice != b.invoice ? a.invoice < b.invoice : a.id < b.id; });
 
