@@ -234,14 +234,26 @@ int main(int argc, char **argv)
             report::ReportDef (*document)();
         } books[] = {{"cash book, whole year, request to first page", "Cash Book", Book_Document},
                      {"daily cash book, whole year, request to first page", "DailyCash", Daily_Book_Document}};
+        // As the window shows them: the first accounts' first days, the
+        // rest from the whole build beside them; then the whole build read
+        // at once, the earlier way, for its pages.
         for (const auto &book : books) {
             const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QLatin1String(book.mode));
-            const double build = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
-            const Shown shown = Read_And_Lay_Out(book.document());
+            Rows_Read read;
+            const double build = test::Seconds([&] { read = General_Ledger_Rows(Common_Conn, request, Ledger_Window_Options()); });
+            QStringList firstPage, lastPage;
+            const Shown shown = Lay_Out_Window_Read(book.document(), read, &firstPage, &lastPage);
+            read = nullptr;
             test::Print_Wait(book.name, build + shown.first, aggregate, "under 2 s");
-            std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %lld rows, %d pages\n", build,
-                        shown.first, build + shown.whole, (build + shown.whole) / aggregate, static_cast<long long>(Owner_Rows(owner)),
-                        shown.pages);
+            std::printf("  first build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build,
+                        shown.first, build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
+            const double whole = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
+            QStringList plainFirst, plainLast;
+            const Shown plain = Lay_Out_Window_Read(book.document(), Rows_Read(), &plainFirst, &plainLast);
+            std::printf("  the whole build before its first page (the earlier way): %.2f s; %lld rows, %d pages; the pages of both ways: %s\n",
+                        whole + plain.first, static_cast<long long>(Owner_Rows(owner)), plain.pages,
+                        plain.pages == shown.pages && plainFirst == firstPage && plainLast == lastPage ? "the same count, first and last page alike"
+                                                                                                       : "DIFFERENT");
         }
         Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(REPLACE(branchstr, 'Z', ''), ''), 'Z')"));
 

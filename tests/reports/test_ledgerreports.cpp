@@ -126,13 +126,17 @@ TEST_F(LedgerReports, TheGeneralLedgerShownWhileItIsBuiltHasThePagesOfTheWholeBu
         // own connection every row: the entries of a day keep their order.
         Common_Conn.exec("SET SESSION join_cache_level = 0");
         Build(from, QDate(2019, 3, 31));
-        const QStringList whole = texts(Preview("GLSimple"));
-        ASSERT_GT(whole.filter(QRegularExpression("^1\\|")).size(), 0) << "more than one page";
-        for (const Case &c : cases) {
-            Keep_General_Ledger_Rows(General_Ledger_Rows(Common_Conn, Request(from, QDate(2019, 3, 31)), Ledger_Window_Options(), c.reach));
-            EXPECT_EQ(Balances().size(), c.firstAccounts) << c.reach.rows << "/" << c.reach.accounts;
-            EXPECT_EQ(texts(Preview("GLSimple")), whole) << c.reach.rows << "/" << c.reach.accounts << " from "
-                                                          << from.toString().toStdString();
+        // The ledger, and the books the same build's rows make.
+        for (const char *key : {"GLSimple", "CashBook", "DailyBankCash"}) {
+            const QStringList whole = texts(Preview(key));
+            ASSERT_GT(whole.filter(QRegularExpression("^1\\|")).size(), 0) << key << ": more than one page";
+            for (const Case &c : cases) {
+                Keep_General_Ledger_Rows(General_Ledger_Rows(Common_Conn, Request(from, QDate(2019, 3, 31)), Ledger_Window_Options(), c.reach));
+                EXPECT_EQ(Balances().size(), c.firstAccounts) << c.reach.rows << "/" << c.reach.accounts;
+                EXPECT_EQ(texts(Preview(key)), whole) << key << " " << c.reach.rows << "/" << c.reach.accounts << " from "
+                                                      << from.toString().toStdString();
+            }
+            Build(from, QDate(2019, 3, 31));
         }
     }
     // One busy account alone, as its own ledger: its first days are built

@@ -262,8 +262,11 @@ bool FrmLedRep::eventFilter(QObject *watched, QEvent *event)
 void FrmLedRep::Ledger_Posting()
 {
     const Ledger_Build_Request request = Session_Build_Request(DSTLedDt, DEdLEddt, Report_Mode);
-    // The general ledger shows its first accounts while the rest is built.
-    if (Report_Mode == QLatin1String("General Ledger"))
+    // The general ledger and the books show their first accounts while the
+    // rest is built: their rows are the same build's.
+    static const QStringList shownEarly = {QStringLiteral("General Ledger"), QStringLiteral("Cash Book"), QStringLiteral("Bank Book"),
+                                           QStringLiteral("DailyCash"), QStringLiteral("DailyBank")};
+    if (shownEarly.contains(Report_Mode))
         Keep_General_Ledger_Rows(General_Ledger_Rows(Common_Conn, request, Ledger_Window_Options()));
     else
         Build_Ledger(Common_Conn, request, Ledger_Window_Options());

@@ -953,6 +953,14 @@ Report *Bind_Journal()
     return &rep;
 }
 
+// The rows the window's build handed over, read as the layout reaches them
+// (none: the document reads its own query).
+void Bind_Kept_Read(Report &rep)
+{
+    if (const Rows_Read read = std::exchange(Kept_Read(), nullptr))
+        rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
+}
+
 Report *Bind_General_Ledger()
 {
     Report &rep = Report_Instance(QStringLiteral("Ledger"));
@@ -964,8 +972,7 @@ Report *Bind_General_Ledger()
     rep.setFormulaText(15, QStringLiteral("'Y'"));
     rep.setFormulaText(17, v.nextPage ? QStringLiteral("1") : QStringLiteral("0"));
     rep.DiscardSavedData();
-    if (const Rows_Read read = std::exchange(Kept_Read(), nullptr))
-        rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
+    Bind_Kept_Read(rep);
     return &rep;
 }
 
@@ -1002,6 +1009,7 @@ Report *Bind_Bank_Book()
     rep.setFormulaText(18, QStringLiteral("'Bank Book Register'"));
     rep.setFormulaText(13, QStringLiteral("'Y'"));
     rep.DiscardSavedData();
+    Bind_Kept_Read(rep);
     return &rep;
 }
 
@@ -1015,6 +1023,7 @@ Report *Bind_Cash_Book()
     rep.setFormulaText(4, Period_Caption(v.from, v.to));
     rep.setFormulaText(18, QStringLiteral("'Cash Book'"));
     rep.setFormulaText(13, QStringLiteral("'Y'"));
+    Bind_Kept_Read(rep);
     return &rep;
 }
 
@@ -1026,6 +1035,7 @@ Report *Bind_Daily_Book()
     rep.setFormulaText(7, Formula_Text(Year_Label));
     rep.setReportTitle(Report_Title);
     rep.DiscardSavedData();
+    Bind_Kept_Read(rep);
     return &rep;
 }
 
