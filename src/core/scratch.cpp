@@ -81,8 +81,6 @@ QString Sole_Owner_Variable(const QString &copy)
         + QLatin1Char('`');
 }
 
-void Make_Copy(db::Connection &conn, const QString &database, const schema::Table_Def &def);
-
 // CREATE TEMPORARY TABLE text of a copy with the declared indexes named
 // (which must be declared ones).
 QString Copy_Sql(const QString &database, const schema::Table_Def &declared, const QStringList &indexes, bool ifMissing)
@@ -106,15 +104,7 @@ QString Copy_Sql(const QString &database, const schema::Table_Def &declared, con
     return create;
 }
 
-} // namespace
-
-QStringList Scratch_Indexes(const QString &table)
-{
-    return Owned(table).indexes;
-}
-
-namespace {
-
+// The copy with every declared index, where the session has none yet.
 void Make_Copy(db::Connection &conn, const QString &database, const schema::Table_Def &def)
 {
     // Made and dropped without ending the session's open transaction.
@@ -122,6 +112,11 @@ void Make_Copy(db::Connection &conn, const QString &database, const schema::Tabl
 }
 
 } // namespace
+
+QStringList Scratch_Indexes(const QString &table)
+{
+    return Owned(table).indexes;
+}
 
 void Make_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table)
 {

@@ -93,6 +93,12 @@ QString Replace_Apostrophe(const QString &text)
     return out.replace('\'', '"');
 }
 
+QString Quoted_Name(const QString &name)
+{
+    QString n = name;
+    return QLatin1Char('`') + n.replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+}
+
 QString Make_Sql_Value(const QVariant &value, const QString &typeCode)
 {
     if (Is_Null(value))

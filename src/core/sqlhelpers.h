@@ -14,6 +14,8 @@ extern const QString Empty_Masked_Date; // "  /  /    "
 // A value as an SQL literal for a column of the given type code (decimal text).
 QString Make_Sql_Value(const QVariant &value, const QString &typeCode);
 QString Replace_Apostrophe(const QString &text);
+// A database, table or column name as it stands quoted in a statement.
+QString Quoted_Name(const QString &name);
 
 // The result column of the first row whose key column equals the key value;
 // "" when there is none, when it is Null, or when any argument is empty.

@@ -400,6 +400,13 @@ bool LookupWindow::Server_Searches(int column, const QString &text, bool date) c
         && Paged_Text_Searchable(text);
 }
 
+bool LookupWindow::Searched_In_Pages(const QString &text, bool date)
+{
+    if (Is_Paged() && !Server_Searches(Search_Col, text, date))
+        Read_Whole_List();
+    return Is_Paged();
+}
+
 void LookupWindow::Read_Ahead()
 {
     if (!Is_Paged() || m_reading)
@@ -529,10 +536,9 @@ bool LookupWindow::Search_String(const QString &callFrom)
     const int current = TDBGrid1->row();
     if (current < 0)
         return false;
-    if (Is_Paged() && !Server_Searches(Search_Col, Text1->text(), false))
-        Read_Whole_List();
+    const bool paged = Searched_In_Pages(Text1->text(), false);
     const int found = Find_Shown(callFrom, current, [this](const QVariant &v) { return Text_Passes(v); },
-                                 Is_Paged() ? Paged_Text_Condition(Pages, Search_Col, Text1->text()) : QString());
+                                 paged ? Paged_Text_Condition(Pages, Search_Col, Text1->text()) : QString());
     if (found >= 0) {
         TDBGrid1->setCurrentCell(found, qMax(0, Search_Col));
         Last_Not_Found = false;
@@ -552,9 +558,7 @@ void LookupWindow::Search_StringFLTR()
         Bind_List(false);
         return;
     }
-    if (Is_Paged() && !Server_Searches(Search_Col, Text1->text(), false))
-        Read_Whole_List();
-    if (Is_Paged()) {
+    if (Searched_In_Pages(Text1->text(), false)) {
         const QString text = Text1->text();
         Show_Paged_Filter(Paged_Text_Condition(Pages, Search_Col, text), [this, text](const QVariant &v) {
             return Cell_Matches(v, text, m_rules.match, m_rules.emptyCellNeverMatches);
@@ -572,11 +576,10 @@ bool LookupWindow::Search_Date(const QString &callFrom)
     const int current = TDBGrid1->row();
     if (current < 0)
         return false;
-    if (Is_Paged() && !Server_Searches(Search_Col, QString(), true))
-        Read_Whole_List();
+    const bool paged = Searched_In_Pages(QString(), true);
     const QDate day = Date_Check::Parse(MyDate->displayText());
     const int found = Find_Shown(callFrom, current, [this](const QVariant &v) { return Date_Passes(v); },
-                                 Is_Paged() ? Paged_Day_Condition(Pages, Search_Col, day) : QString());
+                                 paged ? Paged_Day_Condition(Pages, Search_Col, day) : QString());
     if (found >= 0)
         TDBGrid1->setCurrentCell(found, qMax(0, Search_Col));
     else
@@ -593,9 +596,7 @@ void LookupWindow::Search_DATEFLTR()
             Bind_List(false);
         return;
     }
-    if (Is_Paged() && !Server_Searches(Search_Col, QString(), true))
-        Read_Whole_List();
-    if (Is_Paged()) {
+    if (Searched_In_Pages(QString(), true)) {
         const QDate day = Date_Check::Parse(MyDate->displayText());
         Show_Paged_Filter(Paged_Day_Condition(Pages, Search_Col, day),
                           [day](const QVariant &v) { return day.isValid() && Cell_Date(v) == day; });
@@ -754,9 +755,7 @@ void LookupWindow::Text1_Change()
     CmdPrev->setEnabled(any);
     CmdSearch->setEnabled(!any);
     const QString text = Text1->text();
-    if (Is_Paged() && m_rules.filterAsYouType && any && !Server_Searches(Search_Col, text, false))
-        Read_Whole_List();
-    if (Is_Paged() && m_rules.filterAsYouType && any) {
+    if (m_rules.filterAsYouType && any && Searched_In_Pages(text, false)) {
         Paged_Type_Step(Paged_Text_Condition(Pages, Search_Col, text), [this, text](const QVariant &v) {
             return Cell_Matches(v, text, m_rules.match, m_rules.emptyCellNeverMatches);
         });
@@ -803,10 +802,7 @@ void LookupWindow::MyDate_Change()
     CmdNext->setEnabled(true);
     CmdPrev->setEnabled(true);
     CmdSearch->setEnabled(false);
-    if (m_rules.filterAsYouType && Is_Paged() && Date_Checker.IsDate(MyDate->displayText())
-        && !Server_Searches(Search_Col, QString(), true))
-        Read_Whole_List();
-    if (m_rules.filterAsYouType && Is_Paged() && Date_Checker.IsDate(MyDate->displayText())) {
+    if (m_rules.filterAsYouType && Date_Checker.IsDate(MyDate->displayText()) && Searched_In_Pages(QString(), true)) {
         const QDate day = Date_Check::Parse(MyDate->displayText());
         Paged_Type_Step(Paged_Day_Condition(Pages, Search_Col, day),
                         [day](const QVariant &v) { return day.isValid() && Cell_Date(v) == day; });

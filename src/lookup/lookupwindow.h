@@ -107,6 +107,10 @@ public:
     // Whether the server can run a search of `column` for `text` (a date
     // search when `text` is null) as the window's own search matches.
     bool Server_Searches(int column, const QString &text, bool date) const;
+    // Whether a search of the search column runs on the server, page by
+    // page; a list the server cannot search that way is read whole first,
+    // and searched as before.
+    bool Searched_In_Pages(const QString &text, bool date);
     bool Has_Rows() const { return Lookup_Rs.recordCount() > 0; }
 
     // Column widths in twips, as the layouts give them.

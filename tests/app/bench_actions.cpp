@@ -100,18 +100,7 @@ void Set_Session(int company)
 // three lines each, and every ledger marked.
 test::Workload_Counts Write_Year(int documents)
 {
-    const double f = documents / 100000.0;
-    test::Workload_Size size;
-    // BENCH_PARTIES: the same ledgers in both years, so that what grows is
-    // the documents alone; by default the parties grow with the year.
-    size.parties = qEnvironmentVariableIsSet("BENCH_PARTIES") ? qEnvironmentVariableIntValue("BENCH_PARTIES")
-                                                              : std::max(100, int(size.parties * f));
-    size.invoices = int(size.invoices * f);
-    size.purchases = int(size.purchases * f);
-    size.urdPurchases = int(size.urdPurchases * f);
-    size.singleItems = int(size.singleItems * f);
-    size.vouchers = int(size.vouchers * f);
-    const test::Workload_Counts counts = test::Generate_Year_Workload(Year_Conn, size);
+    const test::Workload_Counts counts = test::Generate_Year_Workload(Year_Conn, test::Workload_Size_Of(documents));
     Year_Conn.exec(QStringLiteral("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change)"
                                   " VALUES (%1, 'BENCHBANK', 'Bench Bank', 'B', 0, 0, 0)")
                        .arg(Bank));

@@ -29,21 +29,6 @@
 
 namespace {
 
-// The generator's year scaled to `documents` (its own size is 100,000).
-test::Workload_Size Size_Of(int documents)
-{
-    const double f = documents / 100000.0;
-    test::Workload_Size size;
-    size.parties = qEnvironmentVariableIsSet("BENCH_PARTIES") ? qEnvironmentVariableIntValue("BENCH_PARTIES")
-                                                              : std::max(100, int(size.parties * f));
-    size.invoices = int(size.invoices * f);
-    size.purchases = int(size.purchases * f);
-    size.urdPurchases = int(size.urdPurchases * f);
-    size.singleItems = int(size.singleItems * f);
-    size.vouchers = int(size.vouchers * f);
-    return size;
-}
-
 struct Year_Rebuilt {
     int documents = 0, company = 0;
     QString database;
@@ -131,7 +116,7 @@ int main(int argc, char **argv)
         y.database = test::Open_Year_Database(QStringLiteral("D%1").arg(y.company, 3, 10, QLatin1Char('0')) + QStringLiteral("2019"));
         QElapsedTimer clock;
         clock.start();
-        const test::Workload_Counts counts = test::Generate_Year_Workload(Year_Conn, Size_Of(documents));
+        const test::Workload_Counts counts = test::Generate_Year_Workload(Year_Conn, test::Workload_Size_Of(documents));
         std::printf("\nyear of %d: books written: %lld documents, %lld voucher lines and settlements (%.1f s)\n", documents,
                     counts.documents, counts.lines, clock.elapsed() / 1000.0);
         Year_Conn.execute(QStringLiteral("ANALYZE TABLE mast_trm, b_mast, a_mast"));

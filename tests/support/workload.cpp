@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVector>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <random>
@@ -72,6 +73,20 @@ struct Open_Bill {
 };
 
 } // namespace
+
+Workload_Size Workload_Size_Of(int documents)
+{
+    const double f = documents / 100000.0;
+    Workload_Size size;
+    size.parties = qEnvironmentVariableIsSet("BENCH_PARTIES") ? qEnvironmentVariableIntValue("BENCH_PARTIES")
+                                                              : std::max(100, int(size.parties * f));
+    size.invoices = int(size.invoices * f);
+    size.purchases = int(size.purchases * f);
+    size.urdPurchases = int(size.urdPurchases * f);
+    size.singleItems = int(size.singleItems * f);
+    size.vouchers = int(size.vouchers * f);
+    return size;
+}
 
 Workload_Counts Generate_Year_Workload(db::Connection &conn, const Workload_Size &size)
 {

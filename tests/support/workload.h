@@ -46,6 +46,12 @@ struct Workload_Counts {
     qint64 lines = 0;     // voucher lines and settlements
 };
 
+// The default year scaled to `documents` (its own size is 100,000): every
+// kind of document in proportion, at least 100 parties. BENCH_PARTIES=n
+// gives the year n parties instead, so that years of several sizes differ
+// in their documents alone.
+Workload_Size Workload_Size_Of(int documents);
+
 // Empties the book tables of the connection's database and writes the books.
 Workload_Counts Generate_Year_Workload(db::Connection &conn, const Workload_Size &size);
 

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/scratch.h"
 #include "core/settings.h"
+#include "core/sqlhelpers.h"
 
 #include <QMap>
 #include <QSet>
@@ -12,12 +13,6 @@
 #include <thread>
 
 namespace {
-
-QString Quoted_Name(const QString &name)
-{
-    QString n = name;
-    return QLatin1Char('`') + n.replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
-}
 
 // A text as it stands inside a quoted LIKE pattern, matching itself only.
 QString Like_Literal(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "core/scratch.h"
 #include "core/session.h"
+#include "core/sqlhelpers.h"
 #include "platform/datepicker.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
@@ -311,7 +312,7 @@ struct First_Accounts {
 
 First_Accounts Find_First_Accounts(db::Connection &conn, const Ledger_Build_Request &request, const QString &marked, const Ledger_Head &reach)
 {
-    const QString year = QLatin1Char('`') + QString(request.yearDb).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+    const QString year = Quoted_Name(request.yearDb);
     db::Recordset rs = conn.execute(QStringLiteral("SELECT m.Autotrno, m.AC_Code FROM %1.master m WHERE %2 ORDER BY m.AC_Code, m.Autotrno LIMIT %3")
                                         .arg(year, marked)
                                         .arg(reach.accounts + 1));

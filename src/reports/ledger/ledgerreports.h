@@ -42,8 +42,9 @@ QString Ledger_Report_Sql(const QString &owner);
 // statement run meanwhile on the connection takes them all in.
 using Rows_Read = std::function<std::shared_ptr<db::Row_Stream>()>;
 
-// Builds the general ledger of request on conn and answers the read of its
-// rows, those Ledger_Report_Sql reads after Build_Ledger, sent while they
+// Builds the general ledger of request on conn (or a cash or bank book,
+// daily or whole: the same build, another document) and answers the read of
+// its rows, those Ledger_Report_Sql reads after Build_Ledger, sent while they
 // are still being made: the first accounts in the document's order are
 // built on their own (through the documents' account indexes) and their
 // rows come at once; the rest come from the whole build, made meanwhile on
@@ -62,8 +63,9 @@ struct Ledger_Head {
 };
 Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
                               const Ledger_Head &reach = Ledger_Head());
-// The ledger window hands the read of its build to the document's binding,
-// which binds its rows for the next layout.
+// The ledger window hands the read of its build to the document's binding
+// (the general ledger's or a book's), which binds its rows for the next
+// layout.
 void Keep_General_Ledger_Rows(Rows_Read read);
 // The bank lists' entries: each bank of the workstation's tempmast, with
 // its balance brought forward, and its ledger rows in date order.
