@@ -551,18 +551,19 @@ TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
     Year_Conn.close();
     Common_Conn.close();
     Server_Conn.close();
-    Open_Company_Year();
-    EXPECT_EQ(Year_Conn.scalar(QStringLiteral("SELECT @@port")).toInt(), Replica_Port());
 
-    // The first save on the promoted server is not held for the replica that
-    // is gone: a server waiting for one holds it for its whole timeout.
+    // The program's start on the promoted server and its first save are not
+    // held for the replica that is gone: a server waiting for one holds its
+    // first write for its whole timeout.
     const int semiSyncTimeoutMs = replica.scalar(QStringLiteral("SELECT @@rpl_semi_sync_master_timeout")).toInt();
     QElapsedTimer firstSave;
     firstSave.start();
+    Open_Company_Year();
     const Stored_Receipt savedAfterPromotion = Save_New_Receipt(First_Customer, 250);
     const qint64 firstSaveMs = firstSave.elapsed();
+    EXPECT_EQ(Year_Conn.scalar(QStringLiteral("SELECT @@port")).toInt(), Replica_Port());
     EXPECT_GT(semiSyncTimeoutMs, 0);
-    EXPECT_LT(firstSaveMs, semiSyncTimeoutMs / 2) << "the first save after the promotion waited";
+    EXPECT_LT(firstSaveMs, semiSyncTimeoutMs / 2) << "the start or the first save on the promoted server waited";
     EXPECT_EQ(replica.scalar(QStringLiteral("SELECT @@read_only")).toInt(), 0);
 
     // Every acknowledged action is there.
@@ -693,8 +694,8 @@ TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
     };
     std::printf("replication: %lld acknowledged actions (%lld receipts saved, %lld edits saved, %lld settlements, %lld outstanding"
                 " builds, %lld edits left open); %lld tables compared on both servers, %d differing; after the failover %d"
-                " vouchers and settlements acknowledged, %d found on the promoted server; promotion %.1f s, first save after it"
-                " %lld ms; %d edits put back; after the rejoin %d saves acknowledged, %d of %lld tables equal on both servers;"
+                " vouchers and settlements acknowledged, %d found on the promoted server; promotion %.1f s, the program's start and first save"
+                " after it %lld ms; %d edits put back; after the rejoin %d saves acknowledged, %d of %lld tables equal on both servers;"
                 " %.0f s in all\n",
                 qint64(acknowledged.size()), kind("V"), kind("E"), kind("S"), kind("R"), kind("B"), qint64(onPrimary.size()),
                 differing, voucherActions, found, promotionMs / 1000.0, firstSaveMs, putBack.documents, savedAfterRejoin,
