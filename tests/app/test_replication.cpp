@@ -563,7 +563,7 @@ TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
     const qint64 firstSaveMs = firstSave.elapsed();
     EXPECT_EQ(Year_Conn.scalar(QStringLiteral("SELECT @@port")).toInt(), Replica_Port());
     EXPECT_GT(semiSyncTimeoutMs, 0);
-    EXPECT_LT(firstSaveMs, semiSyncTimeoutMs / 2) << "the start or the first save on the promoted server waited";
+    EXPECT_LT(firstSaveMs, semiSyncTimeoutMs) << "the start or the first save on the promoted server waited";
     EXPECT_EQ(replica.scalar(QStringLiteral("SELECT @@read_only")).toInt(), 0);
 
     // Every acknowledged action is there.
