@@ -1,14 +1,20 @@
-// A firm's server with a semi-synchronous replica (scripts/replica), worked
-// as a firm works it: the databases made by velmora-setup, a company and a
-// year made by the program's own routines, two workstations (processes of
-// this program) saving, editing, settling and building the outstanding for a
-// while, the posting rebuild and the year end. Every table is then the same
-// on both servers. Then the primary is killed while the workstations work,
-// the replica promoted and the settings file pointed at it: every action a
-// workstation saw acknowledged is there, the posting rebuild finds nothing
-// to change once the edits the workstations left open are put back, and the
-// program starts and logs in on it. Loopback ports only (VELMORA_DB_PORT
-// + 100 and + 101); both servers are stopped at the end.
+// A firm's server with a semi-synchronous replica, made, failed over and
+// rejoined by the README's own commands (scripts/replica runs each block the
+// README marks for it, and this test checks that every one of them ran).
+// The databases are made by velmora-setup on the primary alone, a company
+// and a year by the program's own routines; the replica is then made from a
+// copy of it. Two workstations (processes of this program) save, edit,
+// settle and build the outstanding for a while, then the posting rebuild and
+// the year end: every table is the same on both servers. Then the primary is
+// killed while the workstations work, the replica promoted and the settings
+// file pointed at it: every action a workstation saw acknowledged is there,
+// the first save does not wait for the replica that is gone, the posting
+// rebuild finds nothing to change once the edits the workstations left open
+// are put back, and the program starts and logs in on it. Last the old
+// primary rejoins as the promoted server's replica, the workstations save
+// again, and every table is the same on both. Loopback ports only
+// (VELMORA_PRIMARY_PORT and VELMORA_REPLICA_PORT, or VELMORA_DB_PORT + 100
+// and + 101); both servers are stopped at the end.
 
 #include "company/companies.h"
 #include "company/years.h"
@@ -20,7 +26,6 @@
 #include "maintenance/deadedits.h"
 #include "maintenance/rebuild.h"
 #include "maintenance/yearend.h"
-#include "platform/ini.h"
 #include "reports/outstanding/outstanding.h"
 #include "schema/create.h"
 #include "support/testdb.h"
@@ -54,10 +59,14 @@ const double Opening_Bill_Amount = 1000000;
 
 int Primary_Port()
 {
+    if (qEnvironmentVariableIsSet("VELMORA_PRIMARY_PORT"))
+        return qEnvironmentVariableIntValue("VELMORA_PRIMARY_PORT");
     return qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33061")).toInt() + 100;
 }
 int Replica_Port()
 {
+    if (qEnvironmentVariableIsSet("VELMORA_REPLICA_PORT"))
+        return qEnvironmentVariableIntValue("VELMORA_REPLICA_PORT");
     return Primary_Port() + 1;
 }
 
@@ -78,9 +87,16 @@ QString Settings_Folder()
     return folder;
 }
 
+// The README's steps the pair's script ran, from its output.
+QStringList &Steps_Run()
+{
+    static QStringList steps;
+    return steps;
+}
+
 // The pair's script; answers its exit code, its output in `output`.
 // The binary log's format: VELMORA_BINLOG_FORMAT (MIXED or ROW), MIXED by default.
-int Replica_Script(const QString &action, QString *output = nullptr)
+int Replica_Script(const QStringList &arguments, QString *output = nullptr)
 {
     const QString format = qEnvironmentVariable("VELMORA_BINLOG_FORMAT", QStringLiteral("MIXED"));
     QProcess p;
@@ -90,11 +106,32 @@ int Replica_Script(const QString &action, QString *output = nullptr)
     env.insert(QStringLiteral("VELMORA_BINLOG_FORMAT"), format);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("bash"), {QStringLiteral(VELMORA_REPLICA_SCRIPT), action});
+    p.start(QStringLiteral("bash"), QStringList{QStringLiteral(VELMORA_REPLICA_SCRIPT)} + arguments);
     p.waitForFinished(180000);
+    const QString said = QString::fromUtf8(p.readAll());
+    static const QRegularExpression step(QStringLiteral("^README step: (\\S+)$"), QRegularExpression::MultilineOption);
+    for (auto it = step.globalMatch(said); it.hasNext();)
+        Steps_Run() << it.next().captured(1);
     if (output)
-        *output = QString::fromUtf8(p.readAll());
+        *output = said;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+int Replica_Script(const QString &action, QString *output = nullptr)
+{
+    return Replica_Script(QStringList{action}, output);
+}
+
+// The names of the README's blocks marked for the pair's script.
+QStringList Readme_Steps()
+{
+    QFile f(QStringLiteral(VELMORA_README));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    static const QRegularExpression marker(QStringLiteral("^ *<!-- replica: (\\S+) -->$"), QRegularExpression::MultilineOption);
+    for (auto it = marker.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
 }
 
 int Run_Setup(int port, QString *output)
@@ -177,6 +214,19 @@ struct Stored_Receipt {
     bool settled = false;
 };
 
+// A new receipt from the party, saved as the entry window saves it.
+Stored_Receipt Save_New_Receipt(int party, double amount)
+{
+    const qint64 id = Insert_Placeholder(Year_Conn);
+    const QString key = Voucher_Key(Year_Code, Find_Voucher_Type(QStringLiteral("BR"))->letter, id);
+    Write_Voucher_Key(Year_Conn, id, key);
+    const Taken_Voucher_No number = Take_Voucher_No(Year_Conn, QStringLiteral("BR"), QString());
+    const QString code = QStringLiteral("C%1").arg(party);
+    Save(QStringLiteral("ADD"), id, Receipt_Header(amount, number.number), Voucher_Lines(code, amount, key));
+    Release_Placeholder(Year_Conn, id);
+    return Stored_Receipt{id, key, code, amount, false};
+}
+
 // Works for `seconds`, writing a line to the log for each action the server
 // acknowledged, flushed before the next one starts: "V id key amount" a new
 // receipt, "E id key amount" an edit saved, "S line bill amount" a
@@ -207,17 +257,9 @@ void Work(int workstation, int seconds, const QString &logPath, bool untilFailur
         try {
             const int step = round % 5;
             if (step == 0 || step == 2 || mine.isEmpty()) {
-                const int party = First_Customer + int(random.bounded(Customers));
-                const double amount = 100 + random.bounded(900);
-                const qint64 id = Insert_Placeholder(Year_Conn);
-                const QString key = Voucher_Key(Year_Code, Find_Voucher_Type(QStringLiteral("BR"))->letter, id);
-                Write_Voucher_Key(Year_Conn, id, key);
-                const Taken_Voucher_No number = Take_Voucher_No(Year_Conn, QStringLiteral("BR"), QString());
-                const QString code = QStringLiteral("C%1").arg(party);
-                Save(QStringLiteral("ADD"), id, Receipt_Header(amount, number.number), Voucher_Lines(code, amount, key));
-                Release_Placeholder(Year_Conn, id);
-                mine << Stored_Receipt{id, key, code, amount, false};
-                note(QStringLiteral("V %1 %2 %3").arg(id).arg(key).arg(amount, 0, 'f', 2));
+                const Stored_Receipt r = Save_New_Receipt(First_Customer + int(random.bounded(Customers)), 100 + random.bounded(900));
+                mine << r;
+                note(QStringLiteral("V %1 %2 %3").arg(r.id).arg(r.key).arg(r.amount, 0, 'f', 2));
             } else if (step == 1) {
                 Stored_Receipt &r = mine[int(random.bounded(mine.size()))];
                 if (r.settled)
@@ -394,11 +436,10 @@ TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
     QDir(Settings_Folder()).removeRecursively();
     QDir().mkpath(Settings_Folder());
     QString output;
-    ASSERT_EQ(Replica_Script(QStringLiteral("start"), &output), 0) << output.toStdString();
+    ASSERT_EQ(Replica_Script(QStringLiteral("start-primary"), &output), 0) << output.toStdString();
 
     db::Connection primary, replica;
     primary.open(Node(Primary_Port()));
-    replica.open(Node(Replica_Port()));
 
     // A server logging by statement is refused by the setup tool.
     primary.exec(QStringLiteral("SET GLOBAL binlog_format = 'STATEMENT'"));
@@ -450,6 +491,12 @@ TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
                            .arg(Opening_Bill_Amount));
     }
 
+    // The replica made from a copy of the firm's server, joined, and the
+    // workstations' account usable on it at once.
+    ASSERT_EQ(Replica_Script(QStringLiteral("copy"), &output), 0) << output.toStdString();
+    replica.open(Node(Replica_Port()));
+    EXPECT_EQ(replica.scalar(QStringLiteral("SELECT @@read_only")).toInt(), 1);
+
     // Two workstations at work, then the posting rebuild and the year end.
     QVector<QProcess *> workstations = Start_Workstations(QStringLiteral("work"), 25, false);
     Wait_For(workstations);
@@ -494,14 +541,30 @@ TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
     QThread::sleep(10);
     ASSERT_EQ(Replica_Script(QStringLiteral("kill-primary"), &output), 0) << output.toStdString();
     Wait_For(workstations);
+    primary.close();
+    QElapsedTimer promotion;
+    promotion.start();
     ASSERT_EQ(Replica_Script(QStringLiteral("promote"), &output), 0) << output.toStdString();
-    Write_Ini(Settings_Folder() + QStringLiteral("/VELMORA.ini"), QStringLiteral("pravesta"), QStringLiteral("PORT"),
-              QString::number(Replica_Port()));
+    const qint64 promotionMs = promotion.elapsed();
+    ASSERT_EQ(Replica_Script({QStringLiteral("point"), Settings_Folder() + QStringLiteral("/VELMORA.ini")}, &output), 0)
+        << output.toStdString();
     Year_Conn.close();
     Common_Conn.close();
     Server_Conn.close();
+
+    // The program's start on the promoted server and its first save are not
+    // held for the replica that is gone: a server waiting for one holds its
+    // first write for its whole timeout.
+    const int semiSyncTimeoutMs = replica.scalar(QStringLiteral("SELECT @@rpl_semi_sync_master_timeout")).toInt();
+    QElapsedTimer firstSave;
+    firstSave.start();
     Open_Company_Year();
+    const Stored_Receipt savedAfterPromotion = Save_New_Receipt(First_Customer, 250);
+    const qint64 firstSaveMs = firstSave.elapsed();
     EXPECT_EQ(Year_Conn.scalar(QStringLiteral("SELECT @@port")).toInt(), Replica_Port());
+    EXPECT_GT(semiSyncTimeoutMs, 0);
+    EXPECT_LT(firstSaveMs, semiSyncTimeoutMs) << "the start or the first save on the promoted server waited";
+    EXPECT_EQ(replica.scalar(QStringLiteral("SELECT @@read_only")).toInt(), 0);
 
     // Every acknowledged action is there.
     const QStringList acknowledged = Log_Lines(QStringLiteral("work")) + Log_Lines(QStringLiteral("failover"));
@@ -539,6 +602,7 @@ TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
     }
     const int voucherActions = lastAmount.size() + settlements.size();
     EXPECT_EQ(found, voucherActions);
+    EXPECT_EQ(Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE id = %1").arg(savedAfterPromotion.id)).toInt(), 1);
 
     // The posting rebuild finds nothing to change once the edits the
     // workstations left open are put back.
@@ -579,14 +643,63 @@ TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
         Open_Main_Window = nullptr;
     }
 
+    // The old primary rejoins as the promoted server's replica; the
+    // workstations save again, each save acknowledged by it, and every table
+    // is the same on both.
+    ASSERT_EQ(Replica_Script(QStringLiteral("rejoin"), &output), 0) << output.toStdString();
+    const QString noTxBefore = replica.scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS"
+                                                             " WHERE VARIABLE_NAME = 'Rpl_semi_sync_master_no_tx'")).toString();
+    workstations = Start_Workstations(QStringLiteral("rejoined"), 8, false);
+    Wait_For(workstations);
+    const QStringList rejoinedWork = Log_Lines(QStringLiteral("rejoined"));
+    EXPECT_TRUE(rejoinedWork.filter(QRegularExpression(QStringLiteral("^F "))).isEmpty())
+        << rejoinedWork.filter(QRegularExpression("^F ")).join('\n').toStdString();
+    const int savedAfterRejoin = rejoinedWork.filter(QRegularExpression(QStringLiteral("^[VES] "))).size();
+    EXPECT_GT(savedAfterRejoin, 0);
+    auto status = [&](const char *name) {
+        return replica.scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = '%1'")
+                                  .arg(QLatin1String(name)))
+            .toString();
+    };
+    EXPECT_EQ(status("Rpl_semi_sync_master_status"), "ON");
+    EXPECT_EQ(status("Rpl_semi_sync_master_clients"), "1");
+    EXPECT_EQ(status("Rpl_semi_sync_master_no_tx"), noTxBefore) << "saves went unacknowledged after the rejoin";
+    db::Connection rejoined;
+    rejoined.open(Node(Primary_Port()));
+    EXPECT_EQ(rejoined.scalar(QStringLiteral("SELECT @@read_only")).toInt(), 1);
+    Wait_For_Replica(replica, rejoined);
+    const QStringList databasesAfter = Application_Databases(replica);
+    const QMap<QString, QString> onPromoted = Table_Figures(replica, databasesAfter);
+    const QMap<QString, QString> onRejoined = Table_Figures(rejoined, databasesAfter);
+    int equalAfterRejoin = 0;
+    for (auto it = onPromoted.cbegin(); it != onPromoted.cend(); ++it) {
+        if (onRejoined.value(it.key()) == it.value())
+            ++equalAfterRejoin;
+        else
+            ADD_FAILURE() << it.key().toStdString() << " promoted " << it.value().toStdString() << " rejoined "
+                          << onRejoined.value(it.key()).toStdString();
+    }
+    EXPECT_EQ(equalAfterRejoin, onPromoted.size());
+    EXPECT_EQ(Application_Databases(rejoined).size(), databasesAfter.size());
+    EXPECT_GT(onPromoted.size(), 150);
+
+    // Every command the README gives for the pair was run.
+    const QStringList readmeSteps = Readme_Steps();
+    EXPECT_FALSE(readmeSteps.isEmpty());
+    for (const QString &step : readmeSteps)
+        EXPECT_TRUE(Steps_Run().contains(step)) << "the README's step " << step.toStdString() << " was not run";
+
     auto kind = [&](const char *letter) {
         return qint64(acknowledged.filter(QRegularExpression(QStringLiteral("^%1( |$)").arg(QLatin1String(letter)))).size());
     };
     std::printf("replication: %lld acknowledged actions (%lld receipts saved, %lld edits saved, %lld settlements, %lld outstanding"
                 " builds, %lld edits left open); %lld tables compared on both servers, %d differing; after the failover %d"
-                " vouchers and settlements acknowledged, %d found on the promoted server; %d edits put back; %.0f s in all\n",
+                " vouchers and settlements acknowledged, %d found on the promoted server; promotion %.1f s, the program's start and first save"
+                " after it %lld ms; %d edits put back; after the rejoin %d saves acknowledged, %d of %lld tables equal on both servers;"
+                " %.0f s in all\n",
                 qint64(acknowledged.size()), kind("V"), kind("E"), kind("S"), kind("R"), kind("B"), qint64(onPrimary.size()),
-                differing, voucherActions, found, putBack.documents, whole.elapsed() / 1000.0);
+                differing, voucherActions, found, promotionMs / 1000.0, firstSaveMs, putBack.documents, savedAfterRejoin,
+                equalAfterRejoin, qint64(onPromoted.size()), whole.elapsed() / 1000.0);
     Year_Conn.close();
     Common_Conn.close();
     Server_Conn.close();
