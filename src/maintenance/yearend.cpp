@@ -113,6 +113,29 @@ void Close_Result_Into_Pl(db::Connection &next, const Next_Year &y, Carry_Notes 
 QString Year_End_Refusal(db::Connection &yearConn)
 {
     Final_Accounts_Context ctx = Final_Accounts_Context::From_Session();
+    // A capital row on a ledger of the trading or profit and loss account
+    // hands the year's result back to the statements: every run of them
+    // counts it again, so no run can ever agree with the books. The row is
+    // what needs mending, not the run.
+    const db::Recordset misplaced = yearConn.execute(
+        QStringLiteral("select p.name, m.ac_code, m.ac_name, c.ct_name from para p join master m on m.autotrno = p.db_acc join ")
+        + Scratch_Table(ctx, QStringLiteral("category"))
+        + QStringLiteral(" c on c.autotrno = m.ct_code where p.fd_type = 'E' and p.db_acc <> 0 and c.balflag between 1 and 4"
+                         " order by p.autono"));
+    if (!misplaced.isEmpty()) {
+        QStringList rows;
+        for (int row = 0; row < misplaced.recordCount(); ++row)
+            rows << QStringLiteral("\"%1\": %2 %3, of the group %4")
+                        .arg(db::Recordset::toText(misplaced.valueAt(row, 0)).trimmed(),
+                             db::Recordset::toText(misplaced.valueAt(row, 1)).trimmed(),
+                             db::Recordset::toText(misplaced.valueAt(row, 2)).trimmed(),
+                             db::Recordset::toText(misplaced.valueAt(row, 3)).trimmed());
+        return QStringLiteral("These capital rows of the Para Entry name a ledger of the Trading or Profit and Loss account, so the "
+                              "year's result put on them is counted again at every run:\r\n")
+            + rows.join(QStringLiteral("\r\n"))
+            + QStringLiteral("\r\nPlease name each partner's capital ledger (a ledger of the Balance Sheet) in the Para Entry, run the "
+                             "Trading Account and then the Profit and Loss account, and start the Year-End again.");
+    }
     const db::Recordset capital = yearConn.execute(
         QStringLiteral("select count(*) from para p join master m on m.autotrno = p.db_acc where p.fd_type = 'E' and p.db_acc <> 0"));
     if (capital.valueAt(0, 0).toLongLong() == 0)

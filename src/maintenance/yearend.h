@@ -91,7 +91,8 @@ void MasterTransfer(db::Connection &next, const Next_Year &year);
 // Why the year may not end yet, empty when it may: a year whose result
 // goes to capital ledgers needs the profit and loss account run on its
 // final figures, or the capital accounts would open the next year without
-// it.
+// it. A capital row naming a ledger of the trading or profit and loss
+// account is named first: no run can be current while it stands.
 QString Year_End_Refusal(db::Connection &yearConn);
 
 // The next year's openings out of balance, debit positive: the sum of the

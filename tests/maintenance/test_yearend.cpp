@@ -980,4 +980,37 @@ TEST_F(Year_End, AGeneratedYearAddsUpOnEveryStatementAndCarriesItsResult)
     EXPECT_NEAR(nextOpening.debit, nextOpening.credit, 0.005);
 }
 
+// A partner's capital row naming a sales ledger: the transfer journal puts
+// the result on it, so the next trading account counts it again and the
+// result doubles. The year end names the row instead of asking for ever for
+// runs that can never agree; once the row names a capital ledger, the runs
+// settle and the year may end.
+TEST_F(Year_End, ACapitalRowOnATradingLedgerIsNamed)
+{
+    Worked_Year();
+    Group_Of({70}, 4);
+    Pl_Ledger_Id = 70;
+    Company_Type = "Partnership Firm";
+    Year_Conn.exec("UPDATE PARA SET DB_ACC = 30 WHERE fd_type = 'E'");
+    const auto runs = [] {
+        Run_Statement(Statement_Kind::Trading);
+        return Run_Statement(Statement_Kind::Profit_And_Loss).plAmt;
+    };
+    const double first = runs();
+    ASSERT_NE(first, 0);
+    const QString refusal = Year_End_Refusal(Year_Conn);
+    EXPECT_TRUE(refusal.contains("\"CAPITAL A/C\": L30 Ledger 30, of the group ")) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("Please name each partner's capital ledger")) << refusal.toStdString();
+    EXPECT_EQ(runs(), 2 * first) << "the row's fault, which the message names";
+
+    // The row mended: the first runs take the old transfer off the sales
+    // ledger, the next ones agree with the books, and the year may end.
+    Year_Conn.exec("UPDATE PARA SET DB_ACC = 40 WHERE fd_type = 'E'");
+    runs();
+    EXPECT_EQ(runs(), first);
+    EXPECT_EQ(Year_End_Refusal(Year_Conn), QString());
+    EXPECT_EQ(runs(), first);
+    EXPECT_EQ(Year_End_Refusal(Year_Conn), QString());
+}
+
 } // namespace
