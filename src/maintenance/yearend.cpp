@@ -3,6 +3,7 @@
 #include "company/years.h"
 #include "reports/finals/finalaccounts.h"
 #include "reports/trading/tradingfills.h"
+#include "core/rounding.h"
 #include "core/session.h"
 
 #include <QDate>
@@ -336,7 +337,7 @@ bool Para_Closing(db::Connection &next, const Next_Year &y, Carry_Notes &notes)
     return true;
 }
 
-void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, const Year_End_Status &status)
+void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, Carry_Notes &notes, const Year_End_Status &status)
 {
     if (status)
         status(Item_Status);
@@ -355,14 +356,29 @@ void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, const Year_
     }
     // The item rows hold the year's opening, not its closing, and their
     // running closing columns start empty from the item master and stay so:
-    // the closing is taken from the documents as the stock summary takes it.
-    // The next year's own documents are not in its opening, so a later run
+    // the closing is the one the stock summary with values gives on the
+    // year's last day, its value to the paisa as that summary shows it. The
+    // next year's own documents are not in its opening, so a later run
     // carries it again like the closing balances. The running closing
     // columns and the items that keep no stock stay as they are.
-    const QString closing = Stock_Closing_Sql(next, y.openDatabase, y.openYearEnd);
-    next.exec(QStringLiteral("Update (") + closing + QStringLiteral(") c JOIN ") + open
-              + QStringLiteral(" M ON M.Autotrno = c.ItemAuto JOIN ItemMaster N ON ") + meets
-              + QStringLiteral(" Set N.OpQty = c.ClosingQty, N.OpValue = round(c.ClosingValue, 2)"));
+    const QVector<Stock_Closing_Row> closing = Stock_Closing(next, y.openDatabase, y.openYearEnd);
+    constexpr int Batch = 500;
+    for (int first = 0; first < closing.size(); first += Batch) {
+        QStringList rows;
+        for (int i = first; i < qMin(int(closing.size()), first + Batch); ++i)
+            rows << QStringLiteral("SELECT %1 AS ItemAuto, %2 AS ClosingQty, %3 AS ClosingValue")
+                        .arg(QString::number(closing[i].item), db::Sql_Number(closing[i].quantity), db::Sql_Number(closing[i].value));
+        next.exec(QStringLiteral("Update (") + rows.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") c JOIN ") + open
+                  + QStringLiteral(" M ON M.Autotrno = c.ItemAuto JOIN ItemMaster N ON ") + meets
+                  + QStringLiteral(" Set N.OpQty = c.ClosingQty, N.OpValue = c.ClosingValue"));
+    }
+    // Stock sold or sent out beyond what came in still opens the next year
+    // as it stands, but the user is told which items so close.
+    for (const Stock_Closing_Row &r : closing)
+        if (Round_Half_Away(r.quantity, 3) < 0)
+            notes.stock << QStringLiteral("%1 %2: %3, value %4")
+                               .arg(r.code.trimmed(), r.description.trimmed(), QString::number(Round_Half_Away(r.quantity, 3), 'f', 3),
+                                    Money(r.value));
 }
 
 void MasterTransfer(db::Connection &next, const Next_Year &y)
@@ -429,7 +445,7 @@ Carry_Notes Carry_Forward(db::Connection &next, const Next_Year &year, const Yea
         passed(60);
         if (choice.items) {
             at = QStringLiteral("carrying the items");
-            Item_Closing_Transfer(next, year, status);
+            Item_Closing_Transfer(next, year, notes, status);
             passed(60);
         }
         passed(75);
