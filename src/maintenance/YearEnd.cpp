@@ -247,6 +247,10 @@ void YearEnd::Command2_Click()
              vbExclamation);
     if (!notes.parameters.isEmpty())
         Tell(notes.parameters.join(QStringLiteral("\r\n")), vbExclamation);
+    if (!notes.stock.isEmpty())
+        Tell(QStringLiteral("These items close the year with a negative stock and open ") + Next.yearText
+                 + QStringLiteral(" with it as it stands; please check their entries:\r\n\r\n") + notes.stock.join(QStringLiteral("\r\n")),
+             vbExclamation);
     if (choice.balances) {
         try {
             const double difference = Next_Year_Opening_Difference(*Next_Conn);

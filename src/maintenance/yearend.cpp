@@ -3,6 +3,7 @@
 #include "company/years.h"
 #include "reports/finals/finalaccounts.h"
 #include "reports/trading/tradingfills.h"
+#include "core/rounding.h"
 #include "core/session.h"
 
 #include <QDate>
@@ -113,6 +114,29 @@ void Close_Result_Into_Pl(db::Connection &next, const Next_Year &y, Carry_Notes 
 QString Year_End_Refusal(db::Connection &yearConn)
 {
     Final_Accounts_Context ctx = Final_Accounts_Context::From_Session();
+    // A capital row on a ledger of the trading or profit and loss account
+    // hands the year's result back to the statements: every run of them
+    // counts it again, so no run can ever agree with the books. The row is
+    // what needs mending, not the run.
+    const db::Recordset misplaced = yearConn.execute(
+        QStringLiteral("select p.name, m.ac_code, m.ac_name, c.ct_name from para p join master m on m.autotrno = p.db_acc join ")
+        + Scratch_Table(ctx, QStringLiteral("category"))
+        + QStringLiteral(" c on c.autotrno = m.ct_code where p.fd_type = 'E' and p.db_acc <> 0 and c.balflag between 1 and 4"
+                         " order by p.autono"));
+    if (!misplaced.isEmpty()) {
+        QStringList rows;
+        for (int row = 0; row < misplaced.recordCount(); ++row)
+            rows << QStringLiteral("\"%1\": %2 %3, of the group %4")
+                        .arg(db::Recordset::toText(misplaced.valueAt(row, 0)).trimmed(),
+                             db::Recordset::toText(misplaced.valueAt(row, 1)).trimmed(),
+                             db::Recordset::toText(misplaced.valueAt(row, 2)).trimmed(),
+                             db::Recordset::toText(misplaced.valueAt(row, 3)).trimmed());
+        return QStringLiteral("These capital rows of the Para Entry name a ledger of the Trading or Profit and Loss account, so the "
+                              "year's result put on them is counted again at every run:\r\n")
+            + rows.join(QStringLiteral("\r\n"))
+            + QStringLiteral("\r\nPlease name each partner's capital ledger (a ledger of the Balance Sheet) in the Para Entry, run the "
+                             "Trading Account and then the Profit and Loss account, and start the Year-End again.");
+    }
     const db::Recordset capital = yearConn.execute(
         QStringLiteral("select count(*) from para p join master m on m.autotrno = p.db_acc where p.fd_type = 'E' and p.db_acc <> 0"));
     if (capital.valueAt(0, 0).toLongLong() == 0)
@@ -313,7 +337,7 @@ bool Para_Closing(db::Connection &next, const Next_Year &y, Carry_Notes &notes)
     return true;
 }
 
-void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, const Year_End_Status &status)
+void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, Carry_Notes &notes, const Year_End_Status &status)
 {
     if (status)
         status(Item_Status);
@@ -332,14 +356,29 @@ void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, const Year_
     }
     // The item rows hold the year's opening, not its closing, and their
     // running closing columns start empty from the item master and stay so:
-    // the closing is taken from the documents as the stock summary takes it.
-    // The next year's own documents are not in its opening, so a later run
+    // the closing is the one the stock summary with values gives on the
+    // year's last day, its value to the paisa as that summary shows it. The
+    // next year's own documents are not in its opening, so a later run
     // carries it again like the closing balances. The running closing
     // columns and the items that keep no stock stay as they are.
-    const QString closing = Stock_Closing_Sql(next, y.openDatabase, y.openYearEnd);
-    next.exec(QStringLiteral("Update (") + closing + QStringLiteral(") c JOIN ") + open
-              + QStringLiteral(" M ON M.Autotrno = c.ItemAuto JOIN ItemMaster N ON ") + meets
-              + QStringLiteral(" Set N.OpQty = c.ClosingQty, N.OpValue = round(c.ClosingValue, 2)"));
+    const QVector<Stock_Closing_Row> closing = Stock_Closing(next, y.openDatabase, y.openYearEnd);
+    constexpr int Batch = 500;
+    for (int first = 0; first < closing.size(); first += Batch) {
+        QStringList rows;
+        for (int i = first; i < qMin(int(closing.size()), first + Batch); ++i)
+            rows << QStringLiteral("SELECT %1 AS ItemAuto, %2 AS ClosingQty, %3 AS ClosingValue")
+                        .arg(QString::number(closing[i].item), db::Sql_Number(closing[i].quantity), db::Sql_Number(closing[i].value));
+        next.exec(QStringLiteral("Update (") + rows.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") c JOIN ") + open
+                  + QStringLiteral(" M ON M.Autotrno = c.ItemAuto JOIN ItemMaster N ON ") + meets
+                  + QStringLiteral(" Set N.OpQty = c.ClosingQty, N.OpValue = c.ClosingValue"));
+    }
+    // Stock sold or sent out beyond what came in still opens the next year
+    // as it stands, but the user is told which items so close.
+    for (const Stock_Closing_Row &r : closing)
+        if (Round_Half_Away(r.quantity, 3) < 0)
+            notes.stock << QStringLiteral("%1 %2: %3, value %4")
+                               .arg(r.code.trimmed(), r.description.trimmed(), QString::number(Round_Half_Away(r.quantity, 3), 'f', 3),
+                                    Money(r.value));
 }
 
 void MasterTransfer(db::Connection &next, const Next_Year &y)
@@ -406,7 +445,7 @@ Carry_Notes Carry_Forward(db::Connection &next, const Next_Year &year, const Yea
         passed(60);
         if (choice.items) {
             at = QStringLiteral("carrying the items");
-            Item_Closing_Transfer(next, year, status);
+            Item_Closing_Transfer(next, year, notes, status);
             passed(60);
         }
         passed(75);

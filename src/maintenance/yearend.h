@@ -66,7 +66,8 @@ struct Carry_Notes {
     QStringList accounts;    // matched by number but another account in the next year
     QStringList settlements; // cut down or removed
     QStringList parameters;  // why the parameters were not carried
-    bool empty() const { return accounts.isEmpty() && settlements.isEmpty() && parameters.isEmpty(); }
+    QStringList stock;       // items carried with a closing stock below nothing
+    bool empty() const { return accounts.isEmpty() && settlements.isEmpty() && parameters.isEmpty() && stock.isEmpty(); }
 };
 
 // Each carry-forward writes through `next` (the next year's connection)
@@ -83,15 +84,18 @@ void Bill_Transfer(db::Connection &next, const Next_Year &year, Carry_Notes &not
 bool Para_Closing(db::Connection &next, const Next_Year &year, Carry_Notes &notes);
 // The items: those the next year lacks are copied, those it has take the
 // description and opening rate. Every stock item then opens the next year
-// at its closing stock, as the stock summary closes the open year on its
-// last day: quantity in the item's unit, value at the item's rate.
-void Item_Closing_Transfer(db::Connection &next, const Next_Year &year, const Year_End_Status &status = {});
+// at its closing stock, as the stock summary with values closes the open
+// year on its last day: quantity in the item's unit, value at the amounts
+// of its lines. An item closing below nothing is carried and listed in the
+// notes.
+void Item_Closing_Transfer(db::Connection &next, const Next_Year &year, Carry_Notes &notes, const Year_End_Status &status = {});
 void MasterTransfer(db::Connection &next, const Next_Year &year);
 
 // Why the year may not end yet, empty when it may: a year whose result
 // goes to capital ledgers needs the profit and loss account run on its
 // final figures, or the capital accounts would open the next year without
-// it.
+// it. A capital row naming a ledger of the trading or profit and loss
+// account is named first: no run can be current while it stands.
 QString Year_End_Refusal(db::Connection &yearConn);
 
 // The next year's openings out of balance, debit positive: the sum of the

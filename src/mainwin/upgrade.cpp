@@ -524,6 +524,37 @@ bool Match_Declared_Default(db::Connection &conn, const QString &table, const QS
     return Run(conn, QStringLiteral("ALTER TABLE `") + def->name + QStringLiteral("` MODIFY ") + schema::Column_Sql(*declared));
 }
 
+// A text column an older database keeps narrower than declared is widened
+// to the declaration; what it holds stays as it is. The server, lax, would
+// otherwise cut what is written into it without a word.
+bool Widen_To_Declared(db::Connection &conn, const QString &table, const QString &column)
+{
+    const schema::Table_Def *def = schema::Find_Table(table);
+    if (!def)
+        return true;
+    const auto declared = std::find_if(def->columns.cbegin(), def->columns.cend(), [&](const schema::Column_Def &c) {
+        return c.name.compare(column, Qt::CaseInsensitive) == 0;
+    });
+    if (declared == def->columns.cend())
+        return true;
+    QString present;
+    try {
+        db::Recordset rs = conn.execute(QStringLiteral("SHOW COLUMNS FROM `%1` LIKE '%2'").arg(def->name, conn.escape(declared->name)));
+        if (rs.isEmpty())
+            return true; // not there: the steps that add columns make it as declared
+        present = rs.text(QStringLiteral("Type"));
+    } catch (const db::DbError &e) {
+        if (e.kind() == db::ErrorKind::NoSuchTable)
+            return true;
+        Msg_Box(e.text(), vbOKOnly);
+        return false;
+    }
+    const schema::Text_Limit now = schema::Type_Text_Limit(present), wanted = schema::Type_Text_Limit(declared->type);
+    if (!now.limited() || !wanted.limited() || now.inBytes != wanted.inBytes || now.width >= wanted.width)
+        return true;
+    return Run(conn, QStringLiteral("ALTER TABLE `") + def->name + QStringLiteral("` MODIFY ") + schema::Column_Sql(*declared));
+}
+
 bool Widen_Ledger_Ids(db::Connection &conn)
 {
     QString type;
@@ -597,6 +628,8 @@ bool Upgrade_Common_Database(db::Connection &conn)
     // The temporary ledger's rows are deleted by their owner, never
     // truncated, so its counter no longer starts again at 1: 64-bit ids.
     ok &= Widen_Ledger_Ids(conn);
+    // The outstanding lists hold a bill's number whole.
+    ok &= Widen_To_Declared(conn, QStringLiteral("ledger"), QStringLiteral("bill_no"));
     return ok && readable;
 }
 
@@ -669,6 +702,9 @@ bool Upgrade_Year_Database(db::Connection &conn)
     // out: lines saved before had none, and the rebuild would otherwise have
     // to grow every such row to give it its first value.
     ok &= Match_Declared_Default(conn, QStringLiteral("mast_trm"), QStringLiteral("advamt"));
+    // A settlement holds its bill's number whole, as the bill does; the
+    // settlement copy table then follows the settlements.
+    ok &= Widen_To_Declared(conn, QStringLiteral("b_mast"), QStringLiteral("bill_no"));
     ok &= Match_Copy_Table(conn, QStringLiteral("b_mastdel"), QStringLiteral("b_mast"));
     // The hidden system ledgers of years made before they had a group get
     // the one a new year gives them, so the final accounts list them.

@@ -12,7 +12,9 @@
 #include "reports/finals/finalprints.h"
 #include "reports/finals/parameters.h"
 #include "reports/registers/registers.h"
+#include "reports/trading/tradingdocs.h"
 #include "reports/trading/tradingfills.h"
+#include "viewer/catalogue.h"
 #include "support/bookyear.h"
 #include "support/chooseryear.h"
 #include "support/keyboard.h"
@@ -314,7 +316,8 @@ TEST_F(Year_End, TheRegistersAndTheParameterRowsStopWhatTheyMust)
 
 // The items' stock through the year end: each stock item opens the next
 // year at the closing the stock summary gives for the open year, in the
-// item's unit and at its rate; a later run carries it again.
+// item's unit and at its lines' amounts (the item's rate is only the basis
+// its rate is quoted per); a later run carries it again.
 TEST_F(Year_End, EachStockItemOpensTheNextYearAtItsClosingStock)
 {
     Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'CFT', 'Cubic Feet'), (2, 'NOS', 'Numbers')");
@@ -366,22 +369,79 @@ TEST_F(Year_End, EachStockItemOpensTheNextYearAtItsClosingStock)
                          " FROM ItemMaster ORDER BY Autotrno";
     ASSERT_TRUE(Make_Next_Year(next));
     carry();
-    EXPECT_EQ(Next_Rows(rows), QStringList({"SGS/6/6000/-/1000", "BOX/12/600/10/50", "NORATE/4.5/-/-/-", "NAILS/7/35/7/5"}));
+    // SGS: 100000 + 20000 + 2400 - 138000 - 1000, its sales at their sale
+    // amounts as the summary values them.
+    EXPECT_EQ(Next_Rows(rows), QStringList({"SGS/6/-16600/-/1000", "BOX/12/510/10/50", "NORATE/4.5/0/-/-", "NAILS/7/35/7/5"}));
 
     // The next year's stock summary opens with them.
     Fill_Item_Summary(Next_Db(), "ws", "B", QDate(2020, 4, 1), QDate(2021, 3, 31), true);
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, IFNULL(OpValue, '-')) FROM ItemSummary ORDER BY Autotrno"),
-              QStringList({"SGS/6/6000", "BOX/12/600", "NORATE/4.5/-"}));
+              QStringList({"SGS/6/-16600", "BOX/12/510", "NORATE/4.5/0"}));
 
     // A purchase keyed late into the open year, and a run again: the
-    // opening follows at the open year's rate again; the next year's running
-    // closing stays.
+    // opening follows it; the next year's rate takes the open year's again,
+    // and its running closing stays.
     bill("Pur", 906, "2020-03-31");
     line("Pur", 906, 101, 1, "1.5", 1500);
     Next_Db().exec("UPDATE ItemMaster SET OpRate = 1200, ClQty = 4 WHERE ItemCode = 'SGS'");
     Next_Db().exec("UPDATE ItemMaster SET Autotrno = 201 WHERE ItemCode = 'BOX'");
     carry();
-    EXPECT_EQ(Next_Rows(rows), QStringList({"SGS/7.5/7500/4/1000", "NORATE/4.5/-/-/-", "NAILS/7/35/7/5", "BOX/12/600/10/50"}));
+    EXPECT_EQ(Next_Rows(rows), QStringList({"SGS/7.5/-15100/4/1000", "NORATE/4.5/0/-/-", "NAILS/7/35/7/5", "BOX/12/510/10/50"}));
+}
+
+// The year end against the stock summary with values of the same year: a
+// firm's planks (100 pieces worth 50,000 at a rate per piece of 1, 15 sold),
+// sawn wood whose purchase comes to a half paisa, and an item sold beyond
+// its stock. Each opens the next year at the quantity and value the
+// summary closes it with, to the paisa as the summary shows it (a server
+// rounding of 1234.565 gives 1234.56); the item below nothing is carried
+// and named.
+TEST_F(Year_End, TheStockOpensAtTheValuedSummarysClosing)
+{
+    Worked_Year();
+    Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (2, 'PCS', 'Pieces'), (3, 'CFT', 'Cubic Feet')");
+    Year_Conn.exec("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, StkReq, OpRate, OpQty, OpValue) VALUES"
+                   " (11, 'PLANK', 'Sal planks', 2, 1, 1, 100, 50000), (12, 'SAWN', 'Sawn sizes', 3, 1, 1, 0, 0),"
+                   " (13, 'SHORT', 'Short ends', 2, 1, 1, 5, 500)");
+    Year_Conn.exec("INSERT INTO Pur_Mast (Autotrno, BillNo, BillDate) VALUES (911, 'P-911', '2019-06-01')");
+    Year_Conn.exec("INSERT INTO Pur_Sub (MainAuto, ItemAuto, Qty, CFT, Amount) VALUES (911, 12, 2, 3.5, 1234.565)");
+    Year_Conn.exec("INSERT INTO Inv_Mast (Autotrno, BillNo, BillDate) VALUES (912, 'S-912', '2019-09-01')");
+    Year_Conn.exec("INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, CFT, Amount) VALUES (912, 11, 15, 0, 9750), (912, 13, 8, 0, 960)");
+
+    Register_Trading_Reports();
+    Fill_Item_Summary(Year_Conn, Workstation_Key(), "B", QDate(2019, 4, 1), QDate(2020, 3, 31), true);
+    report::Report *valued = Bind_Report("ItemStkSummVal");
+    ASSERT_TRUE(valued);
+    const report::Layout shown = valued->run();
+    Shot(shown, "valued-stock-summary");
+    QStringList codes, quantities, values;
+    for (const report::Page &page : shown.pages) {
+        codes << page.texts("ItemCode");
+        quantities << page.texts("ClosingQty");
+        values << page.texts("ClosingValue");
+    }
+    QStringList summary;
+    for (int i = 0; i < codes.size(); ++i)
+        summary << codes[i] + '/' + quantities.value(i) + '/' + values.value(i);
+    summary.sort();
+    EXPECT_EQ(summary, QStringList({"PLANK/85.000/40250.00", "SAWN/3.500/1234.57", "SHORT/-3.000/-460.00"}));
+
+    YearEnd w;
+    w.Form_Load();
+    Run_All(w);
+    EXPECT_EQ(boxes.lastPrompt(), "Year-End Completed...") << Prompts(boxes).join(" | ").toStdString();
+    const QStringList warned = Prompts(boxes).filter("negative stock");
+    ASSERT_EQ(warned.size(), 1) << Prompts(boxes).join(" | ").toStdString();
+    EXPECT_TRUE(warned[0].contains("open 2020")) << warned[0].toStdString();
+    EXPECT_TRUE(warned[0].endsWith("SHORT Short ends: -3.000, value -460.00")) << warned[0].toStdString();
+    EXPECT_FALSE(warned[0].contains("PLANK"));
+    QStringList carried;
+    db::Recordset rs = Next_Db().execute("SELECT ItemCode, OpQty, OpValue FROM ItemMaster WHERE StkReq = 1 ORDER BY ItemCode");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        carried << rs.text("ItemCode") + '/' + QString::number(rs.value("OpQty").toDouble(), 'f', 3) + '/'
+                       + QString::number(rs.value("OpValue").toDouble(), 'f', 2);
+    EXPECT_EQ(carried, summary);
+    EXPECT_EQ(Next_Value("SELECT OpValue FROM ItemMaster WHERE ItemCode = 'SAWN'").toDouble(), 1234.57) << "to the paisa, no further";
 }
 
 // A year the chooser made and opened, with an account kept as the ledger
@@ -978,6 +1038,39 @@ TEST_F(Year_End, AGeneratedYearAddsUpOnEveryStatementAndCarriesItsResult)
     EXPECT_NEAR(Next_Year_Opening_Difference(Next_Db()), difference, 0.005);
     const Year_Figures::Trial nextOpening = Year_Figures::Trial_Balance(Next_Db(), false, "#");
     EXPECT_NEAR(nextOpening.debit, nextOpening.credit, 0.005);
+}
+
+// A partner's capital row naming a sales ledger: the transfer journal puts
+// the result on it, so the next trading account counts it again and the
+// result doubles. The year end names the row instead of asking for ever for
+// runs that can never agree; once the row names a capital ledger, the runs
+// settle and the year may end.
+TEST_F(Year_End, ACapitalRowOnATradingLedgerIsNamed)
+{
+    Worked_Year();
+    Group_Of({70}, 4);
+    Pl_Ledger_Id = 70;
+    Company_Type = "Partnership Firm";
+    Year_Conn.exec("UPDATE PARA SET DB_ACC = 30 WHERE fd_type = 'E'");
+    const auto runs = [] {
+        Run_Statement(Statement_Kind::Trading);
+        return Run_Statement(Statement_Kind::Profit_And_Loss).plAmt;
+    };
+    const double first = runs();
+    ASSERT_NE(first, 0);
+    const QString refusal = Year_End_Refusal(Year_Conn);
+    EXPECT_TRUE(refusal.contains("\"CAPITAL A/C\": L30 Ledger 30, of the group ")) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("Please name each partner's capital ledger")) << refusal.toStdString();
+    EXPECT_EQ(runs(), 2 * first) << "the row's fault, which the message names";
+
+    // The row mended: the first runs take the old transfer off the sales
+    // ledger, the next ones agree with the books, and the year may end.
+    Year_Conn.exec("UPDATE PARA SET DB_ACC = 40 WHERE fd_type = 'E'");
+    runs();
+    EXPECT_EQ(runs(), first);
+    EXPECT_EQ(Year_End_Refusal(Year_Conn), QString());
+    EXPECT_EQ(runs(), first);
+    EXPECT_EQ(Year_End_Refusal(Year_Conn), QString());
 }
 
 } // namespace

@@ -577,6 +577,44 @@ TEST(SchemaUpgrade, VoucherLinesWithoutAnAdvanceAmountTakeZeroAndTheColumnDefaul
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 
+// A year whose settlements held twenty characters of their bill's number:
+// the upgrade widens them, and the settlement copy table with them, to the
+// forty the bills hold, keeping what was stored; so does the outstanding
+// list of the common database.
+TEST(SchemaUpgrade, SettlementsHoldTheirBillsNumberWhole)
+{
+    test::Use_Test_Databases();
+    const QString name = "ybill" + test::Suffix();
+    db::Connection y;
+    Make_Year_Database(y, name);
+    const QMap<QString, QString> declared = Layout(y);
+    for (const char *table : {"b_mast", "b_mastdel"})
+        y.exec(QString("ALTER TABLE %1 MODIFY bill_no varchar(20) DEFAULT NULL").arg(table));
+    y.exec("INSERT INTO b_mast (Autotrno, bautotrno, bill_no, plflag, rec_amt) VALUES ('19A0000001', '19S0000001', 'S-1', 'P', 5)");
+    Common_Conn.exec("ALTER TABLE ledger MODIFY bill_no varchar(20) DEFAULT NULL");
+
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Year_Database(y));
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Layout(y).value("b_mast"), declared.value("b_mast"));
+    const auto width = [](db::Connection &conn, const char *table) {
+        return conn.scalar(QString("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
+                                   " AND TABLE_NAME = '%1' AND COLUMN_NAME = 'bill_no'").arg(table)).toInt();
+    };
+    EXPECT_EQ(width(y, "b_mastdel"), 40);
+    EXPECT_EQ(y.scalar("SELECT bill_no FROM b_mast").toString(), "S-1");
+    const QString forty = "SAWN-SIZES/2019-20/RAJ/DISPATCH-00012345";
+    ASSERT_EQ(forty.size(), 40);
+    y.exec("UPDATE b_mast SET bill_no = '" + forty + "'");
+    EXPECT_EQ(y.scalar("SELECT bill_no FROM b_mast").toString(), forty);
+    EXPECT_EQ(width(Common_Conn, "ledger"), 40);
+    const QMap<QString, QString> after = Layout(y);
+    EXPECT_TRUE(Upgrade_Year_Database(y));
+    EXPECT_EQ(Layout(y), after);
+    Server_Conn.exec("DROP DATABASE `" + name + "`");
+}
+
 // A year of the layout before, whose document lines and bills are found by
 // scanning: the upgrade gives the lines their index on their document, the
 // bill-wise rows theirs on the number and the pick mark, the sale and

@@ -134,7 +134,7 @@ int main(int argc, char **argv)
             // The closing stock the year end opens the next year with: the
             // same lines read once over the whole year, no scratch table.
             qint64 closingRows = 0;
-            const double closing = Seconds([&] { closingRows = conn.execute(Stock_Closing_Sql(conn, QString(), to)).recordCount(); });
+            const double closing = Seconds([&] { closingRows = Stock_Closing(conn, QString(), to).size(); });
             std::printf("run %d: closing stock of every item as the year end carries it %.2f s = %.1f x the aggregate (no target set) "
                         "(%lld rows)\n",
                         run, closing, ratio(closing), closingRows);

@@ -77,6 +77,30 @@ TEST_F(Outstanding_Rows, SettlementsAdvancesAndWhatTheyCount)
     EXPECT_TRUE(rows.contains("ADV|17BR000003|5000|0|3600"));
 }
 
+// A settlement counts as received under an upper-case "P" alone, as the
+// bill-wise rebuild counts it: any other flag, a lower-case "p" too, takes
+// its money back off the bill. The bill's row then shows what the rebuilt
+// bill holds pending.
+TEST_F(Outstanding_Rows, ASettlementIsReceivedUnderAnUpperCasePAlone)
+{
+    const struct {
+        const char *flag;
+        double row;
+    } cases[] = {{"P", 150}, {"p", -150}, {"L", -150}, {"", -150}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.flag);
+        Year_Conn.exec("DELETE FROM b_mast WHERE bautotrno = '17S0000005'");
+        Settlement("17BR000011", "17BR000011001", "17S0000005", c.flag, 150, "2018-03-10");
+        Build(Aging());
+        const db::Recordset row = Common_Conn.execute("SELECT rec_amt FROM ledger WHERE bautotrno = '17BR000011'");
+        ASSERT_EQ(row.recordCount(), 1);
+        EXPECT_EQ(row.valueAt(0, 0).toDouble(), c.row);
+        // What the debtor's bills hold pending, as the advance row reads it.
+        const double pending = 1000 - c.row + 1500 + 700 + 300;
+        EXPECT_TRUE(Rows().contains("ADV|17BR000003|5000|0|" + QString::number(pending))) << Rows().join('\n').toStdString();
+    }
+}
+
 // A voucher line's settlements are looked up for the lines not adjusted
 // bill-wise alone: a year's lines adjusted bill-wise, however many, cost
 // the advances no lookup of theirs, and change none of the rows.

@@ -168,7 +168,7 @@ TEST_F(Trading_Documents, StockSummaryShowsClosingFiguresAndReadsBackFromPdf)
     EXPECT_EQ(All(qty, "PeriodText"), QStringList{"From 01/04/2019 To 31/03/2020"});
 
     const Layout value = View("ItemStkSummVal");
-    EXPECT_EQ(All(value, "ClosingValue"), QStringList{"1300.00"}) << "valued at the opening rate";
+    EXPECT_EQ(All(value, "ClosingValue"), QStringList{"1210.00"}) << "1000 + 600 + 150 - 450 - 90: the lines' amounts, not the rate basis";
     const Layout form = View("FORM201C");
     EXPECT_EQ(All(form, "ClosingQty"), QStringList{"12.000"}) << "the form's own columns: opening + incoming - outgoing";
     EXPECT_EQ(All(form, "GstNoLine"), QStringList{"Sales Tax No. : RJ-VAT-0077"});
@@ -191,7 +191,8 @@ TEST_F(Trading_Documents, StockLedgerCarriesTheBalanceFromLineToLineOfEachItem)
     Document("cr_Mast", "C-1", QDate(2019, 5, 4), party, {{teak, 2, 150}});
     const Layout l = View("ItemStkDetailVal");
     EXPECT_EQ(All(l, "Balance"), (QStringList{"10.000", "15.000", "12.000", "14.000", "4.000", "5.000"}));
-    EXPECT_EQ(All(l, "BalanceAmount"), (QStringList{"1000.00", "1500.00", "1200.00", "1400.00", "200.00", "250.00"}));
+    EXPECT_EQ(All(l, "BalanceAmount"), (QStringList{"1000.00", "1600.00", "1150.00", "1300.00", "200.00", "260.00"}))
+        << "the lines' amounts carried, as the summary values the closing";
     EXPECT_EQ(All(l, "Kind"), (QStringList{"Opening", "Purchase", "Sale", "Credit Note", "Opening", "Purchase"}));
     EXPECT_EQ(All(l, "GroupItemDesc"), (QStringList{"Teak Logs", "Sal Sizes"}));
 }

@@ -482,7 +482,7 @@ TEST_F(Bill_Adjustment, ConfirmingIsOneStepThatAFailureLeavesUndone)
     // A bill number longer than the file holds makes the insert fail after
     // the old settlement was deleted and its discount undone: all of it goes back.
     Year_Conn.exec("SET SESSION sql_mode='STRICT_ALL_TABLES'");
-    const XArray bad = Rows({{"P", "S-1-A-NUMBER-FAR-TOO-LONG-FOR-ITS-COLUMN", "1000", "", "", "19S0000001"}});
+    const XArray bad = Rows({{"P", "S-1-A-NUMBER-FAR-FAR-TOO-LONG-FOR-EVEN-THE-WIDEST-COLUMN", "1000", "", "", "19S0000001"}});
     EXPECT_THROW(Confirm_Line_Adjustment(Year_Conn, Adjustment(line, bad)), db::DbError);
     Year_Conn.exec(QStringLiteral("SET SESSION sql_mode='") + db::Lax_Sql_Mode + "'");
     EXPECT_EQ(Count("b_mast"), 1);
@@ -727,6 +727,34 @@ TEST_F(Bill_Tab, TypedBillNumbersAreMatchedToThePartysBills)
     w.btnCancel_Click();
     EXPECT_DOUBLE_EQ(Received("19S0000001"), 9000);
     EXPECT_EQ(Count("b_mast"), 0);
+}
+
+// A bill numbered with the forty characters a bill holds is typed whole,
+// settled under that number and shown whole when the line is opened again.
+TEST_F(Bill_Tab, AFortyCharacterBillNumberIsSettledAndShownWhole)
+{
+    const QString number = "SAWN-SIZES/2019-20/RAJ/DISPATCH-00012345";
+    ASSERT_EQ(number.size(), 40);
+    Add_Bill("19S0000001", number, Customer, 5000, 0);
+    FrmTransnew w;
+    w.Form_Load();
+    Start_Voucher(w, "BR", "HDFC");
+    Key_Line(w, 0, "CUST", "5000");
+    w.TDB1_KeyDown(116, 0);
+    ASSERT_TRUE(w.Bill_Tab_Open());
+    EXPECT_EQ(w.TDB2->column(Bill_Number).maxLength, number.size()) << "the cell takes the number whole";
+    Key_Cell(w, 0, Bill_Number, number, Bill_Amount);
+    EXPECT_EQ(Cell(w, 0, Bill_Key), "19S0000001") << boxes.lastPrompt().toStdString();
+    Key_Cell(w, 0, Bill_Amount, "5000", Bill_Kasar);
+    ASSERT_TRUE(w.Command1_Click()) << boxes.lastPrompt().toStdString();
+    ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Year_Value("select bill_no from b_mast").toString(), number);
+    const QVector<Settlement> stored = Line_Settlements(Year_Conn, Year_Value("select trsubtrno from b_mast").toString());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().billNo, number);
+    Pending_Bill bill;
+    EXPECT_EQ(Find_Bill_By_Number(Year_Conn, stored.first().billNo, Customer, bill), Bill_Search::Found);
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 5000);
 }
 
 TEST_F(Bill_Tab, TheGridIsKeyedFromTheKeyboard)

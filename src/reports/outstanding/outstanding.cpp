@@ -123,7 +123,9 @@ private:
     // A settlement row per settlement of a listed bill, then an open-bill
     // row per listed bill without one, written in that order by one pass
     // over the bills. A settlement row repeats its bill and gives the
-    // settlement's date, voucher and amounts, aged on the bill's date; an
+    // settlement's date, voucher and amounts, aged on the bill's date; its
+    // money counts as received under an upper-case "P" alone, as the bills'
+    // received amounts are rebuilt (the column's collation ignores case); an
     // open-bill row receives nothing and is aged on the credit-days basis
     // when asked. The settlements and their lines are looked up in key
     // order, batch by batch; the rows are then written in the order asked
@@ -150,7 +152,7 @@ private:
                     + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", if(") + open
                     + QStringLiteral(", NULL, if(t.id is null, '', t.tr_no)), if(") + open
                     + QStringLiteral(", NULL, if(t.id is null, '', t.typetra)), "
-                                     "coalesce(if(b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), coalesce(b.TDSAmt, 0), "
+                                     "coalesce(if(binary b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), coalesce(b.TDSAmt, 0), "
                                      "coalesce(b.KapatAmt, 0), 1, if(") + open + ", " + openAge + ", " + Age() + ')'
                     + Owner_Value() + bills + QStringLiteral(" order by ") + open
                     + QStringLiteral(", a.party, a.Autotrno, b.tr_date, b.id, a.id"));

@@ -349,10 +349,13 @@ ReportDef Stock_Summary_Value_Document()
                        Amount_Col("Op. Value", "OpValue", 62), Qty_Col("Pur. Qty", "PurQty", 50), Amount_Col("Pur. Value", "PurValue", 62),
                        Qty_Col("CN Qty", "crQty", 44), Qty_Col("Sale Qty", "sALEQty", 50), Amount_Col("Sale Value", "saleValue", 62),
                        Qty_Col("DN Qty", "DbQty", 44), Qty_Col("Cl. Qty", "@ClosingQty", 50),
-                       Col{QStringLiteral("Rate"), QStringLiteral("OpRate"), 50, 2, false}, Amount_Col("Cl. Value", "@ClosingValue", 70)},
+                       Col{QStringLiteral("Rate Per"), QStringLiteral("OpRate"), 50, 2, false}, Amount_Col("Cl. Value", "@ClosingValue", 70)},
                       true);
+    // The item's rate is the basis its rate is quoted per, not a price: the
+    // closing is valued as its opening is, at the amounts of its lines, and
+    // the year end opens the next year at this value.
     p.formulas << FormulaDef{QStringLiteral("ClosingQty"), Closing_Qty}
-               << FormulaDef{QStringLiteral("ClosingValue"), QStringLiteral("{@ClosingQty} * {Command.OpRate}")};
+               << FormulaDef{QStringLiteral("ClosingValue"), Stock_Closing_Value_Formula};
     return Build(p);
 }
 
@@ -381,12 +384,14 @@ ReportDef Stock_Ledger_Document(bool withValue)
     Doc_Plan p = Plan(withValue ? QStringLiteral("Item Stock Detail With Value") : QStringLiteral("Item Stock Detail"), {}, withValue);
     p.running << RunningTotalDef{QStringLiteral("BalanceQty"), QStringLiteral("{Command.OpQty} + {Command.RECQTY} - {Command.ISSUEQTY}"),
                                  QStringLiteral("sum"), 1};
+    // The value is carried as the stock summary values it, at the amounts
+    // of the lines: the item's rate is the basis its rate is quoted per.
+    p.running << RunningTotalDef{QStringLiteral("BalanceValue"), QStringLiteral("{Command.OpVal} + {Command.RECVAL} - {Command.ISSUEVAL}"),
+                                 QStringLiteral("sum"), 1};
     p.formulas << FormulaDef{QStringLiteral("Kind"),
                              QStringLiteral("if {Command.TRANSTYPE} = 'OP' then 'Opening' else if {Command.TRANSTYPE} = 'PB' then "
                                             "'Purchase' else if {Command.TRANSTYPE} = 'SB' then 'Sale' else if {Command.TRANSTYPE} = 'CN' "
-                                            "then 'Credit Note' else if {Command.TRANSTYPE} = 'DN' then 'Debit Note' else ''")}
-               << FormulaDef{QStringLiteral("ItemRate"), QStringLiteral("Maximum({Command.OpRate}, {Command.ITEMAUTO})")}
-               << FormulaDef{QStringLiteral("BalanceValue"), QStringLiteral("{#BalanceQty} * {@ItemRate}")};
+                                            "then 'Credit Note' else if {Command.TRANSTYPE} = 'DN' then 'Debit Note' else ''")};
     p.columns = {Date_Col("Date", "BILLDATE"), Text_Col("Bill No", "BILLNO", 56), Text_Col("Type", "@Kind", 56),
                  Text_Col("Party", "PARTYNAME", withValue ? 170 : 145), Qty_Col("Receipt", "RECQTY", 56)};
     if (withValue)
@@ -396,7 +401,7 @@ ReportDef Stock_Ledger_Document(bool withValue)
         p.columns << Amount_Col("Issue Value", "ISSUEVAL", 70);
     p.columns << Col{QStringLiteral("Balance"), QStringLiteral("#BalanceQty"), 60, 3, false, QStringLiteral("Balance")};
     if (withValue)
-        p.columns << Col{QStringLiteral("Bal. Value"), QStringLiteral("@BalanceValue"), 80, 2, false, QStringLiteral("BalanceAmount")};
+        p.columns << Col{QStringLiteral("Bal. Value"), QStringLiteral("#BalanceValue"), 80, 2, false, QStringLiteral("BalanceAmount")};
     Group_Plan item;
     item.condition = QStringLiteral("{Command.ITEMAUTO}");
     item.header = {Field(QStringLiteral("GroupItemCode"), QStringLiteral("ItemCode"), 0, 1, 70, true),

@@ -1,5 +1,6 @@
 #include "reports/trading/tradingfills.h"
 
+#include "core/rounding.h"
 #include "core/scratch.h"
 #include "core/session.h"
 #include "lookup/marker.h"
@@ -317,22 +318,52 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
     });
 }
 
-QString Stock_Closing_Sql(db::Connection &conn, const QString &database, const QDate &to)
+const QString Stock_Closing_Value_Formula =
+    QStringLiteral("{Command.OpValue} + {Command.PurValue} + {Command.crValue} - {Command.saleValue} - {Command.DbValue}");
+
+double Stock_Closing_Value(double opValue, double purValue, double crValue, double saleValue, double dbValue)
 {
+    // Added up in the order the document's formula adds them, and rounded
+    // as its amount column shows them.
+    return Round_Half_Away(opValue + purValue + crValue - saleValue - dbValue, 2);
+}
+
+QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &database, const QDate &to)
+{
+    // Each kind's lines up to `to` summed per item beside the item, as the
+    // summary sums them; read back and added up here as its document adds
+    // them, so the two agree to the paisa.
     const QString countedIds = Counted_Item_Ids(conn, database);
-    QStringList moves;
-    for (const Line_Kind &k : Kinds) {
-        const QString sign = k.receipt ? QString() : QStringLiteral("-1 * ");
-        moves << QStringLiteral(" Select l.ItemAuto,") + sign + Quantity_Of(k, countedIds, QStringLiteral("l")) + QStringLiteral(" as Qty From ")
-                     + Table_In(database, k.lines) + QStringLiteral(" l Inner Join ") + Table_In(database, k.headers)
-                     + QStringLiteral(" h On h.Autotrno=l.MainAuto Where h.BillDate <= '") + Sql_Date(to) + QLatin1Char('\'');
+    QString sql = QStringLiteral("Select i.Autotrno,i.ItemCode,i.ItemDesc,i.OpQty,i.OpValue");
+    QString joins;
+    const char *aliases[] = {"pb", "sb", "cn", "dn"};
+    for (int n = 0; n < 4; ++n) {
+        const Line_Kind &k = Kinds[n];
+        const QString a = QLatin1String(aliases[n]);
+        sql += QLatin1Char(',') + a + QStringLiteral(".Qty,") + a + QStringLiteral(".Amount");
+        joins += QStringLiteral(" Left Join (Select l.ItemAuto,Sum(") + Quantity_Of(k, countedIds, QStringLiteral("l"))
+            + QStringLiteral(") as Qty,Sum(l.Amount) as Amount From ") + Table_In(database, k.lines) + QStringLiteral(" l Inner Join ")
+            + Table_In(database, k.headers) + QStringLiteral(" h On h.Autotrno=l.MainAuto Where h.BillDate <= '") + Sql_Date(to)
+            + QStringLiteral("' Group By l.ItemAuto) ") + a + QStringLiteral(" On ") + a + QStringLiteral(".ItemAuto=i.Autotrno");
     }
-    // An item keyed without an opening quantity opens at none.
-    const QString closing = QStringLiteral("(ifnull(i.OpQty,0) + ifnull(m.Qty,0))");
-    return QStringLiteral("Select i.Autotrno as ItemAuto,") + closing + QStringLiteral(" as ClosingQty,") + closing
-        + QStringLiteral(" * i.OpRate as ClosingValue From ") + Table_In(database, "ItemMaster")
-        + QStringLiteral(" i Left Join (Select ItemAuto,Sum(Qty) as Qty From (") + moves.join(QStringLiteral(" union all"))
-        + QStringLiteral(") as a Group By ItemAuto) m On m.ItemAuto=i.Autotrno Where i.StkReq=1");
+    sql += QStringLiteral(" From ") + Table_In(database, "ItemMaster") + QStringLiteral(" i") + joins
+        + QStringLiteral(" Where i.StkReq=1 Order By i.Autotrno");
+    const db::Recordset rs = conn.execute(sql);
+    QVector<Stock_Closing_Row> out;
+    out.reserve(rs.recordCount());
+    // An item keyed without an opening, or without lines of a kind, counts
+    // none there, as the document reads an empty figure.
+    const auto number = [&](int row, int column) { return rs.valueAt(row, column).toDouble(); };
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        Stock_Closing_Row r;
+        r.item = rs.valueAt(row, 0).toLongLong();
+        r.code = db::Recordset::toText(rs.valueAt(row, 1));
+        r.description = db::Recordset::toText(rs.valueAt(row, 2));
+        r.quantity = number(row, 3) + number(row, 5) + number(row, 9) - number(row, 7) - number(row, 11);
+        r.value = Stock_Closing_Value(number(row, 4), number(row, 6), number(row, 10), number(row, 8), number(row, 12));
+        out << r;
+    }
+    return out;
 }
 
 QString Inward_Register_Rows_Sql(const QString &owner)

@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 
 // The chosen rows of a master travel through the database: this
 // workstation's marker in their branchstr column. "All" strips the marker
@@ -63,14 +64,28 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
 // HSN sheet all follow this rule, and so do the sale line reports.
 QString Count_Unit_Sql(const QString &alias);
 
-// Every stock item's closing at `to` as the stock summary of a period ending
-// there closes it: its opening quantity and every line dated up to `to`
-// (receipts in, issues out), in the item's unit; the value is that quantity
-// at the item's opening rate, as the summary with values gives it (NULL
-// without a rate). Read from the tables of `database` (empty: the
-// connection's own), one row per stock item: ItemAuto, ClosingQty,
-// ClosingValue.
-QString Stock_Closing_Sql(db::Connection &conn, const QString &database, const QDate &to);
+// A stock item's value at the close of a stock summary row, as the summary
+// with values shows it: its opening value, purchases and credit notes in,
+// sales and debit notes out, each at the amounts of its lines (sales at
+// their sale amounts), to the paisa as the document rounds it. An empty
+// figure counts none.
+double Stock_Closing_Value(double opValue, double purValue, double crValue, double saleValue, double dbValue);
+// The same document formula, over the summary's columns.
+extern const QString Stock_Closing_Value_Formula;
+
+// Every stock item's closing at `to` as the stock summary with values of a
+// period ending there closes it: its opening quantity and value from the
+// item master and every line dated up to `to` (receipts in, issues out),
+// quantities in the item's unit, the value as Stock_Closing_Value gives
+// it. Read from the tables of `database` (empty: the connection's own),
+// one row per stock item in the order of their numbers.
+struct Stock_Closing_Row {
+    qint64 item = 0;
+    QString code, description;
+    double quantity = 0;
+    double value = 0;
+};
+QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &database, const QDate &to);
 
 // What the report viewer reads back of one owner's rows.
 QString Inward_Register_Rows_Sql(const QString &owner);
