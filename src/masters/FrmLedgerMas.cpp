@@ -1,6 +1,7 @@
 #include "masters/FrmLedgerMas.h"
 
 #include "core/serverlock.h"
+#include "core/helpers.h"
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"
@@ -368,6 +369,7 @@ void FrmLedgerMas::Recompute_Closing_Balance()
 
 void FrmLedgerMas::CmdAdd_Click()
 {
+    const QString shownDate = MSK0->maskText();
     Saved_Ledger_Id = Shown_Ledger_Id;
     Shown_Ledger_Id = 0;
     Set_Button_State(this, false, false, 0);
@@ -376,7 +378,7 @@ void FrmLedgerMas::CmdAdd_Click()
     Text1[0]->setEnabled(true);
     Text1[0]->setFocus();
     Combo1->setCurrentText(QStringLiteral("Company"));
-    MSK0->setMaskText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    MSK0->setMaskText(Proposed_Entry_Date_Text(shownDate));
     list1->setCurrentText(QStringLiteral("Dr"));
     ClBal->setText(QStringLiteral("0"));
     Posted_Movement = 0;

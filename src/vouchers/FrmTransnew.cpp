@@ -2234,8 +2234,8 @@ void FrmTransnew::Leave_Bill_Tab()
 
 void FrmTransnew::BtnAdd_Click()
 {
-    const QString proposed = Is_Empty_Date(MaskEdBox1[0]->maskText()) ? QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
-                                                                       : MaskEdBox1[0]->maskText();
+    // The voucher on screen's date, else a day of the open year.
+    const QString proposed = Is_Empty_Date(MaskEdBox1[0]->maskText()) ? Proposed_Entry_Date_Text() : MaskEdBox1[0]->maskText();
     qint64 id = 0;
     try {
         id = Insert_Placeholder(Year_Conn);

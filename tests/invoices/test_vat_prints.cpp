@@ -275,7 +275,7 @@ TEST_F(Vat_Prints, InvoicesOfItemsWithoutAUnitOrAGroupPrintTheirLinesAndTotals)
     {
         frmSale w;
         Save_Sawn_Invoice(w);
-        ASSERT_EQ(Count("Inv_Sub"), 3) << "the goods invoice's two lines and this one's";
+        ASSERT_EQ(Count("Inv_Sub"), 4) << "the goods invoice's two lines and this one's two";
         const Layout l = Print(w, "withletter");
         EXPECT_EQ(Texts(l, "SizeName"), (QStringList{"6-16 ft", "17-24 ft"}));
         EXPECT_EQ(Texts(l, "LineAmount"), (QStringList{"2,400.00", "1,000.00"}));

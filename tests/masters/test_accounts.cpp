@@ -5,6 +5,7 @@
 #include "lookup/request.h"
 #include "masters/FrmGroupMaster.h"
 #include "masters/FrmLedgerMas.h"
+#include "platform/maskdate.h"
 #include "masters/editlock.h"
 
 #include <QComboBox>
@@ -199,6 +200,29 @@ TEST_F(LedgerMaster, NewCreditLedgerIsStoredNegativeAndShownCr)
     EXPECT_EQ(w.list1->currentText(), "Cr");
     EXPECT_EQ(w.Text1[33]->text(), "1000");
     EXPECT_EQ(w.LblREcNo->text(), "Total Record: 1");
+}
+
+// The opening date proposed on Add lies in the open year: its last day when
+// the year has gone by, today in the current year.
+TEST_F(LedgerMaster, AddProposesAnOpeningDateInsideTheOpenYear)
+{
+    const QString start = Year_Start_Date, end = Year_End_Date;
+    Year_Start_Date = "01/04/2018";
+    Year_End_Date = "31/03/2019";
+    FrmLedgerMas w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    EXPECT_EQ(w.MSK0->maskText(), "31/03/2019");
+    w.CmdCancel_Click();
+    const QDate today = QDate::currentDate();
+    const QDate yearStart(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+    Year_Start_Date = yearStart.toString("dd/MM/yyyy");
+    Year_End_Date = yearStart.addYears(1).addDays(-1).toString("dd/MM/yyyy");
+    w.CmdAdd_Click();
+    EXPECT_EQ(w.MSK0->maskText(), today.toString("dd/MM/yyyy"));
+    w.CmdCancel_Click();
+    Year_Start_Date = start;
+    Year_End_Date = end;
 }
 
 TEST_F(LedgerMaster, OpeningChangeMovesTheClosingBalanceAndKeepsPostingsMadeMeanwhile)

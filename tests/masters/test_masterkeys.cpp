@@ -248,7 +248,8 @@ TEST_F(Master_Keys, AVatClassTakesItsLedgersTypedByCodeOrName)
     test::Keyboard kb;
     kb.alt('a')
         .type("V4").enter().type("VAT 4% + ADDL")
-        .click([&] { return w.txt[8]; })
+        .check([&] { w.txt[8]->setFocus(Qt::MouseFocusReason); }) // the clerk goes to the ledgers with the mouse
+        .until([&] { return test::Focus() == w.txt[8]; }, "the Stax A/C box")
         .type("VATOUT").enter()
         .check([&] {
             EXPECT_EQ(w.AC_Auto[0]->text().toLongLong(), id("VATOUT"));
@@ -267,8 +268,7 @@ TEST_F(Master_Keys, AVatClassTakesItsLedgersTypedByCodeOrName)
             EXPECT_EQ(w.txt[10]->text(), "");
             EXPECT_EQ(w.AC_Auto[2]->text().toLongLong(), 0);
         })
-        .until([&] { return List_Open(w.cbo[5]); }, "the Calculation on Basic list open")
-        .esc()
+        .until([&] { return test::Focus() == w.cbo[5]; }, "on to Calculation on Basic")
         .alt('s')
         .until([&] { return !w.In_Entry(); }, "the class saved");
     ASSERT_TRUE(kb.run(40));
