@@ -518,4 +518,43 @@ TEST_F(LedgerMaster, GroupLookupAnswersThroughTheHook)
     EXPECT_EQ(w.lblGroupAuto->text(), QString::number(groupId));
 }
 
+// A group name or tax-class code that names nothing opens its list; left
+// without a pick, the box shows again what the ledger holds, never a text
+// that would be saved as no group or no class.
+TEST_F(LedgerMaster, AGroupOrTaxClassTypedThatNamesNothingGivesWayToTheOneHeld)
+{
+    Year_Conn.exec("insert into FormMast (Autotrno, Code, Name, ExciseFlg) values (8, 'VAT5', 'Vat five', 1)");
+    FrmLedgerMas w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    w.Text1[19]->setText("Sundry Debtors");
+    w.Group_Box_Enter();
+    w.Text1[9]->setText("vat5");
+    w.Tax_Box_Enter();
+    EXPECT_EQ(w.lblTaxAuto->text(), "8");
+    EXPECT_EQ(w.Text1[10]->text(), "Vat five");
+    int lists = 0;
+    Set_Lookup_Window_Opener([&] {
+        ++lists;
+        Clear_Help_Values();
+    });
+    w.Text1[19]->setText("no such group");
+    w.Group_Box_Enter();
+    w.Text1[9]->setText("NOSUCH");
+    w.Tax_Box_Enter();
+    Set_Lookup_Window_Opener(nullptr);
+    EXPECT_EQ(lists, 2);
+    EXPECT_EQ(w.lblGroupAuto->text(), QString::number(groupId));
+    EXPECT_EQ(w.Text1[19]->text(), "Sundry Debtors");
+    EXPECT_EQ(w.lblTaxAuto->text(), "8");
+    EXPECT_EQ(w.Text1[9]->text(), "VAT5");
+    EXPECT_EQ(w.Text1[10]->text(), "Vat five");
+    // An emptied tax box removes the class.
+    w.Text1[9]->clear();
+    w.Tax_Box_Enter();
+    EXPECT_EQ(w.lblTaxAuto->text().toLongLong(), 0);
+    EXPECT_EQ(w.Text1[10]->text(), "");
+    w.CmdCancel_Click();
+}
+
 } // namespace
