@@ -79,3 +79,24 @@ void Set_Entry_Buttons(const db::Recordset &rs, QWidget *window)
             Enable(window, name, false);
     }
 }
+
+QDate Proposed_Entry_Date(const QDate &today, const QDate &yearStart, const QDate &yearEnd, const QDate &lastKeyed)
+{
+    const auto inYear = [&](const QDate &d) {
+        return d.isValid() && (!yearStart.isValid() || d >= yearStart) && (!yearEnd.isValid() || d <= yearEnd);
+    };
+    if (inYear(today))
+        return today;
+    if (inYear(lastKeyed))
+        return lastKeyed;
+    if (yearStart.isValid() && today < yearStart)
+        return yearStart;
+    return yearEnd.isValid() ? yearEnd : today;
+}
+
+QString Proposed_Entry_Date_Text(const QString &lastKeyed)
+{
+    return Proposed_Entry_Date(QDate::currentDate(), Date_Check::Parse(Year_Start_Date), Date_Check::Parse(Year_End_Date),
+                               Date_Check::Parse(lastKeyed))
+        .toString(QStringLiteral("dd/MM/yyyy"));
+}

@@ -3,6 +3,9 @@
 
 #include "platform/db.h"
 
+#include <QDate>
+#include <QString>
+
 class QWidget;
 
 // Selects the whole text of the focused text, number or masked box, so
@@ -15,3 +18,13 @@ void Center_In_Mdi(QWidget *window);
 // Enables the twelve record buttons of the window (found by name) from the
 // recordset's position, the button rights and Entry_Mode.
 void Set_Entry_Buttons(const db::Recordset &rs, QWidget *window);
+
+// The date a new document, voucher or ledger proposes: today while the open
+// year holds it; otherwise the date last keyed on screen when the year holds
+// that; otherwise the year's day nearest today (its last day once the year
+// has gone by, its first before it begins). A date outside the year would be
+// refused the moment the clerk left the box, or worse, printed.
+QDate Proposed_Entry_Date(const QDate &today, const QDate &yearStart, const QDate &yearEnd, const QDate &lastKeyed = QDate());
+// The same for the open year, as "dd/MM/yyyy"; `lastKeyed` is a date box's
+// text ("" or a blank mask for none).
+QString Proposed_Entry_Date_Text(const QString &lastKeyed = QString());

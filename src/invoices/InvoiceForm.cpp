@@ -2,6 +2,7 @@
 
 #include "core/action.h"
 #include "core/editholds.h"
+#include "core/helpers.h"
 #include "core/keys.h"
 #include "core/rounding.h"
 #include "core/session.h"
@@ -355,6 +356,7 @@ void Invoice_Form::CmdAdd_Click()
     QString itemName = Settings.itemNameDefault;
     if (Settings.itemNameFollowsShown && !txt[33]->text().trimmed().isEmpty())
         itemName = txt[33]->text();
+    const QString shownDate = MSK[0]->maskText();
     Document_Window::CmdAdd_Click();
     if (Combo1)
         Combo1->setCurrentIndex(1);
@@ -366,7 +368,9 @@ void Invoice_Form::CmdAdd_Click()
         Set_Size_Tab(false, false);
         return;
     }
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    // Bill and DC date: a day of the open year, so a past year's invoice is
+    // not proposed (and printed) with today's date.
+    const QString today = Proposed_Entry_Date_Text(shownDate);
     MSK[0]->setMaskText(today);
     txt[3]->setText(Generate_Next_No(QStringLiteral("INV_MAST"), QStringLiteral("left(DeliveryNo,length(DeliveryNo))"), QString(),
                                      true, QString(), 0));

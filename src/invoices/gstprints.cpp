@@ -256,7 +256,7 @@ QString Nil_Gst_Invoice_Print_Sql(qint32 id)
         + Place_Of_Supply_Column(QStringLiteral("Master"))
         + QStringLiteral(
                " from Inv_mast inner Join Master On Master.Autotrno=Inv_Mast.PartyAuto inner join Inv_sub on"
-               " inv_sub.MainAuto=Inv_mast.Autotrno Inner Join FormMast on FormMast.Autotrno=Inv_Mast.TaxAuto ")
+               " inv_sub.MainAuto=Inv_mast.Autotrno Left Join FormMast on FormMast.Autotrno=Inv_Mast.TaxAuto ")
         + QStringLiteral(
                " inner join Itemmaster on itemmaster.Autotrno=inv_sub.itemauto left join unitmast on unitmast.Autotrno=inv_sub.UnitAuto"
                " LEFT JOIN INVTAX I1 ON INV_MAST.T1AUTO=I1.AUTOTRNO ")

@@ -271,11 +271,12 @@ Line_Gst_Totals Sum_Line_Gst(const Line_Layout &l, const XArray &lines)
 
 QVector<Rebuilt_Line> Rebuild_Lines_From_Pieces(db::Connection &conn, qint64 invoiceId)
 {
+    // An item may be saved without a unit: its pieces still make a line.
     const db::Recordset rs = conn.execute(
         QStringLiteral("Select lengthrangemaster.Autotrno as lrAuto,lengthrangemaster.Name as LrName,ItemMaster.Autotrno as ItemAuto,"
                        "ItemMaster.ItemCode,ItemMaster.ItemDesc,UnitMast.Autotrno as UnitAuto,UnitMast.Code,ItemMaster.OpRate as RatePer,"
                        "Sum(Qty) as Qty,Sum(QtyCFT) as CFT From Inv_Multisub Inner join ItemMaster on ItemMaster.Autotrno=Inv_Multisub.ItemAuto"
-                       " Inner join UnitMast on UnitMast.AutoTrno=ItemMaster.UnitAuto Inner join lengthrangemaster on"
+                       " Left join UnitMast on UnitMast.AutoTrno=ItemMaster.UnitAuto Inner join lengthrangemaster on"
                        " lengthrangemaster.Autotrno=Inv_Multisub.LrAuto  Where MainAuto=")
         + QString::number(invoiceId) + QStringLiteral(" Group by lengthrangemaster.Autotrno,ItemMaster.Autotrno"));
     QVector<Rebuilt_Line> out;
@@ -299,10 +300,11 @@ QVector<Rebuilt_Line> Rebuild_Lines_From_Pieces(db::Connection &conn, qint64 inv
 
 QVector<Pending_Order_Line> Pending_Order_Lines(db::Connection &conn, qint64 orderId)
 {
+    // Lines of an item without a unit are pending too.
     const db::Recordset rs = conn.execute(
         QStringLiteral("Select ItemMaster.Autotrno,ItemMaster.ItemCode,ItemMaster.ItemDesc,UnitMast.Autotrno as UnitAuto,UnitMast.Code,"
                        "Po_Sub.Qty,Po_Sub.SaleQty,Po_Sub.Rate,ItemMaster.OpRate From Po_SUb Inner join ItemMaster on"
-                       " ItemMaster.Autotrno=Po_Sub.ItemAuto Inner join UnitMast on UnitMast.AutoTrno=ItemMaster.UnitAuto"
+                       " ItemMaster.Autotrno=Po_Sub.ItemAuto Left join UnitMast on UnitMast.AutoTrno=ItemMaster.UnitAuto"
                        " Where QTy - SaleQty > 0 And  MAinAuto=")
         + QString::number(orderId));
     QVector<Pending_Order_Line> out;

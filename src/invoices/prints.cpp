@@ -292,7 +292,7 @@ QString Id_Text()
 // The pieces of an invoice with their party, items and ranges.
 const QString Pieces_Join = QStringLiteral(
     " from Inv_mast inner join Master on master.autotrno=inv_mast.PartyAuto Inner Join Inv_multisub on"
-    " Inv_multisub.MainAuto=inv_Mast.Autotrno inner join ItemMaster on ItemMaster.Autotrno=inv_multiSub.ItemAuto  inner join"
+    " Inv_multisub.MainAuto=inv_Mast.Autotrno inner join ItemMaster on ItemMaster.Autotrno=inv_multiSub.ItemAuto  left join"
     " LengthRangeMaster on LengthRangeMaster.Autotrno=inv_multisub.lrauto where inv_multisub.MainAuto=");
 
 QString Words_Of_Stored(qint32 id, const QString &column)
@@ -306,6 +306,8 @@ QString Words_Of_Stored(qint32 id, const QString &column)
 
 QString Invoice_Print_Sql(qint32 id)
 {
+    // The masters a line or the header merely names (unit, group, size, rate
+    // class) are joined outer: a saved invoice prints every line it has.
     return QStringLiteral(
                " SELECT lrauto,l.name as SizeName,TaxableAmt,CFT,HSNNo,Consignee,C_Add1,C_Add2,C_Add3,ToStation,TransportName,drivername,"
                "LicenseNo,Rateper,Partypono,podate,i.name as GroupName,INV_MAST.AUTOTRNO,BILLNO,BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,"
@@ -321,13 +323,13 @@ QString Invoice_Print_Sql(qint32 id)
                "  FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO INNER JOIN INV_SUB ON INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO"
                " inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO LEFT JOIN UNITMAST U ON U.AUTOTRNO=INV_SUB.UNITAUTO")
         + QStringLiteral(
-               "  INNER JOIN FORMMAST F ON F.AUTOTRNO=INV_MAst.TAXAUTO LEFT JOIN INVTAX I1 ON INV_MAST.T1AUTO=I1.AUTOTRNO LEFT JOIN INVTAX I2"
+               "  LEFT JOIN FORMMAST F ON F.AUTOTRNO=INV_MAst.TAXAUTO LEFT JOIN INVTAX I1 ON INV_MAST.T1AUTO=I1.AUTOTRNO LEFT JOIN INVTAX I2"
                " ON INV_MAST.T2AUTO=I2.AUTOTRNO LEFT JOIN INVTAX I4 ON INV_MAST.T4AUTO=I4.AUTOTRNO LEFT JOIN INVTAX I5 ON"
                " INV_MAST.T5AUTO=I5.AUTOTRNO LEFT JOIN INVTAX I3 ON INV_MAST.T3AUTO=I3.AUTOTRNO LEFT JOIN INVTAX I6 ON"
                " INV_MAST.T6AUTO=I6.AUTOTRNO ")
         + QStringLiteral(
-               "  inner join itemgroupmaster i on i.autotrno=itemmaster.grpauto  left join po_main on po_main.Autotrno=inv_mast.orderauto"
-               " inner join lengthrangemaster l on l.autotrno=inv_sub.lrauto WHERE INV_MAST.AUTOTRNO=")
+               "  left join itemgroupmaster i on i.autotrno=itemmaster.grpauto  left join po_main on po_main.Autotrno=inv_mast.orderauto"
+               " left join lengthrangemaster l on l.autotrno=inv_sub.lrauto WHERE INV_MAST.AUTOTRNO=")
         + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
 }
 
@@ -343,7 +345,7 @@ QString Sizewise_Challan_Sql(int callCode, qint32 id)
             + QStringLiteral(
                    " from delivery_Main inner join Master on master.autotrno=delivery_Main.PartyAuto Inner Join delivery_Sub on"
                    " delivery_Sub.MainAuto=delivery_Main.Autotrno inner join ItemMaster on ItemMaster.Autotrno=delivery_Sub.ItemAuto "
-                   " inner join LengthRangeMaster on LengthRangeMaster.Autotrno=delivery_Sub.lrauto where delivery_Sub.MainAuto=")
+                   " left join LengthRangeMaster on LengthRangeMaster.Autotrno=delivery_Sub.lrauto where delivery_Sub.MainAuto=")
             + n + QStringLiteral(" group by width,thick,length order by width,thick,length");
     case 52:
         return QStringLiteral(
@@ -389,8 +391,8 @@ void Register_Invoice_Documents()
                 "formMast.code,formMast.name,Master.cstno,LrNo")
                 + QStringLiteral(" FROM Inv_Mast  inner join Inv_Sub on Inv_Mast.Autotrno=Inv_Sub.MainAuto inner Join ItemMaster"
                                  " on Inv_Sub.ItemAuto=ItemMaster.Autotrno  Inner join Master on"
-                                 " Master.Autotrno=Inv_Mast.PartyAuto Inner Join UnitMast on UnitMast.Autotrno=Inv_Sub.UnitAuto"
-                                 " Inner Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno where inv_mast.Autotrno=")
+                                 " Master.Autotrno=Inv_Mast.PartyAuto Left Join UnitMast on UnitMast.Autotrno=Inv_Sub.UnitAuto"
+                                 " Left Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno where inv_mast.Autotrno=")
                 + Id_Text() + QStringLiteral(" Order By Inv_Sub.Autotrno"));
     });
     // Round logs have no width or thickness: one line per length and diameter,

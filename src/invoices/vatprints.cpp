@@ -331,8 +331,9 @@ const Vat_Document *Vat_Document_Of(const QString &key)
 
 QString Size_Invoice_Print_Sql(qint32 id)
 {
-    // The rate class is joined so that an invoice without one still prints
-    // its lines rather than an empty page; the items' HSN is printed too.
+    // The masters a line or the header merely names (unit, size, rate class)
+    // are joined outer, so that a saved invoice always prints its lines with
+    // what it has rather than an empty page; the items' HSN is printed too.
     return QStringLiteral(
                " SELECT drivername,LicenseNo,AgainstForm,i.name as SizeName,INV_MAST.AUTOTRNO,BILLNO,BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,"
                "ORDERDATE,DeliveryNo,DeliveryDate,VEHICLENO,LRNO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,F_CITY,F_STATE,M.VAT_NO,M.CSTNO,"
@@ -340,15 +341,17 @@ QString Size_Invoice_Print_Sql(qint32 id)
         + Vat_Totals_Columns + QStringLiteral(",RatePer,HSNNo")
         + QStringLiteral(
                " FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO  INNER JOIN INV_SUB ON"
-               " INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO  INNER JOIN UNITMAST U"
+               " INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO  LEFT JOIN UNITMAST U"
                " ON U.AUTOTRNO=INV_SUB.UNITAUTO LEFT JOIN FORMMAST F ON F.AUTOTRNO=INV_MAST.TAXAUTO")
         + Vat_Charges_Join
-        + QStringLiteral(" inner join lengthrangemaster i on i.autotrno=inv_sub.lrauto WHERE INV_MAST.AUTOTRNO=") + QString::number(id)
+        + QStringLiteral(" left join lengthrangemaster i on i.autotrno=inv_sub.lrauto WHERE INV_MAST.AUTOTRNO=") + QString::number(id)
         + QStringLiteral(" Order by INV_SUB.Autotrno");
 }
 
 QString Vat_Invoice_Print_Sql(qint32 id)
 {
+    // An item may be saved without a unit or a group: its lines print all the
+    // same, as do those of an invoice without a rate class.
     return QStringLiteral(
                " SELECT drivername,LicenseNo,INV_SUB.RatePer,Partypono,podate,AgainstForm,i.name as GroupName,INV_MAST.AUTOTRNO,BILLNO,"
                "BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,DeliveryNo,DeliveryDate,VEHICLENO,LRNO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,"
@@ -357,9 +360,9 @@ QString Vat_Invoice_Print_Sql(qint32 id)
         + Vat_Totals_Columns
         + QStringLiteral(" FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO  INNER JOIN INV_SUB ON"
                          " INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO "
-                         " INNER JOIN UNITMAST U ON U.AUTOTRNO=INV_SUB.UNITAUTO INNER JOIN FORMMAST F ON F.AUTOTRNO=INV_MAST.TAXAUTO")
+                         " LEFT JOIN UNITMAST U ON U.AUTOTRNO=INV_SUB.UNITAUTO LEFT JOIN FORMMAST F ON F.AUTOTRNO=INV_MAST.TAXAUTO")
         + Vat_Charges_Join
-        + QStringLiteral(" inner join itemgroupmaster i on i.autotrno=itemmaster.grpauto left join po_main on"
+        + QStringLiteral(" left join itemgroupmaster i on i.autotrno=itemmaster.grpauto left join po_main on"
                          " po_main.Autotrno=inv_mast.orderauto WHERE INV_MAST.AUTOTRNO=")
         + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
 }
@@ -373,7 +376,7 @@ QString Vat_Cmt_Invoice_Print_Sql(qint32 id)
         + Vat_Totals_Columns + QStringLiteral(",RatePer")
         + QStringLiteral(" FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO  INNER JOIN INV_SUB ON"
                          " INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO "
-                         " INNER JOIN FORMMAST F ON F.AUTOTRNO=INV_MAST.TAXAUTO")
+                         " LEFT JOIN FORMMAST F ON F.AUTOTRNO=INV_MAST.TAXAUTO")
         + Vat_Charges_Join + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=") + QString::number(id)
         + QStringLiteral(" Order by INV_SUB.Autotrno");
 }

@@ -165,6 +165,8 @@ bool SelectedHelpFilter::Form_Load()
     } restore;
     Label2->setText(QStringLiteral("CTRL + N For Next Col\r\nCTRL + P For Prev Col"));
     Key_Col = Help_Search_Col;
+    Either_Col[0] = Is_Single_Pick() && Help_Search_Also >= 0 ? Help_Search_Col : -1;
+    Either_Col[1] = Either_Col[0] >= 0 ? Help_Search_Also : -1;
     CmdAdd->setVisible(Help_Add_Allowed);
     const bool named = Is_Selection_Mode(Help_Kind);
     Make_Query();

@@ -407,6 +407,29 @@ bool LookupWindow::Searched_In_Pages(const QString &text, bool date)
     return Is_Paged();
 }
 
+bool LookupWindow::Any_Row_Holds(int column, const QString &text)
+{
+    const auto passes = [this, &text](const QVariant &v) { return Cell_Matches(v, text, m_rules.match, m_rules.emptyCellNeverMatches); };
+    if (Is_Paged() && Server_Searches(column, text, false))
+        return Pages_Conn->execute(Paged_Any_Sql(Pages, Paged_Text_Condition(Pages, column, text))).recordCount() > 0;
+    Read_Whole_List();
+    return Find_Row(Full_Array, column, QStringLiteral("MAIN"), 0, passes) >= 0;
+}
+
+void LookupWindow::Follow_Typed_Text(const QString &text)
+{
+    const int first = Either_Col[0], second = Either_Col[1];
+    if (first < 0 || second < 0 || text.isEmpty() || (Search_Col != first && Search_Col != second))
+        return;
+    const int column = Any_Row_Holds(first, text) ? first : Any_Row_Holds(second, text) ? second : first;
+    if (column == Search_Col)
+        return;
+    Search_Col = column;
+    if (Is_Filtered)
+        Bind_List(false);
+    Label1->setText(QStringLiteral(" Search For ") + Column_Caption(column));
+}
+
 void LookupWindow::Read_Ahead()
 {
     if (!Is_Paged() || m_reading)
@@ -755,6 +778,7 @@ void LookupWindow::Text1_Change()
     CmdPrev->setEnabled(any);
     CmdSearch->setEnabled(!any);
     const QString text = Text1->text();
+    Follow_Typed_Text(text);
     if (m_rules.filterAsYouType && any && Searched_In_Pages(text, false)) {
         Paged_Type_Step(Paged_Text_Condition(Pages, Search_Col, text), [this, text](const QVariant &v) {
             return Cell_Matches(v, text, m_rules.match, m_rules.emptyCellNeverMatches);

@@ -74,6 +74,9 @@ public:
 
     int Key_Col = 0;
     int Search_Col = 0;
+    // Typing searches these two columns (a name and a code) as one: the first
+    // while it has a row holding the text, else the second. -1: none.
+    int Either_Col[2] = {-1, -1};
     int Sort_Col = 0;
     QString Search_Kind;
     QString Search_Field_Name;
@@ -111,6 +114,12 @@ public:
     // page; a list the server cannot search that way is read whole first,
     // and searched as before.
     bool Searched_In_Pages(const QString &text, bool date);
+    // Whether any row of the whole list holds `text` in `column`.
+    bool Any_Row_Holds(int column, const QString &text);
+    // While the search is on one of the either-columns, moves it to the one
+    // that has the typed text; the list shown is the whole list again when
+    // the column changes.
+    void Follow_Typed_Text(const QString &text);
     bool Has_Rows() const { return Lookup_Rs.recordCount() > 0; }
 
     // Column widths in twips, as the layouts give them.

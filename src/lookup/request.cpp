@@ -7,6 +7,7 @@ QString Help_Sql;
 Paged_List Help_Pages;
 QString Help_Conn;
 int Help_Search_Col = 0;
+int Help_Search_Also = -1;
 QString Help_Field1;
 QString Help_Field2;
 QString Help_Field3;
@@ -45,10 +46,15 @@ void Set_Lookup_Window_Opener(Lookup_Window_Opener opener)
 
 void Show_Selected_Help_Filter()
 {
-    // The pages belong to the one showing they were set for: a request that
-    // names only its statement must never read an earlier list's pages.
+    // The pages and the second search column belong to the one showing they
+    // were set for: a request that names only its statement must never read
+    // an earlier list's pages nor search its columns.
     struct Forget_Pages {
-        ~Forget_Pages() { Help_Pages = Paged_List(); }
+        ~Forget_Pages()
+        {
+            Help_Pages = Paged_List();
+            Help_Search_Also = -1;
+        }
     } forget;
     if (Opener()) {
         Opener()();

@@ -13,6 +13,7 @@ extern QString Help_Sql;      // the SELECT listed
 extern Paged_List Help_Pages; // the same rows read page by page; unset: Help_Sql read whole
 extern QString Help_Conn;     // connection selector: "Conn", "MainConn", "YEAR"
 extern int Help_Search_Col;   // the column searched first, from 0
+extern int Help_Search_Also;  // searched when typing matches nothing in the first (a code beside a name); -1 none
 extern QString Help_Field1;   // names of the answer columns; "" asks for none
 extern QString Help_Field2;
 extern QString Help_Field3;

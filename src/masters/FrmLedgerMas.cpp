@@ -1,6 +1,7 @@
 #include "masters/FrmLedgerMas.h"
 
 #include "core/serverlock.h"
+#include "core/helpers.h"
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"
@@ -368,6 +369,7 @@ void FrmLedgerMas::Recompute_Closing_Balance()
 
 void FrmLedgerMas::CmdAdd_Click()
 {
+    const QString shownDate = MSK0->maskText();
     Saved_Ledger_Id = Shown_Ledger_Id;
     Shown_Ledger_Id = 0;
     Set_Button_State(this, false, false, 0);
@@ -376,7 +378,7 @@ void FrmLedgerMas::CmdAdd_Click()
     Text1[0]->setEnabled(true);
     Text1[0]->setFocus();
     Combo1->setCurrentText(QStringLiteral("Company"));
-    MSK0->setMaskText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    MSK0->setMaskText(Proposed_Entry_Date_Text(shownDate));
     list1->setCurrentText(QStringLiteral("Dr"));
     ClBal->setText(QStringLiteral("0"));
     Posted_Movement = 0;
@@ -419,14 +421,27 @@ bool FrmLedgerMas::Code_Box_Leave()
 
 void FrmLedgerMas::Group_Box_Enter()
 {
+    const QString held = lblGroupAuto->text();
+    const bool emptied = Text1[19]->text().trimmed().isEmpty();
     const QString id = Get_Field_Value(QStringLiteral("Category"), Common_Conn, QStringLiteral("Ct_Name"), Text1[19]->text(),
                                        QStringLiteral("Autotrno"));
-    lblGroupAuto->setText(id);
-    if (id.toLongLong() != 0)
-        Text1[19]->setText(Get_Field_Value(QStringLiteral("Category"), Common_Conn, QStringLiteral("Autotrno"), id,
-                                           QStringLiteral("Ct_Name")));
-    else
+    const auto nameOf = [](const QString &group) {
+        return group.toLongLong() == 0 ? QString()
+                                       : Get_Field_Value(QStringLiteral("Category"), Common_Conn, QStringLiteral("Autotrno"), group,
+                                                         QStringLiteral("Ct_Name"));
+    };
+    if (id.toLongLong() != 0) {
+        lblGroupAuto->setText(id);
+        Text1[19]->setText(nameOf(id));
+    } else {
+        if (emptied)
+            lblGroupAuto->setText(id);
         Group_Box_F10();
+        // A name of no group, left without a pick, gives way to the group
+        // still held: the box never shows a group the ledger is not saved in.
+        if (!emptied && lblGroupAuto->text() == held)
+            Text1[19]->setText(nameOf(held));
+    }
     focusNextChild();
 }
 
@@ -446,12 +461,31 @@ void FrmLedgerMas::Group_Box_F10()
 
 void FrmLedgerMas::Tax_Box_Enter()
 {
+    const QString held = lblTaxAuto->text();
+    const bool emptied = Text1[9]->text().trimmed().isEmpty();
     const QString id = Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Code"), Text1[9]->text(),
                                        QStringLiteral("Autotrno"));
-    lblTaxAuto->setText(id);
+    const auto show = [this](const QString &taxClass) {
+        const bool none = taxClass.toLongLong() == 0;
+        const auto field = [&](const char *column) {
+            return none ? QString()
+                        : Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Autotrno"), taxClass, QLatin1String(column));
+        };
+        Text1[9]->setText(field("Code"));
+        Text1[10]->setText(field("Name"));
+    };
     if (id.toLongLong() != 0) {
-        Text1[9]->setText(Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Autotrno"), id, QStringLiteral("Code")));
-        Text1[10]->setText(Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Autotrno"), id, QStringLiteral("Name")));
+        lblTaxAuto->setText(id);
+        show(id);
+    } else if (emptied) {
+        lblTaxAuto->setText(id);
+        Text1[10]->clear();
+    } else {
+        // A code of no class opens the list; left without a pick, the box
+        // shows the class still held rather than a code that is not saved.
+        Tax_Box_F10();
+        if (lblTaxAuto->text() == held)
+            show(held);
     }
     focusNextChild();
 }

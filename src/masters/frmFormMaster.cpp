@@ -240,6 +240,11 @@ bool frmFormMaster::Field_Enter(int index)
             AC_Auto[index - 8]->setText(QStringLiteral("0"));
             ACName[index - 8]->clear();
             txt[index]->clear();
+        } else {
+            // A ledger typed by its code (or name) is the ledger saved, as a
+            // pick from the list is.
+            const int part = index - 8;
+            Resolve_Typed_Ledger(txt[index], AC_Auto[part], ACName[part], QString(), true, [this, part] { Ledger_Lookup(part); });
         }
     }
     return true;

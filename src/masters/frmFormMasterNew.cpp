@@ -121,28 +121,9 @@ bool frmFormMasterNew::Field_Enter(int index)
 
 void frmFormMasterNew::Resolve_Typed_Ledger(int tax)
 {
-    QLineEdit *box = txt[Ledger_Box[tax]];
-    const QString typed = box->text().trimmed();
-    const qint64 held = qint64(Leading_Number(AC_Auto[tax]->text()));
-    const auto nameOf = [this](qint64 id) {
-        return id > 0 ? Get_Field_Value(QStringLiteral("Master"), Conn(), QStringLiteral("Autotrno"), QString::number(id),
-                                        QStringLiteral("AC_NAME"))
-                      : QString();
-    };
-    if (held > 0 && typed.compare(nameOf(held), Qt::CaseInsensitive) == 0)
-        return;
-    // The tax ledger of that code, else of that name: what the clerk typed is
-    // what is saved, never a box showing a ledger the row does not hold.
-    const db::Recordset rs = Ledger_By_Code_Or_Name(Conn(), typed, QStringLiteral("Ct_Code=18"));
-    if (!rs.isEmpty()) {
-        AC_Auto[tax]->setText(db::Recordset::toText(rs.valueAt(0, 0)));
-        ACName[tax]->setText(db::Recordset::toText(rs.valueAt(0, 1)));
-        box->setText(db::Recordset::toText(rs.valueAt(0, 2)));
-        return;
-    }
-    Ledger_Lookup(tax);
-    if (qint64(Leading_Number(AC_Auto[tax]->text())) == held)
-        box->setText(nameOf(held));
+    // What the clerk typed is what is saved: a tax ledger's code or name.
+    Master_Window::Resolve_Typed_Ledger(txt[Ledger_Box[tax]], AC_Auto[tax], ACName[tax], QStringLiteral("Ct_Code=18"), false,
+                                        [this, tax] { Ledger_Lookup(tax); });
 }
 
 void frmFormMasterNew::Field_F10(int index)

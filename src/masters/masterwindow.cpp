@@ -257,14 +257,53 @@ bool Master_Window::Pick_Into(const QString &sql, const QString &heading, const 
 void Master_Window::Resolve_Typed_Code(const QString &table, const QString &codeColumn, const QString &nameColumn,
                                        QLineEdit *code, QLabel *id, QLabel *name, const std::function<void()> &lookup)
 {
+    const QString held = id->text();
+    const bool emptied = code->text().trimmed().isEmpty();
     const QString found = Get_Field_Value(table, Conn(), codeColumn, code->text(), QStringLiteral("Autotrno"));
-    id->setText(found);
+    const auto show = [&](const QString &row) {
+        const bool none = Leading_Number(row) == 0;
+        code->setText(none ? QString() : Get_Field_Value(table, Conn(), QStringLiteral("Autotrno"), row, codeColumn));
+        name->setText(none ? QString() : Get_Field_Value(table, Conn(), QStringLiteral("Autotrno"), row, nameColumn));
+    };
     if (Leading_Number(found) != 0) {
-        code->setText(Get_Field_Value(table, Conn(), QStringLiteral("Autotrno"), found, codeColumn));
-        name->setText(Get_Field_Value(table, Conn(), QStringLiteral("Autotrno"), found, nameColumn));
-    } else {
-        lookup();
+        id->setText(found);
+        show(found);
+        return;
     }
+    if (emptied) {
+        id->setText(found);
+        name->clear();
+    }
+    lookup();
+    if (!emptied && id->text() == held)
+        show(held);
+}
+
+void Master_Window::Resolve_Typed_Ledger(QLineEdit *box, QLabel *id, QLabel *name, const QString &condition, bool boxShowsCode,
+                                         const std::function<void()> &lookup)
+{
+    const QString typed = box->text().trimmed();
+    const QString held = id->text();
+    const qint64 heldId = qint64(Leading_Number(held));
+    const QString shownColumn = boxShowsCode ? QStringLiteral("AC_CODE") : QStringLiteral("AC_NAME");
+    const auto shownOf = [&](qint64 ledger) {
+        return ledger > 0 ? Get_Field_Value(QStringLiteral("Master"), Conn(), QStringLiteral("Autotrno"), QString::number(ledger),
+                                            shownColumn)
+                          : QString();
+    };
+    if (heldId > 0 && typed.compare(shownOf(heldId), Qt::CaseInsensitive) == 0)
+        return;
+    const db::Recordset rs = Ledger_By_Code_Or_Name(Conn(), typed, condition);
+    if (!rs.isEmpty()) {
+        const QString code = db::Recordset::toText(rs.valueAt(0, 1)), ledgerName = db::Recordset::toText(rs.valueAt(0, 2));
+        id->setText(db::Recordset::toText(rs.valueAt(0, 0)));
+        box->setText(boxShowsCode ? code : ledgerName);
+        name->setText(boxShowsCode ? ledgerName : code);
+        return;
+    }
+    lookup();
+    if (id->text() == held)
+        box->setText(shownOf(heldId));
 }
 
 bool Master_Window::Filled_In(int index)

@@ -195,9 +195,18 @@ protected:
                    QLabel *id, QLineEdit *code, QLabel *name, int searchCol = 1,
                    const QString &field1 = QStringLiteral("Autotrno"));
     // Enter on a typed code: the row with that code gives its id, its code
-    // as stored and its name; no row opens the field's lookup.
+    // as stored and its name; no row opens the field's lookup. A code naming
+    // no row and left without a pick shows the row still held again (an
+    // emptied box removes it), so the box never shows what is not saved.
     void Resolve_Typed_Code(const QString &table, const QString &codeColumn, const QString &nameColumn, QLineEdit *code,
                             QLabel *id, QLabel *name, const std::function<void()> &lookup);
+    // Enter on a ledger box: the ledger (within `condition`, may be empty)
+    // of the typed code, else of the typed name, is the one held; a text
+    // naming none opens the lookup, and left without a pick the box shows
+    // the ledger still held. The box shows the ledger's code or its name, the
+    // name label the other.
+    void Resolve_Typed_Ledger(QLineEdit *box, QLabel *id, QLabel *name, const QString &condition, bool boxShowsCode,
+                              const std::function<void()> &lookup);
 
 
     // Shows a refusal and puts the focus on the field; answers false.

@@ -1,5 +1,6 @@
 #include "orders/documentform.h"
 
+#include "core/helpers.h"
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "invoices/amounts.h"
@@ -119,10 +120,11 @@ void Document_Form::Record_Loaded(qint32 id, bool)
 
 void Document_Form::CmdAdd_Click()
 {
+    const QString shownDate = MSK[0]->maskText();
     Document_Window::CmdAdd_Click();
     txt[0]->setText(Next_Number());
     Number_Box_For_Entry(true);
-    MSK[0]->setMaskText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    MSK[0]->setMaskText(Proposed_Entry_Date_Text(shownDate));
     MSK[0]->setFocus();
 }
 

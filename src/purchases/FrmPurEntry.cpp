@@ -1,6 +1,7 @@
 #include "purchases/FrmPurEntry.h"
 
 #include "core/rounding.h"
+#include "core/helpers.h"
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "invoices/amounts.h"
@@ -112,8 +113,8 @@ void FrmPurEntry::CmdAdd_Click()
 {
     const QString vehicle = txt[5]->text().trimmed().isEmpty() ? QStringLiteral("Camel Cart") : txt[5]->text();
     const QString item = txt[8]->text().trimmed().isEmpty() ? Default_Item_Name : txt[8]->text();
-    const QString date = MSK0->maskText() == Blank_Masked_Date ? QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
-                                                                : MSK0->maskText();
+    // The voucher on screen's date, else a day of the open year.
+    const QString date = MSK0->maskText() == Blank_Masked_Date ? Proposed_Entry_Date_Text() : MSK0->maskText();
     Document_Window::CmdAdd_Click();
     MSK0->setMaskText(date);
     Number_Box_For_Entry(true);

@@ -1,5 +1,6 @@
 #include "purchases/PurchaseForm.h"
 
+#include "core/helpers.h"
 #include "core/session.h"
 #include "invoices/amounts.h"
 #include "platform/maskdate.h"
@@ -175,6 +176,7 @@ void Purchase_Form::CmdAdd_Click()
     QString itemName = Settings.itemNameCapitals ? Default_Item_Name.toUpper() : Default_Item_Name;
     if (Settings.itemNameKept && !txt[33]->text().trimmed().isEmpty())
         itemName = txt[33]->text();
+    const QString shownDate = MSK[0]->maskText();
     Document_Window::CmdAdd_Click();
     cbobilltype->setCurrentIndex(Settings.billTypeDefault);
     if (Settings.kindLabels)
@@ -187,7 +189,7 @@ void Purchase_Form::CmdAdd_Click()
     };
     if (Settings.billSeries && !Number_From_Series())
         return;
-    MSK[0]->setMaskText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    MSK[0]->setMaskText(Proposed_Entry_Date_Text(shownDate));
     if (Settings.billSeries) {
         MSK[0]->setFocus();
     } else {

@@ -147,8 +147,10 @@ QString Purchase_Print_Sql(qint32 id)
                          "PurMast.NetAmount as FinalAmt ")
         + QStringLiteral(" from PurMast inner Join Master On Master.Autotrno=PurMast.PartyAuto inner join PurSub on"
                          " PurSub.MainAuto=PurMast.Autotrno ")
-        + QStringLiteral(" Inner Join FormMast on FormMast.Autotrno=PurMast.TaxAuto inner join Itemmaster on"
-                         " itemmaster.Autotrno=PurSub.itemauto  inner join UnitMast On UnitMast.Autotrno=ItemMaster.UnitAuto")
+        // A bill without a rate class, or of an item without a unit, still
+        // prints its lines.
+        + QStringLiteral(" Left Join FormMast on FormMast.Autotrno=PurMast.TaxAuto inner join Itemmaster on"
+                         " itemmaster.Autotrno=PurSub.itemauto  left join UnitMast On UnitMast.Autotrno=ItemMaster.UnitAuto")
         + QStringLiteral("  where PurMast.autotrno=") + QString::number(id);
 }
 

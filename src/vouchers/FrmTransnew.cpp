@@ -635,7 +635,8 @@ void FrmTransnew::Help_Proc(int index)
             + tail;
         Help_Value1 = heading;
         Help_Field1 = QStringLiteral("Ac Code");
-        Help_Search_Col = 2; // by name, as the masters' ledger lookups search
+        Help_Search_Col = 2; // by name, as the masters' ledger lookups search,
+        Help_Search_Also = 1; // and by code, as clerks long typed it
         Help_Conn = QStringLiteral("MainConn");
         Help_Add_Allowed = true;
         Help_Add_Done = false;
@@ -1299,7 +1300,8 @@ void FrmTransnew::Account_Lookup()
         + QStringLiteral(".category on master.CT_CODE = ") + Common_Db_Name + QStringLiteral(".category.AutoTrNo ");
     Help_Field1 = QStringLiteral("Ac Code");
     Help_Value1 = QStringLiteral("All Account List");
-    Help_Search_Col = 2; // by name, as the masters' ledger lookups search
+    Help_Search_Col = 2; // by name, as the masters' ledger lookups search,
+    Help_Search_Also = 1; // and by code, as clerks long typed it
     Help_Conn = QStringLiteral("MainConn");
     Help_Kind = QStringLiteral("HELPGRID");
     Show_Selected_Help_Filter();
@@ -2232,8 +2234,8 @@ void FrmTransnew::Leave_Bill_Tab()
 
 void FrmTransnew::BtnAdd_Click()
 {
-    const QString proposed = Is_Empty_Date(MaskEdBox1[0]->maskText()) ? QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
-                                                                       : MaskEdBox1[0]->maskText();
+    // The voucher on screen's date, else a day of the open year.
+    const QString proposed = Is_Empty_Date(MaskEdBox1[0]->maskText()) ? Proposed_Entry_Date_Text() : MaskEdBox1[0]->maskText();
     qint64 id = 0;
     try {
         id = Insert_Placeholder(Year_Conn);

@@ -126,4 +126,46 @@ TEST(WindowHelpers, CenterInMdiCentresAWindowNotYetShownBySizeItOpensWith)
     EXPECT_LE(std::abs(child.geometry().center().y() - (384 - 25)), 1);
 }
 
+// A new entry's proposed date lies in the open year: today while the year
+// holds it; for a year gone by (or not begun) the date last keyed when the
+// year holds it, else the year's nearest end.
+TEST(ProposedEntryDate, TodayInsideTheOpenYearElseTheLastKeyedElseTheYearsNearestEnd)
+{
+    const QDate start(2018, 4, 1), end(2019, 3, 31);
+    struct Case {
+        const char *what;
+        QDate today, lastKeyed, expected;
+    };
+    const Case cases[] = {
+        {"today inside the year", QDate(2018, 11, 5), QDate(), QDate(2018, 11, 5)},
+        {"today inside, another date keyed", QDate(2018, 11, 5), QDate(2018, 6, 1), QDate(2018, 11, 5)},
+        {"today on the year's last day", QDate(2019, 3, 31), QDate(), QDate(2019, 3, 31)},
+        {"a year gone by", QDate(2026, 12, 13), QDate(), QDate(2019, 3, 31)},
+        {"a year gone by, a date of it keyed", QDate(2026, 12, 13), QDate(2018, 6, 1), QDate(2018, 6, 1)},
+        {"a year gone by, a date outside it keyed", QDate(2026, 12, 13), QDate(2026, 12, 1), QDate(2019, 3, 31)},
+        {"the day after the year", QDate(2019, 4, 1), QDate(), QDate(2019, 3, 31)},
+        {"a year not begun", QDate(2018, 3, 31), QDate(), QDate(2018, 4, 1)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Proposed_Entry_Date(c.today, start, end, c.lastKeyed), c.expected) << c.what;
+}
+
+// The open year's proposal, from the session's year and a date box's text.
+TEST(ProposedEntryDate, TheOpenYearsProposalReadsTheSessionsYearAndABoxsText)
+{
+    const QString start = Year_Start_Date, end = Year_End_Date;
+    Year_Start_Date = "01/04/2018";
+    Year_End_Date = "31/03/2019";
+    EXPECT_EQ(Proposed_Entry_Date_Text(), "31/03/2019");
+    EXPECT_EQ(Proposed_Entry_Date_Text("  /  /    "), "31/03/2019");
+    EXPECT_EQ(Proposed_Entry_Date_Text("15/07/2018"), "15/07/2018");
+    const QDate today = QDate::currentDate();
+    const QDate yearStart(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+    Year_Start_Date = yearStart.toString("dd/MM/yyyy");
+    Year_End_Date = yearStart.addYears(1).addDays(-1).toString("dd/MM/yyyy");
+    EXPECT_EQ(Proposed_Entry_Date_Text("15/07/2018"), today.toString("dd/MM/yyyy")) << "the current year proposes today";
+    Year_Start_Date = start;
+    Year_End_Date = end;
+}
+
 } // namespace

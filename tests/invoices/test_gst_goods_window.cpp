@@ -137,8 +137,9 @@ TEST_F(Gst_Goods, AddProposesTheSeriesBillAndItsDefaults)
     EXPECT_EQ(w.cbobilltype->currentText(), "GST");
     EXPECT_EQ(w.cboTranType->currentText(), "Debit");
     EXPECT_EQ(w.Combo1->currentText(), "B2B");
-    EXPECT_EQ(w.MSK[0]->maskText(), QDate::currentDate().toString("dd/MM/yyyy"));
-    EXPECT_EQ(w.MSK[1]->maskText(), QDate::currentDate().toString("dd/MM/yyyy"));
+    // The open year has gone by: its last day, not today.
+    EXPECT_EQ(w.MSK[0]->maskText(), "31/03/2019");
+    EXPECT_EQ(w.MSK[1]->maskText(), "31/03/2019");
     EXPECT_EQ(w.txt[3]->text(), "42") << "one past the highest delivery number of any invoice";
     EXPECT_EQ(w.txt[1]->text(), "S1");
     EXPECT_EQ(w.lblAcName->text(), "Sales GST");

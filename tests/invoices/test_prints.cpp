@@ -270,6 +270,21 @@ TEST_F(Prints, SideDocumentsOfARoundWoodInvoice)
     EXPECT_EQ(Texts(form, "CompanyHeader4"), QStringList{""});
 }
 
+// An item saved without a unit or a group: the invoice and its challan
+// still print every line with the invoice's totals.
+TEST_F(Prints, AnInvoiceOfAnItemWithoutAUnitOrAGroupPrintsItsLines)
+{
+    Year_Conn.exec("UPDATE ItemMaster SET UnitAuto=0, GrpAuto=0");
+    const qint32 id = Saved_Round_Invoice();
+    const Layout invoice = Render("withletter", Round_Wood_Gst_Settings(), id);
+    EXPECT_EQ(Texts(invoice, "ItemDesc").size(), 2);
+    EXPECT_EQ(Texts(invoice, "GoodsAmount"), QStringList{"32,370.00"});
+    EXPECT_EQ(Texts(invoice, "NetAmount"), QStringList{"38,314.60"});
+    const Layout dc = Render("btnDC", Round_Wood_Gst_Settings(), id);
+    EXPECT_EQ(Texts(dc, "ItemCode").size(), 2);
+    EXPECT_EQ(Texts(dc, "TotalQty"), QStringList{"6"});
+}
+
 TEST_F(Prints, RoundLogsOfOneLengthPrintALineForEachDiameter)
 {
     Year_Conn.exec(QString("INSERT INTO lengthrangemaster (Autotrno, ItemAuto, StartRange, EndRange, CalcOn, Code, Name)"

@@ -253,6 +253,36 @@ TEST_F(Vat_Prints, ARoundWoodInvoicePrintsItsLogsLinesAndTheCessOfAFlatClass)
     EXPECT_EQ(Texts(l, "NetAmount"), QStringList{"8,027.25"});
 }
 
+// The item master lets an item be saved without a unit or a group: its
+// invoices still make their lines from the pieces, and print every line and
+// the totals, with the unit and group left blank.
+TEST_F(Vat_Prints, InvoicesOfItemsWithoutAUnitOrAGroupPrintTheirLinesAndTotals)
+{
+    Year_Conn.exec("UPDATE ItemMaster SET UnitAuto=0, GrpAuto=0");
+    {
+        frmInvoice w;
+        Saved_Goods_Invoice(w);
+        const Layout l = Print(w, "withletter");
+        EXPECT_EQ(Texts(l, "BillNo"), QStringList{"A013"});
+        EXPECT_EQ(Texts(l, "PartyName"), QStringList{"Ganesh Saw Mill"});
+        EXPECT_EQ(Texts(l, "Goods"), (QStringList{"Sal Sizes", "Teak Logs"}));
+        EXPECT_EQ(Texts(l, "UnitCode"), (QStringList{"", ""}));
+        EXPECT_EQ(Texts(l, "GroupName"), (QStringList{"", ""}));
+        EXPECT_EQ(Texts(l, "LineAmount"), (QStringList{"2,500.00", "100.00"}));
+        EXPECT_EQ(Texts(l, "FirstPart"), QStringList{"133.00"});
+        EXPECT_EQ(Texts(l, "NetAmount"), QStringList{"2,821.30"});
+    }
+    {
+        frmSale w;
+        Save_Sawn_Invoice(w);
+        ASSERT_EQ(Count("Inv_Sub"), 4) << "the goods invoice's two lines and this one's two";
+        const Layout l = Print(w, "withletter");
+        EXPECT_EQ(Texts(l, "SizeName"), (QStringList{"6-16 ft", "17-24 ft"}));
+        EXPECT_EQ(Texts(l, "LineAmount"), (QStringList{"2,400.00", "1,000.00"}));
+        EXPECT_EQ(Texts(l, "NetAmount"), QStringList{"3,666.40"});
+    }
+}
+
 TEST_F(Vat_Prints, TheSawnWindowsChallansListEveryPieceOrOneLinePerSize)
 {
     frmSale w;

@@ -71,9 +71,9 @@ TEST_F(Vat_Sawn_Window, OpensEmptyAndAddProposesTheVatEraDefaults)
     w.CmdAdd_Click();
     EXPECT_EQ(w.txt[0]->text(), "A013");
     EXPECT_TRUE(w.txt[0]->isReadOnly());
-    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
-    EXPECT_EQ(w.MSK[0]->text(), today);
-    EXPECT_EQ(w.MSK[1]->text(), today);
+    // The open year has gone by: its last day, not today.
+    EXPECT_EQ(w.MSK[0]->text(), "31/03/2019");
+    EXPECT_EQ(w.MSK[1]->text(), "31/03/2019");
     EXPECT_EQ(w.txt[3]->text(), "42") << "counted over every kind of invoice";
     EXPECT_EQ(w.cbobilltype->currentText(), "Taxable");
     EXPECT_EQ(w.cboTranType->currentText(), "Debit");

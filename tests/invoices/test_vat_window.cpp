@@ -89,7 +89,36 @@ TEST_F(Vat_Window, EachWindowMovesOverItsOwnKindOnly)
     EXPECT_FALSE(goods.cmd402->isEnabled());
 }
 
-TEST_F(Vat_Window, AddProposesTheSeriesNumberTodayTheNextDeliveryNumberAndTheSeriesLedgers)
+// The bill and DC dates proposed lie in the open year: today in the current
+// year; in a year gone by its last day when no invoice is on screen, and
+// then the date last keyed, so a clerk entering that year's bills keeps his
+// day from bill to bill.
+TEST_F(Vat_Window, AddProposesBillAndDcDatesInsideTheOpenYear)
+{
+    frmInvoice w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    EXPECT_EQ(w.MSK[0]->maskText(), "31/03/2019");
+    EXPECT_EQ(w.MSK[1]->maskText(), "31/03/2019");
+    Key_Worked_Lines(w);
+    w.MSK[0]->setMaskText("14/02/2019");
+    ASSERT_TRUE(w.CmdSave_Click());
+    w.CmdAdd_Click();
+    EXPECT_EQ(w.MSK[0]->maskText(), "14/02/2019");
+    EXPECT_EQ(w.MSK[1]->maskText(), "14/02/2019");
+    ASSERT_TRUE(w.CmdCancel_Click());
+
+    const QDate today = QDate::currentDate();
+    const QDate yearStart(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+    Year_Start_Date = yearStart.toString("dd/MM/yyyy");
+    Year_End_Date = yearStart.addYears(1).addDays(-1).toString("dd/MM/yyyy");
+    w.CmdAdd_Click();
+    EXPECT_EQ(w.MSK[0]->maskText(), today.toString("dd/MM/yyyy"));
+    EXPECT_EQ(w.MSK[1]->maskText(), today.toString("dd/MM/yyyy"));
+    ASSERT_TRUE(w.CmdCancel_Click());
+}
+
+TEST_F(Vat_Window, AddProposesTheSeriesNumberADayOfTheYearTheNextDeliveryNumberAndTheSeriesLedgers)
 {
     Insert_Invoice(10, 2, 4, "R001", "15"); // delivery numbers of every kind count
     Insert_Invoice(12, 0, 1, "A002", "9");
@@ -102,8 +131,9 @@ TEST_F(Vat_Window, AddProposesTheSeriesNumberTodayTheNextDeliveryNumberAndTheSer
     EXPECT_EQ(w.Kept_Id, 12);
     EXPECT_EQ(w.txt[0]->text(), "A013");
     EXPECT_TRUE(w.txt[0]->isReadOnly());
-    EXPECT_EQ(w.MSK[0]->maskText(), QDate::currentDate().toString("dd/MM/yyyy"));
-    EXPECT_EQ(w.MSK[1]->maskText(), QDate::currentDate().toString("dd/MM/yyyy"));
+    // The year is gone by: the date of the invoice on screen, not today.
+    EXPECT_EQ(w.MSK[0]->maskText(), "05/06/2018");
+    EXPECT_EQ(w.MSK[1]->maskText(), "05/06/2018");
     EXPECT_EQ(w.txt[3]->text(), "16");
     EXPECT_EQ(w.lblAcAuto->text(), QString::number(Sales));
     EXPECT_EQ(w.txt[1]->text(), "S1");
@@ -170,7 +200,7 @@ TEST_F(Vat_Window, SaveStoresTheWorkedInvoiceAndPostsItToBalancesBillWiseFileAnd
     EXPECT_DOUBLE_EQ(bill.value("BILL_Amt").toDouble(), 2821.3);
     EXPECT_DOUBLE_EQ(bill.value("REC_AMT").toDouble(), 0);
     EXPECT_EQ(bill.value("PURCFLAG").toInt(), 0);
-    EXPECT_EQ(bill.value("BILL_date").toDate(), QDate::currentDate());
+    EXPECT_EQ(bill.value("BILL_date").toDate(), QDate(2019, 3, 31)) << "the last day of the year gone by, as proposed";
     EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 13);
 
     // Back to browsing the saved invoice.

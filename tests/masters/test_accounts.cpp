@@ -5,6 +5,7 @@
 #include "lookup/request.h"
 #include "masters/FrmGroupMaster.h"
 #include "masters/FrmLedgerMas.h"
+#include "platform/maskdate.h"
 #include "masters/editlock.h"
 
 #include <QComboBox>
@@ -199,6 +200,29 @@ TEST_F(LedgerMaster, NewCreditLedgerIsStoredNegativeAndShownCr)
     EXPECT_EQ(w.list1->currentText(), "Cr");
     EXPECT_EQ(w.Text1[33]->text(), "1000");
     EXPECT_EQ(w.LblREcNo->text(), "Total Record: 1");
+}
+
+// The opening date proposed on Add lies in the open year: its last day when
+// the year has gone by, today in the current year.
+TEST_F(LedgerMaster, AddProposesAnOpeningDateInsideTheOpenYear)
+{
+    const QString start = Year_Start_Date, end = Year_End_Date;
+    Year_Start_Date = "01/04/2018";
+    Year_End_Date = "31/03/2019";
+    FrmLedgerMas w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    EXPECT_EQ(w.MSK0->maskText(), "31/03/2019");
+    w.CmdCancel_Click();
+    const QDate today = QDate::currentDate();
+    const QDate yearStart(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+    Year_Start_Date = yearStart.toString("dd/MM/yyyy");
+    Year_End_Date = yearStart.addYears(1).addDays(-1).toString("dd/MM/yyyy");
+    w.CmdAdd_Click();
+    EXPECT_EQ(w.MSK0->maskText(), today.toString("dd/MM/yyyy"));
+    w.CmdCancel_Click();
+    Year_Start_Date = start;
+    Year_End_Date = end;
 }
 
 TEST_F(LedgerMaster, OpeningChangeMovesTheClosingBalanceAndKeepsPostingsMadeMeanwhile)
@@ -492,6 +516,45 @@ TEST_F(LedgerMaster, GroupLookupAnswersThroughTheHook)
     w.lblGroupAuto->clear();
     w.Group_Box_Enter();
     EXPECT_EQ(w.lblGroupAuto->text(), QString::number(groupId));
+}
+
+// A group name or tax-class code that names nothing opens its list; left
+// without a pick, the box shows again what the ledger holds, never a text
+// that would be saved as no group or no class.
+TEST_F(LedgerMaster, AGroupOrTaxClassTypedThatNamesNothingGivesWayToTheOneHeld)
+{
+    Year_Conn.exec("insert into FormMast (Autotrno, Code, Name, ExciseFlg) values (8, 'VAT5', 'Vat five', 1)");
+    FrmLedgerMas w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    w.Text1[19]->setText("Sundry Debtors");
+    w.Group_Box_Enter();
+    w.Text1[9]->setText("vat5");
+    w.Tax_Box_Enter();
+    EXPECT_EQ(w.lblTaxAuto->text(), "8");
+    EXPECT_EQ(w.Text1[10]->text(), "Vat five");
+    int lists = 0;
+    Set_Lookup_Window_Opener([&] {
+        ++lists;
+        Clear_Help_Values();
+    });
+    w.Text1[19]->setText("no such group");
+    w.Group_Box_Enter();
+    w.Text1[9]->setText("NOSUCH");
+    w.Tax_Box_Enter();
+    Set_Lookup_Window_Opener(nullptr);
+    EXPECT_EQ(lists, 2);
+    EXPECT_EQ(w.lblGroupAuto->text(), QString::number(groupId));
+    EXPECT_EQ(w.Text1[19]->text(), "Sundry Debtors");
+    EXPECT_EQ(w.lblTaxAuto->text(), "8");
+    EXPECT_EQ(w.Text1[9]->text(), "VAT5");
+    EXPECT_EQ(w.Text1[10]->text(), "Vat five");
+    // An emptied tax box removes the class.
+    w.Text1[9]->clear();
+    w.Tax_Box_Enter();
+    EXPECT_EQ(w.lblTaxAuto->text().toLongLong(), 0);
+    EXPECT_EQ(w.Text1[10]->text(), "");
+    w.CmdCancel_Click();
 }
 
 } // namespace

@@ -121,7 +121,7 @@ TEST_F(TaxClass, LeavingAFlagOnNoEmptiesThePartsAfterIt)
     EXPECT_TRUE(w.txt[2]->isEnabled());
 }
 
-TEST_F(TaxClass, LedgersComeOnlyFromTheLookupAndAnEmptyBoxRemovesThem)
+TEST_F(TaxClass, ALedgerComesFromTheLookupOrReturnOnItsCodeAndAnEmptyBoxRemovesIt)
 {
     Year_Conn.exec("insert into Master (Autotrno, AC_CODE, AC_NAME) values (31, 'VATP', 'Vat Payable'), (32, 'SUR', 'Surcharge')");
     frmFormMaster w;
@@ -140,10 +140,17 @@ TEST_F(TaxClass, LedgersComeOnlyFromTheLookupAndAnEmptyBoxRemovesThem)
     EXPECT_EQ(Year_Number("select Party_Autotrno from FormMast"), 31);
 
     w.CmdEdit_Click();
-    w.txt[8]->setText("SUR"); // typed, not picked: the ledger stays
+    w.txt[8]->setText("SUR"); // typed without Return: the ledger stays
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Year_Number("select Party_Autotrno from FormMast"), 31);
     EXPECT_EQ(w.txt[8]->text(), "VATP");
+    w.CmdEdit_Click();
+    w.txt[8]->setText("sur"); // Return on a code takes its ledger
+    w.Field_Enter(8);
+    EXPECT_EQ(w.txt[8]->text(), "SUR");
+    EXPECT_EQ(w.ACName[0]->text(), "Surcharge");
+    ASSERT_TRUE(w.CmdSave_Click());
+    EXPECT_EQ(Year_Number("select Party_Autotrno from FormMast"), 32);
     w.CmdEdit_Click();
     w.txt[8]->clear();
     w.Field_Enter(8);

@@ -207,12 +207,20 @@ TEST_F(ItemMaster, TypedCodesResolveAndUnknownOnesOpenTheLookup)
         EXPECT_EQ(w.GSTAuto->text(), "8");
         EXPECT_EQ(lookups.opened, 0);
 
-        // An unknown group code opens the group list; cancelled, no group.
+        // An unknown group code opens the group list; cancelled, no group,
+        // and the box no longer shows the code that named none.
         w.txt[5]->setText("ZZ");
         w.Field_Enter(5);
         EXPECT_EQ(lookups.opened, 1);
         EXPECT_EQ(Help_Sql, "SELECT Autotrno,Code,Name From ItemGroupMaster");
-        EXPECT_EQ(w.txt[5]->text(), "ZZ");
+        EXPECT_EQ(w.txt[5]->text(), "");
+        // An unknown unit code, cancelled, leaves the unit held.
+        w.txt[2]->setText("QQ");
+        w.Field_Enter(2);
+        EXPECT_EQ(lookups.opened, 2);
+        EXPECT_EQ(w.txt[2]->text(), "CFT");
+        EXPECT_EQ(w.lblUnitAuto->text(), "3");
+        EXPECT_EQ(w.lblUnitName->text(), "Cubic Feet");
     }
     {
         Lookup_Answers lookups(Pick("8", "VAT5", "Vat five"));

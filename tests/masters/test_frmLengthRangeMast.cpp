@@ -143,12 +143,13 @@ TEST_F(LengthRange, ItemCodeTypedOrPickedAndTheViewOffersOnlyRangesOfExistingIte
         EXPECT_EQ(w.lblUnitAuto->text(), "7");
         EXPECT_EQ(w.lblUnitName->text(), "Teak Logs");
 
-        // No such item: the list opens; cancelled, no item and the typed code stays.
+        // No such item: the list opens; cancelled, the item held stays and
+        // shows again in place of the code that named none.
         w.txt[2]->setText("PINE");
         w.Field_Enter(2);
         EXPECT_EQ(lookups.opened, 1);
-        EXPECT_EQ(w.txt[2]->text(), "PINE");
-        EXPECT_EQ(w.lblUnitAuto->text(), "");
+        EXPECT_EQ(w.txt[2]->text(), "TEAK");
+        EXPECT_EQ(w.lblUnitAuto->text(), "7");
         // The list holds only items whose group exists.
         const db::Recordset offered = Year_Conn.execute(Help_Sql);
         EXPECT_EQ(offered.recordCount(), 2);

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "masters/FrmBillSr.h"
 #include "masters/FrmLedgerMas.h"
+#include "masters/frmFormMaster.h"
 #include "masters/frmFormMasterNew.h"
 #include "masters/frmItemMaster.h"
 #include "masters/frmLengthRangeMast.h"
@@ -228,6 +229,58 @@ TEST_F(Master_Keys, AGstRateTakesItsLedgersTypedByCodeOrName)
     EXPECT_EQ(rs.valueAt(0, 0).toLongLong(), id("CGST A/C"));
     EXPECT_EQ(rs.valueAt(0, 1).toLongLong(), id("SGST A/C"));
     EXPECT_EQ(rs.valueAt(0, 2).toLongLong(), 0);
+}
+
+// The VAT-era class's ledger boxes show a ledger's code: one typed by its
+// code, or by its name, with Return is the ledger saved, as a pick with F10
+// is. A text naming no ledger opens the list; Esc there leaves the box with
+// the ledger held (none), never with a code that is not saved.
+TEST_F(Master_Keys, AVatClassTakesItsLedgersTypedByCodeOrName)
+{
+    Year_Conn.exec("INSERT INTO Master (AC_CODE, AC_NAME, FLGTYPE, CT_CODE, OP_BAL, CL_BAL) VALUES "
+                   "('VATOUT', 'VAT OUTPUT', 'O', 18, 0, 0), ('ADLVAT', 'ADDITIONAL VAT', 'O', 18, 0, 0)");
+    const auto id = [](const char *code) {
+        return Value(QStringLiteral("SELECT Autotrno FROM Master WHERE AC_CODE = '%1'").arg(code)).toLongLong();
+    };
+    frmFormMaster w;
+    w.Form_Load();
+    Open(w);
+    test::Keyboard kb;
+    kb.alt('a')
+        .type("V4").enter().type("VAT 4% + ADDL")
+        .check([&] { w.txt[8]->setFocus(Qt::MouseFocusReason); }) // the clerk goes to the ledgers with the mouse
+        .until([&] { return test::Focus() == w.txt[8]; }, "the Stax A/C box")
+        .type("VATOUT").enter()
+        .check([&] {
+            EXPECT_EQ(w.AC_Auto[0]->text().toLongLong(), id("VATOUT"));
+            EXPECT_EQ(w.ACName[0]->text(), "VAT OUTPUT");
+            EXPECT_EQ(w.txt[8]->text(), "VATOUT");
+            EXPECT_EQ(test::Focus(), w.txt[9]);
+        })
+        .type("additional vat").enter()
+        .check([&] {
+            EXPECT_EQ(w.AC_Auto[1]->text().toLongLong(), id("ADLVAT"));
+            EXPECT_EQ(w.txt[9]->text(), "ADLVAT");
+        })
+        .type("NO SUCH LEDGER").enter()
+        .waitDialog().esc()
+        .check([&] {
+            EXPECT_EQ(w.txt[10]->text(), "");
+            EXPECT_EQ(w.AC_Auto[2]->text().toLongLong(), 0);
+        })
+        .until([&] { return test::Focus() == w.cbo[5]; }, "on to Calculation on Basic")
+        .alt('s')
+        .until([&] { return !w.In_Entry(); }, "the class saved");
+    ASSERT_TRUE(kb.run(40));
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+
+    const db::Recordset rs = Year_Conn.execute(
+        "SELECT Party_Autotrno, Party_Autotrno1, Party_Autotrno2 FROM FormMast WHERE Code = 'V4'");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.valueAt(0, 0).toLongLong(), id("VATOUT"));
+    EXPECT_EQ(rs.valueAt(0, 1).toLongLong(), id("ADLVAT"));
+    EXPECT_EQ(rs.valueAt(0, 2).toLongLong(), 0);
+    EXPECT_EQ(w.txt[8]->text(), "VATOUT") << "shown again from the saved row";
 }
 
 TEST_F(Master_Keys, ABillSeriesIsKeyedWithItsAccountAndSavedWithEnterOnSave)

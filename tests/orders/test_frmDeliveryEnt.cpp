@@ -80,6 +80,7 @@ TEST_F(Challans, NumbersAreWholeNumbersOneAboveTheHighest)
     w.CmdAdd_Click();
     EXPECT_EQ(w.txt[0]->text(), "1");
     EXPECT_FALSE(w.txt[0]->isReadOnly()) << "the proposed number may be changed";
+    EXPECT_EQ(w.MSK[0]->maskText(), "31/03/2019") << "the last day of the year gone by, not today";
     ASSERT_TRUE(w.CmdCancel_Click());
     EXPECT_FALSE(w.CmdEdit->isEnabled()) << "back to no record";
     EXPECT_EQ(Count("Delivery_Main"), 0);

@@ -97,7 +97,7 @@ TEST_F(Orders, SavedOrderKeepsItsHeaderAndNumberedLines)
     EXPECT_EQ(h.text("Station"), "Kota Depot");
     EXPECT_EQ(h.value("InEdit").toInt(), 0);
     EXPECT_EQ(h.value("AddUser").toInt(), 7);
-    EXPECT_EQ(db::Recordset::toText(h.valueAt(0, 7)), QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00");
+    EXPECT_EQ(db::Recordset::toText(h.valueAt(0, 7)), "2019-03-31 00:00:00") << "the last day of the year gone by, as proposed";
     EXPECT_EQ(Column("SELECT CONCAT(SrNO,':',ItemAuto,':',UnitAuto,':',Qty,':',Rate,':',SaleQty) FROM PO_Sub ORDER BY Autotrno"),
               (QStringList{QString("1:%1:%2:10:275.5:0").arg(Item_B).arg(Unit_Cft), QString("2:%1:%2:4:90:0").arg(Item_A).arg(Unit_Cft),
                            QString("3:%1:%2:2:275.5:0").arg(Item_B).arg(Unit_Cft)}));

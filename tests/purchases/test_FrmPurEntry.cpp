@@ -52,7 +52,7 @@ TEST_F(Purchase_Voucher, NumbersAndDefaultsOfANewVoucher)
     EXPECT_EQ(w.txt[0]->text(), "0001");
     EXPECT_EQ(w.txt[5]->text(), "Camel Cart");
     EXPECT_EQ(w.txt[8]->text(), "Timber");
-    EXPECT_EQ(w.MSK0->maskText(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(w.MSK0->maskText(), "31/03/2019") << "the last day of the year gone by, not today";
     EXPECT_EQ(w.cboTranType->currentText(), "Cash");
     EXPECT_EQ(w.txt[1]->text(), "PUR");
     EXPECT_EQ(w.lblAcName->text(), "Purchase GST");

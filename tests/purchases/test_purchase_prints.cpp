@@ -109,10 +109,15 @@ TEST_F(Purchase_Prints, UrdPurchaseSpellsItsStoredAmountNotItsNet)
     const qint32 second = Saved_Urd_Bill(QStringLiteral("250"));
     EXPECT_EQ(Texts(Render(second), "AmountInWords"), QStringList{Proper(Get_Amount_In_Words(QStringLiteral("250"), 2))});
 
-    // A bill without a rate class prints no lines, but its words still.
+    // A bill without a rate class, of an item saved without a unit, still
+    // prints its line and its totals.
     Year_Conn.exec(QString("UPDATE PurMast SET TaxAuto=0 WHERE Autotrno=%1").arg(id));
+    Year_Conn.exec("UPDATE ItemMaster SET UnitAuto=0");
     const Layout bare = Render(id);
-    EXPECT_TRUE(Texts(bare, "ItemDesc").isEmpty());
+    EXPECT_EQ(Texts(bare, "ItemDesc"), QStringList{"Teak Logs"});
+    EXPECT_EQ(Texts(bare, "UnitName"), QStringList{""});
+    EXPECT_EQ(Texts(bare, "LineAmount"), QStringList{"1,000.50"});
+    EXPECT_EQ(Texts(bare, "FinalAmount"), QStringList{"1,120.56"});
     EXPECT_EQ(Texts(bare, "AmountInWords"), QStringList{Proper(words)});
 }
 

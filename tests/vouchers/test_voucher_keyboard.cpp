@@ -270,6 +270,35 @@ TEST_F(Voucher_Keyboard, AccountLookupsFindByNameAndEscPicksNothing)
     w->btnCancel_Click();
 }
 
+// Clerks type a ledger's code into the account lookups as readily as its
+// name: "SBI" and "RAJ0" are in no ledger's name but begin codes, and are
+// found by them as typed, with no "Not Found" on the way.
+TEST_F(Voucher_Keyboard, AccountLookupsFindATypedCodeAsWellAsAName)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BP").enter().enter().type("12052026").enter();
+    kb.until([&] { return w->Text1[2]->hasFocus(); }, "the account box after the date");
+    kb.f10().waitDialog().type("SBI").enter();
+    kb.until([&] { return QApplication::activeModalWidget() == w.get(); }, "the pick closed the lookup");
+    kb.check([&] {
+        EXPECT_EQ(w->Text1[2]->text(), "SBI");
+        EXPECT_EQ(w->lblLedgerName->text(), "STATE BANK OF INDIA");
+    });
+    kb.enter().until([&] { return w->Text1[4]->hasFocus(); }, "the narration");
+    kb.enter();
+    kb.f10().waitDialog().type("RAJ0").enter();
+    kb.until([&] { return QApplication::activeModalWidget() == w.get(); }, "the pick closed the lookup");
+    kb.check([&] {
+        EXPECT_EQ(w->Line(0, Col_Code), "RAJ01");
+        EXPECT_EQ(w->Line(0, Col_Name), "RAJ SAW MILL");
+    });
+    ASSERT_TRUE(kb.run(60));
+    for (const QString &box : kb.boxes())
+        EXPECT_FALSE(box.contains("Not Found")) << box.toStdString();
+    w->btnCancel_Click();
+}
+
 // The cash book's document type brings the cash account into the locked
 // header box; the party is typed by code, and Enter on it goes to the amount.
 TEST_F(Voucher_Keyboard, ACashPaymentWithTheCashBookTypeFillsTheCreditCodeFromTheDocument)
