@@ -516,6 +516,13 @@ bool Menu_Window_Registered(const QString &windowName)
     return Launchers().contains(windowName);
 }
 
+QStringList Registered_Menu_Windows()
+{
+    QStringList names = Launchers().keys();
+    names.sort();
+    return names;
+}
+
 bool Show_Menu_Window(const QString &windowName)
 {
     auto it = Launchers().constFind(windowName);
