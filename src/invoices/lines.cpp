@@ -87,6 +87,9 @@ Line_Layout Make_Per_Line_Gst()
     l.selectList = QStringLiteral("Autotrno, MainAuto,ItemAuto , ItemAuto, Desc1, Qty, UnitAuto, Rate, RatePer, Amount, TaxAuto, TaxPer,"
                                   " TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3, NetAmount");
     l.columns[2].field = QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]");
+    // Narrower descriptions keep the GST and the net amount in sight on a
+    // 1024-pixel screen.
+    l.columns[3].twips = 2100;
     const QString money = QStringLiteral("0.00");
     // Worked out from the class and the amount, never typed.
     auto worked = [&](const QString &caption, const QString &field, int twips, bool shown) {
@@ -101,7 +104,7 @@ Line_Layout Make_Per_Line_Gst()
               << worked(QString(), QStringLiteral("TaxPer1"), 0, false) << worked(QString(), QStringLiteral("TaxAmt1"), 0, false)
               << worked(QString(), QStringLiteral("TaxPer2"), 0, false) << worked(QString(), QStringLiteral("TaxAmt2"), 0, false)
               << worked(QString(), QStringLiteral("TaxPer3"), 0, false) << worked(QString(), QStringLiteral("TaxAmt3"), 0, false)
-              << worked(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 2000, true);
+              << worked(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 1300, true);
     l.tax = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
     l.lookupColumns = QStringLiteral("2,3,6,10");
     l.itemFollowUp = Item_Follow_Up::Unit_Basis_Sale_Rate_And_Gst_Class;

@@ -143,6 +143,11 @@ Menu_Entry Grid_Editor(const QString &caption, const QString &control, const Gri
     return e;
 }
 
+// Every entry that shows or changes the books asks a rights number of the
+// rights catalogue, so that an administrator can withhold it from a user.
+// Left without one: what a user needs to reach a year at all, the small
+// masters of names and places, the utilities that run at once, windows that
+// ask their own password or code, and the workstation's colours.
 QVector<Menu_Entry> Build_Tree()
 {
     const QString N; // a null text: leaves that global unchanged
@@ -182,7 +187,7 @@ QVector<Menu_Entry> Build_Tree()
                         {N, MainConn, QStringLiteral("itemgroupmaster"), QStringLiteral("Item Group Master"), -1,
                          QStringLiteral("Select Autotrno,Code,Name from itemgroupmaster order by Code"), false}),
             Item(QStringLiteral(" Item Master"), QStringLiteral("mnuItemMasetr"), QStringLiteral("frmItemMaster"), QStringLiteral("Ctrl+I"))
-                .gate(QString(), QString(), QStringLiteral("ITEM MASTER")),
+                .gate(QStringLiteral("4.1.6"), QString(), QStringLiteral("ITEM MASTER")),
             Item(QStringLiteral(" Length Master"), QStringLiteral("mnuLenMaster"), QStringLiteral("frmLengthRangeMast"), QStringLiteral("Ctrl+L")),
             Grid_Editor(QStringLiteral(" URP Wood"), QStringLiteral("mnuURPWood"),
                         {QStringLiteral("itemgrp"), Conn, QStringLiteral("itemgrp"), QStringLiteral("Wood Master"), 1,
@@ -215,38 +220,49 @@ QVector<Menu_Entry> Build_Tree()
 
     // "Trading &Entry"
     t << Sub(QStringLiteral("Trading &Entry"), QStringLiteral("mnuTradingEntry"), {
-        Item(QStringLiteral("Purchase Order Entry"), QStringLiteral("mnuPOEntry"), QStringLiteral("frmSJOEntry"), QStringLiteral("F6")),
-        Item(QStringLiteral("UR Purchase Entry"), QStringLiteral("mnuurPurchase"), QStringLiteral("FrmPurEntry")),
+        Item(QStringLiteral("Purchase Order Entry"), QStringLiteral("mnuPOEntry"), QStringLiteral("frmSJOEntry"), QStringLiteral("F6"))
+            .gate(QStringLiteral("4.2.1")),
+        Item(QStringLiteral("UR Purchase Entry"), QStringLiteral("mnuurPurchase"), QStringLiteral("FrmPurEntry"))
+            .gate(QStringLiteral("4.2.2")),
         Item(QStringLiteral("Purchase Entry"), QStringLiteral("mnuPurchaseEntry"), QStringLiteral("frmPurchaseEntry"), QStringLiteral("F3"))
-            .gate(QString(), QString(), QStringLiteral("PURCHASE")),
+            .gate(QStringLiteral("4.2.3"), QString(), QStringLiteral("PURCHASE")),
         Item(QStringLiteral("Invoice Entry"), QStringLiteral("mnuInvoiceEntry"), QStringLiteral("frmInvoice"), QStringLiteral("F4"))
-            .gate(QString(), QString(), QStringLiteral("INVOICE")),
-        Item(QStringLiteral("Invoice Entry (CMT)"), QStringLiteral("mnuInvoiceCMT"), QStringLiteral("frmInvoiceCMT")),
+            .gate(QStringLiteral("4.2.4"), QString(), QStringLiteral("INVOICE")),
+        Item(QStringLiteral("Invoice Entry (CMT)"), QStringLiteral("mnuInvoiceCMT"), QStringLiteral("frmInvoiceCMT"))
+            .gate(QStringLiteral("4.2.5")),
         Item(QStringLiteral("Invoice Entry (Size)"), QStringLiteral("mnuinvEntryQtms"), QStringLiteral("frmSale"), QStringLiteral("F5"))
-            .gate(QString(), QString(), QStringLiteral("INVOICE_Qtms")),
-        Item(QStringLiteral("Invoice Roundwood"), QStringLiteral("mnuInvoiceRoundwood"), QStringLiteral("frmSale_R"), QStringLiteral("F7")),
-        Item(QStringLiteral("Delivery Challan"), QStringLiteral("mnuDelchalan"), QStringLiteral("frmDeliveryEnt")),
+            .gate(QStringLiteral("4.2.6"), QString(), QStringLiteral("INVOICE_Qtms")),
+        Item(QStringLiteral("Invoice Roundwood"), QStringLiteral("mnuInvoiceRoundwood"), QStringLiteral("frmSale_R"), QStringLiteral("F7"))
+            .gate(QStringLiteral("4.2.7")),
+        Item(QStringLiteral("Delivery Challan"), QStringLiteral("mnuDelchalan"), QStringLiteral("frmDeliveryEnt"))
+            .gate(QStringLiteral("4.2.8")),
         Sep(),
         Item(QStringLiteral("Form Issue Entry For Purchase"), QStringLiteral("mnuFormIssueEntryForPurchase"), QStringLiteral("FrmReport1"))
-            .req(Mode(QStringLiteral("FormIssue"))),
+            .gate(QStringLiteral("4.2.9")).req(Mode(QStringLiteral("FormIssue"))),
         Item(QStringLiteral("Form Receive Entry For Invoice"), QStringLiteral("mnuformrecEntForInv"), QStringLiteral("FrmReport1"))
-            .req(Mode(QStringLiteral("FormReceive"))),
+            .gate(QStringLiteral("4.2.10")).req(Mode(QStringLiteral("FormReceive"))),
     });
 
     // "GST Trading Entry"
     t << Sub(QStringLiteral("GST Trading Entry"), QStringLiteral("mnuGSTTradEntry"), {
-        Item(QStringLiteral("URD Purchase / Expense Entry"), QStringLiteral("mnuURDPurchaseExpGST"), QStringLiteral("frmPurchaseGST2")),
-        Item(QStringLiteral("Purchase Entry"), QStringLiteral("mnuPurchaseEntryGST"), QStringLiteral("frmPurchaseGST1")),
-        Item(QStringLiteral("Invoice Entry"), QStringLiteral("mnuInvoiceEntryGST"), QStringLiteral("frmInvoiceGST11")),
-        Item(QStringLiteral("Invoice Entry (CMT)"), QStringLiteral("mnuGSTCMTInvoice"), QStringLiteral("frmInvoiceGST12")),
-        Item(QStringLiteral("Invoice Entry (SIZE)"), QStringLiteral("mnuInvoiceEntrySizeGST"), QStringLiteral("frmInvoiceGST13")),
-        Item(QStringLiteral("Invoice Entry (Round Wood)"), QStringLiteral("mnuInvoiceEntryRoundWood"), QStringLiteral("frmInvoiceGST14")),
+        Item(QStringLiteral("URD Purchase / Expense Entry"), QStringLiteral("mnuURDPurchaseExpGST"), QStringLiteral("frmPurchaseGST2"))
+            .gate(QStringLiteral("4.3.1")),
+        Item(QStringLiteral("Purchase Entry"), QStringLiteral("mnuPurchaseEntryGST"), QStringLiteral("frmPurchaseGST1"))
+            .gate(QStringLiteral("4.3.2")),
+        Item(QStringLiteral("Invoice Entry"), QStringLiteral("mnuInvoiceEntryGST"), QStringLiteral("frmInvoiceGST11"))
+            .gate(QStringLiteral("4.3.3")),
+        Item(QStringLiteral("Invoice Entry (CMT)"), QStringLiteral("mnuGSTCMTInvoice"), QStringLiteral("frmInvoiceGST12"))
+            .gate(QStringLiteral("4.3.4")),
+        Item(QStringLiteral("Invoice Entry (SIZE)"), QStringLiteral("mnuInvoiceEntrySizeGST"), QStringLiteral("frmInvoiceGST13"))
+            .gate(QStringLiteral("4.3.5")),
+        Item(QStringLiteral("Invoice Entry (Round Wood)"), QStringLiteral("mnuInvoiceEntryRoundWood"), QStringLiteral("frmInvoiceGST14"))
+            .gate(QStringLiteral("4.3.6")),
     });
 
     // "&Account Entry"
     t << Sub(QStringLiteral("&Account Entry"), QStringLiteral("MnuAccountEntry"), {
         Item(QStringLiteral(" Transaction Entry"), QStringLiteral("tranmnu"), QStringLiteral("FrmTransnew"), QStringLiteral("F2"))
-            .gate(QString(), QString(), QStringLiteral("TRANSACTION")),
+            .gate(QStringLiteral("2.1"), QString(), QStringLiteral("TRANSACTION")),
         Item(QStringLiteral(" Advance Transfer"), QStringLiteral("mnuAdvanceTransfer"), QStringLiteral("FrmParaTrans"))
             .gate(QStringLiteral("2.1.e"), QString(), QStringLiteral("Advance Transfer")),
         Sep(),
@@ -263,7 +279,7 @@ QVector<Menu_Entry> Build_Tree()
         Item(QStringLiteral("Voucher Print"), QStringLiteral("prnvouchmnu"), QStringLiteral("FrmTrAdj"))
             .gate(QStringLiteral("2.2")).req(Mode(QStringLiteral("PrintVou"))),
         Item(QStringLiteral("Deprecition Report"), QStringLiteral("mnudeprecitionrepo"), QStringLiteral("FrmReport"))
-            .req(Mode(QStringLiteral("rptDepreciation"))),
+            .gate(QStringLiteral("3.2")).req(Mode(QStringLiteral("rptDepreciation"))),
         Item(QStringLiteral("&Journal"), QStringLiteral("mnujournal"), LedRep).gate(QStringLiteral("3.1")).req(Mode(QStringLiteral("J/V"))),
         Sep(),
         Item(QStringLiteral("General Ledger"), QStringLiteral("mnugeneralledger"), LedRep)
@@ -276,7 +292,7 @@ QVector<Menu_Entry> Build_Tree()
         Item(QStringLiteral("CashBook Register"), QStringLiteral("mnucashbook"), LedRep)
             .gate(QStringLiteral("3.10")).req(Mode(QStringLiteral("Cash Book"))),
         Item(QStringLiteral("-Ve Cash / Bank Register"), QStringLiteral("mnunegcashbankReg"), QStringLiteral("FrmReport1"))
-            .req(Mode(QStringLiteral("LedgerNeg"))),
+            .gate(QStringLiteral("3.5")).req(Mode(QStringLiteral("LedgerNeg"))),
         Sep(),
         Sub(QStringLiteral("OutStanding Reports"), QStringLiteral("mnuoutstanding"), {
             Item(QStringLiteral("Debtors"), QStringLiteral("mnudebtors"), QStringLiteral("DtAskRepo"))
@@ -285,9 +301,10 @@ QVector<Menu_Entry> Build_Tree()
                 .gate(QStringLiteral("3.7.2")).req(Mode(QStringLiteral("C"))),
             Item(QStringLiteral("Out Standing / Ledger Closing Balance Report"), QStringLiteral("mnuOutStanLedClBal"),
                  QStringLiteral("FrmReport1"))
-                .req(Mode(QStringLiteral("OutStanLedClBal"))),
+                .gate(QStringLiteral("3.7.3")).req(Mode(QStringLiteral("OutStanLedClBal"))),
         }),
-        Item(QStringLiteral("&Aging Report"), QStringLiteral("mnuAging"), QStringLiteral("DtAskRepo")).req(Mode(QStringLiteral("Aging"))),
+        Item(QStringLiteral("&Aging Report"), QStringLiteral("mnuAging"), QStringLiteral("DtAskRepo"))
+            .gate(QStringLiteral("3.8")).req(Mode(QStringLiteral("Aging"))),
         Sep(),
         Item(QStringLiteral("DailyBank Transaction"), QStringLiteral("mnudailybank"), LedRep)
             .gate(QStringLiteral("3.9")).req(Mode(QStringLiteral("DailyBank"))),
@@ -300,26 +317,26 @@ QVector<Menu_Entry> Build_Tree()
         Sep(),
         Sub(QStringLiteral("Final Accounts"), QStringLiteral("mnufinal"), {
             Sub(QStringLiteral("Trial Balance"), QStringLiteral("mnuTrialBalance"), {
-                Item(QStringLiteral("Opening"), QStringLiteral("mnuOpening"), Final).req([] {
+                Item(QStringLiteral("Opening"), QStringLiteral("mnuOpening"), Final).gate(QStringLiteral("3.11.1")).req([] {
                     Report_Key = QStringLiteral("Trial");
                     Report_Mode = QStringLiteral("Trial");
                 }),
                 Item(QStringLiteral("Datewise Trial Balance"), QStringLiteral("mnuDatewiseTrialBalance"), QStringLiteral("FrmReport1"))
-                    .req(Mode(QStringLiteral("DateWiseTrialBal"))),
-                Item(QStringLiteral("Closing"), QStringLiteral("mnuclosing"), Final).req([] {
+                    .gate(QStringLiteral("3.11.2")).req(Mode(QStringLiteral("DateWiseTrialBal"))),
+                Item(QStringLiteral("Closing"), QStringLiteral("mnuclosing"), Final).gate(QStringLiteral("3.11.3")).req([] {
                     Report_Key = QStringLiteral("ClosingSimple");
                     Report_Mode = QStringLiteral("ClosingSimple");
                 }),
             }),
             Item(QStringLiteral("Trading A/C"), QStringLiteral("mnuTrading"), Final)
-                .gate(QString(), QStringLiteral("Tradsim")).req(Mode(QStringLiteral("TradSim"))),
+                .gate(QStringLiteral("3.11.4"), QStringLiteral("Tradsim")).req(Mode(QStringLiteral("TradSim"))),
             Item(QStringLiteral("&Profit and Loss"), QStringLiteral("mnupandl"), Final)
-                .gate(QString(), QStringLiteral("P&Lsim")).req(Mode(QStringLiteral("P&LSim"))),
+                .gate(QStringLiteral("3.11.5"), QStringLiteral("P&Lsim")).req(Mode(QStringLiteral("P&LSim"))),
             Sub(QStringLiteral("&Balance Sheet"), QStringLiteral("mnubalnce1"), {
                 Item(QStringLiteral("Simple"), QStringLiteral("mnubalnce"), Final)
-                    .gate(QString(), QStringLiteral("Balsim")).req(Mode(QStringLiteral("BalSim"))),
+                    .gate(QStringLiteral("3.11.6"), QStringLiteral("Balsim")).req(Mode(QStringLiteral("BalSim"))),
                 Item(QStringLiteral("Groupwise"), QStringLiteral("mnuBalgrpSheet"), QStringLiteral("FrmReport1"))
-                    .req(Mode(QStringLiteral("GroupwiseBal"))),
+                    .gate(QStringLiteral("3.11.7")).req(Mode(QStringLiteral("GroupwiseBal"))),
             }),
         }),
     }, QStringLiteral("3"));
@@ -328,78 +345,78 @@ QVector<Menu_Entry> Build_Tree()
     const QString Rep = QStringLiteral("FrmReport");
     const QString Rep1 = QStringLiteral("FrmReport1");
     t << Sub(QStringLiteral("&Trading Reports"), QStringLiteral("mnuTradingRep"), {
-        Item(QStringLiteral("GST Reports"), QStringLiteral("mnuGSTReports"), Rep).req(Mode(QStringLiteral("GSTReports"))),
+        Item(QStringLiteral("GST Reports"), QStringLiteral("mnuGSTReports"), Rep).gate(QStringLiteral("5.1")).req(Mode(QStringLiteral("GSTReports"))),
         Sub(QStringLiteral("Register"), QStringLiteral("mnuregister"), {
-            Item(QStringLiteral("Inward Register"), QStringLiteral("mnuPurReg"), Rep).req(Mode_Sub(QStringLiteral("InwardRegister"), 1)),
-            Item(QStringLiteral("Outward Register"), QStringLiteral("mnuSaleRegister"), Rep).req(Mode_Sub(QStringLiteral("OutwardRegister"), 2)),
-            Item(QStringLiteral("Purchase Register"), QStringLiteral("mnuPurReg1"), Rep).req(Mode_Sub(QStringLiteral("PurchaseRegister"), 1)),
-            Item(QStringLiteral("Sale Register"), QStringLiteral("mnuSalesRegister1"), Rep).req(Mode_Sub(QStringLiteral("PurchaseRegister"), 2)),
-            Item(QStringLiteral("RCM Register"), QStringLiteral("mnuRCMReg"), Rep).req(Mode_Sub(QStringLiteral("PurchaseRegister"), 7)),
+            Item(QStringLiteral("Inward Register"), QStringLiteral("mnuPurReg"), Rep).gate(QStringLiteral("5.2.1")).req(Mode_Sub(QStringLiteral("InwardRegister"), 1)),
+            Item(QStringLiteral("Outward Register"), QStringLiteral("mnuSaleRegister"), Rep).gate(QStringLiteral("5.2.2")).req(Mode_Sub(QStringLiteral("OutwardRegister"), 2)),
+            Item(QStringLiteral("Purchase Register"), QStringLiteral("mnuPurReg1"), Rep).gate(QStringLiteral("5.2.3")).req(Mode_Sub(QStringLiteral("PurchaseRegister"), 1)),
+            Item(QStringLiteral("Sale Register"), QStringLiteral("mnuSalesRegister1"), Rep).gate(QStringLiteral("5.2.4")).req(Mode_Sub(QStringLiteral("PurchaseRegister"), 2)),
+            Item(QStringLiteral("RCM Register"), QStringLiteral("mnuRCMReg"), Rep).gate(QStringLiteral("5.2.5")).req(Mode_Sub(QStringLiteral("PurchaseRegister"), 7)),
         }),
         Sub(QStringLiteral("Purchase Order"), QStringLiteral("mnuporepo"), {
-            Item(QStringLiteral("Pending Order Register"), QStringLiteral("mnuPendingOrderDer"), Rep).req(Mode(QStringLiteral("rptPendingOrder"))),
-            Item(QStringLiteral("Partywise Order Detail"), QStringLiteral("mnupartyorderdet"), Rep).req(Mode(QStringLiteral("rptOrderDetail"))),
+            Item(QStringLiteral("Pending Order Register"), QStringLiteral("mnuPendingOrderDer"), Rep).gate(QStringLiteral("5.3.1")).req(Mode(QStringLiteral("rptPendingOrder"))),
+            Item(QStringLiteral("Partywise Order Detail"), QStringLiteral("mnupartyorderdet"), Rep).gate(QStringLiteral("5.3.2")).req(Mode(QStringLiteral("rptOrderDetail"))),
         }),
         Sub(QStringLiteral("Partywise Monthly Analysis"), QStringLiteral("mnuPartyMonthlyAnalysis"), {
-            Item(QStringLiteral("Purchase Wise"), QStringLiteral("mnuPurchaseWise"), Rep).req(Mode_Sub(QStringLiteral("PartywiseMonthlyReport"), 5)),
-            Item(QStringLiteral("Sale Wise"), QStringLiteral("mnusalewise"), Rep).req(Mode_Sub(QStringLiteral("PartywiseMonthlyReport"), 6)),
+            Item(QStringLiteral("Purchase Wise"), QStringLiteral("mnuPurchaseWise"), Rep).gate(QStringLiteral("5.4.1")).req(Mode_Sub(QStringLiteral("PartywiseMonthlyReport"), 5)),
+            Item(QStringLiteral("Sale Wise"), QStringLiteral("mnusalewise"), Rep).gate(QStringLiteral("5.4.2")).req(Mode_Sub(QStringLiteral("PartywiseMonthlyReport"), 6)),
         }),
         Sub(QStringLiteral("Audit Register"), QStringLiteral("mnuAuditReg"), {
             Sub(QStringLiteral("Purchase"), QStringLiteral("mnuPurchaseAudit"), {
-                Item(QStringLiteral("Detail"), QStringLiteral("PurAuditRegDet"), Rep1).req(Mode(QStringLiteral("PurAuditReg"))),
-                Item(QStringLiteral("Summary"), QStringLiteral("PurAuditRegSumm"), Rep1).req(Mode(QStringLiteral("PurAuditRegSumm"))),
+                Item(QStringLiteral("Detail"), QStringLiteral("PurAuditRegDet"), Rep1).gate(QStringLiteral("5.5.1")).req(Mode(QStringLiteral("PurAuditReg"))),
+                Item(QStringLiteral("Summary"), QStringLiteral("PurAuditRegSumm"), Rep1).gate(QStringLiteral("5.5.1")).req(Mode(QStringLiteral("PurAuditRegSumm"))),
             }),
             Sub(QStringLiteral("Sale"), QStringLiteral("mnuSaleAuditReg"), {
-                Item(QStringLiteral("Detail"), QStringLiteral("SaleAuditRegDet"), Rep1).req(Mode(QStringLiteral("SaleAuditReg"))),
-                Item(QStringLiteral("Summary"), QStringLiteral("SaleAuditRegSumm"), Rep1).req(Mode(QStringLiteral("SaleAuditRegSumm"))),
+                Item(QStringLiteral("Detail"), QStringLiteral("SaleAuditRegDet"), Rep1).gate(QStringLiteral("5.5.2")).req(Mode(QStringLiteral("SaleAuditReg"))),
+                Item(QStringLiteral("Summary"), QStringLiteral("SaleAuditRegSumm"), Rep1).gate(QStringLiteral("5.5.2")).req(Mode(QStringLiteral("SaleAuditRegSumm"))),
             }),
         }),
         Sub(QStringLiteral("Check List Report"), QStringLiteral("mnuchecklistrepo"), {
-            Item(QStringLiteral("Purchase"), QStringLiteral("mnuchecklistrepoPur"), Rep1).req(Mode_Sub(QStringLiteral("PurSaleCheckList"), 5)),
-            Item(QStringLiteral("Sale"), QStringLiteral("mnuchecklistrepoSale"), Rep1).req(Mode_Sub(QStringLiteral("PurSaleCheckList"), 6)),
+            Item(QStringLiteral("Purchase"), QStringLiteral("mnuchecklistrepoPur"), Rep1).gate(QStringLiteral("5.6.1")).req(Mode_Sub(QStringLiteral("PurSaleCheckList"), 5)),
+            Item(QStringLiteral("Sale"), QStringLiteral("mnuchecklistrepoSale"), Rep1).gate(QStringLiteral("5.6.2")).req(Mode_Sub(QStringLiteral("PurSaleCheckList"), 6)),
         }),
         Sub(QStringLiteral("Formwise Register"), QStringLiteral("mnuFormRegister"), {
-            Item(QStringLiteral("Form 201 A"), QStringLiteral("form201a"), Rep).req(Mode(QStringLiteral("Sale201ARegister"))),
-            Item(QStringLiteral("Form 201 B"), QStringLiteral("munform201b"), Rep).req(Mode(QStringLiteral("Purchase201ARegister"))),
-            Item(QStringLiteral("Form 201 C"), QStringLiteral("form201c"), Rep).req(Mode(QStringLiteral("FORM201C"))),
+            Item(QStringLiteral("Form 201 A"), QStringLiteral("form201a"), Rep).gate(QStringLiteral("5.7.1")).req(Mode(QStringLiteral("Sale201ARegister"))),
+            Item(QStringLiteral("Form 201 B"), QStringLiteral("munform201b"), Rep).gate(QStringLiteral("5.7.2")).req(Mode(QStringLiteral("Purchase201ARegister"))),
+            Item(QStringLiteral("Form 201 C"), QStringLiteral("form201c"), Rep).gate(QStringLiteral("5.7.3")).req(Mode(QStringLiteral("FORM201C"))),
         }),
         Sub(QStringLiteral("Purchase Report"), QStringLiteral("mnuPurchaseReport"), {
             Sub(QStringLiteral("Party Wise"), QStringLiteral("mnuPurParty"), {
-                Item(QStringLiteral("Detail"), QStringLiteral("mnuPurPartyDet"), Rep).req(Mode(QStringLiteral("PurPartyDet"))),
-                Item(QStringLiteral("Summary"), QStringLiteral("mnuPurPartySumm"), Rep).req(Mode(QStringLiteral("PurPartySumm"))),
+                Item(QStringLiteral("Detail"), QStringLiteral("mnuPurPartyDet"), Rep).gate(QStringLiteral("5.8.1")).req(Mode(QStringLiteral("PurPartyDet"))),
+                Item(QStringLiteral("Summary"), QStringLiteral("mnuPurPartySumm"), Rep).gate(QStringLiteral("5.8.1")).req(Mode(QStringLiteral("PurPartySumm"))),
             }),
             Sub(QStringLiteral("Item Wise"), QStringLiteral("mnuPuritem"), {
-                Item(QStringLiteral("Detail"), QStringLiteral("mnuPuritemDet"), Rep).req(Mode(QStringLiteral("PurItemDet"))),
-                Item(QStringLiteral("Summary"), QStringLiteral("mnuPuritemSumm"), Rep).req(Mode(QStringLiteral("PurItemSumm"))),
+                Item(QStringLiteral("Detail"), QStringLiteral("mnuPuritemDet"), Rep).gate(QStringLiteral("5.8.2")).req(Mode(QStringLiteral("PurItemDet"))),
+                Item(QStringLiteral("Summary"), QStringLiteral("mnuPuritemSumm"), Rep).gate(QStringLiteral("5.8.2")).req(Mode(QStringLiteral("PurItemSumm"))),
             }),
         }),
         Sub(QStringLiteral("Sale Report"), QStringLiteral("mnuSaleReport"), {
             Sub(QStringLiteral("Party Wise"), QStringLiteral("mnuSaleParty"), {
-                Item(QStringLiteral("Detail"), QStringLiteral("mnuSalePartyDet"), Rep).req(Mode(QStringLiteral("SalePartyDet"))),
-                Item(QStringLiteral("Summary"), QStringLiteral("mnuSalePartySumm"), Rep).req(Mode(QStringLiteral("SalePartySumm"))),
+                Item(QStringLiteral("Detail"), QStringLiteral("mnuSalePartyDet"), Rep).gate(QStringLiteral("5.9.1")).req(Mode(QStringLiteral("SalePartyDet"))),
+                Item(QStringLiteral("Summary"), QStringLiteral("mnuSalePartySumm"), Rep).gate(QStringLiteral("5.9.1")).req(Mode(QStringLiteral("SalePartySumm"))),
             }),
             Sub(QStringLiteral("Item Wise"), QStringLiteral("mnuSaleitem"), {
-                Item(QStringLiteral("Detail"), QStringLiteral("mnuSaleitemDet"), Rep).req(Mode(QStringLiteral("SaleItemDet"))),
-                Item(QStringLiteral("Summary"), QStringLiteral("mnuSaleitemSumm"), Rep).req(Mode(QStringLiteral("SaleItemSumm"))),
+                Item(QStringLiteral("Detail"), QStringLiteral("mnuSaleitemDet"), Rep).gate(QStringLiteral("5.9.2")).req(Mode(QStringLiteral("SaleItemDet"))),
+                Item(QStringLiteral("Summary"), QStringLiteral("mnuSaleitemSumm"), Rep).gate(QStringLiteral("5.9.2")).req(Mode(QStringLiteral("SaleItemSumm"))),
             }),
         }),
         Sub(QStringLiteral("Stock Report"), QStringLiteral("mnuStockReport"), {
             Sub(QStringLiteral("Stock Detail"), QStringLiteral("mnuStockDetail"), {
-                Item(QStringLiteral("With Qty"), QStringLiteral("mnuStockDetailQty"), Rep).req(Mode(QStringLiteral("ItemStkDetail"))),
-                Item(QStringLiteral("With Value"), QStringLiteral("mnuStockDetailVal"), Rep).req(Mode(QStringLiteral("ItemStkDetailVal"))),
+                Item(QStringLiteral("With Qty"), QStringLiteral("mnuStockDetailQty"), Rep).gate(QStringLiteral("5.10.1")).req(Mode(QStringLiteral("ItemStkDetail"))),
+                Item(QStringLiteral("With Value"), QStringLiteral("mnuStockDetailVal"), Rep).gate(QStringLiteral("5.10.1")).req(Mode(QStringLiteral("ItemStkDetailVal"))),
             }),
             Sub(QStringLiteral("Stock Summary"), QStringLiteral("mnuStockSummary"), {
-                Item(QStringLiteral("With Qty"), QStringLiteral("mnuStockSummaryQty"), Rep).req(Mode(QStringLiteral("ItemStkSumm"))),
-                Item(QStringLiteral("With Value"), QStringLiteral("mnuStockSummaryVal"), Rep).req(Mode(QStringLiteral("ItemStkSummVal"))),
+                Item(QStringLiteral("With Qty"), QStringLiteral("mnuStockSummaryQty"), Rep).gate(QStringLiteral("5.10.2")).req(Mode(QStringLiteral("ItemStkSumm"))),
+                Item(QStringLiteral("With Value"), QStringLiteral("mnuStockSummaryVal"), Rep).gate(QStringLiteral("5.10.2")).req(Mode(QStringLiteral("ItemStkSummVal"))),
             }),
         }),
         Sub(QStringLiteral("Purchase Issue Form"), QStringLiteral("mnuPurissForm"), {
-            Item(QStringLiteral("Pending"), QStringLiteral("mnuPurissFormPending"), Rep1).req(Mode(QStringLiteral("IssFormPen"))),
-            Item(QStringLiteral("Issue"), QStringLiteral("mnuPurissFormIssue"), Rep1).req(Mode(QStringLiteral("IssFormIss"))),
+            Item(QStringLiteral("Pending"), QStringLiteral("mnuPurissFormPending"), Rep1).gate(QStringLiteral("5.11")).req(Mode(QStringLiteral("IssFormPen"))),
+            Item(QStringLiteral("Issue"), QStringLiteral("mnuPurissFormIssue"), Rep1).gate(QStringLiteral("5.11")).req(Mode(QStringLiteral("IssFormIss"))),
         }),
         Sub(QStringLiteral("Invoice Receive Form"), QStringLiteral("mnuInvRecForm"), {
-            Item(QStringLiteral("Pending"), QStringLiteral("mnuInvRecFormPending"), Rep1).req(Mode(QStringLiteral("RecFormPen"))),
-            Item(QStringLiteral("Issue"), QStringLiteral("mnuInvRecFormIssue"), Rep1).req(Mode(QStringLiteral("RecFormIss"))),
+            Item(QStringLiteral("Pending"), QStringLiteral("mnuInvRecFormPending"), Rep1).gate(QStringLiteral("5.12")).req(Mode(QStringLiteral("RecFormPen"))),
+            Item(QStringLiteral("Issue"), QStringLiteral("mnuInvRecFormIssue"), Rep1).gate(QStringLiteral("5.12")).req(Mode(QStringLiteral("RecFormIss"))),
         }),
     });
 
@@ -408,7 +425,7 @@ QVector<Menu_Entry> Build_Tree()
         Item(QStringLiteral("Update Database"), QStringLiteral("mnuDatabase"), QString()).run(Update_Database),
         Item(QStringLiteral("&Open Lock"), QStringLiteral("MnuOpenLock"), QString()).run(Open_Lock),
         Item(QStringLiteral("&Posting"), QStringLiteral("postingmnu"), QStringLiteral("WaitFrm"))
-            .gate(QString(), QStringLiteral("DataPost")).req([] { Post_Mode = QStringLiteral("All"); }),
+            .gate(QStringLiteral("6.8"), QStringLiteral("DataPost")).req([] { Post_Mode = QStringLiteral("All"); }),
         Item(QStringLiteral("&Backup Data"), QStringLiteral("backupmnu"), QString()).run(Backup_Data),
         // The window asks its own code and confirmation and refuses while
         // anyone is in an entry window; the entry adds no gate of its own.
@@ -429,12 +446,14 @@ QVector<Menu_Entry> Build_Tree()
         Sub(QStringLiteral("Update Master"), QStringLiteral("mnuUpdateMaster"), {
             Grid_Editor(QStringLiteral("Item Master"), QStringLiteral("mnuItemMaster"),
                         {N, MainConn, QStringLiteral("ItemMaster"), QStringLiteral("ItemMaster"), 1,
-                         QStringLiteral("Select Autotrno,ItemCode,ItemDesc,OpRate,OpQty,OpValue from ItemMaster order by Autotrno"), true}),
+                         QStringLiteral("Select Autotrno,ItemCode,ItemDesc,OpRate,OpQty,OpValue from ItemMaster order by Autotrno"), true})
+                .gate(QStringLiteral("6.10.1")),
             Item(QStringLiteral("Multiple Balance Update"), QStringLiteral("mnumulbalupdate"), QString())
+                .gate(QStringLiteral("6.10.2"))
                 .run(Multiple_Balance_Update, {QStringLiteral("SelectedHelpXarray"), QStringLiteral("FrmComMas")}),
         }),
         Item(QStringLiteral("Adjust Transaction"), QStringLiteral("mnuAdjustTran"), QStringLiteral("FrmTrAdj"))
-            .req(Mode(QStringLiteral("AdjustTran"))),
+            .gate(QStringLiteral("6.9")).req(Mode(QStringLiteral("AdjustTran"))),
         Item(QStringLiteral("Colour Set"), QStringLiteral("mnucolorset"), QStringLiteral("FrmColorSet")),
         // The year-lock window has no entry of its own in the tree; it lives here.
         Item(QStringLiteral("Year &Lock"), QStringLiteral("mnuYearLock"), QStringLiteral("YearLock")),
@@ -495,6 +514,13 @@ void Register_Menu_Window(const QString &windowName, std::function<void()> show)
 bool Menu_Window_Registered(const QString &windowName)
 {
     return Launchers().contains(windowName);
+}
+
+QStringList Registered_Menu_Windows()
+{
+    QStringList names = Launchers().keys();
+    names.sort();
+    return names;
 }
 
 bool Show_Menu_Window(const QString &windowName)
@@ -585,10 +611,10 @@ Gate_Result Menu_Gate(const Menu_Entry &entry)
 {
     if (!Menu_Entry_Available(entry))
         return Gate_Result::Not_Available;
-    if (entry.action)
-        return Run_Trapped(nullptr, entry.action) ? Gate_Result::Opened : Gate_Result::Failed;
     if (!entry.rights.isEmpty() && !Check_Rights(entry.rights))
         return Gate_Result::No_Rights;
+    if (entry.action)
+        return Run_Trapped(nullptr, entry.action) ? Gate_Result::Opened : Gate_Result::Failed;
     if (!entry.lockKey.isEmpty() && Lock_Form_Entry(entry.lockKey))
         return Gate_Result::Lock_Held;
     Entry_Hold hold(entry.lockKey);

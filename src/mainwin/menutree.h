@@ -47,6 +47,8 @@ const Menu_Entry *Find_Menu_Entry(const QString &control);
 // except the chooser of "Company &Set").
 void Register_Menu_Window(const QString &windowName, std::function<void()> show);
 bool Menu_Window_Registered(const QString &windowName);
+// The names of every registered window, sorted.
+QStringList Registered_Menu_Windows();
 // Opens a registered window directly (no gate); false when none is registered.
 bool Show_Menu_Window(const QString &windowName);
 // Whether the entry can be chosen: its window, or every window its action

@@ -618,6 +618,14 @@ bool Upgrade_Common_Database(db::Connection &conn)
         else
             ok = false;
     }
+    // Rights numbers added since the database was made reach the rights
+    // window, and every user who has rights keeps what he could do.
+    try {
+        schema::Seed_Rights(conn);
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbOKOnly);
+        ok = false;
+    }
     ok &= Add_Bank_List_Columns(conn);
     ok &= Add_Owner_Columns(conn, schema::Kind::Common);
     // The runs that own scratch rows, so that those of ended runs can go.

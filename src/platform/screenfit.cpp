@@ -60,6 +60,18 @@ void Fit_Window_To_Screen(QWidget *window, const QRect &room)
     for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (!child->isWindow() && !child->isHidden() && !Holds(window->layout(), child))
             return;
+    // A window whose layout can give way (its grid of lines narrows and
+    // scrolls its own rows) is sized to the room instead: a scrolled page
+    // would put its totals and its buttons beyond the page's edge.
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (least.width() <= inside.width() && least.height() <= inside.height()) {
+        window->setProperty("Sized_To_Screen", true);
+        window->resize(qMin(wanted.width(), inside.width()), qMin(wanted.height(), inside.height()));
+        window->move(room.topLeft()
+                     + QPoint(qMax(0, (room.width() - window->width() - frame.width()) / 2),
+                              qMax(0, (room.height() - window->height() - frame.height()) / 2)));
+        return;
+    }
     window->setProperty("Fitted_To_Screen", true);
     // Moving the controls into the page orders them as the layout holds them,
     // frame by frame; the order the window set (from a header's last box
@@ -97,7 +109,8 @@ void Fit_Window_To_Screen(QWidget *window, const QRect &room)
 
 bool Fit_Frame_Into_Room(QWidget *window, const QRect &room, const QMargins &frame)
 {
-    if (!window || room.isEmpty() || !window->property("Fitted_To_Screen").toBool())
+    if (!window || room.isEmpty()
+        || !(window->property("Fitted_To_Screen").toBool() || window->property("Sized_To_Screen").toBool()))
         return false;
     const int width = qMin(window->width(), room.width() - frame.left() - frame.right());
     const int height = qMin(window->height(), room.height() - frame.top() - frame.bottom());

@@ -14,14 +14,15 @@ class QWidget;
 // The part of the window's screen a window may take (the screen less its panels).
 QRect Screen_Room(const QWidget *window);
 
-// Puts the window's contents into a scroll area and sizes it to the room
-// when its laid-out size does not fit; a window that fits, or has no layout,
-// is left as it is.
+// A window whose laid-out size does not fit the room is sized to the room
+// when its layout can shrink that far, and otherwise gets its contents put
+// into a scroll area sized to the room; a window that fits, or has no
+// layout, is left as it is.
 void Fit_Window_To_Screen(QWidget *window);
 void Fit_Window_To_Screen(QWidget *window, const QRect &room);
 
-// A window that got scroll bars is sized before the desktop puts its title
-// bar and borders round it; once they are known (`frame`), the window
+// A window that was sized to the room or got scroll bars is sized before
+// the desktop puts its title bar and borders round it; once they are known (`frame`), the window
 // shrinks so that the whole frame fits the room. Answers whether it shrank.
 bool Fit_Frame_Into_Room(QWidget *window, const QRect &room, const QMargins &frame);
 

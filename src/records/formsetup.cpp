@@ -3,6 +3,7 @@
 #include <QPalette>
 
 #include <QPushButton>
+#include <QStyle>
 
 #include <QBoxLayout>
 
@@ -183,6 +184,13 @@ Record_Buttons Make_Record_Buttons(QWidget *window, QBoxLayout *row)
     auto button = [&](const char *name, const char *caption) {
         auto *b = new QPushButton(QString::fromUtf8(caption), window);
         b->setObjectName(QString::fromLatin1(name));
+        // The style gives every captioned button at least 80 pixels: twelve
+        // of them made the row, and so the window, wider than a 1024-pixel
+        // screen. A button may narrow to its caption when room is short.
+        QString shown = b->text();
+        shown.remove(QLatin1Char('&'));
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(shown) + 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) + 8);
+        b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
         row->addWidget(b);
         return b;
     };

@@ -41,6 +41,7 @@ const Right Rights_Catalogue[] = {
     {"1.8.3", "Common Master Delete"},
     {"1.9.1", "Service Tax Master Add"},
     {"1.9.2", "Service Tax Master Edit"},
+    {"2.1", "Transaction Entry"},
     {"2.1.d", "Voucher Delete"},
     {"2.1.e", "Voucher Bill Adjustment"},
     {"2.2", "Voucher Print"},
@@ -48,20 +49,73 @@ const Right Rights_Catalogue[] = {
     {"2.4", "Bank Reconciliation Clear"},
     {"3", "Account Report"},
     {"3.1", "Journal"},
+    {"3.2", "Depreciation Report"},
     {"3.3", "General Ledger"},
     {"3.4", "Summary Ledger"},
+    {"3.5", "-Ve Cash / Bank Register"},
     {"3.6", "BankBook Register"},
     {"3.7.1", "Outstanding Debtors"},
     {"3.7.2", "Outstanding Creditors"},
+    {"3.7.3", "Outstanding / Ledger Closing Balance"},
+    {"3.8", "Aging Report"},
     {"3.9", "DailyBank Transaction"},
     {"3.10", "CashBook Register"},
+    {"3.11.1", "Trial Balance Opening"},
+    {"3.11.2", "Datewise Trial Balance"},
+    {"3.11.3", "Trial Balance Closing"},
+    {"3.11.4", "Trading A/C"},
+    {"3.11.5", "Profit and Loss"},
+    {"3.11.6", "Balance Sheet Simple"},
+    {"3.11.7", "Balance Sheet Groupwise"},
     {"3.13", "Bank Reconciliation Clear Report"},
     {"3.14", "Bank Reconciliation Unclear Report"},
+    {"4.1.6", "Item Master"},
     {"4.1.7", "Other Tax Master"},
     {"4.1.8.1", "Bill Series Add"},
     {"4.1.8.3", "Bill Series Delete"},
     {"4.1.8.4", "Bill Series View"},
     {"4.1.8.5", "Bill Series List"},
+    {"4.2.1", "Purchase Order Entry"},
+    {"4.2.2", "UR Purchase Entry"},
+    {"4.2.3", "Purchase Entry"},
+    {"4.2.4", "Invoice Entry"},
+    {"4.2.5", "Invoice Entry (CMT)"},
+    {"4.2.6", "Invoice Entry (Size)"},
+    {"4.2.7", "Invoice Roundwood"},
+    {"4.2.8", "Delivery Challan"},
+    {"4.2.9", "Form Issue Entry For Purchase"},
+    {"4.2.10", "Form Receive Entry For Invoice"},
+    {"4.3.1", "GST URD Purchase / Expense Entry"},
+    {"4.3.2", "GST Purchase Entry"},
+    {"4.3.3", "GST Invoice Entry"},
+    {"4.3.4", "GST Invoice Entry (CMT)"},
+    {"4.3.5", "GST Invoice Entry (SIZE)"},
+    {"4.3.6", "GST Invoice Entry (Round Wood)"},
+    {"5.1", "GST Reports"},
+    {"5.2.1", "Inward Register"},
+    {"5.2.2", "Outward Register"},
+    {"5.2.3", "Purchase Register"},
+    {"5.2.4", "Sale Register"},
+    {"5.2.5", "RCM Register"},
+    {"5.3.1", "Pending Order Register"},
+    {"5.3.2", "Partywise Order Detail"},
+    {"5.4.1", "Partywise Monthly Analysis Purchase"},
+    {"5.4.2", "Partywise Monthly Analysis Sale"},
+    {"5.5.1", "Purchase Audit Register"},
+    {"5.5.2", "Sale Audit Register"},
+    {"5.6.1", "Purchase Check List"},
+    {"5.6.2", "Sale Check List"},
+    {"5.7.1", "Form 201 A"},
+    {"5.7.2", "Form 201 B"},
+    {"5.7.3", "Form 201 C"},
+    {"5.8.1", "Purchase Report Party Wise"},
+    {"5.8.2", "Purchase Report Item Wise"},
+    {"5.9.1", "Sale Report Party Wise"},
+    {"5.9.2", "Sale Report Item Wise"},
+    {"5.10.1", "Stock Detail"},
+    {"5.10.2", "Stock Summary"},
+    {"5.11", "Purchase Issue Form"},
+    {"5.12", "Invoice Receive Form"},
     {"6", "Utility"},
     {"6.3", "Table Restore"},
     {"6.5", "Year-End"},
@@ -69,6 +123,10 @@ const Right Rights_Catalogue[] = {
     {"6.7", "Other"},
     {"6.7.6", "Password"},
     {"6.7.7", "User Rights"},
+    {"6.8", "Posting"},
+    {"6.9", "Adjust Transaction"},
+    {"6.10.1", "Update Master Item Master"},
+    {"6.10.2", "Multiple Balance Update"},
 };
 
 struct Group { int id; const char *code; const char *name; int balFlag; };
@@ -195,6 +253,37 @@ void Seed_Common(db::Connection &conn)
     conn.exec(QStringLiteral("INSERT INTO PendLetter (Autotrno, Header, Footer) VALUES (1, %1, %2)")
                   .arg(Quote(conn, QStringLiteral("Dear Sir,\r\nAs per our books of account, the following bills are pending for payment as on")),
                        Quote(conn, QStringLiteral("Kindly arrange to send the payment at the earliest.\r\nThanking you,"))));
+}
+
+QStringList Rights_Numbers()
+{
+    QStringList numbers;
+    for (const Right &r : Rights_Catalogue)
+        numbers << QString::fromUtf8(r.number);
+    return numbers;
+}
+
+void Seed_Rights(db::Connection &conn)
+{
+    // Two workstations may run the upgrade at once: each row comes in once.
+    db::Named_Lock one(conn, QStringLiteral("velmora seed rights"), 30,
+                       QStringLiteral("Another user is updating the rights....Please, Wait"));
+    db::Transaction tx(conn);
+    for (const Right &r : Rights_Catalogue) {
+        const QString number = Quote(conn, QString::fromUtf8(r.number));
+        conn.exec(QStringLiteral("INSERT INTO Rights (ProcNo, ProcName, ProcFlg) SELECT %1, %2, 1 FROM DUAL"
+                                 " WHERE NOT EXISTS (SELECT 1 FROM Rights WHERE ProcNo = %1)")
+                      .arg(number, Quote(conn, QString::fromUtf8(r.name))));
+        // A number a user has no row for was open to him; the row that lets
+        // an administrator withhold it starts open. A user without any rows
+        // may do everything and keeps having none.
+        conn.exec(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg)"
+                                 " SELECT u.autotrno, %1, 1 FROM UserPass u"
+                                 " WHERE EXISTS (SELECT 1 FROM ParaRights p WHERE p.UserId = u.autotrno)"
+                                 " AND NOT EXISTS (SELECT 1 FROM ParaRights q WHERE q.UserId = u.autotrno AND q.ProcNo = %1)")
+                      .arg(number));
+    }
+    tx.commit();
 }
 
 void Seed_Year(db::Connection &conn)

@@ -8,6 +8,7 @@
 #include "mainwin/menutree.h"
 #include "masters/request.h"
 #include "platform/datefmt.h"
+#include "schema/seed.h"
 #include "viewer/request.h"
 #include "support/keyboard.h"
 
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -84,28 +86,28 @@ TEST(MenuTree, EntriesCarryTheirCaptionsShortcutsAndKeys)
         {"groupmast", " Group Master", "", "FrmGroupMaster", "1.4", "Group", "Group Master"},
         {"DocMenu", " Document Master", "", "FrmDoc", "1.5", "Document", "Document"},
         {"mnuFormMaster", " FormMaster", "Ctrl+F", "frmFormMaster", "", "", "FORM MASTER"},
-        {"mnuItemMasetr", " Item Master", "Ctrl+I", "frmItemMaster", "", "", "ITEM MASTER"},
+        {"mnuItemMasetr", " Item Master", "Ctrl+I", "frmItemMaster", "4.1.6", "", "ITEM MASTER"},
         {"mnuLenMaster", " Length Master", "Ctrl+L", "frmLengthRangeMast", "", "", ""},
         {"Othertaxmenu", " Other Tax Master", "", "FrmComMas", "4.1.7", "", ""},
         {"mnubillSr", " Bill Series", "", "FrmBillSr", "", "BillSeries", "BillSeries"},
         {"mnuopeningbill1", " Opening Bill", "", "OpeningBill", "1.7", "", "Opening Bill"},
         {"mnuunclearedbank1", " Uncleared Bank", "", "OpUnBnkEntry", "1.8", "", "Op Bank"},
-        {"mnuPOEntry", "Purchase Order Entry", "F6", "frmSJOEntry", "", "", ""},
-        {"mnuPurchaseEntry", "Purchase Entry", "F3", "frmPurchaseEntry", "", "", "PURCHASE"},
-        {"mnuInvoiceEntry", "Invoice Entry", "F4", "frmInvoice", "", "", "INVOICE"},
-        {"mnuinvEntryQtms", "Invoice Entry (Size)", "F5", "frmSale", "", "", "INVOICE_Qtms"},
-        {"mnuInvoiceRoundwood", "Invoice Roundwood", "F7", "frmSale_R", "", "", ""},
-        {"mnuInvoiceEntryRoundWood", "Invoice Entry (Round Wood)", "", "frmInvoiceGST14", "", "", ""},
-        {"tranmnu", " Transaction Entry", "F2", "FrmTransnew", "", "", "TRANSACTION"},
+        {"mnuPOEntry", "Purchase Order Entry", "F6", "frmSJOEntry", "4.2.1", "", ""},
+        {"mnuPurchaseEntry", "Purchase Entry", "F3", "frmPurchaseEntry", "4.2.3", "", "PURCHASE"},
+        {"mnuInvoiceEntry", "Invoice Entry", "F4", "frmInvoice", "4.2.4", "", "INVOICE"},
+        {"mnuinvEntryQtms", "Invoice Entry (Size)", "F5", "frmSale", "4.2.6", "", "INVOICE_Qtms"},
+        {"mnuInvoiceRoundwood", "Invoice Roundwood", "F7", "frmSale_R", "4.2.7", "", ""},
+        {"mnuInvoiceEntryRoundWood", "Invoice Entry (Round Wood)", "", "frmInvoiceGST14", "4.3.6", "", ""},
+        {"tranmnu", " Transaction Entry", "F2", "FrmTransnew", "2.1", "", "TRANSACTION"},
         {"mnubnkreconsunclr", " Bank Reconciliation - Unclear", "", "FrmBankUnclear", "2.3", "", "UnClearBank"},
         {"mnubnkreconsClr", " Bank Reconciliation -clear", "", "FrmBankClear", "2.4", "", "ClearBank"},
         {"prnvouchmnu", "Voucher Print", "", "FrmTrAdj", "2.2", "", ""},
         {"mnucashbook", "CashBook Register", "", "FrmLedRep", "3.10", "", ""},
         {"mnudailyCashTran", "DailyCash Transaction", "", "FrmLedRep", "3.10", "", ""},
-        {"mnuTrading", "Trading A/C", "", "FinalRep", "", "Tradsim", ""},
-        {"mnupandl", "&Profit and Loss", "", "FinalRep", "", "P&Lsim", ""},
-        {"mnubalnce", "Simple", "", "FinalRep", "", "Balsim", ""},
-        {"postingmnu", "&Posting", "", "WaitFrm", "", "DataPost", ""},
+        {"mnuTrading", "Trading A/C", "", "FinalRep", "3.11.4", "Tradsim", ""},
+        {"mnupandl", "&Profit and Loss", "", "FinalRep", "3.11.5", "P&Lsim", ""},
+        {"mnubalnce", "Simple", "", "FinalRep", "3.11.6", "Balsim", ""},
+        {"postingmnu", "&Posting", "", "WaitFrm", "6.8", "DataPost", ""},
         {"yearendmnu", "&Year-End ", "", "YearEnd", "6.5", "YearEnd", ""},
         {"paraentmnu", "&Para Entry", "", "FrmPara", "6.6", "ParaEnt", "Para Entry"},
         {"passwordmnu", "&Password", "", "Rights", "6.7.6", "PassChange", "mPassword"},
@@ -127,6 +129,48 @@ TEST(MenuTree, EntriesCarryTheirCaptionsShortcutsAndKeys)
         top << e.caption;
     EXPECT_EQ(top, QStringList({"&Master Entry", "Trading &Entry", "GST Trading Entry", "&Account Entry",
                                 "Account &Report", "&Trading Reports", "&Utility", "E&xit System"}));
+}
+
+// Every entry that shows or changes the books asks a right of the rights
+// catalogue, so that an administrator can withhold it; the entries left
+// open are the ones a user needs to reach a year at all, the workstation's
+// own settings and the utilities that run at once.
+TEST(MenuTree, EveryEntryOfTheBooksAsksARightOfTheCatalogue)
+{
+    const QStringList catalogue = schema::Rights_Numbers();
+    const QSet<QString> open = {
+        // The company, the chooser and the small masters of names and places.
+        "mnucompanymasters", "MnuCompanySet", "narrmnu", "mnuStMaster", "MnuUnitMaster", "mnuGSTRateMast",
+        "mnuFormMaster", "mnuItemGroupMaster", "mnuLenMaster", "mnuURPWood", "mnuTransMaster", "mnuconsignee",
+        "mnuEntryType", "mnubillSr", "exitmnu",
+        // Utilities that run at once, a window with its own password, the
+        // workstation's colours.
+        "mnuDatabase", "MnuOpenLock", "backupmnu", "mnuInitialize", "mnucolorset", "mnuYearLock", "MnuExit"};
+    int asked = 0;
+    std::function<void(const QVector<Menu_Entry> &)> walk = [&](const QVector<Menu_Entry> &entries) {
+        for (const Menu_Entry &e : entries) {
+            if (e.separator)
+                continue;
+            if (!e.menuRights.isEmpty()) {
+                EXPECT_TRUE(catalogue.contains(e.menuRights)) << e.control.toStdString();
+            }
+            if (e.isMenu()) {
+                walk(e.children);
+                continue;
+            }
+            if (open.contains(e.control)) {
+                EXPECT_TRUE(e.rights.isEmpty()) << e.control.toStdString();
+                continue;
+            }
+            ++asked;
+            EXPECT_FALSE(e.rights.isEmpty()) << e.control.toStdString() << " asks no right";
+            EXPECT_TRUE(catalogue.contains(e.rights)) << e.control.toStdString() << " asks " << e.rights.toStdString()
+                                                      << ", which the rights window does not list";
+        }
+    };
+    walk(Main_Menu_Tree());
+    EXPECT_GT(asked, 90);
+    EXPECT_EQ(QSet<QString>(catalogue.begin(), catalogue.end()).size(), catalogue.size()) << "each number listed once";
 }
 
 TEST(MainWindow, CaptionStatusBarAndMenusBeforeAndAfterLaunchersAreRegistered)
@@ -436,6 +480,79 @@ TEST_F(MenuGate, TopLevelMenuAsksItsRightsButOpensAllTheSame)
     EXPECT_EQ(boxes.lastPrompt(), "Sorry.......You Have No Rights .........");
     Watch("CompanyMast");
     EXPECT_EQ(Menu_Gate(Entry("mnucompanymasters")), Gate_Result::Opened);
+}
+
+// A user given only voucher entry and the ledger reports is refused the
+// invoices, the GST entries, the trading reports and the final accounts,
+// from the menu and by their keys alike, with the message every refused
+// entry shows; what he was given still opens. An administrator is refused
+// nothing.
+TEST_F(MenuGate, AUserWithoutTheBooksRightsIsRefusedByMenuAndByKey)
+{
+    QVector<QPair<QString, int>> rights;
+    for (const QString &number : schema::Rights_Numbers())
+        rights << qMakePair(number, number == "2.1" || number == "3" || number == "3.3" ? 1 : 0);
+    Log_In_User("ALPHA", rights);
+    for (const char *w : {"frmInvoice", "frmSale", "frmPurchaseEntry", "frmInvoiceGST11", "frmInvoiceGST13", "FrmReport",
+                          "FinalRep", "FrmReport1", "frmPurchaseGST1", "FrmTransnew", "FrmLedRep", "WaitFrm"})
+        Watch(w);
+    Register_Main_Window_Start([] {});
+    QPointer<MDIForm1> main = Show_Main_Window();
+    Register_Main_Window_Start(nullptr);
+    ASSERT_TRUE(main);
+    main->activateWindow();
+    const QString refusal = "Sorry.......You Have No Rights .........";
+
+    test::Keyboard kb;
+    kb.until([&] { return QApplication::activeWindow() == main; }, "the main window takes the keys");
+    for (int key : {Qt::Key_F4, Qt::Key_F5, Qt::Key_F3})
+        kb.key(key).answer(refusal);
+    kb.check([&] { EXPECT_TRUE(opened.isEmpty()) << opened.join(',').toStdString(); })
+        .key(Qt::Key_F2)
+        .until([&] { return opened.contains("FrmTransnew"); }, "voucher entry opens by its key");
+    ASSERT_TRUE(kb.run(30));
+    EXPECT_EQ(kb.boxes(), QStringList(3, refusal));
+
+    opened.clear();
+    test::Box_Answers boxes;
+    for (const char *entry : {"mnuInvoiceEntry", "mnuinvEntryQtms", "mnuInvoiceEntryGST", "mnuInvoiceEntrySizeGST",
+                              "mnuPurchaseEntryGST", "mnuGSTReports", "mnuSaleitemDet", "mnuTrading", "mnupandl", "mnubalnce",
+                              "mnuOpening", "mnuBalgrpSheet", "postingmnu"}) {
+        boxes.clear();
+        main->Menu_Action(entry)->trigger();
+        EXPECT_EQ(boxes.lastPrompt(), refusal) << entry;
+    }
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(',').toStdString();
+    EXPECT_EQ(Register_Rows(), 0);
+    EXPECT_EQ(Lock_Holder("Tradsim"), "0:");
+    boxes.clear();
+    main->Menu_Action("mnugeneralledger")->trigger();
+    EXPECT_EQ(opened, QStringList{"FrmLedRep"});
+    EXPECT_TRUE(boxes.calls().isEmpty());
+
+    // The same rows mean nothing to an administrator.
+    Is_Admin = true;
+    opened.clear();
+    for (const char *entry : {"mnuInvoiceEntry", "mnuInvoiceEntryGST", "mnuGSTReports", "mnuTrading", "postingmnu"})
+        main->Menu_Action(entry)->trigger();
+    EXPECT_EQ(opened, QStringList({"frmInvoice", "frmInvoiceGST11", "FrmReport", "FinalRep", "WaitFrm"}));
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    Is_Admin = false;
+    main->close();
+    QCoreApplication::processEvents();
+}
+
+// The balance update runs in place of a window; its right is asked all the same.
+TEST_F(MenuGate, ABalanceUpdateWithheldTakesNothing)
+{
+    Log_In_User("ALPHA", {{"6.10.2", 0}});
+    Watch("SelectedHelpXarray");
+    Watch("FrmComMas");
+    test::Box_Answers boxes;
+    EXPECT_EQ(Menu_Gate(Entry("mnumulbalupdate")), Gate_Result::No_Rights);
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry.......You Have No Rights .........");
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(Lock_Holder("LedMul"), "0:");
 }
 
 TEST_F(MenuGate, CancelledGroupPickerLeavesNoRegisterRowOrLock)

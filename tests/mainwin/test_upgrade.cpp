@@ -1,8 +1,10 @@
+#include "core/rightsgate.h"
 #include "core/scratch.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "mainwin/upgrade.h"
 #include "schema/create.h"
+#include "schema/seed.h"
 #include "schema/tables.h"
 #include "support/keyboard.h"
 #include "support/testdb.h"
@@ -269,6 +271,59 @@ TEST(SchemaUpgrade, AnnexMarksAreSetOnlyWhenTheColumnIsNew)
     EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
     EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM Category WHERE Annex = 1").toInt(), groups - 1);
     EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+// Rights numbers that came after a database was made: Update Database lists
+// them in the rights catalogue and gives each user who has rights a row,
+// allowed, for every number he lacks, so that he keeps what he could do and
+// an administrator can now withhold it. Rows already there stay as they are.
+TEST(SchemaUpgrade, NewRightsReachTheCatalogueAndEveryUserKeepsWhatHeCouldDo)
+{
+    test::Use_Test_Databases();
+    const QStringList catalogue = schema::Rights_Numbers();
+    const QStringList added = {"2.1", "4.2.4", "4.3.3", "3.11.4", "5.1", "6.8"};
+    Common_Conn.exec("DELETE FROM Rights WHERE ProcNo IN ('" + added.join("','") + "')");
+    Common_Conn.exec("DELETE FROM UserPass WHERE autotrno IN (81, 82, 83)");
+    Common_Conn.exec("DELETE FROM ParaRights WHERE UserId IN (81, 82, 83)");
+    Common_Conn.exec("INSERT INTO UserPass (autotrno, mUser, Administrator) VALUES (81, 'CLERK', 0), (82, 'NOROWS', 0), (83, 'SUPER', 1)");
+    // The clerk was given voucher print and the ledger, and refused the group master.
+    Common_Conn.exec("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (81, '2.2', 1), (81, '3.3', 1), (81, '1.4', 0), "
+                     "(83, '6.7.7', 1)");
+    // A user removed long ago left rows behind; he gets nothing more.
+    Common_Conn.exec("DELETE FROM ParaRights WHERE UserId = 99");
+    Common_Conn.exec("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (99, '1.4', 1)");
+
+    test::Box_Answers boxes;
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_TRUE(Upgrade_Common_Database(Common_Conn)) << run;
+        EXPECT_TRUE(boxes.calls().isEmpty()) << run;
+        EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM Rights").toInt(), catalogue.size()) << run;
+        EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(DISTINCT ProcNo) FROM Rights").toInt(), catalogue.size()) << run;
+        EXPECT_EQ(Common_Conn.scalar("SELECT ProcName FROM Rights WHERE ProcNo = '4.3.3'").toString(), "GST Invoice Entry") << run;
+        for (int user : {81, 83}) {
+            EXPECT_EQ(Common_Conn.scalar(QString("SELECT COUNT(*) FROM ParaRights WHERE UserId = %1").arg(user)).toInt(),
+                      catalogue.size())
+                << user << " run " << run;
+            EXPECT_EQ(Common_Conn.scalar(QString("SELECT COUNT(DISTINCT ProcNo) FROM ParaRights WHERE UserId = %1").arg(user)).toInt(),
+                      catalogue.size())
+                << user << " run " << run;
+        }
+        EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM ParaRights WHERE UserId = 82").toInt(), 0) << "may still do everything";
+        EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM ParaRights WHERE UserId = 99").toInt(), 1);
+        EXPECT_EQ(Common_Conn.scalar("SELECT GROUP_CONCAT(ProcNo ORDER BY ProcNo) FROM ParaRights WHERE UserId = 81 AND ProcFlg = 0")
+                      .toString(),
+                  "1.4")
+            << run;
+    }
+
+    // As the clerk: everything he could open still opens, the group master stays refused.
+    User_Id = 81;
+    Is_Admin = false;
+    Open_User_Rights();
+    for (const QString &number : catalogue) {
+        boxes.clear();
+        EXPECT_EQ(Check_Rights(number), number != "1.4") << number.toStdString();
+    }
 }
 
 // Each declared index of a table as its columns in order, by index name.

@@ -175,6 +175,41 @@ TEST(ScreenFit, AScrolledWindowShrinksOnceItsFrameIsKnownSoTheFrameFits)
     EXPECT_EQ(small->height(), Laptop.height());
 }
 
+// A part that asks for much room and makes do with little, as a grid of
+// invoice lines does.
+class Giving_Part : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {1300, 900}; }
+    QSize minimumSizeHint() const override { return {300, 80}; }
+};
+
+// An invoice window asks for more than a 1024x768 screen holds, but its
+// lines can give way: it is sized to the room, not scrolled, so that its
+// totals and its buttons below the lines stay in sight.
+TEST(ScreenFit, AWindowWhoseLayoutCanGiveWayIsSizedToTheRoomNotScrolled)
+{
+    const QRect small(0, 0, 1024, 768);
+    QDialog d;
+    auto *outer = new QVBoxLayout(&d);
+    outer->addWidget(new Giving_Part(&d), 1);
+    auto *net = new QLabel(QStringLiteral("1,180.00"), &d);
+    outer->addWidget(net);
+    auto *exit = new QPushButton(QStringLiteral("E&xit"), &d);
+    outer->addWidget(exit);
+    Fit_Window_To_Screen(&d, small);
+    EXPECT_FALSE(d.findChild<QScrollArea *>("Screen_Scroll"));
+    EXPECT_TRUE(small.contains(d.frameGeometry()));
+    outer->activate();
+    for (QWidget *w : {static_cast<QWidget *>(net), static_cast<QWidget *>(exit)})
+        EXPECT_TRUE(d.rect().contains(QRect(w->pos(), w->size()))) << w->metaObject()->className();
+    // Once the desktop's frame is known, the window shrinks inside the room.
+    const QMargins frame(4, 24, 4, 4);
+    EXPECT_TRUE(Fit_Frame_Into_Room(&d, small, frame));
+    EXPECT_LE(d.height() + frame.top() + frame.bottom(), small.height());
+    EXPECT_LE(d.width() + frame.left() + frame.right(), small.width());
+}
+
 // A window whose Enter order crosses its frames (the header's last box, then
 // the lines below, and only then the header's button): scrolled inside a
 // small screen, the order is the window's still, not the order the frames

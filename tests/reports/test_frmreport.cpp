@@ -408,6 +408,7 @@ TEST_F(Report_Window, DepreciationReportRebuildsTheScheduleOfTheYear)
 TEST_F(Report_Window, TheNewMenuEntriesOpenTheirModes)
 {
     Register_Launchers();
+    Is_Admin = true; // each entry asks its right; an administrator holds them all
     const struct {
         const char *control, *mode;
     } entries[] = {
