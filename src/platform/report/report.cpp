@@ -1733,6 +1733,9 @@ void Runner::emitBlock(Block &&b, bool heading)
 
 void Runner::hold(Block &&b, bool heading, double x)
 {
+    // A section that prints nothing (one holding only a subreport) leaves
+    // the headings waiting for the first line under them.
+    heading = heading || b.items.isEmpty();
     m_heldHeight += b.height;
     m_held.append({std::move(b), snapshot(), x});
     // Headings stand with the first line that is not one; a group longer
