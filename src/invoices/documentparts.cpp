@@ -165,8 +165,8 @@ QVector<Particular> Challan_Transport_Rows()
 {
     return {{QStringLiteral("VehicleCaption"),
              QStringLiteral("Vehicle / LR No :"),
-             {Value_Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.VehicleNo"), 92, 60),
-              Value_Field(QStringLiteral("LrNo"), QStringLiteral("dc.LrNo"), 154, 70)}},
+             {Value_Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.VehicleNo"), 92, 66),
+              Value_Field(QStringLiteral("LrNo"), QStringLiteral("dc.LrNo"), 160, 64)}},
             {QStringLiteral("TransportCaption"),
              QStringLiteral("Transport :"),
              {Value_Field(QStringLiteral("TransportName"), QStringLiteral("dc.TransportName"), 92, 150)}}};

@@ -62,12 +62,12 @@ ReportDef Purchase_Document()
                      Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("pur.CFT"), 322, 0, 62, Qt::AlignRight), 4)};
     const QVector<Column> columns
         = {Sr_Column(),
-           Goods_Column(22, 166, QStringLiteral("pur.Itemdesc")),
+           Goods_Column(22, 150, QStringLiteral("pur.Itemdesc")),
            {QString(), QString(),
-            Field(QStringLiteral("LineDesc"), QStringLiteral("pur.Desc1"), 22, 12, 166, Qt::AlignLeft, false, 8)},
-           Hsn_Column(190, 48, QStringLiteral("pur.HSNNo")),
+            Field(QStringLiteral("LineDesc"), QStringLiteral("pur.Desc1"), 22, 12, 150, Qt::AlignLeft, false, 8)},
+           Hsn_Column(174, 48, QStringLiteral("pur.HSNNo")),
            {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-            Field(QStringLiteral("UnitName"), QStringLiteral("pur.UnitName"), 240, 0, 40)},
+            Field(QStringLiteral("UnitName"), QStringLiteral("pur.UnitName"), 224, 0, 56)},
            qty,
            cmt,
            Rate_Column(386, 48, QStringLiteral("pur.Rate")),

@@ -96,12 +96,17 @@ QVariant Everyday_Value(const QString &field, int key, int row)
         return QDate(2024, 4, 1).addDays((key * 3 + row % 3) % 365);
     if (field.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
         return key + 1;
+    // The keys a list links its entries by (a bank's entries to the bank).
+    if (has("key$|^comp_party$"))
+        return QStringLiteral("P%1").arg(key);
     if (has("^age$|days"))
         return 15 + row % 200;
     if (has("^trno$|^tr_no$|^mtr_no$"))
         return 101 + key;
     if (has("cheque|chq"))
         return QStringLiteral("%1").arg(245100 + row, 6, 10, QLatin1Char('0'));
+    if (has("hsn"))
+        return QStringLiteral("4407");
     if (has("unit|rateper"))
         return QStringLiteral("CFT");
     if (has("size"))
@@ -292,6 +297,7 @@ struct Document_Plan {
     int body = 9;                         // the size most of its lines print at
     bool keepsGroups = false;             // a group kept whole on a page (a voucher slip)
     bool namesAccounts = false;           // every later page names the account it continues
+    bool countsPages = false;             // "Page n of m", and the pages but the last say what follows
 };
 
 void Plan_Sections(const ReportDef &d, Document_Plan &plan, QMap<int, int> &detailSizes)
@@ -308,6 +314,8 @@ void Plan_Sections(const ReportDef &d, Document_Plan &plan, QMap<int, int> &deta
             place.account = place.account || (s.kind == SectionKind::GroupHeader && s.group == 1);
             if (s.kind == SectionKind::Detail && o.kind != ObjectDef::Subreport)
                 ++detailSizes[o.fontSize];
+            if (o.kind == ObjectDef::Special && o.source == QLatin1String("PageOfPages"))
+                plan.countsPages = true;
         }
     for (const auto &sub : d.subreports)
         Plan_Sections(sub->report, plan, detailSizes);
@@ -386,6 +394,13 @@ QStringList Everyday_Faults(const Layout &layout, const Document_Plan &plan)
             faults << at + QStringLiteral("continues a voucher slip that fits on a page");
         if (plan.namesAccounts && p > 0 && body && !namesAccount)
             faults << at + QStringLiteral("does not name the account it continues");
+        const int count = layout.pages.size();
+        if (plan.countsPages && count > 1) {
+            if (!page.contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(count)))
+                faults << at + QStringLiteral("has no \"Page n of m\"");
+            if (p + 1 < count && !page.contains(QStringLiteral("Continued on page %1").arg(p + 2)))
+                faults << at + QStringLiteral("does not say the document continues");
+        }
     }
     return faults;
 }

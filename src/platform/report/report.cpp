@@ -561,6 +561,12 @@ void Pager::place(Block &&b, double xOffset)
 {
     if (layout.pages.isEmpty())
         startPage();
+    // A section that prints nothing (a gap under a group) turns no page:
+    // a page begun for it would hold only what it continues.
+    if (b.items.isEmpty()) {
+        y += b.height;
+        return;
+    }
     if (pageHasBody && y + b.height > bottom - footerHeight)
         turnPage();
     for (PageItem &it : b.items) {
@@ -1546,7 +1552,7 @@ Block Runner::section(const SectionDef &s)
                 it.object = QStringLiteral("\x01pages");
                 it.text = o.name;
             } else if (o.source.compare(QLatin1String("ContinuedOnNext"), Qt::CaseInsensitive) == 0) {
-                it.object = QStringLiteral("\x01continues");
+                it.object = QStringLiteral("\x01next");
                 it.text = o.name;
             } else {
                 it.text = format(o, special(o.source.toLower()));

@@ -173,7 +173,7 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
 // ("SB/114/5368"), a cheque number, amounts up to 999,999,999.99 and a
 // balance as large with its side. The particulars take the rest and wrap.
 struct Columns {
-    double date = 0, type = 50, number = 72, text = 126, cheque = 294, debit = 330, credit = 396, balance = 462;
+    double date = 0, type = 50, number = 76, text = 130, cheque = 290, debit = 330, credit = 396, balance = 462;
     double figure = 64;
 };
 
@@ -209,8 +209,8 @@ QVector<ObjectDef> Entry_Line(const Columns &c)
 SectionDef Account_Continued(const Columns &c)
 {
     SectionDef s = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 1, 16,
-                           {Formula(QStringLiteral("ContinuedText"), 0, 2, c.cheque - 2, 9, Qt::AlignLeft, true),
-                            Text(QStringLiteral("ForwardCaption"), QStringLiteral("Brought Forward"), c.cheque, 3, c.balance - c.cheque - 2, 8,
+                           {Formula(QStringLiteral("ContinuedText"), 0, 2, c.debit - 2, 9, Qt::AlignLeft, true),
+                            Text(QStringLiteral("ForwardCaption"), QStringLiteral("Brought Forward"), c.debit, 3, c.balance - c.debit - 2, 8,
                                  Qt::AlignRight, true),
                             Object(ObjectDef::Formula, QStringLiteral("ForwardBalance"), QStringLiteral("RunningText"), c.balance, 3,
                                    Width - c.balance, 8, Qt::AlignRight, true)},
