@@ -258,8 +258,9 @@ QString Describe(const PageItem &it)
         .arg(it.rect.top(), 0, 'f', 1);
 }
 
-// The faults of a page: texts wider than their boxes, texts that overlap.
-QStringList Page_Faults(const Page &page)
+// The faults of a page: texts wider than their boxes or past the paper's
+// edge, texts that overlap.
+QStringList Page_Faults(const Page &page, const QSizeF &paper)
 {
     QStringList faults;
     QVector<const PageItem *> drawn;
@@ -267,6 +268,9 @@ QStringList Page_Faults(const Page &page)
         if (!it.text.trimmed().isEmpty())
             drawn << &it;
     for (const PageItem *it : drawn) {
+        const QRectF ink = Ink(*it);
+        if (ink.left() < -0.5 || ink.right() > paper.width() + 0.5)
+            faults << QStringLiteral("past the paper's edge: ") + Describe(*it);
         if (Text_Width(it->text, it->fontSize, it->bold) > it->rect.width() + 0.5)
             faults << QStringLiteral("cut: ") + Describe(*it);
         if (it->fontSize < 6)
@@ -429,7 +433,7 @@ TEST(Document_Fit, EveryDocumentReadsAtItsBodySizeAtAFirmsEverydayFigures)
                           + QStringLiteral(".pdf"));
         QStringList faults = Everyday_Faults(layout, Plan_Of(rep.definition()));
         for (int p = 0; p < layout.pages.size(); ++p)
-            for (const QString &f : Page_Faults(layout.pages[p]))
+            for (const QString &f : Page_Faults(layout.pages[p], layout.pageSize))
                 faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
         // The first fault of each kind and object.
         QStringList first;
@@ -472,7 +476,7 @@ TEST(Document_Fit, EveryDocumentShowsItsFiguresAndNamesWholeAtTheSystemsLimit)
             Write_Pdf(layout, folder + QLatin1Char('/') + QString(name).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".pdf"));
         QStringList faults;
         for (int p = 0; p < layout.pages.size(); ++p)
-            for (const QString &f : Page_Faults(layout.pages[p]))
+            for (const QString &f : Page_Faults(layout.pages[p], layout.pageSize))
                 faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, the first:\n"
                                       << faults.mid(0, 6).join(QLatin1Char('\n')).toStdString();
