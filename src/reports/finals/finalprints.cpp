@@ -65,9 +65,9 @@ ReportDef Base_Document(const QString &name, QPageLayout::Orientation orientatio
 struct Side_Columns {
     double caption, opening, inner, outer;
 };
-constexpr Side_Columns Left_Side{0, 72, 138, 204};
-constexpr Side_Columns Right_Side{271, 343, 409, 475};
-constexpr double Caption_Width = 70, Amount_Width = 64;
+constexpr Side_Columns Left_Side{0, 70, 136, 202};
+constexpr Side_Columns Right_Side{277, 343, 409, 475};
+constexpr double Caption_Width = 64, Amount_Width = 64;
 
 QVector<ObjectDef> Side_Line(const QString &side, const Side_Columns &c)
 {
