@@ -21,8 +21,9 @@ const QString Statement_Rule = Rule(200);
 
 // The columns: date, our number, computer number, type, deposit,
 // withdrawal, bank date and the remark.
-constexpr double Col_Date = 0, Col_Our = 54, Col_Computer = 116, Col_Type = 180, Col_Deposit = 206, Col_Withdrawal = 264,
-                 Col_Bank_Date = 328, Col_Remark = 386;
+// The amounts hold 999,999,999.99 at nine points, their totals a few crore in bold.
+constexpr double Col_Date = 0, Col_Our = 54, Col_Computer = 116, Col_Type = 180, Col_Deposit = 206, Col_Withdrawal = 282,
+                 Col_Bank_Date = 358, Col_Remark = 416, Amount_Width = 74;
 
 Report *Bind_Statement(bool cleared)
 {
@@ -91,8 +92,8 @@ ReportDef Bank_Statement_Document()
         Text(QStringLiteral("ColOur"), QStringLiteral("Our Number"), Col_Our, 108, 62, 9, Qt::AlignLeft, true),
         Text(QStringLiteral("ColComputer"), QStringLiteral("Computer No."), Col_Computer, 108, 62, 9, Qt::AlignLeft, true),
         Text(QStringLiteral("ColType"), QStringLiteral("Type"), Col_Type, 108, 24, 9, Qt::AlignLeft, true),
-        Text(QStringLiteral("ColDeposit"), QStringLiteral("Deposit"), Col_Deposit, 108, 56, 9, Qt::AlignRight, true),
-        Text(QStringLiteral("ColWithdrawal"), QStringLiteral("Withdrawal"), Col_Withdrawal, 108, 60, 9, Qt::AlignRight, true),
+        Text(QStringLiteral("ColDeposit"), QStringLiteral("Deposit"), Col_Deposit, 108, Amount_Width, 9, Qt::AlignRight, true),
+        Text(QStringLiteral("ColWithdrawal"), QStringLiteral("Withdrawal"), Col_Withdrawal, 108, Amount_Width, 9, Qt::AlignRight, true),
         Text(QStringLiteral("ColBankDate"), QStringLiteral("Bank Date"), Col_Bank_Date, 108, 56, 9, Qt::AlignLeft, true),
         Text(QStringLiteral("ColRemark"), QStringLiteral("Remark"), Col_Remark, 108, Page_Width - Col_Remark, 9, Qt::AlignLeft,
              true),
@@ -104,8 +105,8 @@ ReportDef Bank_Statement_Document()
         Field(QStringLiteral("OurNumber"), QStringLiteral("bank_rec.cheque_no"), Col_Our, 1, 62),
         Field(QStringLiteral("ComputerNo"), QStringLiteral("bank_rec.mtr_no"), Col_Computer, 1, 56),
         Field(QStringLiteral("TrType"), QStringLiteral("bank_rec.typetra"), Col_Type, 1, 24),
-        Amount(Field(QStringLiteral("Deposit"), QStringLiteral("bank_rec.debitamt"), Col_Deposit, 1, 56), true),
-        Amount(Field(QStringLiteral("Withdrawal"), QStringLiteral("bank_rec.creditamt"), Col_Withdrawal, 1, 60), true),
+        Amount(Field(QStringLiteral("Deposit"), QStringLiteral("bank_rec.debitamt"), Col_Deposit, 1, Amount_Width), true),
+        Amount(Field(QStringLiteral("Withdrawal"), QStringLiteral("bank_rec.creditamt"), Col_Withdrawal, 1, Amount_Width), true),
         Field(QStringLiteral("BankDate"), QStringLiteral("bank_rec.bank_date"), Col_Bank_Date, 1, 56),
         Field(QStringLiteral("Remark"), QStringLiteral("bank_rec.Remark"), Col_Remark, 1, Page_Width - Col_Remark),
     };
@@ -113,8 +114,8 @@ ReportDef Bank_Statement_Document()
     QVector<ObjectDef> foot = {
         Text(QStringLiteral("RuleTotal"), Statement_Rule, 0, 0, Page_Width),
         Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), Col_Type, 8, 24, 9, Qt::AlignLeft, true),
-        Amount(Formula(QStringLiteral("TotalDeposit"), Col_Deposit, 8, 56, 9, Qt::AlignRight, true), false),
-        Amount(Formula(QStringLiteral("TotalWithdrawal"), Col_Withdrawal, 8, 60, 9, Qt::AlignRight, true), false),
+        Amount(Formula(QStringLiteral("TotalDeposit"), Col_Deposit, 8, Amount_Width, 9, Qt::AlignRight, true), false),
+        Amount(Formula(QStringLiteral("TotalWithdrawal"), Col_Withdrawal, 8, Amount_Width, 9, Qt::AlignRight, true), false),
         Text(QStringLiteral("RuleBottom"), Statement_Rule, 0, 22, Page_Width),
         Text(QStringLiteral("InBankCaption"), QStringLiteral("In Bank"), 300, 32, 110, 9, Qt::AlignRight, true),
         Text(QStringLiteral("OverdrawnCaption"), QStringLiteral("Overdrawn"), 420, 32, 119, 9, Qt::AlignRight, true),

@@ -140,6 +140,15 @@ Particular Supply_Row()
             {Value_Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 322, 217)}};
 }
 
+// Whether tax on the supply is payable by the buyer: a timber trader's sale
+// never is.
+Particular Reverse_Charge_Row()
+{
+    return {QStringLiteral("ReverseChargeCaption"),
+            QStringLiteral("Reverse Charge :"),
+            {Text(QStringLiteral("ReverseCharge"), QStringLiteral("No"), 322, 0, 217)}};
+}
+
 QVector<Particular> Challan_Rows()
 {
     return {{QStringLiteral("DcCaption"),
@@ -156,8 +165,8 @@ QVector<Particular> Challan_Transport_Rows()
 {
     return {{QStringLiteral("VehicleCaption"),
              QStringLiteral("Vehicle / LR No :"),
-             {Value_Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.VehicleNo"), 92, 60),
-              Value_Field(QStringLiteral("LrNo"), QStringLiteral("dc.LrNo"), 154, 70)}},
+             {Value_Field(QStringLiteral("VehicleNo"), QStringLiteral("dc.VehicleNo"), 92, 66),
+              Value_Field(QStringLiteral("LrNo"), QStringLiteral("dc.LrNo"), 160, 64)}},
             {QStringLiteral("TransportCaption"),
              QStringLiteral("Transport :"),
              {Value_Field(QStringLiteral("TransportName"), QStringLiteral("dc.TransportName"), 92, 150)}}};
@@ -229,7 +238,7 @@ QVector<SectionDef> Challan_Lines(const QVector<Column> &columns, const QVector<
     return {Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 16, Heads(columns)),
             Continued_Head(numberCaption, numberSource, Heads(columns)),
             Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns)),
-            Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, footHeight, foot)};
+            Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, footHeight, foot), Page_Count_Footer()};
 }
 
 QVector<ObjectDef> Totals(double x, QVector<ObjectDef> totals)
@@ -332,6 +341,7 @@ ObjectDef Receiver(double y) { return Text(QStringLiteral("Receiver"), QStringLi
 QVector<SectionDef> Gst_Invoice_Sections(const Gst_Invoice_Layout &l)
 {
     QVector<SectionDef> s = Seller_Page_Headers();
+    s << Page_Count_Footer();
     const auto charge = [&](int n, const char *const *sections) { return Charge_Line(QLatin1String(sections[n - 1]), n); };
     s << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 22,
                  {Title(QStringLiteral("InvoiceTitle"), QStringLiteral("TAX INVOICE"), 4)})

@@ -31,25 +31,29 @@ ReportDef Invoice_Document()
     // The bill's own details follow once, read from its first line.
     const QVector<ObjectDef> supply = {Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 270, 0, 80),
                                        Value_Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 352, 187)};
+    const QVector<ObjectDef> reverseCharge = {Text(QStringLiteral("ReverseChargeCaption"), QStringLiteral("Reverse Charge :"), 270, 0, 80),
+                                              Text(QStringLiteral("ReverseCharge"), QStringLiteral("No"), 352, 0, 187)};
     const SectionDef particulars
         = Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 96,
                   Particulars(0, 84, Bill_Rows(120) + Dc_And_Order_Rows() + Transport_Rows(130))
-                      + Particulars(270, 50, Buyer_Rows() + QVector<Particular>{Gstin_Row(), {{}, {}, supply}}));
+                      + Particulars(270, 50, Buyer_Rows() + QVector<Particular>{Gstin_Row(), {{}, {}, supply},
+                                                                                 {{}, {}, reverseCharge}}));
     // Sr, goods, HSN, size, qty, CFT, rate, per, amount.
-    const Column qty = Qty_Column(306, 38),
+    // The amount holds 999,999,999.99 at nine points.
+    const Column qty = Qty_Column(283, 38),
                  cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),
-                     Grouped(Field(QStringLiteral("Cft"), QStringLiteral("inv.CFT"), 346, 0, 48, Qt::AlignRight), 3)};
-    const Column amount = Amount_Column(478);
+                     Grouped(Field(QStringLiteral("Cft"), QStringLiteral("inv.CFT"), 323, 0, 56, Qt::AlignRight), 3)};
+    const Column amount = Amount_Column(465);
     const QVector<Column> columns = {Sr_Column(),
-                                     Goods_Column(22, 176),
-                                     Hsn_Column(200, 46),
+                                     Goods_Column(22, 168),
+                                     Hsn_Column(192, 46),
                                      {QStringLiteral("HeadSize"), QStringLiteral("Size"),
-                                      Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), 248, 0, 56)},
+                                      Field(QStringLiteral("SizeName"), QStringLiteral("inv.SizeName"), 240, 0, 41)},
                                      qty,
                                      cft,
-                                     Rate_Column(396, 48),
+                                     Rate_Column(381, 50),
                                      {QStringLiteral("HeadPer"), QStringLiteral("Per"),
-                                      Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 446, 0, 30)},
+                                      Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 433, 0, 30)},
                                      amount};
     const char *const charges[6] = {"PageFooterSection10", "PageFooterSection4", "ReportFooterCharge3",
                                     "PageFooterSection14", "PageFooterSection6", "ReportFooterCharge6"};
@@ -96,6 +100,7 @@ ReportDef Delivery_Challan_Document()
                columns,
                Totals(72, {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 3)})
                    << Receiver(50) << Signatory(50));
+    d.sections << Page_Count_Footer();
     return d;
 }
 
@@ -143,6 +148,7 @@ ReportDef Size_Challan_Document(bool roundLogs)
                Totals(62, {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 2)})
                    << Signatory(40),
                60);
+    d.sections << Page_Count_Footer();
     return d;
 }
 
@@ -279,6 +285,7 @@ ReportDef Form_402_Document()
                        Text(QStringLiteral("Signatory"), QStringLiteral("Signature of the Dealer"), 300, 44, Page_Width - 300, 9,
                             Qt::AlignRight)},
                       60, QStringLiteral("Invoice No :"), QStringLiteral("f.BillNo"));
+    d.sections << Page_Count_Footer();
     return d;
 }
 

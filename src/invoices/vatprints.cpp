@@ -172,6 +172,7 @@ ReportDef Size_Invoice_Document()
                           small("DriverCaption", "Driver :", "DriverName", "inv.drivername", 0)
                               + small("LicenceCaption", "Licence No :", "LicenseNo", "inv.LicenseNo", 12)
                               + small("FormCaption", "Against Form :", "AgainstForm", "inv.AgainstForm", 24) + Signature(56));
+    d.sections << Page_Count_Footer();
     return d;
 }
 
@@ -243,17 +244,18 @@ ReportDef Vat_Invoice_Document(bool cmt)
 
     // Sr, goods, group or nothing, quantity, unit or CMT, rate, per, amount.
     const Column qty{QStringLiteral("QtyCaptionText"), QStringLiteral("Qty"),
-                     Grouped(Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), 306, 0, 52, Qt::AlignRight), cmt ? 0 : 3)};
-    const Column amount = Amount_Column(490);
+                     Grouped(Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), 266, 0, 52, Qt::AlignRight), cmt ? 0 : 3)};
+    // The amount holds 999,999,999.99 at nine points, the CMT a bill's total in bold.
+    const Column amount = Amount_Column(465);
     const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("CMT"),
-                           Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("inv.cft"), 360, 0, 48, Qt::AlignRight), 4)};
+                           Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("inv.cft"), 320, 0, 64, Qt::AlignRight), 4)};
     QVector<Column> columns
         = {Sr_Column(),
-           {QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), Formula(QStringLiteral("Goods"), 22, 0, 200)},
+           {QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), Formula(QStringLiteral("Goods"), 22, 0, 178)},
            qty,
-           Rate_Column(410, 50),
+           Rate_Column(386, 50),
            {QStringLiteral("HeadPer"), QStringLiteral("Per"),
-            Field(QStringLiteral("RatePer"), QStringLiteral("inv.RatePer"), 462, 0, 26, Qt::AlignRight)},
+            Field(QStringLiteral("RatePer"), QStringLiteral("inv.RatePer"), 438, 0, 26, Qt::AlignRight)},
            amount};
     QVector<ObjectDef> totals = {Column_Total(qty, QStringLiteral("TotalQty"), cmt ? 0 : 3),
                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
@@ -262,9 +264,9 @@ ReportDef Vat_Invoice_Document(bool cmt)
         totals << Column_Total(cmtColumn, QStringLiteral("TotalCmt"), 4);
     } else {
         columns << Column{QStringLiteral("HeadGroup"), QStringLiteral("Group"),
-                          Field(QStringLiteral("GroupName"), QStringLiteral("inv.GroupName"), 230, 0, 74)}
+                          Field(QStringLiteral("GroupName"), QStringLiteral("inv.GroupName"), 202, 0, 62)}
                 << Column{QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                          Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 364, 0, 44)};
+                          Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 320, 0, 64)};
     }
     const Vat_Part parts[3]
         = {{QStringLiteral("ReportFooterSection3"),
@@ -285,6 +287,7 @@ ReportDef Vat_Invoice_Document(bool cmt)
                               QStringLiteral("Declaration"),
                               QStringLiteral("Certified that the particulars given above are true and correct."), 0, 0, 300, 8)}
                               + Signature(50));
+    d.sections << Page_Count_Footer();
     return d;
 }
 

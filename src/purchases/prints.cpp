@@ -57,17 +57,17 @@ ReportDef Purchase_Document()
         {{}, {}, {Formula(QStringLiteral("PartyPhone"), 338, 0, 201)}},
         {QStringLiteral("PartyGstinCaption"), QStringLiteral("GSTIN :"), {value("PartyGstin", "pur.GSTNo", 338, 201)}}};
     // Sr, goods with their second description under them, HSN, unit, qty, CMT, rate, per, amount.
-    const Column qty = Qty_Column(290, 38, QStringLiteral("pur.Qty")), amount = Amount_Column(470, QStringLiteral("pur.Amount"));
+    const Column qty = Qty_Column(282, 38, QStringLiteral("pur.Qty")), amount = Amount_Column(470, QStringLiteral("pur.Amount"));
     const Column cmt{QStringLiteral("HeadCmt"), QStringLiteral("CMT"),
-                     Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("pur.CFT"), 330, 0, 54, Qt::AlignRight), 4)};
+                     Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("pur.CFT"), 322, 0, 62, Qt::AlignRight), 4)};
     const QVector<Column> columns
         = {Sr_Column(),
-           Goods_Column(22, 166, QStringLiteral("pur.Itemdesc")),
+           Goods_Column(22, 150, QStringLiteral("pur.Itemdesc")),
            {QString(), QString(),
-            Field(QStringLiteral("LineDesc"), QStringLiteral("pur.Desc1"), 22, 12, 166, Qt::AlignLeft, false, 8)},
-           Hsn_Column(190, 48, QStringLiteral("pur.HSNNo")),
+            Field(QStringLiteral("LineDesc"), QStringLiteral("pur.Desc1"), 22, 12, 150, Qt::AlignLeft, false, 8)},
+           Hsn_Column(174, 48, QStringLiteral("pur.HSNNo")),
            {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-            Field(QStringLiteral("UnitName"), QStringLiteral("pur.UnitName"), 240, 0, 48)},
+            Field(QStringLiteral("UnitName"), QStringLiteral("pur.UnitName"), 224, 0, 56)},
            qty,
            cmt,
            Rate_Column(386, 48, QStringLiteral("pur.Rate")),

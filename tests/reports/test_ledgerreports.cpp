@@ -87,7 +87,12 @@ TEST_F(LedgerReports, TheGeneralLedgerRunsTheBalanceFromTheOpening)
     EXPECT_EQ(p.texts("Balance"), (QStringList{"1,600.00 Dr", "1,200.00 Dr"}));
     EXPECT_EQ(p.texts("MonthCaption"), QStringList{"Total of May 2018"});
     EXPECT_EQ(p.texts("ClosingBalance"), QStringList{"1,200.00 Dr"});
-    EXPECT_EQ(p.texts("EntryText").first(), "[R2]  Ramesh Traders    Cheque received");
+    // A particular wider than its column is set at the ledger's own size,
+    // wrapped at its blanks, its words in order.
+    EXPECT_TRUE(p.texts("EntryText").join(' ').startsWith("[R2] Ramesh Traders Cheque received")) << p.texts("EntryText").join('|').toStdString();
+    for (const report::PageItem &it : p.items)
+        if (it.object == QLatin1String("EntryText"))
+            EXPECT_EQ(it.fontSize, 8) << it.text.toStdString();
 
     Expect_In(Pdf_Text(l, "ledger.pdf"), {"Shree Ram Timber", "LEDGER", "[HDFC] HDFC Bank", "Opening Balance", "1,000.00 Dr",
                                          "600.00", "400.00", "1,600.00 Dr", "1,200.00 Dr", "Closing Balance", "Page 1"});

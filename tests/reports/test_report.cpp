@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+#include <QSet>
+
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
@@ -533,6 +536,127 @@ TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
     ASSERT_TRUE(drawnRule);
     EXPECT_LT(drawnRule->text.size(), 300);
     EXPECT_GT(Text_Width(drawnRule->text + QChar(0x2500), 9, false), 100.0) << "as long as its box";
+}
+
+// A word text wider than its box wraps at its own size; a code without
+// blanks breaks after its separators at its own size; a run of letters too
+// long for its box at any size breaks between them at the smallest size.
+// Nothing is cut, nothing runs into its neighbour.
+TEST(ReportEngine, WordsWrapAndCodesBreakAtTheirSeparatorsAtTheirOwnSize)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Break");
+    d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+    ObjectDef code = Obj(ObjectDef::Field, "Code", "L.Code", 0, 36);
+    code.fontSize = 8;
+    ObjectDef name = Obj(ObjectDef::Field, "Name", "L.Name", 38, 120);
+    name.fontSize = 8;
+    ObjectDef letters = Obj(ObjectDef::Field, "Letters", "L.Letters", 160, 30);
+    ObjectDef next = Obj(ObjectDef::Text, "Next", "next", 192, 40);
+    d.sections = {Sec("Section3", SectionKind::Detail, 0, {code, name, letters, next}, 12)};
+    Rows rows;
+    rows.fields = QStringList{"Code", "Name", "Letters"};
+    rows.rows << QVector<QVariant>{"SB/114/5368", "CUSTOMER 00038 TIMBER MART RECEIVED", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
+    Report rep(d);
+    rep.SetDataSource(1, rows);
+    const Page p = rep.run().pages.at(0);
+    QMap<QString, QStringList> lines;
+    for (const PageItem &it : p.items) {
+        lines[it.object] << it.text;
+        EXPECT_LE(Text_Width(it.text, it.fontSize, it.bold), it.rect.width() + 0.01) << it.object.toStdString();
+        EXPECT_GE(it.fontSize, 6) << it.object.toStdString();
+        if (it.object == "Code" || it.object == "Name")
+            EXPECT_EQ(it.fontSize, 8) << it.text.toStdString();
+        if (it.object != "Next")
+            EXPECT_LE(it.rect.right(), 28 + 192.0) << it.object.toStdString();
+    }
+    EXPECT_EQ(lines["Code"], (QStringList{"SB/114/", "5368"}));
+    EXPECT_GT(lines["Name"].size(), 1);
+    EXPECT_EQ(lines["Name"].join(' '), "CUSTOMER 00038 TIMBER MART RECEIVED");
+    EXPECT_GT(lines["Letters"].size(), 1);
+    EXPECT_EQ(lines["Letters"].join(QString()), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+}
+
+// A group's heading is never the last line of a page: it goes to the next
+// with its first line. A group kept together starts a new page where the
+// rest of this one cannot hold it, unless it is longer than a page.
+TEST(ReportEngine, HeadingsStayWithTheirFirstLineAndAGroupKeptTogetherIsNotSplit)
+{
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept together" : "headings only");
+        ReportDef d;
+        d.name = QStringLiteral("Keep");
+        d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+        d.groups = {{QStringLiteral("GroupSlip"), QStringLiteral("{L.Slip}")}};
+        d.groups[0].keepTogether = keep;
+        d.sections = {Sec("GroupHeaderSection1", SectionKind::GroupHeader, 1, {Obj(ObjectDef::Field, "Slip", "L.Slip", 0)}, 40),
+                      Sec("Section3", SectionKind::Detail, 0, {Obj(ObjectDef::Field, "Line", "L.Line", 0)}, 20),
+                      Sec("GroupFooterSection1", SectionKind::GroupFooter, 1, {Obj(ObjectDef::Text, "End", "end", 0)}, 20)};
+        Rows rows;
+        rows.fields = QStringList{"Slip", "Line"};
+        // Slips of 7 lines (180 points), and one longer than a page.
+        for (int i = 0; i < 150; ++i)
+            rows.rows << QVector<QVariant>{QStringLiteral("S%1").arg(i < 84 ? i / 7 : 12, 2, 10, QLatin1Char('0')), i};
+        Report rep(d);
+        rep.SetDataSource(1, rows);
+        const Layout l = rep.run();
+        ASSERT_GT(l.pages.size(), 3);
+        QMap<QString, QSet<int>> pagesOf;
+        for (int n = 0; n < l.pages.size(); ++n) {
+            const Page &page = l.pages[n];
+            const PageItem *last = nullptr;
+            for (const PageItem &it : page.items) {
+                if (!last || it.rect.top() > last->rect.top())
+                    last = &it;
+                if (it.object == "Slip" || it.object == "Line")
+                    pagesOf[it.object == "Slip" ? it.text : QStringLiteral("S%1").arg(it.text.toInt() < 84 ? it.text.toInt() / 7 : 12, 2, 10,
+                                                                                       QLatin1Char('0'))]
+                        .insert(n);
+            }
+            if (n + 1 < l.pages.size())
+                EXPECT_NE(last->object, "Slip") << "page " << n + 1 << " ends with a heading";
+        }
+        if (keep)
+            for (auto it = pagesOf.constBegin(); it != pagesOf.constEnd(); ++it)
+                if (it.key() != "S12")
+                    EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << " is split";
+        EXPECT_GT(pagesOf.value("S12").size(), 1) << "a slip longer than a page goes on over pages";
+    }
+}
+
+// "Page n of m" on a document of more than one page and nothing on one of
+// a page; every page but the last says on which page the document goes on.
+TEST(ReportEngine, ADocumentOfSeveralPagesCountsThemAndSaysItContinues)
+{
+    for (const int count : {3, 40}) {
+        ReportDef d;
+        d.name = QStringLiteral("Count");
+        d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+        ObjectDef pages = Obj(ObjectDef::Special, "PageOfPages", "PageOfPages", 300, 120);
+        ObjectDef next = Obj(ObjectDef::Special, "ContinuesMark", "ContinuedOnNext", 0, 120);
+        d.sections = {Sec("Section3", SectionKind::Detail, 0, {Obj(ObjectDef::Field, "Line", "L.Line", 0)}, 20),
+                      Sec("PageFooterSection1", SectionKind::PageFooter, 0, {next, pages})};
+        Rows rows;
+        rows.fields = QStringList{"Line"};
+        for (int i = 0; i < count; ++i)
+            rows.rows << QVector<QVariant>{i};
+        Report rep(d);
+        rep.SetDataSource(1, rows);
+        Pagination paged(rep);
+        paged.layOutAll();
+        const Layout l = paged.layout();
+        const int m = l.pages.size();
+        for (int n = 0; n < m; ++n) {
+            SCOPED_TRACE(n + 1);
+            EXPECT_EQ(l.pages[n].texts("PageOfPages"), QStringList{m > 1 ? QStringLiteral("Page %1 of %2").arg(n + 1).arg(m) : QString()});
+            EXPECT_EQ(l.pages[n].texts("ContinuesMark"),
+                      QStringList{n + 1 < m ? QStringLiteral("Continued on page %1").arg(n + 2) : QString()});
+        }
+        if (count == 40)
+            EXPECT_GT(m, 1);
+        else
+            EXPECT_EQ(m, 1);
+    }
 }
 
 // A page begun in the midst of a group is headed by the group's continued

@@ -1,8 +1,13 @@
-// Every document of the system laid out over figures at the system's limit
+// Every document of the system laid out twice. At the system's limit
 // (amounts of 99,999,999,999.99, totals of a year of them past a thousand
 // crore, a party name of 60 characters, an address of 80): from the layout
 // itself, no text is drawn wider than its box, where the page would cut it,
-// and no two texts run into each other.
+// no two texts run into each other and none is under six points. At a small
+// firm's everyday figures (amounts of a few thousand to a few lakh, names of
+// 20 to 40 characters): every text reads at the document's body size (one
+// point less at most), a figure column keeps one size on a page, no heading
+// ends a page, a voucher slip that fits on a page is never split, and every
+// later page of an account's listing names its account.
 #include "app/launchers.h"
 #include "platform/report/report.h"
 #include "viewer/catalogue.h"
@@ -13,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace report;
@@ -70,21 +77,95 @@ QVariant Limit_Value(const QString &field, int key, int row)
     return Long_Text(k, 10);
 }
 
-Rows Limit_Rows(const QStringList &fields, int count, int perKey)
+// What a column holds in a small firm's year, by its name: amounts of a few
+// thousand to a few lakh, names of 20 to 40 characters, bill numbers with
+// their series, vouchers of a few lines each.
+QVariant Everyday_Value(const QString &field, int key, int row)
+{
+    const auto has = [&](const char *pattern) {
+        return field.contains(QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption));
+    };
+    static const QStringList names = {QStringLiteral("SHREE GANESH TIMBER MART"),
+                                      QStringLiteral("CUSTOMER 00038 TIMBER MART RECEIVED"),
+                                      QStringLiteral("MAHALAXMI SAW MILL AND TIMBER DEPOT"),
+                                      QStringLiteral("PATEL PLYWOOD AND HARDWARE STORES"),
+                                      QStringLiteral("STATE BANK OF INDIA CURRENT A/C"),
+                                      QStringLiteral("DEPRECIATION A/C"),
+                                      QStringLiteral("OUTPUT CGST 9% ON SALES OF TIMBER")};
+    if (has("date"))
+        return QDate(2024, 4, 1).addDays((key * 3 + row % 3) % 365);
+    if (field.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+        return key + 1;
+    // The keys a list links its entries by (a bank's entries to the bank).
+    if (has("key$|^comp_party$"))
+        return QStringLiteral("P%1").arg(key);
+    if (has("^age$|days"))
+        return 15 + row % 200;
+    if (has("^trno$|^tr_no$|^mtr_no$"))
+        return 101 + key;
+    if (has("cheque|chq"))
+        return QStringLiteral("%1").arg(245100 + row, 6, 10, QLatin1Char('0'));
+    if (has("hsn"))
+        return QStringLiteral("4407");
+    if (has("unit|rateper"))
+        return QStringLiteral("CFT");
+    if (has("size"))
+        return QStringLiteral("6 X 4");
+    if (has("billno|no$|number"))
+        return QStringLiteral("SB/114/%1").arg(5300 + row);
+    if (has("code$"))
+        return QStringLiteral("DR%1").arg(key + 30, 5, 10, QLatin1Char('0'));
+    if (has("qty|quantity|cft|cmt|pcs|pieces|length|width|thick|girth|dia"))
+        return 12.345 + (row * 37) % 400;
+    if (has("rate|per$|percent|taxper"))
+        return row % 3 == 0 ? 18.0 : 1250.50;
+    if (has("debit|credit|amount|amt|bal|value|total|net|tax|disc|tds|pend|recd|paid|cgst|sgst|igst|cess|deposit|withdraw|opening|closing|dr$|cr$|inner|outer"))
+        return 2500.0 + double((row * 7919 + key * 104729) % 398000) + 0.5;
+    if (has("add"))
+        return QStringLiteral("NEAR OLD RAILWAY GOODS SHED, MAIN ROAD");
+    if (has("name|desc|narr|party|particular|transport|remark|head|item|account|to$|from$"))
+        return names.at((key + row) % names.size());
+    if (has("city"))
+        return QStringLiteral("AHMEDABAD");
+    if (has("state"))
+        return QStringLiteral("GUJARAT");
+    if (has("type|mode|flag|crdb|sign"))
+        return QStringLiteral("BR");
+    return QStringLiteral("K%1").arg(key, 3, 10, QLatin1Char('0'));
+}
+
+using Value_Of = QVariant (*)(const QString &field, int key, int row);
+
+Rows Made_Rows(Value_Of value, const QStringList &fields, int count, int perKey)
 {
     Rows r;
     r.fields = fields;
     for (int i = 0; i < count; ++i) {
         QVector<QVariant> row;
         for (const QString &f : fields)
-            row << Limit_Value(f, i / perKey, i);
+            row << value(f, i / perKey, i);
         r.rows << row;
     }
     return r;
 }
 
+
 // The texts a window presets (the company's heading, the amount in words,
 // the terms) at their longest.
+void Preset_Everyday_Texts(Report &rep, const ReportDef &d)
+{
+    static const QRegularExpression text(QStringLiteral("company|address|words|terms|name|title|caption|heading"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const FormulaDef &f : d.formulas)
+        if (f.text.trimmed().isEmpty() && f.name.contains(text))
+            rep.setFormulaText(f.name, Quote_Formula_Text(
+                f.name.contains(QLatin1String("words"), Qt::CaseInsensitive)
+                    ? QStringLiteral("RUPEES FOUR LAKH TWENTY THOUSAND FIVE HUNDRED AND PAISA FIFTY ONLY")
+                    : f.name.contains(QLatin1String("add"), Qt::CaseInsensitive)
+                    ? QStringLiteral("12, TIMBER MARKET, STATION ROAD, AHMEDABAD 380002")
+                    : QStringLiteral("SHREE GANESH TIMBER MART")));
+}
+
 void Preset_Long_Texts(Report &rep, const ReportDef &d)
 {
     static const QRegularExpression text(QStringLiteral("company|address|words|terms|name|title|caption|heading"),
@@ -112,24 +193,42 @@ const QMap<QString, QMap<QString, QString>> &Requested()
     return presets;
 }
 
-void Bind_Limit_Rows(Report &rep)
+// How a document's rows are made: each value, the rows of its first table
+// and how many of them share their keys, and the texts its window presets.
+struct Made_Data {
+    Value_Of value;
+    int rows, perKey, subRows, subPerKey;
+    void (*preset)(Report &, const ReportDef &);
+};
+
+const Made_Data At_Limit{Limit_Value, 60, 20, 40, 20, Preset_Long_Texts};
+// Enough rows for several pages, in groups of a few lines each, so that
+// headings and voucher slips meet the foot of a page.
+const Made_Data Everyday{Everyday_Value, 240, 7, 21, 7, Preset_Everyday_Texts};
+
+void Bind_Rows(Report &rep, const Made_Data &made)
 {
     const ReportDef &d = rep.definition();
     const QMap<QString, QString> presets = Requested().value(d.name);
     for (auto preset = presets.constBegin(); preset != presets.constEnd(); ++preset)
         rep.setFormulaText(preset.key(), preset.value());
     const QMap<QString, QStringList> fields = test::Fields_Read(d);
+    // A document of no groups is one bill: everyday, of lines enough for
+    // two or three pages.
+    const int rows = d.groups.isEmpty() ? std::min(made.rows, 60) : made.rows;
     for (int t = 0; t < d.tables.size(); ++t)
-        rep.SetDataSource(t + 1, Limit_Rows(fields.value(d.tables[t].name.toLower()), t == 0 ? 60 : 5, t == 0 ? 20 : 1));
-    Preset_Long_Texts(rep, d);
+        rep.SetDataSource(t + 1, Made_Rows(made.value, fields.value(d.tables[t].name.toLower()), t == 0 ? rows : 5,
+                                           t == 0 ? made.perKey : 1));
+    made.preset(rep, d);
     for (const auto &s : d.subreports) {
         Report &sub = rep.OpenSubreport(s->report.name);
         QMap<QString, QStringList> subFields = test::Fields_Read(s->report);
         if (!s->linkField.isEmpty())
             subFields[s->linkField.section('.', 0, -2).toLower()] << s->linkField.section('.', -1);
         for (int t = 0; t < s->report.tables.size(); ++t)
-            sub.SetDataSource(t + 1, Limit_Rows(subFields.value(s->report.tables[t].name.toLower()), 40, 20));
-        Preset_Long_Texts(sub, s->report);
+            sub.SetDataSource(t + 1, Made_Rows(made.value, subFields.value(s->report.tables[t].name.toLower()), made.subRows,
+                                               made.subPerKey));
+        made.preset(sub, s->report);
     }
 }
 
@@ -159,17 +258,24 @@ QString Describe(const PageItem &it)
         .arg(it.rect.top(), 0, 'f', 1);
 }
 
-// The faults of a page: texts wider than their boxes, texts that overlap.
-QStringList Page_Faults(const Page &page)
+// The faults of a page: texts wider than their boxes or past the paper's
+// edge, texts that overlap.
+QStringList Page_Faults(const Page &page, const QSizeF &paper)
 {
     QStringList faults;
     QVector<const PageItem *> drawn;
     for (const PageItem &it : page.items)
         if (!it.text.trimmed().isEmpty())
             drawn << &it;
-    for (const PageItem *it : drawn)
+    for (const PageItem *it : drawn) {
+        const QRectF ink = Ink(*it);
+        if (ink.left() < -0.5 || ink.right() > paper.width() + 0.5)
+            faults << QStringLiteral("past the paper's edge: ") + Describe(*it);
         if (Text_Width(it->text, it->fontSize, it->bold) > it->rect.width() + 0.5)
             faults << QStringLiteral("cut: ") + Describe(*it);
+        if (it->fontSize < 6)
+            faults << QStringLiteral("under six points: ") + Describe(*it);
+    }
     for (int i = 0; i < drawn.size(); ++i)
         for (int j = i + 1; j < drawn.size(); ++j) {
             // Two objects in one box are a document's alternatives, of which
@@ -183,7 +289,166 @@ QStringList Page_Faults(const Page &page)
     return faults;
 }
 
+// Where each object of a document stands: the smallest size it is drawn at
+// by design, and the kinds of section it is in.
+struct Object_Place {
+    int size = 99;
+    bool pageSection = false, heading = false, continued = false, account = false, body = false;
+};
+
+struct Document_Plan {
+    QHash<QString, Object_Place> objects; // lower-case name
+    int body = 9;                         // the size most of its lines print at
+    bool keepsGroups = false;             // a group kept whole on a page (a voucher slip)
+    bool namesAccounts = false;           // every later page names the account it continues
+    bool countsPages = false;             // "Page n of m", and the pages but the last say what follows
+};
+
+void Plan_Sections(const ReportDef &d, Document_Plan &plan, QMap<int, int> &detailSizes)
+{
+    for (const SectionDef &s : d.sections)
+        for (const ObjectDef &o : s.objects) {
+            Object_Place &place = plan.objects[o.name.toLower()];
+            place.size = std::min(place.size, o.fontSize);
+            const bool page = s.kind == SectionKind::PageHeader || s.kind == SectionKind::PageFooter;
+            place.pageSection = place.pageSection || page;
+            place.body = place.body || !page;
+            place.heading = place.heading || (s.kind == SectionKind::GroupHeader && !s.continued);
+            place.continued = place.continued || s.continued;
+            place.account = place.account || (s.kind == SectionKind::GroupHeader && s.group == 1);
+            if (s.kind == SectionKind::Detail && o.kind != ObjectDef::Subreport)
+                ++detailSizes[o.fontSize];
+            if (o.kind == ObjectDef::Special && o.source == QLatin1String("PageOfPages"))
+                plan.countsPages = true;
+        }
+    for (const auto &sub : d.subreports)
+        Plan_Sections(sub->report, plan, detailSizes);
+}
+
+// The documents that list an account's or a bank's entries page after page.
+const QStringList Account_Listings = {QStringLiteral("BRecList")};
+
+Document_Plan Plan_Of(const ReportDef &d)
+{
+    Document_Plan plan;
+    QMap<int, int> detailSizes;
+    Plan_Sections(d, plan, detailSizes);
+    int most = 0;
+    for (auto it = detailSizes.constBegin(); it != detailSizes.constEnd(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            plan.body = it.key();
+        }
+    plan.keepsGroups = std::any_of(d.groups.begin(), d.groups.end(), [](const GroupDef &g) { return g.keepTogether; });
+    plan.namesAccounts = Account_Listings.contains(d.name)
+        || std::any_of(d.sections.begin(), d.sections.end(),
+                       [](const SectionDef &s) { return s.kind == SectionKind::GroupHeader && s.group == 1 && s.continued; });
+    return plan;
+}
+
+bool Is_Figure_Text(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral("^\\s*[-+(]?\\s*[0-9][0-9,]*(\\.[0-9]+)?\\)?\\s*(Dr|Cr|%)?\\.?\\s*$"));
+    return figure.match(text).hasMatch();
+}
+
+// The faults of a document laid out at everyday figures.
+QStringList Everyday_Faults(const Layout &layout, const Document_Plan &plan)
+{
+    QStringList faults;
+    for (int p = 0; p < layout.pages.size(); ++p) {
+        const Page &page = layout.pages[p];
+        const QString at = QStringLiteral("page %1: ").arg(p + 1);
+        QHash<QString, QSet<int>> figureSizes;
+        double lastLine = -1;
+        bool namesAccount = false, body = false, continued = false;
+        for (const PageItem &it : page.items) {
+            if (it.text.trimmed().isEmpty())
+                continue;
+            const Object_Place place = plan.objects.value(it.object.toLower());
+            if (it.fontSize < std::min(place.size, plan.body) - 1)
+                faults << at + QStringLiteral("fine print (body %1): ").arg(plan.body) + Describe(it);
+            if (Is_Figure_Text(it.text))
+                figureSizes[it.object].insert(it.fontSize);
+            if (place.body && !place.pageSection) {
+                lastLine = std::max(lastLine, it.rect.top());
+                body = true;
+            }
+            namesAccount = namesAccount || place.account;
+            continued = continued || (place.continued && !place.heading);
+        }
+        for (auto it = figureSizes.constBegin(); it != figureSizes.constEnd(); ++it)
+            if (it.value().size() > 1)
+                faults << at + QStringLiteral("figures of %1 in %2 sizes").arg(it.key()).arg(it.value().size());
+        // The last line of the page: no heading alone there.
+        if (p + 1 < layout.pages.size() && lastLine >= 0) {
+            bool headingOnly = true;
+            QString heading;
+            for (const PageItem &it : page.items) {
+                const Object_Place place = plan.objects.value(it.object.toLower());
+                if (it.text.trimmed().isEmpty() || !place.body || place.pageSection || it.rect.top() < lastLine - 1)
+                    continue;
+                headingOnly = headingOnly && place.heading;
+                heading = it.text;
+            }
+            if (headingOnly)
+                faults << at + QStringLiteral("ends with the heading \"%1\"").arg(heading);
+        }
+        if (plan.keepsGroups && continued)
+            faults << at + QStringLiteral("continues a voucher slip that fits on a page");
+        if (plan.namesAccounts && p > 0 && body && !namesAccount)
+            faults << at + QStringLiteral("does not name the account it continues");
+        const int count = layout.pages.size();
+        if (plan.countsPages && count > 1) {
+            if (!page.contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(count)))
+                faults << at + QStringLiteral("has no \"Page n of m\"");
+            if (p + 1 < count && !page.contains(QStringLiteral("Continued on page %1").arg(p + 2)))
+                faults << at + QStringLiteral("does not say the document continues");
+        }
+    }
+    return faults;
+}
+
 } // namespace
+
+TEST(Document_Fit, EveryDocumentReadsAtItsBodySizeAtAFirmsEverydayFigures)
+{
+    Register_Launchers();
+    const QStringList names = Report_Document_Names();
+    ASSERT_GT(names.size(), 50);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        Reset_Report_Instances();
+        Report &rep = Report_Instance(name);
+        Bind_Rows(rep, Everyday);
+        Layout layout;
+        try {
+            layout = rep.run();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "does not lay out: " << e.what();
+            continue;
+        }
+        if (const QString folder = qEnvironmentVariable("VELMORA_DOCUMENT_PDFS"); !folder.isEmpty())
+            Write_Pdf(layout, folder + QStringLiteral("/everyday-") + QString(name).replace(QLatin1Char('/'), QLatin1Char('_'))
+                          + QStringLiteral(".pdf"));
+        QStringList faults = Everyday_Faults(layout, Plan_Of(rep.definition()));
+        for (int p = 0; p < layout.pages.size(); ++p)
+            for (const QString &f : Page_Faults(layout.pages[p], layout.pageSize))
+                faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+        // The first fault of each kind and object.
+        QStringList first;
+        QSet<QString> kinds;
+        static const QRegularExpression kind(QStringLiteral("^page \\d+: ([^:\"]*:? ?\\S*)"));
+        for (const QString &f : std::as_const(faults))
+            if (const QString k = kind.match(f).captured(1); !kinds.contains(k)) {
+                kinds.insert(k);
+                first << f;
+            }
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, the first of each kind:\n"
+                                      << first.mid(0, 12).join(QLatin1Char('\n')).toStdString();
+    }
+    Reset_Report_Instances();
+}
 
 TEST(Document_Fit, EveryDocumentShowsItsFiguresAndNamesWholeAtTheSystemsLimit)
 {
@@ -198,7 +463,7 @@ TEST(Document_Fit, EveryDocumentShowsItsFiguresAndNamesWholeAtTheSystemsLimit)
         SCOPED_TRACE(name.toStdString());
         Reset_Report_Instances();
         Report &rep = Report_Instance(name);
-        Bind_Limit_Rows(rep);
+        Bind_Rows(rep, At_Limit);
         Layout layout;
         try {
             layout = rep.run();
@@ -211,7 +476,7 @@ TEST(Document_Fit, EveryDocumentShowsItsFiguresAndNamesWholeAtTheSystemsLimit)
             Write_Pdf(layout, folder + QLatin1Char('/') + QString(name).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".pdf"));
         QStringList faults;
         for (int p = 0; p < layout.pages.size(); ++p)
-            for (const QString &f : Page_Faults(layout.pages[p]))
+            for (const QString &f : Page_Faults(layout.pages[p], layout.pageSize))
                 faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, the first:\n"
                                       << faults.mid(0, 6).join(QLatin1Char('\n')).toStdString();

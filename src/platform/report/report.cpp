@@ -307,10 +307,14 @@ public:
     double top_ = 0, bottom = 0, footerHeight = 0, y = 0, left = 0;
     bool pageHasBody = false;
     QVector<QPair<int, int>> totalPageItems; // page, item
+    // The subreports laying out their rows now, innermost last, each with
+    // where it stands across: a page begun in their midst is headed by what
+    // they continue as well.
+    QVector<QPair<Runner *, double>> inner;
 
     void append(PageItem it)
     {
-        if (it.object == QLatin1String("\x01total"))
+        if (it.object.startsWith(QLatin1Char('\x01')))
             totalPageItems.append({layout.pages.size() - 1, layout.pages.last().items.size()});
         layout.pages.last().items.append(std::move(it));
     }
@@ -401,7 +405,26 @@ private:
     Value evaluateFormula(const NodePtr &tree, const QString &name);
     QString format(const ObjectDef &o, const Value &v) const;
     void emitSections(SectionKind kind, int group = 0);
-    void emitBlock(Block &&b) { m_pager.place(std::move(b), m_x); }
+    void emitBlock(Block &&b, bool heading = false);
+    // What a page begun at a block continues: the groups open, the row and
+    // the running totals as the block was laid out.
+    struct Snapshot {
+        int openLevels = 0;
+        bool inDetail = false;
+        int pos = -1, row = -1;
+        QVector<double> running, broughtForward;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot &at);
+    // The blocks of a group's start are held until what must stand with
+    // them is laid out: a heading with its first line, a group kept whole
+    // (GroupDef::keepTogether) with its footer. They then go on the page
+    // they fit on together, a new one where the rest of this one cannot
+    // hold them and a new one can.
+    void holdFrom(int change);
+    void hold(Block &&b, bool heading, double x);
+    void releaseHeld(bool keepTogether);
+    double pageRoom();
     void layoutSubreports(const SectionDef &s);
 
     Report &m_rep;
@@ -472,6 +495,19 @@ private:
     int m_orderBase = 0;
     bool m_release = false;
     std::vector<Value> m_lastKeys, m_keys;
+    struct Held {
+        Block block;
+        Snapshot at;
+        double x = 0;
+    };
+    // A subreport's runner: its parent holds its first blocks with its own
+    // headings while it holds any.
+    Runner *m_parentHold = nullptr;
+    bool m_continuing = false; // on the pager's list of subreports under way
+    QVector<Held> m_held;
+    double m_heldHeight = 0;
+    bool m_holding = false;
+    int m_keepLevel = -1; // the group level (from 0) held whole; -1: a heading with its first line
 };
 
 void Pager::startPage()
@@ -509,19 +545,28 @@ void Pager::turnPage()
 {
     finishPage();
     startPage();
-    for (Block &b : top->continuedHeaders()) {
-        for (PageItem &it : b.items) {
-            it.rect.translate(left, y);
-            append(std::move(it));
+    QVector<QPair<Runner *, double>> heads{{top, 0}};
+    heads += inner;
+    for (const auto &[runner, x] : heads)
+        for (Block &b : runner->continuedHeaders()) {
+            for (PageItem &it : b.items) {
+                it.rect.translate(left + x, y);
+                append(std::move(it));
+            }
+            y += b.height;
         }
-        y += b.height;
-    }
 }
 
 void Pager::place(Block &&b, double xOffset)
 {
     if (layout.pages.isEmpty())
         startPage();
+    // A section that prints nothing (a gap under a group) turns no page:
+    // a page begun for it would hold only what it continues.
+    if (b.items.isEmpty()) {
+        y += b.height;
+        return;
+    }
     if (pageHasBody && y + b.height > bottom - footerHeight)
         turnPage();
     for (PageItem &it : b.items) {
@@ -1158,9 +1203,16 @@ constexpr double Text_Gap = 2;
 // The rule character the documents draw their lines with.
 constexpr char16_t Rule_Char = 0x2500;
 
+// A rule: the rule character, or a run of dashes or dots (a cut line), as
+// long as its box.
 bool Is_Rule(const QString &text)
 {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() == Rule_Char; });
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    if (c.unicode() != Rule_Char && (text.size() < 8 || (c != QLatin1Char('-') && c != QLatin1Char('.') && c != QLatin1Char('='))))
+        return false;
+    return std::all_of(text.begin(), text.end(), [c](QChar d) { return d == c; });
 }
 
 // A figure: a number as the books print it, grouped or not, signed or in
@@ -1214,39 +1266,108 @@ void Widen_To(PageItem &it, double width)
         it.rect.setRight(it.rect.left() + width);
 }
 
+enum class Break_At { Blanks, Separators, Letters };
+
+// The text in lines no wider than width where it can be: broken at its
+// blanks; with Separators a word wider than that also after its "/" and "-"
+// (a bill number "SB/114/5368", a code "DR-0038"); with Letters a piece still
+// wider between any two of its letters. A line may stay wider than width
+// where no allowed break makes it narrower.
+QStringList Break_Text(const QString &text, double width, int fontSize, bool bold, Break_At how)
+{
+    struct Piece {
+        QString text;
+        bool afterBlank;
+    };
+    QVector<Piece> pieces;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QStringList parts;
+        if (how != Break_At::Blanks && Text_Width(word, fontSize, bold) > width) {
+            QString part;
+            for (QChar c : word) {
+                part += c;
+                if (c == QLatin1Char('/') || c == QLatin1Char('-')) {
+                    parts << part;
+                    part.clear();
+                }
+            }
+            if (!part.isEmpty())
+                parts << part;
+        } else {
+            parts << word;
+        }
+        if (how == Break_At::Letters) {
+            QStringList letters;
+            for (const QString &part : std::as_const(parts)) {
+                if (Text_Width(part, fontSize, bold) <= width) {
+                    letters << part;
+                    continue;
+                }
+                QString run;
+                for (QChar c : part) {
+                    if (!run.isEmpty() && Text_Width(run + c, fontSize, bold) > width) {
+                        letters << run;
+                        run.clear();
+                    }
+                    run += c;
+                }
+                if (!run.isEmpty())
+                    letters << run;
+            }
+            parts = letters;
+        }
+        for (int k = 0; k < parts.size(); ++k)
+            pieces.append({parts.at(k), k == 0 && !pieces.isEmpty()});
+    }
+    QStringList lines;
+    QString line;
+    for (const Piece &p : std::as_const(pieces)) {
+        const QString longer = line.isEmpty() ? p.text : line + (p.afterBlank ? QStringLiteral(" ") : QString()) + p.text;
+        if (!line.isEmpty() && Text_Width(longer, fontSize, bold) > width) {
+            lines << line;
+            line = p.text;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
 // Fits every text of a section that is wider than its box, so that the page
 // never cuts one. A rule is drawn as long as its box. Any other text first
 // grows its box into the room free beside it on the line (a figure into the
 // blank part of a neighbouring box, a name or caption only where no other
-// box stands); then it is drawn smaller, a figure down to the smallest
-// size, a word text by two points at most; then a word text wraps at its
-// blanks onto further lines, which push down what lies below it. What still
-// does not fit is drawn at the smallest size, as wide as it needs: a figure
-// loses no digit. minX and maxX bound the room: the page within its margins.
+// box stands). Then a word text wraps at its own size onto further lines,
+// which push down what lies below it (see Break_Text); a figure is drawn
+// smaller, down to the smallest size, else on a line of its own under its
+// line, else at the smallest size as wide as it needs: a figure loses no
+// digit. minX and maxX bound the room: the page within its margins.
 void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<QPair<double, double>> &grown, double minX,
                double maxX)
 {
-    // Most texts are plainly narrower than their boxes: they are measured
-    // only when one of the section's does not fit.
-    bool overflow = false;
-    for (const PageItem &it : items)
-        if (!Surely_Fits(it.text, it.fontSize, it.bold, it.rect.width())
-            && Text_Width(it.text, it.fontSize, it.bold) > it.rect.width() + 0.01) {
-            overflow = true;
-            break;
-        }
-    if (!overflow)
-        return;
-    QVarLengthArray<double, 64> widths;
-    for (const PageItem &it : items)
-        widths << (it.text.isEmpty() ? 0 : Text_Width(it.text, it.fontSize, it.bold));
+    // A text is measured only where its width decides something: whether it
+    // fits its box (not where it plainly does), and where a figure beside it
+    // needs the room its letters leave. -1: not measured yet.
+    QVarLengthArray<double, 64> widths(items.size(), -1);
+    const auto widthOf = [&](int j) {
+        if (widths[j] < 0)
+            widths[j] = items[j].text.isEmpty() ? 0 : Text_Width(items[j].text, items[j].fontSize, items[j].bold);
+        return widths[j];
+    };
     for (int i = 0; i < items.size(); ++i) {
-        if (widths[i] <= items[i].rect.width() + 0.01)
+        // A page count is written once the document ends, in its own box.
+        if (items[i].object.startsWith(QLatin1Char('\x01')))
+            continue;
+        if (Surely_Fits(items[i].text, items[i].fontSize, items[i].bold, items[i].rect.width())
+            || widthOf(i) <= items[i].rect.width() + 0.01)
             continue;
         PageItem &it = items[i];
         if (Is_Rule(it.text)) {
-            const double each = Text_Width(QString(QChar(Rule_Char)), it.fontSize, it.bold);
-            it.text = QString(std::max(0, int(it.rect.width() / each)), QChar(Rule_Char));
+            const QChar c = it.text.front();
+            const double each = Text_Width(QString(c), it.fontSize, it.bold);
+            it.text = QString(std::max(0, int(it.rect.width() / each)), c);
             widths[i] = Text_Width(it.text, it.fontSize, it.bold);
             continue;
         }
@@ -1263,7 +1384,7 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                 const auto [otherTop, otherBottom] = Body_Of(other);
                 if (std::min(bottom, otherBottom) - std::max(top, otherTop) <= 0.5)
                     continue;
-                const QPair<double, double> across = figure ? Letters_Of(other, widths[j])
+                const QPair<double, double> across = figure ? Letters_Of(other, widthOf(j))
                                                             : QPair<double, double>{other.rect.left(), other.rect.right()};
                 if ((across.first + across.second) / 2 < at.rect.center().x())
                     lo = std::max(lo, across.second + Text_Gap);
@@ -1281,9 +1402,53 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             Widen_To(it, widths[i]);
             continue;
         }
-        const int smallest = figure ? Smallest_Font(it.fontSize) : std::max(Smallest_Font(it.fontSize), it.fontSize - 2);
+        if (!figure) {
+            // Words wrap at their own size; only a piece that no line can
+            // hold at that size makes the text smaller, and a piece that
+            // fits at no size breaks between its letters.
+            const int body = it.fontSize;
+            QStringList lines;
+            int size = body;
+            const auto tryLines = [&](int at, Break_At how) {
+                lines = Break_Text(it.text, room, at, it.bold, how);
+                size = at;
+                return std::all_of(lines.begin(), lines.end(), [&](const QString &l) { return Text_Width(l, at, it.bold) <= room; });
+            };
+            const bool code = !it.text.trimmed().contains(QLatin1Char(' '));
+            bool fits = (!code && tryLines(body, Break_At::Blanks))
+                || (body - 1 >= Smallest_Font(body) && tryLines(body - 1, Break_At::Blanks) && lines.size() == 1)
+                || tryLines(body, Break_At::Separators);
+            for (int at = body - 1; !fits && at >= Smallest_Font(body); --at)
+                fits = tryLines(at, Break_At::Separators);
+            if (!fits)
+                tryLines(Smallest_Font(body), Break_At::Letters);
+            const double step = it.rect.height();
+            const double at = tops[i];
+            if (lines.size() > 1)
+                grown.append({at, (lines.size() - 1) * step});
+            QVector<PageItem> wrapped;
+            for (int k = 0; k < lines.size(); ++k) {
+                PageItem line = it;
+                line.text = lines.at(k);
+                line.fontSize = size;
+                line.rect.translate(0, k * step);
+                Widen_To(line, Text_Width(line.text, line.fontSize, line.bold));
+                wrapped << line;
+            }
+            if (wrapped.isEmpty())
+                continue;
+            items[i] = wrapped.first();
+            widths[i] = Text_Width(wrapped.first().text, wrapped.first().fontSize, wrapped.first().bold);
+            for (int k = 1; k < wrapped.size(); ++k) {
+                items.insert(i + k, wrapped.at(k));
+                tops.insert(tops.begin() + i + k, at);
+                widths.insert(widths.begin() + i + k, Text_Width(wrapped.at(k).text, wrapped.at(k).fontSize, wrapped.at(k).bold));
+            }
+            i += wrapped.size() - 1;
+            continue;
+        }
         bool fitted = false;
-        for (int size = it.fontSize - 1; size >= smallest && !fitted; --size) {
+        for (int size = it.fontSize - 1; size >= Smallest_Font(it.fontSize) && !fitted; --size) {
             const double w = Text_Width(it.text, size, it.bold);
             if (w <= room) {
                 it.fontSize = size;
@@ -1294,33 +1459,6 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
         }
         if (fitted)
             continue;
-        if (!figure && it.text.trimmed().contains(QLatin1Char(' '))) {
-            const QStringList lines = Wrap_Text(it.text, room, it.fontSize, it.bold);
-            const bool fits = std::all_of(lines.begin(), lines.end(),
-                                          [&](const QString &l) { return Text_Width(l, it.fontSize, it.bold) <= room; });
-            if (fits && lines.size() > 1) {
-                const double step = it.rect.height();
-                const double at = tops[i];
-                grown.append({at, (lines.size() - 1) * step});
-                QVector<PageItem> wrapped;
-                for (int k = 0; k < lines.size(); ++k) {
-                    PageItem line = it;
-                    line.text = lines.at(k);
-                    line.rect.translate(0, k * step);
-                    Widen_To(line, Text_Width(line.text, line.fontSize, line.bold));
-                    wrapped << line;
-                }
-                items[i] = wrapped.first();
-                widths[i] = Text_Width(wrapped.first().text, wrapped.first().fontSize, wrapped.first().bold);
-                for (int k = 1; k < wrapped.size(); ++k) {
-                    items.insert(i + k, wrapped.at(k));
-                    tops.insert(tops.begin() + i + k, at);
-                    widths.insert(widths.begin() + i + k, Text_Width(wrapped.at(k).text, wrapped.at(k).fontSize, wrapped.at(k).bold));
-                }
-                i += wrapped.size() - 1;
-                continue;
-            }
-        }
         // A figure with no room on its line at any size takes a line of its
         // own under it, at its own size, pushing what is below down.
         if (figure) {
@@ -1410,6 +1548,12 @@ Block Runner::section(const SectionDef &s)
             if (o.source.compare(QLatin1String("TotalPageCount"), Qt::CaseInsensitive) == 0) {
                 it.object = QStringLiteral("\x01total");
                 it.text = o.name;
+            } else if (o.source.compare(QLatin1String("PageOfPages"), Qt::CaseInsensitive) == 0) {
+                it.object = QStringLiteral("\x01pages");
+                it.text = o.name;
+            } else if (o.source.compare(QLatin1String("ContinuedOnNext"), Qt::CaseInsensitive) == 0) {
+                it.object = QStringLiteral("\x01next");
+                it.text = o.name;
             } else {
                 it.text = format(o, special(o.source.toLower()));
             }
@@ -1422,7 +1566,8 @@ Block Runner::section(const SectionDef &s)
             it.rect.setHeight(std::min<double>(o.height, o.fontSize));
         // A text of several lines (a letter's opening) keeps its line breaks.
         const bool breaks = it.text.contains(QLatin1Char('\n'));
-        if (breaks || (o.canGrow && Text_Width(it.text, o.fontSize, o.bold) > o.width)) {
+        if (breaks || (o.canGrow && !Surely_Fits(it.text, o.fontSize, o.bold, o.width)
+                       && Text_Width(it.text, o.fontSize, o.bold) > o.width)) {
             QStringList lines;
             for (QString paragraph : it.text.split(QLatin1Char('\n'))) {
                 paragraph.remove(QLatin1Char('\r'));
@@ -1464,6 +1609,7 @@ void Runner::layoutSubreports(const SectionDef &s)
             throw ReportError(QStringLiteral("Subreport not found: %1").arg(o.source));
         Report &sub = m_rep.OpenSubreport(o.source);
         Runner inner(sub, m_pager, m_x + o.x);
+        inner.m_parentHold = m_holding ? this : nullptr;
         if (def->linkParent.isEmpty()) {
             inner.prepare(nullptr, QString());
         } else {
@@ -1473,7 +1619,13 @@ void Runner::layoutSubreports(const SectionDef &s)
             Value link = Evaluate(*parsed, *this);
             inner.prepare(&link, def->linkField, &m_subreportIndexes[def]);
         }
-        inner.run();
+        try {
+            inner.run();
+        } catch (...) {
+            m_pager.inner.removeAll({&inner, inner.m_x});
+            throw;
+        }
+        m_pager.inner.removeAll({&inner, inner.m_x});
     }
 }
 
@@ -1519,12 +1671,129 @@ void Runner::emitSections(SectionKind kind, int group)
         if (rules != m_sectionRules.constEnd()) {
             if (rules->first && Evaluate(rules->first, *this).toBool())
                 continue;
-            if (rules->second && Evaluate(rules->second, *this).toBool() && m_pager.pageHasBody)
-                m_pager.turnPage();
+            if (rules->second && Evaluate(rules->second, *this).toBool()) {
+                // What is held goes before the new page; the rest of the
+                // group starts it.
+                const bool holding = m_holding;
+                releaseHeld(false);
+                m_holding = holding;
+                if (m_pager.pageHasBody)
+                    m_pager.turnPage();
+            }
         }
-        emitBlock(section(*s));
+        emitBlock(section(*s), kind == SectionKind::GroupHeader);
         layoutSubreports(*s);
     }
+}
+
+Runner::Snapshot Runner::snapshot() const
+{
+    Snapshot at;
+    at.openLevels = m_openLevels;
+    at.inDetail = m_inDetail;
+    at.pos = m_pos;
+    at.row = m_row;
+    at.running.reserve(m_runningInOrder.size());
+    for (const Running *r : m_runningInOrder)
+        at.running << r->value;
+    at.broughtForward = m_broughtForward;
+    return at;
+}
+
+void Runner::restore(const Snapshot &at)
+{
+    m_openLevels = at.openLevels;
+    m_inDetail = at.inDetail;
+    m_pos = at.pos;
+    m_row = at.row;
+    for (int i = 0; i < m_runningInOrder.size() && i < at.running.size(); ++i)
+        m_runningInOrder[i]->value = at.running[i];
+    m_broughtForward = at.broughtForward;
+}
+
+// The height a page holds below its page headers: what a held group must
+// not pass to be moved whole.
+double Runner::pageRoom()
+{
+    double headers = 0;
+    for (const SectionDef *s : sections(SectionKind::PageHeader))
+        headers += s->height;
+    return m_pager.bottom - m_pager.footerHeight - m_pager.top_ - headers;
+}
+
+void Runner::emitBlock(Block &&b, bool heading)
+{
+    if (m_parentHold && m_parentHold->m_holding)
+        m_parentHold->hold(std::move(b), heading, m_x);
+    else if (m_holding)
+        hold(std::move(b), heading, m_x);
+    else
+        m_pager.place(std::move(b), m_x);
+    // A subreport's first block is on the page: a page begun from here on
+    // is headed by what it continues.
+    if (m_pager.top != this && !m_continuing && !(m_parentHold && m_parentHold->m_holding)) {
+        m_pager.inner.append({this, m_x});
+        m_continuing = true;
+    }
+}
+
+void Runner::hold(Block &&b, bool heading, double x)
+{
+    // A section that prints nothing (one holding only a subreport) leaves
+    // the headings waiting for the first line under them.
+    heading = heading || b.items.isEmpty();
+    m_heldHeight += b.height;
+    m_held.append({std::move(b), snapshot(), x});
+    // Headings stand with the first line that is not one; a group longer
+    // than a page goes on as it comes, from where it began.
+    if (m_heldHeight > pageRoom())
+        releaseHeld(false);
+    else if (!heading && m_keepLevel < 0)
+        releaseHeld(true);
+}
+
+void Runner::holdFrom(int change)
+{
+    // Only the document's own rows are held: a subreport's lie inside its
+    // parent's section.
+    if (m_pager.top != this || m_holding)
+        return;
+    m_keepLevel = -1;
+    for (int l = change; l < m_def.groups.size(); ++l)
+        if (m_def.groups[l].keepTogether) {
+            m_keepLevel = l;
+            break;
+        }
+    m_holding = true;
+}
+
+void Runner::releaseHeld(bool keepTogether)
+{
+    m_holding = false;
+    if (m_held.isEmpty())
+        return;
+    QVector<Held> held = std::move(m_held);
+    m_held.clear();
+    const double total = std::exchange(m_heldHeight, 0);
+    const Snapshot now = snapshot();
+    const double limit = m_pager.bottom - m_pager.footerHeight;
+    if (keepTogether && m_pager.pageHasBody && m_pager.y + total > limit) {
+        // A new page for the held blocks: headed by what the first of them
+        // continues, and only where they then fit on it whole.
+        restore(held.first().at);
+        double top = m_pager.top_;
+        for (const SectionDef *s : sections(SectionKind::PageHeader))
+            top += s->height;
+        for (const Block &b : continuedHeaders())
+            top += b.height;
+        if (top + total <= limit)
+            m_pager.turnPage();
+    }
+    for (Held &h : held) {
+        restore(h.at);
+        m_pager.place(std::move(h.block), h.x);
+    }
+    restore(now);
 }
 
 void Runner::begin()
@@ -1562,6 +1831,8 @@ bool Runner::step()
             for (int l = levels - 1; l >= change; --l) {
                 m_openLevels = l + 1;
                 emitSections(SectionKind::GroupFooter, l + 1);
+                if (l == m_keepLevel)
+                    releaseHeld(true);
             }
         }
         for (Running *r : m_runningInOrder)
@@ -1569,6 +1840,7 @@ bool Runner::step()
                 r->value = 0;
         m_pos = p;
         m_row = orderAt(p);
+        holdFrom(change);
         for (int l = change; l < levels; ++l) {
             m_range[l] = {p, -1};
             m_openLevels = l;
@@ -1603,7 +1875,10 @@ void Runner::end()
         for (int l = levels - 1; l >= 0; --l) {
             m_openLevels = l + 1;
             emitSections(SectionKind::GroupFooter, l + 1);
+            if (l == m_keepLevel)
+                releaseHeld(true);
         }
+    releaseHeld(true);
     m_openLevels = 0;
     for (int l = 0; l < levels; ++l)
         m_range[l] = {0, n};
@@ -1704,6 +1979,23 @@ static Page Unpack_Page(const QByteArray &packed)
     return page;
 }
 
+// A text that reads the document's page count, written once the count is
+// known: the count (read "n+" while the document is still being laid out),
+// "Page n of m" on a document of more than one page, "Continued on page
+// n+1" on every page but the last. page is from 0.
+static void Count_Pages(PageItem &it, int page, int count, bool finished)
+{
+    const QString kind = it.object;
+    it.object = it.text;
+    const QString total = QString::number(count) + (finished ? QString() : QStringLiteral("+"));
+    if (kind == QLatin1String("\x01total"))
+        it.text = total;
+    else if (kind == QLatin1String("\x01pages"))
+        it.text = count > 1 || !finished ? QStringLiteral("Page %1 of %2").arg(page + 1).arg(total) : QString();
+    else
+        it.text = page + 1 < count ? QStringLiteral("Continued on page %1").arg(page + 2) : QString();
+}
+
 Pagination::Pagination(Report &rep) : Pagination(rep, Keep::Packed) {}
 
 Pagination::Pagination(Report &rep, Keep keep) : m_state(std::make_unique<State>())
@@ -1741,14 +2033,11 @@ void Pagination::advance()
         m_state->runner->end();
         Pager &pager = m_state->pager;
         pager.finishPage();
-        const QString total = QString::number(pager.layout.pages.size());
         // A packed page gets its total as it is unpacked.
         for (const auto &at : pager.totalPageItems) {
             if (at.first < m_state->packed.size())
                 continue;
-            PageItem &it = pager.layout.pages[at.first].items[at.second];
-            it.object = it.text;
-            it.text = total;
+            Count_Pages(pager.layout.pages[at.first].items[at.second], at.first, pager.layout.pages.size(), true);
         }
         m_state->finished = true;
     } catch (...) {
@@ -1832,13 +2121,9 @@ Page Pagination::page(int i) const
     Page p = packed ? Unpack_Page(m_state->packed.at(i)) : m_state->pager.layout.pages.at(i);
     if (m_state->finished && !packed)
         return p;
-    const QString total = m_state->finished ? QString::number(pagesBegun()) : QString::number(pagesBegun()) + QLatin1Char('+');
     for (const auto &at : m_state->pager.totalPageItems)
-        if (at.first == i) {
-            PageItem &it = p.items[at.second];
-            it.object = it.text;
-            it.text = total;
-        }
+        if (at.first == i)
+            Count_Pages(p.items[at.second], i, pagesBegun(), m_state->finished);
     return p;
 }
 
@@ -1894,19 +2179,31 @@ static const QFontMetricsF &Page_Metrics(int fontSize, bool bold)
     return *m;
 }
 
+// A long listing repeats its texts (names, dates, types, headings) row
+// after row: each is shaped once per font, and the width read back after.
+// The cache of a font is emptied when it grows large, so that the texts of
+// a year's listing that never come again do not pile up.
 double Text_Width(const QString &text, int fontSize, bool bold)
 {
-    return Page_Metrics(fontSize, bold).horizontalAdvance(text);
+    constexpr qsizetype Most_Kept = 1 << 17;
+    thread_local std::unordered_map<int, QHash<QString, double>> widths;
+    QHash<QString, double> &kept = widths[fontSize * 2 + (bold ? 1 : 0)];
+    if (const auto known = kept.constFind(text); known != kept.constEnd())
+        return *known;
+    if (kept.size() >= Most_Kept)
+        kept.clear();
+    const double width = Page_Metrics(fontSize, bold).horizontalAdvance(text);
+    kept.insert(text, width);
+    return width;
 }
 
 QStringList Wrap_Text(const QString &text, double width, int fontSize, bool bold)
 {
-    const QFontMetricsF &metrics = Page_Metrics(fontSize, bold);
     QStringList lines;
     QString line;
     for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+        if (!line.isEmpty() && Text_Width(longer, fontSize, bold) > width) {
             lines << line;
             line = word;
         } else {

@@ -32,7 +32,10 @@ struct ObjectDef {
     Kind kind = Text;
     QString name;     // objects are addressed by name (suppress, set text)
     QString source;   // Text: the text; Field: "table.field"; Formula: its name;
-                      // Special: "PageNumber", "ReportTitle"...; Subreport: its name
+                      // Special: "PageNumber", "ReportTitle", "TotalPageCount",
+                      // "PageOfPages" ("Page n of m" on a document of more
+                      // than one page), "ContinuedOnNext" ("Continued on
+                      // page n+1" on every page but the last)...; Subreport: its name
     double x = 0, width = 100; // points from the left margin / section top
     double y = 0, height = 12;
     int fontSize = 9;
@@ -78,6 +81,10 @@ SectionDef Make_Section(const QString &name, SectionKind kind, int group, double
 struct GroupDef {
     QString name;      // a group area is addressed by name
     QString condition; // a field "{table.field}" or any formula text
+    // A group that fits on a page begins a new one where the rest of the
+    // page cannot hold it whole (a voucher slip); a longer one goes on over
+    // pages. Every group's headings stay with its first line whatever this says.
+    bool keepTogether = false;
 };
 
 struct TableDef {

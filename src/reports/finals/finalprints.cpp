@@ -60,13 +60,14 @@ ReportDef Base_Document(const QString &name, QPageLayout::Orientation orientatio
 }
 
 // Five columns a side: particulars, last year, the ledger amounts, the
-// group totals and lines of their own.
+// group totals and lines of their own. Each amount column holds
+// 999,999,999.99 at eight points; the particulars wrap.
 struct Side_Columns {
     double caption, opening, inner, outer;
 };
-constexpr Side_Columns Left_Side{0, 118, 168, 218};
-constexpr Side_Columns Right_Side{273, 391, 441, 491};
-constexpr double Caption_Width = 116, Amount_Width = 48;
+constexpr Side_Columns Left_Side{0, 70, 136, 202};
+constexpr Side_Columns Right_Side{277, 343, 409, 475};
+constexpr double Caption_Width = 64, Amount_Width = 64;
 
 QVector<ObjectDef> Side_Line(const QString &side, const Side_Columns &c)
 {
@@ -74,9 +75,9 @@ QVector<ObjectDef> Side_Line(const QString &side, const Side_Columns &c)
                   c.caption, 1, Caption_Width),
             Amount(Formula(side + QStringLiteral("Opening"), c.opening, 1, Amount_Width, 8)),
             Amount(Field(side + QStringLiteral("Inner"), QStringLiteral("Sides.") + side.toLower() + QStringLiteral("_inner"),
-                         c.inner, 1, Amount_Width)),
+                         c.inner, 1, Amount_Width, Qt::AlignRight, false, 8)),
             Amount(Field(side + QStringLiteral("Outer"), QStringLiteral("Sides.") + side.toLower() + QStringLiteral("_outer"),
-                         c.outer, 1, Amount_Width))};
+                         c.outer, 1, Amount_Width, Qt::AlignRight, false, 8))};
 }
 
 QVector<ObjectDef> Side_Heads(const QString &side, const Side_Columns &c, const QString &caption)

@@ -128,6 +128,8 @@ QVector<FormulaDef> Ledger_Own()
         + QVector<FormulaDef>{
             {QStringLiteral("AccountKey"), QStringLiteral("{Ledger.ac_code} & '|' & {Ledger.Comp_Party}")},
             {QStringLiteral("AccountText"), QStringLiteral("'[' & {Ledger.ac_code} & ']  ' & {Ledger.ac_name}")},
+            // A voucher line keeps its voucher's number where no cheque was keyed.
+            {QStringLiteral("EntryCheque"), QStringLiteral("if {Ledger.chequeno} = {Ledger.trno} then '' else {Ledger.chequeno}")},
             {QStringLiteral("ContinuedText"), QStringLiteral("{@AccountText} & '  (continued)'")},
             {QStringLiteral("Movement"), QStringLiteral("(if IsNull({Ledger.debit}) then 0 else {Ledger.debit}) - "
                                                         "(if IsNull({Ledger.credit}) then 0 else {Ledger.credit})")},
@@ -166,9 +168,13 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
     d.runningTotals = {{QStringLiteral("RunBal"), QStringLiteral("{@Movement}"), QStringLiteral("sum"), 1}};
 }
 
-// The columns of an account's entries.
+// The columns of an account's entries, each as wide as a firm's own text
+// at eight points: a date, a voucher type, a bill number with its series
+// ("SB/114/5368"), a cheque number, amounts up to 999,999,999.99 and a
+// balance as large with its side. The particulars take the rest and wrap.
 struct Columns {
-    double date = 0, type = 50, number = 80, text = 114, cheque = 300, debit = 346, credit = 410, balance = 474;
+    double date = 0, type = 50, number = 76, text = 130, cheque = 290, debit = 330, credit = 396, balance = 462;
+    double figure = 64;
 };
 
 QVector<ObjectDef> Entry_Headings(const Columns &c, const QString &debit, const QString &credit)
@@ -178,8 +184,8 @@ QVector<ObjectDef> Entry_Headings(const Columns &c, const QString &debit, const 
             Text(QStringLiteral("HeadNumber"), QStringLiteral("No."), c.number, 72, c.text - c.number - 2, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadText"), QStringLiteral("Particulars"), c.text, 72, c.cheque - c.text - 2, 8, Qt::AlignLeft, true),
             Text(QStringLiteral("HeadCheque"), QStringLiteral("Chq. No"), c.cheque, 72, c.debit - c.cheque - 2, 8, Qt::AlignLeft, true),
-            Text(QStringLiteral("HeadDebit"), debit, c.debit, 72, 62, 8, Qt::AlignRight, true),
-            Text(QStringLiteral("HeadCredit"), credit, c.credit, 72, 62, 8, Qt::AlignRight, true),
+            Text(QStringLiteral("HeadDebit"), debit, c.debit, 72, c.figure, 8, Qt::AlignRight, true),
+            Text(QStringLiteral("HeadCredit"), credit, c.credit, 72, c.figure, 8, Qt::AlignRight, true),
             Text(QStringLiteral("HeadBalance"), QStringLiteral("Balance"), c.balance, 72, Width - c.balance, 8, Qt::AlignRight, true),
             Text(QStringLiteral("RuleHead"), Rule, 0, 84, Width, 8)};
 }
@@ -191,9 +197,9 @@ QVector<ObjectDef> Entry_Line(const Columns &c)
             Field(QStringLiteral("EntryType"), QStringLiteral("Ledger.typetra"), c.type, 1, c.number - c.type - 2),
             Field(QStringLiteral("EntryNumber"), QStringLiteral("Ledger.trno"), c.number, 1, c.text - c.number - 2),
             Field(QStringLiteral("EntryText"), QStringLiteral("Ledger.fd_desc"), c.text, 1, c.cheque - c.text - 2),
-            Field(QStringLiteral("EntryCheque"), QStringLiteral("Ledger.chequeno"), c.cheque, 1, c.debit - c.cheque - 2),
-            Money(Field(QStringLiteral("Debit"), QStringLiteral("Ledger.debit"), c.debit, 1, 62)),
-            Money(Field(QStringLiteral("Credit"), QStringLiteral("Ledger.credit"), c.credit, 1, 62)),
+            Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - 2),
+            Money(Field(QStringLiteral("Debit"), QStringLiteral("Ledger.debit"), c.debit, 1, c.figure)),
+            Money(Field(QStringLiteral("Credit"), QStringLiteral("Ledger.credit"), c.credit, 1, c.figure)),
             Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance, 8,
                    Qt::AlignRight)};
 }
@@ -203,8 +209,8 @@ QVector<ObjectDef> Entry_Line(const Columns &c)
 SectionDef Account_Continued(const Columns &c)
 {
     SectionDef s = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 1, 16,
-                           {Formula(QStringLiteral("ContinuedText"), 0, 2, c.cheque - 2, 9, Qt::AlignLeft, true),
-                            Text(QStringLiteral("ForwardCaption"), QStringLiteral("Brought Forward"), c.cheque, 3, c.balance - c.cheque - 2, 8,
+                           {Formula(QStringLiteral("ContinuedText"), 0, 2, c.debit - 2, 9, Qt::AlignLeft, true),
+                            Text(QStringLiteral("ForwardCaption"), QStringLiteral("Brought Forward"), c.debit, 3, c.balance - c.debit - 2, 8,
                                  Qt::AlignRight, true),
                             Object(ObjectDef::Formula, QStringLiteral("ForwardBalance"), QStringLiteral("RunningText"), c.balance, 3,
                                    Width - c.balance, 8, Qt::AlignRight, true)},
@@ -455,9 +461,9 @@ ReportDef Journal_Document()
                       Text(QStringLiteral("HeadVoucher"), QStringLiteral("Voucher"), 52, 72, 60, 8, Qt::AlignLeft, true),
                       Text(QStringLiteral("HeadCode"), QStringLiteral("A/c Code"), 114, 72, 50, 8, Qt::AlignLeft, true),
                       Text(QStringLiteral("HeadName"), QStringLiteral("Account"), 166, 72, 150, 8, Qt::AlignLeft, true),
-                      Text(QStringLiteral("HeadNarration"), QStringLiteral("Narration"), 318, 72, 90, 8, Qt::AlignLeft, true),
-                      Text(QStringLiteral("HeadDebit"), QStringLiteral("Debit"), 410, 72, 62, 8, Qt::AlignRight, true),
-                      Text(QStringLiteral("HeadCredit"), QStringLiteral("Credit"), 476, 72, 62, 8, Qt::AlignRight, true),
+                      Text(QStringLiteral("HeadNarration"), QStringLiteral("Narration"), 318, 72, 88, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadDebit"), QStringLiteral("Debit"), 408, 72, 64, 8, Qt::AlignRight, true),
+                      Text(QStringLiteral("HeadCredit"), QStringLiteral("Credit"), 474, 72, 64, 8, Qt::AlignRight, true),
                       Text(QStringLiteral("RuleHead"), Rule, 0, 84, Width, 8)})),
         Section(QStringLiteral("GroupHeaderSection2"), SectionKind::GroupHeader, 2, 13,
                 {Field(QStringLiteral("VoucherDate"), QStringLiteral("Journal.tr_date"), 0, 1, 50),
@@ -466,16 +472,16 @@ ReportDef Journal_Document()
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
                 {Field(QStringLiteral("AcCode"), QStringLiteral("Journal.ac_code"), 114, 0, 50),
                  Field(QStringLiteral("AcName"), QStringLiteral("Journal.ac_name"), 166, 0, 150),
-                 Field(QStringLiteral("Narration"), QStringLiteral("Journal.tr_des"), 318, 0, 90),
-                 Money(Formula(QStringLiteral("Debit"), 410, 0, 62)), Money(Formula(QStringLiteral("Credit"), 476, 0, 62))}),
+                 Field(QStringLiteral("Narration"), QStringLiteral("Journal.tr_des"), 318, 0, 88),
+                 Money(Formula(QStringLiteral("Debit"), 408, 0, 64)), Money(Formula(QStringLiteral("Credit"), 474, 0, 64))}),
         Section(QStringLiteral("GroupFooterSection2"), SectionKind::GroupFooter, 2, 16,
-                {Money(Formula(QStringLiteral("VoucherDebit"), 410, 2, 62), false),
-                 Money(Formula(QStringLiteral("VoucherCredit"), 476, 2, 62), false)}),
+                {Money(Formula(QStringLiteral("VoucherDebit"), 408, 2, 64), false),
+                 Money(Formula(QStringLiteral("VoucherCredit"), 474, 2, 64), false)}),
         Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 28,
                 {Text(QStringLiteral("RuleTotal"), Rule, 0, 2, Width, 8),
-                 Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 318, 14, 90, 8, Qt::AlignLeft, true),
-                 Money(Formula(QStringLiteral("TotalDebit"), 410, 14, 62, 8, Qt::AlignRight, true), false),
-                 Money(Formula(QStringLiteral("TotalCredit"), 476, 14, 62, 8, Qt::AlignRight, true), false)}),
+                 Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 318, 14, 88, 8, Qt::AlignLeft, true),
+                 Money(Formula(QStringLiteral("TotalDebit"), 408, 14, 64, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("TotalCredit"), 474, 14, 64, 8, Qt::AlignRight, true), false)}),
         Page_Footer()};
     return d;
 }
@@ -510,14 +516,14 @@ ReportDef Ledger_Document()
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12, Entry_Line(c), QStringLiteral("IsNull({Ledger.ID})")),
         Section(QStringLiteral("GroupFooterSection2"), SectionKind::GroupFooter, 2, 14,
                 {Formula(QStringLiteral("MonthCaption"), c.text, 2, 180, 8, Qt::AlignLeft, true),
-                 Money(Formula(QStringLiteral("MonthDebit"), c.debit, 2, 62, 8, Qt::AlignRight, true)),
-                 Money(Formula(QStringLiteral("MonthCredit"), c.credit, 2, 62, 8, Qt::AlignRight, true))},
+                 Money(Formula(QStringLiteral("MonthDebit"), c.debit, 2, c.figure, 8, Qt::AlignRight, true)),
+                 Money(Formula(QStringLiteral("MonthCredit"), c.credit, 2, c.figure, 8, Qt::AlignRight, true))},
                 QStringLiteral("IsNull({Ledger.ID})")),
         Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 16,
                 {Text(QStringLiteral("RuleAccount"), Rule, c.debit, 0, Width - c.debit, 8),
                  Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c.text, 3, 180, 8, Qt::AlignLeft, true),
-                 Money(Formula(QStringLiteral("AccountDebit"), c.debit, 3, 62, 8, Qt::AlignRight, true), false),
-                 Money(Formula(QStringLiteral("AccountCredit"), c.credit, 3, 62, 8, Qt::AlignRight, true), false)},
+                 Money(Formula(QStringLiteral("AccountDebit"), c.debit, 3, c.figure, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("AccountCredit"), c.credit, 3, c.figure, 8, Qt::AlignRight, true), false)},
                 QStringLiteral("{@NoEntries}")),
         Section(QStringLiteral("GroupFooterSection1b"), SectionKind::GroupFooter, 1, 20,
                 {Text(QStringLiteral("ClosingCaption"), QStringLiteral("Closing Balance"), c.text, 1, 180, 8, Qt::AlignLeft, true),
@@ -687,8 +693,8 @@ ReportDef Book_Document()
         Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 32,
                 {Text(QStringLiteral("RuleAccount"), Rule, c.debit, 0, Width - c.debit, 8),
                  Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c.text, 3, 180, 8, Qt::AlignLeft, true),
-                 Money(Formula(QStringLiteral("AccountDebit"), c.debit, 3, 62, 8, Qt::AlignRight, true), false),
-                 Money(Formula(QStringLiteral("AccountCredit"), c.credit, 3, 62, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("AccountDebit"), c.debit, 3, c.figure, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("AccountCredit"), c.credit, 3, c.figure, 8, Qt::AlignRight, true), false),
                  Text(QStringLiteral("ClosingCaption"), QStringLiteral("Closing Balance"), c.text, 17, 180, 8, Qt::AlignLeft, true),
                  Object(ObjectDef::Formula, QStringLiteral("ClosingBalance"), QStringLiteral("ClosingText"), c.balance, 17, Width - c.balance,
                         8, Qt::AlignRight, true)},
@@ -730,8 +736,8 @@ ReportDef Daily_Book_Document()
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12, Entry_Line(c), QStringLiteral("IsNull({Ledger.ID})")),
         Section(QStringLiteral("GroupFooterSection2"), SectionKind::GroupFooter, 2, 16,
                 {Text(QStringLiteral("DayClosingCaption"), QStringLiteral("Closing Balance"), c.text, 2, 180, 8, Qt::AlignLeft, true),
-                 Money(Formula(QStringLiteral("DayDebit"), c.debit, 2, 62, 8, Qt::AlignRight, true), false),
-                 Money(Formula(QStringLiteral("DayCredit"), c.credit, 2, 62, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("DayDebit"), c.debit, 2, c.figure, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("DayCredit"), c.credit, 2, c.figure, 8, Qt::AlignRight, true), false),
                  Object(ObjectDef::Formula, QStringLiteral("DayClosing"), QStringLiteral("RunningText"), c.balance, 2, Width - c.balance, 8,
                         Qt::AlignRight, true)},
                 QStringLiteral("IsNull({Ledger.ID})")),
@@ -774,27 +780,37 @@ ReportDef Bank_List_Document()
                   {QStringLiteral("Closing"), QStringLiteral("(if IsNull({Entries.BankBalance}) then 0 else {Entries.BankBalance}) + Sum({@Movement})")},
                   {QStringLiteral("RunningText"), drcr.arg(QStringLiteral("{@Running}"))},
                   {QStringLiteral("ClosingText"), drcr.arg(QStringLiteral("{@Closing}"))},
+                  {QStringLiteral("EntryCheque"), QStringLiteral("if {Entries.chequeno} = {Entries.trno} then '' else {Entries.chequeno}")},
                   {QStringLiteral("TotalDebit"), QStringLiteral("Sum({Entries.debit})")},
                   {QStringLiteral("TotalCredit"), QStringLiteral("Sum({Entries.credit})")}};
     e.runningTotals = {{QStringLiteral("RunBal"), QStringLiteral("{@Movement}"), QStringLiteral("sum"), 0}};
     Columns c;
     ObjectDef balance = Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance,
                                8, Qt::AlignRight);
+    // A bank that goes on over a page carries its balance to the next,
+    // under its name (the list's own continued heading).
+    SectionDef forward = Section(QStringLiteral("ForwardSection"), SectionKind::ReportHeader, 0, 13,
+                                 {Text(QStringLiteral("ForwardCaption"), QStringLiteral("Balance brought forward"), c.text, 1, 180, 8,
+                                       Qt::AlignLeft, true),
+                                  Object(ObjectDef::Formula, QStringLiteral("ForwardBalance"), QStringLiteral("RunningText"), c.balance, 1,
+                                         Width - c.balance, 8, Qt::AlignRight, true)});
+    forward.continued = true;
     e.sections = {
+        forward,
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
                 {Field(QStringLiteral("EntryDate"), QStringLiteral("Entries.fd_date"), c.date, 1, 48),
                  Field(QStringLiteral("EntryType"), QStringLiteral("Entries.typetra"), c.type, 1, c.number - c.type - 2),
                  Field(QStringLiteral("EntryNumber"), QStringLiteral("Entries.trno"), c.number, 1, c.text - c.number - 2),
                  Field(QStringLiteral("EntryText"), QStringLiteral("Entries.fd_desc"), c.text, 1, c.cheque - c.text - 2),
-                 Field(QStringLiteral("EntryCheque"), QStringLiteral("Entries.chequeno"), c.cheque, 1, c.debit - c.cheque - 2),
-                 Money(Field(QStringLiteral("Debit"), QStringLiteral("Entries.debit"), c.debit, 1, 62)),
-                 Money(Field(QStringLiteral("Credit"), QStringLiteral("Entries.credit"), c.credit, 1, 62)), balance},
+                 Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - 2),
+                 Money(Field(QStringLiteral("Debit"), QStringLiteral("Entries.debit"), c.debit, 1, c.figure)),
+                 Money(Field(QStringLiteral("Credit"), QStringLiteral("Entries.credit"), c.credit, 1, c.figure)), balance},
                 QStringLiteral("IsNull({Entries.ID})")),
         Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 32,
                 {Text(QStringLiteral("RuleBank"), Rule, c.debit, 0, Width - c.debit, 8),
                  Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), c.text, 3, 180, 8, Qt::AlignLeft, true),
-                 Money(Formula(QStringLiteral("TotalDebit"), c.debit, 3, 62, 8, Qt::AlignRight, true), false),
-                 Money(Formula(QStringLiteral("TotalCredit"), c.credit, 3, 62, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("TotalDebit"), c.debit, 3, c.figure, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("TotalCredit"), c.credit, 3, c.figure, 8, Qt::AlignRight, true), false),
                  Text(QStringLiteral("ClosingCaption"), QStringLiteral("Balance as per Books"), c.text, 17, 180, 8, Qt::AlignLeft, true),
                  Object(ObjectDef::Formula, QStringLiteral("ClosingBalance"), QStringLiteral("ClosingText"), c.balance, 17, Width - c.balance,
                         8, Qt::AlignRight, true)})};
@@ -803,6 +819,10 @@ ReportDef Bank_List_Document()
     d.subreports = {entries};
 
     ObjectDef list = Object(ObjectDef::Subreport, QStringLiteral("BRecEntries"), QStringLiteral("BRecEntries"), 0, 0, Width);
+    SectionDef bankContinued = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 1, 15,
+                                       {Formula(QStringLiteral("BankContinued"), 0, 2, Width, 9, Qt::AlignLeft, true)});
+    bankContinued.continued = true;
+    d.formulas << FormulaDef{QStringLiteral("BankContinued"), QStringLiteral("{@BankText} & '  (continued)'")};
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Debit"), QStringLiteral("Credit")))),
@@ -811,6 +831,7 @@ ReportDef Bank_List_Document()
                  Text(QStringLiteral("OpeningCaption"), QStringLiteral("Balance brought forward"), c.text, 15, 180, 8, Qt::AlignLeft, true),
                  Object(ObjectDef::Formula, QStringLiteral("OpeningBalance"), QStringLiteral("OpeningText"), c.balance, 15, Width - c.balance,
                         8, Qt::AlignRight, true)}),
+        bankContinued,
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 0, {list}),
         Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 8, {}),
         Page_Footer()};
@@ -855,13 +876,13 @@ ReportDef Checklist_Document()
                  Field(QStringLiteral("LineText"), QStringLiteral("Chk.fd_desc"), 216, 1, 250),
                  Money(Field(QStringLiteral("LineAmount"), QStringLiteral("Chk.amount"), 470, 1, 69), false)}),
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 11,
-                {Text(QStringLiteral("BillCaption"), QStringLiteral("Bill"), 216, 0, 20, 7),
-                 Field(QStringLiteral("BillNo"), QStringLiteral("Chk.bill_no"), 238, 0, 50),
-                 Field(QStringLiteral("BillDate"), QStringLiteral("Chk.bill_Date"), 290, 0, 48),
-                 Money(Field(QStringLiteral("BillAmount"), QStringLiteral("Chk.bill_Amt"), 340, 0, 62)),
-                 Money(Field(QStringLiteral("Received"), QStringLiteral("Chk.rec_amt"), 404, 0, 62)),
-                 Money(Field(QStringLiteral("Tds"), QStringLiteral("Chk.tdsamt"), 468, 0, 34)),
-                 Money(Field(QStringLiteral("Discount"), QStringLiteral("Chk.Kapatamt"), 504, 0, 35))},
+                {Text(QStringLiteral("BillCaption"), QStringLiteral("Bill"), 148, 0, 20, 7),
+                 Field(QStringLiteral("BillNo"), QStringLiteral("Chk.bill_no"), 170, 0, 55),
+                 Field(QStringLiteral("BillDate"), QStringLiteral("Chk.bill_Date"), 227, 0, 48),
+                 Money(Field(QStringLiteral("BillAmount"), QStringLiteral("Chk.bill_Amt"), 277, 0, 64)),
+                 Money(Field(QStringLiteral("Received"), QStringLiteral("Chk.rec_amt"), 343, 0, 64)),
+                 Money(Field(QStringLiteral("Tds"), QStringLiteral("Chk.tdsamt"), 409, 0, 64)),
+                 Money(Field(QStringLiteral("Discount"), QStringLiteral("Chk.Kapatamt"), 475, 0, 64))},
                 QStringLiteral("IsNull({Chk.bill_no})")),
         Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 28,
                 {Text(QStringLiteral("RuleTotal"), Rule, 0, 2, Width, 8),

@@ -65,6 +65,15 @@ SectionDef Page_Footer(double width)
     return Section(QStringLiteral("PageFooterSection1"), SectionKind::PageFooter, 0, 14, {printed, page});
 }
 
+SectionDef Page_Count_Footer(double width)
+{
+    ObjectDef continues = Place_Object(ObjectDef::Special, QStringLiteral("ContinuesMark"), QStringLiteral("ContinuedOnNext"), 0, 2,
+                                       200, 8, Qt::AlignLeft, false);
+    ObjectDef pages = Place_Object(ObjectDef::Special, QStringLiteral("PageOfPages"), QStringLiteral("PageOfPages"), width - 160, 2,
+                                   160, 8, Qt::AlignRight, false);
+    return Section(QStringLiteral("PageFooterCount"), SectionKind::PageFooter, 0, 14, {continues, pages});
+}
+
 QVector<FormulaDef> Footer_Formulas()
 {
     return {{QStringLiteral("PrintedOn"), QStringLiteral("'Printed on ' & ToText(CurrentDate)")},

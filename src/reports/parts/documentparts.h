@@ -44,6 +44,10 @@ report::SectionDef Section(const QString &name, report::SectionKind kind, int gr
 QVector<report::ObjectDef> Company_Block(double width);
 // "Printed on" and the page number (formulas "PrintedOn", "PageText").
 report::SectionDef Page_Footer(double width);
+// The foot of a document that runs over pages (an invoice, a challan): "Page
+// n of m" where it has more than one, and on every page but the last that
+// the document goes on.
+report::SectionDef Page_Count_Footer(double width = Page_Width);
 // The formulas the two above read, in the order given.
 QVector<report::FormulaDef> Footer_Formulas();
 

@@ -24,6 +24,11 @@ namespace {
 // A rule as the vouchers draw it.
 const QString Voucher_Rule = Rule(200);
 
+// The amount columns: 999,999,999.99 at nine points, a voucher's total of a
+// few crore in bold.
+constexpr double Figure_Width = 74;
+constexpr double Debit_X = 387, Credit_X = 465;
+
 // The company's name, address and phone at the head of every voucher, so
 // that each voucher of a range stands on its own when it is signed.
 QVector<ObjectDef> Company_Block()
@@ -190,6 +195,9 @@ ReportDef Voucher_Document()
     // vouchers that share a number still print apart.
     d.groups = {{QStringLiteral("GroupNumber"), QStringLiteral("{Voucher.tr_no}")},
                 {QStringLiteral("GroupVoucher"), QStringLiteral("{Voucher.id}")}};
+    // Each slip is cut out along its dashes: it starts a new page where the
+    // rest of the page cannot hold it whole.
+    d.groups.last().keepTogether = true;
 
     QVector<ObjectDef> head = Company_Block();
     head << Formula(QStringLiteral("VoucherTitle"), 0, 48, Page_Width, 12, Qt::AlignHCenter, true)
@@ -200,11 +208,11 @@ ReportDef Voucher_Document()
          << Field(QStringLiteral("VoucherDate"), QStringLiteral("Voucher.tr_date"), Page_Width - 74, 70, 74, Qt::AlignRight)
          << Formula(QStringLiteral("DocText"), 0, 84, 380) << Text(QStringLiteral("RuleTop"), Voucher_Rule, 0, 100, Page_Width)
          << Text(QStringLiteral("ColCode"), QStringLiteral("A/c Code"), 0, 110, 50, 9, Qt::AlignLeft, true)
-         << Text(QStringLiteral("ColName"), QStringLiteral("Particulars"), 52, 110, 150, 9, Qt::AlignLeft, true)
-         << Text(QStringLiteral("ColNarration"), QStringLiteral("Narration"), 204, 110, 138, 9, Qt::AlignLeft, true)
-         << Text(QStringLiteral("ColRef"), QStringLiteral("Ref./Chq. No"), 344, 110, 72, 9, Qt::AlignLeft, true)
-         << Text(QStringLiteral("ColDebit"), QStringLiteral("Debit"), 418, 110, 58, 9, Qt::AlignRight, true)
-         << Text(QStringLiteral("ColCredit"), QStringLiteral("Credit"), 481, 110, 58, 9, Qt::AlignRight, true)
+         << Text(QStringLiteral("ColName"), QStringLiteral("Particulars"), 52, 110, 142, 9, Qt::AlignLeft, true)
+         << Text(QStringLiteral("ColNarration"), QStringLiteral("Narration"), 196, 110, 123, 9, Qt::AlignLeft, true)
+         << Text(QStringLiteral("ColRef"), QStringLiteral("Ref./Chq. No"), 321, 110, 64, 9, Qt::AlignLeft, true)
+         << Text(QStringLiteral("ColDebit"), QStringLiteral("Debit"), Debit_X, 110, Figure_Width, 9, Qt::AlignRight, true)
+         << Text(QStringLiteral("ColCredit"), QStringLiteral("Credit"), Credit_X, 110, Figure_Width, 9, Qt::AlignRight, true)
          << Text(QStringLiteral("RuleHead"), Voucher_Rule, 0, 122, Page_Width);
 
     // A voucher that runs over a page names itself again at the top of the next.
@@ -222,17 +230,17 @@ ReportDef Voucher_Document()
     continuedHead.continued = true;
 
     QVector<ObjectDef> line = {Field(QStringLiteral("AcCode"), QStringLiteral("Voucher.ac_code"), 0, 1, 50),
-                               Field(QStringLiteral("AcName"), QStringLiteral("Voucher.ac_name"), 52, 1, 150),
-                               Field(QStringLiteral("LineNarration"), QStringLiteral("Voucher.line_des"), 204, 1, 138),
-                               Field(QStringLiteral("RefNo"), QStringLiteral("Voucher.ref_no"), 344, 1, 72),
-                               Amount(Formula(QStringLiteral("Debit"), 418, 1, 58), true),
-                               Amount(Formula(QStringLiteral("Credit"), 481, 1, 58), true)};
+                               Field(QStringLiteral("AcName"), QStringLiteral("Voucher.ac_name"), 52, 1, 142),
+                               Field(QStringLiteral("LineNarration"), QStringLiteral("Voucher.line_des"), 196, 1, 123),
+                               Field(QStringLiteral("RefNo"), QStringLiteral("Voucher.ref_no"), 321, 1, 64),
+                               Amount(Formula(QStringLiteral("Debit"), Debit_X, 1, Figure_Width), true),
+                               Amount(Formula(QStringLiteral("Credit"), Credit_X, 1, Figure_Width), true)};
 
     QVector<ObjectDef> foot
         = {Text(QStringLiteral("RuleTotal"), Voucher_Rule, 0, 0, Page_Width),
-           Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 204, 10, 150, 9, Qt::AlignLeft, true),
-           Amount(Formula(QStringLiteral("TotalDebit"), 418, 10, 58, 9, Qt::AlignRight, true), false),
-           Amount(Formula(QStringLiteral("TotalCredit"), 481, 10, 58, 9, Qt::AlignRight, true), false),
+           Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 196, 10, 123, 9, Qt::AlignLeft, true),
+           Amount(Formula(QStringLiteral("TotalDebit"), Debit_X, 10, Figure_Width, 9, Qt::AlignRight, true), false),
+           Amount(Formula(QStringLiteral("TotalCredit"), Credit_X, 10, Figure_Width, 9, Qt::AlignRight, true), false),
            Text(QStringLiteral("RuleBottom"), Voucher_Rule, 0, 22, Page_Width),
            Text(QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 34, 104, 9, Qt::AlignLeft, true),
            Words(Formula(QStringLiteral("AmountWords"), 106, 34, Page_Width - 106)),
@@ -274,6 +282,7 @@ ReportDef Bank_Receipt_Document()
     };
     d.selection = QString::fromLatin1(Bank_Receipt_Selection);
     d.groups = {{QStringLiteral("GroupReceipt"), QStringLiteral("{MAST_TRA.id}")}};
+    d.groups.last().keepTogether = true;
 
     QVector<ObjectDef> head = Company_Block();
     head << Formula(QStringLiteral("ReceiptTitle"), 0, 48, Page_Width, 12, Qt::AlignHCenter, true)
@@ -286,8 +295,8 @@ ReportDef Bank_Receipt_Document()
          << Text(QStringLiteral("ColName"), QStringLiteral("Received From"), 0, 110, 190, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("ColRef"), QStringLiteral("Ref. No"), 192, 110, 60, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("ColCheque"), QStringLiteral("Cheque No"), 254, 110, 70, 9, Qt::AlignLeft, true)
-         << Text(QStringLiteral("ColDrawnOn"), QStringLiteral("Drawn On"), 326, 110, 140, 9, Qt::AlignLeft, true)
-         << Text(QStringLiteral("ColAmount"), QStringLiteral("Amount"), 468, 110, 71, 9, Qt::AlignRight, true)
+         << Text(QStringLiteral("ColDrawnOn"), QStringLiteral("Drawn On"), 326, 110, 134, 9, Qt::AlignLeft, true)
+         << Text(QStringLiteral("ColAmount"), QStringLiteral("Amount"), 462, 110, 77, 9, Qt::AlignRight, true)
          << Text(QStringLiteral("RuleHead"), Voucher_Rule, 0, 122, Page_Width);
 
     // Each line's own narration (what the party paid against) under its name.
@@ -295,14 +304,14 @@ ReportDef Bank_Receipt_Document()
         = {Field(QStringLiteral("AcName"), QStringLiteral("MAST_TRA.ac_name"), 0, 1, 190),
            Field(QStringLiteral("RefNo"), QStringLiteral("MAST_TRA.ref_no"), 192, 1, 60),
            Field(QStringLiteral("Cheque"), QStringLiteral("MAST_TRA.cheque"), 254, 1, 70),
-           Formula(QStringLiteral("DrawnOn"), 326, 1, 140),
-           Amount(Formula(QStringLiteral("LineAmount"), 468, 1, 71), false),
+           Formula(QStringLiteral("DrawnOn"), 326, 1, 134),
+           Amount(Formula(QStringLiteral("LineAmount"), 462, 1, 77), false),
            Field(QStringLiteral("LineNarration"), QStringLiteral("MAST_TRA.line_des"), 12, 13, 454, Qt::AlignLeft, false, 8)};
 
     QVector<ObjectDef> foot
         = {Text(QStringLiteral("RuleTotal"), Voucher_Rule, 0, 0, Page_Width),
-           Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 326, 10, 140, 9, Qt::AlignLeft, true),
-           Amount(Field(QStringLiteral("Total"), QStringLiteral("MAST_TRA.amount"), 468, 10, 71, Qt::AlignRight, true), false),
+           Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 326, 10, 134, 9, Qt::AlignLeft, true),
+           Amount(Field(QStringLiteral("Total"), QStringLiteral("MAST_TRA.amount"), 462, 10, 77, Qt::AlignRight, true), false),
            Text(QStringLiteral("RuleBottom"), Voucher_Rule, 0, 22, Page_Width),
            Text(QStringLiteral("WordsCaption"), QStringLiteral("Received with thanks :"), 0, 34, 128, 9, Qt::AlignLeft, true),
            Words(Formula(QStringLiteral("AmountWords"), 130, 34, Page_Width - 130)),

@@ -234,7 +234,7 @@ namespace {
 
 // The columns of an audit line.
 struct Audit_Columns {
-    double date = 0, type = 50, number = 78, text = 130, account = 290, debit = 410, credit = 476;
+    double date = 0, type = 50, number = 78, text = 132, account = 290, debit = 408, credit = 474;
 };
 
 QVector<FormulaDef> Audit_Own()
@@ -263,30 +263,30 @@ ReportDef Audit_Register_Document()
                 With(Company_Block(W),
                      {Title(W), Heading(QStringLiteral("HeadDate"), QStringLiteral("Date"), c.date, 76, 48),
                       Heading(QStringLiteral("HeadType"), QStringLiteral("Type"), c.type, 76, 26),
-                      Heading(QStringLiteral("HeadNumber"), QStringLiteral("No."), c.number, 76, 50),
-                      Heading(QStringLiteral("HeadText"), QStringLiteral("Particulars"), c.text, 76, 158),
-                      Heading(QStringLiteral("HeadAccount"), QStringLiteral("Posted To"), c.account, 76, 118),
-                      Heading(QStringLiteral("HeadDebit"), QStringLiteral("Debit"), c.debit, 76, 62, Qt::AlignRight),
+                      Heading(QStringLiteral("HeadNumber"), QStringLiteral("No."), c.number, 76, 52),
+                      Heading(QStringLiteral("HeadText"), QStringLiteral("Particulars"), c.text, 76, 156),
+                      Heading(QStringLiteral("HeadAccount"), QStringLiteral("Posted To"), c.account, 76, 116),
+                      Heading(QStringLiteral("HeadDebit"), QStringLiteral("Debit"), c.debit, 76, 64, Qt::AlignRight),
                       Heading(QStringLiteral("HeadCredit"), QStringLiteral("Credit"), c.credit, 76, W - c.credit, Qt::AlignRight)})),
         Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 16,
                 {Formula(QStringLiteral("LedgerText"), 0, 2, 380, 9, Qt::AlignLeft, true)}),
         Section(QStringLiteral("GroupHeaderSection2"), SectionKind::GroupHeader, 2, 12,
                 {Small(Field(QStringLiteral("DocDate"), QStringLiteral("ledger.fd_date"), c.date, 0, 48)),
                  Small(Field(QStringLiteral("DocType"), QStringLiteral("ledger.typetra"), c.type, 0, 26)),
-                 Small(Field(QStringLiteral("DocNumber"), QStringLiteral("ledger.trno"), c.number, 0, 50))}),
+                 Small(Field(QStringLiteral("DocNumber"), QStringLiteral("ledger.trno"), c.number, 0, 52))}),
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
-                {Small(Field(QStringLiteral("LineText"), QStringLiteral("ledger.fd_desc"), c.text, 0, 158)),
-                 Small(Formula(QStringLiteral("AccountText"), c.account, 0, 118, 8)),
-                 Money(Field(QStringLiteral("Debit"), QStringLiteral("ledger.debit"), c.debit, 0, 62)),
+                {Small(Field(QStringLiteral("LineText"), QStringLiteral("ledger.fd_desc"), c.text, 0, 156)),
+                 Small(Formula(QStringLiteral("AccountText"), c.account, 0, 116, 8)),
+                 Money(Field(QStringLiteral("Debit"), QStringLiteral("ledger.debit"), c.debit, 0, 64)),
                  Money(Field(QStringLiteral("Credit"), QStringLiteral("ledger.credit"), c.credit, 0, W - c.credit))}),
         Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 18,
-                {Heading(QStringLiteral("LedgerCaption"), QStringLiteral("Ledger Total"), c.text, 3, 158),
-                 Money(Formula(QStringLiteral("LedgerDebit"), c.debit, 3, 62, 8, Qt::AlignRight, true), false),
+                {Heading(QStringLiteral("LedgerCaption"), QStringLiteral("Ledger Total"), c.text, 3, 156),
+                 Money(Formula(QStringLiteral("LedgerDebit"), c.debit, 3, 64, 8, Qt::AlignRight, true), false),
                  Money(Formula(QStringLiteral("LedgerCredit"), c.credit, 3, W - c.credit, 8, Qt::AlignRight, true), false)}),
         Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 28,
                 {Text(QStringLiteral("RuleTotal"), Rule(), 0, 2, W, 8),
-                 Heading(QStringLiteral("TotalCaption"), QStringLiteral("Grand Total"), c.text, 14, 158),
-                 Money(Formula(QStringLiteral("TotalDebit"), c.debit, 14, 62, 8, Qt::AlignRight, true), false),
+                 Heading(QStringLiteral("TotalCaption"), QStringLiteral("Grand Total"), c.text, 14, 156),
+                 Money(Formula(QStringLiteral("TotalDebit"), c.debit, 14, 64, 8, Qt::AlignRight, true), false),
                  Money(Formula(QStringLiteral("TotalCredit"), c.credit, 14, W - c.credit, 8, Qt::AlignRight, true), false)}),
         Page_Footer(W)};
     return d;

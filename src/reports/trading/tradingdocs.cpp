@@ -157,8 +157,30 @@ SectionDef Section(const QString &name, SectionKind kind, int group, double heig
     return Make_Section(name, kind, group, height, std::move(objects));
 }
 
-ReportDef Build(const Doc_Plan &p)
+// A totalled column as wide as a year's total in bold (ten crore at eight
+// points), its room taken from the widest column of words, which wraps.
+Doc_Plan Widen_Totals(Doc_Plan p)
 {
+    constexpr double Total_Width = 72, Least_Words = 60;
+    for (Col &c : p.columns) {
+        if (!c.total || c.width >= Total_Width)
+            continue;
+        Col *words = nullptr;
+        for (Col &w : p.columns)
+            if (w.decimals < 0 && !w.total && !w.date && (!words || w.width > words->width))
+                words = &w;
+        const double need = Total_Width - c.width;
+        if (!words || words->width - need < Least_Words)
+            continue;
+        words->width -= need;
+        c.width = Total_Width;
+    }
+    return p;
+}
+
+ReportDef Build(const Doc_Plan &plan)
+{
+    const Doc_Plan p = Widen_Totals(plan);
     ReportDef d;
     d.orientation = p.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     const double width = p.landscape ? Landscape_Width : Portrait_Width;
@@ -517,9 +539,22 @@ ReportDef Line_Report_Document(bool detail)
         g.footerCaption = QStringLiteral("Total :");
         p.groups << g;
         ReportDef d = Build(p);
-        for (SectionDef &s : d.sections)
+        // Where the item's column came out once the totals took their room.
+        for (const SectionDef &s : d.sections)
+            for (const ObjectDef &o : s.objects)
+                if (o.name == QLatin1String(trading::Detail_Item_Desc)) {
+                    party.x = o.x;
+                    party.width = o.width;
+                }
+        for (SectionDef &s : d.sections) {
             if (s.kind == SectionKind::Detail)
                 s.objects << party;
+            for (ObjectDef &o : s.objects)
+                if (o.name == QLatin1String(trading::Column_Heading) && s.kind == SectionKind::PageHeader) {
+                    o.x = party.x;
+                    o.width = party.width;
+                }
+        }
         return d;
     }
     p.columns = {Col{QString(), QStringLiteral("@Blank"), 250, -1, false, QStringLiteral("NameColumn")}, Qty_Col("Qty", "Qty", 60),
