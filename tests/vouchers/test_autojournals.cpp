@@ -1,6 +1,10 @@
 #include "vouchers/autojournals.h"
 
 #include "core/action.h"
+#include "core/sessions.h"
+#include "maintenance/deadedits.h"
+#include "support/deadlock.h"
+#include "support/invariants.h"
 #include "vouchers/billadjust.h"
 #include "vouchers/settlement.h"
 #include "settlement_fixture.h"
@@ -256,6 +260,40 @@ TEST_F(Auto_Journals, TwoWorkstationsGrowingOneJournalAtOnceAddUp)
     EXPECT_EQ(Count("mast_trm", "autotrno='K11127'"), 2);
     Expect_Journal("K11127", 400, "after both workstations");
     EXPECT_EQ(Year_Value("select trno from NoMast where typetra='MJ'").toInt(), 1);
+}
+
+// A workstation whose edit was put back while its session was lost still
+// has its window, and may confirm the line's adjustments anew: the journals,
+// which the put-back filled with the stored settlements, follow the change.
+TEST_F(Auto_Journals, AConfirmAfterTheEditWasPutBackMovesTheJournalsWithTheSettlements)
+{
+    Add_Bill("19S0000001", "S-101", Customer, 10000, 0);
+    const Keyed k = Receipt("19S0000001", "S-101", 1000, 40, 10);
+    Release_Placeholder(Year_Conn, k.id);
+    Year_Conn.releaseLock(Workstation_Lock_Name(Workstation_Key()));
+    db::Connection away;
+    away.open(test::Server_Params(Year_Db_Name));
+    ASSERT_EQ(Begin_Voucher_Edit(away, k.id).refused, Voucher_Refused::None);
+    Expect_Journal("K11127", 0, "while edited");
+    test::Kill_Session(Year_Conn, away.scalar("SELECT CONNECTION_ID()").toLongLong());
+    EXPECT_EQ(Put_Back_Dead_Edits(Year_Conn).documents, 1);
+    Expect_Journal("K11127", 40, "after the put-back");
+
+    ASSERT_EQ(Open_Line_Adjustment(away, k.key + "001").size(), 1);
+    XArray rows;
+    rows.redim(1, Bill_Columns);
+    for (int c = 0; c < Bill_Columns; ++c)
+        rows.setValue(0, c, QString());
+    rows.setValue(0, Bill_Kind, "P");
+    rows.setValue(0, Bill_Number, "S-101");
+    rows.setValue(0, Bill_Amount, "1000");
+    rows.setValue(0, Bill_Kasar, "70");
+    rows.setValue(0, Bill_Key, "19S0000001");
+    Confirm_Line_Adjustment(away, Line_Adjustment{k.key, "BR", k.key + "001", QDate(2019, 11, 15), Customer, QString(), &rows});
+    Expect_Journal("K11127", 70, "after the confirm");
+    Expect_Journal("T11127", 0, "after the confirm");
+    away.close();
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Auto_Journals, AJournalOfAnotherPartyIsNeitherGrownNorLowered)
