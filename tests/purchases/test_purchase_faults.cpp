@@ -213,15 +213,17 @@ TEST_F(Purchase_Faults, ABillAPaymentHasSettledIsNotDeleted)
     Expect_Balances({{Supplier, -1344}, {Purchase, 1200}}, "nothing taken back");
 }
 
-// Waits until the session stands waiting for a row another holds; gives up
-// after a few seconds, so that a session never held up lets the test go on.
-void Wait_For_Lock_Wait(db::Connection &watcher, qint64 session)
+// Waits until the session stands waiting for a row another holds (in these
+// small books a statement still running after a few hundred milliseconds is
+// waiting); gives up after a few seconds, so that a session never held up
+// lets the test go on.
+void Wait_Until_Held_Up(db::Connection &watcher, qint64 session)
 {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 5000
-           && watcher.scalar(QString("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = %1"
-                                     " AND trx_state = 'LOCK WAIT'")
+           && watcher.scalar(QString("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1"
+                                     " AND COMMAND = 'Query' AND TIME_MS > 300")
                                  .arg(session))
                       .toInt()
                == 0)
@@ -264,7 +266,7 @@ TEST_F(Purchase_Faults, ADeleteAndAPaymentSettlingTheBillAtOnceNeverBothSucceed)
                 said = e.text();
             }
         });
-        Wait_For_Lock_Wait(*watcher, there);
+        Wait_Until_Held_Up(*watcher, there);
         Year_Conn.commit();
         paying.join();
         EXPECT_EQ(boxes.lastPrompt(), " Record Deleted ");
@@ -281,7 +283,7 @@ TEST_F(Purchase_Faults, ADeleteAndAPaymentSettlingTheBillAtOnceNeverBothSucceed)
         other->begin();
         confirm(bill, "18Y0000901");
         std::thread committing([&] {
-            Wait_For_Lock_Wait(*watcher, here);
+            Wait_Until_Held_Up(*watcher, here);
             other->commit();
         });
         boxes.queue(vbYes);
