@@ -10,6 +10,7 @@
 #include "settlement_fixture.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -260,6 +261,45 @@ TEST_F(Auto_Journals, TwoWorkstationsGrowingOneJournalAtOnceAddUp)
     EXPECT_EQ(Count("mast_trm", "autotrno='K11127'"), 2);
     Expect_Journal("K11127", 400, "after both workstations");
     EXPECT_EQ(Year_Value("select trno from NoMast where typetra='MJ'").toInt(), 1);
+}
+
+// A workstation's action reads the journal's rows as they stand when it
+// changes it, not as they stood when the action first read anything: a
+// journal another workstation made or removed in between is grown once.
+TEST_F(Auto_Journals, AJournalAnotherWorkstationMadeOrRemovedMeanwhileIsGrownOnce)
+{
+    const Auto_Journal_Kind kind = Kind("K", "M");
+    const QVector<Auto_Journal> ten = Gather_Auto_Journals(kind, {{"S-1", {2019, 11, 15}, Customer, "C", 10}});
+    QVector<Auto_Journal> twenty = ten;
+    twenty.first().amount = 20;
+    auto other = Other_Workstation();
+    struct Step {
+        const char *what;
+        std::function<void()> meanwhile;
+        double amount;
+    } steps[] = {
+        {"made meanwhile", [&] { Run_Action(*other, [&] { Grow_Auto_Journals(*other, kind, ten); }); }, 20},
+        {"removed meanwhile",
+         [&] {
+             Run_Action(*other, [&] {
+                 Lower_Auto_Journals(*other, kind, twenty);
+                 Remove_Emptied_Auto_Journals(*other, {"K11127"});
+             });
+         },
+         10},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        Year_Conn.begin();
+        Year_Conn.scalar("select count(*) from Master");
+        step.meanwhile();
+        Grow_Auto_Journals(Year_Conn, kind, ten);
+        Year_Conn.commit();
+        EXPECT_EQ(Count("mast_tra", "autotrno='K11127'"), 1);
+        EXPECT_EQ(Count("mast_trm", "mauto='K11127001'"), 1);
+        EXPECT_EQ(Count("mast_trm", "mauto='K11127002'"), 1);
+        Expect_Journal("K11127", step.amount, step.what);
+    }
 }
 
 // A workstation whose edit was put back while its session was lost still
