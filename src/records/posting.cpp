@@ -303,7 +303,14 @@ const QString Bill_Received_Message = QStringLiteral("Bill Already Received/Paid
 
 bool Bill_Is_Settled(db::Connection &conn, const QString &billKey)
 {
-    return conn.scalar(QStringLiteral("select count(*) from b_mast where bautotrno = '") + conn.escape(billKey) + '\'')
+    // The bill's row first: confirming a settlement locks the bills it names
+    // before it writes, so another workstation's settlement of this bill has
+    // either been committed, and is counted, or waits until the caller's
+    // action has ended. The count locks too, as a plain read would answer as
+    // the books stood when the caller's action first read anything.
+    const QString key = '\'' + conn.escape(billKey) + '\'';
+    conn.execute(QStringLiteral("select autotrno from a_mast where autotrno = ") + key + QStringLiteral(" for update"));
+    return conn.scalar(QStringLiteral("select count(*) from b_mast where bautotrno = ") + key + QStringLiteral(" lock in share mode"))
                .toLongLong()
         > 0;
 }

@@ -68,7 +68,9 @@ extern const QString Bill_Received_Message; // "Bill Already Received/Paid So,Yo
 // The message of a bill edited to less than what was received against it.
 extern const QString Bill_Below_Received_Message;
 
-// Whether any settlement names the bill.
+// Whether any settlement names the bill, as committed now. The bill's row
+// stays locked until the caller's action ends, so no settlement of it can be
+// confirmed meanwhile: a removal that finds none is safe to go on.
 bool Bill_Is_Settled(db::Connection &conn, const QString &billKey);
 
 // A document whose bill a receipt or payment has settled stays: removing its

@@ -57,16 +57,66 @@ QString Kind_Name(const Auto_Journal_Kind &kind)
     return kind.letter == QLatin1String("T") ? QStringLiteral("TDS") : QStringLiteral("discount");
 }
 
-// The party named by line "001" of a journal; Null when it has none.
-QVariant Journal_Party(db::Connection &conn, const QString &key)
+// A journal's rows as committed now.
+struct Stored_Journal {
+    bool header = false;
+    QVariant trNo, debitAccount, creditAccount;
+    double amount = 0;
+    int partyLines = 0, ledgerLines = 0;
+    QVariant party; // the code of line "001"; Null without the line
+    double partyAmount = 0;
+    QDate partyDate;
+    QString partySide;
+};
+
+// Every change of a journal begins here: its lines and then its header are
+// read with their locks, which stay until the action ends (where the journal
+// is not there, the place it would take is locked). Workstations that grow,
+// lower, remove or check one journal so take turns, and each decides on what
+// the others have committed. A plain read would answer as the books stood
+// when this action first read anything, before another workstation made or
+// grew the journal, and the lines would then be made twice or grown short.
+Stored_Journal Lock_Journal(db::Connection &conn, const QString &key)
 {
-    const db::Recordset rs =
-        conn.execute(QStringLiteral("select code from mast_trm where mauto = ") + Quoted(conn, key + QStringLiteral("001"))
-                     + QStringLiteral(" for update"));
-    if (rs.isEmpty())
-        return QVariant();
-    const QVariant code = rs.valueAt(0, 0);
-    return code.isNull() ? QVariant(qint64(0)) : QVariant(code.toLongLong());
+    Stored_Journal j;
+    const db::Recordset lines = conn.execute(QStringLiteral("select mauto, code, amount, tr_date, crdb from mast_trm where autotrno = ")
+                                             + Quoted(conn, key) + QStringLiteral(" order by id for update"));
+    const QString partyLine = key + QStringLiteral("001"), ledgerLine = key + QStringLiteral("002");
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        const QString mauto = db::Recordset::toText(lines.valueAt(row, 0));
+        if (mauto.compare(ledgerLine, Qt::CaseInsensitive) == 0) {
+            ++j.ledgerLines;
+            continue;
+        }
+        if (mauto.compare(partyLine, Qt::CaseInsensitive) != 0 || j.partyLines++ > 0)
+            continue;
+        const QVariant code = lines.valueAt(row, 1);
+        j.party = code.isNull() ? QVariant(qint64(0)) : QVariant(code.toLongLong());
+        j.partyAmount = lines.valueAt(row, 2).toDouble();
+        j.partyDate = lines.valueAt(row, 3).toDate();
+        j.partySide = db::Recordset::toText(lines.valueAt(row, 4));
+    }
+    const db::Recordset header = conn.execute(QStringLiteral("select tr_no, db_acc, cr_acc, amount from mast_tra where autotrno = ")
+                                              + Quoted(conn, key) + QStringLiteral(" for update"));
+    if (!header.isEmpty()) {
+        j.header = true;
+        j.trNo = header.valueAt(0, 0);
+        j.debitAccount = header.valueAt(0, 1);
+        j.creditAccount = header.valueAt(0, 2);
+        j.amount = header.valueAt(0, 3).toDouble();
+    }
+    return j;
+}
+
+bool Other_Party(const Stored_Journal &stored, qint64 party)
+{
+    return !stored.party.isNull() && stored.party.toLongLong() != party;
+}
+
+QString Grown(db::Connection &conn, const QString &mauto, double amount)
+{
+    return QStringLiteral("update mast_trm set Amount = ") + Moved(QStringLiteral("Amount"), amount) + QStringLiteral(" where mauto = ")
+        + Quoted(conn, mauto);
 }
 
 void Insert_Line(db::Connection &conn, const Auto_Journal_Kind &kind, const QString &key, const QString &number,
@@ -237,6 +287,23 @@ QVector<Auto_Journal> Gather_Auto_Journals(const Auto_Journal_Kind &kind, const 
     return out;
 }
 
+QVector<Auto_Journal> Gather_Lowered_Auto_Journals(const Auto_Journal_Kind &kind, const QVector<Journal_Source> &settlements)
+{
+    QVector<Auto_Journal> journals;
+    for (const Journal_Source &s : settlements) {
+        const QVector<Auto_Journal> one = Gather_Auto_Journals(kind, {s});
+        if (one.isEmpty())
+            continue;
+        auto found = std::find_if(journals.begin(), journals.end(),
+                                  [&](const Auto_Journal &j) { return j.key == one.first().key && j.party == one.first().party; });
+        if (found == journals.end())
+            journals << one.first();
+        else
+            found->amount += one.first().amount;
+    }
+    return journals;
+}
+
 QVector<Journal_Source> Journal_Sources(db::Connection &conn, const Auto_Journal_Kind &kind, const QString &voucherKey)
 {
     const db::Recordset rs = conn.execute(QStringLiteral("select bill_no, tr_date, party, EntryType, ") + kind.amountColumn
@@ -263,8 +330,7 @@ void Check_Auto_Journal_Clash(db::Connection &conn, const Auto_Journal_Kind &kin
         const Journal_Place place = Auto_Journal_Key(kind, s.billNo, s.date, s.party);
         if (place.key.isEmpty())
             continue;
-        const QVariant party = Journal_Party(conn, place.key);
-        if (!party.isNull() && party.toLongLong() != s.party)
+        if (Other_Party(Lock_Journal(conn, place.key), s.party))
             throw Auto_Journal_Clash(kind, place.key, s.billNo);
     }
 }
@@ -274,15 +340,13 @@ void Grow_Auto_Journals(db::Connection &conn, const Auto_Journal_Kind &kind, con
     for (const Auto_Journal &j : journals) {
         if (j.key.isEmpty() || j.amount == 0)
             continue;
-        const QVariant owner = Journal_Party(conn, j.key);
-        if (!owner.isNull() && owner.toLongLong() != j.party)
+        const Stored_Journal stored = Lock_Journal(conn, j.key);
+        if (Other_Party(stored, j.party))
             throw Auto_Journal_Clash(kind, j.key, j.billNo);
 
-        const db::Recordset header = conn.execute(QStringLiteral("select tr_no, db_acc, cr_acc from mast_tra where autotrno = ")
-                                                  + Quoted(conn, j.key) + QStringLiteral(" for update"));
         QString trNo;
         QVariant debitAccount, creditAccount;
-        if (header.isEmpty()) {
+        if (!stored.header) {
             trNo = QString::number(Get_Trno(conn));
             debitAccount = kind.headerLedgerId == 0 ? QVariant() : QVariant(kind.headerLedgerId);
             conn.exec(QStringLiteral(" insert into mast_tra (autotrno,db_acc,cr_acc,typetra,entry_code,tr_no,tr_des,tr_date,amount,adduser,"
@@ -291,10 +355,9 @@ void Grow_Auto_Journals(db::Connection &conn, const Auto_Journal_Kind &kind, con
                       + ',' + trNo + ',' + Quoted(conn, kind.description) + ',' + Date_Text(j.date) + ',' + db::Sql_Number(j.amount)
                       + ',' + QString::number(User_Id) + ',' + Now_Text() + ')');
         } else {
-            const QVariant number = header.valueAt(0, 0);
-            trNo = number.isNull() ? QString() : QString::number(number.toLongLong());
-            debitAccount = header.valueAt(0, 1);
-            creditAccount = header.valueAt(0, 2);
+            trNo = stored.trNo.isNull() ? QString() : QString::number(stored.trNo.toLongLong());
+            debitAccount = stored.debitAccount;
+            creditAccount = stored.creditAccount;
             QString sql = QStringLiteral("Update mast_tra set tr_date = ") + Date_Text(j.date) + QStringLiteral(",amount =")
                 + Moved(QStringLiteral("amount"), j.amount);
             if (kind.stampGrowth)
@@ -302,36 +365,26 @@ void Grow_Auto_Journals(db::Connection &conn, const Auto_Journal_Kind &kind, con
             conn.exec(sql + QStringLiteral(" where autotrno = ") + Quoted(conn, j.key));
         }
 
-        const QString ledgerLine = Quoted(conn, j.key + QStringLiteral("002"));
-        const bool ledgerLineStored =
-            conn.scalar(QStringLiteral("select count(*) from mast_trm where mauto = ") + ledgerLine).toLongLong() > 0;
-        if (owner.isNull()) {
+        if (stored.partyLines == 0)
             Insert_Line(conn, kind, j.key, QStringLiteral("001"), creditAccount, debitAccount, j.amount, j.party, j.partySide,
                         j.linesDate, trNo);
-            if (ledgerLineStored)
-                conn.exec(QStringLiteral("update mast_trm set Amount = ") + Moved(QStringLiteral("Amount"), j.amount)
-                          + QStringLiteral(" where mauto = ") + ledgerLine);
-            else if (Has_Ledger_Line(kind))
+        else
+            conn.exec(Grown(conn, j.key + QStringLiteral("001"), j.amount));
+        if (stored.ledgerLines > 0) {
+            conn.exec(Grown(conn, j.key + QStringLiteral("002"), j.amount));
+        } else if (Has_Ledger_Line(kind)) {
+            if (stored.partyLines == 0) {
                 Insert_Line(conn, kind, j.key, QStringLiteral("002"), creditAccount, debitAccount, j.amount, kind.ledgerId,
                             j.ledgerSide, j.linesDate, trNo);
-            continue;
-        }
-        conn.exec(QStringLiteral("update mast_trm set Amount = ") + Moved(QStringLiteral("Amount"), j.amount)
-                  + QStringLiteral(" where mauto = ") + Quoted(conn, j.key + QStringLiteral("001")));
-        if (ledgerLineStored) {
-            conn.exec(QStringLiteral("update mast_trm set Amount = ") + Moved(QStringLiteral("Amount"), j.amount)
-                      + QStringLiteral(" where mauto = ") + ledgerLine);
-        } else if (Has_Ledger_Line(kind)) {
+                continue;
+            }
             // A journal that lost its ledger line gets it back for the party's
             // whole amount, so its two sides agree again.
-            const db::Recordset first = conn.execute(QStringLiteral("select amount, tr_date, crdb from mast_trm where mauto = ")
-                                                     + Quoted(conn, j.key + QStringLiteral("001")));
-            const QString partySide = db::Recordset::toText(first.valueAt(0, 2));
-            const QString side = partySide == QLatin1String("C") ? QStringLiteral("D")
-                : partySide == QLatin1String("D")                 ? QStringLiteral("C")
-                                                                   : QString();
-            Insert_Line(conn, kind, j.key, QStringLiteral("002"), creditAccount, debitAccount, first.valueAt(0, 0).toDouble(),
-                        kind.ledgerId, side, first.valueAt(0, 1).toDate(), trNo);
+            const QString side = stored.partySide == QLatin1String("C") ? QStringLiteral("D")
+                : stored.partySide == QLatin1String("D")                 ? QStringLiteral("C")
+                                                                          : QString();
+            Insert_Line(conn, kind, j.key, QStringLiteral("002"), creditAccount, debitAccount, stored.partyAmount + j.amount,
+                        kind.ledgerId, side, stored.partyDate, trNo);
         }
     }
 }
@@ -342,8 +395,7 @@ void Lower_Auto_Journals(db::Connection &conn, const Auto_Journal_Kind &kind, co
         if (j.key.isEmpty() || j.amount == 0)
             continue;
         // A journal of another party never took this party's amounts.
-        const QVariant owner = Journal_Party(conn, j.key);
-        if (!owner.isNull() && owner.toLongLong() != j.party)
+        if (Other_Party(Lock_Journal(conn, j.key), j.party))
             continue;
         conn.exec(QStringLiteral("Update mast_tra set amount = ") + Moved(QStringLiteral("amount"), -j.amount)
                   + QStringLiteral(",edituser = ") + QString::number(User_Id) + QStringLiteral(",editdatetime = ") + Now_Text()
@@ -354,4 +406,13 @@ void Lower_Auto_Journals(db::Connection &conn, const Auto_Journal_Kind &kind, co
             conn.exec(QStringLiteral("Update mast_trm set amount = ") + Moved(QStringLiteral("amount"), -j.amount)
                       + QStringLiteral(" where mauto = ") + Quoted(conn, j.key + QStringLiteral("002")));
     }
+}
+
+void Remove_Emptied_Auto_Journal(db::Connection &conn, const QString &key)
+{
+    const Stored_Journal stored = Lock_Journal(conn, key);
+    if (!stored.header || qRound64(stored.amount * 100) != 0)
+        return;
+    conn.exec(QStringLiteral("Delete from mast_trm where autotrno = ") + Quoted(conn, key));
+    conn.exec(QStringLiteral("Delete from mast_tra where autotrno = ") + Quoted(conn, key));
 }

@@ -105,6 +105,12 @@ struct Refused_Journal_Source {
 QVector<Auto_Journal> Gather_Auto_Journals(const Auto_Journal_Kind &kind, const QVector<Journal_Source> &settlements,
                                            QVector<Refused_Journal_Source> *refused = nullptr);
 
+// The journals to lower for settlements taken out, each with the sum of its
+// settlements as growing summed them. Two parties meeting in one key are not
+// refused: each is summed apart, and lowering passes over the one whose
+// journal it is not.
+QVector<Auto_Journal> Gather_Lowered_Auto_Journals(const Auto_Journal_Kind &kind, const QVector<Journal_Source> &settlements);
+
 class Auto_Journal_Clash : public db::DbError {
 public:
     Auto_Journal_Clash(const Auto_Journal_Kind &kind, const QString &key, const QString &billNo);
@@ -124,3 +130,10 @@ void Grow_Auto_Journals(db::Connection &conn, const Auto_Journal_Kind &kind, con
 // Lowers the journals and their lines by the amounts; a journal is never
 // removed, and one that belongs to another party is left alone.
 void Lower_Auto_Journals(db::Connection &conn, const Auto_Journal_Kind &kind, const QVector<Auto_Journal> &journals);
+// Removes the journal, header and lines, when its header stands at nothing.
+void Remove_Emptied_Auto_Journal(db::Connection &conn, const QString &key);
+
+// Each of these takes the journal's lines and then its header with their
+// locks before it reads them, and keeps the locks until the action ends:
+// two workstations changing one journal take turns, and neither works from
+// rows another has changed since.

@@ -43,12 +43,66 @@ Pending_Bill Bill_From(const db::Recordset &rs, int row)
 
 const QString Bill_Columns_Sql = QStringLiteral("select autotrno, bill_no, party, bill_amt, rec_amt from a_mast where ");
 
+const QString Bill_Not_Found_Message = QStringLiteral("Bill No. Not found for this Party  !!!! Press <F10> For Help");
+
+// The bills the settlements name, locked before anything is written and in
+// one order on every workstation. A bill another workstation has deleted
+// meanwhile is refused here rather than settled after it is gone; one being
+// deleted now is waited for, and then found gone.
+void Lock_Settled_Bills(db::Connection &conn, const QVector<Settlement> &settlements)
+{
+    QStringList keys;
+    for (const Settlement &s : settlements)
+        if (!s.billKey.isEmpty() && !keys.contains(s.billKey))
+            keys << s.billKey;
+    keys.sort();
+    for (const QString &key : keys)
+        if (conn.execute(QStringLiteral("select autotrno from a_mast where autotrno = ") + Quoted(conn, key) + QStringLiteral(" for update"))
+                .isEmpty())
+            throw db::DbError(db::ErrorKind::Refused, 0, Bill_Not_Found_Message);
+}
+
 QVector<Journal_Source> Sources(const QVector<Settlement> &settlements, bool discount)
 {
     QVector<Journal_Source> out;
     for (const Settlement &s : settlements)
         out << Journal_Source{s.billNo, s.date, s.party, s.entryType, discount ? s.discount : s.tds};
     return out;
+}
+
+// Whether the automatic journals hold the voucher's settlements now: it is
+// saved and no edit has taken its share out. Its row is locked first, as
+// every action on a voucher locks it first, so the answer holds until the
+// action ends.
+bool Journals_Hold_Voucher(db::Connection &conn, const QString &voucherKey)
+{
+    const db::Recordset voucher = conn.execute(QStringLiteral("select typetra, InEdit from mast_tra where autotrno = ")
+                                               + Quoted(conn, voucherKey) + QStringLiteral(" for update"));
+    return !voucher.isEmpty() && !db::Recordset::toText(voucher.valueAt(0, 0)).isEmpty() && voucher.valueAt(0, 1).toLongLong() != 1;
+}
+
+// What the journals take of settlements: as the voucher's save takes them,
+// the amounts above 0.
+QVector<Journal_Source> Journal_Amounts(const QVector<Settlement> &settlements, bool discount)
+{
+    QVector<Journal_Source> out;
+    for (const Journal_Source &s : Sources(settlements, discount))
+        if (s.amount > 0)
+            out << s;
+    return out;
+}
+
+// The journals follow settlements that change while they hold them.
+void Lower_Journals(db::Connection &conn, const QVector<Settlement> &settlements)
+{
+    for (const Auto_Journal_Kind &kind : {Discount_Journals(), Tds_Journals()})
+        Lower_Auto_Journals(conn, kind, Gather_Lowered_Auto_Journals(kind, Journal_Amounts(settlements, kind.letter == QLatin1String("K"))));
+}
+
+void Grow_Journals(db::Connection &conn, const QVector<Settlement> &settlements)
+{
+    for (const Auto_Journal_Kind &kind : {Discount_Journals(), Tds_Journals()})
+        Grow_Auto_Journals(conn, kind, Gather_Auto_Journals(kind, Journal_Amounts(settlements, kind.letter == QLatin1String("K"))));
 }
 
 } // namespace
@@ -195,7 +249,7 @@ Adjustment_Refusal Chk_Adjust_Rows(const XArray &rows, bool anyBill)
         if (!anyBill && weight <= 0)
             refusal.messages = {QStringLiteral("Not a Valid Entry...."), checkTotal};
         else
-            refusal.messages = {QStringLiteral("Bill No. Not found for this Party  !!!! Press <F10> For Help"), checkTotal};
+            refusal.messages = {Bill_Not_Found_Message, checkTotal};
         refusal.column = Bill_Kind;
         return refusal;
     }
@@ -276,6 +330,12 @@ void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjust
                       + QStringLiteral(", ") + db::Sql_Number(s.discount) + QStringLiteral(", ") + db::Sql_Number(s.tds)
                       + QStringLiteral(", ") + Quoted(conn, s.entryType) + QStringLiteral(", ") + Quoted(conn, s.cheque) + ')';
     Run_Action(conn, [&] {
+        // A voucher's settlements go into the journals when it is saved, and
+        // come out while it is edited. Its edit may have been put back
+        // meanwhile as that of a workstation whose session was lost, putting
+        // the stored settlements in: the journals then follow the change.
+        const bool inJournals = Journals_Hold_Voucher(conn, adjustment.voucherKey);
+        Lock_Settled_Bills(conn, settled);
         Check_Auto_Journal_Clash(conn, Discount_Journals(), Sources(settled, true));
         Check_Auto_Journal_Clash(conn, Tds_Journals(), Sources(settled, false));
         const QVector<Settlement> stored = Line_Settlements(conn, adjustment.lineKey);
@@ -284,6 +344,8 @@ void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjust
         // replacing them now would count them in their bills a second time.
         if (!stored.isEmpty() && !Take_Own_Adjustment(conn, adjustment.lineKey))
             throw Adjustment_Lost();
+        if (inJournals)
+            Lower_Journals(conn, stored);
         Post_Settlement_Deductions(conn, stored, false);
         conn.exec(QStringLiteral("Delete from b_mast where trsubtrno = ") + Quoted(conn, adjustment.lineKey));
         if (!values.isEmpty())
@@ -292,6 +354,8 @@ void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjust
                       + values.join(QStringLiteral(", ")));
         Move_Bill_Weights(conn, settled, 1);
         Post_Settlement_Deductions(conn, settled, true);
+        if (inJournals)
+            Grow_Journals(conn, settled);
         Release_Adjustment(conn, adjustment.lineKey);
     });
 }

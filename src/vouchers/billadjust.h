@@ -109,8 +109,11 @@ QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &li
 // Confirming, in one transaction: the stored settlements' discount and TDS
 // postings undone and the settlements replaced by the grid's, which go into
 // their bills and are posted. Raises Auto_Journal_Clash (nothing written)
-// when a discount or TDS would join a journal of another party, and
-// Adjustment_Lost when the opened settlements were put back meanwhile.
+// when a discount or TDS would join a journal of another party,
+// Adjustment_Lost when the opened settlements were put back meanwhile, and a
+// refusal ("Bill No. Not found for this Party ...") when a bill settled is no
+// longer in the books. A voucher whose share is in the automatic journals
+// (saved, not being edited) has its journals moved with its settlements.
 void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjustment);
 // Abandoning: the settlements opening took out go back into their bills.
 // False (nothing written) when they were put back already: another

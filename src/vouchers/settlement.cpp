@@ -38,20 +38,7 @@ void Grow(db::Connection &conn, const Auto_Journal_Kind &kind, const QString &vo
 
 void Lower(db::Connection &conn, const Auto_Journal_Kind &kind, const QString &voucherKey)
 {
-    // Lowering sums what growing summed; two parties in one key were never grown.
-    QVector<Auto_Journal> journals;
-    for (const Journal_Source &s : Journal_Sources(conn, kind, voucherKey)) {
-        const QVector<Auto_Journal> one = Gather_Auto_Journals(kind, {s});
-        if (one.isEmpty())
-            continue;
-        auto found = std::find_if(journals.begin(), journals.end(),
-                                  [&](const Auto_Journal &j) { return j.key == one.first().key && j.party == one.first().party; });
-        if (found == journals.end())
-            journals << one.first();
-        else
-            found->amount += one.first().amount;
-    }
-    Lower_Auto_Journals(conn, kind, journals);
+    Lower_Auto_Journals(conn, kind, Gather_Lowered_Auto_Journals(kind, Journal_Sources(conn, kind, voucherKey)));
 }
 
 } // namespace
@@ -181,13 +168,8 @@ QStringList Voucher_Auto_Journal_Keys(db::Connection &conn, const QString &vouch
 
 void Remove_Emptied_Auto_Journals(db::Connection &conn, const QStringList &journalKeys)
 {
-    for (const QString &key : journalKeys) {
-        const db::Recordset header = conn.execute(QStringLiteral("select amount from mast_tra where autotrno = ") + Quoted(conn, key));
-        if (header.isEmpty() || qRound64(header.valueAt(0, 0).toDouble() * 100) != 0)
-            continue;
-        conn.exec(QStringLiteral("Delete from mast_trm where autotrno = ") + Quoted(conn, key));
-        conn.exec(QStringLiteral("Delete from mast_tra where autotrno = ") + Quoted(conn, key));
-    }
+    for (const QString &key : journalKeys)
+        Remove_Emptied_Auto_Journal(conn, key);
 }
 
 QDate Voucher_Cleared_On(db::Connection &conn, const QString &voucherKey)

@@ -13,8 +13,11 @@
 #include "masters/editlock.h"
 #include "support/deadlock.h"
 #include "support/invariants.h"
+#include "records/posting.h"
+#include "vouchers/billadjust.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <chrono>
 #include <thread>
@@ -97,6 +100,49 @@ TEST_F(Invoice_Faults, SavedTaxAndGrossFollowTheTaxableAmountAndBillTypeOnScreen
     EXPECT_DOUBLE_EQ(h.value("GrossAmt").toDouble(), 41093.50);
     EXPECT_DOUBLE_EQ(h.value("NetAmount").toDouble(), 41093.50);
     Expect_Balances({{Party, 41093.50}, {Igst, -6268.50}, {Cgst, 0}}, "after the save");
+}
+
+// A receipt settling the invoice's bill on another workstation, confirmed
+// while this one deletes the invoice: the delete waits for it, and is refused.
+TEST_F(Invoice_Faults, AnInvoiceWhoseBillAReceiptIsSettlingMeanwhileIsNotDeleted)
+{
+    frmInvoiceGST14 w;
+    Saved_Worked_Invoice(w);
+    const QString bill = Year_Conn.scalar("SELECT autotrno FROM a_mast").toString();
+    auto other = Other_Workstation();
+    auto watcher = Other_Workstation();
+    const qint64 here = Year_Conn.scalar("SELECT CONNECTION_ID()").toLongLong();
+    XArray rows;
+    rows.redim(1, Bill_Columns);
+    for (int c = 0; c < Bill_Columns; ++c)
+        rows.setValue(0, c, QString());
+    rows.setValue(0, Bill_Kind, "P");
+    rows.setValue(0, Bill_Number, "A001");
+    rows.setValue(0, Bill_Amount, "1000");
+    rows.setValue(0, Bill_Key, bill);
+    other->begin();
+    Confirm_Line_Adjustment(*other, Line_Adjustment{"18R0000900", "BR", "18R0000900001", QDate(2018, 11, 15), Party, QString(), &rows});
+    std::thread committing([&] {
+        QElapsedTimer clock;
+        clock.start();
+        // Committed once the delete waits for the bill (or after a few seconds).
+        while (clock.elapsed() < 5000
+               && watcher->scalar(QString("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1"
+                                          " AND COMMAND = 'Query' AND TIME_MS > 300")
+                                      .arg(here))
+                          .toInt()
+                   == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        other->commit();
+    });
+    boxes.queue(vbYes);
+    w.CmdDelete_Click();
+    committing.join();
+    EXPECT_EQ(boxes.lastPrompt(), Bill_Received_Message);
+    EXPECT_EQ(Count("Inv_Mast"), 1);
+    EXPECT_EQ(Count("a_mast"), 1);
+    EXPECT_EQ(Count("b_mast", "bautotrno = '" + bill + "'"), 1);
+    Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "nothing taken back");
 }
 
 TEST_F(Invoice_Faults, OnlyOneWorkstationCanStartAnEditEvenWhenBothTryAtOnce)

@@ -11,7 +11,9 @@
 #include "records/posting.h"
 #include "support/deadlock.h"
 #include "support/invariants.h"
+#include "vouchers/billadjust.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include <chrono>
@@ -209,6 +211,91 @@ TEST_F(Purchase_Faults, ABillAPaymentHasSettledIsNotDeleted)
     EXPECT_EQ(Count("Pur_Mast"), 1);
     EXPECT_EQ(Count("a_mast"), 1);
     Expect_Balances({{Supplier, -1344}, {Purchase, 1200}}, "nothing taken back");
+}
+
+// Waits until the session stands waiting for a row another holds (in these
+// small books a statement still running after a few hundred milliseconds is
+// waiting); gives up after a few seconds, so that a session never held up
+// lets the test go on.
+void Wait_Until_Held_Up(db::Connection &watcher, qint64 session)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000
+           && watcher.scalar(QString("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1"
+                                     " AND COMMAND = 'Query' AND TIME_MS > 300")
+                                 .arg(session))
+                      .toInt()
+               == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+TEST_F(Purchase_Faults, ADeleteAndAPaymentSettlingTheBillAtOnceNeverBothSucceed)
+{
+    auto other = Other_Workstation();
+    auto watcher = Other_Workstation();
+    const qint64 here = Year_Conn.scalar("SELECT CONNECTION_ID()").toLongLong();
+    const qint64 there = other->scalar("SELECT CONNECTION_ID()").toLongLong();
+    // The other workstation's payment settles 500 of the bill in its bill tab.
+    auto confirm = [&](const QString &billKey, const QString &voucherKey) {
+        XArray rows;
+        rows.redim(1, Bill_Columns);
+        for (int c = 0; c < Bill_Columns; ++c)
+            rows.setValue(0, c, QString());
+        rows.setValue(0, Bill_Kind, "P");
+        rows.setValue(0, Bill_Number, "INV-9");
+        rows.setValue(0, Bill_Amount, "500");
+        rows.setValue(0, Bill_Key, billKey);
+        const Line_Adjustment payment{voucherKey, "BP", voucherKey + "001", QDate(2018, 11, 15), Supplier, QString(), &rows};
+        Confirm_Line_Adjustment(*other, payment);
+    };
+
+    // The delete first: the payment, held up by it meanwhile, is then refused.
+    {
+        frmPurchaseGST1 w;
+        Saved_Gst_Bill(w);
+        const QString bill = Year_Conn.scalar("SELECT autotrno FROM a_mast").toString();
+        Year_Conn.begin();
+        boxes.queue(vbYes);
+        w.CmdDelete_Click();
+        QString said;
+        std::thread paying([&] {
+            try {
+                confirm(bill, "18Y0000900");
+            } catch (const db::DbError &e) {
+                said = e.text();
+            }
+        });
+        Wait_Until_Held_Up(*watcher, there);
+        Year_Conn.commit();
+        paying.join();
+        EXPECT_EQ(boxes.lastPrompt(), " Record Deleted ");
+        EXPECT_EQ(said, "Bill No. Not found for this Party  !!!! Press <F10> For Help");
+        EXPECT_EQ(Count("Pur_Mast"), 0);
+        EXPECT_EQ(Count("b_mast"), 0) << "a settlement of a bill that is gone";
+    }
+
+    // The payment first: the delete, held up by it meanwhile, is then refused.
+    {
+        frmPurchaseGST1 w;
+        Saved_Gst_Bill(w);
+        const QString bill = Year_Conn.scalar("SELECT autotrno FROM a_mast").toString();
+        other->begin();
+        confirm(bill, "18Y0000901");
+        std::thread committing([&] {
+            Wait_Until_Held_Up(*watcher, here);
+            other->commit();
+        });
+        boxes.queue(vbYes);
+        w.CmdDelete_Click();
+        committing.join();
+        EXPECT_EQ(boxes.lastPrompt(), Bill_Received_Message);
+        EXPECT_EQ(Count("Pur_Mast"), 1);
+        EXPECT_EQ(Count("a_mast"), 1);
+        EXPECT_EQ(Number("SELECT rec_amt FROM a_mast"), 500);
+        EXPECT_EQ(Count("b_mast", "bautotrno = '" + bill + "'"), 1);
+        Expect_Balances({{Supplier, -1344}, {Purchase, 1200}}, "nothing taken back");
+    }
 }
 
 TEST_F(Purchase_Faults, OnlyOneWorkstationEditsABillAndNobodyDeletesItMeanwhile)

@@ -1,8 +1,14 @@
 #include "support/invariants.h"
 
+#include "vouchers/autojournals.h"
+
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <cmath>
 
 namespace test {
 
@@ -32,6 +38,87 @@ qint64 Count_If_There(db::Connection &conn, const QString &sql)
 
 const QString Balances = QStringLiteral("select autotrno, cast(round(coalesce(cl_bal, 0), 2) as char) from Master");
 
+bool Differ(double a, double b)
+{
+    return std::abs(a - b) >= 0.005;
+}
+
+// Every automatic journal of the kind holds the settlements that feed it: one
+// header and each of its lines once, each for the sum of those settlements.
+// The settlements feeding the journals are those of saved vouchers not being
+// edited: an edit takes its voucher's share out until it is saved or
+// cancelled, and a new voucher's share goes in when it is saved.
+void Journal_Faults(db::Connection &conn, const Auto_Journal_Kind &kind, QStringList &faults)
+{
+    const db::Recordset rs = conn.execute(
+        QStringLiteral("select b.bill_no, b.tr_date, b.party, b.EntryType, b.%1 from b_mast b join mast_tra v on v.autotrno = b.Autotrno"
+                       " where coalesce(v.typetra, '') <> '' and coalesce(v.InEdit, 0) = 0 and b.%1 > 0 order by b.id")
+            .arg(kind.amountColumn));
+    QVector<Journal_Source> sources;
+    for (int row = 0; row < rs.recordCount(); ++row)
+        sources << Journal_Source{db::Recordset::toText(rs.valueAt(row, 0)), rs.valueAt(row, 1).toDate(),
+                                  rs.valueAt(row, 2).toLongLong(), db::Recordset::toText(rs.valueAt(row, 3)),
+                                  rs.valueAt(row, 4).toDouble()};
+    QVector<Refused_Journal_Source> refused;
+    QMap<QString, double> wanted;
+    for (const Auto_Journal &j : Gather_Auto_Journals(kind, sources, &refused))
+        wanted.insert(j.key, j.amount);
+
+    const QString mine = QStringLiteral(" where typetra = 'MJ' and binary entry_code = '%1' and binary left(autotrno, 1) = '%1'")
+                             .arg(kind.letter);
+    QMap<QString, QPair<int, double>> headers;
+    const db::Recordset h =
+        conn.execute(QStringLiteral("select autotrno, count(*), sum(amount) from mast_tra") + mine + QStringLiteral(" group by autotrno"));
+    for (int row = 0; row < h.recordCount(); ++row)
+        headers.insert(db::Recordset::toText(h.valueAt(row, 0)), {h.valueAt(row, 1).toInt(), h.valueAt(row, 2).toDouble()});
+    // Each journal's lines by their number ("001", "002", anything else).
+    QMap<QString, QMap<QString, QPair<int, double>>> lines;
+    const db::Recordset l = conn.execute(QStringLiteral("select autotrno, mid(mauto, length(autotrno) + 1), count(*), sum(amount)"
+                                                        " from mast_trm")
+                                         + mine + QStringLiteral(" group by autotrno, mauto"));
+    for (int row = 0; row < l.recordCount(); ++row)
+        lines[db::Recordset::toText(l.valueAt(row, 0))].insert(db::Recordset::toText(l.valueAt(row, 1)),
+                                                                  {l.valueAt(row, 2).toInt(), l.valueAt(row, 3).toDouble()});
+
+    const bool ledgerLine = kind.ledgerLineAlways || kind.ledgerId != 0;
+    QSet<QString> keys;
+    for (const QString &key : wanted.keys() + headers.keys() + lines.keys())
+        keys.insert(key);
+    QStringList sorted(keys.begin(), keys.end());
+    sorted.sort();
+    for (const QString &key : sorted) {
+        const double amount = wanted.value(key);
+        const auto header = headers.value(key, {0, 0.0});
+        if (header.first == 0) {
+            if (Differ(amount, 0))
+                faults << QStringLiteral("the settlements of automatic journal %1 come to %2 but it has no header")
+                              .arg(key, QString::number(amount, 'f', 2));
+        } else if (header.first > 1) {
+            faults << QStringLiteral("automatic journal %1 has %2 headers").arg(key).arg(header.first);
+        } else if (Differ(header.second, amount)) {
+            faults << QStringLiteral("automatic journal %1 holds %2, its settlements come to %3")
+                          .arg(key, QString::number(header.second, 'f', 2), QString::number(amount, 'f', 2));
+        }
+        const QMap<QString, QPair<int, double>> &own = lines[key];
+        QStringList numbers = {QStringLiteral("001")};
+        if (ledgerLine)
+            numbers << QStringLiteral("002");
+        for (const QString &number : numbers) {
+            const auto line = own.value(number, {0, 0.0});
+            if (line.first == 0 && header.first == 0 && !Differ(amount, 0))
+                continue;
+            if (line.first != 1)
+                faults << QStringLiteral("automatic journal %1 has line %2 %3 times").arg(key, number).arg(line.first);
+            else if (Differ(line.second, amount))
+                faults << QStringLiteral("line %1 of automatic journal %2 holds %3, its settlements come to %4")
+                              .arg(number, key, QString::number(line.second, 'f', 2), QString::number(amount, 'f', 2));
+        }
+        for (auto it = own.constBegin(); it != own.constEnd(); ++it)
+            if (!numbers.contains(it.key()))
+                faults << QStringLiteral("automatic journal %1 has a line %2").arg(key, it.key());
+    }
+}
+
 } // namespace
 
 QStringList Books_Faults(db::Connection &conn, const Posting_Rebuild_Setup &setup)
@@ -58,6 +145,9 @@ QStringList Books_Faults(db::Connection &conn, const Posting_Rebuild_Setup &setu
         if (flagged > 0)
             faults << QStringLiteral("%1 row(s) of %2 left flagged").arg(flagged).arg(QLatin1String(table));
     }
+
+    Journal_Faults(conn, setup.discount, faults);
+    Journal_Faults(conn, setup.tds, faults);
 
     // What the posting rebuild makes of the books, undone afterwards.
     const QHash<QString, QString> stored = Pairs(conn, Balances);

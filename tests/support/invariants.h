@@ -3,6 +3,8 @@
 // checked at the end of every test where more than one works on them:
 // - every bill's received amount is the signed sum of its stored settlements;
 // - every ledger's balance is what the posting rebuild makes of the books;
+// - every automatic discount and TDS journal equals its settlements: one
+//   header and one line each, each for the settlements' sum;
 // - no placeholder of a new voucher, no edit hold and no edit or delete flag
 //   is left behind;
 // - no box showed the server's words about a deadlock.

@@ -1,11 +1,16 @@
 #include "vouchers/autojournals.h"
 
 #include "core/action.h"
+#include "core/sessions.h"
+#include "maintenance/deadedits.h"
+#include "support/deadlock.h"
+#include "support/invariants.h"
 #include "vouchers/billadjust.h"
 #include "vouchers/settlement.h"
 #include "settlement_fixture.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -256,6 +261,79 @@ TEST_F(Auto_Journals, TwoWorkstationsGrowingOneJournalAtOnceAddUp)
     EXPECT_EQ(Count("mast_trm", "autotrno='K11127'"), 2);
     Expect_Journal("K11127", 400, "after both workstations");
     EXPECT_EQ(Year_Value("select trno from NoMast where typetra='MJ'").toInt(), 1);
+}
+
+// A workstation's action reads the journal's rows as they stand when it
+// changes it, not as they stood when the action first read anything: a
+// journal another workstation made or removed in between is grown once.
+TEST_F(Auto_Journals, AJournalAnotherWorkstationMadeOrRemovedMeanwhileIsGrownOnce)
+{
+    const Auto_Journal_Kind kind = Kind("K", "M");
+    const QVector<Auto_Journal> ten = Gather_Auto_Journals(kind, {{"S-1", {2019, 11, 15}, Customer, "C", 10}});
+    QVector<Auto_Journal> twenty = ten;
+    twenty.first().amount = 20;
+    auto other = Other_Workstation();
+    struct Step {
+        const char *what;
+        std::function<void()> meanwhile;
+        double amount;
+    } steps[] = {
+        {"made meanwhile", [&] { Run_Action(*other, [&] { Grow_Auto_Journals(*other, kind, ten); }); }, 20},
+        {"removed meanwhile",
+         [&] {
+             Run_Action(*other, [&] {
+                 Lower_Auto_Journals(*other, kind, twenty);
+                 Remove_Emptied_Auto_Journals(*other, {"K11127"});
+             });
+         },
+         10},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        Year_Conn.begin();
+        Year_Conn.scalar("select count(*) from Master");
+        step.meanwhile();
+        Grow_Auto_Journals(Year_Conn, kind, ten);
+        Year_Conn.commit();
+        EXPECT_EQ(Count("mast_tra", "autotrno='K11127'"), 1);
+        EXPECT_EQ(Count("mast_trm", "mauto='K11127001'"), 1);
+        EXPECT_EQ(Count("mast_trm", "mauto='K11127002'"), 1);
+        Expect_Journal("K11127", step.amount, step.what);
+    }
+}
+
+// A workstation whose edit was put back while its session was lost still
+// has its window, and may confirm the line's adjustments anew: the journals,
+// which the put-back filled with the stored settlements, follow the change.
+TEST_F(Auto_Journals, AConfirmAfterTheEditWasPutBackMovesTheJournalsWithTheSettlements)
+{
+    Add_Bill("19S0000001", "S-101", Customer, 10000, 0);
+    const Keyed k = Receipt("19S0000001", "S-101", 1000, 40, 10);
+    Release_Placeholder(Year_Conn, k.id);
+    Year_Conn.releaseLock(Workstation_Lock_Name(Workstation_Key()));
+    db::Connection away;
+    away.open(test::Server_Params(Year_Db_Name));
+    ASSERT_EQ(Begin_Voucher_Edit(away, k.id).refused, Voucher_Refused::None);
+    Expect_Journal("K11127", 0, "while edited");
+    test::Kill_Session(Year_Conn, away.scalar("SELECT CONNECTION_ID()").toLongLong());
+    EXPECT_EQ(Put_Back_Dead_Edits(Year_Conn).documents, 1);
+    Expect_Journal("K11127", 40, "after the put-back");
+
+    ASSERT_EQ(Open_Line_Adjustment(away, k.key + "001").size(), 1);
+    XArray rows;
+    rows.redim(1, Bill_Columns);
+    for (int c = 0; c < Bill_Columns; ++c)
+        rows.setValue(0, c, QString());
+    rows.setValue(0, Bill_Kind, "P");
+    rows.setValue(0, Bill_Number, "S-101");
+    rows.setValue(0, Bill_Amount, "1000");
+    rows.setValue(0, Bill_Kasar, "70");
+    rows.setValue(0, Bill_Key, "19S0000001");
+    Confirm_Line_Adjustment(away, Line_Adjustment{k.key, "BR", k.key + "001", QDate(2019, 11, 15), Customer, QString(), &rows});
+    Expect_Journal("K11127", 70, "after the confirm");
+    Expect_Journal("T11127", 0, "after the confirm");
+    away.close();
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 TEST_F(Auto_Journals, AJournalOfAnotherPartyIsNeitherGrownNorLowered)

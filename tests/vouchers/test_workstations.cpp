@@ -1,7 +1,10 @@
 // Several workstations keying, editing, cancelling, deleting and settling
-// receipts against the same ledgers and bills at once, each a process of its
-// own as on a real network: one is killed in the middle of an edit, one keeps
-// losing its session. Afterwards the books must be sound.
+// receipts with discounts and TDS against the same ledgers and bills at once,
+// each a process of its own as on a real network: one is killed in the middle
+// of an edit, one keeps losing its session. Afterwards the books must be
+// sound, and every automatic journal must equal its settlements. The
+// receipts are spread over the year's months and a few parties, so that new
+// journals are made all the time while other workstations grow them.
 //
 // The workstations are this program run again on one test (see
 // Workstation_Load_Worker below), told what to do through the environment.
@@ -36,10 +39,28 @@ const char *const Count_Names[] = {"adds", "saved", "addsCancelled", "edits", "e
 
 using Counts = QMap<QString, int>;
 
+// The customers, each with two of the bills every workstation settles.
+struct Load_Party {
+    int id;
+    const char *code;
+};
+const Load_Party Load_Parties[] = {{127, "CUST"}, {131, "CUST2"}, {132, "CUST3"}, {133, "CUST4"}};
+const int Party_Count = 4;
 const int Bill_Count = 8;
 QString Load_Bill_Key(int i)
 {
     return QStringLiteral("19S%1").arg(i + 1, 7, 10, QLatin1Char('0'));
+}
+int Bill_Party(int bill)
+{
+    return bill % Party_Count;
+}
+int Party_Of_Code(const QString &code)
+{
+    for (int p = 0; p < Party_Count; ++p)
+        if (code == QLatin1String(Load_Parties[p].code))
+            return p;
+    return -1;
 }
 
 // ---- one workstation --------------------------------------------------------------
@@ -132,36 +153,44 @@ private:
         return total;
     }
 
-    static Voucher_Header Header(const XArray &grid, qint64 number)
+    static Voucher_Header Header(const XArray &grid, qint64 number, const QDate &date)
     {
         const Voucher_Type *t = Find_Voucher_Type(QStringLiteral("BR"));
         Voucher_Header h;
         h.type = QStringLiteral("BR");
         h.letter = t->letter;
         h.headerIsDebit = t->headerIsDebit;
-        h.date = QStringLiteral("15/11/2019");
+        h.date = date.toString(QStringLiteral("dd/MM/yyyy"));
         h.account = QStringLiteral("HDFC");
         h.number = QString::number(number);
         h.amount = QString::number(Grid_Total(grid), 'f', 2);
         return h;
     }
 
-    static Voucher_Save Saving(const QString &mode, qint64 id, const XArray &grid, qint64 number)
+    static Voucher_Save Saving(const QString &mode, qint64 id, const XArray &grid, qint64 number, const QDate &date)
     {
         Voucher_Save save;
         save.mode = mode;
         save.id = id;
-        save.header = Header(grid, number);
+        save.header = Header(grid, number, date);
         save.lines = &grid;
         return save;
     }
 
-    // The bill tab of the line: opened, a bill picked and the line's amount
-    // given to it, confirmed; an adjustment put back meanwhile is told.
-    void Settle(const QString &voucherKey, const QString &lineKey, const QString &amount)
+    // A day of the year, any month.
+    QDate Some_Date()
+    {
+        const int m = Pick(12);
+        return QDate(m < 9 ? 2019 : 2020, m < 9 ? m + 4 : m - 8, 1 + Pick(28));
+    }
+
+    // The bill tab of the line: opened, one of the party's bills picked and
+    // the line's amount given to it, mostly with a discount and often with
+    // TDS, confirmed; an adjustment put back meanwhile is told.
+    void Settle(const QString &voucherKey, const QString &lineKey, const QString &amount, int party, const QDate &date)
     {
         const QVector<Settlement> opened = Open_Line_Adjustment(Year_Conn, lineKey);
-        const int bill = Pick(Bill_Count);
+        const int bill = party + Party_Count * Pick(Bill_Count / Party_Count);
         XArray rows;
         rows.redim(1, Bill_Columns);
         for (int c = 0; c < Bill_Columns; ++c)
@@ -169,8 +198,12 @@ private:
         rows.setValue(0, Bill_Kind, QStringLiteral("P"));
         rows.setValue(0, Bill_Number, QStringLiteral("S-%1").arg(bill + 1));
         rows.setValue(0, Bill_Amount, amount);
+        if (Pick(4) != 0)
+            rows.setValue(0, Bill_Kasar, QString::number(1 + Pick(50)));
+        if (Pick(2) == 0)
+            rows.setValue(0, Bill_Tds, QString::number(1 + Pick(30)) + QStringLiteral(".50"));
         rows.setValue(0, Bill_Key, Load_Bill_Key(bill));
-        const Line_Adjustment adjustment{voucherKey, QStringLiteral("BR"), lineKey, QDate(2019, 11, 15), 127, QString(), &rows};
+        const Line_Adjustment adjustment{voucherKey, QStringLiteral("BR"), lineKey, date, Load_Parties[party].id, QString(), &rows};
         try {
             if (m_role == QLatin1String("loses") && !opened.isEmpty() && Pick(2) == 0) {
                 // The session drops with the adjustments open; another
@@ -208,14 +241,17 @@ private:
             const QString key = Voucher_Key(Year_Code, Find_Voucher_Type(QStringLiteral("BR"))->letter, id);
             Write_Voucher_Key(Year_Conn, id, key);
             number = Take_Voucher_No(Year_Conn, QStringLiteral("BR"), QString());
-            QVector<QStringList> lines{{QStringLiteral("CUST"), QString::number(100 + Pick(900)), key + QStringLiteral("001")}};
+            const int party = Pick(Party_Count);
+            const QDate date = Some_Date();
+            QVector<QStringList> lines{
+                {QLatin1String(Load_Parties[party].code), QString::number(100 + Pick(900)), key + QStringLiteral("001")}};
             if (Pick(3) == 0)
                 lines.append({QStringLiteral("P1"), QString::number(50 + Pick(200)), key + QStringLiteral("002")});
             lineKeys << lines[0][2];
             if (lines.size() > 1)
                 lineKeys << lines[1][2];
             const XArray grid = Grid(lines);
-            Settle(key, lines[0][2], lines[0][1]);
+            Settle(key, lines[0][2], lines[0][1], party, date);
             if (Pick(100) < 15 || !Placeholder_Still_Held(Year_Conn, id)) {
                 if (!Placeholder_Still_Held(Year_Conn, id))
                     ++m_counts["told"];
@@ -224,7 +260,7 @@ private:
                 ++m_counts["addsCancelled"];
                 return;
             }
-            Save_Voucher(Year_Conn, Saving(QStringLiteral("ADD"), id, grid, number.number));
+            Save_Voucher(Year_Conn, Saving(QStringLiteral("ADD"), id, grid, number.number, date));
             Release_Placeholder(Year_Conn, id);
             ++m_counts["saved"];
         } catch (const std::exception &e) {
@@ -278,6 +314,7 @@ private:
             ++m_counts["edits"];
             const QString key = Year_Conn.scalar(QStringLiteral("select autotrno from mast_tra where id = ") + QString::number(id)).toString();
             const qint64 number = Year_Conn.scalar(QStringLiteral("select tr_no from mast_tra where id = ") + QString::number(id)).toLongLong();
+            const QDate date = Year_Conn.scalar(QStringLiteral("select tr_date from mast_tra where id = ") + QString::number(id)).toDate();
             XArray grid = Stored_Grid(key);
             for (int row = 0; row < grid.rowCount(); ++row)
                 lineKeys << grid.value(row, Col_Key).toString();
@@ -287,14 +324,16 @@ private:
                 ++m_counts["sessionsLost"];
                 QThread::msleep(Pick(300));
             }
-            for (int row = 0; row < grid.rowCount(); ++row)
-                if (grid.value(row, Col_Code).toString() == QLatin1String("CUST") && Pick(2) == 0) {
+            for (int row = 0; row < grid.rowCount(); ++row) {
+                const int party = Party_Of_Code(grid.value(row, Col_Code).toString());
+                if (party >= 0 && Pick(2) == 0) {
                     if (Pick(3) == 0)
                         grid.setValue(row, Col_Amount, QString::number(100 + Pick(900)));
-                    Settle(key, lineKeys[row], grid.value(row, Col_Amount).toString());
+                    Settle(key, lineKeys[row], grid.value(row, Col_Amount).toString(), party, date);
                 }
+            }
             if (Pick(100) < 70) {
-                Save_Voucher(Year_Conn, Saving(QStringLiteral("EDIT"), id, grid, number));
+                Save_Voucher(Year_Conn, Saving(QStringLiteral("EDIT"), id, grid, number, date));
                 ++m_counts["editsSaved"];
             } else {
                 Cancel_Voucher_Edit(Year_Conn, id, lineKeys);
@@ -369,7 +408,7 @@ private:
         const qint64 id = Insert_Placeholder(Year_Conn);
         const QString key = Voucher_Key(Year_Code, Find_Voucher_Type(QStringLiteral("BR"))->letter, id);
         Write_Voucher_Key(Year_Conn, id, key);
-        Settle(key, key + QStringLiteral("001"), QStringLiteral("400"));
+        Settle(key, key + QStringLiteral("001"), QStringLiteral("400"), 0, QDate(2019, 11, 15));
         std::printf("EDITING\n");
         std::fflush(stdout);
         QThread::sleep(600);
@@ -415,8 +454,10 @@ class Workstation_Load : public Settlement_Fixture {};
 
 TEST_F(Workstation_Load, FourWorkstationsOnTheSameBillsLeaveTheBooksSound)
 {
+    for (int p = 1; p < Party_Count; ++p)
+        Ledger(Load_Parties[p].id, Load_Parties[p].code, Load_Parties[p].code, "R", 0);
     for (int i = 0; i < Bill_Count; ++i)
-        Add_Bill(Load_Bill_Key(i), QStringLiteral("S-%1").arg(i + 1), Customer, 1000000, 0);
+        Add_Bill(Load_Bill_Key(i), QStringLiteral("S-%1").arg(i + 1), Load_Parties[Bill_Party(i)].id, 1000000, 0);
     Year_Conn.exec("update a_mast set op_flag = 1"); // opening bills: the rebuild keeps them
     const int seconds = qEnvironmentVariableIsSet("VELMORA_LOAD_SECONDS") ? qEnvironmentVariableIntValue("VELMORA_LOAD_SECONDS") : 45;
 
@@ -488,7 +529,9 @@ TEST_F(Workstation_Load, FourWorkstationsOnTheSameBillsLeaveTheBooksSound)
         figures << it.key() + '=' + QString::number(it.value());
     std::printf("[ load ] %d s, 4 workstations: %s; put back at the end: %d documents, %d adjustments, %d unsaved vouchers\n",
                 seconds, qPrintable(figures.join(' ')), done.documents, done.adjustments, done.placeholders);
-    std::printf("[ load ] stored: %lld vouchers, %lld settlements\n", Count("mast_tra"), Count("b_mast"));
+    std::printf("[ load ] stored: %lld vouchers, %lld settlements, %lld of them with a discount or TDS, %lld automatic journals\n",
+                Count("mast_tra"), Count("b_mast"), Count("b_mast", "kapatamt > 0 or tdsamt > 0"),
+                Count("mast_tra", "typetra = 'MJ' and entry_code in ('K', 'T')"));
 
     EXPECT_GT(total["saved"], 20);
     EXPECT_GT(total["editsSaved"], 10);
