@@ -73,7 +73,6 @@ frmExit::frmExit(QWidget *parent) : QDialog(parent)
     Text1->setText(Offered_Backup_Folder());
 }
 
-
 void frmExit::btnView_Click()
 {
     QString chosen = Browse_For_Folder(this, QStringLiteral("Please Select Database Path..."));
