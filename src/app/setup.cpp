@@ -1,18 +1,38 @@
-// Prepares a server and a workstation for the program: creates the common
-// and template databases with their first data when they are missing, and
-// writes the settings file when it is missing.
-//   velmora-setup --server H --port P --user U --password W --ini FILE
+// Prepares a server and a workstation for the program: checks that the
+// server can hold the program's databases, creates the common and template
+// databases with their first data when they are missing, and writes the
+// settings file when it is missing.
+//   velmora-setup --server H --port P --user U --password W [--ini FILE]
 
 #include "core/settings.h"
 #include "platform/db.h"
+#include "platform/serverchecks.h"
 #include "platform/ini.h"
+#include "platform/places.h"
 #include "schema/create.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include <exception>
+
+namespace {
+
+const char *const Usage =
+    "Usage: velmora-setup --server HOST --port PORT --user USER --password PASSWORD [--ini FILE]\n"
+    "\n"
+    "Checks the database server's settings (lower_case_table_names=1, an sql_mode\n"
+    "without STRICT_*, NO_ZERO_DATE, NO_ZERO_IN_DATE, ONLY_FULL_GROUP_BY, ANSI_QUOTES,\n"
+    "a binlog_format other than STATEMENT) and refuses an unfit server before it\n"
+    "creates anything. Then creates the common and template databases when they\n"
+    "are missing, and writes the workstation's settings file FILE (with the\n"
+    "password scrambled, readable by its owner alone) when it does not exist.\n"
+    "The program reads the settings file beside it, else %1,\n"
+    "else %2.\n";
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -22,25 +42,43 @@ int main(int argc, char **argv)
     db::ConnectionParams params;
     QString ini;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
+    for (int i = 1; i < args.size(); ++i) {
         const QString &k = args[i];
-        const QString &v = args[i + 1];
+        if (k == QLatin1String("--version")) {
+            out << "velmora-setup " << VELMORA_VERSION << "\n";
+            return 0;
+        }
+        if (k == QLatin1String("--help") || k == QLatin1String("-h")) {
+            out << QString::fromLatin1(Usage).arg(User_Settings_File(), System_Settings_File());
+            return 0;
+        }
+        if (i + 1 >= args.size()) {
+            err << "velmora-setup: " << k << " needs a value (velmora-setup --help)\n";
+            return 2;
+        }
+        const QString &v = args[++i];
         if (k == QLatin1String("--server")) params.server = v;
         else if (k == QLatin1String("--port")) params.port = v;
         else if (k == QLatin1String("--user")) params.user = v;
         else if (k == QLatin1String("--password")) params.password = v;
         else if (k == QLatin1String("--ini")) ini = v;
         else {
-            err << "velmora-setup: unknown option " << k << "\n";
+            err << "velmora-setup: unknown option " << k << " (velmora-setup --help)\n";
             return 2;
         }
     }
     try {
         db::Connection server;
         server.open(params);
-        const QString refusal = db::Statement_Logging_Refusal(server);
-        if (!refusal.isEmpty()) {
-            err << "velmora-setup: " << refusal << "\n";
+        // Every unfit setting is named before anything is made: databases
+        // made on such a server would have to be dropped again by hand.
+        QStringList refusals;
+        for (const QString &refusal : {db::Server_Settings_Refusal(server), db::Statement_Logging_Refusal(server)})
+            if (!refusal.isEmpty())
+                refusals << refusal;
+        if (!refusals.isEmpty()) {
+            err << "velmora-setup: " << refusals.join(QLatin1Char(' ')) << "\n";
+            err << "velmora-setup: nothing was created.\n";
             return 1;
         }
         for (const QString &name : schema::Ensure_Databases(params, Db_Suffix_Default))
@@ -50,7 +88,16 @@ int main(int argc, char **argv)
         return 1;
     }
     if (!ini.isEmpty() && !QFileInfo::exists(ini)) {
+        const QString folder = QFileInfo(ini).absolutePath();
+        if (!QDir().mkpath(folder)) {
+            err << "velmora-setup: the folder " << folder << " cannot be made\n";
+            return 1;
+        }
         Write_Workstation_Settings(ini, params.server, params.port, params.user, params.password);
+        if (!QFileInfo::exists(ini)) {
+            err << "velmora-setup: " << ini << " cannot be written\n";
+            return 1;
+        }
         out << "velmora-setup: wrote " << ini << "\n";
     }
     return 0;

@@ -1,15 +1,19 @@
 #include "core/settings.h"
+#include "core/settingsfile.h"
 
 #include "platform/ini.h"
+#include "platform/places.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
 #include <stdexcept>
 
 QString Program_Folder;
+QString Settings_File;
 QString Ini_File;
 QString Db_Suffix_Default = QStringLiteral("pravesta");
 QString Db_Suffix = Db_Suffix_Default;
@@ -105,11 +109,25 @@ qint32 To_Long(const QString &text)
     return qint32(r);
 }
 
+QString Find_Settings_File(const QString &programFolder)
+{
+    const QString named = qEnvironmentVariable("VELMORA_INI");
+    if (!named.isEmpty())
+        return QFileInfo(named).absoluteFilePath();
+    const QString beside = programFolder + QStringLiteral("/VELMORA.ini");
+    for (const QString &file : {beside, User_Settings_File(), System_Settings_File()})
+        if (QFileInfo::exists(file))
+            return file;
+    // None yet: a program installed where the user cannot write is told of
+    // the user's own file, the one the setup tool is to write.
+    return QFileInfo(programFolder).isWritable() ? beside : User_Settings_File();
+}
+
 void Read_Settings()
 {
     if (Program_Folder.isEmpty())
         Program_Folder = QCoreApplication::applicationDirPath();
-    Ini_File = Program_Folder + QStringLiteral("/VELMORA.ini");
+    Ini_File = Settings_File.isEmpty() ? Program_Folder + QStringLiteral("/VELMORA.ini") : Settings_File;
     Db_Suffix = Db_Suffix_Default;
     // The section keeps its fixed name whatever the databases are called.
     const QString s = QStringLiteral("pravesta");

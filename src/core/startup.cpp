@@ -7,6 +7,7 @@
 #include "platform/datefmt.h"
 #include "platform/msgbox.h"
 #include "platform/odbcini.h"
+#include "platform/serverchecks.h"
 #include "core/colorscheme.h"
 
 #include <QDir>
@@ -71,9 +72,9 @@ bool Start_Up()
         Common_Db_Name = QStringLiteral("Ac_Comp_Mast_") + Db_Suffix;
         Common_Conn.open(Connection_Params(Common_Db_Name));
         Server_Conn.open(Connection_Params(QString()));
-        const QString refusal = db::Statement_Logging_Refusal(Server_Conn);
-        if (!refusal.isEmpty())
-            throw std::runtime_error(refusal.toStdString());
+        for (const QString &refusal : {db::Table_Name_Case_Refusal(Server_Conn), db::Statement_Logging_Refusal(Server_Conn)})
+            if (!refusal.isEmpty())
+                throw std::runtime_error(refusal.toStdString());
         Start_Workstation_Session();
         Set_Short_Date_Format();
         Register_Dsn(Common_Db_Name, QStringLiteral("AC_Comp_Mast"));

@@ -4,14 +4,30 @@
 #include "mainwin/backup.h"
 #include "platform/folder.h"
 #include "platform/msgbox.h"
+#include "platform/places.h"
 #include "records/formsetup.h"
 #include "viewer/request.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace {
+
+// The user's data folder, not the program's: a build folder is removed by a
+// clean rebuild and an installed program's cannot be written. It is made
+// here, as the day folder can be made only inside one that exists.
+QString Offered_Backup_Folder()
+{
+    const QString folder = Default_Backup_Folder();
+    QDir().mkpath(folder);
+    return QDir::toNativeSeparators(folder);
+}
+
+} // namespace
 
 frmExit::frmExit(QWidget *parent) : QDialog(parent)
 {
@@ -54,13 +70,13 @@ frmExit::frmExit(QWidget *parent) : QDialog(parent)
     connect(ctButton2, &QPushButton::clicked, this, &frmExit::ctButton2_Click);
 
     Set_Form_Controls(this, true, false, false);
-    Text1->setText(Program_Folder);
+    Text1->setText(Offered_Backup_Folder());
 }
 
 void frmExit::btnView_Click()
 {
     QString chosen = Browse_For_Folder(this, QStringLiteral("Please Select Database Path..."));
-    Text1->setText(chosen.isEmpty() ? Program_Folder : chosen);
+    Text1->setText(chosen.isEmpty() ? Offered_Backup_Folder() : chosen);
 }
 
 void frmExit::ctButton2_Click()

@@ -1,4 +1,5 @@
 #include "platform/db.h"
+#include "platform/eventlog.h"
 
 #include <errmsg.h>
 #include <mysql.h>
@@ -49,6 +50,7 @@ bool Is_Numeric_Type(int code)
 DbError::DbError(ErrorKind kind, unsigned code, const QString &text)
     : std::runtime_error(text.toStdString()), m_kind(kind), m_code(code), m_text(text)
 {
+    Note_Server_Error(code, text);
 }
 
 // The session is gone: the server went away, ended it (a kill, a shutdown)

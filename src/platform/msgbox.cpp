@@ -1,5 +1,7 @@
 #include "platform/msgbox.h"
 
+#include "platform/eventlog.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -30,6 +32,15 @@ int Msg_Box(const QString &prompt, int style, const QString &title)
     call.prompt = prompt;
     call.style = style;
     call.title = title.isEmpty() ? Application_Title : title;
+    // Every box the program shows passes here: the errors, and any box that
+    // shows what the server said, go to the log too.
+    const unsigned serverCode = Server_Error_Shown(prompt);
+    const int icon = style & 0x70;
+    if (serverCode != 0)
+        Log_Event(QStringLiteral("server error %1 shown (%2): %3").arg(serverCode).arg(call.title, prompt));
+    else if (icon == vbCritical || icon == vbExclamation)
+        Log_Event(QStringLiteral("%1 shown (%2): %3")
+                      .arg(icon == vbCritical ? QStringLiteral("error") : QStringLiteral("warning"), call.title, prompt));
     if (Handler())
         return Handler()(call, nullptr);
 

@@ -83,7 +83,8 @@ Readme_Steps Readme_Restore_Steps(const QString &database, const QString &file)
         line.replace("13122026/D0012024pravesta.sql", day + '/' + info.fileName());
         line.replace("D0012024pravesta", database);
         if (line.startsWith("cd ")) {
-            steps.folder = line.mid(3) == "build/src" ? info.dir().absolutePath() + "/.." : QString();
+            // The backup window's first folder, where this test wrote its day.
+            steps.folder = line.mid(3) == "~/.local/share/velmora/backup" ? info.dir().absolutePath() + "/.." : QString();
             continue;
         }
         command += line;
@@ -253,9 +254,15 @@ TEST_F(Backup, EveryDatabaseIsWrittenAndComesBackRowForRowByTheReadmesSteps)
 
 TEST_F(Backup, TheWindowCompletesOnlyWhenEveryCopySucceeded)
 {
+    // The folder offered first is "backup" in the user's data folder, made
+    // when missing, never the program's own.
+    const QString home = folder + "/home";
+    qputenv("VELMORA_HOME", home.toUtf8());
     frmExit w;
+    qunsetenv("VELMORA_HOME");
     EXPECT_EQ(w.windowTitle(), "Velmora Auto Backup System");
-    EXPECT_EQ(w.Text1->text(), Program_Folder);
+    EXPECT_EQ(w.Text1->text(), home + "/backup");
+    EXPECT_TRUE(QFileInfo(home + "/backup").isDir());
     w.show();
     {
         test::Box_Answers boxes;

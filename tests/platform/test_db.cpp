@@ -1,11 +1,16 @@
 #include "platform/db.h"
 #include "platform/decimalround.h"
+#include "platform/eventlog.h"
+#include "platform/msgbox.h"
+#include "platform/serverchecks.h"
 #include "support/deadlock.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -736,6 +741,75 @@ TEST_F(Db, SessionsLogRowsAndAStatementLoggingServerIsRefused)
     }
     const QString global = conn.scalar("SELECT @@GLOBAL.binlog_format").toString();
     EXPECT_EQ(db::Statement_Logging_Refusal(conn), db::Statement_Logging_Refusal(global));
+}
+
+// A server the books cannot live on is named by each setting it gets wrong,
+// with the value the setting needs.
+TEST(ServerSettings, EachUnfitSettingIsNamedWithTheValueItNeeds)
+{
+    struct Case {
+        int lowerCase;
+        const char *mode;
+        QStringList named; // empty: fit
+    };
+    const QVector<Case> cases = {
+        {1, "NO_ENGINE_SUBSTITUTION", {}},
+        {1, "", {}},
+        {1, "ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION", {}},
+        {0, "NO_ENGINE_SUBSTITUTION", {"lower_case_table_names=0", "lower_case_table_names=1"}},
+        {2, "", {"lower_case_table_names=2", "lower_case_table_names=1"}},
+        {1, "STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION", {"STRICT_TRANS_TABLES", "sql_mode=NO_ENGINE_SUBSTITUTION"}},
+        {1, "no_zero_in_date,only_full_group_by", {"NO_ZERO_IN_DATE, ONLY_FULL_GROUP_BY"}},
+        {1, "REAL_AS_FLOAT,PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,ANSI", {"ANSI_QUOTES"}},
+        {0, "STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION",
+         {"lower_case_table_names=0", "STRICT_TRANS_TABLES"}},
+    };
+    for (const Case &c : cases) {
+        const QString refusal = db::Server_Settings_Refusal(c.lowerCase, QString::fromLatin1(c.mode));
+        EXPECT_EQ(refusal.isEmpty(), c.named.isEmpty()) << c.lowerCase << " " << c.mode << ": " << refusal.toStdString();
+        for (const QString &named : c.named)
+            EXPECT_TRUE(refusal.contains(named)) << named.toStdString() << " in " << refusal.toStdString();
+    }
+    EXPECT_TRUE(db::Table_Name_Case_Refusal(1).isEmpty());
+    EXPECT_TRUE(db::Table_Name_Case_Refusal(0).contains("lower_case_table_names=1"));
+}
+
+TEST_F(Db, TheTestServerIsFitForTheBooks)
+{
+    EXPECT_EQ(db::Server_Settings_Refusal(conn), "");
+    EXPECT_EQ(db::Table_Name_Case_Refusal(conn), "");
+}
+
+// The errors a user is shown, and what the server refused among them, are
+// written to the log once the program has started it; other boxes are not.
+TEST_F(Db, ErrorsShownAndTheServersRefusalsGoToTheLog)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/state/velmora/velmora.log";
+    test::Box_Answers boxes;
+    Msg_Box("Before the log", vbCritical);
+    Start_Event_Log(file);
+    try {
+        conn.exec("SELECT * FROM no_such_table_here");
+        ADD_FAILURE() << "the statement ran";
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbInformation, "Velmora");
+    }
+    Msg_Box("Back up Completed ....", vbInformation + vbOKOnly, "Velmora");
+    Msg_Box("Cannot Save Record !!! \r\nline two", vbCritical);
+    Msg_Box("Check the date", vbExclamation);
+    Start_Event_Log(QString());
+    Msg_Box("After the log", vbCritical);
+
+    QFile log(file);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains("server error 1146 shown (Velmora): ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("no_such_table_here")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("error shown (Velmora): Cannot Save Record !!!  / line two")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith("warning shown (Velmora): Check the date")) << lines[2].toStdString();
+    EXPECT_EQ(log.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 //
 //   bench_trading [documents lines]
 //
-// The server is the test server (VELMORA_DB_PORT, default 33061); the
+// The server is the test server (VELMORA_DB_PORT, default 33062); the
 // benchmark makes its own database and drops it at the end, unless
 // BENCH_KEEP names the database to keep it under.
 
@@ -34,7 +34,7 @@ db::ConnectionParams Params(const QString &database)
 {
     db::ConnectionParams p;
     p.server = QStringLiteral("127.0.0.1");
-    p.port = qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33061"));
+    p.port = qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33062"));
     p.user = QStringLiteral("velmora");
     p.password = QStringLiteral("velmora");
     p.database = database;

@@ -10,6 +10,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // Tests never touch the real user's files.
     qputenv("HOME", test::Temp_Folder().toUtf8());
+    for (const char *place : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "VELMORA_HOME", "VELMORA_INI", "VELMORA_LOG"})
+        qunsetenv(place);
     QApplication app(argc, argv);
     // The program's own key rules, as its main installs them.
     Install_Key_Rules(&app);

@@ -19,7 +19,7 @@ db::ConnectionParams Server_Params(const QString &database)
 {
     db::ConnectionParams p;
     p.server = QStringLiteral("127.0.0.1");
-    p.port = qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33061"));
+    p.port = qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33062"));
     p.user = QStringLiteral("velmora");
     p.password = QStringLiteral("velmora");
     p.database = database;

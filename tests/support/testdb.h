@@ -13,7 +13,7 @@
 
 namespace test {
 
-// The private server of scripts/db (VELMORA_DB_PORT, default 33061).
+// The tests' server of scripts/db --test (VELMORA_DB_PORT, default 33062).
 db::ConnectionParams Server_Params(const QString &database = QString());
 
 // A database-name suffix of this test program's own ("t" + program + pid),
