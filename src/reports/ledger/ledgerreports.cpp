@@ -761,7 +761,8 @@ ReportDef Bank_List_Document()
     d.formulas = Numbered(16, used,
                           Common_Own()
                               + QVector<FormulaDef>{{QStringLiteral("BankText"), QStringLiteral("'[' & {TEMPMAST.ac_code} & ']  ' & {TEMPMAST.ac_name}")},
-                                                    {QStringLiteral("OpeningText"), drcr.arg(QStringLiteral("{TEMPMAST.balance}"))}});
+                                                    {QStringLiteral("OpeningText"), drcr.arg(QStringLiteral("{TEMPMAST.balance}"))},
+                                                    {QStringLiteral("BankContinuedText"), QStringLiteral("{@BankText} & '  (continued)'")}});
     d.groups = {{QStringLiteral("GroupBank"), QStringLiteral("{TEMPMAST.ac_code} & '|' & {TEMPMAST.Comp_Party}")}};
 
     auto entries = std::make_shared<SubreportDef>();
@@ -780,7 +781,16 @@ ReportDef Bank_List_Document()
     Columns c;
     ObjectDef balance = Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance,
                                8, Qt::AlignRight);
+    // A bank's entries that go on over a page carry their balance to the
+    // next, under the bank's name (the list's own continued heading).
+    SectionDef forward = Section(QStringLiteral("ReportHeaderForward"), SectionKind::ReportHeader, 0, 13,
+                                 {Text(QStringLiteral("ForwardCaption"), QStringLiteral("Balance brought forward"), c.text, 1, 180, 8,
+                                       Qt::AlignLeft, true),
+                                  Object(ObjectDef::Formula, QStringLiteral("ForwardBalance"), QStringLiteral("RunningText"), c.balance, 1,
+                                         Width - c.balance, 8, Qt::AlignRight, true)});
+    forward.continued = true;
     e.sections = {
+        forward,
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
                 {Field(QStringLiteral("EntryDate"), QStringLiteral("Entries.fd_date"), c.date, 1, 48),
                  Field(QStringLiteral("EntryType"), QStringLiteral("Entries.typetra"), c.type, 1, c.number - c.type - 2),
@@ -803,6 +813,9 @@ ReportDef Bank_List_Document()
     d.subreports = {entries};
 
     ObjectDef list = Object(ObjectDef::Subreport, QStringLiteral("BRecEntries"), QStringLiteral("BRecEntries"), 0, 0, Width);
+    SectionDef continued = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 1, 16,
+                                   {Formula(QStringLiteral("BankContinuedText"), 0, 2, 380, 9, Qt::AlignLeft, true)});
+    continued.continued = true;
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Debit"), QStringLiteral("Credit")))),
@@ -811,6 +824,7 @@ ReportDef Bank_List_Document()
                  Text(QStringLiteral("OpeningCaption"), QStringLiteral("Balance brought forward"), c.text, 15, 180, 8, Qt::AlignLeft, true),
                  Object(ObjectDef::Formula, QStringLiteral("OpeningBalance"), QStringLiteral("OpeningText"), c.balance, 15, Width - c.balance,
                         8, Qt::AlignRight, true)}),
+        continued,
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 0, {list}),
         Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 8, {}),
         Page_Footer()};
