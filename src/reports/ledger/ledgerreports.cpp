@@ -129,6 +129,10 @@ QVector<FormulaDef> Ledger_Own()
             {QStringLiteral("AccountKey"), QStringLiteral("{Ledger.ac_code} & '|' & {Ledger.Comp_Party}")},
             {QStringLiteral("AccountText"), QStringLiteral("'[' & {Ledger.ac_code} & ']  ' & {Ledger.ac_name}")},
             {QStringLiteral("ContinuedText"), QStringLiteral("{@AccountText} & '  (continued)'")},
+            // A voucher line's number column holds its voucher's number
+            // where no cheque was keyed: that is no cheque number.
+            {QStringLiteral("EntryCheque"),
+             QStringLiteral("if Trim({Ledger.chequeno}) = Trim({Ledger.trno}) then '' else Trim({Ledger.chequeno})")},
             {QStringLiteral("Movement"), QStringLiteral("(if IsNull({Ledger.debit}) then 0 else {Ledger.debit}) - "
                                                         "(if IsNull({Ledger.credit}) then 0 else {Ledger.credit})")},
             {QStringLiteral("MonthKey"), QStringLiteral("Year({Ledger.fd_date}) * 100 + Month({Ledger.fd_date})")},
@@ -191,7 +195,7 @@ QVector<ObjectDef> Entry_Line(const Columns &c)
             Field(QStringLiteral("EntryType"), QStringLiteral("Ledger.typetra"), c.type, 1, c.number - c.type - 2),
             Field(QStringLiteral("EntryNumber"), QStringLiteral("Ledger.trno"), c.number, 1, c.text - c.number - 2),
             Field(QStringLiteral("EntryText"), QStringLiteral("Ledger.fd_desc"), c.text, 1, c.cheque - c.text - 2),
-            Field(QStringLiteral("EntryCheque"), QStringLiteral("Ledger.chequeno"), c.cheque, 1, c.debit - c.cheque - 2),
+            Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - 2),
             Money(Field(QStringLiteral("Debit"), QStringLiteral("Ledger.debit"), c.debit, 1, 62)),
             Money(Field(QStringLiteral("Credit"), QStringLiteral("Ledger.credit"), c.credit, 1, 62)),
             Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance, 8,
