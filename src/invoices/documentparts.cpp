@@ -229,7 +229,17 @@ QVector<SectionDef> Challan_Lines(const QVector<Column> &columns, const QVector<
     return {Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 16, Heads(columns)),
             Continued_Head(numberCaption, numberSource, Heads(columns)),
             Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns)),
-            Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, footHeight, foot)};
+            Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, footHeight, foot),
+            Page_Of_Pages_Footer()};
+}
+
+SectionDef Page_Of_Pages_Footer()
+{
+    return Section(QStringLiteral("PageFooterPages"), SectionKind::PageFooter, 0, 14,
+                   {Place_Object(ObjectDef::Special, QStringLiteral("ContinuesMark"), QStringLiteral("ContinuedOnNext"), 0, 3, 200, 8,
+                                 Qt::AlignLeft, false),
+                    Place_Object(ObjectDef::Special, QStringLiteral("PageOfPages"), QStringLiteral("PageOfPages"), Page_Width - 120, 3,
+                                 120, 8, Qt::AlignRight, false)});
 }
 
 QVector<ObjectDef> Totals(double x, QVector<ObjectDef> totals)
@@ -355,7 +365,8 @@ QVector<SectionDef> Gst_Invoice_Sections(const Gst_Invoice_Layout &l)
       << Net_Line(QStringLiteral("ReportFooterSection4"), QStringLiteral("Invoice Total"), QStringLiteral("NetAmount"),
                   QStringLiteral("inv.NETAMOUNT"))
       << l.words
-      << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 70, Terms(2, 12) + Signature(50));
+      << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 70, Terms(2, 12) + Signature(50))
+      << Page_Of_Pages_Footer();
     return s;
 }
 

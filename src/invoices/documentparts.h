@@ -96,10 +96,15 @@ parts::Column Item_Code_Column(const QString &source = QStringLiteral("dc.ItemCo
 parts::Column Description_Column(double width, const QString &source = QStringLiteral("dc.ItemDesc"));
 // A challan's lines: the captions over the columns (a 16-point band, and
 // again on each later page under the number of the given caption and
-// field), the lines, and the foot holding the totals and the signatures.
+// field), the lines, the foot holding the totals and the signatures, and
+// the pages' count at their foot.
 QVector<report::SectionDef> Challan_Lines(const QVector<parts::Column> &columns, const QVector<report::ObjectDef> &foot,
                                           double footHeight = 70, const QString &numberCaption = QStringLiteral("Challan No :"),
                                           const QString &numberSource = QStringLiteral("dc.DeliveryNo"));
+// The foot of every page of a bill, challan or form that runs over pages:
+// "Page n of m" on the right and, on every page but the last, that the
+// document goes on, on the left; a one-page document prints neither.
+report::SectionDef Page_Of_Pages_Footer();
 // The totals under the lines in bold, 2 points down: "Total" at x, then each
 // total given.
 QVector<report::ObjectDef> Totals(double x, QVector<report::ObjectDef> totals);
@@ -155,7 +160,7 @@ report::ObjectDef Receiver(double y);
 // the particulars, the lines with their totals, charges 1 to 3, the taxable
 // value, the central, state and integrated GST lines, charges 4 to 6 (the
 // first design's 1 to 3 after the tax as well), the total, the amount in
-// words, the terms and the signature.
+// words, the terms and the signature; the pages' count at their foot.
 struct Gst_Invoice_Layout {
     report::SectionDef particulars;
     QVector<report::ObjectDef> heads, cells, totals;

@@ -160,7 +160,8 @@ ReportDef Nil_Gst_Invoice_Document()
                << Net_Line(QStringLiteral("ReportFooterSection4"), QStringLiteral("Invoice Total"), QStringLiteral("NetAmount"),
                            QStringLiteral("inv.FinalAmt"))
                << Amount_In_Words_Section()
-               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 72, Terms(6, 11) + Signature(56));
+               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 72, Terms(6, 11) + Signature(56))
+               << Page_Of_Pages_Footer();
     return d;
 }
 
