@@ -140,6 +140,15 @@ Particular Supply_Row()
             {Value_Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 322, 217)}};
 }
 
+// Whether tax on the supply is payable by the buyer: a timber trader's sale
+// never is.
+Particular Reverse_Charge_Row()
+{
+    return {QStringLiteral("ReverseChargeCaption"),
+            QStringLiteral("Reverse Charge :"),
+            {Text(QStringLiteral("ReverseCharge"), QStringLiteral("No"), 322, 0, 217)}};
+}
+
 QVector<Particular> Challan_Rows()
 {
     return {{QStringLiteral("DcCaption"),

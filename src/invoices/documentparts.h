@@ -72,6 +72,8 @@ QVector<Particular> Buyer_Rows();
 // they follow.
 Particular Gstin_Row();
 Particular Supply_Row();
+// "Reverse Charge : No" under the place of supply of a tax invoice.
+Particular Reverse_Charge_Row();
 // The delivery challans' rows over the table "dc", captions 90 points wide:
 // the challan's and the invoice's numbers and dates; the vehicle with its
 // LR and the transport; the party "To :" with his address, the city given

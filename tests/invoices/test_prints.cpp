@@ -119,6 +119,18 @@ TEST_F(Prints, TaxInvoiceHoldsTheLinesTaxesChargesAndWordsOfTheStoredInvoice)
     EXPECT_EQ(Texts(plain, "AmountInWords"), QStringList{words});
     EXPECT_TRUE(words.startsWith("RUPEES THIRTY EIGHT THOUSAND")) << words.toStdString();
     EXPECT_EQ(Texts(plain, "Terms1"), QStringList{"Goods once sold will not be taken back."});
+    // The buyer's particulars at one size, the reverse charge's among them.
+    EXPECT_EQ(Texts(plain, "ReverseChargeCaption"), QStringList{"Reverse Charge :"});
+    EXPECT_EQ(Texts(plain, "ReverseCharge"), QStringList{"No"});
+    const QStringList buyerCaptions = {"PartyCaption", "PartyGstinCaption", "SupplyCaption", "ReverseChargeCaption"};
+    int captions = 0;
+    for (const PageItem &it : plain.pages[0].items)
+        if (buyerCaptions.contains(it.object)) {
+            ++captions;
+            EXPECT_EQ(it.fontSize, 9) << it.text.toStdString();
+            EXPECT_LE(Text_Width(it.text, it.fontSize, it.bold), it.rect.width() + 0.01) << it.text.toStdString();
+        }
+    EXPECT_EQ(captions, buyerCaptions.size());
 
     // Letterpad: the same data under the stationery's own heading.
     const Layout letter = Render("withletter", Round_Wood_Gst_Settings(), id);
