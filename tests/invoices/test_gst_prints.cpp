@@ -198,6 +198,9 @@ TEST_F(Gst_Prints, TheBuyersCaptionsPrintAtOneSizeAndSayThatNoTaxIsOnReverseChar
         // Under the supply's place, above the lines.
         EXPECT_GT(item("ReverseCharge")->rect.top(), item("PlaceOfSupply")->rect.top());
         EXPECT_LE(item("ReverseCharge")->rect.bottom(), item("LineNo")->rect.top());
+        // For a look by eye: VELMORA_PNG_DIR names a folder the bill is written to.
+        if (const QString out = qEnvironmentVariable("VELMORA_PNG_DIR"); !out.isEmpty())
+            Write_Pdf(l, QDir(out).filePath(QStringLiteral("gst-invoice-%1.pdf").arg(QString(billType).remove(' '))));
     }
 }
 
