@@ -165,25 +165,25 @@ TEST_F(BankRecon, EveryLaterPageOfTheUnclearedListNamesItsBankAndTheBalanceBroug
             return 1e9;
         };
         if (top("BankText") < top("EntryDate")) {
-            EXPECT_TRUE(page.texts("BankContinuedText").isEmpty()) << "a bank that starts here is named by its own heading";
+            EXPECT_TRUE(page.texts("BankContinued").isEmpty()) << "a bank that starts here is named by its own heading";
             continue;
         }
         ++continuedPages;
-        const QString bank = before.texts("BankText").isEmpty() ? before.texts("BankContinuedText").value(0)
+        const QString bank = before.texts("BankText").isEmpty() ? before.texts("BankContinued").value(0)
                                                                  : before.texts("BankText").last() + "  (continued)";
-        EXPECT_EQ(page.texts("BankContinuedText"), QStringList{bank});
+        EXPECT_EQ(page.texts("BankContinued"), QStringList{bank});
         EXPECT_TRUE(bank.startsWith("[HDFC]  HDFC Bank") || bank.startsWith("[SBI]  State Bank")) << bank.toStdString();
         // The balance after the last entry of the page before.
         ASSERT_FALSE(before.texts("Balance").isEmpty());
         EXPECT_EQ(page.texts("ForwardBalance"), QStringList{before.texts("Balance").last()});
-        EXPECT_LT(top("BankContinuedText"), top("ForwardBalance"));
+        EXPECT_LT(top("BankContinued"), top("ForwardBalance"));
         EXPECT_LT(top("ForwardBalance"), top("EntryDate"));
     }
     EXPECT_GE(continuedPages, 1);
     // For a look by eye: VELMORA_PNG_DIR names a folder the list is written to.
     if (const QString out = qEnvironmentVariable("VELMORA_PNG_DIR"); !out.isEmpty())
         report::Write_Pdf(l, QDir(out).filePath("bank-reconciliation.pdf"));
-    EXPECT_TRUE(l.pages[0].texts("BankContinuedText").isEmpty());
+    EXPECT_TRUE(l.pages[0].texts("BankContinued").isEmpty());
     EXPECT_TRUE(l.pages[0].texts("ForwardBalance").isEmpty());
 }
 

@@ -766,7 +766,7 @@ ReportDef Bank_List_Document()
                           Common_Own()
                               + QVector<FormulaDef>{{QStringLiteral("BankText"), QStringLiteral("'[' & {TEMPMAST.ac_code} & ']  ' & {TEMPMAST.ac_name}")},
                                                     {QStringLiteral("OpeningText"), drcr.arg(QStringLiteral("{TEMPMAST.balance}"))},
-                                                    {QStringLiteral("BankContinuedText"), QStringLiteral("{@BankText} & '  (continued)'")}});
+                                                    {QStringLiteral("BankContinued"), QStringLiteral("{@BankText} & '  (continued)'")}});
     d.groups = {{QStringLiteral("GroupBank"), QStringLiteral("{TEMPMAST.ac_code} & '|' & {TEMPMAST.Comp_Party}")}};
 
     auto entries = std::make_shared<SubreportDef>();
@@ -818,7 +818,7 @@ ReportDef Bank_List_Document()
 
     ObjectDef list = Object(ObjectDef::Subreport, QStringLiteral("BRecEntries"), QStringLiteral("BRecEntries"), 0, 0, Width);
     SectionDef continued = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 1, 16,
-                                   {Formula(QStringLiteral("BankContinuedText"), 0, 2, 380, 9, Qt::AlignLeft, true)});
+                                   {Formula(QStringLiteral("BankContinued"), 0, 2, 380, 9, Qt::AlignLeft, true)});
     continued.continued = true;
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
