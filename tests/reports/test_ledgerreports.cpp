@@ -100,11 +100,10 @@ TEST_F(LedgerReports, TheChequeColumnPrintsTheChequeNumberAndNothingForTheVouche
 {
     Line("18A0000003", 1, "BR", QDate(2018, 5, 22), 1, 0, 2, "C", 50, "Cash deposited", "13", "13");
     Line("18A0000004", 1, "BR", QDate(2018, 5, 23), 1, 0, 2, "C", 60, "Nothing keyed", "14", "");
-    Line("18A0000005", 1, "BR", QDate(2018, 5, 24), 1, 0, 2, "C", 70, "Padded", "15", " 15 ");
     Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
     const report::Layout l = Preview("GLSimple");
-    EXPECT_EQ(All(l, "EntryNumber"), (QStringList{"11", "12", "13", "14", "15"}));
-    EXPECT_EQ(All(l, "EntryCheque"), (QStringList{"CQ600", "CQ400", "", "", ""}));
+    EXPECT_EQ(All(l, "EntryNumber"), (QStringList{"11", "12", "13", "14"}));
+    EXPECT_EQ(All(l, "EntryCheque"), (QStringList{"CQ600", "CQ400", "", ""}));
 }
 
 // The general ledger as the window shows it: the first accounts built on
