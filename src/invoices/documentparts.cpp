@@ -140,15 +140,6 @@ Particular Supply_Row()
             {Value_Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 322, 217)}};
 }
 
-// Whether tax on the supply is payable by the buyer: a timber trader's sale
-// never is.
-Particular Reverse_Charge_Row()
-{
-    return {QStringLiteral("ReverseChargeCaption"),
-            QStringLiteral("Reverse Charge :"),
-            {Text(QStringLiteral("ReverseCharge"), QStringLiteral("No"), 322, 0, 217)}};
-}
-
 QVector<Particular> Challan_Rows()
 {
     return {{QStringLiteral("DcCaption"),
@@ -238,17 +229,7 @@ QVector<SectionDef> Challan_Lines(const QVector<Column> &columns, const QVector<
     return {Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 16, Heads(columns)),
             Continued_Head(numberCaption, numberSource, Heads(columns)),
             Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns)),
-            Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, footHeight, foot),
-            Page_Of_Pages_Footer()};
-}
-
-SectionDef Page_Of_Pages_Footer()
-{
-    return Section(QStringLiteral("PageFooterPages"), SectionKind::PageFooter, 0, 14,
-                   {Place_Object(ObjectDef::Special, QStringLiteral("ContinuesMark"), QStringLiteral("ContinuedOnNext"), 0, 3, 200, 8,
-                                 Qt::AlignLeft, false),
-                    Place_Object(ObjectDef::Special, QStringLiteral("PageOfPages"), QStringLiteral("PageOfPages"), Page_Width - 120, 3,
-                                 120, 8, Qt::AlignRight, false)});
+            Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, footHeight, foot)};
 }
 
 QVector<ObjectDef> Totals(double x, QVector<ObjectDef> totals)
@@ -374,8 +355,7 @@ QVector<SectionDef> Gst_Invoice_Sections(const Gst_Invoice_Layout &l)
       << Net_Line(QStringLiteral("ReportFooterSection4"), QStringLiteral("Invoice Total"), QStringLiteral("NetAmount"),
                   QStringLiteral("inv.NETAMOUNT"))
       << l.words
-      << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 70, Terms(2, 12) + Signature(50))
-      << Page_Of_Pages_Footer();
+      << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 70, Terms(2, 12) + Signature(50));
     return s;
 }
 

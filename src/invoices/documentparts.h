@@ -72,8 +72,6 @@ QVector<Particular> Buyer_Rows();
 // they follow.
 Particular Gstin_Row();
 Particular Supply_Row();
-// "Reverse Charge : No" under the place of supply of a tax invoice.
-Particular Reverse_Charge_Row();
 // The delivery challans' rows over the table "dc", captions 90 points wide:
 // the challan's and the invoice's numbers and dates; the vehicle with its
 // LR and the transport; the party "To :" with his address, the city given
@@ -98,15 +96,10 @@ parts::Column Item_Code_Column(const QString &source = QStringLiteral("dc.ItemCo
 parts::Column Description_Column(double width, const QString &source = QStringLiteral("dc.ItemDesc"));
 // A challan's lines: the captions over the columns (a 16-point band, and
 // again on each later page under the number of the given caption and
-// field), the lines, the foot holding the totals and the signatures, and
-// the pages' count at their foot.
+// field), the lines, and the foot holding the totals and the signatures.
 QVector<report::SectionDef> Challan_Lines(const QVector<parts::Column> &columns, const QVector<report::ObjectDef> &foot,
                                           double footHeight = 70, const QString &numberCaption = QStringLiteral("Challan No :"),
                                           const QString &numberSource = QStringLiteral("dc.DeliveryNo"));
-// The foot of every page of a bill, challan or form that runs over pages:
-// "Page n of m" on the right and, on every page but the last, that the
-// document goes on, on the left; a one-page document prints neither.
-report::SectionDef Page_Of_Pages_Footer();
 // The totals under the lines in bold, 2 points down: "Total" at x, then each
 // total given.
 QVector<report::ObjectDef> Totals(double x, QVector<report::ObjectDef> totals);
@@ -162,7 +155,7 @@ report::ObjectDef Receiver(double y);
 // the particulars, the lines with their totals, charges 1 to 3, the taxable
 // value, the central, state and integrated GST lines, charges 4 to 6 (the
 // first design's 1 to 3 after the tax as well), the total, the amount in
-// words, the terms and the signature; the pages' count at their foot.
+// words, the terms and the signature.
 struct Gst_Invoice_Layout {
     report::SectionDef particulars;
     QVector<report::ObjectDef> heads, cells, totals;

@@ -76,9 +76,9 @@ ReportDef Gst_Invoice_Document(bool cmt)
             {Value_Field(QStringLiteral("Consignee"), QStringLiteral("inv.Consignee"), 322, 217)}},
            {{}, {}, {Value_Field(QStringLiteral("ConsigneeAddress"), QStringLiteral("inv.C_Add1"), 322, 217)}}};
     const SectionDef particulars
-        = Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 121,
+        = Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 108,
                   Particulars(0, 84, Bill_Rows(150) + Dc_And_Order_Rows() + Transport_Rows(150))
-                      + Particulars(240, 80, Buyer_Rows() + QVector<Particular>{Gstin_Row(), Supply_Row(), Reverse_Charge_Row()} + consignee));
+                      + Particulars(250, 70, Buyer_Rows() + QVector<Particular>{Gstin_Row(), Supply_Row()} + consignee));
     // Sr, goods, HSN, quantity, unit, rate, GST %, amount; CMT between the unit and the rate.
     Column qty = Qty_Column(220, 50);
     qty.head = QStringLiteral("QtyHeading");
@@ -143,7 +143,7 @@ ReportDef Nil_Gst_Invoice_Document()
                                                                  QStringLiteral("Consignee :"),
                                                                  {Value_Field(QStringLiteral("Consignee"),
                                                                               QStringLiteral("inv.Consignee"), 86, 150)}}})
-                              + Particulars(240, 80, buyer + QVector<Particular>{Gstin_Row(), Supply_Row(), Reverse_Charge_Row()}))
+                              + Particulars(250, 70, buyer + QVector<Particular>{Gstin_Row(), Supply_Row()}))
                << Section(QStringLiteral("ReportHeaderSection3"), SectionKind::ReportHeader, 0, 18, Heads(columns))
                << Continued_Head(QStringLiteral("Invoice No :"), QStringLiteral("inv.BILLNO"), Heads(columns))
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
@@ -160,8 +160,7 @@ ReportDef Nil_Gst_Invoice_Document()
                << Net_Line(QStringLiteral("ReportFooterSection4"), QStringLiteral("Invoice Total"), QStringLiteral("NetAmount"),
                            QStringLiteral("inv.FinalAmt"))
                << Amount_In_Words_Section()
-               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 72, Terms(6, 11) + Signature(56))
-               << Page_Of_Pages_Footer();
+               << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 72, Terms(6, 11) + Signature(56));
     return d;
 }
 

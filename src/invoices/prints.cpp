@@ -31,13 +31,10 @@ ReportDef Invoice_Document()
     // The bill's own details follow once, read from its first line.
     const QVector<ObjectDef> supply = {Text(QStringLiteral("SupplyCaption"), QStringLiteral("Place of Supply :"), 270, 0, 80),
                                        Value_Field(QStringLiteral("PlaceOfSupply"), QStringLiteral("inv.SupplyPlace"), 352, 187)};
-    const QVector<ObjectDef> reverseCharge = {Text(QStringLiteral("ReverseChargeCaption"), QStringLiteral("Reverse Charge :"), 270, 0, 80),
-                                              Text(QStringLiteral("ReverseCharge"), QStringLiteral("No"), 352, 0, 187)};
     const SectionDef particulars
         = Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 96,
                   Particulars(0, 84, Bill_Rows(120) + Dc_And_Order_Rows() + Transport_Rows(130))
-                      + Particulars(270, 50, Buyer_Rows() + QVector<Particular>{Gstin_Row(), {{}, {}, supply},
-                                                                                 {{}, {}, reverseCharge}}));
+                      + Particulars(270, 50, Buyer_Rows() + QVector<Particular>{Gstin_Row(), {{}, {}, supply}}));
     // Sr, goods, HSN, size, qty, CFT, rate, per, amount.
     const Column qty = Qty_Column(306, 38),
                  cft{QStringLiteral("HeadCft"), QStringLiteral("CFT"),

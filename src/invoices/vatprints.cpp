@@ -171,8 +171,7 @@ ReportDef Size_Invoice_Document()
                << Section(QStringLiteral("ReportFooterSection6"), SectionKind::ReportFooter, 0, 76,
                           small("DriverCaption", "Driver :", "DriverName", "inv.drivername", 0)
                               + small("LicenceCaption", "Licence No :", "LicenseNo", "inv.LicenseNo", 12)
-                              + small("FormCaption", "Against Form :", "AgainstForm", "inv.AgainstForm", 24) + Signature(56))
-               << Page_Of_Pages_Footer();
+                              + small("FormCaption", "Against Form :", "AgainstForm", "inv.AgainstForm", 24) + Signature(56));
     return d;
 }
 
@@ -285,8 +284,7 @@ ReportDef Vat_Invoice_Document(bool cmt)
                           QVector<ObjectDef>{Text(
                               QStringLiteral("Declaration"),
                               QStringLiteral("Certified that the particulars given above are true and correct."), 0, 0, 300, 8)}
-                              + Signature(50))
-               << Page_Of_Pages_Footer();
+                              + Signature(50));
     return d;
 }
 

@@ -24,7 +24,7 @@ QString Format_Pattern_Number(double value, const QString &pattern)
 }
 
 const QString Figure_Too_Large =
-    QStringLiteral("Figure Too Large....It Must Be Less Than 1,00,00,00,00,000 (Ten Thousand Crore)");
+    QStringLiteral("Figure Too Large....It Must Be Less Than 1,00,00,00,00,000 (One Lakh Crore)");
 
 bool Figure_Fits(double value)
 {

@@ -307,14 +307,10 @@ public:
     double top_ = 0, bottom = 0, footerHeight = 0, y = 0, left = 0;
     bool pageHasBody = false;
     QVector<QPair<int, int>> totalPageItems; // page, item
-    // The subreports laying out their rows now, innermost last, each with
-    // where it stands across: a page begun in their midst is headed by what
-    // they continue as well.
-    QVector<QPair<Runner *, double>> inner;
 
     void append(PageItem it)
     {
-        if (it.object.startsWith(QLatin1Char('\x01')))
+        if (it.object == QLatin1String("\x01total"))
             totalPageItems.append({layout.pages.size() - 1, layout.pages.last().items.size()});
         layout.pages.last().items.append(std::move(it));
     }
@@ -405,16 +401,7 @@ private:
     Value evaluateFormula(const NodePtr &tree, const QString &name);
     QString format(const ObjectDef &o, const Value &v) const;
     void emitSections(SectionKind kind, int group = 0);
-    void emitBlock(Block &&b)
-    {
-        m_pager.place(std::move(b), m_x);
-        // A subreport's first block is on the page: a page begun from here
-        // on is headed by what it continues.
-        if (m_pager.top != this && !m_continuing) {
-            m_pager.inner.append({this, m_x});
-            m_continuing = true;
-        }
-    }
+    void emitBlock(Block &&b) { m_pager.place(std::move(b), m_x); }
     void layoutSubreports(const SectionDef &s);
 
     Report &m_rep;
@@ -485,7 +472,6 @@ private:
     int m_orderBase = 0;
     bool m_release = false;
     std::vector<Value> m_lastKeys, m_keys;
-    bool m_continuing = false; // on the pager's list of subreports under way
 };
 
 void Pager::startPage()
@@ -523,16 +509,13 @@ void Pager::turnPage()
 {
     finishPage();
     startPage();
-    QVector<QPair<Runner *, double>> heads{{top, 0}};
-    heads += inner;
-    for (const auto &[runner, x] : heads)
-        for (Block &b : runner->continuedHeaders()) {
-            for (PageItem &it : b.items) {
-                it.rect.translate(left + x, y);
-                append(std::move(it));
-            }
-            y += b.height;
+    for (Block &b : top->continuedHeaders()) {
+        for (PageItem &it : b.items) {
+            it.rect.translate(left, y);
+            append(std::move(it));
         }
+        y += b.height;
+    }
 }
 
 void Pager::place(Block &&b, double xOffset)
@@ -1427,12 +1410,6 @@ Block Runner::section(const SectionDef &s)
             if (o.source.compare(QLatin1String("TotalPageCount"), Qt::CaseInsensitive) == 0) {
                 it.object = QStringLiteral("\x01total");
                 it.text = o.name;
-            } else if (o.source.compare(QLatin1String("PageOfPages"), Qt::CaseInsensitive) == 0) {
-                it.object = QStringLiteral("\x01pages");
-                it.text = o.name;
-            } else if (o.source.compare(QLatin1String("ContinuedOnNext"), Qt::CaseInsensitive) == 0) {
-                it.object = QStringLiteral("\x01" "continues");
-                it.text = o.name;
             } else {
                 it.text = format(o, special(o.source.toLower()));
             }
@@ -1496,13 +1473,7 @@ void Runner::layoutSubreports(const SectionDef &s)
             Value link = Evaluate(*parsed, *this);
             inner.prepare(&link, def->linkField, &m_subreportIndexes[def]);
         }
-        try {
-            inner.run();
-        } catch (...) {
-            m_pager.inner.removeAll({&inner, inner.m_x});
-            throw;
-        }
-        m_pager.inner.removeAll({&inner, inner.m_x});
+        inner.run();
     }
 }
 
@@ -1733,23 +1704,6 @@ static Page Unpack_Page(const QByteArray &packed)
     return page;
 }
 
-// A text that reads the document's page count, written once the count is
-// known: the count (read "n+" while the document is still being laid out),
-// "Page n of m" on a document of more than one page, "Continued on page
-// n+1" on every page but the last. page is from 0.
-static void Count_Pages(PageItem &it, int page, int count, bool finished)
-{
-    const QString kind = it.object;
-    it.object = it.text;
-    const QString total = QString::number(count) + (finished ? QString() : QStringLiteral("+"));
-    if (kind == QLatin1String("\x01total"))
-        it.text = total;
-    else if (kind == QLatin1String("\x01pages"))
-        it.text = count > 1 || !finished ? QStringLiteral("Page %1 of %2").arg(page + 1).arg(total) : QString();
-    else
-        it.text = page + 1 < count ? QStringLiteral("Continued on page %1").arg(page + 2) : QString();
-}
-
 Pagination::Pagination(Report &rep) : Pagination(rep, Keep::Packed) {}
 
 Pagination::Pagination(Report &rep, Keep keep) : m_state(std::make_unique<State>())
@@ -1787,11 +1741,14 @@ void Pagination::advance()
         m_state->runner->end();
         Pager &pager = m_state->pager;
         pager.finishPage();
+        const QString total = QString::number(pager.layout.pages.size());
         // A packed page gets its total as it is unpacked.
         for (const auto &at : pager.totalPageItems) {
             if (at.first < m_state->packed.size())
                 continue;
-            Count_Pages(pager.layout.pages[at.first].items[at.second], at.first, pager.layout.pages.size(), true);
+            PageItem &it = pager.layout.pages[at.first].items[at.second];
+            it.object = it.text;
+            it.text = total;
         }
         m_state->finished = true;
     } catch (...) {
@@ -1875,9 +1832,13 @@ Page Pagination::page(int i) const
     Page p = packed ? Unpack_Page(m_state->packed.at(i)) : m_state->pager.layout.pages.at(i);
     if (m_state->finished && !packed)
         return p;
+    const QString total = m_state->finished ? QString::number(pagesBegun()) : QString::number(pagesBegun()) + QLatin1Char('+');
     for (const auto &at : m_state->pager.totalPageItems)
-        if (at.first == i)
-            Count_Pages(p.items[at.second], i, pagesBegun(), m_state->finished);
+        if (at.first == i) {
+            PageItem &it = p.items[at.second];
+            it.object = it.text;
+            it.text = total;
+        }
     return p;
 }
 

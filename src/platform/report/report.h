@@ -32,10 +32,7 @@ struct ObjectDef {
     Kind kind = Text;
     QString name;     // objects are addressed by name (suppress, set text)
     QString source;   // Text: the text; Field: "table.field"; Formula: its name;
-                      // Special: "PageNumber", "ReportTitle", "TotalPageCount",
-                      // "PageOfPages" ("Page n of m" on a document of more
-                      // than one page), "ContinuedOnNext" ("Continued on
-                      // page n+1" on every page but the last)...; Subreport: its name
+                      // Special: "PageNumber", "ReportTitle"...; Subreport: its name
     double x = 0, width = 100; // points from the left margin / section top
     double y = 0, height = 12;
     int fontSize = 9;
@@ -68,8 +65,7 @@ struct SectionDef {
     // page its report or group goes on over, under the page headers: what
     // the page continues (the document's number and the column headings, the
     // account and its balance brought forward). Running totals read there as
-    // they stood before the row that begins the page. A subreport's own
-    // print under its parent's, once the subreport has begun.
+    // they stood before the row that begins the page.
     bool continued = false;
 };
 

@@ -129,10 +129,6 @@ QVector<FormulaDef> Ledger_Own()
             {QStringLiteral("AccountKey"), QStringLiteral("{Ledger.ac_code} & '|' & {Ledger.Comp_Party}")},
             {QStringLiteral("AccountText"), QStringLiteral("'[' & {Ledger.ac_code} & ']  ' & {Ledger.ac_name}")},
             {QStringLiteral("ContinuedText"), QStringLiteral("{@AccountText} & '  (continued)'")},
-            // A voucher line's number column holds its voucher's number
-            // where no cheque was keyed: that is no cheque number.
-            {QStringLiteral("EntryCheque"),
-             QStringLiteral("if Trim({Ledger.chequeno}) = Trim({Ledger.trno}) then '' else Trim({Ledger.chequeno})")},
             {QStringLiteral("Movement"), QStringLiteral("(if IsNull({Ledger.debit}) then 0 else {Ledger.debit}) - "
                                                         "(if IsNull({Ledger.credit}) then 0 else {Ledger.credit})")},
             {QStringLiteral("MonthKey"), QStringLiteral("Year({Ledger.fd_date}) * 100 + Month({Ledger.fd_date})")},
@@ -195,7 +191,7 @@ QVector<ObjectDef> Entry_Line(const Columns &c)
             Field(QStringLiteral("EntryType"), QStringLiteral("Ledger.typetra"), c.type, 1, c.number - c.type - 2),
             Field(QStringLiteral("EntryNumber"), QStringLiteral("Ledger.trno"), c.number, 1, c.text - c.number - 2),
             Field(QStringLiteral("EntryText"), QStringLiteral("Ledger.fd_desc"), c.text, 1, c.cheque - c.text - 2),
-            Formula(QStringLiteral("EntryCheque"), c.cheque, 1, c.debit - c.cheque - 2),
+            Field(QStringLiteral("EntryCheque"), QStringLiteral("Ledger.chequeno"), c.cheque, 1, c.debit - c.cheque - 2),
             Money(Field(QStringLiteral("Debit"), QStringLiteral("Ledger.debit"), c.debit, 1, 62)),
             Money(Field(QStringLiteral("Credit"), QStringLiteral("Ledger.credit"), c.credit, 1, 62)),
             Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance, 8,
@@ -765,8 +761,7 @@ ReportDef Bank_List_Document()
     d.formulas = Numbered(16, used,
                           Common_Own()
                               + QVector<FormulaDef>{{QStringLiteral("BankText"), QStringLiteral("'[' & {TEMPMAST.ac_code} & ']  ' & {TEMPMAST.ac_name}")},
-                                                    {QStringLiteral("OpeningText"), drcr.arg(QStringLiteral("{TEMPMAST.balance}"))},
-                                                    {QStringLiteral("BankContinued"), QStringLiteral("{@BankText} & '  (continued)'")}});
+                                                    {QStringLiteral("OpeningText"), drcr.arg(QStringLiteral("{TEMPMAST.balance}"))}});
     d.groups = {{QStringLiteral("GroupBank"), QStringLiteral("{TEMPMAST.ac_code} & '|' & {TEMPMAST.Comp_Party}")}};
 
     auto entries = std::make_shared<SubreportDef>();
@@ -785,16 +780,7 @@ ReportDef Bank_List_Document()
     Columns c;
     ObjectDef balance = Object(ObjectDef::Formula, QStringLiteral("Balance"), QStringLiteral("RunningText"), c.balance, 1, Width - c.balance,
                                8, Qt::AlignRight);
-    // A bank's entries that go on over a page carry their balance to the
-    // next, under the bank's name (the list's own continued heading).
-    SectionDef forward = Section(QStringLiteral("ReportHeaderForward"), SectionKind::ReportHeader, 0, 13,
-                                 {Text(QStringLiteral("ForwardCaption"), QStringLiteral("Balance brought forward"), c.text, 1, 180, 8,
-                                       Qt::AlignLeft, true),
-                                  Object(ObjectDef::Formula, QStringLiteral("ForwardBalance"), QStringLiteral("RunningText"), c.balance, 1,
-                                         Width - c.balance, 8, Qt::AlignRight, true)});
-    forward.continued = true;
     e.sections = {
-        forward,
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
                 {Field(QStringLiteral("EntryDate"), QStringLiteral("Entries.fd_date"), c.date, 1, 48),
                  Field(QStringLiteral("EntryType"), QStringLiteral("Entries.typetra"), c.type, 1, c.number - c.type - 2),
@@ -817,9 +803,6 @@ ReportDef Bank_List_Document()
     d.subreports = {entries};
 
     ObjectDef list = Object(ObjectDef::Subreport, QStringLiteral("BRecEntries"), QStringLiteral("BRecEntries"), 0, 0, Width);
-    SectionDef continued = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 1, 16,
-                                   {Formula(QStringLiteral("BankContinued"), 0, 2, 380, 9, Qt::AlignLeft, true)});
-    continued.continued = true;
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")), Entry_Headings(c, QStringLiteral("Debit"), QStringLiteral("Credit")))),
@@ -828,7 +811,6 @@ ReportDef Bank_List_Document()
                  Text(QStringLiteral("OpeningCaption"), QStringLiteral("Balance brought forward"), c.text, 15, 180, 8, Qt::AlignLeft, true),
                  Object(ObjectDef::Formula, QStringLiteral("OpeningBalance"), QStringLiteral("OpeningText"), c.balance, 15, Width - c.balance,
                         8, Qt::AlignRight, true)}),
-        continued,
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 0, {list}),
         Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 8, {}),
         Page_Footer()};

@@ -24,17 +24,6 @@ namespace {
 // A rule as the vouchers draw it.
 const QString Voucher_Rule = Rule(200);
 
-// The dashed line a slip is cut out along, at 7 points: as many dashes as
-// the width between the margins holds, so that it stays on the paper.
-ObjectDef Cut_Line(double y)
-{
-    const QString dash = QStringLiteral("-");
-    int count = int(Page_Width / Text_Width(dash, 7, false));
-    while (count > 0 && Text_Width(dash.repeated(count), 7, false) > Page_Width)
-        --count;
-    return Text(QStringLiteral("RuleEnd"), dash.repeated(count), 0, y, Page_Width, 7);
-}
-
 // The company's name, address and phone at the head of every voucher, so
 // that each voucher of a range stands on its own when it is signed.
 QVector<ObjectDef> Company_Block()
@@ -252,7 +241,7 @@ ReportDef Voucher_Document()
            Formula(QStringLiteral("UserCaption"), 0, 72, Page_Width / 4 - 6, 9, Qt::AlignHCenter)};
     foot << Signatures(100, {QStringLiteral("Prepared By"), QStringLiteral("Checked By"),
                              QStringLiteral("Authorised Signatory"), QStringLiteral("Receiver's Signature")});
-    foot << Cut_Line(122);
+    foot << Text(QStringLiteral("RuleEnd"), QString(400, QLatin1Char('-')), 0, 122, Page_Width, 7);
 
     d.sections
         = {Section(QStringLiteral("GroupHeaderSection2"), SectionKind::GroupHeader, 2, 134, head), continuedHead,
@@ -320,7 +309,7 @@ ReportDef Bank_Receipt_Document()
            Text(QStringLiteral("NarrationCaption"), QStringLiteral("Narration :"), 0, 48, 128, 9, Qt::AlignLeft, true),
            Field(QStringLiteral("Narration"), QStringLiteral("MAST_TRA.tr_des"), 130, 48, Page_Width - 130)};
     foot << Signatures(100, {QStringLiteral("Prepared By"), QStringLiteral("Cashier"), QStringLiteral("Authorised Signatory")});
-    foot << Cut_Line(122);
+    foot << Text(QStringLiteral("RuleEnd"), QString(400, QLatin1Char('-')), 0, 122, Page_Width, 7);
 
     d.sections
         = {Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 134, head),
