@@ -164,6 +164,46 @@ TEST_F(Gst_Prints, GoodsTaxInvoiceHoldsItsLinesTaxesChargesAndWordsAndReadsBackF
     EXPECT_TRUE(text.contains(words.simplified())) << text.toStdString();
 }
 
+// The buyer's particulars of a tax invoice, the NIL GST bill's as well:
+// each caption at the size of its neighbours and within its box, clear of
+// the bill's particulars beside them and of its values; the reverse-charge
+// line says "No" (no sale of the books is taxed on reverse charge).
+TEST_F(Gst_Prints, TheBuyersCaptionsPrintAtOneSizeAndSayThatNoTaxIsOnReverseCharge)
+{
+    const qint32 id = Saved_Goods_Invoice();
+    for (const char *billType : {"GST", "NIL GST"}) {
+        SCOPED_TRACE(billType);
+        const Layout l = Render(Gst_Goods_Settings(), "withoutletter", Screen(id, billType, {20, 0, 0, 12.5, 0, 0}));
+        ASSERT_FALSE(l.pages.isEmpty());
+        const Page &p = l.pages[0];
+        auto item = [&](const QString &object) -> const PageItem * {
+            for (const PageItem &it : p.items)
+                if (it.object == object)
+                    return &it;
+            ADD_FAILURE() << "nothing printed by " << object.toStdString();
+            return nullptr;
+        };
+        EXPECT_EQ(p.texts("ReverseChargeCaption"), QStringList{"Reverse Charge :"});
+        EXPECT_EQ(p.texts("ReverseCharge"), QStringList{"No"});
+        const PageItem *gstin = item("PartyGstinCaption"), *value = item("PartyGstin"), *billNo = item("BillNo");
+        ASSERT_TRUE(gstin && value && billNo);
+        for (const char *caption : {"PartyCaption", "SupplyCaption", "ReverseChargeCaption"}) {
+            const PageItem *it = item(caption);
+            ASSERT_TRUE(it) << caption;
+            EXPECT_EQ(it->fontSize, gstin->fontSize) << caption;
+            EXPECT_LE(Text_Width(it->text, it->fontSize, it->bold), it->rect.width() + 0.01) << caption;
+            EXPECT_LE(it->rect.right(), value->rect.left()) << caption;
+            EXPECT_GE(it->rect.left(), billNo->rect.right()) << caption;
+        }
+        // Under the supply's place, above the lines.
+        EXPECT_GT(item("ReverseCharge")->rect.top(), item("PlaceOfSupply")->rect.top());
+        EXPECT_LE(item("ReverseCharge")->rect.bottom(), item("LineNo")->rect.top());
+        // For a look by eye: VELMORA_PNG_DIR names a folder the bill is written to.
+        if (const QString out = qEnvironmentVariable("VELMORA_PNG_DIR"); !out.isEmpty())
+            Write_Pdf(l, QDir(out).filePath(QStringLiteral("gst-invoice-%1.pdf").arg(QString(billType).remove(' '))));
+    }
+}
+
 TEST_F(Gst_Prints, LetterpadAndPlainHeadingsAndTheChargesFollowEachPrintAfresh)
 {
     const qint32 id = Saved_Goods_Invoice("IGST");

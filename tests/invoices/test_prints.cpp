@@ -1,13 +1,16 @@
 // The documents of the two-grid invoices rendered from a saved invoice: the
 // tax invoice on plain paper and on letterpad, its charge lines, the amount
 // in words from the stored row, the challans, forest pass, freight note and
-// form 402; the invoice written to a PDF and read back.
+// form 402; the invoice written to a PDF and read back; the pages of a
+// document that runs over several numbered.
 
 #include "invoice_fixture.h"
 
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "invoices/gstprints.h"
 #include "invoices/prints.h"
+#include "invoices/vatprints.h"
 #include "records/words.h"
 #include "viewer/catalogue.h"
 #include "viewer/instances.h"
@@ -116,6 +119,18 @@ TEST_F(Prints, TaxInvoiceHoldsTheLinesTaxesChargesAndWordsOfTheStoredInvoice)
     EXPECT_EQ(Texts(plain, "AmountInWords"), QStringList{words});
     EXPECT_TRUE(words.startsWith("RUPEES THIRTY EIGHT THOUSAND")) << words.toStdString();
     EXPECT_EQ(Texts(plain, "Terms1"), QStringList{"Goods once sold will not be taken back."});
+    // The buyer's particulars at one size, the reverse charge's among them.
+    EXPECT_EQ(Texts(plain, "ReverseChargeCaption"), QStringList{"Reverse Charge :"});
+    EXPECT_EQ(Texts(plain, "ReverseCharge"), QStringList{"No"});
+    const QStringList buyerCaptions = {"PartyCaption", "PartyGstinCaption", "SupplyCaption", "ReverseChargeCaption"};
+    int captions = 0;
+    for (const PageItem &it : plain.pages[0].items)
+        if (buyerCaptions.contains(it.object)) {
+            ++captions;
+            EXPECT_EQ(it.fontSize, 9) << it.text.toStdString();
+            EXPECT_LE(Text_Width(it.text, it.fontSize, it.bold), it.rect.width() + 0.01) << it.text.toStdString();
+        }
+    EXPECT_EQ(captions, buyerCaptions.size());
 
     // Letterpad: the same data under the stationery's own heading.
     const Layout letter = Render("withletter", Round_Wood_Gst_Settings(), id);
@@ -234,6 +249,67 @@ TEST_F(Prints, InvoiceWrittenToPdfReadsBackWithItsFiguresAndWords)
                                  "59.420", "32,370.00", "32,470.00", "CGST @ 9.00 %", "2,922.30", "38,314.60"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.left(1500).toStdString();
     EXPECT_TRUE(text.contains(Get_Amount_In_Words(QStringLiteral("38314.6"), 2).simplified())) << text.toStdString();
+}
+
+// An invoice of many lines, its challan and its form 402 print "Page n of
+// m" at the foot of each page and, on every page but the last, that the
+// document goes on; the same documents of one page print neither.
+TEST_F(Prints, ADocumentOfSeveralPagesNumbersEachPageAndSaysItGoesOn)
+{
+    const qint32 id = Saved_Round_Invoice();
+    const char *const buttons[] = {"withoutletter", "btnDC", "btnform402"};
+    for (const char *button : buttons) {
+        const Layout one = Render(button, Round_Wood_Gst_Settings(), id);
+        ASSERT_EQ(one.pages.size(), 1) << button;
+        EXPECT_EQ(Texts(one, "PageOfPages"), QStringList{""}) << button;
+        EXPECT_EQ(Texts(one, "ContinuesMark"), QStringList{""}) << button;
+    }
+    // The lines five times over: sixty-four lines.
+    for (int i = 0; i < 5; ++i)
+        Year_Conn.exec(QString("INSERT INTO Inv_Sub (MainAuto, ItemAuto, lrAuto, Qty, CFT, UnitAuto, Rate, RatePer, Amount, Desc1) "
+                               "SELECT MainAuto, ItemAuto, lrAuto, Qty, CFT, UnitAuto, Rate, RatePer, Amount, Desc1 FROM Inv_Sub "
+                               "WHERE MainAuto = %1").arg(id));
+    for (const char *button : buttons) {
+        SCOPED_TRACE(button);
+        const Layout l = Render(button, Round_Wood_Gst_Settings(), id);
+        const int count = l.pages.size();
+        ASSERT_GE(count, 2);
+        for (int p = 0; p < count; ++p) {
+            SCOPED_TRACE(p + 1);
+            const Page &page = l.pages[p];
+            EXPECT_EQ(page.texts("PageOfPages"), QStringList{QStringLiteral("Page %1 of %2").arg(p + 1).arg(count)});
+            EXPECT_EQ(page.texts("ContinuesMark"), QStringList{p + 1 < count ? QStringLiteral("Continued on page %1").arg(p + 2) : ""});
+            // At the foot of the page, under everything else on it.
+            double lowest = 0, foot = 0;
+            for (const PageItem &it : page.items) {
+                if (it.object == "PageOfPages")
+                    foot = it.rect.top();
+                else if (it.object != "ContinuesMark" && !it.text.isEmpty())
+                    lowest = std::max(lowest, it.rect.bottom());
+            }
+            EXPECT_GE(foot, lowest);
+            EXPECT_LE(foot + 8, l.pageSize.height() - 28);
+        }
+        // For a look by eye: VELMORA_PNG_DIR names a folder the document is written to.
+        if (const QString out = qEnvironmentVariable("VELMORA_PNG_DIR"); !out.isEmpty())
+            Write_Pdf(l, QDir(out).filePath(QStringLiteral("%1-pages.pdf").arg(QLatin1String(button))));
+    }
+
+    // Every bill, challan and form 402 of the system has the same foot.
+    Register_Gst_Invoice_Documents();
+    Register_Vat_Invoice_Documents();
+    for (const char *key : {"InvoicePrint", "InvoicePrint4", "InvoicePrintGST", "InvoicePrintGST12", "InvoicePrintGST13",
+                            "InvoicePrint_Size", "InvoicePrintCMT", "DeliveryChallan", "DeliveryChallan1", "Sizewise_DC",
+                            "Sizewise_DC1", "Form402"}) {
+        QStringList counted;
+        for (const SectionDef &section : Report_Instance(key).definition().sections)
+            if (section.kind == SectionKind::PageFooter)
+                for (const ObjectDef &o : section.objects)
+                    if (o.kind == ObjectDef::Special)
+                        counted << o.source;
+        counted.sort();
+        EXPECT_EQ(counted, (QStringList{"ContinuedOnNext", "PageOfPages"})) << key;
+    }
 }
 
 TEST_F(Prints, SideDocumentsOfARoundWoodInvoice)

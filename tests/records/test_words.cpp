@@ -1,5 +1,7 @@
 #include "records/words.h"
 
+#include "platform/numbox.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +62,23 @@ TEST(Amount_In_Words, TheAmountAsText)
     EXPECT_EQ(Get_Amount_In_Words(QStringLiteral(" 7 "), 2), Blanks("RUPEES·SEVEN·ONLY"));
     EXPECT_EQ(Get_Amount_In_Words(QStringLiteral(""), 2), Blanks("RUPEES··ONLY"));
     EXPECT_EQ(Get_Amount_In_Words(QVariant(), 2), Blanks("RUPEES··ONLY"));
+}
+
+// The message for a figure beyond the largest names, in figures and in
+// words, the first figure refused: the same words the bills spell it in.
+TEST(Amount_In_Words, TheFigureTooLargeMessageNamesTheLimitInWords)
+{
+    const double limit = 100000000000.0; // 1,00,00,00,00,000
+    EXPECT_TRUE(Figure_Fits(Largest_Figure));
+    EXPECT_FALSE(Figure_Fits(limit));
+    QString words = Get_Amount_In_Words(limit).simplified();
+    ASSERT_TRUE(words.startsWith("RUPEES ") && words.endsWith(" ONLY")) << words.toStdString();
+    words = words.mid(7, words.size() - 12);
+    EXPECT_EQ(words, "TEN THOUSAND CRORE");
+    const int open = Figure_Too_Large.indexOf('(');
+    ASSERT_GT(open, 0) << Figure_Too_Large.toStdString();
+    EXPECT_EQ(Figure_Too_Large.mid(open + 1).chopped(1).toUpper(), words) << Figure_Too_Large.toStdString();
+    EXPECT_TRUE(Figure_Too_Large.contains("1,00,00,00,00,000")) << Figure_Too_Large.toStdString();
 }
 
 } // namespace

@@ -1,7 +1,14 @@
 // The bank reconciliation lists and the voucher checklist: which entries of
 // the marked banks are listed for the period, which only move the balance
-// brought forward, and the rows they give.
+// brought forward, and the rows they give; the printed list over pages.
 #include "ledger_fixture.h"
+
+#include "reports/ledger/ledgerreports.h"
+#include "viewer/RepForm.h"
+#include "viewer/instances.h"
+#include "viewer/request.h"
+
+#include <QDir>
 
 namespace {
 
@@ -126,6 +133,58 @@ TEST_F(BankRecon, TheUnclearedListShowsWhatTheBankHasNotCleared)
     EXPECT_EQ(Num(hdfc[2].credit), 60.0);
     EXPECT_EQ(hdfc[2].desc, "[R4]  Ramesh Traders   old cheque");
     EXPECT_EQ(Balances().at(1), 10000 + 300 + 900);
+}
+
+// A bank whose uncleared entries run over pages: each later page names the
+// bank it goes on with, "(continued)", and carries the balance of the
+// entries before it; a page that starts a bank needs neither.
+TEST_F(BankRecon, EveryLaterPageOfTheUnclearedListNamesItsBankAndTheBalanceBroughtForward)
+{
+    for (int i = 1; i <= 90; ++i)
+        Receipt(QStringLiteral("18A%1").arg(i, 7, 10, QLatin1Char('0')), i <= 80 ? 1 : 2, From.addDays(i % 29), 1000 + i, 0, QDate());
+    Build(From, To, Ledger_Window_Options(), "Bank ReconU");
+    Register_Ledger_Reports();
+    Reset_Report_Instances();
+    Report_Key = QStringLiteral("Bank ReconU");
+    RepForm form;
+    form.Load();
+    const report::Layout l = form.viewer()->layout();
+    ASSERT_GE(l.pages.size(), 2);
+    int continuedPages = 0;
+    for (int p = 1; p < l.pages.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const report::Page &page = l.pages[p];
+        const report::Page &before = l.pages[p - 1];
+        const QStringList dates = page.texts("EntryDate");
+        if (dates.isEmpty())
+            continue; // a page of the last bank's totals alone
+        auto top = [&](const QString &object) {
+            for (const report::PageItem &it : page.items)
+                if (it.object == object)
+                    return it.rect.top();
+            return 1e9;
+        };
+        if (top("BankText") < top("EntryDate")) {
+            EXPECT_TRUE(page.texts("BankContinued").isEmpty()) << "a bank that starts here is named by its own heading";
+            continue;
+        }
+        ++continuedPages;
+        const QString bank = before.texts("BankText").isEmpty() ? before.texts("BankContinued").value(0)
+                                                                 : before.texts("BankText").last() + "  (continued)";
+        EXPECT_EQ(page.texts("BankContinued"), QStringList{bank});
+        EXPECT_TRUE(bank.startsWith("[HDFC]  HDFC Bank") || bank.startsWith("[SBI]  State Bank")) << bank.toStdString();
+        // The balance after the last entry of the page before.
+        ASSERT_FALSE(before.texts("Balance").isEmpty());
+        EXPECT_EQ(page.texts("ForwardBalance"), QStringList{before.texts("Balance").last()});
+        EXPECT_LT(top("BankContinued"), top("ForwardBalance"));
+        EXPECT_LT(top("ForwardBalance"), top("EntryDate"));
+    }
+    EXPECT_GE(continuedPages, 1);
+    // For a look by eye: VELMORA_PNG_DIR names a folder the list is written to.
+    if (const QString out = qEnvironmentVariable("VELMORA_PNG_DIR"); !out.isEmpty())
+        report::Write_Pdf(l, QDir(out).filePath("bank-reconciliation.pdf"));
+    EXPECT_TRUE(l.pages[0].texts("BankContinued").isEmpty());
+    EXPECT_TRUE(l.pages[0].texts("ForwardBalance").isEmpty());
 }
 
 TEST_F(BankRecon, OpeningChequesBetweenTwoMarkedBanksAreJudgedSideBySide)

@@ -98,6 +98,19 @@ TEST_F(LedgerReports, TheGeneralLedgerRunsTheBalanceFromTheOpening)
                                          "600.00", "400.00", "1,600.00 Dr", "1,200.00 Dr", "Closing Balance", "Page 1"});
 }
 
+// "Chq. No" prints a line's cheque number; a line whose number column holds
+// its voucher's own number (as every line but a cheque's is numbered when
+// keyed), or nothing, has no cheque number.
+TEST_F(LedgerReports, TheChequeColumnPrintsTheChequeNumberAndNothingForTheVouchersOwnNumber)
+{
+    Line("18A0000003", 1, "BR", QDate(2018, 5, 22), 1, 0, 2, "C", 50, "Cash deposited", "13", "13");
+    Line("18A0000004", 1, "BR", QDate(2018, 5, 23), 1, 0, 2, "C", 60, "Nothing keyed", "14", "");
+    Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
+    const report::Layout l = Preview("GLSimple");
+    EXPECT_EQ(All(l, "EntryNumber"), (QStringList{"11", "12", "13", "14"}));
+    EXPECT_EQ(All(l, "EntryCheque"), (QStringList{"CQ600", "CQ400", "", ""}));
+}
+
 // The general ledger as the window shows it: the first accounts built on
 // their own and shown while the whole build is made on a connection of its
 // own, the rest read from that. Its pages are those of the whole build read

@@ -715,6 +715,110 @@ TEST(ReportEngine, AContinuedHeaderHeadsEachLaterPageOfItsGroupWithTheBalanceBro
     }
 }
 
+// A list of accounts whose entries are a subreport: a page begun in the
+// midst of an account's entries names the account (the parent's continued
+// header) and carries the entries' balance brought forward (the
+// subreport's own); a page begun between accounts carries neither.
+TEST(ReportEngine, ASubreportThatGoesOnOverAPageHeadsTheNextWithWhatItContinues)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Accounts");
+    d.tables = {{QStringLiteral("A"), QString(), QString(), QString(), QString()}};
+    d.groups = {{QStringLiteral("GroupAccount"), QStringLiteral("{A.Account}")}};
+    SectionDef named = Sec("GroupHeaderContinued", SectionKind::GroupHeader, 1, {Obj(ObjectDef::Field, "ContinuedAccount", "A.Account", 0)});
+    named.continued = true;
+    auto entries = std::make_shared<SubreportDef>();
+    ReportDef &e = entries->report;
+    e.name = QStringLiteral("Entries");
+    e.tables = {{QStringLiteral("E"), QString(), QString(), QString(), QString()}};
+    e.runningTotals = {{QStringLiteral("Run"), QStringLiteral("{E.Amount}"), QStringLiteral("sum"), 0}};
+    e.formulas = {{QStringLiteral("Balance"), QStringLiteral("{#Run}")}};
+    ObjectDef balance = Obj(ObjectDef::Formula, "Balance", "Balance", 100), forward = Obj(ObjectDef::Formula, "Forward", "Balance", 100);
+    balance.decimals = forward.decimals = 0;
+    SectionDef carried = Sec("ReportHeaderContinued", SectionKind::ReportHeader, 0, {forward});
+    carried.continued = true;
+    e.sections = {carried, Sec("Section3", SectionKind::Detail, 0, {Obj(ObjectDef::Field, "Amount", "E.Amount", 0), balance}, 100)};
+    entries->linkParent = QStringLiteral("{A.Account}");
+    entries->linkField = QStringLiteral("E.Account");
+    d.subreports = {entries};
+    d.sections = {Sec("PageHeaderSection1", SectionKind::PageHeader, 0, {Obj(ObjectDef::Text, "Top", "top", 0)}),
+                  Sec("GroupHeaderSection1", SectionKind::GroupHeader, 1, {Obj(ObjectDef::Field, "Account", "A.Account", 0)}),
+                  named,
+                  Sec("Section3", SectionKind::Detail, 0, {Obj(ObjectDef::Subreport, "Entries", "Entries", 0)}, 0),
+                  Sec("GroupFooterSection1", SectionKind::GroupFooter, 1, {}, 8)};
+    Rows accounts, lines;
+    accounts.fields = QStringList{"Account"};
+    accounts.rows = {{"A"}, {"B"}};
+    lines.fields = QStringList{"Account", "Amount"};
+    for (int i = 1; i <= 20; ++i)
+        lines.rows << QVector<QVariant>{i <= 14 ? "A" : "B", i};
+    Report rep(d);
+    rep.SetDataSource(1, accounts);
+    rep.OpenSubreport(QStringLiteral("Entries")).SetDataSource(1, lines);
+    const Layout l = rep.run();
+    ASSERT_GE(l.pages.size(), 3);
+    EXPECT_TRUE(l.pages[0].texts("Forward").isEmpty());
+    for (int p = 1; p < l.pages.size(); ++p) {
+        const Page &page = l.pages[p];
+        SCOPED_TRACE(p + 1);
+        const QStringList amounts = page.texts("Amount");
+        ASSERT_FALSE(amounts.isEmpty());
+        const int first = amounts.first().toInt();
+        if (!page.texts("Account").isEmpty() && first == 15) {
+            EXPECT_TRUE(page.texts("ContinuedAccount").isEmpty());
+            EXPECT_TRUE(page.texts("Forward").isEmpty());
+            continue;
+        }
+        EXPECT_EQ(page.texts("ContinuedAccount"), QStringList{first <= 14 ? "A" : "B"});
+        // The entries carry a balance from the page where they began.
+        if (first == 1 || first == 15) {
+            EXPECT_TRUE(page.texts("Forward").isEmpty());
+            continue;
+        }
+        const int before = first <= 14 ? (first - 1) * first / 2 : (first - 1) * first / 2 - 105;
+        EXPECT_EQ(page.texts("Forward"), QStringList{QString::number(before)});
+        EXPECT_LT(Item(page, "ContinuedAccount")->rect.top(), Item(page, "Forward")->rect.top());
+        EXPECT_LT(Item(page, "Forward")->rect.top(), Item(page, "Amount")->rect.top());
+    }
+}
+
+// "Page n of m" and the note that the document goes on: on every page of a
+// document of several, the note on all but the last; a one-page document
+// prints neither.
+TEST(ReportEngine, APageOfPagesAndTheNoteThatTheDocumentGoesOnReadTheFinalCount)
+{
+    for (const int rowCount : {1, 20}) {
+        SCOPED_TRACE(rowCount);
+        ReportDef d;
+        d.name = QStringLiteral("Counted");
+        d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+        ObjectDef pages = Obj(ObjectDef::Special, "PageOfPages", "PageOfPages", 0, 160);
+        ObjectDef goesOn = Obj(ObjectDef::Special, "ContinuesMark", "ContinuedOnNext", 200, 160);
+        d.sections = {Sec("Section3", SectionKind::Detail, 0, {Obj(ObjectDef::Field, "Amount", "L.Amount", 0)}, 100),
+                      Sec("PageFooterSection1", SectionKind::PageFooter, 0, {pages, goesOn})};
+        Rows rows;
+        rows.fields = QStringList{"Amount"};
+        for (int i = 1; i <= rowCount; ++i)
+            rows.rows << QVector<QVariant>{i};
+        Report rep(d);
+        rep.SetDataSource(1, rows);
+        const Layout l = rep.run();
+        const int count = l.pages.size();
+        ASSERT_EQ(count > 1, rowCount > 1);
+        for (int p = 0; p < count; ++p) {
+            SCOPED_TRACE(p + 1);
+            EXPECT_EQ(l.pages[p].texts("PageOfPages"), QStringList{count > 1 ? QStringLiteral("Page %1 of %2").arg(p + 1).arg(count) : ""});
+            EXPECT_EQ(l.pages[p].texts("ContinuesMark"),
+                      QStringList{p + 1 < count ? QStringLiteral("Continued on page %1").arg(p + 2) : ""});
+        }
+        // Page by page, a page packed before the end reads the final count too.
+        Pagination paged(rep);
+        paged.layOutAll();
+        for (int p = 0; p < count; ++p)
+            EXPECT_EQ(paged.page(p).texts("PageOfPages"), l.pages[p].texts("PageOfPages"));
+    }
+}
+
 // A document printed page by page: each page of the printer's range is
 // asked for once, in order, and printed; none is held beyond its turn.
 TEST(ReportEngine, PrintsPagesHandedOverOneAtATime)

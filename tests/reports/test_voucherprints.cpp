@@ -315,6 +315,21 @@ TEST_F(VoucherPrints, PagesRenderToImagesWithTheVoucherInTheTopHalf)
                 }
         EXPECT_GT(inked, 2000) << name;
         EXPECT_LT(low, inked / 10) << name;
+        // The dashed line the slip is cut out along runs across the page
+        // between its margins at its own size, and no further.
+        const double margin = 28, right = layout->pageSize.width() - margin;
+        int cuts = 0;
+        for (const report::PageItem &it : layout->pages[0].items)
+            if (it.object == "RuleEnd") {
+                ++cuts;
+                EXPECT_EQ(it.fontSize, 7) << name;
+                const double drawn = report::Text_Width(it.text, it.fontSize, it.bold);
+                EXPECT_LE(drawn, it.rect.width() + 0.01) << name;
+                EXPECT_GE(it.rect.left(), margin - 0.01) << name;
+                EXPECT_LE(it.rect.right(), right + 0.01) << name;
+                EXPECT_GT(drawn, 0.95 * (right - margin)) << name;
+            }
+        EXPECT_EQ(cuts, 1) << name;
         if (!out.isEmpty())
             image.save(QDir(out).filePath(name));
     }
