@@ -201,7 +201,6 @@ ReportDef Goods_Delivery_Challan_Document()
                               + Particulars(270, 30, Challan_Party_Rows(Formula(QStringLiteral("PartyCity"), 302, 0, 237))))
                << Challan_Lines(columns,
                                 Totals(72, {Column_Total(qty, QStringLiteral("TotalQty"))}) << Receiver(50) << Signatory(50));
-    d.sections << Page_Count_Footer();
     return d;
 }
 

@@ -100,7 +100,6 @@ ReportDef Delivery_Challan_Document()
                columns,
                Totals(72, {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 3)})
                    << Receiver(50) << Signatory(50));
-    d.sections << Page_Count_Footer();
     return d;
 }
 
@@ -148,7 +147,6 @@ ReportDef Size_Challan_Document(bool roundLogs)
                Totals(62, {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 2)})
                    << Signatory(40),
                60);
-    d.sections << Page_Count_Footer();
     return d;
 }
 
@@ -285,7 +283,6 @@ ReportDef Form_402_Document()
                        Text(QStringLiteral("Signatory"), QStringLiteral("Signature of the Dealer"), 300, 44, Page_Width - 300, 9,
                             Qt::AlignRight)},
                       60, QStringLiteral("Invoice No :"), QStringLiteral("f.BillNo"));
-    d.sections << Page_Count_Footer();
     return d;
 }
 
