@@ -379,8 +379,13 @@ Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &
 {
     Ledger_Builder builder(conn, request, options);
     First_Accounts first;
-    if (options.selection == Ledger_Build_Options::Selection::Marked_With_Openings && options.accounts.isEmpty()
-        && builder.Walked_Databases() == QStringList{request.yearDb})
+    // The server lists its databases in lower case (lower_case_table_names
+    // = 1) and finds one by any case, while the chooser names a year "D...":
+    // the open year's own database is the walked one whatever its case.
+    const QStringList walked = options.selection == Ledger_Build_Options::Selection::Marked_With_Openings && options.accounts.isEmpty()
+        ? builder.Walked_Databases()
+        : QStringList();
+    if (walked.size() == 1 && walked.first().compare(request.yearDb, Qt::CaseInsensitive) == 0)
         first = Find_First_Accounts(conn, request, builder.Add_In_Ledger(QStringLiteral("m")), reach);
     db::Connection *on = &conn;
     const QString owner = request.owner;
