@@ -155,8 +155,8 @@ TEST_F(RegisterBuild, ABillsTaxGoesToItsTaxLedgersOnce)
 {
     Ledger(1, "R1", "Ramesh Traders");
     Ledger(2, "P2", "Purchases");
-    Ledger(4, "C4", "CGST", 0, false);
-    Ledger(5, "S5", "SGST", 0, false);
+    Ledger(4, "C4", "CGST");
+    Ledger(5, "S5", "SGST");
     Tax_Class(1, 4, 5, 0);
     Bill b;
     b.id = 11;

@@ -306,6 +306,14 @@ QString Ledger_Builder::Few_Marked_Lines(const QString &t) const
     return QStringLiteral(" AND (%1.code IN (%2) OR %1.db_acc IN (%2) OR %1.cr_acc IN (%2))").arg(t, ids);
 }
 
+QString Ledger_Builder::Read_Marked_Only(const QString &master) const
+{
+    if (m_opt.selection != Ledger_Build_Options::Selection::Marked_With_Openings
+        || m_opt.filing != Ledger_Build_Options::Filing::Own_Account)
+        return QString();
+    return QStringLiteral(" AND ") + Add_In_Ledger(master);
+}
+
 QString Ledger_Builder::Only_Accounts(const QStringList &columns) const
 {
     if (m_opt.accounts.isEmpty())
@@ -790,7 +798,9 @@ QString Ledger_Builder::Tax_Account() const
 }
 
 // Every bill of the period with a tax class gives each tax account of the
-// class its row, marked or not.
+// class its row. Where the ledgers read the rows of the marked accounts
+// alone (through tempmast), an unmarked tax account's rows are not made:
+// a cash book would otherwise write every bill's taxes of the year.
 void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
 {
     const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
@@ -821,7 +831,8 @@ void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
               + Row_Numbers(3) + QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m1"))
               + QStringLiteral(" ON m1.autotrno = ") + Tax_Account() + QStringLiteral(" JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.autotrno = p.partyauto WHERE ")
-              + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate")) + Only_Accounts({Tax_Account()}));
+              + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate")) + Only_Accounts({Tax_Account()})
+              + Read_Marked_Only(QStringLiteral("m1")));
 }
 
 QString Ledger_Builder::Charge_Slot() const
@@ -843,15 +854,10 @@ QString Ledger_Builder::Charge_Amount() const
 void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
 {
     const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
-    // In a ledger build a bill's charges are listed when one of its charge
-    // accounts is marked, every charge of it then.
-    QString anyMarked;
-    if (m_opt.selection == Ledger_Build_Options::Selection::Marked_With_Openings)
-        anyMarked = QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + Table(w.db, QStringLiteral("INVTAX x")) + QStringLiteral(" JOIN ")
-            + Table(m_req.yearDb, QStringLiteral("master xm"))
-            + QStringLiteral(" ON xm.Autotrno = x.Party_Autotrno WHERE x.autotrno IN (p.T1Auto, p.T2Auto, p.T3Auto, p.T4Auto, "
-                             "p.T5Auto, p.T6Auto) AND ")
-            + Add_In_Ledger(QStringLiteral("xm")) + QStringLiteral(")");
+    // In a ledger build only the marked charge accounts' rows are read (a
+    // bill with one marked charge account lists every charge of it, but
+    // the others' rows reach no ledger): those alone are made.
+    const QString anyMarked = Read_Marked_Only(QStringLiteral("ca"));
     const QString amount = QStringLiteral("IFNULL(") + Charge_Amount() + QStringLiteral(", 0)");
     // A purchase's negative charge is a credit of its size; a sale's charge
     // stays on the credit side as it is, sign and all.

@@ -226,6 +226,11 @@ private:
     // lines t that touch one of them (found through the lines' account
     // indexes); "" otherwise.
     QString Few_Marked_Lines(const QString &t) const;
+    // " AND" the condition that the account of the joined Master row
+    // `master` is marked, where the documents read the marked accounts'
+    // rows alone (every build with their balances, filed under each
+    // account); "" for the builds whose documents read every row.
+    QString Read_Marked_Only(const QString &master) const;
     // " AND" the condition that one of the columns names an account of a
     // build for some accounts alone; "" for other builds.
     QString Only_Accounts(const QStringList &columns) const;
