@@ -325,9 +325,23 @@ QString Ledger_Builder::Only_Accounts(const QStringList &columns) const
     return QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+QString Ledger_Builder::Filed_Only(const QString &documentAccount, const QStringList &ownColumns) const
+{
+    if (m_opt.filing != Ledger_Build_Options::Filing::Document_Account)
+        return Only_Accounts(ownColumns);
+    QString out = Only_Accounts({documentAccount});
+    if (!m_opt.documentsUpTo.isEmpty()) {
+        const QString alias = documentAccount.section(QLatin1Char('.'), 0, 0);
+        out += QStringLiteral(" AND BINARY CAST(%1.Autotrno AS CHAR) <= BINARY %2").arg(alias, Lit(m_opt.documentsUpTo));
+    }
+    return out;
+}
+
 bool Ledger_Builder::Reaches_Accounts(const Walk &w, const QString &table, const QStringList &columns) const
 {
-    if (m_opt.accounts.isEmpty())
+    // Filed under the document's account, every row of a document goes
+    // where its account does, whatever the tax and charge accounts are.
+    if (m_opt.accounts.isEmpty() || m_opt.filing == Ledger_Build_Options::Filing::Document_Account)
         return true;
     return m_conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + Table(w.db, table) + QStringLiteral(" WHERE 1 = 1")
                          + Only_Accounts(columns) + QLatin1Char(')'))
@@ -665,7 +679,8 @@ void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind
                        : QStringLiteral("-") + amount);
     }
     Write(columns, values,
-          Purchase_Source(w, kind, Period(QStringLiteral("i.") + kind.dateColumn) + Only_Accounts({QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")}))
+          Purchase_Source(w, kind, Period(QStringLiteral("i.") + kind.dateColumn)
+                                      + Filed_Only(QStringLiteral("i.AcAuto"), {QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")}))
               + QStringLiteral(" AND ")
               + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))}));
 }
@@ -782,7 +797,7 @@ void Ledger_Builder::Bills(const Walk &w, bool purchase)
         values << (purchase ? By_Row({QStringLiteral("-") + net, QStringLiteral("-") + share}) : By_Row({first, second}));
     }
     Write(columns, values,
-          QStringLiteral("FROM ") + Account_Share(w, purchase, Period(QStringLiteral("b.BillDate")) + Only_Accounts(Bill_Accounts()))
+          QStringLiteral("FROM ") + Account_Share(w, purchase, Period(QStringLiteral("b.BillDate")) + Filed_Only(QStringLiteral("b.AcAuto"), Bill_Accounts()))
               + QStringLiteral(" i")
               + names + Row_Numbers(2) + QStringLiteral(" WHERE ")
               + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))}));
@@ -831,7 +846,7 @@ void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
               + Row_Numbers(3) + QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m1"))
               + QStringLiteral(" ON m1.autotrno = ") + Tax_Account() + QStringLiteral(" JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.autotrno = p.partyauto WHERE ")
-              + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate")) + Only_Accounts({Tax_Account()})
+              + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate")) + Filed_Only(QStringLiteral("p.AcAuto"), {Tax_Account()})
               + Read_Marked_Only(QStringLiteral("m1")));
 }
 
@@ -880,7 +895,7 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
               + Table(m_req.yearDb, QStringLiteral("master pm"))
               + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto"))
               + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked
-              + Only_Accounts({QStringLiteral("c.Party_Autotrno")}));
+              + Filed_Only(QStringLiteral("p.AcAuto"), {QStringLiteral("c.Party_Autotrno")}));
 }
 
 // A line's other account (mo) is its voucher's main account: the debit
