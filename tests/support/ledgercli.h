@@ -1,0 +1,35 @@
+#pragma once
+// The yardstick the report benchmarks set their figures beside: the
+// command-line `ledger` run over the same postings, exported from the year's
+// database to a journal file in the same run. A report's wait reads then as a
+// ratio to a program that prints the same rows (`ledger reg`) or the same
+// sums (`ledger bal`) on the same machine under the same load.
+
+#include "platform/db.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace test {
+
+// The postings of the plain aggregate (Plain_Aggregate_Sql): each voucher
+// line between its own account and its voucher's main account, each sale
+// and purchase bill's net amount between its party and its account. A
+// transaction's payee is its document's type code ("SB", "PB", "BR", ...),
+// each account is named "A" + its id, and the lines come in date order.
+// Answers the number of transactions written; raises std::runtime_error
+// when the file cannot be written.
+qint64 Export_Journal(db::Connection &conn, const QString &yearDb, const QString &path);
+
+// The account query `ledger` takes for these accounts ("^A12$" ...).
+QStringList Account_Query(const QList<qint64> &ids);
+
+// The best of `runs` timed runs of `ledger -f journal` with the arguments
+// (for instance {"reg"} or {"bal"}), its output thrown away. Answers 0
+// when `ledger` is not installed or fails.
+double Ledger_Seconds(const QString &journal, const QStringList &arguments, int runs = 2);
+
+// "  beside `ledger reg ...`: 1.23 s, 0.8 x (target at most 1.0 x)".
+void Print_Ratio(const char *what, double seconds, double ledger, const char *target);
+
+} // namespace test
