@@ -56,10 +56,10 @@ qint64 Export_Journal(db::Connection &conn, const QString &yearDb, const QString
 
 QStringList Account_Query(const QList<qint64> &ids)
 {
-    QStringList out;
+    QStringList alternatives;
     for (qint64 id : ids)
-        out << QStringLiteral("^A%1$").arg(id);
-    return out;
+        alternatives << QString::number(id);
+    return {QStringLiteral("--limit"), QStringLiteral("account =~ /^A(") + alternatives.join(QLatin1Char('|')) + QStringLiteral(")$/")};
 }
 
 double Ledger_Seconds(const QString &journal, const QStringList &arguments, int runs)

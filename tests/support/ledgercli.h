@@ -21,7 +21,8 @@ namespace test {
 // when the file cannot be written.
 qint64 Export_Journal(db::Connection &conn, const QString &yearDb, const QString &path);
 
-// The account query `ledger` takes for these accounts ("^A12$" ...).
+// The arguments that limit `ledger` to these accounts (one pattern:
+// `ledger` tries each pattern given on every posting).
 QStringList Account_Query(const QList<qint64> &ids);
 
 // The best of `runs` timed runs of `ledger -f journal` with the arguments
