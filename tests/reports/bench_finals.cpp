@@ -111,7 +111,8 @@ int main(int argc, char **argv)
             for (rs.moveFirst(); !rs.eof(); rs.moveNext())
                 debtors << rs.value(0).toLongLong();
         }
-        const double ledgerDebtors = test::Ledger_Seconds(journal, QStringList{QStringLiteral("reg")} + test::Account_Query(debtors));
+        test::Group_Accounts(journal, debtors, QStringLiteral("Debtors"));
+        const double ledgerDebtors = test::Ledger_Seconds(journal, {QStringLiteral("reg"), QStringLiteral("^Debtors:")});
         std::printf("journal of %lld transactions; `ledger bal` %.2f s, `ledger reg` of the %lld debtors %.2f s\n",
                     static_cast<long long>(transactions), ledgerBal, static_cast<long long>(debtors.size()), ledgerDebtors);
 

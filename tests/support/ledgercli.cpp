@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -60,6 +61,33 @@ QStringList Account_Query(const QList<qint64> &ids)
     for (qint64 id : ids)
         alternatives << QString::number(id);
     return {QStringLiteral("--limit"), QStringLiteral("account =~ /^A(") + alternatives.join(QLatin1Char('|')) + QStringLiteral(")$/")};
+}
+
+void Group_Accounts(const QString &journal, const QList<qint64> &ids, const QString &name)
+{
+    QSet<QByteArray> wanted;
+    for (qint64 id : ids)
+        wanted.insert("A" + QByteArray::number(id));
+    QFile in(journal);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read " + journal).toStdString());
+    QByteArray out;
+    const QByteArray indent("    "), parent = name.toUtf8() + ':';
+    while (!in.atEnd()) {
+        QByteArray line = in.readLine();
+        if (line.startsWith(indent)) {
+            const qsizetype end = line.indexOf(' ', indent.size());
+            const QByteArray account = line.mid(indent.size(), (end < 0 ? line.size() - 1 : end) - indent.size()).trimmed();
+            if (wanted.contains(account))
+                line.insert(indent.size(), parent);
+        }
+        out += line;
+    }
+    in.close();
+    QFile file(journal);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(("cannot write " + journal).toStdString());
+    file.write(out);
 }
 
 double Ledger_Seconds(const QString &journal, const QStringList &arguments, int runs)

@@ -25,6 +25,11 @@ qint64 Export_Journal(db::Connection &conn, const QString &yearDb, const QString
 // `ledger` tries each pattern given on every posting).
 QStringList Account_Query(const QList<qint64> &ids);
 
+// Files the accounts with these ids of the journal under one parent
+// account ("name:A12"), so that `ledger reg ^name:` lists them all: a
+// pattern naming thousands of accounts is more than `ledger` reads.
+void Group_Accounts(const QString &journal, const QList<qint64> &ids, const QString &name);
+
 // The best of `runs` timed runs of `ledger -f journal` with the arguments
 // (for instance {"reg"} or {"bal"}), its output thrown away. Answers 0
 // when `ledger` is not installed or fails.
