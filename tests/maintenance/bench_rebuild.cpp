@@ -4,7 +4,9 @@
 // of the same year as a ratio, and how long the last year's year end takes
 // with every carry-forward ticked. Given several sizes, it writes and
 // rebuilds each year in turn and prints how the rebuild grew from one to the
-// next, beside how much the documents grew.
+// next, beside how much the documents grew. Each rebuild is set beside
+// `ledger bal` over the year's postings, exported to a journal in the same
+// run (target at most 1.2 x). The years are named as the chooser names them.
 //
 //   bench_rebuild [documents ...]
 //
@@ -16,7 +18,9 @@
 #include "core/settings.h"
 #include "maintenance/rebuild.h"
 #include "maintenance/yearend.h"
+#include "company/years.h"
 #include "support/benchclock.h"
+#include "support/ledgercli.h"
 #include "support/testdb.h"
 #include "support/workload.h"
 
@@ -32,7 +36,7 @@ namespace {
 struct Year_Rebuilt {
     int documents = 0, company = 0;
     QString database;
-    double aggregate = 0, first = 0, best = 0;
+    double aggregate = 0, first = 0, best = 0, ledgerBal = 0;
 };
 
 void Open_Year(const Year_Rebuilt &y)
@@ -113,7 +117,8 @@ int main(int argc, char **argv)
         y.documents = documents;
         y.company = int(years.size()) + 1;
         Company_No = y.company;
-        y.database = test::Open_Year_Database(QStringLiteral("D%1").arg(y.company, 3, 10, QLatin1Char('0')) + QStringLiteral("2019"));
+        test::Use_Test_Databases();
+        y.database = test::Open_Year_Database(Year_Db_Name_For(y.company, 2019).chopped(test::Suffix().size()));
         QElapsedTimer clock;
         clock.start();
         const test::Workload_Counts counts = test::Generate_Year_Workload(Year_Conn, test::Workload_Size_Of(documents));
@@ -122,6 +127,12 @@ int main(int argc, char **argv)
         Year_Conn.execute(QStringLiteral("ANALYZE TABLE mast_trm, b_mast, a_mast"));
         y.aggregate = test::Aggregate_Seconds(Year_Conn, test::Plain_Aggregate_Sql(y.database));
         std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", y.aggregate);
+        {
+            const QString journal = test::Temp_Folder() + QStringLiteral("/rebuild%1.ledger").arg(y.company);
+            const qint64 transactions = test::Export_Journal(Year_Conn, y.database, journal);
+            y.ledgerBal = test::Ledger_Seconds(journal, {QStringLiteral("bal")});
+            std::printf("`ledger bal` over the same postings (%lld transactions): %.2f s\n", static_cast<long long>(transactions), y.ledgerBal);
+        }
         std::fflush(stdout);
         for (int run = 1; run <= runs; ++run) {
             Posting_Rebuild_Report report;
@@ -130,6 +141,7 @@ int main(int argc, char **argv)
             std::printf("posting rebuild, run %d: %.2f s = %.1f x the plain aggregate (%d automatic journals; target within 1.5 x: %s)\n",
                         run, took, ratio, report.journals, ratio <= 1.5 ? "met" : "NOT met");
             std::printf("  (%d of them written afresh)\n", report.journalsWritten);
+            test::Print_Ratio("bal", took, y.ledgerBal, "at most 1.2 x");
             std::fflush(stdout);
             if (run == 1)
                 y.first = took;
@@ -159,6 +171,7 @@ int main(int argc, char **argv)
                     b.aggregate > 0 ? b.best / b.aggregate : 0.0, x, a.aggregate > 0 ? b.aggregate / a.aggregate : 0.0, allowed, growth,
                     x <= allowed ? "met" : "NOT met");
         std::printf("  the first runs, minutes apart: %.2f s to %.2f s, %.2f x\n", a.first, b.first, a.first > 0 ? b.first / a.first : 0.0);
+        test::Print_Ratio("bal", b.best, b.ledgerBal, "at most 1.2 x");
         std::fflush(stdout);
     }
 

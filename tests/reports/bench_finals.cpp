@@ -4,7 +4,9 @@
 // viewer's binding with its reads, the first page) over a generated year of
 // 100,000 vouchers with 400,000 lines, 5,000 ledgers and 50,000 bills, and
 // to their last page. Uses the test server (VELMORA_DB_PORT) and drops its
-// databases at the end.
+// databases at the end. Each beside `ledger reg` of the same rows, or
+// `ledger bal` for a statement, over the year's postings exported to a
+// journal in the same run.
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/finals/finalaccounts.h"
@@ -14,6 +16,7 @@
 #include "support/benchclock.h"
 #include "support/bookyear.h"
 #include "support/chooseryear.h"
+#include "support/ledgercli.h"
 #include "support/testdb.h"
 #include "viewer/catalogue.h"
 
@@ -72,6 +75,11 @@ int main(int argc, char **argv)
         Branch_Str = "#";
 
         test::Book_Year_Size size;
+        // A size in vouchers given: the bills in proportion.
+        if (argc > 1) {
+            size.documents = QString::fromLocal8Bit(argv[1]).toInt();
+            size.bills = size.documents / 2;
+        }
         std::printf("Generating a year: %d ledgers, %d vouchers of %d lines, %d bills...\n", size.ledgers, size.documents,
                     size.linesPerDocument, size.bills);
         std::fflush(stdout);
@@ -93,6 +101,20 @@ int main(int argc, char **argv)
         const double aggregate = test::Aggregate_Seconds(Year_Conn, test::Plain_Aggregate_Sql(Year_Conn.databaseName()));
         std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
         auto ratio = [&](double t) { return aggregate > 0 ? t / aggregate : 0.0; };
+        const QString journal = test::Temp_Folder() + QStringLiteral("/finals.ledger");
+        const qint64 transactions = test::Export_Journal(Year_Conn, Year_Conn.databaseName(), journal);
+        const double ledgerBal = test::Ledger_Seconds(journal, {QStringLiteral("bal")});
+        // The outstanding of all debtors lists the debtors' rows.
+        QList<qint64> debtors;
+        {
+            db::Recordset rs = Year_Conn.execute(QStringLiteral("SELECT DISTINCT party FROM A_Mast WHERE PURCFLAG = 0"));
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                debtors << rs.value(0).toLongLong();
+        }
+        test::Group_Accounts(journal, debtors, QStringLiteral("Debtors"));
+        const double ledgerDebtors = test::Ledger_Seconds(journal, {QStringLiteral("reg"), QStringLiteral("^Debtors:")});
+        std::printf("journal of %lld transactions; `ledger bal` %.2f s, `ledger reg` of the %lld debtors %.2f s\n",
+                    static_cast<long long>(transactions), ledgerBal, static_cast<long long>(debtors.size()), ledgerDebtors);
 
         const Final_Accounts_Context ctx = Final_Accounts_Context::From_Session();
         const struct {
@@ -111,6 +133,7 @@ int main(int argc, char **argv)
             std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (no target set; statement %.3f s); to the last %.3f s = %.1f x,"
                         " %d pages\n",
                         s.name, t + shown.first, ratio(t + shown.first), t, t + shown.whole, ratio(t + shown.whole), shown.pages);
+            test::Print_Ratio("bal", t + shown.whole, ledgerBal, "at most 1.0 x");
         }
 
         Outstanding_Options all;
@@ -131,6 +154,8 @@ int main(int argc, char **argv)
                         "%d pages\n",
                         run == 1 ? "outstanding register of all debtors" : "  the same again", built + shown.first,
                         ratio(built + shown.first), built + shown.first < 2 ? "met" : "NOT met", built, rows, built + shown.whole, ratio(built + shown.whole), shown.pages);
+            std::printf("  first page %.2f s (target under 1 s at 400k), last page %.2f s\n", built + shown.first, built + shown.whole);
+            test::Print_Ratio("reg of the debtors", built + shown.whole, ledgerDebtors, "at most 1.0 x");
         }
         all.onlyPending = true;
         all.summary = true;
@@ -140,6 +165,7 @@ int main(int argc, char **argv)
                     " %d pages\n",
                     "outstanding summary, pending only", pending + summary.first, ratio(pending + summary.first), pending,
                     pending + summary.whole, ratio(pending + summary.whole), summary.pages);
+        test::Print_Ratio("bal", pending + summary.whole, ledgerBal, "at most 1.0 x");
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         rc = 1;

@@ -8,7 +8,10 @@
 // same workstation, the ledger of every account from the middle of the year,
 // the cash book and the daily cash book, the ledger of the busiest account,
 // the date-wise trial balance and the purchase and sale audit registers of
-// the year.
+// the year. Each beside `ledger reg` of the same rows (or `ledger bal` for a
+// summary), run over the year's postings exported to a journal in the same
+// run. The year is named as the chooser names it ("D...").
+#include "company/years.h"
 #include "core/scratch.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -18,6 +21,7 @@
 #include "reports/registers/registers.h"
 #include "schema/create.h"
 #include "support/benchclock.h"
+#include "support/ledgercli.h"
 #include "support/testdb.h"
 #include "support/yeargen.h"
 #include "viewer/instances.h"
@@ -138,7 +142,7 @@ int main(int argc, char **argv)
         // BENCH_YEAR names a year an earlier run kept (BENCH_KEEP): it is
         // read again as it is, not made anew.
         const QString kept = qEnvironmentVariable("BENCH_YEAR");
-        const QString year = kept.isEmpty() ? QStringLiteral("d0052018") + test::Suffix() : kept;
+        const QString year = kept.isEmpty() ? Year_Db_Name_For(5, 2018) : kept;
         Year_Db_Name = year;
         Company_No = 5;
         Year_Start_Date = QStringLiteral("01/04/2018");
@@ -169,12 +173,28 @@ int main(int argc, char **argv)
 
         const double aggregate = test::Aggregate_Seconds(Common_Conn, test::Plain_Aggregate_Sql(year));
         std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
+        // The same postings for `ledger`.
+        const QString journal = test::Temp_Folder() + QStringLiteral("/year.ledger");
+        qint64 transactions = 0;
+        const double exported = test::Seconds([&] { transactions = test::Export_Journal(Common_Conn, year, journal); });
+        const double ledgerReg = test::Ledger_Seconds(journal, {QStringLiteral("reg")});
+        const double ledgerBal = test::Ledger_Seconds(journal, {QStringLiteral("bal")});
+        std::printf("journal of %lld transactions exported in %.2f s; `ledger reg` of every account %.2f s, `ledger bal` %.2f s\n",
+                    static_cast<long long>(transactions), exported, ledgerReg, ledgerBal);
+        // A listing's wait to its first and to its last page, the last beside
+        // `ledger reg` of the same rows.
+        auto listing = [&](const char *name, double first, double last, const QStringList &query) {
+            const double reg = query == QStringList{QStringLiteral("reg")} ? ledgerReg : test::Ledger_Seconds(journal, query);
+            std::printf("%s: first page %.2f s (target under 1 s at 400k), last page %.2f s\n", name, first, last);
+            test::Print_Ratio(qPrintable(query.join(' ')), last, reg, "at most 1.0 x");
+        };
 
         const QDate yearFrom(2018, 4, 1), yearTo(2019, 3, 31);
         const QString owner = Workstation_Key();
         // The ledger window's way: the first accounts built and shown while
         // the whole build is made on a connection of its own.
-        auto ledger = [&](const char *name, const QDate &from, const char *target, bool memory = false, bool compare = false) {
+        auto ledger = [&](const char *name, const QDate &from, const char *target, const QStringList &query, bool memory = false,
+                          bool compare = false) {
             const Ledger_Build_Request request = Session_Build_Request(from, yearTo, QStringLiteral("General Ledger"));
             const double before = Peak_Memory_MB();
             Reset_Peak_Memory();
@@ -186,6 +206,7 @@ int main(int argc, char **argv)
             read = nullptr;
             const double peak = Peak_Memory_MB();
             test::Print_Wait(name, build + shown.first, aggregate, target);
+            listing(name, build + shown.first, build + shown.whole, query);
             if (memory) {
                 test::Print_Wait("  the same to its last page", build + shown.whole, aggregate, "none set");
                 std::printf("  the program's peak memory while it builds and lays it out to its last page: %.0f MB (target under 500 MB;"
@@ -222,13 +243,21 @@ int main(int argc, char **argv)
             // The document's read on its own, to tell it from the layout.
             Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
         };
-        ledger("ledger of every account, whole year, request to first page", yearFrom, "within 1.5 x", true, true);
-        ledger("the same again by the same workstation", yearFrom, "within 1.5 x");
-        ledger("ledger of every account from the middle of the year", QDate(2018, 10, 1), "under 2 s");
+        ledger("ledger of every account, whole year, request to first page", yearFrom, "within 1.5 x", {QStringLiteral("reg")}, true, true);
+        ledger("the same again by the same workstation", yearFrom, "within 1.5 x", {QStringLiteral("reg")});
+        ledger("ledger of every account from the middle of the year", QDate(2018, 10, 1), "under 2 s",
+               {QStringLiteral("reg"), QStringLiteral("-b"), QStringLiteral("2018/10/01")});
 
         // The cash book and the daily cash book: the cash accounts alone, as
         // the ledger window marks them for those modes.
         Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = IF(FLGTYPE = 'C', 'Z', REPLACE(branchstr, 'Z', ''))"));
+        QList<qint64> cash;
+        {
+            db::Recordset rs = Year_Conn.execute(QStringLiteral("SELECT Autotrno FROM Master WHERE FLGTYPE = 'C'"));
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                cash << rs.value(0).toLongLong();
+        }
+        const QStringList cashQuery = QStringList{QStringLiteral("reg")} + test::Account_Query(cash);
         const struct {
             const char *name, *mode;
             report::ReportDef (*document)();
@@ -245,6 +274,7 @@ int main(int argc, char **argv)
             const Shown shown = Lay_Out_Window_Read(book.document(), read, &firstPage, &lastPage);
             read = nullptr;
             test::Print_Wait(book.name, build + shown.first, aggregate, "under 2 s");
+            listing(book.name, build + shown.first, build + shown.whole, cashQuery);
             std::printf("  first build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build,
                         shown.first, build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
             const double whole = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
@@ -261,7 +291,7 @@ int main(int argc, char **argv)
         const qint64 busiest = Year_Conn.scalar(QStringLiteral("SELECT code FROM mast_trm GROUP BY code ORDER BY COUNT(*) DESC LIMIT 1"))
                                    .toLongLong();
         Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = REPLACE(branchstr, 'Z', '') WHERE Autotrno <> ") + QString::number(busiest));
-        ledger("ledger of the busiest account, whole year", yearFrom, "under 2 s");
+        ledger("ledger of the busiest account, whole year", yearFrom, "under 2 s", QStringList{QStringLiteral("reg")} + test::Account_Query({busiest}));
         Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
         Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(branchstr, ''), 'Z') WHERE Autotrno <> ")
                        + QString::number(busiest));
@@ -275,17 +305,45 @@ int main(int argc, char **argv)
             test::Print_Wait("date-wise trial balance, request to first page", build + shown.first, aggregate, "under 2 s");
             std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build, shown.first,
                         build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
+            test::Print_Ratio("bal", build + shown.whole, ledgerBal, "at most 1.0 x");
         }
+        // The audit registers as the register window shows them: the first
+        // account's first documents, the rest from the whole build beside
+        // them; then the whole build read at once, the earlier way.
         for (const bool purchases : {true, false}) {
             const Ledger_Build_Request audit =
                 Session_Build_Request(yearFrom, yearTo, purchases ? QStringLiteral("PurAuditReg") : QStringLiteral("SaleAuditReg"));
-            const double build = test::Seconds([&] { Build_Ledger(Common_Conn, audit, Audit_Options(purchases)); });
-            const Shown shown = Read_And_Lay_Out(Audit_Register_Document(), Audit_Rows_Sql(owner, year));
-            test::Print_Wait(purchases ? "purchase audit register of the year, request to first page" : "sale audit register of the year, request to first page",
-                             build + shown.first, aggregate, "under 2 s");
-            std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %lld rows, %d pages\n", build,
-                        shown.first, build + shown.whole, (build + shown.whole) / aggregate,
-                        static_cast<long long>(Owner_Rows(owner)), shown.pages);
+            Rows_Read read;
+            const double build = test::Seconds([&] { read = Audit_Register_Rows(Common_Conn, audit, Audit_Options(purchases)); });
+            QStringList firstPage, lastPage;
+            const Shown shown = Lay_Out_Window_Read(Audit_Register_Document(), read, &firstPage, &lastPage);
+            read = nullptr;
+            const char *name = purchases ? "purchase audit register of the year, request to first page" : "sale audit register of the year, request to first page";
+            test::Print_Wait(name, build + shown.first, aggregate, "under 2 s");
+            listing(name, build + shown.first, build + shown.whole,
+                    {QStringLiteral("reg"), purchases ? QStringLiteral("@^PB$") : QStringLiteral("@^SB$")});
+            std::printf("  first build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build,
+                        shown.first, build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
+            const double whole = test::Seconds([&] { Build_Audit_Ledger(Common_Conn, audit, Audit_Options(purchases)); });
+            QStringList plainFirst, plainLast;
+            report::Report rep(Audit_Register_Document());
+            Bind_Recordset(rep, 1, Common_Conn, Audit_Rows_Sql(owner, year));
+            std::unique_ptr<report::Pagination> layout;
+            const double plainFirstPage = test::Seconds([&] {
+                layout = std::make_unique<report::Pagination>(rep);
+                layout->layOutTo(1);
+            });
+            for (const report::PageItem &item : layout->page(0).items)
+                plainFirst << item.text;
+            layout->layOutAll();
+            const int plainPages = layout->pagesFinished();
+            if (plainPages > 0)
+                for (const report::PageItem &item : layout->page(plainPages - 1).items)
+                    plainLast << item.text;
+            std::printf("  the whole build before its first page (the earlier way): %.2f s; %lld rows, %d pages; the pages of both ways: %s\n",
+                        whole + plainFirstPage, static_cast<long long>(Owner_Rows(owner)), plainPages,
+                        plainPages == shown.pages && plainFirst == firstPage && plainLast == lastPage ? "the same count, first and last page alike"
+                                                                                                     : "DIFFERENT");
         }
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));

@@ -3,7 +3,9 @@
 // read and its first page as the viewer shows it) and to their last, and
 // the year's GSTR-1 workbook to write, and the closing stock the year end
 // reads, over a generated year of 100,000 documents and 400,000 lines. Not
-// a pass/fail test.
+// a pass/fail test. The stock ledger and summary are set beside `ledger
+// reg` and `ledger bal` over the year's item lines, exported to a journal in
+// the same run; the year is named as the chooser names a year.
 //
 //   bench_trading [documents lines]
 //
@@ -17,15 +19,18 @@
 #include "reports/trading/workbooks.h"
 #include "schema/create.h"
 #include "support/benchclock.h"
+#include "support/ledgercli.h"
 #include "support/tradingyear.h"
 #include "viewer/catalogue.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -63,7 +68,7 @@ int main(int argc, char **argv)
         size.lines = QString::fromLocal8Bit(argv[2]).toInt();
     }
     const QString kept = qEnvironmentVariable("BENCH_KEEP");
-    const QString name = kept.isEmpty() ? QStringLiteral("benchtrading%1").arg(::getpid()) : kept;
+    const QString name = kept.isEmpty() ? QStringLiteral("D0012019bt%1").arg(::getpid()) : kept;
     try {
         db::Connection server;
         server.open(Params(QString()));
@@ -101,6 +106,30 @@ int main(int argc, char **argv)
                                  "GROUP BY ItemAuto"));
         std::printf("plain aggregate (sum per item of every document line): %.3f s\n", aggregate);
         auto ratio = [&](double t) { return aggregate > 0 ? t / aggregate : 0.0; };
+        // Every item line as a posting of its value to the item against its
+        // document's kind, in date order, for `ledger`.
+        QTemporaryDir journalDir;
+        const QString journal = QDir(journalDir.path()).filePath(QStringLiteral("stock.ledger"));
+        {
+            QFile out(journal);
+            out.open(QIODevice::WriteOnly);
+            QStringList parts;
+            for (const auto &[sub, mast, kind] : {std::tuple{"Inv_Sub", "Inv_Mast", "SB"}, std::tuple{"Pur_Sub", "Pur_Mast", "PB"},
+                                                  std::tuple{"Cr_Sub", "cr_Mast", "CN"}, std::tuple{"Db_Sub", "db_Mast", "DN"}})
+                parts << QStringLiteral("SELECT DATE(h.BillDate) AS day, CONCAT(DATE_FORMAT(h.BillDate, '%Y/%m/%d'), ' %3\\n    I', IFNULL(l.ItemAuto, 0), "
+                                        "'  ', CAST(ROUND(IFNULL(l.Amount, 0), 4) AS DECIMAL(24,4)), '\\n    %3\\n\\n') AS text FROM %1 l "
+                                        "JOIN %2 h ON h.Autotrno = l.MainAuto WHERE h.BillDate IS NOT NULL")
+                             .arg(QLatin1String(sub), QLatin1String(mast), QLatin1String(kind));
+            std::shared_ptr<db::Row_Stream> rows = conn.executeStreamed(QStringLiteral("SELECT text FROM (") + parts.join(QStringLiteral(" UNION ALL "))
+                                                                        + QStringLiteral(") j ORDER BY day"));
+            for (int r = 0; rows->fetch(r); ++r) {
+                out.write(rows->text(r, 0).toByteArray());
+                rows->release(r);
+            }
+        }
+        const double ledgerReg = test::Ledger_Seconds(journal, {QStringLiteral("reg"), QStringLiteral("^I")});
+        const double ledgerBal = test::Ledger_Seconds(journal, {QStringLiteral("bal"), QStringLiteral("^I")});
+        std::printf("`ledger reg ^I` over the item lines %.2f s, `ledger bal ^I` %.2f s\n", ledgerReg, ledgerBal);
         const QDate from = size.start, to = size.start.addYears(1).addDays(-1);
         const QString marker = QStringLiteral("B");
         // Each document as the report window asks for it: the fill, then the
@@ -131,6 +160,10 @@ int main(int argc, char **argv)
                         "(fill %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x; %lld rows, %d pages)\n",
                         run, detail + detailShown.first, ratio(detail + detailShown.first), detail, detailShown.first,
                         detail + detailShown.whole, ratio(detail + detailShown.whole), detailRows, detailShown.pages);
+            test::Print_Ratio("bal ^I (the stock summary)", summary + summaryShown.whole, ledgerBal, "at most 1.0 x");
+            std::printf("  stock ledger: first page %.2f s (target under 1 s at 400k), last page %.2f s\n", detail + detailShown.first,
+                        detail + detailShown.whole);
+            test::Print_Ratio("reg ^I (the stock ledger)", detail + detailShown.whole, ledgerReg, "at most 1.0 x");
             // The closing stock the year end opens the next year with: the
             // same lines read once over the whole year, no scratch table.
             qint64 closingRows = 0;

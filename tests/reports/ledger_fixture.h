@@ -4,6 +4,7 @@
 // them (vouchers in mast_tra/mast_trm, bills, unregistered and
 // reverse-charge purchases, settlements).
 
+#include "company/years.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/ledger/ledgerbuild.h"
@@ -66,7 +67,9 @@ protected:
         Year_Label = "2018-2019";
     }
 
-    static QString Year_Name() { return QStringLiteral("d0052018") + test::Suffix(); }
+    // Named as the chooser names a year ("D..."), which the server lists in
+    // lower case.
+    static QString Year_Name() { return Year_Db_Name_For(Company, 2018); }
 
     // A database of the year's tables, as the chooser or the upgrade leave them.
     static void Make_Year_Database(const QString &name)

@@ -45,7 +45,7 @@ TEST_F(LedgerBuild, AccountsAndRowsCarryTheCompanyCode)
 {
     Ledger(1234, "1234", "Ramesh Traders", 500);
     Ledger(77, "B77", "HDFC Bank", 0);
-    Ledger(90, "T90", "CGST Payable", 0, false);
+    Ledger(90, "T90", "CGST Payable", 0);
     Ledger(91, "P91", "Purchases", 0, false);
     Line("18A0000001", 1, "BR", QDate(2018, 5, 1), 77, 0, 1234, "C", 100);
     Tax_Class(1, 90, 0, 0);
@@ -69,7 +69,7 @@ TEST_F(LedgerBuild, AccountsAndRowsCarryTheCompanyCode)
     EXPECT_EQ(t.value("balance").toDouble(), 500.0);
 
     const QVector<Ledger_Row> rows = Rows();
-    ASSERT_EQ(rows.size(), 4); // receipt: bank and party; bill: party; tax row of the unmarked tax account
+    ASSERT_EQ(rows.size(), 4); // receipt: bank and party; bill: party and tax row
     for (const Ledger_Row &r : rows)
         EXPECT_EQ(r.compAuto, 5);
     EXPECT_EQ(rows[0].cauto, "4321005"); // the bill id, then the code
@@ -304,19 +304,26 @@ TEST_F(LedgerBuild, TaxAndChargeRowsFollowRulesOfTheirOwn)
     EXPECT_EQ(freight[0].agnsAc.toInt(), 44);
     EXPECT_EQ(freight[0].agnsName.toString(), "Freight");
     EXPECT_TRUE(Null(freight[0].amount));
-    // The bill's other charge account gets its rows too, marked or not.
+    // The rows of an unmarked tax or charge account are not made: no
+    // ledger reads them.
+    EXPECT_TRUE(Rows_Of(45).isEmpty());
+    EXPECT_TRUE(Rows_Of(43).isEmpty());
+    // Openings: only the marked charge account, from any earlier bill.
+    EXPECT_EQ(Balances().size(), 1u);
+    EXPECT_EQ(Balances().at(44), -100.0);
+
+    Year_Conn.exec("UPDATE Master SET branchstr = 'Z' WHERE Autotrno IN (43, 45)");
+    Build(QDate(2018, 5, 1), QDate(2019, 3, 31));
+    // The bill's other charge account, marked, gets its rows.
     const QVector<Ledger_Row> discount = Rows_Of(45);
     ASSERT_EQ(discount.size(), 2);
     EXPECT_EQ(Num(discount[0].debit), 10.0);
     EXPECT_EQ(Num(discount[1].credit), 10.0);
-    // Every bill of the period with a tax class gives its tax account a row.
+    // Every bill of the period with a tax class gives its marked tax account a row.
     const QVector<Ledger_Row> tax = Rows_Of(43);
     ASSERT_EQ(tax.size(), 2);
     EXPECT_EQ(Num(tax[0].debit), 25.0);
     EXPECT_EQ(Num(tax[1].credit), 25.0);
-    // Openings: only the marked charge account, from any earlier bill.
-    EXPECT_EQ(Balances().size(), 1u);
-    EXPECT_EQ(Balances().at(44), -100.0);
 }
 
 TEST_F(LedgerBuild, UnregisteredAndReverseChargePurchasesCreditTheParty)

@@ -279,6 +279,8 @@ TEST_F(LedgerOptions, LinesFiledUnderTheDocumentsAccount)
 
 TEST_F(LedgerOptions, TaxRowsCarryTheLetterGiven)
 {
+    // Marked: a ledger build makes the rows of the marked accounts alone.
+    Year_Conn.exec("UPDATE Master SET branchstr = 'Z' WHERE Autotrno = 4");
     Build(From, To);
     for (const Ledger_Row &r : Rows("party = 4"))
         EXPECT_TRUE(Null(r.letterRec));

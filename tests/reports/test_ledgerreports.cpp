@@ -187,7 +187,9 @@ TEST_F(LedgerReports, ATaxRowOfAnUnmarkedAccountStaysOutOfTheLedger)
     b.tax[0] = 18;
     Add_Bill("Pur_Mast", b);
     Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
-    ASSERT_EQ(Rows_Of(6).size(), 1);
+    // Not even built: a book of few accounts would otherwise write the taxes
+    // of every bill of the year.
+    EXPECT_TRUE(Rows_Of(6).isEmpty());
     const report::Layout l = Preview("GLSimple");
     EXPECT_EQ(All(l, "AccountText"), QStringList{"[HDFC]  HDFC Bank"});
     EXPECT_EQ(All(l, "ClosingBalance"), QStringList{"1,082.00 Dr"});

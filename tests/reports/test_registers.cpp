@@ -3,15 +3,19 @@
 // scratch tables, what it hands its document, what a refused entry, a
 // cancelled pick or a failure leaves, and the documents read back as PDF.
 #include "register_fixture.h"
+#include <QRegularExpression>
+#include "viewer/RepForm.h"
 
 #include "core/scratch.h"
 #include "masters/FrmComMas.h"
 #include "masters/request.h"
+#include "viewer/RepForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -155,8 +159,8 @@ TEST_F(RegisterBuild, ABillsTaxGoesToItsTaxLedgersOnce)
 {
     Ledger(1, "R1", "Ramesh Traders");
     Ledger(2, "P2", "Purchases");
-    Ledger(4, "C4", "CGST", 0, false);
-    Ledger(5, "S5", "SGST", 0, false);
+    Ledger(4, "C4", "CGST");
+    Ledger(5, "S5", "SGST");
     Tax_Class(1, 4, 5, 0);
     Bill b;
     b.id = 11;
@@ -557,6 +561,47 @@ TEST_F(AuditRegister, APurchaseBillIsBrokenIntoItsLinesUnderThePurchaseLedger)
     EXPECT_EQ(urp[0].agnsName.toString(), "Ramesh Traders  /  Mohan");
     EXPECT_TRUE(Rows("typetra = 'SB'").isEmpty());
     EXPECT_EQ(s.texts("AccountText").size(), 6);
+}
+
+// The detail register as the window shows it: the first account's first
+// documents built on their own and shown while the rest is built beside
+// them. Its pages are those of the whole build read at once, for the year
+// and for a period from its middle, whatever documents share a day.
+TEST_F(AuditRegister, TheRegisterShownWhileItIsBuiltHasThePagesOfTheWholeBuild)
+{
+    Ledger(6, "P6", "Timber Purchases", 0, false);
+    Charge(1, "Freight", 5);
+    // Bills on both purchase accounts, several a day, taxed, some with a
+    // charge; unregistered purchases on the first account among them.
+    Year_Conn.exec("INSERT INTO Pur_Mast (Autotrno, PartyAuto, AcAuto, BillDate, BillNo, NetAmount, TAXAuto, TAXAmt1, TAXAmt2, TAXAmt3, T1Auto, T1AMT) "
+                   "SELECT 1000 + seq, 1, IF(seq MOD 3 = 0, 6, 2), '2018-04-01' + INTERVAL (seq MOD 170) DAY + INTERVAL (seq MOD 7) HOUR, "
+                   "concat('B-', seq MOD 50), 100 + seq, 1, 9, 9, 0, IF(seq MOD 4 = 0, 1, NULL), IF(seq MOD 4 = 0, 5, 0) FROM seq_1_to_400");
+    Year_Conn.exec("INSERT INTO PurchaseEntry (Autotrno, PartyAuto, AcAuto, VoucherDate, VoucherNo, Amount, PartyName) "
+                   "SELECT 5000 + seq, 1, 2, '2018-04-01' + INTERVAL (seq MOD 90) DAY, concat('U-', seq), seq, 'Mohan' FROM seq_1_to_60");
+    auto texts = [](const report::Layout &l) {
+        QStringList out;
+        for (int p = 0; p < l.pages.size(); ++p)
+            for (const report::PageItem &item : l.pages[p].items)
+                out << QStringLiteral("%1|%2|%3|%4,%5").arg(p).arg(item.object, item.text).arg(item.rect.x()).arg(item.rect.y());
+        return out;
+    };
+    auto preview = [] {
+        Report_Key = "PurAuditReg";
+        RepForm form;
+        form.Load();
+        return form.viewer()->layout();
+    };
+    for (const QDate &from : {QDate(2018, 4, 1), QDate(2018, 6, 15)}) {
+        Audit_Posting("PurAuditReg", from, QDate(2019, 3, 31));
+        const qsizetype early = Rows().size();
+        const QStringList shown = texts(preview());
+        Keep_Audit_Rows(nullptr);
+        Build_Audit_Ledger(Common_Conn, Session_Build_Request(from, QDate(2019, 3, 31), "PurAuditReg"), Audit_Options(true));
+        EXPECT_LT(early, Rows().size()) << "the whole register was built before its first page";
+        const QStringList whole = texts(preview());
+        ASSERT_GT(whole.filter(QRegularExpression("^2\\|")).size(), 0) << "more than two pages";
+        EXPECT_EQ(shown, whole) << from.toString().toStdString();
+    }
 }
 
 TEST_F(AuditRegister, ASaleIsReversedAndTheSummaryReadsItsCreditColumn)

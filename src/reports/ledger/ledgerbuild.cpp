@@ -306,6 +306,14 @@ QString Ledger_Builder::Few_Marked_Lines(const QString &t) const
     return QStringLiteral(" AND (%1.code IN (%2) OR %1.db_acc IN (%2) OR %1.cr_acc IN (%2))").arg(t, ids);
 }
 
+QString Ledger_Builder::Read_Marked_Only(const QString &master) const
+{
+    if (m_opt.selection != Ledger_Build_Options::Selection::Marked_With_Openings
+        || m_opt.filing != Ledger_Build_Options::Filing::Own_Account)
+        return QString();
+    return QStringLiteral(" AND ") + Add_In_Ledger(master);
+}
+
 QString Ledger_Builder::Only_Accounts(const QStringList &columns) const
 {
     if (m_opt.accounts.isEmpty())
@@ -317,9 +325,23 @@ QString Ledger_Builder::Only_Accounts(const QStringList &columns) const
     return QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+QString Ledger_Builder::Filed_Only(const QString &documentAccount, const QStringList &ownColumns) const
+{
+    if (m_opt.filing != Ledger_Build_Options::Filing::Document_Account)
+        return Only_Accounts(ownColumns);
+    QString out = Only_Accounts({documentAccount});
+    if (!m_opt.documentsUpTo.isEmpty()) {
+        const QString alias = documentAccount.section(QLatin1Char('.'), 0, 0);
+        out += QStringLiteral(" AND BINARY CAST(%1.Autotrno AS CHAR) <= BINARY %2").arg(alias, Lit(m_opt.documentsUpTo));
+    }
+    return out;
+}
+
 bool Ledger_Builder::Reaches_Accounts(const Walk &w, const QString &table, const QStringList &columns) const
 {
-    if (m_opt.accounts.isEmpty())
+    // Filed under the document's account, every row of a document goes
+    // where its account does, whatever the tax and charge accounts are.
+    if (m_opt.accounts.isEmpty() || m_opt.filing == Ledger_Build_Options::Filing::Document_Account)
         return true;
     return m_conn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + Table(w.db, table) + QStringLiteral(" WHERE 1 = 1")
                          + Only_Accounts(columns) + QLatin1Char(')'))
@@ -657,7 +679,8 @@ void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind
                        : QStringLiteral("-") + amount);
     }
     Write(columns, values,
-          Purchase_Source(w, kind, Period(QStringLiteral("i.") + kind.dateColumn) + Only_Accounts({QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")}))
+          Purchase_Source(w, kind, Period(QStringLiteral("i.") + kind.dateColumn)
+                                      + Filed_Only(QStringLiteral("i.AcAuto"), {QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")}))
               + QStringLiteral(" AND ")
               + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))}));
 }
@@ -774,7 +797,7 @@ void Ledger_Builder::Bills(const Walk &w, bool purchase)
         values << (purchase ? By_Row({QStringLiteral("-") + net, QStringLiteral("-") + share}) : By_Row({first, second}));
     }
     Write(columns, values,
-          QStringLiteral("FROM ") + Account_Share(w, purchase, Period(QStringLiteral("b.BillDate")) + Only_Accounts(Bill_Accounts()))
+          QStringLiteral("FROM ") + Account_Share(w, purchase, Period(QStringLiteral("b.BillDate")) + Filed_Only(QStringLiteral("b.AcAuto"), Bill_Accounts()))
               + QStringLiteral(" i")
               + names + Row_Numbers(2) + QStringLiteral(" WHERE ")
               + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))}));
@@ -790,7 +813,9 @@ QString Ledger_Builder::Tax_Account() const
 }
 
 // Every bill of the period with a tax class gives each tax account of the
-// class its row, marked or not.
+// class its row. Where the ledgers read the rows of the marked accounts
+// alone (through tempmast), an unmarked tax account's rows are not made:
+// a cash book would otherwise write every bill's taxes of the year.
 void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
 {
     const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
@@ -821,7 +846,8 @@ void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
               + Row_Numbers(3) + QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m1"))
               + QStringLiteral(" ON m1.autotrno = ") + Tax_Account() + QStringLiteral(" JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.autotrno = p.partyauto WHERE ")
-              + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate")) + Only_Accounts({Tax_Account()}));
+              + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate")) + Filed_Only(QStringLiteral("p.AcAuto"), {Tax_Account()})
+              + Read_Marked_Only(QStringLiteral("m1")));
 }
 
 QString Ledger_Builder::Charge_Slot() const
@@ -843,15 +869,10 @@ QString Ledger_Builder::Charge_Amount() const
 void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
 {
     const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
-    // In a ledger build a bill's charges are listed when one of its charge
-    // accounts is marked, every charge of it then.
-    QString anyMarked;
-    if (m_opt.selection == Ledger_Build_Options::Selection::Marked_With_Openings)
-        anyMarked = QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + Table(w.db, QStringLiteral("INVTAX x")) + QStringLiteral(" JOIN ")
-            + Table(m_req.yearDb, QStringLiteral("master xm"))
-            + QStringLiteral(" ON xm.Autotrno = x.Party_Autotrno WHERE x.autotrno IN (p.T1Auto, p.T2Auto, p.T3Auto, p.T4Auto, "
-                             "p.T5Auto, p.T6Auto) AND ")
-            + Add_In_Ledger(QStringLiteral("xm")) + QStringLiteral(")");
+    // In a ledger build only the marked charge accounts' rows are read (a
+    // bill with one marked charge account lists every charge of it, but
+    // the others' rows reach no ledger): those alone are made.
+    const QString anyMarked = Read_Marked_Only(QStringLiteral("ca"));
     const QString amount = QStringLiteral("IFNULL(") + Charge_Amount() + QStringLiteral(", 0)");
     // A purchase's negative charge is a credit of its size; a sale's charge
     // stays on the credit side as it is, sign and all.
@@ -874,7 +895,7 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
               + Table(m_req.yearDb, QStringLiteral("master pm"))
               + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto"))
               + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked
-              + Only_Accounts({QStringLiteral("c.Party_Autotrno")}));
+              + Filed_Only(QStringLiteral("p.AcAuto"), {QStringLiteral("c.Party_Autotrno")}));
 }
 
 // A line's other account (mo) is its voucher's main account: the debit

@@ -83,7 +83,13 @@ struct Ledger_Build_Options {
     // their rows looked for, through the documents' account indexes; the
     // other marked accounts are left to another build. Empty: every marked
     // account. Rows of other accounts may still be written beside theirs.
+    // Where rows are filed under the document's account, the documents of
+    // these accounts alone are read.
     QStringList accounts;
+    // Where rows are filed under the document's account: the documents whose
+    // id, as text compared byte for byte, is not after this one alone (the
+    // order the audit registers group documents in). Empty: every one.
+    QString documentsUpTo;
 };
 
 // The ledger report window's build (ledgers, books, daily books).
@@ -226,9 +232,18 @@ private:
     // lines t that touch one of them (found through the lines' account
     // indexes); "" otherwise.
     QString Few_Marked_Lines(const QString &t) const;
+    // " AND" the condition that the account of the joined Master row
+    // `master` is marked, where the documents read the marked accounts'
+    // rows alone (every build with their balances, filed under each
+    // account); "" for the builds whose documents read every row.
+    QString Read_Marked_Only(const QString &master) const;
     // " AND" the condition that one of the columns names an account of a
     // build for some accounts alone; "" for other builds.
     QString Only_Accounts(const QStringList &columns) const;
+    // Only_Accounts of the document's account column where every row of a
+    // document is filed under its account (audit registers); of the
+    // columns naming each row's own account otherwise.
+    QString Filed_Only(const QString &documentAccount, const QStringList &ownColumns) const;
     // Whether a row of the small table (the tax classes, the charges) of
     // w's database names one of the accounts of a build for some accounts;
     // else none of their rows can reach them. True for other builds.

@@ -246,63 +246,6 @@ QString Ledger_Rows_Sql(const QString &owner, const QString &accounts)
         + key + QLatin1Char('\'') + accounts + QStringLiteral(" order by t.ac_code, t.Comp_Party, l.fd_date, l.ID"));
 }
 
-// The whole build of a general ledger, made on a connection of its own
-// while the rows of the first accounts are shown.
-class Whole_Build {
-public:
-    Whole_Build(const db::ConnectionParams &params, const Ledger_Build_Request &request, const Ledger_Build_Options &options)
-        : m_params(params), m_thread([this, request, options] {
-              try {
-                  m_conn.open(m_params);
-                  m_session = m_conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-                  if (!m_stop)
-                      Build_Ledger(m_conn, request, options);
-              } catch (...) {
-                  m_failure = std::current_exception();
-              }
-              m_done = true;
-          })
-    {
-    }
-    // A build still under way is stopped: its session is ended, which takes
-    // its transaction, and so its rows, with it.
-    ~Whole_Build()
-    {
-        m_stop = true;
-        if (!m_done && m_session) {
-            try {
-                db::Connection killer;
-                killer.open(m_params);
-                killer.exec(QStringLiteral("KILL CONNECTION %1").arg(m_session.load()));
-            } catch (const db::DbError &) {
-                // Gone already.
-            }
-        }
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    Whole_Build(const Whole_Build &) = delete;
-    Whole_Build &operator=(const Whole_Build &) = delete;
-
-    bool done() const { return m_done; }
-    // The build's connection once the build is done; what it met is raised here.
-    db::Connection &connection()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-        return m_conn;
-    }
-
-private:
-    db::ConnectionParams m_params;
-    db::Connection m_conn;
-    std::atomic<qint64> m_session{0};
-    std::atomic<bool> m_done{false}, m_stop{false};
-    std::exception_ptr m_failure;
-    std::thread m_thread; // last: starts once the members it uses exist
-};
 
 // The first marked accounts in the document's order whose rows fill more
 // than a page, by their voucher lines of the period (counted up to a
@@ -375,6 +318,49 @@ Rows_Read &Kept_Read()
 
 } // namespace
 
+Whole_Ledger_Build::Whole_Ledger_Build(const db::ConnectionParams &params, const Ledger_Build_Request &request,
+                                       const Ledger_Build_Options &options)
+    : m_params(params), m_thread([this, request, options] {
+          try {
+              m_conn.open(m_params);
+              m_session = m_conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+              if (!m_stop)
+                  Build_Ledger(m_conn, request, options);
+          } catch (...) {
+              m_failure = std::current_exception();
+          }
+          m_done = true;
+      })
+{
+}
+
+// A build still under way is stopped: its session is ended, which takes
+// its transaction, and so its rows, with it.
+Whole_Ledger_Build::~Whole_Ledger_Build()
+{
+    m_stop = true;
+    if (!m_done && m_session) {
+        try {
+            db::Connection killer;
+            killer.open(m_params);
+            killer.exec(QStringLiteral("KILL CONNECTION %1").arg(m_session.load()));
+        } catch (const db::DbError &) {
+            // Gone already.
+        }
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+db::Connection &Whole_Ledger_Build::connection()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    return m_conn;
+}
+
 QString Ledger_Report_Sql(const QString &owner)
 {
     return Ledger_Rows_Sql(owner, QString());
@@ -385,8 +371,13 @@ Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &
 {
     Ledger_Builder builder(conn, request, options);
     First_Accounts first;
-    if (options.selection == Ledger_Build_Options::Selection::Marked_With_Openings && options.accounts.isEmpty()
-        && builder.Walked_Databases() == QStringList{request.yearDb})
+    // The server lists its databases in lower case (lower_case_table_names
+    // = 1) and finds one by any case, while the chooser names a year "D...":
+    // the open year's own database is the walked one whatever its case.
+    const QStringList walked = options.selection == Ledger_Build_Options::Selection::Marked_With_Openings && options.accounts.isEmpty()
+        ? builder.Walked_Databases()
+        : QStringList();
+    if (walked.size() == 1 && walked.first().compare(request.yearDb, Qt::CaseInsensitive) == 0)
         first = Find_First_Accounts(conn, request, builder.Add_In_Ledger(QStringLiteral("m")), reach);
     db::Connection *on = &conn;
     const QString owner = request.owner;
@@ -400,7 +391,7 @@ Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &
     if (first.until.isValid())
         early.to = first.until;
     Build_Ledger(conn, early, head);
-    auto whole = std::make_shared<Whole_Build>(conn.params(), request, options);
+    auto whole = std::make_shared<Whole_Ledger_Build>(conn.params(), request, options);
     // The rest: the accounts after the first, and the first account's rows
     // after the day its own build stopped at.
     QString after = QStringLiteral(" and (t.ac_code > '") + db::Escape_Text(first.cut) + QLatin1Char('\'');

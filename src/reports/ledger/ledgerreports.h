@@ -17,8 +17,11 @@
 
 #include <QString>
 
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 
 // The documents and their binding blocks. Once, at start.
 void Register_Ledger_Reports();
@@ -41,6 +44,31 @@ QString Ledger_Report_Sql(const QString &owner);
 // Reads rows when the document lays them out: not before, so that no
 // statement run meanwhile on the connection takes them all in.
 using Rows_Read = std::function<std::shared_ptr<db::Row_Stream>()>;
+
+// A whole build made on a connection of its own (with the parameters
+// given) while the rows of its first part are shown from another: started
+// at once. Letting go of it before it is done stops it: its session is
+// ended, which takes its transaction, and so its rows, with it.
+class Whole_Ledger_Build {
+public:
+    Whole_Ledger_Build(const db::ConnectionParams &params, const Ledger_Build_Request &request, const Ledger_Build_Options &options);
+    ~Whole_Ledger_Build();
+    Whole_Ledger_Build(const Whole_Ledger_Build &) = delete;
+    Whole_Ledger_Build &operator=(const Whole_Ledger_Build &) = delete;
+
+    bool done() const { return m_done; }
+    // The build's connection once the build is done (waits for it); what
+    // it met is raised here.
+    db::Connection &connection();
+
+private:
+    db::ConnectionParams m_params;
+    db::Connection m_conn;
+    std::atomic<qint64> m_session{0};
+    std::atomic<bool> m_done{false}, m_stop{false};
+    std::exception_ptr m_failure;
+    std::thread m_thread; // last: starts once the members it uses exist
+};
 
 // Builds the general ledger of request on conn (or a cash or bank book,
 // daily or whole: the same build, another document) and answers the read of

@@ -257,16 +257,24 @@ private:
             + m_ledger + QStringLiteral(" where ")
             + Mine(m_ctx) + QStringLiteral(" and advpay=0 AND COMP_AUTO= ") + QString::number(m_company)
             + QStringLiteral(" group by party, autotrno having pending > 0) as p group by party) as o");
-        m_conn.exec(QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (ADVPAY,comp_auto,party,autotrno,amount,TrNo,fd_date,TrSubTrNo,TypeTra,Comp_Party,"
+        const QString marked = QStringLiteral("m.branchstr like '%") + Marker_Like(m_ctx.marker) + QStringLiteral("%'");
+        // The marked parties lead where they are few among the accounts:
+        // their lines alone are read, through the lines' index by account
+        // and date, their keys sorted by batch so that each page of lines is
+        // read once. Where they are many (their lines a large share of the
+        // year's) one pass over the year's lines reads fewer pages.
+        const db::Recordset share = m_conn.execute(QStringLiteral("select count(*), coalesce(sum(") + marked + QStringLiteral("), 0) from ")
+                                                   + m_db + QStringLiteral("master as m"));
+        const bool few = share.value(1).toLongLong() * 5 <= share.value(0).toLongLong();
+        const QString lines = few ? m_db + QStringLiteral("master as m straight_join ") + m_db + QStringLiteral("Mast_Trm as a on a.code=m.AutoTrNo")
+                                  : m_db + QStringLiteral("Mast_Trm as a straight_join ") + m_db + QStringLiteral("master as m on a.code=m.AutoTrNo");
+        m_conn.exec((few ? Key_Ordered_Lookups() : QString()) + QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (ADVPAY,comp_auto,party,autotrno,amount,TrNo,fd_date,TrSubTrNo,TypeTra,Comp_Party,"
                                    "rec_amt,tdsamt,kapatamt,afteradv,WsKey) select 1, ")
                     + QString::number(m_company) + QStringLiteral(", a.code, a.autotrno, a.Amount, a.Tr_No, a.Tr_Date, a.mauto, a.TypeTra, ")
                     + Comp_Party(QStringLiteral("a.code")) + QStringLiteral(", ") + settled + QStringLiteral(" as settled, 0, 0, coalesce(o.pending, 0)")
-                    // The year's lines are read in one pass; going through each
-                    // marked party's lines by the index reads far more pages.
-                    + Owner_Value() + QStringLiteral(" from ") + m_db + QStringLiteral("Mast_Trm as a straight_join ") + m_db
-                    + QStringLiteral("master as m on a.code=m.AutoTrNo left join ") + open
-                    + QStringLiteral(" on o.party = a.code where m.branchstr like '%") + Marker_Like(m_ctx.marker)
-                    + QStringLiteral("%' and (a.ModePay=null or a.ModePay='') having a.Amount - settled > 0"
+                    + Owner_Value() + QStringLiteral(" from ") + lines + QStringLiteral(" left join ") + open
+                    + QStringLiteral(" on o.party = a.code where ") + marked
+                    + QStringLiteral(" and (a.ModePay=null or a.ModePay='') having a.Amount - settled > 0"
                                      " order by a.code, a.autotrno, a.mauto"));
     }
 

@@ -10,6 +10,7 @@
 #include "viewer/request.h"
 
 #include <memory>
+#include <utility>
 
 using namespace report;
 using namespace parts;
@@ -505,7 +506,7 @@ QString Form_List_Year_Formula(int startYear, const QString &yearCode)
                         + QStringLiteral("%1").arg(yearCode.trimmed().toInt() + 1, 2, 10, QLatin1Char('0')) + QLatin1Char(')'));
 }
 
-QString Audit_Rows_Sql(const QString &owner, const QString &yearDb)
+QString Audit_Rows_Sql(const QString &owner, const QString &yearDb, const QString &rows)
 {
     QString y = yearDb.trimmed();
     y = QLatin1Char('`') + y.replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
@@ -513,8 +514,106 @@ QString Audit_Rows_Sql(const QString &owner, const QString &yearDb)
     return QStringLiteral("select l.*, m.ac_code as LedgerCode, m.ac_name as LedgerName, "
                           "(select p.agns_name from ledger p where p.WsKey = l.WsKey and p.autotrno = l.autotrno and p.party = l.party "
                           "order by p.ID limit 1) as PartyText from ledger l left join ")
-        + y + QStringLiteral(".master m on m.Autotrno = l.party where l.WsKey = ") + Lit(owner)
-        + QStringLiteral(" Order By l.Party, l.Fd_date, l.trno, l.autotrno, l.ID");
+        + y + QStringLiteral(".master m on m.Autotrno = l.party where l.WsKey = ") + Lit(owner) + rows
+        // The registers group a ledger's rows by document, their ids as
+        // texts compared character by character: sent in that order, the
+        // rows are laid out as they come.
+        + QStringLiteral(" Order By l.Party, BINARY IFNULL(l.autotrno, ''), l.Fd_date, l.trno, l.autotrno, l.ID");
+}
+
+namespace {
+
+Rows_Read &Kept_Audit_Read()
+{
+    static Rows_Read read;
+    return read;
+}
+
+// Where the audit register's first page comes from: the first account its
+// rows are filed under (a document's account) and the id of its reach-th
+// document of the period in the register's order. None (0) where the
+// account has fewer or a document of the period names no account (its rows
+// would come first).
+struct Audit_Head {
+    qint64 account = 0;
+    QString upTo;
+};
+
+Audit_Head Find_Audit_Head(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options, int reach)
+{
+    QString y = request.yearDb.trimmed();
+    y = QLatin1Char('`') + y.replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+    const QString from = request.from.toString(QStringLiteral("yyyy-MM-dd")), after = request.to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    // Each table of documents the build reads: its account and date.
+    QStringList sources;
+    auto add = [&](bool read, const char *table, const char *date) {
+        if (read)
+            sources << QStringLiteral("SELECT AcAuto, BINARY CAST(Autotrno AS CHAR) AS id FROM %1.%2 WHERE %3 >= '%4' AND %3 < '%5'")
+                           .arg(y, QLatin1String(table), QLatin1String(date), from, after);
+    };
+    add(options.unregisteredPurchases, "PurchaseEntry", "VoucherDate");
+    add(options.purchaseBills, "Pur_Mast", "BillDate");
+    add(options.saleBills, "Inv_Mast", "BillDate");
+    if (sources.isEmpty() || !request.from.isValid() || request.to < request.from)
+        return {};
+    const QString all = sources.join(QStringLiteral(" UNION ALL "));
+    db::Recordset first = conn.execute(QStringLiteral("SELECT MIN(AcAuto), SUM(AcAuto IS NULL) FROM (") + all + QStringLiteral(") d"));
+    if (first.isEmpty() || first.value(0).isNull() || first.value(1).toLongLong() > 0)
+        return {};
+    Audit_Head head;
+    head.account = first.value(0).toLongLong();
+    const QString id = QString::number(head.account);
+    // The account's documents in the register's order, each table through its account.
+    QStringList own;
+    for (const QString &source : sources)
+        own << QStringLiteral("(") + source + QStringLiteral(" AND AcAuto = ") + id + QStringLiteral(" ORDER BY id LIMIT %1)").arg(reach);
+    const QVariant upTo = conn.scalar(QStringLiteral("SELECT CONVERT(id USING utf8mb4) FROM (") + own.join(QStringLiteral(" UNION ALL "))
+                                      + QStringLiteral(") d ORDER BY id LIMIT %1, 1").arg(reach - 1));
+    if (!upTo.isValid() || upTo.isNull())
+        return {};
+    head.upTo = upTo.toString();
+    return head;
+}
+
+} // namespace
+
+Rows_Read Audit_Register_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options, int reach)
+{
+    const QString owner = request.owner, yearDb = request.yearDb;
+    db::Connection *on = &conn;
+    const Audit_Head head = options.filing == Ledger_Build_Options::Filing::Document_Account && options.accounts.isEmpty()
+            && options.databases == Ledger_Build_Options::Databases::Open_Year
+        ? Find_Audit_Head(conn, request, options, reach)
+        : Audit_Head();
+    if (head.account == 0) {
+        Build_Audit_Ledger(conn, request, options);
+        return [on, owner, yearDb] { return on->executeStreamed(Audit_Rows_Sql(owner, yearDb)); };
+    }
+    Ledger_Build_Options first = options;
+    first.accounts = QStringList{QString::number(head.account)};
+    first.documentsUpTo = head.upTo;
+    Build_Audit_Ledger(conn, request, first);
+    auto whole = std::make_shared<Whole_Ledger_Build>(conn.params(), request, options);
+    // The rest: the accounts after the first, and the first one's documents
+    // after the last its own build read.
+    const QString rest = QStringLiteral(" and (l.party > %1 or l.party = %1 and BINARY IFNULL(l.autotrno, '') > BINARY '%2')")
+                             .arg(head.account)
+                             .arg(db::Escape_Text(head.upTo));
+    return [on, owner, yearDb, whole, rest] {
+        std::shared_ptr<db::Row_Stream> rows = on->executeStreamed(Audit_Rows_Sql(owner, yearDb));
+        rows->followWith([whole] { return whole->done(); },
+                         [whole, owner, yearDb, rest] {
+                             std::shared_ptr<db::Row_Stream> more = whole->connection().executeStreamed(Audit_Rows_Sql(owner, yearDb, rest));
+                             more->holdWhileRead(whole);
+                             return more;
+                         });
+        return rows;
+    };
+}
+
+void Keep_Audit_Rows(Rows_Read read)
+{
+    Kept_Audit_Read() = std::move(read);
 }
 
 // ---------------------------------------------------------------- blocks
@@ -575,7 +674,10 @@ Report *Bind_Audit(const QString &name)
 {
     Report &rep = Report_Instance(name);
     Table_Logon(rep);
-    Bind_Recordset(rep, 1, Common_Conn, Audit_Rows_Sql(Workstation_Key(), Year_Db_Name));
+    if (const Rows_Read read = std::exchange(Kept_Audit_Read(), nullptr); read && name == QLatin1String("PurAuditReg"))
+        rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
+    else
+        Bind_Recordset(rep, 1, Common_Conn, Audit_Rows_Sql(Workstation_Key(), Year_Db_Name));
     rep.DiscardSavedData();
     return &rep;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/db.h"
 #include "platform/report/report.h"
+#include "reports/ledger/ledgerreports.h"
 
 #include <QString>
 
@@ -37,5 +38,20 @@ QString Groupwise_Year_Formula(int startYear);
 // 'For Accounting (YEAR :- 2017/18)' for the year 2017 of code "17".
 QString Form_List_Year_Formula(int startYear, const QString &yearCode);
 // The audit registers' rows: this workstation's ledger rows in the order
-// the registers list them, with the name of the account each is filed under.
-QString Audit_Rows_Sql(const QString &owner, const QString &yearDb);
+// the registers list them, with the name of the account each is filed under;
+// rows: a further condition on the rows (ledger l) read.
+QString Audit_Rows_Sql(const QString &owner, const QString &yearDb, const QString &rows = QString());
+// Builds the audit register of request on conn (Build_Audit_Ledger) and
+// answers the read of its rows, sent while they are still being made, as
+// General_Ledger_Rows does for the ledger: the first account's documents up
+// to its reach-th in the register's order are built here and their rows
+// come at once;
+// the rest come from the whole build, made meanwhile on a connection of its
+// own. Where the first account has fewer documents (or a document has no
+// account), the whole build is made here on conn. Letting go of the read or
+// its rows before the whole build is done stops that build.
+Rows_Read Audit_Register_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
+                              int reach = 120);
+// The audit register's document reads its rows from the read kept here,
+// once (none: its own statement on the common connection).
+void Keep_Audit_Rows(Rows_Read read);

@@ -8,6 +8,7 @@
 #include "platform/numbox.h"
 #include "viewer/instances.h"
 #include "reports/ledger/ledgerbuild.h"
+#include "reports/registers/registerreports.h"
 #include "reports/finals/finalaccounts.h"
 #include "core/action.h"
 
@@ -339,6 +340,17 @@ Audit_Mode Audit_Mode_Of(const QString &mode)
     return a;
 }
 
+void Build_Audit_Ledger(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options)
+{
+    Scratch_Build scratch(conn, request.commonDb, QVector<Scratch_Copy>{Scratch_Copy(QStringLiteral("ledger"), Ledger_Read_Indexes(request, options))},
+                          request.owner);
+    Build_On(conn, [&] {
+        scratch.empty();
+        Build_Ledger(conn, request, options);
+    });
+    scratch.keep();
+}
+
 void Audit_Posting(const QString &mode, const QDate &from, const QDate &to)
 {
     const Audit_Mode a = Audit_Mode_Of(mode);
@@ -349,13 +361,14 @@ void Audit_Posting(const QString &mode, const QDate &from, const QDate &to)
         o.saleBills = false;
     }
     const Ledger_Build_Request request = Session_Build_Request(from, to, mode);
-    Scratch_Build scratch(Common_Conn, request.commonDb, QVector<Scratch_Copy>{Scratch_Copy(QStringLiteral("ledger"), Ledger_Read_Indexes(request, o))},
-                          request.owner);
-    Build_On(Common_Conn, [&] {
-        scratch.empty();
-        Build_Ledger(Common_Conn, request, o);
-    });
-    scratch.keep();
+    // The detail register is shown from its first documents while the rest
+    // is built; the summary's totals read the whole build.
+    if (a.known && !a.summary) {
+        Keep_Audit_Rows(Audit_Register_Rows(Common_Conn, request, o));
+        return;
+    }
+    Keep_Audit_Rows(nullptr);
+    Build_Audit_Ledger(Common_Conn, request, o);
 }
 
 QString Audit_Title(const Audit_Mode &mode, const QDate &from, const QDate &to)

@@ -16,6 +16,7 @@
 // committed before a build reads them.
 
 #include "platform/db.h"
+#include "reports/ledger/ledgerbuild.h"
 
 #include <QDate>
 #include <QString>
@@ -87,8 +88,13 @@ struct Audit_Mode {
 };
 Audit_Mode Audit_Mode_Of(const QString &mode);
 // Empties this workstation's `ledger` rows and lists every document of the
-// mode in the period. One transaction; raises db::DbError.
+// mode in the period. One transaction; raises db::DbError. The detail
+// registers are built as Audit_Register_Rows builds them, their read kept
+// for the document (Keep_Audit_Rows).
 void Audit_Posting(const QString &mode, const QDate &from, const QDate &to);
+// The audit build of request on conn, in one transaction, tried again
+// after a deadlock.
+void Build_Audit_Ledger(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options);
 QString Audit_Title(const Audit_Mode &mode, const QDate &from, const QDate &to);
 
 // ---- purchase and sale checklists
