@@ -269,31 +269,39 @@ void Write_Wanted_Bills(db::Connection &conn)
         differs << (text ? QStringLiteral("NOT (BINARY a.%1 <=> BINARY %2)") : QStringLiteral("NOT (a.%1 <=> %2)")).arg(column, wanted);
         sets << QStringLiteral("a.%1 = %2").arg(column, wanted);
     }
-    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_mixed_bills"));
-    // The keys not on exactly one row in each: two or more rows in either,
-    // or rows in one and none in the other. Each source is grouped or
-    // matched by its key index as it is read, so only those few keys are
-    // gathered; a union of every key of both, grouped afterwards, is a
-    // temporary table of the whole year, on the server's disk in a large one.
-    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_mixed_bills (PRIMARY KEY (Autotrno))"
-                             " SELECT a.Autotrno FROM a_mast a WHERE a.Autotrno IS NOT NULL GROUP BY a.Autotrno HAVING COUNT(*) <> 1"
-                             " UNION SELECT w.Autotrno FROM %1 w WHERE w.Autotrno IS NOT NULL GROUP BY w.Autotrno HAVING COUNT(*) <> 1"
-                             " UNION SELECT a.Autotrno FROM a_mast a LEFT JOIN %1 w ON w.Autotrno = a.Autotrno"
-                             " WHERE a.Autotrno IS NOT NULL AND w.Autotrno IS NULL"
-                             " UNION SELECT w.Autotrno FROM %1 w LEFT JOIN a_mast a ON a.Autotrno = w.Autotrno"
-                             " WHERE w.Autotrno IS NOT NULL AND a.Autotrno IS NULL")
-                  .arg(Wanted_Bills));
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_changed_bills"));
+    // The keys that need any writing, found in one pass over the wanted
+    // rows in their key's order (grouped as they are read, and the file's
+    // key index walked in its own order), each looked up in the file:
+    // `mixed` where the key is not on exactly one row in each (a key on m
+    // wanted rows and n rows of the file joins into m x n rows, one only
+    // where both are one, and into a row without the file's where it has
+    // none there), otherwise where any column of its one row differs. The
+    // keys in the file alone are added by their own anti-join. In a year
+    // run again nearly every bill is as it was, and only those found are
+    // written.
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_changed_bills (PRIMARY KEY (Autotrno))"
+                             " SELECT w.Autotrno, COUNT(*) <> 1 OR MAX(a.Autotrno IS NULL) AS mixed"
+                             " FROM %1 w%5 LEFT JOIN a_mast a%2 ON a.Autotrno = w.Autotrno%3"
+                             " WHERE w.Autotrno IS NOT NULL GROUP BY w.Autotrno"
+                             " HAVING COUNT(*) <> 1 OR MAX(a.Autotrno IS NULL) OR MAX(%4)"
+                             " UNION ALL SELECT a.Autotrno, 1 FROM a_mast a LEFT JOIN %1 w ON w.Autotrno = a.Autotrno"
+                             " WHERE a.Autotrno IS NOT NULL AND w.Autotrno IS NULL")
+                  .arg(Wanted_Bills, Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno")), withReceived,
+                       differs.join(QStringLiteral(" OR ")), Index_Hint(conn, Wanted_Bills, QStringLiteral("Autotrno"))));
     const QString hint = Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"));
-    conn.exec(QStringLiteral("UPDATE %1 w STRAIGHT_JOIN a_mast a%2 ON a.Autotrno = w.Autotrno"
-                             " LEFT JOIN rebuild_mixed_bills m ON m.Autotrno = w.Autotrno%5 SET %3 WHERE m.Autotrno IS NULL AND (%4)")
-                  .arg(Wanted_Bills, hint, sets.join(','), differs.join(QStringLiteral(" OR ")), withReceived));
+    conn.exec(QStringLiteral("UPDATE rebuild_changed_bills c STRAIGHT_JOIN %1 w ON w.Autotrno = c.Autotrno"
+                             " STRAIGHT_JOIN a_mast a%2 ON a.Autotrno = c.Autotrno%4 SET %3 WHERE c.mixed = 0")
+                  .arg(Wanted_Bills, hint, sets.join(','), withReceived));
     conn.exec(QStringLiteral("DELETE FROM a_mast WHERE Autotrno IS NULL"));
-    conn.exec(QStringLiteral("DELETE a FROM rebuild_mixed_bills m STRAIGHT_JOIN a_mast a%1 ON a.Autotrno = m.Autotrno").arg(hint));
+    conn.exec(QStringLiteral("DELETE a FROM rebuild_changed_bills m STRAIGHT_JOIN a_mast a%1 ON a.Autotrno = m.Autotrno WHERE m.mixed = 1")
+                  .arg(hint));
     conn.exec(QStringLiteral("INSERT INTO a_mast (%1) SELECT %2 FROM %3 w%4 WHERE w.Autotrno IS NULL")
                   .arg(columns.join(','), fromWanted.join(','), Wanted_Bills, withReceived));
-    conn.exec(QStringLiteral("INSERT INTO a_mast (%1) SELECT %2 FROM rebuild_mixed_bills m STRAIGHT_JOIN %3 w ON w.Autotrno = m.Autotrno%4")
+    conn.exec(QStringLiteral("INSERT INTO a_mast (%1) SELECT %2 FROM rebuild_changed_bills m STRAIGHT_JOIN %3 w ON w.Autotrno = m.Autotrno%4"
+                             " WHERE m.mixed = 1")
                   .arg(columns.join(','), fromWanted.join(','), Wanted_Bills, withReceived));
-    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_mixed_bills"));
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_changed_bills"));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_received"));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE ") + Wanted_Bills);
 }
