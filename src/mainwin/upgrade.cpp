@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -489,11 +490,11 @@ bool Match_Copy_Table(db::Connection &conn, const QString &copy, const QString &
     return Run(conn, QStringLiteral("ALTER TABLE `") + copy + QStringLiteral("` ") + clauses.join(QStringLiteral(", ")));
 }
 
-// A column of the declarations whose default or nullability an older
-// database has otherwise is given them. Its empty values become the default
-// as the column is changed (the system's sessions are lax: the server puts
-// the column's default in place of each NULL), in that one statement.
-bool Match_Declared_Default(db::Connection &conn, const QString &table, const QString &column)
+// A column of the declarations is modified to its declaration when what an
+// older database has of it (its row of SHOW COLUMNS) differs as `differs`
+// tells. A table or column not there yet is left to the steps that make them.
+bool Bring_To_Declared(db::Connection &conn, const QString &table, const QString &column,
+                       const std::function<bool(const db::Recordset &present, const schema::Column_Def &declared)> &differs)
 {
     const schema::Table_Def *def = schema::Find_Table(table);
     if (!def)
@@ -503,25 +504,32 @@ bool Match_Declared_Default(db::Connection &conn, const QString &table, const QS
     });
     if (declared == def->columns.cend())
         return true;
-    bool nullable = false;
-    QVariant present;
     try {
         db::Recordset rs = conn.execute(QStringLiteral("SHOW COLUMNS FROM `%1` LIKE '%2'").arg(def->name, conn.escape(declared->name)));
-        if (rs.isEmpty())
-            return true; // not there: the steps that add columns make it as declared
-        nullable = rs.text(QStringLiteral("Null")).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
-        present = rs.value(QStringLiteral("Default"));
+        if (rs.isEmpty() || !differs(rs, *declared))
+            return true;
     } catch (const db::DbError &e) {
         if (e.kind() == db::ErrorKind::NoSuchTable)
             return true;
         Msg_Box(e.text(), vbOKOnly);
         return false;
     }
-    const bool sameDefault = present.isNull() ? declared->defaultValue.isEmpty()
-                                              : db::Recordset::toText(present) == declared->defaultValue;
-    if (nullable == !declared->notNull && sameDefault)
-        return true;
     return Run(conn, QStringLiteral("ALTER TABLE `") + def->name + QStringLiteral("` MODIFY ") + schema::Column_Sql(*declared));
+}
+
+// A column whose default or nullability an older database has otherwise is
+// given them. Its empty values become the default as the column is changed
+// (the system's sessions are lax: the server puts the column's default in
+// place of each NULL), in that one statement.
+bool Match_Declared_Default(db::Connection &conn, const QString &table, const QString &column)
+{
+    return Bring_To_Declared(conn, table, column, [](const db::Recordset &rs, const schema::Column_Def &declared) {
+        const bool nullable = rs.text(QStringLiteral("Null")).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+        const QVariant present = rs.value(QStringLiteral("Default"));
+        const bool sameDefault = present.isNull() ? declared.defaultValue.isEmpty()
+                                                  : db::Recordset::toText(present) == declared.defaultValue;
+        return !(nullable == !declared.notNull && sameDefault);
+    });
 }
 
 // A text column an older database keeps narrower than declared is widened
@@ -529,30 +537,11 @@ bool Match_Declared_Default(db::Connection &conn, const QString &table, const QS
 // otherwise cut what is written into it without a word.
 bool Widen_To_Declared(db::Connection &conn, const QString &table, const QString &column)
 {
-    const schema::Table_Def *def = schema::Find_Table(table);
-    if (!def)
-        return true;
-    const auto declared = std::find_if(def->columns.cbegin(), def->columns.cend(), [&](const schema::Column_Def &c) {
-        return c.name.compare(column, Qt::CaseInsensitive) == 0;
+    return Bring_To_Declared(conn, table, column, [](const db::Recordset &rs, const schema::Column_Def &declared) {
+        const schema::Text_Limit now = schema::Type_Text_Limit(rs.text(QStringLiteral("Type"))),
+                                 wanted = schema::Type_Text_Limit(declared.type);
+        return now.limited() && wanted.limited() && now.inBytes == wanted.inBytes && now.width < wanted.width;
     });
-    if (declared == def->columns.cend())
-        return true;
-    QString present;
-    try {
-        db::Recordset rs = conn.execute(QStringLiteral("SHOW COLUMNS FROM `%1` LIKE '%2'").arg(def->name, conn.escape(declared->name)));
-        if (rs.isEmpty())
-            return true; // not there: the steps that add columns make it as declared
-        present = rs.text(QStringLiteral("Type"));
-    } catch (const db::DbError &e) {
-        if (e.kind() == db::ErrorKind::NoSuchTable)
-            return true;
-        Msg_Box(e.text(), vbOKOnly);
-        return false;
-    }
-    const schema::Text_Limit now = schema::Type_Text_Limit(present), wanted = schema::Type_Text_Limit(declared->type);
-    if (!now.limited() || !wanted.limited() || now.inBytes != wanted.inBytes || now.width >= wanted.width)
-        return true;
-    return Run(conn, QStringLiteral("ALTER TABLE `") + def->name + QStringLiteral("` MODIFY ") + schema::Column_Sql(*declared));
 }
 
 bool Widen_Ledger_Ids(db::Connection &conn)

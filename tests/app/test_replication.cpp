@@ -28,6 +28,7 @@
 #include "maintenance/yearend.h"
 #include "reports/outstanding/outstanding.h"
 #include "schema/create.h"
+#include "support/chooseryear.h"
 #include "support/testdb.h"
 #include "vouchers/billadjust.h"
 #include "vouchers/lines.h"
@@ -149,22 +150,7 @@ int Run_Setup(int port, QString *output)
 
 // The program's start-up on the server the settings file names, and the
 // company's year opened as the chooser opens it.
-void Open_Company_Year()
-{
-    Program_Folder = Settings_Folder();
-    test::Box_Answers boxes;
-    if (!Start_Up())
-        throw std::runtime_error(("start-up failed: " + boxes.lastPrompt()).toStdString());
-    User_Id = 1;
-    User_Name = QStringLiteral("Admin");
-    Is_Admin = true;
-    const qint32 row = Common_Conn.scalar(QStringLiteral("SELECT autotrno FROM myyear WHERE cauto = %1 AND myear = %2")
-                                              .arg(Company)
-                                              .arg(Start_Year))
-                           .toInt();
-    if (row == 0 || !Open_Year(Company, row))
-        throw std::runtime_error(("the year could not be opened: " + boxes.lastPrompt()).toStdString());
-}
+void Open_Company_Year() { test::Start_Up_And_Open_Year(Settings_Folder(), Company, Start_Year); }
 
 // ---- one workstation -------------------------------------------------------
 

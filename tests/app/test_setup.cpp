@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "records/vouchernumbers.h"
+#include "support/chooseryear.h"
 #include "support/testdb.h"
 #include "vouchers/lines.h"
 #include "vouchers/placeholder.h"
@@ -191,22 +192,7 @@ TEST_F(Installation, TheSetupToolRefusesAServerThatKeepsTheCaseOfTableNamesAndMa
 }
 
 // Start-up as the program makes it, with the company's year opened.
-void Open_Company_Year()
-{
-    Program_Folder = Settings_Folder();
-    test::Box_Answers boxes;
-    if (!Start_Up())
-        throw std::runtime_error(("start-up failed: " + boxes.lastPrompt()).toStdString());
-    User_Id = 1;
-    User_Name = QStringLiteral("Admin");
-    Is_Admin = true;
-    const qint32 row = Common_Conn.scalar(QStringLiteral("SELECT autotrno FROM myyear WHERE cauto = %1 AND myear = %2")
-                                              .arg(Company)
-                                              .arg(Start_Year))
-                           .toInt();
-    if (row == 0 || !Open_Year(Company, row))
-        throw std::runtime_error(("the year could not be opened: " + boxes.lastPrompt()).toStdString());
-}
+void Open_Company_Year() { test::Start_Up_And_Open_Year(Settings_Folder(), Company, Start_Year); }
 
 void Close_Connections()
 {

@@ -2,6 +2,8 @@
 
 #include "company/years.h"
 #include "core/session.h"
+#include "core/settings.h"
+#include "core/startup.h"
 #include "support/testdb.h"
 
 #include <stdexcept>
@@ -23,6 +25,23 @@ QString Open_Chooser_Year(qint64 company, int year)
     Year_Conn.open(Server_Params(name));
     Year_Db_Name = name;
     return name;
+}
+
+void Start_Up_And_Open_Year(const QString &folder, qint64 company, int year)
+{
+    Program_Folder = folder;
+    Box_Answers boxes;
+    if (!Start_Up())
+        throw std::runtime_error(("start-up failed: " + boxes.lastPrompt()).toStdString());
+    User_Id = 1;
+    User_Name = QStringLiteral("Admin");
+    Is_Admin = true;
+    const qint32 row = Common_Conn.scalar(QStringLiteral("SELECT autotrno FROM myyear WHERE cauto = %1 AND myear = %2")
+                                              .arg(company)
+                                              .arg(year))
+                           .toInt();
+    if (row == 0 || !Open_Year(company, row))
+        throw std::runtime_error(("the year could not be opened: " + boxes.lastPrompt()).toStdString());
 }
 
 } // namespace test

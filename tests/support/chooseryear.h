@@ -13,4 +13,9 @@ namespace test {
 // the creation fails. Answers the database's name.
 QString Open_Chooser_Year(qint64 company, int year);
 
+// The program's start-up from the settings file in `folder`, as Admin, then
+// the company's year (already listed) opened as the chooser opens it. Raises
+// std::runtime_error with the message shown when either fails.
+void Start_Up_And_Open_Year(const QString &folder, qint64 company, int year);
+
 } // namespace test
