@@ -7,6 +7,8 @@
 #include "platform/report/report.h"
 
 #include <QElapsedTimer>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <cstdio>
@@ -78,5 +80,52 @@ inline void Print_Wait(const char *name, double seconds, double aggregate, const
     std::printf("\n");
     std::fflush(stdout);
 }
+
+} // namespace test
+
+namespace test {
+
+// Each report's wait at each year size of one run, printed at the end as
+// its growth from the smallest year to the largest beside the growth of
+// `ledger reg`/`ledger bal` over the same years.
+class Growth
+{
+public:
+    // Notes a figure of the year of `documents` documents.
+    void note(const QString &name, int documents, double seconds)
+    {
+        for (Entry &e : entries_)
+            if (e.name == name) {
+                e.figures << qMakePair(documents, seconds);
+                return;
+            }
+        entries_.push_back({name, {qMakePair(documents, seconds)}});
+    }
+
+    // "growth of <name> from 100000 to 400000 documents: 1.20 s -> 5.10 s = 4.25 x (target at most 4.5 x)"
+    // for every name with a figure at two sizes or more.
+    void print(const char *target) const
+    {
+        for (const Entry &e : entries_) {
+            if (e.figures.size() < 2)
+                continue;
+            const auto &small = e.figures.front();
+            const auto &large = e.figures.back();
+            std::printf("growth of %s from %d to %d documents: %.2f s -> %.2f s = %.2f x", qPrintable(e.name), small.first,
+                        large.first, small.second, large.second, small.second > 0 ? large.second / small.second : 0.0);
+            if (target)
+                std::printf(" (target %s)", target);
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    struct Entry {
+        QString name;
+        QList<QPair<int, double>> figures;
+    };
+    QList<Entry> entries_;
+};
 
 } // namespace test
