@@ -1949,7 +1949,8 @@ struct Pagination::State {
 
 // A page's texts as bytes, compressed: a page of a long document holds
 // hundreds of texts, each a few bytes of its own beside a rectangle, a font
-// and the name of its object, which the pages repeat.
+// and the name of its object, which the pages repeat. Each object's name is
+// written once a page and its texts refer to it; the texts go as UTF-8.
 static QByteArray Pack_Page(const Page &page)
 {
     QByteArray bytes;
@@ -1957,8 +1958,17 @@ static QByteArray Pack_Page(const Page &page)
     // The machine's own order: the pages are read back by this program alone.
     out.setByteOrder(QDataStream::ByteOrder(QSysInfo::ByteOrder));
     out << qint32(page.items.size());
-    for (const PageItem &it : page.items)
-        out << it.text << it.rect << qint32(it.fontSize) << it.bold << qint32(it.align) << it.object;
+    QHash<QString, quint16> names;
+    for (const PageItem &it : page.items) {
+        auto name = names.constFind(it.object);
+        if (name == names.constEnd()) {
+            name = names.insert(it.object, quint16(names.size()));
+            out << quint16(0xffff) << it.object;
+        } else {
+            out << *name;
+        }
+        out << it.text.toUtf8() << it.rect << qint32(it.fontSize) << it.bold << qint32(it.align);
+    }
     QByteArray packed = qCompress(bytes, 1);
     // The compression leaves room for the bytes as they came.
     packed.squeeze();
@@ -1974,9 +1984,20 @@ static Page Unpack_Page(const QByteArray &packed)
     in >> count;
     Page page;
     page.items.resize(count);
+    QStringList names;
     for (PageItem &it : page.items) {
+        quint16 name = 0;
+        in >> name;
+        if (name == 0xffff) {
+            names << QString();
+            in >> names.last();
+            name = quint16(names.size() - 1);
+        }
+        it.object = names.value(name);
+        QByteArray text;
         qint32 fontSize = 0, align = 0;
-        in >> it.text >> it.rect >> fontSize >> it.bold >> align >> it.object;
+        in >> text >> it.rect >> fontSize >> it.bold >> align;
+        it.text = QString::fromUtf8(text);
         it.fontSize = fontSize;
         it.align = Qt::Alignment(align);
     }
