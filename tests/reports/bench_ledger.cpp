@@ -1,5 +1,7 @@
 // Not a test: prints how long a user waits for the ledger-family documents
-// of a generated year of 100,000 documents, from the request to the
+// of generated years of the sizes given on its command line (100,000
+// documents when none is), each year made and read in turn in one run,
+// from the request to the
 // document's first page laid out (the build, the document's own read, the
 // layout of its first page as the viewer shows it) and to its last, each
 // beside the time of one plain aggregate over the same postings in the same
@@ -10,7 +12,10 @@
 // the date-wise trial balance and the purchase and sale audit registers of
 // the year. Each beside `ledger reg` of the same rows (or `ledger bal` for a
 // summary), run over the year's postings exported to a journal in the same
-// run. The year is named as the chooser names it ("D...").
+// run. Each year is named as the chooser names it ("D..."); the one before
+// is dropped before the next is made. At the end, each document's wait to
+// its last page from the smallest year to the largest, beside the growth of
+// `ledger reg` and `ledger bal` over the same years.
 #include "company/years.h"
 #include "core/scratch.h"
 #include "core/session.h"
@@ -127,6 +132,223 @@ qint64 Owner_Rows(const QString &owner)
     return Common_Conn.scalar("SELECT COUNT(*) FROM ledger WHERE WsKey = '" + db::Escape_Text(owner) + "'").toLongLong();
 }
 
+
+// The listings of a year of `documents` documents made anew, or of the
+// year an earlier run kept (BENCH_KEEP) read again as it is, each wait to
+// its last page noted in growth.
+void Run_Year(int documents, const QString &kept, test::Growth &growth)
+{
+    const QString year = kept.isEmpty() ? Year_Db_Name_For(5, 2018) : kept;
+    Year_Conn.close();
+    Year_Db_Name = year;
+    Company_No = 5;
+    Year_Start_Date = QStringLiteral("01/04/2018");
+    Branch_Str = QStringLiteral("Z");
+    if (kept.isEmpty()) {
+        Server_Conn.exec("DROP DATABASE IF EXISTS `" + year + "`");
+        Server_Conn.exec("CREATE DATABASE `" + year + "`");
+        Year_Conn.open(test::Server_Params(year));
+        schema::Create_Tables(Year_Conn, schema::Kind::Year);
+        test::Year_Plan plan;
+        plan.documents = documents;
+        test::Year_Made made;
+        const double generated = test::Seconds([&] { made = test::Generate_Year(Year_Conn, plan); });
+        std::printf("generated %d documents, %lld postings, %d ledgers in %.2f s%s%s\n", made.documents,
+                    static_cast<long long>(made.postings), made.ledgers, generated,
+                    qEnvironmentVariableIsSet("BENCH_KEEP") ? ", kept as " : "",
+                    qEnvironmentVariableIsSet("BENCH_KEEP") ? qPrintable(year) : "");
+        Year_Conn.execute(QStringLiteral("ANALYZE TABLE mast_trm, Inv_Mast, Pur_Mast, Master"));
+    } else {
+        // The company's databases of the year are found by its suffix.
+        Db_Suffix = year.mid(8);
+        Year_Conn.open(test::Server_Params(year));
+        std::printf("the kept year %s: %lld voucher lines, %lld bills, %lld ledgers\n", qPrintable(year),
+                    Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_trm")).toLongLong(),
+                    Year_Conn.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Inv_Mast) + (SELECT COUNT(*) FROM Pur_Mast)")).toLongLong(),
+                    Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Master")).toLongLong());
+    }
+
+    const double aggregate = test::Aggregate_Seconds(Common_Conn, test::Plain_Aggregate_Sql(year));
+    std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
+    // The same postings for `ledger`.
+    const QString journal = test::Temp_Folder() + QStringLiteral("/year.ledger");
+    qint64 transactions = 0;
+    const double exported = test::Seconds([&] { transactions = test::Export_Journal(Common_Conn, year, journal); });
+    const double ledgerReg = test::Ledger_Seconds(journal, {QStringLiteral("reg")});
+    const double ledgerBal = test::Ledger_Seconds(journal, {QStringLiteral("bal")});
+    std::printf("journal of %lld transactions exported in %.2f s; `ledger reg` of every account %.2f s, `ledger bal` %.2f s\n",
+                static_cast<long long>(transactions), exported, ledgerReg, ledgerBal);
+    growth.note(QStringLiteral("`ledger reg` of every account (for reference)"), documents, ledgerReg);
+    growth.note(QStringLiteral("`ledger bal` (for reference)"), documents, ledgerBal);
+    // A listing's wait to its first and to its last page, the last beside
+    // `ledger reg` of the same rows.
+    auto listing = [&](const char *name, double first, double last, const QStringList &query) {
+        const double reg = query == QStringList{QStringLiteral("reg")} ? ledgerReg : test::Ledger_Seconds(journal, query);
+        std::printf("%s: first page %.2f s (target under 1 s at 400k), last page %.2f s\n", name, first, last);
+        growth.note(QString::fromUtf8(name).remove(QStringLiteral(", request to first page")) + QStringLiteral(" to its last page"), documents,
+                    last);
+        test::Print_Ratio(qPrintable(query.join(' ')), last, reg, "at most 1.0 x");
+    };
+
+    const QDate yearFrom(2018, 4, 1), yearTo(2019, 3, 31);
+    const QString owner = Workstation_Key();
+    // The ledger window's way: the first accounts built and shown while
+    // the whole build is made on a connection of its own.
+    auto ledger = [&](const char *name, const QDate &from, const char *target, const QStringList &query, bool memory = false,
+                      bool compare = false) {
+        const Ledger_Build_Request request = Session_Build_Request(from, yearTo, QStringLiteral("General Ledger"));
+        const double before = Peak_Memory_MB();
+        Reset_Peak_Memory();
+        const double held = Peak_Memory_MB();
+        Rows_Read read;
+        const double build = test::Seconds([&] { read = General_Ledger_Rows(Common_Conn, request, Ledger_Window_Options()); });
+        QStringList firstPage, lastPage;
+        const Shown shown = Lay_Out_Window_Read(Ledger_Document(), read, &firstPage, &lastPage);
+        read = nullptr;
+        const double peak = Peak_Memory_MB();
+        test::Print_Wait(name, build + shown.first, aggregate, target);
+        listing(name, build + shown.first, build + shown.whole, query);
+        if (memory) {
+            test::Print_Wait("  the same to its last page", build + shown.whole, aggregate, "none set");
+            std::printf("  the program's peak memory while it builds and lays it out to its last page: %.0f MB (target under 500 MB;"
+                        " %.0f MB held before it, %.0f MB at the peak before that)\n",
+                        peak, held, before);
+        }
+        std::printf("  first build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build,
+                    shown.first, build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
+        if (!compare)
+            return;
+        // The whole build before the read, as the document was shown
+        // before: the same pages, and its own wait.
+        const double whole = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
+        QStringList plainFirst, plainLast;
+        const Shown plain = Lay_Out_Window_Read(Ledger_Document(), Rows_Read(), &plainFirst, &plainLast);
+        test::Print_Wait("  the whole build before its first page (the earlier way)", whole + plain.first, aggregate);
+        std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s: %lld rows, %d pages\n", whole, plain.first,
+                    whole + plain.whole, static_cast<long long>(Owner_Rows(owner)), plain.pages);
+        const bool same = plain.pages == shown.pages && plainFirst == firstPage && plainLast == lastPage;
+        std::printf("  the pages of both ways: %s\n", same ? "the same count, first and last page alike" : "DIFFERENT");
+        if (!same) {
+            auto first_difference = [](const char *page, const QStringList &a, const QStringList &b) {
+                for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+                    if (a.value(i) != b.value(i)) {
+                        std::printf("  the %s page differs at text %d: '%s' shown, '%s' the earlier way\n", page, i,
+                                    qPrintable(a.value(i)), qPrintable(b.value(i)));
+                        return;
+                    }
+            };
+            std::printf("  pages %d shown, %d the earlier way\n", shown.pages, plain.pages);
+            first_difference("first", firstPage, plainFirst);
+            first_difference("last", lastPage, plainLast);
+        }
+        // The document's read on its own, to tell it from the layout.
+        Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
+    };
+    ledger("ledger of every account, whole year, request to first page", yearFrom, "within 1.5 x", {QStringLiteral("reg")}, true, true);
+    ledger("the same again by the same workstation", yearFrom, "within 1.5 x", {QStringLiteral("reg")});
+    ledger("ledger of every account from the middle of the year", QDate(2018, 10, 1), "under 2 s",
+           {QStringLiteral("reg"), QStringLiteral("-b"), QStringLiteral("2018/10/01")});
+
+    // The cash book and the daily cash book: the cash accounts alone, as
+    // the ledger window marks them for those modes.
+    Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = IF(FLGTYPE = 'C', 'Z', REPLACE(branchstr, 'Z', ''))"));
+    QList<qint64> cash;
+    {
+        db::Recordset rs = Year_Conn.execute(QStringLiteral("SELECT Autotrno FROM Master WHERE FLGTYPE = 'C'"));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            cash << rs.value(0).toLongLong();
+    }
+    const QStringList cashQuery = QStringList{QStringLiteral("reg")} + test::Account_Query(cash);
+    const struct {
+        const char *name, *mode;
+        report::ReportDef (*document)();
+    } books[] = {{"cash book, whole year, request to first page", "Cash Book", Book_Document},
+                 {"daily cash book, whole year, request to first page", "DailyCash", Daily_Book_Document}};
+    // As the window shows them: the first accounts' first days, the
+    // rest from the whole build beside them; then the whole build read
+    // at once, the earlier way, for its pages.
+    for (const auto &book : books) {
+        const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QLatin1String(book.mode));
+        Rows_Read read;
+        const double build = test::Seconds([&] { read = General_Ledger_Rows(Common_Conn, request, Ledger_Window_Options()); });
+        QStringList firstPage, lastPage;
+        const Shown shown = Lay_Out_Window_Read(book.document(), read, &firstPage, &lastPage);
+        read = nullptr;
+        test::Print_Wait(book.name, build + shown.first, aggregate, "under 2 s");
+        listing(book.name, build + shown.first, build + shown.whole, cashQuery);
+        std::printf("  first build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build,
+                    shown.first, build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
+        const double whole = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
+        QStringList plainFirst, plainLast;
+        const Shown plain = Lay_Out_Window_Read(book.document(), Rows_Read(), &plainFirst, &plainLast);
+        std::printf("  the whole build before its first page (the earlier way): %.2f s; %lld rows, %d pages; the pages of both ways: %s\n",
+                    whole + plain.first, static_cast<long long>(Owner_Rows(owner)), plain.pages,
+                    plain.pages == shown.pages && plainFirst == firstPage && plainLast == lastPage ? "the same count, first and last page alike"
+                                                                                                   : "DIFFERENT");
+    }
+    Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(REPLACE(branchstr, 'Z', ''), ''), 'Z')"));
+
+    // The busiest account alone: the others lose the marker meanwhile.
+    const qint64 busiest = Year_Conn.scalar(QStringLiteral("SELECT code FROM mast_trm GROUP BY code ORDER BY COUNT(*) DESC LIMIT 1"))
+                               .toLongLong();
+    Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = REPLACE(branchstr, 'Z', '') WHERE Autotrno <> ") + QString::number(busiest));
+    ledger("ledger of the busiest account, whole year", yearFrom, "under 2 s", QStringList{QStringLiteral("reg")} + test::Account_Query({busiest}));
+    Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
+    Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(branchstr, ''), 'Z') WHERE Autotrno <> ")
+                   + QString::number(busiest));
+
+    // The register window's date-wise trial balance: the register build
+    // with its period sums, then the document.
+    {
+        const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QStringLiteral("Register"));
+        const double build = test::Seconds([&] { Build_Register_Ledger(Common_Conn, request, true); });
+        const Shown shown = Read_And_Lay_Out(Date_Wise_Trial_Balance_Document(), Date_Wise_Trial_Balance_Sql(owner, year));
+        test::Print_Wait("date-wise trial balance, request to first page", build + shown.first, aggregate, "under 2 s");
+        std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build, shown.first,
+                    build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
+        test::Print_Ratio("bal", build + shown.whole, ledgerBal, "at most 1.0 x");
+        growth.note(QStringLiteral("date-wise trial balance to its last page"), documents, build + shown.whole);
+    }
+    // The audit registers as the register window shows them: the first
+    // account's first documents, the rest from the whole build beside
+    // them; then the whole build read at once, the earlier way.
+    for (const bool purchases : {true, false}) {
+        const Ledger_Build_Request audit =
+            Session_Build_Request(yearFrom, yearTo, purchases ? QStringLiteral("PurAuditReg") : QStringLiteral("SaleAuditReg"));
+        Rows_Read read;
+        const double build = test::Seconds([&] { read = Audit_Register_Rows(Common_Conn, audit, Audit_Options(purchases)); });
+        QStringList firstPage, lastPage;
+        const Shown shown = Lay_Out_Window_Read(Audit_Register_Document(), read, &firstPage, &lastPage);
+        read = nullptr;
+        const char *name = purchases ? "purchase audit register of the year, request to first page" : "sale audit register of the year, request to first page";
+        test::Print_Wait(name, build + shown.first, aggregate, "under 2 s");
+        listing(name, build + shown.first, build + shown.whole,
+                {QStringLiteral("reg"), purchases ? QStringLiteral("@^PB$") : QStringLiteral("@^SB$")});
+        std::printf("  first build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build,
+                    shown.first, build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
+        const double whole = test::Seconds([&] { Build_Audit_Ledger(Common_Conn, audit, Audit_Options(purchases)); });
+        QStringList plainFirst, plainLast;
+        report::Report rep(Audit_Register_Document());
+        Bind_Recordset(rep, 1, Common_Conn, Audit_Rows_Sql(owner, year));
+        std::unique_ptr<report::Pagination> layout;
+        const double plainFirstPage = test::Seconds([&] {
+            layout = std::make_unique<report::Pagination>(rep);
+            layout->layOutTo(1);
+        });
+        for (const report::PageItem &item : layout->page(0).items)
+            plainFirst << item.text;
+        layout->layOutAll();
+        const int plainPages = layout->pagesFinished();
+        if (plainPages > 0)
+            for (const report::PageItem &item : layout->page(plainPages - 1).items)
+                plainLast << item.text;
+        std::printf("  the whole build before its first page (the earlier way): %.2f s; %lld rows, %d pages; the pages of both ways: %s\n",
+                    whole + plainFirstPage, static_cast<long long>(Owner_Rows(owner)), plainPages,
+                    plainPages == shown.pages && plainFirst == firstPage && plainLast == lastPage ? "the same count, first and last page alike"
+                                                                                                 : "DIFFERENT");
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -134,217 +356,25 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int documents = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    if (sizes.isEmpty())
+        sizes << 100000;
     int status = 0;
+    test::Growth growth;
     try {
         test::Use_Test_Databases();
         report::Set_Connection_Resolver([](const QString &name) -> db::Connection & { return Conn_For(name); });
-        // BENCH_YEAR names a year an earlier run kept (BENCH_KEEP): it is
-        // read again as it is, not made anew.
-        const QString kept = qEnvironmentVariable("BENCH_YEAR");
-        const QString year = kept.isEmpty() ? Year_Db_Name_For(5, 2018) : kept;
-        Year_Db_Name = year;
-        Company_No = 5;
-        Year_Start_Date = QStringLiteral("01/04/2018");
-        Branch_Str = QStringLiteral("Z");
-        if (kept.isEmpty()) {
-            Server_Conn.exec("DROP DATABASE IF EXISTS `" + year + "`");
-            Server_Conn.exec("CREATE DATABASE `" + year + "`");
-            Year_Conn.open(test::Server_Params(year));
-            schema::Create_Tables(Year_Conn, schema::Kind::Year);
-            test::Year_Plan plan;
-            plan.documents = documents;
-            test::Year_Made made;
-            const double generated = test::Seconds([&] { made = test::Generate_Year(Year_Conn, plan); });
-            std::printf("generated %d documents, %lld postings, %d ledgers in %.2f s%s%s\n", made.documents,
-                        static_cast<long long>(made.postings), made.ledgers, generated,
-                        qEnvironmentVariableIsSet("BENCH_KEEP") ? ", kept as " : "",
-                        qEnvironmentVariableIsSet("BENCH_KEEP") ? qPrintable(year) : "");
-            Year_Conn.execute(QStringLiteral("ANALYZE TABLE mast_trm, Inv_Mast, Pur_Mast, Master"));
-        } else {
-            // The company's databases of the year are found by its suffix.
-            Db_Suffix = year.mid(8);
-            Year_Conn.open(test::Server_Params(year));
-            std::printf("the kept year %s: %lld voucher lines, %lld bills, %lld ledgers\n", qPrintable(year),
-                        Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_trm")).toLongLong(),
-                        Year_Conn.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Inv_Mast) + (SELECT COUNT(*) FROM Pur_Mast)")).toLongLong(),
-                        Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Master")).toLongLong());
+        // BENCH_YEAR names a year an earlier run kept (BENCH_KEEP): with one
+        // size, it is read again as it is, not made anew.
+        const QString kept = sizes.size() == 1 ? qEnvironmentVariable("BENCH_YEAR") : QString();
+        for (const int documents : std::as_const(sizes)) {
+            std::printf("\n--- a year of %d documents\n", documents);
+            Run_Year(documents, kept, growth);
         }
-
-        const double aggregate = test::Aggregate_Seconds(Common_Conn, test::Plain_Aggregate_Sql(year));
-        std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
-        // The same postings for `ledger`.
-        const QString journal = test::Temp_Folder() + QStringLiteral("/year.ledger");
-        qint64 transactions = 0;
-        const double exported = test::Seconds([&] { transactions = test::Export_Journal(Common_Conn, year, journal); });
-        const double ledgerReg = test::Ledger_Seconds(journal, {QStringLiteral("reg")});
-        const double ledgerBal = test::Ledger_Seconds(journal, {QStringLiteral("bal")});
-        std::printf("journal of %lld transactions exported in %.2f s; `ledger reg` of every account %.2f s, `ledger bal` %.2f s\n",
-                    static_cast<long long>(transactions), exported, ledgerReg, ledgerBal);
-        // A listing's wait to its first and to its last page, the last beside
-        // `ledger reg` of the same rows.
-        auto listing = [&](const char *name, double first, double last, const QStringList &query) {
-            const double reg = query == QStringList{QStringLiteral("reg")} ? ledgerReg : test::Ledger_Seconds(journal, query);
-            std::printf("%s: first page %.2f s (target under 1 s at 400k), last page %.2f s\n", name, first, last);
-            test::Print_Ratio(qPrintable(query.join(' ')), last, reg, "at most 1.0 x");
-        };
-
-        const QDate yearFrom(2018, 4, 1), yearTo(2019, 3, 31);
-        const QString owner = Workstation_Key();
-        // The ledger window's way: the first accounts built and shown while
-        // the whole build is made on a connection of its own.
-        auto ledger = [&](const char *name, const QDate &from, const char *target, const QStringList &query, bool memory = false,
-                          bool compare = false) {
-            const Ledger_Build_Request request = Session_Build_Request(from, yearTo, QStringLiteral("General Ledger"));
-            const double before = Peak_Memory_MB();
-            Reset_Peak_Memory();
-            const double held = Peak_Memory_MB();
-            Rows_Read read;
-            const double build = test::Seconds([&] { read = General_Ledger_Rows(Common_Conn, request, Ledger_Window_Options()); });
-            QStringList firstPage, lastPage;
-            const Shown shown = Lay_Out_Window_Read(Ledger_Document(), read, &firstPage, &lastPage);
-            read = nullptr;
-            const double peak = Peak_Memory_MB();
-            test::Print_Wait(name, build + shown.first, aggregate, target);
-            listing(name, build + shown.first, build + shown.whole, query);
-            if (memory) {
-                test::Print_Wait("  the same to its last page", build + shown.whole, aggregate, "none set");
-                std::printf("  the program's peak memory while it builds and lays it out to its last page: %.0f MB (target under 500 MB;"
-                            " %.0f MB held before it, %.0f MB at the peak before that)\n",
-                            peak, held, before);
-            }
-            std::printf("  first build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build,
-                        shown.first, build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
-            if (!compare)
-                return;
-            // The whole build before the read, as the document was shown
-            // before: the same pages, and its own wait.
-            const double whole = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
-            QStringList plainFirst, plainLast;
-            const Shown plain = Lay_Out_Window_Read(Ledger_Document(), Rows_Read(), &plainFirst, &plainLast);
-            test::Print_Wait("  the whole build before its first page (the earlier way)", whole + plain.first, aggregate);
-            std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s: %lld rows, %d pages\n", whole, plain.first,
-                        whole + plain.whole, static_cast<long long>(Owner_Rows(owner)), plain.pages);
-            const bool same = plain.pages == shown.pages && plainFirst == firstPage && plainLast == lastPage;
-            std::printf("  the pages of both ways: %s\n", same ? "the same count, first and last page alike" : "DIFFERENT");
-            if (!same) {
-                auto first_difference = [](const char *page, const QStringList &a, const QStringList &b) {
-                    for (int i = 0; i < std::max(a.size(), b.size()); ++i)
-                        if (a.value(i) != b.value(i)) {
-                            std::printf("  the %s page differs at text %d: '%s' shown, '%s' the earlier way\n", page, i,
-                                        qPrintable(a.value(i)), qPrintable(b.value(i)));
-                            return;
-                        }
-                };
-                std::printf("  pages %d shown, %d the earlier way\n", shown.pages, plain.pages);
-                first_difference("first", firstPage, plainFirst);
-                first_difference("last", lastPage, plainLast);
-            }
-            // The document's read on its own, to tell it from the layout.
-            Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
-        };
-        ledger("ledger of every account, whole year, request to first page", yearFrom, "within 1.5 x", {QStringLiteral("reg")}, true, true);
-        ledger("the same again by the same workstation", yearFrom, "within 1.5 x", {QStringLiteral("reg")});
-        ledger("ledger of every account from the middle of the year", QDate(2018, 10, 1), "under 2 s",
-               {QStringLiteral("reg"), QStringLiteral("-b"), QStringLiteral("2018/10/01")});
-
-        // The cash book and the daily cash book: the cash accounts alone, as
-        // the ledger window marks them for those modes.
-        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = IF(FLGTYPE = 'C', 'Z', REPLACE(branchstr, 'Z', ''))"));
-        QList<qint64> cash;
-        {
-            db::Recordset rs = Year_Conn.execute(QStringLiteral("SELECT Autotrno FROM Master WHERE FLGTYPE = 'C'"));
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                cash << rs.value(0).toLongLong();
-        }
-        const QStringList cashQuery = QStringList{QStringLiteral("reg")} + test::Account_Query(cash);
-        const struct {
-            const char *name, *mode;
-            report::ReportDef (*document)();
-        } books[] = {{"cash book, whole year, request to first page", "Cash Book", Book_Document},
-                     {"daily cash book, whole year, request to first page", "DailyCash", Daily_Book_Document}};
-        // As the window shows them: the first accounts' first days, the
-        // rest from the whole build beside them; then the whole build read
-        // at once, the earlier way, for its pages.
-        for (const auto &book : books) {
-            const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QLatin1String(book.mode));
-            Rows_Read read;
-            const double build = test::Seconds([&] { read = General_Ledger_Rows(Common_Conn, request, Ledger_Window_Options()); });
-            QStringList firstPage, lastPage;
-            const Shown shown = Lay_Out_Window_Read(book.document(), read, &firstPage, &lastPage);
-            read = nullptr;
-            test::Print_Wait(book.name, build + shown.first, aggregate, "under 2 s");
-            listing(book.name, build + shown.first, build + shown.whole, cashQuery);
-            std::printf("  first build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build,
-                        shown.first, build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
-            const double whole = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
-            QStringList plainFirst, plainLast;
-            const Shown plain = Lay_Out_Window_Read(book.document(), Rows_Read(), &plainFirst, &plainLast);
-            std::printf("  the whole build before its first page (the earlier way): %.2f s; %lld rows, %d pages; the pages of both ways: %s\n",
-                        whole + plain.first, static_cast<long long>(Owner_Rows(owner)), plain.pages,
-                        plain.pages == shown.pages && plainFirst == firstPage && plainLast == lastPage ? "the same count, first and last page alike"
-                                                                                                       : "DIFFERENT");
-        }
-        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(REPLACE(branchstr, 'Z', ''), ''), 'Z')"));
-
-        // The busiest account alone: the others lose the marker meanwhile.
-        const qint64 busiest = Year_Conn.scalar(QStringLiteral("SELECT code FROM mast_trm GROUP BY code ORDER BY COUNT(*) DESC LIMIT 1"))
-                                   .toLongLong();
-        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = REPLACE(branchstr, 'Z', '') WHERE Autotrno <> ") + QString::number(busiest));
-        ledger("ledger of the busiest account, whole year", yearFrom, "under 2 s", QStringList{QStringLiteral("reg")} + test::Account_Query({busiest}));
-        Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
-        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(branchstr, ''), 'Z') WHERE Autotrno <> ")
-                       + QString::number(busiest));
-
-        // The register window's date-wise trial balance: the register build
-        // with its period sums, then the document.
-        {
-            const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QStringLiteral("Register"));
-            const double build = test::Seconds([&] { Build_Register_Ledger(Common_Conn, request, true); });
-            const Shown shown = Read_And_Lay_Out(Date_Wise_Trial_Balance_Document(), Date_Wise_Trial_Balance_Sql(owner, year));
-            test::Print_Wait("date-wise trial balance, request to first page", build + shown.first, aggregate, "under 2 s");
-            std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build, shown.first,
-                        build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
-            test::Print_Ratio("bal", build + shown.whole, ledgerBal, "at most 1.0 x");
-        }
-        // The audit registers as the register window shows them: the first
-        // account's first documents, the rest from the whole build beside
-        // them; then the whole build read at once, the earlier way.
-        for (const bool purchases : {true, false}) {
-            const Ledger_Build_Request audit =
-                Session_Build_Request(yearFrom, yearTo, purchases ? QStringLiteral("PurAuditReg") : QStringLiteral("SaleAuditReg"));
-            Rows_Read read;
-            const double build = test::Seconds([&] { read = Audit_Register_Rows(Common_Conn, audit, Audit_Options(purchases)); });
-            QStringList firstPage, lastPage;
-            const Shown shown = Lay_Out_Window_Read(Audit_Register_Document(), read, &firstPage, &lastPage);
-            read = nullptr;
-            const char *name = purchases ? "purchase audit register of the year, request to first page" : "sale audit register of the year, request to first page";
-            test::Print_Wait(name, build + shown.first, aggregate, "under 2 s");
-            listing(name, build + shown.first, build + shown.whole,
-                    {QStringLiteral("reg"), purchases ? QStringLiteral("@^PB$") : QStringLiteral("@^SB$")});
-            std::printf("  first build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build,
-                        shown.first, build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
-            const double whole = test::Seconds([&] { Build_Audit_Ledger(Common_Conn, audit, Audit_Options(purchases)); });
-            QStringList plainFirst, plainLast;
-            report::Report rep(Audit_Register_Document());
-            Bind_Recordset(rep, 1, Common_Conn, Audit_Rows_Sql(owner, year));
-            std::unique_ptr<report::Pagination> layout;
-            const double plainFirstPage = test::Seconds([&] {
-                layout = std::make_unique<report::Pagination>(rep);
-                layout->layOutTo(1);
-            });
-            for (const report::PageItem &item : layout->page(0).items)
-                plainFirst << item.text;
-            layout->layOutAll();
-            const int plainPages = layout->pagesFinished();
-            if (plainPages > 0)
-                for (const report::PageItem &item : layout->page(plainPages - 1).items)
-                    plainLast << item.text;
-            std::printf("  the whole build before its first page (the earlier way): %.2f s; %lld rows, %d pages; the pages of both ways: %s\n",
-                        whole + plainFirstPage, static_cast<long long>(Owner_Rows(owner)), plainPages,
-                        plainPages == shown.pages && plainFirst == firstPage && plainLast == lastPage ? "the same count, first and last page alike"
-                                                                                                     : "DIFFERENT");
-        }
+        std::printf("\n");
+        growth.print("at most 4.5 x");
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         status = 1;

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -473,6 +474,27 @@ const PageItem *Item(const Page &p, const QString &object, const QString &text =
 // into the blank of its neighbour, else is drawn smaller, else (no room at
 // all) drawn at the smallest size whole; a name grows into free room, else
 // wraps and pushes the line below down; a rule is drawn as long as its box.
+// A text's width decides where it wraps and whether it fits: worked out
+// from its letters, it must be what shaping the text gives, kerned pairs,
+// ligatures and letters outside the plain range included.
+TEST(ReportEngine, ATextIsAsWideAsShapingMakesIt)
+{
+    const QStringList texts = {QString(), QStringLiteral(" "), QStringLiteral("AVAWAY To Tyre"), QStringLiteral("12,34,567.89 Dr"),
+                               QStringLiteral("(1,000.00) Cr"), QStringLiteral("[A0012]  Sharma Traders   Cash paid SB/114/5368"),
+                               QStringLiteral("Office  fluffy affiliate fifty"), QStringLiteral("Late fee, offer"),
+                               QStringLiteral("Total of March 2019  ~{x}<y>_z_@#$^&*+=|;:?!`'\""), QStringLiteral("Caf\u00e9 \u20b9 5"),
+                               QString(40, QChar(0x2500)), QStringLiteral("  two  blanks  ")};
+    for (const int size : {6, 7, 8, 9, 11, 13})
+        for (const bool bold : {false, true}) {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(size);
+            font.setBold(bold);
+            const QFontMetricsF shaped(font);
+            for (const QString &text : texts)
+                EXPECT_EQ(Text_Width(text, size, bold), shaped.horizontalAdvance(text)) << size << (bold ? " bold " : " ") << text.toStdString();
+        }
+}
+
 TEST(ReportEngine, ATextWiderThanItsBoxGrowsShrinksOrWrapsAndIsNeverCut)
 {
     ReportDef d;

@@ -16,6 +16,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -1948,14 +1949,26 @@ struct Pagination::State {
 
 // A page's texts as bytes, compressed: a page of a long document holds
 // hundreds of texts, each a few bytes of its own beside a rectangle, a font
-// and the name of its object, which the pages repeat.
+// and the name of its object, which the pages repeat. Each object's name is
+// written once a page and its texts refer to it; the texts go as UTF-8.
 static QByteArray Pack_Page(const Page &page)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
+    // The machine's own order: the pages are read back by this program alone.
+    out.setByteOrder(QDataStream::ByteOrder(QSysInfo::ByteOrder));
     out << qint32(page.items.size());
-    for (const PageItem &it : page.items)
-        out << it.text << it.rect << qint32(it.fontSize) << it.bold << qint32(it.align) << it.object;
+    QHash<QString, quint16> names;
+    for (const PageItem &it : page.items) {
+        auto name = names.constFind(it.object);
+        if (name == names.constEnd()) {
+            name = names.insert(it.object, quint16(names.size()));
+            out << quint16(0xffff) << it.object;
+        } else {
+            out << *name;
+        }
+        out << it.text.toUtf8() << it.rect << qint32(it.fontSize) << it.bold << qint32(it.align);
+    }
     QByteArray packed = qCompress(bytes, 1);
     // The compression leaves room for the bytes as they came.
     packed.squeeze();
@@ -1966,13 +1979,25 @@ static Page Unpack_Page(const QByteArray &packed)
 {
     const QByteArray bytes = qUncompress(packed);
     QDataStream in(bytes);
+    in.setByteOrder(QDataStream::ByteOrder(QSysInfo::ByteOrder));
     qint32 count = 0;
     in >> count;
     Page page;
     page.items.resize(count);
+    QStringList names;
     for (PageItem &it : page.items) {
+        quint16 name = 0;
+        in >> name;
+        if (name == 0xffff) {
+            names << QString();
+            in >> names.last();
+            name = quint16(names.size() - 1);
+        }
+        it.object = names.value(name);
+        QByteArray text;
         qint32 fontSize = 0, align = 0;
-        in >> it.text >> it.rect >> fontSize >> it.bold >> align >> it.object;
+        in >> text >> it.rect >> fontSize >> it.bold >> align;
+        it.text = QString::fromUtf8(text);
         it.fontSize = fontSize;
         it.align = Qt::Alignment(align);
     }
@@ -2179,15 +2204,100 @@ static const QFontMetricsF &Page_Metrics(int fontSize, bool bold)
     return *m;
 }
 
-// A long listing repeats its texts (names, dates, types, headings) row
-// after row: each is shaped once per font, and the width read back after.
-// The cache of a font is emptied when it grows large, so that the texts of
-// a year's listing that never come again do not pile up.
+namespace {
+
+// A font's width of a plain text (the letters from the blank to the tilde)
+// without shaping it: shaped, such a text is as wide as its letters'
+// advances and the kerning of each pair of neighbours, exactly, unless a
+// ligature joins letters ("ff", "fi", "fl"). A long listing's texts are
+// mostly new ones (its amounts, balances and particulars), which shaping
+// would make the layout's main cost. Each advance and pair is measured as
+// it is first met. The font is checked against shaping first: where any
+// probe differs, its texts are all shaped.
+class Advance_Table
+{
+public:
+    explicit Advance_Table(const QFontMetricsF &metrics) : m_metrics(metrics)
+    {
+        m_advance.fill(-1);
+        m_kern.fill(std::numeric_limits<double>::quiet_NaN());
+        static const char *const probes[] = {"AVAWAY To Tyre Wv. 'Yo' \"LT\" P.O.", "[A0012]  Sharma Traders   Cash paid (r/v)",
+                                             "12,34,567.89 Dr  (1,000.00) Cr 45%", "Total of March 2019 ~ {x} <y> _z_ @#$^&*+=|;:?!`"};
+        m_usable = std::all_of(std::begin(probes), std::end(probes), [&](const char *probe) {
+            const QString text = QString::fromLatin1(probe);
+            return width(text) == m_metrics.horizontalAdvance(text);
+        });
+    }
+
+    // The text's width as shaping gives it, or -1 where the table cannot
+    // give it.
+    double width(const QString &text)
+    {
+        const qsizetype n = text.size();
+        const QChar *c = text.constData();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = c[i].unicode();
+            if (u < First || u > Last || (u == u'f' && i + 1 < n && (c[i + 1] == u'f' || c[i + 1] == u'i' || c[i + 1] == u'l')))
+                return -1;
+        }
+        double w = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            w += advance(c[i].unicode());
+            if (i > 0)
+                w += kern(c[i - 1].unicode(), c[i].unicode());
+        }
+        return w;
+    }
+
+    bool usable() const { return m_usable; }
+
+private:
+    static constexpr char16_t First = 32, Last = 126, Count = Last - First + 1;
+
+    double advance(char16_t u)
+    {
+        double &a = m_advance[u - First];
+        if (a < 0)
+            a = m_metrics.horizontalAdvance(QChar(u));
+        return a;
+    }
+    double kern(char16_t a, char16_t b)
+    {
+        double &k = m_kern[(a - First) * Count + (b - First)];
+        if (std::isnan(k))
+        {
+            const QChar pair[2] = {QChar(a), QChar(b)};
+            k = m_metrics.horizontalAdvance(QString(pair, 2)) - advance(a) - advance(b);
+        }
+        return k;
+    }
+
+    const QFontMetricsF &m_metrics;
+    std::array<double, Count> m_advance;
+    std::array<double, Count * Count> m_kern;
+    bool m_usable = false;
+};
+
+} // namespace
+
+// A plain text is worked out from its letters (Advance_Table); any other
+// is shaped once per font and its width read back after, as a listing
+// repeats them (names, headings). The cache of a font is emptied when it
+// grows large, so that the texts of a year's listing that never come again
+// do not pile up.
 double Text_Width(const QString &text, int fontSize, bool bold)
 {
+    const int font = fontSize * 2 + (bold ? 1 : 0);
+    thread_local std::unordered_map<int, std::unique_ptr<Advance_Table>> tables;
+    std::unique_ptr<Advance_Table> &table = tables[font];
+    if (!table)
+        table = std::make_unique<Advance_Table>(Page_Metrics(fontSize, bold));
+    if (table->usable())
+        if (const double w = table->width(text); w >= 0)
+            return w;
     constexpr qsizetype Most_Kept = 1 << 17;
     thread_local std::unordered_map<int, QHash<QString, double>> widths;
-    QHash<QString, double> &kept = widths[fontSize * 2 + (bold ? 1 : 0)];
+    QHash<QString, double> &kept = widths[font];
     if (const auto known = kept.constFind(text); known != kept.constEnd())
         return *known;
     if (kept.size() >= Most_Kept)

@@ -184,11 +184,14 @@ QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledge
         return {QStringLiteral("WsKey,TrsubTrno,ID")};
     if (options.filing == Ledger_Build_Options::Filing::Document_Account)
         return {QStringLiteral("WsKey,autotrno,party,ID")};
-    // The ledgers, books and bank lists join the accounts to their rows by a
-    // hash (Hash_Joined_Read): an index by account would cost the build
-    // more to keep up than the read gains from it.
-    return {};
+    // The ledgers, books and bank lists read each account's rows by the
+    // account, in date order: the read then sorts nothing but the accounts,
+    // where sorting a long year's rows would cost more than keeping the
+    // index up as they are written.
+    return {QLatin1String(Ledger_Account_Index)};
 }
+
+const char *const Ledger_Account_Index = "WsKey,party,comp_auto,fd_date,ID";
 
 QString Owner_Ledger_Rows_Sql(const QString &owner)
 {

@@ -125,11 +125,13 @@ void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request,
                   const Ledger_Build_Options &options = Ledger_Window_Options());
 
 // The declared indexes of `ledger` the documents of a build read it by: the
-// checklist by voucher line, the audit registers by document; none for the
-// ledgers, books and bank lists, which hash the accounts they join, nor
+// checklist by voucher line, the audit registers by document, the ledgers,
+// books and bank lists by account and date (Ledger_Account_Index); none
 // where only sums are kept. Each other index would only make every row of
 // the build dearer to write.
 QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledger_Build_Options &options);
+// The index of `ledger` that holds each account's rows by date and id.
+extern const char *const Ledger_Account_Index;
 
 // The statements a report reads its rows with: the owner's rows only.
 QString Owner_Ledger_Rows_Sql(const QString &owner);

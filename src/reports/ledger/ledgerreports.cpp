@@ -8,6 +8,7 @@
 #include "viewer/instances.h"
 #include "reports/ledger/ledgerbuild.h"
 #include "viewer/request.h"
+#include "schema/tables.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -237,13 +238,20 @@ namespace {
 QString Ledger_Rows_Sql(const QString &owner, const QString &accounts)
 {
     const QString key = db::Escape_Text(owner);
-    // The build's copy of ledger has no index by account (see
-    // Ledger_Read_Indexes): the accounts are hashed and the rows read once.
-    return Hash_Joined_Read(QStringLiteral("select t.Comp_Party, t.Comp_Auto, t.party as Account, t.ac_code, t.ac_name, t.balance, l.ID, l.fd_date, "
-                          "l.trno, l.typetra, l.chequeno, l.fd_desc, l.debit, l.credit, l.amount, l.agns_code, l.agns_name "
-                          "from tempmast t left join ledger l on l.WsKey = t.WsKey and l.party = t.party and l.comp_auto = t.Comp_Auto "
-                          "where t.WsKey = '")
-        + key + QLatin1Char('\'') + accounts + QStringLiteral(" order by t.ac_code, t.Comp_Party, l.fd_date, l.ID"));
+    // The accounts in the document's order, each followed by its rows
+    // through the index by account (Ledger_Read_Indexes), which holds them
+    // by date and id: the rows come as the document lays them out, and only
+    // the accounts are sorted. A year's rows sorted by the server would pass
+    // through a table on disk (their particulars are long texts) and be read
+    // back from it one by one. Nested loops with no join buffer keep each
+    // account's rows in the index's order, and the index is named so that
+    // no plan reads them otherwise.
+    return QStringLiteral("SET STATEMENT join_cache_level=0 FOR select t.Comp_Party, t.Comp_Auto, t.party as Account, t.ac_code, t.ac_name, t.balance, "
+                          "l.ID, l.fd_date, l.trno, l.typetra, l.chequeno, l.fd_desc, l.debit, l.credit, l.amount, l.agns_code, l.agns_name "
+                          "from tempmast t left join ledger l force index (`")
+        + schema::Index_Name(QLatin1String(Ledger_Account_Index))
+        + QStringLiteral("`) on l.WsKey = t.WsKey and l.party = t.party and l.comp_auto = t.Comp_Auto where t.WsKey = '") + key + QLatin1Char('\'')
+        + accounts + QStringLiteral(" order by t.ac_code, t.Comp_Party");
 }
 
 
