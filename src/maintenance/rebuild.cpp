@@ -270,25 +270,31 @@ void Write_Wanted_Bills(db::Connection &conn)
         sets << QStringLiteral("a.%1 = %2").arg(column, wanted);
     }
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_changed_bills"));
-    // The keys that need any writing, found in one pass over the wanted
-    // rows in their key's order (grouped as they are read, and the file's
-    // key index walked in its own order), each looked up in the file:
-    // `mixed` where the key is not on exactly one row in each (a key on m
-    // wanted rows and n rows of the file joins into m x n rows, one only
-    // where both are one, and into a row without the file's where it has
-    // none there), otherwise where any column of its one row differs. The
-    // keys in the file alone are added by their own anti-join. In a year
-    // run again nearly every bill is as it was, and only those found are
-    // written.
-    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_changed_bills (PRIMARY KEY (Autotrno))"
-                             " SELECT w.Autotrno, COUNT(*) <> 1 OR MAX(a.Autotrno IS NULL) AS mixed"
-                             " FROM %1 w%5 LEFT JOIN a_mast a%2 ON a.Autotrno = w.Autotrno%3"
-                             " WHERE w.Autotrno IS NOT NULL GROUP BY w.Autotrno"
-                             " HAVING COUNT(*) <> 1 OR MAX(a.Autotrno IS NULL) OR MAX(%4)"
-                             " UNION ALL SELECT a.Autotrno, 1 FROM a_mast a LEFT JOIN %1 w ON w.Autotrno = a.Autotrno"
-                             " WHERE a.Autotrno IS NOT NULL AND w.Autotrno IS NULL")
-                  .arg(Wanted_Bills, Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno")), withReceived,
-                       differs.join(QStringLiteral(" OR ")), Index_Hint(conn, Wanted_Bills, QStringLiteral("Autotrno"))));
+    // The keys that need any writing, each once: `mixed` where the key is
+    // not on exactly one row in each (found first, by reading each side's
+    // key index alone), otherwise where any column of its one row differs.
+    // The wanted rows are then read in their own order, each looking its
+    // key up in the file (grouping them by key would look every row up
+    // again through the key index); a key found already keeps its mark.
+    // The keys in the file alone are added by their own anti-join. In a
+    // year run again nearly every bill is as it was, and only those found
+    // are written.
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_changed_bills (PRIMARY KEY (Autotrno), mixed INT NOT NULL)"
+                             " SELECT Autotrno FROM a_mast WHERE 1 = 0"));
+    const QString fileKey = Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"));
+    conn.exec(QStringLiteral("INSERT INTO rebuild_changed_bills (Autotrno, mixed) SELECT w.Autotrno, 1 FROM %1 w%2"
+                             " WHERE w.Autotrno IS NOT NULL GROUP BY w.Autotrno HAVING COUNT(*) > 1")
+                  .arg(Wanted_Bills, Index_Hint(conn, Wanted_Bills, QStringLiteral("Autotrno"))));
+    conn.exec(QStringLiteral("INSERT IGNORE INTO rebuild_changed_bills (Autotrno, mixed) SELECT a.Autotrno, 1 FROM a_mast a%1"
+                             " WHERE a.Autotrno IS NOT NULL GROUP BY a.Autotrno HAVING COUNT(*) > 1")
+                  .arg(fileKey));
+    conn.exec(QStringLiteral("INSERT IGNORE INTO rebuild_changed_bills (Autotrno, mixed) SELECT w.Autotrno, a.Autotrno IS NULL"
+                             " FROM %1 w LEFT JOIN a_mast a%2 ON a.Autotrno = w.Autotrno%3"
+                             " WHERE w.Autotrno IS NOT NULL AND (a.Autotrno IS NULL OR %4)")
+                  .arg(Wanted_Bills, fileKey, withReceived, differs.join(QStringLiteral(" OR "))));
+    conn.exec(QStringLiteral("INSERT IGNORE INTO rebuild_changed_bills (Autotrno, mixed) SELECT a.Autotrno, 1 FROM a_mast a"
+                             " LEFT JOIN %1 w ON w.Autotrno = a.Autotrno WHERE a.Autotrno IS NOT NULL AND w.Autotrno IS NULL")
+                  .arg(Wanted_Bills));
     const QString hint = Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"));
     conn.exec(QStringLiteral("UPDATE rebuild_changed_bills c STRAIGHT_JOIN %1 w ON w.Autotrno = c.Autotrno"
                              " STRAIGHT_JOIN a_mast a%2 ON a.Autotrno = c.Autotrno%4 SET %3 WHERE c.mixed = 0")
