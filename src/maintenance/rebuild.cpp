@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -637,6 +639,113 @@ void Write_Journals(db::Connection &conn, QVector<Kind_Journals> &kinds, Posting
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_journals"));
 }
 
+// The settlements' walk and what it gives: each party's discount and TDS
+// and the journals of both kinds.
+struct Party_Sums {
+    Exact_Units discount = 0, tds = 0;
+    qint64 discounts = 0, tdss = 0;
+};
+
+struct Settlement_Walk {
+    QVector<Walked_Settlement> walked;
+    QMap<qint64, Party_Sums> perParty;
+    Party_Sums noParty;
+    bool anyNoParty = false;
+    QVector<Kind_Journals> kinds;
+};
+
+// The walk read on conn, with shared locks where `locking`.
+Settlement_Walk Read_Settlement_Walk(db::Connection &conn, const Posting_Rebuild_Setup &setup, bool locking)
+{
+    // The settlements in a fixed order, which decides which of
+    // them opens each journal and so its number, its party line and date.
+    // Each amount comes as the journals keep it (to six places) and exactly.
+    const db::Recordset rs = conn.execute(
+        QStringLiteral("SELECT b.bill_no, DATE(b.tr_date), b.party, b.EntryType, CAST(CAST(COALESCE(b.kapatamt,0) AS DECIMAL(30,6)) AS CHAR),"
+                       " CAST(CAST(COALESCE(b.tdsamt,0) AS DECIMAL(30,6)) AS CHAR), CAST(%1 AS CHAR), CAST(%2 AS CHAR),"
+                       " COALESCE(b.kapatamt <> 0, 0), COALESCE(b.tdsamt <> 0, 0) FROM b_mast b WHERE ")
+            .arg(Exact(QStringLiteral("b.kapatamt")), Exact(QStringLiteral("b.tdsamt")))
+        + Not_Advance
+        + QStringLiteral(" AND (b.kapatamt <> 0 OR b.tdsamt <> 0) ORDER BY ") + Settlement_Walk_Order
+        + (locking ? QStringLiteral(" LOCK IN SHARE MODE") : QString()));
+    // The discount and TDS of a receipt ("C") credit the party and debit the
+    // system ledger; of a payment ("D") the opposite; another entry type posts
+    // nothing. Each party's signed amounts are summed exactly from the walk's
+    // settlements; a ledger takes a movement only where a settlement has a
+    // non-zero amount for it, as its balance is rounded only then.
+    Settlement_Walk w;
+    QMap<qint64, Party_Sums> &perParty = w.perParty;
+    Party_Sums &noParty = w.noParty;
+    bool &anyNoParty = w.anyNoParty;
+    QVector<Walked_Settlement> &walked = w.walked;
+    walked.reserve(rs.recordCount());
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        Walked_Settlement one;
+        one.source.billNo = db::Recordset::toText(rs.valueAt(row, 0));
+        one.source.date = rs.valueAt(row, 1).toDate();
+        const QVariant party = rs.valueAt(row, 2);
+        one.source.party = party.toLongLong();
+        one.source.entryType = db::Recordset::toText(rs.valueAt(row, 3));
+        one.discount = Micro_Units(db::Recordset::toText(rs.valueAt(row, 4)));
+        one.tds = Micro_Units(db::Recordset::toText(rs.valueAt(row, 5)));
+        if (one.source.entryType == QLatin1String("C") || one.source.entryType == QLatin1String("D")) {
+            Party_Sums &sums = party.isNull() ? noParty : perParty[one.source.party];
+            anyNoParty = anyNoParty || party.isNull();
+            const int sign = one.source.entryType == QLatin1String("C") ? 1 : -1;
+            sums.discount += sign * Parse_Exact(db::Recordset::toText(rs.valueAt(row, 6)));
+            sums.tds += sign * Parse_Exact(db::Recordset::toText(rs.valueAt(row, 7)));
+            sums.discounts += rs.valueAt(row, 8).toLongLong();
+            sums.tdss += rs.valueAt(row, 9).toLongLong();
+        }
+        walked << one;
+    }
+    w.kinds << Gather_Kind(setup.discount, 0, walked, true) << Gather_Kind(setup.tds, 1, walked, false);
+    return w;
+}
+
+// The walk read on a connection of its own while the job posts the
+// vouchers and documents. It is started once the job holds every
+// settlement (no workstation can change one until the job ends), so a
+// plain read sees exactly the rows the job would read. Should the reader
+// fail (no second session to be had, say), the job reads the walk itself.
+class Settlement_Walk_Reader {
+public:
+    Settlement_Walk_Reader(const db::ConnectionParams &params, const Posting_Rebuild_Setup &setup)
+        : m_thread([this, params, &setup] {
+              try {
+                  db::Connection conn;
+                  conn.open(params);
+                  m_walk = Read_Settlement_Walk(conn, setup, false);
+                  m_read = true;
+              } catch (...) {
+                  m_read = false;
+              }
+          })
+    {
+    }
+    ~Settlement_Walk_Reader()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Settlement_Walk_Reader(const Settlement_Walk_Reader &) = delete;
+    Settlement_Walk_Reader &operator=(const Settlement_Walk_Reader &) = delete;
+
+    // The walk once read; none when the reader failed.
+    std::optional<Settlement_Walk> take()
+    {
+        m_thread.join();
+        if (!m_read)
+            return std::nullopt;
+        return std::move(m_walk);
+    }
+
+private:
+    Settlement_Walk m_walk;
+    bool m_read = false;
+    std::thread m_thread; // last: starts once the members it fills exist
+};
+
 struct Step {
     int percent;
     const char *name;
@@ -783,7 +892,10 @@ void Post_Documents(db::Connection &conn, const QString &billFile)
     Write_Document_Bills(conn, billFile, QStringLiteral("PurMast"), 1, QStringLiteral("BillNo"));
 }
 
-Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuild_Setup &setup, const QString &billFile)
+namespace {
+
+Posting_Rebuild_Report Apply_Settlements(db::Connection &conn, const Posting_Rebuild_Setup &setup, const QString &billFile,
+                                         std::optional<Settlement_Walk> preRead)
 {
     Posting_Rebuild_Report report;
     // Every settlement into its bill: "P" adds its weight, anything else
@@ -824,51 +936,10 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
                       .arg(settled, advance, ids.mid(start, 1000).join(',')));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_settled"));
 
-    // The journals: the settlements in a fixed order, which decides which of
-    // them opens each journal and so its number, its party line and date.
-    // Each amount comes as the journals keep it (to six places) and exactly.
-    const db::Recordset rs = conn.execute(
-        QStringLiteral("SELECT b.bill_no, DATE(b.tr_date), b.party, b.EntryType, CAST(CAST(COALESCE(b.kapatamt,0) AS DECIMAL(30,6)) AS CHAR),"
-                       " CAST(CAST(COALESCE(b.tdsamt,0) AS DECIMAL(30,6)) AS CHAR), CAST(%1 AS CHAR), CAST(%2 AS CHAR),"
-                       " COALESCE(b.kapatamt <> 0, 0), COALESCE(b.tdsamt <> 0, 0) FROM b_mast b WHERE ")
-            .arg(Exact(QStringLiteral("b.kapatamt")), Exact(QStringLiteral("b.tdsamt")))
-        + Not_Advance
-        + QStringLiteral(" AND (b.kapatamt <> 0 OR b.tdsamt <> 0) ORDER BY ") + Settlement_Walk_Order
-        + QStringLiteral(" LOCK IN SHARE MODE"));
-    // The discount and TDS of a receipt ("C") credit the party and debit the
-    // system ledger; of a payment ("D") the opposite; another entry type posts
-    // nothing. Each party's signed amounts are summed exactly from the walk's
-    // settlements; a ledger takes a movement only where a settlement has a
-    // non-zero amount for it, as its balance is rounded only then.
-    struct Party_Sums {
-        Exact_Units discount = 0, tds = 0;
-        qint64 discounts = 0, tdss = 0;
-    };
-    QMap<qint64, Party_Sums> perParty;
-    Party_Sums noParty;
-    bool anyNoParty = false;
-    QVector<Walked_Settlement> walked;
-    walked.reserve(rs.recordCount());
-    for (int row = 0; row < rs.recordCount(); ++row) {
-        Walked_Settlement w;
-        w.source.billNo = db::Recordset::toText(rs.valueAt(row, 0));
-        w.source.date = rs.valueAt(row, 1).toDate();
-        const QVariant party = rs.valueAt(row, 2);
-        w.source.party = party.toLongLong();
-        w.source.entryType = db::Recordset::toText(rs.valueAt(row, 3));
-        w.discount = Micro_Units(db::Recordset::toText(rs.valueAt(row, 4)));
-        w.tds = Micro_Units(db::Recordset::toText(rs.valueAt(row, 5)));
-        if (w.source.entryType == QLatin1String("C") || w.source.entryType == QLatin1String("D")) {
-            Party_Sums &sums = party.isNull() ? noParty : perParty[w.source.party];
-            anyNoParty = anyNoParty || party.isNull();
-            const int sign = w.source.entryType == QLatin1String("C") ? 1 : -1;
-            sums.discount += sign * Parse_Exact(db::Recordset::toText(rs.valueAt(row, 6)));
-            sums.tds += sign * Parse_Exact(db::Recordset::toText(rs.valueAt(row, 7)));
-            sums.discounts += rs.valueAt(row, 8).toLongLong();
-            sums.tdss += rs.valueAt(row, 9).toLongLong();
-        }
-        walked << w;
-    }
+    Settlement_Walk walk = preRead ? std::move(*preRead) : Read_Settlement_Walk(conn, setup, true);
+    const auto &perParty = walk.perParty;
+    const Party_Sums &noParty = walk.noParty;
+    const bool anyNoParty = walk.anyNoParty;
     QStringList partyRows;
     auto partyRow = [](const QString &party, const Party_Sums &sums) {
         return '(' + party + ',' + Exact_Text(sums.discount) + ',' + Exact_Text(sums.tds) + ',' + QString::number(sums.discounts) + ','
@@ -888,13 +959,19 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
                           {QStringLiteral("p.party"), QStringLiteral("-(IF(p.discounts > 0, p.discount, 0) + IF(p.tdss > 0, p.tds, 0))"), parties}});
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_party_settlements"));
 
-    QVector<Kind_Journals> kinds;
-    kinds << Gather_Kind(setup.discount, 0, walked, true) << Gather_Kind(setup.tds, 1, walked, false);
+    QVector<Kind_Journals> &kinds = walk.kinds;
     Write_Journals(conn, kinds, report);
     for (const Kind_Journals &k : kinds)
         for (const Refused_Journal_Source &r : k.refused)
             report.refused << r.reason;
     return report;
+}
+
+} // namespace
+
+Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuild_Setup &setup, const QString &billFile)
+{
+    return Apply_Settlements(conn, setup, billFile, std::nullopt);
 }
 
 Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebuild_Setup &setup,
@@ -908,6 +985,7 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
         {90, "clearing the row flags"},         {100, "applying the settlements and their discount and TDS journals"},
     };
     const int attempts = 3;
+    const bool outermost = conn.transactionDepth() == 0;
     for (int attempt = 1;; ++attempt) {
         QString at;
         try {
@@ -921,6 +999,12 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
             };
             run(0, [&] { Set_Editing_False(conn, setup.commonDb); });
             run(1, [&] { Db_Load(conn, setup); });
+            // The job now holds every settlement: their walk is read beside
+            // it, unless the job runs inside a caller's transaction, whose
+            // own changes only its connection sees.
+            std::optional<Settlement_Walk_Reader> walkReader;
+            if (outermost)
+                walkReader.emplace(conn.params(), setup);
             run(2, [&] { Start_Wanted_Bills(conn); });
             run(3, [&] { Master_Clupdate(conn); });
             run(4, [&] { Transaction_Main_Update(conn, Wanted_Bills); });
@@ -934,7 +1018,7 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
             // again, and this step has nothing left to do.
             run(6, [] {});
             run(7, [&] {
-                report = Bfile_Updation(conn, setup, Wanted_Bills);
+                report = Apply_Settlements(conn, setup, Wanted_Bills, walkReader ? walkReader->take() : std::nullopt);
                 Write_Wanted_Bills(conn);
             });
             at = QStringLiteral("saving the rebuilt books");
