@@ -53,18 +53,57 @@ struct Movements {
 // exactly and the new balance rounded as a statement per movement rounds it.
 // Each source is summed per ledger as it is read (a list of every movement
 // would be written out in full first), then the sums of all sources.
-void Post_Movements(db::Connection &conn, const QVector<Movements> &sources)
+// Each ledger's movements of one balance statement ("ledger", "moved").
+QString Ledger_Sums_Sql(const QVector<Movements> &sources)
 {
     QStringList sums;
     for (const Movements &m : sources)
         sums << QStringLiteral("SELECT %1 %2 AS ledger, %5SUM(%3) AS moved, %5COUNT(*) AS n %4 GROUP BY 1")
                     .arg(m.hint, m.ledger, m.moved, m.rows, m.takenOff ? QStringLiteral("-") : QString());
-    const QString perLedger = sums.size() == 1
+    return sums.size() == 1
         ? sums.first()
         : QStringLiteral("SELECT ledger, SUM(moved) AS moved FROM (") + sums.join(QStringLiteral(" UNION ALL "))
             + QStringLiteral(") u GROUP BY ledger HAVING SUM(n) > 0");
-    conn.exec(QStringLiteral("UPDATE Master m JOIN (") + perLedger
+}
+
+void Post_Movements(db::Connection &conn, const QVector<Movements> &sources)
+{
+    conn.exec(QStringLiteral("UPDATE Master m JOIN (") + Ledger_Sums_Sql(sources)
               + QStringLiteral(") s ON m.Autotrno = s.ledger SET m.CL_BAL = ROUND(m.CL_BAL + s.moved, 2)"));
+}
+
+// One balance statement's sums read elsewhere: each ledger and its exact
+// movement as text.
+using Ledger_Sums = QVector<QPair<qint64, QString>>;
+
+Ledger_Sums Read_Ledger_Sums(db::Connection &conn, const QVector<Movements> &sources)
+{
+    const db::Recordset rs = conn.execute(QStringLiteral("SELECT s.ledger, CAST(s.moved AS CHAR) FROM (") + Ledger_Sums_Sql(sources)
+                                          + QStringLiteral(") s WHERE s.ledger IS NOT NULL"));
+    Ledger_Sums out;
+    out.reserve(rs.recordCount());
+    for (int row = 0; row < rs.recordCount(); ++row)
+        out << qMakePair(rs.valueAt(row, 0).toLongLong(), db::Recordset::toText(rs.valueAt(row, 1)));
+    return out;
+}
+
+void Insert_Batches(db::Connection &conn, const QString &head, const QStringList &rows);
+
+// The sums posted as Post_Movements posts them: each ledger's balance
+// rounded once, after the exact movement is added.
+void Post_Ledger_Sums(db::Connection &conn, const Ledger_Sums &sums)
+{
+    if (sums.isEmpty())
+        return;
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_moved"));
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_moved (ledger BIGINT NOT NULL, moved DECIMAL(65,30) NOT NULL, PRIMARY KEY (ledger))"));
+    QStringList rows;
+    rows.reserve(sums.size());
+    for (const auto &s : sums)
+        rows << '(' + QString::number(s.first) + ',' + s.second + ')';
+    Insert_Batches(conn, QStringLiteral("INSERT INTO rebuild_moved (ledger, moved) VALUES "), rows);
+    conn.exec(QStringLiteral("UPDATE Master m JOIN rebuild_moved s ON m.Autotrno = s.ledger SET m.CL_BAL = ROUND(m.CL_BAL + s.moved, 2)"));
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_moved"));
 }
 
 // A document of the invoice kind (Inv_Mast, Pur_Mast): direction 0 debits the
@@ -703,19 +742,21 @@ Settlement_Walk Read_Settlement_Walk(db::Connection &conn, const Posting_Rebuild
     return w;
 }
 
-// The walk read on a connection of its own while the job posts the
-// vouchers and documents. It is started once the job holds every
-// settlement (no workstation can change one until the job ends), so a
-// plain read sees exactly the rows the job would read. Should the reader
-// fail (no second session to be had, say), the job reads the walk itself.
-class Settlement_Walk_Reader {
+// What the job reads on a connection of its own while it posts the vouchers
+// and documents: the settlements' walk, and the documents' balance sums.
+// A reader is started once the job holds every row it reads (no workstation
+// can change one until the job ends, and the job itself never does), so a
+// plain read sees exactly the rows the job would read. Should a reader fail
+// (no second session to be had, say), the job reads the rows itself.
+template <typename T>
+class Read_Beside {
 public:
-    Settlement_Walk_Reader(const db::ConnectionParams &params, const Posting_Rebuild_Setup &setup)
-        : m_thread([this, params, &setup] {
+    Read_Beside(const db::ConnectionParams &params, std::function<T(db::Connection &)> read)
+        : m_thread([this, params, read] {
               try {
                   db::Connection conn;
                   conn.open(params);
-                  m_walk = Read_Settlement_Walk(conn, setup, false);
+                  m_value = read(conn);
                   m_read = true;
               } catch (...) {
                   m_read = false;
@@ -723,25 +764,25 @@ public:
           })
     {
     }
-    ~Settlement_Walk_Reader()
+    ~Read_Beside()
     {
         if (m_thread.joinable())
             m_thread.join();
     }
-    Settlement_Walk_Reader(const Settlement_Walk_Reader &) = delete;
-    Settlement_Walk_Reader &operator=(const Settlement_Walk_Reader &) = delete;
+    Read_Beside(const Read_Beside &) = delete;
+    Read_Beside &operator=(const Read_Beside &) = delete;
 
-    // The walk once read; none when the reader failed.
-    std::optional<Settlement_Walk> take()
+    // What was read; none when the reader failed.
+    std::optional<T> take()
     {
         m_thread.join();
         if (!m_read)
             return std::nullopt;
-        return std::move(m_walk);
+        return std::move(m_value);
     }
 
 private:
-    Settlement_Walk m_walk;
+    T m_value;
     bool m_read = false;
     std::thread m_thread; // last: starts once the members it fills exist
 };
@@ -881,15 +922,38 @@ void Transaction_Main_Update(db::Connection &conn, const QString &billFile)
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_unposted"));
 }
 
-void Post_Documents(db::Connection &conn, const QString &billFile)
+namespace {
+
+// The balance statements of the documents, in the order they are posted.
+QVector<QVector<Movements>> Document_Movements()
 {
-    Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurchaseEntry"), 1, QStringLiteral("Amount")));
-    Post_Movements(conn, Invoice_Movements(QStringLiteral("PUR_MAST"), 1));
-    Post_Movements(conn, Invoice_Movements(QStringLiteral("inv_mast"), 0));
-    Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurMast"), 1, QStringLiteral("AMOUNT")));
+    return {Two_Ledger_Movements(QStringLiteral("PurchaseEntry"), 1, QStringLiteral("Amount")),
+            Invoice_Movements(QStringLiteral("PUR_MAST"), 1), Invoice_Movements(QStringLiteral("inv_mast"), 0),
+            Two_Ledger_Movements(QStringLiteral("PurMast"), 1, QStringLiteral("AMOUNT"))};
+}
+
+QVector<Ledger_Sums> Read_Document_Sums(db::Connection &conn)
+{
+    QVector<Ledger_Sums> out;
+    for (const QVector<Movements> &m : Document_Movements())
+        out << Read_Ledger_Sums(conn, m);
+    return out;
+}
+
+void Write_Documents_Bills(db::Connection &conn, const QString &billFile)
+{
     Write_Document_Bills(conn, billFile, QStringLiteral("inv_mast"), 0, QStringLiteral("BillNO"));
     Write_Document_Bills(conn, billFile, QStringLiteral("PUR_MAST"), 1, QStringLiteral("BillNo"));
     Write_Document_Bills(conn, billFile, QStringLiteral("PurMast"), 1, QStringLiteral("BillNo"));
+}
+
+} // namespace
+
+void Post_Documents(db::Connection &conn, const QString &billFile)
+{
+    for (const QVector<Movements> &m : Document_Movements())
+        Post_Movements(conn, m);
+    Write_Documents_Bills(conn, billFile);
 }
 
 namespace {
@@ -1002,16 +1066,26 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
             // The job now holds every settlement: their walk is read beside
             // it, unless the job runs inside a caller's transaction, whose
             // own changes only its connection sees.
-            std::optional<Settlement_Walk_Reader> walkReader;
-            if (outermost)
-                walkReader.emplace(conn.params(), setup);
+            std::optional<Read_Beside<Settlement_Walk>> walkReader;
+            std::optional<Read_Beside<QVector<Ledger_Sums>>> documentSums;
+            if (outermost) {
+                walkReader.emplace(conn.params(), [&setup](db::Connection &c) { return Read_Settlement_Walk(c, setup, false); });
+                documentSums.emplace(conn.params(), Read_Document_Sums);
+            }
             run(2, [&] { Start_Wanted_Bills(conn); });
             run(3, [&] { Master_Clupdate(conn); });
             run(4, [&] { Transaction_Main_Update(conn, Wanted_Bills); });
             run(5, [&] {
                 if (progress)
                     progress(70, QLatin1String(Steps[5].name));
-                Post_Documents(conn, Wanted_Bills);
+                const std::optional<QVector<Ledger_Sums>> sums = documentSums ? documentSums->take() : std::nullopt;
+                if (!sums) {
+                    Post_Documents(conn, Wanted_Bills);
+                    return;
+                }
+                for (const Ledger_Sums &statement : *sums)
+                    Post_Ledger_Sums(conn, statement);
+                Write_Documents_Bills(conn, Wanted_Bills);
             });
             // The row flags were cleared as the job began, and the rows read
             // then are held by the job since: nobody can have set a flag
