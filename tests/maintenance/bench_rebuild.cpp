@@ -159,6 +159,7 @@ int main(int argc, char **argv)
                         took, report.journals, report.journalsWritten);
             std::fflush(stdout);
         }
+        test::Drop_Test_Databases();
         return 0;
     }
     std::vector<Year_Rebuilt> years;
