@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -51,18 +53,57 @@ struct Movements {
 // exactly and the new balance rounded as a statement per movement rounds it.
 // Each source is summed per ledger as it is read (a list of every movement
 // would be written out in full first), then the sums of all sources.
-void Post_Movements(db::Connection &conn, const QVector<Movements> &sources)
+// Each ledger's movements of one balance statement ("ledger", "moved").
+QString Ledger_Sums_Sql(const QVector<Movements> &sources)
 {
     QStringList sums;
     for (const Movements &m : sources)
         sums << QStringLiteral("SELECT %1 %2 AS ledger, %5SUM(%3) AS moved, %5COUNT(*) AS n %4 GROUP BY 1")
                     .arg(m.hint, m.ledger, m.moved, m.rows, m.takenOff ? QStringLiteral("-") : QString());
-    const QString perLedger = sums.size() == 1
+    return sums.size() == 1
         ? sums.first()
         : QStringLiteral("SELECT ledger, SUM(moved) AS moved FROM (") + sums.join(QStringLiteral(" UNION ALL "))
             + QStringLiteral(") u GROUP BY ledger HAVING SUM(n) > 0");
-    conn.exec(QStringLiteral("UPDATE Master m JOIN (") + perLedger
+}
+
+void Post_Movements(db::Connection &conn, const QVector<Movements> &sources)
+{
+    conn.exec(QStringLiteral("UPDATE Master m JOIN (") + Ledger_Sums_Sql(sources)
               + QStringLiteral(") s ON m.Autotrno = s.ledger SET m.CL_BAL = ROUND(m.CL_BAL + s.moved, 2)"));
+}
+
+// One balance statement's sums read elsewhere: each ledger and its exact
+// movement as text.
+using Ledger_Sums = QVector<QPair<qint64, QString>>;
+
+Ledger_Sums Read_Ledger_Sums(db::Connection &conn, const QVector<Movements> &sources)
+{
+    const db::Recordset rs = conn.execute(QStringLiteral("SELECT s.ledger, CAST(s.moved AS CHAR) FROM (") + Ledger_Sums_Sql(sources)
+                                          + QStringLiteral(") s WHERE s.ledger IS NOT NULL"));
+    Ledger_Sums out;
+    out.reserve(rs.recordCount());
+    for (int row = 0; row < rs.recordCount(); ++row)
+        out << qMakePair(rs.valueAt(row, 0).toLongLong(), db::Recordset::toText(rs.valueAt(row, 1)));
+    return out;
+}
+
+void Insert_Batches(db::Connection &conn, const QString &head, const QStringList &rows);
+
+// The sums posted as Post_Movements posts them: each ledger's balance
+// rounded once, after the exact movement is added.
+void Post_Ledger_Sums(db::Connection &conn, const Ledger_Sums &sums)
+{
+    if (sums.isEmpty())
+        return;
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_moved"));
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_moved (ledger BIGINT NOT NULL, moved DECIMAL(65,30) NOT NULL, PRIMARY KEY (ledger))"));
+    QStringList rows;
+    rows.reserve(sums.size());
+    for (const auto &s : sums)
+        rows << '(' + QString::number(s.first) + ',' + s.second + ')';
+    Insert_Batches(conn, QStringLiteral("INSERT INTO rebuild_moved (ledger, moved) VALUES "), rows);
+    conn.exec(QStringLiteral("UPDATE Master m JOIN rebuild_moved s ON m.Autotrno = s.ledger SET m.CL_BAL = ROUND(m.CL_BAL + s.moved, 2)"));
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_moved"));
 }
 
 // A document of the invoice kind (Inv_Mast, Pur_Mast): direction 0 debits the
@@ -270,25 +311,31 @@ void Write_Wanted_Bills(db::Connection &conn)
         sets << QStringLiteral("a.%1 = %2").arg(column, wanted);
     }
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS rebuild_changed_bills"));
-    // The keys that need any writing, found in one pass over the wanted
-    // rows in their key's order (grouped as they are read, and the file's
-    // key index walked in its own order), each looked up in the file:
-    // `mixed` where the key is not on exactly one row in each (a key on m
-    // wanted rows and n rows of the file joins into m x n rows, one only
-    // where both are one, and into a row without the file's where it has
-    // none there), otherwise where any column of its one row differs. The
-    // keys in the file alone are added by their own anti-join. In a year
-    // run again nearly every bill is as it was, and only those found are
-    // written.
-    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_changed_bills (PRIMARY KEY (Autotrno))"
-                             " SELECT w.Autotrno, COUNT(*) <> 1 OR MAX(a.Autotrno IS NULL) AS mixed"
-                             " FROM %1 w%5 LEFT JOIN a_mast a%2 ON a.Autotrno = w.Autotrno%3"
-                             " WHERE w.Autotrno IS NOT NULL GROUP BY w.Autotrno"
-                             " HAVING COUNT(*) <> 1 OR MAX(a.Autotrno IS NULL) OR MAX(%4)"
-                             " UNION ALL SELECT a.Autotrno, 1 FROM a_mast a LEFT JOIN %1 w ON w.Autotrno = a.Autotrno"
-                             " WHERE a.Autotrno IS NOT NULL AND w.Autotrno IS NULL")
-                  .arg(Wanted_Bills, Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno")), withReceived,
-                       differs.join(QStringLiteral(" OR ")), Index_Hint(conn, Wanted_Bills, QStringLiteral("Autotrno"))));
+    // The keys that need any writing, each once: `mixed` where the key is
+    // not on exactly one row in each (found first, by reading each side's
+    // key index alone), otherwise where any column of its one row differs.
+    // The wanted rows are then read in their own order, each looking its
+    // key up in the file (grouping them by key would look every row up
+    // again through the key index); a key found already keeps its mark.
+    // The keys in the file alone are added by their own anti-join. In a
+    // year run again nearly every bill is as it was, and only those found
+    // are written.
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE rebuild_changed_bills (PRIMARY KEY (Autotrno), mixed INT NOT NULL)"
+                             " SELECT Autotrno FROM a_mast WHERE 1 = 0"));
+    const QString fileKey = Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"));
+    conn.exec(QStringLiteral("INSERT INTO rebuild_changed_bills (Autotrno, mixed) SELECT w.Autotrno, 1 FROM %1 w%2"
+                             " WHERE w.Autotrno IS NOT NULL GROUP BY w.Autotrno HAVING COUNT(*) > 1")
+                  .arg(Wanted_Bills, Index_Hint(conn, Wanted_Bills, QStringLiteral("Autotrno"))));
+    conn.exec(QStringLiteral("INSERT IGNORE INTO rebuild_changed_bills (Autotrno, mixed) SELECT a.Autotrno, 1 FROM a_mast a%1"
+                             " WHERE a.Autotrno IS NOT NULL GROUP BY a.Autotrno HAVING COUNT(*) > 1")
+                  .arg(fileKey));
+    conn.exec(QStringLiteral("INSERT IGNORE INTO rebuild_changed_bills (Autotrno, mixed) SELECT w.Autotrno, a.Autotrno IS NULL"
+                             " FROM %1 w LEFT JOIN a_mast a%2 ON a.Autotrno = w.Autotrno%3"
+                             " WHERE w.Autotrno IS NOT NULL AND (a.Autotrno IS NULL OR %4)")
+                  .arg(Wanted_Bills, fileKey, withReceived, differs.join(QStringLiteral(" OR "))));
+    conn.exec(QStringLiteral("INSERT IGNORE INTO rebuild_changed_bills (Autotrno, mixed) SELECT a.Autotrno, 1 FROM a_mast a"
+                             " LEFT JOIN %1 w ON w.Autotrno = a.Autotrno WHERE a.Autotrno IS NOT NULL AND w.Autotrno IS NULL")
+                  .arg(Wanted_Bills));
     const QString hint = Index_Hint(conn, QStringLiteral("a_mast"), QStringLiteral("Autotrno"));
     conn.exec(QStringLiteral("UPDATE rebuild_changed_bills c STRAIGHT_JOIN %1 w ON w.Autotrno = c.Autotrno"
                              " STRAIGHT_JOIN a_mast a%2 ON a.Autotrno = c.Autotrno%4 SET %3 WHERE c.mixed = 0")
@@ -631,6 +678,115 @@ void Write_Journals(db::Connection &conn, QVector<Kind_Journals> &kinds, Posting
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_journals"));
 }
 
+// The settlements' walk and what it gives: each party's discount and TDS
+// and the journals of both kinds.
+struct Party_Sums {
+    Exact_Units discount = 0, tds = 0;
+    qint64 discounts = 0, tdss = 0;
+};
+
+struct Settlement_Walk {
+    QVector<Walked_Settlement> walked;
+    QMap<qint64, Party_Sums> perParty;
+    Party_Sums noParty;
+    bool anyNoParty = false;
+    QVector<Kind_Journals> kinds;
+};
+
+// The walk read on conn, with shared locks where `locking`.
+Settlement_Walk Read_Settlement_Walk(db::Connection &conn, const Posting_Rebuild_Setup &setup, bool locking)
+{
+    // The settlements in a fixed order, which decides which of
+    // them opens each journal and so its number, its party line and date.
+    // Each amount comes as the journals keep it (to six places) and exactly.
+    const db::Recordset rs = conn.execute(
+        QStringLiteral("SELECT b.bill_no, DATE(b.tr_date), b.party, b.EntryType, CAST(CAST(COALESCE(b.kapatamt,0) AS DECIMAL(30,6)) AS CHAR),"
+                       " CAST(CAST(COALESCE(b.tdsamt,0) AS DECIMAL(30,6)) AS CHAR), CAST(%1 AS CHAR), CAST(%2 AS CHAR),"
+                       " COALESCE(b.kapatamt <> 0, 0), COALESCE(b.tdsamt <> 0, 0) FROM b_mast b WHERE ")
+            .arg(Exact(QStringLiteral("b.kapatamt")), Exact(QStringLiteral("b.tdsamt")))
+        + Not_Advance
+        + QStringLiteral(" AND (b.kapatamt <> 0 OR b.tdsamt <> 0) ORDER BY ") + Settlement_Walk_Order
+        + (locking ? QStringLiteral(" LOCK IN SHARE MODE") : QString()));
+    // The discount and TDS of a receipt ("C") credit the party and debit the
+    // system ledger; of a payment ("D") the opposite; another entry type posts
+    // nothing. Each party's signed amounts are summed exactly from the walk's
+    // settlements; a ledger takes a movement only where a settlement has a
+    // non-zero amount for it, as its balance is rounded only then.
+    Settlement_Walk w;
+    QMap<qint64, Party_Sums> &perParty = w.perParty;
+    Party_Sums &noParty = w.noParty;
+    bool &anyNoParty = w.anyNoParty;
+    QVector<Walked_Settlement> &walked = w.walked;
+    walked.reserve(rs.recordCount());
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        Walked_Settlement one;
+        one.source.billNo = db::Recordset::toText(rs.valueAt(row, 0));
+        one.source.date = rs.valueAt(row, 1).toDate();
+        const QVariant party = rs.valueAt(row, 2);
+        one.source.party = party.toLongLong();
+        one.source.entryType = db::Recordset::toText(rs.valueAt(row, 3));
+        one.discount = Micro_Units(db::Recordset::toText(rs.valueAt(row, 4)));
+        one.tds = Micro_Units(db::Recordset::toText(rs.valueAt(row, 5)));
+        if (one.source.entryType == QLatin1String("C") || one.source.entryType == QLatin1String("D")) {
+            Party_Sums &sums = party.isNull() ? noParty : perParty[one.source.party];
+            anyNoParty = anyNoParty || party.isNull();
+            const int sign = one.source.entryType == QLatin1String("C") ? 1 : -1;
+            sums.discount += sign * Parse_Exact(db::Recordset::toText(rs.valueAt(row, 6)));
+            sums.tds += sign * Parse_Exact(db::Recordset::toText(rs.valueAt(row, 7)));
+            sums.discounts += rs.valueAt(row, 8).toLongLong();
+            sums.tdss += rs.valueAt(row, 9).toLongLong();
+        }
+        walked << one;
+    }
+    w.kinds << Gather_Kind(setup.discount, 0, walked, true) << Gather_Kind(setup.tds, 1, walked, false);
+    return w;
+}
+
+// What the job reads on a connection of its own while it posts the vouchers
+// and documents: the settlements' walk, and the documents' balance sums.
+// A reader is started once the job holds every row it reads (no workstation
+// can change one until the job ends, and the job itself never does), so a
+// plain read sees exactly the rows the job would read. Should a reader fail
+// (no second session to be had, say), the job reads the rows itself.
+template <typename T>
+class Read_Beside {
+public:
+    Read_Beside(const db::ConnectionParams &params, std::function<T(db::Connection &)> read)
+        : m_thread([this, params, read] {
+              try {
+                  db::Connection conn;
+                  conn.open(params);
+                  m_value = read(conn);
+                  m_read = true;
+              } catch (...) {
+                  m_read = false;
+              }
+          })
+    {
+    }
+    ~Read_Beside()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Read_Beside(const Read_Beside &) = delete;
+    Read_Beside &operator=(const Read_Beside &) = delete;
+
+    // What was read; none when the reader failed.
+    std::optional<T> take()
+    {
+        m_thread.join();
+        if (!m_read)
+            return std::nullopt;
+        return std::move(m_value);
+    }
+
+private:
+    T m_value;
+    bool m_read = false;
+    std::thread m_thread; // last: starts once the members it fills exist
+};
+
 struct Step {
     int percent;
     const char *name;
@@ -766,18 +922,44 @@ void Transaction_Main_Update(db::Connection &conn, const QString &billFile)
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_unposted"));
 }
 
-void Post_Documents(db::Connection &conn, const QString &billFile)
+namespace {
+
+// The balance statements of the documents, in the order they are posted.
+QVector<QVector<Movements>> Document_Movements()
 {
-    Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurchaseEntry"), 1, QStringLiteral("Amount")));
-    Post_Movements(conn, Invoice_Movements(QStringLiteral("PUR_MAST"), 1));
-    Post_Movements(conn, Invoice_Movements(QStringLiteral("inv_mast"), 0));
-    Post_Movements(conn, Two_Ledger_Movements(QStringLiteral("PurMast"), 1, QStringLiteral("AMOUNT")));
+    return {Two_Ledger_Movements(QStringLiteral("PurchaseEntry"), 1, QStringLiteral("Amount")),
+            Invoice_Movements(QStringLiteral("PUR_MAST"), 1), Invoice_Movements(QStringLiteral("inv_mast"), 0),
+            Two_Ledger_Movements(QStringLiteral("PurMast"), 1, QStringLiteral("AMOUNT"))};
+}
+
+QVector<Ledger_Sums> Read_Document_Sums(db::Connection &conn)
+{
+    QVector<Ledger_Sums> out;
+    for (const QVector<Movements> &m : Document_Movements())
+        out << Read_Ledger_Sums(conn, m);
+    return out;
+}
+
+void Write_Documents_Bills(db::Connection &conn, const QString &billFile)
+{
     Write_Document_Bills(conn, billFile, QStringLiteral("inv_mast"), 0, QStringLiteral("BillNO"));
     Write_Document_Bills(conn, billFile, QStringLiteral("PUR_MAST"), 1, QStringLiteral("BillNo"));
     Write_Document_Bills(conn, billFile, QStringLiteral("PurMast"), 1, QStringLiteral("BillNo"));
 }
 
-Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuild_Setup &setup, const QString &billFile)
+} // namespace
+
+void Post_Documents(db::Connection &conn, const QString &billFile)
+{
+    for (const QVector<Movements> &m : Document_Movements())
+        Post_Movements(conn, m);
+    Write_Documents_Bills(conn, billFile);
+}
+
+namespace {
+
+Posting_Rebuild_Report Apply_Settlements(db::Connection &conn, const Posting_Rebuild_Setup &setup, const QString &billFile,
+                                         std::optional<Settlement_Walk> preRead)
 {
     Posting_Rebuild_Report report;
     // Every settlement into its bill: "P" adds its weight, anything else
@@ -818,51 +1000,10 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
                       .arg(settled, advance, ids.mid(start, 1000).join(',')));
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_settled"));
 
-    // The journals: the settlements in a fixed order, which decides which of
-    // them opens each journal and so its number, its party line and date.
-    // Each amount comes as the journals keep it (to six places) and exactly.
-    const db::Recordset rs = conn.execute(
-        QStringLiteral("SELECT b.bill_no, DATE(b.tr_date), b.party, b.EntryType, CAST(CAST(COALESCE(b.kapatamt,0) AS DECIMAL(30,6)) AS CHAR),"
-                       " CAST(CAST(COALESCE(b.tdsamt,0) AS DECIMAL(30,6)) AS CHAR), CAST(%1 AS CHAR), CAST(%2 AS CHAR),"
-                       " COALESCE(b.kapatamt <> 0, 0), COALESCE(b.tdsamt <> 0, 0) FROM b_mast b WHERE ")
-            .arg(Exact(QStringLiteral("b.kapatamt")), Exact(QStringLiteral("b.tdsamt")))
-        + Not_Advance
-        + QStringLiteral(" AND (b.kapatamt <> 0 OR b.tdsamt <> 0) ORDER BY ") + Settlement_Walk_Order
-        + QStringLiteral(" LOCK IN SHARE MODE"));
-    // The discount and TDS of a receipt ("C") credit the party and debit the
-    // system ledger; of a payment ("D") the opposite; another entry type posts
-    // nothing. Each party's signed amounts are summed exactly from the walk's
-    // settlements; a ledger takes a movement only where a settlement has a
-    // non-zero amount for it, as its balance is rounded only then.
-    struct Party_Sums {
-        Exact_Units discount = 0, tds = 0;
-        qint64 discounts = 0, tdss = 0;
-    };
-    QMap<qint64, Party_Sums> perParty;
-    Party_Sums noParty;
-    bool anyNoParty = false;
-    QVector<Walked_Settlement> walked;
-    walked.reserve(rs.recordCount());
-    for (int row = 0; row < rs.recordCount(); ++row) {
-        Walked_Settlement w;
-        w.source.billNo = db::Recordset::toText(rs.valueAt(row, 0));
-        w.source.date = rs.valueAt(row, 1).toDate();
-        const QVariant party = rs.valueAt(row, 2);
-        w.source.party = party.toLongLong();
-        w.source.entryType = db::Recordset::toText(rs.valueAt(row, 3));
-        w.discount = Micro_Units(db::Recordset::toText(rs.valueAt(row, 4)));
-        w.tds = Micro_Units(db::Recordset::toText(rs.valueAt(row, 5)));
-        if (w.source.entryType == QLatin1String("C") || w.source.entryType == QLatin1String("D")) {
-            Party_Sums &sums = party.isNull() ? noParty : perParty[w.source.party];
-            anyNoParty = anyNoParty || party.isNull();
-            const int sign = w.source.entryType == QLatin1String("C") ? 1 : -1;
-            sums.discount += sign * Parse_Exact(db::Recordset::toText(rs.valueAt(row, 6)));
-            sums.tds += sign * Parse_Exact(db::Recordset::toText(rs.valueAt(row, 7)));
-            sums.discounts += rs.valueAt(row, 8).toLongLong();
-            sums.tdss += rs.valueAt(row, 9).toLongLong();
-        }
-        walked << w;
-    }
+    Settlement_Walk walk = preRead ? std::move(*preRead) : Read_Settlement_Walk(conn, setup, true);
+    const auto &perParty = walk.perParty;
+    const Party_Sums &noParty = walk.noParty;
+    const bool anyNoParty = walk.anyNoParty;
     QStringList partyRows;
     auto partyRow = [](const QString &party, const Party_Sums &sums) {
         return '(' + party + ',' + Exact_Text(sums.discount) + ',' + Exact_Text(sums.tds) + ',' + QString::number(sums.discounts) + ','
@@ -882,13 +1023,19 @@ Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuil
                           {QStringLiteral("p.party"), QStringLiteral("-(IF(p.discounts > 0, p.discount, 0) + IF(p.tdss > 0, p.tds, 0))"), parties}});
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE rebuild_party_settlements"));
 
-    QVector<Kind_Journals> kinds;
-    kinds << Gather_Kind(setup.discount, 0, walked, true) << Gather_Kind(setup.tds, 1, walked, false);
+    QVector<Kind_Journals> &kinds = walk.kinds;
     Write_Journals(conn, kinds, report);
     for (const Kind_Journals &k : kinds)
         for (const Refused_Journal_Source &r : k.refused)
             report.refused << r.reason;
     return report;
+}
+
+} // namespace
+
+Posting_Rebuild_Report Bfile_Updation(db::Connection &conn, const Posting_Rebuild_Setup &setup, const QString &billFile)
+{
+    return Apply_Settlements(conn, setup, billFile, std::nullopt);
 }
 
 Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebuild_Setup &setup,
@@ -902,6 +1049,7 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
         {90, "clearing the row flags"},         {100, "applying the settlements and their discount and TDS journals"},
     };
     const int attempts = 3;
+    const bool outermost = conn.transactionDepth() == 0;
     for (int attempt = 1;; ++attempt) {
         QString at;
         try {
@@ -915,20 +1063,36 @@ Posting_Rebuild_Report Rebuild_Postings(db::Connection &conn, const Posting_Rebu
             };
             run(0, [&] { Set_Editing_False(conn, setup.commonDb); });
             run(1, [&] { Db_Load(conn, setup); });
+            // The job now holds every settlement: their walk is read beside
+            // it, unless the job runs inside a caller's transaction, whose
+            // own changes only its connection sees.
+            std::optional<Read_Beside<Settlement_Walk>> walkReader;
+            std::optional<Read_Beside<QVector<Ledger_Sums>>> documentSums;
+            if (outermost) {
+                walkReader.emplace(conn.params(), [&setup](db::Connection &c) { return Read_Settlement_Walk(c, setup, false); });
+                documentSums.emplace(conn.params(), Read_Document_Sums);
+            }
             run(2, [&] { Start_Wanted_Bills(conn); });
             run(3, [&] { Master_Clupdate(conn); });
             run(4, [&] { Transaction_Main_Update(conn, Wanted_Bills); });
             run(5, [&] {
                 if (progress)
                     progress(70, QLatin1String(Steps[5].name));
-                Post_Documents(conn, Wanted_Bills);
+                const std::optional<QVector<Ledger_Sums>> sums = documentSums ? documentSums->take() : std::nullopt;
+                if (!sums) {
+                    Post_Documents(conn, Wanted_Bills);
+                    return;
+                }
+                for (const Ledger_Sums &statement : *sums)
+                    Post_Ledger_Sums(conn, statement);
+                Write_Documents_Bills(conn, Wanted_Bills);
             });
             // The row flags were cleared as the job began, and the rows read
             // then are held by the job since: nobody can have set a flag
             // again, and this step has nothing left to do.
             run(6, [] {});
             run(7, [&] {
-                report = Bfile_Updation(conn, setup, Wanted_Bills);
+                report = Apply_Settlements(conn, setup, Wanted_Bills, walkReader ? walkReader->take() : std::nullopt);
                 Write_Wanted_Bills(conn);
             });
             at = QStringLiteral("saving the rebuilt books");

@@ -36,6 +36,11 @@
 // A ledger missing from Master takes nothing, and the lines of a voucher
 // whose header is missing or was a placeholder are never posted.
 //
+// The settlements' walk and the documents' balance sums are read on a
+// session of the job's own, beside the voucher postings, once the job holds
+// every row they read: they see the rows the job would see. (Run inside a
+// caller's transaction, the job reads them itself.)
+//
 // The whole job is one transaction: it takes shared locks on what it reads
 // and exclusive locks on what it writes, so a save that other workstations
 // start meanwhile waits for it and then counts once on the rebuilt figures.

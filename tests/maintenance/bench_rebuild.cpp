@@ -12,7 +12,8 @@
 //
 // BENCH_PARTIES=n gives every year n parties (by default they grow with the
 // year); BENCH_RUNS the rebuilds per year; BENCH_PROFILE times each step and
-// its statements. Works in databases of its own on the private test server
+// its statements; BENCH_YEAR=database rebuilds a year kept by BENCH_KEEP
+// again, as it stands. Works in databases of its own on the private test server
 // (VELMORA_DB_PORT) and drops them at the end, unless BENCH_KEEP.
 #include "core/session.h"
 #include "core/settings.h"
@@ -37,7 +38,35 @@ struct Year_Rebuilt {
     int documents = 0, company = 0;
     QString database;
     double aggregate = 0, first = 0, best = 0, ledgerBal = 0;
+    // Each step's least time over the year's runs, in the job's order.
+    QList<QPair<QString, double>> steps;
 };
+
+// A run's time per step, by the step's name (a step told twice adds up).
+using Step_Times = QList<QPair<QString, double>>;
+
+void Add_Step(Step_Times &steps, const QString &name, double seconds)
+{
+    for (auto &s : steps)
+        if (s.first == name) {
+            s.second += seconds;
+            return;
+        }
+    steps << qMakePair(name, seconds);
+}
+
+// The least of each step's times.
+void Keep_Least(Step_Times &best, const Step_Times &run)
+{
+    if (best.isEmpty()) {
+        best = run;
+        return;
+    }
+    for (auto &b : best)
+        for (const auto &r : run)
+            if (r.first == b.first)
+                b.second = std::min(b.second, r.second);
+}
 
 void Open_Year(const Year_Rebuilt &y)
 {
@@ -53,9 +82,10 @@ qint64 Redo_Written()
         .toLongLong();
 }
 
-// One rebuild of the open year, in seconds; with `profile` each step's time
-// and its statements of over 0.02 s are printed as it ends.
-double Rebuild_Once(bool profile, Posting_Rebuild_Report &report)
+// One rebuild of the open year, in seconds; steps, when given, receives each
+// step's time. With `profile` each step's time and its statements of over
+// 0.02 s are printed as it ends.
+double Rebuild_Once(bool profile, Posting_Rebuild_Report &report, Step_Times *steps = nullptr)
 {
     const qint64 redoBefore = profile ? Redo_Written() : 0;
     if (profile)
@@ -64,9 +94,13 @@ double Rebuild_Once(bool profile, Posting_Rebuild_Report &report)
     clock.start();
     step.start();
     report = Rebuild_Postings(Year_Conn, Open_Year_Rebuild_Setup(), [&](int percent, const QString &name) {
+        const double took = step.nsecsElapsed() / 1e9;
+        step.restart();
+        if (steps)
+            Add_Step(*steps, name, took);
         if (!profile)
             return;
-        std::printf("  %3d%% %-60s %.2f s\n", percent, qPrintable(name), step.restart() / 1000.0);
+        std::printf("  %3d%% %-60s %.2f s\n", percent, qPrintable(name), took);
         db::Recordset rs = Year_Conn.execute(QStringLiteral("SHOW PROFILES"));
         double inStatements = 0;
         int statements = 0;
@@ -111,6 +145,23 @@ int main(int argc, char **argv)
     // BENCH_RUNS=0 with BENCH_KEEP keeps the years as written, before any run.
     const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS")
                                                              : (qEnvironmentVariableIsSet("BENCH_KEEP") ? 1 : 3);
+    if (qEnvironmentVariableIsSet("BENCH_YEAR")) {
+        // A year kept by an earlier run, rebuilt again as it stands.
+        test::Use_Test_Databases();
+        Year_Rebuilt y;
+        y.company = 1;
+        y.database = qEnvironmentVariable("BENCH_YEAR");
+        Open_Year(y);
+        for (int run = 1; run <= std::max(runs, 1); ++run) {
+            Posting_Rebuild_Report report;
+            const double took = Rebuild_Once(profile, report);
+            std::printf("posting rebuild of %s, run %d: %.2f s (%d automatic journals, %d written afresh)\n", qPrintable(y.database), run,
+                        took, report.journals, report.journalsWritten);
+            std::fflush(stdout);
+        }
+        test::Drop_Test_Databases();
+        return 0;
+    }
     std::vector<Year_Rebuilt> years;
     for (const int documents : sizes) {
         Year_Rebuilt y;
@@ -136,7 +187,9 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         for (int run = 1; run <= runs; ++run) {
             Posting_Rebuild_Report report;
-            const double took = Rebuild_Once(profile, report);
+            Step_Times steps;
+            const double took = Rebuild_Once(profile, report, &steps);
+            Keep_Least(y.steps, steps);
             const double ratio = y.aggregate > 0 ? took / y.aggregate : 0.0;
             std::printf("posting rebuild, run %d: %.2f s = %.1f x the plain aggregate (%d automatic journals; target within 1.5 x: %s)\n",
                         run, took, ratio, report.journals, ratio <= 1.5 ? "met" : "NOT met");
@@ -155,13 +208,15 @@ int main(int argc, char **argv)
     // each, the best of three: on a shared machine each year's own runs,
     // minutes apart, carry the load of their moment.
     for (size_t i = 1; i < years.size() && runs > 0; ++i) {
-        Year_Rebuilt a = years[i - 1], b = years[i];
+        Year_Rebuilt &a = years[i - 1], &b = years[i];
         for (int round = 0; round < 3; ++round)
             for (Year_Rebuilt *y : {&a, &b}) {
                 Open_Year(*y);
                 y->aggregate = std::min(y->aggregate, test::Aggregate_Seconds(Year_Conn, test::Plain_Aggregate_Sql(y->database)));
                 Posting_Rebuild_Report report;
-                y->best = std::min(y->best, Rebuild_Once(false, report));
+                Step_Times steps;
+                y->best = std::min(y->best, Rebuild_Once(false, report, &steps));
+                Keep_Least(y->steps, steps);
             }
         const double growth = double(b.documents) / a.documents, allowed = growth * 4.5 / 4;
         const double x = a.best > 0 ? b.best / a.best : 0.0;
@@ -174,6 +229,21 @@ int main(int argc, char **argv)
         test::Print_Ratio("bal", b.best, b.ledgerBal, "at most 1.2 x");
         std::fflush(stdout);
     }
+
+    // Each step's growth and the whole rebuild's from the smallest year to
+    // the largest, beside `ledger bal`'s over the same postings.
+    test::Growth rebuild, ledger;
+    for (const Year_Rebuilt &y : years) {
+        if (runs == 0)
+            break;
+        for (const auto &step : y.steps)
+            rebuild.note(QStringLiteral("step \"%1\"").arg(step.first), y.documents, step.second);
+        rebuild.note(QStringLiteral("the posting rebuild (best run)"), y.documents, y.best);
+        rebuild.note(QStringLiteral("the posting rebuild (first run)"), y.documents, y.first);
+        ledger.note(QStringLiteral("`ledger bal`"), y.documents, y.ledgerBal);
+    }
+    rebuild.print("at most 4.5 x");
+    ledger.print(nullptr);
 
     const QString database = years.back().database;
     Open_Year(years.back());
