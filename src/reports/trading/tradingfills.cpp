@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "lookup/marker.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -71,6 +72,28 @@ QString Table_In(const QString &database, const char *table)
     return QLatin1Char('`') + QString(database).replace(QLatin1Char('`'), QStringLiteral("``")) + QStringLiteral("`.")
         + QLatin1String(table);
 }
+
+} // namespace
+
+QString Year_Lines_Read_Settings(db::Connection &conn, const QString &database)
+{
+    // The server's estimate of the largest kind's lines: a hint, read in
+    // no time, that sizes the memory and never decides a row.
+    const qint64 lines =
+        conn.scalar(QStringLiteral("SELECT IFNULL(MAX(TABLE_ROWS), 0) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ")
+                    + (database.isEmpty() ? QStringLiteral("DATABASE()") : Lit(database))
+                    + QStringLiteral(" AND LOWER(TABLE_NAME) IN ('inv_sub', 'pur_sub', 'cr_sub', 'db_sub')"))
+            .toLongLong();
+    const qint64 mb = 1024 * 1024;
+    const qint64 join = std::clamp<qint64>(lines * 40, 8 * mb, 512 * mb), memory = std::clamp<qint64>(lines * 256, 16 * mb, 4096 * mb);
+    return QStringLiteral("SET STATEMENT join_cache_level=4, join_buffer_size=%1, join_buffer_space_limit=%2, tmp_memory_table_size=%3, "
+                          "max_heap_table_size=%3, optimizer_switch='optimize_join_buffer_size=off,split_materialized=off' FOR ")
+        .arg(join)
+        .arg(4 * join)
+        .arg(memory);
+}
+
+namespace {
 
 // The items whose unit counts things, as a list of ids ("" for none), read
 // once per fill: testing the unit's texts line by line would cost a fill of
@@ -251,7 +274,7 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
         const QString countedIds = Counted_Item_Ids(conn);
         const Opening_Columns op = Opening_Of(conn, marker, from, countedIds);
-        QString sql = QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
+        QString sql = Year_Lines_Read_Settings(conn) + QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
                                      "sALEQty,saleValue,crQty,crValue,DbQty,DbValue,WsKey) Select itemmaster.Autotrno,itemcode,itemdesc,"
                                      "'' as Name,")
             + op.qty + QLatin1Char(',') + op.value
@@ -262,7 +285,9 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
             sql += QStringLiteral(" Left Join (") + Period_Sql(Kinds[i], marker, from, to, countedIds) + QStringLiteral(") ")
                 + QLatin1String(aliases[i]) + QLatin1Char(' ') + QStringLiteral("On ") + QLatin1String(aliases[i])
                 + QStringLiteral(".itemAuto=itemmaster.Autotrno");
-        sql += QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker);
+        // The summary lists its rows in the order they were written: the
+        // items' own, whichever way the server joins the sums to them.
+        sql += QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker) + QStringLiteral(" Order By itemmaster.Autotrno");
         conn.exec(sql);
     });
 }
@@ -287,6 +312,7 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
     // the bills that carry them: the bills of a number among those still
     // share one key, so the lines group as they do in the whole fill.
     const QString countedIds = Counted_Item_Ids(conn);
+    const QString settings = items.isEmpty() ? Year_Lines_Read_Settings(conn) : QString();
     const QString quantity = countedIds.isEmpty()
         ? QStringLiteral("g.Volume")
         : QStringLiteral("if(g.ItemAuto in (") + countedIds + QStringLiteral("),g.Qty,g.Volume)");
@@ -308,21 +334,11 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
             + QStringLiteral(" On n.Autotrno=l.MainAuto") + (items.isEmpty() ? QString() : QStringLiteral(" Where l.ItemAuto In (") + items + QLatin1Char(')'))
             + QStringLiteral(" Group By l.ItemAuto,n.Bill Order By Null) as g");
         // The grouped rows find their items and bills through hashes of
-        // the keys rather than a lookup row by row; the groups come in no
-        // particular order (no two rows of a kind share an item and a bill
-        // number, so the read's sort leaves no tie among them to the order
-        // they were written in). Each hash is filled with the rows before
-        // it and the table after it is read once per filling: with the
-        // server's default join buffer a year's sale lines took sixty
-        // readings of the bills, more than twice the time of the rest of
-        // the statement. A few megabytes hold a year in one, given whole to
-        // each hash: sized by the server's guess of a period's bills, the
-        // lines' hash took two readings of the lines. A few items' lines
-        // are few: read by their item, they meet their bills by key.
-        const QString settings = items.isEmpty()
-            ? QStringLiteral("SET STATEMENT join_cache_level=4, join_buffer_size=8388608, join_buffer_space_limit=67108864, "
-                             "optimizer_switch='optimize_join_buffer_size=off' FOR ")
-            : QString();
+        // the keys rather than a lookup row by row (Year_Lines_Read_Settings);
+        // the groups come in no particular order (no two rows of a kind
+        // share an item and a bill number, so the read's sort leaves no tie
+        // among them to the order they were written in). A few items'
+        // lines are few: read by their item, they meet their bills by key.
         movements << settings + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
                          + QStringLiteral(",TRANSTYPE,WsKey) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
                          + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,") + quantity + QStringLiteral(",g.Amount,'")
@@ -457,7 +473,7 @@ QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &da
     }
     sql += QStringLiteral(" From ") + Table_In(database, "ItemMaster") + QStringLiteral(" i") + joins
         + QStringLiteral(" Where i.StkReq=1 Order By i.Autotrno");
-    const db::Recordset rs = conn.execute(sql);
+    const db::Recordset rs = conn.execute(Year_Lines_Read_Settings(conn, database) + sql);
     QVector<Stock_Closing_Row> out;
     out.reserve(rs.recordCount());
     // An item keyed without an opening, or without lines of a kind, counts
@@ -493,5 +509,9 @@ QString Item_Detail_Rows_Sql(const QString &owner, const QString &rows)
     // as the first rows come, so it waits for the sort of the keys alone;
     // sorting the whole rows instead took twice as long before the first
     // of them was sent.
-    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner) + rows + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,BILLNO");
+    // Rows alike in all three (a purchase and a credit note of one number
+    // on one day) come in the order they were written, the kinds' order:
+    // an item's rows read from a fill of a few items come as they do from
+    // the fill of all.
+    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner) + rows + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,BILLNO,id");
 }

@@ -106,6 +106,16 @@ struct Stock_Closing_Row {
 };
 QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &database, const QDate &to);
 
+// The settings a statement over a year's document lines runs under (in
+// front of it, ending in "FOR "): its joins through hashes of their keys and
+// its grouped rows held in memory, each sized to the year's lines so that
+// a hash is filled once and the table after it read once however large the
+// year (a fixed size took one more reading of the bills for every few
+// hundred thousand lines, and grouped rows past the server's default
+// memory went to disk: a year four times as large took ten times as
+// long). Read from the tables of `database` (empty: the connection's own).
+QString Year_Lines_Read_Settings(db::Connection &conn, const QString &database = QString());
+
 // What the report viewer reads back of one owner's rows.
 QString Inward_Register_Rows_Sql(const QString &owner);
 QString Item_Summary_Rows_Sql(const QString &owner);
