@@ -12,9 +12,10 @@
 //
 //   bench_trading [documents ...]     (by default 100000)
 //
-// BENCH_RUNS the runs per year (2). The server is the test server
-// (VELMORA_DB_PORT, default 33062); the benchmark makes its own databases
-// and drops them at the end, unless BENCH_KEEP is set.
+// BENCH_RUNS the runs per year (3; each report's best counts in its
+// growth). The server is the test server (VELMORA_DB_PORT, default 33062);
+// the benchmark makes its own databases and drops them at the end, unless
+// BENCH_KEEP is set.
 
 #include "core/session.h"
 #include "reports/trading/tradingdocs.h"
@@ -121,7 +122,7 @@ int main(int argc, char **argv)
         sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
     if (sizes.empty())
         sizes.push_back(100000);
-    const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 2;
+    const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
     const bool keep = qEnvironmentVariableIsSet("BENCH_KEEP");
     test::Growth growth;
     int rc = 0;

@@ -191,12 +191,18 @@ Opening_Columns Opening_Of(db::Connection &conn, const QString &marker, const QD
             QStringLiteral("itemmaster.opQty + ifnull(op.OpQty,0)"), QStringLiteral("itemmaster.OpValue + ifnull(op.OpValue,0)")};
 }
 
-// One kind's lines of the period summed per item.
-QString Period_Sql(const Line_Kind &k, const QString &marker, const QDate &from, const QDate &to, const QString &countedIds)
+// One kind's lines of the period summed per item, of every item: the
+// summary keeps the sums of its marked stock items alone as it joins them
+// to the items, so the lines need not meet the items here, and are read
+// once through a hash of the period's bills.
+QString Period_Sql(const Line_Kind &k, const QDate &from, const QDate &to, const QString &countedIds)
 {
-    return QStringLiteral("Select itemAuto,Sum(") + Quantity_Of(k, countedIds, QLatin1String(k.lines)) + QStringLiteral(") as Qty,Sum(") + QLatin1String(k.lines) + QStringLiteral(".Amount) as Amount")
-        + Marked_Lines(k, marker) + QStringLiteral(" And BillDate >='") + Sql_Date(from) + QStringLiteral("' And BillDate <='")
-        + Sql_Date(to) + QStringLiteral("' Group By ItemAuto");
+    const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
+    return QStringLiteral("Select ") + lines + QStringLiteral(".ItemAuto,Sum(") + Quantity_Of(k, countedIds, lines) + QStringLiteral(") as Qty,Sum(")
+        + lines + QStringLiteral(".Amount) as Amount From ") + lines + QStringLiteral(" Inner Join ") + headers + QStringLiteral(" On ")
+        + headers + QStringLiteral(".Autotrno=") + lines + QStringLiteral(".MainAuto Where ") + headers + QStringLiteral(".BillDate >='")
+        + Sql_Date(from) + QStringLiteral("' And ") + headers + QStringLiteral(".BillDate <='") + Sql_Date(to) + QStringLiteral("' Group By ")
+        + lines + QStringLiteral(".ItemAuto");
 }
 
 } // namespace
@@ -282,7 +288,7 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
                              "ifnull(cn.Amount,0),ifnull(dn.Qty,0),ifnull(dn.Amount,0),")
             + Lit(owner) + QStringLiteral(" from itemmaster") + op.join;
         for (int i = 0; i < 4; ++i)
-            sql += QStringLiteral(" Left Join (") + Period_Sql(Kinds[i], marker, from, to, countedIds) + QStringLiteral(") ")
+            sql += QStringLiteral(" Left Join (") + Period_Sql(Kinds[i], from, to, countedIds) + QStringLiteral(") ")
                 + QLatin1String(aliases[i]) + QLatin1Char(' ') + QStringLiteral("On ") + QLatin1String(aliases[i])
                 + QStringLiteral(".itemAuto=itemmaster.Autotrno");
         // The summary lists its rows in the order they were written: the
