@@ -282,6 +282,12 @@ TEST_F(Trading_Documents, TheStockLedgerShownWhileItIsFilledHasThePagesOfTheWhol
             }
         }
     }
+    // No item marked: no row, as the fill of all writes none.
+    Year_Conn.exec("UPDATE ItemMaster SET branchstr = NULL");
+    Keep_Stock_Ledger_Rows(Stock_Ledger_Rows(Year_Conn, owner, Branch_Str, QDate(2019, 4, 1), QDate(2020, 3, 31)));
+    EXPECT_EQ(rowsFilled(), 0);
+    Fill_Item_Detail(Year_Conn, owner, Branch_Str, QDate(2019, 4, 1), QDate(2020, 3, 31));
+    EXPECT_EQ(rowsFilled(), 0);
 }
 
 // Sawn sizes are priced per CFT and counted in pieces; a GST invoice keeps
