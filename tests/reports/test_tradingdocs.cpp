@@ -282,6 +282,15 @@ TEST_F(Trading_Documents, TheStockLedgerShownWhileItIsFilledHasThePagesOfTheWhol
             }
         }
     }
+    // The window's own request of the year ("All"): its first two items
+    // come from a fill of their own.
+    for (const char *key : {"ItemStkDetail", "ItemStkDetailVal"}) {
+        const QStringList shown = texts(View(key));
+        const int filledHere = rowsFilled();
+        Fill_Item_Detail(Year_Conn, owner, Branch_Str, QDate(2019, 4, 1), QDate(2020, 3, 31));
+        EXPECT_LT(filledHere, rowsFilled()) << key << ": every item was filled before the first page";
+        EXPECT_EQ(shown, texts(Bind_Report(key)->run())) << key;
+    }
     // No item marked: no row, as the fill of all writes none.
     Year_Conn.exec("UPDATE ItemMaster SET branchstr = NULL");
     Keep_Stock_Ledger_Rows(Stock_Ledger_Rows(Year_Conn, owner, Branch_Str, QDate(2019, 4, 1), QDate(2020, 3, 31)));
