@@ -299,6 +299,24 @@ TEST_F(Trading_Documents, TheStockLedgerShownWhileItIsFilledHasThePagesOfTheWhol
     EXPECT_EQ(rowsFilled(), 0);
 }
 
+// Asked for inside a transaction still open on the year's connection, the
+// stock ledger shows what that transaction wrote: no other connection
+// would see it.
+TEST_F(Trading_Documents, TheStockLedgerAskedForInsideATransactionShowsItsRows)
+{
+    const qint32 mill = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 teak = Item("TK01", "Teak Logs", 10, 100, 1000);
+    const qint32 sal = Item("SL01", "Sal Sizes", 4, 50, 200);
+    for (int n = 1; n <= 5; ++n)
+        Document("Pur_Mast", QStringLiteral("T-%1").arg(n), QDate(2019, 5, n), mill, {{teak, 1, 100}});
+    db::Transaction tx(Year_Conn);
+    Document("Pur_Mast", "NEW-1", QDate(2019, 6, 1), mill, {{sal, 2, 90}});
+    Keep_Stock_Ledger_Rows(Stock_Ledger_Rows(Year_Conn, Workstation_Key(), Branch_Str, QDate(2019, 4, 1), QDate(2020, 3, 31), true,
+                                             Ledger_Head{1, 1}));
+    EXPECT_EQ(All(Bind_Report("ItemStkDetail")->run(), "Balance"), (QStringList{"10.000", "11.000", "12.000", "13.000", "14.000", "15.000",
+                                                                                 "4.000", "6.000"}));
+}
+
 // Sawn sizes are priced per CFT and counted in pieces; a GST invoice keeps
 // its tax on the header, or (the per-line GST design) on each line.
 TEST_F(Trading_Documents, ItemWiseSaleDetailShowsLinesInTheItemsUnitWithTheirShareOfTheBillsTax)

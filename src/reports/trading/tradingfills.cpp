@@ -418,6 +418,12 @@ Rows_Read Stock_Ledger_Rows(db::Connection &conn, const QString &owner, const QS
                             bool markEveryItem, const Ledger_Head &reach)
 {
     db::Connection *on = &conn;
+    // Another connection would not see what a transaction still open on
+    // conn wrote: every item is filled here.
+    if (conn.transactionDepth() > 0) {
+        Fill_Detail(conn, owner, marker, from, to, markEveryItem, QString());
+        return [on, owner] { return on->executeStreamed(Item_Detail_Rows_Sql(owner)); };
+    }
     // The whole fill on a connection of its own must see the items marked.
     if (markEveryItem)
         Mark_Every_Row(conn, Marked_Table::Items, marker);
