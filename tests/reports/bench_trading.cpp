@@ -1,58 +1,113 @@
 // Prints how long the stock summary and the stock ledger of every item take
-// from the request to their first page laid out (the fill, the document's
-// read and its first page as the viewer shows it) and to their last, and
-// the year's GSTR-1 workbook to write, and the closing stock the year end
-// reads, over a generated year of 100,000 documents and 400,000 lines. Not
-// a pass/fail test. The stock ledger and summary are set beside `ledger
-// reg` and `ledger bal` over the year's item lines, exported to a journal in
-// the same run; the year is named as the chooser names a year.
+// from the request to their first page laid out and to their last, the
+// stock ledger as the report window asks for it (its first items filled on
+// their own and shown while every item's rows are filled beside them); the
+// year's GSTR-1 workbook to write, and the closing stock the year end reads.
+// Not a pass/fail test. Each figure is set beside `ledger reg` or `ledger
+// bal` over the year's item lines, exported to a journal in the same run.
+// Given several sizes, it writes each year in turn (a year of n documents
+// has 4n lines) and prints at the end how each report grew from the
+// smallest year to the largest. The years are named as the chooser names
+// them.
 //
-//   bench_trading [documents lines]
+//   bench_trading [documents ...]     (by default 100000)
 //
-// The server is the test server (VELMORA_DB_PORT, default 33062); the
-// benchmark makes its own database and drops it at the end, unless
-// BENCH_KEEP names the database to keep it under.
+// BENCH_RUNS the runs per year (3; each report's best counts in its
+// growth). The server is the test server (VELMORA_DB_PORT, default 33062);
+// the benchmark makes its own databases and drops them at the end, unless
+// BENCH_KEEP is set.
 
 #include "core/session.h"
 #include "reports/trading/tradingdocs.h"
 #include "reports/trading/tradingfills.h"
 #include "reports/trading/workbooks.h"
-#include "schema/create.h"
 #include "support/benchclock.h"
+#include "support/chooseryear.h"
 #include "support/ledgercli.h"
+#include "support/testdb.h"
 #include "support/tradingyear.h"
 #include "viewer/catalogue.h"
 
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <tuple>
-#include <unistd.h>
+#include <vector>
 
 namespace {
-
-db::ConnectionParams Params(const QString &database)
-{
-    db::ConnectionParams p;
-    p.server = QStringLiteral("127.0.0.1");
-    p.port = qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33062"));
-    p.user = QStringLiteral("velmora");
-    p.password = QStringLiteral("velmora");
-    p.database = database;
-    return p;
-}
 
 using test::Seconds;
 
 struct Shown {
-    double first = 0; // the read and the first page
-    double whole = 0; // the read and every page
+    double first = 0; // the request to the first page laid out
+    double whole = 0; // the request to the last
     int pages = 0;
 };
+
+// The document bound as the viewer binds it, then laid out to its first
+// page and to its last; request is the time already spent before the bind.
+Shown Lay_Out(const char *key, double request)
+{
+    Shown out;
+    std::unique_ptr<report::Pagination> layout;
+    const double first = Seconds([&] {
+        report::Report *rep = Bind_Report(QLatin1String(key));
+        if (!rep)
+            throw std::runtime_error(std::string("nothing bound for ") + key);
+        layout = std::make_unique<report::Pagination>(*rep);
+        layout->layOutTo(1);
+    });
+    const double rest = Seconds([&] { layout->layOutAll(); });
+    out.pages = layout->pagesFinished();
+    out.first = request + first;
+    out.whole = request + first + rest;
+    return out;
+}
+
+// Waits (a minute at the most) until the server has written out the pages
+// the generation left dirty, so that no figure carries that work.
+double Settle()
+{
+    return Seconds([] {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            db::Recordset rs = Year_Conn.execute(QStringLiteral("show global status like 'Innodb_buffer_pool_pages_dirty'"));
+            if (rs.isEmpty() || rs.value(1).toLongLong() < 2000)
+                break;
+            QThread::msleep(500);
+        }
+    });
+}
+
+// Every item line as a posting of its value to the item against its
+// document's kind, in date order, for `ledger`.
+void Export_Item_Journal(db::Connection &conn, const QString &journal)
+{
+    QFile out(journal);
+    if (!out.open(QIODevice::WriteOnly))
+        throw std::runtime_error("the journal could not be written");
+    QStringList parts;
+    for (const auto &[sub, mast, kind] : {std::tuple{"Inv_Sub", "Inv_Mast", "SB"}, std::tuple{"Pur_Sub", "Pur_Mast", "PB"},
+                                          std::tuple{"Cr_Sub", "cr_Mast", "CN"}, std::tuple{"Db_Sub", "db_Mast", "DN"}})
+        parts << QStringLiteral("SELECT DATE(h.BillDate) AS day, CONCAT(DATE_FORMAT(h.BillDate, '%Y/%m/%d'), ' %3\\n    I', IFNULL(l.ItemAuto, 0), "
+                                "'  ', CAST(ROUND(IFNULL(l.Amount, 0), 4) AS DECIMAL(24,4)), '\\n    %3\\n\\n') AS text FROM %1 l "
+                                "JOIN %2 h ON h.Autotrno = l.MainAuto WHERE h.BillDate IS NOT NULL")
+                     .arg(QLatin1String(sub), QLatin1String(mast), QLatin1String(kind));
+    std::shared_ptr<db::Row_Stream> rows =
+        conn.executeStreamed(QStringLiteral("SELECT text FROM (") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") j ORDER BY day"));
+    for (int r = 0; rows->fetch(r); ++r) {
+        out.write(rows->text(r, 0).toByteArray());
+        rows->release(r);
+    }
+}
 
 } // namespace
 
@@ -62,141 +117,130 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    test::Trading_Year_Size size;
-    if (argc >= 3) {
-        size.documents = QString::fromLocal8Bit(argv[1]).toInt();
-        size.lines = QString::fromLocal8Bit(argv[2]).toInt();
-    }
-    const QString kept = qEnvironmentVariable("BENCH_KEEP");
-    const QString name = kept.isEmpty() ? QStringLiteral("D0012019bt%1").arg(::getpid()) : kept;
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
+    if (sizes.empty())
+        sizes.push_back(100000);
+    const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
+    const bool keep = qEnvironmentVariableIsSet("BENCH_KEEP");
+    test::Growth growth;
+    int rc = 0;
     try {
-        db::Connection server;
-        server.open(Params(QString()));
-        server.exec(QStringLiteral("DROP DATABASE IF EXISTS `") + name + '`');
-        server.exec(QStringLiteral("CREATE DATABASE `") + name + '`');
-        struct Drop {
-            db::Connection &server;
-            QString name;
-            ~Drop()
-            {
-                if (!qEnvironmentVariable("BENCH_KEEP").isEmpty())
-                    return;
-                try {
-                    server.exec(QStringLiteral("DROP DATABASE IF EXISTS `") + name + '`');
-                } catch (const db::DbError &) {
-                }
-            }
-        } drop{server, name};
-        // The year's connection, as the report window fills and the viewer reads on it.
-        db::Connection &conn = Year_Conn;
-        conn.open(Params(name));
-        schema::Create_Tables(conn, schema::Kind::Year);
-
-        test::Trading_Year_Counts counts;
-        const double made = Seconds([&] { counts = test::Generate_Trading_Year(conn, size); });
-        std::printf("generated in %.1f s: %lld invoices (%lld lines), %lld purchase bills (%lld lines), %lld reverse-charge "
-                    "purchases (%lld lines), %lld credit notes (%lld lines), %lld debit notes (%lld lines)\n",
-                    made, counts.invoices, counts.invoiceLines, counts.bills, counts.billLines, counts.rcm, counts.rcmLines,
-                    counts.creditNotes, counts.creditLines, counts.debitNotes, counts.debitLines);
-
-        // The plain aggregate here: the sum per item of every line of the year's documents.
-        const double aggregate = test::Aggregate_Seconds(
-            conn, QStringLiteral("SELECT ItemAuto, SUM(Amount) FROM (SELECT ItemAuto, Amount FROM Inv_Sub UNION ALL SELECT ItemAuto, Amount "
-                                 "FROM Pur_Sub UNION ALL SELECT ItemAuto, Amount FROM Cr_Sub UNION ALL SELECT ItemAuto, Amount FROM Db_Sub) l "
-                                 "GROUP BY ItemAuto"));
-        std::printf("plain aggregate (sum per item of every document line): %.3f s\n", aggregate);
-        auto ratio = [&](double t) { return aggregate > 0 ? t / aggregate : 0.0; };
-        // Every item line as a posting of its value to the item against its
-        // document's kind, in date order, for `ledger`.
-        QTemporaryDir journalDir;
-        const QString journal = QDir(journalDir.path()).filePath(QStringLiteral("stock.ledger"));
-        {
-            QFile out(journal);
-            out.open(QIODevice::WriteOnly);
-            QStringList parts;
-            for (const auto &[sub, mast, kind] : {std::tuple{"Inv_Sub", "Inv_Mast", "SB"}, std::tuple{"Pur_Sub", "Pur_Mast", "PB"},
-                                                  std::tuple{"Cr_Sub", "cr_Mast", "CN"}, std::tuple{"Db_Sub", "db_Mast", "DN"}})
-                parts << QStringLiteral("SELECT DATE(h.BillDate) AS day, CONCAT(DATE_FORMAT(h.BillDate, '%Y/%m/%d'), ' %3\\n    I', IFNULL(l.ItemAuto, 0), "
-                                        "'  ', CAST(ROUND(IFNULL(l.Amount, 0), 4) AS DECIMAL(24,4)), '\\n    %3\\n\\n') AS text FROM %1 l "
-                                        "JOIN %2 h ON h.Autotrno = l.MainAuto WHERE h.BillDate IS NOT NULL")
-                             .arg(QLatin1String(sub), QLatin1String(mast), QLatin1String(kind));
-            std::shared_ptr<db::Row_Stream> rows = conn.executeStreamed(QStringLiteral("SELECT text FROM (") + parts.join(QStringLiteral(" UNION ALL "))
-                                                                        + QStringLiteral(") j ORDER BY day"));
-            for (int r = 0; rows->fetch(r); ++r) {
-                out.write(rows->text(r, 0).toByteArray());
-                rows->release(r);
-            }
-        }
-        const double ledgerReg = test::Ledger_Seconds(journal, {QStringLiteral("reg"), QStringLiteral("^I")});
-        const double ledgerBal = test::Ledger_Seconds(journal, {QStringLiteral("bal"), QStringLiteral("^I")});
-        std::printf("`ledger reg ^I` over the item lines %.2f s, `ledger bal ^I` %.2f s\n", ledgerReg, ledgerBal);
-        const QDate from = size.start, to = size.start.addYears(1).addDays(-1);
-        const QString marker = QStringLiteral("B");
-        // Each document as the report window asks for it: the fill, then the
-        // document's own read and its first page laid out.
         Register_Trading_Reports();
-        const QString owner = Workstation_Key();
-        auto shown = [&](const char *key) {
-            Shown out;
-            report::Report *rep = nullptr;
-            const double read = Seconds([&] { rep = Bind_Report(QLatin1String(key)); });
-            if (rep)
-                out.first = read + test::First_Page_Seconds(*rep, &out.pages, &out.whole);
-            out.whole += read;
-            return out;
-        };
-        for (int run = 1; run <= 2; ++run) {
-            const double summary = Seconds([&] { Fill_Item_Summary(conn, owner, marker, from, to, true); });
-            const qint64 summaryRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemSummary")).toLongLong();
-            const Shown summaryShown = shown("ItemStkSumm");
-            const double detail = Seconds([&] { Fill_Item_Detail(conn, owner, marker, from, to, true); });
-            const qint64 detailRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetail")).toLongLong();
-            const Shown detailShown = shown("ItemStkDetail");
-            std::printf("run %d: stock summary of every item, request to first page %.2f s = %.1f x the aggregate (no target set) (fill %.2f s, read and "
-                        "first page %.2f s; to the last page %.2f s = %.1f x; %lld rows, %d pages)\n",
-                        run, summary + summaryShown.first, ratio(summary + summaryShown.first), summary, summaryShown.first,
-                        summary + summaryShown.whole, ratio(summary + summaryShown.whole), summaryRows, summaryShown.pages);
-            std::printf("run %d: stock ledger of every item, request to first page %.2f s = %.1f x the aggregate (target under 2 s) "
-                        "(fill %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x; %lld rows, %d pages)\n",
-                        run, detail + detailShown.first, ratio(detail + detailShown.first), detail, detailShown.first,
-                        detail + detailShown.whole, ratio(detail + detailShown.whole), detailRows, detailShown.pages);
-            test::Print_Ratio("bal ^I (the stock summary)", summary + summaryShown.whole, ledgerBal, "at most 1.0 x");
-            std::printf("  stock ledger: first page %.2f s (target under 1 s at 400k), last page %.2f s\n", detail + detailShown.first,
-                        detail + detailShown.whole);
-            test::Print_Ratio("reg ^I (the stock ledger)", detail + detailShown.whole, ledgerReg, "at most 1.0 x");
-            // The closing stock the year end opens the next year with: the
-            // same lines read once over the whole year, no scratch table.
-            qint64 closingRows = 0;
-            const double closing = Seconds([&] { closingRows = Stock_Closing(conn, QString(), to).size(); });
-            std::printf("run %d: closing stock of every item as the year end carries it %.2f s = %.1f x the aggregate (no target set) "
-                        "(%lld rows)\n",
-                        run, closing, ratio(closing), closingRows);
+        for (size_t n = 0; n < sizes.size(); ++n) {
+            const int documents = sizes[n];
+            const qint64 company = qint64(n) + 1;
+            const QString name = test::Open_Chooser_Year(company, 2019);
+            Company_No = company;
+            db::Connection &conn = Year_Conn;
+            test::Trading_Year_Size size;
+            size.lines = int(qint64(size.lines) * documents / size.documents);
+            size.documents = documents;
+            test::Trading_Year_Counts counts;
+            const double made = Seconds([&] { counts = test::Generate_Trading_Year(conn, size); });
+            std::printf("\nyear %s of %d documents, generated in %.1f s: %lld invoices (%lld lines), %lld purchase bills (%lld lines), "
+                        "%lld reverse-charge purchases (%lld lines), %lld credit notes (%lld lines), %lld debit notes (%lld lines); "
+                        "server settled after %.1f s\n",
+                        qPrintable(name), documents, made, counts.invoices, counts.invoiceLines, counts.bills, counts.billLines, counts.rcm,
+                        counts.rcmLines, counts.creditNotes, counts.creditLines, counts.debitNotes, counts.debitLines, Settle());
             std::fflush(stdout);
-        }
+            if (runs == 0)
+                continue;
 
-        QTemporaryDir dir;
-        const QString file = QDir(dir.path()).filePath(QStringLiteral("gstr1.xlsx"));
-        Gstr1_Input input;
-        input.from = from;
-        input.to = to;
-        input.companyName = QStringLiteral("Benchmark Timbers");
-        input.companyGstin = QStringLiteral("08AAACB1234F1Z5");
-        for (int run = 1; run <= 2; ++run) {
-            const double gstr1 = Seconds([&] { Build_Gstr1_Workbook(conn, input).save(file); });
-            int b2b = 0, hsn = 0;
-            const double b2bQuery = Seconds([&] { b2b = conn.execute(Gstr1_B2b_Sql(from, to)).recordCount(); });
-            const double hsnQuery = Seconds([&] { hsn = Gstr1_Hsn_Rows(conn, from, to).size(); });
-            std::printf("run %d: GSTR-1 workbook of the year, request to workbook written %.2f s = %.1f x the aggregate (target under 2 s) "
-                        "(%lld bytes; its b2b query alone %.2f s for %d rows, "
-                        "its hsn rows %.2f s for %d rows)\n",
-                        run, gstr1, ratio(gstr1), QFileInfo(file).size(), b2bQuery, b2b, hsnQuery, hsn);
+            // The plain aggregate here: the sum per item of every line of the year's documents.
+            const double aggregate = test::Aggregate_Seconds(
+                conn, QStringLiteral("SELECT ItemAuto, SUM(Amount) FROM (SELECT ItemAuto, Amount FROM Inv_Sub UNION ALL SELECT ItemAuto, Amount "
+                                     "FROM Pur_Sub UNION ALL SELECT ItemAuto, Amount FROM Cr_Sub UNION ALL SELECT ItemAuto, Amount FROM Db_Sub) l "
+                                     "GROUP BY ItemAuto"));
+            QTemporaryDir journalDir;
+            const QString journal = QDir(journalDir.path()).filePath(QStringLiteral("stock.ledger"));
+            Export_Item_Journal(conn, journal);
+            const double ledgerReg = test::Ledger_Seconds(journal, {QStringLiteral("reg"), QStringLiteral("^I")});
+            const double ledgerBal = test::Ledger_Seconds(journal, {QStringLiteral("bal"), QStringLiteral("^I")});
+            std::printf("plain aggregate (sum per item of every document line) %.3f s; `ledger reg ^I` over the item lines %.2f s, "
+                        "`ledger bal ^I` %.2f s\n",
+                        aggregate, ledgerReg, ledgerBal);
+            growth.note(QStringLiteral("`ledger reg ^I`"), documents, ledgerReg);
+            growth.note(QStringLiteral("`ledger bal ^I`"), documents, ledgerBal);
+            std::fflush(stdout);
+
+            const QDate from = size.start, to = size.start.addYears(1).addDays(-1);
+            const QString marker = QStringLiteral("B");
+            const QString owner = Workstation_Key();
+            // Every item's stock ledger filled at once, as before the first
+            // page came from the first items: for its rows and its time.
+            const double wholeFill = Seconds([&] { Fill_Item_Detail(conn, owner, marker, from, to, true); });
+            const qint64 detailRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetail")).toLongLong();
+            std::printf("the stock ledger of every item filled at once: %.2f s (%lld rows)\n", wholeFill, detailRows);
+
+            double summaryBest = 0, firstBest = 0, lastBest = 0, closingBest = 0, gstr1Best = 0;
+            QTemporaryDir dir;
+            const QString file = QDir(dir.path()).filePath(QStringLiteral("gstr1.xlsx"));
+            Gstr1_Input input;
+            input.from = from;
+            input.to = to;
+            input.companyName = QStringLiteral("Benchmark Timbers");
+            input.companyGstin = QStringLiteral("08AAACB1234F1Z5");
+            auto best = [&](double &b, double t) { b = (b == 0 || t < b) ? t : b; };
+            for (int run = 1; run <= runs; ++run) {
+                const double fill = Seconds([&] { Fill_Item_Summary(conn, owner, marker, from, to, true); });
+                const Shown summary = Lay_Out("ItemStkSumm", fill);
+                std::printf("run %d: stock summary of every item, request to first page %.2f s (fill %.2f s), to its last page %.2f s (%d pages)\n",
+                            run, summary.first, fill, summary.whole, summary.pages);
+                test::Print_Ratio("bal ^I (the stock summary)", summary.whole, ledgerBal, "at most 1.0 x");
+                best(summaryBest, summary.whole);
+
+                // As the report window asks for it: the read kept for the viewer's bind.
+                const double request = Seconds([&] { Keep_Stock_Ledger_Rows(Stock_Ledger_Rows(conn, owner, marker, from, to, true)); });
+                const Shown detail = Lay_Out("ItemStkDetail", request);
+                std::printf("run %d: stock ledger of every item, request to first page %.2f s (target under 1 s; its first items filled "
+                            "in %.2f s), to its last page %.2f s (%d pages)\n",
+                            run, detail.first, request, detail.whole, detail.pages);
+                test::Print_Ratio("reg ^I (the stock ledger)", detail.whole, ledgerReg, "at most 1.0 x");
+                best(firstBest, detail.first);
+                best(lastBest, detail.whole);
+
+                // The closing stock the year end opens the next year with:
+                // the same lines read once over the whole year, no scratch table.
+                qint64 closingRows = 0;
+                const double closing = Seconds([&] { closingRows = Stock_Closing(conn, QString(), to).size(); });
+                std::printf("run %d: closing stock of every item as the year end carries it %.2f s (%lld rows)\n", run, closing, closingRows);
+                test::Print_Ratio("bal ^I (the closing stock)", closing, ledgerBal, "at most 1.0 x");
+                best(closingBest, closing);
+
+                int b2b = 0, hsn = 0;
+                const double gstr1 = Seconds([&] { Build_Gstr1_Workbook(conn, input).save(file); });
+                const double b2bQuery = Seconds([&] { b2b = conn.execute(Gstr1_B2b_Sql(from, to)).recordCount(); });
+                const double hsnQuery = Seconds([&] { hsn = Gstr1_Hsn_Rows(conn, from, to).size(); });
+                std::printf("run %d: GSTR-1 workbook of the year, request to workbook written %.2f s (%lld bytes; its b2b query alone "
+                            "%.2f s for %d rows, its hsn rows %.2f s for %d rows)\n",
+                            run, gstr1, QFileInfo(file).size(), b2bQuery, b2b, hsnQuery, hsn);
+                test::Print_Ratio("bal ^I (the GSTR-1 workbook)", gstr1, ledgerBal, "at most 1.0 x");
+                best(gstr1Best, gstr1);
+                std::fflush(stdout);
+            }
+            growth.note(QStringLiteral("the stock summary to its last page"), documents, summaryBest);
+            growth.note(QStringLiteral("the stock ledger to its first page"), documents, firstBest);
+            growth.note(QStringLiteral("the stock ledger to its last page"), documents, lastBest);
+            growth.note(QStringLiteral("the closing stock"), documents, closingBest);
+            growth.note(QStringLiteral("the GSTR-1 workbook"), documents, gstr1Best);
+            // The year's rows go before the next year is written.
+            if (!keep) {
+                Year_Conn.close();
+                Server_Conn.exec(QStringLiteral("DROP DATABASE IF EXISTS `") + name + '`');
+            }
         }
+        std::printf("\n");
+        growth.print("at most 4.5 x");
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
-        return 1;
+        rc = 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
-        return 1;
+        rc = 1;
     }
-    return 0;
+    if (!keep)
+        test::Drop_Test_Databases();
+    return rc;
 }

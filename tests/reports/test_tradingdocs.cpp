@@ -6,6 +6,7 @@
 
 #include "platform/report/report.h"
 #include "reports/trading/FrmReport.h"
+#include "reports/trading/tradingfills.h"
 #include "viewer/catalogue.h"
 #include "reports/trading/tradingqueries.h"
 
@@ -214,6 +215,106 @@ TEST_F(Trading_Documents, StockLedgerReadsItsRowsAgainForEveryLayout)
 
     Document("Inv_Mast", "S-1", QDate(2019, 5, 3), party, {{teak, 3, 450}});
     EXPECT_EQ(All(View("ItemStkDetail"), "Balance"), (QStringList{"10.000", "15.000", "12.000"}));
+}
+
+// The stock ledger as the window shows it: the first items filled on their
+// own and shown while the fill of every item is made on a connection of its
+// own, the rest read from that. Its pages are those of the whole fill read
+// at once, however far the first items reach, for a year and for a period
+// whose opening counts earlier lines: bills sharing a number, a purchase and
+// a credit note of one number on one day, a bill of no listed party, an
+// item without lines and one kept out of stock among them.
+TEST_F(Trading_Documents, TheStockLedgerShownWhileItIsFilledHasThePagesOfTheWholeFill)
+{
+    const qint32 mill = Ledger("P1", "Ganesh Saw Mill"), traders = Ledger("P2", "Shiv Timbers");
+    const qint32 teak = Item("TK01", "Teak Logs", 10, 100, 1000);
+    const qint32 sal = Item("SL01", "Sal Sizes", 4, 50, 200);
+    Item("NS01", "Nails", 0, 0, 0, 0);
+    const qint32 idle = Item("ID01", "Idle Stock", 7, 10, 70);
+    const qint32 deodar = Item("DD01", "Deodar Planks", 2, 80, 160);
+    // The first item runs over the first page.
+    for (int n = 1; n <= 70; ++n)
+        Document(n % 3 ? "Inv_Mast" : "Pur_Mast", QStringLiteral("T-%1").arg(n), QDate(2019, 4, 1).addDays(n * 4), n % 2 ? mill : traders,
+                 {{teak, double(n % 5 + 1), 100.0 + n}, {sal, 1, 40}});
+    Document("Pur_Mast", "X-1", QDate(2019, 7, 1), mill, {{sal, 3, 150}});
+    Document("cr_Mast", "X-1", QDate(2019, 7, 1), traders, {{sal, 1, 45}});
+    Document("Pur_Mast", "S-9", QDate(2019, 8, 1), mill, {{deodar, 2, 170}});
+    Document("Pur_Mast", "S-9", QDate(2019, 8, 2), traders, {{deodar, 4, 330}, {sal, 1, 50}});
+    Document("Inv_Mast", "N-1", QDate(2019, 9, 1), 999, {{deodar, 1, 90}});
+    Document("db_Mast", "D-1", QDate(2019, 10, 1), traders, {{deodar, 1, 85}});
+    Document("Inv_Mast", "E-1", QDate(2019, 5, 5), mill, {{idle, 0, 0}});
+    Year_Conn.exec("DELETE FROM Inv_Sub WHERE ItemAuto = " + QString::number(idle));
+
+    auto texts = [](const Layout &l) {
+        QStringList out;
+        for (int p = 0; p < l.pages.size(); ++p)
+            for (const PageItem &item : l.pages[p].items)
+                out << QStringLiteral("%1|%2|%3|%4,%5").arg(p).arg(item.object, item.text).arg(item.rect.x()).arg(item.rect.y());
+        return out;
+    };
+    const QString owner = Workstation_Key();
+    auto rowsFilled = [&] { return Year_Conn.scalar("SELECT COUNT(*) FROM ItemDetail WHERE WsKey = " + db::Sql_Literal(&Year_Conn, owner)).toInt(); };
+    struct Case {
+        Ledger_Head reach;
+        bool split; // the first items filled on their own, not every item at once
+    };
+    // The first item alone, the first two, every item looked at.
+    const Case cases[] = {{{1, 1}, true}, {{75, 64}, true}, {{1000, 3}, true}, {{1000, 64}, false}};
+    for (const QDate &from : {QDate(2019, 4, 1), QDate(2019, 6, 1)}) {
+        const QDate to(2020, 3, 31);
+        for (const char *key : {"ItemStkDetail", "ItemStkDetailVal"}) {
+            Fill_Item_Detail(Year_Conn, owner, Branch_Str, from, to, true);
+            const int whole = rowsFilled();
+            Keep_Stock_Ledger_Rows(nullptr);
+            const Layout wholeLayout = Bind_Report(key)->run();
+            ASSERT_GT(wholeLayout.pages.size(), 1) << key;
+            const QStringList wholeTexts = texts(wholeLayout);
+            for (const Case &c : cases) {
+                Keep_Stock_Ledger_Rows(Stock_Ledger_Rows(Year_Conn, owner, Branch_Str, from, to, true, c.reach));
+                if (c.split)
+                    EXPECT_LT(rowsFilled(), whole) << "every item was filled before the first page";
+                else
+                    EXPECT_EQ(rowsFilled(), whole);
+                const Layout l = Bind_Report(key)->run();
+                EXPECT_EQ(l.pages.size(), wholeLayout.pages.size());
+                EXPECT_EQ(texts(l), wholeTexts) << key << " " << c.reach.rows << "/" << c.reach.accounts << " from "
+                                                << from.toString().toStdString();
+            }
+        }
+    }
+    // The window's own request of the year ("All"): its first two items
+    // come from a fill of their own.
+    for (const char *key : {"ItemStkDetail", "ItemStkDetailVal"}) {
+        const QStringList shown = texts(View(key));
+        const int filledHere = rowsFilled();
+        Fill_Item_Detail(Year_Conn, owner, Branch_Str, QDate(2019, 4, 1), QDate(2020, 3, 31));
+        EXPECT_LT(filledHere, rowsFilled()) << key << ": every item was filled before the first page";
+        EXPECT_EQ(shown, texts(Bind_Report(key)->run())) << key;
+    }
+    // No item marked: no row, as the fill of all writes none.
+    Year_Conn.exec("UPDATE ItemMaster SET branchstr = NULL");
+    Keep_Stock_Ledger_Rows(Stock_Ledger_Rows(Year_Conn, owner, Branch_Str, QDate(2019, 4, 1), QDate(2020, 3, 31)));
+    EXPECT_EQ(rowsFilled(), 0);
+    Fill_Item_Detail(Year_Conn, owner, Branch_Str, QDate(2019, 4, 1), QDate(2020, 3, 31));
+    EXPECT_EQ(rowsFilled(), 0);
+}
+
+// Asked for inside a transaction still open on the year's connection, the
+// stock ledger shows what that transaction wrote: no other connection
+// would see it.
+TEST_F(Trading_Documents, TheStockLedgerAskedForInsideATransactionShowsItsRows)
+{
+    const qint32 mill = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 teak = Item("TK01", "Teak Logs", 10, 100, 1000);
+    const qint32 sal = Item("SL01", "Sal Sizes", 4, 50, 200);
+    for (int n = 1; n <= 5; ++n)
+        Document("Pur_Mast", QStringLiteral("T-%1").arg(n), QDate(2019, 5, n), mill, {{teak, 1, 100}});
+    db::Transaction tx(Year_Conn);
+    Document("Pur_Mast", "NEW-1", QDate(2019, 6, 1), mill, {{sal, 2, 90}});
+    Keep_Stock_Ledger_Rows(Stock_Ledger_Rows(Year_Conn, Workstation_Key(), Branch_Str, QDate(2019, 4, 1), QDate(2020, 3, 31), true,
+                                             Ledger_Head{1, 1}));
+    EXPECT_EQ(All(Bind_Report("ItemStkDetail")->run(), "Balance"), (QStringList{"10.000", "11.000", "12.000", "13.000", "14.000", "15.000",
+                                                                                 "4.000", "6.000"}));
 }
 
 // Sawn sizes are priced per CFT and counted in pieces; a GST invoice keeps

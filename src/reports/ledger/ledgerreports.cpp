@@ -328,12 +328,17 @@ Rows_Read &Kept_Read()
 
 Whole_Ledger_Build::Whole_Ledger_Build(const db::ConnectionParams &params, const Ledger_Build_Request &request,
                                        const Ledger_Build_Options &options)
-    : m_params(params), m_thread([this, request, options] {
+    : Whole_Ledger_Build(params, [request, options](db::Connection &conn) { Build_Ledger(conn, request, options); })
+{
+}
+
+Whole_Ledger_Build::Whole_Ledger_Build(const db::ConnectionParams &params, std::function<void(db::Connection &)> build)
+    : m_params(params), m_thread([this, build = std::move(build)] {
           try {
               m_conn.open(m_params);
               m_session = m_conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
               if (!m_stop)
-                  Build_Ledger(m_conn, request, options);
+                  build(m_conn);
           } catch (...) {
               m_failure = std::current_exception();
           }
@@ -406,13 +411,19 @@ Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &
     if (first.until.isValid())
         after += QStringLiteral(" or t.party = %1 and l.fd_date > '%2'").arg(first.ids.first(), first.until.toString(QStringLiteral("yyyy-MM-dd")));
     after += QLatin1Char(')');
-    return [on, owner, whole, after] {
-        std::shared_ptr<db::Row_Stream> rows = on->executeStreamed(Ledger_Report_Sql(owner));
+    return Read_While_Built(conn, Ledger_Report_Sql(owner), std::move(whole), Ledger_Rows_Sql(owner, after));
+}
+
+Rows_Read Read_While_Built(db::Connection &conn, const QString &first, std::shared_ptr<Whole_Ledger_Build> whole, const QString &rest)
+{
+    db::Connection *on = &conn;
+    return [on, first, whole, rest] {
+        std::shared_ptr<db::Row_Stream> rows = on->executeStreamed(first);
         rows->followWith([whole] { return whole->done(); },
-                         [whole, owner, after] {
-                             std::shared_ptr<db::Row_Stream> rest = whole->connection().executeStreamed(Ledger_Rows_Sql(owner, after));
-                             rest->holdWhileRead(whole);
-                             return rest;
+                         [whole, rest] {
+                             std::shared_ptr<db::Row_Stream> more = whole->connection().executeStreamed(rest);
+                             more->holdWhileRead(whole);
+                             return more;
                          });
         return rows;
     };

@@ -48,10 +48,13 @@ using Rows_Read = std::function<std::shared_ptr<db::Row_Stream>()>;
 // A whole build made on a connection of its own (with the parameters
 // given) while the rows of its first part are shown from another: started
 // at once. Letting go of it before it is done stops it: its session is
-// ended, which takes its transaction, and so its rows, with it.
+// ended, which takes its transaction, and so its rows, with it. The build
+// is the ledger's (Build_Ledger) or any other fill of scratch copies that
+// the rows are then read from on its connection.
 class Whole_Ledger_Build {
 public:
     Whole_Ledger_Build(const db::ConnectionParams &params, const Ledger_Build_Request &request, const Ledger_Build_Options &options);
+    Whole_Ledger_Build(const db::ConnectionParams &params, std::function<void(db::Connection &)> build);
     ~Whole_Ledger_Build();
     Whole_Ledger_Build(const Whole_Ledger_Build &) = delete;
     Whole_Ledger_Build &operator=(const Whole_Ledger_Build &) = delete;
@@ -69,6 +72,12 @@ private:
     std::exception_ptr m_failure;
     std::thread m_thread; // last: starts once the members it uses exist
 };
+
+// The read of rows shown while their whole build is made: first's rows on
+// conn (the first part, built there) at once, then, once the whole build is
+// done, rest's rows on its connection, which the read keeps until they are
+// read. Letting go of the read or its rows before then stops the build.
+Rows_Read Read_While_Built(db::Connection &conn, const QString &first, std::shared_ptr<Whole_Ledger_Build> whole, const QString &rest);
 
 // Builds the general ledger of request on conn (or a cash or bank book,
 // daily or whole: the same build, another document) and answers the read of

@@ -599,16 +599,7 @@ Rows_Read Audit_Register_Rows(db::Connection &conn, const Ledger_Build_Request &
     const QString rest = QStringLiteral(" and (l.party > %1 or l.party = %1 and BINARY IFNULL(l.autotrno, '') > BINARY '%2')")
                              .arg(head.account)
                              .arg(db::Escape_Text(head.upTo));
-    return [on, owner, yearDb, whole, rest] {
-        std::shared_ptr<db::Row_Stream> rows = on->executeStreamed(Audit_Rows_Sql(owner, yearDb));
-        rows->followWith([whole] { return whole->done(); },
-                         [whole, owner, yearDb, rest] {
-                             std::shared_ptr<db::Row_Stream> more = whole->connection().executeStreamed(Audit_Rows_Sql(owner, yearDb, rest));
-                             more->holdWhileRead(whole);
-                             return more;
-                         });
-        return rows;
-    };
+    return Read_While_Built(conn, Audit_Rows_Sql(owner, yearDb), std::move(whole), Audit_Rows_Sql(owner, yearDb, rest));
 }
 
 void Keep_Audit_Rows(Rows_Read read)

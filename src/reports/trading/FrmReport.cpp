@@ -522,7 +522,8 @@ void FrmReport::jItemSummary(bool markEveryItem)
 
 void FrmReport::jItemDetail(bool markEveryItem)
 {
-    Fill_Item_Detail(Year_Conn, Workstation_Key(), Branch_Str, Date_Of(DTPicker5), Date_Of(DTPicker6), markEveryItem);
+    // The viewer shows the first page while the rest is still being made.
+    Keep_Stock_Ledger_Rows(Stock_Ledger_Rows(Year_Conn, Workstation_Key(), Branch_Str, Date_Of(DTPicker5), Date_Of(DTPicker6), markEveryItem));
 }
 
 void FrmReport::jDeprecition()

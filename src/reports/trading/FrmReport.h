@@ -50,7 +50,9 @@ public:
 
     // The tables the stock and depreciation reports read, filled for this
     // workstation from the window's period; with markEveryItem every item is
-    // marked first ("All"), in the same transaction.
+    // marked first ("All"), in the same transaction (the stock ledger: in one
+    // of its own, and the read of its rows kept for the viewer,
+    // Stock_Ledger_Rows).
     void jItemSummary(bool markEveryItem = false);
     void jItemDetail(bool markEveryItem = false);
     void jDeprecition();

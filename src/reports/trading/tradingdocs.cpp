@@ -679,13 +679,16 @@ void Register_Trading_Reports()
             rep.setFormulaText(2, Quoted(Company_Gst_No));
         });
     });
-    // The stock ledger reads its rows through its own command.
+    // The stock ledger reads the rows the report window's fill handed
+    // over, as they are made, or else through its own command.
     for (const char *key : {"ItemStkDetail", "ItemStkDetailVal"})
         Register_Binding_Block(QLatin1String(key), [k = QString::fromLatin1(key)] {
             Report &rep = Report_Instance(k);
             Table_Logon(rep);
             Company_Heading(rep);
             rep.DiscardSavedData();
+            if (const Rows_Read read = Take_Stock_Ledger_Rows())
+                rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
             return &rep;
         });
     Register_Binding_Block(QStringLiteral("PurchaseRegister"), [] {

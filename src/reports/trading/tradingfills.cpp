@@ -5,6 +5,9 @@
 #include "core/session.h"
 #include "lookup/marker.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 QString Lit(const QString &text)
@@ -70,6 +73,28 @@ QString Table_In(const QString &database, const char *table)
         + QLatin1String(table);
 }
 
+} // namespace
+
+QString Year_Lines_Read_Settings(db::Connection &conn, const QString &database)
+{
+    // The server's estimate of the largest kind's lines: a hint, read in
+    // no time, that sizes the memory and never decides a row.
+    const qint64 lines =
+        conn.scalar(QStringLiteral("SELECT IFNULL(MAX(TABLE_ROWS), 0) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ")
+                    + (database.isEmpty() ? QStringLiteral("DATABASE()") : Lit(database))
+                    + QStringLiteral(" AND LOWER(TABLE_NAME) IN ('inv_sub', 'pur_sub', 'cr_sub', 'db_sub')"))
+            .toLongLong();
+    const qint64 mb = 1024 * 1024;
+    const qint64 join = std::clamp<qint64>(lines * 40, 8 * mb, 512 * mb), memory = std::clamp<qint64>(lines * 256, 16 * mb, 4096 * mb);
+    return QStringLiteral("SET STATEMENT join_cache_level=4, join_buffer_size=%1, join_buffer_space_limit=%2, tmp_memory_table_size=%3, "
+                          "max_heap_table_size=%3, optimizer_switch='optimize_join_buffer_size=off,split_materialized=off' FOR ")
+        .arg(join)
+        .arg(4 * join)
+        .arg(memory);
+}
+
+namespace {
+
 // The items whose unit counts things, as a list of ids ("" for none), read
 // once per fill: testing the unit's texts line by line would cost a fill of
 // the year's lines more than its grouping does.
@@ -97,13 +122,22 @@ QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString
         + lines + QStringLiteral(".CFT)");
 }
 
-// The lines of a kind joined to their bills and to the marked stock items.
-QString Marked_Lines(const Line_Kind &k, const QString &marker)
+// The condition that keeps a fill to some items (ids, comma-separated) on
+// a column that holds an item's id; none where every item is filled.
+QString Items_Among(const QString &column, const QString &items)
+{
+    return items.isEmpty() ? QString() : QStringLiteral(" And ") + column + QStringLiteral(" In (") + items + QLatin1Char(')');
+}
+
+// The lines of a kind joined to their bills and to the marked stock items
+// (among items alone, where given: their lines are read by their item).
+QString Marked_Lines(const Line_Kind &k, const QString &marker, const QString &items = QString())
 {
     const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
     return QStringLiteral(" From ") + lines + QStringLiteral(" Inner Join ") + headers + QStringLiteral(" On ") + headers
         + QStringLiteral(".Autotrno=") + lines + QStringLiteral(".MainAuto Inner join ItemMaster On ItemMaster.Autotrno=")
-        + lines + QStringLiteral(".ItemAuto where stkreq=1 And ") + Marked_Item_Condition(marker);
+        + lines + QStringLiteral(".ItemAuto where stkreq=1 And ") + Marked_Item_Condition(marker)
+        + Items_Among(lines + QStringLiteral(".ItemAuto"), items);
 }
 
 // The kinds of document with a bill dated before From: only their lines
@@ -126,13 +160,14 @@ QVector<const Line_Kind *> Kinds_Before(db::Connection &conn, const QDate &from)
 
 // Every marked stock item's net quantity and amount of the lines dated
 // before From of the kinds given: one row per item that has such lines.
-QString Opening_Sql(const QVector<const Line_Kind *> &kinds, const QString &marker, const QDate &from, const QString &countedIds)
+QString Opening_Sql(const QVector<const Line_Kind *> &kinds, const QString &marker, const QDate &from, const QString &countedIds,
+                    const QString &items)
 {
     QStringList parts;
     for (const Line_Kind *k : kinds) {
         const QString sign = k->receipt ? QString() : QStringLiteral("-1 * ");
         parts << QStringLiteral(" Select itemAuto,") + sign + Quantity_Of(*k, countedIds, QLatin1String(k->lines)) + QStringLiteral(" as Qty,") + sign + QLatin1String(k->lines)
-                     + QStringLiteral(".Amount as Amount") + Marked_Lines(*k, marker) + QStringLiteral(" And  BillDate < '")
+                     + QStringLiteral(".Amount as Amount") + Marked_Lines(*k, marker, items) + QStringLiteral(" And  BillDate < '")
                      + Sql_Date(from) + QLatin1Char('\'');
     }
     return QStringLiteral("select itemAuto,Sum(Qty) as OpQty,Sum(AMount) as OpValue from (") + parts.join(QStringLiteral(" union all"))
@@ -145,22 +180,29 @@ QString Opening_Sql(const QVector<const Line_Kind *> &kinds, const QString &mark
 struct Opening_Columns {
     QString join, qty, value;
 };
-Opening_Columns Opening_Of(db::Connection &conn, const QString &marker, const QDate &from, const QString &countedIds)
+Opening_Columns Opening_Of(db::Connection &conn, const QString &marker, const QDate &from, const QString &countedIds,
+                           const QString &items = QString())
 {
     const QVector<const Line_Kind *> kinds = Kinds_Before(conn, from);
     if (kinds.isEmpty())
         return {QString(), QStringLiteral("itemmaster.opQty"), QStringLiteral("itemmaster.OpValue")};
-    return {QStringLiteral(" Left Join (") + Opening_Sql(kinds, marker, from, countedIds)
+    return {QStringLiteral(" Left Join (") + Opening_Sql(kinds, marker, from, countedIds, items)
                 + QStringLiteral(") op On op.itemAuto=itemmaster.Autotrno"),
             QStringLiteral("itemmaster.opQty + ifnull(op.OpQty,0)"), QStringLiteral("itemmaster.OpValue + ifnull(op.OpValue,0)")};
 }
 
-// One kind's lines of the period summed per item.
-QString Period_Sql(const Line_Kind &k, const QString &marker, const QDate &from, const QDate &to, const QString &countedIds)
+// One kind's lines of the period summed per item, of every item: the
+// summary keeps the sums of its marked stock items alone as it joins them
+// to the items, so the lines need not meet the items here, and are read
+// once through a hash of the period's bills.
+QString Period_Sql(const Line_Kind &k, const QDate &from, const QDate &to, const QString &countedIds)
 {
-    return QStringLiteral("Select itemAuto,Sum(") + Quantity_Of(k, countedIds, QLatin1String(k.lines)) + QStringLiteral(") as Qty,Sum(") + QLatin1String(k.lines) + QStringLiteral(".Amount) as Amount")
-        + Marked_Lines(k, marker) + QStringLiteral(" And BillDate >='") + Sql_Date(from) + QStringLiteral("' And BillDate <='")
-        + Sql_Date(to) + QStringLiteral("' Group By ItemAuto");
+    const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
+    return QStringLiteral("Select ") + lines + QStringLiteral(".ItemAuto,Sum(") + Quantity_Of(k, countedIds, lines) + QStringLiteral(") as Qty,Sum(")
+        + lines + QStringLiteral(".Amount) as Amount From ") + lines + QStringLiteral(" Inner Join ") + headers + QStringLiteral(" On ")
+        + headers + QStringLiteral(".Autotrno=") + lines + QStringLiteral(".MainAuto Where ") + headers + QStringLiteral(".BillDate >='")
+        + Sql_Date(from) + QStringLiteral("' And ") + headers + QStringLiteral(".BillDate <='") + Sql_Date(to) + QStringLiteral("' Group By ")
+        + lines + QStringLiteral(".ItemAuto");
 }
 
 } // namespace
@@ -238,7 +280,7 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
         const QString countedIds = Counted_Item_Ids(conn);
         const Opening_Columns op = Opening_Of(conn, marker, from, countedIds);
-        QString sql = QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
+        QString sql = Year_Lines_Read_Settings(conn) + QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
                                      "sALEQty,saleValue,crQty,crValue,DbQty,DbValue,WsKey) Select itemmaster.Autotrno,itemcode,itemdesc,"
                                      "'' as Name,")
             + op.qty + QLatin1Char(',') + op.value
@@ -246,16 +288,23 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
                              "ifnull(cn.Amount,0),ifnull(dn.Qty,0),ifnull(dn.Amount,0),")
             + Lit(owner) + QStringLiteral(" from itemmaster") + op.join;
         for (int i = 0; i < 4; ++i)
-            sql += QStringLiteral(" Left Join (") + Period_Sql(Kinds[i], marker, from, to, countedIds) + QStringLiteral(") ")
+            sql += QStringLiteral(" Left Join (") + Period_Sql(Kinds[i], from, to, countedIds) + QStringLiteral(") ")
                 + QLatin1String(aliases[i]) + QLatin1Char(' ') + QStringLiteral("On ") + QLatin1String(aliases[i])
                 + QStringLiteral(".itemAuto=itemmaster.Autotrno");
-        sql += QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker);
+        // The summary lists its rows in the order they were written: the
+        // items' own, whichever way the server joins the sums to them.
+        sql += QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker) + QStringLiteral(" Order By itemmaster.Autotrno");
         conn.exec(sql);
     });
 }
 
-void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
-                      const QDate &to, bool markEveryItem)
+namespace {
+
+// The stock ledger's fill of the marked items, or of those among items
+// (ids, comma-separated) alone: their rows are those the fill of every
+// marked item writes for them.
+void Fill_Detail(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from, const QDate &to,
+                 bool markEveryItem, const QString &items)
 {
     // Each kind's lines are summed per item and bill number. The bills of
     // the period that share a number are first given one key, found once in
@@ -265,7 +314,11 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
     // carries the item: another party's bill numbered alike never lends its
     // name to an item it did not carry. A bill without a party in the
     // ledgers gives no ledger line and takes no part in a number's key.
+    // A fill of some items reads their lines by their item and keys only
+    // the bills that carry them: the bills of a number among those still
+    // share one key, so the lines group as they do in the whole fill.
     const QString countedIds = Counted_Item_Ids(conn);
+    const QString settings = items.isEmpty() ? Year_Lines_Read_Settings(conn) : QString();
     const QString quantity = countedIds.isEmpty()
         ? QStringLiteral("g.Volume")
         : QStringLiteral("if(g.ItemAuto in (") + countedIds + QStringLiteral("),g.Qty,g.Volume)");
@@ -273,28 +326,26 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
     for (const Line_Kind &k : Kinds) {
         const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
         const QString columns = k.receipt ? QStringLiteral("RECQTY,RECVAL") : QStringLiteral("ISSUEQTY,ISSUEVAL");
+        const QString carrying = items.isEmpty() ? QString()
+                                                 : QStringLiteral(" And h.Autotrno In (Select c.MainAuto From ") + lines
+                + QStringLiteral(" c Where c.ItemAuto In (") + items + QStringLiteral("))");
         const QString keys = QStringLiteral("(Select h.Autotrno,Min(h.Autotrno) Over (Partition By h.BillNo) as Bill From ") + headers
             + QStringLiteral(" h Inner Join MASTER On MASTER.AUTOTRNO=h.PARTYAUTO Where h.BillDate >='") + Sql_Date(from)
-            + QStringLiteral("' And h.BillDate <='") + Sql_Date(to) + QStringLiteral("') as n");
+            + QStringLiteral("' And h.BillDate <='") + Sql_Date(to) + QLatin1Char('\'') + carrying + QStringLiteral(") as n");
         // Both measures are summed here and the item's unit chooses between
         // them on the grouped rows: the lines need not meet their items.
         const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"));
         const QString grouped = QStringLiteral("(SELECT l.ItemAuto,Min(l.MainAuto) as Bill,Sum(ifnull(l.Qty,0)) as Qty,Sum(") + volume
             + QStringLiteral(") as Volume,Sum(l.Amount) as Amount From ") + lines + QStringLiteral(" l Inner Join ") + keys
-            + QStringLiteral(" On n.Autotrno=l.MainAuto Group By l.ItemAuto,n.Bill Order By Null) as g");
+            + QStringLiteral(" On n.Autotrno=l.MainAuto") + (items.isEmpty() ? QString() : QStringLiteral(" Where l.ItemAuto In (") + items + QLatin1Char(')'))
+            + QStringLiteral(" Group By l.ItemAuto,n.Bill Order By Null) as g");
         // The grouped rows find their items and bills through hashes of
-        // the keys rather than a lookup row by row; the groups come in no
-        // particular order (no two rows of a kind share an item and a bill
-        // number, so the read's sort leaves no tie among them to the order
-        // they were written in). Each hash is filled with the rows before
-        // it and the table after it is read once per filling: with the
-        // server's default join buffer a year's sale lines took sixty
-        // readings of the bills, more than twice the time of the rest of
-        // the statement. A few megabytes hold a year in one, given whole to
-        // each hash: sized by the server's guess of a period's bills, the
-        // lines' hash took two readings of the lines.
-        movements << QStringLiteral("SET STATEMENT join_cache_level=4, join_buffer_size=8388608, join_buffer_space_limit=67108864, "
-                                    "optimizer_switch='optimize_join_buffer_size=off' FOR INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
+        // the keys rather than a lookup row by row (Year_Lines_Read_Settings);
+        // the groups come in no particular order (no two rows of a kind
+        // share an item and a bill number, so the read's sort leaves no tie
+        // among them to the order they were written in). A few items'
+        // lines are few: read by their item, they meet their bills by key.
+        movements << settings + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
                          + QStringLiteral(",TRANSTYPE,WsKey) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
                          + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,") + quantity + QStringLiteral(",g.Amount,'")
                          + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner) + QStringLiteral(" FROM ") + grouped
@@ -308,14 +359,100 @@ void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString 
     Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemDetail"), {}), owner, [&] {
         if (markEveryItem)
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
-        const Opening_Columns op = Opening_Of(conn, marker, from, countedIds);
+        const Opening_Columns op = Opening_Of(conn, marker, from, countedIds, items);
         conn.exec(QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,WsKey) "
                                  "Select itemmaster.Autotrno,itemcode,itemdesc,'','OP','OPENING STOCK',")
                   + op.qty + QLatin1Char(',') + op.value + QStringLiteral(",OpRate,") + Lit(owner) + QStringLiteral(" from itemmaster")
-                  + op.join + QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker));
+                  + op.join + QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker)
+                  + Items_Among(QStringLiteral("itemmaster.Autotrno"), items));
         for (const QString &sql : movements)
             conn.exec(sql);
     });
+}
+
+// The first marked stock items in the stock ledger's order whose lines of
+// the period (counted up to reach.rows) are enough for more than a page,
+// among reach.accounts items at the most; all says whether they are every
+// marked item.
+struct First_Items {
+    QStringList ids;
+    bool all = false;
+};
+First_Items Find_First_Items(db::Connection &conn, const QString &marker, const QDate &from, const QDate &to, const Ledger_Head &reach)
+{
+    const db::Recordset marked = conn.execute(QStringLiteral("Select Autotrno From ItemMaster Where stkreq=1 And ")
+                                              + Marked_Item_Condition(marker)
+                                              + QStringLiteral(" Order By Autotrno Limit %1").arg(reach.accounts + 1));
+    First_Items first;
+    int rows = 0;
+    for (int r = 0; r < marked.recordCount() && r < reach.accounts && rows < reach.rows; ++r) {
+        const QString id = QString::number(marked.valueAt(r, 0).toLongLong());
+        QStringList kinds;
+        for (const Line_Kind &k : Kinds)
+            kinds << QStringLiteral("(Select Count(*) From (Select 1 From ") + QLatin1String(k.lines) + QStringLiteral(" l Inner Join ")
+                    + QLatin1String(k.headers) + QStringLiteral(" h On h.Autotrno=l.MainAuto Where l.ItemAuto=") + id
+                    + QStringLiteral(" And h.BillDate >='") + Sql_Date(from) + QStringLiteral("' And h.BillDate <='") + Sql_Date(to)
+                    + QStringLiteral("' Limit %1) x)").arg(reach.rows);
+        rows += conn.scalar(QStringLiteral("Select ") + kinds.join(QLatin1Char('+'))).toInt();
+        first.ids << id;
+    }
+    first.all = first.ids.size() >= marked.recordCount();
+    return first;
+}
+
+Rows_Read &Kept_Stock_Read()
+{
+    static Rows_Read read;
+    return read;
+}
+
+} // namespace
+
+void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
+                      const QDate &to, bool markEveryItem)
+{
+    Fill_Detail(conn, owner, marker, from, to, markEveryItem, QString());
+}
+
+Rows_Read Stock_Ledger_Rows(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from, const QDate &to,
+                            bool markEveryItem, const Ledger_Head &reach)
+{
+    db::Connection *on = &conn;
+    // Another connection would not see what a transaction still open on
+    // conn wrote: every item is filled here.
+    if (conn.transactionDepth() > 0) {
+        Fill_Detail(conn, owner, marker, from, to, markEveryItem, QString());
+        return [on, owner] { return on->executeStreamed(Item_Detail_Rows_Sql(owner)); };
+    }
+    // The whole fill on a connection of its own must see the items marked.
+    if (markEveryItem)
+        Mark_Every_Row(conn, Marked_Table::Items, marker);
+    const First_Items first = Find_First_Items(conn, marker, from, to, reach);
+    // Every marked item looked at: they are few, and their lines are read
+    // by their items here at once.
+    if (first.all) {
+        // None marked: "In (NULL)" keeps every row out without a pass over the lines.
+        Fill_Detail(conn, owner, marker, from, to, false, first.ids.isEmpty() ? QStringLiteral("NULL") : first.ids.join(QLatin1Char(',')));
+        return [on, owner] { return on->executeStreamed(Item_Detail_Rows_Sql(owner)); };
+    }
+    // Started before the first items' fill, so that the two overlap.
+    auto whole = std::make_shared<Whole_Ledger_Build>(conn.params(), [owner, marker, from, to](db::Connection &own) {
+        Fill_Detail(own, owner, marker, from, to, false, QString());
+    });
+    Fill_Detail(conn, owner, marker, from, to, false, first.ids.join(QLatin1Char(',')));
+    // The rest: the items after the first.
+    return Read_While_Built(conn, Item_Detail_Rows_Sql(owner), std::move(whole),
+                            Item_Detail_Rows_Sql(owner, QStringLiteral(" And ITEMAUTO > ") + first.ids.last()));
+}
+
+void Keep_Stock_Ledger_Rows(Rows_Read read)
+{
+    Kept_Stock_Read() = std::move(read);
+}
+
+Rows_Read Take_Stock_Ledger_Rows()
+{
+    return std::exchange(Kept_Stock_Read(), nullptr);
 }
 
 const QString Stock_Closing_Value_Formula =
@@ -348,7 +485,7 @@ QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &da
     }
     sql += QStringLiteral(" From ") + Table_In(database, "ItemMaster") + QStringLiteral(" i") + joins
         + QStringLiteral(" Where i.StkReq=1 Order By i.Autotrno");
-    const db::Recordset rs = conn.execute(sql);
+    const db::Recordset rs = conn.execute(Year_Lines_Read_Settings(conn, database) + sql);
     QVector<Stock_Closing_Row> out;
     out.reserve(rs.recordCount());
     // An item keyed without an opening, or without lines of a kind, counts
@@ -376,7 +513,7 @@ QString Item_Summary_Rows_Sql(const QString &owner)
     return QStringLiteral("select * from itemSummary Where ") + Owner_Is(owner);
 }
 
-QString Item_Detail_Rows_Sql(const QString &owner)
+QString Item_Detail_Rows_Sql(const QString &owner, const QString &rows)
 {
     // The server sorts rows this wide (their declared widths, not their
     // contents) by key and row position alone and then reads each row in
@@ -384,5 +521,9 @@ QString Item_Detail_Rows_Sql(const QString &owner)
     // as the first rows come, so it waits for the sort of the keys alone;
     // sorting the whole rows instead took twice as long before the first
     // of them was sent.
-    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner) + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,BILLNO");
+    // Rows alike in all three (a purchase and a credit note of one number
+    // on one day) come in the order they were written, the kinds' order:
+    // an item's rows read from a fill of a few items come as they do from
+    // the fill of all.
+    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner) + rows + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,BILLNO,id");
 }

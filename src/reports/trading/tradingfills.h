@@ -12,6 +12,7 @@
 // amounts as entered (sales at their sale amounts); nothing is rounded.
 
 #include "platform/db.h"
+#include "reports/ledger/ledgerreports.h"
 
 #include <QDate>
 #include <QString>
@@ -54,6 +55,24 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
 void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
                       const QDate &to, bool markEveryItem = false);
 
+// The stock ledger as the report window asks for it: the rows Fill_Item_Detail
+// writes, read while they are still being made, as General_Ledger_Rows
+// reads the ledger's. The first marked items in the ledger's order, as many
+// as bring lines of the period enough for more than a page (reach: lines
+// counted up to rows, among so many items at the most), are filled here on
+// conn, their lines read by their items, and their rows come at once; the
+// rest come from the fill of every marked item, made meanwhile on a
+// connection of its own. Where every marked item was looked at, they alone
+// are filled here. With markEveryItem every item is marked first, in a
+// transaction of its own: the other connection must see the marks. Letting
+// go of the read or its rows before the whole fill is done stops that fill.
+Rows_Read Stock_Ledger_Rows(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from, const QDate &to,
+                            bool markEveryItem = false, const Ledger_Head &reach = Ledger_Head());
+// The report window hands the read to the stock ledger's documents, which
+// take it for their next layout (none: they read their own statement).
+void Keep_Stock_Ledger_Rows(Rows_Read read);
+Rows_Read Take_Stock_Ledger_Rows();
+
 // Whether a unit counts things (pieces, numbers) rather than measuring
 // them, as the statements test it for a unit row joined under `alias`.
 //
@@ -87,10 +106,21 @@ struct Stock_Closing_Row {
 };
 QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &database, const QDate &to);
 
+// The settings a statement over a year's document lines runs under (in
+// front of it, ending in "FOR "): its joins through hashes of their keys and
+// its grouped rows held in memory, each sized to the year's lines so that
+// a hash is filled once and the table after it read once however large the
+// year (a fixed size took one more reading of the bills for every few
+// hundred thousand lines, and grouped rows past the server's default
+// memory went to disk: a year four times as large took ten times as
+// long). Read from the tables of `database` (empty: the connection's own).
+QString Year_Lines_Read_Settings(db::Connection &conn, const QString &database = QString());
+
 // What the report viewer reads back of one owner's rows.
 QString Inward_Register_Rows_Sql(const QString &owner);
 QString Item_Summary_Rows_Sql(const QString &owner);
-QString Item_Detail_Rows_Sql(const QString &owner);
+// rows: a further condition on the stock ledger's rows read.
+QString Item_Detail_Rows_Sql(const QString &owner, const QString &rows = QString());
 
 // A date as the statements write it: 'yyyy-MM-dd' without the quotes.
 QString Sql_Date(const QDate &date);

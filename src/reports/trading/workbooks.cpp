@@ -272,8 +272,8 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
     // line by line they took three times as long. They are kept as the
     // server sent them and each cell read once.
     const std::shared_ptr<const db::Packed_Rows> lines = conn.executePacked(
-        QStringLiteral("SET STATEMENT join_cache_level=4, join_buffer_size=8388608, join_buffer_space_limit=67108864 FOR "
-                       "select inv_Sub.MainAuto,inv_Sub.Autotrno,inv_Sub.ItemAuto,inv_Sub.Qty,inv_Sub.Amount,inv_Sub.CFT from inv_Sub inner join "
+        Year_Lines_Read_Settings(conn)
+        + QStringLiteral("select inv_Sub.MainAuto,inv_Sub.Autotrno,inv_Sub.ItemAuto,inv_Sub.Qty,inv_Sub.Amount,inv_Sub.CFT from inv_Sub inner join "
                        "ItemMaster on ItemMaster.Autotrno=Inv_Sub.ItemAuto inner join UnitMast on ItemMaster.UnitAuto  = "
                        "UnitMast.Autotrno inner join Inv_Mast on Inv_Mast.Autotrno=inv_Sub.MainAuto ")
         + period);
