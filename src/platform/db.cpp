@@ -826,7 +826,7 @@ void Row_Stream::readRest()
     }
 }
 
-bool Row_Stream::fetch(int row)
+bool Row_Stream::fetch(int row, bool waitForSequel)
 {
     for (;;) {
         while (rowsRead() <= row && m_conn && readRow()) {
@@ -835,7 +835,7 @@ bool Row_Stream::fetch(int row)
             return true;
         if (!m_failure.isEmpty())
             throw DbError(Kind_Of(m_failureCode), m_failureCode, m_failure);
-        if (!m_sequel)
+        if (!m_sequel || (!waitForSequel && waiting()))
             return false;
         const auto open = std::exchange(m_sequel, {});
         m_sequelReady = {};

@@ -212,7 +212,9 @@ public:
     const Field &fieldInfo(int index) const { return m_fields.at(index); }
     // Reads on until row is read or the rows end; answers whether row is
     // there. Raises DbError for a failed read, at every later call too.
-    bool fetch(int row);
+    // Without waitForSequel the rows also end, for now, where their sequel
+    // is not ready yet (waiting() then tells).
+    bool fetch(int row, bool waitForSequel = true);
     void fetchAll() { fetch(INT_MAX - 1); }
     // Every row is read.
     bool finished() const { return !m_conn && m_failure.isEmpty(); }
