@@ -320,12 +320,17 @@ Rows_Read &Kept_Read()
 
 Whole_Ledger_Build::Whole_Ledger_Build(const db::ConnectionParams &params, const Ledger_Build_Request &request,
                                        const Ledger_Build_Options &options)
-    : m_params(params), m_thread([this, request, options] {
+    : Whole_Ledger_Build(params, [request, options](db::Connection &conn) { Build_Ledger(conn, request, options); })
+{
+}
+
+Whole_Ledger_Build::Whole_Ledger_Build(const db::ConnectionParams &params, std::function<void(db::Connection &)> build)
+    : m_params(params), m_thread([this, build = std::move(build)] {
           try {
               m_conn.open(m_params);
               m_session = m_conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
               if (!m_stop)
-                  Build_Ledger(m_conn, request, options);
+                  build(m_conn);
           } catch (...) {
               m_failure = std::current_exception();
           }
