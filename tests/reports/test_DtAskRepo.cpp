@@ -253,7 +253,8 @@ TEST_F(Outstanding_Window, CreditorsAndACancelledPick)
 
 // The bill register as the window builds it: the first parties built and
 // their rows read at once, the rest from the whole build made beside them.
-// Its pages are those of the whole build read at once, every text of each,
+// Its pages (the window's first, and every page of the same way laid out
+// to its end) are those of the whole build read at once, every text of each,
 // over more parties than the first page holds: one with settlements on
 // either side of the first parties, one with an unadjusted receipt alone.
 TEST_F(Outstanding_Window, TheRegisterShowsItsFirstPartiesWhileTheRestAreBuiltWithTheSamePages)
@@ -271,11 +272,20 @@ TEST_F(Outstanding_Window, TheRegisterShowsItsFirstPartiesWhileTheRestAreBuiltWi
     Line("17BR000022", "17BR000022001", 202, 750, "BR", "22", "");
     Line("17BR000026", "17BR000026001", 206, 650, "BR", "26", "");
     Line("17BR000027", "17BR000027001", 207, 550, "BR", "27", "");
+    // As the window opens it on every debtor: its first page at once.
+    DtAskRepo w;
+    Open(w, "D");
+    const Shown opened = View(w);
+    ASSERT_TRUE(opened.opened);
+    ASSERT_FALSE(opened.layout.pages.isEmpty());
+    Shot(opened.layout, "bill-register-first-parties");
+    const QString mine = "SELECT MAX(party) FROM `" + Common_Db_Name + "`.ledger WHERE WsKey = '" + db::Escape_Text(Workstation_Key()) + "'";
+    EXPECT_EQ(Year_Conn.scalar(mine).toInt(), 204) << "the window built the first parties on the year's connection";
+
     Outstanding_Options options;
     options.partyKind = "R";
     options.asOn = QDate(2018, 3, 31);
     const Outstanding_Context ctx = Outstanding_Context::From_Session();
-    const QString owner = "'" + db::Escape_Text(ctx.owner) + "'";
     auto lay_out = [] {
         report::Report *rep = Bind_Report(QStringLiteral("OutStandTemp"));
         report::Pagination pages(*rep);
@@ -284,7 +294,7 @@ TEST_F(Outstanding_Window, TheRegisterShowsItsFirstPartiesWhileTheRestAreBuiltWi
     };
 
     Build_For_Outstanding_Report(Year_Conn, "OutStandTemp", options, ctx);
-    EXPECT_EQ(Year_Conn.scalar("SELECT MAX(party) FROM `" + Common_Db_Name + "`.ledger WHERE WsKey = " + owner).toInt(), 204)
+    EXPECT_EQ(Year_Conn.scalar(mine).toInt(), 204)
         << "the year's connection holds the first parties' rows alone: the bills of 101 and 201-204 fill a page";
     const report::Layout shown = lay_out();
 
@@ -300,6 +310,12 @@ TEST_F(Outstanding_Window, TheRegisterShowsItsFirstPartiesWhileTheRestAreBuiltWi
             expected << item.text;
         EXPECT_EQ(seen, expected) << "page " << p + 1;
     }
+    QStringList windowFirst, wholeFirst;
+    for (const report::PageItem &item : opened.layout.pages[0].items)
+        windowFirst << item.text;
+    for (const report::PageItem &item : whole.pages[0].items)
+        wholeFirst << item.text;
+    EXPECT_EQ(windowFirst, wholeFirst);
     QStringList names;
     for (const report::Page &page : shown.pages)
         names << page.texts("PartyName");
