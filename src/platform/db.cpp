@@ -848,6 +848,8 @@ void Row_Stream::followWith(std::function<bool()> ready, std::function<std::shar
 {
     m_sequelReady = std::move(ready);
     m_sequel = std::move(open);
+    if (m_sequelBegins < 0)
+        m_sequelBegins = INT_MAX;
 }
 
 bool Row_Stream::waiting() const
@@ -862,6 +864,8 @@ void Row_Stream::adopt(Row_Stream &next)
         m_failure = QStringLiteral("The rows that follow a read have other columns than it.");
         throw DbError(ErrorKind::Other, 0, m_failure);
     }
+    if (m_sequelBegins == INT_MAX)
+        m_sequelBegins = rowsRead();
     // Rows the sequel read before it came here (a statement run meanwhile
     // on its connection) come first.
     const size_t n = size_t(m_fields.size());

@@ -342,11 +342,11 @@ TEST(Pagination, RowsReadAsTheyComeGiveTheSameDocumentAndOnlyThoseUnderWayAreHel
     Common_Conn.exec("DROP TABLE IF EXISTS made_rows");
 }
 
-// A subreport's rows read as they come, bound for one layout: each party's
-// read as far as the party asks, so that a page needs no rows of the
-// parties after it (nor their sequel, not sent yet, where a party's rows
-// end), and the whole layout gives the pages of all the rows bound at once,
-// a party without rows included.
+// A subreport's rows read as they come, bound for one layout, as its
+// parent's are: each party's read as far as the party asks, so that a page
+// needs no rows of the parties after it (nor their sequel, not sent yet,
+// where a party's rows end or a party sent before it has none), and the
+// whole layout gives the pages of all the rows bound at once.
 TEST(Pagination, ASubreportsRowsReadAsTheyComeAreReadAsFarAsItsParentAsks)
 {
     test::Use_Test_Databases();
@@ -379,14 +379,14 @@ TEST(Pagination, ASubreportsRowsReadAsTheyComeAreReadAsFarAsItsParentAsks)
         parties.rows.append({QVariant(id)});
     const char *const firstParties = "SELECT 1 AS id UNION ALL SELECT 2 UNION ALL SELECT 3";
     const char *const lastParties = "SELECT 4 AS id UNION ALL SELECT 5 UNION ALL SELECT 6";
-    // 40 lines a party but the fourth's: the first two fill the first page.
+    // 40 lines a party but the third's: the first two fill the first page.
     Common_Conn.exec("DROP TABLE IF EXISTS sub_lines");
     Common_Conn.exec("CREATE TABLE sub_lines (party INT, n INT, label VARCHAR(20), PRIMARY KEY (party, n))");
     QStringList values;
     Rows all;
     all.fields = {QStringLiteral("party"), QStringLiteral("n"), QStringLiteral("label")};
     for (int party = 1; party <= 6; ++party)
-        for (int n = 1; party != 4 && n <= 40; ++n) {
+        for (int n = 1; party != 3 && n <= 40; ++n) {
             values << QStringLiteral("(%1,%2,'%1-%2')").arg(party).arg(n);
             all.rows.append({QVariant(party), QVariant(n), QVariant(QStringLiteral("%1-%2").arg(party).arg(n))});
         }
@@ -415,13 +415,13 @@ TEST(Pagination, ASubreportsRowsReadAsTheyComeAreReadAsFarAsItsParentAsks)
     Pagination pages(rep);
     ASSERT_TRUE(pages.layOutTo(1));
     EXPECT_FALSE(opened) << "the first page reads the first parties' rows alone";
-    EXPECT_LE(first->rowsRead(), 81) << "the first two parties' rows and one of the third";
-    // The first parties laid out, the third's rows ending where the rows
-    // sent so far do, the layout waits for the rest.
+    EXPECT_EQ(first->rowsRead(), 80) << "the first two parties' rows";
+    // The first parties laid out (the third, without lines, asks where the
+    // lines sent so far end), the layout waits for the rest.
     while (!pages.waiting() && !pages.finished())
         pages.layOutFor(0);
     EXPECT_FALSE(pages.finished());
-    EXPECT_EQ(pages.pagesBegun(), 3);
+    EXPECT_EQ(pages.pagesBegun(), 2);
     EXPECT_FALSE(opened);
     sent = true;
     pages.layOutAll();

@@ -348,7 +348,10 @@ public:
 
     // A subreport's runner gets the link value and field; index, when given,
     // keeps its first table's rows by link value from one parent row to the next.
-    void prepare(const Value *linkValue, const QString &linkField, Link_Index *index = nullptr);
+    // parentBeforeSequel: the parent row came before the sequel of the
+    // parent's rows read as they come, so that the value's rows, read as
+    // they come, lie before the sequel of the subreport's rows too.
+    void prepare(const Value *linkValue, const QString &linkField, Link_Index *index = nullptr, bool parentBeforeSequel = false);
     // The rows are laid out one at a time, so that a preview can stop after
     // any page: begin() lays out the report header, step() the next row with
     // the group footers and headers before it (false once no row is left),
@@ -657,7 +660,7 @@ static Value Cell_Value(const Rows &r, int row, int col)
     return To_Value(r.rows[row][col]);
 }
 
-void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Index *index)
+void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Index *index, bool parentBeforeSequel)
 {
     const int n = m_def.tables.size();
     m_columns.resize(n);
@@ -757,14 +760,15 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
             // asked for: a value whose rows did not come before such a row
             // has none. Rows that stop where their sequel is not sent yet end
             // the value they hold last too (a sequel begins a value of its
-            // own); the next value waits for the sequel.
+            // own), and every value a parent row before its own sequel asks
+            // for; the other values wait for the sequel.
             const QString wanted = linkValue->toText();
             for (;;) {
                 const int read = stream->rowsRead();
                 const bool holdsWanted = read > 0 && Cell_Value(*m_rows[0], read - 1, linkCol).toText() == wanted;
                 if (read > 0 && index->lookedAhead && !holdsWanted)
                     break;
-                if (!stream->fetch(read, !holdsWanted)) {
+                if (!stream->fetch(read, !holdsWanted && !parentBeforeSequel)) {
                     index->lookedAhead = !stream->waiting();
                     break;
                 }
@@ -1649,7 +1653,7 @@ void Runner::layoutSubreports(const SectionDef &s)
             if (parsed == m_subreportLinks.constEnd())
                 parsed = m_subreportLinks.insert(def, Parse_Formula(def->linkParent));
             Value link = Evaluate(*parsed, *this);
-            inner.prepare(&link, def->linkField, &m_subreportIndexes[def]);
+            inner.prepare(&link, def->linkField, &m_subreportIndexes[def], m_stream && m_stream->beforeSequel(m_row));
         }
         try {
             inner.run();

@@ -198,8 +198,10 @@ struct Rows {
     // rows. Bound to a linked subreport's first table, they send each link
     // value's rows together, in the order the parent's rows ask for the
     // values, and a sequel of theirs (Row_Stream::followWith) begins a value
-    // of its own: a value's rows are read when it is asked for, and no
-    // further.
+    // of its own; where the parent's rows are read as they come too, with a
+    // sequel, the values its rows before their sequel ask for have their
+    // rows before the subreport's sequel. A value's rows are read when it is
+    // asked for, and no further.
     std::shared_ptr<db::Row_Stream> stream;
     static Rows From_Recordset(const db::Recordset &rs);
     static Rows From_Packed(std::shared_ptr<const db::Packed_Rows> packed);
