@@ -826,7 +826,7 @@ void Row_Stream::readRest()
     }
 }
 
-bool Row_Stream::fetch(int row)
+bool Row_Stream::fetch(int row, bool waitForSequel)
 {
     for (;;) {
         while (rowsRead() <= row && m_conn && readRow()) {
@@ -835,7 +835,7 @@ bool Row_Stream::fetch(int row)
             return true;
         if (!m_failure.isEmpty())
             throw DbError(Kind_Of(m_failureCode), m_failureCode, m_failure);
-        if (!m_sequel)
+        if (!m_sequel || (!waitForSequel && waiting()))
             return false;
         const auto open = std::exchange(m_sequel, {});
         m_sequelReady = {};
@@ -848,6 +848,8 @@ void Row_Stream::followWith(std::function<bool()> ready, std::function<std::shar
 {
     m_sequelReady = std::move(ready);
     m_sequel = std::move(open);
+    if (m_sequelBegins < 0)
+        m_sequelBegins = INT_MAX;
 }
 
 bool Row_Stream::waiting() const
@@ -862,6 +864,8 @@ void Row_Stream::adopt(Row_Stream &next)
         m_failure = QStringLiteral("The rows that follow a read have other columns than it.");
         throw DbError(ErrorKind::Other, 0, m_failure);
     }
+    if (m_sequelBegins == INT_MAX)
+        m_sequelBegins = rowsRead();
     // Rows the sequel read before it came here (a statement run meanwhile
     // on its connection) come first.
     const size_t n = size_t(m_fields.size());

@@ -212,7 +212,9 @@ public:
     const Field &fieldInfo(int index) const { return m_fields.at(index); }
     // Reads on until row is read or the rows end; answers whether row is
     // there. Raises DbError for a failed read, at every later call too.
-    bool fetch(int row);
+    // Without waitForSequel the rows also end, for now, where their sequel
+    // is not ready yet (waiting() then tells).
+    bool fetch(int row, bool waitForSequel = true);
     void fetchAll() { fetch(INT_MAX - 1); }
     // Every row is read.
     bool finished() const { return !m_conn && m_failure.isEmpty(); }
@@ -240,6 +242,9 @@ public:
     // The rows read so far are all there is until a sequel that is not ready
     // yet opens: reading on would wait for it.
     bool waiting() const;
+    // Row came before the first sequel of these rows (one still to come, or
+    // one whose rows follow). False for rows without a sequel.
+    bool beforeSequel(int row) const { return row < m_sequelBegins; }
     // Kept as long as the stream: what the connection its rows come over
     // lives in.
     void holdWhileRead(std::shared_ptr<void> holder) { m_holder = std::move(holder); }
@@ -265,6 +270,7 @@ private:
     ::st_mysql_res *m_result = nullptr;
     std::function<bool()> m_sequelReady;
     std::function<std::shared_ptr<Row_Stream>()> m_sequel;
+    int m_sequelBegins = -1; // INT_MAX while the first sequel is still to come
     std::shared_ptr<void> m_holder;
     std::vector<quint32> m_rowLengths; // of the row being read
     QVector<Field> m_fields;

@@ -1,18 +1,21 @@
 // Not a test: prints how long the final-accounts statements (the profit and
 // loss run with its year journals) and the outstanding lists of all debtors
 // take from the request to their first page laid out (the build, the
-// viewer's binding with its reads, the first page) over a generated year of
-// 100,000 vouchers with 400,000 lines, 5,000 ledgers and 50,000 bills, and
-// to their last page. Uses the test server (VELMORA_DB_PORT) and drops its
-// databases at the end. Each beside `ledger reg` of the same rows, or
-// `ledger bal` for a statement, over the year's postings exported to a
-// journal in the same run.
+// viewer's binding with its reads, the first page) and to their last page,
+// over generated years of the sizes given on the command line (vouchers of
+// 4 lines, half as many bills, 5,000 ledgers; 100,000 when none is given),
+// each made in turn in one run and named as the chooser names it. Each
+// beside `ledger reg` of the same rows, or `ledger bal` for a statement,
+// over the year's postings exported to a journal in the same run; at the end
+// each report's growth from the smallest year to the largest. Uses the test
+// server (VELMORA_DB_PORT) and drops its databases at the end.
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/finals/finalaccounts.h"
 #include "reports/finals/finalprints.h"
 #include "reports/outstanding/outstanding.h"
 #include "reports/outstanding/outstandingprints.h"
+#include "viewer/instances.h"
 #include "support/benchclock.h"
 #include "support/bookyear.h"
 #include "support/chooseryear.h"
@@ -25,6 +28,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -36,16 +40,31 @@ struct Shown {
     int pages = 0;
 };
 
-// The viewer's binding of a key, then the document laid out as the viewer shows it.
-Shown Bind_And_Lay_Out(const QString &key)
+// The viewer's binding of a key, then the document laid out as the viewer
+// shows it. first_page and last_page, when given, receive the texts of those
+// pages.
+Shown Bind_And_Lay_Out(const QString &key, QStringList *first_page = nullptr, QStringList *last_page = nullptr)
 {
     Shown shown;
     report::Report *rep = nullptr;
-    const double bound = Seconds([&] { rep = Bind_Report(key); });
+    std::unique_ptr<report::Pagination> layout;
+    shown.first = Seconds([&] {
+        rep = Bind_Report(key);
+        if (!rep)
+            return;
+        layout = std::make_unique<report::Pagination>(*rep);
+        layout->layOutTo(1);
+    });
     if (!rep)
         return shown;
-    shown.first = bound + test::First_Page_Seconds(*rep, &shown.pages, &shown.whole);
-    shown.whole += bound;
+    if (first_page)
+        for (const report::PageItem &item : layout->page(0).items)
+            *first_page << item.text;
+    shown.whole = shown.first + Seconds([&] { layout->layOutAll(); });
+    shown.pages = layout->pagesFinished();
+    if (last_page && shown.pages > 0)
+        for (const report::PageItem &item : layout->page(shown.pages - 1).items)
+            *last_page << item.text;
     return shown;
 }
 
@@ -57,115 +76,143 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    if (sizes.isEmpty())
+        sizes << 100000;
+    test::Growth growth;
     int rc = 0;
     try {
         test::Use_Test_Databases();
         report::Set_Connection_Resolver([](const QString &name) -> db::Connection & { return Conn_For(name); });
         Register_Final_Account_Prints();
         Register_Outstanding_Prints();
-        test::Open_Chooser_Year(7, 2019);
-        Company_No = 7;
-        Year_Code = "19";
-        Year_Start_Date = "01/04/2019";
-        Year_End_Date = "31/03/2020";
-        Company_Type = "Partnership Firm";
-        Jv_Ledger_Id = test::Book_Jv;
-        Pl_Ledger_Id = test::Book_Pl;
-        Depreciation_Ledger_Id = test::Book_Depreciation;
-        Branch_Str = "#";
+        for (const int documents : sizes) {
+            // Each size in its turn in the same year, made anew as the chooser makes it.
+            const QString year = test::Open_Chooser_Year(7, 2019);
+            Company_No = 7;
+            Year_Code = "19";
+            Year_Start_Date = "01/04/2019";
+            Year_End_Date = "31/03/2020";
+            Company_Type = "Partnership Firm";
+            Jv_Ledger_Id = test::Book_Jv;
+            Pl_Ledger_Id = test::Book_Pl;
+            Depreciation_Ledger_Id = test::Book_Depreciation;
+            Branch_Str = "#";
 
-        test::Book_Year_Size size;
-        // A size in vouchers given: the bills in proportion.
-        if (argc > 1) {
-            size.documents = QString::fromLocal8Bit(argv[1]).toInt();
-            size.bills = size.documents / 2;
-        }
-        std::printf("Generating a year: %d ledgers, %d vouchers of %d lines, %d bills...\n", size.ledgers, size.documents,
-                    size.linesPerDocument, size.bills);
-        std::fflush(stdout);
-        const double made = Seconds([&] { test::Generate_Book_Year(Year_Conn, Common_Db_Name, size, Branch_Str); });
-        std::printf("  generated in %.1f s\n", made);
-        // The generation leaves the server writing its pages out for a while;
-        // the figures are taken once it has settled, not during that work.
-        const double settled = Seconds([] {
-            QElapsedTimer waited;
-            waited.start();
-            while (waited.elapsed() < 60000) {
-                db::Recordset rs = Server_Conn.execute("show global status like 'Innodb_buffer_pool_pages_dirty'");
-                if (rs.isEmpty() || rs.value(1).toLongLong() < 2000)
-                    break;
-                QThread::msleep(500);
+            test::Book_Year_Size size;
+            size.documents = documents;
+            size.bills = documents / 2;
+            std::printf("\n== %s: %d ledgers, %d vouchers of %d lines, %d bills\n", qPrintable(year), size.ledgers, size.documents,
+                        size.linesPerDocument, size.bills);
+            std::fflush(stdout);
+            const double made = Seconds([&] { test::Generate_Book_Year(Year_Conn, Common_Db_Name, size, Branch_Str); });
+            std::printf("  generated in %.1f s\n", made);
+            // The generation leaves the server writing its pages out for a
+            // while; the figures are taken once it has settled, not during
+            // that work.
+            const double settled = Seconds([] {
+                QElapsedTimer waited;
+                waited.start();
+                while (waited.elapsed() < 60000) {
+                    db::Recordset rs = Server_Conn.execute("show global status like 'Innodb_buffer_pool_pages_dirty'");
+                    if (rs.isEmpty() || rs.value(1).toLongLong() < 2000)
+                        break;
+                    QThread::msleep(500);
+                }
+            });
+            std::printf("  server settled after %.1f s\n", settled);
+            const double aggregate = test::Aggregate_Seconds(Year_Conn, test::Plain_Aggregate_Sql(Year_Conn.databaseName()));
+            std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
+            auto ratio = [&](double t) { return aggregate > 0 ? t / aggregate : 0.0; };
+            const QString journal = test::Temp_Folder() + QStringLiteral("/finals.ledger");
+            const qint64 transactions = test::Export_Journal(Year_Conn, Year_Conn.databaseName(), journal);
+            const double ledgerBal = test::Ledger_Seconds(journal, {QStringLiteral("bal")});
+            // The outstanding of all debtors lists the debtors' rows.
+            QList<qint64> debtors;
+            {
+                db::Recordset rs = Year_Conn.execute(QStringLiteral("SELECT DISTINCT party FROM A_Mast WHERE PURCFLAG = 0"));
+                for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                    debtors << rs.value(0).toLongLong();
             }
-        });
-        std::printf("  server settled after %.1f s\n", settled);
-        const double aggregate = test::Aggregate_Seconds(Year_Conn, test::Plain_Aggregate_Sql(Year_Conn.databaseName()));
-        std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
-        auto ratio = [&](double t) { return aggregate > 0 ? t / aggregate : 0.0; };
-        const QString journal = test::Temp_Folder() + QStringLiteral("/finals.ledger");
-        const qint64 transactions = test::Export_Journal(Year_Conn, Year_Conn.databaseName(), journal);
-        const double ledgerBal = test::Ledger_Seconds(journal, {QStringLiteral("bal")});
-        // The outstanding of all debtors lists the debtors' rows.
-        QList<qint64> debtors;
-        {
-            db::Recordset rs = Year_Conn.execute(QStringLiteral("SELECT DISTINCT party FROM A_Mast WHERE PURCFLAG = 0"));
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                debtors << rs.value(0).toLongLong();
-        }
-        test::Group_Accounts(journal, debtors, QStringLiteral("Debtors"));
-        const double ledgerDebtors = test::Ledger_Seconds(journal, {QStringLiteral("reg"), QStringLiteral("^Debtors:")});
-        std::printf("journal of %lld transactions; `ledger bal` %.2f s, `ledger reg` of the %lld debtors %.2f s\n",
-                    static_cast<long long>(transactions), ledgerBal, static_cast<long long>(debtors.size()), ledgerDebtors);
+            test::Group_Accounts(journal, debtors, QStringLiteral("Debtors"));
+            const double ledgerDebtors = test::Ledger_Seconds(journal, {QStringLiteral("reg"), QStringLiteral("^Debtors:")});
+            std::printf("journal of %lld transactions; `ledger bal` %.2f s, `ledger reg` of the %lld debtors %.2f s\n",
+                        static_cast<long long>(transactions), ledgerBal, static_cast<long long>(debtors.size()), ledgerDebtors);
 
-        const Final_Accounts_Context ctx = Final_Accounts_Context::From_Session();
-        const struct {
-            const char *name;
-            Statement_Kind kind;
-        } statements[] = {{"trading account", Statement_Kind::Trading},
-                          {"profit and loss account, journals included", Statement_Kind::Profit_And_Loss},
-                          {"profit and loss account again (journals replaced)", Statement_Kind::Profit_And_Loss},
-                          {"balance sheet", Statement_Kind::Balance_Sheet}};
-        for (const auto &s : statements) {
-            Statement_Result result;
-            const double t = Seconds([&] { result = Run_Final_Statement(Year_Conn, s.kind, ctx); });
-            // As the final-accounts window hands it to the viewer.
-            Final_Request = {result.crAmt, result.dbAmt, ctx.previousYear};
-            const Shown shown = Bind_And_Lay_Out(s.kind == Statement_Kind::Balance_Sheet ? QStringLiteral("BalSim") : QStringLiteral("TradSim"));
-            std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (no target set; statement %.3f s); to the last %.3f s = %.1f x,"
+            const Final_Accounts_Context ctx = Final_Accounts_Context::From_Session();
+            const struct {
+                const char *name;
+                Statement_Kind kind;
+            } statements[] = {{"trading account", Statement_Kind::Trading},
+                              {"profit and loss account, journals included", Statement_Kind::Profit_And_Loss},
+                              {"profit and loss account again (journals replaced)", Statement_Kind::Profit_And_Loss},
+                              {"balance sheet", Statement_Kind::Balance_Sheet}};
+            for (const auto &s : statements) {
+                Statement_Result result;
+                const double t = Seconds([&] { result = Run_Final_Statement(Year_Conn, s.kind, ctx); });
+                // As the final-accounts window hands it to the viewer.
+                Final_Request = {result.crAmt, result.dbAmt, ctx.previousYear};
+                const Shown shown = Bind_And_Lay_Out(s.kind == Statement_Kind::Balance_Sheet ? QStringLiteral("BalSim") : QStringLiteral("TradSim"));
+                std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (statement %.3f s); to the last %.3f s = %.1f x,"
+                            " %d pages\n",
+                            s.name, t + shown.first, ratio(t + shown.first), t, t + shown.whole, ratio(t + shown.whole), shown.pages);
+                test::Print_Ratio("bal", t + shown.whole, ledgerBal, "at most 1.0 x");
+                growth.note(QLatin1String(s.name), documents, t + shown.whole);
+            }
+
+            Outstanding_Options all;
+            all.partyKind = "R";
+            all.asOn = QDate(2020, 3, 31);
+            const Outstanding_Context octx = Outstanding_Context::From_Session();
+            const QString ledger = '`' + Common_Db_Name + "`.ledger";
+            auto rows = [&] {
+                return Year_Conn.scalar("select count(*) from " + ledger + " where WsKey = '" + db::Escape_Text(octx.owner) + "'").toInt();
+            };
+            // As the outstanding window asks: its build on the year's
+            // connection (the first parties here, the whole beside them), then
+            // the bill register bound and laid out.
+            for (int run = 1; run <= 2; ++run) {
+                const char *name = run == 1 ? "outstanding register of all debtors" : "  the same again";
+                const double built = Seconds([&] { Build_For_Outstanding_Report(Year_Conn, QStringLiteral("OutStandTemp"), all, octx); });
+                QStringList firstPage, lastPage;
+                const Shown shown = Bind_And_Lay_Out(QStringLiteral("OutStandTemp"), &firstPage, &lastPage);
+                std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (its first build %.3f s); to the last %.3f s = %.1f x,"
+                            " %d pages\n",
+                            name, built + shown.first, ratio(built + shown.first), built, built + shown.whole, ratio(built + shown.whole),
+                            shown.pages);
+                std::printf("  first page %.2f s (target under 1 s at 400k), last page %.2f s\n", built + shown.first, built + shown.whole);
+                test::Print_Ratio("reg of the debtors", built + shown.whole, ledgerDebtors, "at most 1.0 x");
+                if (run == 1) {
+                    growth.note(QStringLiteral("outstanding register, first page"), documents, built + shown.first);
+                    growth.note(QStringLiteral("outstanding register, last page"), documents, built + shown.whole);
+                    continue;
+                }
+                // The whole build before the binding, the earlier way: the same pages.
+                const double whole = Seconds([&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
+                QStringList plainFirst, plainLast;
+                const Shown plain = Bind_And_Lay_Out(QStringLiteral("OutStandTemp"), &plainFirst, &plainLast);
+                std::printf("  the whole build before its first page (the earlier way): %.2f s, to the last %.2f s; %d rows, %d pages;"
+                            " the pages of both ways: %s\n",
+                            whole + plain.first, whole + plain.whole, rows(), plain.pages,
+                            plain.pages == shown.pages && plainFirst == firstPage && plainLast == lastPage
+                                ? "the same count, first and last page alike"
+                                : "DIFFERENT");
+            }
+            all.onlyPending = true;
+            all.summary = true;
+            const double pending = Seconds([&] { Build_For_Outstanding_Report(Year_Conn, QStringLiteral("OutStandSum"), all, octx); });
+            const Shown summary = Bind_And_Lay_Out(QStringLiteral("OutStandSum"));
+            std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (build %.3f s); to the last %.3f s = %.1f x,"
                         " %d pages\n",
-                        s.name, t + shown.first, ratio(t + shown.first), t, t + shown.whole, ratio(t + shown.whole), shown.pages);
-            test::Print_Ratio("bal", t + shown.whole, ledgerBal, "at most 1.0 x");
+                        "outstanding summary, pending only", pending + summary.first, ratio(pending + summary.first), pending,
+                        pending + summary.whole, ratio(pending + summary.whole), summary.pages);
+            test::Print_Ratio("bal", pending + summary.whole, ledgerBal, "at most 1.0 x");
+            growth.note(QStringLiteral("outstanding summary, pending only"), documents, pending + summary.whole);
         }
-
-        Outstanding_Options all;
-        all.partyKind = "R";
-        all.asOn = QDate(2020, 3, 31);
-        const Outstanding_Context octx = Outstanding_Context::From_Session();
-        // As the outstanding window asks: the build on the year's connection,
-        // then the bill register read and its first page laid out.
-        Register_Outstanding_Prints();
-        const QString ledger = '`' + Common_Db_Name + "`.ledger";
-        for (int run = 1; run <= 2; ++run) {
-            const double built = Seconds([&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
-            const int rows = Year_Conn.scalar("select count(*) from " + ledger + " where WsKey = '" + db::Escape_Text(octx.owner) + "'").toInt();
-            // The bill register, the outstanding window's list unless another is chosen.
-            const Shown shown = Bind_And_Lay_Out(QStringLiteral("OutStandTemp"));
-            std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (target under 2 s: %s; build %.3f s, %d rows); to the last"
-                        " %.3f s = %.1f x, "
-                        "%d pages\n",
-                        run == 1 ? "outstanding register of all debtors" : "  the same again", built + shown.first,
-                        ratio(built + shown.first), built + shown.first < 2 ? "met" : "NOT met", built, rows, built + shown.whole, ratio(built + shown.whole), shown.pages);
-            std::printf("  first page %.2f s (target under 1 s at 400k), last page %.2f s\n", built + shown.first, built + shown.whole);
-            test::Print_Ratio("reg of the debtors", built + shown.whole, ledgerDebtors, "at most 1.0 x");
-        }
-        all.onlyPending = true;
-        all.summary = true;
-        const double pending = Seconds([&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
-        const Shown summary = Bind_And_Lay_Out(QStringLiteral("OutStandSum"));
-        std::printf("%-55s %6.3f s = %5.1f x the aggregate to the first page (no target set; build %.3f s); to the last %.3f s = %.1f x,"
-                    " %d pages\n",
-                    "outstanding summary, pending only", pending + summary.first, ratio(pending + summary.first), pending,
-                    pending + summary.whole, ratio(pending + summary.whole), summary.pages);
-        test::Print_Ratio("bal", pending + summary.whole, ledgerBal, "at most 1.0 x");
+        std::printf("\n");
+        growth.print("at most 4.5 x");
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         rc = 1;
@@ -173,7 +220,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", e.what());
         rc = 1;
     }
-    // VELMORA_BENCH_KEEP=1 leaves the generated year for a look at its plans.
+    // VELMORA_BENCH_KEEP=1 leaves the last generated year for a look at its plans.
     if (qEnvironmentVariable("VELMORA_BENCH_KEEP") != QLatin1String("1"))
         test::Drop_Test_Databases();
     else

@@ -9,6 +9,7 @@
 
 #include "platform/datepicker.h"
 #include "viewer/instances.h"
+#include "viewer/catalogue.h"
 #include "reports/outstanding/outstandingprints.h"
 
 #include <QCheckBox>
@@ -249,3 +250,75 @@ TEST_F(Outstanding_Window, CreditorsAndACancelledPick)
 }
 
 } // namespace
+
+// The bill register as the window builds it: the first parties built and
+// their rows read at once, the rest from the whole build made beside them.
+// Its pages (the window's first, and every page of the same way laid out
+// to its end) are those of the whole build read at once, every text of each,
+// over more parties than the first page holds: one with settlements on
+// either side of the first parties, one with an unadjusted receipt alone.
+TEST_F(Outstanding_Window, TheRegisterShowsItsFirstPartiesWhileTheRestAreBuiltWithTheSamePages)
+{
+    QStringList parties;
+    for (int party = 201; party <= 208; ++party)
+        parties << QStringLiteral("(%1, 'E%1', 'Debtor %1', 'R', '#')").arg(party);
+    Year_Conn.exec("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, branchstr) VALUES " + parties.join(','));
+    for (int party = 201; party <= 208; ++party)
+        for (int n = 1; party != 207 && n <= 30; ++n)
+            Bill(QStringLiteral("17S%1%2").arg(party).arg(n, 4, 10, QChar('0')), QStringLiteral("B%1-%2").arg(party).arg(n),
+                 QDate(2017, 4, 1).addDays(n * 11).toString("yyyy-MM-dd"), party, 100 * n, n % 3 == 0 ? 50 : 0);
+    Settlement("17BR000201", "17BR000201001", "17S2020003", "P", 50, "2018-02-01");
+    Settlement("17BR000206", "17BR000206001", "17S2060003", "P", 50, "2018-02-02");
+    Line("17BR000022", "17BR000022001", 202, 750, "BR", "22", "");
+    Line("17BR000026", "17BR000026001", 206, 650, "BR", "26", "");
+    Line("17BR000027", "17BR000027001", 207, 550, "BR", "27", "");
+    // As the window opens it on every debtor: its first page at once.
+    DtAskRepo w;
+    Open(w, "D");
+    const Shown opened = View(w);
+    ASSERT_TRUE(opened.opened);
+    ASSERT_FALSE(opened.layout.pages.isEmpty());
+    Shot(opened.layout, "bill-register-first-parties");
+    const QString mine = "SELECT MAX(party) FROM `" + Common_Db_Name + "`.ledger WHERE WsKey = '" + db::Escape_Text(Workstation_Key()) + "'";
+    EXPECT_EQ(Year_Conn.scalar(mine).toInt(), 204) << "the window built the first parties on the year's connection";
+
+    Outstanding_Options options;
+    options.partyKind = "R";
+    options.asOn = QDate(2018, 3, 31);
+    const Outstanding_Context ctx = Outstanding_Context::From_Session();
+    auto lay_out = [] {
+        report::Report *rep = Bind_Report(QStringLiteral("OutStandTemp"));
+        report::Pagination pages(*rep);
+        pages.layOutAll();
+        return pages.takeLayout();
+    };
+
+    Build_For_Outstanding_Report(Year_Conn, "OutStandTemp", options, ctx);
+    EXPECT_EQ(Year_Conn.scalar(mine).toInt(), 204)
+        << "the year's connection holds the first parties' rows alone: the bills of 101 and 201-204 fill a page";
+    const report::Layout shown = lay_out();
+
+    Build_Outstanding_Ledger(Year_Conn, options, ctx);
+    const report::Layout whole = lay_out();
+    ASSERT_GE(whole.pages.size(), 4);
+    ASSERT_EQ(shown.pages.size(), whole.pages.size());
+    for (int p = 0; p < whole.pages.size(); ++p) {
+        QStringList seen, expected;
+        for (const report::PageItem &item : shown.pages[p].items)
+            seen << item.text;
+        for (const report::PageItem &item : whole.pages[p].items)
+            expected << item.text;
+        EXPECT_EQ(seen, expected) << "page " << p + 1;
+    }
+    QStringList windowFirst, wholeFirst;
+    for (const report::PageItem &item : opened.layout.pages[0].items)
+        windowFirst << item.text;
+    for (const report::PageItem &item : whole.pages[0].items)
+        wholeFirst << item.text;
+    EXPECT_EQ(windowFirst, wholeFirst);
+    QStringList names;
+    for (const report::Page &page : shown.pages)
+        names << page.texts("PartyName");
+    EXPECT_EQ(names, (QStringList{"Debtor One", "Debtor 201", "Debtor 202", "Debtor 203", "Debtor 204", "Debtor 205", "Debtor 206",
+                                  "Debtor 207", "Debtor 208"}));
+}

@@ -341,3 +341,91 @@ TEST(Pagination, RowsReadAsTheyComeGiveTheSameDocumentAndOnlyThoseUnderWayAreHel
     }
     Common_Conn.exec("DROP TABLE IF EXISTS made_rows");
 }
+
+// A subreport's rows read as they come, bound for one layout, as its
+// parent's are: each party's read as far as the party asks, so that a page
+// needs no rows of the parties after it (nor their sequel, not sent yet,
+// where a party's rows end or a party sent before it has none), and the
+// whole layout gives the pages of all the rows bound at once.
+TEST(Pagination, ASubreportsRowsReadAsTheyComeAreReadAsFarAsItsParentAsks)
+{
+    test::Use_Test_Databases();
+    ReportDef d;
+    d.name = QStringLiteral("Parties");
+    d.tables = {{QStringLiteral("Party"), QString(), QString(), QString(), QString()}};
+    auto lines = std::make_shared<SubreportDef>();
+    lines->report.name = QStringLiteral("Lines");
+    lines->report.tables = {{QStringLiteral("Line"), QString(), QString(), QString(), QString()}};
+    lines->report.formulas = {{QStringLiteral("Total"), QStringLiteral("Sum({Line.n})")}};
+    lines->report.sections = {
+        Make_Section(QStringLiteral("LineSection"), SectionKind::Detail, 0, 13,
+                     {Place_Object(ObjectDef::Field, QStringLiteral("LineText"), QStringLiteral("Line.label"), 20, 0, 200, 9, Qt::AlignLeft, false)}),
+        Make_Section(QStringLiteral("LineTotal"), SectionKind::ReportFooter, 0, 13,
+                     {Place_Object(ObjectDef::Formula, QStringLiteral("TotalText"), QStringLiteral("Total"), 20, 0, 200, 9, Qt::AlignLeft, true)})};
+    lines->linkParent = QStringLiteral("{Party.id}");
+    lines->linkField = QStringLiteral("Line.party");
+    d.subreports = {lines};
+    ObjectDef sub;
+    sub.kind = ObjectDef::Subreport;
+    sub.name = QStringLiteral("LinesSubreport");
+    sub.source = QStringLiteral("Lines");
+    d.sections = {Make_Section(QStringLiteral("PartySection"), SectionKind::Detail, 0, 14,
+                               {Place_Object(ObjectDef::Field, QStringLiteral("PartyName"), QStringLiteral("Party.id"), 0, 0, 200, 9,
+                                             Qt::AlignLeft, true),
+                                sub})};
+    Rows parties;
+    parties.fields = {QStringLiteral("id")};
+    for (int id = 1; id <= 6; ++id)
+        parties.rows.append({QVariant(id)});
+    const char *const firstParties = "SELECT 1 AS id UNION ALL SELECT 2 UNION ALL SELECT 3";
+    const char *const lastParties = "SELECT 4 AS id UNION ALL SELECT 5 UNION ALL SELECT 6";
+    // 40 lines a party but the third's: the first two fill the first page.
+    Common_Conn.exec("DROP TABLE IF EXISTS sub_lines");
+    Common_Conn.exec("CREATE TABLE sub_lines (party INT, n INT, label VARCHAR(20), PRIMARY KEY (party, n))");
+    QStringList values;
+    Rows all;
+    all.fields = {QStringLiteral("party"), QStringLiteral("n"), QStringLiteral("label")};
+    for (int party = 1; party <= 6; ++party)
+        for (int n = 1; party != 3 && n <= 40; ++n) {
+            values << QStringLiteral("(%1,%2,'%1-%2')").arg(party).arg(n);
+            all.rows.append({QVariant(party), QVariant(n), QVariant(QStringLiteral("%1-%2").arg(party).arg(n))});
+        }
+    Common_Conn.exec("INSERT INTO sub_lines VALUES " + values.join(','));
+
+    Report whole(d);
+    whole.SetDataSource(1, parties);
+    whole.OpenSubreport(QStringLiteral("Lines")).SetDataSource(1, all);
+    const Layout expected = whole.run();
+    ASSERT_GE(expected.pages.size(), 3);
+
+    // The parties and their lines come as a build sends them: the first
+    // three's at once, the others' once sent.
+    Report rep(d);
+    bool sent = false, opened = false;
+    std::shared_ptr<db::Row_Stream> heads = Common_Conn.executeStreamed(firstParties);
+    heads->followWith([&sent] { return sent; }, [lastParties] { return Common_Conn.executeStreamed(lastParties); });
+    rep.SetDataSourceOnce(1, Rows::From_Stream(heads));
+    std::shared_ptr<db::Row_Stream> first = Common_Conn.executeStreamed("SELECT party, n, label FROM sub_lines WHERE party <= 3 ORDER BY party, n");
+    first->followWith([&sent] { return sent; },
+                      [&opened] {
+                          opened = true;
+                          return Common_Conn.executeStreamed("SELECT party, n, label FROM sub_lines WHERE party > 3 ORDER BY party, n");
+                      });
+    rep.OpenSubreport(QStringLiteral("Lines")).SetDataSourceOnce(1, Rows::From_Stream(first));
+    Pagination pages(rep);
+    ASSERT_TRUE(pages.layOutTo(1));
+    EXPECT_FALSE(opened) << "the first page reads the first parties' rows alone";
+    EXPECT_EQ(first->rowsRead(), 80) << "the first two parties' rows";
+    // The first parties laid out (the third, without lines, asks where the
+    // lines sent so far end), the layout waits for the rest.
+    while (!pages.waiting() && !pages.finished())
+        pages.layOutFor(0);
+    EXPECT_FALSE(pages.finished());
+    EXPECT_EQ(pages.pagesBegun(), 2);
+    EXPECT_FALSE(opened);
+    sent = true;
+    pages.layOutAll();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Layout_Difference(pages.layout(), expected).toStdString(), "");
+    Common_Conn.exec("DROP TABLE IF EXISTS sub_lines");
+}

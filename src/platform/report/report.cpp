@@ -332,10 +332,14 @@ public:
 };
 
 // A subreport's first table by the text of its link field: each value's
-// rows in their order, worked out once for all the rows of the parent.
+// rows in their order, worked out once for all the rows of the parent (rows
+// read as they come: for the first `indexed`, those read so far). The rows
+// serve the parent's whole layout: read for its first row.
 struct Link_Index {
     std::shared_ptr<const Rows> rows;
     int column = -1;
+    int indexed = 0;
+    bool lookedAhead = false; // the last row read begins a value not asked for yet
     QHash<QString, QVector<int>> rowsOf;
 };
 
@@ -345,7 +349,10 @@ public:
 
     // A subreport's runner gets the link value and field; index, when given,
     // keeps its first table's rows by link value from one parent row to the next.
-    void prepare(const Value *linkValue, const QString &linkField, Link_Index *index = nullptr);
+    // parentBeforeSequel: the parent row came before the sequel of the
+    // parent's rows read as they come, so that the value's rows, read as
+    // they come, lie before the sequel of the subreport's rows too.
+    void prepare(const Value *linkValue, const QString &linkField, Link_Index *index = nullptr, bool parentBeforeSequel = false);
     // The rows are laid out one at a time, so that a preview can stop after
     // any page: begin() lays out the report header, step() the next row with
     // the group footers and headers before it (false once no row is left),
@@ -354,8 +361,9 @@ public:
     bool step();
     void end();
     // The rows read so far are laid out or waiting, and those that follow
-    // are not ready to be read.
-    bool waiting() const { return m_stream && m_stream->waiting(); }
+    // are not ready to be read (rows read ahead, as another read on the
+    // same connection reads them, are laid out first).
+    bool waiting() const { return m_stream && m_streamRow >= m_stream->rowsRead() && m_stream->waiting(); }
     void run()
     {
         begin();
@@ -653,14 +661,14 @@ static Value Cell_Value(const Rows &r, int row, int col)
     return To_Value(r.rows[row][col]);
 }
 
-void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Index *index)
+void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Index *index, bool parentBeforeSequel)
 {
     const int n = m_def.tables.size();
     m_columns.resize(n);
     m_linkIndex.resize(n);
     m_parentColumn.fill(-1, n);
     for (int t = 0; t < n; ++t) {
-        m_rows.push_back(m_rep.rows(t));
+        m_rows.push_back(t == 0 && index && index->rows ? index->rows : m_rep.rows(t));
         const Rows &r = *m_rows.back();
         // A later table is read by its link from any row: all of it first.
         if (t > 0 && r.stream)
@@ -730,9 +738,13 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
             m_row = -1;
             return;
         }
-        // Keys or a selection that read more than the row, or a
-        // subreport's rows picked by their link: the rows are all read first.
-        m_rows[0]->stream->fetchAll();
+        // A subreport's rows read as they come are in the order its parent
+        // asks for their link values (each value's rows together): they are
+        // read as far as the value asked for below. Keys or a selection that
+        // read more than the row, or a subreport's rows picked by their link
+        // without an index: the rows are all read first.
+        if (!(linkCol >= 0 && index))
+            m_rows[0]->stream->fetchAll();
     }
     const int rowCount = n ? m_rows[0]->count() : 0;
     QVector<int> picked;
@@ -740,10 +752,34 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
         if (index->rows != m_rows[0] || index->column != linkCol) {
             index->rows = m_rows[0];
             index->column = linkCol;
+            index->indexed = 0;
+            index->lookedAhead = false;
             index->rowsOf.clear();
-            for (int i = 0; i < rowCount; ++i)
-                index->rowsOf[Cell_Value(*m_rows[0], i, linkCol).toText()].append(i);
         }
+        if (db::Row_Stream *stream = m_rows[0]->stream.get()) {
+            // Read on until a row of another value ends the rows of the value
+            // asked for: a value whose rows did not come before such a row
+            // has none. Rows that stop where their sequel is not sent yet end
+            // the value they hold last too (a sequel begins a value of its
+            // own), and every value a parent row before its own sequel asks
+            // for; the other values wait for the sequel.
+            const QString wanted = linkValue->toText();
+            for (;;) {
+                const int read = stream->rowsRead();
+                const bool holdsWanted = read > 0 && Cell_Value(*m_rows[0], read - 1, linkCol).toText() == wanted;
+                if (read > 0 && index->lookedAhead && !holdsWanted)
+                    break;
+                if (!stream->fetch(read, !holdsWanted && !parentBeforeSequel)) {
+                    index->lookedAhead = !stream->waiting();
+                    break;
+                }
+                index->lookedAhead = Cell_Value(*m_rows[0], read, linkCol).toText() != wanted;
+                if (index->lookedAhead)
+                    break;
+            }
+        }
+        for (const int count = m_rows[0]->count(); index->indexed < count; ++index->indexed)
+            index->rowsOf[Cell_Value(*m_rows[0], index->indexed, linkCol).toText()].append(index->indexed);
         for (int i : index->rowsOf.value(linkValue->toText())) {
             m_row = i;
             if (m_selection && !Evaluate(m_selection, *this).toBool())
@@ -1618,7 +1654,7 @@ void Runner::layoutSubreports(const SectionDef &s)
             if (parsed == m_subreportLinks.constEnd())
                 parsed = m_subreportLinks.insert(def, Parse_Formula(def->linkParent));
             Value link = Evaluate(*parsed, *this);
-            inner.prepare(&link, def->linkField, &m_subreportIndexes[def]);
+            inner.prepare(&link, def->linkField, &m_subreportIndexes[def], m_stream && m_stream->beforeSequel(m_row));
         }
         try {
             inner.run();

@@ -194,7 +194,14 @@ struct Rows {
     QVector<QVector<QVariant>> rows;
     // A stored command's rows, as the server sent them, in place of rows.
     std::shared_ptr<const db::Packed_Rows> packed;
-    // A stored command's rows read as the layout reaches them, in place of rows.
+    // A stored command's rows read as the layout reaches them, in place of
+    // rows. Bound to a linked subreport's first table, they send each link
+    // value's rows together, in the order the parent's rows ask for the
+    // values, and a sequel of theirs (Row_Stream::followWith) begins a value
+    // of its own; where the parent's rows are read as they come too, with a
+    // sequel, the values its rows before their sequel ask for have their
+    // rows before the subreport's sequel. A value's rows are read when it is
+    // asked for, and no further.
     std::shared_ptr<db::Row_Stream> stream;
     static Rows From_Recordset(const db::Recordset &rs);
     static Rows From_Packed(std::shared_ptr<const db::Packed_Rows> packed);
@@ -226,7 +233,8 @@ public:
     void SetDataSource(int i, Rows rows);
     // Rows for the next layout alone, in place of what the table reads
     // otherwise (rows read as they come serve one layout); the layouts after
-    // it read the table as before.
+    // it read the table as before. A linked subreport's serve every parent
+    // row of that layout.
     void SetDataSourceOnce(int i, Rows rows);
 
     int formulaCount() const { return m_def.formulas.size(); }

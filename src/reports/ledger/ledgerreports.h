@@ -54,6 +54,7 @@ using Rows_Read = std::function<std::shared_ptr<db::Row_Stream>()>;
 class Whole_Ledger_Build {
 public:
     Whole_Ledger_Build(const db::ConnectionParams &params, const Ledger_Build_Request &request, const Ledger_Build_Options &options);
+    // Any build of the scratch tables: build runs on the build's connection.
     Whole_Ledger_Build(const db::ConnectionParams &params, std::function<void(db::Connection &)> build);
     ~Whole_Ledger_Build();
     Whole_Ledger_Build(const Whole_Ledger_Build &) = delete;

@@ -350,8 +350,9 @@ void DtAskRepo::CmdView_Click()
         if (!Mark_Parties())
             return;
         Override_Cursor busy;
-        // On the connection the documents read the rows on.
-        Build_Outstanding_Ledger(Year_Conn, Options(), Outstanding_Context::From_Session());
+        // On the connection the documents read the rows on; the bill
+        // register shows its first parties while the rest are built.
+        Build_For_Outstanding_Report(Year_Conn, key, Options(), Outstanding_Context::From_Session());
         TDate = As_On_Formula(DTPicker3->date());
         const QString marker = Formula_Text(Branch_Str);
         if (key == QLatin1String("AgingRpt")) {

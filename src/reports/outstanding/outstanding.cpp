@@ -73,9 +73,18 @@ private:
         const bool purchases = m_options.partyKind == QLatin1String("P") || m_options.partyKind == QLatin1String("C");
         QString sql = QStringLiteral(" from ") + m_db + QStringLiteral("A_Mast as a join ") + m_db
             + QStringLiteral("master as m on a.Party=m.AutoTrNo where a.PURCFLAG= ") + (purchases ? '1' : '0')
-            + QStringLiteral(" and m.branchstr like '%") + Marker_Like(m_ctx.marker) + QStringLiteral("%'");
+            + QStringLiteral(" and ") + Marked();
         if (pendingOnly)
             sql += QStringLiteral(" and a.bill_amt-a.rec_Amt<>0");
+        return sql;
+    }
+
+    // The parties asked for (m the ledger).
+    QString Marked() const
+    {
+        QString sql = QStringLiteral("m.branchstr like '%") + Marker_Like(m_ctx.marker) + QStringLiteral("%'");
+        if (m_options.partiesUpTo > 0)
+            sql += QStringLiteral(" and m.AutoTrNo <= ") + QString::number(m_options.partiesUpTo);
         return sql;
     }
 
@@ -257,7 +266,7 @@ private:
             + m_ledger + QStringLiteral(" where ")
             + Mine(m_ctx) + QStringLiteral(" and advpay=0 AND COMP_AUTO= ") + QString::number(m_company)
             + QStringLiteral(" group by party, autotrno having pending > 0) as p group by party) as o");
-        const QString marked = QStringLiteral("m.branchstr like '%") + Marker_Like(m_ctx.marker) + QStringLiteral("%'");
+        const QString marked = Marked();
         // The marked parties lead where they are few among the accounts:
         // their lines alone are read, through the lines' index by account
         // and date, their keys sorted by batch so that each page of lines is

@@ -22,6 +22,9 @@ struct Outstanding_Options {
     bool summary = false;       // "Summary": settlements by adjustment fold into the bill's other rows
     QDate asOn;                 // ages are counted to this date
     bool creditDays = false;    // the aging report on the credit-days basis
+    // Above 0: the marked parties up to this ledger key alone, the first
+    // of a list in the order the documents list parties.
+    qint64 partiesUpTo = 0;
 };
 
 // What the build needs of the session.

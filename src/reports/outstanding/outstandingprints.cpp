@@ -7,8 +7,10 @@
 #include "reports/parts/documentparts.h"
 #include "viewer/instances.h"
 #include "viewer/request.h"
+#include "reports/ledger/ledgerreports.h"
 
 #include <memory>
+#include <utility>
 
 using namespace report;
 using namespace parts;
@@ -58,6 +60,42 @@ TableDef Table(const QString &name, const QString &sql = QString(), const QStrin
     return {name, sql, sql.isEmpty() ? QString() : QStringLiteral("MainConn"), link, parent};
 }
 
+// The parties' unadjusted amounts in the order of their keys (rows, a
+// further condition on them).
+QString Advances_Sql(const QString &owner, const QString &rows = QString())
+{
+    return QStringLiteral("select party, autotrno, trno, typetra, fd_date, amount, rec_amt, amount - coalesce(rec_amt,0) "
+                          "as unadjusted, afteradv from ")
+        + Ledger_Table() + QStringLiteral(" where ") + Mine(owner) + QStringLiteral(" and advpay = 1") + rows
+        + QStringLiteral(" order by party, fd_date, ID");
+}
+
+// The parties' bill rows in the order of their keys (rows, a further
+// condition on them), each with what its bill still holds: the bill's
+// amount less all received against it, its rows added in the order they
+// were written. Worked out beside the rows in one read of them, not by
+// joining them to their own totals.
+QString Bills_Sql(const QString &owner, bool pendingOnly, const QString &rows = QString())
+{
+    const QString received = QStringLiteral("coalesce(rec_amt,0) + coalesce(tdsamt,0) + coalesce(kapatamt,0)");
+    const QString all = QStringLiteral("select party, autotrno, bill_no, bill_date, amount, trno, fd_date, cdays, ID, ") + received
+        + QStringLiteral(" as received, max(amount) over bill - sum(") + received + QStringLiteral(") over bill as pending from ")
+        + Ledger_Table() + QStringLiteral(" where ") + Mine(owner) + QStringLiteral(" and advpay = 0") + rows
+        + QStringLiteral(" window bill as (partition by comp_auto, party, autotrno order by ID "
+                         "rows between unbounded preceding and unbounded following)");
+    return pendingOnly ? QStringLiteral("select * from (") + all + QStringLiteral(") b where pending <> 0 order by party, bill_date, autotrno, ID")
+                       : all + QStringLiteral(" order by party, bill_date, autotrno, ID");
+}
+
+// The register's parties: the marked ones with rows of this run, in the
+// order of their keys (rows, a further condition on them).
+QString Register_Parties_Sql(const QString &owner, const QString &rows = QString())
+{
+    return QStringLiteral("SELECT * from master where branchstr like '%") + Marker_Like(Branch_Str)
+        + QStringLiteral("%' and AutoTrNo in (select party from ") + Ledger_Table() + QStringLiteral(" where ") + Mine(owner)
+        + QStringLiteral(")") + rows + QStringLiteral(" order by AutoTrNo");
+}
+
 // A party's unadjusted amounts: the voucher lines not adjusted bill-wise,
 // what was settled of each and what is left.
 std::shared_ptr<SubreportDef> Advances_Subreport(const QString &owner)
@@ -65,11 +103,7 @@ std::shared_ptr<SubreportDef> Advances_Subreport(const QString &owner)
     auto sub = std::make_shared<SubreportDef>();
     ReportDef &d = sub->report;
     d.name = QStringLiteral("AdvPay");
-    d.tables = {Table(QStringLiteral("AdvPay"),
-                      QStringLiteral("select party, autotrno, trno, typetra, fd_date, amount, rec_amt, amount - coalesce(rec_amt,0) "
-                                     "as unadjusted, afteradv from ")
-                          + Ledger_Table() + QStringLiteral(" where ") + Mine(owner)
-                          + QStringLiteral(" and advpay = 1 order by party, fd_date, ID"))};
+    d.tables = {Table(QStringLiteral("AdvPay"), Advances_Sql(owner))};
     d.formulas = {{QStringLiteral("Unadjusted"), QStringLiteral("Sum({AdvPay.unadjusted})")}};
     const QVector<ObjectDef> head = {Text(QStringLiteral("AdvHead"), QStringLiteral("Unadjusted amounts"), 20, 1, 200, 9,
                                           Qt::AlignLeft, true)};
@@ -98,19 +132,7 @@ std::shared_ptr<SubreportDef> Bills_Subreport(const QString &owner, bool pending
     auto sub = std::make_shared<SubreportDef>();
     ReportDef &d = sub->report;
     d.name = QStringLiteral("Bills");
-    // Each row with what its bill still holds: the bill's amount less all
-    // received against it, its rows added in the order they were written.
-    // Worked out beside the rows in one read of them, not by joining them
-    // to their own totals.
-    const QString received = QStringLiteral("coalesce(rec_amt,0) + coalesce(tdsamt,0) + coalesce(kapatamt,0)");
-    const QString rows = QStringLiteral("select party, autotrno, bill_no, bill_date, amount, trno, fd_date, cdays, ID, ") + received
-        + QStringLiteral(" as received, max(amount) over bill - sum(") + received + QStringLiteral(") over bill as pending from ")
-        + Ledger_Table() + QStringLiteral(" where ") + Mine(owner)
-        + QStringLiteral(" and advpay = 0 window bill as (partition by comp_auto, party, autotrno order by ID "
-                         "rows between unbounded preceding and unbounded following)");
-    d.tables = {Table(QStringLiteral("Bills"), pendingOnly ? QStringLiteral("select * from (") + rows
-                                                                 + QStringLiteral(") b where pending <> 0 order by party, bill_date, autotrno, ID")
-                                                           : rows + QStringLiteral(" order by party, bill_date, autotrno, ID"))};
+    d.tables = {Table(QStringLiteral("Bills"), Bills_Sql(owner, pendingOnly))};
     d.formulas = {{QStringLiteral("Received"), QStringLiteral("Sum({Bills.received})")}};
     QVector<ObjectDef> line = {Field(QStringLiteral("BillNo"), QStringLiteral("Bills.bill_no"), 20, 1, 60),
                                      Field(QStringLiteral("BillDate"), QStringLiteral("Bills.bill_date"), 82, 1, 58),
@@ -262,7 +284,8 @@ ReportDef Register_Document()
                                {20, {QStringLiteral("Marker"), QStringLiteral("''")}},
                                {21, {QStringLiteral("AsOn"), QStringLiteral("CurrentDate")}}});
     d.formulas << Footer_Formulas();
-    d.selection = Has_Rows;
+    // Its parties come with rows of this run alone (Register_Parties_Sql):
+    // the server picks them, so that they can be read as they come.
     QVector<ObjectDef> head = Page_Head();
     head << Bill_Heads(84) << Text(QStringLiteral("RuleHead"), Rule(), 0, 97, Page_Width);
     d.subreports = {Bills_Subreport(owner, false), Advances_Subreport(owner)};
@@ -477,6 +500,40 @@ void Outstanding_Heading(Report &rep, int first)
     rep.setFormulaText(first + 2, Formula_Text(Company_Phone));
 }
 
+Register_Read &Kept_Register_Read()
+{
+    static Register_Read read;
+    return read;
+}
+
+// The first marked parties in the register's order whose bills fill more
+// than a page (counted up to reach each), among 64 at the most: the key of
+// the last of them. 0 where they are every marked party, or where the build
+// walks another database than conn's.
+qint64 First_Parties_Cut(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx, int reach)
+{
+    db::Recordset databases = conn.execute(QStringLiteral("show databases like '") + db::Escape_Text(Outstanding_Database_Pattern(ctx))
+                                           + '\'');
+    if (databases.recordCount() != 1 || databases.value(0).toString().compare(conn.databaseName(), Qt::CaseInsensitive) != 0)
+        return 0;
+    constexpr int Parties = 64;
+    const bool purchases = options.partyKind == QLatin1String("P") || options.partyKind == QLatin1String("C");
+    db::Recordset rs = conn.execute(QStringLiteral("select AutoTrNo from master where branchstr like '%") + Marker_Like(ctx.marker)
+                                    + QStringLiteral("%' order by AutoTrNo limit %1").arg(Parties + 1));
+    int rows = 0, looked = 0;
+    qint64 cut = 0;
+    for (rs.moveFirst(); !rs.eof() && rows < reach && looked < Parties; rs.moveNext()) {
+        ++looked;
+        cut = rs.value(0).toLongLong();
+        rows += conn.scalar(QStringLiteral("select count(*) from (select 1 from A_Mast where Party = %1 and PURCFLAG = %2 limit %3) x")
+                                .arg(cut)
+                                .arg(purchases ? 1 : 0)
+                                .arg(reach))
+                    .toInt();
+    }
+    return rs.recordCount() <= looked ? 0 : cut;
+}
+
 QString Ledger_Rows()
 {
     // Bill rows first, so a party's first row says whether it has bills.
@@ -508,6 +565,57 @@ QString Outstanding_Bills_Query(const QString &owner)
                           "max(cdays) as age, 0 as advpay, 0 as advance from ")
         + Ledger_Table() + QStringLiteral(" where ") + Mine(owner)
         + QStringLiteral(" and advpay = 0 group by comp_auto, party, autotrno");
+}
+
+Register_Read Outstanding_Register_Rows(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx, int reach)
+{
+    const qint64 cut = First_Parties_Cut(conn, options, ctx, reach);
+    if (cut == 0) {
+        Build_Outstanding_Ledger(conn, options, ctx);
+        return {};
+    }
+    Outstanding_Options first = options;
+    first.partiesUpTo = cut;
+    Build_Outstanding_Ledger(conn, first, ctx);
+    auto whole = std::make_shared<Whole_Ledger_Build>(conn.params(), [options, ctx](db::Connection &own) {
+        Build_Outstanding_Ledger(own, options, ctx);
+    });
+    db::Connection *on = &conn;
+    const QString owner = ctx.owner;
+    return [on, owner, whole, cut] {
+        // The first parties' rows here, those of the parties after them
+        // from the whole build's once it is done.
+        auto read = [on, whole](const QString &sql, const QString &rest) {
+            std::shared_ptr<db::Row_Stream> rows = on->executeStreamed(sql);
+            rows->followWith([whole] { return whole->done(); },
+                             [whole, rest] {
+                                 std::shared_ptr<db::Row_Stream> more = whole->connection().executeStreamed(rest);
+                                 more->holdWhileRead(whole);
+                                 return more;
+                             });
+            return rows;
+        };
+        const QString after = QStringLiteral(" and party > %1").arg(cut);
+        Register_Streams streams;
+        streams.parties = read(Register_Parties_Sql(owner), Register_Parties_Sql(owner, QStringLiteral(" and AutoTrNo > %1").arg(cut)));
+        streams.bills = read(Bills_Sql(owner, false), Bills_Sql(owner, false, after));
+        streams.advances = read(Advances_Sql(owner), Advances_Sql(owner, after));
+        return streams;
+    };
+}
+
+void Keep_Outstanding_Register_Rows(Register_Read read)
+{
+    Kept_Register_Read() = std::move(read);
+}
+
+void Build_For_Outstanding_Report(db::Connection &conn, const QString &key, const Outstanding_Options &options,
+                                  const Outstanding_Context &ctx)
+{
+    if (key.compare(QLatin1String("OutStandTemp"), Qt::CaseInsensitive) == 0)
+        Keep_Outstanding_Register_Rows(Outstanding_Register_Rows(conn, options, ctx));
+    else
+        Build_Outstanding_Ledger(conn, options, ctx);
 }
 
 void Set_Aging_Form(Report &aging, bool detail)
@@ -542,8 +650,11 @@ void Register_Outstanding_Prints()
         Report &rep = Report_Instance(QStringLiteral("OutstandTemp"));
         Table_Logon(rep);
         const QString marked = QStringLiteral("%") + Marker_Like(Branch_Str) + QStringLiteral("%'");
-        db::Recordset parties = Year_Conn.execute(QStringLiteral("SELECT * from master where branchstr like '") + marked);
-        db::Recordset ledger = Year_Conn.execute(Ledger_Rows());
+        db::Recordset parties = Year_Conn.execute(Register_Parties_Sql(Workstation_Key()));
+        // The parties' rows reach the document through its subreports: the
+        // link to them asks for none.
+        Rows ledger;
+        ledger.fields = {QStringLiteral("party"), QStringLiteral("ID"), QStringLiteral("AdvPay")};
         db::Recordset companies = Common_Conn.execute(QStringLiteral("select * from mycomp"));
         db::Recordset again = Year_Conn.execute(
             QStringLiteral("Select * From Master Inner Join Master as M on M.autotrno=Master.autotrno Where M.branchstr like '") + marked
@@ -559,6 +670,14 @@ void Register_Outstanding_Prints()
         rep.SetDataSource(2, ledger);
         rep.SetDataSource(3, companies);
         rep.SetDataSource(4, again);
+        // The window's build: its first parties' rows at once, the rest as
+        // its whole build ends.
+        if (const Register_Read read = std::exchange(Kept_Register_Read(), nullptr)) {
+            const Register_Streams streams = read();
+            rep.SetDataSourceOnce(1, Rows::From_Stream(streams.parties));
+            rep.OpenSubreport(QStringLiteral("Bills")).SetDataSourceOnce(1, Rows::From_Stream(streams.bills));
+            rep.OpenSubreport(QStringLiteral("AdvPay")).SetDataSourceOnce(1, Rows::From_Stream(streams.advances));
+        }
         return &rep;
     });
     Register_Binding_Block(QStringLiteral("OutStandPend"), [] {
