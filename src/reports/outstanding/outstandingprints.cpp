@@ -585,16 +585,7 @@ Register_Read Outstanding_Register_Rows(db::Connection &conn, const Outstanding_
     return [on, owner, whole, cut] {
         // The first parties' rows here, those of the parties after them
         // from the whole build's once it is done.
-        auto read = [on, whole](const QString &sql, const QString &rest) {
-            std::shared_ptr<db::Row_Stream> rows = on->executeStreamed(sql);
-            rows->followWith([whole] { return whole->done(); },
-                             [whole, rest] {
-                                 std::shared_ptr<db::Row_Stream> more = whole->connection().executeStreamed(rest);
-                                 more->holdWhileRead(whole);
-                                 return more;
-                             });
-            return rows;
-        };
+        auto read = [on, whole](const QString &sql, const QString &rest) { return Read_While_Built(*on, sql, whole, rest)(); };
         const QString after = QStringLiteral(" and party > %1").arg(cut);
         Register_Streams streams;
         streams.parties = read(Register_Parties_Sql(owner), Register_Parties_Sql(owner, QStringLiteral(" and AutoTrNo > %1").arg(cut)));
