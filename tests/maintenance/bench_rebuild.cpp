@@ -191,8 +191,8 @@ int main(int argc, char **argv)
             const double took = Rebuild_Once(profile, report, &steps);
             Keep_Least(y.steps, steps);
             const double ratio = y.aggregate > 0 ? took / y.aggregate : 0.0;
-            std::printf("posting rebuild, run %d: %.2f s = %.1f x the plain aggregate (%d automatic journals; target within 1.5 x: %s)\n",
-                        run, took, ratio, report.journals, ratio <= 1.5 ? "met" : "NOT met");
+            std::printf("posting rebuild, run %d: %.2f s = %.1f x the plain aggregate (%d automatic journals; its target is beside `ledger bal`)\n",
+                        run, took, ratio, report.journals);
             std::printf("  (%d of them written afresh)\n", report.journalsWritten);
             test::Print_Ratio("bal", took, y.ledgerBal, "at most 1.2 x");
             std::fflush(stdout);
