@@ -414,6 +414,20 @@ Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &
     return Read_While_Built(conn, Ledger_Report_Sql(owner), std::move(whole), Ledger_Rows_Sql(owner, after));
 }
 
+First_Keys Find_First_Keys(const QStringList &keys, const Ledger_Head &reach, const std::function<int(const QString &id)> &rowsOf)
+{
+    First_Keys first;
+    int rows = 0;
+    for (const QString &id : keys) {
+        if (rows >= reach.rows || first.ids.size() >= reach.accounts)
+            break;
+        rows += rowsOf(id);
+        first.ids << id;
+    }
+    first.all = first.ids.size() >= keys.size();
+    return first;
+}
+
 Rows_Read Read_While_Built(db::Connection &conn, const QString &first, std::shared_ptr<Whole_Ledger_Build> whole, const QString &rest)
 {
     db::Connection *on = &conn;

@@ -16,6 +16,7 @@
 #include "reports/ledger/ledgerbuild.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <exception>
@@ -80,6 +81,24 @@ private:
 // read. Letting go of the read or its rows before then stops the build.
 Rows_Read Read_While_Built(db::Connection &conn, const QString &first, std::shared_ptr<Whole_Ledger_Build> whole, const QString &rest);
 
+// How far the first part of a list shown while the whole is built reaches:
+// rows enough for more than a page (each key's counted up to rows), among
+// so many keys at the most.
+struct Ledger_Head {
+    int rows = 120;
+    int accounts = 64;
+};
+
+// The first of keys (in the list's order; read up to reach.accounts + 1 of
+// them) whose rows, as rowsOf counts them (up to reach.rows each), are
+// enough for more than a page, among reach.accounts at the most. all: they
+// are every key, so that the first part is the whole.
+struct First_Keys {
+    QStringList ids;
+    bool all = false;
+};
+First_Keys Find_First_Keys(const QStringList &keys, const Ledger_Head &reach, const std::function<int(const QString &id)> &rowsOf);
+
 // Builds the general ledger of request on conn (or a cash or bank book,
 // daily or whole: the same build, another document) and answers the read of
 // its rows, those Ledger_Report_Sql reads after Build_Ledger, sent while they
@@ -93,12 +112,8 @@ Rows_Read Read_While_Built(db::Connection &conn, const QString &first, std::shar
 // accounts' rows alone otherwise. A failure of the build made here is
 // raised here; one of the whole build where its rows are read. Letting go
 // of the read or its rows before the whole build is done stops that build.
-// How far the first accounts reach: voucher lines of the period enough for
-// more than a page (counted up to rows), among so many accounts at the most.
-struct Ledger_Head {
-    int rows = 120;
-    int accounts = 64;
-};
+// The first accounts reach as far as reach says, by their voucher lines of
+// the period.
 Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,
                               const Ledger_Head &reach = Ledger_Head());
 // The ledger window hands the read of its build to the document's binding

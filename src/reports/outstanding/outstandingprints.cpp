@@ -507,31 +507,29 @@ Register_Read &Kept_Register_Read()
 }
 
 // The first marked parties in the register's order whose bills fill more
-// than a page (counted up to reach each), among 64 at the most: the key of
-// the last of them. 0 where they are every marked party, or where the build
-// walks another database than conn's.
-qint64 First_Parties_Cut(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx, int reach)
+// than a page (Find_First_Keys): the key of the last of them. 0 where they
+// are every marked party, or where the build walks another database than
+// conn's.
+qint64 First_Parties_Cut(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx, const Ledger_Head &reach)
 {
     db::Recordset databases = conn.execute(QStringLiteral("show databases like '") + db::Escape_Text(Outstanding_Database_Pattern(ctx))
                                            + '\'');
     if (databases.recordCount() != 1 || databases.value(0).toString().compare(conn.databaseName(), Qt::CaseInsensitive) != 0)
         return 0;
-    constexpr int Parties = 64;
     const bool purchases = options.partyKind == QLatin1String("P") || options.partyKind == QLatin1String("C");
     db::Recordset rs = conn.execute(QStringLiteral("select AutoTrNo from master where branchstr like '%") + Marker_Like(ctx.marker)
-                                    + QStringLiteral("%' order by AutoTrNo limit %1").arg(Parties + 1));
-    int rows = 0, looked = 0;
-    qint64 cut = 0;
-    for (rs.moveFirst(); !rs.eof() && rows < reach && looked < Parties; rs.moveNext()) {
-        ++looked;
-        cut = rs.value(0).toLongLong();
-        rows += conn.scalar(QStringLiteral("select count(*) from (select 1 from A_Mast where Party = %1 and PURCFLAG = %2 limit %3) x")
-                                .arg(cut)
-                                .arg(purchases ? 1 : 0)
-                                .arg(reach))
-                    .toInt();
-    }
-    return rs.recordCount() <= looked ? 0 : cut;
+                                    + QStringLiteral("%' order by AutoTrNo limit %1").arg(reach.accounts + 1));
+    QStringList parties;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        parties << QString::number(rs.value(0).toLongLong());
+    const First_Keys first = Find_First_Keys(parties, reach, [&](const QString &party) {
+        return conn.scalar(QStringLiteral("select count(*) from (select 1 from A_Mast where Party = %1 and PURCFLAG = %2 limit %3) x")
+                               .arg(party)
+                               .arg(purchases ? 1 : 0)
+                               .arg(reach.rows))
+            .toInt();
+    });
+    return first.all ? 0 : first.ids.last().toLongLong();
 }
 
 QString Ledger_Rows()
@@ -567,7 +565,8 @@ QString Outstanding_Bills_Query(const QString &owner)
         + QStringLiteral(" and advpay = 0 group by comp_auto, party, autotrno");
 }
 
-Register_Read Outstanding_Register_Rows(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx, int reach)
+Register_Read Outstanding_Register_Rows(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx,
+                                        const Ledger_Head &reach)
 {
     const qint64 cut = First_Parties_Cut(conn, options, ctx, reach);
     if (cut == 0) {

@@ -8,6 +8,7 @@
 // party's unadjusted amounts in their subreport "AdvPay".
 
 #include "platform/report/report.h"
+#include "reports/ledger/ledgerreports.h"
 #include "reports/outstanding/outstanding.h"
 
 #include <QDate>
@@ -49,7 +50,7 @@ using Register_Read = std::function<Register_Streams()>;
 // for the bill register and answers the read of its rows, sent while they
 // are still being made, as the ledger window's build does: the first marked
 // parties in the register's order, whose bills fill more than a page
-// (counted up to reach each), are built here and their rows come at once;
+// (as far as reach says), are built here and their rows come at once;
 // the rest come from the whole build, made meanwhile on a connection of its
 // own and read there once it is done. Where those parties are every marked
 // one, the whole build is made here and no read is answered (the register
@@ -57,7 +58,7 @@ using Register_Read = std::function<Register_Streams()>;
 // otherwise. Letting go of the read or its rows before the whole build is
 // done stops that build.
 Register_Read Outstanding_Register_Rows(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx,
-                                        int reach = 120);
+                                        const Ledger_Head &reach = Ledger_Head());
 // The register's binding reads its rows from the read kept here, once.
 void Keep_Outstanding_Register_Rows(Register_Read read);
 

@@ -371,33 +371,24 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
 }
 
 // The first marked stock items in the stock ledger's order whose lines of
-// the period (counted up to reach.rows) are enough for more than a page,
-// among reach.accounts items at the most; all says whether they are every
-// marked item.
-struct First_Items {
-    QStringList ids;
-    bool all = false;
-};
-First_Items Find_First_Items(db::Connection &conn, const QString &marker, const QDate &from, const QDate &to, const Ledger_Head &reach)
+// the period are enough for more than a page (Find_First_Keys).
+First_Keys Find_First_Items(db::Connection &conn, const QString &marker, const QDate &from, const QDate &to, const Ledger_Head &reach)
 {
     const db::Recordset marked = conn.execute(QStringLiteral("Select Autotrno From ItemMaster Where stkreq=1 And ")
                                               + Marked_Item_Condition(marker)
                                               + QStringLiteral(" Order By Autotrno Limit %1").arg(reach.accounts + 1));
-    First_Items first;
-    int rows = 0;
-    for (int r = 0; r < marked.recordCount() && r < reach.accounts && rows < reach.rows; ++r) {
-        const QString id = QString::number(marked.valueAt(r, 0).toLongLong());
+    QStringList ids;
+    for (int r = 0; r < marked.recordCount(); ++r)
+        ids << QString::number(marked.valueAt(r, 0).toLongLong());
+    return Find_First_Keys(ids, reach, [&](const QString &id) {
         QStringList kinds;
         for (const Line_Kind &k : Kinds)
             kinds << QStringLiteral("(Select Count(*) From (Select 1 From ") + QLatin1String(k.lines) + QStringLiteral(" l Inner Join ")
                     + QLatin1String(k.headers) + QStringLiteral(" h On h.Autotrno=l.MainAuto Where l.ItemAuto=") + id
                     + QStringLiteral(" And h.BillDate >='") + Sql_Date(from) + QStringLiteral("' And h.BillDate <='") + Sql_Date(to)
                     + QStringLiteral("' Limit %1) x)").arg(reach.rows);
-        rows += conn.scalar(QStringLiteral("Select ") + kinds.join(QLatin1Char('+'))).toInt();
-        first.ids << id;
-    }
-    first.all = first.ids.size() >= marked.recordCount();
-    return first;
+        return conn.scalar(QStringLiteral("Select ") + kinds.join(QLatin1Char('+'))).toInt();
+    });
 }
 
 Rows_Read &Kept_Stock_Read()
@@ -427,7 +418,7 @@ Rows_Read Stock_Ledger_Rows(db::Connection &conn, const QString &owner, const QS
     // The whole fill on a connection of its own must see the items marked.
     if (markEveryItem)
         Mark_Every_Row(conn, Marked_Table::Items, marker);
-    const First_Items first = Find_First_Items(conn, marker, from, to, reach);
+    const First_Keys first = Find_First_Items(conn, marker, from, to, reach);
     // Every marked item looked at: they are few, and their lines are read
     // by their items here at once.
     if (first.all) {
