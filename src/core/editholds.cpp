@@ -27,9 +27,9 @@ void Hold_Edit(db::Connection &conn, const QString &table, qint64 id, const QStr
 {
     Hold_Workstation_Lock(conn, Workstation_Key());
     conn.exec(QStringLiteral("delete from edit_holds") + Of_Document(conn, table, id));
-    conn.exec(QStringLiteral("insert into edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key) values (")
+    conn.exec(QStringLiteral("insert into edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key, user_name) values (")
               + Quoted(conn, table) + ',' + QString::number(id) + ',' + Quoted(conn, kind) + QStringLiteral(", '', ")
-              + Quoted(conn, Workstation_Key()) + ')');
+              + Quoted(conn, Workstation_Key()) + ',' + Quoted(conn, User_Name) + ')');
 }
 
 void Release_Edit(db::Connection &conn, const QString &table, qint64 id)
@@ -62,9 +62,9 @@ QString Edit_Lost_Message()
 void Hold_Adjustment(db::Connection &conn, const QString &lineKey)
 {
     Hold_Workstation_Lock(conn, Workstation_Key());
-    conn.exec(QStringLiteral("insert into edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key) values (")
+    conn.exec(QStringLiteral("insert into edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key, user_name) values (")
               + Quoted(conn, Adjustment_Hold_Table) + QStringLiteral(", 0, '', ") + Quoted(conn, lineKey) + ','
-              + Quoted(conn, Workstation_Key()) + ')');
+              + Quoted(conn, Workstation_Key()) + ',' + Quoted(conn, User_Name) + ')');
 }
 
 void Release_Adjustment(db::Connection &conn, const QString &lineKey)
@@ -131,6 +131,66 @@ bool Take_Dead_Hold(db::Connection &conn, const Dead_Hold &hold)
 
 namespace {
 
+// How a held document is named: its kind and the number its window shows.
+QString Held_Document_Name(db::Connection &conn, const QString &table, qint64 id, const QString &lineKey)
+{
+    if (table.compare(Adjustment_Hold_Table, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("the bill adjustments of voucher line ") + lineKey;
+    struct Kind {
+        const char *table;
+        const char *name;
+        const char *number;
+        const char *key;
+    };
+    static const Kind kinds[] = {
+        {"mast_tra", "voucher", "concat(typetra, ' ', tr_no)", "id"},
+        {"Inv_Mast", "invoice", "BillNo", "Autotrno"},
+        {"Pur_Mast", "purchase", "BillNo", "Autotrno"},
+        {"PurMast", "purchase", "BillNo", "Autotrno"},
+        {"PurchaseEntry", "purchase", "VoucherNo", "Autotrno"},
+    };
+    for (const Kind &k : kinds) {
+        if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString number = db::Recordset::toText(
+            conn.scalar(QStringLiteral("select ") + QLatin1String(k.number) + QStringLiteral(" from ") + QLatin1String(k.table)
+                        + QStringLiteral(" where ") + QLatin1String(k.key) + QStringLiteral(" = ") + QString::number(id)));
+        return QLatin1String(k.name) + ' ' + (number.trimmed().isEmpty() ? QString::number(id) : number.trimmed());
+    }
+    return table + ' ' + QString::number(id);
+}
+
+} // namespace
+
+QVector<Held_Document> Documents_In_Edit(db::Connection &conn)
+{
+    QVector<Held_Document> out;
+    const db::Recordset rs =
+        conn.execute(QStringLiteral("select doc_table, doc_id, line_key, user_name from edit_holds order by id"));
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        Held_Document held;
+        held.document = Held_Document_Name(conn, db::Recordset::toText(rs.valueAt(r, 0)), rs.valueAt(r, 1).toLongLong(),
+                                           db::Recordset::toText(rs.valueAt(r, 2)));
+        held.user = db::Recordset::toText(rs.valueAt(r, 3)).trimmed();
+        out << held;
+    }
+    return out;
+}
+
+QString Documents_In_Edit_Notice(const QVector<Held_Document> &held)
+{
+    if (held.isEmpty())
+        return {};
+    QStringList named;
+    for (const Held_Document &h : held)
+        named << (h.user.isEmpty() ? h.document : h.document + QStringLiteral(" (by ") + h.user + ')');
+    const QString count = held.size() == 1 ? QStringLiteral("1 document is") : QString::number(held.size()) + QStringLiteral(" documents are");
+    return count + QStringLiteral(" open in Edit and left out of this statement until saved: ") + named.join(QStringLiteral(", "))
+        + '.';
+}
+
+namespace {
+
 std::function<QString(db::Connection &)> &Sweeper()
 {
     static std::function<QString(db::Connection &)> sweeper;
@@ -172,6 +232,9 @@ void Ensure_Edit_Holds_Table(db::Connection &conn)
         if (e.code() != 1050) // there already
             throw;
     }
+    // A table made before the holders were named gets their column.
+    if (conn.execute(QStringLiteral("show columns from edit_holds like 'user_name'")).recordCount() == 0)
+        conn.exec(QStringLiteral("alter table edit_holds add column user_name varchar(30) default ''"));
 }
 
 void Put_Back_Dead_Edits_Now()

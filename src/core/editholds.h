@@ -59,6 +59,19 @@ QVector<Dead_Hold> Dead_Holds(db::Connection &conn);
 // workstation took it first (it is putting it back).
 bool Take_Dead_Hold(db::Connection &conn, const Dead_Hold &hold);
 
+// A document held open in Edit, or a voucher line whose bill adjustments are
+// open: its entries are out of the books (and its settlements out of their
+// bills) until it is saved, cancelled or put back, so a statement built
+// meanwhile leaves it out.
+struct Held_Document {
+    QString document; // "invoice GS001", "voucher CR 12"
+    QString user;     // who opened it; "" for a hold an older version wrote
+};
+// Every document of the year held open, on any workstation, oldest first.
+QVector<Held_Document> Documents_In_Edit(db::Connection &conn);
+// What a statement built meanwhile says of them; "" when there are none.
+QString Documents_In_Edit_Notice(const QVector<Held_Document> &held);
+
 // Putting back the edits of ended workstations, set up by the program (the
 // steps live with the documents): answers what it did in a sentence for the
 // status line, "" when there was nothing to do.

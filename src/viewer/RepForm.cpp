@@ -1,5 +1,7 @@
 #include "viewer/RepForm.h"
 
+#include "core/editholds.h"
+#include "core/session.h"
 #include "platform/msgbox.h"
 #include "viewer/catalogue.h"
 #include "viewer/request.h"
@@ -11,6 +13,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
+
+static QString Documents_In_Edit_Text();
 
 static RepForm::Printer_Dialog &Dialog_Hook()
 {
@@ -77,8 +81,33 @@ void RepForm::Load()
         Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
         ~Hourglass() { QApplication::restoreOverrideCursor(); }
     } hourglass;
-    m_viewer->setReportSource(Bind_Report(Report_Key));
+    report::Report *rep = Bind_Report(Report_Key);
+    if (rep) {
+        const Catalogue_Entry *entry = Find_Report_Key(Report_Key);
+        rep->setFirstPageNotice(entry && entry->statement ? Documents_In_Edit_Text() : QString());
+    }
+    m_viewer->setReportSource(rep);
     m_viewer->ViewReport();
+}
+
+// What a statement says of the documents open in Edit now; "" when none, or
+// when the holds cannot be read (the statement is shown all the same).
+static QString Documents_In_Edit_Text()
+{
+    if (!Year_Conn.isOpen())
+        return {};
+    try {
+        return Documents_In_Edit_Notice(Documents_In_Edit(Year_Conn));
+    } catch (const db::DbError &) {
+        return {};
+    }
+}
+
+void RepForm::Tell_Documents_In_Edit()
+{
+    const QString notice = Documents_In_Edit_Text();
+    if (!notice.isEmpty())
+        Msg_Box(notice, vbInformation, QStringLiteral("Velmora"));
 }
 
 void RepForm::Printer_Setup()

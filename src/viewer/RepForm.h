@@ -30,6 +30,11 @@ public:
     // binding closes the viewer and its text goes to the requester in a box.
     static void Show_Report(QWidget *requester);
 
+    // Before a statement is built: tells the user which documents are open
+    // in Edit, since the statement leaves out their entries until they are
+    // saved. Says nothing when there are none.
+    static void Tell_Documents_In_Edit();
+
     // The printer dialogue of a report; tests replace it.
     using Printer_Dialog = std::function<void(report::Report &rep, QWidget *window)>;
     static void Set_Printer_Dialog(Printer_Dialog dialog);

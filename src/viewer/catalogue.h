@@ -17,6 +17,9 @@ struct Catalogue_Entry {
     QStringList keys;
     QString report;        // "" where the block chooses the report
     QString data;          // "own query", "Year_Conn", "Common_Conn", "both", "not fixed"
+    // Read from the books (balances, postings, bills, stock) rather than
+    // being the print of one document: it names the documents open in Edit.
+    bool statement = true;
 };
 
 const QVector<Catalogue_Entry> &Report_Catalogue();

@@ -6,7 +6,11 @@
 #include "finals_fixture.h"
 #include "viewer_capture.h"
 
+#include "core/session.h"
 #include "lookup/request.h"
+#include "platform/msgbox.h"
+#include "support/testdb.h"
+#include "vouchers/saving.h"
 #include "viewer/RepForm.h"
 #include "reports/finals/finalprints.h"
 #include "viewer/instances.h"
@@ -207,6 +211,52 @@ TEST_F(Final_Window, TrialBalancesMarkTheGroupsOfThisWorkstation)
     ASSERT_TRUE(picked.opened);
     EXPECT_EQ(picked.texts("AcName"), (QStringList{"X", "Y", "Creditor"}));
     EXPECT_EQ(picked.texts("TotalCredit"), QStringList{"26000.00"});
+}
+
+// A voucher held in Edit on another workstation has its entries out of the
+// books until it is saved, so a trial balance built meanwhile balances
+// without it: the window says so before it builds, and page 1 names it.
+TEST_F(Final_Window, ATrialBalanceBuiltWhileAVoucherIsInEditElsewhereNamesIt)
+{
+    Year_Conn.exec(QStringLiteral("INSERT INTO mast_tra (id, autotrno, typetra, tr_no, InEdit, db_acc, tr_date, tr_des, amount, "
+                                  "entry_code) VALUES (900, '19A0000900', 'BR', 7, 0, %1, '2019-05-05', 'Received', 1000, 'A')")
+                       .arg(Bank));
+    Year_Conn.exec(QStringLiteral("INSERT INTO mast_trm (autotrno, mauto, code, crdb, amount, typetra, tr_no, tr_date, db_acc, "
+                                  "entry_code) VALUES ('19A0000900', '19A000090001', %1, 'C', 1000, 'BR', '7', '2019-05-05', %2, 'A')")
+                       .arg(Debtor)
+                       .arg(Bank));
+    Year_Conn.exec("DELETE FROM edit_holds");
+
+    db::Connection other;
+    other.open(test::Server_Params(Year_Db_Name));
+    const QString here = User_Name;
+    User_Name = "RAVI"; // the clerk of the other workstation
+    ASSERT_EQ(Begin_Voucher_Edit(other, 900).refused, Voucher_Refused::None);
+    User_Name = here;
+
+    const Msg_Box_Handler before = Current_Msg_Box_Handler();
+    QStringList told;
+    Set_Msg_Box_Handler([&told](const Msg_Box_Call &call, QString *) {
+        told << call.prompt;
+        return int(vbOK);
+    });
+    const QString notice =
+        "1 document is open in Edit and left out of this statement until saved: voucher BR 7 (by RAVI).";
+    Shown held = Run_Mode("Trial");
+    EXPECT_EQ(told, QStringList{notice});
+    ASSERT_TRUE(held.opened);
+    ASSERT_FALSE(held.layout.pages.isEmpty());
+    EXPECT_EQ(held.layout.pages.first().texts("FirstPageNotice").join(' '), notice);
+    Shot(held.layout, "trial-with-edit");
+
+    // Cancelled there, the books are whole again and nothing is said.
+    ASSERT_EQ(Cancel_Voucher_Edit(other, 900, {"19A000090001"}).refused, Voucher_Refused::None);
+    told.clear();
+    Shown whole = Run_Mode("Trial");
+    Set_Msg_Box_Handler(before);
+    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+    ASSERT_TRUE(whole.opened);
+    EXPECT_TRUE(whole.texts("FirstPageNotice").isEmpty());
 }
 
 TEST_F(Final_Window, AFailedRunIsShownAndNothingIsPrinted)

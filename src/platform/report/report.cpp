@@ -243,6 +243,22 @@ void Report::setText(const QString &objectName, const QString &text)
                 other.source = text;
 }
 
+void Report::setFirstPageNotice(const QString &text)
+{
+    static const QString name = QStringLiteral("FirstPageNotice");
+    for (int i = m_def.sections.size() - 1; i >= 0; --i)
+        if (m_def.sections[i].name == name)
+            m_def.sections.remove(i);
+    if (text.isEmpty())
+        return;
+    QSizeF page = QPageSize(m_def.pageSize).size(QPageSize::Point);
+    if (m_def.orientation == QPageLayout::Landscape)
+        page.transpose();
+    ObjectDef line = Place_Object(ObjectDef::Text, name, text, 0, 2, page.width() - 2 * m_def.margin, 9, Qt::AlignLeft, true);
+    line.canGrow = true;
+    m_def.sections.prepend(Make_Section(name, SectionKind::ReportHeader, 0, line.height + 6, {line}));
+}
+
 void Report::setGroupCondition(const QString &groupName, const QString &fieldOfTable1)
 {
     if (m_def.tables.isEmpty())
@@ -1838,8 +1854,15 @@ void Runner::begin()
     const int levels = m_groups.size();
     // In the report's header a group's summary spans the report: the rows
     // are all read first.
+    // A header of plain texts needs no row.
+    bool headerReadsRows = false;
+    for (const SectionDef *s : sections(SectionKind::ReportHeader)) {
+        headerReadsRows |= !s->suppressIf.isEmpty() || !s->newPageBefore.isEmpty();
+        for (const ObjectDef &o : s->objects)
+            headerReadsRows |= o.kind != ObjectDef::Text;
+    }
     if (m_stream)
-        reach(sections(SectionKind::ReportHeader).isEmpty() ? 0 : std::numeric_limits<int>::max() - 1);
+        reach(headerReadsRows ? std::numeric_limits<int>::max() - 1 : 0);
     const int n = ordered();
     if (!m_keysFromRows)
         m_change = changesAtRun();

@@ -254,6 +254,9 @@ public:
     void setSuppress(const QString &name, bool suppress); // section or object
     void setText(const QString &objectName, const QString &text);
     void setGroupCondition(const QString &groupName, const QString &fieldOfTable1);
+    // A text printed once, on the first page under its headings, over the
+    // whole width and broken into as many lines as it needs; "" takes it away.
+    void setFirstPageNotice(const QString &text);
 
     // The printer chosen for this report; kept with the instance.
     QPrinter &printer();

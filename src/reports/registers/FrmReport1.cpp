@@ -457,6 +457,8 @@ void FrmReport1::CmdView_Click()
 {
     const QString mode = Report_Mode;
     bool show = false;
+    if (!Form_Entry(mode))
+        RepForm::Tell_Documents_In_Edit();
     {
         Override_Cursor busy;
         try {
