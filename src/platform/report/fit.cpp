@@ -1,0 +1,316 @@
+#include "platform/report/fit.h"
+
+#include "platform/report/draw.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+namespace report {
+
+
+// Whether a text is narrower than width without measuring it: a text of
+// plain letters no longer than its length in the widest of them.
+bool Surely_Fits(const QString &text, int fontSize, bool bold, double width)
+{
+    thread_local std::unordered_map<int, double> widest;
+    double &w = widest[fontSize * 2 + (bold ? 1 : 0)];
+    if (w <= 0)
+        for (char16_t c = 32; c < 127; ++c)
+            w = std::max(w, Page_Metrics(fontSize, bold).horizontalAdvance(QChar(c)));
+    if (text.size() * w > width)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 32 && c.unicode() < 127; });
+}
+
+namespace {
+
+// Between two texts fitted side by side.
+constexpr double Text_Gap = 2;
+// The rule character the documents draw their lines with.
+constexpr char16_t Rule_Char = 0x2500;
+
+} // namespace
+
+// A rule: the rule character, or a run of dashes or dots (a cut line), as
+// long as its box.
+bool Is_Rule(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    if (c.unicode() != Rule_Char && (text.size() < 8 || (c != QLatin1Char('-') && c != QLatin1Char('.') && c != QLatin1Char('='))))
+        return false;
+    return std::all_of(text.begin(), text.end(), [c](QChar d) { return d == c; });
+}
+
+namespace {
+
+// A figure: a number as the books print it, grouped or not, signed or in
+// brackets, with its "Dr", "Cr" or "%" after it. A figure never wraps: it
+// reads whole on one line or not at all.
+bool Is_Figure(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral("^\\s*[-+(]?\\s*[0-9][0-9,]*(\\.[0-9]+)?\\)?\\s*(Dr|Cr|%)?\\.?\\s*$"));
+    return figure.match(text).hasMatch();
+}
+
+// The smallest a text of this size is drawn at to fit its box: two thirds
+// of it, never under six points, which still reads on paper.
+int Smallest_Font(int fontSize)
+{
+    return std::min(fontSize, std::max(6, fontSize * 2 / 3));
+}
+
+// How far down a text's letters reach in its box: the body of the letters,
+// centred as the text is drawn.
+QPair<double, double> Body_Of(const PageItem &it)
+{
+    const double h = Is_Rule(it.text) ? 1 : it.fontSize * 0.9;
+    const double c = it.rect.center().y();
+    return {c - h / 2, c + h / 2};
+}
+
+// Where a text's letters stand across its box, as aligned; no wider than
+// the box, as a text not fitted yet would be drawn.
+QPair<double, double> Letters_Of(const PageItem &it, double width)
+{
+    width = std::min(width, it.rect.width());
+    if (it.align & Qt::AlignRight)
+        return {it.rect.right() - width, it.rect.right()};
+    if (it.align & Qt::AlignHCenter)
+        return {it.rect.center().x() - width / 2, it.rect.center().x() + width / 2};
+    return {it.rect.left(), it.rect.left() + width};
+}
+
+// The box made as wide as the text (never narrower than it was), grown on
+// the side away from the alignment.
+void Widen_To(PageItem &it, double width)
+{
+    if (width <= it.rect.width())
+        return;
+    if (it.align & Qt::AlignRight)
+        it.rect.setLeft(it.rect.right() - width);
+    else if (it.align & Qt::AlignHCenter)
+        it.rect.adjust(-(width - it.rect.width()) / 2, 0, (width - it.rect.width()) / 2, 0);
+    else
+        it.rect.setRight(it.rect.left() + width);
+}
+
+enum class Break_At { Blanks, Separators, Letters };
+
+// The text in lines no wider than width where it can be: broken at its
+// blanks; with Separators a word wider than that also after its "/" and "-"
+// (a bill number "SB/114/5368", a code "DR-0038"); with Letters a piece still
+// wider between any two of its letters. A line may stay wider than width
+// where no allowed break makes it narrower.
+QStringList Break_Text(const QString &text, double width, int fontSize, bool bold, Break_At how)
+{
+    struct Piece {
+        QString text;
+        bool afterBlank;
+    };
+    QVector<Piece> pieces;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QStringList parts;
+        if (how != Break_At::Blanks && Text_Width(word, fontSize, bold) > width) {
+            QString part;
+            for (QChar c : word) {
+                part += c;
+                if (c == QLatin1Char('/') || c == QLatin1Char('-')) {
+                    parts << part;
+                    part.clear();
+                }
+            }
+            if (!part.isEmpty())
+                parts << part;
+        } else {
+            parts << word;
+        }
+        if (how == Break_At::Letters) {
+            QStringList letters;
+            for (const QString &part : std::as_const(parts)) {
+                if (Text_Width(part, fontSize, bold) <= width) {
+                    letters << part;
+                    continue;
+                }
+                QString run;
+                for (QChar c : part) {
+                    if (!run.isEmpty() && Text_Width(run + c, fontSize, bold) > width) {
+                        letters << run;
+                        run.clear();
+                    }
+                    run += c;
+                }
+                if (!run.isEmpty())
+                    letters << run;
+            }
+            parts = letters;
+        }
+        for (int k = 0; k < parts.size(); ++k)
+            pieces.append({parts.at(k), k == 0 && !pieces.isEmpty()});
+    }
+    QStringList lines;
+    QString line;
+    for (const Piece &p : std::as_const(pieces)) {
+        const QString longer = line.isEmpty() ? p.text : line + (p.afterBlank ? QStringLiteral(" ") : QString()) + p.text;
+        if (!line.isEmpty() && Text_Width(longer, fontSize, bold) > width) {
+            lines << line;
+            line = p.text;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+} // namespace
+
+// Fits every text of a section that is wider than its box, so that the page
+// never cuts one. A rule is drawn as long as its box. Any other text first
+// grows its box into the room free beside it on the line (a figure into the
+// blank part of a neighbouring box, a name or caption only where no other
+// box stands). Then a word text wraps at its own size onto further lines,
+// which push down what lies below it (see Break_Text); a figure is drawn
+// smaller, down to the smallest size, else on a line of its own under its
+// line, else at the smallest size as wide as it needs: a figure loses no
+// digit. minX and maxX bound the room: the page within its margins.
+void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<QPair<double, double>> &grown, double minX,
+               double maxX)
+{
+    // A text is measured only where its width decides something: whether it
+    // fits its box (not where it plainly does), and where a figure beside it
+    // needs the room its letters leave. -1: not measured yet.
+    QVarLengthArray<double, 64> widths(items.size(), -1);
+    const auto widthOf = [&](int j) {
+        if (widths[j] < 0)
+            widths[j] = items[j].text.isEmpty() ? 0 : Text_Width(items[j].text, items[j].fontSize, items[j].bold);
+        return widths[j];
+    };
+    for (int i = 0; i < items.size(); ++i) {
+        // A page count is written once the document ends, in its own box.
+        if (items[i].object.startsWith(QLatin1Char('\x01')))
+            continue;
+        if (Surely_Fits(items[i].text, items[i].fontSize, items[i].bold, items[i].rect.width())
+            || widthOf(i) <= items[i].rect.width() + 0.01)
+            continue;
+        PageItem &it = items[i];
+        if (Is_Rule(it.text)) {
+            const QChar c = it.text.front();
+            const double each = Text_Width(QString(c), it.fontSize, it.bold);
+            it.text = QString(std::max(0, int(it.rect.width() / each)), c);
+            widths[i] = Text_Width(it.text, it.fontSize, it.bold);
+            continue;
+        }
+        const bool figure = Is_Figure(it.text);
+        // The room beside the text on its line: from the nearest texts
+        // either side (their letters for a figure, their boxes for words).
+        const auto roomFor = [&](const PageItem &at) {
+            const auto [top, bottom] = Body_Of(at);
+            double lo = minX, hi = maxX;
+            for (int j = 0; j < items.size(); ++j) {
+                const PageItem &other = items[j];
+                if (j == i || other.text.trimmed().isEmpty())
+                    continue;
+                const auto [otherTop, otherBottom] = Body_Of(other);
+                if (std::min(bottom, otherBottom) - std::max(top, otherTop) <= 0.5)
+                    continue;
+                const QPair<double, double> across = figure ? Letters_Of(other, widthOf(j))
+                                                            : QPair<double, double>{other.rect.left(), other.rect.right()};
+                if ((across.first + across.second) / 2 < at.rect.center().x())
+                    lo = std::max(lo, across.second + Text_Gap);
+                else
+                    hi = std::min(hi, across.first - Text_Gap);
+            }
+            if (at.align & Qt::AlignRight)
+                return at.rect.right() - std::min(at.rect.left(), lo);
+            if (at.align & Qt::AlignHCenter)
+                return 2 * std::max(at.rect.width() / 2, std::min(at.rect.center().x() - lo, hi - at.rect.center().x()));
+            return std::max(at.rect.right(), hi) - at.rect.left();
+        };
+        double room = roomFor(it);
+        if (widths[i] <= room) {
+            Widen_To(it, widths[i]);
+            continue;
+        }
+        if (!figure) {
+            // Words wrap at their own size; only a piece that no line can
+            // hold at that size makes the text smaller, and a piece that
+            // fits at no size breaks between its letters.
+            const int body = it.fontSize;
+            QStringList lines;
+            int size = body;
+            const auto tryLines = [&](int at, Break_At how) {
+                lines = Break_Text(it.text, room, at, it.bold, how);
+                size = at;
+                return std::all_of(lines.begin(), lines.end(), [&](const QString &l) { return Text_Width(l, at, it.bold) <= room; });
+            };
+            const bool code = !it.text.trimmed().contains(QLatin1Char(' '));
+            bool fits = (!code && tryLines(body, Break_At::Blanks))
+                || (body - 1 >= Smallest_Font(body) && tryLines(body - 1, Break_At::Blanks) && lines.size() == 1)
+                || tryLines(body, Break_At::Separators);
+            for (int at = body - 1; !fits && at >= Smallest_Font(body); --at)
+                fits = tryLines(at, Break_At::Separators);
+            if (!fits)
+                tryLines(Smallest_Font(body), Break_At::Letters);
+            const double step = it.rect.height();
+            const double at = tops[i];
+            if (lines.size() > 1)
+                grown.append({at, (lines.size() - 1) * step});
+            QVector<PageItem> wrapped;
+            for (int k = 0; k < lines.size(); ++k) {
+                PageItem line = it;
+                line.text = lines.at(k);
+                line.fontSize = size;
+                line.rect.translate(0, k * step);
+                Widen_To(line, Text_Width(line.text, line.fontSize, line.bold));
+                wrapped << line;
+            }
+            if (wrapped.isEmpty())
+                continue;
+            items[i] = wrapped.first();
+            widths[i] = Text_Width(wrapped.first().text, wrapped.first().fontSize, wrapped.first().bold);
+            for (int k = 1; k < wrapped.size(); ++k) {
+                items.insert(i + k, wrapped.at(k));
+                tops.insert(tops.begin() + i + k, at);
+                widths.insert(widths.begin() + i + k, Text_Width(wrapped.at(k).text, wrapped.at(k).fontSize, wrapped.at(k).bold));
+            }
+            i += wrapped.size() - 1;
+            continue;
+        }
+        bool fitted = false;
+        for (int size = it.fontSize - 1; size >= Smallest_Font(it.fontSize) && !fitted; --size) {
+            const double w = Text_Width(it.text, size, it.bold);
+            if (w <= room) {
+                it.fontSize = size;
+                widths[i] = w;
+                Widen_To(it, w);
+                fitted = true;
+            }
+        }
+        if (fitted)
+            continue;
+        // A figure with no room on its line at any size takes a line of its
+        // own under it, at its own size, pushing what is below down.
+        if (figure) {
+            PageItem lower = it;
+            lower.rect.translate(0, it.rect.height());
+            const double lowerRoom = roomFor(lower);
+            if (widths[i] <= lowerRoom) {
+                grown.append({tops[i], it.rect.height()});
+                it = lower;
+                Widen_To(it, widths[i]);
+                continue;
+            }
+        }
+        it.fontSize = Smallest_Font(it.fontSize);
+        widths[i] = Text_Width(it.text, it.fontSize, it.bold);
+        Widen_To(it, widths[i]);
+    }
+}
+
+} // namespace report

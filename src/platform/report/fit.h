@@ -1,0 +1,26 @@
+#pragma once
+// Fitting a section's texts into their boxes: a text wider than its box
+// grows into the room beside it, wraps or is drawn smaller, so that the page
+// never cuts one.
+
+#include "platform/report/report.h"
+
+#include <QPair>
+#include <QVarLengthArray>
+#include <QVector>
+
+namespace report {
+
+// Whether a text is narrower than width without measuring it: a text of
+// plain letters no longer than its length in the widest of them.
+bool Surely_Fits(const QString &text, int fontSize, bool bold, double width);
+// A rule: the rule character, or a run of dashes or dots (a cut line), as
+// long as its box.
+bool Is_Rule(const QString &text);
+// Fits every text of a section that is wider than its box; tops holds each
+// item's object's y and grown gets where texts wrapped down and by how much.
+// minX and maxX bound the room: the page within its margins.
+void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<QPair<double, double>> &grown, double minX,
+               double maxX);
+
+} // namespace report

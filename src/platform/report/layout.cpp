@@ -1,0 +1,1127 @@
+#include "platform/report/layout.h"
+
+#include "platform/decimalround.h"
+#include "platform/report/fit.h"
+
+#include <QMap>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <utility>
+
+namespace report {
+
+void Pager::startPage()
+{
+    // A page mostly holds about as many texts as the one before it.
+    const qsizetype expected = layout.pages.isEmpty() ? 0 : layout.pages.last().items.size();
+    layout.pages.append(Page());
+    layout.pages.last().items.reserve(expected);
+    y = top_;
+    pageHasBody = false;
+    for (const SectionDef *s : top->sections(SectionKind::PageHeader)) {
+        Block b = top->section(*s);
+        for (PageItem &it : b.items) {
+            it.rect.translate(left, y);
+            append(std::move(it));
+        }
+        y += b.height;
+    }
+}
+
+void Pager::finishPage()
+{
+    double fy = bottom - footerHeight;
+    for (const SectionDef *s : top->sections(SectionKind::PageFooter)) {
+        Block b = top->section(*s);
+        for (PageItem &it : b.items) {
+            it.rect.translate(left, fy);
+            append(std::move(it));
+        }
+        fy += b.height;
+    }
+}
+
+void Pager::turnPage()
+{
+    finishPage();
+    startPage();
+    QVector<QPair<Runner *, double>> heads{{top, 0}};
+    heads += inner;
+    for (const auto &[runner, x] : heads)
+        for (Block &b : runner->continuedHeaders()) {
+            for (PageItem &it : b.items) {
+                it.rect.translate(left + x, y);
+                append(std::move(it));
+            }
+            y += b.height;
+        }
+}
+
+void Pager::place(Block &&b, double xOffset)
+{
+    if (layout.pages.isEmpty())
+        startPage();
+    // A section that prints nothing (a gap under a group) turns no page:
+    // a page begun for it would hold only what it continues.
+    if (b.items.isEmpty()) {
+        y += b.height;
+        return;
+    }
+    if (pageHasBody && y + b.height > bottom - footerHeight)
+        turnPage();
+    for (PageItem &it : b.items) {
+        it.rect.translate(left + xOffset, y);
+        append(std::move(it));
+    }
+    y += b.height;
+    pageHasBody = true;
+}
+
+QVector<const SectionDef *> Runner::sections(SectionKind kind, int group) const
+{
+    QVector<const SectionDef *> out;
+    for (const SectionDef &s : m_def.sections)
+        if (s.kind == kind && !s.suppress && (group == 0 || s.group == group))
+            out << &s;
+    return out;
+}
+
+double Runner::pageFooterHeight() const
+{
+    double h = 0;
+    for (const SectionDef *s : sections(SectionKind::PageFooter))
+        h += s->height;
+    return h;
+}
+
+static Value To_Value(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return Value();
+    switch (v.typeId()) {
+    // What the server's rows hold, read in place.
+    case QMetaType::Double:
+        return Value::number(*static_cast<const double *>(v.constData()));
+    case QMetaType::LongLong:
+        return Value::number(double(*static_cast<const qlonglong *>(v.constData())));
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return Value::number(v.toDouble());
+    case QMetaType::Bool:
+        return Value::boolean(v.toBool());
+    case QMetaType::QDate:
+        return Value::date(v.toDate());
+    case QMetaType::QDateTime:
+        return Value::date(v.toDateTime());
+    case QMetaType::QString:
+        return Value::text(*static_cast<const QString *>(v.constData()));
+    default:
+        return Value::text(v.toString());
+    }
+}
+
+// A cell of a stored command's rows: numbers and texts read in place, the
+// rest as a recordset reads them.
+template <typename Server_Rows>
+static Value Packed_Value(const Server_Rows &p, int row, int col)
+{
+    if (p.isNull(row, col))
+        return Value();
+    const QByteArrayView cell = p.text(row, col);
+    switch (p.fieldInfo(col).type) {
+    case db::Type_SmallInt: case db::Type_Integer: case db::Type_TinyInt: case db::Type_BigInt: case db::Type_Boolean:
+        return Value::number(double(cell.toLongLong()));
+    case db::Type_Single: case db::Type_Double: case db::Type_Numeric:
+        return Value::number(cell.toDouble());
+    case db::Type_Char: case db::Type_VarChar: case db::Type_LongVarChar: case db::Type_VarWChar: case db::Type_LongVarWChar:
+        return Value::text(QString::fromUtf8(cell));
+    default:
+        return To_Value(p.value(row, col));
+    }
+}
+
+static Value Cell_Value(const Rows &r, int row, int col)
+{
+    if (r.packed)
+        return Packed_Value(*r.packed, row, col);
+    if (r.stream)
+        return Packed_Value(*r.stream, row, col);
+    return To_Value(r.rows[row][col]);
+}
+
+void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Index *index, bool parentBeforeSequel)
+{
+    const int n = m_def.tables.size();
+    m_columns.resize(n);
+    m_linkIndex.resize(n);
+    m_parentColumn.fill(-1, n);
+    for (int t = 0; t < n; ++t) {
+        m_rows.push_back(t == 0 && index && index->rows ? index->rows : m_rep.rows(t));
+        const Rows &r = *m_rows.back();
+        // A later table is read by its link from any row: all of it first.
+        if (t > 0 && r.stream)
+            r.stream->fetchAll();
+        m_tableIndex.insert(m_def.tables[t].name.toLower(), t);
+        for (int c = 0; c < r.fields.size(); ++c)
+            m_columns[t].insert(r.fields[c].toLower(), c);
+    }
+    for (int t = 1; t < n; ++t) {
+        const TableDef &td = m_def.tables[t];
+        if (td.linkField.isEmpty())
+            continue;
+        int own = m_columns[t].value(td.linkField.toLower(), -1);
+        int parent = m_columns[0].value(td.parentField.toLower(), -1);
+        if (own < 0 || parent < 0)
+            throw ReportError(QStringLiteral("The link of table %1 names a field that does not exist.").arg(td.name));
+        m_parentColumn[t] = parent;
+        const Rows &r = *m_rows[t];
+        for (int i = r.count() - 1; i >= 0; --i)
+            m_linkIndex[t].insert(Cell_Value(r, i, own).toText(), i);
+    }
+    for (const FormulaDef &f : m_def.formulas)
+        m_formulas.insert(f.name.toLower(), Parse_Formula(f.text));
+    for (const SectionDef &s : m_def.sections)
+        for (const ObjectDef &o : s.objects)
+            if (o.kind == ObjectDef::Field)
+                m_objectSources.insert(&o, {o.source.section(QLatin1Char('.'), 0, -2).toLower(), o.source.section(QLatin1Char('.'), -1).toLower()});
+            else if (o.kind == ObjectDef::Formula)
+                m_objectSources.insert(&o, {o.source.toLower(), QString()});
+    for (const SectionDef &s : m_def.sections)
+        if (!s.suppressIf.trimmed().isEmpty() || !s.newPageBefore.trimmed().isEmpty())
+            m_sectionRules.insert(&s, {s.suppressIf.trimmed().isEmpty() ? NodePtr() : Parse_Formula(s.suppressIf),
+                                       s.newPageBefore.trimmed().isEmpty() ? NodePtr() : Parse_Formula(s.newPageBefore)});
+    if (!m_def.selection.trimmed().isEmpty())
+        m_selection = Parse_Formula(m_def.selection);
+    for (const GroupDef &g : m_def.groups) {
+        m_groups << Parse_Formula(g.condition);
+        m_groupKeys << Group_Key(m_groups.last());
+    }
+    for (const RunningTotalDef &r : m_def.runningTotals)
+        m_running.insert(r.name.toLower(), Running{Parse_Formula(r.expression), r.kind.compare(QLatin1String("count"), Qt::CaseInsensitive) == 0, r.resetGroup});
+    for (Running &r : m_running)
+        m_runningInOrder << &r;
+
+    // Record selection, then the rows in group order (stable within a group).
+    int linkCol = -1, linkTable = 0;
+    if (linkValue) {
+        QString f = linkField.section(QLatin1Char('.'), -1).toLower();
+        QString t = linkField.contains(QLatin1Char('.')) ? linkField.section(QLatin1Char('.'), 0, -2).toLower() : QString();
+        linkTable = t.isEmpty() ? 0 : m_tableIndex.value(t, -1);
+        if (linkTable != 0)
+            throw ReportError(QStringLiteral("A subreport links on a field of its first table."));
+        linkCol = m_columns.isEmpty() ? -1 : m_columns[0].value(f, -1);
+        if (linkCol < 0)
+            throw ReportError(QStringLiteral("This field name is not known: %1").arg(linkField));
+    }
+    m_range.fill({0, 0}, m_groups.size());
+    m_keysFromRows = std::all_of(m_groups.begin(), m_groups.end(), [&](const NodePtr &g) {
+        return Reads_Row_Only(g, [&](const QString &name) { return m_formulas.value(name); });
+    });
+    if (n && m_rows[0]->stream) {
+        if (!linkValue && m_keysFromRows && Reads_Row_Only(m_selection, [&](const QString &name) { return m_formulas.value(name); })) {
+            m_stream = m_rows[0]->stream.get();
+            m_release = !sumsWholeReport();
+            m_lastKeys.resize(m_groups.size());
+            m_keys.resize(m_groups.size());
+            m_row = -1;
+            return;
+        }
+        // A subreport's rows read as they come are in the order its parent
+        // asks for their link values (each value's rows together): they are
+        // read as far as the value asked for below. Keys or a selection that
+        // read more than the row, or a subreport's rows picked by their link
+        // without an index: the rows are all read first.
+        if (!(linkCol >= 0 && index))
+            m_rows[0]->stream->fetchAll();
+    }
+    const int rowCount = n ? m_rows[0]->count() : 0;
+    QVector<int> picked;
+    if (linkCol >= 0 && index) {
+        if (index->rows != m_rows[0] || index->column != linkCol) {
+            index->rows = m_rows[0];
+            index->column = linkCol;
+            index->indexed = 0;
+            index->lookedAhead = false;
+            index->rowsOf.clear();
+        }
+        if (db::Row_Stream *stream = m_rows[0]->stream.get()) {
+            // Read on until a row of another value ends the rows of the value
+            // asked for: a value whose rows did not come before such a row
+            // has none. Rows that stop where their sequel is not sent yet end
+            // the value they hold last too (a sequel begins a value of its
+            // own), and every value a parent row before its own sequel asks
+            // for; the other values wait for the sequel.
+            const QString wanted = linkValue->toText();
+            for (;;) {
+                const int read = stream->rowsRead();
+                const bool holdsWanted = read > 0 && Cell_Value(*m_rows[0], read - 1, linkCol).toText() == wanted;
+                if (read > 0 && index->lookedAhead && !holdsWanted)
+                    break;
+                if (!stream->fetch(read, !holdsWanted && !parentBeforeSequel)) {
+                    index->lookedAhead = !stream->waiting();
+                    break;
+                }
+                index->lookedAhead = Cell_Value(*m_rows[0], read, linkCol).toText() != wanted;
+                if (index->lookedAhead)
+                    break;
+            }
+        }
+        for (const int count = m_rows[0]->count(); index->indexed < count; ++index->indexed)
+            index->rowsOf[Cell_Value(*m_rows[0], index->indexed, linkCol).toText()].append(index->indexed);
+        for (int i : index->rowsOf.value(linkValue->toText())) {
+            m_row = i;
+            if (m_selection && !Evaluate(m_selection, *this).toBool())
+                continue;
+            picked << i;
+        }
+    } else {
+        picked.reserve(rowCount);
+        for (int i = 0; i < rowCount; ++i) {
+            m_row = i;
+            if (linkCol >= 0 && Cell_Value(*m_rows[0], i, linkCol).toText() != linkValue->toText())
+                continue;
+            if (m_selection && !Evaluate(m_selection, *this).toBool())
+                continue;
+            picked << i;
+        }
+    }
+    orderRows(std::move(picked));
+    m_row = -1;
+}
+
+// How two group keys of a level order (-1, 0, 1): as texts when either is a
+// text, as dates when either is a date, else as numbers.
+static int Key_Compare(const Value &x, const Value &y)
+{
+    if (x.kind == Value::Text && y.kind == Value::Text) {
+        const int c = QString::compare(x.s, y.s);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (x.kind == Value::Text || y.kind == Value::Text) {
+        const int c = QString::compare(x.toText(), y.toText());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (x.kind == Value::Date || y.kind == Value::Date)
+        return x.d == y.d ? 0 : (x.d < y.d ? -1 : 1);
+    const double a = x.toNumber(), b = y.toNumber();
+    return a == b ? 0 : (a < b ? -1 : 1);
+}
+
+// The kinds of key a level holds, as bits. A level of one kind (texts or
+// numbers with or without blanks, dates without) is in a strict order, so
+// rows that never go down in it are in the order a stable sort gives them.
+enum Key_Classes { Key_Blank = 1, Key_Text = 2, Key_Date = 4, Key_Number = 8, Key_Unordered = 16 };
+
+static int Key_Class(const Value &v)
+{
+    switch (v.kind) {
+    case Value::Null: return Key_Blank;
+    case Value::Text: return Key_Text;
+    case Value::Date: return Key_Date;
+    default: return std::isnan(v.toNumber()) ? Key_Unordered : Key_Number;
+    }
+}
+
+static bool Strictly_Ordered(int classes)
+{
+    const int kinds = classes & ~Key_Blank;
+    if (classes & Key_Unordered)
+        return false;
+    if (kinds == Key_Date)
+        return !(classes & Key_Blank);
+    return kinds == 0 || kinds == Key_Text || kinds == Key_Number;
+}
+
+// The first level at which two rows' keys differ (the number of levels:
+// none) and how the rows order there.
+static std::pair<int, int> Key_Difference(const Value *a, const Value *b, int levels)
+{
+    for (int l = 0; l < levels; ++l)
+        if (const int c = Key_Compare(a[l], b[l]))
+            return {l, c};
+    return {levels, 0};
+}
+
+// Puts the selected rows in group order, stable within a group, and notes
+// where each group changes. A document's query mostly gives its rows in
+// group order already: each row's keys are then worked out once and only
+// compared with those of the row before. Rows found out of order have every
+// key worked out and kept for a stable sort.
+void Runner::orderRows(QVector<int> picked)
+{
+    const int levels = m_groups.size();
+    const int count = picked.size();
+    m_change.clear();
+    if (levels == 0) {
+        m_order = std::move(picked);
+        return;
+    }
+    QVector<int> change(count, levels);
+    QVector<int> classes(levels, 0);
+    std::vector<Value> previous(levels), current(levels);
+    bool ordered = true;
+    for (int p = 0; p < count && ordered; ++p) {
+        m_row = picked[p];
+        for (int l = 0; l < levels; ++l) {
+            current[l] = Evaluate(m_groups[l], *this);
+            classes[l] |= Key_Class(current[l]);
+        }
+        if (p > 0) {
+            const auto [level, order] = Key_Difference(current.data(), previous.data(), levels);
+            ordered = order >= 0;
+            change[p] = level;
+        } else {
+            change[p] = 0;
+        }
+        previous.swap(current);
+    }
+    if (ordered && std::all_of(classes.begin(), classes.end(), Strictly_Ordered)) {
+        m_order = std::move(picked);
+        m_change = std::move(change);
+        return;
+    }
+    std::vector<Value> keys(size_t(count) * levels);
+    for (int p = 0; p < count; ++p) {
+        m_row = picked[p];
+        for (int l = 0; l < levels; ++l)
+            keys[size_t(p) * levels + l] = Evaluate(m_groups[l], *this);
+    }
+    auto differ = [&](int a, int b) { return Key_Difference(&keys[size_t(a) * levels], &keys[size_t(b) * levels], levels); };
+    QVector<int> at(count);
+    std::iota(at.begin(), at.end(), 0);
+    std::stable_sort(at.begin(), at.end(), [&](int a, int b) { return differ(a, b).second < 0; });
+    m_order.resize(count);
+    m_change.resize(count);
+    for (int p = 0; p < count; ++p) {
+        m_order[p] = picked[at[p]];
+        m_change[p] = p == 0 ? 0 : differ(at[p], at[p - 1]).first;
+    }
+}
+
+// Where the groups change, from keys worked out as the run begins: what a
+// key that reads more than its row gives then.
+QVector<int> Runner::changesAtRun()
+{
+    const int levels = m_groups.size(), n = m_order.size();
+    QVector<int> change(n, levels);
+    QVector<Value> previous, current;
+    for (int p = 0; p < n; ++p) {
+        m_row = m_order[p];
+        current.clear();
+        for (const NodePtr &g : m_groups)
+            current << Evaluate(g, *this);
+        if (p == 0) {
+            change[p] = 0;
+        } else {
+            for (int l = 0; l < levels; ++l)
+                if (Key_Compare(current[l], previous[l]) != 0) {
+                    change[p] = l;
+                    break;
+                }
+        }
+        previous.swap(current);
+    }
+    return change;
+}
+
+// The end of the group of the level that starts at position start.
+int Runner::groupEnd(int level, int start)
+{
+    int q = start + 1;
+    while (reach(q) && changeAt(q) > level)
+        ++q;
+    return q;
+}
+
+int Runner::columnDecimals(int table, int column) const
+{
+    int most = 0;
+    const Rows &rows = *m_rows[table];
+    // A streamed table has let go of the rows before its first kept one.
+    const int first = rows.stream ? rows.stream->firstKept() : 0;
+    for (int r = first; r < rows.count() && most < 3; ++r) {
+        const Value v = cell(table, r, column);
+        if (v.kind != Value::Number)
+            continue;
+        const QString text = v.toText();
+        const int point = text.indexOf(QLatin1Char('.'));
+        if (point >= 0 && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+            most = std::max<int>(most, std::min<int>(3, text.size() - point - 1));
+    }
+    return most;
+}
+
+// Whether position p is in the order, reading the stream on until it is;
+// false once the rows end before it. A row read joins the order when the
+// selection takes it, with the first group level its keys change at.
+bool Runner::reach(int p)
+{
+    if (p < ordered())
+        return true;
+    if (!m_stream)
+        return false;
+    const int levels = m_groups.size();
+    const int savedRow = m_row;
+    while (p >= ordered() && m_stream->fetch(m_streamRow)) {
+        m_row = m_streamRow++;
+        if (m_selection && !Evaluate(m_selection, *this).toBool())
+            continue;
+        if (levels) {
+            for (int l = 0; l < levels; ++l)
+                m_keys[l] = Evaluate(m_groups[l], *this);
+            m_change << (ordered() == 0 ? 0 : Key_Difference(m_keys.data(), m_lastKeys.data(), levels).first);
+            m_lastKeys.swap(m_keys);
+        }
+        m_order << m_row;
+    }
+    m_row = savedRow;
+    return p < ordered();
+}
+
+// An outermost group begins at position p: the sums over the groups before
+// it are done with, and so are their rows.
+void Runner::letGo(int p)
+{
+    for (auto it = m_summaryCache.begin(); it != m_summaryCache.end();)
+        it = std::get<2>(it->first) <= p ? m_summaryCache.erase(it) : std::next(it);
+    if (m_stream && m_release) {
+        m_stream->release(orderAt(p));
+        // Now and then, not at every group: the positions move down.
+        const int done = p - m_orderBase;
+        if (done > 4096 && done * 2 > m_order.size()) {
+            m_order.remove(0, done);
+            if (!m_change.isEmpty())
+                m_change.remove(0, done);
+            m_orderBase = p;
+        }
+    }
+}
+
+static bool Sums_Whole_Report(const NodePtr &node)
+{
+    if (!node)
+        return false;
+    if (node->kind == Node::Call && node->args.size() == 1) {
+        static const QStringList summaries{QStringLiteral("sum"), QStringLiteral("count"), QStringLiteral("average"),
+                                           QStringLiteral("maximum"), QStringLiteral("minimum")};
+        if (summaries.contains(node->a, Qt::CaseInsensitive))
+            return true;
+    }
+    return std::any_of(node->args.begin(), node->args.end(), [](const NodePtr &a) { return Sums_Whole_Report(a); });
+}
+
+// Whether a summary may read every row of the report: one with no group,
+// or any formula printed in the report's header or footer, where a group's
+// summary spans the report.
+bool Runner::sumsWholeReport() const
+{
+    for (const NodePtr &f : m_formulas)
+        if (Sums_Whole_Report(f))
+            return true;
+    for (const auto &rules : m_sectionRules)
+        if (Sums_Whole_Report(rules.first) || Sums_Whole_Report(rules.second))
+            return true;
+    for (const Running &r : m_running)
+        if (Sums_Whole_Report(r.expr))
+            return true;
+    if (Sums_Whole_Report(m_selection) || std::any_of(m_groups.begin(), m_groups.end(), Sums_Whole_Report))
+        return true;
+    for (const SectionDef &s : m_def.sections)
+        if (s.kind == SectionKind::ReportHeader || s.kind == SectionKind::ReportFooter)
+            for (const ObjectDef &o : s.objects)
+                if (o.kind == ObjectDef::Formula)
+                    return true;
+    return false;
+}
+
+Value Runner::cell(int table, int row, int col) const
+{
+    return Cell_Value(*m_rows[table], row, col);
+}
+
+int Runner::linkedRow(int table)
+{
+    if (table == 0)
+        return m_row;
+    if (m_parentColumn[table] < 0)
+        return m_rows[table]->count() == 0 ? -1 : 0;
+    if (m_row < 0)
+        return -1;
+    return m_linkIndex[table].value(cell(0, m_row, m_parentColumn[table]).toText(), -1);
+}
+
+Value Runner::field(const QString &table, const QString &field)
+{
+    int t = m_tableIndex.value(table, -1);
+    if (t < 0)
+        throw ReportError(QStringLiteral("This field name is not known: {%1.%2}").arg(table, field));
+    int c = m_columns[t].value(field, -1);
+    if (c < 0)
+        throw ReportError(QStringLiteral("This field name is not known: {%1.%2}").arg(table, field));
+    int r = linkedRow(t);
+    if (r < 0)
+        return Value();
+    return cell(t, r, c);
+}
+
+Value Runner::field(const Node &node)
+{
+    auto slot = m_fieldSlots.find(&node);
+    if (slot == m_fieldSlots.end()) {
+        const int t = m_tableIndex.value(node.a, -1);
+        const int c = t < 0 ? -1 : m_columns[t].value(node.b, -1);
+        if (c < 0)
+            return field(node.a, node.b); // not known: says so
+        slot = m_fieldSlots.emplace(&node, Field_Slot{t, c}).first;
+    }
+    const int r = linkedRow(slot->second.table);
+    if (r < 0)
+        return Value();
+    return cell(slot->second.table, r, slot->second.column);
+}
+
+Value Runner::formula(const QString &name)
+{
+    auto it = m_formulas.constFind(name);
+    if (it == m_formulas.constEnd())
+        throw ReportError(QStringLiteral("This field name is not known: {@%1}").arg(name));
+    return evaluateFormula(*it, name);
+}
+
+Value Runner::formula(const Node &node)
+{
+    auto slot = m_formulaSlots.find(&node);
+    if (slot == m_formulaSlots.end()) {
+        auto it = m_formulas.constFind(node.a);
+        if (it == m_formulas.constEnd())
+            return formula(node.a); // not known: says so
+        slot = m_formulaSlots.emplace(&node, *it).first;
+    }
+    return evaluateFormula(slot->second, node.a);
+}
+
+Value Runner::evaluateFormula(const NodePtr &tree, const QString &name)
+{
+    if (++m_depth > 64) {
+        m_depth = 0;
+        throw ReportError(QStringLiteral("The formula {@%1} refers to itself.").arg(name));
+    }
+    Value v = Evaluate(tree, *this);
+    --m_depth;
+    return v;
+}
+
+Value Runner::runningTotal(const QString &name)
+{
+    auto it = m_running.constFind(name);
+    if (it == m_running.constEnd())
+        throw ReportError(QStringLiteral("This field name is not known: {#%1}").arg(name));
+    return Value::number(it->value);
+}
+
+Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &group)
+{
+    if (!group)
+        reach(std::numeric_limits<int>::max() - 1);
+    int start = 0, end = ordered();
+    if (group) {
+        QString key = Group_Key(group);
+        int level = key.isEmpty() ? -1 : m_groupKeys.indexOf(key);
+        if (level < 0)
+            throw ReportError(QStringLiteral("There is no group on this field."));
+        if (m_range[level].second < 0)
+            m_range[level].second = groupEnd(level, m_range[level].first);
+        start = m_range[level].first;
+        end = m_range[level].second;
+    }
+    if (m_stream && start < end && (start < m_orderBase || orderAt(start) < m_stream->firstKept()))
+        throw ReportError(QStringLiteral("A summary reads rows the layout has let go."));
+    auto cacheKey = std::make_tuple(expr.get(), start, end, kind);
+    auto hit = m_summaryCache.find(cacheKey);
+    if (hit != m_summaryCache.end())
+        return hit->second;
+    const int savedRow = m_row;
+    double sum = 0, best = 0;
+    int count = 0;
+    for (int p = start; p < end; ++p) {
+        m_row = orderAt(p);
+        Value v = Evaluate(expr, *this);
+        if (kind == QLatin1String("count")) {
+            if (!v.isNull())
+                ++count;
+            continue;
+        }
+        double x = v.toNumber();
+        if (count == 0 || (kind == QLatin1String("maximum") ? x > best : x < best))
+            best = x;
+        sum += x;
+        ++count;
+    }
+    m_row = savedRow;
+    Value out;
+    if (kind == QLatin1String("count"))
+        out = Value::number(count);
+    else if (kind == QLatin1String("sum"))
+        out = Value::number(sum);
+    else if (kind == QLatin1String("average"))
+        out = Value::number(count ? sum / count : 0);
+    else
+        out = Value::number(best);
+    m_summaryCache.emplace(cacheKey, out);
+    return out;
+}
+
+Value Runner::special(const QString &name)
+{
+    if (name == QLatin1String("pagenumber"))
+        return Value::number(m_pager.pageNumber());
+    if (name == QLatin1String("reporttitle"))
+        return Value::text(m_def.title);
+    if (name == QLatin1String("recordnumber"))
+        return Value::number(m_pos + 1);
+    if (name == QLatin1String("currentdate") || name == QLatin1String("printdate"))
+        return Value::date(QDate::currentDate());
+    throw ReportError(QStringLiteral("The remaining text does not appear to be part of the formula: %1").arg(name));
+}
+
+QString Runner::format(const ObjectDef &o, const Value &v) const
+{
+    switch (v.kind) {
+    case Value::Number: {
+        if (o.blankZero && v.n == 0)
+            return QString();
+        if (o.decimals < 0 && !o.thousands)
+            return v.toText();
+        return Format_Fixed(v.n, o.decimals < 0 ? 0 : o.decimals, o.thousands ? QStringLiteral(",") : QString());
+    }
+    case Value::Date:
+        // The usual layout is a date's plain text, which is written without
+        // reading the format.
+        if (o.dateFormat == QLatin1String("dd/MM/yyyy"))
+            return v.toText();
+        return v.d.toString(o.dateFormat);
+    default:
+        return v.toText();
+    }
+}
+
+// Moves what lies below a text that wrapped down by the lines it added, and
+// the section's foot with it; texts that wrapped on the same line move what
+// is below by the most any of them added.
+static void Shift_Below(Block &b, const QVarLengthArray<double, 64> &tops, const QVector<QPair<double, double>> &grown)
+{
+    if (grown.isEmpty())
+        return;
+    QMap<double, double> most;
+    for (const auto &[at, extra] : grown)
+        most[at] = std::max(most.value(at), extra);
+    for (int i = 0; i < b.items.size(); ++i) {
+        double shift = 0;
+        for (auto m = most.constBegin(); m != most.constEnd() && m.key() < tops[i]; ++m)
+            shift += m.value();
+        if (shift > 0)
+            b.items[i].rect.translate(0, shift);
+    }
+    for (double extra : most)
+        b.height += extra;
+}
+
+Block Runner::section(const SectionDef &s)
+{
+    Block b;
+    b.height = s.height;
+    b.items.reserve(s.objects.size());
+    // Growth of the objects that wrapped: where each stood and by how much.
+    QVector<QPair<double, double>> grown;
+    QVarLengthArray<double, 64> tops; // each item's object's y, for the shifts below
+    for (const ObjectDef &o : s.objects) {
+        if (o.suppress || o.kind == ObjectDef::Subreport)
+            continue;
+        PageItem it;
+        it.rect = QRectF(o.x, o.y, o.width, o.height);
+        it.fontSize = o.fontSize;
+        it.bold = o.bold;
+        it.align = o.align;
+        it.object = o.name;
+        switch (o.kind) {
+        case ObjectDef::Text: it.text = o.source; break;
+        case ObjectDef::Field: {
+            Object_Source &source = *m_objectSources.find(&o);
+            if (source.column < 0) {
+                source.table = m_tableIndex.value(source.a, -1);
+                source.column = source.table < 0 ? -1 : m_columns[source.table].value(source.b, -1);
+            }
+            if (source.column < 0) {
+                it.text = format(o, field(source.a, source.b)); // not known: says so
+            } else {
+                const int r = linkedRow(source.table);
+                const Value v = r < 0 ? Value() : cell(source.table, r, source.column);
+                if (v.kind == Value::Number && o.decimals < 0 && !o.thousands && (o.align & Qt::AlignRight)) {
+                    if (source.columnDecimals < 0)
+                        source.columnDecimals = columnDecimals(source.table, source.column);
+                    ObjectDef aligned = o;
+                    aligned.decimals = source.columnDecimals;
+                    it.text = source.columnDecimals > 0 ? format(aligned, v) : format(o, v);
+                } else {
+                    it.text = format(o, v);
+                }
+            }
+            break;
+        }
+        case ObjectDef::Formula: it.text = format(o, formula(m_objectSources.constFind(&o)->a)); break;
+        case ObjectDef::Special:
+            if (o.source.compare(QLatin1String("TotalPageCount"), Qt::CaseInsensitive) == 0) {
+                it.object = QStringLiteral("\x01total");
+                it.text = o.name;
+            } else if (o.source.compare(QLatin1String("PageOfPages"), Qt::CaseInsensitive) == 0) {
+                it.object = QStringLiteral("\x01pages");
+                it.text = o.name;
+            } else if (o.source.compare(QLatin1String("ContinuedOnNext"), Qt::CaseInsensitive) == 0) {
+                it.object = QStringLiteral("\x01next");
+                it.text = o.name;
+            } else {
+                it.text = format(o, special(o.source.toLower()));
+            }
+            break;
+        default: break;
+        }
+        // A rule is drawn across the middle of its box: a box no taller than
+        // its font keeps it clear of the line under it.
+        if (Is_Rule(it.text))
+            it.rect.setHeight(std::min<double>(o.height, o.fontSize));
+        // A text of several lines (a letter's opening) keeps its line breaks.
+        const bool breaks = it.text.contains(QLatin1Char('\n'));
+        if (breaks || (o.canGrow && !Surely_Fits(it.text, o.fontSize, o.bold, o.width)
+                       && Text_Width(it.text, o.fontSize, o.bold) > o.width)) {
+            QStringList lines;
+            for (QString paragraph : it.text.split(QLatin1Char('\n'))) {
+                paragraph.remove(QLatin1Char('\r'));
+                if (Text_Width(paragraph, o.fontSize, o.bold) > o.width && (o.canGrow || breaks))
+                    lines += Wrap_Text(paragraph, o.width, o.fontSize, o.bold);
+                else
+                    lines << paragraph;
+            }
+            for (int i = 0; i < lines.size(); ++i) {
+                PageItem line = it;
+                line.text = lines.at(i);
+                line.rect.moveTop(o.y + i * o.height);
+                b.items << line;
+                tops << o.y;
+            }
+            if (lines.size() > 1)
+                grown.append({o.y, (lines.size() - 1) * o.height});
+            continue;
+        }
+        b.items << std::move(it);
+        tops << o.y;
+    }
+    // Texts wider than their boxes are fitted once all of the section's are known.
+    Fit_Texts(b.items, tops, grown, -m_x, m_pager.layout.pageSize.width() - 2 * m_pager.left - m_x);
+    Shift_Below(b, tops, grown);
+    return b;
+}
+
+void Runner::layoutSubreports(const SectionDef &s)
+{
+    for (const ObjectDef &o : s.objects) {
+        if (o.kind != ObjectDef::Subreport || o.suppress)
+            continue;
+        const SubreportDef *def = nullptr;
+        for (const auto &sd : m_def.subreports)
+            if (sd->report.name.compare(o.source, Qt::CaseInsensitive) == 0)
+                def = sd.get();
+        if (!def)
+            throw ReportError(QStringLiteral("Subreport not found: %1").arg(o.source));
+        Report &sub = m_rep.OpenSubreport(o.source);
+        Runner inner(sub, m_pager, m_x + o.x);
+        inner.m_parentHold = m_holding ? this : nullptr;
+        if (def->linkParent.isEmpty()) {
+            inner.prepare(nullptr, QString());
+        } else {
+            auto parsed = m_subreportLinks.constFind(def);
+            if (parsed == m_subreportLinks.constEnd())
+                parsed = m_subreportLinks.insert(def, Parse_Formula(def->linkParent));
+            Value link = Evaluate(*parsed, *this);
+            inner.prepare(&link, def->linkField, &m_subreportIndexes[def], m_stream && m_stream->beforeSequel(m_row));
+        }
+        try {
+            inner.run();
+        } catch (...) {
+            m_pager.inner.removeAll({&inner, inner.m_x});
+            throw;
+        }
+        m_pager.inner.removeAll({&inner, inner.m_x});
+    }
+}
+
+QVector<Block> Runner::continuedHeaders()
+{
+    QVector<Block> out;
+    if (!m_reportOpen)
+        return out;
+    QVector<const SectionDef *> continued;
+    for (const SectionDef *s : sections(SectionKind::ReportHeader))
+        if (s->continued)
+            continued << s;
+    for (int level = 1; level <= m_openLevels; ++level)
+        for (const SectionDef *s : sections(SectionKind::GroupHeader, level))
+            if (s->continued)
+                continued << s;
+    if (continued.isEmpty())
+        return out;
+    // A page begun by a detail row carries forward what stood before that row.
+    QVector<double> current;
+    if (m_inDetail && m_broughtForward.size() == m_runningInOrder.size())
+        for (int i = 0; i < m_runningInOrder.size(); ++i) {
+            current << m_runningInOrder[i]->value;
+            m_runningInOrder[i]->value = m_broughtForward[i];
+        }
+    for (const SectionDef *s : continued) {
+        auto rules = m_sectionRules.constFind(s);
+        if (rules != m_sectionRules.constEnd() && rules->first && Evaluate(rules->first, *this).toBool())
+            continue;
+        out << section(*s);
+    }
+    for (int i = 0; i < current.size(); ++i)
+        m_runningInOrder[i]->value = current[i];
+    return out;
+}
+
+void Runner::emitSections(SectionKind kind, int group)
+{
+    for (const SectionDef *s : sections(kind, group)) {
+        if (s->continued)
+            continue;
+        auto rules = m_sectionRules.constFind(s);
+        if (rules != m_sectionRules.constEnd()) {
+            if (rules->first && Evaluate(rules->first, *this).toBool())
+                continue;
+            if (rules->second && Evaluate(rules->second, *this).toBool()) {
+                // What is held goes before the new page; the rest of the
+                // group starts it.
+                const bool holding = m_holding;
+                releaseHeld(false);
+                m_holding = holding;
+                if (m_pager.pageHasBody)
+                    m_pager.turnPage();
+            }
+        }
+        emitBlock(section(*s), kind == SectionKind::GroupHeader);
+        layoutSubreports(*s);
+    }
+}
+
+Runner::Snapshot Runner::snapshot() const
+{
+    Snapshot at;
+    at.openLevels = m_openLevels;
+    at.inDetail = m_inDetail;
+    at.pos = m_pos;
+    at.row = m_row;
+    at.running.reserve(m_runningInOrder.size());
+    for (const Running *r : m_runningInOrder)
+        at.running << r->value;
+    at.broughtForward = m_broughtForward;
+    return at;
+}
+
+void Runner::restore(const Snapshot &at)
+{
+    m_openLevels = at.openLevels;
+    m_inDetail = at.inDetail;
+    m_pos = at.pos;
+    m_row = at.row;
+    for (int i = 0; i < m_runningInOrder.size() && i < at.running.size(); ++i)
+        m_runningInOrder[i]->value = at.running[i];
+    m_broughtForward = at.broughtForward;
+}
+
+// The height a page holds below its page headers: what a held group must
+// not pass to be moved whole.
+double Runner::pageRoom()
+{
+    double headers = 0;
+    for (const SectionDef *s : sections(SectionKind::PageHeader))
+        headers += s->height;
+    return m_pager.bottom - m_pager.footerHeight - m_pager.top_ - headers;
+}
+
+void Runner::emitBlock(Block &&b, bool heading)
+{
+    if (m_parentHold && m_parentHold->m_holding)
+        m_parentHold->hold(std::move(b), heading, m_x);
+    else if (m_holding)
+        hold(std::move(b), heading, m_x);
+    else
+        m_pager.place(std::move(b), m_x);
+    // A subreport's first block is on the page: a page begun from here on
+    // is headed by what it continues.
+    if (m_pager.top != this && !m_continuing && !(m_parentHold && m_parentHold->m_holding)) {
+        m_pager.inner.append({this, m_x});
+        m_continuing = true;
+    }
+}
+
+void Runner::hold(Block &&b, bool heading, double x)
+{
+    // A section that prints nothing (one holding only a subreport) leaves
+    // the headings waiting for the first line under them.
+    heading = heading || b.items.isEmpty();
+    m_heldHeight += b.height;
+    m_held.append({std::move(b), snapshot(), x});
+    // Headings stand with the first line that is not one; a group longer
+    // than a page goes on as it comes, from where it began.
+    if (m_heldHeight > pageRoom())
+        releaseHeld(false);
+    else if (!heading && m_keepLevel < 0)
+        releaseHeld(true);
+}
+
+void Runner::holdFrom(int change)
+{
+    // Only the document's own rows are held: a subreport's lie inside its
+    // parent's section.
+    if (m_pager.top != this || m_holding)
+        return;
+    m_keepLevel = -1;
+    for (int l = change; l < m_def.groups.size(); ++l)
+        if (m_def.groups[l].keepTogether) {
+            m_keepLevel = l;
+            break;
+        }
+    m_holding = true;
+}
+
+void Runner::releaseHeld(bool keepTogether)
+{
+    m_holding = false;
+    if (m_held.isEmpty())
+        return;
+    QVector<Held> held = std::move(m_held);
+    m_held.clear();
+    const double total = std::exchange(m_heldHeight, 0);
+    const Snapshot now = snapshot();
+    const double limit = m_pager.bottom - m_pager.footerHeight;
+    if (keepTogether && m_pager.pageHasBody && m_pager.y + total > limit) {
+        // A new page for the held blocks: headed by what the first of them
+        // continues, and only where they then fit on it whole.
+        restore(held.first().at);
+        double top = m_pager.top_;
+        for (const SectionDef *s : sections(SectionKind::PageHeader))
+            top += s->height;
+        for (const Block &b : continuedHeaders())
+            top += b.height;
+        if (top + total <= limit)
+            m_pager.turnPage();
+    }
+    for (Held &h : held) {
+        restore(h.at);
+        m_pager.place(std::move(h.block), h.x);
+    }
+    restore(now);
+}
+
+void Runner::begin()
+{
+    const int levels = m_groups.size();
+    // In the report's header a group's summary spans the report: the rows
+    // are all read first.
+    // A header of plain texts needs no row.
+    bool headerReadsRows = false;
+    for (const SectionDef *s : sections(SectionKind::ReportHeader)) {
+        headerReadsRows |= !s->suppressIf.isEmpty() || !s->newPageBefore.isEmpty();
+        for (const ObjectDef &o : s->objects)
+            headerReadsRows |= o.kind != ObjectDef::Text;
+    }
+    if (m_stream)
+        reach(headerReadsRows ? std::numeric_limits<int>::max() - 1 : 0);
+    const int n = ordered();
+    if (!m_keysFromRows)
+        m_change = changesAtRun();
+    m_pos = -1;
+    m_row = n ? orderAt(0) : -1;
+    for (int l = 0; l < levels; ++l)
+        m_range[l] = {0, n};
+    m_reportOpen = false;
+    m_openLevels = 0;
+    emitSections(SectionKind::ReportHeader);
+    m_reportOpen = true;
+    m_next = 0;
+}
+
+bool Runner::step()
+{
+    const int levels = m_groups.size();
+    if (!reach(m_next))
+        return false;
+    const int p = m_next++;
+    const int change = levels ? changeAt(p) : 0;
+    if (change < levels) {
+        if (p > 0) {
+            m_pos = p - 1;
+            m_row = orderAt(p - 1);
+            for (int l = levels - 1; l >= change; --l) {
+                m_openLevels = l + 1;
+                emitSections(SectionKind::GroupFooter, l + 1);
+                if (l == m_keepLevel)
+                    releaseHeld(true);
+            }
+        }
+        for (Running *r : m_runningInOrder)
+            if (r->reset > change)
+                r->value = 0;
+        m_pos = p;
+        m_row = orderAt(p);
+        holdFrom(change);
+        for (int l = change; l < levels; ++l) {
+            m_range[l] = {p, -1};
+            m_openLevels = l;
+            emitSections(SectionKind::GroupHeader, l + 1);
+        }
+    }
+    if (change == 0)
+        letGo(p);
+    m_openLevels = levels;
+    m_pos = p;
+    m_row = orderAt(p);
+    m_broughtForward.resize(m_runningInOrder.size());
+    for (int i = 0; i < m_runningInOrder.size(); ++i) {
+        Running *r = m_runningInOrder[i];
+        m_broughtForward[i] = r->value;
+        if (r->count)
+            r->value += 1;
+        else
+            r->value += Evaluate(r->expr, *this).toNumber();
+    }
+    m_inDetail = true;
+    emitSections(SectionKind::Detail);
+    m_inDetail = false;
+    return true;
+}
+
+void Runner::end()
+{
+    const int levels = m_groups.size();
+    const int n = ordered();
+    if (n > 0)
+        for (int l = levels - 1; l >= 0; --l) {
+            m_openLevels = l + 1;
+            emitSections(SectionKind::GroupFooter, l + 1);
+            if (l == m_keepLevel)
+                releaseHeld(true);
+        }
+    releaseHeld(true);
+    m_openLevels = 0;
+    for (int l = 0; l < levels; ++l)
+        m_range[l] = {0, n};
+    emitSections(SectionKind::ReportFooter);
+}
+
+} // namespace report

@@ -1,0 +1,205 @@
+#include "platform/report/report.h"
+
+#include "platform/report/layout.h"
+#include "platform/report/pack.h"
+
+#include <QElapsedTimer>
+
+#include <exception>
+#include <memory>
+
+namespace report {
+
+struct Pagination::State {
+    Pager pager;
+    std::unique_ptr<Runner> runner;
+    bool finished = false;
+    std::exception_ptr failure;
+    Keep keep = Keep::Packed;
+    // The finished pages from the first, packed; their places in
+    // pager.layout.pages stay, empty.
+    Page_Store packed;
+    Layout whole; // what layout() unpacked last
+};
+
+// A text that reads the document's page count, written once the count is
+// known: the count (read "n+" while the document is still being laid out),
+// "Page n of m" on a document of more than one page, "Continued on page
+// n+1" on every page but the last. page is from 0.
+static void Count_Pages(PageItem &it, int page, int count, bool finished)
+{
+    const QString kind = it.object;
+    it.object = it.text;
+    const QString total = QString::number(count) + (finished ? QString() : QStringLiteral("+"));
+    if (kind == QLatin1String("\x01total"))
+        it.text = total;
+    else if (kind == QLatin1String("\x01pages"))
+        it.text = count > 1 || !finished ? QStringLiteral("Page %1 of %2").arg(page + 1).arg(total) : QString();
+    else
+        it.text = page + 1 < count ? QStringLiteral("Continued on page %1").arg(page + 2) : QString();
+}
+
+Pagination::Pagination(Report &rep) : Pagination(rep, Keep::Packed) {}
+
+Pagination::Pagination(Report &rep, Keep keep) : m_state(std::make_unique<State>())
+{
+    m_state->keep = keep;
+    const ReportDef &def = rep.definition();
+    Pager &pager = m_state->pager;
+    QSizeF pt = QPageSize(def.pageSize).size(QPageSize::Point);
+    if (def.orientation == QPageLayout::Landscape)
+        pt.transpose();
+    pager.layout.pageSizeId = def.pageSize;
+    pager.layout.pageSize = pt;
+    pager.layout.orientation = def.orientation;
+    pager.top_ = def.margin;
+    pager.left = def.margin;
+    pager.bottom = pt.height() - def.margin;
+    m_state->runner = std::make_unique<Runner>(rep, pager, 0);
+    pager.top = m_state->runner.get();
+    m_state->runner->prepare(nullptr, QString());
+    pager.footerHeight = m_state->runner->pageFooterHeight();
+    pager.startPage();
+    m_state->runner->begin();
+}
+
+Pagination::~Pagination() = default;
+
+// Lays out the next row, or the end of the document after the last.
+void Pagination::advance()
+{
+    if (m_state->failure)
+        std::rethrow_exception(m_state->failure);
+    try {
+        if (m_state->runner->step())
+            return;
+        m_state->runner->end();
+        Pager &pager = m_state->pager;
+        pager.finishPage();
+        // A packed page gets its total as it is unpacked.
+        for (const auto &at : pager.totalPageItems) {
+            if (at.first < m_state->packed.size())
+                continue;
+            Count_Pages(pager.layout.pages[at.first].items[at.second], at.first, pager.layout.pages.size(), true);
+        }
+        m_state->finished = true;
+    } catch (...) {
+        m_state->failure = std::current_exception();
+        throw;
+    }
+}
+
+// The pages the end of the document finished keep their texts as they are:
+// their total page counts are written in them.
+void Pagination::packFinished()
+{
+    if (m_state->keep != Keep::Packed || m_state->finished)
+        return;
+    QVector<Page> &pages = m_state->pager.layout.pages;
+    while (m_state->packed.size() < m_state->pager.pagesFinished()) {
+        const int i = m_state->packed.size();
+        m_state->packed.append(Pack_Page(pages[i]));
+        pages[i] = Page();
+    }
+}
+
+bool Pagination::layOutTo(int n)
+{
+    while (!m_state->finished && m_state->pager.pagesFinished() < n) {
+        advance();
+        packFinished();
+    }
+    return n >= 1 && n <= pagesFinished();
+}
+
+bool Pagination::layOutFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (m_state->finished)
+            break;
+        advance();
+        packFinished();
+    } while (clock.elapsed() < milliseconds);
+    return m_state->finished;
+}
+
+void Pagination::layOutAll()
+{
+    while (!m_state->finished) {
+        advance();
+        packFinished();
+    }
+}
+
+bool Pagination::finished() const
+{
+    return m_state->finished;
+}
+
+bool Pagination::waiting() const
+{
+    return !m_state->finished && m_state->runner && m_state->runner->waiting();
+}
+
+bool Pagination::failed() const
+{
+    return bool(m_state->failure);
+}
+
+int Pagination::pagesBegun() const
+{
+    return m_state->pager.layout.pages.size();
+}
+
+int Pagination::pagesFinished() const
+{
+    return m_state->finished ? m_state->pager.layout.pages.size() : m_state->pager.pagesFinished();
+}
+
+Page Pagination::page(int i) const
+{
+    const bool packed = i < m_state->packed.size();
+    Page p = packed ? Unpack_Page(m_state->packed.at(i)) : m_state->pager.layout.pages.at(i);
+    if (m_state->finished && !packed)
+        return p;
+    for (const auto &at : m_state->pager.totalPageItems)
+        if (at.first == i)
+            Count_Pages(p.items[at.second], i, pagesBegun(), m_state->finished);
+    return p;
+}
+
+const Layout &Pagination::layout() const
+{
+    if (m_state->packed.isEmpty())
+        return m_state->pager.layout;
+    Layout &whole = m_state->whole;
+    const Layout &begun = m_state->pager.layout;
+    whole.pageSizeId = begun.pageSizeId;
+    whole.pageSize = begun.pageSize;
+    whole.orientation = begun.orientation;
+    whole.pages.clear();
+    for (int i = 0; i < begun.pages.size(); ++i)
+        whole.pages << (i >= m_state->packed.size() ? begun.pages.at(i)
+                        : m_state->finished ? page(i) : Unpack_Page(m_state->packed.at(i)));
+    return whole;
+}
+
+Layout Pagination::takeLayout()
+{
+    if (!m_state->packed.isEmpty()) {
+        layout();
+        return std::move(m_state->whole);
+    }
+    return std::move(m_state->pager.layout);
+}
+
+Layout Report::run()
+{
+    Pagination pages(*this, Pagination::Keep::Whole);
+    pages.layOutAll();
+    return pages.takeLayout();
+}
+
+} // namespace report
