@@ -617,16 +617,12 @@ void Connection::raiseUnreachable(unsigned code, const QString &serverText, cons
     throw DbError(ErrorKind::Connection, code, text);
 }
 
-// Asked once a server, while it answers, so that the message of its loss can
-// say where to read why.
+// Asked at each new session, while the server answers, so that the message
+// of its loss can say where to read why (another server may have taken the
+// port since the last session).
 void Connection::noteServerLog(MYSQL *m)
 {
     const QString key = Server_Key(m_params);
-    {
-        QMutexLocker lock(&Server_Logs_Guard());
-        if (Server_Logs().contains(key))
-            return;
-    }
     static const QByteArray ask = "SELECT @@GLOBAL.log_error, @@GLOBAL.datadir";
     QString place;
     if (mysql_real_query(m, ask.constData(), ask.size()) != 0)
