@@ -419,8 +419,24 @@ bool Add_Surrogate_Keys(db::Connection &conn, schema::Kind kind)
 
 struct Column_Layout {
     QString name;
+    QString type; // as the server shows it
     QString definition; // type, nullability and default as the server shows them
 };
+
+// The nullability and default a declared column has, written as Layout_Of
+// writes them behind the type.
+QString Declared_Nullability(const schema::Column_Def &declared)
+{
+    QString out = declared.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
+    QString dflt = declared.defaultValue;
+    if (dflt.size() >= 2 && dflt.startsWith('\'') && dflt.endsWith('\''))
+        dflt = dflt.mid(1, dflt.size() - 2);
+    if (!declared.defaultValue.isEmpty())
+        out += QStringLiteral(" DEFAULT '") + dflt + '\'';
+    else if (!declared.notNull)
+        out += QStringLiteral(" DEFAULT NULL");
+    return out;
+}
 
 QVector<Column_Layout> Layout_Of(db::Connection &conn, const QString &table)
 {
@@ -432,7 +448,8 @@ QVector<Column_Layout> Layout_Of(db::Connection &conn, const QString &table)
             continue;
         Column_Layout c;
         c.name = rs.text(QStringLiteral("Field"));
-        c.definition = rs.text(QStringLiteral("Type"));
+        c.type = rs.text(QStringLiteral("Type"));
+        c.definition = c.type;
         const bool nullable = rs.text(QStringLiteral("Null")).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
         const QVariant dflt = rs.value(QStringLiteral("Default"));
         c.definition += nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
@@ -448,7 +465,9 @@ QVector<Column_Layout> Layout_Of(db::Connection &conn, const QString &table)
 // The settlement clean-up copies rows with "insert into b_mastdel select *
 // from b_mast", which matches columns by position: the copy table must hold
 // the settlement table's columns in the same order and of the same types.
-// Rows already copied keep their values.
+// Rows already copied keep their values. A column the copy table declares
+// itself keeps the nullability and default a new year gives it: the copy's
+// key column takes the settlements' key values, never makes its own.
 bool Match_Copy_Table(db::Connection &conn, const QString &copy, const QString &source)
 {
     QVector<Column_Layout> from, to;
@@ -461,6 +480,11 @@ bool Match_Copy_Table(db::Connection &conn, const QString &copy, const QString &
         Msg_Box(e.text(), vbOKOnly);
         return false;
     }
+    if (const schema::Table_Def *def = schema::Find_Table(copy))
+        for (Column_Layout &c : from)
+            for (const schema::Column_Def &declared : def->columns)
+                if (declared.name.compare(c.name, Qt::CaseInsensitive) == 0)
+                    c.definition = c.type + Declared_Nullability(declared);
     auto same = [&] {
         if (from.size() != to.size())
             return false;

@@ -1,11 +1,15 @@
 #include "platform/db.h"
 #include "platform/eventlog.h"
+#include "platform/places.h"
 
 #include <errmsg.h>
 #include <mysql.h>
 
 #include <poll.h>
 
+#include <QDir>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -70,6 +74,87 @@ static ErrorKind Kind_Of(unsigned code)
     if (code >= 1000 && code < 2000)
         return ErrorKind::Refused;
     return ErrorKind::Other;
+}
+
+// The server cannot be reached or the session went with it: a stopped or
+// crashed server, a full disk under it, a network gone.
+static bool Is_Server_Unreachable(unsigned code)
+{
+    return Is_Session_Lost(code) || code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR
+        || code == CR_UNKNOWN_HOST || code == CR_SERVER_HANDSHAKE_ERR;
+}
+
+// The server could not write for want of space on its disk: a table or its
+// log could not grow.
+static bool Is_Disk_Full(unsigned code, const QString &text)
+{
+    return code == 1021 /* disk full */ || code == 1114 /* table is full */
+        || text.contains(QLatin1String("Errcode: 28")) || text.contains(QLatin1String("error 28 "));
+}
+
+namespace {
+
+// Where each server said it writes its log, noted while it answered: once it
+// is gone it can no longer be asked.
+QMutex &Server_Logs_Guard()
+{
+    static QMutex m;
+    return m;
+}
+
+QHash<QString, QString> &Server_Logs()
+{
+    static QHash<QString, QString> logs;
+    return logs;
+}
+
+QString Server_Key(const ConnectionParams &p)
+{
+    return p.server.trimmed().toLower() + QLatin1Char(':') + p.port.trimmed();
+}
+
+bool Is_This_Machine(const QString &server)
+{
+    const QString s = server.trimmed().toLower();
+    return s.isEmpty() || s == QLatin1String("localhost") || s == QLatin1String("127.0.0.1") || s == QLatin1String("::1");
+}
+
+// The server's log as a person finds it on the server's machine.
+QString Server_Log_Place(const ConnectionParams &p)
+{
+    {
+        QMutexLocker lock(&Server_Logs_Guard());
+        const auto it = Server_Logs().constFind(Server_Key(p));
+        if (it != Server_Logs().constEnd() && !it->isEmpty())
+            return *it;
+    }
+    if (Is_This_Machine(p.server))
+        return Data_Home() + QStringLiteral("/server/mysqld.err (the private server of scripts/db), "
+                                            "or \"sudo journalctl -u mariadb\" (the system's server)");
+    return QStringLiteral("\"sudo journalctl -u mariadb\" on the server's machine (a Debian server)");
+}
+
+} // namespace
+
+QString Server_Failure_Text(const ConnectionParams &params, unsigned code, const QString &serverText,
+                            const QString &savedNote)
+{
+    const QString where = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : params.server.trimmed();
+    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : params.port.trimmed();
+    const bool full = Is_Disk_Full(code, serverText);
+    QString text = (full                   ? QStringLiteral("The database server %1, port %2, cannot write: its disk is full (%3)")
+                    : Is_Session_Lost(code) ? QStringLiteral("The connection to the database server %1, port %2, was lost: %3")
+                                            : QStringLiteral("The database server %1, port %2, cannot be reached: %3"))
+                       .arg(where, port, serverText);
+    if (!savedNote.isEmpty())
+        text += QLatin1Char('\n') + savedNote;
+    if (full)
+        text += QStringLiteral("\nFree space on the server's disk; its log tells more: %1.").arg(Server_Log_Place(params));
+    else
+        text += QStringLiteral("\nCheck that the server is running and that its disk has free space; "
+                               "its log tells why it stopped: %1.")
+                    .arg(Server_Log_Place(params));
+    return text;
 }
 
 // Maps a server column type onto the type codes the system branches on.
@@ -399,8 +484,11 @@ void Connection::connectSession()
         unsigned code = mysql_errno(m);
         QString text = QString::fromUtf8(mysql_error(m));
         mysql_close(m);
+        if (Is_Server_Unreachable(code))
+            raiseUnreachable(code, text, QString());
         throw DbError(Kind_Of(code), code, text);
     }
+    noteServerLog(m);
     const QByteArray mode = QByteArray("SET SESSION sql_mode='") + Lax_Sql_Mode + '\'';
     if (mysql_real_query(m, mode.constData(), mode.size()) != 0) {
         unsigned code = mysql_errno(m);
@@ -519,8 +607,44 @@ bool Connection::dropLostSession()
 
 void Connection::raiseLostTransaction()
 {
-    throw DbError(ErrorKind::Connection, CR_SERVER_LOST,
-                  QStringLiteral("Lost connection to the server. ") + Not_Saved);
+    raiseUnreachable(CR_SERVER_LOST, QStringLiteral("Lost connection to the server."), Not_Saved);
+}
+
+void Connection::raiseUnreachable(unsigned code, const QString &serverText, const QString &savedNote)
+{
+    const QString text = Server_Failure_Text(m_params, code, serverText, savedNote);
+    Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
+    throw DbError(ErrorKind::Connection, code, text);
+}
+
+// Asked at each new session, while the server answers, so that the message
+// of its loss can say where to read why (another server may have taken the
+// port since the last session).
+void Connection::noteServerLog(MYSQL *m)
+{
+    const QString key = Server_Key(m_params);
+    static const QByteArray ask = "SELECT @@GLOBAL.log_error, @@GLOBAL.datadir";
+    QString place;
+    if (mysql_real_query(m, ask.constData(), ask.size()) != 0)
+        return;
+    MYSQL_RES *res = mysql_store_result(m);
+    if (!res)
+        return;
+    if (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const QString logError = row[0] ? QString::fromUtf8(row[0]).trimmed() : QString();
+        const QString dataDir = row[1] ? QString::fromUtf8(row[1]).trimmed() : QString();
+        if (logError.isEmpty())
+            // Written to the server's standard error, which systemd keeps.
+            place = Is_This_Machine(m_params.server)
+                ? QStringLiteral("\"sudo journalctl -u mariadb\"")
+                : QStringLiteral("\"sudo journalctl -u mariadb\" on the server's machine");
+        else
+            place = QDir::cleanPath(QDir(dataDir).filePath(logError))
+                + (Is_This_Machine(m_params.server) ? QString() : QStringLiteral(" on the server's machine"));
+    }
+    mysql_free_result(res);
+    QMutexLocker lock(&Server_Logs_Guard());
+    Server_Logs().insert(key, place);
 }
 
 void Connection::prepare(Reopen reopen)
@@ -537,8 +661,9 @@ void Connection::prepare(Reopen reopen)
         raiseDeadlock();
     if (!m_mysql) {
         if (reopen == Reopen::Never)
-            throw DbError(ErrorKind::Connection, CR_SERVER_LOST,
-                          QStringLiteral("Lost connection to the server before the new record's number was read."));
+            raiseUnreachable(CR_SERVER_LOST,
+                             QStringLiteral("Lost connection to the server before the new record's number was read."),
+                             QString());
         connectSession();
         retakeLocks();
     }
@@ -609,9 +734,16 @@ void Connection::raise(bool committing)
                            : QStringLiteral("Operation is not allowed when the object is closed.");
     if (Is_Deadlock_Code(code) && m_depth > 0)
         m_deadlocked = true;
-    if (Is_Session_Lost(code) && dropLostSession()) {
-        // A lost COMMIT may have reached the server before the session went.
-        text += '\n' + (committing ? QStringLiteral("It is not known whether this action's changes were saved.") : Not_Saved);
+    if (Is_Session_Lost(code)) {
+        QString note;
+        if (dropLostSession())
+            // A lost COMMIT may have reached the server before the session went.
+            note = committing ? QStringLiteral("It is not known whether this action's changes were saved.") : Not_Saved;
+        raiseUnreachable(code, text, note);
+    }
+    if (Is_Disk_Full(code, text)) {
+        text = Server_Failure_Text(m_params, code, text, QString());
+        Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
     }
     throw DbError(Kind_Of(code), code, text);
 }

@@ -354,6 +354,10 @@ private:
     [[noreturn]] void raiseLostTransaction();
     [[noreturn]] void raiseDeadlock();
     [[noreturn]] void raise(bool committing = false);
+    // The server is down or out of reach: the clerk is told which, and
+    // what to check.
+    [[noreturn]] void raiseUnreachable(unsigned code, const QString &serverText, const QString &savedNote);
+    void noteServerLog(MYSQL *m);
     Recordset run(const QString &sql, Reopen reopen);
     // The statement run and its rows stored; null for a statement without
     // rows, whose affected count is then kept.
@@ -403,6 +407,14 @@ private:
 // the program's statements ask about. Empty when the server is fit.
 QString Statement_Logging_Refusal(const QString &binlogFormat);
 QString Statement_Logging_Refusal(Connection &conn);
+
+// What the clerk is told when the server of params cannot be reached, the
+// session went with it, or its disk is full (by the server's error code and
+// words): the server and its port, the server's own words, whether the
+// action was saved (savedNote, "" when nothing is to be said), and what to
+// check: the server running, its disk's free space, its log.
+QString Server_Failure_Text(const ConnectionParams &params, unsigned code, const QString &serverText,
+                            const QString &savedNote);
 
 // Escapes text for a quoted SQL literal without a connection at hand.
 QString Escape_Text(const QString &text);

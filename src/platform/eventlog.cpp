@@ -21,6 +21,12 @@ QString &Log_File()
     return file;
 }
 
+qint64 &Log_Limit()
+{
+    static qint64 limit = Event_Log_Limit;
+    return limit;
+}
+
 struct Server_Error {
     unsigned code = 0;
     QString text;
@@ -34,12 +40,13 @@ Server_Error &Last_Server_Error()
 
 } // namespace
 
-void Start_Event_Log(const QString &file)
+void Start_Event_Log(const QString &file, qint64 limit)
 {
     QMutexLocker lock(&Guard());
     if (!file.isEmpty())
         QDir().mkpath(QFileInfo(file).absolutePath());
     Log_File() = file;
+    Log_Limit() = limit;
 }
 
 QString Event_Log_File()
@@ -53,17 +60,27 @@ void Log_Event(const QString &text)
     QMutexLocker lock(&Guard());
     if (Log_File().isEmpty())
         return;
-    QFile f(Log_File());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    // Messages may name the firm's parties and amounts.
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString line = QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral(" [")
         + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("] ") + text;
     line.replace(QLatin1String("\r\n"), QLatin1String(" / "));
     line.replace(QLatin1Char('\n'), QLatin1String(" / "));
     line.replace(QLatin1Char('\r'), QLatin1String(" / "));
-    f.write((line + QLatin1Char('\n')).toUtf8());
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    const QString &file = Log_File();
+    const qint64 size = QFileInfo(file).size();
+    if (size > 0 && size + bytes.size() > Log_Limit()) {
+        // Another workstation program of this user may have turned it over
+        // a moment ago: whichever renames first wins, the other appends.
+        const QString old = file + QStringLiteral(".1");
+        QFile::remove(old);
+        QFile::rename(file, old);
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    // Messages may name the firm's parties and amounts.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(bytes);
 }
 
 void Note_Server_Error(unsigned code, const QString &text)

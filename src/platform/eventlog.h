@@ -6,9 +6,14 @@
 
 #include <QString>
 
+// The log grows to this size; then it becomes file + ".1" (the one before it
+// dropped) and a new file begins, so a program left running for years never
+// fills its disk with it.
+constexpr qint64 Event_Log_Limit = 4 * 1024 * 1024;
+
 // From now on events go to file (its folder made when missing); "" turns
-// the log off.
-void Start_Event_Log(const QString &file);
+// the log off. limit: the size it is kept to (see Event_Log_Limit).
+void Start_Event_Log(const QString &file, qint64 limit = Event_Log_Limit);
 // The file events go to; "" while the log is off.
 QString Event_Log_File();
 // Appends one line; nothing when the log is off or cannot be written.

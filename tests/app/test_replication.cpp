@@ -88,6 +88,12 @@ QString Settings_Folder()
     return folder;
 }
 
+// The pair's servers, under the build folder and removed after the run.
+QString Pair_Home()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/replica-pairs");
+}
+
 // The README's steps the pair's script ran, from its output.
 QStringList &Steps_Run()
 {
@@ -105,6 +111,7 @@ int Replica_Script(const QStringList &arguments, QString *output = nullptr)
     env.insert(QStringLiteral("VELMORA_PRIMARY_PORT"), QString::number(Primary_Port()));
     env.insert(QStringLiteral("VELMORA_REPLICA_PORT"), QString::number(Replica_Port()));
     env.insert(QStringLiteral("VELMORA_BINLOG_FORMAT"), format);
+    env.insert(QStringLiteral("VELMORA_REPLICA_HOME"), Pair_Home());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("bash"), QStringList{QStringLiteral(VELMORA_REPLICA_SCRIPT)} + arguments);
@@ -399,8 +406,11 @@ class Replication : public ::testing::Test {
 protected:
     static void TearDownTestSuite()
     {
-        if (qEnvironmentVariableIsEmpty("VELMORA_WORKSTATION"))
+        if (qEnvironmentVariableIsEmpty("VELMORA_WORKSTATION")) {
             Replica_Script(QStringLiteral("stop"));
+            QDir(Pair_Home() + QStringLiteral("/replica-%1").arg(Primary_Port())).removeRecursively();
+            QDir().rmdir(Pair_Home());
+        }
     }
 };
 

@@ -29,6 +29,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <unistd.h>
 #include <sys/types.h>
 
 namespace {
@@ -56,9 +57,16 @@ QString Work_Folder()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/setup-%1").arg(Books_Port());
 }
+// The books' server's folder: the tests on a small disk of its own mount
+// one in its place.
+QString &Books_Home_Now()
+{
+    static QString home;
+    return home;
+}
 QString Books_Home()
 {
-    return Work_Folder() + QStringLiteral("/home");
+    return Books_Home_Now().isEmpty() ? Work_Folder() + QStringLiteral("/home") : Books_Home_Now();
 }
 QString Settings_Folder()
 {
@@ -169,6 +177,8 @@ protected:
     {
         Books_Server(QStringLiteral("stop"));
         Stop_Plain_Server();
+        // Its servers' data is no use after the run.
+        QDir(Work_Folder()).removeRecursively();
     }
 };
 
@@ -245,6 +255,76 @@ Receipt Save_Receipt(double amount)
     return r;
 }
 
+// As scripts/run: the databases and the settings file, then the program's
+// start-up, a company and its year with a bank and a customer.
+void Make_Books()
+{
+    const Run_Result setup = Run_Setup(Books_Port());
+    ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
+    Program_Folder = Settings_Folder();
+    {
+        test::Box_Answers boxes;
+        ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
+        Company_Values firm;
+        firm.name = QStringLiteral("Kota Timber Mart");
+        firm.address[0] = QStringLiteral("Station Road");
+        firm.openingDate = QDate(Start_Year, 4, 1);
+        firm.homeState = QStringLiteral("Rajasthan");
+        ASSERT_EQ(Insert_Company(firm), Company);
+        qint32 row = 0;
+        ASSERT_TRUE(Add_Company_Year(Company, Start_Year, false, &row)) << boxes.lastPrompt().toStdString();
+    }
+    Open_Company_Year();
+    Year_Conn.exec(QStringLiteral("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change)"
+                                  " VALUES (%1, 'BANK', 'State Bank', 'B', 0, 0, 0)")
+                       .arg(Bank));
+    Year_Conn.exec(QStringLiteral("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change)"
+                                  " VALUES (%1, 'C%1', 'Customer %1', 'R', 0, 0, 0)")
+                       .arg(Customer));
+}
+
+// How many of the receipts are not in the year as they were saved.
+int Missing_Receipts(const QVector<Receipt> &receipts)
+{
+    int missing = 0;
+    for (const Receipt &r : receipts) {
+        const QVariant amount = Year_Conn.scalar(
+            QStringLiteral("SELECT m.amount FROM mast_tra m JOIN mast_trm l ON l.mauto = CONCAT(m.autotrno, '001') WHERE m.id = %1"
+                           " AND m.autotrno = '%2' AND l.amount = m.amount")
+                .arg(r.id)
+                .arg(r.key));
+        if (!amount.isValid() || qAbs(amount.toDouble() - r.amount) > 0.001)
+            ++missing;
+    }
+    return missing;
+}
+
+// Whether the books' server answers within seconds.
+bool Books_Server_Answers(int seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        try {
+            db::ConnectionParams p = Node(Books_Port());
+            p.connectTimeout = 2;
+            db::Connection conn;
+            conn.open(p);
+            if (conn.scalar(QStringLiteral("SELECT 1")).toInt() == 1)
+                return true;
+        } catch (const db::DbError &) {
+        }
+        QThread::msleep(250);
+    } while (clock.elapsed() < seconds * 1000);
+    return false;
+}
+
+QString Books_Server_Log()
+{
+    QFile f(Books_Home() + QStringLiteral("/server/mysqld.err"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 TEST_F(Installation, TheBooksServerKeepsEverySaveItAcknowledgedThroughAKill)
 {
     Books_Server(QStringLiteral("stop")); // one a run given up on left behind
@@ -273,34 +353,11 @@ TEST_F(Installation, TheBooksServerKeepsEverySaveItAcknowledgedThroughAKill)
         EXPECT_EQ(Databases(Books_Port()), before);
     }
 
-    // As scripts/run: the databases and the settings file, then the
-    // program's start-up, a company and its year.
-    const Run_Result setup = Run_Setup(Books_Port());
-    ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
-    Program_Folder = Settings_Folder();
-    {
-        test::Box_Answers boxes;
-        ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
-        Company_Values firm;
-        firm.name = QStringLiteral("Kota Timber Mart");
-        firm.address[0] = QStringLiteral("Station Road");
-        firm.openingDate = QDate(Start_Year, 4, 1);
-        firm.homeState = QStringLiteral("Rajasthan");
-        ASSERT_EQ(Insert_Company(firm), Company);
-        qint32 row = 0;
-        ASSERT_TRUE(Add_Company_Year(Company, Start_Year, false, &row)) << boxes.lastPrompt().toStdString();
-    }
-    Open_Company_Year();
-    Year_Conn.exec(QStringLiteral("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change)"
-                                  " VALUES (%1, 'BANK', 'State Bank', 'B', 0, 0, 0)")
-                       .arg(Bank));
-    Year_Conn.exec(QStringLiteral("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change)"
-                                  " VALUES (%1, 'C%1', 'Customer %1', 'R', 0, 0, 0)")
-                       .arg(Customer));
+    ASSERT_NO_FATAL_FAILURE(Make_Books());
 
     // Rounds of saving for a while, each ended by a kill of the server right
-    // after its last acknowledgement, and the server started again as the
-    // run command starts it.
+    // after its last acknowledgement; its watch starts it again, no one
+    // else.
     QVector<Receipt> acknowledged;
     for (int round = 1; round <= 3; ++round) {
         const qint64 pid = Books_Server_Pid();
@@ -317,24 +374,136 @@ TEST_F(Installation, TheBooksServerKeepsEverySaveItAcknowledgedThroughAKill)
         for (int i = 0; i < 100 && ::kill(pid_t(pid), 0) == 0; ++i)
             QThread::msleep(50);
         Close_Connections();
-        server = Books_Server(QStringLiteral("start"));
-        ASSERT_EQ(server.exitCode, 0) << server.output.toStdString();
+        ASSERT_TRUE(Books_Server_Answers(60)) << "round " << round << ": the server did not come back";
         ASSERT_NE(Books_Server_Pid(), pid);
         Open_Company_Year();
-
-        int missing = 0;
-        for (const Receipt &r : acknowledged) {
-            const QVariant amount = Year_Conn.scalar(
-                QStringLiteral("SELECT m.amount FROM mast_tra m JOIN mast_trm l ON l.mauto = CONCAT(m.autotrno, '001') WHERE m.id = %1"
-                               " AND m.autotrno = '%2' AND l.amount = m.amount")
-                    .arg(r.id)
-                    .arg(r.key));
-            if (!amount.isValid() || qAbs(amount.toDouble() - r.amount) > 0.001)
-                ++missing;
-        }
-        EXPECT_EQ(missing, 0) << "round " << round << ": " << missing << " of " << acknowledged.size()
-                              << " acknowledged receipts are gone";
+        EXPECT_EQ(Missing_Receipts(acknowledged), 0) << "round " << round << " of " << acknowledged.size();
     }
+    Close_Connections();
+    const QString log = Books_Server_Log();
+    EXPECT_EQ(log.count(QLatin1String("db watch: the server stopped unasked: killed by signal 9 (KILL)")), 3) << log.toStdString();
+
+    // Stopped, it stays stopped.
+    const qint64 pid = Books_Server_Pid();
+    ASSERT_EQ(Books_Server(QStringLiteral("stop")).exitCode, 0);
+    QThread::msleep(4000);
+    EXPECT_NE(::kill(pid_t(pid), 0), 0);
+    EXPECT_FALSE(Books_Server_Answers(0));
+}
+
+// A disk of its own for the books' server, of size MB (a tmpfs, which needs
+// root), mounted in the books' folder's place until the end of the test;
+// the server is stopped and the disk unmounted then.
+class Small_Disk {
+public:
+    explicit Small_Disk(int megabytes)
+    {
+        Books_Server(QStringLiteral("stop")); // the books' server of another test
+        m_path = Work_Folder() + QStringLiteral("/small");
+        QDir().mkpath(m_path);
+        m_mounted = ::geteuid() == 0
+            && Run_Program(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                     QStringLiteral("size=%1m").arg(megabytes), QStringLiteral("tmpfs"), m_path})
+                       .exitCode
+                == 0;
+        if (m_mounted)
+            Books_Home_Now() = m_path + QStringLiteral("/home");
+    }
+    ~Small_Disk()
+    {
+        if (!m_mounted)
+            return;
+        Books_Server(QStringLiteral("stop"));
+        Books_Home_Now().clear();
+        for (int i = 0; i < 50 && Run_Program(QStringLiteral("umount"), {m_path}).exitCode != 0; ++i)
+            QThread::msleep(200);
+        QDir(m_path).removeRecursively();
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
+
+// On a disk too small for its redo log the server either fits the log to
+// the disk or refuses, naming the size it needs.
+TEST_F(Installation, TheBooksServerFitsItsRedoLogToItsDiskOrSaysWhatItNeeds)
+{
+    struct Case {
+        int megabytes;
+        bool starts;
+        QStringList says;
+    };
+    const Case cases[] = {
+        {100, false, {"has 100 MB free", "needs at least 192 MB"}},
+        {400, true, {"the redo log is 128 MB instead of 512 MB", "warning", "less than 1024 MB"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.megabytes);
+        Small_Disk disk(c.megabytes);
+        if (!disk.mounted())
+            GTEST_SKIP() << "a small disk is mounted as root only";
+        const Run_Result server = Books_Server(QStringLiteral("start"));
+        EXPECT_EQ(server.exitCode == 0, c.starts) << server.output.toStdString();
+        for (const QString &said : c.says)
+            EXPECT_TRUE(server.output.contains(said)) << said.toStdString() << " not in " << server.output.toStdString();
+        if (!c.starts)
+            continue;
+        db::Connection conn;
+        conn.open(Node(Books_Port()));
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT @@GLOBAL.innodb_log_file_size")).toLongLong(), 128LL << 20);
+    }
+}
+
+// The books' server's disk fills while a clerk saves: the save that finds
+// it full is refused with the server, its disk and its log named, nothing
+// acknowledged is lost, and once space is freed the books are there to
+// save into again, without anyone starting the server.
+TEST_F(Installation, TheBooksServerOnAFullDiskLosesNothingAcknowledgedAndComesBackWhenSpaceIsFreed)
+{
+    Small_Disk disk(400);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a small disk is mounted as root only";
+    QDir(Settings_Folder()).removeRecursively();
+    const Run_Result server = Books_Server(QStringLiteral("start"));
+    ASSERT_EQ(server.exitCode, 0) << server.output.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Make_Books());
+    QVector<Receipt> acknowledged;
+    for (int i = 0; i < 20; ++i)
+        acknowledged << Save_Receipt(100 + acknowledged.size());
+
+    // All but a little of the disk taken by another program's file.
+    const QString filler = disk.path() + QStringLiteral("/filler");
+    Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
+                                         QStringLiteral("dd if=/dev/zero of=\"$1\" bs=1M count=$(( $(df -Pm \"$2\" | awk 'NR == 2 {print $4}') - 2 ))"),
+                                         QStringLiteral("fill"), filler, disk.path()});
+    QString refusal;
+    QElapsedTimer clock;
+    clock.start();
+    while (refusal.isEmpty() && clock.elapsed() < 60000) {
+        try {
+            acknowledged << Save_Receipt(100 + acknowledged.size());
+        } catch (const db::DbError &e) {
+            refusal = e.text();
+        }
+    }
+    ASSERT_FALSE(refusal.isEmpty()) << "the disk never filled";
+    for (const QString &said : {QStringLiteral("127.0.0.1, port %1").arg(Books_Port()), QStringLiteral("disk"),
+                                Books_Home() + QStringLiteral("/server/mysqld.err")})
+        EXPECT_TRUE(refusal.contains(said)) << said.toStdString() << " not in " << refusal.toStdString();
+
+    // Space freed: the server answers, whether it stopped or not, and the
+    // year takes saves again.
+    QThread::msleep(3000);
+    QFile::remove(filler);
+    Close_Connections();
+    ASSERT_TRUE(Books_Server_Answers(90)) << Books_Server_Log().right(2000).toStdString();
+    Open_Company_Year();
+    EXPECT_EQ(Missing_Receipts(acknowledged), 0) << "of " << acknowledged.size();
+    acknowledged << Save_Receipt(100 + acknowledged.size());
+    EXPECT_EQ(Missing_Receipts(acknowledged), 0);
     Close_Connections();
 }
 

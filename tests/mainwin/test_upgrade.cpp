@@ -505,15 +505,21 @@ TEST(SchemaUpgrade, TheSettlementCopyTableTakesTheSettlementsLayoutAndTheJoinsGe
 
     test::Box_Answers boxes;
     ASSERT_TRUE(Upgrade_Year_Database(c));
-    auto typed = [&c](const QString &table) {
+    auto typed = [](db::Connection &conn, const QString &table) {
         QStringList out;
-        db::Recordset rs = c.execute("SHOW COLUMNS FROM `" + table + "`");
+        db::Recordset rs = conn.execute("SHOW COLUMNS FROM `" + table + "`");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             if (!rs.text("Extra").contains("INVISIBLE"))
                 out << (rs.text("Field") + " " + rs.text("Type") + " " + rs.text("Null") + " " + rs.text("Default")).toLower();
         return out.join(", ").toStdString();
     };
-    EXPECT_EQ(typed("b_mastdel"), typed("b_mast"));
+    // As a new year has it: the settlements' columns in their order and
+    // types, the key among them nullable, as it takes the settlements' key.
+    db::Connection fresh;
+    Make_Year_Database(fresh, "ybmastnew" + test::Suffix());
+    const std::string newYear = typed(fresh, "b_mastdel");
+    EXPECT_EQ(typed(c, "b_mastdel"), newYear);
+    EXPECT_NE(typed(c, "b_mast"), newYear) << "the settlements' own key is no copy's";
     const QMap<QString, QString> after = Layout(c);
     EXPECT_EQ(c.scalar("SELECT CONCAT_WS('|', Autotrno, trsubtrno, bautotrno, bill_no, party, rec_amt, kapatamt, tr_date,"
                        " IFNULL(cheque, 'none')) FROM b_mastdel").toString(),
@@ -530,7 +536,14 @@ TEST(SchemaUpgrade, TheSettlementCopyTableTakesTheSettlementsLayoutAndTheJoinsGe
 
     ASSERT_TRUE(Upgrade_Year_Database(c));
     EXPECT_EQ(Layout(c), after) << "a second run changes nothing";
+
+    // A year an earlier Update Database gave the settlements' NOT NULL key.
+    c.exec("ALTER TABLE b_mastdel MODIFY id bigint NOT NULL");
+    ASSERT_TRUE(Upgrade_Year_Database(c));
+    EXPECT_EQ(typed(c, "b_mastdel"), newYear);
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM b_mastdel").toInt(), 2) << "copied rows stay";
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    Server_Conn.exec("DROP DATABASE IF EXISTS `ybmastnew" + test::Suffix() + "`");
 }
 
 // The index names of a table, with whether each is unique.

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -810,6 +812,103 @@ TEST_F(Db, ErrorsShownAndTheServersRefusalsGoToTheLog)
     EXPECT_TRUE(lines[1].endsWith("error shown (Velmora): Cannot Save Record !!!  / line two")) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].endsWith("warning shown (Velmora): Check the date")) << lines[2].toStdString();
     EXPECT_EQ(log.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+} // namespace
+
+namespace {
+
+QString Log_Text(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A port nothing listens on: taken from the system, then let go.
+QString Closed_Port()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
+    ::close(s);
+    return QString::number(ntohs(a.sin_port));
+}
+
+// A server that is down or lost is named with its port; the clerk is told
+// whether the action was saved, to check the server and its disk, and where
+// its log is; and the log holds it even when no box showed it.
+TEST_F(Db, AServerOutOfReachIsNamedWithWhatToCheckAndLogged)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/velmora.log";
+    Start_Event_Log(file);
+    const QString serverLog = conn.scalar("SELECT @@GLOBAL.log_error").toString();
+
+    db::ConnectionParams down = test::Server_Params();
+    down.port = Closed_Port();
+    QString unreachable;
+    try {
+        db::Connection other;
+        other.open(down);
+        ADD_FAILURE() << "opened a connection to a closed port";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.kind(), db::ErrorKind::Connection);
+        unreachable = e.text();
+    }
+
+    QString lost;
+    {
+        db::Transaction tx(conn);
+        conn.exec("INSERT INTO Sample (Name) VALUES ('first')");
+        Kill_Session(Session_Id(conn));
+        try {
+            conn.exec("INSERT INTO Sample (Name) VALUES ('second')");
+            ADD_FAILURE() << "a statement ran on a lost session";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.kind(), db::ErrorKind::Connection);
+            lost = e.text();
+        }
+    }
+    Start_Event_Log(QString());
+
+    struct Case { const char *what; QString text; QStringList says; };
+    const Case cases[] = {
+        {"unreachable", unreachable, {"The database server 127.0.0.1, port " + down.port + ", cannot be reached: ",
+                                      "server is running", "free space", "log"}},
+        {"lost", lost, {"The connection to the database server 127.0.0.1, port " + conn.params().port + ", was lost: ",
+                        "This action's changes were not saved.", "server is running", "free space", serverLog}},
+    };
+    const QString logged = Log_Text(file);
+    for (const Case &c : cases) {
+        for (const QString &said : c.says)
+            EXPECT_TRUE(c.text.contains(said)) << c.what << ": \"" << said.toStdString() << "\" not in " << c.text.toStdString();
+        EXPECT_TRUE(logged.contains(QString(c.text).replace('\n', " / "))) << c.what << ": " << logged.toStdString();
+    }
+    EXPECT_FALSE(serverLog.isEmpty());
+    EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM Sample").toInt(), 0);
+}
+
+// The log is kept to its size: the file before it is kept once, older ones go.
+TEST(EventLog, IsKeptToItsSizeWithOneOldFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/velmora.log";
+    const qint64 limit = 2000;
+    Start_Event_Log(file, limit);
+    for (int i = 0; i < 200; ++i)
+        Log_Event(QString("event %1 ").arg(i, 4, 10, QChar('0')) + QString(30, 'x'));
+    Start_Event_Log(QString());
+    EXPECT_LE(QFileInfo(file).size(), limit);
+    EXPECT_LE(QFileInfo(file + ".1").size(), limit);
+    EXPECT_GT(QFileInfo(file + ".1").size(), limit / 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(Log_Text(file).contains("event 0199")) << "the newest event is in the file itself";
+    EXPECT_FALSE(Log_Text(file + ".1").contains("event 0000 ")) << "older files are dropped";
+    EXPECT_EQ(QFileInfo(file + ".1").permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 }
 
 } // namespace
