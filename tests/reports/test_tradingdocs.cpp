@@ -164,14 +164,15 @@ TEST_F(Trading_Documents, StockSummaryShowsClosingFiguresAndReadsBackFromPdf)
     Document("db_Mast", "D-1", QDate(2019, 5, 4), party, {{teak, 1, 90}});
     Insert("ItemSummary", {{"Autotrno", teak}, {"ItemCode", "AAA"}, {"OpQty", 99}, {"WsKey", "another workstation"}});
     const Layout qty = View("ItemStkSumm");
-    EXPECT_EQ(All(qty, "ClosingQty"), QStringList{"13.000"}) << "10 + 5 + 2 - 3 - 1, and no other workstation's row";
+    EXPECT_EQ(All(qty, "ClQty"), QStringList{"13.000"}) << "10 + 5 + 2 - 3 - 1, and no other workstation's row";
     EXPECT_EQ(All(qty, "CompanyName"), QStringList{"Shree Ram's Timber"});
     EXPECT_EQ(All(qty, "PeriodText"), QStringList{"From 01/04/2019 To 31/03/2020"});
 
     const Layout value = View("ItemStkSummVal");
-    EXPECT_EQ(All(value, "ClosingValue"), QStringList{"1210.00"}) << "1000 + 600 + 150 - 450 - 90: the lines' amounts, not the rate basis";
+    EXPECT_EQ(All(value, "ClValue"), QStringList{"1402.14"}) << "13 at the cost (1000 + 600 - 90) / (10 + 5 - 1)";
     const Layout form = View("FORM201C");
-    EXPECT_EQ(All(form, "ClosingQty"), QStringList{"12.000"}) << "the form's own columns: opening + incoming - outgoing";
+    EXPECT_EQ(All(form, "ClQty"), QStringList{"13.000"}) << "credit and debit notes in and out, as in the summary";
+    EXPECT_EQ(All(form, "ClValue"), QStringList{"1402.14"});
     EXPECT_EQ(All(form, "GstNoLine"), QStringList{"Sales Tax No. : RJ-VAT-0077"});
 
     if (QStandardPaths::findExecutable("gs").isEmpty())
@@ -192,8 +193,8 @@ TEST_F(Trading_Documents, StockLedgerCarriesTheBalanceFromLineToLineOfEachItem)
     Document("cr_Mast", "C-1", QDate(2019, 5, 4), party, {{teak, 2, 150}});
     const Layout l = View("ItemStkDetailVal");
     EXPECT_EQ(All(l, "Balance"), (QStringList{"10.000", "15.000", "12.000", "14.000", "4.000", "5.000"}));
-    EXPECT_EQ(All(l, "BalanceAmount"), (QStringList{"1000.00", "1600.00", "1150.00", "1300.00", "200.00", "260.00"}))
-        << "the lines' amounts carried, as the summary values the closing";
+    EXPECT_EQ(All(l, "BalanceAmount"), (QStringList{"1000.00", "1600.00", "1280.00", "1493.33", "200.00", "260.00"}))
+        << "the sale and the credit note at the cost 1600 / 15, as the summary values the closing";
     EXPECT_EQ(All(l, "Kind"), (QStringList{"Opening", "Purchase", "Sale", "Credit Note", "Opening", "Purchase"}));
     EXPECT_EQ(All(l, "GroupItemDesc"), (QStringList{"Teak Logs", "Sal Sizes"}));
 }

@@ -57,10 +57,16 @@ TEST_F(Stock_Fills, SummaryTakesTheOpeningAndThePeriodsMovementsOfMarkedStockIte
         const char *column;
         double teak, sal;
     } expected[] = {
-        {"OpQty", 10 - 2 + 1, 5},        {"OpValue", 1000 - 300 + 90, 250}, {"OpRate", 100, 50},
+        // The opening at the cost before From: the master's 1000 for 10.
+        {"OpQty", 10 - 2 + 1, 5},        {"OpValue", 9 * 100, 250},          {"OpRate", 100, 50},
         {"PurQty", 5 + 1 + 2, 10},       {"PurValue", 600 + 100 + 200, 530}, {"sALEQty", 3, 0},
         {"saleValue", 450, 0},           {"crQty", 2, 0},                    {"crValue", 100, 0},
         {"DbQty", 1, 0},                 {"DbValue", 80, 0},
+        // The period's cost (900 + 900 - 80) / (9 + 8 - 1) = 107.50 and
+        // (250 + 530) / 15 = 52; sales and credit notes move at it.
+        {"CostRate", 107.5, 52},         {"ClQty", 9 + 8 + 2 - 3 - 1, 15},   {"ClValue", 15 * 107.5, 15 * 52},
+        {"RecQty", 8 + 2, 10},           {"RecValue", 900 + 2 * 107.5, 530}, {"IssueQty", 3 + 1, 0},
+        {"IssueValue", 80 + 3 * 107.5, 0},
     };
     for (const auto &e : expected) {
         EXPECT_DOUBLE_EQ(Summary(Teak, e.column), e.teak) << e.column;
@@ -106,11 +112,13 @@ TEST_F(Stock_Fills, LedgerHasAnOpeningRowPerItemAndARowPerKindAndBillNumber)
                    .join('|');
     }
     const QStringList expected = {
-        "Teak|OP||OPENING STOCK|8|679|0|0|0|0",
+        // At the cost (800 + 900 - 80) / (8 + 8 - 1) = 108: purchases and
+        // debit notes at their amounts, sales and credit notes at cost.
+        "Teak|OP||OPENING STOCK|8|800|0|0|0|0",
         "Teak|PB|P-1|Ganesh Saw Mill|0|0|5|600|0|0",
         "Teak|DN|DN-1|Ganesh Saw Mill|0|0|0|0|1|80",
-        "Teak|SB|S-1|Mohan Furniture|0|0|0|0|3|450",
-        "Teak|CN|CN-1|Mohan Furniture|0|0|2|100|0|0",
+        "Teak|SB|S-1|Mohan Furniture|0|0|0|0|3|324",
+        "Teak|CN|CN-1|Mohan Furniture|0|0|2|216|0|0",
         "Teak|PB|P-2|Ganesh Saw Mill|0|0|3|300|0|0",
         "Sal|OP||OPENING STOCK|5|250|0|0|0|0",
         "Sal|PB|77|Ganesh Saw Mill|0|0|10|530|0|0",
