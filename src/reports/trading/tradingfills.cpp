@@ -140,6 +140,13 @@ QString Decimal_Of(const QString &expr, int decimals)
         + QLatin1Char(')');
 }
 
+// A line's amount to the paisa, as its document shows it: a sum of lines
+// and a bill's row of the stock ledger then add up to the same paisa.
+QString Line_Amount(const QString &lines)
+{
+    return Decimal_Of(lines + QStringLiteral(".Amount"), 2);
+}
+
 // The quotient of a value by a quantity, or 0 where there is no quantity.
 QString At_Cost(const QString &quantity, const QString &value, const QString &basisQuantity)
 {
@@ -157,6 +164,7 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
     // sums, through a hash of the grouped rows.
     const QString countedIds = Counted_Item_Ids(conn, database);
     const QString before = QStringLiteral("h.BillDate<'") + Sql_Date(from) + QLatin1Char('\'');
+    const QString amount = Line_Amount(QStringLiteral("l"));
     const QString last = Sql_Date(std::max(to, from.addDays(-1)));
     const char *aliases[] = {"pb", "sb", "cn", "dn"};
     QString joins;
@@ -164,8 +172,8 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
         const Line_Kind &k = Kinds[n];
         const QString a = QLatin1String(aliases[n]), qty = Quantity_Of(k, countedIds, QStringLiteral("l"));
         joins += QStringLiteral(" Left Join (Select l.ItemAuto,Sum(if(") + before + QLatin1Char(',') + qty + QStringLiteral(",0)) as bQty,Sum(if(")
-            + before + QStringLiteral(",ifnull(l.Amount,0),0)) as bAmount,Sum(if(") + before + QStringLiteral(",0,") + qty
-            + QStringLiteral(")) as Qty,Sum(if(") + before + QStringLiteral(",0,ifnull(l.Amount,0))) as Amount From ")
+            + before + QLatin1Char(',') + amount + QStringLiteral(",0)) as bAmount,Sum(if(") + before + QStringLiteral(",0,") + qty
+            + QStringLiteral(")) as Qty,Sum(if(") + before + QStringLiteral(",0,") + amount + QStringLiteral(")) as Amount From ")
             + Table_In(database, k.lines) + QStringLiteral(" l Inner Join ") + Table_In(database, k.headers)
             + QStringLiteral(" h On h.Autotrno=l.MainAuto Where h.BillDate<='") + last + QLatin1Char('\'')
             + Items_Among(QStringLiteral("l.ItemAuto"), items) + QStringLiteral(" Group By l.ItemAuto) ") + a + QStringLiteral(" On ") + a
@@ -327,7 +335,7 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // them on the grouped rows: the lines need not meet their items.
         const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"));
         const QString grouped = QStringLiteral("(SELECT l.ItemAuto,Min(l.MainAuto) as Bill,Sum(ifnull(l.Qty,0)) as Qty,Sum(") + volume
-            + QStringLiteral(") as Volume,Sum(l.Amount) as Amount From ") + lines + QStringLiteral(" l Inner Join ") + keys
+            + QStringLiteral(") as Volume,Sum(") + Line_Amount(QStringLiteral("l")) + QStringLiteral(") as Amount From ") + lines + QStringLiteral(" l Inner Join ") + keys
             + QStringLiteral(" On n.Autotrno=l.MainAuto") + (items.isEmpty() ? QString() : QStringLiteral(" Where l.ItemAuto In (") + items + QLatin1Char(')'))
             + QStringLiteral(" Group By l.ItemAuto,n.Bill Order By Null) as g");
         // Purchases and debit notes move at their own amounts, which make
