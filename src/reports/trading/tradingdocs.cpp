@@ -362,15 +362,16 @@ ReportDef Stock_Summary_Document()
 // receipts (purchases at their amounts, credit notes at cost), the issues
 // (debit notes at their amounts, sales at cost) and the closing at the
 // period's cost. The figures are stored as printed, so every total is the
-// sum of the rows above it.
+// sum of the rows above it. Values are totalled, quantities not: the items
+// are kept in units of their own, and their room goes to the item's name.
 ReportDef Stock_Summary_Value_Document()
 {
     return Build(Plan(QStringLiteral("Item Stock Summary With Value"),
-                      {Text_Col("Item Code", "ItemCode", 50), Text_Col("Item Name", "ItemDesc", 168), Qty_Col("Op. Qty", "OpQty", 56),
-                       Amount_Col("Op. Value", "OpValue", 72), Qty_Col("Rec. Qty", "RecQty", 56), Amount_Col("Rec. Value", "RecValue", 72),
-                       Qty_Col("Issue Qty", "IssueQty", 56), Amount_Col("Issue Value", "IssueValue", 72),
-                       Amount_Col("Cost Rate", "CostRate", 56, false), Qty_Col("Cl. Qty", "ClQty", 56),
-                       Amount_Col("Cl. Value", "ClValue", 72)},
+                      {Text_Col("Item Code", "ItemCode", 52), Text_Col("Item Name", "ItemDesc", 138), Qty_Col("Op. Qty", "OpQty", 58, false),
+                       Amount_Col("Op. Value", "OpValue", 78), Qty_Col("Rec. Qty", "RecQty", 58, false), Amount_Col("Rec. Value", "RecValue", 78),
+                       Qty_Col("Issue Qty", "IssueQty", 58, false), Amount_Col("Issue Value", "IssueValue", 78),
+                       Amount_Col("Cost Rate", "CostRate", 52, false), Qty_Col("Cl. Qty", "ClQty", 58, false),
+                       Amount_Col("Cl. Value", "ClValue", 78)},
                       true));
 }
 
@@ -384,10 +385,13 @@ ReportDef Form201C_Document()
     p.formulas << FormulaDef{QStringLiteral("GstNoLine"), QStringLiteral("'Sales Tax No. : ' & {@GstNo}")};
     p.third = QStringLiteral("GstNoLine");
     p.title = QStringLiteral("FORM 201C");
-    p.columns = {Col{QStringLiteral("Sr."), QStringLiteral("=RecordNumber"), 24, -1, false, QStringLiteral("SrNo")},
-                 Text_Col("Item Code", "ItemCode", 56), Text_Col("Name Of Item", "ItemDesc", 130), Text_Col("HSN Code", "HSNNo", 44),
-                 Qty_Col("Opening Qty", "OpQty", 56), Qty_Col("Incomming Qty", "RecQty", 56), Qty_Col("Outgoing Qty", "IssueQty", 56),
-                 Qty_Col("Closing Qty", "ClQty", 56), Amount_Col("Closing Value", "ClValue", 60)};
+    // Across the page: a year's closing value in crores and its HSN beside
+    // the item's name read at full size.
+    p.landscape = true;
+    p.columns = {Col{QStringLiteral("Sr."), QStringLiteral("=RecordNumber"), 28, -1, false, QStringLiteral("SrNo")},
+                 Text_Col("Item Code", "ItemCode", 72), Text_Col("Name Of Item", "ItemDesc", 206), Text_Col("HSN Code", "HSNNo", 56),
+                 Qty_Col("Opening Qty", "OpQty", 76), Qty_Col("Incomming Qty", "RecQty", 76), Qty_Col("Outgoing Qty", "IssueQty", 76),
+                 Qty_Col("Closing Qty", "ClQty", 76), Amount_Col("Closing Value", "ClValue", 100)};
     return Build(p);
 }
 
