@@ -356,12 +356,13 @@ void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, Carry_Notes
     }
     // The item rows hold the year's opening, not its closing, and their
     // running closing columns start empty from the item master and stay so:
-    // the closing is the one the stock summary with values gives on the
-    // year's last day, its value to the paisa as that summary shows it. The
-    // next year's own documents are not in its opening, so a later run
-    // carries it again like the closing balances. The running closing
-    // columns and the items that keep no stock stay as they are.
-    const QVector<Stock_Closing_Row> closing = Stock_Closing(next, y.openDatabase, y.openYearEnd);
+    // the closing is the one the stock summary with values gives for the
+    // whole year, at cost, to the paisa as that summary shows it. The next
+    // year's own documents are not in its opening, so a later run carries
+    // it again like the closing balances. The running closing columns and
+    // the items that keep no stock stay as they are.
+    const QVector<Stock_Closing_Row> closing =
+        Stock_Closing(next, y.openDatabase, y.openYearEnd.addYears(-1).addDays(1), y.openYearEnd);
     constexpr int Batch = 500;
     for (int first = 0; first < closing.size(); first += Batch) {
         QStringList rows;

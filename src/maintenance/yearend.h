@@ -85,8 +85,8 @@ bool Para_Closing(db::Connection &next, const Next_Year &year, Carry_Notes &note
 // The items: those the next year lacks are copied, those it has take the
 // description and opening rate. Every stock item then opens the next year
 // at its closing stock, as the stock summary with values closes the open
-// year on its last day: quantity in the item's unit, value at the amounts
-// of its lines. An item closing below nothing is carried and listed in the
+// year as a whole: quantity in the item's unit, value at the year's weighted
+// average cost. An item closing below nothing is carried and listed in the
 // notes.
 void Item_Closing_Transfer(db::Connection &next, const Next_Year &year, Carry_Notes &notes, const Year_End_Status &status = {});
 void MasterTransfer(db::Connection &next, const Next_Year &year);

@@ -316,8 +316,8 @@ TEST_F(Year_End, TheRegistersAndTheParameterRowsStopWhatTheyMust)
 
 // The items' stock through the year end: each stock item opens the next
 // year at the closing the stock summary gives for the open year, in the
-// item's unit and at its lines' amounts (the item's rate is only the basis
-// its rate is quoted per); a later run carries it again.
+// item's unit and at cost (the item's rate is only the basis its rate is
+// quoted per); a later run carries it again.
 TEST_F(Year_End, EachStockItemOpensTheNextYearAtItsClosingStock)
 {
     Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'CFT', 'Cubic Feet'), (2, 'NOS', 'Numbers')");
@@ -369,14 +369,14 @@ TEST_F(Year_End, EachStockItemOpensTheNextYearAtItsClosingStock)
                          " FROM ItemMaster ORDER BY Autotrno";
     ASSERT_TRUE(Make_Next_Year(next));
     carry();
-    // SGS: 100000 + 20000 + 2400 - 138000 - 1000, its sales at their sale
-    // amounts as the summary values them.
-    EXPECT_EQ(Next_Rows(rows), QStringList({"SGS/6/-16600/-/1000", "BOX/12/510/10/50", "NORATE/4.5/0/-/-", "NAILS/7/35/7/5"}));
+    // SGS at the cost (100000 + 20000 - 1000) / (100 + 20 - 1), BOX at
+    // (500 + 250) / (10 + 5), NORATE bought for nothing.
+    EXPECT_EQ(Next_Rows(rows), QStringList({"SGS/6/6000/-/1000", "BOX/12/600/10/50", "NORATE/4.5/0/-/-", "NAILS/7/35/7/5"}));
 
     // The next year's stock summary opens with them.
     Fill_Item_Summary(Next_Db(), "ws", "B", QDate(2020, 4, 1), QDate(2021, 3, 31), true);
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, IFNULL(OpValue, '-')) FROM ItemSummary ORDER BY Autotrno"),
-              QStringList({"SGS/6/-16600", "BOX/12/510", "NORATE/4.5/0"}));
+              QStringList({"SGS/6/6000", "BOX/12/600", "NORATE/4.5/0"}));
 
     // A purchase keyed late into the open year, and a run again: the
     // opening follows it; the next year's rate takes the open year's again,
@@ -386,7 +386,34 @@ TEST_F(Year_End, EachStockItemOpensTheNextYearAtItsClosingStock)
     Next_Db().exec("UPDATE ItemMaster SET OpRate = 1200, ClQty = 4 WHERE ItemCode = 'SGS'");
     Next_Db().exec("UPDATE ItemMaster SET Autotrno = 201 WHERE ItemCode = 'BOX'");
     carry();
-    EXPECT_EQ(Next_Rows(rows), QStringList({"SGS/7.5/-15100/4/1000", "NORATE/4.5/0/-/-", "NAILS/7/35/7/5", "BOX/12/510/10/50"}));
+    EXPECT_EQ(Next_Rows(rows), QStringList({"SGS/7.5/7500/4/1000", "NORATE/4.5/0/-/-", "NAILS/7/35/7/5", "BOX/12/600/10/50"}));
+}
+
+// Stock sold at a margin leaves the year at its cost, never at what it sold
+// for: teak of 100 CFT opened at 2,000 and all sold at 2,500 opens the next
+// year at nothing, and sal sold in part opens at the year's average cost of
+// its opening and purchase.
+TEST_F(Year_End, AnItemSoldAtAMarginOpensTheNextYearAtCost)
+{
+    Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'CFT', 'Cubic Feet')");
+    Year_Conn.exec("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, StkReq, OpRate, OpQty, OpValue) VALUES"
+                   " (121, 'TEAK', 'Teak sizes', 1, 1, 2000, 100, 200000), (122, 'SAL', 'Sal sizes', 1, 1, 1500, 100, 150000)");
+    Year_Conn.exec("INSERT INTO Pur_Mast (Autotrno, BillNo, BillDate) VALUES (921, 'P-921', '2019-07-01')");
+    Year_Conn.exec("INSERT INTO Pur_Sub (MainAuto, ItemAuto, Qty, CFT, Amount) VALUES (921, 122, 10, 70, 107000)");
+    Year_Conn.exec("INSERT INTO Inv_Mast (Autotrno, BillNo, BillDate) VALUES (922, 'S-922', '2019-10-01')");
+    Year_Conn.exec("INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, CFT, Amount) VALUES (922, 121, 20, 100, 250000), (922, 122, 24, 120, 204000)");
+
+    ASSERT_TRUE(Make_Next_Year(next));
+    Year_End_Choice items;
+    items.items = true;
+    const Carry_Notes notes = Carry_Forward(Next_Db(), next, items);
+    EXPECT_TRUE(notes.stock.isEmpty()) << notes.stock.join(" | ").toStdString();
+    // SAL: 50 CFT at (150000 + 107000) / (100 + 70).
+    EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, OpValue) FROM ItemMaster ORDER BY Autotrno"),
+              QStringList({"TEAK/0/0", "SAL/50/75588.24"}));
+    Fill_Item_Summary(Next_Db(), "ws", "B", QDate(2020, 4, 1), QDate(2021, 3, 31), true);
+    EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, OpValue, ClQty, ClValue) FROM ItemSummary ORDER BY Autotrno"),
+              QStringList({"TEAK/0/0/0/0", "SAL/50/75588.24/50/75588.24"}));
 }
 
 // The year end against the stock summary with values of the same year: a
@@ -417,14 +444,14 @@ TEST_F(Year_End, TheStockOpensAtTheValuedSummarysClosing)
     QStringList codes, quantities, values;
     for (const report::Page &page : shown.pages) {
         codes << page.texts("ItemCode");
-        quantities << page.texts("ClosingQty");
-        values << page.texts("ClosingValue");
+        quantities << page.texts("ClQty");
+        values << page.texts("ClValue");
     }
     QStringList summary;
     for (int i = 0; i < codes.size(); ++i)
         summary << codes[i] + '/' + quantities.value(i) + '/' + values.value(i);
     summary.sort();
-    EXPECT_EQ(summary, QStringList({"PLANK/85.000/40250.00", "SAWN/3.500/1234.57", "SHORT/-3.000/-460.00"}));
+    EXPECT_EQ(summary, QStringList({"PLANK/85.000/42500.00", "SAWN/3.500/1234.57", "SHORT/-3.000/-300.00"}));
 
     YearEnd w;
     w.Form_Load();
@@ -433,7 +460,7 @@ TEST_F(Year_End, TheStockOpensAtTheValuedSummarysClosing)
     const QStringList warned = Prompts(boxes).filter("negative stock");
     ASSERT_EQ(warned.size(), 1) << Prompts(boxes).join(" | ").toStdString();
     EXPECT_TRUE(warned[0].contains("open 2020")) << warned[0].toStdString();
-    EXPECT_TRUE(warned[0].endsWith("SHORT Short ends: -3.000, value -460.00")) << warned[0].toStdString();
+    EXPECT_TRUE(warned[0].endsWith("SHORT Short ends: -3.000, value -300.00")) << warned[0].toStdString();
     EXPECT_FALSE(warned[0].contains("PLANK"));
     QStringList carried;
     db::Recordset rs = Next_Db().execute("SELECT ItemCode, OpQty, OpValue FROM ItemMaster WHERE StkReq = 1 ORDER BY ItemCode");

@@ -204,7 +204,7 @@ int main(int argc, char **argv)
                 // The closing stock the year end opens the next year with:
                 // the same lines read once over the whole year, no scratch table.
                 qint64 closingRows = 0;
-                const double closing = Seconds([&] { closingRows = Stock_Closing(conn, QString(), to).size(); });
+                const double closing = Seconds([&] { closingRows = Stock_Closing(conn, QString(), from, to).size(); });
                 std::printf("run %d: closing stock of every item as the year end carries it %.2f s (%lld rows)\n", run, closing, closingRows);
                 test::Print_Ratio("bal ^I (the closing stock)", closing, ledgerBal, "at most 1.0 x");
                 best(closingBest, closing);

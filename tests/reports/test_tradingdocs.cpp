@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cmath>
+
 using namespace report;
 
 namespace {
@@ -164,14 +166,15 @@ TEST_F(Trading_Documents, StockSummaryShowsClosingFiguresAndReadsBackFromPdf)
     Document("db_Mast", "D-1", QDate(2019, 5, 4), party, {{teak, 1, 90}});
     Insert("ItemSummary", {{"Autotrno", teak}, {"ItemCode", "AAA"}, {"OpQty", 99}, {"WsKey", "another workstation"}});
     const Layout qty = View("ItemStkSumm");
-    EXPECT_EQ(All(qty, "ClosingQty"), QStringList{"13.000"}) << "10 + 5 + 2 - 3 - 1, and no other workstation's row";
+    EXPECT_EQ(All(qty, "ClQty"), QStringList{"13.000"}) << "10 + 5 + 2 - 3 - 1, and no other workstation's row";
     EXPECT_EQ(All(qty, "CompanyName"), QStringList{"Shree Ram's Timber"});
     EXPECT_EQ(All(qty, "PeriodText"), QStringList{"From 01/04/2019 To 31/03/2020"});
 
     const Layout value = View("ItemStkSummVal");
-    EXPECT_EQ(All(value, "ClosingValue"), QStringList{"1210.00"}) << "1000 + 600 + 150 - 450 - 90: the lines' amounts, not the rate basis";
+    EXPECT_EQ(All(value, "ClValue"), QStringList{"1402.14"}) << "13 at the cost (1000 + 600 - 90) / (10 + 5 - 1)";
     const Layout form = View("FORM201C");
-    EXPECT_EQ(All(form, "ClosingQty"), QStringList{"12.000"}) << "the form's own columns: opening + incoming - outgoing";
+    EXPECT_EQ(All(form, "ClQty"), QStringList{"13.000"}) << "credit and debit notes in and out, as in the summary";
+    EXPECT_EQ(All(form, "ClValue"), QStringList{"1402.14"});
     EXPECT_EQ(All(form, "GstNoLine"), QStringList{"Sales Tax No. : RJ-VAT-0077"});
 
     if (QStandardPaths::findExecutable("gs").isEmpty())
@@ -180,6 +183,76 @@ TEST_F(Trading_Documents, StockSummaryShowsClosingFiguresAndReadsBackFromPdf)
     for (const char *expected : {"Shree Ram's Timber", "Item Stock Summary", "From 01/04/2019 To 31/03/2020", "TK01", "Teak Logs",
                                  "10.000", "13.000", "Grand Total"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+}
+
+// A figure as the page prints it, in its smallest unit (paisa or
+// thousandths), so sums are exact.
+qint64 Units(const QString &printed, int decimals)
+{
+    bool ok = false;
+    const double v = printed.toDouble(&ok);
+    EXPECT_TRUE(ok) << printed.toStdString();
+    return qRound64(v * std::pow(10.0, decimals));
+}
+
+// The valued summary reads across each row in quantity and value, with
+// credit and debit notes in its receipts and issues; every total is the sum
+// of the printed rows above it, also where the items close at half a paisa;
+// Form 201C closes each item as the summary does and names its HSN.
+TEST_F(Trading_Documents, ValuedSummaryReadsAcrossAndItsTotalsAreItsRows)
+{
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 doors = Item("DOOR-FR", "Door frames", 10, 1, 60000.01, 1, {{"HSNNo", "4418"}});
+    Document("Pur_Mast", "P-1", QDate(2019, 5, 1), party, {{doors, 8, 53250.38}});
+    Document("cr_Mast", "C-1", QDate(2019, 5, 2), party, {{doors, 1, 7500}});
+    Document("Inv_Mast", "S-1", QDate(2019, 5, 3), party, {{doors, 9, 75600.39}});
+    Document("db_Mast", "D-1", QDate(2019, 5, 4), party, {{doors, 2, 13000}});
+    // Three items each closing at 2 x 0.2525: 0.505 printed 0.51.
+    for (const char *code : {"H1", "H2", "H3"}) {
+        const qint32 half = Item(code, "Half paisa", 4, 1, 1.01);
+        Document("Inv_Mast", QString("S-") + code, QDate(2019, 6, 1), party, {{half, 2, 1}});
+    }
+    const Layout value = View("ItemStkSummVal");
+    const QStringList codes = All(value, "ItemCode");
+    ASSERT_EQ(codes, (QStringList{"DOOR-FR", "H1", "H2", "H3"}));
+    const struct {
+        const char *op, *in, *out, *closing;
+        int decimals;
+    } across[] = {{"OpQty", "RecQty", "IssueQty", "ClQty", 3}, {"OpValue", "RecValue", "IssueValue", "ClValue", 2}};
+    for (const auto &a : across) {
+        const QStringList op = All(value, a.op), in = All(value, a.in), out = All(value, a.out), closing = All(value, a.closing);
+        ASSERT_EQ(closing.size(), codes.size());
+        for (int i = 0; i < codes.size(); ++i)
+            EXPECT_EQ(Units(op[i], a.decimals) + Units(in[i], a.decimals) - Units(out[i], a.decimals), Units(closing[i], a.decimals))
+                << codes[i].toStdString() << ": " << op[i].toStdString() << " + " << in[i].toStdString() << " - "
+                << out[i].toStdString() << " = " << closing[i].toStdString();
+        if (a.decimals == 3) {
+            EXPECT_TRUE(All(value, "TotalClQty").isEmpty()) << "no total over items of different units";
+            continue;
+        }
+        for (const char *column : {a.op, a.in, a.out, a.closing}) {
+            qint64 rows = 0;
+            for (const QString &printed : All(value, column))
+                rows += Units(printed, a.decimals);
+            EXPECT_EQ(Units(All(value, QString("Total") + column).value(0), a.decimals), rows) << column;
+        }
+    }
+    EXPECT_EQ(All(value, "ClValue").mid(1), (QStringList{"0.51", "0.51", "0.51"}));
+    // The door frames' cost, (60,000.01 + 53,250.38 - 13,000) / (10 + 8 - 2)
+    // = 6,265.649375, values the 8 left (50,125.195), the sale and the
+    // credit note.
+    EXPECT_EQ(All(value, "CostRate").value(0), "6265.65");
+    EXPECT_EQ(All(value, "ClValue").value(0), "50125.20");
+    EXPECT_EQ(All(value, "TotalClValue"), QStringList{"50126.73"}) << "50,125.20 + 3 x 0.51";
+
+    const Layout form = View("FORM201C");
+    EXPECT_EQ(All(form, "ItemCode"), codes);
+    EXPECT_EQ(All(form, "HSNNo"), (QStringList{"4418", "", "", ""}));
+    EXPECT_EQ(All(form, "ClQty"), All(value, "ClQty"));
+    EXPECT_EQ(All(form, "ClValue"), All(value, "ClValue"));
+    EXPECT_EQ(All(form, "RecQty"), All(value, "RecQty")) << "incoming: the purchase and the credit note";
+    EXPECT_EQ(All(form, "IssueQty"), All(value, "IssueQty")) << "outgoing: the sale and the debit note";
+    EXPECT_EQ(All(form, "TotalClValue"), All(value, "TotalClValue"));
 }
 
 TEST_F(Trading_Documents, StockLedgerCarriesTheBalanceFromLineToLineOfEachItem)
@@ -192,8 +265,8 @@ TEST_F(Trading_Documents, StockLedgerCarriesTheBalanceFromLineToLineOfEachItem)
     Document("cr_Mast", "C-1", QDate(2019, 5, 4), party, {{teak, 2, 150}});
     const Layout l = View("ItemStkDetailVal");
     EXPECT_EQ(All(l, "Balance"), (QStringList{"10.000", "15.000", "12.000", "14.000", "4.000", "5.000"}));
-    EXPECT_EQ(All(l, "BalanceAmount"), (QStringList{"1000.00", "1600.00", "1150.00", "1300.00", "200.00", "260.00"}))
-        << "the lines' amounts carried, as the summary values the closing";
+    EXPECT_EQ(All(l, "BalanceAmount"), (QStringList{"1000.00", "1600.00", "1280.00", "1493.33", "200.00", "260.00"}))
+        << "the sale and the credit note at the cost 1600 / 15, as the summary values the closing";
     EXPECT_EQ(All(l, "Kind"), (QStringList{"Opening", "Purchase", "Sale", "Credit Note", "Opening", "Purchase"}));
     EXPECT_EQ(All(l, "GroupItemDesc"), (QStringList{"Teak Logs", "Sal Sizes"}));
 }

@@ -4,6 +4,7 @@
 
 #include "trading_fixture.h"
 
+#include "core/rounding.h"
 #include "core/scratch.h"
 #include "platform/report/formula.h"
 #include "reports/trading/FrmReport.h"
@@ -15,6 +16,7 @@
 namespace {
 
 const QDate From(2019, 5, 1), To(2019, 5, 31);
+const QDate Year_From(2019, 4, 1), Year_To(2020, 3, 31);
 
 class Stock_Fills : public Trading_Fixture {
 protected:
@@ -57,10 +59,16 @@ TEST_F(Stock_Fills, SummaryTakesTheOpeningAndThePeriodsMovementsOfMarkedStockIte
         const char *column;
         double teak, sal;
     } expected[] = {
-        {"OpQty", 10 - 2 + 1, 5},        {"OpValue", 1000 - 300 + 90, 250}, {"OpRate", 100, 50},
+        // The opening at the cost before From: the master's 1000 for 10.
+        {"OpQty", 10 - 2 + 1, 5},        {"OpValue", 9 * 100, 250},          {"OpRate", 100, 50},
         {"PurQty", 5 + 1 + 2, 10},       {"PurValue", 600 + 100 + 200, 530}, {"sALEQty", 3, 0},
         {"saleValue", 450, 0},           {"crQty", 2, 0},                    {"crValue", 100, 0},
         {"DbQty", 1, 0},                 {"DbValue", 80, 0},
+        // The period's cost (900 + 900 - 80) / (9 + 8 - 1) = 107.50 and
+        // (250 + 530) / 15 = 52; sales and credit notes move at it.
+        {"CostRate", 107.5, 52},         {"ClQty", 9 + 8 + 2 - 3 - 1, 15},   {"ClValue", 15 * 107.5, 15 * 52},
+        {"RecQty", 8 + 2, 10},           {"RecValue", 900 + 2 * 107.5, 530}, {"IssueQty", 3 + 1, 0},
+        {"IssueValue", 80 + 3 * 107.5, 0},
     };
     for (const auto &e : expected) {
         EXPECT_DOUBLE_EQ(Summary(Teak, e.column), e.teak) << e.column;
@@ -106,11 +114,13 @@ TEST_F(Stock_Fills, LedgerHasAnOpeningRowPerItemAndARowPerKindAndBillNumber)
                    .join('|');
     }
     const QStringList expected = {
-        "Teak|OP||OPENING STOCK|8|679|0|0|0|0",
+        // At the cost (800 + 900 - 80) / (8 + 8 - 1) = 108: purchases and
+        // debit notes at their amounts, sales and credit notes at cost.
+        "Teak|OP||OPENING STOCK|8|800|0|0|0|0",
         "Teak|PB|P-1|Ganesh Saw Mill|0|0|5|600|0|0",
         "Teak|DN|DN-1|Ganesh Saw Mill|0|0|0|0|1|80",
-        "Teak|SB|S-1|Mohan Furniture|0|0|0|0|3|450",
-        "Teak|CN|CN-1|Mohan Furniture|0|0|2|100|0|0",
+        "Teak|SB|S-1|Mohan Furniture|0|0|0|0|3|324",
+        "Teak|CN|CN-1|Mohan Furniture|0|0|2|216|0|0",
         "Teak|PB|P-2|Ganesh Saw Mill|0|0|3|300|0|0",
         "Sal|OP||OPENING STOCK|5|250|0|0|0|0",
         "Sal|PB|77|Ganesh Saw Mill|0|0|10|530|0|0",
@@ -191,6 +201,112 @@ TEST_F(Stock_Fills, APeriodFromBeforeEveryBillOpensWithTheMastersOpeningAlone)
     }
     EXPECT_DOUBLE_EQ(Summary(Teak, "sALEQty"), 2 + 3) << "S-0 now falls in the period";
     EXPECT_EQ(Number("SELECT COUNT(*) FROM ItemDetail WHERE TRANSTYPE='SB' AND BILLNO='S-0'"), 1.0);
+}
+
+// A year of items, each closing at its quantity times the weighted average
+// cost of its opening and purchases net of debit notes, worked out here
+// from the documents' own figures: the summary, the year end's closing and
+// the stock ledger's last balance all close each item so.
+class Stock_At_Cost : public Trading_Fixture {
+protected:
+    struct Moved {
+        double qty, cft, amount; // a line's pieces, its volume (0: none) and its amount
+    };
+    struct Case {
+        const char *code;
+        bool counted; // a unit of pieces, else cubic feet
+        double opQty, opValue;
+        QVector<Moved> purchases, sales, credits, debits; // the notes keep no volume
+    };
+
+    // A line's quantity in its item's unit, as the item's unit reads it.
+    static double In_Unit(const Case &c, const Moved &m) { return c.counted || m.cft == 0 ? m.qty : m.cft; }
+    static double Sum(const Case &c, const QVector<Moved> &lines, bool amounts)
+    {
+        // Each line's amount to the paisa as its bill shows it, the sum of
+        // the quantities to the thousandth as the summary prints it.
+        double total = 0;
+        for (const Moved &m : lines)
+            total += amounts ? Round_Half_Away(m.amount, 2) : In_Unit(c, m);
+        return Round_Half_Away(total, amounts ? 2 : 3);
+    }
+    static double Cost(const Case &c)
+    {
+        const double qty = c.opQty + Sum(c, c.purchases, false) - Sum(c, c.debits, false);
+        const double value = c.opValue + Sum(c, c.purchases, true) - Sum(c, c.debits, true);
+        return qty == 0 ? 0 : value / qty;
+    }
+    static double Closing_Qty(const Case &c)
+    {
+        return c.opQty + Sum(c, c.purchases, false) + Sum(c, c.credits, false) - Sum(c, c.sales, false) - Sum(c, c.debits, false);
+    }
+};
+
+TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
+{
+    Insert("UnitMast", {{"Autotrno", 2}, {"Code", "PCS"}, {"Name", "Pieces"}});
+    const QVector<Case> cases = {
+        // Doors counted by the piece though their lines carry a volume.
+        {"DOOR", true, 10, 5000, {{6, 9.5, 3300}}, {{12, 20, 9000}}, {{1, 0, 700}}, {{2, 0, 1100}}},
+        // Sawn wood in cubic feet, its notes in cubic feet too.
+        {"SAWN", false, 100, 200000, {{4, 20.5, 41205.5}}, {{30, 115.25, 300000}}, {{2.5, 0, 6000}}, {{1.25, 0, 2500}}},
+        // Bought at 2,000, all sold at 2,500: nothing left, worth nothing.
+        {"SOLDOUT", false, 100, 200000, {}, {{20, 100, 250000}}, {}, {}},
+        // Sold beyond its stock: below nothing at the same cost.
+        {"BELOW", true, 2, 200, {{3, 0, 360}}, {{8, 0, 1000}}, {}, {}},
+        // Closings of exactly half a paisa, 2 x 0.2525 and 2 x 12.5025.
+        {"HALF1", true, 4, 1.01, {}, {{2, 0, 1}}, {}, {}},
+        {"HALF2", true, 8, 100.02, {}, {{6, 0, 90}}, {}, {}},
+        // A purchase of a half paisa, taken as its printed 1,234.57.
+        {"HALFBUY", false, 0, 0, {{2, 3.5, 1234.565}}, {{1, 1, 500}}, {}, {}},
+        // Sold without ever being bought or opened: no cost to value it at.
+        {"NOCOST", true, 0, 0, {}, {{5, 0, 50}}, {}, {}},
+    };
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    int bill = 0;
+    const auto document = [&](const char *headers, qint32 item, const Moved &m, bool volume) {
+        const qint32 id = Document(headers, QString("B-%1").arg(++bill), QDate(2019, 4, 1).addDays(bill), party, {});
+        QVariantMap line = {{"MainAuto", id}, {"ItemAuto", item}, {"Qty", m.qty}, {"Amount", m.amount}};
+        if (volume)
+            line["CFT"] = m.cft;
+        Insert(QString(headers).replace("Mast", "Sub"), line);
+    };
+    QMap<QString, qint32> ids;
+    for (const Case &c : cases) {
+        const qint32 item = Item(c.code, QString(c.code).toLower(), c.opQty, 1, c.opValue, 1, {{"UnitAuto", c.counted ? 2 : 1}});
+        ids[c.code] = item;
+        for (const Moved &m : c.purchases)
+            document("Pur_Mast", item, m, true);
+        for (const Moved &m : c.sales)
+            document("Inv_Mast", item, m, true);
+        for (const Moved &m : c.credits)
+            document("cr_Mast", item, m, false);
+        for (const Moved &m : c.debits)
+            document("db_Mast", item, m, false);
+    }
+    Fill_Item_Summary(Year_Conn, "ws", "B", Year_From, Year_To, true);
+    Fill_Item_Detail(Year_Conn, "ws", "B", Year_From, Year_To);
+    QMap<qint64, Stock_Closing_Row> carried;
+    for (const Stock_Closing_Row &r : Stock_Closing(Year_Conn, QString(), Year_From, Year_To))
+        carried[r.item] = r;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const qint32 item = ids[c.code];
+        const double quantity = Closing_Qty(c), value = Round_Half_Away(quantity * Cost(c), 2);
+        const QString row = QString(" FROM ItemSummary WHERE WsKey='ws' AND Autotrno=%1").arg(item);
+        EXPECT_NEAR(Number("SELECT ClQty" + row), quantity, 1e-9);
+        EXPECT_NEAR(Number("SELECT ClValue" + row), value, 1e-9);
+        EXPECT_NEAR(Number("SELECT CostRate" + row), Cost(c), 1e-6);
+        // The year end carries the same closing.
+        EXPECT_NEAR(carried.value(item).quantity, quantity, 1e-9);
+        EXPECT_NEAR(carried.value(item).value, value, 1e-9);
+        // The stock ledger's balance closes there.
+        const double balance = Number(QString("SELECT SUM(OpVal + RECVAL - ISSUEVAL) FROM ItemDetail WHERE WsKey='ws' AND ITEMAUTO=%1").arg(item));
+        EXPECT_EQ(Round_Half_Away(balance, 2), value);
+    }
+    EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='SOLDOUT'"), 0.0) << "not 200,000 - 250,000";
+    EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='HALF1'"), 0.51);
+    EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='HALF2'"), 25.01);
 }
 
 TEST_F(Stock_Fills, MarkersThatMeanSomethingToSqlAreTakenLiterally)

@@ -350,52 +350,48 @@ ReportDef Depreciation_Document()
                       true));
 }
 
-// Closing quantity of a stock row: the opening, the receipts (purchases and
-// credit notes) in, the issues (sales and debit notes) out.
-const QString Closing_Qty = QStringLiteral("{Command.OpQty} + {Command.PurQty} + {Command.crQty} - {Command.sALEQty} - {Command.DbQty}");
-
 ReportDef Stock_Summary_Document()
 {
-    Doc_Plan p = Plan(QStringLiteral("Item Stock Summary"),
+    return Build(Plan(QStringLiteral("Item Stock Summary"),
                       {Text_Col("Item Code", "ItemCode", 60), Text_Col("Item Name", "ItemDesc", 129), Qty_Col("Opening", "OpQty", 50),
                        Qty_Col("Purchase", "PurQty", 50), Qty_Col("Credit Note", "crQty", 50), Qty_Col("Sale", "sALEQty", 50),
-                       Qty_Col("Debit Note", "DbQty", 50), Qty_Col("Closing", "@ClosingQty", 50)});
-    p.formulas << FormulaDef{QStringLiteral("ClosingQty"), Closing_Qty};
-    return Build(p);
+                       Qty_Col("Debit Note", "DbQty", 50), Qty_Col("Closing", "ClQty", 50)}));
 }
 
+// Each row reads across, in quantity and in value: the opening, the
+// receipts (purchases at their amounts, credit notes at cost), the issues
+// (debit notes at their amounts, sales at cost) and the closing at the
+// period's cost. The figures are stored as printed, so every total is the
+// sum of the rows above it. Values are totalled, quantities not: the items
+// are kept in units of their own, and their room goes to the item's name.
 ReportDef Stock_Summary_Value_Document()
 {
-    Doc_Plan p = Plan(QStringLiteral("Item Stock Summary With Value"),
-                      {Text_Col("Item Code", "ItemCode", 56), Text_Col("Item Name", "ItemDesc", 116), Qty_Col("Op. Qty", "OpQty", 50),
-                       Amount_Col("Op. Value", "OpValue", 62), Qty_Col("Pur. Qty", "PurQty", 50), Amount_Col("Pur. Value", "PurValue", 62),
-                       Qty_Col("CN Qty", "crQty", 44), Qty_Col("Sale Qty", "sALEQty", 50), Amount_Col("Sale Value", "saleValue", 62),
-                       Qty_Col("DN Qty", "DbQty", 44), Qty_Col("Cl. Qty", "@ClosingQty", 50),
-                       Col{QStringLiteral("Rate Per"), QStringLiteral("OpRate"), 50, 2, false}, Amount_Col("Cl. Value", "@ClosingValue", 70)},
-                      true);
-    // The item's rate is the basis its rate is quoted per, not a price: the
-    // closing is valued as its opening is, at the amounts of its lines, and
-    // the year end opens the next year at this value.
-    p.formulas << FormulaDef{QStringLiteral("ClosingQty"), Closing_Qty}
-               << FormulaDef{QStringLiteral("ClosingValue"), Stock_Closing_Value_Formula};
-    return Build(p);
+    return Build(Plan(QStringLiteral("Item Stock Summary With Value"),
+                      {Text_Col("Item Code", "ItemCode", 52), Text_Col("Item Name", "ItemDesc", 138), Qty_Col("Op. Qty", "OpQty", 58, false),
+                       Amount_Col("Op. Value", "OpValue", 78), Qty_Col("Rec. Qty", "RecQty", 58, false), Amount_Col("Rec. Value", "RecValue", 78),
+                       Qty_Col("Issue Qty", "IssueQty", 58, false), Amount_Col("Issue Value", "IssueValue", 78),
+                       Amount_Col("Cost Rate", "CostRate", 52, false), Qty_Col("Cl. Qty", "ClQty", 58, false),
+                       Amount_Col("Cl. Value", "ClValue", 78)},
+                      true));
 }
 
+// Incoming are the purchases and credit notes, outgoing the sales and debit
+// notes; the closing is the stock summary's.
 ReportDef Form201C_Document()
 {
     Doc_Plan p;
     p.presets = 4;
     p.presetNames = {{1, QStringLiteral("CompanyName")}, {2, QStringLiteral("GstNo")}, {3, QStringLiteral("Date1")}, {4, QStringLiteral("Date2")}};
-    p.formulas << FormulaDef{QStringLiteral("GstNoLine"), QStringLiteral("'Sales Tax No. : ' & {@GstNo}")}
-               << FormulaDef{QStringLiteral("ClosingQty"), QStringLiteral("{Command.OpQty} + {Command.PurQty} - {Command.sALEQty}")}
-               << FormulaDef{QStringLiteral("ClosingValue"), QStringLiteral("{@ClosingQty} * {Command.OpRate}")};
+    p.formulas << FormulaDef{QStringLiteral("GstNoLine"), QStringLiteral("'Sales Tax No. : ' & {@GstNo}")};
     p.third = QStringLiteral("GstNoLine");
     p.title = QStringLiteral("FORM 201C");
-    p.columns = {Col{QStringLiteral("Sr."), QStringLiteral("=RecordNumber"), 24, -1, false, QStringLiteral("SrNo")},
-                 Text_Col("Item Code", "ItemCode", 56), Text_Col("Name Of Item", "ItemDesc", 130), Text_Col("HSN Code", "@Blank", 44),
-                 Qty_Col("Opening Qty", "OpQty", 56), Qty_Col("Incomming Qty", "PurQty", 56), Qty_Col("Outgoing Qty", "sALEQty", 56),
-                 Qty_Col("Closing Qty", "@ClosingQty", 56), Amount_Col("Closing Value", "@ClosingValue", 60)};
-    p.formulas << FormulaDef{QStringLiteral("Blank"), QStringLiteral("''")};
+    // Across the page: a year's closing value in crores and its HSN beside
+    // the item's name read at full size.
+    p.landscape = true;
+    p.columns = {Col{QStringLiteral("Sr."), QStringLiteral("=RecordNumber"), 28, -1, false, QStringLiteral("SrNo")},
+                 Text_Col("Item Code", "ItemCode", 72), Text_Col("Name Of Item", "ItemDesc", 206), Text_Col("HSN Code", "HSNNo", 56),
+                 Qty_Col("Opening Qty", "OpQty", 76), Qty_Col("Incomming Qty", "RecQty", 76), Qty_Col("Outgoing Qty", "IssueQty", 76),
+                 Qty_Col("Closing Qty", "ClQty", 76), Amount_Col("Closing Value", "ClValue", 100)};
     return Build(p);
 }
 
@@ -406,8 +402,8 @@ ReportDef Stock_Ledger_Document(bool withValue)
     Doc_Plan p = Plan(withValue ? QStringLiteral("Item Stock Detail With Value") : QStringLiteral("Item Stock Detail"), {}, withValue);
     p.running << RunningTotalDef{QStringLiteral("BalanceQty"), QStringLiteral("{Command.OpQty} + {Command.RECQTY} - {Command.ISSUEQTY}"),
                                  QStringLiteral("sum"), 1};
-    // The value is carried as the stock summary values it, at the amounts
-    // of the lines: the item's rate is the basis its rate is quoted per.
+    // The value is carried at cost, as the stock summary values it: the
+    // fill gives each row its value.
     p.running << RunningTotalDef{QStringLiteral("BalanceValue"), QStringLiteral("{Command.OpVal} + {Command.RECVAL} - {Command.ISSUEVAL}"),
                                  QStringLiteral("sum"), 1};
     p.formulas << FormulaDef{QStringLiteral("Kind"),

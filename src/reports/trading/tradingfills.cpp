@@ -1,6 +1,5 @@
 #include "reports/trading/tradingfills.h"
 
-#include "core/rounding.h"
 #include "core/scratch.h"
 #include "core/session.h"
 #include "lookup/marker.h"
@@ -55,12 +54,13 @@ struct Line_Kind {
     const char *code;    // the ledger's kind of row
     bool receipt;        // purchases and credit notes come in
     bool hasVolume;      // the line table keeps a CFT beside the Qty
+    bool atCost;         // moves stock at the period's cost, not at its amounts
 };
 constexpr Line_Kind Kinds[] = {
-    {"Pur_Sub", "Pur_Mast", "PB", true, true},
-    {"Inv_Sub", "Inv_Mast", "SB", false, true},
-    {"Cr_Sub", "Cr_Mast", "CN", true, false},
-    {"Db_Sub", "Db_Mast", "DN", false, false},
+    {"Pur_Sub", "Pur_Mast", "PB", true, true, false},
+    {"Inv_Sub", "Inv_Mast", "SB", false, true, true},
+    {"Cr_Sub", "Cr_Mast", "CN", true, false, true},
+    {"Db_Sub", "Db_Mast", "DN", false, false, false},
 };
 
 // A table of the connection's own database (`database` empty) or of another
@@ -129,83 +129,91 @@ QString Items_Among(const QString &column, const QString &items)
     return items.isEmpty() ? QString() : QStringLiteral(" And ") + column + QStringLiteral(" In (") + items + QLatin1Char(')');
 }
 
-// The lines of a kind joined to their bills and to the marked stock items
-// (among items alone, where given: their lines are read by their item).
-QString Marked_Lines(const Line_Kind &k, const QString &marker, const QString &items = QString())
+// A figure summed in doubles as the exact decimal it stands for (its 15
+// significant digits), rounded half away from zero as the documents show
+// it: quantities to three decimals, values to the paisa. The valuation works
+// on these, so each step takes the figure the page prints for the step
+// before it.
+QString Decimal_Of(const QString &expr, int decimals)
 {
-    const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
-    return QStringLiteral(" From ") + lines + QStringLiteral(" Inner Join ") + headers + QStringLiteral(" On ") + headers
-        + QStringLiteral(".Autotrno=") + lines + QStringLiteral(".MainAuto Inner join ItemMaster On ItemMaster.Autotrno=")
-        + lines + QStringLiteral(".ItemAuto where stkreq=1 And ") + Marked_Item_Condition(marker)
-        + Items_Among(lines + QStringLiteral(".ItemAuto"), items);
+    return QStringLiteral("round(cast(ifnull(") + expr + QStringLiteral(",0) as decimal(36,12)),") + QString::number(decimals)
+        + QLatin1Char(')');
 }
 
-// The kinds of document with a bill dated before From: only their lines
-// can count in an opening. A year's documents all lie within the year, so
-// for a period from its first day there are none, and the opening takes no
-// pass over the year's lines at all.
-QVector<const Line_Kind *> Kinds_Before(db::Connection &conn, const QDate &from)
+// A line's amount to the paisa, as its document shows it: a sum of lines
+// and a bill's row of the stock ledger then add up to the same paisa.
+QString Line_Amount(const QString &lines)
 {
-    QStringList probes;
-    for (const Line_Kind &k : Kinds)
-        probes << QStringLiteral("EXISTS (SELECT 1 FROM ") + QLatin1String(k.headers) + QStringLiteral(" WHERE BillDate < '")
-                      + Sql_Date(from) + QStringLiteral("')");
-    const db::Recordset rs = conn.execute(QStringLiteral("SELECT ") + probes.join(QLatin1Char(',')));
-    QVector<const Line_Kind *> out;
-    for (int i = 0; i < probes.size(); ++i)
-        if (rs.valueAt(0, i).toInt() != 0)
-            out << &Kinds[i];
-    return out;
+    return Decimal_Of(lines + QStringLiteral(".Amount"), 2);
 }
 
-// Every marked stock item's net quantity and amount of the lines dated
-// before From of the kinds given: one row per item that has such lines.
-QString Opening_Sql(const QVector<const Line_Kind *> &kinds, const QString &marker, const QDate &from, const QString &countedIds,
-                    const QString &items)
+// The quotient of a value by a quantity, or 0 where there is no quantity.
+QString At_Cost(const QString &quantity, const QString &value, const QString &basisQuantity)
 {
-    QStringList parts;
-    for (const Line_Kind *k : kinds) {
-        const QString sign = k->receipt ? QString() : QStringLiteral("-1 * ");
-        parts << QStringLiteral(" Select itemAuto,") + sign + Quantity_Of(*k, countedIds, QLatin1String(k->lines)) + QStringLiteral(" as Qty,") + sign + QLatin1String(k->lines)
-                     + QStringLiteral(".Amount as Amount") + Marked_Lines(*k, marker, items) + QStringLiteral(" And  BillDate < '")
-                     + Sql_Date(from) + QLatin1Char('\'');
-    }
-    return QStringLiteral("select itemAuto,Sum(Qty) as OpQty,Sum(AMount) as OpValue from (") + parts.join(QStringLiteral(" union all"))
-        + QStringLiteral(" ) as a group by itemAuto");
-}
-
-// The item master's opening quantity and value as at From, from an item
-// master joined as "itemmaster": its own opening plus that of its lines
-// before From (Opening_Sql). Without such lines it is the master's alone.
-struct Opening_Columns {
-    QString join, qty, value;
-};
-Opening_Columns Opening_Of(db::Connection &conn, const QString &marker, const QDate &from, const QString &countedIds,
-                           const QString &items = QString())
-{
-    const QVector<const Line_Kind *> kinds = Kinds_Before(conn, from);
-    if (kinds.isEmpty())
-        return {QString(), QStringLiteral("itemmaster.opQty"), QStringLiteral("itemmaster.OpValue")};
-    return {QStringLiteral(" Left Join (") + Opening_Sql(kinds, marker, from, countedIds, items)
-                + QStringLiteral(") op On op.itemAuto=itemmaster.Autotrno"),
-            QStringLiteral("itemmaster.opQty + ifnull(op.OpQty,0)"), QStringLiteral("itemmaster.OpValue + ifnull(op.OpValue,0)")};
-}
-
-// One kind's lines of the period summed per item, of every item: the
-// summary keeps the sums of its marked stock items alone as it joins them
-// to the items, so the lines need not meet the items here, and are read
-// once through a hash of the period's bills.
-QString Period_Sql(const Line_Kind &k, const QDate &from, const QDate &to, const QString &countedIds)
-{
-    const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
-    return QStringLiteral("Select ") + lines + QStringLiteral(".ItemAuto,Sum(") + Quantity_Of(k, countedIds, lines) + QStringLiteral(") as Qty,Sum(")
-        + lines + QStringLiteral(".Amount) as Amount From ") + lines + QStringLiteral(" Inner Join ") + headers + QStringLiteral(" On ")
-        + headers + QStringLiteral(".Autotrno=") + lines + QStringLiteral(".MainAuto Where ") + headers + QStringLiteral(".BillDate >='")
-        + Sql_Date(from) + QStringLiteral("' And ") + headers + QStringLiteral(".BillDate <='") + Sql_Date(to) + QStringLiteral("' Group By ")
-        + lines + QStringLiteral(".ItemAuto");
+    return QStringLiteral("if(") + basisQuantity + QStringLiteral("=0,0,") + quantity + QStringLiteral("*") + value + QStringLiteral("/")
+        + basisQuantity + QLatin1Char(')');
 }
 
 } // namespace
+
+QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const QDate &from, const QDate &to,
+                            const QString &itemCondition, const QString &items)
+{
+    // Each kind's lines up to the period's end in one pass, summed per item
+    // before From and within the period; the items are met only after the
+    // sums, through a hash of the grouped rows.
+    const QString countedIds = Counted_Item_Ids(conn, database);
+    const QString before = QStringLiteral("h.BillDate<'") + Sql_Date(from) + QLatin1Char('\'');
+    const QString amount = Line_Amount(QStringLiteral("l"));
+    const QString last = Sql_Date(std::max(to, from.addDays(-1)));
+    const char *aliases[] = {"pb", "sb", "cn", "dn"};
+    QString joins;
+    for (int n = 0; n < 4; ++n) {
+        const Line_Kind &k = Kinds[n];
+        const QString a = QLatin1String(aliases[n]), qty = Quantity_Of(k, countedIds, QStringLiteral("l"));
+        joins += QStringLiteral(" Left Join (Select l.ItemAuto,Sum(if(") + before + QLatin1Char(',') + qty + QStringLiteral(",0)) as bQty,Sum(if(")
+            + before + QLatin1Char(',') + amount + QStringLiteral(",0)) as bAmount,Sum(if(") + before + QStringLiteral(",0,") + qty
+            + QStringLiteral(")) as Qty,Sum(if(") + before + QStringLiteral(",0,") + amount + QStringLiteral(")) as Amount From ")
+            + Table_In(database, k.lines) + QStringLiteral(" l Inner Join ") + Table_In(database, k.headers)
+            + QStringLiteral(" h On h.Autotrno=l.MainAuto Where h.BillDate<='") + last + QLatin1Char('\'')
+            + Items_Among(QStringLiteral("l.ItemAuto"), items) + QStringLiteral(" Group By l.ItemAuto) ") + a + QStringLiteral(" On ") + a
+            + QStringLiteral(".ItemAuto=itemmaster.Autotrno");
+    }
+    const auto q3 = [](const QString &e) { return Decimal_Of(e, 3); };
+    const auto v2 = [](const QString &e) { return Decimal_Of(e, 2); };
+    const QString sums = QStringLiteral("Select itemmaster.Autotrno,itemmaster.ItemCode,itemmaster.ItemDesc,ifnull(itemmaster.HSNNo,'') as HSNNo,"
+                                        "itemmaster.OpRate,")
+        + q3(QStringLiteral("itemmaster.OpQty")) + QStringLiteral(" as mQty,") + v2(QStringLiteral("itemmaster.OpValue")) + QStringLiteral(" as mValue,")
+        + q3(QStringLiteral("pb.bQty")) + QStringLiteral(" as bPurQty,") + v2(QStringLiteral("pb.bAmount")) + QStringLiteral(" as bPurValue,")
+        + q3(QStringLiteral("sb.bQty")) + QStringLiteral(" as bSaleQty,") + q3(QStringLiteral("cn.bQty")) + QStringLiteral(" as bCrQty,")
+        + q3(QStringLiteral("dn.bQty")) + QStringLiteral(" as bDbQty,") + v2(QStringLiteral("dn.bAmount")) + QStringLiteral(" as bDbValue,")
+        + q3(QStringLiteral("pb.Qty")) + QStringLiteral(" as PurQty,") + v2(QStringLiteral("pb.Amount")) + QStringLiteral(" as PurValue,")
+        + q3(QStringLiteral("sb.Qty")) + QStringLiteral(" as SaleQty,") + v2(QStringLiteral("sb.Amount")) + QStringLiteral(" as SaleValue,")
+        + q3(QStringLiteral("cn.Qty")) + QStringLiteral(" as CrQty,") + v2(QStringLiteral("cn.Amount")) + QStringLiteral(" as CrValue,")
+        + q3(QStringLiteral("dn.Qty")) + QStringLiteral(" as DbQty,") + v2(QStringLiteral("dn.Amount")) + QStringLiteral(" as DbValue From ")
+        + Table_In(database, "ItemMaster") + QStringLiteral(" itemmaster") + joins + QStringLiteral(" Where ") + itemCondition
+        + Items_Among(QStringLiteral("itemmaster.Autotrno"), items);
+    // The opening at From is the stock of the lines before it valued the
+    // same way: at the cost of the item master's opening and the purchases
+    // before From, net of the debit notes.
+    const QString openingQty = QStringLiteral("(s.mQty+s.bPurQty+s.bCrQty-s.bSaleQty-s.bDbQty)");
+    const QString opening = QStringLiteral("Select s.*,") + openingQty + QStringLiteral(" as OpQty,round(")
+        + At_Cost(openingQty, QStringLiteral("(s.mValue+s.bPurValue-s.bDbValue)"), QStringLiteral("(s.mQty+s.bPurQty-s.bDbQty)"))
+        + QStringLiteral(",2) as OpValue From (") + sums + QStringLiteral(") s");
+    // The period's cost: its opening and its purchases, net of the debit
+    // notes that sent purchases back at their own amounts. Sales and credit
+    // notes move at that cost; whatever is left closes at it.
+    const QString basisQty = QStringLiteral("(o.OpQty+o.PurQty-o.DbQty)"), basisValue = QStringLiteral("(o.OpValue+o.PurValue-o.DbValue)");
+    const QString closingQty = QStringLiteral("(o.OpQty+o.PurQty+o.CrQty-o.SaleQty-o.DbQty)");
+    const QString closingValue = QStringLiteral("round(") + At_Cost(closingQty, basisValue, basisQty) + QStringLiteral(",2)");
+    const QString receivedValue = QStringLiteral("round(o.PurValue+") + At_Cost(QStringLiteral("o.CrQty"), basisValue, basisQty) + QStringLiteral(",2)");
+    return QStringLiteral("Select o.Autotrno,o.ItemCode,o.ItemDesc,o.HSNNo,o.OpRate,o.OpQty,o.OpValue,o.PurQty,o.PurValue,o.SaleQty,"
+                          "o.SaleValue,o.CrQty,o.CrValue,o.DbQty,o.DbValue,")
+        + At_Cost(QStringLiteral("1"), basisValue, basisQty) + QStringLiteral(" as CostRate,o.PurQty+o.CrQty as RecQty,") + receivedValue
+        + QStringLiteral(" as RecValue,o.SaleQty+o.DbQty as IssueQty,o.OpValue+") + receivedValue + QLatin1Char('-') + closingValue
+        + QStringLiteral(" as IssueValue,") + closingQty + QStringLiteral(" as ClQty,") + closingValue + QStringLiteral(" as ClValue From (")
+        + opening + QStringLiteral(") o");
+}
 
 QString Sql_Date(const QDate &date)
 {
@@ -271,30 +279,21 @@ void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDat
 void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
                        const QDate &to, bool markEveryItem)
 {
-    // The item's row with the opening and the four movements of the period
-    // each summed per item beside it; an item without lines of a kind keeps
-    // 0 there, and one without lines before From keeps the master's opening.
-    const char *aliases[] = {"pb", "sb", "cn", "dn"};
     Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemSummary"), Scratch_Indexes(QStringLiteral("ItemSummary"))), owner, [&] {
         if (markEveryItem)
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
-        const QString countedIds = Counted_Item_Ids(conn);
-        const Opening_Columns op = Opening_Of(conn, marker, from, countedIds);
-        QString sql = Year_Lines_Read_Settings(conn) + QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
-                                     "sALEQty,saleValue,crQty,crValue,DbQty,DbValue,WsKey) Select itemmaster.Autotrno,itemcode,itemdesc,"
-                                     "'' as Name,")
-            + op.qty + QLatin1Char(',') + op.value
-            + QStringLiteral(",OpRate,ifnull(pb.Qty,0),ifnull(pb.Amount,0),ifnull(sb.Qty,0),ifnull(sb.Amount,0),ifnull(cn.Qty,0),"
-                             "ifnull(cn.Amount,0),ifnull(dn.Qty,0),ifnull(dn.Amount,0),")
-            + Lit(owner) + QStringLiteral(" from itemmaster") + op.join;
-        for (int i = 0; i < 4; ++i)
-            sql += QStringLiteral(" Left Join (") + Period_Sql(Kinds[i], from, to, countedIds) + QStringLiteral(") ")
-                + QLatin1String(aliases[i]) + QLatin1Char(' ') + QStringLiteral("On ") + QLatin1String(aliases[i])
-                + QStringLiteral(".itemAuto=itemmaster.Autotrno");
         // The summary lists its rows in the order they were written: the
         // items' own, whichever way the server joins the sums to them.
-        sql += QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker) + QStringLiteral(" Order By itemmaster.Autotrno");
-        conn.exec(sql);
+        conn.exec(Year_Lines_Read_Settings(conn)
+                  + QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
+                                   "sALEQty,saleValue,crQty,crValue,DbQty,DbValue,HSNNo,CostRate,RecQty,RecValue,IssueQty,IssueValue,"
+                                   "ClQty,ClValue,WsKey) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',v.OpQty,v.OpValue,v.OpRate,v.PurQty,"
+                                   "v.PurValue,v.SaleQty,v.SaleValue,v.CrQty,v.CrValue,v.DbQty,v.DbValue,v.HSNNo,v.CostRate,v.RecQty,"
+                                   "v.RecValue,v.IssueQty,v.IssueValue,v.ClQty,v.ClValue,")
+                  + Lit(owner) + QStringLiteral(" From (")
+                  + Stock_Valuation_Sql(conn, QString(), from, to,
+                                        QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker))
+                  + QStringLiteral(") v Order By v.Autotrno"));
     });
 }
 
@@ -336,9 +335,16 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // them on the grouped rows: the lines need not meet their items.
         const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"));
         const QString grouped = QStringLiteral("(SELECT l.ItemAuto,Min(l.MainAuto) as Bill,Sum(ifnull(l.Qty,0)) as Qty,Sum(") + volume
-            + QStringLiteral(") as Volume,Sum(l.Amount) as Amount From ") + lines + QStringLiteral(" l Inner Join ") + keys
+            + QStringLiteral(") as Volume,Sum(") + Line_Amount(QStringLiteral("l")) + QStringLiteral(") as Amount From ") + lines + QStringLiteral(" l Inner Join ") + keys
             + QStringLiteral(" On n.Autotrno=l.MainAuto") + (items.isEmpty() ? QString() : QStringLiteral(" Where l.ItemAuto In (") + items + QLatin1Char(')'))
             + QStringLiteral(" Group By l.ItemAuto,n.Bill Order By Null) as g");
+        // Purchases and debit notes move at their own amounts, which make
+        // the period's cost; sales and credit notes move at that cost, read
+        // from the item's opening row.
+        const QString value = k.atCost ? quantity + QStringLiteral("*ifnull(o.CostRate,0)") : QStringLiteral("g.Amount");
+        const QString cost = k.atCost ? QStringLiteral(" LEFT JOIN ItemDetail o ON o.ITEMAUTO=g.ItemAuto AND o.TRANSTYPE='OP' AND o.WsKey=")
+                + Lit(owner)
+                                    : QString();
         // The grouped rows find their items and bills through hashes of
         // the keys rather than a lookup row by row (Year_Lines_Read_Settings);
         // the groups come in no particular order (no two rows of a kind
@@ -347,11 +353,12 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // lines are few: read by their item, they meet their bills by key.
         movements << settings + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
                          + QStringLiteral(",TRANSTYPE,WsKey) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
-                         + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,") + quantity + QStringLiteral(",g.Amount,'")
-                         + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner) + QStringLiteral(" FROM ") + grouped
+                         + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,") + quantity + QLatin1Char(',') + value
+                         + QStringLiteral(",'") + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner) + QStringLiteral(" FROM ") + grouped
                          + QStringLiteral(" INNER JOIN ItemMaster ON ItemMaster.Autotrno=g.ItemAuto INNER JOIN ") + headers
                          + QStringLiteral(" ON ") + headers + QStringLiteral(".Autotrno=g.Bill INNER JOIN MASTER ON MASTER.AUTOTRNO=")
-                         + headers + QStringLiteral(".PARTYAUTO where stkreq=1 And ") + Marked_Item_Condition(marker);
+                         + headers + QStringLiteral(".PARTYAUTO") + cost + QStringLiteral(" where stkreq=1 And ")
+                         + Marked_Item_Condition(marker);
     }
     // The stock ledger reads every row of the fill in item and date order:
     // sorted by the read (Item_Detail_Rows_Sql) in less time than an index
@@ -359,12 +366,15 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
     Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemDetail"), {}), owner, [&] {
         if (markEveryItem)
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
-        const Opening_Columns op = Opening_Of(conn, marker, from, countedIds, items);
-        conn.exec(QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,WsKey) "
-                                 "Select itemmaster.Autotrno,itemcode,itemdesc,'','OP','OPENING STOCK',")
-                  + op.qty + QLatin1Char(',') + op.value + QStringLiteral(",OpRate,") + Lit(owner) + QStringLiteral(" from itemmaster")
-                  + op.join + QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker)
-                  + Items_Among(QStringLiteral("itemmaster.Autotrno"), items));
+        // The opening and the period's cost as the stock summary values them.
+        conn.exec(settings
+                  + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,"
+                                   "CostRate,WsKey) Select v.Autotrno,v.ItemCode,v.ItemDesc,'','OP','OPENING STOCK',v.OpQty,v.OpValue,"
+                                   "v.OpRate,v.CostRate,")
+                  + Lit(owner) + QStringLiteral(" From (")
+                  + Stock_Valuation_Sql(conn, QString(), from, to, QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker),
+                                        items)
+                  + QStringLiteral(") v"));
         for (const QString &sql : movements)
             conn.exec(sql);
     });
@@ -446,49 +456,21 @@ Rows_Read Take_Stock_Ledger_Rows()
     return std::exchange(Kept_Stock_Read(), nullptr);
 }
 
-const QString Stock_Closing_Value_Formula =
-    QStringLiteral("{Command.OpValue} + {Command.PurValue} + {Command.crValue} - {Command.saleValue} - {Command.DbValue}");
-
-double Stock_Closing_Value(double opValue, double purValue, double crValue, double saleValue, double dbValue)
+QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &database, const QDate &from, const QDate &to)
 {
-    // Added up in the order the document's formula adds them, and rounded
-    // as its amount column shows them.
-    return Round_Half_Away(opValue + purValue + crValue - saleValue - dbValue, 2);
-}
-
-QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &database, const QDate &to)
-{
-    // Each kind's lines up to `to` summed per item beside the item, as the
-    // summary sums them; read back and added up here as its document adds
-    // them, so the two agree to the paisa.
-    const QString countedIds = Counted_Item_Ids(conn, database);
-    QString sql = QStringLiteral("Select i.Autotrno,i.ItemCode,i.ItemDesc,i.OpQty,i.OpValue");
-    QString joins;
-    const char *aliases[] = {"pb", "sb", "cn", "dn"};
-    for (int n = 0; n < 4; ++n) {
-        const Line_Kind &k = Kinds[n];
-        const QString a = QLatin1String(aliases[n]);
-        sql += QLatin1Char(',') + a + QStringLiteral(".Qty,") + a + QStringLiteral(".Amount");
-        joins += QStringLiteral(" Left Join (Select l.ItemAuto,Sum(") + Quantity_Of(k, countedIds, QStringLiteral("l"))
-            + QStringLiteral(") as Qty,Sum(l.Amount) as Amount From ") + Table_In(database, k.lines) + QStringLiteral(" l Inner Join ")
-            + Table_In(database, k.headers) + QStringLiteral(" h On h.Autotrno=l.MainAuto Where h.BillDate <= '") + Sql_Date(to)
-            + QStringLiteral("' Group By l.ItemAuto) ") + a + QStringLiteral(" On ") + a + QStringLiteral(".ItemAuto=i.Autotrno");
-    }
-    sql += QStringLiteral(" From ") + Table_In(database, "ItemMaster") + QStringLiteral(" i") + joins
-        + QStringLiteral(" Where i.StkReq=1 Order By i.Autotrno");
-    const db::Recordset rs = conn.execute(Year_Lines_Read_Settings(conn, database) + sql);
+    const db::Recordset rs = conn.execute(Year_Lines_Read_Settings(conn, database)
+                                          + QStringLiteral("Select v.Autotrno,v.ItemCode,v.ItemDesc,v.ClQty,v.ClValue From (")
+                                          + Stock_Valuation_Sql(conn, database, from, to, QStringLiteral("itemmaster.StkReq=1"))
+                                          + QStringLiteral(") v Order By v.Autotrno"));
     QVector<Stock_Closing_Row> out;
     out.reserve(rs.recordCount());
-    // An item keyed without an opening, or without lines of a kind, counts
-    // none there, as the document reads an empty figure.
-    const auto number = [&](int row, int column) { return rs.valueAt(row, column).toDouble(); };
     for (int row = 0; row < rs.recordCount(); ++row) {
         Stock_Closing_Row r;
         r.item = rs.valueAt(row, 0).toLongLong();
         r.code = db::Recordset::toText(rs.valueAt(row, 1));
         r.description = db::Recordset::toText(rs.valueAt(row, 2));
-        r.quantity = number(row, 3) + number(row, 5) + number(row, 9) - number(row, 7) - number(row, 11);
-        r.value = Stock_Closing_Value(number(row, 4), number(row, 6), number(row, 10), number(row, 8), number(row, 12));
+        r.quantity = rs.valueAt(row, 3).toDouble();
+        r.value = rs.valueAt(row, 4).toDouble();
         out << r;
     }
     return out;

@@ -8,8 +8,8 @@
 // in one transaction, so a failure leaves the owner's earlier rows as they
 // were.
 //
-// Quantities are in each item's unit (Count_Unit_Sql); values are the lines'
-// amounts as entered (sales at their sale amounts); nothing is rounded.
+// Quantities are in each item's unit (Count_Unit_Sql); stock is valued at
+// cost (Stock_Valuation_Sql).
 
 #include "platform/db.h"
 #include "reports/ledger/ledgerreports.h"
@@ -34,10 +34,8 @@ QString Marked_Item_Condition(const QString &marker);
 // purchase bill (its total cubic metres, no quantity) of the period.
 void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDate &from, const QDate &to);
 
-// One row per marked stock item: its opening at From (the item master's
-// opening plus every line before From: purchases and credit notes in,
-// sales and debit notes out) and its purchases, sales, credit and debit
-// notes of the period, both ends included. With markEveryItem the fill
+// One row per marked stock item: its stock for the period, both ends
+// included, as Stock_Valuation_Sql gives it. With markEveryItem the fill
 // first marks every item ("All"), in the same transaction.
 //
 // Fills of one table run one after another across workstations; the lock
@@ -51,7 +49,11 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
 // period: "PB" purchases and "CN" credit notes as receipts, "SB" sales and
 // "DN" debit notes as issues. Bills sharing a number that carry the item are
 // one row, with the party and date of the first of them; a bill of that
-// number without the item lends it neither.
+// number without the item lends it neither. The opening row holds the
+// opening and the period's cost (CostRate) of Stock_Valuation_Sql; purchases
+// and debit notes carry their amounts, sales and credit notes their
+// quantity at that cost, so an item's balance closes at the summary's
+// closing value.
 void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
                       const QDate &to, bool markEveryItem = false);
 
@@ -83,28 +85,44 @@ Rows_Read Take_Stock_Ledger_Rows();
 // HSN sheet all follow this rule, and so do the sale line reports.
 QString Count_Unit_Sql(const QString &alias);
 
-// A stock item's value at the close of a stock summary row, as the summary
-// with values shows it: its opening value, purchases and credit notes in,
-// sales and debit notes out, each at the amounts of its lines (sales at
-// their sale amounts), to the paisa as the document rounds it. An empty
-// figure counts none.
-double Stock_Closing_Value(double opValue, double purValue, double crValue, double saleValue, double dbValue);
-// The same document formula, over the summary's columns.
-extern const QString Stock_Closing_Value_Formula;
+// Every item the condition keeps (on the item master as "itemmaster") with
+// its stock for the period from..to valued at cost, as one statement to
+// select from: the stock summary, the stock ledger, Form 201C and the year
+// end's carry all value stock through it, so none can differ. Tables of
+// `database` (empty: the connection's own); among items (ids,
+// comma-separated) the lines are read by their item.
+//
+// Quantities are in each item's unit (Count_Unit_Sql) and each kind's sum
+// is taken to three decimals, values to the paisa, half away from zero, so
+// every figure is the one the documents print and each row adds across:
+// - OpQty, OpValue: the stock before From, valued as a period from the
+//   year's first line to the day before From is valued here (below);
+//   without lines before From, the item master's opening;
+// - PurQty, PurValue, SaleQty, SaleValue, CrQty, CrValue, DbQty, DbValue:
+//   the period's lines of each kind at their own quantities and amounts;
+// - CostRate: the weighted average cost of the opening and the purchases
+//   net of the debit notes (their value over their quantity; 0 without a
+//   quantity);
+// - ClQty = OpQty + PurQty + CrQty - SaleQty - DbQty, ClValue = ClQty x
+//   CostRate: stock sold out is worth nothing, stock below nothing is
+//   valued at the same cost;
+// - RecQty, RecValue: purchases at their amounts and credit notes at cost;
+//   IssueQty, IssueValue: debit notes at their amounts and sales at cost,
+//   IssueValue = OpValue + RecValue - ClValue to the paisa.
+// Also Autotrno, ItemCode, ItemDesc, HSNNo and the item's own OpRate.
+QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const QDate &from, const QDate &to,
+                            const QString &itemCondition, const QString &items = QString());
 
-// Every stock item's closing at `to` as the stock summary with values of a
-// period ending there closes it: its opening quantity and value from the
-// item master and every line dated up to `to` (receipts in, issues out),
-// quantities in the item's unit, the value as Stock_Closing_Value gives
-// it. Read from the tables of `database` (empty: the connection's own),
-// one row per stock item in the order of their numbers.
+// Every stock item's closing at `to`, valued for the period from..to, from
+// the tables of `database` (empty: the connection's own), one row per stock
+// item in the order of their numbers.
 struct Stock_Closing_Row {
     qint64 item = 0;
     QString code, description;
     double quantity = 0;
     double value = 0;
 };
-QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &database, const QDate &to);
+QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &database, const QDate &from, const QDate &to);
 
 // The settings a statement over a year's document lines runs under (in
 // front of it, ending in "FOR "): its joins through hashes of their keys and

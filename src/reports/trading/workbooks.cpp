@@ -536,16 +536,15 @@ xlsx::Workbook Build_Form201_C(db::Connection &conn, const Form201C_Input &in)
     int row = 4;
     db::Recordset rs = conn.execute(Item_Summary_Rows_Sql(in.owner) + QStringLiteral(" order by GroupName,ItemCode;"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {
-        const double opening = Number_Of(rs, "OpQty"), purchased = Number_Of(rs, "PurQty"), sold = Number_Of(rs, "SaleQty");
-        const double closing = opening + purchased - sold;
         s.setNumber(row, 1, row - 3);
         s.setText(row, 2, Text_Of(rs, "ItemCode"));
         s.setText(row, 3, Text_Of(rs, "ItemDesc"));
-        s.setNumber(row, 5, opening);
-        s.setNumber(row, 6, purchased);
-        s.setNumber(row, 7, sold);
-        s.setNumber(row, 8, closing);
-        s.setNumber(row, 9, closing * Number_Of(rs, "OpRate"));
+        s.setText(row, 4, Text_Of(rs, "HSNNo"));
+        s.setNumber(row, 5, Number_Of(rs, "OpQty"));
+        s.setNumber(row, 6, Number_Of(rs, "RecQty"));
+        s.setNumber(row, 7, Number_Of(rs, "IssueQty"));
+        s.setNumber(row, 8, Number_Of(rs, "ClQty"));
+        s.setNumber(row, 9, Number_Of(rs, "ClValue"));
     }
     Finish_Table(s, 4, row, 9, {xlsx::Range{4, 5, row, 9}}, {5, 6, 7, 8, 9});
     return wb;
