@@ -79,6 +79,8 @@ Shown Bind_And_Lay_Out(const QString &key, QStringList *first_page = nullptr, QS
 
 int main(int argc, char **argv)
 {
+    // A long run shows where it stands as it goes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The documents measure their texts in the fonts pages are drawn with.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -425,6 +425,8 @@ void Run_On_Screen(int documents, const QString &journal, double ledgerReg, test
 
 int main(int argc, char **argv)
 {
+    // A long run shows where it stands as it goes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

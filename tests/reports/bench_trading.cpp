@@ -120,6 +120,8 @@ void Export_Item_Journal(db::Connection &conn, const QString &journal)
 
 int main(int argc, char **argv)
 {
+    // A long run shows where it stands as it goes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The documents measure their texts in the fonts pages are drawn with.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -105,6 +105,14 @@ Screen_Figures Time_On_Screen(const std::function<void()> &view, double limitSec
             return;
         opened = true;
         Report_Viewer *viewer = form->viewer();
+        // A box (a failed layout, answered at once) ends the preview's work.
+        if (stage != Stage::Done && !boxes.calls().isEmpty()) {
+            f.failure = boxes.lastPrompt();
+            stage = Stage::Done;
+            ticker.stop();
+            form->reject();
+            return;
+        }
         if (stage == Stage::First_Page) {
             if (viewer->pagesLaidOut() < 1 || viewer->currentPage() < 1) {
                 if (t > limitSeconds) {
