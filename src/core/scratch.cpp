@@ -126,6 +126,13 @@ void Make_Scratch_Copy(db::Connection &conn, const QString &database, const QStr
     conn.exec(QStringLiteral("SET ") + Sole_Owner_Variable(Qualified(database, def.name)) + QStringLiteral(" = NULL"));
 }
 
+bool Has_Scratch_Index(db::Connection &conn, const QString &database, const QString &table, const QString &index)
+{
+    db::Recordset rs = conn.execute(QStringLiteral("SHOW INDEX FROM ") + Qualified(database, table) + QStringLiteral(" WHERE Key_name = ")
+                                    + Lit(conn, schema::Index_Name(index)));
+    return !rs.eof();
+}
+
 bool Has_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table)
 {
     try {

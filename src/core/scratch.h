@@ -107,6 +107,11 @@ void Drop_Scratch_Copies(db::Connection &conn, const QString &database, schema::
 // Whether conn's session has its own copy of the scratch table.
 bool Has_Scratch_Copy(db::Connection &conn, const QString &database, const QString &table);
 
+// Whether the table conn's statements reach (its copy, or the shared one)
+// carries the declared index (as declared: "WsKey,party,..."): a copy
+// emptied by deleting keeps the indexes it was made with.
+bool Has_Scratch_Index(db::Connection &conn, const QString &database, const QString &table, const QString &index);
+
 // A document read that joins a copy made without an index on the joined
 // columns: such an index would cost each row of the build more than it
 // saves the read. The server keeps the driving rows (the accounts) in a hash

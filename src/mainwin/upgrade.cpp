@@ -208,6 +208,9 @@ Alter_Statement Declared_Column(const QString &table, const QString &column)
             clause += QStringLiteral(" NOT NULL");
         if (!c.autoIncrement && !c.defaultValue.isEmpty())
             clause += QStringLiteral(" default ") + c.defaultValue;
+        // A key of a table's own is made invisible by its own step.
+        if (c.invisible && !c.primaryKey)
+            clause += QStringLiteral(" INVISIBLE");
         if (i > 0)
             clause += QStringLiteral(" after `") + def->columns.at(i - 1).name + '`';
         s.columns = {{c.name, clause}};
@@ -641,6 +644,9 @@ bool Upgrade_Common_Database(db::Connection &conn)
     }
     ok &= Add_Bank_List_Columns(conn);
     ok &= Add_Owner_Columns(conn, schema::Kind::Common);
+    // The audit registers read each row's party from the row: a reader
+    // whose session lost its copy reaches the shared table.
+    ok &= Run_Alter(conn, Declared_Column(QStringLiteral("ledger"), QStringLiteral("PartyText")));
     // The runs that own scratch rows, so that those of ended runs can go.
     if (const schema::Table_Def *sessions = schema::Find_Table(QStringLiteral("WsSession")))
         ok &= Run(conn, schema::Create_Table_Sql(*sessions));

@@ -8,11 +8,15 @@
 // beside `ledger reg` of the same rows, or `ledger bal` for a statement,
 // over the year's postings exported to a journal in the same run; at the end
 // each report's growth from the smallest year to the largest. Uses the test
-// server (VELMORA_DB_PORT) and drops its databases at the end.
+// server (VELMORA_DB_PORT) and drops its databases at the end. Then the
+// outstanding register as the user sees it (support/screenclock.h), viewed
+// through the preview window, its figures as one table at the end;
+// BENCH_ONLY=screen runs that table alone.
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/finals/finalaccounts.h"
 #include "reports/finals/finalprints.h"
+#include "reports/outstanding/DtAskRepo.h"
 #include "reports/outstanding/outstanding.h"
 #include "reports/outstanding/outstandingprints.h"
 #include "viewer/instances.h"
@@ -20,11 +24,14 @@
 #include "support/bookyear.h"
 #include "support/chooseryear.h"
 #include "support/ledgercli.h"
+#include "support/screenclock.h"
 #include "support/testdb.h"
+#include "viewer/RepForm.h"
 #include "viewer/catalogue.h"
+#include "viewer/request.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QThread>
 
 #include <cstdio>
@@ -72,16 +79,20 @@ Shown Bind_And_Lay_Out(const QString &key, QStringList *first_page = nullptr, QS
 
 int main(int argc, char **argv)
 {
+    // A long run shows where it stands as it goes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The documents measure their texts in the fonts pages are drawn with.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes << QString::fromLocal8Bit(argv[i]).toInt();
     if (sizes.isEmpty())
         sizes << 100000;
     test::Growth growth;
+    test::Screen_Table table{QString()};
+    const bool screenOnly = qEnvironmentVariable("BENCH_ONLY") == QLatin1String("screen");
     int rc = 0;
     try {
         test::Use_Test_Databases();
@@ -150,6 +161,8 @@ int main(int argc, char **argv)
                               {"profit and loss account again (journals replaced)", Statement_Kind::Profit_And_Loss},
                               {"balance sheet", Statement_Kind::Balance_Sheet}};
             for (const auto &s : statements) {
+                if (screenOnly)
+                    break;
                 Statement_Result result;
                 const double t = Seconds([&] { result = Run_Final_Statement(Year_Conn, s.kind, ctx); });
                 // As the final-accounts window hands it to the viewer.
@@ -173,6 +186,21 @@ int main(int argc, char **argv)
             // As the outstanding window asks: its build on the year's
             // connection (the first parties here, the whole beside them), then
             // the bill register bound and laid out.
+            // As the outstanding window's View asks for the bill register of
+            // all debtors, viewed through the preview window.
+            table.add(QStringLiteral("outstanding register of all debtors"), documents, test::Time_On_Screen([&] {
+                          Build_For_Outstanding_Report(Year_Conn, QStringLiteral("OutStandTemp"), all, octx);
+                          Report_Instance(QStringLiteral("OutstandTemp")).setFormulaText(20, Formula_Text(Branch_Str));
+                          Report_Instance(QStringLiteral("OutstandTemp")).setFormulaText(21, As_On_Formula(all.asOn));
+                          Outstanding_Req.reptype = QStringLiteral("Selected");
+                          Outstanding_Req.asOn = all.asOn;
+                          Report_Key = QStringLiteral("OutStandTemp");
+                          RepForm::Show_Report(nullptr);
+                      }),
+                      ledgerDebtors);
+            table.printRow(table.size() - 1);
+            if (screenOnly)
+                continue;
             for (int run = 1; run <= 2; ++run) {
                 const char *name = run == 1 ? "outstanding register of all debtors" : "  the same again";
                 const double built = Seconds([&] { Build_For_Outstanding_Report(Year_Conn, QStringLiteral("OutStandTemp"), all, octx); });
@@ -213,6 +241,7 @@ int main(int argc, char **argv)
         }
         std::printf("\n");
         growth.print("at most 4.5 x");
+        table.print();
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         rc = 1;

@@ -15,7 +15,12 @@
 // run. Each year is named as the chooser names it ("D..."); the one before
 // is dropped before the next is made. At the end, each document's wait to
 // its last page from the smallest year to the largest, beside the growth of
-// `ledger reg` and `ledger bal` over the same years.
+// `ledger reg` and `ledger bal` over the same years. Then the same
+// documents as the user sees them (support/screenclock.h): the ledger of
+// every account and of the busiest account alone, the cash book, the daily
+// cash book and both audit registers of each year, viewed through the
+// preview window, printed at the end as one table. BENCH_ONLY=screen runs
+// that table alone.
 #include "company/years.h"
 #include "core/scratch.h"
 #include "core/session.h"
@@ -27,9 +32,12 @@
 #include "schema/create.h"
 #include "support/benchclock.h"
 #include "support/ledgercli.h"
+#include "support/screenclock.h"
 #include "support/testdb.h"
 #include "support/yeargen.h"
+#include "viewer/RepForm.h"
 #include "viewer/instances.h"
+#include "viewer/request.h"
 
 #include <QApplication>
 
@@ -111,21 +119,8 @@ void Print_Read_Parts(db::Connection &conn, const QString &sql)
                 first + rest, first, count, rest);
 }
 
-// The program's peak resident memory in MB since the last Reset_Peak_Memory().
-double Peak_Memory_MB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
-
-// From here the peak counts from what the program holds now.
-void Reset_Peak_Memory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using test::Peak_Memory_MB;
+using test::Reset_Peak_Memory;
 
 qint64 Owner_Rows(const QString &owner)
 {
@@ -136,13 +131,16 @@ qint64 Owner_Rows(const QString &owner)
 // The listings of a year of `documents` documents made anew, or of the
 // year an earlier run kept (BENCH_KEEP) read again as it is, each wait to
 // its last page noted in growth.
-void Run_Year(int documents, const QString &kept, test::Growth &growth)
+void Run_On_Screen(int documents, const QString &journal, double ledgerReg, test::Screen_Table &table);
+
+void Run_Year(int documents, const QString &kept, test::Growth &growth, test::Screen_Table &table)
 {
     const QString year = kept.isEmpty() ? Year_Db_Name_For(5, 2018) : kept;
     Year_Conn.close();
     Year_Db_Name = year;
     Company_No = 5;
     Year_Start_Date = QStringLiteral("01/04/2018");
+    Year_End_Date = QStringLiteral("31/03/2019");
     Branch_Str = QStringLiteral("Z");
     if (kept.isEmpty()) {
         Server_Conn.exec("DROP DATABASE IF EXISTS `" + year + "`");
@@ -180,6 +178,10 @@ void Run_Year(int documents, const QString &kept, test::Growth &growth)
                 static_cast<long long>(transactions), exported, ledgerReg, ledgerBal);
     growth.note(QStringLiteral("`ledger reg` of every account (for reference)"), documents, ledgerReg);
     growth.note(QStringLiteral("`ledger bal` (for reference)"), documents, ledgerBal);
+    if (qEnvironmentVariable("BENCH_ONLY") == QLatin1String("screen")) {
+        Run_On_Screen(documents, journal, ledgerReg, table);
+        return;
+    }
     // A listing's wait to its first and to its last page, the last beside
     // `ledger reg` of the same rows.
     auto listing = [&](const char *name, double first, double last, const QStringList &query) {
@@ -347,12 +349,84 @@ void Run_Year(int documents, const QString &kept, test::Growth &growth)
                     plainPages == shown.pages && plainFirst == firstPage && plainLast == lastPage ? "the same count, first and last page alike"
                                                                                                  : "DIFFERENT");
     }
+    Run_On_Screen(documents, journal, ledgerReg, table);
+}
+
+// The documents viewed as the user views them: each requester's build and
+// request, then the preview window, timed on the screen.
+void Run_On_Screen(int documents, const QString &journal, double ledgerReg, test::Screen_Table &table)
+{
+    const QDate yearFrom(2018, 4, 1), yearTo(2019, 3, 31);
+    auto add = [&](const char *name, const test::Screen_Figures &f, double reference) {
+        table.add(QLatin1String(name), documents, f, reference);
+        table.printRow(table.size() - 1);
+    };
+    // As the ledger window's View asks for a ledger or a book.
+    auto ledgerView = [&](const QString &mode, const QString &key) {
+        return [=] {
+            const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, mode);
+            Keep_General_Ledger_Rows(General_Ledger_Rows(Common_Conn, request, Ledger_Window_Options()));
+            if (mode == QLatin1String("Cash Book")) {
+                report::Report &book = Report_Instance(QStringLiteral("BCLedger"));
+                book.setFormulaText(19, Formula_Date_Time(yearFrom));
+                book.setFormulaText(20, Formula_Date_Time(yearTo));
+            } else if (mode == QLatin1String("DailyCash")) {
+                Report_Title = QStringLiteral("From ") + yearFrom.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" To ")
+                    + yearTo.toString(QStringLiteral("dd/MM/yyyy"));
+            }
+            Report_Key = key;
+            RepForm::Show_Report(nullptr);
+        };
+    };
+    add("ledger of every account, whole year", test::Time_On_Screen(ledgerView(QStringLiteral("General Ledger"), QStringLiteral("GLSimple"))),
+        ledgerReg);
+
+    const qint64 busiest = Year_Conn.scalar(QStringLiteral("SELECT code FROM mast_trm GROUP BY code ORDER BY COUNT(*) DESC LIMIT 1"))
+                               .toLongLong();
+    Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = REPLACE(branchstr, 'Z', '') WHERE Autotrno <> ") + QString::number(busiest));
+    add("ledger of the busiest account, whole year", test::Time_On_Screen(ledgerView(QStringLiteral("General Ledger"), QStringLiteral("GLSimple"))),
+        test::Ledger_Seconds(journal, QStringList{QStringLiteral("reg")} + test::Account_Query({busiest})));
+    Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(branchstr, ''), 'Z') WHERE Autotrno <> ")
+                   + QString::number(busiest));
+
+    // The books: the cash accounts alone, as the ledger window marks them.
+    Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = IF(FLGTYPE = 'C', 'Z', REPLACE(branchstr, 'Z', ''))"));
+    QList<qint64> cash;
+    {
+        db::Recordset rs = Year_Conn.execute(QStringLiteral("SELECT Autotrno FROM Master WHERE FLGTYPE = 'C'"));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            cash << rs.value(0).toLongLong();
+    }
+    const double cashReg = test::Ledger_Seconds(journal, QStringList{QStringLiteral("reg")} + test::Account_Query(cash));
+    add("cash book, whole year", test::Time_On_Screen(ledgerView(QStringLiteral("Cash Book"), QStringLiteral("CashBook"))), cashReg);
+    add("daily cash book, whole year", test::Time_On_Screen(ledgerView(QStringLiteral("DailyCash"), QStringLiteral("DailyBankCash"))), cashReg);
+    Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(REPLACE(branchstr, 'Z', ''), ''), 'Z')"));
+
+    // As the register window's View asks for an audit register.
+    for (const bool purchases : {true, false}) {
+        const QString mode = purchases ? QStringLiteral("PurAuditReg") : QStringLiteral("SaleAuditReg");
+        const test::Screen_Figures f = test::Time_On_Screen([&] {
+            const Audit_Mode a = Audit_Mode_Of(mode);
+            Audit_Posting(mode, yearFrom, yearTo);
+            report::Report &rep = Report_Instance(a.key);
+            rep.setFormulaText(1, Formula_Text(Company_Name));
+            rep.setFormulaText(2, Formula_Text(Company_Address));
+            rep.setFormulaText(3, Formula_Text(Company_Phone));
+            rep.setReportTitle(Audit_Title(a, yearFrom, yearTo));
+            Report_Key = a.key;
+            RepForm::Show_Report(nullptr);
+        });
+        add(purchases ? "purchase audit register of the year" : "sale audit register of the year", f,
+            test::Ledger_Seconds(journal, {QStringLiteral("reg"), purchases ? QStringLiteral("@^PB$") : QStringLiteral("@^SB$")}));
+    }
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // A long run shows where it stands as it goes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -363,18 +437,22 @@ int main(int argc, char **argv)
         sizes << 100000;
     int status = 0;
     test::Growth growth;
+    test::Screen_Table table(QStringLiteral("ledger of every account, whole year"));
     try {
         test::Use_Test_Databases();
         report::Set_Connection_Resolver([](const QString &name) -> db::Connection & { return Conn_For(name); });
+        Register_Ledger_Reports();
+        Register_Register_Reports();
         // BENCH_YEAR names a year an earlier run kept (BENCH_KEEP): with one
         // size, it is read again as it is, not made anew.
         const QString kept = sizes.size() == 1 ? qEnvironmentVariable("BENCH_YEAR") : QString();
         for (const int documents : std::as_const(sizes)) {
             std::printf("\n--- a year of %d documents\n", documents);
-            Run_Year(documents, kept, growth);
+            Run_Year(documents, kept, growth, table);
         }
         std::printf("\n");
         growth.print("at most 4.5 x");
+        table.print();
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         status = 1;

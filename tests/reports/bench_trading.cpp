@@ -12,6 +12,10 @@
 //
 //   bench_trading [documents ...]     (by default 100000)
 //
+// Then the stock ledger of every item as the user sees it
+// (support/screenclock.h), viewed through the preview window, its figures as
+// one table at the end; BENCH_ONLY=screen runs that table alone.
+//
 // BENCH_RUNS the runs per year (3; each report's best counts in its
 // growth). The server is the test server (VELMORA_DB_PORT, default 33062);
 // the benchmark makes its own databases and drops them at the end, unless
@@ -24,14 +28,17 @@
 #include "support/benchclock.h"
 #include "support/chooseryear.h"
 #include "support/ledgercli.h"
+#include "support/screenclock.h"
 #include "support/testdb.h"
 #include "support/tradingyear.h"
+#include "viewer/RepForm.h"
 #include "viewer/catalogue.h"
+#include "viewer/request.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -113,16 +120,20 @@ void Export_Item_Journal(db::Connection &conn, const QString &journal)
 
 int main(int argc, char **argv)
 {
+    // A long run shows where it stands as it goes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The documents measure their texts in the fonts pages are drawn with.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
     if (sizes.empty())
         sizes.push_back(100000);
-    const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
+    const bool screenOnly = qEnvironmentVariable("BENCH_ONLY") == QLatin1String("screen");
+    const int runs = screenOnly ? 0 : qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
+    test::Screen_Table table{QString()};
     const bool keep = qEnvironmentVariableIsSet("BENCH_KEEP");
     test::Growth growth;
     int rc = 0;
@@ -145,7 +156,7 @@ int main(int argc, char **argv)
                         qPrintable(name), documents, made, counts.invoices, counts.invoiceLines, counts.bills, counts.billLines, counts.rcm,
                         counts.rcmLines, counts.creditNotes, counts.creditLines, counts.debitNotes, counts.debitLines, Settle());
             std::fflush(stdout);
-            if (runs == 0)
+            if (runs == 0 && !screenOnly)
                 continue;
 
             // The plain aggregate here: the sum per item of every line of the year's documents.
@@ -170,6 +181,22 @@ int main(int argc, char **argv)
             const QString owner = Workstation_Key();
             // Every item's stock ledger filled at once, as before the first
             // page came from the first items: for its rows and its time.
+            // As the stock report window's View asks for the stock ledger of
+            // every item, viewed through the preview window.
+            table.add(QStringLiteral("stock ledger of every item"), documents, test::Time_On_Screen([&] {
+                          Keep_Stock_Ledger_Rows(Stock_Ledger_Rows(conn, owner, marker, from, to, true));
+                          Report_Key = QStringLiteral("ItemStkDetail");
+                          RepForm::Show_Report(nullptr);
+                      }),
+                      ledgerReg);
+            table.printRow(table.size() - 1);
+            if (screenOnly) {
+                if (!keep) {
+                    Year_Conn.close();
+                    Server_Conn.exec(QStringLiteral("DROP DATABASE IF EXISTS `") + name + '`');
+                }
+                continue;
+            }
             const double wholeFill = Seconds([&] { Fill_Item_Detail(conn, owner, marker, from, to, true); });
             const qint64 detailRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetail")).toLongLong();
             std::printf("the stock ledger of every item filled at once: %.2f s (%lld rows)\n", wholeFill, detailRows);
@@ -233,6 +260,7 @@ int main(int argc, char **argv)
         }
         std::printf("\n");
         growth.print("at most 4.5 x");
+        table.print();
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         rc = 1;

@@ -631,6 +631,43 @@ TEST_F(AuditRegister, ASaleIsReversedAndTheSummaryReadsItsCreditColumn)
     EXPECT_EQ(ps.texts("TotalLabel"), QStringList{"Total Debit Amount"});
 }
 
+// A summary line names its document's party, as the document's party line
+// does, on every row of the document: taxes and charges too. A bill whose
+// party has no ledger names none, never a charge account in its place.
+TEST_F(AuditRegister, EachDocumentOfTheSummaryNamesItsParty)
+{
+    Ledger(6, "F6", "Freight Out", 0, false);
+    Charge(1, "Freight", 6);
+    Bill b;
+    b.id = 12;
+    b.party = 1;
+    b.account = 3;
+    b.date = At(2018, 7, 1);
+    b.number = "S-12";
+    b.net = 105;
+    b.chargeSlot[0] = 1;
+    b.charge[0] = 5;
+    Add_Bill("Inv_Mast", b);
+    b.id = 13;
+    b.party = 99; // no ledger
+    b.number = "S-13";
+    Add_Bill("Inv_Mast", b);
+
+    const struct {
+        const char *mode;
+        QStringList parties;
+    } cases[] = {{"SaleAuditRegSumm", {"Ramesh Traders", "Ramesh Traders", ""}},
+                 {"PurAuditRegSumm", {"Ramesh Traders", "Ramesh Traders  /  Mohan"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        FrmReport1 w;
+        Open(w, c.mode);
+        const Shown s = View(w);
+        ASSERT_TRUE(s.opened);
+        EXPECT_EQ(s.texts("DocParty"), c.parties);
+    }
+}
+
 TEST_F(AuditRegister, TheCompanyCodeJoinsTheBillIdBothWays)
 {
     Scratch_Database company1("d0012018");

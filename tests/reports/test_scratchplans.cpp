@@ -170,7 +170,6 @@ TEST_F(ScratchPlans, EachLookupOfADocumentReadsOnlyTheRowsItJoins)
         {"bank lists' entries", Bank_List_Entries_Sql(owner), "l", Ledger_Read_Indexes(Request("Bank ReconU"), Ledger_Window_Options())},
         {"negative register", Negative_Register_Document().tables.value(0).sql, "l", registers},
         {"voucher checklist", Checklist_Document().tables.value(0).sql, "x", Ledger_Read_Indexes(Request("ChkCashR"), Ledger_Window_Options())},
-        {"audit register", Audit_Rows_Sql(owner, s_yearDb), "p", Ledger_Read_Indexes(Request("PurAuditReg"), Audit_Options(true))},
         {"date-wise trial balance", Date_Wise_Trial_Balance_Sql(owner, s_yearDb), "templedger", Ledger_Read_Indexes(Request("Register"), sums)},
     };
     for (const Lookup_Case &c : cases) {
@@ -240,6 +239,37 @@ TEST_F(ScratchPlans, TheOutstandingDocumentsReachEveryJoinedTableByAKey)
         }
     }
     EXPECT_GE(scratchQueries, 5);
+}
+
+// The audit registers read their rows through the index that holds them in
+// the registers' order, the whole read and the rest after the first
+// documents alike: nothing is sorted and no row looks another up. A copy
+// made without that index (one emptied by deleting keeps what it had) is
+// still read, sorted.
+TEST_F(ScratchPlans, TheAuditRegistersReadTheirRowsInTheirOrderByTheIndex)
+{
+    const QString owner = Workstation_Key();
+    const QString rest = QStringLiteral(" and (l.party > 1100 or l.party = 1100 and l.autotrno > '18JV5')");
+    Fill(Ledger_Read_Indexes(Request("PurAuditReg"), Audit_Options(true)));
+    ASSERT_TRUE(Audit_Rows_By_Index(Common_Conn, Common_Db_Name));
+    for (const QString &rows : {QString(), rest}) {
+        const QString sql = Audit_Rows_Sql(owner, s_yearDb, rows, true);
+        const QVector<Plan_Row> plan = Plan(sql);
+        const QString seen = Describe(plan);
+        SCOPED_TRACE(seen.toStdString());
+        ASSERT_FALSE(plan.isEmpty());
+        EXPECT_EQ(plan.first().table, "l");
+        EXPECT_EQ(plan.first().key, schema::Index_Name(QLatin1String(Ledger_Document_Index)));
+        for (const Plan_Row &r : plan) {
+            EXPECT_FALSE(r.extra.contains(QLatin1String("filesort"))) << r.table.toStdString();
+            EXPECT_FALSE(r.selectType.contains(QLatin1String("SUBQUERY"))) << r.table.toStdString();
+        }
+    }
+
+    Fill(Ledger_Read_Indexes(Request("General Ledger"), Ledger_Window_Options()));
+    ASSERT_FALSE(Audit_Rows_By_Index(Common_Conn, Common_Db_Name));
+    const QString sql = Audit_Rows_Sql(owner, s_yearDb, QString(), false);
+    EXPECT_EQ(Common_Conn.execute(QStringLiteral("SELECT count(*) FROM (") + sql + QStringLiteral(") r")).value(0).toInt(), Owner_Rows);
 }
 
 // The documents still read exactly the owner's rows.

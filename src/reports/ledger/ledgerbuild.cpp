@@ -183,7 +183,7 @@ QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledge
     if (request.mode.contains(QLatin1String("Chk")))
         return {QStringLiteral("WsKey,TrsubTrno,ID")};
     if (options.filing == Ledger_Build_Options::Filing::Document_Account)
-        return {QStringLiteral("WsKey,autotrno,party,ID")};
+        return {QLatin1String(Ledger_Document_Index)};
     // The ledgers, books and bank lists read each account's rows by the
     // account, in date order: the read then sorts nothing but the accounts,
     // where sorting a long year's rows would cost more than keeping the
@@ -192,6 +192,7 @@ QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledge
 }
 
 const char *const Ledger_Account_Index = "WsKey,party,comp_auto,fd_date,ID";
+const char *const Ledger_Document_Index = "WsKey,party,autotrno,fd_date,trno,ID";
 
 QString Owner_Ledger_Rows_Sql(const QString &owner)
 {
@@ -675,6 +676,12 @@ void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind
                           QStringLiteral("TRIM(CONCAT(i.Autotrno, ") + Lit(w.code) + QStringLiteral("))"),
                           By_Row({QStringLiteral("ABS(") + amount + QLatin1Char(')'), QStringLiteral("NULL")}),
                           By_Row({QStringLiteral("NULL"), QStringLiteral("ABS(") + amount + QLatin1Char(')')})};
+    // Filed under the document's account, every row names the document's
+    // party as its party line does.
+    if (!own) {
+        columns << QStringLiteral("PartyText");
+        values << partyName;
+    }
     if (kind.amountOnRows) {
         columns << QStringLiteral("amount");
         values << (m_opt.urpAccountAmount == Ledger_Build_Options::Urp_Account_Amount::By_Side
@@ -795,6 +802,10 @@ void Ledger_Builder::Bills(const Walk &w, bool purchase)
                           // A purchase credits its party and debits its account; a sale the reverse.
                           purchase ? By_Row({QStringLiteral("NULL"), second}) : By_Row({first, QStringLiteral("NULL")}),
                           purchase ? By_Row({first, QStringLiteral("NULL")}) : By_Row({QStringLiteral("NULL"), second})};
+    if (!own) {
+        columns << QStringLiteral("PartyText");
+        values << QStringLiteral("m.AC_NAME");
+    }
     if (m_opt.amountOnBillRows) {
         columns << QStringLiteral("amount");
         values << (purchase ? By_Row({QStringLiteral("-") + net, QStringLiteral("-") + share}) : By_Row({first, second}));
@@ -843,6 +854,10 @@ void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
         columns << QStringLiteral("LetterRec");
         values << QString::number(m_opt.taxRowLetterRec);
     }
+    if (!own) {
+        columns << QStringLiteral("PartyText");
+        values << QStringLiteral("m.ac_name");
+    }
     Write(columns, values,
           QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
               + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("formmast i")) + QStringLiteral(" ON i.autotrno = p.taxauto")
@@ -881,22 +896,31 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
     // stays on the credit side as it is, sign and all.
     const QString debit = purchase ? QStringLiteral("IF(%1 < 0, NULL, %1)").arg(amount) : QStringLiteral("NULL");
     const QString credit = purchase ? QStringLiteral("IF(%1 < 0, ABS(%1), NULL)").arg(amount) : amount;
-    Write({QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"), QStringLiteral("fd_date"),
-           QStringLiteral("trno"), QStringLiteral("typetra"), QStringLiteral("fd_desc"), QStringLiteral("agns_ac"),
-           QStringLiteral("agns_code"), QStringLiteral("agns_name"), QStringLiteral("debit"), QStringLiteral("credit"),
-           QStringLiteral("cauto")},
-          {QString::number(w.number), QStringLiteral("p.Autotrno"),
-           own ? QStringLiteral("c.Party_Autotrno") : QStringLiteral("p.AcAuto"), QStringLiteral("DATE(p.BillDate)"),
-           QStringLiteral("TRIM(p.BillNo)"), Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB")),
-           Get_Party_Name(QStringLiteral("pm")), QStringLiteral("c.Party_Autotrno"), QStringLiteral("ca.AC_Code"),
-           QStringLiteral("ca.AC_NAME"), debit, credit,
-           QStringLiteral("TRIM(CONCAT(p.Autotrno, ") + Lit(w.code) + QStringLiteral("))")},
+    QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"), QStringLiteral("fd_date"),
+                           QStringLiteral("trno"), QStringLiteral("typetra"), QStringLiteral("fd_desc"), QStringLiteral("agns_ac"),
+                           QStringLiteral("agns_code"), QStringLiteral("agns_name"), QStringLiteral("debit"), QStringLiteral("credit"),
+                           QStringLiteral("cauto")};
+    QStringList values = {QString::number(w.number), QStringLiteral("p.Autotrno"),
+                          own ? QStringLiteral("c.Party_Autotrno") : QStringLiteral("p.AcAuto"), QStringLiteral("DATE(p.BillDate)"),
+                          QStringLiteral("TRIM(p.BillNo)"), Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB")),
+                          Get_Party_Name(QStringLiteral("pm")), QStringLiteral("c.Party_Autotrno"), QStringLiteral("ca.AC_Code"),
+                          QStringLiteral("ca.AC_NAME"), debit, credit,
+                          QStringLiteral("TRIM(CONCAT(p.Autotrno, ") + Lit(w.code) + QStringLiteral("))")};
+    QString party;
+    if (!own) {
+        // A bill whose party has no ledger has no party line: its charges
+        // name no party either, never a charge account in its place.
+        columns << QStringLiteral("PartyText");
+        values << QStringLiteral("pn.AC_NAME");
+        party = QStringLiteral(" LEFT JOIN ") + Table(m_req.yearDb, QStringLiteral("master pn")) + QStringLiteral(" ON pn.Autotrno = p.PartyAuto");
+    }
+    Write(columns, values,
           QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
               + Row_Numbers(6) + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c"))
               + QStringLiteral(" ON c.autotrno = ") + Charge_Slot() + QStringLiteral(" LEFT JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master ca")) + QStringLiteral(" ON ca.Autotrno = c.Party_Autotrno LEFT JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master pm"))
-              + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto"))
+              + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto")) + party
               + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked
               + Filed_Only(QStringLiteral("p.AcAuto"), {QStringLiteral("c.Party_Autotrno")}));
 }

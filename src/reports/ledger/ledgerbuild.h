@@ -132,6 +132,9 @@ void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request,
 QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledger_Build_Options &options);
 // The index of `ledger` that holds each account's rows by date and id.
 extern const char *const Ledger_Account_Index;
+// The index that holds the rows filed under a document's account in the
+// audit registers' order: by account, document, date, number and id.
+extern const char *const Ledger_Document_Index;
 
 // The statements a report reads its rows with: the owner's rows only.
 QString Owner_Ledger_Rows_Sql(const QString &owner);

@@ -1,5 +1,6 @@
 #include "reports/registers/registerreports.h"
 
+#include "core/scratch.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "viewer/catalogue.h"
@@ -506,19 +507,28 @@ QString Form_List_Year_Formula(int startYear, const QString &yearCode)
                         + QStringLiteral("%1").arg(yearCode.trimmed().toInt() + 1, 2, 10, QLatin1Char('0')) + QLatin1Char(')'));
 }
 
-QString Audit_Rows_Sql(const QString &owner, const QString &yearDb, const QString &rows)
+QString Audit_Rows_Sql(const QString &owner, const QString &yearDb, const QString &rows, bool byIndex)
 {
     QString y = yearDb.trimmed();
     y = QLatin1Char('`') + y.replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
-    // A document's party line is its first: its account names the party.
-    return QStringLiteral("select l.*, m.ac_code as LedgerCode, m.ac_name as LedgerName, "
-                          "(select p.agns_name from ledger p where p.WsKey = l.WsKey and p.autotrno = l.autotrno and p.party = l.party "
-                          "order by p.ID limit 1) as PartyText from ledger l left join ")
-        + y + QStringLiteral(".master m on m.Autotrno = l.party where l.WsKey = ") + Lit(owner) + rows
+    // The server would rather sort the rows than walk them by the index:
+    // the read is told to, so that its first rows come at once.
+    const QString index = byIndex ? QStringLiteral(" FORCE INDEX (") + schema::Index_Name(QLatin1String(Ledger_Document_Index)) + QStringLiteral(")")
+                                  : QString();
+    // Each row carries its document's party (PartyText), written by the build.
+    return QStringLiteral("select l.*, m.ac_code as LedgerCode, m.ac_name as LedgerName, l.PartyText from ledger l") + index
+        + QStringLiteral(" left join ") + y + QStringLiteral(".master m on m.Autotrno = l.party where l.WsKey = ") + Lit(owner) + rows
         // The registers group a ledger's rows by document, their ids as
         // texts compared character by character: sent in that order, the
-        // rows are laid out as they come.
-        + QStringLiteral(" Order By l.Party, BINARY IFNULL(l.autotrno, ''), l.Fd_date, l.trno, l.autotrno, l.ID");
+        // rows are laid out as they come. A document's id is its number
+        // written out, whose digits the column's collation orders as their
+        // bytes do: the index holds the rows in that order.
+        + QStringLiteral(" Order By l.party, l.autotrno, l.Fd_date, l.trno, l.ID");
+}
+
+bool Audit_Rows_By_Index(db::Connection &conn, const QString &commonDb)
+{
+    return Has_Scratch_Index(conn, commonDb, QStringLiteral("ledger"), QLatin1String(Ledger_Document_Index));
 }
 
 namespace {
@@ -587,7 +597,8 @@ Rows_Read Audit_Register_Rows(db::Connection &conn, const Ledger_Build_Request &
         : Audit_Head();
     if (head.account == 0) {
         Build_Audit_Ledger(conn, request, options);
-        return [on, owner, yearDb] { return on->executeStreamed(Audit_Rows_Sql(owner, yearDb)); };
+        const bool byIndex = Audit_Rows_By_Index(conn, request.commonDb);
+        return [on, owner, yearDb, byIndex] { return on->executeStreamed(Audit_Rows_Sql(owner, yearDb, QString(), byIndex)); };
     }
     Ledger_Build_Options first = options;
     first.accounts = QStringList{QString::number(head.account)};
@@ -596,10 +607,12 @@ Rows_Read Audit_Register_Rows(db::Connection &conn, const Ledger_Build_Request &
     auto whole = std::make_shared<Whole_Ledger_Build>(conn.params(), request, options);
     // The rest: the accounts after the first, and the first one's documents
     // after the last its own build read.
-    const QString rest = QStringLiteral(" and (l.party > %1 or l.party = %1 and BINARY IFNULL(l.autotrno, '') > BINARY '%2')")
+    const QString rest = QStringLiteral(" and (l.party > %1 or l.party = %1 and l.autotrno > '%2')")
                              .arg(head.account)
                              .arg(db::Escape_Text(head.upTo));
-    return Read_While_Built(conn, Audit_Rows_Sql(owner, yearDb), std::move(whole), Audit_Rows_Sql(owner, yearDb, rest));
+    // The whole build's connection makes its copy afresh, with the index.
+    return Read_While_Built(conn, Audit_Rows_Sql(owner, yearDb, QString(), Audit_Rows_By_Index(conn, request.commonDb)), std::move(whole),
+                            Audit_Rows_Sql(owner, yearDb, rest, true));
 }
 
 void Keep_Audit_Rows(Rows_Read read)
@@ -668,7 +681,7 @@ Report *Bind_Audit(const QString &name)
     if (const Rows_Read read = std::exchange(Kept_Audit_Read(), nullptr); read && name == QLatin1String("PurAuditReg"))
         rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
     else
-        Bind_Recordset(rep, 1, Common_Conn, Audit_Rows_Sql(Workstation_Key(), Year_Db_Name));
+        Bind_Recordset(rep, 1, Common_Conn, Audit_Rows_Sql(Workstation_Key(), Year_Db_Name, QString(), Audit_Rows_By_Index(Common_Conn, Common_Db_Name)));
     rep.DiscardSavedData();
     return &rep;
 }

@@ -38,9 +38,15 @@ QString Groupwise_Year_Formula(int startYear);
 // 'For Accounting (YEAR :- 2017/18)' for the year 2017 of code "17".
 QString Form_List_Year_Formula(int startYear, const QString &yearCode);
 // The audit registers' rows: this workstation's ledger rows in the order
-// the registers list them, with the name of the account each is filed under;
-// rows: a further condition on the rows (ledger l) read.
-QString Audit_Rows_Sql(const QString &owner, const QString &yearDb, const QString &rows = QString());
+// the registers list them, with the name of the account each is filed under
+// and the party of its document; rows: a further condition on the rows
+// (ledger l) read. byIndex: read through the index that holds them in that
+// order (Ledger_Document_Index), which the table read must carry.
+QString Audit_Rows_Sql(const QString &owner, const QString &yearDb, const QString &rows = QString(), bool byIndex = false);
+// Whether the ledger conn's statements reach carries the audit registers'
+// index: a copy the audit build made does, one emptied by deleting keeps
+// whatever indexes it had.
+bool Audit_Rows_By_Index(db::Connection &conn, const QString &commonDb);
 // Builds the audit register of request on conn (Build_Audit_Ledger) and
 // answers the read of its rows, sent while they are still being made, as
 // General_Ledger_Rows does for the ledger: the first account's documents up
