@@ -4,6 +4,7 @@
 #include "platform/report/fit.h"
 
 #include <QMap>
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -232,14 +233,38 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
             m_stream = m_rows[0]->stream.get();
             m_release = !sumsWholeReport();
             // The report's footer is laid out once every row is read: what
-            // a summary there reads needs no reading ahead.
-            const auto anywhere = [&](bool (*sums)(const NodePtr &)) {
-                bool found = std::any_of(m_formulas.begin(), m_formulas.end(), sums)
-                    || std::any_of(m_running.begin(), m_running.end(), [&](const Running &r) { return sums(r.expr); });
-                for (const auto &rules : m_sectionRules)
-                    found = found || sums(rules.first) || sums(rules.second);
-                return found;
-            };
+            // a summary there reads needs no reading ahead. What the rows
+            // before it read: the formulas their sections print and test,
+            // those the running totals add, and the formulas these name.
+            QVector<NodePtr> read;
+            for (const SectionDef &s : m_def.sections) {
+                if (s.kind == SectionKind::ReportFooter)
+                    continue;
+                for (const ObjectDef &o : s.objects)
+                    if (o.kind == ObjectDef::Formula)
+                        read << m_formulas.value(o.source.toLower());
+                const auto rules = m_sectionRules.constFind(&s);
+                if (rules != m_sectionRules.constEnd())
+                    read << rules->first << rules->second;
+            }
+            for (const Running &r : m_running)
+                read << r.expr;
+            QSet<QString> named;
+            for (int i = 0; i < read.size(); ++i) {
+                QVector<const Node *> nodes{read[i].get()};
+                while (!nodes.isEmpty()) {
+                    const Node *node = nodes.takeLast();
+                    if (!node)
+                        continue;
+                    if (node->kind == Node::FormulaRef && !named.contains(node->a)) {
+                        named.insert(node->a);
+                        read << m_formulas.value(node->a);
+                    }
+                    for (const NodePtr &a : node->args)
+                        nodes << a.get();
+                }
+            }
+            const auto anywhere = [&](bool (*sums)(const NodePtr &)) { return std::any_of(read.begin(), read.end(), sums); };
             m_readsAhead = anywhere(Sums_Whole_Report) ? Reads_Ahead::Report
                 : anywhere(Sums_Any)                   ? Reads_Ahead::Group
                                                        : Reads_Ahead::Nothing;
