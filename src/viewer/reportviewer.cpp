@@ -10,8 +10,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <limits>
-
 Report_Viewer::Report_Viewer(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CRViewer91"));
@@ -44,6 +42,7 @@ void Report_Viewer::reset()
     m_page = -1;
     m_shown = report::Page();
     m_shownIndex = -1;
+    m_followLast = false;
     m_partial = report::Layout();
 }
 
@@ -103,17 +102,22 @@ bool Report_Viewer::layOut(const std::function<void()> &work)
 void Report_Viewer::layOutSlice()
 {
     const bool shownBefore = m_page >= 0 && m_page < pagesLaidOut();
+    const int pageBefore = m_page;
     // A slice stops before rows still being made; the next looks again a
     // little later, the window free meanwhile.
     if (layOut([&] { m_pages->layOutFor(Slice_Milliseconds); }) && !m_pages->finished())
         m_slices->start(m_pages->waiting() ? 50 : 0);
+    if (m_followLast && pagesLaidOut())
+        m_page = pagesLaidOut() - 1;
+    if (!m_pages || m_pages->finished() || m_pages->failed())
+        m_followLast = false;
     showPlace();
     if (m_pages && m_pages->finished())
         m_print->setEnabled(!m_pages->failed());
     // The page in view is painted once it is laid out, and again once its
     // total page count reads the final figure.
     const bool shownNow = m_page >= 0 && m_page < pagesLaidOut();
-    if ((shownNow && !shownBefore) || (m_pages && m_pages->finished()))
+    if ((shownNow && !shownBefore) || m_page != pageBefore || (m_pages && m_pages->finished()))
         update();
 }
 
@@ -174,6 +178,7 @@ void Report_Viewer::showPlace()
 
 void Report_Viewer::ShowFirstPage()
 {
+    m_followLast = false;
     if (pagesLaidOut())
         m_page = 0;
     showPlace();
@@ -182,6 +187,7 @@ void Report_Viewer::ShowFirstPage()
 
 void Report_Viewer::ShowPreviousPage()
 {
+    m_followLast = false;
     if (m_page > 0)
         --m_page;
     showPlace();
@@ -190,6 +196,7 @@ void Report_Viewer::ShowPreviousPage()
 
 void Report_Viewer::ShowNextPage()
 {
+    m_followLast = false;
     if (m_pages && m_page >= 0 && m_page + 1 >= pagesLaidOut() && !m_pages->finished())
         layOut([&] { m_pages->layOutTo(m_page + 2); });
     if (m_page + 1 < pagesLaidOut())
@@ -200,9 +207,13 @@ void Report_Viewer::ShowNextPage()
 
 void Report_Viewer::ShowLastPage()
 {
+    // A long document is not laid out to its end here: the preview goes to
+    // the last page laid out and follows the layout on to the end.
     if (m_pages && !m_pages->finished()) {
-        const Override_Cursor hourglass;
-        layOut([&] { m_pages->layOutTo(std::numeric_limits<int>::max()); });
+        layOut([&] { m_pages->layOutFor(Slice_Milliseconds); });
+        m_followLast = !m_pages->finished() && !m_pages->failed();
+        if (m_followLast && !m_slices->isActive())
+            m_slices->start(0);
     }
     if (pagesLaidOut())
         m_page = pagesLaidOut() - 1;

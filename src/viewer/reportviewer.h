@@ -38,8 +38,9 @@ public:
     void ShowFirstPage();
     void ShowPreviousPage();
     void ShowNextPage();
-    // The last page laid out once what the rows made so far allow is laid
-    // out: the document's last once they are all made.
+    // The last page laid out so far, after one more slice of the layout;
+    // until the document is laid out whole the preview follows the layout
+    // on, showing each page that comes last, until another page is asked for.
     void ShowLastPage();
 
     int currentPage() const { return m_page + 1; } // 1-based; 0 when empty
@@ -80,6 +81,7 @@ private:
     report::Page m_shown;
     int m_shownIndex = -1;       // m_page when m_shown was unpacked, -1: none
     bool m_shownFinal = false;   // m_shown was unpacked once the document was finished
+    bool m_followLast = false;   // Last was pressed before the document was laid out whole
     QToolButton *m_print = nullptr;
     QLabel *m_place = nullptr;
     QTimer *m_slices = nullptr;

@@ -132,7 +132,8 @@ TEST_F(Report_Viewer_Test, ThePreviewShowsPageOneThenLaysOutTheRestFromTheEventL
 }
 
 // Alt with the buttons' letters, as a clerk pages through the preview while
-// the layout is still going on: the last page lays out the rest at once.
+// the layout is still going on: Last goes to the last page laid out and
+// follows the layout to its end.
 TEST_F(Report_Viewer_Test, TheButtonsKeysPageThroughWhileTheLayoutGoesOn)
 {
     const int total = Whole().pages.size();
@@ -153,8 +154,9 @@ TEST_F(Report_Viewer_Test, TheButtonsKeysPageThroughWhileTheLayoutGoesOn)
         .alt('p')
         .check([&] { EXPECT_EQ(shownPage(), 2); })
         .alt('l')
+        .check([&] { EXPECT_GE(shownPage(), 3); })
+        .until([&] { return form->viewer()->laidOut(); }, "the layout's end", 60000)
         .check([&] {
-            EXPECT_TRUE(form->viewer()->laidOut());
             EXPECT_EQ(shownPage(), total);
             EXPECT_EQ(Place(*form), QString("Page %1 of %1").arg(total));
         })
@@ -338,11 +340,12 @@ TEST_F(Held_Build_Test, OnceTheBuildEndsTheCountIsFinalAndEveryPageTurnShowsTheW
     form.findChild<QPushButton *>("CmdLast")->click();
     EXPECT_EQ(Place(form), "Page 3 of 4+");
 
+    // Last follows the pages as they come.
     ASSERT_EQ(holder.scalar("SELECT RELEASE_LOCK('" + lock + "')").toInt(), 1);
     ASSERT_TRUE(Wait_For([&] { return viewer->laidOut(); }));
     const Layout whole = Whole();
     const int total = whole.pages.size();
-    EXPECT_EQ(Place(form), QString("Page 3 of %1").arg(total));
+    EXPECT_EQ(Place(form), QString("Page %1 of %1").arg(total));
 
     // The same pages laid out whole at once, in a preview of their own.
     Register_Binding_Block("DailyBankCash", [] {
