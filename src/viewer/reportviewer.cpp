@@ -35,14 +35,23 @@ Report_Viewer::Report_Viewer(QWidget *parent) : QWidget(parent)
 
 Report_Viewer::~Report_Viewer() = default;
 
+void Report_Viewer::reset()
+{
+    m_slices->stop();
+    m_pages.reset();
+    m_page = -1;
+    m_shown = report::Page();
+    m_shownIndex = -1;
+    m_followLast = false;
+    m_partial = report::Layout();
+}
+
 void Report_Viewer::setReportSource(report::Report *source)
 {
     if (source == m_source)
         return;
     // A layout under way belongs to the instance it began on.
-    m_slices->stop();
-    m_pages.reset();
-    m_page = -1;
+    reset();
     m_source = source;
     showPlace();
     update();
@@ -50,18 +59,16 @@ void Report_Viewer::setReportSource(report::Report *source)
 
 void Report_Viewer::ViewReport()
 {
-    m_slices->stop();
-    m_pages.reset();
-    m_page = -1;
-    m_print->setEnabled(true);
+    reset();
     if (m_source) {
-        auto pages = std::make_unique<report::Pagination>(*m_source);
+        auto pages = std::make_unique<report::Pagination>(*m_source, report::Pagination::Rows_Wait::Stop);
         pages->layOutTo(1);
         m_pages = std::move(pages);
         m_page = 0;
         if (!m_pages->finished())
-            m_slices->start(0);
+            m_slices->start(m_pages->waiting() ? 50 : 0);
     }
+    m_print->setEnabled(!m_pages || m_pages->finished());
     showPlace();
     update();
 }
@@ -94,17 +101,23 @@ bool Report_Viewer::layOut(const std::function<void()> &work)
 
 void Report_Viewer::layOutSlice()
 {
-    // Rows still being made are waited for by the next slice, not this one:
-    // the window stays free meanwhile.
-    if (m_pages && m_pages->waiting()) {
-        m_slices->start(50);
-        return;
-    }
+    const bool shownBefore = m_page >= 0 && m_page < pagesLaidOut();
+    const int pageBefore = m_page;
+    // A slice stops before rows still being made; the next looks again a
+    // little later, the window free meanwhile.
     if (layOut([&] { m_pages->layOutFor(Slice_Milliseconds); }) && !m_pages->finished())
-        m_slices->start(0);
+        m_slices->start(m_pages->waiting() ? 50 : 0);
+    if (m_followLast && pagesLaidOut())
+        m_page = pagesLaidOut() - 1;
+    if (!m_pages || m_pages->finished() || m_pages->failed())
+        m_followLast = false;
     showPlace();
-    // The total page count of the page shown reads its final figure now.
     if (m_pages && m_pages->finished())
+        m_print->setEnabled(!m_pages->failed());
+    // The page in view is painted once it is laid out, and again once its
+    // total page count reads the final figure.
+    const bool shownNow = m_page >= 0 && m_page < pagesLaidOut();
+    if ((shownNow && !shownBefore) || m_page != pageBefore || (m_pages && m_pages->finished()))
         update();
 }
 
@@ -122,7 +135,8 @@ int Report_Viewer::pageCount()
 {
     if (m_pages && !m_pages->finished()) {
         const Override_Cursor hourglass;
-        layOut([&] { m_pages->layOutAll(); });
+        if (layOut([&] { m_pages->layOutAll(); }))
+            m_print->setEnabled(true);
         m_slices->stop();
         showPlace();
     }
@@ -136,10 +150,10 @@ const report::Layout &Report_Viewer::layout()
         return m_pages->layout();
     m_partial = report::Layout();
     if (m_pages) {
-        const report::Layout &begun = m_pages->layout();
-        m_partial.pageSizeId = begun.pageSizeId;
-        m_partial.pageSize = begun.pageSize;
-        m_partial.orientation = begun.orientation;
+        const report::ReportDef &def = m_source->definition();
+        m_partial.pageSizeId = def.pageSize;
+        m_partial.pageSize = m_pages->pageSize();
+        m_partial.orientation = def.orientation;
         for (int i = 0; i < m_pages->pagesFinished(); ++i)
             m_partial.pages << m_pages->page(i);
     }
@@ -164,6 +178,7 @@ void Report_Viewer::showPlace()
 
 void Report_Viewer::ShowFirstPage()
 {
+    m_followLast = false;
     if (pagesLaidOut())
         m_page = 0;
     showPlace();
@@ -172,6 +187,7 @@ void Report_Viewer::ShowFirstPage()
 
 void Report_Viewer::ShowPreviousPage()
 {
+    m_followLast = false;
     if (m_page > 0)
         --m_page;
     showPlace();
@@ -180,6 +196,7 @@ void Report_Viewer::ShowPreviousPage()
 
 void Report_Viewer::ShowNextPage()
 {
+    m_followLast = false;
     if (m_pages && m_page >= 0 && m_page + 1 >= pagesLaidOut() && !m_pages->finished())
         layOut([&] { m_pages->layOutTo(m_page + 2); });
     if (m_page + 1 < pagesLaidOut())
@@ -190,7 +207,15 @@ void Report_Viewer::ShowNextPage()
 
 void Report_Viewer::ShowLastPage()
 {
-    if (pageCount())
+    // A long document is not laid out to its end here: the preview goes to
+    // the last page laid out and follows the layout on to the end.
+    if (m_pages && !m_pages->finished()) {
+        layOut([&] { m_pages->layOutFor(Slice_Milliseconds); });
+        m_followLast = !m_pages->finished() && !m_pages->failed();
+        if (m_followLast && !m_slices->isActive())
+            m_slices->start(0);
+    }
+    if (pagesLaidOut())
         m_page = pagesLaidOut() - 1;
     showPlace();
     update();
@@ -198,7 +223,7 @@ void Report_Viewer::ShowLastPage()
 
 void Report_Viewer::PrintReport()
 {
-    if (!m_source || !pageCount() || !m_pages->finished())
+    if (!m_source || !m_pages || !m_pages->finished() || m_pages->failed() || !pagesLaidOut())
         return;
     QPrinter &printer = m_source->printer();
     QPrintDialog dialog(&printer, this);
@@ -212,7 +237,7 @@ void Report_Viewer::paintEvent(QPaintEvent *)
     if (!m_pages || m_page < 0 || m_page >= pagesLaidOut())
         return;
     QPainter painter(this);
-    const QSizeF size = m_pages->layout().pageSize;
+    const QSizeF size = m_pages->pageSize();
     const double top = 32, margin = 8;
     double scale = std::min((width() - 2 * margin) / size.width(), (height() - top - margin) / size.height());
     if (scale <= 0)
@@ -220,5 +245,17 @@ void Report_Viewer::paintEvent(QPaintEvent *)
     const double x = (width() - size.width() * scale) / 2;
     painter.fillRect(QRectF(x, top, size.width() * scale, size.height() * scale), Qt::white);
     painter.translate(x, top);
-    report::Draw_Page(painter, m_pages->page(m_page), scale);
+    report::Draw_Page(painter, shownPage(), scale);
+}
+
+const report::Page &Report_Viewer::shownPage()
+{
+    // A page laid out before the document's end reads its total page count
+    // as it stood then: it is unpacked again once the count is final.
+    if (m_shownIndex != m_page || m_shownFinal != m_pages->finished()) {
+        m_shown = m_pages->page(m_page);
+        m_shownIndex = m_page;
+        m_shownFinal = m_pages->finished();
+    }
+    return m_shown;
 }

@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 using namespace report;
 
@@ -428,4 +429,86 @@ TEST(Pagination, ASubreportsRowsReadAsTheyComeAreReadAsFarAsItsParentAsks)
     EXPECT_TRUE(opened);
     EXPECT_EQ(Layout_Difference(pages.layout(), expected).toStdString(), "");
     Common_Conn.exec("DROP TABLE IF EXISTS sub_lines");
+}
+
+namespace {
+
+// Accounts (codes in rising order) each with its total over its lines in
+// its heading, which reads every line of the account before its first.
+ReportDef Headed_Totals_Document()
+{
+    ReportDef d;
+    d.name = QStringLiteral("HeadedTotals");
+    d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+    d.groups = {{QStringLiteral("GroupHeaderSection1"), QStringLiteral("{L.code}")}};
+    d.formulas = {{QStringLiteral("AccountTotal"), QStringLiteral("Sum({L.amount}, {L.code})")}};
+    d.sections = {
+        Make_Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 14,
+                     {Place_Object(ObjectDef::Field, QStringLiteral("Code"), QStringLiteral("L.code"), 0, 0, 100, 9, Qt::AlignLeft, true),
+                      Place_Object(ObjectDef::Formula, QStringLiteral("Total"), QStringLiteral("AccountTotal"), 120, 0, 100, 9,
+                                   Qt::AlignRight, true)}),
+        Make_Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14,
+                     {Place_Object(ObjectDef::Field, QStringLiteral("Amount"), QStringLiteral("L.amount"), 120, 0, 100, 9,
+                                   Qt::AlignRight, false)}),
+    };
+    return d;
+}
+
+} // namespace
+
+// Rows still being built when the layout reaches them (the ledger's rest,
+// read once its whole build is done): a layout that does not wait stops
+// short of them, before their first row or before the group whose heading
+// sums rows not sent yet, and opens no read of theirs meanwhile, however far
+// it is asked to go; once they come it goes on to the pages the whole read gives.
+TEST(Pagination, ALayoutThatDoesNotWaitStopsShortOfRowsStillBeingBuiltAndGoesOnOnceTheyCome)
+{
+    test::Use_Test_Databases();
+    const int count = 3000, sent = 1005; // the rows sent first end inside a group of 17
+    QVector<Document> documents;
+    for (const Document &doc : Documents())
+        if (QStringList{"ledger", "summary ledger", "journal", "cash and bank book", "day book"}.contains(QLatin1String(doc.name)))
+            documents << doc;
+    documents.append({"accounts headed by their totals", Headed_Totals_Document, [](Report &) {}});
+    for (const Document &doc : std::as_const(documents)) {
+        SCOPED_TRACE(doc.name);
+        Report whole(doc.definition());
+        doc.prepare(whole);
+        Bind_Made_Rows(whole, count, false);
+        const Layout expected = whole.run();
+        const QString table = doc.definition().tables.first().name.toLower();
+        const QString sql = Write_Made_Rows(Made_Rows(Fields_Read(doc.definition()).value(table), count));
+        const auto part = [&](const QString &where) { return QString(sql).replace("ORDER BY", "WHERE Position " + where + " ORDER BY"); };
+
+        Report rep(doc.definition());
+        doc.prepare(rep);
+        Bind_Made_Rows(rep, count, false);
+        bool built = false, opened = false;
+        std::shared_ptr<db::Row_Stream> rows = Common_Conn.executeStreamed(part(QStringLiteral("< %1").arg(sent)));
+        rows->followWith([&built] { return built; },
+                         [&] {
+                             opened = true;
+                             return Common_Conn.executeStreamed(part(QStringLiteral(">= %1").arg(sent)));
+                         });
+        rep.SetDataSource(1, Rows::From_Stream(rows));
+        Pagination pages(rep, Pagination::Rows_Wait::Stop);
+        pages.layOutTo(1);
+        for (int slices = 0; !pages.waiting() && slices < 100000; ++slices)
+            pages.layOutFor(0);
+        EXPECT_TRUE(pages.waiting());
+        EXPECT_FALSE(pages.layOutTo(std::numeric_limits<int>::max()));
+        EXPECT_FALSE(pages.layOutFor(5));
+        EXPECT_FALSE(opened) << "nothing waited for the rows still being built";
+        EXPECT_FALSE(pages.finished());
+        EXPECT_GE(pages.pagesFinished(), 1) << "the rows sent give their pages";
+        EXPECT_LT(pages.pagesFinished(), expected.pages.size());
+
+        built = true;
+        for (int slices = 0; !pages.layOutFor(0) && slices < 100000; ++slices) {
+        }
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(pages.waiting());
+        EXPECT_EQ(Layout_Difference(pages.layout(), expected).toStdString(), "");
+    }
+    Common_Conn.exec("DROP TABLE IF EXISTS made_rows");
 }

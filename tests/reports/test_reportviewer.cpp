@@ -1,8 +1,11 @@
 // The preview shows the first page of a long document before the rest is
 // laid out, lays the rest out from the event loop, pages on through its
-// buttons and their keys, and tells a failure on a later page once.
+// buttons and their keys, never waits for rows still being built, and tells
+// a failure on a later page once.
 #include "viewer/RepForm.h"
 
+#include "core/session.h"
+#include "reports/ledger/ledgerreports.h"
 #include "support/keyboard.h"
 #include "support/testdb.h"
 #include "viewer/catalogue.h"
@@ -13,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -128,7 +132,8 @@ TEST_F(Report_Viewer_Test, ThePreviewShowsPageOneThenLaysOutTheRestFromTheEventL
 }
 
 // Alt with the buttons' letters, as a clerk pages through the preview while
-// the layout is still going on: the last page lays out the rest at once.
+// the layout is still going on: Last goes to the last page laid out and
+// follows the layout to its end.
 TEST_F(Report_Viewer_Test, TheButtonsKeysPageThroughWhileTheLayoutGoesOn)
 {
     const int total = Whole().pages.size();
@@ -149,8 +154,9 @@ TEST_F(Report_Viewer_Test, TheButtonsKeysPageThroughWhileTheLayoutGoesOn)
         .alt('p')
         .check([&] { EXPECT_EQ(shownPage(), 2); })
         .alt('l')
+        .check([&] { EXPECT_GE(shownPage(), 3); })
+        .until([&] { return form->viewer()->laidOut(); }, "the layout's end", 60000)
         .check([&] {
-            EXPECT_TRUE(form->viewer()->laidOut());
             EXPECT_EQ(shownPage(), total);
             EXPECT_EQ(Place(*form), QString("Page %1 of %1").arg(total));
         })
@@ -212,4 +218,164 @@ TEST_F(Report_Viewer_Test, AFailureOnALaterPageIsToldOnceAndStopsTheLayout)
     RepForm::Show_Report(nullptr);
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_EQ(boxes.lastPrompt(), "Division by zero.");
+}
+
+namespace {
+
+// The rows of the lines' document as a ledger shown while it is built sends
+// them: the first 200 at once, the rest from the whole build once it is done.
+// The build waits for a lock the test holds: until the test lets it go, the
+// rest is not made.
+class Held_Build_Test : public Report_Viewer_Test {
+protected:
+    void SetUp() override
+    {
+        Report_Viewer_Test::SetUp();
+        test::Use_Test_Databases();
+        lock = "velmora_held_build" + test::Suffix();
+        holder.open(test::Server_Params(Common_Db_Name));
+        ASSERT_EQ(holder.scalar("SELECT GET_LOCK('" + lock + "', 10)").toInt(), 1);
+        Register_Binding_Block("DailyBankCash", [this] {
+            Report &rep = Report_Instance("ViewerLines");
+            const QString held = lock;
+            auto whole = std::make_shared<Whole_Ledger_Build>(Common_Conn.params(), [held](db::Connection &conn) {
+                conn.scalar("SELECT GET_LOCK('" + held + "', 30)");
+                conn.scalar("SELECT RELEASE_LOCK('" + held + "')");
+            });
+            building = whole;
+            const Rows_Read read = Read_While_Built(Common_Conn, "SELECT seq AS N FROM seq_0_to_199", whole,
+                                                    QStringLiteral("SELECT seq AS N FROM seq_200_to_%1").arg(Line_Count - 1));
+            rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
+            return &rep;
+        });
+    }
+    void TearDown() override
+    {
+        holder.scalar("SELECT RELEASE_ALL_LOCKS()");
+        holder.close();
+    }
+
+    bool Built() const
+    {
+        const std::shared_ptr<Whole_Ledger_Build> whole = building.lock();
+        return whole && whole->done();
+    }
+
+    // Whether the preview shows a sheet with writing on it: white on the
+    // grey ground, with dark letters.
+    static bool Page_Painted(Report_Viewer *viewer)
+    {
+        const QImage shot = viewer->grab().toImage();
+        int sheet = 0, letters = 0;
+        for (int y = 40; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2) {
+                const QRgb p = shot.pixel(x, y);
+                sheet += p == qRgb(255, 255, 255);
+                letters += qGray(p) < 80;
+            }
+        return sheet > shot.width() * shot.height() / 20 && letters > 50;
+    }
+
+    QString lock;
+    db::Connection holder;
+    std::weak_ptr<Whole_Ledger_Build> building;
+};
+
+} // namespace
+
+// The case: the rest of the rows cannot be made (the build waits for
+// a lock), yet page 1 is painted and Next, Last and Exit answer at once; Exit
+// stops the build and lets go of its connection.
+TEST_F(Held_Build_Test, WhileTheRestIsStillBeingBuiltPageOneIsPaintedAndNextLastAndExitAnswer)
+{
+    QWidget requester;
+    requester.show();
+    RepForm *form = nullptr;
+    test::Keyboard kb;
+    kb.check([&] { QTimer::singleShot(0, [&] { RepForm::Show_Report(&requester); }); })
+        .until([&] { return (form = qobject_cast<RepForm *>(QApplication::activeModalWidget())) != nullptr; }, "the preview shows")
+        .until([&] { return Page_Painted(form->viewer()); }, "page 1 painted")
+        .check([&] {
+            EXPECT_EQ(form->viewer()->currentPage(), 1);
+            EXPECT_FALSE(Built());
+        })
+        .alt('n')
+        .check([&] {
+            EXPECT_EQ(form->viewer()->currentPage(), 2);
+            EXPECT_EQ(Place(*form), "Page 2 of 4+");
+        })
+        // 200 rows fill three pages and begin a fourth: Last and Next go no further.
+        .alt('l')
+        .alt('n')
+        .check([&] {
+            EXPECT_EQ(form->viewer()->currentPage(), 3);
+            EXPECT_EQ(Place(*form), "Page 3 of 4+");
+            EXPECT_FALSE(form->viewer()->laidOut());
+            EXPECT_TRUE(Page_Painted(form->viewer()));
+            EXPECT_FALSE(Built()) << "the window answered while the build was held back";
+        })
+        .alt('x')
+        .until([] { return QApplication::activeModalWidget() == nullptr; }, "the preview closed");
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_TRUE(building.expired()) << "the build stopped with the window";
+    // Its session ended, the lock is no longer waited for.
+    EXPECT_TRUE(Wait_For([&] { return holder.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = 'User lock'").toInt() == 0; },
+                         5000));
+}
+
+// Held back, the count reads "+" after the pages the rows sent give; once the
+// build ends, the rest comes from the event loop, the count is final and
+// every page turn shows the page a whole layout of the same rows shows.
+TEST_F(Held_Build_Test, OnceTheBuildEndsTheCountIsFinalAndEveryPageTurnShowsTheWholeLayoutsPage)
+{
+    RepForm form;
+    form.resize(900, 680);
+    form.Load();
+    Report_Viewer *viewer = form.viewer();
+    ASSERT_TRUE(Wait_For([&] { return viewer->pagesLaidOut() == 3; }, 10000));
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(viewer->pagesLaidOut(), 3);
+    EXPECT_EQ(Place(form), "Page 1 of 4+");
+    form.findChild<QPushButton *>("CmdLast")->click();
+    EXPECT_EQ(Place(form), "Page 3 of 4+");
+
+    // Last follows the pages as they come.
+    ASSERT_EQ(holder.scalar("SELECT RELEASE_LOCK('" + lock + "')").toInt(), 1);
+    ASSERT_TRUE(Wait_For([&] { return viewer->laidOut(); }));
+    const Layout whole = Whole();
+    const int total = whole.pages.size();
+    EXPECT_EQ(Place(form), QString("Page %1 of %1").arg(total));
+
+    // The same pages laid out whole at once, in a preview of their own.
+    Register_Binding_Block("DailyBankCash", [] {
+        Report &rep = Report_Instance("ViewerLines");
+        rep.SetDataSourceOnce(1, Lines(Line_Count));
+        return &rep;
+    });
+    RepForm reference;
+    reference.resize(900, 680);
+    reference.Load();
+    ASSERT_EQ(reference.viewer()->pageCount(), total);
+    const auto turn = [](RepForm &f, const char *button) { f.findChild<QPushButton *>(button)->click(); };
+    for (const auto &[button, page] : std::vector<std::pair<const char *, int>>{
+             {"CmdLast", total}, {"CmdPrev", total - 1}, {"CmdFirst", 1}, {"CmdNext", 2}, {"CmdNext", 3}}) {
+        turn(form, button);
+        turn(reference, button);
+        SCOPED_TRACE(button);
+        EXPECT_EQ(viewer->currentPage(), page);
+        EXPECT_EQ(Place(form), QString("Page %1 of %2").arg(page).arg(total));
+        EXPECT_EQ(reference.viewer()->currentPage(), page);
+        EXPECT_TRUE(viewer->grab().toImage() == reference.viewer()->grab().toImage()) << "page " << page << " as painted";
+    }
+    const Layout &shown = viewer->layout();
+    ASSERT_EQ(shown.pages.size(), total);
+    for (int i = 0; i < total; ++i) {
+        ASSERT_EQ(shown.pages[i].items.size(), whole.pages[i].items.size()) << "page " << i + 1;
+        for (int k = 0; k < shown.pages[i].items.size(); ++k) {
+            const PageItem &a = shown.pages[i].items[k], &b = whole.pages[i].items[k];
+            ASSERT_TRUE(a.text == b.text && a.rect == b.rect && a.object == b.object)
+                << "page " << i + 1 << " text " << k << ": " << a.text.toStdString() << " against " << b.text.toStdString();
+        }
+    }
 }

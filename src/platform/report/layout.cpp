@@ -4,6 +4,7 @@
 #include "platform/report/fit.h"
 
 #include <QMap>
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -156,6 +157,9 @@ static Value Cell_Value(const Rows &r, int row, int col)
     return To_Value(r.rows[row][col]);
 }
 
+static bool Sums_Whole_Report(const NodePtr &node);
+static bool Sums_Any(const NodePtr &node);
+
 void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Index *index, bool parentBeforeSequel)
 {
     const int n = m_def.tables.size();
@@ -228,6 +232,42 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
         if (!linkValue && m_keysFromRows && Reads_Row_Only(m_selection, [&](const QString &name) { return m_formulas.value(name); })) {
             m_stream = m_rows[0]->stream.get();
             m_release = !sumsWholeReport();
+            // The report's footer is laid out once every row is read: what
+            // a summary there reads needs no reading ahead. What the rows
+            // before it read: the formulas their sections print and test,
+            // those the running totals add, and the formulas these name.
+            QVector<NodePtr> read;
+            for (const SectionDef &s : m_def.sections) {
+                if (s.kind == SectionKind::ReportFooter)
+                    continue;
+                for (const ObjectDef &o : s.objects)
+                    if (o.kind == ObjectDef::Formula)
+                        read << m_formulas.value(o.source.toLower());
+                const auto rules = m_sectionRules.constFind(&s);
+                if (rules != m_sectionRules.constEnd())
+                    read << rules->first << rules->second;
+            }
+            for (const Running &r : m_running)
+                read << r.expr;
+            QSet<QString> named;
+            for (int i = 0; i < read.size(); ++i) {
+                QVector<const Node *> nodes{read[i].get()};
+                while (!nodes.isEmpty()) {
+                    const Node *node = nodes.takeLast();
+                    if (!node)
+                        continue;
+                    if (node->kind == Node::FormulaRef && !named.contains(node->a)) {
+                        named.insert(node->a);
+                        read << m_formulas.value(node->a);
+                    }
+                    for (const NodePtr &a : node->args)
+                        nodes << a.get();
+                }
+            }
+            const auto anywhere = [&](bool (*sums)(const NodePtr &)) { return std::any_of(read.begin(), read.end(), sums); };
+            m_readsAhead = anywhere(Sums_Whole_Report) ? Reads_Ahead::Report
+                : anywhere(Sums_Any)                   ? Reads_Ahead::Group
+                                                       : Reads_Ahead::Nothing;
             m_lastKeys.resize(m_groups.size());
             m_keys.resize(m_groups.size());
             m_row = -1;
@@ -461,7 +501,7 @@ int Runner::columnDecimals(int table, int column) const
 // Whether position p is in the order, reading the stream on until it is;
 // false once the rows end before it. A row read joins the order when the
 // selection takes it, with the first group level its keys change at.
-bool Runner::reach(int p)
+bool Runner::reach(int p, bool wait)
 {
     if (p < ordered())
         return true;
@@ -469,7 +509,7 @@ bool Runner::reach(int p)
         return false;
     const int levels = m_groups.size();
     const int savedRow = m_row;
-    while (p >= ordered() && m_stream->fetch(m_streamRow)) {
+    while (p >= ordered() && m_stream->fetch(m_streamRow, wait)) {
         m_row = m_streamRow++;
         if (m_selection && !Evaluate(m_selection, *this).toBool())
             continue;
@@ -483,6 +523,55 @@ bool Runner::reach(int p)
     }
     m_row = savedRow;
     return p < ordered();
+}
+
+bool Runner::groupReadFrom(int p)
+{
+    if (m_groups.isEmpty()) {
+        reach(std::numeric_limits<int>::max() - 1, false);
+        return !m_stream->waiting();
+    }
+    if (m_groupStartAhead > p)
+        return true;
+    for (int q = std::max(m_groupLooked, p + 1); reach(q, false); ++q) {
+        m_groupLooked = q + 1;
+        if (changeAt(q) == 0) {
+            m_groupStartAhead = q;
+            return true;
+        }
+    }
+    // The rows end here for good, or for now.
+    return !m_stream->waiting();
+}
+
+bool Runner::readyToBegin()
+{
+    if (!m_stream)
+        return true;
+    // The report's header reads every row (see begin()).
+    if (!sections(SectionKind::ReportHeader).isEmpty()) {
+        reach(std::numeric_limits<int>::max() - 1, false);
+        return !m_stream->waiting();
+    }
+    return reach(0, false) || !m_stream->waiting();
+}
+
+bool Runner::readyToStep()
+{
+    if (!m_stream)
+        return true;
+    if (!reach(m_next, false))
+        return !m_stream->waiting();
+    switch (m_readsAhead) {
+    case Reads_Ahead::Nothing:
+        return true;
+    case Reads_Ahead::Group:
+        return groupReadFrom(m_next);
+    case Reads_Ahead::Report:
+        reach(std::numeric_limits<int>::max() - 1, false);
+        return !m_stream->waiting();
+    }
+    return true;
 }
 
 // An outermost group begins at position p: the sums over the groups before
@@ -504,17 +593,27 @@ void Runner::letGo(int p)
     }
 }
 
+static bool Is_Summary(const Node &node)
+{
+    static const QStringList summaries{QStringLiteral("sum"), QStringLiteral("count"), QStringLiteral("average"),
+                                       QStringLiteral("maximum"), QStringLiteral("minimum")};
+    return node.kind == Node::Call && (node.args.size() == 1 || node.args.size() == 2) && summaries.contains(node.a, Qt::CaseInsensitive);
+}
+
 static bool Sums_Whole_Report(const NodePtr &node)
 {
     if (!node)
         return false;
-    if (node->kind == Node::Call && node->args.size() == 1) {
-        static const QStringList summaries{QStringLiteral("sum"), QStringLiteral("count"), QStringLiteral("average"),
-                                           QStringLiteral("maximum"), QStringLiteral("minimum")};
-        if (summaries.contains(node->a, Qt::CaseInsensitive))
-            return true;
-    }
+    if (Is_Summary(*node) && node->args.size() == 1)
+        return true;
     return std::any_of(node->args.begin(), node->args.end(), [](const NodePtr &a) { return Sums_Whole_Report(a); });
+}
+
+static bool Sums_Any(const NodePtr &node)
+{
+    if (!node)
+        return false;
+    return Is_Summary(*node) || std::any_of(node->args.begin(), node->args.end(), [](const NodePtr &a) { return Sums_Any(a); });
 }
 
 // Whether a summary may read every row of the report: one with no group,

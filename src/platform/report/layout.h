@@ -89,6 +89,13 @@ public:
     // are not ready to be read (rows read ahead, as another read on the
     // same connection reads them, are laid out first).
     bool waiting() const { return m_stream && m_streamRow >= m_stream->rowsRead() && m_stream->waiting(); }
+    // Whether begin(), or the next step(), reads no row that is still being
+    // made: what they lay out stands among the rows read so far (with the
+    // rest of its outermost group, where a summary of a group may read it;
+    // with every row, where a summary of the whole report may). Rows sent
+    // already are read on meanwhile; a sequel still being made is not waited for.
+    bool readyToBegin();
+    bool readyToStep();
     void run()
     {
         begin();
@@ -128,7 +135,12 @@ private:
     void orderRows(QVector<int> picked);
     QVector<int> changesAtRun();
     int groupEnd(int level, int start);
-    bool reach(int p);
+    // wait: false stops where the rows that follow are still being made
+    // (Row_Stream::waiting), as where they end.
+    bool reach(int p, bool wait = true);
+    // Whether the rows from position p to the end of its outermost group
+    // are read, reading on without waiting for rows still being made.
+    bool groupReadFrom(int p);
     void letGo(int p);
     // m_order and m_change by position; the positions before m_orderBase
     // are let go with their rows.
@@ -228,6 +240,12 @@ private:
     int m_streamRow = 0; // the stream's next row to look at
     int m_orderBase = 0;
     bool m_release = false;
+    // How far a summary may read past the row being laid out: not at all,
+    // to the end of its group, or to the end of the report.
+    enum class Reads_Ahead { Nothing, Group, Report };
+    Reads_Ahead m_readsAhead = Reads_Ahead::Nothing;
+    int m_groupStartAhead = 0; // a position known to begin an outermost group (0: none found yet)
+    int m_groupLooked = 0;     // the positions before this were looked at for it
     std::vector<Value> m_lastKeys, m_keys;
     struct Held {
         Block block;

@@ -16,6 +16,9 @@ struct Pagination::State {
     bool finished = false;
     std::exception_ptr failure;
     Keep keep = Keep::Packed;
+    Rows_Wait rowsWait = Rows_Wait::Wait;
+    bool begun = false;   // the runner's begin() is done
+    bool stalled = false; // the last layout stopped for rows still being made
     // The finished pages from the first, packed; their places in
     // pager.layout.pages stay, empty.
     Page_Store packed;
@@ -39,11 +42,12 @@ static void Count_Pages(PageItem &it, int page, int count, bool finished)
         it.text = page + 1 < count ? QStringLiteral("Continued on page %1").arg(page + 2) : QString();
 }
 
-Pagination::Pagination(Report &rep) : Pagination(rep, Keep::Packed) {}
+Pagination::Pagination(Report &rep, Rows_Wait rowsWait) : Pagination(rep, Keep::Packed, rowsWait) {}
 
-Pagination::Pagination(Report &rep, Keep keep) : m_state(std::make_unique<State>())
+Pagination::Pagination(Report &rep, Keep keep, Rows_Wait rowsWait) : m_state(std::make_unique<State>())
 {
     m_state->keep = keep;
+    m_state->rowsWait = rowsWait;
     const ReportDef &def = rep.definition();
     Pager &pager = m_state->pager;
     QSizeF pt = QPageSize(def.pageSize).size(QPageSize::Point);
@@ -60,19 +64,31 @@ Pagination::Pagination(Report &rep, Keep keep) : m_state(std::make_unique<State>
     m_state->runner->prepare(nullptr, QString());
     pager.footerHeight = m_state->runner->pageFooterHeight();
     pager.startPage();
-    m_state->runner->begin();
+    // A report's header that reads rows not made yet is laid out once they come.
+    if (rowsWait == Rows_Wait::Wait || m_state->runner->readyToBegin()) {
+        m_state->runner->begin();
+        m_state->begun = true;
+    }
 }
 
 Pagination::~Pagination() = default;
 
-// Lays out the next row, or the end of the document after the last.
-void Pagination::advance()
+bool Pagination::advance(bool wait)
 {
     if (m_state->failure)
         std::rethrow_exception(m_state->failure);
     try {
-        if (m_state->runner->step())
-            return;
+        Runner &runner = *m_state->runner;
+        m_state->stalled = !wait && !(m_state->begun ? runner.readyToStep() : runner.readyToBegin());
+        if (m_state->stalled)
+            return false;
+        if (!m_state->begun) {
+            runner.begin();
+            m_state->begun = true;
+            return true;
+        }
+        if (runner.step())
+            return true;
         m_state->runner->end();
         Pager &pager = m_state->pager;
         pager.finishPage();
@@ -83,6 +99,7 @@ void Pagination::advance()
             Count_Pages(pager.layout.pages[at.first].items[at.second], at.first, pager.layout.pages.size(), true);
         }
         m_state->finished = true;
+        return true;
     } catch (...) {
         m_state->failure = std::current_exception();
         throw;
@@ -105,21 +122,20 @@ void Pagination::packFinished()
 
 bool Pagination::layOutTo(int n)
 {
-    while (!m_state->finished && m_state->pager.pagesFinished() < n) {
-        advance();
+    const bool wait = m_state->rowsWait == Rows_Wait::Wait;
+    while (!m_state->finished && m_state->pager.pagesFinished() < n && advance(wait))
         packFinished();
-    }
     return n >= 1 && n <= pagesFinished();
 }
 
 bool Pagination::layOutFor(int milliseconds)
 {
+    const bool wait = m_state->rowsWait == Rows_Wait::Wait;
     QElapsedTimer clock;
     clock.start();
     do {
-        if (m_state->finished)
+        if (m_state->finished || !advance(wait))
             break;
-        advance();
         packFinished();
     } while (clock.elapsed() < milliseconds);
     return m_state->finished;
@@ -128,9 +144,10 @@ bool Pagination::layOutFor(int milliseconds)
 void Pagination::layOutAll()
 {
     while (!m_state->finished) {
-        advance();
+        advance(true);
         packFinished();
     }
+    m_state->stalled = false;
 }
 
 bool Pagination::finished() const
@@ -140,7 +157,7 @@ bool Pagination::finished() const
 
 bool Pagination::waiting() const
 {
-    return !m_state->finished && m_state->runner && m_state->runner->waiting();
+    return !m_state->finished && m_state->runner && (m_state->stalled || m_state->runner->waiting());
 }
 
 bool Pagination::failed() const
@@ -170,6 +187,11 @@ Page Pagination::page(int i) const
     return p;
 }
 
+QSizeF Pagination::pageSize() const
+{
+    return m_state->pager.layout.pageSize;
+}
+
 const Layout &Pagination::layout() const
 {
     if (m_state->packed.isEmpty())
@@ -197,7 +219,7 @@ Layout Pagination::takeLayout()
 
 Layout Report::run()
 {
-    Pagination pages(*this, Pagination::Keep::Whole);
+    Pagination pages(*this, Pagination::Keep::Whole, Pagination::Rows_Wait::Wait);
     pages.layOutAll();
     return pages.takeLayout();
 }

@@ -296,25 +296,34 @@ private:
 // subreport is read as the layout reaches it.
 class Pagination {
 public:
+    // Whether laying out waits for rows that are still being made (a first
+    // table whose later rows come once their build is done), or stops short
+    // of the first row, or group, that would wait for them and goes on from
+    // there at a later call, once they come: so that a window's thread lays
+    // out only what it can without waiting.
+    enum class Rows_Wait { Wait, Stop };
     // Reads what is not bound, selects and orders the rows and begins the
     // first page. Throws ReportError or db::DbError.
-    explicit Pagination(Report &rep);
+    explicit Pagination(Report &rep, Rows_Wait rowsWait = Rows_Wait::Wait);
     ~Pagination();
     Pagination(const Pagination &) = delete;
     Pagination &operator=(const Pagination &) = delete;
 
-    // Lays out until page n (from 1) is finished or the document ends;
-    // answers whether the document has a page n. Throws as run(); once a
-    // layout has failed, every call throws that failure again.
+    // Lays out until page n (from 1) is finished or the document ends (or,
+    // with Rows_Wait::Stop, the rows made so far); answers whether the page
+    // is finished. Throws as run(); once a layout has failed, every call
+    // throws that failure again.
     bool layOutTo(int n);
-    // Lays out row after row for about the given time (at least one row);
-    // answers whether the document is finished. Throws as layOutTo.
+    // Lays out row after row for about the given time (at least one row,
+    // where one can be laid out); answers whether the document is finished.
+    // Throws as layOutTo.
     bool layOutFor(int milliseconds);
+    // Lays out to the end, waiting for rows whatever the pagination's Rows_Wait.
     void layOutAll();
 
     bool finished() const;
     // Laying out on would wait for rows the server cannot send yet (a first
-    // table whose later rows are still being made).
+    // table whose later rows are still being made): the last layout stopped there.
     bool waiting() const;
     bool failed() const;
     // The pages begun so far: the document has at least these.
@@ -323,7 +332,11 @@ public:
     int pagesFinished() const;
     // Page i (from 0) of those begun. Until the document is finished, a
     // total page count reads the pages begun so far followed by "+".
+    // A finished page is unpacked for each call: a caller that shows one
+    // keeps it.
     Page page(int i) const;
+    // In points, as oriented.
+    QSizeF pageSize() const;
     // The document: complete once finished(), else the pages begun so far
     // with their total page counts not yet written. Every page is unpacked
     // for it: for short documents and tests; a long one is read by page().
@@ -333,9 +346,11 @@ public:
 private:
     friend class Report;
     enum class Keep { Packed, Whole };
-    Pagination(Report &rep, Keep keep);
+    Pagination(Report &rep, Keep keep, Rows_Wait rowsWait);
     struct State;
-    void advance();
+    // Lays out the next row, or the end of the document after the last;
+    // false where that would wait for rows still being made and wait is false.
+    bool advance(bool wait);
     void packFinished();
     std::unique_ptr<State> m_state;
 };
