@@ -575,6 +575,36 @@ TEST_F(MenuGate, AUserWithoutTheBooksRightsIsRefusedByMenuAndByKey)
     QCoreApplication::processEvents();
 }
 
+// The small masters' keys ask the rights of their entries: Ctrl+F (the
+// tax-rate master) and F1 (the ledger master) are refused to a user given
+// only the range master, whose Ctrl+L opens it.
+TEST_F(MenuGate, TheSmallMastersKeysAskTheirEntriesRights)
+{
+    QVector<QPair<QString, int>> rights;
+    for (const QString &number : schema::Rights_Numbers())
+        rights << qMakePair(number, number == "4.1.9" ? 1 : 0);
+    Log_In_User("ALPHA", rights);
+    for (const char *w : {"frmFormMaster", "FrmLedgerMas", "frmLengthRangeMast"})
+        Watch(w);
+    Register_Main_Window_Start([] {});
+    QPointer<MDIForm1> main = Show_Main_Window();
+    Register_Main_Window_Start(nullptr);
+    ASSERT_TRUE(main);
+    main->activateWindow();
+    const QString refusal = "Sorry.......You Have No Rights .........";
+    test::Keyboard kb;
+    kb.until([&] { return QApplication::activeWindow() == main; }, "the main window takes the keys");
+    kb.key(Qt::Key_F, Qt::ControlModifier).answer(refusal).key(Qt::Key_F1).answer(refusal);
+    kb.check([&] { EXPECT_TRUE(opened.isEmpty()) << opened.join(',').toStdString(); })
+        .key(Qt::Key_L, Qt::ControlModifier)
+        .until([&] { return opened.contains("frmLengthRangeMast"); }, "the range master opens by its key");
+    ASSERT_TRUE(kb.run(30));
+    EXPECT_EQ(kb.boxes(), QStringList(2, refusal));
+    EXPECT_EQ(opened, QStringList{"frmLengthRangeMast"});
+    main->close();
+    QCoreApplication::processEvents();
+}
+
 // The balance update runs in place of a window; its right is asked all the same.
 TEST_F(MenuGate, ABalanceUpdateWithheldTakesNothing)
 {
