@@ -63,6 +63,35 @@ QHash<QString, std::function<void()>> &Launchers()
     return l;
 }
 
+// The rights of the windows no menu entry opens, as they were registered.
+QHash<QString, QStringList> &Registered_Rights()
+{
+    static QHash<QString, QStringList> r;
+    return r;
+}
+
+// Shows the window without asking anything: for the menu's own entries,
+// whose right the gate has already asked.
+bool Launch(const QString &windowName)
+{
+    auto it = Launchers().constFind(windowName);
+    if (it == Launchers().constEnd())
+        return false;
+    // A copy: the window may register launchers while it is open.
+    std::function<void()> show = it.value();
+    show();
+    return true;
+}
+
+void Collect_Rights(const QVector<Menu_Entry> &entries, const QString &windowName, QStringList &rights)
+{
+    for (const Menu_Entry &e : entries) {
+        Collect_Rights(e.children, windowName, rights);
+        if (e.window == windowName && !e.rights.isEmpty() && !rights.contains(e.rights))
+            rights << e.rights;
+    }
+}
+
 std::function<void()> &Start_Hook()
 {
     static std::function<void()> h;
@@ -511,12 +540,16 @@ const Menu_Entry *Find_Menu_Entry(const QString &control)
     return Find_In(Main_Menu_Tree(), control);
 }
 
-void Register_Menu_Window(const QString &windowName, std::function<void()> show)
+void Register_Menu_Window(const QString &windowName, std::function<void()> show, const QStringList &rights)
 {
     if (show)
         Launchers().insert(windowName, std::move(show));
     else
         Launchers().remove(windowName);
+    if (show && !rights.isEmpty())
+        Registered_Rights().insert(windowName, rights);
+    else
+        Registered_Rights().remove(windowName);
 }
 
 bool Menu_Window_Registered(const QString &windowName)
@@ -531,15 +564,26 @@ QStringList Registered_Menu_Windows()
     return names;
 }
 
+QStringList Window_Rights(const QString &windowName)
+{
+    QStringList rights = Registered_Rights().value(windowName);
+    Collect_Rights(Main_Menu_Tree(), windowName, rights);
+    return rights;
+}
+
+bool Check_Window_Rights(const QString &windowName)
+{
+    for (const QString &number : Window_Rights(windowName))
+        if (!Check_Rights(number))
+            return false;
+    return true;
+}
+
 bool Show_Menu_Window(const QString &windowName)
 {
-    auto it = Launchers().constFind(windowName);
-    if (it == Launchers().constEnd())
+    if (!Menu_Window_Registered(windowName) || !Check_Window_Rights(windowName))
         return false;
-    // A copy: the window may register launchers while it is open.
-    std::function<void()> show = it.value();
-    show();
-    return true;
+    return Launch(windowName);
 }
 
 bool Menu_Entry_Available(const Menu_Entry &entry)
@@ -641,7 +685,7 @@ Gate_Result Menu_Gate(const Menu_Entry &entry)
         // A workstation that stopped mid-edit left postings out; they go
         // back before anyone keys against those ledgers again.
         Put_Back_Dead_Edits_Now();
-        Show_Menu_Window(entry.window);
+        Launch(entry.window);
         if (entry.afterClose)
             entry.afterClose();
     });
@@ -666,7 +710,7 @@ std::function<void()> End_Program = [] { QCoreApplication::exit(0); };
 void Exit_System()
 {
     Call_Code = 31;
-    Show_Menu_Window(QStringLiteral("frmExit"));
+    Launch(QStringLiteral("frmExit"));
     Restore_Short_Date_Format();
     if (End_Program)
         End_Program();
@@ -675,7 +719,7 @@ void Exit_System()
 void Backup_Data()
 {
     Call_Code = 32;
-    Show_Menu_Window(QStringLiteral("frmExit"));
+    Launch(QStringLiteral("frmExit"));
 }
 
 void Multiple_Balance_Update()
@@ -704,13 +748,13 @@ void Multiple_Balance_Update()
     Help_Kind = QStringLiteral("CATEGORY");
     Help_Search_Col = 2;
     Entry_Mode.clear();
-    Show_Menu_Window(QStringLiteral("SelectedHelpXarray"));
+    Launch(QStringLiteral("SelectedHelpXarray"));
     if (Entry_Mode != QLatin1String("Cancel")) {
         Com_Mas_Table = QStringLiteral("master");
         Com_Mas_Conn = QStringLiteral("MainConn");
         List_Sql = QStringLiteral("SELECT a.autotrno,c.Ct_Code ,c.Ct_Name,a.Ac_Code, a.Ac_Name,IF(a.op_bal <0,'Cr','Dr'),a.op_bal ,cl_bal,a.ADDUSER,a.EDITUSER,a.ADDDATETIME,a.EDITDATETIME  FROM Master AS a left outer join ")
             + Common_Db_Name + QStringLiteral(".Category AS c on a.ct_code=c.autotrno  WHERE a.hide_change=0 AND c.branchstr like '%")
             + likeMarker + QStringLiteral("%'  ORDER BY Ac_Code");
-        Show_Menu_Window(QStringLiteral("FrmComMas"));
+        Launch(QStringLiteral("FrmComMas"));
     }
 }
