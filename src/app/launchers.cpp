@@ -205,7 +205,7 @@ void Register_Launchers()
     // The year end; the menu entry asks for rights "6.5" and holds "YearEnd".
     Register_Menu_Window(QStringLiteral("YearEnd"), Show_Loaded<YearEnd>);
     // The table restore, through its opener (rights, register, "Restore").
-    Register_Menu_Window(QStringLiteral("frmbkrest"), [] { Open_Data_Restore(); });
+    Register_Menu_Window(QStringLiteral("frmbkrest"), [] { Open_Data_Restore(); }, {QStringLiteral("6.3")});
     // Bank reconciliation.
     Register_Bank_Statement();
     Register_Menu_Window(QStringLiteral("FrmBankUnclear"), Show_Loaded<FrmBankUnclear>);
@@ -215,7 +215,7 @@ void Register_Launchers()
     Register_Gst_Invoice_Documents();
     Register_Menu_Window(QStringLiteral("frmInvoiceGST11"), Show_Loaded<frmInvoiceGST11>);
     Register_Menu_Window(QStringLiteral("frmInvoiceGST12"), Show_Loaded<frmInvoiceGST12>);
-    Register_Menu_Window(QStringLiteral("frmInvoiceGST1"), Show_Loaded<frmInvoiceGST1>);
+    Register_Menu_Window(QStringLiteral("frmInvoiceGST1"), Show_Loaded<frmInvoiceGST1>, {QStringLiteral("4.3.3")});
     // The trading reports: stock, GST, registers and depreciation.
     Register_Trading_Reports();
     Register_Menu_Window(QStringLiteral("FrmReport"), Show_Frm_Report);
@@ -254,10 +254,8 @@ void Register_Launchers()
             chooser.exec();
             noCompany = chooser.RecSet.recordCount() == 0;
         }
-        if (noCompany) {
-            CompanyMast master(Main_Window());
-            master.exec();
-        }
+        if (noCompany)
+            Show_Menu_Window(QStringLiteral("CompanyMast"));
     });
     Set_Year_Opened_Handler([] {
         if (MDIForm1 *main = Main_Window())

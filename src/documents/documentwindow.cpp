@@ -705,9 +705,9 @@ void Document_Window::Entry_Type_Ledgers(const QString &srNo)
 
 void Document_Window::Offer_New_Ledger(int index)
 {
-    if (Msg_Box(QStringLiteral("Do You Want to Create New Ledger..."), vbInformation | vbYesNo, QString()) == vbYes)
-        Open_Quick_Ledger(index == 1);
-    else
+    // A user refused the ledger master picks a ledger instead, as with No.
+    if (Msg_Box(QStringLiteral("Do You Want to Create New Ledger..."), vbInformation | vbYesNo, QString()) != vbYes
+        || !Open_Quick_Ledger(index == 1))
         Txt_F10(index);
 }
 
@@ -819,10 +819,10 @@ bool Document_Window::Date_Validate(int index)
 
 // ---- the quick new-ledger frame ---------------------------------------------
 
-void Document_Window::Open_Quick_Ledger(bool forAccount)
+bool Document_Window::Open_Quick_Ledger(bool forAccount)
 {
     New_Ledger_For_Account = forAccount;
-    FrameSaleDtl->Open(txt[forAccount ? 1 : 2], forAccount);
+    return FrameSaleDtl->Open(txt[forAccount ? 1 : 2], forAccount);
 }
 
 bool Document_Window::Cmd_OK_Click()

@@ -83,7 +83,7 @@ public:
     bool Date_Validate(int index = 0);     // false: the focus stays in the box
 
     // ---- the quick new-ledger frame -----------------------------------------
-    void Open_Quick_Ledger(bool forAccount);
+    bool Open_Quick_Ledger(bool forAccount); // false: refused
     bool Cmd_OK_Click();
     void Cmd_Cancel_Click();
     void Group_Enter();

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"
+#include "mainwin/menutree.h"
 #include "masters/FrmLedgerMas.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -101,8 +102,10 @@ Quick_Ledger_Frame::Quick_Ledger_Frame(const Quick_Ledger_Settings &settings, QW
     hide();
 }
 
-void Quick_Ledger_Frame::Open(QLineEdit *asking, bool forAccount)
+bool Quick_Ledger_Frame::Open(QLineEdit *asking, bool forAccount)
 {
+    if (!Check_Window_Rights(QStringLiteral("FrmLedgerMas")))
+        return false;
     For_Account = forAccount;
     show();
     for (QWidget *w : Blocked)
@@ -116,6 +119,7 @@ void Quick_Ledger_Frame::Open(QLineEdit *asking, bool forAccount)
     Text1[1]->setFocus();
     Text1[2]->setText(forAccount ? QStringLiteral("O") : Settings.partyKind);
     Text1[0]->setReadOnly(true);
+    return true;
 }
 
 void Quick_Ledger_Frame::Close_Frame()

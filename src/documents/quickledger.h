@@ -71,8 +71,10 @@ public:
     std::function<void(qint64 id, const QString &name)> Created;
     std::function<void()> Cancelled;
 
-    // Opens the frame for the code typed in `asking`.
-    void Open(QLineEdit *asking, bool forAccount);
+    // Opens the frame for the code typed in `asking`. It makes a ledger as
+    // the ledger master's Add does, so it asks that window's rights first:
+    // false when refused (the refusal has been shown), the frame shut.
+    bool Open(QLineEdit *asking, bool forAccount);
     bool OK_Click(); // false: refused, the frame stays open
     void Cancel_Click();
     void Group_Enter();

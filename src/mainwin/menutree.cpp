@@ -63,6 +63,35 @@ QHash<QString, std::function<void()>> &Launchers()
     return l;
 }
 
+// The rights of the windows no menu entry opens, as they were registered.
+QHash<QString, QStringList> &Registered_Rights()
+{
+    static QHash<QString, QStringList> r;
+    return r;
+}
+
+// Shows the window without asking anything: for the menu's own entries,
+// whose right the gate has already asked.
+bool Launch(const QString &windowName)
+{
+    auto it = Launchers().constFind(windowName);
+    if (it == Launchers().constEnd())
+        return false;
+    // A copy: the window may register launchers while it is open.
+    std::function<void()> show = it.value();
+    show();
+    return true;
+}
+
+void Collect_Rights(const QVector<Menu_Entry> &entries, const QString &windowName, QStringList &rights)
+{
+    for (const Menu_Entry &e : entries) {
+        Collect_Rights(e.children, windowName, rights);
+        if (e.window == windowName && !e.rights.isEmpty() && !rights.contains(e.rights))
+            rights << e.rights;
+    }
+}
+
 std::function<void()> &Start_Hook()
 {
     static std::function<void()> h;
@@ -143,11 +172,9 @@ Menu_Entry Grid_Editor(const QString &caption, const QString &control, const Gri
     return e;
 }
 
-// Every entry that shows or changes the books asks a rights number of the
-// rights catalogue, so that an administrator can withhold it from a user.
-// Left without one: what a user needs to reach a year at all, the small
-// masters of names and places, the utilities that run at once, windows that
-// ask their own password or code, and the workstation's colours.
+// Every entry asks a rights number of the rights catalogue, so that an
+// administrator can withhold it from a user. Left without one: the chooser,
+// which a user needs to reach a year at all, and the two exits.
 QVector<Menu_Entry> Build_Tree()
 {
     const QString N; // a null text: leaves that global unchanged
@@ -158,7 +185,7 @@ QVector<Menu_Entry> Build_Tree()
     // "&Master Entry"
     t << Sub(QStringLiteral("&Master Entry"), QStringLiteral("Master"), {
         Item(QStringLiteral("Company Masters"), QStringLiteral("mnucompanymasters"), QStringLiteral("CompanyMast"))
-            .gate(QString(), QString(), QStringLiteral("Company")),
+            .gate(QStringLiteral("1.2"), QString(), QStringLiteral("Company")),
         Item(QStringLiteral("Company &Set"), QStringLiteral("MnuCompanySet"), QStringLiteral("CompanySet"), QStringLiteral("F12"))
             .req([] { Call_Code = 13; }),
         Item(QStringLiteral("Ledger Master"), QStringLiteral("ledgermast"), QStringLiteral("FrmLedgerMas"), QStringLiteral("F1"))
@@ -169,42 +196,52 @@ QVector<Menu_Entry> Build_Tree()
                 .gate(QStringLiteral("1.4"), QStringLiteral("Group"), QStringLiteral("Group Master")),
             Grid_Editor(QStringLiteral(" Narration Master"), QStringLiteral("narrmnu"),
                         {Conn, Conn, QStringLiteral("Descrip"), QStringLiteral("Narration Master"), 1,
-                         QStringLiteral("select Autotrno,fd_Desc,AddUser,addDatetime,edituser,editdatetime from descrip order by autotrno asc"), false}),
+                         QStringLiteral("select Autotrno,fd_Desc,AddUser,addDatetime,edituser,editdatetime from descrip order by autotrno asc"), false})
+                .gate(QStringLiteral("1.6")),
             Item(QStringLiteral(" Document Master"), QStringLiteral("DocMenu"), QStringLiteral("FrmDoc"))
                 .gate(QStringLiteral("1.5"), QStringLiteral("Document"), QStringLiteral("Document")),
         }),
         Sub(QStringLiteral("Trading Master"), QStringLiteral("mnuTradingMaster"), {
             Grid_Editor(QStringLiteral(" Station Master"), QStringLiteral("mnuStMaster"),
                         {QStringLiteral("stationmaster"), Conn, QStringLiteral("station"), QStringLiteral("station Master"), 1,
-                         QStringLiteral("Select Autotrno,Name from station order by Name"), true}),
+                         QStringLiteral("Select Autotrno,Name from station order by Name"), true})
+                .gate(QStringLiteral("4.1.1")),
             Grid_Editor(QStringLiteral(" Unit Master"), QStringLiteral("MnuUnitMaster"),
                         {QStringLiteral("unitmaster"), MainConn, QStringLiteral("unitmast"), QStringLiteral("Unit Master"), 1,
-                         QStringLiteral("Select * from unitmast order by Code"), true}),
-            Item(QStringLiteral(" GST Rate Mast"), QStringLiteral("mnuGSTRateMast"), QStringLiteral("frmFormMasterNew")),
+                         QStringLiteral("Select * from unitmast order by Code"), true})
+                .gate(QStringLiteral("4.1.2")),
+            Item(QStringLiteral(" GST Rate Mast"), QStringLiteral("mnuGSTRateMast"), QStringLiteral("frmFormMasterNew"))
+                .gate(QStringLiteral("4.1.3")),
             Item(QStringLiteral(" FormMaster"), QStringLiteral("mnuFormMaster"), QStringLiteral("frmFormMaster"), QStringLiteral("Ctrl+F"))
-                .gate(QString(), QString(), QStringLiteral("FORM MASTER")),
+                .gate(QStringLiteral("4.1.4"), QString(), QStringLiteral("FORM MASTER")),
             Grid_Editor(QStringLiteral(" Item Group Master"), QStringLiteral("mnuItemGroupMaster"),
                         {N, MainConn, QStringLiteral("itemgroupmaster"), QStringLiteral("Item Group Master"), -1,
-                         QStringLiteral("Select Autotrno,Code,Name from itemgroupmaster order by Code"), false}),
+                         QStringLiteral("Select Autotrno,Code,Name from itemgroupmaster order by Code"), false})
+                .gate(QStringLiteral("4.1.5")),
             Item(QStringLiteral(" Item Master"), QStringLiteral("mnuItemMasetr"), QStringLiteral("frmItemMaster"), QStringLiteral("Ctrl+I"))
                 .gate(QStringLiteral("4.1.6"), QString(), QStringLiteral("ITEM MASTER")),
-            Item(QStringLiteral(" Length Master"), QStringLiteral("mnuLenMaster"), QStringLiteral("frmLengthRangeMast"), QStringLiteral("Ctrl+L")),
+            Item(QStringLiteral(" Length Master"), QStringLiteral("mnuLenMaster"), QStringLiteral("frmLengthRangeMast"), QStringLiteral("Ctrl+L"))
+                .gate(QStringLiteral("4.1.9")),
             Grid_Editor(QStringLiteral(" URP Wood"), QStringLiteral("mnuURPWood"),
                         {QStringLiteral("itemgrp"), Conn, QStringLiteral("itemgrp"), QStringLiteral("Wood Master"), 1,
-                         QStringLiteral("Select Autotrno,Name from itemgrp order by Name"), true}),
+                         QStringLiteral("Select Autotrno,Name from itemgrp order by Name"), true})
+                .gate(QStringLiteral("4.1.10")),
             Grid_Editor(QStringLiteral(" Transport Master"), QStringLiteral("mnuTransMaster"),
                         {QStringLiteral("TransportMast"), Conn, QStringLiteral("TransportMast"), QStringLiteral("Transport Master"), 1,
-                         QStringLiteral("Select Autotrno,Name,Owner,Address from TransportMast order by Name"), true}),
-            Item(QStringLiteral(" Consignee Master"), QStringLiteral("mnuconsignee"), QStringLiteral("frmConsignee")),
+                         QStringLiteral("Select Autotrno,Name,Owner,Address from TransportMast order by Name"), true})
+                .gate(QStringLiteral("4.1.11")),
+            Item(QStringLiteral(" Consignee Master"), QStringLiteral("mnuconsignee"), QStringLiteral("frmConsignee"))
+                .gate(QStringLiteral("4.1.12")),
             Grid_Editor(QStringLiteral(" Other Tax Master"), QStringLiteral("Othertaxmenu"),
                         {QStringLiteral(""), MainConn, QStringLiteral("INVTAX"), N, 1,
                          QStringLiteral("SELECT Autotrno,TAXNAME ,party_autotrno FROM INVTAX"), false})
                 .gate(QStringLiteral("4.1.7")),
             Grid_Editor(QStringLiteral(" Entry Type"), QStringLiteral("mnuEntryType"),
                         {N, MainConn, QStringLiteral("EntryType"), QStringLiteral("Entry Type"), -1,
-                         QStringLiteral("Select Autotrno,Srno,Name,PartyAuto,AcAuto From EntryType Order By Autotrno"), false}),
+                         QStringLiteral("Select Autotrno,Srno,Name,PartyAuto,AcAuto From EntryType Order By Autotrno"), false})
+                .gate(QStringLiteral("4.1.13")),
             Item(QStringLiteral(" Bill Series"), QStringLiteral("mnubillSr"), QStringLiteral("FrmBillSr"))
-                .gate(QString(), QStringLiteral("BillSeries"), QStringLiteral("BillSeries")),
+                .gate(QStringLiteral("4.1.8"), QStringLiteral("BillSeries"), QStringLiteral("BillSeries")),
         }),
         Sub(QStringLiteral("Opening Master"), QStringLiteral("mnuOpeningMaster"), {
             Item(QStringLiteral(" Opening Bill"), QStringLiteral("mnuopeningbill1"), QStringLiteral("OpeningBill"))
@@ -422,14 +459,14 @@ QVector<Menu_Entry> Build_Tree()
 
     // "&Utility"
     t << Sub(QStringLiteral("&Utility"), QStringLiteral("Utilmnu"), {
-        Item(QStringLiteral("Update Database"), QStringLiteral("mnuDatabase"), QString()).run(Update_Database),
-        Item(QStringLiteral("&Open Lock"), QStringLiteral("MnuOpenLock"), QString()).run(Open_Lock),
+        Item(QStringLiteral("Update Database"), QStringLiteral("mnuDatabase"), QString()).gate(QStringLiteral("6.1")).run(Update_Database),
+        Item(QStringLiteral("&Open Lock"), QStringLiteral("MnuOpenLock"), QString()).gate(QStringLiteral("6.2")).run(Open_Lock),
         Item(QStringLiteral("&Posting"), QStringLiteral("postingmnu"), QStringLiteral("WaitFrm"))
             .gate(QStringLiteral("6.8"), QStringLiteral("DataPost")).req([] { Post_Mode = QStringLiteral("All"); }),
-        Item(QStringLiteral("&Backup Data"), QStringLiteral("backupmnu"), QString()).run(Backup_Data),
-        // The window asks its own code and confirmation and refuses while
-        // anyone is in an entry window; the entry adds no gate of its own.
-        Item(QStringLiteral("&Initialize"), QStringLiteral("mnuInitialize"), QStringLiteral("FrmInit")),
+        Item(QStringLiteral("&Backup Data"), QStringLiteral("backupmnu"), QString()).gate(QStringLiteral("6.4")).run(Backup_Data),
+        // The window also asks its own code and confirmation and refuses
+        // while anyone is in an entry window.
+        Item(QStringLiteral("&Initialize"), QStringLiteral("mnuInitialize"), QStringLiteral("FrmInit")).gate(QStringLiteral("6.11")),
         Sep(),
         Item(QStringLiteral("&Year-End "), QStringLiteral("yearendmnu"), QStringLiteral("YearEnd"))
             .gate(QStringLiteral("6.5"), QStringLiteral("YearEnd")),
@@ -454,9 +491,9 @@ QVector<Menu_Entry> Build_Tree()
         }),
         Item(QStringLiteral("Adjust Transaction"), QStringLiteral("mnuAdjustTran"), QStringLiteral("FrmTrAdj"))
             .gate(QStringLiteral("6.9")).req(Mode(QStringLiteral("AdjustTran"))),
-        Item(QStringLiteral("Colour Set"), QStringLiteral("mnucolorset"), QStringLiteral("FrmColorSet")),
+        Item(QStringLiteral("Colour Set"), QStringLiteral("mnucolorset"), QStringLiteral("FrmColorSet")).gate(QStringLiteral("6.12")),
         // The year-lock window has no entry of its own in the tree; it lives here.
-        Item(QStringLiteral("Year &Lock"), QStringLiteral("mnuYearLock"), QStringLiteral("YearLock")),
+        Item(QStringLiteral("Year &Lock"), QStringLiteral("mnuYearLock"), QStringLiteral("YearLock")).gate(QStringLiteral("6.13")),
     }, QStringLiteral("6"));
 
     // "E&xit System": no submenu, runs the exit at once.
@@ -503,12 +540,16 @@ const Menu_Entry *Find_Menu_Entry(const QString &control)
     return Find_In(Main_Menu_Tree(), control);
 }
 
-void Register_Menu_Window(const QString &windowName, std::function<void()> show)
+void Register_Menu_Window(const QString &windowName, std::function<void()> show, const QStringList &rights)
 {
     if (show)
         Launchers().insert(windowName, std::move(show));
     else
         Launchers().remove(windowName);
+    if (show && !rights.isEmpty())
+        Registered_Rights().insert(windowName, rights);
+    else
+        Registered_Rights().remove(windowName);
 }
 
 bool Menu_Window_Registered(const QString &windowName)
@@ -523,15 +564,26 @@ QStringList Registered_Menu_Windows()
     return names;
 }
 
+QStringList Window_Rights(const QString &windowName)
+{
+    QStringList rights = Registered_Rights().value(windowName);
+    Collect_Rights(Main_Menu_Tree(), windowName, rights);
+    return rights;
+}
+
+bool Check_Window_Rights(const QString &windowName)
+{
+    for (const QString &number : Window_Rights(windowName))
+        if (!Check_Rights(number))
+            return false;
+    return true;
+}
+
 bool Show_Menu_Window(const QString &windowName)
 {
-    auto it = Launchers().constFind(windowName);
-    if (it == Launchers().constEnd())
+    if (!Menu_Window_Registered(windowName) || !Check_Window_Rights(windowName))
         return false;
-    // A copy: the window may register launchers while it is open.
-    std::function<void()> show = it.value();
-    show();
-    return true;
+    return Launch(windowName);
 }
 
 bool Menu_Entry_Available(const Menu_Entry &entry)
@@ -633,7 +685,7 @@ Gate_Result Menu_Gate(const Menu_Entry &entry)
         // A workstation that stopped mid-edit left postings out; they go
         // back before anyone keys against those ledgers again.
         Put_Back_Dead_Edits_Now();
-        Show_Menu_Window(entry.window);
+        Launch(entry.window);
         if (entry.afterClose)
             entry.afterClose();
     });
@@ -658,7 +710,7 @@ std::function<void()> End_Program = [] { QCoreApplication::exit(0); };
 void Exit_System()
 {
     Call_Code = 31;
-    Show_Menu_Window(QStringLiteral("frmExit"));
+    Launch(QStringLiteral("frmExit"));
     Restore_Short_Date_Format();
     if (End_Program)
         End_Program();
@@ -667,7 +719,7 @@ void Exit_System()
 void Backup_Data()
 {
     Call_Code = 32;
-    Show_Menu_Window(QStringLiteral("frmExit"));
+    Launch(QStringLiteral("frmExit"));
 }
 
 void Multiple_Balance_Update()
@@ -696,13 +748,13 @@ void Multiple_Balance_Update()
     Help_Kind = QStringLiteral("CATEGORY");
     Help_Search_Col = 2;
     Entry_Mode.clear();
-    Show_Menu_Window(QStringLiteral("SelectedHelpXarray"));
+    Launch(QStringLiteral("SelectedHelpXarray"));
     if (Entry_Mode != QLatin1String("Cancel")) {
         Com_Mas_Table = QStringLiteral("master");
         Com_Mas_Conn = QStringLiteral("MainConn");
         List_Sql = QStringLiteral("SELECT a.autotrno,c.Ct_Code ,c.Ct_Name,a.Ac_Code, a.Ac_Name,IF(a.op_bal <0,'Cr','Dr'),a.op_bal ,cl_bal,a.ADDUSER,a.EDITUSER,a.ADDDATETIME,a.EDITDATETIME  FROM Master AS a left outer join ")
             + Common_Db_Name + QStringLiteral(".Category AS c on a.ct_code=c.autotrno  WHERE a.hide_change=0 AND c.branchstr like '%")
             + likeMarker + QStringLiteral("%'  ORDER BY Ac_Code");
-        Show_Menu_Window(QStringLiteral("FrmComMas"));
+        Launch(QStringLiteral("FrmComMas"));
     }
 }

@@ -44,12 +44,23 @@ const QVector<Menu_Entry> &Main_Menu_Tree();
 const Menu_Entry *Find_Menu_Entry(const QString &control);
 
 // Launchers: how the window registered under a name is shown (modally,
-// except the chooser of "Company &Set").
-void Register_Menu_Window(const QString &windowName, std::function<void()> show);
+// except the chooser of "Company &Set"). A window no menu entry opens names
+// the rights it asks; the others ask those of their entries.
+void Register_Menu_Window(const QString &windowName, std::function<void()> show, const QStringList &rights = {});
 bool Menu_Window_Registered(const QString &windowName);
 // The names of every registered window, sorted.
 QStringList Registered_Menu_Windows();
-// Opens a registered window directly (no gate); false when none is registered.
+// The rights a window asks when it is opened other than by its menu entry
+// (from another window, a lookup's Add, a frame doing its work): every
+// number the entries that open it ask, or those it was registered with.
+// A window several entries open with different rights shows what any of
+// them shows, so such a path must hold them all.
+QStringList Window_Rights(const QString &windowName);
+// Asks each of the window's rights in turn; the first refusal has been
+// shown and answers false.
+bool Check_Window_Rights(const QString &windowName);
+// Opens a registered window from inside another window: its rights first,
+// then the window. False when refused or when none is registered.
 bool Show_Menu_Window(const QString &windowName);
 // Whether the entry can be chosen: its window, or every window its action
 // needs, has a launcher.

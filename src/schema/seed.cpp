@@ -15,6 +15,7 @@ struct Right { const char *number; const char *name; };
 const Right Rights_Catalogue[] = {
     {"1", "Master Entry"},
     {"1.1.1", "Financial Year Add"},
+    {"1.2", "Company Master"},
     {"1.2.a", "Company Add"},
     {"1.2.b", "Company Edit"},
     {"1.2.c", "Company Print / View"},
@@ -29,6 +30,7 @@ const Right Rights_Catalogue[] = {
     {"1.5.b", "Document Edit"},
     {"1.5.c", "Document List / View"},
     {"1.5.d", "Document Delete"},
+    {"1.6", "Narration Master"},
     {"1.7", "Opening Bill"},
     {"1.7.a", "Opening Bill Add"},
     {"1.7.b", "Opening Bill Party"},
@@ -39,8 +41,6 @@ const Right Rights_Catalogue[] = {
     {"1.8.1", "Common Master Add"},
     {"1.8.2", "Common Master Edit"},
     {"1.8.3", "Common Master Delete"},
-    {"1.9.1", "Service Tax Master Add"},
-    {"1.9.2", "Service Tax Master Edit"},
     {"2.1", "Transaction Entry"},
     {"2.1.d", "Voucher Delete"},
     {"2.1.e", "Voucher Bill Adjustment"},
@@ -69,12 +69,23 @@ const Right Rights_Catalogue[] = {
     {"3.11.7", "Balance Sheet Groupwise"},
     {"3.13", "Bank Reconciliation Clear Report"},
     {"3.14", "Bank Reconciliation Unclear Report"},
+    {"4.1.1", "Station Master"},
+    {"4.1.2", "Unit Master"},
+    {"4.1.3", "GST Rate Master"},
+    {"4.1.4", "Form Master"},
+    {"4.1.5", "Item Group Master"},
     {"4.1.6", "Item Master"},
     {"4.1.7", "Other Tax Master"},
+    {"4.1.8", "Bill Series"},
     {"4.1.8.1", "Bill Series Add"},
     {"4.1.8.3", "Bill Series Delete"},
     {"4.1.8.4", "Bill Series View"},
     {"4.1.8.5", "Bill Series List"},
+    {"4.1.9", "Length Master"},
+    {"4.1.10", "URP Wood"},
+    {"4.1.11", "Transport Master"},
+    {"4.1.12", "Consignee Master"},
+    {"4.1.13", "Entry Type"},
     {"4.2.1", "Purchase Order Entry"},
     {"4.2.2", "UR Purchase Entry"},
     {"4.2.3", "Purchase Entry"},
@@ -117,7 +128,10 @@ const Right Rights_Catalogue[] = {
     {"5.11", "Purchase Issue Form"},
     {"5.12", "Invoice Receive Form"},
     {"6", "Utility"},
+    {"6.1", "Update Database"},
+    {"6.2", "Open Lock"},
     {"6.3", "Table Restore"},
+    {"6.4", "Backup Data"},
     {"6.5", "Year-End"},
     {"6.6", "Para Entry"},
     {"6.7", "Other"},
@@ -127,7 +141,14 @@ const Right Rights_Catalogue[] = {
     {"6.9", "Adjust Transaction"},
     {"6.10.1", "Update Master Item Master"},
     {"6.10.2", "Multiple Balance Update"},
+    {"6.11", "Initialize"},
+    {"6.12", "Colour Set"},
+    {"6.13", "Year Lock"},
 };
+
+// Numbers an older catalogue listed that nothing asks: withholding them
+// changed nothing, so they leave the rights window rather than mislead.
+const char *const Retired_Rights[] = {"1.9.1", "1.9.2"};
 
 struct Group { int id; const char *code; const char *name; int balFlag; };
 
@@ -282,6 +303,11 @@ void Seed_Rights(db::Connection &conn)
                                  " WHERE EXISTS (SELECT 1 FROM ParaRights p WHERE p.UserId = u.autotrno)"
                                  " AND NOT EXISTS (SELECT 1 FROM ParaRights q WHERE q.UserId = u.autotrno AND q.ProcNo = %1)")
                       .arg(number));
+    }
+    for (const char *retired : Retired_Rights) {
+        const QString number = Quote(conn, QString::fromUtf8(retired));
+        conn.exec(QStringLiteral("DELETE FROM ParaRights WHERE ProcNo = %1").arg(number));
+        conn.exec(QStringLiteral("DELETE FROM Rights WHERE ProcNo = %1").arg(number));
     }
     tx.commit();
 }

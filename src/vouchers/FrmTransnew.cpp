@@ -9,6 +9,7 @@
 #include "core/sqlhelpers.h"
 #include "lookup/FrmTransLocate.h"
 #include "lookup/request.h"
+#include "mainwin/menutree.h"
 #include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
@@ -643,10 +644,10 @@ void FrmTransnew::Help_Proc(int index)
         Show_Selected_Help_Filter();
         if (Help_Add_Done) {
             Help_Add_Done = false;
-            FrmLedgerMas ledger(this);
-            ledger.Form_Load();
-            ledger.exec();
-            Ledgers.Forget();
+            // Through the registry, so the ledger master asks its right
+            // here as it does from the menu.
+            if (Show_Menu_Window(QStringLiteral("FrmLedgerMas")))
+                Ledgers.Forget();
         }
         if (!Help_Value1.isEmpty()) {
             Text1[2]->setText(Help_Value1);

@@ -3,15 +3,18 @@
 #include "company/CompanySet.h"
 #include "company/years.h"
 #include "core/FrmInit.h"
+#include "core/rightsgate.h"
 #include "core/session.h"
 #include "mainwin/MDIForm1.h"
 #include "mainwin/menutree.h"
 #include "viewer/catalogue.h"
+#include "schema/seed.h"
 #include "viewer/request.h"
 #include "support/testdb.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMap>
 #include <QPushButton>
 #include <QTimer>
 
@@ -150,6 +153,76 @@ TEST(Launchers, EveryMenuEntryAndEveryReportKeyHasWhatItOpens)
     for (const Catalogue_Entry &entry : Report_Catalogue())
         for (const QString &key : entry.keys)
             EXPECT_TRUE(Binding_Block_Registered(key)) << key.toStdString();
+}
+
+// Every registered window opened other than by its menu entry, as one
+// window opens another, asks the rights its entries ask: a user with every
+// right withheld is refused each with the system's message and none opens;
+// a user holding just those rights opens it. The windows that ask nothing
+// are the chooser, the exit window and the balance update's group picker,
+// each opened only inside an entry that asked its own.
+TEST(Launchers, EveryRegisteredWindowOpenedFromAnotherAsksTheRightsOfItsEntries)
+{
+    test::Use_Test_Databases();
+    Register_Launchers();
+    Main_Menu_Tree(); // the main window's own windows too
+    QStringList opened;
+    QMap<QString, QStringList> rightsOf;
+    for (const QString &window : Registered_Menu_Windows()) {
+        rightsOf.insert(window, Window_Rights(window));
+        // In place of the window, so one let through is seen, not shown.
+        Register_Menu_Window(window, [&opened, window] { opened << window; }, rightsOf.value(window));
+    }
+    const struct {
+        const char *window, *right;
+    } some[] = {{"FrmLedgerMas", "1.3.1"}, {"frmFormMaster", "4.1.4"}, {"frmLengthRangeMast", "4.1.9"},
+                {"CompanyMast", "1.2"},    {"YearLock", "6.13"},        {"FrmInit", "6.11"},
+                {"frmbkrest", "6.3"},      {"frmInvoiceGST1", "4.3.3"}, {"FrmTransnew", "2.1"}};
+    for (const auto &s : some)
+        EXPECT_EQ(rightsOf.value(s.window), QStringList{s.right}) << s.window;
+    EXPECT_TRUE(rightsOf.value("FrmReport").contains("5.1"));
+    EXPECT_TRUE(rightsOf.value("FrmComMas").contains("1.6"));
+
+    User_Id = 77;
+    Is_Admin = false;
+    auto hold = [](const QStringList &allowed) {
+        Common_Conn.exec("DELETE FROM ParaRights WHERE UserId = 77");
+        QStringList values;
+        for (const QString &number : schema::Rights_Numbers())
+            values << QString("(77, '%1', %2)").arg(number).arg(allowed.contains(number) ? 1 : 0);
+        Common_Conn.exec("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES " + values.join(','));
+        Open_User_Rights();
+    };
+    const QString refusal = "Sorry.......You Have No Rights .........";
+    QStringList askNothing;
+    for (auto it = rightsOf.constBegin(); it != rightsOf.constEnd(); ++it) {
+        const QString &window = it.key();
+        if (it.value().isEmpty()) {
+            askNothing << window;
+            continue;
+        }
+        hold({});
+        opened.clear();
+        {
+            test::Box_Answers boxes;
+            EXPECT_FALSE(Show_Menu_Window(window)) << window.toStdString();
+            EXPECT_TRUE(opened.isEmpty()) << window.toStdString();
+            EXPECT_EQ(boxes.calls().size(), 1) << window.toStdString();
+            EXPECT_EQ(boxes.lastPrompt(), refusal) << window.toStdString();
+        }
+        hold(it.value());
+        test::Box_Answers boxes;
+        EXPECT_TRUE(Show_Menu_Window(window)) << window.toStdString();
+        EXPECT_EQ(opened, QStringList{window});
+        EXPECT_TRUE(boxes.calls().isEmpty()) << window.toStdString();
+    }
+    EXPECT_EQ(askNothing, QStringList({"CompanySet", "SelectedHelpXarray", "frmExit"}));
+    Common_Conn.exec("DELETE FROM ParaRights WHERE UserId = 77");
+    Open_User_Rights();
+    for (const QString &window : rightsOf.keys())
+        Register_Menu_Window(window, nullptr);
+    Register_Launchers();
+    Main_Menu_Tree();
 }
 
 // "&Initialize" under Utility opens the initialisation window, which keeps

@@ -15,6 +15,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -23,6 +27,8 @@
 #include <QMenuBar>
 #include <QSet>
 #include <QStatusBar>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -80,16 +86,16 @@ TEST(MenuTree, EntriesCarryTheirCaptionsShortcutsAndKeys)
         const char *control, *caption, *shortcut, *window, *rights, *lock, *reg;
     };
     const Row rows[] = {
-        {"mnucompanymasters", "Company Masters", "", "CompanyMast", "", "", "Company"},
+        {"mnucompanymasters", "Company Masters", "", "CompanyMast", "1.2", "", "Company"},
         {"MnuCompanySet", "Company &Set", "F12", "CompanySet", "", "", ""},
         {"ledgermast", "Ledger Master", "F1", "FrmLedgerMas", "1.3.1", "", "LedMain"},
         {"groupmast", " Group Master", "", "FrmGroupMaster", "1.4", "Group", "Group Master"},
         {"DocMenu", " Document Master", "", "FrmDoc", "1.5", "Document", "Document"},
-        {"mnuFormMaster", " FormMaster", "Ctrl+F", "frmFormMaster", "", "", "FORM MASTER"},
+        {"mnuFormMaster", " FormMaster", "Ctrl+F", "frmFormMaster", "4.1.4", "", "FORM MASTER"},
         {"mnuItemMasetr", " Item Master", "Ctrl+I", "frmItemMaster", "4.1.6", "", "ITEM MASTER"},
-        {"mnuLenMaster", " Length Master", "Ctrl+L", "frmLengthRangeMast", "", "", ""},
+        {"mnuLenMaster", " Length Master", "Ctrl+L", "frmLengthRangeMast", "4.1.9", "", ""},
         {"Othertaxmenu", " Other Tax Master", "", "FrmComMas", "4.1.7", "", ""},
-        {"mnubillSr", " Bill Series", "", "FrmBillSr", "", "BillSeries", "BillSeries"},
+        {"mnubillSr", " Bill Series", "", "FrmBillSr", "4.1.8", "BillSeries", "BillSeries"},
         {"mnuopeningbill1", " Opening Bill", "", "OpeningBill", "1.7", "", "Opening Bill"},
         {"mnuunclearedbank1", " Uncleared Bank", "", "OpUnBnkEntry", "1.8", "", "Op Bank"},
         {"mnuPOEntry", "Purchase Order Entry", "F6", "frmSJOEntry", "4.2.1", "", ""},
@@ -112,7 +118,12 @@ TEST(MenuTree, EntriesCarryTheirCaptionsShortcutsAndKeys)
         {"paraentmnu", "&Para Entry", "", "FrmPara", "6.6", "ParaEnt", "Para Entry"},
         {"passwordmnu", "&Password", "", "Rights", "6.7.6", "PassChange", "mPassword"},
         {"usermnu", "&User Rights", "", "Rights", "6.7.7", "UserRights", "User Rights"},
-        {"mnucolorset", "Colour Set", "", "FrmColorSet", "", "", ""},
+        {"mnucolorset", "Colour Set", "", "FrmColorSet", "6.12", "", ""},
+        {"mnuDatabase", "Update Database", "", "", "6.1", "", ""},
+        {"MnuOpenLock", "&Open Lock", "", "", "6.2", "", ""},
+        {"backupmnu", "&Backup Data", "", "", "6.4", "", ""},
+        {"mnuInitialize", "&Initialize", "", "FrmInit", "6.11", "", ""},
+        {"mnuYearLock", "Year &Lock", "", "YearLock", "6.13", "", ""},
     };
     for (const Row &r : rows) {
         const Menu_Entry *e = Find_Menu_Entry(r.control);
@@ -131,21 +142,13 @@ TEST(MenuTree, EntriesCarryTheirCaptionsShortcutsAndKeys)
                                 "Account &Report", "&Trading Reports", "&Utility", "E&xit System"}));
 }
 
-// Every entry that shows or changes the books asks a right of the rights
-// catalogue, so that an administrator can withhold it; the entries left
-// open are the ones a user needs to reach a year at all, the workstation's
-// own settings and the utilities that run at once.
-TEST(MenuTree, EveryEntryOfTheBooksAsksARightOfTheCatalogue)
+// Every entry asks a right of the rights catalogue, so that an
+// administrator can withhold it; the entries left open are the chooser a
+// user needs to reach a year at all and the two exits.
+TEST(MenuTree, EveryEntryAsksARightOfTheCatalogue)
 {
     const QStringList catalogue = schema::Rights_Numbers();
-    const QSet<QString> open = {
-        // The company, the chooser and the small masters of names and places.
-        "mnucompanymasters", "MnuCompanySet", "narrmnu", "mnuStMaster", "MnuUnitMaster", "mnuGSTRateMast",
-        "mnuFormMaster", "mnuItemGroupMaster", "mnuLenMaster", "mnuURPWood", "mnuTransMaster", "mnuconsignee",
-        "mnuEntryType", "mnubillSr", "exitmnu",
-        // Utilities that run at once, a window with its own password, the
-        // workstation's colours.
-        "mnuDatabase", "MnuOpenLock", "backupmnu", "mnuInitialize", "mnucolorset", "mnuYearLock", "MnuExit"};
+    const QSet<QString> open = {"MnuCompanySet", "exitmnu", "MnuExit"};
     int asked = 0;
     std::function<void(const QVector<Menu_Entry> &)> walk = [&](const QVector<Menu_Entry> &entries) {
         for (const Menu_Entry &e : entries) {
@@ -169,8 +172,38 @@ TEST(MenuTree, EveryEntryOfTheBooksAsksARightOfTheCatalogue)
         }
     };
     walk(Main_Menu_Tree());
-    EXPECT_GT(asked, 90);
+    EXPECT_GT(asked, 110);
     EXPECT_EQ(QSet<QString>(catalogue.begin(), catalogue.end()).size(), catalogue.size()) << "each number listed once";
+}
+
+// The other way round: every number of the catalogue is asked by a menu
+// entry, by a menu as it opens, or by a window's own button or key. A
+// number nothing asks lets an administrator withhold what changes nothing.
+TEST(MenuTree, EveryRightOfTheCatalogueIsAskedSomewhere)
+{
+    QSet<QString> asked;
+    std::function<void(const QVector<Menu_Entry> &)> walk = [&](const QVector<Menu_Entry> &entries) {
+        for (const Menu_Entry &e : entries) {
+            asked << e.rights << e.menuRights;
+            walk(e.children);
+        }
+    };
+    walk(Main_Menu_Tree());
+    // The windows' own checks, as the sources state them.
+    const QRegularExpression check(R"re((?:Check_Rights\(|Rights = )QStringLiteral\("([0-9][0-9a-z.]*)"\))re");
+    int files = 0;
+    for (QDirIterator it(QStringLiteral(VELMORA_SOURCE_DIR "/src"), {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        ++files;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = check.globalMatch(text); m.hasNext();)
+            asked << m.next().captured(1);
+    }
+    ASSERT_GT(files, 100);
+    for (const QString &number : schema::Rights_Numbers())
+        EXPECT_TRUE(asked.contains(number)) << number.toStdString() << " is in the rights window but nothing asks it";
 }
 
 TEST(MainWindow, CaptionStatusBarAndMenusBeforeAndAfterLaunchersAreRegistered)
@@ -542,6 +575,36 @@ TEST_F(MenuGate, AUserWithoutTheBooksRightsIsRefusedByMenuAndByKey)
     QCoreApplication::processEvents();
 }
 
+// The small masters' keys ask the rights of their entries: Ctrl+F (the
+// tax-rate master) and F1 (the ledger master) are refused to a user given
+// only the range master, whose Ctrl+L opens it.
+TEST_F(MenuGate, TheSmallMastersKeysAskTheirEntriesRights)
+{
+    QVector<QPair<QString, int>> rights;
+    for (const QString &number : schema::Rights_Numbers())
+        rights << qMakePair(number, number == "4.1.9" ? 1 : 0);
+    Log_In_User("ALPHA", rights);
+    for (const char *w : {"frmFormMaster", "FrmLedgerMas", "frmLengthRangeMast"})
+        Watch(w);
+    Register_Main_Window_Start([] {});
+    QPointer<MDIForm1> main = Show_Main_Window();
+    Register_Main_Window_Start(nullptr);
+    ASSERT_TRUE(main);
+    main->activateWindow();
+    const QString refusal = "Sorry.......You Have No Rights .........";
+    test::Keyboard kb;
+    kb.until([&] { return QApplication::activeWindow() == main; }, "the main window takes the keys");
+    kb.key(Qt::Key_F, Qt::ControlModifier).answer(refusal).key(Qt::Key_F1).answer(refusal);
+    kb.check([&] { EXPECT_TRUE(opened.isEmpty()) << opened.join(',').toStdString(); })
+        .key(Qt::Key_L, Qt::ControlModifier)
+        .until([&] { return opened.contains("frmLengthRangeMast"); }, "the range master opens by its key");
+    ASSERT_TRUE(kb.run(30));
+    EXPECT_EQ(kb.boxes(), QStringList(2, refusal));
+    EXPECT_EQ(opened, QStringList{"frmLengthRangeMast"});
+    main->close();
+    QCoreApplication::processEvents();
+}
+
 // The balance update runs in place of a window; its right is asked all the same.
 TEST_F(MenuGate, ABalanceUpdateWithheldTakesNothing)
 {
@@ -603,6 +666,92 @@ TEST_F(MenuGate, BalanceUpdateListsOnlyTheGroupsOfThisWorkstationsMarker)
     const QString like = List_Sql.section("c.branchstr like ", 1).section("  ORDER BY", 0, 0);
     EXPECT_EQ(Common_Conn.scalar("SELECT GROUP_CONCAT(Autotrno) FROM Category WHERE branchstr like " + like).toString(), "14");
     Branch_Str = "#";
+}
+
+// The whole menu for every kind of user: an administrator, a user with
+// every right withheld, a user without any rights rows, and for each number
+// of the catalogue a user holding that one alone. Each opens exactly the
+// entries of the rights he holds and the entries that ask none (the chooser
+// and the exits); every other entry is refused with the one message and
+// opens nothing.
+TEST_F(MenuGate, EachUserOpensExactlyTheEntriesOfTheRightsHeHolds)
+{
+    QVector<const Menu_Entry *> entries;
+    QSet<QString> windows = {"frmExit", "SelectedHelpXarray", "FrmComMas"};
+    std::function<void(const QVector<Menu_Entry> &)> walk = [&](const QVector<Menu_Entry> &list) {
+        for (const Menu_Entry &e : list) {
+            if (e.isMenu())
+                walk(e.children);
+            else if (!e.separator) {
+                entries << &e;
+                if (!e.window.isEmpty())
+                    windows << e.window;
+            }
+        }
+    };
+    walk(Main_Menu_Tree());
+    for (const QString &w : windows)
+        Watch(w, [w] {
+            if (w == "SelectedHelpXarray")
+                Entry_Mode = "Cancel";
+        });
+    auto keep = End_Program;
+    End_Program = [] {};
+
+    struct User {
+        QString name;
+        bool admin = false;
+        bool rows = true;   // false: no rights rows at all
+        QString holds;      // the one number allowed ("" with rows: none)
+    };
+    const QStringList catalogue = schema::Rights_Numbers();
+    QVector<User> users = {{"Admin", true, false, {}}, {"every right withheld", false, true, {}},
+                           {"no rights rows", false, false, {}}};
+    for (const QString &number : catalogue)
+        users << User{"only " + number, false, true, number};
+
+    const QString refusal = "Sorry.......You Have No Rights .........";
+    int answers = 0, wrong = 0;
+    QStringList openToEveryone; // what the user with every right withheld opened
+    for (const User &u : users) {
+        Common_Conn.exec("DELETE FROM ParaRights WHERE UserId = 77");
+        if (u.rows) {
+            QStringList values;
+            for (const QString &number : catalogue)
+                values << QString("(77, '%1', %2)").arg(number).arg(number == u.holds ? 1 : 0);
+            Common_Conn.exec("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES " + values.join(','));
+        }
+        Is_Admin = u.admin;
+        Open_User_Rights();
+        for (const Menu_Entry *e : entries) {
+            const bool allowed = u.admin || !u.rows || e->rights.isEmpty() || e->rights == u.holds;
+            opened.clear();
+            test::Box_Answers boxes;
+            if (allowed && e->control == "mnuDatabase")
+                boxes.queue(vbNo); // its question: the upgrade itself is not what this asks
+            const Gate_Result result = Menu_Gate(*e);
+            bool right;
+            if (allowed)
+                right = result == Gate_Result::Opened && (e->window.isEmpty() || opened.value(0) == e->window);
+            else
+                right = result == Gate_Result::No_Rights && opened.isEmpty() && boxes.calls().size() == 1
+                        && boxes.lastPrompt() == refusal;
+            ++answers;
+            if (u.name == "every right withheld" && result == Gate_Result::Opened)
+                openToEveryone << e->control;
+            if (!right && ++wrong <= 25)
+                ADD_FAILURE() << u.name.toStdString() << ", " << e->control.toStdString() << " (right "
+                              << e->rights.toStdString() << "): " << (allowed ? "should open" : "should be refused");
+        }
+    }
+    Is_Admin = false;
+    End_Program = keep;
+    std::printf("rights matrix: %lld entries x %lld users = %d answers, %d wrong\n", static_cast<long long>(entries.size()),
+                static_cast<long long>(users.size()), answers, wrong);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(entries.size(), 110);
+    EXPECT_EQ(openToEveryone, QStringList({"MnuCompanySet", "exitmnu", "MnuExit"}));
+    EXPECT_EQ(Register_Rows(), 0);
 }
 
 TEST_F(MenuGate, ExitEndsTheProgramAfterTheWindowAndBackupDoesNot)

@@ -281,14 +281,18 @@ TEST(SchemaUpgrade, NewRightsReachTheCatalogueAndEveryUserKeepsWhatHeCouldDo)
 {
     test::Use_Test_Databases();
     const QStringList catalogue = schema::Rights_Numbers();
-    const QStringList added = {"2.1", "4.2.4", "4.3.3", "3.11.4", "5.1", "6.8"};
+    const QStringList added = {"2.1", "4.2.4", "4.3.3", "3.11.4", "5.1", "6.8", "1.2", "4.1.4", "4.1.9", "6.1", "6.2", "6.4", "6.13"};
     Common_Conn.exec("DELETE FROM Rights WHERE ProcNo IN ('" + added.join("','") + "')");
+    // Numbers an older catalogue had and nothing asks.
+    Common_Conn.exec("DELETE FROM Rights WHERE ProcNo IN ('1.9.1', '1.9.2')");
+    Common_Conn.exec("INSERT INTO Rights (ProcNo, ProcName, ProcFlg) VALUES ('1.9.1', 'Service Tax Master Add', 1), "
+                     "('1.9.2', 'Service Tax Master Edit', 1)");
     Common_Conn.exec("DELETE FROM UserPass WHERE autotrno IN (81, 82, 83)");
     Common_Conn.exec("DELETE FROM ParaRights WHERE UserId IN (81, 82, 83)");
     Common_Conn.exec("INSERT INTO UserPass (autotrno, mUser, Administrator) VALUES (81, 'CLERK', 0), (82, 'NOROWS', 0), (83, 'SUPER', 1)");
     // The clerk was given voucher print and the ledger, and refused the group master.
     Common_Conn.exec("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (81, '2.2', 1), (81, '3.3', 1), (81, '1.4', 0), "
-                     "(83, '6.7.7', 1)");
+                     "(81, '1.9.1', 0), (83, '6.7.7', 1), (83, '1.9.2', 1)");
     // A user removed long ago left rows behind; he gets nothing more.
     Common_Conn.exec("DELETE FROM ParaRights WHERE UserId = 99");
     Common_Conn.exec("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (99, '1.4', 1)");
@@ -300,6 +304,7 @@ TEST(SchemaUpgrade, NewRightsReachTheCatalogueAndEveryUserKeepsWhatHeCouldDo)
         EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM Rights").toInt(), catalogue.size()) << run;
         EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(DISTINCT ProcNo) FROM Rights").toInt(), catalogue.size()) << run;
         EXPECT_EQ(Common_Conn.scalar("SELECT ProcName FROM Rights WHERE ProcNo = '4.3.3'").toString(), "GST Invoice Entry") << run;
+        EXPECT_EQ(Common_Conn.scalar("SELECT COUNT(*) FROM ParaRights WHERE ProcNo IN ('1.9.1', '1.9.2')").toInt(), 0) << run;
         for (int user : {81, 83}) {
             EXPECT_EQ(Common_Conn.scalar(QString("SELECT COUNT(*) FROM ParaRights WHERE UserId = %1").arg(user)).toInt(),
                       catalogue.size())

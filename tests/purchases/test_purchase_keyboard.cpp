@@ -3,6 +3,7 @@
 // windows, in a year the chooser made, with ledgers and items made before
 // and after the ones the bill uses.
 
+#include "core/rightsgate.h"
 #include "core/session.h"
 #include "lookup/request.h"
 #include "platform/datagrid.h"
@@ -245,6 +246,49 @@ TEST_F(Purchase_Keys, TheVoucherTypeListTakesItsChoiceFromTheKeys)
         .until([&] { return !QApplication::activePopupWidget() && test::Focus() == w.txt[1]; }, "one Return: the account has the focus")
         .check([&] { EXPECT_EQ(w.cboTranType->currentText(), "Credit"); });
     ASSERT_TRUE(kb.run(30));
+    w.hide();
+}
+
+// The frame that makes a new ledger from a bill does the ledger master's
+// work: a clerk refused the ledger master who answers Yes is refused with
+// the system's message and offered the lookup, as after No, and no ledger
+// is made.
+TEST_F(Purchase_Keys, TheQuickLedgerFrameAsksTheLedgerMastersRight)
+{
+    Common_Conn.exec(QString("DELETE FROM ParaRights WHERE UserId = %1").arg(User_Id));
+    Common_Conn.exec(QString("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (%1, '1.3.1', 0), (%1, '4.3.2', 1)").arg(User_Id));
+    Is_Admin = false;
+    Open_User_Rights();
+    frmPurchaseGST1 w;
+    test::Show_Keyed_Window(w);
+
+    test::Keyboard kb;
+    kb.alt('a')
+        .until([&] { return Focus_Is(w.txt[0]); }, "the bill number has the focus")
+        .type("PB/18")
+        .enter()
+        .until([&] { return Focus_Is(w.MSK[0]); }, "the date has the focus")
+        .type("16062026")
+        .enter()
+        .until([&] { return QApplication::activePopupWidget() != nullptr; }, "the bill type's list open")
+        .enter()
+        .until([&] { return !QApplication::activePopupWidget() && Focus_Is(w.txt[1]); }, "the account has the focus")
+        .type("newl")
+        .enter()
+        .answer("Do You Want to Create New Ledger...", Qt::Key_Y)
+        .answer("Sorry.......You Have No Rights .........")
+        .waitDialog()
+        .check([&] { EXPECT_FALSE(w.FrameSaleDtl->Showing()); })
+        .esc()
+        .until([&] { return !QApplication::activeModalWidget() || QApplication::activeModalWidget() == &w; }, "the lookup closed");
+    const bool keyed = kb.run(30);
+    Is_Admin = true;
+    Common_Conn.exec(QString("DELETE FROM ParaRights WHERE UserId = %1").arg(User_Id));
+    Open_User_Rights();
+    ASSERT_TRUE(keyed);
+    EXPECT_EQ(kb.boxes(), QStringList({"Do You Want to Create New Ledger...", "Sorry.......You Have No Rights ........."}));
+    EXPECT_FALSE(w.FrameSaleDtl->Showing());
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM Master WHERE AC_Code = 'NEWL'").toInt(), 0);
     w.hide();
 }
 

@@ -2,6 +2,7 @@
 
 #include "lookup/FrmTransLocate.h"
 #include "lookup/request.h"
+#include "mainwin/menutree.h"
 #include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
 #include "platform/numbox.h"
@@ -878,6 +879,11 @@ TEST_F(Voucher_Window, TheAccountLookupOffersItsKindOfLedgerAndTheLedgerMaster)
 
     // "&Add" in the lookup: the ledger master opens, and what is added there
     // can be keyed at once.
+    Register_Menu_Window("FrmLedgerMas", [] {
+        FrmLedgerMas ledger;
+        ledger.Form_Load();
+        ledger.exec();
+    });
     Set_Lookup_Window_Opener([] {
         Help_Add_Done = true;
         Help_Value1.clear();
@@ -891,6 +897,7 @@ TEST_F(Voucher_Window, TheAccountLookupOffersItsKindOfLedgerAndTheLedgerMaster)
             ledger->reject();
     });
     w.Help_Proc(2);
+    Register_Menu_Window("FrmLedgerMas", nullptr);
     EXPECT_TRUE(master);
     w.Text1[2]->setText("PETTY");
     EXPECT_TRUE(w.Ledger_chk());

@@ -8,7 +8,9 @@
 #include "vouchers/FrmTransnew.h"
 
 #include "company/years.h"
+#include "core/rightsgate.h"
 #include "core/session.h"
+#include "mainwin/menutree.h"
 #include "core/settings.h"
 #include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
@@ -211,6 +213,41 @@ TEST_F(Voucher_Keyboard, ACashPaymentWithoutADocumentTypeTakesTheTypedCashAccoun
     EXPECT_DOUBLE_EQ(Balance("CASH A/C"), -5000);
     EXPECT_DOUBLE_EQ(Balance("RENT"), 5000);
     EXPECT_DOUBLE_EQ(Balance("ZEBRA"), -1500);
+}
+
+// Add in an account's lookup opens the ledger master through the one
+// registry of windows, so it asks the ledger master's right as the menu
+// does: a clerk given voucher entry alone is refused with the system's
+// message and nothing opens; a user holding the right gets the window.
+TEST_F(Voucher_Keyboard, TheLookupsAddAsksTheLedgerMastersRight)
+{
+    int ledgerMasters = 0;
+    Register_Menu_Window(QStringLiteral("FrmLedgerMas"), [&] { ++ledgerMasters; });
+    Common_Conn.exec(QStringLiteral("DELETE FROM ParaRights WHERE UserId = %1").arg(User_Id));
+    Common_Conn.exec(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (%1, '2.1', 1), (%1, '1.3.1', 0)")
+                         .arg(User_Id));
+    Is_Admin = false;
+    Open_User_Rights();
+    const QString refusal = QStringLiteral("Sorry.......You Have No Rights .........");
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BP").enter().enter().type("11052026").enter();
+    kb.until([&] { return w->Text1[2]->hasFocus(); }, "the account box after the date");
+    kb.f10().waitDialog().alt('a').esc().answer(refusal);
+    kb.until([&] { return QApplication::activeModalWidget() == w.get(); }, "back in the voucher");
+    kb.check([&] { EXPECT_EQ(ledgerMasters, 0); });
+    // The same keys by a user who holds the right.
+    kb.check([&] { Common_Conn.exec(QStringLiteral("UPDATE ParaRights SET ProcFlg = 1 WHERE UserId = %1").arg(User_Id)); });
+    kb.f10().waitDialog().alt('a').esc();
+    kb.until([&] { return ledgerMasters == 1; }, "the ledger master opened");
+    const bool keyed = kb.run(60);
+    Is_Admin = true;
+    Common_Conn.exec(QStringLiteral("DELETE FROM ParaRights WHERE UserId = %1").arg(User_Id));
+    Open_User_Rights();
+    Register_Menu_Window(QStringLiteral("FrmLedgerMas"), nullptr);
+    ASSERT_TRUE(keyed);
+    EXPECT_EQ(kb.boxes(), QStringList{refusal});
+    w->close();
 }
 
 // The header account picked from its lookup shows its name, whichever row
