@@ -2,7 +2,7 @@
 // server can hold the program's databases, creates the common and template
 // databases with their first data when they are missing, and writes the
 // settings file when it is missing.
-//   velmora-setup --server H --port P --user U --password W [--ini FILE]
+//   velmora-setup --server H --port P --user U [--password W] [--ini FILE]
 
 #include "core/settings.h"
 #include "platform/db.h"
@@ -17,11 +17,21 @@
 #include <QTextStream>
 
 #include <exception>
+#include <iostream>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
 const char *const Usage =
-    "Usage: velmora-setup --server HOST --port PORT --user USER --password PASSWORD [--ini FILE]\n"
+    "Usage: velmora-setup --server HOST --port PORT --user USER [--password PASSWORD] [--ini FILE]\n"
+    "\n"
+    "Without --password, the database password is asked for at the terminal, or\n"
+    "read as the first line of standard input when that is not a terminal (a\n"
+    "password on the command line is seen by every user of the machine in its\n"
+    "list of processes, and kept in the shell's history).\n"
     "\n"
     "Checks the database server's settings (lower_case_table_names=1, an sql_mode\n"
     "without STRICT_*, NO_ZERO_DATE, NO_ZERO_IN_DATE, ONLY_FULL_GROUP_BY, ANSI_QUOTES,\n"
@@ -32,6 +42,34 @@ const char *const Usage =
     "The program reads the settings file beside it, else %1,\n"
     "else %2.\n";
 
+// The password's first line from standard input; at a terminal asked for
+// without echo. False when nothing could be read.
+bool Read_Password(const QString &user, const QString &server, QString *password)
+{
+    const bool terminal = isatty(STDIN_FILENO) != 0;
+    termios saved{};
+    if (terminal) {
+        std::cerr << "Password of " << user.toStdString() << " on " << server.toStdString() << ": " << std::flush;
+        if (tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios quiet = saved;
+            quiet.c_lflag &= ~tcflag_t(ECHO);
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        }
+    }
+    std::string line;
+    const bool read = bool(std::getline(std::cin, line));
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::cerr << "\n";
+    }
+    if (!read)
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    *password = QString::fromStdString(line);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -41,6 +79,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     db::ConnectionParams params;
     QString ini;
+    bool passwordGiven = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &k = args[i];
@@ -60,12 +99,19 @@ int main(int argc, char **argv)
         if (k == QLatin1String("--server")) params.server = v;
         else if (k == QLatin1String("--port")) params.port = v;
         else if (k == QLatin1String("--user")) params.user = v;
-        else if (k == QLatin1String("--password")) params.password = v;
+        else if (k == QLatin1String("--password")) {
+            params.password = v;
+            passwordGiven = true;
+        }
         else if (k == QLatin1String("--ini")) ini = v;
         else {
             err << "velmora-setup: unknown option " << k << " (velmora-setup --help)\n";
             return 2;
         }
+    }
+    if (!passwordGiven && !Read_Password(params.user, params.server, &params.password)) {
+        err << "velmora-setup: no password was given (--password, or a line on standard input)\n";
+        return 2;
     }
     try {
         db::Connection server;

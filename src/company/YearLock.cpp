@@ -1,5 +1,6 @@
 #include "company/YearLock.h"
 
+#include "core/passwords.h"
 #include "core/rightsgate.h"
 #include "core/session.h"
 #include "core/sqlhelpers.h"
@@ -92,7 +93,7 @@ YearLock::YearLock(QWidget *parent) : QDialog(parent)
     Text1[0]->setReadOnly(true);
     Text1[1]->setEchoMode(QLineEdit::Password);
     Limit_Text_Box(Text1[0], QStringLiteral("UserPass"), QStringLiteral("mUser"));
-    Limit_Text_Box(Text1[1], QStringLiteral("UserPass"), QStringLiteral("mPassWord"));
+    Text1[1]->setMaxLength(Password_Max_Length);
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     CmdOk = new QPushButton(QStringLiteral("O.K"), this);
@@ -145,7 +146,7 @@ void YearLock::Db_Load()
     db::Recordset admin = Common_Conn.execute(QStringLiteral("SELECT * FROM USERPASS WHERE ADMINISTRATOR = 1"));
     if (!admin.isEmpty()) {
         admin.moveFirst();
-        m_password = Decript(admin.text(QStringLiteral("mPassword")));
+        m_password = admin.text(QStringLiteral("mPassword")); // the stored hash, never the password
         Text1[0]->setText(admin.text(QStringLiteral("muser")));
     }
     db::Recordset years = Common_Conn.execute(QStringLiteral("SELECT distinct(myear) FROM myyear "));
@@ -158,7 +159,7 @@ void YearLock::Db_Load()
 
 void YearLock::CmdOk_Click()
 {
-    if (Text1[1]->text() != m_password) {
+    if (!Password_Matches(m_password, Text1[1]->text())) {
         Msg_Box(QStringLiteral("Sorry! ...., Wronge Password Not Allowed"), vbInformation, QStringLiteral("Velmora"));
         Text1[1]->setFocus();
         return;

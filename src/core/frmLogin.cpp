@@ -1,6 +1,8 @@
 #include "core/frmLogin.h"
 
+#include "core/action.h"
 #include "core/helpers.h"
+#include "core/passwords.h"
 #include "core/rightsgate.h"
 #include "core/session.h"
 #include "platform/msgbox.h"
@@ -40,10 +42,9 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
-    // What can be typed is what the user's row can hold; the stored password
-    // is scrambled to a text of the same length.
+    // What can be typed is what the user's row can hold.
     Limit_Text_Box(txtUserName, QStringLiteral("UserPass"), QStringLiteral("mUser"));
-    Limit_Text_Box(txtPassword, QStringLiteral("UserPass"), QStringLiteral("mPassWord"));
+    txtPassword->setMaxLength(Password_Max_Length);
     auto *nameLabel = new QLabel(QStringLiteral("&User Name:"), this);
     nameLabel->setBuddy(txtUserName);
     auto *passLabel = new QLabel(QStringLiteral("&Password:"), this);
@@ -73,7 +74,6 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     txtPassword->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &frmLogin::On_Focus_Changed);
 
-    AdUser = Common_Conn.execute(QStringLiteral("Select * from UserPass"));
     m_failed = 0;
     txtUserName->setText(QStringLiteral("Admin"));
     txtPassword->setText(QString());
@@ -82,23 +82,26 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
 
 bool frmLogin::Look_Up_User(const QString &name)
 {
-    if (AdUser.isEmpty())
+    // Only the row of the name typed reaches the workstation; letter case is
+    // ignored as the server's own comparison does.
+    db::Recordset user;
+    try {
+        user = Common_Conn.execute(
+            QStringLiteral("Select autotrno, mUser, mPassWord, Administrator from UserPass where mUser = '%1' order by autotrno limit 1")
+                .arg(Common_Conn.escape(name)));
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbCritical);
         return false;
-    // Compared here rather than through a criterion text, so that a name
-    // with an apostrophe is simply not found; letter case is ignored as the
-    // server's own comparison does.
-    for (AdUser.moveFirst(); !AdUser.eof(); AdUser.moveNext()) {
-        if (AdUser.text(QStringLiteral("mUser")).compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        User_Id = AdUser.value(QStringLiteral("autotrno")).toInt();
-        User_Name = AdUser.text(QStringLiteral("mUser"));
-        Is_Admin = AdUser.value(QStringLiteral("Administrator")).toInt() != 0;
-        QVariant stored = AdUser.value(QStringLiteral("mPassWord"));
-        pass = stored.isValid() && !stored.isNull() ? Decript(stored.toString()) : QString();
-        m_lookedUp = true;
-        return true;
     }
-    return false;
+    if (user.isEmpty())
+        return false;
+    user.moveFirst();
+    User_Id = user.value(QStringLiteral("autotrno")).toInt();
+    User_Name = user.text(QStringLiteral("mUser"));
+    Is_Admin = user.value(QStringLiteral("Administrator")).toInt() != 0;
+    pass = user.text(QStringLiteral("mPassWord"));
+    m_lookedUp = true;
+    return true;
 }
 
 void frmLogin::Focus_Name_Box()
@@ -130,7 +133,7 @@ void frmLogin::txtUserName_LostFocus()
         Focus_Name_Box();
         return;
     }
-    if (!AdUser.isEmpty() && !Look_Up_User(txtUserName->text())) {
+    if (!Look_Up_User(txtUserName->text())) {
         Msg_Box(QStringLiteral("Invalid User....."), vbOKOnly);
         txtUserName->clear();
     }
@@ -150,7 +153,7 @@ void frmLogin::CmdOk_Click()
         Focus_Name_Box();
         return;
     }
-    if (txtPassword->text() != pass) {
+    if (!Password_Matches(pass, txtPassword->text())) {
         Msg_Box(QStringLiteral("Sorry !!! Wrong Password...Try Again"), vbOKOnly);
         txtPassword->setFocus();
         ++m_failed;
@@ -160,6 +163,14 @@ void frmLogin::CmdOk_Click()
             done(QDialog::Rejected);
         }
         return;
+    }
+    // A password an older version scrambled becomes a hash now that it has
+    // been typed right; should that fail, the next login tries again.
+    if (Is_Scrambled_Password(pass)) {
+        try {
+            Run_Action(Common_Conn, [&] { Hash_Scrambled_Password(Common_Conn, User_Id, pass); });
+        } catch (const std::exception &) {
+        }
     }
     try {
         Open_User_Rights();

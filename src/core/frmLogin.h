@@ -24,8 +24,8 @@ public:
     // True when the window ended the program: the third wrong password, or Exit confirmed.
     bool Program_Ended() const { return m_ended; }
 
-    // The unscrambled password of the user last looked up; the password
-    // change reads it as the logged-in user's own.
+    // The stored password (a hash) of the user last looked up; the password
+    // change checks the logged-in user's old password against it.
     static QString pass;
 
     QLineEdit *txtUserName = nullptr;
@@ -48,7 +48,6 @@ private:
     void Focus_Name_Box();
     void On_Focus_Changed(QWidget *old, QWidget *now);
 
-    db::Recordset AdUser;
     qint16 m_failed = 0;
     bool m_lookedUp = false; // some look-up of this window found a user
     bool m_opened = false;

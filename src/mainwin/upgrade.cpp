@@ -2,6 +2,7 @@
 
 #include "company/years.h"
 
+#include "core/passwords.h"
 #include "core/scratch.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -657,6 +658,21 @@ bool Upgrade_Common_Database(db::Connection &conn)
     ok &= Widen_Ledger_Ids(conn);
     // The outstanding lists hold a bill's number whole.
     ok &= Widen_To_Declared(conn, QStringLiteral("ledger"), QStringLiteral("bill_no"));
+    // Passwords an older version kept scrambled become salted hashes, in a
+    // column wide enough for any hash the library writes.
+    if (Widen_To_Declared(conn, QStringLiteral("UserPass"), QStringLiteral("mPassWord"))) {
+        try {
+            Hash_Scrambled_Passwords(conn);
+        } catch (const db::DbError &e) {
+            Msg_Box(e.text(), vbOKOnly);
+            ok = false;
+        } catch (const std::exception &e) {
+            Msg_Box(QString::fromUtf8(e.what()), vbOKOnly);
+            ok = false;
+        }
+    } else {
+        ok = false;
+    }
     return ok && readable;
 }
 

@@ -1,6 +1,7 @@
 #include "masters/Rights.h"
 
 #include "core/frmLogin.h"
+#include "core/passwords.h"
 #include "core/rightsgate.h"
 #include "core/serverlock.h"
 #include "core/session.h"
@@ -32,9 +33,11 @@ void Paint_Box(QLineEdit *box, const QColor &colour)
     box->setPalette(p);
 }
 
-QString Unscrambled(const QVariant &stored)
+// What a typed password is checked against: the stored hash, never a
+// password read back.
+QString Stored_Password(const QVariant &stored)
 {
-    return stored.isValid() && !stored.isNull() ? Decript(stored.toString()) : QString();
+    return stored.isValid() && !stored.isNull() ? stored.toString() : QString();
 }
 
 // Both modes pick the user from the same list of names.
@@ -90,12 +93,12 @@ Rights::Rights(QWidget *parent) : QDialog(parent)
     for (int i = 1; i < 6; ++i)
         Text1[i]->setEchoMode(i == 2 ? QLineEdit::Normal : QLineEdit::Password);
     Text2[1]->setEchoMode(QLineEdit::Password);
-    // Names and passwords stop at the width of their UserPass column; a
-    // password is stored scrambled, which keeps its length.
+    // Names stop at the width of their UserPass column; passwords at the
+    // length the login takes.
     for (QLineEdit *box : {Text1[0], Text1[2], Text2[0], Text2[2]})
         Limit_Text_Box(box, QStringLiteral("UserPass"), QStringLiteral("mUser"));
     for (QLineEdit *box : {Text1[1], Text1[3], Text1[4], Text1[5], Text2[1]})
-        Limit_Text_Box(box, QStringLiteral("UserPass"), QStringLiteral("mPassWord"));
+        box->setMaxLength(Password_Max_Length);
 
     Frame3 = new QFrame(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
@@ -194,7 +197,7 @@ bool Rights::Find_User(const QString &name)
 
 bool Rights::Wrong_Password(QLineEdit *box)
 {
-    if (box->text() == Check_Pass)
+    if (Password_Matches(Check_Pass, box->text()))
         return false;
     Msg_Box(QStringLiteral("Not a Valid Password ..Enter Again...."), vbOKOnly);
     box->clear();
@@ -229,7 +232,7 @@ void Rights::Text1_Enter(int index)
     case 0:
         if (!Known_User_Typed(box, QStringLiteral("Not a Valid User ..Enter Again....")))
             return;
-        Check_Pass = Unscrambled(m_users.value(QStringLiteral("mPassword")));
+        Check_Pass = Stored_Password(m_users.value(QStringLiteral("mPassword")));
         Admin_Flag = m_users.value(QStringLiteral("Administrator")).toInt() != 0;
         Text1[1]->setFocus();
         return;
@@ -258,7 +261,7 @@ void Rights::Text1_Enter(int index)
             m_oldPassChecked = true;
         }
         Target_User = m_users.value(QStringLiteral("autotrno")).toInt();
-        Check_Pass = Unscrambled(m_users.value(QStringLiteral("mPassword")));
+        Check_Pass = Stored_Password(m_users.value(QStringLiteral("mPassword")));
         for (int i : {4, 5})
             Show(Text1_Label[i], Text1[i]);
         if (Text1[3]->isVisibleTo(this))
@@ -277,7 +280,7 @@ void Rights::Text1_Enter(int index)
         return;
     case 5:
         if (box->text() == Text1[4]->text()) {
-            New_Pass = Encript(box->text());
+            New_Pass = Password_Hash(box->text());
             m_newPassConfirmed = true;
             CmdOk->setFocus();
         } else {
@@ -304,7 +307,7 @@ void Rights::Text2_Enter(int index)
             box->clear();
             return;
         }
-        Check_Pass = Unscrambled(m_users.value(QStringLiteral("mpassword")));
+        Check_Pass = Stored_Password(m_users.value(QStringLiteral("mpassword")));
         Show(Text2_Label[1], Text2[1]);
         Text2[1]->setFocus();
         return;
@@ -508,7 +511,7 @@ void Rights::CmdOk_Click()
     // Nothing is stored until the new password was typed twice alike, and
     // the old one answered where it was asked.
     const bool confirmed = m_newPassConfirmed && Text1[5]->text() == Text1[4]->text()
-                           && Encript(Text1[4]->text()) == New_Pass;
+                           && Password_Matches(New_Pass, Text1[4]->text());
     if (!confirmed || (Text1[3]->isVisibleTo(this) && !m_oldPassChecked)) {
         QLineEdit *next = Text1[3]->isVisibleTo(this) && !m_oldPassChecked ? Text1[3]
                           : Text1[4]->isVisibleTo(this)                      ? Text1[4]
@@ -534,9 +537,9 @@ void Rights::CmdOk_Click()
         Msg_Box(e.text(), vbInformation, QStringLiteral("Velmora"));
         return;
     }
-    // The login remembers the user's own password; it follows the change.
+    // The login remembers the user's own stored password; it follows the change.
     if (Target_User == User_Id)
-        frmLogin::pass = Decript(New_Pass);
+        frmLogin::pass = New_Pass;
     Msg_Box(QStringLiteral("Your Password is Sucessfully changed......"), vbOKOnly);
     done(QDialog::Accepted);
 }

@@ -3,6 +3,7 @@
 #include "company/CompanyMast.h"
 #include "company/YearLock.h"
 #include "core/keys.h"
+#include "core/passwords.h"
 #include "core/rightsgate.h"
 #include "lookup/request.h"
 #include "platform/datepicker.h"
@@ -265,7 +266,7 @@ TEST_F(YearLocking, TheWindowLocksAYearAndCloseRefreshesOnlyTheOpenYear)
     Add_Year_Lock_Row(8, 2021);
     Add_Year_Lock_Row(7, 2022);
     const QVariant oldPassword = Common_Conn.scalar("SELECT mPassWord FROM UserPass WHERE Administrator = 1");
-    Common_Conn.exec("UPDATE UserPass SET mPassWord = '" + Common_Conn.escape(Encript("Secret")) + "' WHERE Administrator = 1");
+    Common_Conn.exec("UPDATE UserPass SET mPassWord = '" + Common_Conn.escape(Password_Hash("Secret")) + "' WHERE Administrator = 1");
     Company_No = 7;
     Year_Start_Date = "01/04/2021";
 

@@ -2,6 +2,7 @@
 // Users of the login tests: made in this program's common database and
 // removed again, leaving the seeded "Admin" alone.
 
+#include "core/passwords.h"
 #include "core/rightsgate.h"
 #include "core/session.h"
 #include "support/testdb.h"
@@ -14,7 +15,7 @@ namespace logintest {
 // Adds a user; password Null when it is a null QString. Answers the id.
 inline qint32 Add_User(const QString &name, const QString &password, int administrator = 0)
 {
-    const QString stored = password.isNull() ? QStringLiteral("NULL") : '\'' + Common_Conn.escape(Encript(password)) + '\'';
+    const QString stored = password.isNull() ? QStringLiteral("NULL") : '\'' + Common_Conn.escape(Password_Hash(password)) + '\'';
     Common_Conn.exec(QStringLiteral("INSERT INTO UserPass (mUser, mPassWord, Administrator) VALUES ('%1', %2, %3)")
                          .arg(Common_Conn.escape(name), stored)
                          .arg(administrator));

@@ -2,7 +2,9 @@
 
 #include "masters/Rights.h"
 #include "core/frmLogin.h"
+#include "core/passwords.h"
 #include "core/session.h"
+#include "core/settings.h"
 #include "lookup/request.h"
 #include "platform/olecolor.h"
 #include "core/colorscheme.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -89,7 +92,7 @@ TEST_F(RightsWindow, OrdinaryUserChangesOnlyHisOwnPasswordAndTheLoginFollows)
     const qint32 clerk = logintest::Add_User("Clerk", "old");
     Rights_Mode = "Pass";
     logintest::Log_In_As(clerk, "Clerk", false);
-    frmLogin::pass = "old";
+    frmLogin::pass = Stored_Password(clerk);
     test::Box_Answers boxes;
     Rights w;
     EXPECT_EQ(w.windowTitle(), "User Rights Form");
@@ -102,7 +105,7 @@ TEST_F(RightsWindow, OrdinaryUserChangesOnlyHisOwnPasswordAndTheLoginFollows)
 
     // O.K. before anything is confirmed stores nothing.
     w.CmdOk_Click();
-    EXPECT_EQ(Decript(Stored_Password(clerk)), "old");
+    EXPECT_TRUE(Password_Matches(Stored_Password(clerk), "old"));
 
     Type(w, 3, "wrong");
     EXPECT_EQ(boxes.lastPrompt(), "Not a Valid Password ..Enter Again....");
@@ -111,7 +114,7 @@ TEST_F(RightsWindow, OrdinaryUserChangesOnlyHisOwnPasswordAndTheLoginFollows)
     Type(w, 4, "new pw");
     Type(w, 5, "new pw");
     w.CmdOk_Click();
-    EXPECT_EQ(Decript(Stored_Password(clerk)), "old");
+    EXPECT_TRUE(Password_Matches(Stored_Password(clerk), "old"));
 
     Type(w, 3, "old");
     Type(w, 4, "new pw");
@@ -120,15 +123,75 @@ TEST_F(RightsWindow, OrdinaryUserChangesOnlyHisOwnPasswordAndTheLoginFollows)
     EXPECT_EQ(w.Text1[5]->text(), "");
     EXPECT_EQ(w.Text1[4]->text(), "new pw");
     w.CmdOk_Click();
-    EXPECT_EQ(Decript(Stored_Password(clerk)), "old");
+    EXPECT_TRUE(Password_Matches(Stored_Password(clerk), "old"));
 
     Type(w, 5, "new pw");
     w.CmdOk_Click();
     EXPECT_EQ(boxes.lastPrompt(), "Your Password is Sucessfully changed......");
-    EXPECT_EQ(Stored_Password(clerk), Encript("new pw"));
-    EXPECT_EQ(frmLogin::pass, "new pw");
+    EXPECT_TRUE(Password_Matches(Stored_Password(clerk), "new pw"));
+    EXPECT_TRUE(Password_Matches(frmLogin::pass, "new pw")); // the login holds the new hash
     for (const Msg_Box_Call &c : boxes.calls())
         EXPECT_EQ(c.title, Application_Title);
+}
+
+// Every text a password could be read back from: itself, reversed, each
+// shift within the printable characters (the scramble of older versions is
+// one), its case changed, in base64 and in hex.
+QStringList Reversible_Transforms(const QString &plain)
+{
+    QString reversed = plain;
+    std::reverse(reversed.begin(), reversed.end());
+    QStringList out = {plain, reversed, plain.toUpper(), plain.toLower(),
+                       QString::fromLatin1(plain.toUtf8().toBase64()), QString::fromLatin1(plain.toUtf8().toHex())};
+    for (int shift = 1; shift < 95; ++shift)
+        out << Shift_Printable(plain, shift);
+    return out;
+}
+
+// Two users given one password by the administrator, keyed as he keys it:
+// each row keeps a salted hash of its own, none of the texts the password
+// can be read back from, and both users log in with it.
+TEST_F(RightsWindow, APasswordIsStoredAsASaltedHashNoOneCanReadBack)
+{
+    const qint32 clerk = logintest::Add_User("Clerk", "");
+    const qint32 typist = logintest::Add_User("Typist", "");
+    Rights_Mode = "Pass";
+    logintest::Log_In_As(1, "Admin", true);
+    frmLogin::pass = "";
+    const QString plain = "Teak&Sal 2024";
+    test::Box_Answers boxes;
+    for (const QString &user : {"Clerk", "Typist"}) {
+        Rights w;
+        Type(w, 0, "Admin");
+        Type(w, 1, "");
+        Type(w, 2, user);
+        Type(w, 3, "");
+        Type(w, 4, plain);
+        Type(w, 5, plain);
+        w.CmdOk_Click();
+        EXPECT_EQ(boxes.lastPrompt(), "Your Password is Sucessfully changed......");
+        // What the window holds to check against is no readable password either.
+        for (const QString &held : {w.Check_Pass, w.New_Pass})
+            for (const QString &readable : Reversible_Transforms(plain))
+                EXPECT_FALSE(held.contains(readable)) << held.toStdString();
+    }
+    const QString stored[] = {Stored_Password(clerk), Stored_Password(typist)};
+    EXPECT_NE(stored[0], stored[1]);
+    for (const QString &text : stored) {
+        for (const QString &readable : Reversible_Transforms(plain))
+            EXPECT_FALSE(text.contains(readable)) << text.toStdString() << " holds " << readable.toStdString();
+        EXPECT_FALSE(Password_Matches(text, plain.toUpper()));
+    }
+
+    Open_Main_Window = nullptr;
+    for (const QString &user : {"Clerk", "Typist"}) {
+        frmLogin login;
+        login.txtUserName->setText(user);
+        login.txtUserName_Enter();
+        login.txtPassword->setText(plain);
+        login.CmdOk_Click();
+        EXPECT_TRUE(login.Main_Window_Opened()) << user.toStdString() << ": " << boxes.lastPrompt().toStdString();
+    }
 }
 
 TEST_F(RightsWindow, APasswordStopsAtItsColumnsWidthAndOneOfThatWidthLogsIn)
@@ -140,27 +203,27 @@ TEST_F(RightsWindow, APasswordStopsAtItsColumnsWidthAndOneOfThatWidthLogsIn)
             QApplication::sendEvent(box, &key);
         }
     };
-    // The column holds 100 characters; every printable character scrambles to one.
+    // A password of the longest length the boxes take.
     QString full;
     for (int i = 0; i < 100; ++i)
         full += QChar(33 + (i * 7) % 94);
     const qint32 clerk = logintest::Add_User("Clerk", "old");
     Rights_Mode = "Pass";
     logintest::Log_In_As(clerk, "Clerk", false);
-    frmLogin::pass = "old";
+    frmLogin::pass = Stored_Password(clerk);
     test::Box_Answers boxes;
     {
         Rights w;
         Type(w, 3, "old");
         for (int box : {4, 5}) {
             Type_Keys(w.Text1[box], full + "XYZ");
-            EXPECT_EQ(w.Text1[box]->text().toStdString(), full.toStdString()) << "the box stops at the column's width";
+            EXPECT_EQ(w.Text1[box]->text().toStdString(), full.toStdString()) << "the box stops at the longest password";
             w.Text1_Enter(box);
         }
         w.CmdOk_Click();
         EXPECT_EQ(boxes.lastPrompt(), "Your Password is Sucessfully changed......");
     }
-    EXPECT_EQ(Decript(Stored_Password(clerk)).toStdString(), full.toStdString());
+    EXPECT_TRUE(Password_Matches(Stored_Password(clerk), full));
 
     Open_Main_Window = nullptr;
     frmLogin login;
@@ -179,7 +242,7 @@ TEST_F(RightsWindow, ChangingTheNewPasswordAfterConfirmingNeedsConfirmingAgain)
     const qint32 clerk = logintest::Add_User("Clerk", "old");
     Rights_Mode = "Pass";
     logintest::Log_In_As(clerk, "Clerk", false);
-    frmLogin::pass = "old";
+    frmLogin::pass = Stored_Password(clerk);
     test::Box_Answers boxes;
     Rights w;
     Type(w, 3, "old");
@@ -188,7 +251,7 @@ TEST_F(RightsWindow, ChangingTheNewPasswordAfterConfirmingNeedsConfirmingAgain)
     w.Text1[4]->clear(); // as the user's own editing does
     emit w.Text1[4]->textEdited("");
     w.CmdOk_Click();
-    EXPECT_EQ(Decript(Stored_Password(clerk)), "old");
+    EXPECT_TRUE(Password_Matches(Stored_Password(clerk), "old"));
 }
 
 TEST_F(RightsWindow, AdministratorIsAskedTheOldPasswordExceptForAnAdministratorOfOne)
@@ -219,7 +282,7 @@ TEST_F(RightsWindow, AdministratorIsAskedTheOldPasswordExceptForAnAdministratorO
         Type(w, 4, "fresh");
         Type(w, 5, "fresh");
         w.CmdOk_Click();
-        EXPECT_EQ(Stored_Password(c.id), Encript("fresh")) << c.user.toStdString();
+        EXPECT_TRUE(Password_Matches(Stored_Password(c.id), "fresh")) << c.user.toStdString();
         EXPECT_EQ(boxes.lastPrompt(), "Your Password is Sucessfully changed......");
         EXPECT_EQ(frmLogin::pass, ""); // someone else's password: the login's stays
         boxes.clear();
@@ -466,7 +529,7 @@ TEST_F(RightsWindow, AdministratorPicksTheUserWithoutTheOldPasswordAndACancelCha
     EXPECT_EQ(w.Target_User, deputy);
     EXPECT_EQ(w.Text1[2]->text(), "Deputy");
     EXPECT_TRUE(w.Text1[3]->isVisibleTo(&w));
-    EXPECT_EQ(w.Check_Pass, "d");
+    EXPECT_TRUE(Password_Matches(w.Check_Pass, "d"));
 
     picker.pick("Clerk", clerk);
     w.Text1[2]->clear();
@@ -477,13 +540,13 @@ TEST_F(RightsWindow, AdministratorPicksTheUserWithoutTheOldPasswordAndACancelCha
     EXPECT_FALSE(w.Text1[3]->isVisibleTo(&w));
     EXPECT_TRUE(w.Text1[4]->isVisibleTo(&w));
     EXPECT_TRUE(w.Text1[5]->isVisibleTo(&w));
-    EXPECT_EQ(w.Check_Pass, "d"); // a pick leaves it alone
+    EXPECT_TRUE(Password_Matches(w.Check_Pass, "d")); // a pick leaves it alone
     Type(w, 4, "fresh");
     Type(w, 5, "fresh");
     w.CmdOk_Click();
     EXPECT_EQ(boxes.lastPrompt(), "Your Password is Sucessfully changed......");
-    EXPECT_EQ(Stored_Password(clerk), Encript("fresh"));
-    EXPECT_EQ(Decript(Stored_Password(deputy)), "d");
+    EXPECT_TRUE(Password_Matches(Stored_Password(clerk), "fresh"));
+    EXPECT_TRUE(Password_Matches(Stored_Password(deputy), "d"));
 }
 
 TEST_F(RightsWindow, SupervisorPicksTheUserWhoseRightsChange)

@@ -1,6 +1,7 @@
 #include "login_fixture.h"
 
 #include "core/frmLogin.h"
+#include "core/passwords.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "mainwin/MDIForm1.h"
@@ -80,13 +81,45 @@ TEST_F(Login, RightsRowsAreTheUsersOwnInProcedureOrder)
     EXPECT_EQ(User_Id, clerk);
     EXPECT_EQ(User_Name, "Clerk");
     EXPECT_FALSE(Is_Admin);
-    EXPECT_EQ(frmLogin::pass, "Pa55 word");
+    EXPECT_TRUE(Password_Matches(frmLogin::pass, "Pa55 word"));
     db::Recordset &rows = User_Rights_Rows();
     ASSERT_EQ(rows.recordCount(), 2);
     rows.moveFirst();
     EXPECT_EQ(rows.text("ProcNo"), "1.4");
     rows.moveNext();
     EXPECT_EQ(rows.text("ProcNo"), "3.1");
+}
+
+// A row an older version wrote (a common database put back from its
+// backup after Update Database): its user logs in with his password, not
+// with the stored text, and from then on the row keeps a hash.
+TEST_F(Login, AScrambledPasswordLogsInOnceAndIsThenKeptAsAHash)
+{
+    const QString scrambled = Encript("Kiln 7");
+    Common_Conn.exec("INSERT INTO UserPass (mUser, mPassWord, Administrator) VALUES ('Sawyer', '" + Common_Conn.escape(scrambled) + "', 0)");
+    const auto Stored = [] { return Common_Conn.scalar("SELECT mPassWord FROM UserPass WHERE mUser = 'Sawyer'").toString(); };
+    test::Box_Answers boxes;
+    {
+        frmLogin login;
+        login.txtUserName->setText("Sawyer");
+        login.txtUserName_Enter();
+        login.txtPassword->setText(scrambled);
+        login.CmdOk_Click();
+        EXPECT_FALSE(login.Main_Window_Opened());
+        EXPECT_EQ(boxes.lastPrompt(), "Sorry !!! Wrong Password...Try Again");
+        EXPECT_EQ(Stored(), scrambled);
+        login.txtPassword->setText("Kiln 7");
+        login.CmdOk_Click();
+        EXPECT_TRUE(login.Main_Window_Opened());
+    }
+    EXPECT_FALSE(Is_Scrambled_Password(Stored())) << Stored().toStdString();
+    EXPECT_TRUE(Password_Matches(Stored(), "Kiln 7"));
+    frmLogin again;
+    again.txtUserName->setText("Sawyer");
+    again.txtUserName_Enter();
+    again.txtPassword->setText("Kiln 7");
+    again.CmdOk_Click();
+    EXPECT_TRUE(again.Main_Window_Opened());
 }
 
 TEST_F(Login, ThirdWrongPasswordEndsTheProgram)

@@ -1,3 +1,5 @@
+#include "core/frmLogin.h"
+#include "core/passwords.h"
 #include "core/rightsgate.h"
 #include "core/scratch.h"
 #include "core/session.h"
@@ -9,6 +11,8 @@
 #include "support/keyboard.h"
 #include "support/testdb.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMap>
 #include <QTimer>
 #include <QRegularExpression>
@@ -876,4 +880,64 @@ TEST(SchemaUpgrade, TablesWithoutAKeyGetAnInvisibleOneAndEveryStatementReadsWhat
     EXPECT_EQ(Tables_Without_Primary_Key(Common_Conn), QStringList());
     EXPECT_EQ(All_Rows(Common_Conn, "Rights"), rights);
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+}
+
+// Passwords an older version scrambled, in its narrower column: Update
+// Database moves each to a salted hash the column holds whole, and the user
+// logs in with the same password keyed into the login window; a password
+// changed meanwhile is left alone, and an empty one stays empty.
+TEST(SchemaUpgrade, ScrambledPasswordsBecomeHashesAndTheirUsersStillLogIn)
+{
+    test::Use_Test_Databases();
+    Common_Conn.exec("DELETE FROM UserPass WHERE autotrno <> 1");
+    Common_Conn.exec("ALTER TABLE UserPass MODIFY mPassWord varchar(100) DEFAULT NULL");
+    Common_Conn.exec("INSERT INTO UserPass (mUser, mPassWord, Administrator) VALUES ('Clerk', '" + Common_Conn.escape(Encript("Sal 42/b")) + "', 0)");
+    Common_Conn.exec("INSERT INTO UserPass (mUser, mPassWord, Administrator) VALUES ('Empty', '', 0)");
+
+    {
+        test::Box_Answers boxes;
+        EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+        EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    }
+    EXPECT_EQ(Common_Conn.scalar("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
+                                 " AND TABLE_NAME = 'userpass' AND COLUMN_NAME = 'mPassWord'").toInt(), 128);
+    const QString stored = Common_Conn.scalar("SELECT mPassWord FROM UserPass WHERE mUser = 'Clerk'").toString();
+    EXPECT_FALSE(Is_Scrambled_Password(stored)) << stored.toStdString();
+    EXPECT_NE(stored, Encript("Sal 42/b"));
+    EXPECT_TRUE(Password_Matches(stored, "Sal 42/b"));
+    EXPECT_EQ(Common_Conn.scalar("SELECT mPassWord FROM UserPass WHERE mUser = 'Empty'").toString(), "");
+    EXPECT_TRUE(Common_Conn.scalar("SELECT mPassWord FROM UserPass WHERE autotrno = 1").isNull());
+
+    // A second run finds nothing to move.
+    {
+        test::Box_Answers boxes;
+        EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    }
+    EXPECT_EQ(Common_Conn.scalar("SELECT mPassWord FROM UserPass WHERE mUser = 'Clerk'").toString(), stored);
+
+    const auto Log_In = [](const QString &name, const QString &password, const QString &refusal) {
+        Open_Main_Window = nullptr;
+        frmLogin login;
+        login.show();
+        QApplication::setActiveWindow(&login);
+        login.txtUserName->setFocus();
+        test::Keyboard kb;
+        kb.key(Qt::Key_A, Qt::ControlModifier).type(name).enter().type(password).enter().key(Qt::Key_Space);
+        if (!refusal.isEmpty())
+            kb.answer(refusal);
+        EXPECT_TRUE(kb.run());
+        const bool opened = login.Main_Window_Opened();
+        login.close();
+        return std::make_pair(opened, kb.boxes());
+    };
+    const auto wrong = Log_In("Clerk", "Sal 42/c", "Wrong Password");
+    EXPECT_FALSE(wrong.first);
+    EXPECT_EQ(wrong.second, QStringList{"Sorry !!! Wrong Password...Try Again"});
+    const auto right = Log_In("Clerk", "Sal 42/b", QString());
+    EXPECT_TRUE(right.first) << right.second.join(" | ").toStdString();
+    EXPECT_TRUE(right.second.isEmpty()) << right.second.join(" | ").toStdString();
+    EXPECT_EQ(User_Name, "Clerk");
+
+    Common_Conn.exec("DELETE FROM UserPass WHERE autotrno <> 1");
+    Common_Conn.exec("DELETE FROM ParaRights");
 }

@@ -228,7 +228,7 @@ TEST(SchemaDeclarations, ColumnWidthsByTableAndColumnName)
         {"mycomp", "Ac_Name", 100, false},
         {"MYCOMP", "ac_name", 100, false},                     // names in any case
         {"ac_comp_mast_pravesta.Category", "ct_name", 100, false}, // a table with its database in front
-        {"`UserPass`", "`mPassWord`", 100, false},
+        {"`UserPass`", "`mPassWord`", 128, false},
         {"Master", "FLGTYPE", 1, false},
         {"PendLetter", "Header", 65535, true},
         {"Master", "OP_BAL", 0, false},   // not text
