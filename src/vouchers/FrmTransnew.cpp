@@ -1918,6 +1918,14 @@ void FrmTransnew::TDB2_KeyDown(int keyCode, int)
         if (TDB2->isEditing()) {
             // A cell being typed in is checked as its edit is committed; the
             // T.D.S. cell, the row's last keyed one, then goes on to the next bill.
+            if (TDB2->col() == Bill_Amount) {
+                // An amount the bill cannot take keeps the cursor on it.
+                m_amountRefused = false;
+                TDB2->updateRow();
+                if (m_amountRefused)
+                    TDB2->swallowKey();
+                return;
+            }
             if (TDB2->col() != Bill_Tds)
                 return;
             TDB2->updateRow();
@@ -2103,6 +2111,8 @@ void FrmTransnew::TDB2_AfterColUpdate(int column)
     if (column == Bill_Number && !Bill_Number_Check(true))
         return;
     Sub_total();
+    if (column == Bill_Amount && !Bill_Amount_Check(row))
+        return;
     const int current = TDB2->col();
     if ((current != Bill_Kasar && current != Bill_Tds) || Bill_Cell(row, Bill_Number).isEmpty())
         return;
@@ -2129,6 +2139,32 @@ void FrmTransnew::TDB2_AfterColUpdate(int column)
         return;
     }
     Sub_total();
+}
+
+bool FrmTransnew::Bill_Amount_Check(int row)
+{
+    // Only what adds to a bill can take it past its amount.
+    if (Bill_Cell(row, Bill_Kind) != QLatin1String("P") || Bill_Cell(row, Bill_Key).isEmpty())
+        return true;
+    Pending_Bill bill;
+    double pending = 0;
+    try {
+        bill = Bill_By_Key(Year_Conn, Bill_Cell(row, Bill_Key));
+        if (!bill.found)
+            return true;
+        pending = Pending_For_Line(Year_Conn, bill, Adjusted_Line_Key);
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return false;
+    }
+    const double weight = Leading_Number(Bill_Cell(row, Bill_Amount)) + Leading_Number(Bill_Cell(row, Bill_Kasar))
+        + Leading_Number(Bill_Cell(row, Bill_Tds));
+    if (Hundredths(weight) <= Hundredths(pending))
+        return true;
+    Inform(Bill_Overdrawn_Message(bill.billNo, pending));
+    Bill_Grid_Column(Bill_Amount);
+    m_amountRefused = true;
+    return false;
 }
 
 bool FrmTransnew::Command1_Click()
@@ -2181,6 +2217,15 @@ bool FrmTransnew::Command1_Click()
     } catch (const Auto_Journal_Clash &e) {
         Inform(e.text());
         Bill_Grid_Column(Bill_Number);
+        return false;
+    } catch (const Bill_Overdrawn &e) {
+        Inform(e.text());
+        for (int row = 0; row < Bill_Array.rowCount(); ++row)
+            if (Bill_Cell(row, Bill_Key) == e.billKey()) {
+                TDB2->setCurrentCell(row, Bill_Amount);
+                break;
+            }
+        Bill_Grid_Column(Bill_Amount);
         return false;
     } catch (const db::DbError &e) {
         Show_Error(e);

@@ -163,6 +163,9 @@ public:
     // The typed bill number of the current row matched to the party's bill;
     // false after saying why not.
     bool Bill_Number_Check(bool afterEdit);
+    // A "P" row's AMOUNT, discount and TDS against what its bill has
+    // pending as stored now; false after telling the clerk.
+    bool Bill_Amount_Check(int row);
     // Confirms the rows as the line's settlements; false while the tab stays open.
     bool Command1_Click();
     // Abandons them; false while the tab stays open.
@@ -233,4 +236,6 @@ private:
     bool m_leaving = false;
     bool m_billTabOpen = false;
     bool m_picking = false;
+    // Set when the last committed AMOUNT was refused, so that Enter stays on it.
+    bool m_amountRefused = false;
 };

@@ -7,6 +7,10 @@
 #include "vouchers/autojournals.h"
 #include "vouchers/lines.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace {
 
 QString Quoted(db::Connection &conn, const QString &text)
@@ -46,20 +50,51 @@ const QString Bill_Columns_Sql = QStringLiteral("select autotrno, bill_no, party
 const QString Bill_Not_Found_Message = QStringLiteral("Bill No. Not found for this Party  !!!! Press <F10> For Help");
 
 // The bills the settlements name, locked before anything is written and in
-// one order on every workstation. A bill another workstation has deleted
-// meanwhile is refused here rather than settled after it is gone; one being
-// deleted now is waited for, and then found gone.
-void Lock_Settled_Bills(db::Connection &conn, const QVector<Settlement> &settlements)
+// one order on every workstation, as they stand under the lock. A bill
+// another workstation has deleted meanwhile is refused here rather than
+// settled after it is gone; one being deleted now is waited for, and then
+// found gone.
+QHash<QString, Pending_Bill> Lock_Settled_Bills(db::Connection &conn, const QVector<Settlement> &settlements)
 {
     QStringList keys;
     for (const Settlement &s : settlements)
         if (!s.billKey.isEmpty() && !keys.contains(s.billKey))
             keys << s.billKey;
     keys.sort();
-    for (const QString &key : keys)
-        if (conn.execute(QStringLiteral("select autotrno from a_mast where autotrno = ") + Quoted(conn, key) + QStringLiteral(" for update"))
-                .isEmpty())
+    QHash<QString, Pending_Bill> locked;
+    for (const QString &key : keys) {
+        const db::Recordset rs = conn.execute(Bill_Columns_Sql + QStringLiteral("autotrno = ") + Quoted(conn, key) + QStringLiteral(" for update"));
+        if (rs.isEmpty())
             throw db::DbError(db::ErrorKind::Refused, 0, Bill_Not_Found_Message);
+        locked.insert(key, Bill_From(rs, 0));
+    }
+    return locked;
+}
+
+// No bill is settled past its amount: what the settlements add to a bill,
+// to the paisa, is at most what it has pending for their line under the
+// lock, whatever other workstations settled on it since the grid showed it.
+void Check_Settled_Within_Pending(db::Connection &conn, const QString &lineKey, const QVector<Settlement> &settlements,
+                                  const QHash<QString, Pending_Bill> &bills)
+{
+    QStringList order;
+    QHash<QString, double> change;
+    for (const Settlement &s : settlements) {
+        if (!bills.contains(s.billKey))
+            continue;
+        if (!change.contains(s.billKey))
+            order << s.billKey;
+        change[s.billKey] += Settlement_Change(s);
+    }
+    for (const QString &key : order) {
+        const qint64 added = Hundredths(change.value(key));
+        if (added <= 0)
+            continue;
+        const Pending_Bill &bill = bills[key];
+        const double pending = Pending_For_Line(conn, bill, lineKey, true);
+        if (added > Hundredths(pending))
+            throw Bill_Overdrawn(bill.key, bill.billNo, pending);
+    }
 }
 
 QVector<Journal_Source> Sources(const QVector<Settlement> &settlements, bool discount)
@@ -210,6 +245,17 @@ Pending_Bill Bill_By_Key(db::Connection &conn, const QString &key)
     return rs.isEmpty() ? Pending_Bill() : Bill_From(rs, 0);
 }
 
+double Pending_For_Line(db::Connection &conn, const Pending_Bill &bill, const QString &lineKey, bool locking)
+{
+    const double others =
+        conn.scalar(QStringLiteral("select coalesce(sum(if(binary coalesce(plflag, '') = 'P', 1, -1) * (coalesce(rec_amt, 0)"
+                                   " + coalesce(kapatamt, 0) + coalesce(tdsamt, 0))), 0) from b_mast where bautotrno = ")
+                    + Quoted(conn, bill.key) + QStringLiteral(" and not (trsubtrno <=> ") + Quoted(conn, lineKey) + ')'
+                    + (locking ? QStringLiteral(" lock in share mode") : QString()))
+            .toDouble();
+    return bill.billAmount - std::max(bill.received, others);
+}
+
 Bill_Search Find_Bill_By_Number(db::Connection &conn, const QString &billNo, qint64 party, Pending_Bill &bill)
 {
     bill = Pending_Bill();
@@ -335,7 +381,7 @@ void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjust
         // meanwhile as that of a workstation whose session was lost, putting
         // the stored settlements in: the journals then follow the change.
         const bool inJournals = Journals_Hold_Voucher(conn, adjustment.voucherKey);
-        Lock_Settled_Bills(conn, settled);
+        const QHash<QString, Pending_Bill> bills = Lock_Settled_Bills(conn, settled);
         Check_Auto_Journal_Clash(conn, Discount_Journals(), Sources(settled, true));
         Check_Auto_Journal_Clash(conn, Tds_Journals(), Sources(settled, false));
         const QVector<Settlement> stored = Line_Settlements(conn, adjustment.lineKey);
@@ -344,6 +390,9 @@ void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjust
         // replacing them now would count them in their bills a second time.
         if (!stored.isEmpty() && !Take_Own_Adjustment(conn, adjustment.lineKey))
             throw Adjustment_Lost();
+        // Opening took this line's own settlements out of the bills: what
+        // they hold pending is what the line may settle.
+        Check_Settled_Within_Pending(conn, adjustment.lineKey, settled, bills);
         if (inJournals)
             Lower_Journals(conn, stored);
         Post_Settlement_Deductions(conn, stored, false);
@@ -375,6 +424,18 @@ bool Amaster_PostBack(db::Connection &conn, const QVector<Settlement> &opened)
         Move_Bill_Weights(conn, opened, 1);
     });
     return putBack;
+}
+
+QString Bill_Overdrawn_Message(const QString &billNo, double pending)
+{
+    return QStringLiteral("Bill No. ") + billNo + QStringLiteral(" has only ") + Two_Places(pending)
+        + QStringLiteral(" pending: no more can be settled on it.");
+}
+
+Bill_Overdrawn::Bill_Overdrawn(const QString &billKey, const QString &billNo, double pending)
+    : db::DbError(db::ErrorKind::Refused, 0, Bill_Overdrawn_Message(billNo, pending))
+    , m_billKey(billKey)
+{
 }
 
 Adjustment_Lost::Adjustment_Lost()

@@ -71,6 +71,13 @@ bool Any_Bill_Stored(db::Connection &conn);
 
 Pending_Bill Bill_By_Key(db::Connection &conn, const QString &key);
 
+// What a line may still settle of a bill: its amount less what the other
+// lines' settlements hold of it, those of a line another workstation has
+// open included (they go back into the bill when it is abandoned), and
+// never more than the bill shows pending. `locking` reads the settlements
+// as committed, for a check under the bill's lock.
+double Pending_For_Line(db::Connection &conn, const Pending_Bill &bill, const QString &lineKey, bool locking = false);
+
 enum class Bill_Search { No_Bills, Not_Found, Other_Party, Found };
 // A typed bill number: the party's bill of that number, as stored now.
 Bill_Search Find_Bill_By_Number(db::Connection &conn, const QString &billNo, qint64 party, Pending_Bill &bill);
@@ -112,13 +119,26 @@ QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &li
 // when a discount or TDS would join a journal of another party,
 // Adjustment_Lost when the opened settlements were put back meanwhile, and a
 // refusal ("Bill No. Not found for this Party ...") when a bill settled is no
-// longer in the books. A voucher whose share is in the automatic journals
+// longer in the books, and Bill_Overdrawn when the rows would settle a bill
+// past what it has pending as it stands under its lock. A voucher whose share is in the automatic journals
 // (saved, not being edited) has its journals moved with its settlements.
 void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjustment);
 // Abandoning: the settlements opening took out go back into their bills.
 // False (nothing written) when they were put back already: another
 // workstation took this one for stopped, or the posting rebuild ran.
 bool Amaster_PostBack(db::Connection &conn, const QVector<Settlement> &opened);
+
+// What a clerk is told of a row that settles more than its bill has pending.
+QString Bill_Overdrawn_Message(const QString &billNo, double pending);
+// Confirming rows that settle a bill past what it has pending: nothing is written.
+class Bill_Overdrawn : public db::DbError {
+public:
+    Bill_Overdrawn(const QString &billKey, const QString &billNo, double pending);
+    QString billKey() const { return m_billKey; }
+
+private:
+    QString m_billKey;
+};
 
 // Confirming adjustments that were put back meanwhile (see Amaster_PostBack):
 // nothing is written.

@@ -3,6 +3,7 @@
 // amount, the credit-days basis, the monthly rows, the adjustment fold, the
 // sides, and one company's database never read for another's.
 #include "outstanding_fixture.h"
+#include "reports/outstanding/outstandingprints.h"
 #include "support/workload.h"
 
 #include <atomic>
@@ -99,6 +100,25 @@ TEST_F(Outstanding_Rows, ASettlementIsReceivedUnderAnUpperCasePAlone)
         const double pending = 1000 - c.row + 1500 + 700 + 300;
         EXPECT_TRUE(Rows().contains("ADV|17BR000003|5000|0|" + QString::number(pending))) << Rows().join('\n').toStdString();
     }
+}
+
+// A settlement's discount and TDS go with its money: received under "P",
+// taken back under any other flag, as the bill-wise file counts them. The
+// bill of 1000 holds 500 + 15 + 5 received and 100 + 20 + 10 taken back,
+// so 390 received and 610 pending there; the outstanding's bill and the
+// party's open amount say the same.
+TEST_F(Outstanding_Rows, ABillsPendingIsWhatTheBillWiseFileHoldsWhateverItsSettlementsFlags)
+{
+    Settlement("17BR000011", "17BR000011001", "17S0000005", "P", 500, "2018-03-05", "5", "15");
+    Settlement("17JV000012", "17JV000012001", "17S0000005", "L", 100, "2018-03-08", "10", "20");
+    Year_Conn.exec("UPDATE a_mast SET rec_amt = 390 WHERE Autotrno = '17S0000005'");
+    Build(Aging());
+    const QVariant pending = Common_Conn.scalar("SELECT pending FROM (" + Outstanding_Bills_Query(Workstation_Key())
+                                                + ") b WHERE autotrno = '17S0000005'");
+    EXPECT_DOUBLE_EQ(pending.toDouble(), 610);
+    EXPECT_DOUBLE_EQ(Year_Conn.scalar("SELECT bill_amt - rec_amt FROM a_mast WHERE Autotrno = '17S0000005'").toDouble(), 610);
+    // The debtor's open amount: 610, 1500, 700 and 300.
+    EXPECT_TRUE(Rows().contains("ADV|17BR000003|5000|0|3110")) << Rows().join('\n').toStdString();
 }
 
 // A voucher line's settlements are looked up for the lines not adjusted
@@ -215,13 +235,15 @@ TEST_F(Outstanding_Rows, AGeneratedYearGivesTheRowsItAlwaysGave)
         qint64 rows;
         const char *digest;
     };
+    // (A settlement taken back takes its discount and TDS back with it, and
+    // the parties' open amounts count both, as the bill-wise file does.)
     const Case cases[] = {
-        {"every debtor's bill", false, false, false, false, "R", 2379, "e79f75b1eb462fb34cf668b833277246"},
-        {"pending, credit days", true, true, false, false, "R", 2190, "add6410eeb096c4df7b691acfb429e65"},
-        {"pending summary", true, false, true, false, "R", 2109, "457a0a55d7ff9b3cefe73166a3868143"},
-        {"pending", true, false, false, false, "R", 2190, "453b9cb5ea0d6e6a179440743d7b62c1"},
+        {"every debtor's bill", false, false, false, false, "R", 2379, "bcf6cfeba3497cc7261d6ed948370bed"},
+        {"pending, credit days", true, true, false, false, "R", 2190, "f860ac7c668e77c8f2b2e000951a836c"},
+        {"pending summary", true, false, true, false, "R", 2109, "e4e152a41bc38416aee1fc4ec524aaa0"},
+        {"pending", true, false, false, false, "R", 2190, "91fcb0083986dba8bc2b6bbbca2bf3e3"},
         {"monthly", false, false, false, true, "R", 1788, "03f366ee6a650949eb6de22b4f99644d"},
-        {"creditors", false, false, false, false, "P", 1782, "c44d390d7f868d109ea9102d6e7949b3"},
+        {"creditors", false, false, false, false, "P", 1782, "73ccbb9b155cde51fb3f6c0bb4982754"},
     };
     const QString columns = "CONCAT_WS('|', QUOTE(advpay), QUOTE(comp_auto), QUOTE(party), QUOTE(autotrno), QUOTE(bill_no), QUOTE(bill_date),"
                             " QUOTE(amount), QUOTE(fd_date), QUOTE(bautotrno), QUOTE(comp_party), QUOTE(trno), QUOTE(typetra), QUOTE(rec_amt),"

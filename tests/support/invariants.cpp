@@ -134,6 +134,14 @@ QStringList Books_Faults(db::Connection &conn, const Posting_Rebuild_Setup &setu
                       .arg(db::Recordset::toText(bills.valueAt(row, 0)), db::Recordset::toText(bills.valueAt(row, 1)),
                            db::Recordset::toText(bills.valueAt(row, 2)), db::Recordset::toText(bills.valueAt(row, 3)));
 
+    const db::Recordset overSettled = conn.execute(QStringLiteral(
+        "select autotrno, bill_no, round(bill_amt, 2), round(rec_amt, 2) from a_mast"
+        " where rec_amt > 0 and rec_amt - coalesce(bill_amt, 0) >= 0.005 order by autotrno"));
+    for (int row = 0; row < overSettled.recordCount(); ++row)
+        faults << QStringLiteral("bill %1 (%2) of %3 is settled for %4")
+                      .arg(db::Recordset::toText(overSettled.valueAt(row, 0)), db::Recordset::toText(overSettled.valueAt(row, 1)),
+                           db::Recordset::toText(overSettled.valueAt(row, 2)), db::Recordset::toText(overSettled.valueAt(row, 3)));
+
     const qint64 placeholders = Count_If_There(conn, QStringLiteral("select count(*) from mast_tra where typetra is null or typetra = ''"));
     if (placeholders > 0)
         faults << QStringLiteral("%1 placeholder(s) of new vouchers left").arg(placeholders);

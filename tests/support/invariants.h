@@ -1,7 +1,8 @@
 #pragma once
 // What must hold of a year's books whatever several workstations did to them,
 // checked at the end of every test where more than one works on them:
-// - every bill's received amount is the signed sum of its stored settlements;
+// - every bill's received amount is the signed sum of its stored settlements,
+//   and no bill is settled past its amount;
 // - every ledger's balance is what the posting rebuild makes of the books;
 // - every automatic discount and TDS journal equals its settlements: one
 //   header and one line each, each for the settlements' sum;

@@ -2,6 +2,7 @@
 
 #include "lookup/request.h"
 #include "platform/maskdate.h"
+#include "platform/numbox.h"
 #include "vouchers/FrmTransnew.h"
 #include "core/action.h"
 #include "core/editholds.h"
@@ -23,7 +24,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <QElapsedTimer>
+
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -494,6 +499,93 @@ TEST_F(Bill_Adjustment, ConfirmingIsOneStepThatAFailureLeavesUndone)
     EXPECT_DOUBLE_EQ(Received("19S0000001"), 1020);
 }
 
+// Two clerks keyed receipts against the same bill, each grid showing all of
+// it pending. The first confirm holds the bill while it settles it; the
+// second waits for the bill and then finds what is left of it, not what its
+// grid showed: it settles no more than that, and is told what that is.
+TEST_F(Bill_Adjustment, TwoWorkstationsNeverSettleABillPastItsAmount)
+{
+    Add_Bill("19S0000001", "GS001", Customer, 67968, 0);
+    Year_Conn.exec("update a_mast set op_flag = 1"); // an opening bill: the rebuild keeps it
+    auto other = Other_Workstation();
+    const QString otherId = other->scalar("SELECT CONNECTION_ID()").toString();
+    const struct {
+        const char *name;
+        const char *first, *second; // the amounts each clerk settles
+        QString refusal;            // what the second is told; empty: settled
+    } cases[] = {
+        {"all of it, then more", "67968", "10000", Bill_Overdrawn_Message("GS001", 0)},
+        {"part, then more than the rest", "60000", "7968.01", Bill_Overdrawn_Message("GS001", 7968)},
+        {"part, then the rest", "60000", "7968", QString()},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Year_Conn.exec("delete from b_mast");
+        Year_Conn.exec("update a_mast set rec_amt = 0");
+        const QString first = QStringLiteral("19A00006%1001").arg(++round, 2, 10, QLatin1Char('0'));
+        const QString second = QStringLiteral("19A00007%1001").arg(round, 2, 10, QLatin1Char('0'));
+        const XArray firstRows = Rows({{"P", "GS001", c.first, "", "", "19S0000001"}});
+        const XArray secondRows = Rows({{"P", "GS001", c.second, "", "", "19S0000001"}});
+
+        // The first confirm has the bill and has not yet committed when the second asks.
+        db::Transaction held(Year_Conn);
+        Confirm_Line_Adjustment(Year_Conn, Adjustment(first, firstRows));
+        QString told;
+        bool settled = false;
+        std::thread secondClerk([&] {
+            try {
+                Confirm_Line_Adjustment(*other, Adjustment(second, secondRows));
+                settled = true;
+            } catch (const Bill_Overdrawn &e) {
+                told = e.text();
+            } catch (const db::DbError &e) {
+                told = "unexpected: " + e.text();
+            }
+        });
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000
+               && Year_Conn.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + otherId
+                                   + " AND COMMAND = 'Query' AND TIME_MS > 200")
+                          .toInt()
+                   == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_LT(waited.elapsed(), 10000) << "the second confirm never waited for the bill";
+        held.commit();
+        secondClerk.join();
+
+        EXPECT_EQ(told, c.refusal);
+        EXPECT_EQ(settled, c.refusal.isEmpty());
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), c.refusal.isEmpty() ? 67968 : Leading_Number(c.first));
+        EXPECT_EQ(Count("b_mast"), c.refusal.isEmpty() ? 2 : 1);
+    }
+
+    // A line whose settlement of the bill a clerk has open (out of the bill
+    // meanwhile, and back in when the clerk abandons it) leaves nothing of
+    // it pending for another.
+    Year_Conn.exec("delete from b_mast");
+    Year_Conn.exec("update a_mast set rec_amt = 0");
+    const QString open = "19A0000800001";
+    const XArray whole = Rows({{"P", "GS001", "67968", "", "", "19S0000001"}});
+    Confirm_Line_Adjustment(Year_Conn, Adjustment(open, whole));
+    const QVector<Settlement> opened = Open_Line_Adjustment(Year_Conn, open);
+    ASSERT_DOUBLE_EQ(Received("19S0000001"), 0);
+    const XArray more = Rows({{"P", "GS001", "10000", "", "", "19S0000001"}});
+    try {
+        Confirm_Line_Adjustment(*other, Adjustment("19A0000801001", more));
+        ADD_FAILURE() << "settled against the open line's share";
+    } catch (const Bill_Overdrawn &e) {
+        EXPECT_EQ(e.text(), Bill_Overdrawn_Message("GS001", 0));
+    }
+    // The open line itself may settle what it held.
+    EXPECT_EQ(Pending_For_Line(Year_Conn, Bill_By_Key(Year_Conn, "19S0000001"), open), 67968);
+    ASSERT_TRUE(Amaster_PostBack(Year_Conn, opened));
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 67968);
+    EXPECT_EQ(Count("b_mast"), 1);
+    test::Expect_Sound_Books(Year_Conn);
+}
+
 // ---- the second tab of the voucher window --------------------------------------
 
 class Bill_Tab : public Bill_Adjustment {
@@ -801,6 +893,67 @@ TEST_F(Bill_Tab, TheGridIsKeyedFromTheKeyboard)
     EXPECT_EQ(Cell(w, 1, Bill_Amount), "3000.00");
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     w.Command2_Click();
+    w.btnCancel_Click();
+    w.hide();
+}
+
+// A clerk who types more than the bill has pending is told so as the
+// amount is keyed, and a confirm of it is refused the same way: nothing is
+// stored until the amount is what the bill can take.
+TEST_F(Bill_Tab, AnAmountPastWhatTheBillHasPendingIsRefusedAsItIsKeyed)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 1000, 0);
+    FrmTransnew w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    Start_Voucher(w, "BR", "HDFC");
+    Key_Line(w, 0, "CUST", "5000");
+    w.TDB1->setCurrentCell(0, Col_Amount);
+    w.TDB1_KeyDown(116, 0);
+    ASSERT_TRUE(w.Bill_Tab_Open());
+    Pick(w, 0, "19S0000001");
+    ASSERT_EQ(Cell(w, 0, Bill_Amount), "1000.00");
+    auto key = [](int qtKey, const QString &text = QString()) {
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QApplication::processEvents();
+    };
+    auto type = [&](const QString &digits) {
+        for (const QChar c : digits)
+            key(Qt::Key_0 + c.digitValue(), QString(c));
+    };
+    w.TDB2->setFocus();
+    w.TDB2->setCurrentCell(0, Bill_Amount);
+    QApplication::processEvents();
+    const QString refusal = Bill_Overdrawn_Message("S-1", 1000);
+    boxes.clear();
+    type("5000");
+    key(Qt::Key_Return);
+    EXPECT_EQ(Cell(w, 0, Bill_Amount), "5000");
+    EXPECT_EQ(boxes.lastPrompt(), refusal);
+    EXPECT_EQ(w.TDB2->col(), Bill_Amount);
+
+    // Confirmed as it stands: refused alike, the tab stays and nothing is stored.
+    boxes.clear();
+    EXPECT_FALSE(w.Command1_Click());
+    EXPECT_EQ(boxes.lastPrompt(), refusal);
+    EXPECT_TRUE(w.Bill_Tab_Open());
+    EXPECT_EQ(w.TDB2->col(), Bill_Amount);
+    EXPECT_EQ(Count("b_mast"), 0);
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 0);
+
+    // What the bill has pending goes through.
+    w.TDB2->setFocus();
+    w.TDB2->setCurrentCell(0, Bill_Amount);
+    QApplication::processEvents();
+    boxes.clear();
+    type("1000");
+    key(Qt::Key_Return);
+    for (const Msg_Box_Call &call : boxes.calls())
+        EXPECT_NE(call.prompt, refusal);
+    EXPECT_TRUE(w.Command1_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 1000);
     w.btnCancel_Click();
     w.hide();
 }

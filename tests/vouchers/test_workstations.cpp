@@ -4,7 +4,9 @@
 // of an edit, one keeps losing its session. Afterwards the books must be
 // sound, and every automatic journal must equal its settlements. The
 // receipts are spread over the year's months and a few parties, so that new
-// journals are made all the time while other workstations grow them.
+// journals are made all the time while other workstations grow them. Each
+// party has one bill small enough to be settled in full soon, so that
+// workstations keep asking for more than is left of it.
 //
 // The workstations are this program run again on one test (see
 // Workstation_Load_Worker below), told what to do through the environment.
@@ -34,12 +36,13 @@
 namespace {
 
 const char *const Count_Names[] = {"adds", "saved", "addsCancelled", "edits", "editsSaved", "editsCancelled", "deletes",
-                                   "settled", "putBacks", "refused", "sessionsLost", "told", "busy", "deadlocksShown",
-                                   "otherErrors"};
+                                   "settled", "overdrawn", "putBacks", "refused", "sessionsLost", "told", "busy",
+                                   "deadlocksShown", "otherErrors"};
 
 using Counts = QMap<QString, int>;
 
-// The customers, each with two of the bills every workstation settles.
+// The customers, each with two of the bills every workstation settles: the
+// first of 1,000 (Small_Bill), the second too large to be settled in full.
 struct Load_Party {
     int id;
     const char *code;
@@ -47,6 +50,7 @@ struct Load_Party {
 const Load_Party Load_Parties[] = {{127, "CUST"}, {131, "CUST2"}, {132, "CUST3"}, {133, "CUST4"}};
 const int Party_Count = 4;
 const int Bill_Count = 8;
+const double Small_Bill = 1000;
 QString Load_Bill_Key(int i)
 {
     return QStringLiteral("19S%1").arg(i + 1, 7, 10, QLatin1Char('0'));
@@ -186,7 +190,9 @@ private:
 
     // The bill tab of the line: opened, one of the party's bills picked and
     // the line's amount given to it, mostly with a discount and often with
-    // TDS, confirmed; an adjustment put back meanwhile is told.
+    // TDS, confirmed; an adjustment put back meanwhile is told. A bill that
+    // has less pending than that is refused, and the clerk abandons the
+    // line's adjustments.
     void Settle(const QString &voucherKey, const QString &lineKey, const QString &amount, int party, const QDate &date)
     {
         const QVector<Settlement> opened = Open_Line_Adjustment(Year_Conn, lineKey);
@@ -219,6 +225,10 @@ private:
             }
             Confirm_Line_Adjustment(Year_Conn, adjustment);
             ++m_counts["settled"];
+        } catch (const Bill_Overdrawn &) {
+            ++m_counts["overdrawn"];
+            if (!Amaster_PostBack(Year_Conn, opened))
+                ++m_counts["told"];
         } catch (const Adjustment_Lost &e) {
             Shown(e);
         } catch (...) {
@@ -457,7 +467,8 @@ TEST_F(Workstation_Load, FourWorkstationsOnTheSameBillsLeaveTheBooksSound)
     for (int p = 1; p < Party_Count; ++p)
         Ledger(Load_Parties[p].id, Load_Parties[p].code, Load_Parties[p].code, "R", 0);
     for (int i = 0; i < Bill_Count; ++i)
-        Add_Bill(Load_Bill_Key(i), QStringLiteral("S-%1").arg(i + 1), Load_Parties[Bill_Party(i)].id, 1000000, 0);
+        Add_Bill(Load_Bill_Key(i), QStringLiteral("S-%1").arg(i + 1), Load_Parties[Bill_Party(i)].id,
+                 i < Party_Count ? Small_Bill : 1000000, 0);
     Year_Conn.exec("update a_mast set op_flag = 1"); // opening bills: the rebuild keeps them
     const int seconds = qEnvironmentVariableIsSet("VELMORA_LOAD_SECONDS") ? qEnvironmentVariableIntValue("VELMORA_LOAD_SECONDS") : 45;
 
@@ -536,6 +547,7 @@ TEST_F(Workstation_Load, FourWorkstationsOnTheSameBillsLeaveTheBooksSound)
     EXPECT_GT(total["saved"], 20);
     EXPECT_GT(total["editsSaved"], 10);
     EXPECT_GT(total["settled"], 20);
+    EXPECT_GT(total["overdrawn"], 0);
     EXPECT_GT(total["sessionsLost"], 0);
     EXPECT_EQ(total["deadlocksShown"], 0);
     EXPECT_EQ(total["otherErrors"], 0);

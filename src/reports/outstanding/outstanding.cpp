@@ -133,8 +133,10 @@ private:
     // row per listed bill without one, written in that order by one pass
     // over the bills. A settlement row repeats its bill and gives the
     // settlement's date, voucher and amounts, aged on the bill's date; its
-    // money counts as received under an upper-case "P" alone, as the bills'
-    // received amounts are rebuilt (the column's collation ignores case); an
+    // money, discount and TDS count as received under an upper-case "P"
+    // alone and as taken back under any other flag, as the bills' received
+    // amounts are rebuilt (the column's collation ignores case), so that a
+    // bill's rows leave pending what the bill-wise file does; an
     // open-bill row receives nothing and is aged on the credit-days basis
     // when asked. The settlements and their lines are looked up in key
     // order, batch by batch; the rows are then written in the order asked
@@ -161,8 +163,9 @@ private:
                     + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", if(") + open
                     + QStringLiteral(", NULL, if(t.id is null, '', t.tr_no)), if(") + open
                     + QStringLiteral(", NULL, if(t.id is null, '', t.typetra)), "
-                                     "coalesce(if(binary b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), coalesce(b.TDSAmt, 0), "
-                                     "coalesce(b.KapatAmt, 0), 1, if(") + open + ", " + openAge + ", " + Age() + ')'
+                                     "coalesce(if(binary b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), "
+                                     "coalesce(if(binary b.plflag = 'P', b.TDSAmt, -b.TDSAmt), 0), "
+                                     "coalesce(if(binary b.plflag = 'P', b.KapatAmt, -b.KapatAmt), 0), 1, if(") + open + ", " + openAge + ", " + Age() + ')'
                     + Owner_Value() + bills + QStringLiteral(" order by ") + open
                     + QStringLiteral(", a.party, a.Autotrno, b.tr_date, b.id, a.id"));
     }
@@ -260,9 +263,10 @@ private:
                                                "sum(b.Rec_Amt + coalesce(b.TDSAmt,0) + coalesce(b.KapatAmt,0)))) from ")
             + m_db + QStringLiteral("B_Mast as b where b.TrSubTrNo = a.mauto)");
         // What the party's bills still hold: per bill its amount less all
-        // that was received against it, the bills with something left.
+        // that was received against it, discount and TDS included, the
+        // bills with something left.
         const QString open = QStringLiteral("(select party, sum(pending) as pending from (select party, max(amount) - "
-                                            "sum(coalesce(rec_amt,0)) as pending from ")
+                                            "sum(coalesce(rec_amt,0) + coalesce(tdsamt,0) + coalesce(kapatamt,0)) as pending from ")
             + m_ledger + QStringLiteral(" where ")
             + Mine(m_ctx) + QStringLiteral(" and advpay=0 AND COMP_AUTO= ") + QString::number(m_company)
             + QStringLiteral(" group by party, autotrno having pending > 0) as p group by party) as o");
