@@ -338,4 +338,21 @@ TEST_F(Installation, TheBooksServerKeepsEverySaveItAcknowledgedThroughAKill)
     Close_Connections();
 }
 
+TEST(SetupTool, APortThatIsNoPortIsRefusedBeforeAnyServerIsTried)
+{
+    const QString ini = Work_Folder() + QStringLiteral("/noport/VELMORA.ini");
+    QDir(Work_Folder() + QStringLiteral("/noport")).removeRecursively();
+    for (const char *port : {"abc", "99999", "0", "-1", "33 06", "3306x"}) {
+        const Run_Result r = Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM),
+                                         {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                                          QString::fromLatin1(port), QStringLiteral("--user"), QStringLiteral("velmora"),
+                                          QStringLiteral("--password"), QStringLiteral("velmora"), QStringLiteral("--ini"), ini});
+        EXPECT_EQ(r.exitCode, 2) << port << ": " << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(QStringLiteral("--port %1 is not a port").arg(QLatin1String(port))))
+            << port << ": " << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QLatin1String("connect"), Qt::CaseInsensitive)) << port << ": " << r.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ini)) << port;
+    }
+}
+
 } // namespace
