@@ -2,7 +2,8 @@
 // server can hold the program's databases, creates the common and template
 // databases with their first data when they are missing, and writes the
 // settings file when it is missing (or anew when asked).
-//   velmora-setup --server H --port P --user U --password W [--ini FILE [--force]]
+//   velmora-setup --server H --port P --user U --password W [--tls] [--tls-ca CA]
+//                 [--ini FILE [--force]]
 
 #include "core/settings.h"
 #include "platform/db.h"
@@ -22,7 +23,7 @@ namespace {
 
 const char *const Usage =
     "Usage: velmora-setup --server HOST --port PORT --user USER --password PASSWORD\n"
-    "                     [--ini FILE [--force]]\n"
+    "                     [--tls] [--tls-ca CA] [--ini FILE [--force]]\n"
     "\n"
     "Checks the database server's settings (lower_case_table_names=1, an sql_mode\n"
     "without STRICT_*, NO_ZERO_DATE, NO_ZERO_IN_DATE, ONLY_FULL_GROUP_BY, ANSI_QUOTES,\n"
@@ -32,9 +33,13 @@ const char *const Usage =
     "password scrambled, readable by its owner alone) when it does not exist; an\n"
     "existing one is kept as it is and said so.\n"
     "\n"
-    "  --force       writes FILE anew for this server, port, user and password,\n"
-    "                keeping its workstation marker (BranchStr) and its other keys:\n"
-    "                a workstation pointed at a new server\n"
+    "  --force       writes FILE anew for this server, port, user, password and\n"
+    "                encryption, keeping its workstation marker (BranchStr) and its\n"
+    "                other keys: a workstation pointed at a new server\n"
+    "  --tls         encrypts the connection and verifies the server's certificate\n"
+    "                against the system's authorities; the settings file gets TLS=1\n"
+    "  --tls-ca CA   the same, verified against the authority's certificate CA (a\n"
+    "                PEM file); the settings file gets TLSCA=CA\n"
     "\n"
     "PORT is a whole number from 1 to 65535.\n"
     "The program reads the settings file beside it, else %1,\n"
@@ -65,6 +70,10 @@ int main(int argc, char **argv)
             force = true;
             continue;
         }
+        if (k == QLatin1String("--tls")) {
+            params.tls = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             err << "velmora-setup: " << k << " needs a value (velmora-setup --help)\n";
             return 2;
@@ -75,6 +84,10 @@ int main(int argc, char **argv)
         else if (k == QLatin1String("--user")) params.user = v;
         else if (k == QLatin1String("--password")) params.password = v;
         else if (k == QLatin1String("--ini")) ini = v;
+        else if (k == QLatin1String("--tls-ca")) {
+            params.tls = true;
+            params.tlsCa = QFileInfo(v).absoluteFilePath();
+        }
         else {
             err << "velmora-setup: unknown option " << k << " (velmora-setup --help)\n";
             return 2;
@@ -85,6 +98,10 @@ int main(int argc, char **argv)
     if (!params.port.isEmpty() && !Is_Port(params.port)) {
         err << "velmora-setup: --port " << params.port << " is not a port: give a whole number from 1 to 65535 (the "
             << "server's port, 3306 unless it was changed)\n";
+        return 2;
+    }
+    if (!params.tlsCa.isEmpty() && !QFileInfo(params.tlsCa).isReadable()) {
+        err << "velmora-setup: --tls-ca " << params.tlsCa << " cannot be read\n";
         return 2;
     }
     try {
@@ -120,7 +137,7 @@ int main(int argc, char **argv)
         err << "velmora-setup: the folder " << folder << " cannot be made\n";
         return 1;
     }
-    Write_Workstation_Settings(ini, params.server, params.port, params.user, params.password);
+    Write_Workstation_Settings(ini, params.server, params.port, params.user, params.password, params.tls, params.tlsCa);
     // The writer reports nothing: the file is read back.
     const QString s = QStringLiteral("pravesta");
     if (Read_Ini(ini, s, QStringLiteral("MySqlSer")) != params.server.trimmed()

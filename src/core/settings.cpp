@@ -24,6 +24,8 @@ QString MySql_Server;
 QString MySql_User;
 QString MySql_Password;
 QString MySql_Port;
+bool MySql_Tls = false;
+QString MySql_Tls_Ca;
 QString Temp_Folder;
 qint32 Start_Id = 0;
 QString Branch_Str;
@@ -71,13 +73,15 @@ QString Scramble_Ini_Value(const QString &plain, int mode)
 }
 
 void Write_Workstation_Settings(const QString &file, const QString &server, const QString &port, const QString &user,
-                                const QString &password)
+                                const QString &password, bool tls, const QString &tlsCa)
 {
     const QString s = QStringLiteral("pravesta");
     Write_Ini(file, s, QStringLiteral("MySqlSer"), server);
     Write_Ini(file, s, QStringLiteral("PORT"), port);
     Write_Ini(file, s, QStringLiteral("MySqluser"), user);
     Write_Ini(file, s, QStringLiteral("MySqlPass"), Scramble_Ini_Value(password, 1));
+    Write_Ini(file, s, QStringLiteral("TLS"), tls ? QStringLiteral("1") : QStringLiteral("0"));
+    Write_Ini(file, s, QStringLiteral("TLSCA"), tls ? tlsCa : QString());
     // The workstation's own marker tells its rows from the others': a file
     // pointed at a new server keeps it.
     if (Read_Ini(file, s, QStringLiteral("StartIni")).isEmpty())
@@ -203,6 +207,28 @@ void Read_Settings()
                    .arg(QDir::toNativeSeparators(Ini_File), Branch_Str));
     All_Data_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alldataflag")), 2));
     All_Tab_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alltabflag")), 3));
+    const QString tls = Read_Ini(Ini_File, s, QStringLiteral("TLS"));
+    MySql_Tls_Ca = Read_Ini(Ini_File, s, QStringLiteral("TLSCA"));
+    if (!tls.isEmpty() && tls != QLatin1String("0") && tls != QLatin1String("1"))
+        Refuse(Key_In_File(QStringLiteral("TLS"))
+               + QStringLiteral(" is \"%1\": 1 encrypts the connections and verifies the server's certificate, "
+                                "0 does not.")
+                     .arg(tls));
+    MySql_Tls = tls == QLatin1String("1");
+    // A certificate named for a connection that stays in clear would look
+    // like protection that is not there.
+    if (!MySql_Tls_Ca.isEmpty() && !MySql_Tls)
+        Refuse(Key_In_File(QStringLiteral("TLSCA"))
+               + QStringLiteral(" names a certificate, but TLS is not 1: set TLS=1 to encrypt the connections, or "
+                                "leave TLSCA empty."));
+    if (!MySql_Tls_Ca.isEmpty() && !QFileInfo(MySql_Tls_Ca).isFile())
+        Refuse(Key_In_File(QStringLiteral("TLSCA"))
+               + QStringLiteral(" names \"%1\", which is no file: it must be the certificate (PEM) of the "
+                                "authority that signed the server's certificate.")
+                     .arg(MySql_Tls_Ca));
+    if (!MySql_Tls_Ca.isEmpty() && !QFileInfo(MySql_Tls_Ca).isReadable())
+        Refuse(Key_In_File(QStringLiteral("TLSCA"))
+               + QStringLiteral(" names \"%1\", which this user cannot read.").arg(MySql_Tls_Ca));
     // The start drive of a workstation is a folder here; a missing one stops start-up.
     if (!Start_Drive.isEmpty() && !QDir::setCurrent(Start_Drive))
         Refuse(Key_In_File(QStringLiteral("Drive"))

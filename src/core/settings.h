@@ -16,6 +16,11 @@ extern QString MySql_Server;
 extern QString MySql_User;
 extern QString MySql_Password;
 extern QString MySql_Port;
+// TLS=1: the connections are encrypted and the server's certificate is
+// verified, against the authority's certificate TLSCA names (a PEM file) or
+// the system's authorities when it names none.
+extern bool MySql_Tls;
+extern QString MySql_Tls_Ca;
 extern QString Temp_Folder;
 extern qint32 Start_Id;
 extern QString Branch_Str;
@@ -27,6 +32,7 @@ extern bool All_Tab_Flag;
 // when the file cannot serve: missing, unreadable, empty, no text, without
 // its section; "StartIni" not a number in the 32-bit range ("Type mismatch",
 // "Overflow"); "PORT" not a port; "BranchStr" not one printable character;
+// "TLS" neither 0 nor 1, or "TLSCA" unreadable or given without TLS=1;
 // "Drive" naming no folder that exists ("Device unavailable").
 void Read_Settings();
 
@@ -40,12 +46,13 @@ QString Unscramble_Ini_Value(const QString &stored, int mode);
 QString Scramble_Ini_Value(const QString &plain, int mode);
 
 // Writes the settings file of a workstation: the server, the account with
-// its password scrambled, and, when the file has none yet, the first voucher id 1 and the
+// its password scrambled and the encryption (TLS=1 with TLSCA when tls, else
+// TLS=0), and, when the file has none yet, the first voucher id 1 and the
 // workstation marker "A". A file pointed at another server keeps its
 // workstation's marker and every other key. The file holds the password:
 // its owner alone reads it.
 void Write_Workstation_Settings(const QString &file, const QString &server, const QString &port, const QString &user,
-                                const QString &password);
+                                const QString &password, bool tls = false, const QString &tlsCa = QString());
 
 // Shifts each printable character by the amount, wrapping within the
 // printable range; other characters stay. Stored passwords use it too.

@@ -121,7 +121,13 @@ TEST(Settings, AFileThatCannotServeIsNamedWithWhatIsWrong)
 TEST(Settings, AFileOrAKeyThatCannotServeIsNamedByFileAndKey)
 {
     const QString root = test::Temp_Folder() + "/faults";
+    const QString certificate = root + "/ca.pem";
     QDir().mkpath(root);
+    {
+        QFile f(certificate);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("-----BEGIN CERTIFICATE-----\n");
+    }
     const QByteArray good = "[pravesta]\r\nMySqlSer=10.0.0.5\r\nStartIni=1\r\nBranchStr=K\r\n";
     struct Case {
         const char *what;
@@ -141,6 +147,9 @@ TEST(Settings, AFileOrAKeyThatCannotServeIsNamedByFileAndKey)
         {"port out of range", good + "PORT=99999\r\n", {"PORT in section [pravesta]", "\"99999\"", "not a port"}},
         {"port zero", good + "PORT=0\r\n", {"PORT in section [pravesta]", "not a port"}},
         {"port with a sign", good + "PORT=+3306\r\n", {"PORT in section [pravesta]", "not a port"}},
+        {"TLS a word", good + "TLS=yes\r\n", {"TLS in section [pravesta]", "\"yes\""}},
+        {"TLSCA without TLS", good + "TLSCA=" + certificate.toUtf8() + "\r\n", {"TLSCA in section [pravesta]", "TLS is not 1"}},
+        {"TLSCA missing", good + "TLS=1\r\nTLSCA=" + root.toUtf8() + "/none.pem\r\n", {"TLSCA in section [pravesta]", "none.pem", "no file"}},
         {"Drive missing", good + "Drive=" + root.toUtf8() + "/none\r\n", {"Drive in section [pravesta]", "Device unavailable"}},
     };
     for (const Case &c : cases) {
@@ -162,8 +171,10 @@ TEST(Settings, AFileOrAKeyThatCannotServeIsNamedByFileAndKey)
                 EXPECT_TRUE(text.contains(part)) << c.what << ": \"" << part.toStdString() << "\" in " << e.what();
         }
     }
-    // What may stand there: an empty port is the client's default.
-    for (const QByteArray &extra : {QByteArray("PORT=\r\n"), QByteArray("PORT=65535\r\n")}) {
+    // What may stand there: an empty port is the client's default, TLS on
+    // with the authority's certificate or the system's.
+    for (const QByteArray &extra : {QByteArray("PORT=\r\n"), QByteArray("PORT=65535\r\nTLS=1\r\n"),
+                                    "TLS=1\r\nTLSCA=" + certificate.toUtf8() + "\r\n", QByteArray("TLS=0\r\nTLSCA=\r\n")}) {
         Program_Folder = root + "/fine";
         QDir().mkpath(Program_Folder);
         QFile f(Program_Folder + "/VELMORA.ini");
@@ -171,7 +182,11 @@ TEST(Settings, AFileOrAKeyThatCannotServeIsNamedByFileAndKey)
         f.write("[pravesta]\r\nStartIni=1\r\nBranchStr=K\r\n" + extra);
         f.close();
         EXPECT_NO_THROW(Read_Settings()) << extra.toStdString();
+        EXPECT_EQ(MySql_Tls, extra.contains("TLS=1")) << extra.toStdString();
+        EXPECT_EQ(MySql_Tls_Ca, extra.contains("TLSCA=/") ? certificate : QString()) << extra.toStdString();
     }
+    MySql_Tls = false;
+    MySql_Tls_Ca.clear();
 }
 
 TEST(Settings, BranchStrMustBeOnePrintableCharacter)
