@@ -94,13 +94,16 @@ QString Ini_Section_Problem(const QString &file, const QString &section)
         return name + QStringLiteral(" is empty.");
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
-    if (utf8.hasError() || bytes.contains('\0'))
-        return name + QStringLiteral(" holds bytes that are no text: it is no settings file.");
     for (const QString &line : text.split('\n')) {
         QString found;
         if (Is_Section(line, &found) && found.compare(section, Qt::CaseInsensitive) == 0)
             return {};
     }
+    // A file with its section may hold a value in an older encoding; one
+    // without is told for what it most likely is.
+    if (utf8.hasError() || bytes.contains('\0'))
+        return name + QStringLiteral(" holds bytes that are no text: it is no settings file (it has no section [%1]).")
+            .arg(section);
     return name + QStringLiteral(" has no section [%1].").arg(section);
 }
 

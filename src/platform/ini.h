@@ -14,8 +14,8 @@ constexpr qint64 Ini_Max_Size = 1024 * 1024;
 QString Ini_File_Problem(const QString &file);
 
 // What keeps a readable file from holding the section, naming the file: it
-// is empty, holds bytes that are no text, or has no such section; "" when
-// the section is there.
+// is empty, or has no such section (told as bytes that are no text when it
+// is not UTF-8 text); "" when the section is there.
 QString Ini_Section_Problem(const QString &file, const QString &section);
 
 // The key's value with surrounding blanks removed, cut to 249 characters;
