@@ -510,6 +510,9 @@ protected:
         Close_Connections();
         for (const char *name : {"old", "new", "tls"})
             Stop_Shared_Server(Server_Folder(QLatin1String(name)));
+        // Three servers' data, the backups and the keys: nothing to keep.
+        for (const char *name : {"old", "new", "tls", "ssl", "backups", "velmora-move"})
+            QDir(Server_Folder(QLatin1String(name))).removeRecursively();
     }
 };
 
