@@ -1,8 +1,9 @@
 // Prepares a server and a workstation for the program: checks that the
 // server can hold the program's databases, creates the common and template
 // databases with their first data when they are missing, and writes the
-// settings file when it is missing.
-//   velmora-setup --server H --port P --user U [--password W] [--ini FILE]
+// settings file when it is missing (or anew when asked).
+//   velmora-setup --server H --port P --user U [--password W] [--tls] [--tls-ca CA]
+//                 [--ini FILE [--force]]
 
 #include "core/settings.h"
 #include "platform/db.h"
@@ -26,7 +27,8 @@
 namespace {
 
 const char *const Usage =
-    "Usage: velmora-setup --server HOST --port PORT --user USER [--password PASSWORD] [--ini FILE]\n"
+    "Usage: velmora-setup --server HOST --port PORT --user USER [--password PASSWORD]\n"
+    "                     [--tls] [--tls-ca CA] [--ini FILE [--force]]\n"
     "\n"
     "Without --password, the database password is asked for at the terminal, or\n"
     "read as the first line of standard input when that is not a terminal (a\n"
@@ -38,7 +40,18 @@ const char *const Usage =
     "a binlog_format other than STATEMENT) and refuses an unfit server before it\n"
     "creates anything. Then creates the common and template databases when they\n"
     "are missing, and writes the workstation's settings file FILE (with the\n"
-    "password scrambled, readable by its owner alone) when it does not exist.\n"
+    "password scrambled, readable by its owner alone) when it does not exist; an\n"
+    "existing one is kept as it is and said so.\n"
+    "\n"
+    "  --force       writes FILE anew for this server, port, user, password and\n"
+    "                encryption, keeping its workstation marker (BranchStr) and its\n"
+    "                other keys: a workstation pointed at a new server\n"
+    "  --tls         encrypts the connection and verifies the server's certificate\n"
+    "                against the system's authorities; the settings file gets TLS=1\n"
+    "  --tls-ca CA   the same, verified against the authority's certificate CA (a\n"
+    "                PEM file); the settings file gets TLSCA=CA\n"
+    "\n"
+    "PORT is a whole number from 1 to 65535.\n"
     "The program reads the settings file beside it, else %1,\n"
     "else %2.\n";
 
@@ -80,6 +93,7 @@ int main(int argc, char **argv)
     db::ConnectionParams params;
     QString ini;
     bool passwordGiven = false;
+    bool force = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &k = args[i];
@@ -90,6 +104,14 @@ int main(int argc, char **argv)
         if (k == QLatin1String("--help") || k == QLatin1String("-h")) {
             out << QString::fromLatin1(Usage).arg(User_Settings_File(), System_Settings_File());
             return 0;
+        }
+        if (k == QLatin1String("--force")) {
+            force = true;
+            continue;
+        }
+        if (k == QLatin1String("--tls")) {
+            params.tls = true;
+            continue;
         }
         if (i + 1 >= args.size()) {
             err << "velmora-setup: " << k << " needs a value (velmora-setup --help)\n";
@@ -104,10 +126,25 @@ int main(int argc, char **argv)
             passwordGiven = true;
         }
         else if (k == QLatin1String("--ini")) ini = v;
+        else if (k == QLatin1String("--tls-ca")) {
+            params.tls = true;
+            params.tlsCa = QFileInfo(v).absoluteFilePath();
+        }
         else {
             err << "velmora-setup: unknown option " << k << " (velmora-setup --help)\n";
             return 2;
         }
+    }
+    // Any other text would reach the client as its default port and fail as
+    // a server that is down.
+    if (!params.port.isEmpty() && !Is_Port(params.port)) {
+        err << "velmora-setup: --port " << params.port << " is not a port: give a whole number from 1 to 65535 (the "
+            << "server's port, 3306 unless it was changed)\n";
+        return 2;
+    }
+    if (!params.tlsCa.isEmpty() && !QFileInfo(params.tlsCa).isReadable()) {
+        err << "velmora-setup: --tls-ca " << params.tlsCa << " cannot be read\n";
+        return 2;
     }
     if (!passwordGiven && !Read_Password(params.user, params.server, &params.password)) {
         err << "velmora-setup: no password was given (--password, or a line on standard input)\n";
@@ -133,18 +170,27 @@ int main(int argc, char **argv)
         err << "velmora-setup: " << QString::fromUtf8(e.what()) << "\n";
         return 1;
     }
-    if (!ini.isEmpty() && !QFileInfo::exists(ini)) {
-        const QString folder = QFileInfo(ini).absolutePath();
-        if (!QDir().mkpath(folder)) {
-            err << "velmora-setup: the folder " << folder << " cannot be made\n";
-            return 1;
-        }
-        Write_Workstation_Settings(ini, params.server, params.port, params.user, params.password);
-        if (!QFileInfo::exists(ini)) {
-            err << "velmora-setup: " << ini << " cannot be written\n";
-            return 1;
-        }
-        out << "velmora-setup: wrote " << ini << "\n";
+    if (ini.isEmpty())
+        return 0;
+    const bool existed = QFileInfo::exists(ini);
+    if (existed && !force) {
+        out << "velmora-setup: kept the existing settings file " << ini
+            << " as it is; --force writes it anew for this server\n";
+        return 0;
     }
+    const QString folder = QFileInfo(ini).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        err << "velmora-setup: the folder " << folder << " cannot be made\n";
+        return 1;
+    }
+    Write_Workstation_Settings(ini, params.server, params.port, params.user, params.password, params.tls, params.tlsCa);
+    // The writer reports nothing: the file is read back.
+    const QString s = QStringLiteral("pravesta");
+    if (Read_Ini(ini, s, QStringLiteral("MySqlSer")) != params.server.trimmed()
+        || Read_Ini(ini, s, QStringLiteral("PORT")) != params.port.trimmed()) {
+        err << "velmora-setup: " << ini << " cannot be written\n";
+        return 1;
+    }
+    out << "velmora-setup: " << (existed ? "rewrote " : "wrote ") << ini << "\n";
     return 0;
 }

@@ -81,5 +81,7 @@ db::ConnectionParams Connection_Params(const QString &database)
     p.database = database;
     p.user = MySql_User;
     p.password = MySql_Password;
+    p.tls = MySql_Tls;
+    p.tlsCa = MySql_Tls_Ca;
     return p;
 }

@@ -24,6 +24,8 @@ QString MySql_Server;
 QString MySql_User;
 QString MySql_Password;
 QString MySql_Port;
+bool MySql_Tls = false;
+QString MySql_Tls_Ca;
 QString Temp_Folder;
 qint32 Start_Id = 0;
 QString Branch_Str;
@@ -71,15 +73,30 @@ QString Scramble_Ini_Value(const QString &plain, int mode)
 }
 
 void Write_Workstation_Settings(const QString &file, const QString &server, const QString &port, const QString &user,
-                                const QString &password)
+                                const QString &password, bool tls, const QString &tlsCa)
 {
     const QString s = QStringLiteral("pravesta");
     Write_Ini(file, s, QStringLiteral("MySqlSer"), server);
     Write_Ini(file, s, QStringLiteral("PORT"), port);
     Write_Ini(file, s, QStringLiteral("MySqluser"), user);
     Write_Ini(file, s, QStringLiteral("MySqlPass"), Scramble_Ini_Value(password, 1));
-    Write_Ini(file, s, QStringLiteral("StartIni"), QStringLiteral("1"));
-    Write_Ini(file, s, QStringLiteral("BranchStr"), QStringLiteral("A"));
+    Write_Ini(file, s, QStringLiteral("TLS"), tls ? QStringLiteral("1") : QStringLiteral("0"));
+    Write_Ini(file, s, QStringLiteral("TLSCA"), tls ? tlsCa : QString());
+    // The workstation's own marker tells its rows from the others': a file
+    // pointed at a new server keeps it.
+    if (Read_Ini(file, s, QStringLiteral("StartIni")).isEmpty())
+        Write_Ini(file, s, QStringLiteral("StartIni"), QStringLiteral("1"));
+    if (Read_Ini(file, s, QStringLiteral("BranchStr")).isEmpty())
+        Write_Ini(file, s, QStringLiteral("BranchStr"), QStringLiteral("A"));
+}
+
+bool Is_Port(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    if (!digits.match(text).hasMatch())
+        return false;
+    const int port = text.toInt();
+    return port >= 1 && port <= 65535;
 }
 
 QString Shift_Printable(const QString &text, int amount)
@@ -123,6 +140,22 @@ QString Find_Settings_File(const QString &programFolder)
     return QFileInfo(programFolder).isWritable() ? beside : User_Settings_File();
 }
 
+namespace {
+
+// "KEY in section [pravesta] of the settings file FILE", the start of every
+// complaint about one key.
+QString Key_In_File(const QString &key)
+{
+    return QStringLiteral("%1 in section [pravesta] of the settings file %2").arg(key, QDir::toNativeSeparators(Ini_File));
+}
+
+[[noreturn]] void Refuse(const QString &text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+} // namespace
+
 void Read_Settings()
 {
     if (Program_Folder.isEmpty())
@@ -133,24 +166,71 @@ void Read_Settings()
     const QString s = QStringLiteral("pravesta");
     const QString problem = Ini_File_Problem(Ini_File);
     if (!problem.isEmpty())
-        throw std::runtime_error(problem.toStdString());
+        Refuse(problem);
+    // Without its section every key reads as empty and StartIni fails to
+    // convert: the file's own fault is told first, with the conversion's.
+    if (const QString noSection = Ini_Section_Problem(Ini_File, s); !noSection.isEmpty())
+        Refuse(noSection + QStringLiteral(" StartIni cannot be read (Type mismatch). velmora-setup writes a settings "
+                                          "file (velmora-setup --help)."));
     MySql_Data_Folder = Read_Ini(Ini_File, s, QStringLiteral("mdbAt"));
     Start_Drive = Read_Ini(Ini_File, s, QStringLiteral("Drive"));
     MySql_Server = Read_Ini(Ini_File, s, QStringLiteral("MySqlSer"));
     MySql_User = Read_Ini(Ini_File, s, QStringLiteral("MySqluser"));
     MySql_Password = Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("MySqlPass")), 1);
     MySql_Port = Read_Ini(Ini_File, s, QStringLiteral("PORT"));
+    // An empty port is the client's default; any other text would reach the
+    // server as that default too, and fail as if the server were down.
+    if (!MySql_Port.isEmpty() && !Is_Port(MySql_Port))
+        Refuse(Key_In_File(QStringLiteral("PORT"))
+               + QStringLiteral(" is \"%1\", not a port: a whole number from 1 to 65535 (the server's port, 3306 "
+                                "unless it was changed).")
+                     .arg(MySql_Port));
     Temp_Folder = Read_Ini(Ini_File, s, QStringLiteral("TempDir"));
-    Start_Id = To_Long(Read_Ini(Ini_File, s, QStringLiteral("StartIni")));
+    const QString startIni = Read_Ini(Ini_File, s, QStringLiteral("StartIni"));
+    try {
+        Start_Id = To_Long(startIni);
+    } catch (const std::runtime_error &e) {
+        const QString said = QString::fromUtf8(e.what());
+        if (startIni.isEmpty())
+            Refuse(Key_In_File(QStringLiteral("StartIni"))
+                   + QStringLiteral(" is missing or empty (%1): it must be a whole number, the id of a new year's "
+                                    "first voucher (1 on a new workstation).")
+                         .arg(said));
+        Refuse(Key_In_File(QStringLiteral("StartIni"))
+               + QStringLiteral(" is \"%1\" (%2): it must be a whole number from -2147483648 to 2147483647.")
+                     .arg(startIni, said));
+    }
     Branch_Str = Read_Ini(Ini_File, s, QStringLiteral("BranchStr"));
     if (!Is_Marker_Character(Branch_Str))
-        throw std::runtime_error(QStringLiteral("BranchStr in the settings file %1 must be one printable character "
-                                                "(a letter, a digit or a sign), not \"%2\".")
-                                     .arg(QDir::toNativeSeparators(Ini_File), Branch_Str)
-                                     .toStdString());
+        Refuse(QStringLiteral("BranchStr in the settings file %1 must be one printable character "
+                              "(a letter, a digit or a sign), not \"%2\".")
+                   .arg(QDir::toNativeSeparators(Ini_File), Branch_Str));
     All_Data_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alldataflag")), 2));
     All_Tab_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alltabflag")), 3));
+    const QString tls = Read_Ini(Ini_File, s, QStringLiteral("TLS"));
+    MySql_Tls_Ca = Read_Ini(Ini_File, s, QStringLiteral("TLSCA"));
+    if (!tls.isEmpty() && tls != QLatin1String("0") && tls != QLatin1String("1"))
+        Refuse(Key_In_File(QStringLiteral("TLS"))
+               + QStringLiteral(" is \"%1\": 1 encrypts the connections and verifies the server's certificate, "
+                                "0 does not.")
+                     .arg(tls));
+    MySql_Tls = tls == QLatin1String("1");
+    // A certificate named for a connection that stays in clear would look
+    // like protection that is not there.
+    if (!MySql_Tls_Ca.isEmpty() && !MySql_Tls)
+        Refuse(Key_In_File(QStringLiteral("TLSCA"))
+               + QStringLiteral(" names a certificate, but TLS is not 1: set TLS=1 to encrypt the connections, or "
+                                "leave TLSCA empty."));
+    if (!MySql_Tls_Ca.isEmpty() && !QFileInfo(MySql_Tls_Ca).isFile())
+        Refuse(Key_In_File(QStringLiteral("TLSCA"))
+               + QStringLiteral(" names \"%1\", which is no file: it must be the certificate (PEM) of the "
+                                "authority that signed the server's certificate.")
+                     .arg(MySql_Tls_Ca));
+    if (!MySql_Tls_Ca.isEmpty() && !QFileInfo(MySql_Tls_Ca).isReadable())
+        Refuse(Key_In_File(QStringLiteral("TLSCA"))
+               + QStringLiteral(" names \"%1\", which this user cannot read.").arg(MySql_Tls_Ca));
     // The start drive of a workstation is a folder here; a missing one stops start-up.
     if (!Start_Drive.isEmpty() && !QDir::setCurrent(Start_Drive))
-        throw std::runtime_error("Device unavailable");
+        Refuse(Key_In_File(QStringLiteral("Drive"))
+               + QStringLiteral(" names \"%1\", a folder that does not exist (Device unavailable).").arg(Start_Drive));
 }

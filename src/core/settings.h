@@ -16,6 +16,11 @@ extern QString MySql_Server;
 extern QString MySql_User;
 extern QString MySql_Password;
 extern QString MySql_Port;
+// TLS=1: the connections are encrypted and the server's certificate is
+// verified, against the authority's certificate TLSCA names (a PEM file) or
+// the system's authorities when it names none.
+extern bool MySql_Tls;
+extern QString MySql_Tls_Ca;
 extern QString Temp_Folder;
 extern qint32 Start_Id;
 extern QString Branch_Str;
@@ -23,9 +28,16 @@ extern bool All_Data_Flag;
 extern bool All_Tab_Flag;
 
 // Fills the values above from the settings file. Raises an error (a
-// std::runtime_error with the text to show) when "StartIni" is not a number
-// in the 32-bit range, or "Drive" names no folder that exists.
+// std::runtime_error with the text to show, naming the file and the key)
+// when the file cannot serve: missing, unreadable, empty, no text, without
+// its section; "StartIni" not a number in the 32-bit range ("Type mismatch",
+// "Overflow"); "PORT" not a port; "BranchStr" not one printable character;
+// "TLS" neither 0 nor 1, or "TLSCA" unreadable or given without TLS=1;
+// "Drive" naming no folder that exists ("Device unavailable").
 void Read_Settings();
+
+// A TCP port: a whole number from 1 to 65535, in digits alone.
+bool Is_Port(const QString &text);
 
 // Stored values are scrambled by shifting each printable character by an
 // amount of its mode (1 "MySqlPass", 2 "alldataflag", 3 "alltabflag"),
@@ -33,11 +45,14 @@ void Read_Settings();
 QString Unscramble_Ini_Value(const QString &stored, int mode);
 QString Scramble_Ini_Value(const QString &plain, int mode);
 
-// Writes the settings file of a new workstation: the server, the account
-// with its password scrambled, the first voucher id 1 and the workstation
-// marker "A". The file holds the password: its owner alone reads it.
+// Writes the settings file of a workstation: the server, the account with
+// its password scrambled and the encryption (TLS=1 with TLSCA when tls, else
+// TLS=0), and, when the file has none yet, the first voucher id 1 and the
+// workstation marker "A". A file pointed at another server keeps its
+// workstation's marker and every other key. The file holds the password:
+// its owner alone reads it.
 void Write_Workstation_Settings(const QString &file, const QString &server, const QString &port, const QString &user,
-                                const QString &password);
+                                const QString &password, bool tls = false, const QString &tlsCa = QString());
 
 // Shifts each printable character by the amount, wrapping within the
 // printable range; other characters stay. Stored passwords use it too.

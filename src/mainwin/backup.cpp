@@ -11,7 +11,36 @@
 
 #include <stdexcept>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace {
+
+// A failure of the dump's file, with the system's reason in its text.
+struct File_Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The reason a write or a flush of out failed. The device's own text is lost
+// once the save file closes, and a write that fails after an earlier one
+// carries none; the system's word for the last failure is the reason then.
+QString Write_Failure_Reason(const QFileDevice &out, int savedErrno)
+{
+    const QString said = out.errorString();
+    if (!said.isEmpty() && said != QLatin1String("Unknown error"))
+        return said;
+    return QString::fromLocal8Bit(std::strerror(savedErrno ? savedErrno : EIO));
+}
+
+void Write_Or_Raise(QFileDevice &out, const QByteArray &bytes)
+{
+    errno = 0;
+    if (out.write(bytes) != bytes.size() || out.error() != QFileDevice::NoError) {
+        const int saved = errno;
+        throw File_Failure(Write_Failure_Reason(out, saved).toStdString());
+    }
+}
 
 [[noreturn]] void Raise_Of(MYSQL *m)
 {
@@ -63,7 +92,7 @@ void Query(MYSQL *m, const QByteArray &sql)
 // Each statement is written on one line so that the file splits back into
 // statements at line ends; escaped values never hold a raw line break, and
 // the server shows a CREATE text's literals escaped as well.
-void Write_Table(MYSQL *m, QIODevice &out, const QByteArray &table)
+void Write_Table(MYSQL *m, QFileDevice &out, const QByteArray &table)
 {
     Query(m, "SHOW CREATE TABLE " + Quote_Name(table));
     MYSQL_RES *res = mysql_store_result(m);
@@ -74,8 +103,7 @@ void Write_Table(MYSQL *m, QIODevice &out, const QByteArray &table)
     QByteArray create = row ? QByteArray(row[1], int(len[1])) : QByteArray();
     mysql_free_result(res);
     create.replace('\n', ' ');
-    out.write("DROP TABLE IF EXISTS " + Quote_Name(table) + ";\n");
-    out.write(create + ";\n");
+    Write_Or_Raise(out, "DROP TABLE IF EXISTS " + Quote_Name(table) + ";\n" + create + ";\n");
 
     // Every column by name, the invisible key with the rest: SELECT * would
     // leave it out, and the restored rows would be numbered afresh.
@@ -106,9 +134,11 @@ void Write_Table(MYSQL *m, QIODevice &out, const QByteArray &table)
             line += Literal(m, fields[i], row[i], len[i]);
         }
         line += ");\n";
-        if (out.write(line) != line.size()) {
+        try {
+            Write_Or_Raise(out, line);
+        } catch (...) {
             mysql_free_result(res);
-            throw std::runtime_error(out.errorString().toStdString());
+            throw;
         }
     }
     const bool failed = mysql_errno(m) != 0;
@@ -151,34 +181,52 @@ void Dump_Database(const QString &database, const QString &file)
             tables << db::Recordset::toText(rs.value(0));
     }
     QSaveFile out(file);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(file, out.errorString()).toStdString());
+        throw File_Failure(Write_Failure_Reason(out, errno).toStdString());
     // Every row of the books and the users' passwords: readable by the
     // server's owner alone, from before the first byte, as the settings file.
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(Dump_Head_Line + database.toUtf8() + "\n");
-    out.write("SET NAMES utf8mb4;\n");
-    out.write(QByteArray("SET SESSION sql_mode='") + db::Lax_Sql_Mode + "';\n");
+    Write_Or_Raise(out, Dump_Head_Line + database.toUtf8() + "\n");
+    Write_Or_Raise(out, "SET NAMES utf8mb4;\n");
+    Write_Or_Raise(out, QByteArray("SET SESSION sql_mode='") + db::Lax_Sql_Mode + "';\n");
     // A table's rows go back as one transaction (the next table's DROP
     // commits them, the COMMIT at the end the last table's): committed row
     // by row, the server would flush its log once for every row.
-    out.write("SET autocommit=0;\n");
+    Write_Or_Raise(out, "SET autocommit=0;\n");
     for (const QString &t : tables)
         Write_Table(m, out, t.toUtf8());
-    out.write("COMMIT;\n");
-    out.write(QByteArray(Dump_End_Line) + '\n');
+    Write_Or_Raise(out, "COMMIT;\n");
+    Write_Or_Raise(out, QByteArray(Dump_End_Line) + '\n');
     Query(m, "COMMIT");
-    if (!out.commit())
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(file, out.errorString()).toStdString());
+    // The last bytes reach the disk here: a full one is told now, while the
+    // reason is still known, not by a commit that forgets it.
+    errno = 0;
+    if (!out.flush()) {
+        const int saved = errno;
+        throw File_Failure(Write_Failure_Reason(out, saved).toStdString());
+    }
+    errno = 0;
+    if (!out.commit()) {
+        const int saved = errno;
+        throw File_Failure(Write_Failure_Reason(out, saved).toStdString());
+    }
+}
+
+static QString Backup_Failure_Text(const QString &database, const QString &file, const QString &reason)
+{
+    return QStringLiteral("The backup of the database %1 into the file %2 failed: %3")
+        .arg(database, QDir::toNativeSeparators(file), reason);
 }
 
 int Run_Backup(int callCode, const QString &chosen, int *copied)
 {
     int failures = 0;
     int done = 0;
+    // A failure is shown as the error it is, and so reaches the log.
     auto report = [&failures](const QString &text) {
         ++failures;
-        Msg_Box(text, vbInformation + vbOKOnly);
+        Msg_Box(text, vbCritical + vbOKOnly);
     };
     const QString day = Day_Folder(chosen, QDate::currentDate());
 
@@ -190,29 +238,37 @@ int Run_Backup(int callCode, const QString &chosen, int *copied)
             for (rs.moveFirst(); !rs.eof(); rs.moveNext())
                 databases << db::Recordset::toText(rs.value(0));
         } catch (const db::DbError &e) {
-            report(e.text());
+            report(QStringLiteral("The list of databases to back up cannot be read: ") + e.text());
         }
     } else if (callCode == 31 && !Year_Db_Name.trimmed().isEmpty()) {
         databases << Year_Db_Name.trimmed();
     }
 
+    QString folderReason = QStringLiteral("Path not found (the folder %1 does not exist)").arg(QDir::toNativeSeparators(day));
     if (!databases.isEmpty() && !QDir(day).exists()) {
         // Only the day's level is made: the chosen folder must exist.
-        if (!QDir().mkdir(day))
-            report(QStringLiteral("Path not found: ") + day);
+        if (::mkdir(QFile::encodeName(day).constData(), 0777) != 0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            folderReason = QStringLiteral("Path not found (the folder %1 cannot be made: %2)")
+                               .arg(QDir::toNativeSeparators(day), why);
+            report(QStringLiteral("The backup folder %1 cannot be made: %2.").arg(QDir::toNativeSeparators(day), why));
+        }
     }
     for (const QString &name : databases) {
+        const QString file = day + '/' + name + QStringLiteral(".sql");
         if (!QDir(day).exists()) {
-            report(QStringLiteral("Path not found: ") + day + '/' + name + QStringLiteral(".sql"));
+            report(Backup_Failure_Text(name, file, folderReason + '.'));
             continue;
         }
         try {
-            Dump_Database(name, day + '/' + name + QStringLiteral(".sql"));
+            Dump_Database(name, file);
             ++done;
+        } catch (const File_Failure &e) {
+            report(Backup_Failure_Text(name, file, QString::fromUtf8(e.what()) + '.'));
         } catch (const db::DbError &e) {
-            report(name + QStringLiteral(": ") + e.text());
+            report(Backup_Failure_Text(name, file, QStringLiteral("the server's error %1: %2").arg(e.code()).arg(e.text())));
         } catch (const std::exception &e) {
-            report(QString::fromUtf8(e.what()));
+            report(Backup_Failure_Text(name, file, QString::fromUtf8(e.what())));
         }
     }
     if (copied)

@@ -472,6 +472,13 @@ void Connection::connectSession()
     mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     const unsigned int localInfile = m_params.localInfile ? 1 : 0;
     mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    if (m_params.tls) {
+        const my_bool on = 1;
+        mysql_options(m, MYSQL_OPT_SSL_ENFORCE, &on);
+        mysql_options(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        if (!m_params.tlsCa.isEmpty())
+            mysql_options(m, MYSQL_OPT_SSL_CA, m_params.tlsCa.toUtf8().constData());
+    }
     QByteArray host = m_params.server.toUtf8();
     QByteArray user = m_params.user.toUtf8();
     QByteArray pass = m_params.password.toUtf8();

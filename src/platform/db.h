@@ -96,6 +96,11 @@ struct ConnectionParams {
     // Lets the server ask for a workstation file (LOAD DATA LOCAL INFILE);
     // only the connections of the table restore turn it on.
     bool localInfile = false;
+    // Encrypts the session and verifies the server's certificate (its name
+    // too) against tlsCa, a PEM file, or the system's authorities when it is
+    // empty; a server that cannot be verified is refused.
+    bool tls = false;
+    QString tlsCa;
 };
 
 // The session's lax sql_mode: the system writes zero dates, quoted numbers

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace {
@@ -80,6 +81,30 @@ QString Ini_File_Problem(const QString &file)
     if (f.error() != QFileDevice::NoError)
         return name + QStringLiteral(" cannot be read: ") + f.errorString();
     return {};
+}
+
+QString Ini_Section_Problem(const QString &file, const QString &section)
+{
+    const QString name = QStringLiteral("The settings file ") + QDir::toNativeSeparators(file);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return Ini_File_Problem(file);
+    const QByteArray bytes = f.read(Ini_Max_Size + 1);
+    if (bytes.trimmed().isEmpty())
+        return name + QStringLiteral(" is empty.");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    for (const QString &line : text.split('\n')) {
+        QString found;
+        if (Is_Section(line, &found) && found.compare(section, Qt::CaseInsensitive) == 0)
+            return {};
+    }
+    // A file with its section may hold a value in an older encoding; one
+    // without is told for what it most likely is.
+    if (utf8.hasError() || bytes.contains('\0'))
+        return name + QStringLiteral(" holds bytes that are no text: it is no settings file (it has no section [%1]).")
+            .arg(section);
+    return name + QStringLiteral(" has no section [%1].").arg(section);
 }
 
 QString Read_Ini(const QString &file, const QString &section, const QString &key)

@@ -13,6 +13,11 @@ constexpr qint64 Ini_Max_Size = 1024 * 1024;
 // "" when it can be read.
 QString Ini_File_Problem(const QString &file);
 
+// What keeps a readable file from holding the section, naming the file: it
+// is empty, or has no such section (told as bytes that are no text when it
+// is not UTF-8 text); "" when the section is there.
+QString Ini_Section_Problem(const QString &file, const QString &section);
+
 // The key's value with surrounding blanks removed, cut to 249 characters;
 // "" when the file, the section or the key is absent, and when the file
 // cannot be read or is larger than Ini_Max_Size.

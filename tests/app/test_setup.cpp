@@ -2,15 +2,18 @@
 // by scripts/db, the databases made by velmora-setup, a company's year
 // opened by the program's start-up. The setup tool refuses a server that
 // could not hold the books before it makes anything, and the books' server
-// keeps every save it acknowledged through a kill of the server.
-// Loopback ports only (VELMORA_DB_PORT + 200 and + 201); both servers are
-// stopped at the end.
+// keeps every save it acknowledged through a kill of the server. A firm's
+// shared server moved to a new one, and one that requires encrypted
+// connections, by the README's own commands (the blocks it marks "move:"
+// and "tls:"). Loopback ports only (VELMORA_DB_PORT + 200 and + 201); every
+// server is stopped at the end.
 
 #include "company/companies.h"
 #include "company/years.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "platform/ini.h"
 #include "records/vouchernumbers.h"
 #include "support/chooseryear.h"
 #include "support/testdb.h"
@@ -26,9 +29,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sys/types.h>
 
@@ -505,6 +510,429 @@ TEST_F(Installation, TheBooksServerOnAFullDiskLosesNothingAcknowledgedAndComesBa
     acknowledged << Save_Receipt(100 + acknowledged.size());
     EXPECT_EQ(Missing_Receipts(acknowledged), 0);
     Close_Connections();
+}
+
+TEST(SetupTool, APortThatIsNoPortIsRefusedBeforeAnyServerIsTried)
+{
+    const QString ini = Work_Folder() + QStringLiteral("/noport/VELMORA.ini");
+    QDir(Work_Folder() + QStringLiteral("/noport")).removeRecursively();
+    for (const char *port : {"abc", "99999", "0", "-1", "33 06", "3306x"}) {
+        const Run_Result r = Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM),
+                                         {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                                          QString::fromLatin1(port), QStringLiteral("--user"), QStringLiteral("velmora"),
+                                          QStringLiteral("--password"), QStringLiteral("velmora"), QStringLiteral("--ini"), ini});
+        EXPECT_EQ(r.exitCode, 2) << port << ": " << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(QStringLiteral("--port %1 is not a port").arg(QLatin1String(port))))
+            << port << ": " << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QLatin1String("connect"), Qt::CaseInsensitive)) << port << ": " << r.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ini)) << port;
+    }
+}
+
+// ---- a firm's shared server, by the README -----------------------------------
+
+// The README's block marked "<!-- KIND: NAME -->", as written (a list item's
+// indent taken off); "" when there is none.
+QString Readme_Block(const QString &kind, const QString &name)
+{
+    QFile f(QStringLiteral(VELMORA_README));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    const QRegularExpression marker(QStringLiteral("^ *<!-- %1: %2 -->$").arg(kind, name));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!marker.match(lines[i]).hasMatch())
+            continue;
+        if (i + 1 >= lines.size() || !lines[i + 1].trimmed().startsWith(QLatin1String("```")))
+            return {};
+        const int indent = int(lines[i + 1].indexOf('`'));
+        QStringList block;
+        for (int j = i + 2; j < lines.size() && !lines[j].trimmed().startsWith(QLatin1String("```")); ++j)
+            block << lines[j].mid(indent);
+        return block.join('\n') + '\n';
+    }
+    return {};
+}
+
+// A server set up as the README's shared server is (table names in lower
+// case, the lax sql_mode, utf8mb4), with root by the system's account on its
+// socket, and a client folder whose .my.cnf makes "mariadb" and
+// "mariadb-dump" reach it as root, as on the server's own machine. Lines of
+// the file $3 join its settings.
+const char *const Shared_Server_Script = R"(
+set -euo pipefail
+dir="$1"; port="$2"; extra="${3:-}"
+rm -rf "$dir"; mkdir -p "$dir/client"
+cat > "$dir/my.cnf" <<CNF
+[mysqld]
+datadir=$dir/data
+socket=$dir/mysqld.sock
+pid-file=$dir/mysqld.pid
+port=$port
+bind-address=127.0.0.1
+user=$(id -un)
+skip-log-bin
+lower_case_table_names=1
+sql_mode=NO_ENGINE_SUBSTITUTION
+character-set-server=utf8mb4
+collation-server=utf8mb4_general_ci
+innodb_buffer_pool_size=64M
+innodb_flush_log_at_trx_commit=2
+local_infile=1
+log-error=$dir/mysqld.err
+CNF
+[ -z "$extra" ] || cat "$extra" >> "$dir/my.cnf"
+printf '[client]\nsocket=%s\nuser=root\n' "$dir/mysqld.sock" > "$dir/client/.my.cnf"
+mariadb-install-db --defaults-file="$dir/my.cnf" --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1
+nohup mariadbd --defaults-file="$dir/my.cnf" >/dev/null 2>&1 &
+for _ in $(seq 1 300); do mariadb-admin --socket="$dir/mysqld.sock" -uroot ping >/dev/null 2>&1 && exit 0; sleep 0.2; done
+cat "$dir/mysqld.err"; exit 1
+)";
+
+// The workstations' account with the rights the README's step 2 gives it.
+const char *const Workstation_Account = R"(
+CREATE USER 'velmora'@'127.0.0.1' IDENTIFIED BY 'velmora';
+GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX,
+  CREATE TEMPORARY TABLES ON `%pravesta`.* TO 'velmora'@'127.0.0.1';
+GRANT BINLOG ADMIN ON *.* TO 'velmora'@'127.0.0.1';
+)";
+
+Run_Result Start_Shared_Server(const QString &folder, int port, const QString &extraSettings = QString())
+{
+    return Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromLatin1(Shared_Server_Script),
+                                                QStringLiteral("shared"), folder, QString::number(port), extraSettings});
+}
+
+void Stop_Shared_Server(const QString &folder)
+{
+    Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
+                                         QStringLiteral("mariadb-admin --socket=\"$1/mysqld.sock\" -uroot shutdown 2>/dev/null || true"),
+                                         QStringLiteral("stop"), folder});
+}
+
+// A shell text run as root on the machine of the server in folder: its
+// clients reach that server, in the working folder given.
+Run_Result Run_As_Root_On(const QString &serverFolder, const QString &text, const QString &workingFolder = QString())
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), serverFolder + QStringLiteral("/client"));
+    env.remove(QStringLiteral("MYSQL_HOST"));
+    env.remove(QStringLiteral("MYSQL_TCP_PORT"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
+    p.start(QStringLiteral("bash"), {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), text});
+    p.waitForFinished(300000);
+    Run_Result r;
+    r.output = QString::fromUtf8(p.readAll());
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}
+
+QStringList Books_Databases(int port)
+{
+    QStringList out;
+    for (const QString &name : Databases(port))
+        if (name.endsWith(QLatin1String("pravesta")))
+            out << name;
+    return out;
+}
+
+// Per table "database.table": its row count and the server's checksum.
+QMap<QString, QString> Table_Figures(int port)
+{
+    db::Connection server;
+    server.open(Node(port));
+    QMap<QString, QString> figures;
+    for (const QString &database : Books_Databases(port)) {
+        db::Recordset tables = server.execute(QStringLiteral("SHOW FULL TABLES FROM `%1` WHERE Table_type = 'BASE TABLE'").arg(database));
+        for (tables.moveFirst(); !tables.eof(); tables.moveNext()) {
+            const QString table = '`' + database + QStringLiteral("`.`") + db::Recordset::toText(tables.value(0)) + '`';
+            figures.insert(table, server.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toString() + QStringLiteral(" rows, checksum ")
+                                      + server.execute(QStringLiteral("CHECKSUM TABLE ") + table).text(QStringLiteral("Checksum")));
+        }
+    }
+    return figures;
+}
+
+QString Server_Folder(const QString &name)
+{
+    return Work_Folder() + '/' + name;
+}
+
+QString Settings_File_Of_Workstation()
+{
+    return Settings_Folder() + QStringLiteral("/VELMORA.ini");
+}
+
+qint64 Receipts_On_Year_Conn()
+{
+    return Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra")).toLongLong();
+}
+
+class Shared_Server : public ::testing::Test {
+protected:
+    static void TearDownTestSuite()
+    {
+        Close_Connections();
+        for (const char *name : {"old", "new", "tls"})
+            Stop_Shared_Server(Server_Folder(QLatin1String(name)));
+        // Three servers' data, the backups and the keys: nothing to keep.
+        for (const char *name : {"old", "new", "tls", "ssl", "backups", "velmora-move"})
+            QDir(Server_Folder(QLatin1String(name))).removeRecursively();
+    }
+};
+
+// The firm's books on one shared server are moved to a new one as the
+// README says: the nightly backup on the old server (which makes no folder
+// while the server cannot be reached, and writes files root alone reads),
+// its folder loaded on the new server, and the workstation's settings file
+// pointed at it by the setup tool. Every table is the same on both, the
+// account keeps its password and rights, the workstation keeps its marker
+// and saves on the new server.
+TEST_F(Shared_Server, TheReadmesMoveToANewServerKeepsEveryTable)
+{
+    const QString oldServer = Server_Folder(QStringLiteral("old"));
+    const QString newServer = Server_Folder(QStringLiteral("new"));
+    Books_Server(QStringLiteral("stop")); // the port is the books' server's of the cases above
+    Stop_Plain_Server();
+    Stop_Shared_Server(oldServer);
+    Stop_Shared_Server(newServer);
+    QDir(Settings_Folder()).removeRecursively();
+    Run_Result started = Start_Shared_Server(oldServer, Books_Port());
+    ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
+    started = Start_Shared_Server(newServer, Plain_Port());
+    ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
+    Run_Result account = Run_As_Root_On(oldServer, QStringLiteral("mariadb <<'SQL'\n%1SQL\n").arg(QLatin1String(Workstation_Account)));
+    ASSERT_EQ(account.exitCode, 0) << account.output.toStdString();
+
+    // The firm's books: the databases by the setup tool, a company, its year
+    // and receipts by the program's own routines, on a workstation of its own marker.
+    Run_Result setup = Run_Setup(Books_Port());
+    ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
+    Write_Ini(Settings_File_Of_Workstation(), QStringLiteral("pravesta"), QStringLiteral("BranchStr"), QStringLiteral("K"));
+    Program_Folder = Settings_Folder();
+    {
+        test::Box_Answers boxes;
+        ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
+        Company_Values firm;
+        firm.name = QStringLiteral("Bikaner Saw Mills");
+        firm.openingDate = QDate(Start_Year, 4, 1);
+        firm.homeState = QStringLiteral("Rajasthan");
+        ASSERT_EQ(Insert_Company(firm), Company);
+        qint32 row = 0;
+        ASSERT_TRUE(Add_Company_Year(Company, Start_Year, false, &row)) << boxes.lastPrompt().toStdString();
+    }
+    Open_Company_Year();
+    Year_Conn.exec(QStringLiteral("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change)"
+                                  " VALUES (%1, 'BANK', 'State Bank', 'B', 0, 0, 0)").arg(Bank));
+    Year_Conn.exec(QStringLiteral("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change)"
+                                  " VALUES (%1, 'C%1', 'O''Neil \\\\ Timber', 'R', 0, 0, 0)").arg(Customer));
+    for (int i = 0; i < 5; ++i)
+        Save_Receipt(1000 + i);
+    const qint64 receipts = Receipts_On_Year_Conn();
+    Close_Connections();
+
+    // The nightly backup as the README writes it, into this test's folder.
+    const QString backups = Work_Folder() + QStringLiteral("/backups");
+    QDir(backups).removeRecursively();
+    QString script = Readme_Block(QStringLiteral("move"), QStringLiteral("nightly-backup"));
+    ASSERT_TRUE(script.contains(QLatin1String("/var/backups/velmora"))) << script.toStdString();
+    script.replace(QLatin1String("/var/backups/velmora"), backups);
+
+    // With its server down it stops with an error and leaves no folder.
+    Stop_Shared_Server(oldServer);
+    Run_Result nightly = Run_As_Root_On(oldServer, script);
+    EXPECT_NE(nightly.exitCode, 0) << nightly.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(backups)) << "a folder left by a run that reached no server";
+    started = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
+                                                   QStringLiteral("nohup mariadbd --defaults-file=\"$1/my.cnf\" >/dev/null 2>&1 &"
+                                                                  " for _ in $(seq 1 300); do mariadb-admin --socket=\"$1/mysqld.sock\" -uroot ping"
+                                                                  " >/dev/null 2>&1 && exit 0; sleep 0.2; done; exit 1"),
+                                                   QStringLiteral("start"), oldServer});
+    ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
+
+    nightly = Run_As_Root_On(oldServer, script);
+    ASSERT_EQ(nightly.exitCode, 0) << nightly.output.toStdString();
+    const QStringList days = QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(days.size(), 1);
+    const QString day = backups + '/' + days.first();
+    QStringList expected;
+    for (const QString &database : Books_Databases(Books_Port()))
+        expected << database + QStringLiteral(".sql.gz");
+    expected << QStringLiteral("accounts.sql.gz");
+    expected.sort();
+    EXPECT_EQ(QDir(day).entryList(QDir::Files, QDir::Name), expected);
+    EXPECT_EQ(expected.size(), 4) << "the common database, the template and the year, and the accounts";
+    struct stat info {};
+    for (const QString &file : QDir(day).entryList(QDir::Files)) {
+        ASSERT_EQ(::stat(QFile::encodeName(day + '/' + file).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << file.toStdString();
+    }
+    ASSERT_EQ(::stat(QFile::encodeName(day).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // The day's folder brought to the new server and loaded there as the README says.
+    const QString brought = Work_Folder() + QStringLiteral("/velmora-move");
+    QDir(brought).removeRecursively();
+    ASSERT_EQ(Run_Program(QStringLiteral("cp"), {QStringLiteral("-a"), day, brought}).exitCode, 0);
+    QString load = Readme_Block(QStringLiteral("move"), QStringLiteral("load"));
+    ASSERT_TRUE(load.contains(QLatin1String("/root/velmora-move"))) << load.toStdString();
+    load.replace(QLatin1String("/root/velmora-move"), brought);
+    const Run_Result loaded = Run_As_Root_On(newServer, load);
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.output.toStdString();
+    EXPECT_EQ(loaded.output, QString());
+
+    const QMap<QString, QString> onOld = Table_Figures(Books_Port());
+    const QMap<QString, QString> onNew = Table_Figures(Plain_Port());
+    EXPECT_GT(onOld.size(), 100);
+    EXPECT_EQ(onNew.keys(), onOld.keys());
+    int differing = 0;
+    for (auto it = onOld.cbegin(); it != onOld.cend(); ++it)
+        if (onNew.value(it.key()) != it.value()) {
+            ++differing;
+            ADD_FAILURE() << it.key().toStdString() << ": " << it.value().toStdString() << " on the old server, "
+                          << onNew.value(it.key()).toStdString() << " on the new";
+        }
+
+    // Over the existing file the setup tool keeps it and says so; the
+    // README's step writes it anew for the new server, keeping its marker.
+    QFile before(Settings_File_Of_Workstation());
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray settingsBefore = before.readAll();
+    before.close();
+    setup = Run_Setup(Plain_Port());
+    EXPECT_EQ(setup.exitCode, 0) << setup.output.toStdString();
+    EXPECT_TRUE(setup.output.contains(QLatin1String("kept the existing settings file"))) << setup.output.toStdString();
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before.readAll(), settingsBefore);
+    before.close();
+    QString point = Readme_Block(QStringLiteral("move"), QStringLiteral("point-workstation"));
+    for (const char *placeholder : {"192.168.1.20", "--port 3306", "'<password>'", "~/.config/velmora/VELMORA.ini", "--force"})
+        ASSERT_TRUE(point.contains(QLatin1String(placeholder))) << placeholder << " in " << point.toStdString();
+    point.replace(QLatin1String("velmora-setup"), QStringLiteral(VELMORA_SETUP_PROGRAM));
+    point.replace(QLatin1String("192.168.1.20"), QStringLiteral("127.0.0.1"));
+    point.replace(QLatin1String("--port 3306"), QStringLiteral("--port %1").arg(Plain_Port()));
+    point.replace(QLatin1String("'<password>'"), QStringLiteral("velmora"));
+    point.replace(QLatin1String("~/.config/velmora/VELMORA.ini"), Settings_File_Of_Workstation());
+    setup = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), point});
+    ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
+    EXPECT_TRUE(setup.output.contains(QLatin1String("rewrote"))) << setup.output.toStdString();
+    EXPECT_FALSE(setup.output.contains(QLatin1String("created database"))) << setup.output.toStdString();
+    const QString s = QStringLiteral("pravesta");
+    EXPECT_EQ(Read_Ini(Settings_File_Of_Workstation(), s, QStringLiteral("PORT")), QString::number(Plain_Port()));
+    EXPECT_EQ(Read_Ini(Settings_File_Of_Workstation(), s, QStringLiteral("BranchStr")), QStringLiteral("K"));
+
+    // The old server stopped as the README's last step says: the workstation
+    // works on the new one, with the account the move carried.
+    Stop_Shared_Server(oldServer);
+    Open_Company_Year();
+    EXPECT_EQ(Server_Conn.scalar(QStringLiteral("SELECT @@port")).toInt(), Plain_Port());
+    EXPECT_EQ(Branch_Str, QStringLiteral("K"));
+    EXPECT_EQ(Receipts_On_Year_Conn(), receipts);
+    Save_Receipt(2000);
+    EXPECT_EQ(Receipts_On_Year_Conn(), receipts + 1);
+    Close_Connections();
+    std::printf("moved: %d databases, %lld tables, %d differing; %lld receipts before, one saved after\n",
+                int(expected.size() - 1), qint64(onOld.size()), differing, receipts);
+}
+
+// A server given a certificate and requiring encryption by the README's own
+// commands: the workstation's settings file written by the README's step
+// with the authority's certificate connects encrypted; a connection in
+// clear is refused, and so is a workstation whose TLSCA names another
+// authority, or none (the system's do not know the firm's), with a box that
+// names the server, the port and the settings file.
+TEST_F(Shared_Server, AServerThatRequiresEncryptionIsReachedOnlyWithItsAuthoritysCertificate)
+{
+    const QString server = Server_Folder(QStringLiteral("tls"));
+    const QString ssl = Work_Folder() + QStringLiteral("/ssl");
+    Stop_Plain_Server();
+    Stop_Shared_Server(Server_Folder(QStringLiteral("new")));
+    Stop_Shared_Server(server);
+    QDir(ssl).removeRecursively();
+    QDir().mkpath(ssl);
+
+    QString certificates = Readme_Block(QStringLiteral("tls"), QStringLiteral("certificates"));
+    ASSERT_TRUE(certificates.contains(QLatin1String("/etc/mysql/ssl"))) << certificates.toStdString();
+    certificates.replace(QLatin1String("/etc/mysql/ssl"), ssl);
+    certificates.replace(QLatin1String("192.168.1.10"), QStringLiteral("127.0.0.1"));
+    Run_Result made = Run_Program(QStringLiteral("bash"), {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), certificates});
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    // An authority of someone else's, which signed nothing of this server.
+    made = Run_Program(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                                                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                                                   QStringLiteral("/CN=Another authority"), QStringLiteral("-keyout"), ssl + QStringLiteral("/other-key.pem"),
+                                                   QStringLiteral("-out"), ssl + QStringLiteral("/other-ca.pem")});
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+
+    QString settings = Readme_Block(QStringLiteral("tls"), QStringLiteral("settings"));
+    settings.replace(QLatin1String("/etc/mysql/ssl"), ssl);
+    ASSERT_TRUE(settings.contains(QLatin1String("require_secure_transport"))) << settings.toStdString();
+    {
+        QFile f(ssl + QStringLiteral("/settings.cnf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(settings.toUtf8());
+    }
+    const Run_Result started = Start_Shared_Server(server, Plain_Port(), ssl + QStringLiteral("/settings.cnf"));
+    ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
+    QString account = Readme_Block(QStringLiteral("tls"), QStringLiteral("account"));
+    account.replace(QLatin1String("192.168.1.%"), QStringLiteral("127.0.0.1"));
+    const Run_Result accounts =
+        Run_As_Root_On(server, QStringLiteral("mariadb <<'SQL'\n%1%2SQL\n").arg(QLatin1String(Workstation_Account), account));
+    ASSERT_EQ(accounts.exitCode, 0) << accounts.output.toStdString();
+
+    // In clear: refused.
+    try {
+        db::Connection clear;
+        clear.open(Node(Plain_Port()));
+        ADD_FAILURE() << "a connection in clear was let in";
+    } catch (const db::DbError &) {
+    }
+
+    // The README's step for the workstation, with the authority's certificate.
+    QDir(Settings_Folder()).removeRecursively();
+    QString workstation = Readme_Block(QStringLiteral("tls"), QStringLiteral("workstation"));
+    ASSERT_TRUE(workstation.contains(QLatin1String("--tls-ca /etc/velmora/ca.pem"))) << workstation.toStdString();
+    workstation.replace(QLatin1String("velmora-setup"), QStringLiteral(VELMORA_SETUP_PROGRAM));
+    workstation.replace(QLatin1String("192.168.1.10"), QStringLiteral("127.0.0.1"));
+    workstation.replace(QLatin1String("--port 3306"), QStringLiteral("--port %1").arg(Plain_Port()));
+    workstation.replace(QLatin1String("'<password>'"), QStringLiteral("velmora"));
+    workstation.replace(QLatin1String("/etc/velmora/ca.pem"), ssl + QStringLiteral("/ca.pem"));
+    workstation.replace(QLatin1String("~/.config/velmora/VELMORA.ini"), Settings_File_Of_Workstation());
+    const Run_Result setup = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), workstation});
+    ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
+    EXPECT_TRUE(setup.output.contains(QLatin1String("created database"))) << setup.output.toStdString();
+
+    Program_Folder = Settings_Folder();
+    {
+        test::Box_Answers boxes;
+        ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
+        for (db::Connection *conn : {&Common_Conn, &Server_Conn}) {
+            db::Recordset cipher = conn->execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'"));
+            EXPECT_FALSE(db::Recordset::toText(cipher.value(1)).isEmpty());
+        }
+        Close_Connections();
+    }
+
+    struct Case { const char *what; QString ca; };
+    const Case refused[] = {
+        {"another authority", ssl + QStringLiteral("/other-ca.pem")},
+        {"the system's authorities", QString()},
+    };
+    for (const Case &c : refused) {
+        Write_Ini(Settings_File_Of_Workstation(), QStringLiteral("pravesta"), QStringLiteral("TLSCA"), c.ca);
+        test::Box_Answers boxes;
+        EXPECT_FALSE(Start_Up()) << c.what;
+        const QString said = boxes.lastPrompt();
+        for (const QString &named : {QStringLiteral("127.0.0.1"), QString::number(Plain_Port()), Settings_File_Of_Workstation()})
+            EXPECT_TRUE(said.contains(named)) << c.what << ": " << named.toStdString() << " in " << said.toStdString();
+        EXPECT_FALSE(Common_Conn.isOpen()) << c.what;
+    }
+    Close_Connections();
+    Stop_Shared_Server(server);
 }
 
 } // namespace

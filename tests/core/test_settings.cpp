@@ -68,7 +68,11 @@ TEST(Settings, StartIdThatIsNoNumberStopsStartUp)
             Read_Settings();
             FAIL() << c.value;
         } catch (const std::runtime_error &e) {
-            EXPECT_STREQ(e.what(), c.error);
+            // The conversion's own word, with the key and the file it came from.
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_TRUE(text.contains(c.error)) << e.what();
+            EXPECT_TRUE(text.contains("StartIni in section [pravesta] of the settings file " + Program_Folder + "/VELMORA.ini"))
+                << e.what();
         }
     }
     Program_Folder = Folder_With("startini-e", {{"StartIni", "1.2e3"}, {"BranchStr", "K"}});
@@ -110,6 +114,79 @@ TEST(Settings, AFileThatCannotServeIsNamedWithWhatIsWrong)
         EXPECT_LT(clock.elapsed(), 2000) << c.what;
         QDir(Program_Folder).removeRecursively();
     }
+}
+
+// A file that is there but cannot serve, and keys that cannot, each told by
+// the file and the key, beside the word the conversion itself gives.
+TEST(Settings, AFileOrAKeyThatCannotServeIsNamedByFileAndKey)
+{
+    const QString root = test::Temp_Folder() + "/faults";
+    const QString certificate = root + "/ca.pem";
+    QDir().mkpath(root);
+    {
+        QFile f(certificate);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("-----BEGIN CERTIFICATE-----\n");
+    }
+    const QByteArray good = "[pravesta]\r\nMySqlSer=10.0.0.5\r\nStartIni=1\r\nBranchStr=K\r\n";
+    struct Case {
+        const char *what;
+        QByteArray text;
+        QStringList says;
+    };
+    QByteArray randomBytes;
+    for (int i = 0; i < 512; ++i)
+        randomBytes += char((i * 131 + 17) % 256);
+    const Case cases[] = {
+        {"empty", "", {"is empty", "StartIni", "Type mismatch"}},
+        {"blank lines", "\r\n  \r\n", {"is empty", "StartIni", "Type mismatch"}},
+        {"random bytes", randomBytes, {"no text", "StartIni", "Type mismatch"}},
+        {"another section", "[other]\r\nStartIni=1\r\nBranchStr=K\r\n", {"has no section [pravesta]", "StartIni", "Type mismatch"}},
+        {"no StartIni", "[pravesta]\r\nBranchStr=K\r\n", {"StartIni in section [pravesta]", "missing", "Type mismatch"}},
+        {"port not a number", good + "PORT=abc\r\n", {"PORT in section [pravesta]", "\"abc\"", "not a port"}},
+        {"port out of range", good + "PORT=99999\r\n", {"PORT in section [pravesta]", "\"99999\"", "not a port"}},
+        {"port zero", good + "PORT=0\r\n", {"PORT in section [pravesta]", "not a port"}},
+        {"port with a sign", good + "PORT=+3306\r\n", {"PORT in section [pravesta]", "not a port"}},
+        {"TLS a word", good + "TLS=yes\r\n", {"TLS in section [pravesta]", "\"yes\""}},
+        {"TLSCA without TLS", good + "TLSCA=" + certificate.toUtf8() + "\r\n", {"TLSCA in section [pravesta]", "TLS is not 1"}},
+        {"TLSCA missing", good + "TLS=1\r\nTLSCA=" + root.toUtf8() + "/none.pem\r\n", {"TLSCA in section [pravesta]", "none.pem", "no file"}},
+        {"Drive missing", good + "Drive=" + root.toUtf8() + "/none\r\n", {"Drive in section [pravesta]", "Device unavailable"}},
+    };
+    for (const Case &c : cases) {
+        Program_Folder = root + '/' + QString::fromLatin1(c.what).replace(' ', '-');
+        QDir().mkpath(Program_Folder);
+        const QString ini = Program_Folder + "/VELMORA.ini";
+        {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.text);
+        }
+        try {
+            Read_Settings();
+            ADD_FAILURE() << c.what;
+        } catch (const std::runtime_error &e) {
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_TRUE(text.contains(ini)) << c.what << ": " << e.what();
+            for (const QString &part : c.says)
+                EXPECT_TRUE(text.contains(part)) << c.what << ": \"" << part.toStdString() << "\" in " << e.what();
+        }
+    }
+    // What may stand there: an empty port is the client's default, TLS on
+    // with the authority's certificate or the system's.
+    for (const QByteArray &extra : {QByteArray("PORT=\r\n"), QByteArray("PORT=65535\r\nTLS=1\r\n"),
+                                    "TLS=1\r\nTLSCA=" + certificate.toUtf8() + "\r\n", QByteArray("TLS=0\r\nTLSCA=\r\n")}) {
+        Program_Folder = root + "/fine";
+        QDir().mkpath(Program_Folder);
+        QFile f(Program_Folder + "/VELMORA.ini");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[pravesta]\r\nStartIni=1\r\nBranchStr=K\r\n" + extra);
+        f.close();
+        EXPECT_NO_THROW(Read_Settings()) << extra.toStdString();
+        EXPECT_EQ(MySql_Tls, extra.contains("TLS=1")) << extra.toStdString();
+        EXPECT_EQ(MySql_Tls_Ca, extra.contains("TLSCA=/") ? certificate : QString()) << extra.toStdString();
+    }
+    MySql_Tls = false;
+    MySql_Tls_Ca.clear();
 }
 
 TEST(Settings, BranchStrMustBeOnePrintableCharacter)

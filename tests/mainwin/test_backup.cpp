@@ -5,7 +5,9 @@
 #include "mainwin/backup.h"
 #include "mainwin/frmExit.h"
 #include "viewer/request.h"
+#include "platform/eventlog.h"
 #include "support/chooseryear.h"
+#include "support/keyboard.h"
 #include "support/workload.h"
 
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -297,6 +300,57 @@ TEST_F(Backup, TheWindowCompletesOnlyWhenEveryCopySucceeded)
         EXPECT_EQ(day.entryList(QDir::Files).size(), 1);
         EXPECT_EQ(day.entryList(QDir::Files).value(0).compare(year + ".sql", Qt::CaseInsensitive), 0);
     }
+}
+
+// A folder whose disk is full (a tmpfs of two pages) and one that does not
+// exist: the clerk keys the folder and OK; each failure is an error box that
+// names the database, the file and the reason, and the log holds the same.
+TEST_F(Backup, AFailedCopyNamesTheDatabaseTheFileAndTheReasonAndIsLogged)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small filesystem needs root";
+    const QString full = folder + "/full";
+    QDir().mkpath(full);
+    ASSERT_EQ(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=8k", "tmpfs", full}), 0);
+    struct Unmount {
+        QString at;
+        ~Unmount() { QProcess::execute("umount", {at}); }
+    } unmount{full};
+    const QString log = folder + "/velmora.log";
+    Start_Event_Log(log);
+
+    struct Case { QString chosen; QString reason; };
+    const Case cases[] = {
+        {full, "No space left on device"},
+        {folder + "/missing", "Path not found"},
+    };
+    frmExit w;
+    w.show();
+    w.activateWindow();
+    for (const Case &c : cases) {
+        const QString file = Day_Folder(c.chosen, QDate::currentDate()) + '/' + year + ".sql";
+        test::Box_Answers boxes;
+        Call_Code = 31;
+        w.Text1->setFocus();
+        test::Keyboard kb;
+        kb.key(Qt::Key_A, Qt::ControlModifier).type(c.chosen).alt('o');
+        ASSERT_TRUE(kb.run());
+        ASSERT_FALSE(boxes.calls().isEmpty()) << c.reason.toStdString();
+        const Msg_Box_Call &shown = boxes.calls().last();
+        EXPECT_EQ(shown.style & 0x70, int(vbCritical)) << shown.prompt.toStdString();
+        for (const QString &named : {year, file, c.reason})
+            EXPECT_TRUE(shown.prompt.contains(named)) << named.toStdString() << " in " << shown.prompt.toStdString();
+        for (const Msg_Box_Call &call : boxes.calls())
+            EXPECT_NE(call.prompt, "Back up Completed ....");
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(QFileInfo::exists(file)) << "a part of the copy left as if whole";
+
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(logged.contains(shown.prompt)) << logged.toStdString();
+    }
+    Start_Event_Log(QString());
 }
 
 TEST_F(Backup, ExitWithNoYearOpenCopiesNothing)
