@@ -2,11 +2,13 @@
 // by scripts/db, the databases made by velmora-setup, a company's year
 // opened by the program's start-up. The setup tool refuses a server that
 // could not hold the books before it makes anything, and the books' server
-// keeps every save it acknowledged through a kill of the server. A firm's
-// shared server moved to a new one, and one that requires encrypted
-// connections, by the README's own commands (the blocks it marks "move:"
-// and "tls:"). Loopback ports only (VELMORA_DB_PORT + 200 and + 201); every
-// server is stopped at the end.
+// keeps every save it acknowledged through a kill of the server (its watch
+// bringing it back) and through a full disk, and fits its redo log to a
+// small one. A firm's shared server moved to a new one, and one that
+// requires encrypted connections, by the README's own commands (the blocks
+// it marks "move:" and "tls:"). Loopback ports only (VELMORA_DB_PORT + 200
+// and + 201); the small disks are tmpfs mounts (as root only); the servers
+// are stopped, the disks unmounted and the test's folder removed at the end.
 
 #include "company/companies.h"
 #include "company/years.h"
