@@ -8,6 +8,7 @@
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "lookup/SelectedHelpFilter.h"
 
 #include <QTabWidget>
 
@@ -365,6 +366,55 @@ TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT Amount FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(doors)), 15000);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT NetAmount FROM Inv_Mast WHERE Autotrno=%1").arg(id)), 32450);
     Expect_Balances({{party, 32450}, {Ledger("SGS"), -27500}, {cgst, -2475}, {sgst, -2475}});
+}
+
+// A text in the rate class box that is neither a class's name nor its code
+// opens the class list searched for it, on the class it names: Return there
+// takes that class, not the list's first.
+TEST_F(Keyed_One_Grid, ARateClassTextThatIsNoCodeOpensTheListOnIt)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+    const qint64 gst28 = Id(QStringLiteral("SELECT Autotrno FROM FormMast WHERE Code='G28'"));
+
+    frmInvoiceGST11 w;
+    Open(w);
+    test::Keyboard kb;
+    Add_In_Series_B(kb, w)
+        .enter()
+        .type("G").enter()
+        .type("SGS").enter()
+        .type("P02").enter()
+        .enter()
+        .enter().enter().enter().enter().enter()
+        .enter().enter().enter().enter().enter()
+        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+        .type("GD2").enter()
+        .enter()
+        .type("4").enter()
+        .enter()
+        .type("2500").enter()
+        .key(Qt::Key_Tab)
+        .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+        .type("GST 2").enter()
+        .waitDialog()
+        .check([&] {
+            const SelectedHelpFilter &list = SelectedHelpFilter::Instance();
+            EXPECT_EQ(list.Text1->text(), "GST 2");
+            ASSERT_GE(list.TDBGrid1->row(), 0);
+            EXPECT_EQ(list.TDBGrid1->cellText(list.TDBGrid1->row(), 1), "G28");
+        })
+        .enter()
+        .until([&] { return Focus_In(w.txt[5]); }, "the pick leaves the focus in the box")
+        .check([&] {
+            EXPECT_EQ(qint64(w.lblTaxAuto->text().toDouble()), gst28);
+            EXPECT_EQ(w.txt[5]->text(), "GST 28%");
+            EXPECT_EQ(w.txt[6]->text(), "28.00");
+        });
+    ASSERT_TRUE(kb.run());
+    w.CmdCancel_Click();
 }
 
 // Three one-line invoices keyed, the first of them deleted from the record
