@@ -400,9 +400,9 @@ void Bill_Form::Txt_Enter(int index)
     }
     if (Document().trimsCodes)
         box->setText(code);
-    // The box shows the class's name; a clerk types its name or its code.
+    // The box shows the class's name; a clerk types a GST class's name or its code.
     QString id = Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Name"), code, QStringLiteral("Autotrno"));
-    if (Number_Of(id) == 0) {
+    if (Number_Of(id) == 0 && m_bill.tax == Tax_Kind::Gst) {
         id = Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Code"), code, QStringLiteral("Autotrno"));
         if (Number_Of(id) != 0)
             box->setText(Form_Field(id, QStringLiteral("Name")));
