@@ -178,7 +178,7 @@ ReportDef Goods_Delivery_Challan_Document()
                                             " & (if {@CompanyCstNo} = \"\" then \"\" else \"   CST No : \" & {@CompanyCstNo})")}
                << FormulaDef{QStringLiteral("TaxNoCaption"), QStringLiteral("\"GSTIN : \"")}
                << Party_City_Formula(QStringLiteral("dc"))
-               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({dc.Qty})")};
+               << FormulaDef{QStringLiteral("TotalQty"), Quantity_Total_Formula(QStringLiteral("dc"))};
     const QVector<Particular> order = {{QStringLiteral("OrderCaption"),
                                         QStringLiteral("Order No / Date :"),
                                         {Value_Field(QStringLiteral("OrderNo"), QStringLiteral("dc.PartyPONo"), 92, 60),
@@ -200,7 +200,7 @@ ReportDef Goods_Delivery_Challan_Document()
                           Particulars(0, 90, Challan_Rows() + order + Challan_Transport_Rows())
                               + Particulars(270, 30, Challan_Party_Rows(Formula(QStringLiteral("PartyCity"), 302, 0, 237))))
                << Challan_Lines(columns,
-                                Totals(72, {Column_Total(qty, QStringLiteral("TotalQty"))}) << Receiver(50) << Signatory(50));
+                                Totals(72, {Quantity_Total(qty, QStringLiteral("TotalQty"), 174)}) << Receiver(50) << Signatory(50));
     return d;
 }
 
@@ -275,12 +275,14 @@ QString Goods_Delivery_Challan_Sql(qint32 id)
                " SELECT PartyPONo,PODate,Inv_Mast.Autotrno as MainAuto,Inv_Sub.Autotrno,Inv_Mast.Billdate,Inv_Mast.BillNo, OrderNo,"
                "Orderdate,Inv_Mast.DeliveryNo,Inv_mast.DeliveryDate,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,Master.F_ADD3,"
                "Master.F_ADD4,Master.F_CITY,Master.F_STATE,Master.GSTNo as VAT_NO,ItemMaster.ItemDesc,Desc1,ItemCode,Inv_Sub.Qty,"
-               "INV_MAST.TransportName,Unitmast.CODE AS UNITCODE,VehicleNo,Inv_mast.taxauto,formMast.code,formMast.name,Master.cstno,LrNo ")
+               "INV_MAST.TransportName,Unitmast.CODE AS UNITCODE,VehicleNo,Inv_mast.taxauto,formMast.code,formMast.name,Master.cstno,LrNo,"
+               "QU.QtyUnits,QU.QtyTotals ")
         + QStringLiteral(
                " FROM Inv_Mast  inner join Inv_Sub on Inv_Mast.Autotrno=Inv_Sub.MainAuto inner Join ItemMaster on"
                " Inv_Sub.ItemAuto=ItemMaster.Autotrno  Inner join Master on Master.Autotrno=Inv_Mast.PartyAuto left Join UnitMast on"
                " UnitMast.Autotrno=Inv_Sub.UnitAuto Left Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno  left join po_main on"
-               " po_main.autotrno=inv_mast.orderauto where inv_mast.Autotrno=")
+               " po_main.autotrno=inv_mast.orderauto")
+        + Quantity_Per_Unit_Join(id, false, QStringLiteral("Inv_Mast.Autotrno")) + QStringLiteral(" where inv_mast.Autotrno=")
         + QString::number(id) + QStringLiteral(" Order By Inv_Sub.Autotrno");
 }
 

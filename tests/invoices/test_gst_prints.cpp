@@ -390,6 +390,8 @@ TEST_F(Gst_Prints, TheQuantityTotalAddsOnlyWithinAUnit)
         const Layout l = Render(Gst_Goods_Settings(), "withoutletter", Screen(w.Record_Id, billType, {}));
         EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"10.5 CFT + 12 NOS"});
     }
+    const Layout challan = Render(Gst_Goods_Settings(), "btndeliverychallan", Screen(w.Record_Id, "GST", {}));
+    EXPECT_EQ(Texts(challan, "TotalQty"), QStringList{"10.5 CFT + 12 NOS"});
     const qint32 oneUnit = Saved_Goods_Invoice();
     EXPECT_EQ(Texts(Render(Gst_Goods_Settings(), "withoutletter", Screen(oneUnit, "GST", {})), "TotalQty"), QStringList{"10"});
 }
