@@ -90,12 +90,17 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent)
         lblTotalpiece->setText(Money(t.quantity));
         lblTotalCFT->setText(Money(t.cft));
     };
-    // Lines that carry their own GST are split again when the bill type changes.
+    // The GST is split again when the bill type changes: each line's where
+    // the lines carry their own, the header class's otherwise.
     connect(cbobilltype, &QComboBox::currentIndexChanged, this, [this] {
-        if (In_Entry() && Lines->layout().tax.present()) {
+        if (!In_Entry())
+            return;
+        if (Lines->layout().tax.present()) {
             Lines->Tax_All();
             Show_Lines_Amount();
             Show_Totals();
+        } else if (Settings.tax == Tax_Kind::Gst) {
+            Recompute_Totals();
         }
     });
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int now) {

@@ -56,6 +56,10 @@ void Bill_Form::Make_Lines(const Line_Layout &layout)
         const bool isIn = now && (now == TDB1 || TDB1->isAncestorOf(now));
         if (wasIn && !isIn && now && isAncestorOf(now)) {
             TDB1->updateRow();
+            if (m_bill.tax == Tax_Kind::Gst) {
+                Recompute_Totals();
+                return;
+            }
             Show_Lines_Amount();
             Show_Totals();
             if (Value_Of(lblTaxAuto) != 0)
@@ -291,6 +295,14 @@ void Bill_Form::Txt_Changed(int index)
 {
     if (!m_bill.changeRecomputes || !In_Entry())
         return;
+    // On a GST bill any change but the tax step's own (a charge before tax
+    // above all, a discount) moves the taxable amount, and the tax on it
+    // with it, as the save will work them out. A VAT bill's tax waits for
+    // the lines to be left, as it always has.
+    if (m_bill.tax == Tax_Kind::Gst && index != 6 && index != 7) {
+        Recompute_Totals();
+        return;
+    }
     if (index == 13)
         Show_Lines_Amount();
     Show_Totals();
@@ -303,18 +315,12 @@ void Bill_Form::Txt_F10(int index)
         Document_Window::Txt_F10(index);
         return;
     }
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
     if (index == 5) {
-        Show_Single_Pick({.sql = m_bill.rateClassSql, .conn = QStringLiteral("MainConn"), .heading = m_bill.rateClassHeading,
-                          .searchCol = 1, .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Name"),
-                          .field3 = m_bill.rateClassPercent});
-        if (!Help_Value1.isEmpty()) {
-            lblTaxAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
-            txt[5]->setText(Help_Value2);
-            txt[6]->setText(Help_Value3);
-            Compute_Tax();
-        }
-    } else if (index == 33) {
+        Rate_Class_Pick(QString());
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    if (index == 33) {
         Show_Single_Pick({.sql = QStringLiteral("SELECT Autotrno,name From ItemGrp"), .conn = QStringLiteral("Conn"),
                           .heading = QStringLiteral("        W O O D   H E L P      "), .searchCol = 1,
                           .field1 = QStringLiteral("Name")});
@@ -328,6 +334,22 @@ void Bill_Form::Txt_F10(int index)
             TAuto[charge]->setText(QString::number(qint64(Number_Of(Help_Value1))));
             txt[index]->setText(Help_Value3);
         }
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void Bill_Form::Rate_Class_Pick(const QString &typed)
+{
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    // Searched by code, and by name where no code holds what is typed.
+    Show_Single_Pick({.sql = m_bill.rateClassSql, .conn = QStringLiteral("MainConn"), .heading = m_bill.rateClassHeading,
+                      .searchCol = 1, .field1 = QStringLiteral("Autotrno"), .field2 = QStringLiteral("Name"),
+                      .field3 = m_bill.rateClassPercent, .searchAlso = 2, .searchText = typed});
+    if (!Help_Value1.isEmpty()) {
+        lblTaxAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
+        txt[5]->setText(Help_Value2);
+        txt[6]->setText(Help_Value3);
+        Compute_Tax();
     }
     QApplication::restoreOverrideCursor();
 }
@@ -390,10 +412,16 @@ void Bill_Form::Txt_Enter(int index)
     }
     if (Document().trimsCodes)
         box->setText(code);
-    const QString id = Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Name"), code, QStringLiteral("Autotrno"));
+    // The box shows the class's name; a clerk types a GST class's name or its code.
+    QString id = Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Name"), code, QStringLiteral("Autotrno"));
+    if (Number_Of(id) == 0 && m_bill.tax == Tax_Kind::Gst) {
+        id = Get_Field_Value(QStringLiteral("FormMast"), Year_Conn, QStringLiteral("Code"), code, QStringLiteral("Autotrno"));
+        if (Number_Of(id) != 0)
+            box->setText(Form_Field(id, QStringLiteral("Name")));
+    }
     lblTaxAuto->setText(id);
     if (Number_Of(id) == 0) {
-        Txt_F10(5);
+        Rate_Class_Pick(code);
         return;
     }
     txt[6]->setText(Form_Field(id, m_bill.rateColumn));

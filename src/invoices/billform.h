@@ -96,5 +96,9 @@ protected:
     static QString Money(double value);
 
 private:
+    // The rate class lookup; `typed`, a text the box held that names no
+    // class, opens it searched for.
+    void Rate_Class_Pick(const QString &typed);
+
     Bill_Settings m_bill;
 };

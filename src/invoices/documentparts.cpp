@@ -262,6 +262,31 @@ ObjectDef Stored_Total(const Column &column, const QString &name, const QString 
     return Grouped(Field(name, source, column.cell.x, 2, column.cell.width, Qt::AlignRight, true), 2);
 }
 
+QString Quantity_Per_Unit_Join(qint32 invoiceId, bool itemUnit, const QString &invoiceKey)
+{
+    // A quantity written as the lines' column shows one: no trailing zeros.
+    const QString quantity = QStringLiteral("TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM CAST(ROUND(pu.Qty, 3) AS DECIMAL(20,3))))");
+    return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, GROUP_CONCAT(CONCAT_WS(' ', ") + quantity
+        + QStringLiteral(", pu.Code) ORDER BY pu.Code SEPARATOR ' + ') AS QtyTotals FROM (SELECT s.MainAuto, u.Code, SUM(s.Qty) AS Qty"
+                         " FROM Inv_Sub s INNER JOIN ItemMaster it ON it.Autotrno = s.ItemAuto LEFT JOIN UnitMast u ON u.Autotrno = ")
+        + (itemUnit ? QStringLiteral("it.UnitAuto") : QStringLiteral("s.UnitAuto")) + QStringLiteral(" WHERE s.MainAuto = ")
+        + QString::number(invoiceId)
+        + QStringLiteral(" GROUP BY s.MainAuto, u.Autotrno, u.Code) pu GROUP BY pu.MainAuto) QU ON QU.MainAuto = ") + invoiceKey + ' ';
+}
+
+QString Quantity_Total_Formula(const QString &table)
+{
+    return QStringLiteral("if {%1.QtyUnits} > 1 then {%1.QtyTotals} else Sum({%1.qTY})").arg(table);
+}
+
+ObjectDef Quantity_Total(const Column &column, const QString &formula, double from)
+{
+    ObjectDef total = Column_Total(column, formula);
+    total.width = column.cell.x + column.cell.width - from;
+    total.x = from;
+    return total;
+}
+
 ObjectDef Figure_Caption(const QString &name, const QString &text) { return Text(name, text, Figure_Caption_X, 0, 130); }
 
 ObjectDef Figure(const QString &name, const QString &source)

@@ -110,6 +110,20 @@ report::ObjectDef Column_Total(const parts::Column &column, const QString &formu
 // A stored total (two decimals) under a column's values.
 report::ObjectDef Stored_Total(const parts::Column &column, const QString &name, const QString &source);
 
+// Quantities are added only within a unit: 10.5 CFT and 12 NOS make no 22.5.
+// The join gives each row of an invoice's print the count of units its
+// lines are in ("QtyUnits") and each unit's total before its code, units in
+// the order of their codes ("QtyTotals": "10.5 CFT + 12 NOS"); a line's unit
+// is its own, or its item's where `itemUnit`. `invoiceKey` is the print's
+// column of the invoice's key.
+QString Quantity_Per_Unit_Join(qint32 invoiceId, bool itemUnit, const QString &invoiceKey);
+// The quantity total of a print with that join over `table`: the sum where
+// the lines are in one unit, each unit's total where they are in several.
+QString Quantity_Total_Formula(const QString &table);
+// That total under the quantity column, reaching left to `from` for the
+// units' totals.
+report::ObjectDef Quantity_Total(const parts::Column &column, const QString &formula, double from);
+
 // ---- the figures under the lines ----
 
 // Captions of the figure lines stand at 300, 130 points wide; the figures

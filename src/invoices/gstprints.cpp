@@ -66,7 +66,7 @@ ReportDef Gst_Invoice_Document(bool cmt)
          {QStringLiteral("GstPerHeading"), QStringLiteral("if ") + firstDesign + QStringLiteral(" then \"GST %\" else \"\"")},
          {QStringLiteral("LineGstPer"),
           QStringLiteral("if ") + firstDesign + QStringLiteral(" then ToText({inv.LineTaxPer},2,\"\") else \"\"")},
-         {QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.qTY})")},
+         {QStringLiteral("TotalQty"), Quantity_Total_Formula(QStringLiteral("inv"))},
          {QStringLiteral("TotalCmt"), QStringLiteral("Sum({inv.CFT})")}});
     // The bill's particulars on the left and the buyer's on the right, read
     // from the first line of the invoice.
@@ -95,7 +95,7 @@ ReportDef Gst_Invoice_Document(bool cmt)
                                {QStringLiteral("GstPerHeading"), QStringLiteral("@GstPerHeading"),
                                 Formula(QStringLiteral("LineGstPer"), 420, 0, 40, 9, Qt::AlignRight)},
                                amount};
-    QVector<ObjectDef> totals = {Column_Total(qty, QStringLiteral("TotalQty")),
+    QVector<ObjectDef> totals = {Quantity_Total(qty, QStringLiteral("TotalQty"), 124),
                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
     if (cmt) {
         columns << cmtColumn;
@@ -116,7 +116,7 @@ ReportDef Nil_Gst_Invoice_Document()
     ReportDef d = Document(QStringLiteral("inv"));
     Preset_Plain_Bill_Formulas(d);
     d.formulas << Party_City_Formula(QStringLiteral("inv"))
-               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.Qty})")} << For_Company_Formula()
+               << FormulaDef{QStringLiteral("TotalQty"), Quantity_Total_Formula(QStringLiteral("inv"))} << For_Company_Formula()
                << Rate_Caption_Formulas(QStringLiteral("Line"), QStringLiteral("inv"))
                << FormulaDef{QStringLiteral("CompanyState"), QStringLiteral("\"\"")};
     QVector<Particular> buyer = Buyer_Rows();
@@ -149,7 +149,7 @@ ReportDef Nil_Gst_Invoice_Document()
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
                           Totals(22,
-                                 {Column_Total(qty, QStringLiteral("TotalQty")),
+                                 {Quantity_Total(qty, QStringLiteral("TotalQty"), 124),
                                   Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.BaseAmt"))}));
     const auto charge = [](int n) { return Charge_Line(QLatin1String(Nil_Charge_Sections[n - 1]), n); };
     d.sections << charge(1) << charge(2) << charge(3)
@@ -178,7 +178,7 @@ ReportDef Goods_Delivery_Challan_Document()
                                             " & (if {@CompanyCstNo} = \"\" then \"\" else \"   CST No : \" & {@CompanyCstNo})")}
                << FormulaDef{QStringLiteral("TaxNoCaption"), QStringLiteral("\"GSTIN : \"")}
                << Party_City_Formula(QStringLiteral("dc"))
-               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({dc.Qty})")};
+               << FormulaDef{QStringLiteral("TotalQty"), Quantity_Total_Formula(QStringLiteral("dc"))};
     const QVector<Particular> order = {{QStringLiteral("OrderCaption"),
                                         QStringLiteral("Order No / Date :"),
                                         {Value_Field(QStringLiteral("OrderNo"), QStringLiteral("dc.PartyPONo"), 92, 60),
@@ -200,7 +200,7 @@ ReportDef Goods_Delivery_Challan_Document()
                           Particulars(0, 90, Challan_Rows() + order + Challan_Transport_Rows())
                               + Particulars(270, 30, Challan_Party_Rows(Formula(QStringLiteral("PartyCity"), 302, 0, 237))))
                << Challan_Lines(columns,
-                                Totals(72, {Column_Total(qty, QStringLiteral("TotalQty"))}) << Receiver(50) << Signatory(50));
+                                Totals(72, {Quantity_Total(qty, QStringLiteral("TotalQty"), 174)}) << Receiver(50) << Signatory(50));
     return d;
 }
 
@@ -225,7 +225,7 @@ QString Gst_Invoice_Print_Sql(qint32 id, bool cmtLines)
                "INV_MAST.AMOUNT AS MAINAMOUNT,INV_MAST.NETAMOUNT ")
         + QStringLiteral(
                ",I3.TAXNAME AS TAXNAME3,T3AMT,I6.TAXNAME AS TAXNAME6,T6AMT,INV_MAST.EntryMode,INV_SUB.TaxPer AS LineTaxPer,"
-               "INV_SUB.TaxAmt AS LineTax,")
+               "INV_SUB.TaxAmt AS LineTax,QU.QtyUnits,QU.QtyTotals,")
         + Place_Of_Supply_Column(QStringLiteral("M"))
         + QStringLiteral(
                "  FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO INNER JOIN INV_SUB ON INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO"
@@ -237,9 +237,9 @@ QString Gst_Invoice_Print_Sql(qint32 id, bool cmtLines)
                " INV_MAST.T4AUTO=I4.AUTOTRNO LEFT JOIN INVTAX I5 ON INV_MAST.T5AUTO=I5.AUTOTRNO LEFT JOIN INVTAX I6 ON"
                " INV_MAST.T6AUTO=I6.AUTOTRNO ")
         + QStringLiteral(
-               "  left join itemgroupmaster i on i.autotrno=itemmaster.grpauto  left join po_main on po_main.Autotrno=inv_mast.orderauto "
-               " WHERE INV_MAST.AUTOTRNO=")
-        + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
+               "  left join itemgroupmaster i on i.autotrno=itemmaster.grpauto  left join po_main on po_main.Autotrno=inv_mast.orderauto ")
+        + Quantity_Per_Unit_Join(id, cmtLines, QStringLiteral("INV_MAST.AUTOTRNO"))
+        + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=") + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
 }
 
 QString Nil_Gst_Invoice_Print_Sql(qint32 id)
@@ -253,7 +253,8 @@ QString Nil_Gst_Invoice_Print_Sql(qint32 id)
                "inv_Mast.TaxAmt2 as SGST,inv_Mast.TaxAmt3 as IGST,Inv_Mast.Amount as BaseAmt,T1Amt,T2Amt,T3Amt,  ")
         + QStringLiteral(" Inv_Mast.NetAmount as FinalAmt,i1.TaxName as TaxName1,i2.TaxName as TaxName2,i3.TaxName as TaxName3, ")
         // Charges 4 to 6 come after the tax; they print too.
-        + QStringLiteral("T4Amt,T5Amt,T6Amt,i4.TaxName as TaxName4,i5.TaxName as TaxName5,i6.TaxName as TaxName6,")
+        + QStringLiteral("T4Amt,T5Amt,T6Amt,i4.TaxName as TaxName4,i5.TaxName as TaxName5,i6.TaxName as TaxName6,"
+                         "QU.QtyUnits,QU.QtyTotals,")
         + Place_Of_Supply_Column(QStringLiteral("Master"))
         + QStringLiteral(
                " from Inv_mast inner Join Master On Master.Autotrno=Inv_Mast.PartyAuto inner join Inv_sub on"
@@ -264,6 +265,7 @@ QString Nil_Gst_Invoice_Print_Sql(qint32 id)
         + QStringLiteral(" LEFT JOIN INVTAX I2 ON INV_MAST.T2AUTO=I2.AUTOTRNO LEFT JOIN INVTAX I3 ON INV_MAST.T3AUTO=I3.AUTOTRNO")
         + QStringLiteral(" LEFT JOIN INVTAX I4 ON INV_MAST.T4AUTO=I4.AUTOTRNO LEFT JOIN INVTAX I5 ON INV_MAST.T5AUTO=I5.AUTOTRNO"
                          " LEFT JOIN INVTAX I6 ON INV_MAST.T6AUTO=I6.AUTOTRNO")
+        + Quantity_Per_Unit_Join(id, false, QStringLiteral("Inv_Mast.Autotrno"))
         + QStringLiteral("  where inv_mast.autotrno=") + QString::number(id) + QStringLiteral(" Order by Inv_Sub.Autotrno");
 }
 
@@ -273,12 +275,14 @@ QString Goods_Delivery_Challan_Sql(qint32 id)
                " SELECT PartyPONo,PODate,Inv_Mast.Autotrno as MainAuto,Inv_Sub.Autotrno,Inv_Mast.Billdate,Inv_Mast.BillNo, OrderNo,"
                "Orderdate,Inv_Mast.DeliveryNo,Inv_mast.DeliveryDate,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,Master.F_ADD3,"
                "Master.F_ADD4,Master.F_CITY,Master.F_STATE,Master.GSTNo as VAT_NO,ItemMaster.ItemDesc,Desc1,ItemCode,Inv_Sub.Qty,"
-               "INV_MAST.TransportName,Unitmast.CODE AS UNITCODE,VehicleNo,Inv_mast.taxauto,formMast.code,formMast.name,Master.cstno,LrNo ")
+               "INV_MAST.TransportName,Unitmast.CODE AS UNITCODE,VehicleNo,Inv_mast.taxauto,formMast.code,formMast.name,Master.cstno,LrNo,"
+               "QU.QtyUnits,QU.QtyTotals ")
         + QStringLiteral(
                " FROM Inv_Mast  inner join Inv_Sub on Inv_Mast.Autotrno=Inv_Sub.MainAuto inner Join ItemMaster on"
                " Inv_Sub.ItemAuto=ItemMaster.Autotrno  Inner join Master on Master.Autotrno=Inv_Mast.PartyAuto left Join UnitMast on"
                " UnitMast.Autotrno=Inv_Sub.UnitAuto Left Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno  left join po_main on"
-               " po_main.autotrno=inv_mast.orderauto where inv_mast.Autotrno=")
+               " po_main.autotrno=inv_mast.orderauto")
+        + Quantity_Per_Unit_Join(id, false, QStringLiteral("Inv_Mast.Autotrno")) + QStringLiteral(" where inv_mast.Autotrno=")
         + QString::number(id) + QStringLiteral(" Order By Inv_Sub.Autotrno");
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -152,6 +153,21 @@ void LookupWindow::Form_Activate()
     }
     Search_Col = Sort_Col = Help_Search_Col;
     Open_Search(Search_Col);
+    // What the clerk typed in the box that asked, searched as if typed here:
+    // the list opens on the first row it names. Text that names no row is
+    // left in the search box over the whole list, with no "Not Found".
+    const QString typed = Is_Single_Pick() ? Help_Search_Text : QString();
+    if (typed.isEmpty() || !Text1->isVisible())
+        return;
+    const bool named = Any_Row_Holds(Search_Col, typed) || (Either_Col[1] >= 0 && Any_Row_Holds(Either_Col[1], typed));
+    if (named) {
+        Text1->setText(typed);
+        return;
+    }
+    const QSignalBlocker quiet(Text1);
+    Text1->setText(typed);
+    CmdNext->setEnabled(true);
+    CmdPrev->setEnabled(true);
 }
 
 void LookupWindow::Watch_Keys()

@@ -8,6 +8,7 @@ Paged_List Help_Pages;
 QString Help_Conn;
 int Help_Search_Col = 0;
 int Help_Search_Also = -1;
+QString Help_Search_Text;
 QString Help_Field1;
 QString Help_Field2;
 QString Help_Field3;
@@ -46,14 +47,15 @@ void Set_Lookup_Window_Opener(Lookup_Window_Opener opener)
 
 void Show_Selected_Help_Filter()
 {
-    // The pages and the second search column belong to the one showing they
-    // were set for: a request that names only its statement must never read
-    // an earlier list's pages nor search its columns.
+    // The pages, the second search column and the opening search belong to
+    // the one showing they were set for: a request that names only its
+    // statement must never read an earlier list's pages nor search its columns.
     struct Forget_Pages {
         ~Forget_Pages()
         {
             Help_Pages = Paged_List();
             Help_Search_Also = -1;
+            Help_Search_Text.clear();
         }
     } forget;
     if (Opener()) {
@@ -74,5 +76,7 @@ void Show_Single_Pick(const Single_Pick &pick)
     Help_Field1 = pick.field1;
     Help_Field2 = pick.field2;
     Help_Field3 = pick.field3;
+    Help_Search_Also = pick.searchAlso;
+    Help_Search_Text = pick.searchText;
     Show_Selected_Help_Filter();
 }

@@ -14,6 +14,7 @@ extern Paged_List Help_Pages; // the same rows read page by page; unset: Help_Sq
 extern QString Help_Conn;     // connection selector: "Conn", "MainConn", "YEAR"
 extern int Help_Search_Col;   // the column searched first, from 0
 extern int Help_Search_Also;  // searched when typing matches nothing in the first (a code beside a name); -1 none
+extern QString Help_Search_Text; // the search box opens holding it (what a clerk typed that named nothing); "" empty
 extern QString Help_Field1;   // names of the answer columns; "" asks for none
 extern QString Help_Field2;
 extern QString Help_Field3;
@@ -42,5 +43,7 @@ struct Single_Pick {
     int searchCol = 0;
     QString field1 = {}, field2 = {}, field3 = {};
     Paged_List pages = {}; // a year-sized list: the same rows as `sql`, read as they are shown
+    int searchAlso = -1;    // Help_Search_Also
+    QString searchText = {}; // Help_Search_Text
 };
 void Show_Single_Pick(const Single_Pick &pick);

@@ -372,6 +372,30 @@ TEST_F(Gst_Prints, EveryChargePrintsWhereItAddsUpAndThePlaceOfSupplyFallsBackOnT
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
 }
 
+// Quantities are totalled unit by unit: cubic feet and pieces make no one
+// figure. A bill of one unit totals as before.
+TEST_F(Gst_Prints, TheQuantityTotalAddsOnlyWithinAUnit)
+{
+    Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (7, 'NOS', 'Numbers')");
+    frmInvoiceGST11 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    Key_Goods(w, Item_A, "10.5", "100");
+    const int pieces = Key_Goods(w, Item_B, "12", "50");
+    w.Lines_Array.setValue(pieces, 6, 7);
+    Choose_Tax(w, Gst18, "GST");
+    ASSERT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
+    for (const char *billType : {"GST", "NIL GST"}) {
+        SCOPED_TRACE(billType);
+        const Layout l = Render(Gst_Goods_Settings(), "withoutletter", Screen(w.Record_Id, billType, {}));
+        EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"10.5 CFT + 12 NOS"});
+    }
+    const Layout challan = Render(Gst_Goods_Settings(), "btndeliverychallan", Screen(w.Record_Id, "GST", {}));
+    EXPECT_EQ(Texts(challan, "TotalQty"), QStringList{"10.5 CFT + 12 NOS"});
+    const qint32 oneUnit = Saved_Goods_Invoice();
+    EXPECT_EQ(Texts(Render(Gst_Goods_Settings(), "withoutletter", Screen(oneUnit, "GST", {})), "TotalQty"), QStringList{"10"});
+}
+
 TEST_F(Gst_Prints, GoodsDeliveryChallanListsTheLinesWithTheSalesJobOrder)
 {
     const qint32 id = Saved_Goods_Invoice();

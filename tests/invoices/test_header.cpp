@@ -76,19 +76,33 @@ TEST_F(Header, TypedCodesFindTheirLedgersAndTheSalesAccountBringsItsRateClass)
     EXPECT_EQ(w.txt[1]->text(), "P1");
     EXPECT_EQ(w.lblTaxAuto->text(), "0");
 
-    // The rate class is found by its name, not its code.
+    // The rate class is found by its name, and by its code, which the box
+    // then shows as the name; any other text opens the lookup searched for it.
     w.txt[5]->setText("GST 5%");
     w.Txt_Enter(5);
     EXPECT_EQ(w.lblTaxAuto->text(), QString::number(Gst5));
     EXPECT_EQ(w.txt[6]->text(), "5.00");
     int lookups = 0;
+    QString searched;
+    Set_Lookup_Window_Opener([&] {
+        ++lookups;
+        searched = Help_Search_Text;
+        Clear_Help_Values();
+    });
+    w.txt[5]->setText("G18");
+    w.Txt_Enter(5);
+    EXPECT_EQ(lookups, 0);
+    EXPECT_EQ(w.lblTaxAuto->text(), QString::number(Gst18));
+    EXPECT_EQ(w.txt[5]->text(), "GST 18%");
+    EXPECT_EQ(w.txt[6]->text(), "18.00");
+    w.txt[5]->setText("G7");
+    w.Txt_Enter(5);
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(searched, "G7");
     Set_Lookup_Window_Opener([&] {
         ++lookups;
         Clear_Help_Values();
     });
-    w.txt[5]->setText("G5");
-    w.Txt_Enter(5);
-    EXPECT_EQ(lookups, 1);
 
     // An unknown party code offers a new ledger; No opens the lookup.
     w.txt[2]->setText("ZZ");

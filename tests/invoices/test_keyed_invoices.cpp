@@ -8,6 +8,7 @@
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "lookup/SelectedHelpFilter.h"
 
 #include <QTabWidget>
 
@@ -365,6 +366,125 @@ TEST_F(Keyed_One_Grid, GoodsLinesKeyedFromAddToSavePostTheInvoice)
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT Amount FROM Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(doors)), 15000);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT NetAmount FROM Inv_Mast WHERE Autotrno=%1").arg(id)), 32450);
     Expect_Balances({{party, 32450}, {Ledger("SGS"), -27500}, {cgst, -2475}, {sgst, -2475}});
+}
+
+// The rate class typed by its code and Return is taken as it stands; then a
+// discount keyed before tax, back in the charges, moves the GST with the
+// taxable amount at once: the net shown is the net saved.
+TEST_F(Keyed_One_Grid, ARateClassCodeAndADiscountAfterItShowTheNetThatIsSaved)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+    const qint64 discount = Add_Ledger(QStringLiteral("DIS"), QStringLiteral("DISCOUNT ALLOWED"), Sales_Group);
+    Year_Conn.exec(QStringLiteral("INSERT INTO INVTAX (TaxName, Party_Autotrno) VALUES ('DISCOUNT', %1)").arg(discount));
+
+    frmInvoiceGST11 w;
+    Open(w);
+    QString netShown;
+    test::Keyboard kb;
+    Add_In_Series_B(kb, w)
+        .enter()
+        .type("G").enter()
+        .type("SGS").enter()
+        .type("P02").enter()
+        .enter()                                   // Debit
+        .enter().enter().enter().enter().enter()   // order number and date, no sales job order, DC number and date
+        .enter().enter().enter().enter().enter()   // pay terms, vehicle, freight, B2B, item name
+        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+        .type("GD2").enter()
+        .enter()
+        .type("4").enter()
+        .enter()
+        .type("2500").enter()
+        .key(Qt::Key_Tab)
+        .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+        .type("G18").enter()
+        .check([&] {
+            EXPECT_TRUE(test::Open_Box_Text().isEmpty());
+            EXPECT_EQ(qint64(w.lblTaxAuto->text().toDouble()), gst18);
+            EXPECT_EQ(w.txt[5]->text(), "GST 18%");
+            EXPECT_EQ(w.txt[6]->text(), "18.00");
+            EXPECT_FALSE(Focus_In(w.txt[5])) << "Return moved on";
+            EXPECT_EQ(w.lblNetAmount->text(), "11800.00");
+        })
+        .until([&] { return Focus_In(w.txt[6]); }, "the rate takes the focus");
+    ASSERT_TRUE(kb.run());
+    // On to the first charge before tax.
+    for (int box = 0; box < 20 && !Focus_In(w.txt[12]); ++box) {
+        kb.key(Qt::Key_Tab);
+        ASSERT_TRUE(kb.run());
+    }
+    kb.until([&] { return Focus_In(w.txt[12]); }, "the first charge takes the focus")
+        .type("DISCOUNT").enter()
+        .enter()                                   // no percentage
+        .until([&] { return Focus_In(w.txt[14]); }, "the charge's amount takes the focus")
+        .type("-1000").enter()
+        .check([&] {
+            // 10000 - 1000 taxable, 18 % on it.
+            EXPECT_EQ(w.lblTaxableAmt->text(), "9000.00");
+            EXPECT_EQ(w.lblTaxAmt->text(), "1620.00");
+            EXPECT_EQ(w.lblGrossAmt->text(), "10620.00");
+            netShown = w.lblNetAmount->text();
+        })
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run());
+    const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Mast WHERE Autotrno=%1").arg(id),
+                                       {{"TaxAuto", gst18}, {"T1AMT", -1000.0}, {"TaxableAmt", 9000.0}, {"TAXAMT1", 810.0},
+                                        {"TAXAMT2", 810.0}, {"NetAmount", 10620.0}}));
+    EXPECT_EQ(netShown, "10620.00") << "the net shown before Save is the net saved";
+}
+
+// A text in the rate class box that is neither a class's name nor its code
+// opens the class list searched for it, on the class it names: Return there
+// takes that class, not the list's first.
+TEST_F(Keyed_One_Grid, ARateClassTextThatIsNoCodeOpensTheListOnIt)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+    const qint64 gst28 = Id(QStringLiteral("SELECT Autotrno FROM FormMast WHERE Code='G28'"));
+
+    frmInvoiceGST11 w;
+    Open(w);
+    test::Keyboard kb;
+    Add_In_Series_B(kb, w)
+        .enter()
+        .type("G").enter()
+        .type("SGS").enter()
+        .type("P02").enter()
+        .enter()
+        .enter().enter().enter().enter().enter()
+        .enter().enter().enter().enter().enter()
+        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+        .type("GD2").enter()
+        .enter()
+        .type("4").enter()
+        .enter()
+        .type("2500").enter()
+        .key(Qt::Key_Tab)
+        .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+        .type("GST 2").enter()
+        .waitDialog()
+        .check([&] {
+            const SelectedHelpFilter &list = SelectedHelpFilter::Instance();
+            EXPECT_EQ(list.Text1->text(), "GST 2");
+            ASSERT_GE(list.TDBGrid1->row(), 0);
+            EXPECT_EQ(list.TDBGrid1->cellText(list.TDBGrid1->row(), 1), "G28");
+        })
+        .enter()
+        .until([&] { return Focus_In(w.txt[5]); }, "the pick leaves the focus in the box")
+        .check([&] {
+            EXPECT_EQ(qint64(w.lblTaxAuto->text().toDouble()), gst28);
+            EXPECT_EQ(w.txt[5]->text(), "GST 28%");
+            EXPECT_EQ(w.txt[6]->text(), "28.00");
+        });
+    ASSERT_TRUE(kb.run());
+    w.CmdCancel_Click();
 }
 
 // Three one-line invoices keyed, the first of them deleted from the record

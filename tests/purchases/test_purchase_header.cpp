@@ -130,7 +130,12 @@ TEST_F(Purchase_Header, TypedCodesFindLedgersAndRateClassesByTheirOwnRules)
     EXPECT_EQ(lookups, 0);
     w.txt[5]->setText("G12");
     w.Txt_Enter(5);
-    EXPECT_EQ(lookups, 1) << "a class is typed by its name";
+    EXPECT_EQ(lookups, 0) << "a class is typed by its name or its code";
+    EXPECT_EQ(w.lblTaxAuto->text(), QString::number(Gst12));
+    EXPECT_EQ(w.txt[5]->text(), "GST 12%");
+    w.txt[5]->setText("G7");
+    w.Txt_Enter(5);
+    EXPECT_EQ(lookups, 1) << "a text that is neither opens the lookup";
     EXPECT_TRUE(boxes.calls().isEmpty());
 
     // An empty party box opens its lookup; an unknown code offers a new ledger, No opens the lookup.

@@ -249,6 +249,70 @@ TEST_F(Purchase_Keys, TheVoucherTypeListTakesItsChoiceFromTheKeys)
     w.hide();
 }
 
+// The rate class typed by its code: Return takes that class, the list
+// never opens, and the bill stores its rate.
+TEST_F(Purchase_Keys, ARateClassCodeIsTakenAtReturn)
+{
+    frmPurchaseGST1 w;
+    test::Show_Keyed_Window(w);
+
+    test::Keyboard kb;
+    kb.alt('a')
+        .until([&] { return Focus_Is(w.txt[0]); }, "the bill number has the focus")
+        .type("PB/18")
+        .enter()
+        .until([&] { return Focus_Is(w.MSK[0]); }, "the date has the focus")
+        .type("16062026")
+        .enter()
+        .until([&] { return QApplication::activePopupWidget() != nullptr; }, "the bill type's list open")
+        .enter()
+        .until([&] { return !QApplication::activePopupWidget() && Focus_Is(w.txt[1]); }, "the account has the focus")
+        .type("PURG")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[2]); }, "the party has the focus")
+        .type("BWS")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[32]); }, "the vehicle has the focus")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[33]); }, "the item name has the focus")
+        .enter()
+        .until([&] { return w.TDB1->isAncestorOf(test::Focus()) || Focus_Is(w.TDB1); }, "the lines have the focus")
+        .type("tk")
+        .enter()
+        .enter() // no Item Desc1
+        .type("4")
+        .enter()
+        .type("1.5")
+        .enter()
+        .type("4000")
+        .enter()
+        .key(Qt::Key_Tab)
+        .until([&] { return Focus_Is(w.txt[12]); }, "the first charge has the focus")
+        .enter(9)
+        .until([&] { return Focus_Is(w.txt[5]); }, "the rate class has the focus")
+        .type("G18")
+        .enter()
+        .check([&] {
+            EXPECT_TRUE(test::Open_Box_Text().isEmpty());
+            EXPECT_EQ(w.txt[5]->text(), "GST 18%");
+            EXPECT_EQ(w.txt[6]->text(), "18.00");
+            EXPECT_FALSE(Focus_Is(w.txt[5])) << "Return moved on";
+        })
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the bill saved");
+    ASSERT_TRUE(kb.run(60));
+
+    const db::Recordset h = Year_Conn.execute("SELECT f.Code, p.AMOUNT, p.TAXAMT1, p.TAXAMT2, p.NetAmount FROM Pur_Mast p"
+                                              " JOIN FormMast f ON f.Autotrno = p.TaxAuto WHERE p.BillNo = 'PB/18'");
+    ASSERT_EQ(h.recordCount(), 1);
+    EXPECT_EQ(h.text("Code"), "G18");
+    EXPECT_DOUBLE_EQ(h.value("AMOUNT").toDouble(), 6000);
+    EXPECT_DOUBLE_EQ(h.value("TAXAMT1").toDouble(), 540);
+    EXPECT_DOUBLE_EQ(h.value("TAXAMT2").toDouble(), 540);
+    EXPECT_DOUBLE_EQ(h.value("NetAmount").toDouble(), 7080);
+    w.hide();
+}
+
 // The frame that makes a new ledger from a bill does the ledger master's
 // work: a clerk refused the ledger master who answers Yes is refused with
 // the system's message and offered the lookup, as after No, and no ledger
