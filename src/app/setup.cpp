@@ -37,7 +37,7 @@ const char *const Usage =
     "\n"
     "Checks the database server's settings (lower_case_table_names=1, an sql_mode\n"
     "without STRICT_*, NO_ZERO_DATE, NO_ZERO_IN_DATE, ONLY_FULL_GROUP_BY, ANSI_QUOTES,\n"
-    "a binlog_format other than STATEMENT) and refuses an unfit server before it\n"
+    "binlog_format=ROW when it keeps a binary log) and refuses an unfit server before it\n"
     "creates anything. Then creates the common and template databases when they\n"
     "are missing, and writes the workstation's settings file FILE (with the\n"
     "password scrambled, readable by its owner alone) when it does not exist; an\n"

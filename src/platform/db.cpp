@@ -24,11 +24,6 @@ namespace db {
 
 const char *const Lax_Sql_Mode = "NO_ENGINE_SUBSTITUTION";
 
-namespace {
-// A user without the privilege to choose the session's logging.
-const unsigned Er_Specific_Access_Denied = 1227;
-} // namespace
-
 bool Is_Text_Type(int code)
 {
     return code == Type_Char || code == Type_VarChar || code == Type_LongVarChar
@@ -503,35 +498,23 @@ void Connection::connectSession()
         mysql_close(m);
         throw DbError(Kind_Of(code), code, text);
     }
-    // The session's changes reach a replica as the rows they change, and its
-    // temporary tables (the builds' scratch copies) stay out of the binary
-    // log: written there under mixed logging, they would be made again on
-    // every replica and left open in its replication thread. A user the
-    // server does not let choose keeps the server's logging.
-    static const QByteArray rowLogging = "SET SESSION binlog_format = 'ROW'";
-    if (mysql_real_query(m, rowLogging.constData(), rowLogging.size()) != 0) {
-        const unsigned code = mysql_errno(m);
-        if (code != Er_Specific_Access_Denied) {
-            QString text = QString::fromUtf8(mysql_error(m));
-            mysql_close(m);
-            throw DbError(Kind_Of(code), code, text);
-        }
-    }
     m_mysql = m;
 }
 
-QString Statement_Logging_Refusal(const QString &binlogFormat)
+QString Statement_Logging_Refusal(bool logging, const QString &binlogFormat)
 {
-    if (binlogFormat.trimmed().compare(QLatin1String("STATEMENT"), Qt::CaseInsensitive) != 0)
+    if (!logging || binlogFormat.trimmed().compare(QLatin1String("ROW"), Qt::CaseInsensitive) == 0)
         return QString();
-    return QStringLiteral("The database server logs its changes by statement (binlog_format=STATEMENT). A replica "
-                          "replaying such a log can lose entries of this program. Set binlog_format=MIXED or "
-                          "binlog_format=ROW in the server's settings and start the server again.");
+    return QStringLiteral("The database server writes statements to its binary log (binlog_format=%1). A replica "
+                          "replaying such a log can lose entries of this program, and the reports' temporary tables "
+                          "reach it. Set binlog_format=ROW in the server's settings and start the server again.")
+        .arg(binlogFormat.trimmed().toUpper());
 }
 
 QString Statement_Logging_Refusal(Connection &conn)
 {
-    return Statement_Logging_Refusal(conn.scalar(QStringLiteral("SELECT @@GLOBAL.binlog_format")).toString());
+    Recordset rs = conn.execute(QStringLiteral("SELECT @@GLOBAL.log_bin, @@GLOBAL.binlog_format"));
+    return Statement_Logging_Refusal(rs.value(0).toInt() != 0, Recordset::toText(rs.value(1)));
 }
 
 void Connection::swap(Connection &other) noexcept

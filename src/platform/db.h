@@ -406,11 +406,14 @@ private:
     bool m_done = false;
 };
 
-// Why the program refuses a server that writes its binary log statement by
-// statement (the logging format it is set to, or the server of conn): a
-// replica replays such a log in sessions that hold none of the server locks
-// the program's statements ask about. Empty when the server is fit.
-QString Statement_Logging_Refusal(const QString &binlogFormat);
+// Why the program refuses a server that keeps a binary log in any format but
+// rows (whether it logs and its format, or the server of conn): a replica
+// replays statements in sessions that hold none of the server locks the
+// program's statements ask about, and a mixed log carries the reports'
+// temporary tables to it. The sessions do not choose their own format: that
+// would need a privilege that also lets a session switch its log off. Empty
+// when the server is fit, or keeps no binary log.
+QString Statement_Logging_Refusal(bool logging, const QString &binlogFormat);
 QString Statement_Logging_Refusal(Connection &conn);
 
 // What the clerk is told when the server of params cannot be reached, the

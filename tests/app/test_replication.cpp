@@ -14,7 +14,9 @@
 // primary rejoins as the promoted server's replica, the workstations save
 // again, and every table is the same on both. Loopback ports only
 // (VELMORA_PRIMARY_PORT and VELMORA_REPLICA_PORT, or VELMORA_DB_PORT + 100
-// and + 101); both servers are stopped at the end.
+// and + 101); both servers are stopped at the end. The workstations connect
+// with the README's own account, and it is shown unable to hide its changes
+// from the binary log.
 
 #include "company/companies.h"
 #include "company/years.h"
@@ -42,6 +44,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QRandomGenerator>
@@ -102,10 +105,10 @@ QStringList &Steps_Run()
 }
 
 // The pair's script; answers its exit code, its output in `output`.
-// The binary log's format: VELMORA_BINLOG_FORMAT (MIXED or ROW), MIXED by default.
+// The binary log's format: VELMORA_BINLOG_FORMAT, ROW (the README's) by default.
 int Replica_Script(const QStringList &arguments, QString *output = nullptr)
 {
-    const QString format = qEnvironmentVariable("VELMORA_BINLOG_FORMAT", QStringLiteral("MIXED"));
+    const QString format = qEnvironmentVariable("VELMORA_BINLOG_FORMAT", QStringLiteral("ROW"));
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELMORA_PRIMARY_PORT"), QString::number(Primary_Port()));
@@ -127,6 +130,19 @@ int Replica_Script(const QStringList &arguments, QString *output = nullptr)
 int Replica_Script(const QString &action, QString *output = nullptr)
 {
     return Replica_Script(QStringList{action}, output);
+}
+
+// A statement run as the first server's root, as the README's "as root" runs
+// it; the workstations' account may not change the server's settings.
+void Root_Sql(const QString &sql)
+{
+    const QString socket = QFileInfo(QStringLiteral(VELMORA_REPLICA_SCRIPT)).absolutePath()
+        + QStringLiteral("/../var/replica-%1/one/mysqld.sock").arg(Primary_Port());
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"), QStringLiteral("-e"), sql});
+    p.waitForFinished(60000);
+    ASSERT_EQ(p.exitCode(), 0) << sql.toStdString() << ": " << p.readAll().toStdString();
 }
 
 // The names of the README's blocks marked for the pair's script.
@@ -437,26 +453,52 @@ TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
     db::Connection primary, replica;
     primary.open(Node(Primary_Port()));
 
-    // A server logging by statement is refused by the setup tool.
-    primary.exec(QStringLiteral("SET GLOBAL binlog_format = 'STATEMENT'"));
-    EXPECT_EQ(Run_Setup(Primary_Port(), &output), 1) << output.toStdString();
-    EXPECT_TRUE(output.contains(QLatin1String("binlog_format=STATEMENT"))) << output.toStdString();
-    EXPECT_FALSE(db::Statement_Logging_Refusal(primary).isEmpty());
-    primary.exec(QStringLiteral("SET GLOBAL binlog_format = 'MIXED'"));
+    // The README's account cannot keep its changes out of the binary log,
+    // nor purge the log, nor touch the server's files; it holds nothing on
+    // *.* but the right to connect.
+    for (const char *refused : {"SET SESSION sql_log_bin = 0", "SET SESSION binlog_format = 'STATEMENT'",
+                                "PURGE BINARY LOGS BEFORE NOW()", "SET GLOBAL binlog_format = 'STATEMENT'",
+                                "SELECT 'x' INTO DUMPFILE '/tmp/velmora-replication-dumpfile'"}) {
+        try {
+            primary.exec(QString::fromLatin1(refused));
+            ADD_FAILURE() << "the workstations' account may run: " << refused;
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.code() == 1227 || e.code() == 1045) << refused << ": " << e.code() << " " << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(primary.scalar(QStringLiteral("SELECT @@SESSION.sql_log_bin")).toInt(), 1);
+    {
+        db::Recordset grants = primary.execute(QStringLiteral("SHOW GRANTS"));
+        for (grants.moveFirst(); !grants.eof(); grants.moveNext()) {
+            const QString grant = db::Recordset::toText(grants.value(0));
+            if (grant.contains(QLatin1String(" ON *.* ")))
+                EXPECT_TRUE(grant.startsWith(QLatin1String("GRANT USAGE ON *.* TO"))) << grant.toStdString();
+        }
+    }
+
+    // A server logging statements, or mixing them with rows, is refused by
+    // the setup tool.
+    for (const char *format : {"STATEMENT", "MIXED"}) {
+        Root_Sql(QStringLiteral("SET GLOBAL binlog_format = '%1'").arg(QLatin1String(format)));
+        EXPECT_EQ(Run_Setup(Primary_Port(), &output), 1) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("binlog_format=%1").arg(QLatin1String(format)))) << output.toStdString();
+        EXPECT_FALSE(db::Statement_Logging_Refusal(primary).isEmpty());
+    }
+    Root_Sql(QStringLiteral("SET GLOBAL binlog_format = 'ROW'"));
     EXPECT_TRUE(db::Statement_Logging_Refusal(primary).isEmpty());
 
     // The databases, the settings file, the company and its year.
     ASSERT_EQ(Run_Setup(Primary_Port(), &output), 0) << output.toStdString();
     Program_Folder = Settings_Folder();
     // The program's start-up refuses such a server as well.
-    primary.exec(QStringLiteral("SET GLOBAL binlog_format = 'STATEMENT'"));
+    Root_Sql(QStringLiteral("SET GLOBAL binlog_format = 'MIXED'"));
     {
         test::Box_Answers boxes;
         EXPECT_FALSE(Start_Up());
-        EXPECT_TRUE(boxes.lastPrompt().contains(QLatin1String("binlog_format=STATEMENT"))) << boxes.lastPrompt().toStdString();
+        EXPECT_TRUE(boxes.lastPrompt().contains(QLatin1String("binlog_format=MIXED"))) << boxes.lastPrompt().toStdString();
         EXPECT_FALSE(Common_Conn.isOpen());
     }
-    primary.exec(QStringLiteral("SET GLOBAL binlog_format = 'MIXED'"));
+    Root_Sql(QStringLiteral("SET GLOBAL binlog_format = 'ROW'"));
     {
         test::Box_Answers boxes;
         ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();

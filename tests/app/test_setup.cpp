@@ -1,14 +1,16 @@
 // A firm's installation as scripts/run makes it: the books' server started
-// by scripts/db, the databases made by velmora-setup, a company's year
+// by scripts/db, its account's password handed to velmora-setup, which
+// makes the databases and keeps it in the settings file, a company's year
 // opened by the program's start-up. The setup tool refuses a server that
 // could not hold the books before it makes anything, and the books' server
 // keeps every save it acknowledged through a kill of the server (its watch
 // bringing it back) and through a full disk, and fits its redo log to a
-// small one. A firm's shared server moved to a new one, and one that
-// requires encrypted connections, by the README's own commands (the blocks
-// it marks "move:" and "tls:"). Loopback ports only (VELMORA_DB_PORT + 200
-// and + 201); the small disks are tmpfs mounts (as root only); the servers
-// are stopped, the disks unmounted and the test's folder removed at the end.
+// small one; no other account of the machine reaches its books. A firm's
+// shared server moved to a new one, and one that requires encrypted
+// connections, by the README's own commands (the blocks it marks "move:"
+// and "tls:"). Loopback ports only (VELMORA_DB_PORT + 200 and + 201); the
+// small disks are tmpfs mounts (as root only); the servers are stopped, the
+// disks unmounted and the test's folder removed at the end.
 
 #include "company/companies.h"
 #include "company/years.h"
@@ -85,12 +87,15 @@ struct Run_Result {
     QString output;
 };
 
-Run_Result Run_Program(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+Run_Result Run_Program(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+                       const QByteArray &input = QByteArray())
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
+    p.write(input);
+    p.closeWriteChannel();
     p.waitForFinished(300000);
     Run_Result r;
     r.output = QString::fromUtf8(p.readAll());
@@ -98,13 +103,50 @@ Run_Result Run_Program(const QString &program, const QStringList &args, const QP
     return r;
 }
 
-// scripts/db as scripts/run runs it, with the books in this test's folder.
-Run_Result Books_Server(const QString &action)
+QProcessEnvironment Books_Environment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELMORA_HOME"), Books_Home());
     env.insert(QStringLiteral("VELMORA_DB_PORT"), QString::number(Books_Port()));
-    return Run_Program(QStringLiteral("bash"), {QStringLiteral(VELMORA_DB_SCRIPT), action}, env);
+    return env;
+}
+
+// scripts/db as scripts/run runs it, with the books in this test's folder.
+Run_Result Books_Server(const QString &action)
+{
+    return Run_Program(QStringLiteral("bash"), {QStringLiteral(VELMORA_DB_SCRIPT), action}, Books_Environment());
+}
+
+// "scripts/db account" as scripts/run runs it: the password it hands on
+// descriptor 3 ("" when the account keeps its own).
+QString Books_Account_Password(bool newOne = false)
+{
+    QProcessEnvironment env = Books_Environment();
+    env.insert(QStringLiteral("VELMORA_DB_NEW_PASSWORD"), newOne ? QStringLiteral("1") : QStringLiteral("0"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("bash \"$0\" account 3>&1 1>&2"), QStringLiteral(VELMORA_DB_SCRIPT)});
+    p.waitForFinished(300000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The books' server's password, as its settings file keeps it.
+QString &Books_Password()
+{
+    static QString password;
+    return password;
+}
+
+// A statement as the books' server's root (the machine's own user, through
+// the server's socket): the program's account may not change its settings.
+Run_Result Books_Root_Sql(const QString &sql, const QString &asUser = QString())
+{
+    QStringList args = {QStringLiteral("--socket=") + Books_Home() + QStringLiteral("/server/mysqld.sock"), QStringLiteral("-uroot"),
+                        QStringLiteral("-N"), QStringLiteral("-e"), sql};
+    if (asUser.isEmpty())
+        return Run_Program(QStringLiteral("mariadb"), args);
+    return Run_Program(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), asUser, QStringLiteral("--"), QStringLiteral("mariadb")} + args);
 }
 
 qint64 Books_Server_Pid()
@@ -113,18 +155,25 @@ qint64 Books_Server_Pid()
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed().toLongLong() : 0;
 }
 
+// velmora-setup as scripts/run runs it on the books' server (the password
+// on its standard input), or with --password on the plain server.
 Run_Result Run_Setup(int port)
 {
-    return Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM),
-               {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
-                QStringLiteral("--user"), QStringLiteral("velmora"), QStringLiteral("--password"), QStringLiteral("velmora"),
-                QStringLiteral("--ini"), Settings_Folder() + QStringLiteral("/VELMORA.ini")});
+    QStringList args = {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
+                        QStringLiteral("--user"), QStringLiteral("velmora"), QStringLiteral("--ini"),
+                        Settings_Folder() + QStringLiteral("/VELMORA.ini")};
+    if (port == Books_Port())
+        return Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM), args, QProcessEnvironment::systemEnvironment(),
+                           Books_Password().toUtf8() + '\n');
+    return Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM), args + QStringList{QStringLiteral("--password"), QStringLiteral("velmora")});
 }
 
 db::ConnectionParams Node(int port, const QString &database = QString())
 {
     db::ConnectionParams p = test::Server_Params(database);
     p.port = QString::number(port);
+    if (port == Books_Port())
+        p.password = Books_Password();
     return p;
 }
 
@@ -216,6 +265,105 @@ void Close_Connections()
     Year_Conn.close();
     Common_Conn.close();
     Server_Conn.close();
+}
+
+// The books' server as an older version left it (the account velmora with
+// the published password and every right on *.*) is moved at its next
+// start; the password scripts/run then gets is random, kept in the 0600
+// settings file alone, and the account has no right on *.* but to connect,
+// yet makes the company's years the program makes while it runs. Another
+// user of the machine (nobody) reaches no book by any door.
+TEST_F(Installation, ThePrivateServerIsItsOwnersAloneAndItsAccountHoldsNothingOnTheServer)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runuser needs root";
+    Books_Server(QStringLiteral("stop"));
+    QDir(Books_Home()).removeRecursively();
+    QDir(Settings_Folder()).removeRecursively();
+    ASSERT_EQ(Books_Server(QStringLiteral("start")).exitCode, 0);
+    for (const char *host : {"127.0.0.1", "localhost"})
+        ASSERT_EQ(Books_Root_Sql(QStringLiteral("ALTER USER 'velmora'@'%1' IDENTIFIED BY 'velmora' ACCOUNT UNLOCK;"
+                                                "GRANT ALL PRIVILEGES ON *.* TO 'velmora'@'%1' WITH GRANT OPTION")
+                                     .arg(QLatin1String(host)))
+                      .exitCode,
+                  0);
+    const QString port = QString::number(Books_Port());
+    const auto Nobody_Logs_In = [&](const QString &password) {
+        return Run_Program(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("mariadb"),
+                                                       QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + port, QStringLiteral("-uvelmora"),
+                                                       QStringLiteral("-p") + password, QStringLiteral("-e"), QStringLiteral("SELECT 1")})
+                   .exitCode
+            == 0;
+    };
+    ASSERT_TRUE(Nobody_Logs_In(QStringLiteral("velmora"))) << "the older version's account as it was";
+
+    ASSERT_EQ(Books_Server(QStringLiteral("stop")).exitCode, 0);
+    const Run_Result restarted = Books_Server(QStringLiteral("start"));
+    ASSERT_EQ(restarted.exitCode, 0) << restarted.output.toStdString();
+    EXPECT_FALSE(Nobody_Logs_In(QStringLiteral("velmora")));
+    for (const char *host : {"127.0.0.1", "localhost"}) {
+        const QString grants = Books_Root_Sql(QStringLiteral("SHOW GRANTS FOR 'velmora'@'%1'").arg(QLatin1String(host))).output;
+        EXPECT_EQ(grants.trimmed().split(QLatin1Char('\n')),
+                  (QStringList{QStringLiteral("GRANT USAGE ON *.* TO `velmora`@`%1` IDENTIFIED BY PASSWORD '*0000000000000000000000000000000000000000'").arg(QLatin1String(host)),
+                               QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, CREATE TEMPORARY TABLES ON `%pravesta`.* TO `velmora`@`%1`").arg(QLatin1String(host))}))
+            << grants.toStdString();
+    }
+
+    // As scripts/run: the password handed on, the settings file written.
+    Books_Password() = Books_Account_Password();
+    ASSERT_GE(Books_Password().size(), 24);
+    EXPECT_EQ(Books_Account_Password(), "") << "a second run keeps the password";
+    const Run_Result setup = Run_Setup(Books_Port());
+    ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
+    const QString ini = Settings_Folder() + QStringLiteral("/VELMORA.ini");
+    EXPECT_EQ(QFileInfo(ini).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(file.readAll()).contains(Books_Password())) << "kept scrambled";
+
+    // No other user of the machine: not with the account's password he could
+    // guess, not without one, not as the server's root, not through the file.
+    EXPECT_FALSE(Nobody_Logs_In(QStringLiteral("velmora")));
+    EXPECT_FALSE(Nobody_Logs_In(QString()));
+    EXPECT_NE(Books_Root_Sql(QStringLiteral("SELECT 1"), QStringLiteral("nobody")).exitCode, 0);
+    EXPECT_NE(Run_Program(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("cat"), ini}).exitCode, 0);
+
+    {
+        db::Connection conn;
+        conn.open(Node(Books_Port()));
+        db::Recordset grants = conn.execute(QStringLiteral("SHOW GRANTS"));
+        for (grants.moveFirst(); !grants.eof(); grants.moveNext()) {
+            const QString grant = db::Recordset::toText(grants.value(0));
+            if (grant.contains(QLatin1String(" ON *.* ")))
+                EXPECT_TRUE(grant.startsWith(QLatin1String("GRANT USAGE ON *.* TO"))) << grant.toStdString();
+        }
+        for (const char *refused : {"SELECT 'x' INTO DUMPFILE '/tmp/velmora-setup-dumpfile'", "SET GLOBAL sql_mode = ''",
+                                    "CREATE DATABASE elsewhere", "SELECT COUNT(*) FROM mysql.user"}) {
+            try {
+                conn.exec(QString::fromLatin1(refused));
+                ADD_FAILURE() << "the program's account may run: " << refused;
+            } catch (const db::DbError &) {
+            }
+        }
+    }
+
+    // The program makes a company's year, a database of its own, as it runs.
+    Program_Folder = Settings_Folder();
+    {
+        test::Box_Answers boxes;
+        ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
+        Company_Values firm;
+        firm.name = QStringLiteral("Kota Timber Mart");
+        firm.openingDate = QDate(Start_Year, 4, 1);
+        firm.homeState = QStringLiteral("Rajasthan");
+        ASSERT_EQ(Insert_Company(firm), Company);
+        qint32 row = 0;
+        ASSERT_TRUE(Add_Company_Year(Company, Start_Year, false, &row)) << boxes.lastPrompt().toStdString();
+    }
+    Open_Company_Year();
+    EXPECT_TRUE(Year_Conn.isOpen());
+    Close_Connections();
+    Books_Server(QStringLiteral("stop"));
 }
 
 struct Receipt {
@@ -339,6 +487,8 @@ TEST_F(Installation, TheBooksServerKeepsEverySaveItAcknowledgedThroughAKill)
     QDir(Settings_Folder()).removeRecursively();
     Run_Result server = Books_Server(QStringLiteral("start"));
     ASSERT_EQ(server.exitCode, 0) << server.output.toStdString();
+    Books_Password() = Books_Account_Password();
+    ASSERT_FALSE(Books_Password().isEmpty());
     {
         // Its settings are InnoDB's durable defaults.
         db::Connection conn;
@@ -350,10 +500,10 @@ TEST_F(Installation, TheBooksServerKeepsEverySaveItAcknowledgedThroughAKill)
 
         // A strict sql_mode alone is refused too, before anything is made.
         const QString mode = conn.scalar(QStringLiteral("SELECT @@GLOBAL.sql_mode")).toString();
-        conn.exec(QStringLiteral("SET GLOBAL sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_DATE'"));
+        ASSERT_EQ(Books_Root_Sql(QStringLiteral("SET GLOBAL sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_DATE'")).exitCode, 0);
         const QStringList before = Databases(Books_Port());
         const Run_Result setup = Run_Setup(Books_Port());
-        conn.exec(QStringLiteral("SET GLOBAL sql_mode = '%1'").arg(mode));
+        ASSERT_EQ(Books_Root_Sql(QStringLiteral("SET GLOBAL sql_mode = '%1'").arg(mode)).exitCode, 0);
         EXPECT_EQ(setup.exitCode, 1) << setup.output.toStdString();
         EXPECT_TRUE(setup.output.contains(QLatin1String("STRICT_ALL_TABLES, NO_ZERO_DATE"))) << setup.output.toStdString();
         EXPECT_FALSE(setup.output.contains(QLatin1String("lower_case_table_names"))) << setup.output.toStdString();
@@ -812,14 +962,14 @@ TEST_F(Shared_Server, TheReadmesMoveToANewServerKeepsEveryTable)
     EXPECT_EQ(before.readAll(), settingsBefore);
     before.close();
     QString point = Readme_Block(QStringLiteral("move"), QStringLiteral("point-workstation"));
-    for (const char *placeholder : {"192.168.1.20", "--port 3306", "'<password>'", "~/.config/velmora/VELMORA.ini", "--force"})
+    for (const char *placeholder : {"192.168.1.20", "--port 3306", "~/.config/velmora/VELMORA.ini", "--force"})
         ASSERT_TRUE(point.contains(QLatin1String(placeholder))) << placeholder << " in " << point.toStdString();
     point.replace(QLatin1String("velmora-setup"), QStringLiteral(VELMORA_SETUP_PROGRAM));
     point.replace(QLatin1String("192.168.1.20"), QStringLiteral("127.0.0.1"));
     point.replace(QLatin1String("--port 3306"), QStringLiteral("--port %1").arg(Plain_Port()));
-    point.replace(QLatin1String("'<password>'"), QStringLiteral("velmora"));
     point.replace(QLatin1String("~/.config/velmora/VELMORA.ini"), Settings_File_Of_Workstation());
-    setup = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), point});
+    // The account's password, as the IT person types it at the tool's question.
+    setup = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("echo velmora | ") + point});
     ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
     EXPECT_TRUE(setup.output.contains(QLatin1String("rewrote"))) << setup.output.toStdString();
     EXPECT_FALSE(setup.output.contains(QLatin1String("created database"))) << setup.output.toStdString();
@@ -901,10 +1051,9 @@ TEST_F(Shared_Server, AServerThatRequiresEncryptionIsReachedOnlyWithItsAuthority
     workstation.replace(QLatin1String("velmora-setup"), QStringLiteral(VELMORA_SETUP_PROGRAM));
     workstation.replace(QLatin1String("192.168.1.10"), QStringLiteral("127.0.0.1"));
     workstation.replace(QLatin1String("--port 3306"), QStringLiteral("--port %1").arg(Plain_Port()));
-    workstation.replace(QLatin1String("'<password>'"), QStringLiteral("velmora"));
     workstation.replace(QLatin1String("/etc/velmora/ca.pem"), ssl + QStringLiteral("/ca.pem"));
     workstation.replace(QLatin1String("~/.config/velmora/VELMORA.ini"), Settings_File_Of_Workstation());
-    const Run_Result setup = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), workstation});
+    const Run_Result setup = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("echo velmora | ") + workstation});
     ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
     EXPECT_TRUE(setup.output.contains(QLatin1String("created database"))) << setup.output.toStdString();
 

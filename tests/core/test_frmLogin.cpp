@@ -112,6 +112,7 @@ TEST_F(Login, AScrambledPasswordLogsInOnceAndIsThenKeptAsAHash)
         login.CmdOk_Click();
         EXPECT_TRUE(login.Main_Window_Opened());
     }
+    EXPECT_NE(Stored(), scrambled);
     EXPECT_FALSE(Is_Scrambled_Password(Stored())) << Stored().toStdString();
     EXPECT_TRUE(Password_Matches(Stored(), "Kiln 7"));
     frmLogin again;

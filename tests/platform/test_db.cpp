@@ -724,25 +724,30 @@ TEST_F(Db, AServerThatStopsAnsweringIsReportedWithinTheTimeouts)
 
 namespace {
 
-// Every session logs its changes as rows, so that its scratch tables stay out
-// of a replica's way and no statement is replayed where no lock is held;
-// a server set to log by statement is refused with a message saying what
-// to set instead.
-TEST_F(Db, SessionsLogRowsAndAStatementLoggingServerIsRefused)
+// A session keeps the server's own logging (choosing its own would need a
+// privilege that also switches the log off); a server that keeps a binary
+// log in any format but rows is refused with a message saying what to set.
+TEST_F(Db, SessionsKeepTheServersLoggingAndOnlyARowLogIsAccepted)
 {
-    EXPECT_EQ(conn.scalar("SELECT @@SESSION.binlog_format").toString(), "ROW");
-    conn.close();
-    conn.open(test::Server_Params("dbtest" + test::Suffix()));
-    EXPECT_EQ(conn.scalar("SELECT @@SESSION.binlog_format").toString(), "ROW") << "a new session is set as well";
-    for (const char *fit : {"ROW", "MIXED", "mixed"})
-        EXPECT_TRUE(db::Statement_Logging_Refusal(QString(fit)).isEmpty()) << fit;
-    for (const char *unfit : {"STATEMENT", "statement"}) {
-        const QString refusal = db::Statement_Logging_Refusal(QString(unfit));
-        EXPECT_TRUE(refusal.contains("binlog_format=STATEMENT")) << refusal.toStdString();
-        EXPECT_TRUE(refusal.contains("binlog_format=MIXED")) << refusal.toStdString();
+    EXPECT_EQ(conn.scalar("SELECT @@SESSION.binlog_format").toString(), conn.scalar("SELECT @@GLOBAL.binlog_format").toString());
+    struct Case {
+        bool logging;
+        const char *format;
+        bool fit;
+    };
+    const Case cases[] = {{true, "ROW", true},       {true, "row", true},    {true, "MIXED", false}, {true, "mixed", false},
+                          {true, "STATEMENT", false}, {false, "MIXED", true}, {false, "STATEMENT", true}};
+    for (const Case &c : cases) {
+        const QString refusal = db::Statement_Logging_Refusal(c.logging, QString(c.format));
+        EXPECT_EQ(refusal.isEmpty(), c.fit) << c.logging << " " << c.format;
+        if (!c.fit) {
+            EXPECT_TRUE(refusal.contains("binlog_format=" + QString(c.format).toUpper())) << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains("binlog_format=ROW")) << refusal.toStdString();
+        }
     }
+    const bool logging = conn.scalar("SELECT @@GLOBAL.log_bin").toInt() != 0;
     const QString global = conn.scalar("SELECT @@GLOBAL.binlog_format").toString();
-    EXPECT_EQ(db::Statement_Logging_Refusal(conn), db::Statement_Logging_Refusal(global));
+    EXPECT_EQ(db::Statement_Logging_Refusal(conn), db::Statement_Logging_Refusal(logging, global));
 }
 
 // A server the books cannot live on is named by each setting it gets wrong,
