@@ -8,8 +8,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -625,7 +625,6 @@ static bool Sums_Whole_Report(const NodePtr &node)
         return true;
     return std::any_of(node->args.begin(), node->args.end(), [](const NodePtr &a) { return Sums_Whole_Report(a); });
 }
-
 
 // Whether a summary may read every row of the report: one with no group,
 // or any formula printed in the report's header or footer, where a group's
