@@ -460,24 +460,35 @@ ReportDef Headed_Totals_Document()
 // read once its whole build is done): a layout that does not wait stops
 // short of them, before their first row or before the group whose heading
 // sums rows not sent yet, and opens no read of theirs meanwhile, however far
-// it is asked to go; once they come it goes on to the pages the whole read gives.
+// it is asked to go; once they come it goes on to the pages the whole read
+// gives. A busy first account going on past the rows sent still shows its
+// first pages.
 TEST(Pagination, ALayoutThatDoesNotWaitStopsShortOfRowsStillBeingBuiltAndGoesOnOnceTheyCome)
 {
     test::Use_Test_Databases();
     const int count = 3000, sent = 1005; // the rows sent first end inside a group of 17
-    QVector<Document> documents;
-    for (const Document &doc : Documents())
+    struct Case {
+        Document doc;
+        int perKey; // rows an account
+    };
+    QVector<Case> cases;
+    for (const Document &doc : Documents()) {
         if (QStringList{"ledger", "summary ledger", "journal", "cash and bank book", "day book"}.contains(QLatin1String(doc.name)))
-            documents << doc;
-    documents.append({"accounts headed by their totals", Headed_Totals_Document, [](Report &) {}});
-    for (const Document &doc : std::as_const(documents)) {
+            cases.append({doc, 17});
+        if (QLatin1String(doc.name) == QLatin1String("ledger"))
+            cases.append({{"ledger of a busy account", doc.definition, doc.prepare}, 1500});
+    }
+    cases.append({{"accounts headed by their totals", Headed_Totals_Document, [](Report &) {}}, 17});
+    for (const auto &[doc, perKey] : std::as_const(cases)) {
         SCOPED_TRACE(doc.name);
+        const QString table = doc.definition().tables.first().name.toLower();
+        const Rows made = Made_Rows(Fields_Read(doc.definition()).value(table), count, perKey);
         Report whole(doc.definition());
         doc.prepare(whole);
         Bind_Made_Rows(whole, count, false);
+        whole.SetDataSource(1, made);
         const Layout expected = whole.run();
-        const QString table = doc.definition().tables.first().name.toLower();
-        const QString sql = Write_Made_Rows(Made_Rows(Fields_Read(doc.definition()).value(table), count));
+        const QString sql = Write_Made_Rows(made);
         const auto part = [&](const QString &where) { return QString(sql).replace("ORDER BY", "WHERE Position " + where + " ORDER BY"); };
 
         Report rep(doc.definition());

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -157,8 +158,7 @@ static Value Cell_Value(const Rows &r, int row, int col)
     return To_Value(r.rows[row][col]);
 }
 
-static bool Sums_Whole_Report(const NodePtr &node);
-static bool Sums_Any(const NodePtr &node);
+static bool Is_Summary(const Node &node);
 
 void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Index *index, bool parentBeforeSequel)
 {
@@ -232,42 +232,7 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
         if (!linkValue && m_keysFromRows && Reads_Row_Only(m_selection, [&](const QString &name) { return m_formulas.value(name); })) {
             m_stream = m_rows[0]->stream.get();
             m_release = !sumsWholeReport();
-            // The report's footer is laid out once every row is read: what
-            // a summary there reads needs no reading ahead. What the rows
-            // before it read: the formulas their sections print and test,
-            // those the running totals add, and the formulas these name.
-            QVector<NodePtr> read;
-            for (const SectionDef &s : m_def.sections) {
-                if (s.kind == SectionKind::ReportFooter)
-                    continue;
-                for (const ObjectDef &o : s.objects)
-                    if (o.kind == ObjectDef::Formula)
-                        read << m_formulas.value(o.source.toLower());
-                const auto rules = m_sectionRules.constFind(&s);
-                if (rules != m_sectionRules.constEnd())
-                    read << rules->first << rules->second;
-            }
-            for (const Running &r : m_running)
-                read << r.expr;
-            QSet<QString> named;
-            for (int i = 0; i < read.size(); ++i) {
-                QVector<const Node *> nodes{read[i].get()};
-                while (!nodes.isEmpty()) {
-                    const Node *node = nodes.takeLast();
-                    if (!node)
-                        continue;
-                    if (node->kind == Node::FormulaRef && !named.contains(node->a)) {
-                        named.insert(node->a);
-                        read << m_formulas.value(node->a);
-                    }
-                    for (const NodePtr &a : node->args)
-                        nodes << a.get();
-                }
-            }
-            const auto anywhere = [&](bool (*sums)(const NodePtr &)) { return std::any_of(read.begin(), read.end(), sums); };
-            m_readsAhead = anywhere(Sums_Whole_Report) ? Reads_Ahead::Report
-                : anywhere(Sums_Any)                   ? Reads_Ahead::Group
-                                                       : Reads_Ahead::Nothing;
+            m_readsAhead = readsAhead();
             m_lastKeys.resize(m_groups.size());
             m_keys.resize(m_groups.size());
             m_row = -1;
@@ -544,6 +509,58 @@ bool Runner::groupReadFrom(int p)
     return !m_stream->waiting();
 }
 
+// A summary reads past the row being laid out where its group may not
+// have ended yet: the report's footer comes once every row is read, and a
+// group's footer once its group and those inside it have ended, so that
+// what a summary there reads of its own group or one inside it is read
+// already. Anywhere else, a summary of a group reads to the group's end and
+// one of the whole report to the report's.
+Runner::Reads_Ahead Runner::readsAhead() const
+{
+    Reads_Ahead most = Reads_Ahead::Nothing;
+    // footerLevel: the group (from 1) whose footer reads the node; 0 none.
+    std::function<void(const Node *, int, QSet<QString> &)> walk = [&](const Node *node, int footerLevel, QSet<QString> &named) {
+        if (!node)
+            return;
+        if (Is_Summary(*node)) {
+            if (node->args.size() == 1) {
+                most = Reads_Ahead::Report;
+            } else {
+                const int level = int(m_groupKeys.indexOf(Group_Key(node->args[1]))) + 1;
+                if (footerLevel == 0 || level == 0 || level < footerLevel)
+                    most = std::max(most, Reads_Ahead::Group);
+            }
+        }
+        if (node->kind == Node::FormulaRef && !named.contains(node->a)) {
+            named.insert(node->a);
+            walk(m_formulas.value(node->a).get(), footerLevel, named);
+        }
+        for (const NodePtr &a : node->args)
+            walk(a.get(), footerLevel, named);
+    };
+    for (const SectionDef &s : m_def.sections) {
+        if (s.kind == SectionKind::ReportFooter)
+            continue;
+        const int footerLevel = s.kind == SectionKind::GroupFooter ? s.group : 0;
+        QVector<const Node *> roots;
+        for (const ObjectDef &o : s.objects)
+            if (o.kind == ObjectDef::Formula)
+                roots << m_formulas.value(o.source.toLower()).get();
+        const auto rules = m_sectionRules.constFind(&s);
+        if (rules != m_sectionRules.constEnd())
+            roots << rules->first.get() << rules->second.get();
+        for (const Node *root : roots) {
+            QSet<QString> named;
+            walk(root, footerLevel, named);
+        }
+    }
+    for (const Running &r : m_running) {
+        QSet<QString> named;
+        walk(r.expr.get(), 0, named);
+    }
+    return most;
+}
+
 bool Runner::readyToBegin()
 {
     if (!m_stream)
@@ -607,13 +624,6 @@ static bool Sums_Whole_Report(const NodePtr &node)
     if (Is_Summary(*node) && node->args.size() == 1)
         return true;
     return std::any_of(node->args.begin(), node->args.end(), [](const NodePtr &a) { return Sums_Whole_Report(a); });
-}
-
-static bool Sums_Any(const NodePtr &node)
-{
-    if (!node)
-        return false;
-    return Is_Summary(*node) || std::any_of(node->args.begin(), node->args.end(), [](const NodePtr &a) { return Sums_Any(a); });
 }
 
 // Whether a summary may read every row of the report: one with no group,

@@ -243,6 +243,7 @@ private:
     // How far a summary may read past the row being laid out: not at all,
     // to the end of its group, or to the end of the report.
     enum class Reads_Ahead { Nothing, Group, Report };
+    Reads_Ahead readsAhead() const;
     Reads_Ahead m_readsAhead = Reads_Ahead::Nothing;
     int m_groupStartAhead = 0; // a position known to begin an outermost group (0: none found yet)
     int m_groupLooked = 0;     // the positions before this were looked at for it

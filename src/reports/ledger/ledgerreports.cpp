@@ -146,8 +146,12 @@ QVector<FormulaDef> Ledger_Own()
             {QStringLiteral("AccountCredit"), QStringLiteral("Sum({Ledger.credit}, {@AccountKey})")},
             {QStringLiteral("MonthDebit"), QStringLiteral("Sum({Ledger.debit}, {@MonthKey})")},
             {QStringLiteral("MonthCredit"), QStringLiteral("Sum({Ledger.credit}, {@MonthKey})")},
-            // An account with no balance and no entry is left out.
-            {QStringLiteral("NoEntries"), QStringLiteral("Count({Ledger.ID}, {@AccountKey}) = 0")},
+            // An account with no balance and no entry is left out. Its one
+            // row then has no entry, and an account with entries has no
+            // such row: the row at hand tells, without reading the
+            // account's rows to their end (which a ledger shown while it is
+            // built may not have made yet).
+            {QStringLiteral("NoEntries"), QStringLiteral("IsNull({Ledger.ID})")},
             {QStringLiteral("Idle"), QStringLiteral("{@Opening} = 0 and {@NoEntries}")},
         };
 }
