@@ -561,12 +561,25 @@ Runner::Reads_Ahead Runner::readsAhead() const
     return most;
 }
 
+// In the report's header a group's summary spans the report: a header that
+// shows more than plain texts reads every row before the first page.
+static bool Reads_Every_Row(const QVector<const SectionDef *> &headers)
+{
+    for (const SectionDef *s : headers) {
+        if (!s->suppressIf.isEmpty() || !s->newPageBefore.isEmpty())
+            return true;
+        for (const ObjectDef &o : s->objects)
+            if (o.kind != ObjectDef::Text)
+                return true;
+    }
+    return false;
+}
+
 bool Runner::readyToBegin()
 {
     if (!m_stream)
         return true;
-    // The report's header reads every row (see begin()).
-    if (!sections(SectionKind::ReportHeader).isEmpty()) {
+    if (Reads_Every_Row(sections(SectionKind::ReportHeader))) {
         reach(std::numeric_limits<int>::max() - 1, false);
         return !m_stream->waiting();
     }
@@ -1140,17 +1153,8 @@ void Runner::releaseHeld(bool keepTogether)
 void Runner::begin()
 {
     const int levels = m_groups.size();
-    // In the report's header a group's summary spans the report: the rows
-    // are all read first.
-    // A header of plain texts needs no row.
-    bool headerReadsRows = false;
-    for (const SectionDef *s : sections(SectionKind::ReportHeader)) {
-        headerReadsRows |= !s->suppressIf.isEmpty() || !s->newPageBefore.isEmpty();
-        for (const ObjectDef &o : s->objects)
-            headerReadsRows |= o.kind != ObjectDef::Text;
-    }
     if (m_stream)
-        reach(headerReadsRows ? std::numeric_limits<int>::max() - 1 : 0);
+        reach(Reads_Every_Row(sections(SectionKind::ReportHeader)) ? std::numeric_limits<int>::max() - 1 : 0);
     const int n = ordered();
     if (!m_keysFromRows)
         m_change = changesAtRun();
