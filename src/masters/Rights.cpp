@@ -11,6 +11,7 @@
 #include "core/textwidth.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,8 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +81,36 @@ QFrame *Make_Frame(QWidget *parent, const char *name, QLineEdit **boxes, QLabel 
 
 } // namespace
 
+bool Rights_Number_Less(const QString &a, const QString &b)
+{
+    const QStringList x = a.split(QLatin1Char('.'));
+    const QStringList y = b.split(QLatin1Char('.'));
+    for (int i = 0; i < qMin(x.size(), y.size()); ++i) {
+        bool xNumber = false, yNumber = false;
+        const int xn = x[i].toInt(&xNumber);
+        const int yn = y[i].toInt(&yNumber);
+        if (xNumber && yNumber) {
+            if (xn != yn)
+                return xn < yn;
+        } else if (xNumber != yNumber) {
+            return yNumber;
+        } else if (const int c = x[i].compare(y[i], Qt::CaseInsensitive); c != 0) {
+            return c < 0;
+        }
+    }
+    return x.size() < y.size();
+}
+
+void Complete_User_Rights(db::Connection &conn, qint32 userId)
+{
+    const QString id = QString::number(userId);
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) SELECT ") + id
+              + QStringLiteral(", r.ProcNo, 1 FROM Rights r WHERE NOT EXISTS (SELECT 1 FROM ParaRights p WHERE p.UserId = ") + id
+              + QStringLiteral(" AND p.ProcNo = r.ProcNo)"));
+    tx.commit();
+}
+
 Rights::Rights(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Rights"));
@@ -107,7 +141,7 @@ Rights::Rights(QWidget *parent) : QDialog(parent)
     TDBPara->setObjectName(QStringLiteral("TDBPara"));
     TDBPara->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TDBPara->setSelectionMode(QAbstractItemView::SingleSelection);
-    Label10 = new QLabel(QStringLiteral("<Enter> Select/UnSelect         <Y>-Select  <N>-UnSelect"), Frame3);
+    Label10 = new QLabel(QStringLiteral("<Enter> Select/UnSelect         <Y>-Select  <N>-UnSelect         <F3>-Find"), Frame3);
     Label10->setObjectName(QStringLiteral("Label10"));
     gridLayout->addWidget(TDBPara);
     gridLayout->addWidget(Label10);
@@ -115,7 +149,7 @@ Rights::Rights(QWidget *parent) : QDialog(parent)
 
     layout->addWidget(Frame2);
     layout->addWidget(Frame1);
-    layout->addWidget(Frame3);
+    layout->addWidget(Frame3, 1); // the rights grid takes the height the window has
     CmdOk = new QPushButton(QStringLiteral("&O.K"), this);
     CmdOk->setObjectName(QStringLiteral("CmdOk"));
     CmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -421,11 +455,22 @@ void Rights::Load_Rights_Grid()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore { ~Restore() { QApplication::restoreOverrideCursor(); } } restore;
+    try {
+        Complete_User_Rights(Common_Conn, Target_User);
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbInformation, QStringLiteral("Velmora"));
+    }
     Fill_Grid(0);
     TDBPara->setColumnHidden(0, true);
     TDBPara->setColumnHidden(1, true);
     Frame1->hide();
     Frame3->show();
+    // The window was sized for the name boxes; the grid gets most of the
+    // screen's height, so that many rights show at once.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600);
+    resize(qMax(width(), qMin(room.width(), 520)), qMax(height(), room.height() * 4 / 5));
+    if (!geometry().intersects(room) || geometry().bottom() > room.bottom())
+        move(x(), qMax(room.top(), room.bottom() - frameGeometry().height()));
     TDBPara->setEnabled(true);
     TDBPara->setFocus();
     if (TDBPara->rowCount() > 0)
@@ -446,8 +491,18 @@ void Rights::Fill_Grid(int currentRow)
     TDBPara->setColumnCount(4);
     TDBPara->setHorizontalHeaderLabels({QStringLiteral("AutoTrNo"), QStringLiteral("UserId"), QStringLiteral("ProcNo"),
                                         QStringLiteral("Able\nTo\nUse")});
-    TDBPara->setRowCount(m_rightsRows.recordCount());
-    for (int r = 0; r < m_rightsRows.recordCount(); ++r) {
+    // Sorted here, not by the query: the server orders the numbers as text,
+    // which put "3.10" before "3.2".
+    m_order.clear();
+    for (int r = 0; r < m_rightsRows.recordCount(); ++r)
+        m_order << r;
+    std::stable_sort(m_order.begin(), m_order.end(), [this](int a, int b) {
+        return Rights_Number_Less(db::Recordset::toText(m_rightsRows.valueAt(a, 2)),
+                                  db::Recordset::toText(m_rightsRows.valueAt(b, 2)));
+    });
+    TDBPara->setRowCount(m_order.size());
+    for (int row = 0; row < m_order.size(); ++row) {
+        const int r = m_order[row];
         for (int c = 0; c < 4; ++c) {
             QString text = db::Recordset::toText(m_rightsRows.valueAt(r, c));
             if (c == 2)
@@ -455,7 +510,7 @@ void Rights::Fill_Grid(int currentRow)
             auto *item = new QTableWidgetItem(text);
             if (c == 2)
                 item->setData(Qt::UserRole, m_rightsRows.valueAt(r, c));
-            TDBPara->setItem(r, c, item);
+            TDBPara->setItem(row, c, item);
         }
     }
     TDBPara->resizeColumnsToContents();
@@ -469,7 +524,7 @@ void Rights::Save_Flag(int row, int value)
         db::Transaction tx(Common_Conn);
         Common_Conn.exec(QStringLiteral("Update ParaRights Set ProcFlg=") + QString::number(value)
                          + QStringLiteral(" Where ") + m_rightsRows.fieldInfo(0).name + '='
-                         + db::Sql_Literal(&Common_Conn, m_rightsRows.valueAt(row, 0)));
+                         + db::Sql_Literal(&Common_Conn, m_rightsRows.valueAt(m_order.value(row), 0)));
         tx.commit();
         Fill_Grid(row);
     } catch (const db::DbError &e) {
@@ -480,17 +535,34 @@ void Rights::Save_Flag(int row, int value)
 void Rights::TDBPara_Enter()
 {
     const int row = TDBPara->currentRow();
-    if (row < 0 || row >= m_rightsRows.recordCount())
+    if (row < 0 || row >= m_order.size())
         return;
-    const QVariant flag = m_rightsRows.valueAt(row, Flag_Column);
+    const QVariant flag = m_rightsRows.valueAt(m_order[row], Flag_Column);
     Save_Flag(row, flag.isValid() && !flag.isNull() && flag.toInt() == 1 ? 0 : 1);
 }
 
 void Rights::TDBPara_Set_Flag(int value)
 {
     const int row = TDBPara->currentRow();
-    if (row >= 0 && row < m_rightsRows.recordCount())
+    if (row >= 0 && row < m_order.size())
         Save_Flag(row, value);
+}
+
+void Rights::TDBPara_Find()
+{
+    const QString number = Input_Box(QStringLiteral("Enter Right No. To Find "), QStringLiteral("Find"), m_findText).trimmed();
+    if (number.isEmpty())
+        return;
+    m_findText = number;
+    for (int row = 0; row < m_order.size(); ++row)
+        if (db::Recordset::toText(m_rightsRows.valueAt(m_order[row], 2)).compare(number, Qt::CaseInsensitive) == 0) {
+            TDBPara->setCurrentCell(row, Flag_Column);
+            TDBPara->scrollToItem(TDBPara->item(row, Flag_Column), QAbstractItemView::PositionAtCenter);
+            TDBPara->setFocus();
+            return;
+        }
+    Msg_Box(QStringLiteral("Right No. ") + number + QStringLiteral(" Not Found...."), vbOKOnly);
+    TDBPara->setFocus();
 }
 
 void Rights::TDBPara_Escape()
@@ -559,6 +631,7 @@ bool Rights::eventFilter(QObject *watched, QEvent *event)
             case Qt::Key_Escape: TDBPara_Escape(); return true;
             case Qt::Key_Y: TDBPara_Set_Flag(1); return true;
             case Qt::Key_N: TDBPara_Set_Flag(0); return true;
+            case Qt::Key_F3: TDBPara_Find(); return true;
             default: break;
             }
         } else if (key == Qt::Key_F10) {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QVector>
 
 class QFrame;
 class QLabel;
@@ -19,6 +20,16 @@ class QTableWidget;
 // is then written. Two workstations adding the same name at once make one
 // user: the second finds the first's.
 qint32 Add_User(db::Connection &conn, const QString &name);
+
+// The order of rights numbers, part by part: "3.2" before "3.10", "5.2.4"
+// before "5.12", "1" before "1.1.1", and a window's lettered rights ("1.5.a")
+// before the numbered ones under the same number ("1.5.1").
+bool Rights_Number_Less(const QString &a, const QString &b);
+
+// Gives the user a row, allowed, for each number of the catalogue he has
+// none for: a number without a row is allowed to him already, and with the
+// row it can be withheld. Commits on its own.
+void Complete_User_Rights(db::Connection &conn, qint32 userId);
 
 class Rights : public QDialog {
     Q_OBJECT
@@ -50,6 +61,7 @@ public:
     void TDBPara_Enter();             // toggles the current row's flag
     void TDBPara_Set_Flag(int value); // the Y and N keys
     void TDBPara_Escape();
+    void TDBPara_Find();              // F3: the row of a rights number
     void CmdOk_Click();
     void CmdCancel_Click();
 
@@ -71,6 +83,8 @@ private:
 
     db::Recordset m_users;     // UserPass
     db::Recordset m_rightsRows; // ParaRights
+    QVector<int> m_order;       // the grid's rows: rows of m_rightsRows in number order
+    QString m_findText;
     db::Recordset m_catalogue; // Rights
     bool m_oldPassChecked = false; // the old password box, when asked, was answered right
     bool m_newPassConfirmed = false;

@@ -183,6 +183,8 @@ TEST(Launchers, EveryRegisteredWindowOpenedFromAnotherAsksTheRightsOfItsEntries)
     EXPECT_TRUE(rightsOf.value("FrmReport").contains("5.1"));
     EXPECT_TRUE(rightsOf.value("FrmComMas").contains("1.6"));
 
+    const auto keptUser = User_Id;
+    const bool keptAdmin = Is_Admin;
     User_Id = 77;
     Is_Admin = false;
     auto hold = [](const QStringList &allowed) {
@@ -218,6 +220,8 @@ TEST(Launchers, EveryRegisteredWindowOpenedFromAnotherAsksTheRightsOfItsEntries)
     }
     EXPECT_EQ(askNothing, QStringList({"CompanySet", "SelectedHelpXarray", "frmExit"}));
     Common_Conn.exec("DELETE FROM ParaRights WHERE UserId = 77");
+    User_Id = keptUser;
+    Is_Admin = keptAdmin;
     Open_User_Rights();
     for (const QString &window : rightsOf.keys())
         Register_Menu_Window(window, nullptr);

@@ -1,6 +1,8 @@
 #include "login_fixture.h"
 
 #include "masters/Rights.h"
+#include "schema/seed.h"
+#include "support/keyboard.h"
 #include "core/frmLogin.h"
 #include "core/passwords.h"
 #include "core/session.h"
@@ -13,6 +15,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -412,6 +415,57 @@ TEST_F(RightsWindow, SupervisorCreatesAUserWhoGetsTheCatalogueAndTogglesHisRight
     EXPECT_EQ(boxes.lastPrompt(), "Your Rights is Sucessfully changed......");
 }
 
+// The supervisor keys his way to a clerk's rights: the grid lists the whole
+// catalogue in number order ("3.2" before "3.10", "5.2.4" before "5.12"),
+// fills the window's height with rows, and F3 finds a right by its number,
+// so N withholds the one asked for and no other.
+TEST_F(RightsWindow, TheGridListsTheCatalogueInNumberOrderAndFindsARightByItsNumber)
+{
+    logintest::Add_User("Boss", "b", 1);
+    const qint32 clerk = logintest::Add_User("Clerk", "c", 0); // no rights rows yet: he may do everything
+    Rights_Mode = "Rights";
+    logintest::Log_In_As(1, "Admin", true);
+    Rights w;
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    auto flagOf = [&](const QString &no) {
+        return Common_Conn.scalar(QStringLiteral("SELECT ProcFlg FROM ParaRights WHERE UserId = %1 AND ProcNo = '%2'").arg(clerk).arg(no));
+    };
+    auto currentNumber = [&] { return w.TDBPara->item(w.TDBPara->currentRow(), 2)->data(Qt::UserRole).toString(); };
+
+    test::Keyboard kb;
+    kb.type("Boss").enter().type("b").enter().type("Clerk").enter();
+    kb.until([&] { return w.TDBPara->isVisible() && test::Focus() == w.TDBPara; }, "the rights grid has the focus");
+    kb.check([&] {
+        QStringList shown;
+        for (int r = 0; r < w.TDBPara->rowCount(); ++r)
+            shown << w.TDBPara->item(r, 2)->data(Qt::UserRole).toString();
+        EXPECT_EQ(shown, schema::Rights_Numbers());
+        EXPECT_LT(shown.indexOf("3.2"), shown.indexOf("3.10"));
+        EXPECT_LT(shown.indexOf("5.2.4"), shown.indexOf("5.12"));
+        int whole = 0;
+        for (int r = 0; r < w.TDBPara->rowCount(); ++r)
+            whole += w.TDBPara->viewport()->rect().contains(w.TDBPara->visualItemRect(w.TDBPara->item(r, 3))) ? 1 : 0;
+        EXPECT_GE(whole, 12) << "rows in sight in a grid of " << w.TDBPara->viewport()->width() << "x"
+                             << w.TDBPara->viewport()->height();
+        EXPECT_EQ(flagOf("3.10").toInt(), 1) << "a number he had no row for was allowed, and stays so";
+    });
+    kb.key(Qt::Key_F3).until([] { return test::Open_Box_Text().startsWith("Enter Right No."); }, "the find box").type("3.10").enter();
+    kb.until([&] { return test::Focus() == w.TDBPara; }, "back in the grid");
+    kb.check([&] { EXPECT_EQ(currentNumber(), "3.10"); });
+    kb.key(Qt::Key_N);
+    kb.key(Qt::Key_F3).until([] { return test::Open_Box_Text().startsWith("Enter Right No."); }, "the find box").type("9.9").enter();
+    kb.answer("Right No. 9.9 Not Found....");
+    kb.check([&] { EXPECT_EQ(currentNumber(), "3.10") << "a number not found leaves the row"; });
+    ASSERT_TRUE(kb.run(30));
+    EXPECT_EQ(flagOf("3.10").toInt(), 0);
+    EXPECT_EQ(Common_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ParaRights WHERE UserId = %1 AND ProcFlg = 0").arg(clerk)).toInt(), 1);
+    EXPECT_EQ(Common_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ParaRights WHERE UserId = %1").arg(clerk)).toInt(),
+              schema::Rights_Numbers().size());
+    w.close();
+}
+
 TEST_F(RightsWindow, TwoWorkstationsAddingOneNameAtOnceMakeOneUser)
 {
     // Each workstation on its own connection, both let go at the same moment.
@@ -493,8 +547,14 @@ TEST_F(RightsWindow, AnExistingUserIsPickedWithoutAQuestion)
     w.Text2_Enter(2);
     EXPECT_TRUE(boxes.calls().isEmpty());
     EXPECT_EQ(w.Target_User, clerk);
-    ASSERT_EQ(w.TDBPara->rowCount(), 2);
-    EXPECT_EQ(w.TDBPara->item(0, 2)->data(Qt::UserRole).toString(), "1.4");
+    // His two rows among the whole catalogue, the numbers he had none for allowed.
+    ASSERT_EQ(w.TDBPara->rowCount(), schema::Rights_Numbers().size());
+    QMap<QString, QString> flags;
+    for (int r = 0; r < w.TDBPara->rowCount(); ++r)
+        flags.insert(w.TDBPara->item(r, 2)->data(Qt::UserRole).toString(), w.TDBPara->item(r, 3)->text());
+    EXPECT_EQ(flags.value("1.4"), "0");
+    EXPECT_EQ(flags.value("3.1"), "1");
+    EXPECT_EQ(flags.value("2.1"), "1");
 }
 
 TEST_F(RightsWindow, AdministratorPicksTheUserWithoutTheOldPasswordAndACancelChangesNothing)
@@ -585,8 +645,9 @@ TEST_F(RightsWindow, SupervisorPicksTheUserWhoseRightsChange)
     EXPECT_TRUE(boxes.calls().isEmpty());
     EXPECT_EQ(w.Target_User, clerk);
     EXPECT_TRUE(w.Frame3->isVisibleTo(&w));
-    ASSERT_EQ(w.TDBPara->rowCount(), 2);
-    EXPECT_EQ(w.TDBPara->item(1, 2)->data(Qt::UserRole).toString(), "3.1");
+    ASSERT_EQ(w.TDBPara->rowCount(), schema::Rights_Numbers().size());
+    const int row = schema::Rights_Numbers().indexOf("3.1");
+    EXPECT_EQ(w.TDBPara->item(row, 2)->data(Qt::UserRole).toString(), "3.1");
 }
 
 TEST_F(RightsWindow, IsPaintedInTheColourSchemeAtLoad)
