@@ -129,11 +129,11 @@ QString Items_Among(const QString &column, const QString &items)
     return items.isEmpty() ? QString() : QStringLiteral(" And ") + column + QStringLiteral(" In (") + items + QLatin1Char(')');
 }
 
-// A figure summed in doubles as the exact decimal it stands for (its 15
-// significant digits), rounded half away from zero as the documents show
-// it: quantities to three decimals, values to the paisa. The valuation works
-// on these, so each step takes the figure the page prints for the step
-// before it.
+// A figure kept in doubles as the decimal it stands for (a double's noise
+// beyond twelve decimals dropped), rounded half away from zero as the
+// documents show it: quantities to three decimals, values to the paisa. The
+// valuation works on these, so each step takes the figure the page prints
+// for the step before it.
 QString Decimal_Of(const QString &expr, int decimals)
 {
     return QStringLiteral("round(cast(ifnull(") + expr + QStringLiteral(",0) as decimal(36,12)),") + QString::number(decimals)
@@ -342,9 +342,9 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // the period's cost; sales and credit notes move at that cost, read
         // from the item's opening row.
         const QString value = k.atCost ? quantity + QStringLiteral("*ifnull(o.CostRate,0)") : QStringLiteral("g.Amount");
-        const QString cost = k.atCost ? QStringLiteral(" LEFT JOIN ItemDetail o ON o.ITEMAUTO=g.ItemAuto AND o.TRANSTYPE='OP' AND o.WsKey=")
-                + Lit(owner)
-                                    : QString();
+        const QString cost = k.atCost
+            ? QStringLiteral(" LEFT JOIN ItemDetail o ON o.ITEMAUTO=g.ItemAuto AND o.TRANSTYPE='OP' AND o.WsKey=") + Lit(owner)
+            : QString();
         // The grouped rows find their items and bills through hashes of
         // the keys rather than a lookup row by row (Year_Lines_Read_Settings);
         // the groups come in no particular order (no two rows of a kind
