@@ -211,24 +211,31 @@ class Stock_At_Cost : public Trading_Fixture {
 protected:
     struct Moved {
         double qty, cft, amount; // a line's pieces, its volume (0: none) and its amount
+        bool metresBill = false; // a sale keyed in cubic metres; other sales keep cubic feet
     };
     struct Case {
         const char *code;
-        bool counted; // a unit of pieces, else cubic feet
+        bool counted; // a unit of pieces, else of volume
         double opQty, opValue;
         QVector<Moved> purchases, sales, credits, debits; // the notes keep no volume
+        bool metres = false; // kept in cubic metres, else in cubic feet
     };
 
-    // A line's quantity in its item's unit, as the item's unit reads it.
-    static double In_Unit(const Case &c, const Moved &m) { return c.counted || m.cft == 0 ? m.qty : m.cft; }
-    static double Sum(const Case &c, const QVector<Moved> &lines, bool amounts)
+    // A line's quantity in its item's unit: a sale's cubic feet of an item
+    // kept in cubic metres come in metres (a purchase is keyed in metres).
+    static double In_Unit(const Case &c, const Moved &m, bool sale)
     {
-        // Each line's amount to the paisa as its bill shows it, the sum of
-        // the quantities to the thousandth as the summary prints it.
+        if (c.counted || m.cft == 0)
+            return m.qty;
+        return c.metres && sale && !m.metresBill ? m.cft * 0.3048 * 0.3048 * 0.3048 : m.cft;
+    }
+    static double Sum(const Case &c, const QVector<Moved> &lines, bool amounts, bool sales = false)
+    {
+        // Each line's amount to the paisa as its bill shows it.
         double total = 0;
         for (const Moved &m : lines)
-            total += amounts ? Round_Half_Away(m.amount, 2) : In_Unit(c, m);
-        return Round_Half_Away(total, amounts ? 2 : 3);
+            total += amounts ? Round_Half_Away(m.amount, 2) : In_Unit(c, m, sales);
+        return amounts ? Round_Half_Away(total, 2) : total;
     }
     static double Cost(const Case &c)
     {
@@ -238,13 +245,14 @@ protected:
     }
     static double Closing_Qty(const Case &c)
     {
-        return c.opQty + Sum(c, c.purchases, false) + Sum(c, c.credits, false) - Sum(c, c.sales, false) - Sum(c, c.debits, false);
+        return c.opQty + Sum(c, c.purchases, false) + Sum(c, c.credits, false) - Sum(c, c.sales, false, true) - Sum(c, c.debits, false);
     }
 };
 
 TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
 {
     Insert("UnitMast", {{"Autotrno", 2}, {"Code", "PCS"}, {"Name", "Pieces"}});
+    Insert("UnitMast", {{"Autotrno", 3}, {"Code", "CMT"}, {"Name", "Cubic Metre"}});
     const QVector<Case> cases = {
         // Doors counted by the piece though their lines carry a volume.
         {"DOOR", true, 10, 5000, {{6, 9.5, 3300}}, {{12, 20, 9000}}, {{1, 0, 700}}, {{2, 0, 1100}}},
@@ -261,11 +269,15 @@ TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
         {"HALFBUY", false, 0, 0, {{2, 3.5, 1234.565}}, {{1, 1, 500}}, {}, {}},
         // Sold without ever being bought or opened: no cost to value it at.
         {"NOCOST", true, 0, 0, {}, {{5, 0, 50}}, {}, {}},
+        // Logs kept in cubic metres, opened and bought in metres, sold once
+        // by the cubic foot (70.629 CFT, 2 CMT) and once on a bill in metres.
+        {"CMTLOG", false, 10, 300000, {{4, 5, 160000}}, {{30, 70.629, 100000}, {2, 1.5, 60000, true}}, {}, {}, true},
     };
     const qint32 party = Ledger("P1", "Ganesh Saw Mill");
     int bill = 0;
     const auto document = [&](const char *headers, qint32 item, const Moved &m, bool volume) {
-        const qint32 id = Document(headers, QString("B-%1").arg(++bill), QDate(2019, 4, 1).addDays(bill), party, {});
+        const qint32 id = Document(headers, QString("B-%1").arg(++bill), QDate(2019, 4, 1).addDays(bill), party, {},
+                                   m.metresBill ? QVariantMap{{"BillMode", 3}} : QVariantMap{});
         QVariantMap line = {{"MainAuto", id}, {"ItemAuto", item}, {"Qty", m.qty}, {"Amount", m.amount}};
         if (volume)
             line["CFT"] = m.cft;
@@ -273,7 +285,7 @@ TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
     };
     QMap<QString, qint32> ids;
     for (const Case &c : cases) {
-        const qint32 item = Item(c.code, QString(c.code).toLower(), c.opQty, 1, c.opValue, 1, {{"UnitAuto", c.counted ? 2 : 1}});
+        const qint32 item = Item(c.code, QString(c.code).toLower(), c.opQty, 1, c.opValue, 1, {{"UnitAuto", c.counted ? 2 : c.metres ? 3 : 1}});
         ids[c.code] = item;
         for (const Moved &m : c.purchases)
             document("Pur_Mast", item, m, true);

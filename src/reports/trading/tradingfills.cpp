@@ -55,12 +55,16 @@ struct Line_Kind {
     bool receipt;        // purchases and credit notes come in
     bool hasVolume;      // the line table keeps a CFT beside the Qty
     bool atCost;         // moves stock at the period's cost, not at its amounts
+    bool cubicFeet;      // its CFT is in cubic feet, but on the bills keyed in cubic metres
 };
+// The invoice windows keyed in cubic metres save their bills with BillMode
+// 3 and the metres in the CFT column; the others save cubic feet there. The
+// purchase windows key cubic metres.
 constexpr Line_Kind Kinds[] = {
-    {"Pur_Sub", "Pur_Mast", "PB", true, true, false},
-    {"Inv_Sub", "Inv_Mast", "SB", false, true, true},
-    {"Cr_Sub", "Cr_Mast", "CN", true, false, true},
-    {"Db_Sub", "Db_Mast", "DN", false, false, false},
+    {"Pur_Sub", "Pur_Mast", "PB", true, true, false, false},
+    {"Inv_Sub", "Inv_Mast", "SB", false, true, true, true},
+    {"Cr_Sub", "Cr_Mast", "CN", true, false, true, false},
+    {"Db_Sub", "Db_Mast", "DN", false, false, false, false},
 };
 
 // A table of the connection's own database (`database` empty) or of another
@@ -95,23 +99,51 @@ QString Year_Lines_Read_Settings(db::Connection &conn, const QString &database)
 
 namespace {
 
-// The items whose unit counts things, as a list of ids ("" for none), read
-// once per fill: testing the unit's texts line by line would cost a fill of
-// the year's lines more than its grouping does.
-QString Counted_Item_Ids(db::Connection &conn, const QString &database = QString())
+// The items whose unit passes a test of a unit row joined as "u", as a list
+// of ids ("" for none), read once per fill: testing the unit's texts line by
+// line would cost a fill of the year's lines more than its grouping does.
+QString Item_Ids_Whose_Unit(db::Connection &conn, const QString &database, const QString &unitTest)
 {
     QStringList ids;
     const db::Recordset rs = conn.execute(QStringLiteral("Select ItemMaster.Autotrno From ") + Table_In(database, "ItemMaster")
                                           + QStringLiteral(" ItemMaster Left Join ") + Table_In(database, "UnitMast")
-                                          + QStringLiteral(" u On u.Autotrno=ItemMaster.UnitAuto Where ") + Count_Unit_Sql(QStringLiteral("u")));
+                                          + QStringLiteral(" u On u.Autotrno=ItemMaster.UnitAuto Where ") + unitTest);
     for (int r = 0; r < rs.recordCount(); ++r)
         ids << QString::number(rs.valueAt(r, 0).toLongLong());
     return ids.join(QLatin1Char(','));
 }
 
+QString Counted_Item_Ids(db::Connection &conn, const QString &database = QString())
+{
+    return Item_Ids_Whose_Unit(conn, database, Count_Unit_Sql(QStringLiteral("u")));
+}
+
+// The items kept in cubic metres.
+QString Metric_Item_Ids(db::Connection &conn, const QString &database = QString())
+{
+    QStringList tests;
+    for (const char *column : {"Name", "Code"})
+        tests << QStringLiteral("upper(replace(trim(ifnull(u.") + QLatin1String(column)
+                + QStringLiteral(",'')),'.','')) in ('CMT','CBM','CUM','M3','CUBIC METRE','CUBIC METER','CUBIC METRES','CUBIC METERS')");
+    return Item_Ids_Whose_Unit(conn, database, QLatin1Char('(') + tests.join(QStringLiteral(" or ")) + QLatin1Char(')'));
+}
+
+// A line's volume in its item's unit: cubic feet become cubic metres for an
+// item kept in cubic metres (metricIds), by the bill's BillMode (an
+// expression; empty where no conversion is wanted).
+QString Volume_Of(const Line_Kind &k, const QString &lines, const QString &metricIds, const QString &billMode)
+{
+    const QString cft = lines + QStringLiteral(".CFT");
+    if (!k.cubicFeet || metricIds.isEmpty() || billMode.isEmpty())
+        return cft;
+    return QStringLiteral("if(") + lines + QStringLiteral(".ItemAuto in (") + metricIds + QStringLiteral(") and ifnull(") + billMode
+        + QStringLiteral(",0)<>3,") + cft + QStringLiteral("*0.028316846592,") + cft + QLatin1Char(')');
+}
+
 // A kind's line quantity in its item's unit (Count_Unit_Sql), the
-// counting items given by their ids.
-QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString &lines)
+// counting items given by their ids; the volume as Volume_Of gives it.
+QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString &lines, const QString &metricIds = QString(),
+                    const QString &billMode = QString())
 {
     const QString qty = QStringLiteral("ifnull(") + lines + QStringLiteral(".Qty,0)");
     if (!k.hasVolume)
@@ -119,7 +151,7 @@ QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString
     const QString counted = countedIds.isEmpty() ? QString()
                                                  : lines + QStringLiteral(".ItemAuto in (") + countedIds + QStringLiteral(") or ");
     return QStringLiteral("if(") + counted + QStringLiteral("ifnull(") + lines + QStringLiteral(".CFT,0)=0,") + qty + QLatin1Char(',')
-        + lines + QStringLiteral(".CFT)");
+        + Volume_Of(k, lines, metricIds, billMode) + QLatin1Char(')');
 }
 
 // The condition that keeps a fill to some items (ids, comma-separated) on
@@ -129,11 +161,10 @@ QString Items_Among(const QString &column, const QString &items)
     return items.isEmpty() ? QString() : QStringLiteral(" And ") + column + QStringLiteral(" In (") + items + QLatin1Char(')');
 }
 
-// A figure summed in doubles as the exact decimal it stands for (its 15
-// significant digits), rounded half away from zero as the documents show
-// it: quantities to three decimals, values to the paisa. The valuation works
-// on these, so each step takes the figure the page prints for the step
-// before it.
+// A figure kept in doubles as the decimal it stands for (a double's noise
+// beyond twelve decimals dropped), rounded half away from zero: values to
+// the paisa, as the documents show them. The valuation works on these, so
+// each step takes the value the page prints for the step before it.
 QString Decimal_Of(const QString &expr, int decimals)
 {
     return QStringLiteral("round(cast(ifnull(") + expr + QStringLiteral(",0) as decimal(36,12)),") + QString::number(decimals)
@@ -162,7 +193,7 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
     // Each kind's lines up to the period's end in one pass, summed per item
     // before From and within the period; the items are met only after the
     // sums, through a hash of the grouped rows.
-    const QString countedIds = Counted_Item_Ids(conn, database);
+    const QString countedIds = Counted_Item_Ids(conn, database), metricIds = Metric_Item_Ids(conn, database);
     const QString before = QStringLiteral("h.BillDate<'") + Sql_Date(from) + QLatin1Char('\'');
     const QString amount = Line_Amount(QStringLiteral("l"));
     const QString last = Sql_Date(std::max(to, from.addDays(-1)));
@@ -170,7 +201,7 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
     QString joins;
     for (int n = 0; n < 4; ++n) {
         const Line_Kind &k = Kinds[n];
-        const QString a = QLatin1String(aliases[n]), qty = Quantity_Of(k, countedIds, QStringLiteral("l"));
+        const QString a = QLatin1String(aliases[n]), qty = Quantity_Of(k, countedIds, QStringLiteral("l"), metricIds, QStringLiteral("h.BillMode"));
         joins += QStringLiteral(" Left Join (Select l.ItemAuto,Sum(if(") + before + QLatin1Char(',') + qty + QStringLiteral(",0)) as bQty,Sum(if(")
             + before + QLatin1Char(',') + amount + QStringLiteral(",0)) as bAmount,Sum(if(") + before + QStringLiteral(",0,") + qty
             + QStringLiteral(")) as Qty,Sum(if(") + before + QStringLiteral(",0,") + amount + QStringLiteral(")) as Amount From ")
@@ -179,18 +210,20 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
             + Items_Among(QStringLiteral("l.ItemAuto"), items) + QStringLiteral(" Group By l.ItemAuto) ") + a + QStringLiteral(" On ") + a
             + QStringLiteral(".ItemAuto=itemmaster.Autotrno");
     }
-    const auto q3 = [](const QString &e) { return Decimal_Of(e, 3); };
+    // Quantities keep the cubic metres' fourth decimal and more: a stock
+    // ledger's bills then add up to the summary's quantity exactly.
+    const auto quantity = [](const QString &e) { return Decimal_Of(e, 9); };
     const auto v2 = [](const QString &e) { return Decimal_Of(e, 2); };
     const QString sums = QStringLiteral("Select itemmaster.Autotrno,itemmaster.ItemCode,itemmaster.ItemDesc,ifnull(itemmaster.HSNNo,'') as HSNNo,"
                                         "itemmaster.OpRate,")
-        + q3(QStringLiteral("itemmaster.OpQty")) + QStringLiteral(" as mQty,") + v2(QStringLiteral("itemmaster.OpValue")) + QStringLiteral(" as mValue,")
-        + q3(QStringLiteral("pb.bQty")) + QStringLiteral(" as bPurQty,") + v2(QStringLiteral("pb.bAmount")) + QStringLiteral(" as bPurValue,")
-        + q3(QStringLiteral("sb.bQty")) + QStringLiteral(" as bSaleQty,") + q3(QStringLiteral("cn.bQty")) + QStringLiteral(" as bCrQty,")
-        + q3(QStringLiteral("dn.bQty")) + QStringLiteral(" as bDbQty,") + v2(QStringLiteral("dn.bAmount")) + QStringLiteral(" as bDbValue,")
-        + q3(QStringLiteral("pb.Qty")) + QStringLiteral(" as PurQty,") + v2(QStringLiteral("pb.Amount")) + QStringLiteral(" as PurValue,")
-        + q3(QStringLiteral("sb.Qty")) + QStringLiteral(" as SaleQty,") + v2(QStringLiteral("sb.Amount")) + QStringLiteral(" as SaleValue,")
-        + q3(QStringLiteral("cn.Qty")) + QStringLiteral(" as CrQty,") + v2(QStringLiteral("cn.Amount")) + QStringLiteral(" as CrValue,")
-        + q3(QStringLiteral("dn.Qty")) + QStringLiteral(" as DbQty,") + v2(QStringLiteral("dn.Amount")) + QStringLiteral(" as DbValue From ")
+        + quantity(QStringLiteral("itemmaster.OpQty")) + QStringLiteral(" as mQty,") + v2(QStringLiteral("itemmaster.OpValue")) + QStringLiteral(" as mValue,")
+        + quantity(QStringLiteral("pb.bQty")) + QStringLiteral(" as bPurQty,") + v2(QStringLiteral("pb.bAmount")) + QStringLiteral(" as bPurValue,")
+        + quantity(QStringLiteral("sb.bQty")) + QStringLiteral(" as bSaleQty,") + quantity(QStringLiteral("cn.bQty")) + QStringLiteral(" as bCrQty,")
+        + quantity(QStringLiteral("dn.bQty")) + QStringLiteral(" as bDbQty,") + v2(QStringLiteral("dn.bAmount")) + QStringLiteral(" as bDbValue,")
+        + quantity(QStringLiteral("pb.Qty")) + QStringLiteral(" as PurQty,") + v2(QStringLiteral("pb.Amount")) + QStringLiteral(" as PurValue,")
+        + quantity(QStringLiteral("sb.Qty")) + QStringLiteral(" as SaleQty,") + v2(QStringLiteral("sb.Amount")) + QStringLiteral(" as SaleValue,")
+        + quantity(QStringLiteral("cn.Qty")) + QStringLiteral(" as CrQty,") + v2(QStringLiteral("cn.Amount")) + QStringLiteral(" as CrValue,")
+        + quantity(QStringLiteral("dn.Qty")) + QStringLiteral(" as DbQty,") + v2(QStringLiteral("dn.Amount")) + QStringLiteral(" as DbValue From ")
         + Table_In(database, "ItemMaster") + QStringLiteral(" itemmaster") + joins + QStringLiteral(" Where ") + itemCondition
         + Items_Among(QStringLiteral("itemmaster.Autotrno"), items);
     // The opening at From is the stock of the lines before it valued the
@@ -316,7 +349,7 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
     // A fill of some items reads their lines by their item and keys only
     // the bills that carry them: the bills of a number among those still
     // share one key, so the lines group as they do in the whole fill.
-    const QString countedIds = Counted_Item_Ids(conn);
+    const QString countedIds = Counted_Item_Ids(conn), metricIds = Metric_Item_Ids(conn);
     const QString settings = items.isEmpty() ? Year_Lines_Read_Settings(conn) : QString();
     const QString quantity = countedIds.isEmpty()
         ? QStringLiteral("g.Volume")
@@ -328,12 +361,13 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         const QString carrying = items.isEmpty() ? QString()
                                                  : QStringLiteral(" And h.Autotrno In (Select c.MainAuto From ") + lines
                 + QStringLiteral(" c Where c.ItemAuto In (") + items + QStringLiteral("))");
-        const QString keys = QStringLiteral("(Select h.Autotrno,Min(h.Autotrno) Over (Partition By h.BillNo) as Bill From ") + headers
+        const QString keys = QStringLiteral("(Select h.Autotrno,Min(h.Autotrno) Over (Partition By h.BillNo) as Bill")
+            + (k.cubicFeet ? QStringLiteral(",h.BillMode") : QString()) + QStringLiteral(" From ") + headers
             + QStringLiteral(" h Inner Join MASTER On MASTER.AUTOTRNO=h.PARTYAUTO Where h.BillDate >='") + Sql_Date(from)
             + QStringLiteral("' And h.BillDate <='") + Sql_Date(to) + QLatin1Char('\'') + carrying + QStringLiteral(") as n");
         // Both measures are summed here and the item's unit chooses between
         // them on the grouped rows: the lines need not meet their items.
-        const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"));
+        const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"), metricIds, k.cubicFeet ? QStringLiteral("n.BillMode") : QString());
         const QString grouped = QStringLiteral("(SELECT l.ItemAuto,Min(l.MainAuto) as Bill,Sum(ifnull(l.Qty,0)) as Qty,Sum(") + volume
             + QStringLiteral(") as Volume,Sum(") + Line_Amount(QStringLiteral("l")) + QStringLiteral(") as Amount From ") + lines + QStringLiteral(" l Inner Join ") + keys
             + QStringLiteral(" On n.Autotrno=l.MainAuto") + (items.isEmpty() ? QString() : QStringLiteral(" Where l.ItemAuto In (") + items + QLatin1Char(')'))
@@ -342,9 +376,9 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // the period's cost; sales and credit notes move at that cost, read
         // from the item's opening row.
         const QString value = k.atCost ? quantity + QStringLiteral("*ifnull(o.CostRate,0)") : QStringLiteral("g.Amount");
-        const QString cost = k.atCost ? QStringLiteral(" LEFT JOIN ItemDetail o ON o.ITEMAUTO=g.ItemAuto AND o.TRANSTYPE='OP' AND o.WsKey=")
-                + Lit(owner)
-                                    : QString();
+        const QString cost = k.atCost
+            ? QStringLiteral(" LEFT JOIN ItemDetail o ON o.ITEMAUTO=g.ItemAuto AND o.TRANSTYPE='OP' AND o.WsKey=") + Lit(owner)
+            : QString();
         // The grouped rows find their items and bills through hashes of
         // the keys rather than a lookup row by row (Year_Lines_Read_Settings);
         // the groups come in no particular order (no two rows of a kind

@@ -92,9 +92,10 @@ QString Count_Unit_Sql(const QString &alias);
 // `database` (empty: the connection's own); among items (ids,
 // comma-separated) the lines are read by their item.
 //
-// Quantities are in each item's unit (Count_Unit_Sql) and each kind's sum
-// is taken to three decimals, values to the paisa, half away from zero, so
-// every figure is the one the documents print and each row adds across:
+// Quantities are in each item's unit (Count_Unit_Sql; a sale's cubic feet
+// of an item kept in cubic metres in metres), values to the paisa, half away
+// from zero, so every value is the one the documents print and each row
+// adds across:
 // - OpQty, OpValue: the stock before From, valued as a period from the
 //   year's first line to the day before From is valued here (below);
 //   without lines before From, the item master's opening;
