@@ -39,6 +39,29 @@ void Reset_Peak_Memory()
 
 namespace {
 
+// Notes when a report viewer first paints itself while it shows a page:
+// the moment the page reaches the screen, whenever the window's event loop
+// gets to it. Watches the whole program, so that no paint before the
+// preview is first looked at is missed.
+class Paint_Watch : public QObject {
+public:
+    explicit Paint_Watch(std::function<double()> now) : m_now(std::move(now)) { qApp->installEventFilter(this); }
+    ~Paint_Watch() override { qApp->removeEventFilter(this); }
+    double firstPage = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (firstPage < 0 && event->type() == QEvent::Paint)
+            if (auto *viewer = qobject_cast<Report_Viewer *>(watched); viewer && viewer->currentPage() >= 1 && viewer->pagesLaidOut() >= 1)
+                firstPage = m_now();
+        return false;
+    }
+
+private:
+    std::function<double()> m_now;
+};
+
 // The preview's own buttons, pressed as the user presses them: each turn is
 // timed from the press until the viewer has painted what it then shows.
 class Turns {
@@ -91,6 +114,7 @@ Screen_Figures Time_On_Screen(const std::function<void()> &view, double limitSec
     enum class Stage { First_Page, Whole_Layout, Done } stage = Stage::First_Page;
     double lastTick = 0;
     bool opened = false;
+    Paint_Watch watch(now);
 
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
@@ -114,16 +138,15 @@ Screen_Figures Time_On_Screen(const std::function<void()> &view, double limitSec
             return;
         }
         if (stage == Stage::First_Page) {
-            if (viewer->pagesLaidOut() < 1 || viewer->currentPage() < 1) {
+            if (watch.firstPage < 0) {
                 if (t > limitSeconds) {
-                    f.failure = QStringLiteral("page 1 not shown after %1 s").arg(limitSeconds);
+                    f.failure = QStringLiteral("page 1 not painted after %1 s").arg(limitSeconds);
                     stage = Stage::Done;
                     form->reject();
                 }
                 return;
             }
-            viewer->grab();
-            f.firstPainted = now();
+            f.firstPainted = watch.firstPage;
             stage = Stage::Whole_Layout;
         }
         if (stage == Stage::Whole_Layout) {

@@ -2,7 +2,8 @@
 // What a user waits for on the screen when a report is viewed: the real
 // preview window (RepForm with its Report_Viewer, offscreen), opened by the
 // requester's own View path, timed from View until its first page is
-// painted (the viewer grabbed), the longest stall of the window's event loop
+// painted (the viewer's own paint, as the window's event loop gets to it),
+// the longest stall of the window's event loop
 // until the whole report is laid out, the page turns once it is, and the
 // program's peak memory to its last page. The benchmarks print the figures
 // of their reports as one table.
@@ -16,11 +17,11 @@ namespace test {
 
 struct Screen_Turn {
     QString name;    // "Next at page 1", "Last at page 1"...
-    double seconds;  // the button pressed to the page painted
+    double seconds;  // the button pressed to the page painted (the viewer grabbed)
 };
 
 struct Screen_Figures {
-    double firstPainted = -1; // View to page 1 painted; -1: never
+    double firstPainted = -1; // View to the viewer's first paint of page 1; -1: never
     double longestStall = 0;  // the window's event loop, View to the whole layout
     double laidOut = -1;      // View to the whole report laid out
     double lastPainted = -1;  // View to its last page painted
