@@ -138,6 +138,16 @@ QString &Books_Password()
     return password;
 }
 
+// A books' server made anew gives its account a password on the first
+// "scripts/db account", as scripts/run asks for it; one that has its
+// password hands on nothing and keeps it.
+void Take_Books_Password()
+{
+    const QString handed = Books_Account_Password();
+    if (!handed.isEmpty())
+        Books_Password() = handed;
+}
+
 // A statement as the books' server's root (the machine's own user, through
 // the server's socket): the program's account may not change its settings.
 Run_Result Books_Root_Sql(const QString &sql, const QString &asUser = QString())
@@ -608,6 +618,7 @@ TEST_F(Installation, TheBooksServerFitsItsRedoLogToItsDiskOrSaysWhatItNeeds)
             EXPECT_TRUE(server.output.contains(said)) << said.toStdString() << " not in " << server.output.toStdString();
         if (!c.starts)
             continue;
+        Take_Books_Password();
         db::Connection conn;
         conn.open(Node(Books_Port()));
         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT @@GLOBAL.innodb_log_file_size")).toLongLong(), 128LL << 20);
@@ -626,6 +637,7 @@ TEST_F(Installation, TheBooksServerOnAFullDiskLosesNothingAcknowledgedAndComesBa
     QDir(Settings_Folder()).removeRecursively();
     const Run_Result server = Books_Server(QStringLiteral("start"));
     ASSERT_EQ(server.exitCode, 0) << server.output.toStdString();
+    Take_Books_Password();
     ASSERT_NO_FATAL_FAILURE(Make_Books());
     QVector<Receipt> acknowledged;
     for (int i = 0; i < 20; ++i)
@@ -746,7 +758,6 @@ const char *const Workstation_Account = R"(
 CREATE USER 'velmora'@'127.0.0.1' IDENTIFIED BY 'velmora';
 GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX,
   CREATE TEMPORARY TABLES ON `%pravesta`.* TO 'velmora'@'127.0.0.1';
-GRANT BINLOG ADMIN ON *.* TO 'velmora'@'127.0.0.1';
 )";
 
 Run_Result Start_Shared_Server(const QString &folder, int port, const QString &extraSettings = QString())
@@ -859,6 +870,8 @@ TEST_F(Shared_Server, TheReadmesMoveToANewServerKeepsEveryTable)
     ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
     Run_Result account = Run_As_Root_On(oldServer, QStringLiteral("mariadb <<'SQL'\n%1SQL\n").arg(QLatin1String(Workstation_Account)));
     ASSERT_EQ(account.exitCode, 0) << account.output.toStdString();
+    // The old server has the books' server's port, and the README's account.
+    Books_Password() = QStringLiteral("velmora");
 
     // The firm's books: the databases by the setup tool, a company, its year
     // and receipts by the program's own routines, on a workstation of its own marker.

@@ -196,7 +196,10 @@ TEST_F(Live_Year, JournalsTheVoucherWindowGrewEqualTheRebuiltOnesNumbersAndStamp
         EXPECT_EQ(Journals(false), live);
         EXPECT_EQ(report.journalsWritten, inexact);
         EXPECT_LT(report.journalsWritten, report.journals);
+        // The next style's receipts settle the same bills again: with these
+        // settlements gone, the bills are pending whole once more.
         Year_Conn.exec("DELETE FROM b_mast");
+        Year_Conn.exec("UPDATE a_mast SET rec_amt = 0");
     }
 }
 
