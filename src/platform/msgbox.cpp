@@ -32,15 +32,20 @@ int Msg_Box(const QString &prompt, int style, const QString &title)
     call.prompt = prompt;
     call.style = style;
     call.title = title.isEmpty() ? Application_Title : title;
-    // Every box the program shows passes here: the errors, and any box that
-    // shows what the server said, go to the log too.
+    // Every box the program shows passes here, and every one goes to the log
+    // too: a failure told with the information icon, or with none, is as
+    // much the clerk's failure as one told as an error.
     const unsigned serverCode = Server_Error_Shown(prompt);
     const int icon = style & 0x70;
     if (serverCode != 0)
         Log_Event(QStringLiteral("server error %1 shown (%2): %3").arg(serverCode).arg(call.title, prompt));
-    else if (icon == vbCritical || icon == vbExclamation)
+    else
         Log_Event(QStringLiteral("%1 shown (%2): %3")
-                      .arg(icon == vbCritical ? QStringLiteral("error") : QStringLiteral("warning"), call.title, prompt));
+                      .arg(icon == vbCritical      ? QStringLiteral("error")
+                           : icon == vbExclamation ? QStringLiteral("warning")
+                           : icon == vbQuestion    ? QStringLiteral("question")
+                                                   : QStringLiteral("message"),
+                           call.title, prompt));
     if (Handler())
         return Handler()(call, nullptr);
 

@@ -787,8 +787,8 @@ TEST_F(Db, TheTestServerIsFitForTheBooks)
     EXPECT_EQ(db::Table_Name_Case_Refusal(conn), "");
 }
 
-// The errors a user is shown, and what the server refused among them, are
-// written to the log once the program has started it; other boxes are not.
+// Every box a user is shown, whatever its icon, is written to the log once
+// the program has started it, what the server refused named as such.
 TEST_F(Db, ErrorsShownAndTheServersRefusalsGoToTheLog)
 {
     QTemporaryDir dir;
@@ -811,11 +811,12 @@ TEST_F(Db, ErrorsShownAndTheServersRefusalsGoToTheLog)
     QFile log(file);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].contains("server error 1146 shown (Velmora): ")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains("no_such_table_here")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].endsWith("error shown (Velmora): Cannot Save Record !!!  / line two")) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].endsWith("warning shown (Velmora): Check the date")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("message shown (Velmora): Back up Completed ....")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith("error shown (Velmora): Cannot Save Record !!!  / line two")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].endsWith("warning shown (Velmora): Check the date")) << lines[3].toStdString();
     EXPECT_EQ(log.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 }
 
