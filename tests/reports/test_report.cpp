@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <map>
 
 using namespace report;
@@ -643,6 +644,67 @@ TEST(ReportEngine, HeadingsStayWithTheirFirstLineAndAGroupKeptTogetherIsNotSplit
                 if (it.key() != "S12")
                     EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << " is split";
         EXPECT_GT(pagesOf.value("S12").size(), 1) << "a slip longer than a page goes on over pages";
+    }
+}
+
+// A subreport's own heading (the caption over a party's unadjusted amounts)
+// is never the last line of a page, whether its parent holds a heading of
+// its own at that point or not: it goes on with its first line, or with its
+// footer where it has no line.
+TEST(ReportEngine, ASubreportsHeadingStaysWithItsFirstLineOrItsFooter)
+{
+    for (const bool withLines : {true, false}) {
+        SCOPED_TRACE(withLines ? "with lines" : "without lines");
+        // Parties of a filler line each, so tall that the subreport's heading
+        // comes to stand at every height near a page's foot.
+        for (double filler = 700; filler <= 790; filler += 3) {
+            SCOPED_TRACE(filler);
+            auto adv = std::make_shared<SubreportDef>();
+            ReportDef &a = adv->report;
+            a.name = QStringLiteral("Adv");
+            a.tables = {{QStringLiteral("V"), QString(), QString(), QString(), QString()}};
+            a.sections = {Sec("AdvHeader", SectionKind::ReportHeader, 0, {Obj(ObjectDef::Text, "AdvHead", "Unadjusted", 0)}),
+                          Sec("AdvDetail", SectionKind::Detail, 0, {Obj(ObjectDef::Field, "AdvLine", "V.Amount", 0)}),
+                          Sec("AdvFooter", SectionKind::ReportFooter, 0, {Obj(ObjectDef::Text, "AdvTotal", "Total", 0)})};
+            adv->linkParent = QStringLiteral("{P.Party}");
+            adv->linkField = QStringLiteral("V.Party");
+            ReportDef d;
+            d.name = QStringLiteral("Parties");
+            d.tables = {{QStringLiteral("P"), QString(), QString(), QString(), QString()}};
+            d.subreports = {adv};
+            d.sections = {Sec("Section3", SectionKind::Detail, 0,
+                              {Obj(ObjectDef::Field, "Party", "P.Party", 0), Obj(ObjectDef::Subreport, "AdvSub", "Adv", 0)}, filler)};
+            Rows parties, lines;
+            parties.fields = QStringList{"Party"};
+            lines.fields = QStringList{"Party", "Amount"};
+            for (int i = 0; i < 4; ++i) {
+                parties.rows << QVector<QVariant>{QStringLiteral("P%1").arg(i)};
+                for (int k = 0; withLines && k < 2; ++k)
+                    lines.rows << QVector<QVariant>{QStringLiteral("P%1").arg(i), 100 * i + k};
+            }
+            Report rep(d);
+            rep.SetDataSource(1, parties);
+            rep.OpenSubreport(QStringLiteral("Adv")).SetDataSource(1, lines);
+            const Layout l = rep.run();
+            int headings = 0;
+            for (int n = 0; n < l.pages.size(); ++n) {
+                const PageItem *last = nullptr;
+                for (const PageItem &it : l.pages[n].items)
+                    if (!last || it.rect.top() >= last->rect.top())
+                        last = &it;
+                for (const PageItem &head : l.pages[n].items) {
+                    if (head.object != "AdvHead")
+                        continue;
+                    ++headings;
+                    EXPECT_TRUE(std::any_of(l.pages[n].items.begin(), l.pages[n].items.end(), [&](const PageItem &it) {
+                        return it.object == (withLines ? "AdvLine" : "AdvTotal") && it.rect.top() > head.rect.top();
+                    })) << "page " << n + 1 << " parts a heading from what it heads";
+                }
+                if (n + 1 < l.pages.size())
+                    EXPECT_NE(last->object, "AdvHead") << "page " << n + 1 << " ends with a heading";
+            }
+            EXPECT_EQ(headings, 4);
+        }
     }
 }
 

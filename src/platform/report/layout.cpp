@@ -63,6 +63,17 @@ void Pager::turnPage()
         }
 }
 
+double Pager::continuedHeight()
+{
+    double h = 0;
+    QVector<QPair<Runner *, double>> heads{{top, 0}};
+    heads += inner;
+    for (const auto &[runner, x] : heads)
+        for (const Block &b : runner->continuedHeaders())
+            h += b.height;
+    return h;
+}
+
 void Pager::place(Block &&b, double xOffset)
 {
     if (layout.pages.isEmpty())
@@ -1035,7 +1046,9 @@ void Runner::emitSections(SectionKind kind, int group)
                     m_pager.turnPage();
             }
         }
-        emitBlock(section(*s), kind == SectionKind::GroupHeader);
+        // A subreport's own header heads its lines within its parent's
+        // (the caption of a party's unadjusted amounts): it waits for them.
+        emitBlock(section(*s), kind == SectionKind::GroupHeader || (kind == SectionKind::ReportHeader && m_pager.top != this));
         layoutSubreports(*s);
     }
 }
@@ -1070,7 +1083,7 @@ void Runner::restore(const Snapshot &at)
 double Runner::pageRoom()
 {
     double headers = 0;
-    for (const SectionDef *s : sections(SectionKind::PageHeader))
+    for (const SectionDef *s : m_pager.top->sections(SectionKind::PageHeader))
         headers += s->height;
     return m_pager.bottom - m_pager.footerHeight - m_pager.top_ - headers;
 }
@@ -1136,10 +1149,9 @@ void Runner::releaseHeld(bool keepTogether)
         // continues, and only where they then fit on it whole.
         restore(held.first().at);
         double top = m_pager.top_;
-        for (const SectionDef *s : sections(SectionKind::PageHeader))
+        for (const SectionDef *s : m_pager.top->sections(SectionKind::PageHeader))
             top += s->height;
-        for (const Block &b : continuedHeaders())
-            top += b.height;
+        top += m_pager.continuedHeight();
         if (top + total <= limit)
             m_pager.turnPage();
     }
@@ -1164,6 +1176,15 @@ void Runner::begin()
         m_range[l] = {0, n};
     m_reportOpen = false;
     m_openLevels = 0;
+    // A subreport's header stands with its first line, or with its footer
+    // where it has none: held here where its parent holds nothing of its own.
+    if (m_pager.top != this && !(m_parentHold && m_parentHold->m_holding))
+        for (const SectionDef *s : sections(SectionKind::ReportHeader))
+            if (!s->continued) {
+                m_holding = true;
+                m_keepLevel = -1;
+                break;
+            }
     emitSections(SectionKind::ReportHeader);
     m_reportOpen = true;
     m_next = 0;
@@ -1230,11 +1251,14 @@ void Runner::end()
             if (l == m_keepLevel)
                 releaseHeld(true);
         }
-    releaseHeld(true);
+    // Headings that no line came under go with the footer.
+    if (n > 0 || !m_holding)
+        releaseHeld(true);
     m_openLevels = 0;
     for (int l = 0; l < levels; ++l)
         m_range[l] = {0, n};
     emitSections(SectionKind::ReportFooter);
+    releaseHeld(true);
 }
 
 } // namespace report

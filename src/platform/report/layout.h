@@ -49,6 +49,8 @@ public:
     // A new page for a block that did not fit: begun, and headed by what it
     // continues.
     void turnPage();
+    // How tall what a page begun now continues stands under its page headers.
+    double continuedHeight();
     // The block's texts move onto the page.
     void place(Block &&b, double xOffset);
     int pageNumber() const { return layout.pages.size(); }
