@@ -259,6 +259,26 @@ QVector<ObjectDef> Party_Heading()
             Field(QStringLiteral("PartyName"), QStringLiteral("Master.ac_name"), 62, 2, 300, Qt::AlignLeft, true)};
 }
 
+// The register, the monthly summary and the letter take each party as a
+// group: its heading stays with its first line, and a later page that its
+// rows go on to is headed by its name, "(continued)".
+const GroupDef Party_Group{QStringLiteral("GroupParty"), QStringLiteral("{Master.autotrno}")};
+
+FormulaDef Party_Continued_Formula()
+{
+    return {QStringLiteral("PartyContinued"), QStringLiteral("{Master.ac_name} & '  (continued)'")};
+}
+
+SectionDef Party_Continued(QVector<ObjectDef> under = {}, double height = 16)
+{
+    QVector<ObjectDef> o = {Field(QStringLiteral("ContinuedCode"), QStringLiteral("Master.ac_code"), 0, 2, 60, Qt::AlignLeft, true),
+                            Formula(QStringLiteral("PartyContinued"), 62, 2, Page_Width - 62, 9, Qt::AlignLeft, true)};
+    o += under;
+    SectionDef s = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 1, height, o);
+    s.continued = true;
+    return s;
+}
+
 ObjectDef Subreport(const QString &name, double y)
 {
     ObjectDef o;
@@ -283,17 +303,20 @@ ReportDef Register_Document()
                                {15, Report_Type_Formula()},
                                {20, {QStringLiteral("Marker"), QStringLiteral("''")}},
                                {21, {QStringLiteral("AsOn"), QStringLiteral("CurrentDate")}}});
-    d.formulas << Footer_Formulas();
+    d.formulas << Footer_Formulas() << Party_Continued_Formula();
     // Its parties come with rows of this run alone (Register_Parties_Sql):
     // the server picks them, so that they can be read as they come.
+    d.groups = {Party_Group};
     QVector<ObjectDef> head = Page_Head();
     head << Bill_Heads(84) << Text(QStringLiteral("RuleHead"), Rule(), 0, 97, Page_Width);
     d.subreports = {Bills_Subreport(owner, false), Advances_Subreport(owner)};
     d.sections = {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 103, head),
                   Section(QStringLiteral("Section14"), SectionKind::ReportHeader, 0, 14,
                           {Formula(QStringLiteral("ReportType"), 0, 1, 200, 8)}),
-                  Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 16,
-                          Party_Heading() << Subreport(QStringLiteral("Bills"), 0) << Subreport(QStringLiteral("AdvPay"), 0)),
+                  Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 16, Party_Heading()),
+                  Party_Continued(),
+                  Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 0,
+                          {Subreport(QStringLiteral("Bills"), 0), Subreport(QStringLiteral("AdvPay"), 0)}),
                   Page_Footer(Page_Width)};
     return d;
 }
@@ -312,8 +335,9 @@ ReportDef Monthly_Document()
                                {14, Report_Type_Formula()},
                                {54, {QStringLiteral("Marker"), QStringLiteral("''")}},
                                {55, {QStringLiteral("AsOn"), QStringLiteral("CurrentDate")}}});
-    d.formulas << Footer_Formulas();
+    d.formulas << Footer_Formulas() << Party_Continued_Formula();
     d.selection = QStringLiteral("{@Marker} in {Master.branchstr} and ") + Has_Rows;
+    d.groups = {Party_Group};
 
     auto months = std::make_shared<SubreportDef>();
     ReportDef &m = months->report;
@@ -345,8 +369,10 @@ ReportDef Monthly_Document()
          << Text(QStringLiteral("HeadPending"), QStringLiteral("Pending"), 400, 84, 100, 9, Qt::AlignRight, true)
          << Text(QStringLiteral("RuleHead"), Rule(), 0, 97, Page_Width);
     d.sections = {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 103, head),
-                  Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 16,
-                          Party_Heading() << Subreport(QStringLiteral("Months"), 0) << Subreport(QStringLiteral("AdvPay"), 0)),
+                  Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 16, Party_Heading()),
+                  Party_Continued(),
+                  Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 0,
+                          {Subreport(QStringLiteral("Months"), 0), Subreport(QStringLiteral("AdvPay"), 0)}),
                   Page_Footer(Page_Width)};
     return d;
 }
@@ -354,7 +380,7 @@ ReportDef Monthly_Document()
 // Each party's letter begins a page of its own.
 SectionDef Letter_Section(const QVector<ObjectDef> &letter)
 {
-    SectionDef s = Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 112, letter);
+    SectionDef s = Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 112, letter);
     s.newPageBefore = QStringLiteral("true");
     return s;
 }
@@ -371,7 +397,8 @@ ReportDef Letter_Document()
                                {5, Company("CompanyPhone")},
                                {14, Report_Type_Formula()},
                                {15, Period_Formula()}});
-    d.formulas << Footer_Formulas();
+    d.formulas << Footer_Formulas() << Party_Continued_Formula();
+    d.groups = {Party_Group};
     // The letter's opening ends "... pending for payment as on": the date follows it.
     d.formulas << FormulaDef{QStringLiteral("AsOn"), QStringLiteral("''")}
                << FormulaDef{QStringLiteral("LetterHeader"),
@@ -387,9 +414,11 @@ ReportDef Letter_Document()
                                  Text(QStringLiteral("PendingCaption"), QStringLiteral("Bills pending with you :"), 0, 84, 300, 9,
                                       Qt::AlignLeft, true)};
     letter << Bill_Heads(98);
-    letter << Subreport(QStringLiteral("Bills"), 0) << Subreport(QStringLiteral("AdvPay"), 0);
     d.sections = {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 52, head),
                   Letter_Section(letter),
+                  Party_Continued(Bill_Heads(18), 32),
+                  Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 0,
+                          {Subreport(QStringLiteral("Bills"), 0), Subreport(QStringLiteral("AdvPay"), 0)}),
                   Section(QStringLiteral("LetterFooter"), SectionKind::Detail, 0, 40,
                           {Field(QStringLiteral("LetterFooterText"), QStringLiteral("PendLetter.Footer"), 0, 8, Page_Width),
                            Text(QStringLiteral("Sign"), QStringLiteral("Authorised Signatory"), Page_Width - 160, 24, 160, 9,
@@ -482,14 +511,20 @@ ReportDef Aging_Document()
         total << Amount(Formula(QStringLiteral("Total") + columns[i], x, 10, step - 4, 9, Qt::AlignRight, true), false);
     }
     head << Text(QStringLiteral("RuleHead"), Rule(), 0, 97, W);
+    // In detail form a party whose bills go on to a later page is named there again.
+    d.formulas << Party_Continued_Formula();
+    SectionDef continued = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 1, 15,
+                                   {Formula(QStringLiteral("PartyContinued"), 0, 2, W, 9, Qt::AlignLeft, true)});
+    continued.continued = true;
     d.sections = {Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 103, head),
                   Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 15,
                           {Field(QStringLiteral("PartyHeading"), QStringLiteral("Master.ac_name"), 0, 2, 300, Qt::AlignLeft, true)}),
+                  continued,
                   Section(QStringLiteral("Section8"), SectionKind::Detail, 0, 13, line),
                   Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 14, party),
                   Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 26, total),
                   Page_Footer(W)};
-    d.sections[3].suppress = true; // detail form until the window says otherwise
+    d.sections[4].suppress = true; // detail form until the window says otherwise
     return d;
 }
 
@@ -613,6 +648,7 @@ void Set_Aging_Form(Report &aging, bool detail)
     aging.setSuppress(QStringLiteral("GroupFooterSection1"), detail);
     aging.setSuppress(QStringLiteral("Section8"), !detail);
     aging.setSuppress(QStringLiteral("GroupHeaderSection1"), !detail);
+    aging.setSuppress(QStringLiteral("GroupHeaderContinued"), !detail);
     aging.setSuppress(QStringLiteral("BillNoHead"), !detail);
     aging.setSuppress(QStringLiteral("BillDateHead"), !detail);
 }
