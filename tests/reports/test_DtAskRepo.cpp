@@ -219,6 +219,9 @@ TEST_F(Outstanding_Window, APendingLetterGoesOnlyToAPartyThatStillOwes)
     ASSERT_TRUE(reg.opened);
     EXPECT_EQ(reg.texts("PartyName"), (QStringList{"Debtor One", "Debtor Two"}));
     EXPECT_TRUE(reg.texts("BillNo").contains("S30"));
+    // Only Debtor One has an amount unadjusted: no caption over nothing for Debtor Two.
+    EXPECT_EQ(reg.texts("AdvHead"), QStringList{"Unadjusted amounts"});
+    EXPECT_EQ(reg.texts("AdvTotalCaption"), QStringList{"Unadjusted"});
 
     w.Check2->setChecked(true);
     Shown letter = View(w);

@@ -118,9 +118,12 @@ std::shared_ptr<SubreportDef> Advances_Subreport(const QString &owner)
     const QVector<ObjectDef> foot = {Text(QStringLiteral("AdvTotalCaption"), QStringLiteral("Unadjusted"), 216, 1, 100, 9,
                                           Qt::AlignLeft, true),
                                      Amount(Formula(QStringLiteral("Unadjusted"), 400, 1, 80, 9, Qt::AlignRight, true))};
+    // A party with nothing unadjusted gets neither the caption nor a total under it.
+    const QString none = QStringLiteral("IsNull({AdvPay.party})");
     d.sections = {Section(QStringLiteral("AdvHeader"), SectionKind::ReportHeader, 0, 14, head),
                   Section(QStringLiteral("AdvDetail"), SectionKind::Detail, 0, 13, line),
                   Section(QStringLiteral("AdvFooter"), SectionKind::ReportFooter, 0, 16, foot)};
+    d.sections[0].suppressIf = d.sections[2].suppressIf = none;
     sub->linkParent = QStringLiteral("{Master.autotrno}");
     sub->linkField = QStringLiteral("AdvPay.party");
     return sub;
