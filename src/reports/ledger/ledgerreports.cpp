@@ -480,8 +480,16 @@ ReportDef Journal_Document()
                                   {QStringLiteral("VoucherCredit"), QStringLiteral("Sum({@Credit}, {Journal.autotrno})")},
                               });
     d.selection = QStringLiteral("{Journal.tr_date} >= {@FromDate} and {Journal.tr_date} <= {@ToDate}");
+    // A voucher's lines stand on one page with its total where they fit on
+    // one; a longer voucher goes on under its date and number again.
     d.groups = {{QStringLiteral("GroupDate"), QStringLiteral("{Journal.tr_date}")},
-                {QStringLiteral("GroupVoucher"), QStringLiteral("{Journal.autotrno}")}};
+                {QStringLiteral("GroupVoucher"), QStringLiteral("{Journal.autotrno}"), true}};
+    SectionDef voucherContinued = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 2, 13,
+                                          {Field(QStringLiteral("ContinuedDate"), QStringLiteral("Journal.tr_date"), 0, 1, 50),
+                                           Field(QStringLiteral("ContinuedType"), QStringLiteral("Journal.typetra"), 52, 1, 22),
+                                           Field(QStringLiteral("ContinuedNo"), QStringLiteral("Journal.mtr_no"), 76, 1, 36),
+                                           Text(QStringLiteral("ContinuedMark"), QStringLiteral("(continued)"), 114, 1, 100, 8)});
+    voucherContinued.continued = true;
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")),
@@ -497,6 +505,7 @@ ReportDef Journal_Document()
                 {Field(QStringLiteral("VoucherDate"), QStringLiteral("Journal.tr_date"), 0, 1, 50),
                  Field(QStringLiteral("VoucherType"), QStringLiteral("Journal.typetra"), 52, 1, 22),
                  Field(QStringLiteral("VoucherNo"), QStringLiteral("Journal.mtr_no"), 76, 1, 36)}),
+        voucherContinued,
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
                 {Field(QStringLiteral("AcCode"), QStringLiteral("Journal.ac_code"), 114, 0, 50),
                  Field(QStringLiteral("AcName"), QStringLiteral("Journal.ac_name"), 166, 0, 150),
