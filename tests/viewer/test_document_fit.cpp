@@ -14,6 +14,7 @@
 #include "viewer/instances.h"
 
 #include "reports/fields_read.h"
+#include "reports/outstanding/outstandingprints.h"
 
 #include <gtest/gtest.h>
 
@@ -480,6 +481,253 @@ TEST(Document_Fit, EveryDocumentShowsItsFiguresAndNamesWholeAtTheSystemsLimit)
                 faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, the first:\n"
                                       << faults.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+    }
+    Reset_Report_Instances();
+}
+
+// ------------------------------------------------------------------------
+// Lists grouped by party or voucher, laid out over made rows whose groups
+// are of a few lines to more than a page, each party's bills and unadjusted
+// amounts under it: every later page a group goes on to names it
+// "(continued)", no heading of a group or of a part of one (the unadjusted
+// amounts) stands last on a page, and a voucher that fits on a page keeps
+// its lines and its total on one.
+namespace {
+
+struct Grouped_List {
+    QString document;
+    QString name;            // prints the group's name where the group begins
+    QStringList headings;    // head the group, or a part of it
+    QStringList totals;      // the group's total; given, the group is kept whole where it fits
+    QStringList groupFields; // of table 1: one value over all of a group's rows
+    void (*form)(Report &) = nullptr;
+};
+
+// How many rows each group of a list gets, taken in turn: most a few
+// lines, one more than a page, some none.
+const int Group_Sizes[] = {3, 8, 1, 64, 5, 12, 2, 0, 7, 30, 4, 1, 9, 2, 16, 6};
+const int Advance_Sizes[] = {0, 2, 0, 0, 1, 3, 0, 5, 1, 0, 2};
+
+QStringList Bill_Heads()
+{
+    return {QStringLiteral("HeadBillNo"),    QStringLiteral("HeadBillDate"),  QStringLiteral("HeadBillAmount"),
+            QStringLiteral("HeadSettledBy"), QStringLiteral("HeadSettledOn"), QStringLiteral("HeadReceived"),
+            QStringLiteral("HeadPending"),   QStringLiteral("HeadDays")};
+}
+
+const QVector<Grouped_List> &Grouped_Lists()
+{
+    static const QVector<Grouped_List> lists = {
+        {QStringLiteral("OutstandTemp"), QStringLiteral("PartyName"),
+         {QStringLiteral("PartyCode"), QStringLiteral("PartyName"), QStringLiteral("AdvHead")}},
+        {QStringLiteral("OutStandMonSum"), QStringLiteral("PartyName"),
+         {QStringLiteral("PartyCode"), QStringLiteral("PartyName"), QStringLiteral("AdvHead")}},
+        {QStringLiteral("OutStandPend"), QStringLiteral("PartyName"),
+         QStringList{QStringLiteral("ToCaption"), QStringLiteral("PartyName"), QStringLiteral("PartyAddress"), QStringLiteral("PartyCity"),
+                     QStringLiteral("LetterHeader"), QStringLiteral("PendingCaption"), QStringLiteral("AdvHead")}
+             + Bill_Heads()},
+        {QStringLiteral("AgingRpt"), QStringLiteral("PartyHeading"), {QStringLiteral("PartyHeading")}, {},
+         {QStringLiteral("party")}, [](Report &rep) { Set_Aging_Form(rep, true); }},
+        {QStringLiteral("Journal"), QStringLiteral("VoucherNo"),
+         {QStringLiteral("VoucherDate"), QStringLiteral("VoucherType"), QStringLiteral("VoucherNo")},
+         {QStringLiteral("VoucherDebit"), QStringLiteral("VoucherCredit")},
+         {QStringLiteral("autotrno"), QStringLiteral("tr_date"), QStringLiteral("typetra"), QStringLiteral("mtr_no")}},
+    };
+    return lists;
+}
+
+QVariant Grouped_Value(const Made_Data &made, const QString &field, int key, int row)
+{
+    // Every row a bill's or a party's: none an advance.
+    if (field.compare(QLatin1String("advpay"), Qt::CaseInsensitive) == 0)
+        return 0;
+    // What was received of a bill and what is left of an advance are amounts.
+    if (field.contains(QRegularExpression(QStringLiteral("^received$|^unadjusted$"), QRegularExpression::CaseInsensitiveOption)))
+        return made.value(QStringLiteral("amount"), key, row);
+    return made.value(field, key, row);
+}
+
+// Table 1 in groups of Group_Sizes' rows, the fields that make a group
+// alike over its rows; a linked table one row for each value it is linked
+// by; a linked subreport's rows in groups under its parent's rows.
+void Bind_Grouped_Rows(Report &rep, const Made_Data &made, const Grouped_List &list)
+{
+    const ReportDef &d = rep.definition();
+    const QMap<QString, QStringList> fields = test::Fields_Read(d);
+    Rows first;
+    first.fields = fields.value(d.tables[0].name.toLower());
+    const int groups = list.groupFields.isEmpty() ? 90 : 60;
+    for (int g = 0, row = 0; g < groups; ++g) {
+        const int size = list.groupFields.isEmpty() ? 1 : std::max(1, Group_Sizes[g % std::size(Group_Sizes)]);
+        for (int i = 0; i < size; ++i, ++row) {
+            QVector<QVariant> values;
+            for (const QString &f : first.fields)
+                values << Grouped_Value(made, f, g, list.groupFields.contains(f, Qt::CaseInsensitive) ? row - i : row);
+            first.rows << values;
+        }
+    }
+    // The values of a field of table 1, each once, in order.
+    const auto valuesOf = [&](const QString &field) {
+        QVector<QVariant> out;
+        const int c = first.column(field);
+        for (const auto &r : std::as_const(first.rows))
+            if (c >= 0 && (out.isEmpty() || out.last() != r[c]))
+                out << r[c];
+        return out;
+    };
+    rep.SetDataSource(1, first);
+    for (int t = 1; t < d.tables.size(); ++t) {
+        const TableDef &table = d.tables[t];
+        const QStringList names = fields.value(table.name.toLower());
+        if (table.linkField.isEmpty() || table.parentField.isEmpty()) {
+            rep.SetDataSource(t + 1, Made_Rows(made.value, names, 5, 1));
+            continue;
+        }
+        Rows linked;
+        linked.fields = names;
+        const QVector<QVariant> keys = valuesOf(table.parentField);
+        for (int k = 0; k < keys.size(); ++k) {
+            QVector<QVariant> values;
+            for (const QString &f : names)
+                values << (f.compare(table.linkField, Qt::CaseInsensitive) == 0 ? keys[k] : Grouped_Value(made, f, k, k));
+            linked.rows << values;
+        }
+        rep.SetDataSource(t + 1, linked);
+    }
+    made.preset(rep, d);
+    for (const auto &s : d.subreports) {
+        Report &sub = rep.OpenSubreport(s->report.name);
+        QMap<QString, QStringList> subFields = test::Fields_Read(s->report);
+        const QString linkTable = s->linkField.section('.', 0, -2).toLower();
+        const QString linkField = s->linkField.section('.', -1);
+        if (!s->linkField.isEmpty())
+            subFields[linkTable] << linkField;
+        const QVector<QVariant> keys = valuesOf(s->linkParent.mid(1).chopped(1).section('.', -1));
+        const bool advances = s->report.name == QLatin1String("AdvPay");
+        for (int t = 0; t < s->report.tables.size(); ++t) {
+            Rows rows;
+            const QString table = s->report.tables[t].name.toLower();
+            rows.fields = subFields.value(table);
+            for (int k = 0, row = 0; k < keys.size(); ++k) {
+                const int size = advances ? Advance_Sizes[k % std::size(Advance_Sizes)] : Group_Sizes[k % std::size(Group_Sizes)];
+                for (int i = 0; i < size; ++i, ++row) {
+                    QVector<QVariant> values;
+                    for (const QString &f : rows.fields)
+                        values << (table == linkTable && f == linkField ? keys[k] : Grouped_Value(made, f, k, row));
+                    rows.rows << values;
+                }
+            }
+            sub.SetDataSource(t + 1, rows);
+        }
+        made.preset(sub, s->report);
+    }
+    if (list.form)
+        list.form(rep);
+}
+
+// The faults of a grouped list's pages.
+QStringList Grouped_Faults(const Layout &layout, const Document_Plan &plan, const Grouped_List &list)
+{
+    QStringList faults;
+    QString group; // the name of the group under way
+    struct Seen {
+        QString name;
+        int headPage = -1, lastLinePage = -1, totalPage = -1;
+        QSet<double> lines; // tops of its lines, by page
+    };
+    QVector<Seen> seen;
+    for (int p = 0; p < layout.pages.size(); ++p) {
+        const Page &page = layout.pages[p];
+        const QString at = QStringLiteral("page %1: ").arg(p + 1);
+        QVector<const PageItem *> body;
+        QStringList continued;
+        for (const PageItem &it : page.items) {
+            if (it.text.trimmed().isEmpty())
+                continue;
+            const Object_Place place = plan.objects.value(it.object.toLower());
+            if (place.continued && !place.heading)
+                continued << it.text;
+            else if (place.body && !place.pageSection)
+                body << &it;
+        }
+        if (body.isEmpty())
+            continue;
+        // Where the page begins: a group's head, or the middle of the group before.
+        double firstLine = std::numeric_limits<double>::max(), nameAt = firstLine, lastLine = -1;
+        for (const PageItem *it : std::as_const(body)) {
+            if (!list.headings.contains(it->object))
+                firstLine = std::min(firstLine, it->rect.top());
+            if (it->object == list.name)
+                nameAt = std::min(nameAt, it->rect.top());
+            lastLine = std::max(lastLine, it->rect.top());
+        }
+        if (p > 0 && !group.isEmpty() && nameAt > firstLine) {
+            const QString names = continued.join(QLatin1Char(' '));
+            if (!names.contains(group) || !names.contains(QLatin1String("(continued)")))
+                faults << at + QStringLiteral("does not name \"%1\" (continued)").arg(group);
+        }
+        if (p + 1 < layout.pages.size()) {
+            QStringList last;
+            bool headingOnly = true;
+            for (const PageItem *it : std::as_const(body))
+                if (it->rect.top() >= lastLine - 1) {
+                    headingOnly = headingOnly && list.headings.contains(it->object);
+                    last << it->text;
+                }
+            if (headingOnly)
+                faults << at + QStringLiteral("ends with the heading \"%1\"").arg(last.join(QLatin1Char(' ')));
+        }
+        for (const PageItem *it : std::as_const(body)) {
+            if (it->object == list.name) {
+                group = it->text;
+                seen.append({group, p});
+            } else if (seen.isEmpty()) {
+                continue;
+            } else if (list.totals.contains(it->object)) {
+                seen.last().totalPage = p;
+            } else if (!list.headings.contains(it->object) && seen.last().totalPage < 0) {
+                seen.last().lastLinePage = p;
+                seen.last().lines.insert(p * 10000 + it->rect.top());
+            }
+        }
+    }
+    // A voucher of a few lines fits on any page: its head, lines and total stand on one.
+    if (!list.totals.isEmpty())
+        for (const Seen &s : std::as_const(seen))
+            if (s.lines.size() <= 30 && s.totalPage >= 0 && (s.totalPage != s.headPage || s.lastLinePage != s.headPage))
+                faults << QStringLiteral("page %1: \"%2\" of %3 lines goes on to page %4").arg(s.headPage + 1).arg(s.name).arg(s.lines.size()).arg(s.totalPage + 1);
+    return faults;
+}
+
+} // namespace
+
+TEST(Document_Fit, EveryLaterPageOfAGroupedListNamesItsGroupAndNoHeadingOrShortVoucherIsSplit)
+{
+    Register_Launchers();
+    for (const Made_Data *made : {&Everyday, &At_Limit}) {
+        const QString figures = made == &Everyday ? QStringLiteral("everyday") : QStringLiteral("limit");
+        for (const Grouped_List &list : Grouped_Lists()) {
+            SCOPED_TRACE((list.document + QLatin1Char(' ') + figures).toStdString());
+            Reset_Report_Instances();
+            Report &rep = Report_Instance(list.document);
+            Bind_Grouped_Rows(rep, *made, list);
+            Layout layout;
+            try {
+                layout = rep.run();
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "does not lay out: " << e.what();
+                continue;
+            }
+            if (const QString folder = qEnvironmentVariable("VELMORA_DOCUMENT_PDFS"); !folder.isEmpty())
+                Write_Pdf(layout, folder + QStringLiteral("/grouped-%1-%2.pdf").arg(figures, list.document));
+            EXPECT_GT(layout.pages.size(), 3);
+            QStringList faults = Grouped_Faults(layout, Plan_Of(rep.definition()), list);
+            for (int p = 0; p < layout.pages.size(); ++p)
+                for (const QString &f : Page_Faults(layout.pages[p], layout.pageSize))
+                    faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+            EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, the first:\n"
+                                          << faults.mid(0, 12).join(QLatin1Char('\n')).toStdString();
+        }
     }
     Reset_Report_Instances();
 }
