@@ -324,4 +324,31 @@ TEST_F(Outstanding_Window, TheRegisterShowsItsFirstPartiesWhileTheRestAreBuiltWi
         names << page.texts("PartyName");
     EXPECT_EQ(names, (QStringList{"Debtor One", "Debtor 201", "Debtor 202", "Debtor 203", "Debtor 204", "Debtor 205", "Debtor 206",
                                   "Debtor 207", "Debtor 208"}));
+
+    // A page begun within a party's bills or unadjusted amounts names the
+    // party above them; one begun at a party's heading needs no such line.
+    const auto topOf = [](const report::Page &page, const QStringList &objects) {
+        double top = std::numeric_limits<double>::max();
+        for (const report::PageItem &item : page.items)
+            if (objects.contains(item.object) && !item.text.isEmpty())
+                top = std::min(top, item.rect.top());
+        return top;
+    };
+    const QStringList lines{"BillNo", "ReceivedCaption", "AdvHead", "AdvType", "AdvTotalCaption"};
+    QString party;
+    int within = 0;
+    for (int p = 0; p < shown.pages.size(); ++p) {
+        const report::Page &page = shown.pages[p];
+        const double first = topOf(page, lines);
+        if (p > 0 && first < topOf(page, {"PartyName"})) {
+            ++within;
+            EXPECT_EQ(page.texts("PartyContinued"), QStringList{party + "  (continued)"}) << "page " << p + 1;
+            EXPECT_LT(topOf(page, {"PartyContinued"}), first) << "page " << p + 1;
+        } else {
+            EXPECT_TRUE(page.texts("PartyContinued").isEmpty()) << "page " << p + 1;
+        }
+        if (const QStringList named = page.texts("PartyName"); !named.isEmpty())
+            party = named.last();
+    }
+    EXPECT_GT(within, 0);
 }
