@@ -176,9 +176,10 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
 // The columns of an account's entries, each as wide as a firm's own text
 // at eight points: a date, a voucher type, a bill number with its series
 // ("SB/114/5368"), a cheque number, amounts up to 999,999,999.99 and a
-// balance as large with its side. The particulars take the rest and wrap.
+// balance as large with its side, in bold as a day's or an account's
+// closing prints it. The particulars take the rest and wrap.
 struct Columns {
-    double date = 0, type = 50, number = 76, text = 130, cheque = 290, debit = 330, credit = 396, balance = 462;
+    double date = 0, type = 50, number = 76, text = 130, cheque = 280, debit = 320, credit = 386, balance = 452;
     double figure = 64;
 };
 
