@@ -351,13 +351,13 @@ ReportDef Depreciation_Document()
 }
 
 // Across the page: six totalled quantities, each as wide as a year's total
-// in bold, and the item's name whole beside them.
+// in bold with its unit, and the item's name beside them.
 ReportDef Stock_Summary_Document()
 {
     return Build(Plan(QStringLiteral("Item Stock Summary"),
-                      {Text_Col("Item Code", "ItemCode", 60), Text_Col("Item Name", "ItemDesc", 294), Qty_Col("Opening", "OpQty", 72),
-                       Qty_Col("Purchase", "PurQty", 72), Qty_Col("Credit Note", "crQty", 72), Qty_Col("Sale", "sALEQty", 72),
-                       Qty_Col("Debit Note", "DbQty", 72), Qty_Col("Closing", "ClQty", 72)},
+                      {Text_Col("Item Code", "ItemCode", 60), Text_Col("Item Name", "ItemDesc", 246), Qty_Col("Opening", "OpQty", 80),
+                       Qty_Col("Purchase", "PurQty", 80), Qty_Col("Credit Note", "crQty", 80), Qty_Col("Sale", "sALEQty", 80),
+                       Qty_Col("Debit Note", "DbQty", 80), Qty_Col("Closing", "ClQty", 80)},
                       true));
 }
 
