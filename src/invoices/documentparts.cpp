@@ -185,6 +185,11 @@ QVector<Particular> Challan_Party_Rows(const ObjectDef &city)
              {Value_Field(QStringLiteral("PartyGstin"), QStringLiteral("dc.VAT_NO"), 302, 237)}}};
 }
 
+QVector<ObjectDef> Challan_Party_Particulars(const QVector<Particular> &rows)
+{
+    return Particulars(250, 50, rows);
+}
+
 Column Sr_Column(double height)
 {
     ObjectDef sr = Place_Object(ObjectDef::Special, QStringLiteral("LineNo"), QStringLiteral("RecordNumber"), 0, 0, 20, 9,

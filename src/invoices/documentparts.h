@@ -81,6 +81,9 @@ Particular Reverse_Charge_Row();
 QVector<Particular> Challan_Rows();
 QVector<Particular> Challan_Transport_Rows();
 QVector<Particular> Challan_Party_Rows(const report::ObjectDef &city);
+// Those rows placed: captions 50 points wide ending where the values begin,
+// so that "GSTIN :" reads whole on its line beside the party's GSTIN.
+QVector<report::ObjectDef> Challan_Party_Particulars(const QVector<Particular> &rows);
 
 // ---- the lines table ----
 

@@ -198,7 +198,7 @@ ReportDef Goods_Delivery_Challan_Document()
                               << Title(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN"), 64))
                << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 70,
                           Particulars(0, 90, Challan_Rows() + order + Challan_Transport_Rows())
-                              + Particulars(270, 30, Challan_Party_Rows(Formula(QStringLiteral("PartyCity"), 302, 0, 237))))
+                              + Challan_Party_Particulars(Challan_Party_Rows(Formula(QStringLiteral("PartyCity"), 302, 0, 237))))
                << Challan_Lines(columns,
                                 Totals(72, {Quantity_Total(qty, QStringLiteral("TotalQty"), 174)}) << Receiver(50) << Signatory(50));
     return d;

@@ -93,8 +93,7 @@ ReportDef Delivery_Challan_Document()
                        << Title(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN"), 64))
         << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 70,
                    Particulars(0, 90, Challan_Rows() + Challan_Transport_Rows())
-                       + Particulars(
-                           270, 30,
+                       + Challan_Party_Particulars(
                            Challan_Party_Rows(Value_Field(QStringLiteral("PartyCity"), QStringLiteral("dc.F_CITY"), 302, 237))))
         << Challan_Lines(
                columns,
@@ -141,7 +140,7 @@ ReportDef Size_Challan_Document(bool roundLogs)
                    Company_Heading(roundLogs ? QString() : QStringLiteral("CompanyGstin"))
                        << Title(QStringLiteral("Title"), QStringLiteral("DELIVERY CHALLAN (SIZE WISE)"), 50))
         << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 44,
-                   Particulars(0, 90, bill) + Particulars(270, 30, {Challan_Party_Rows(city).first(), {{}, {}, {city}}}))
+                   Particulars(0, 90, bill) + Challan_Party_Particulars({Challan_Party_Rows(city).first(), {{}, {}, {city}}}))
         << Challan_Lines(
                columns,
                Totals(62, {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 2)})

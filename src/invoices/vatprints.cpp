@@ -227,8 +227,8 @@ ReportDef Vat_Invoice_Document(bool cmt)
                                         {Value_Field(QStringLiteral("PartyCst"), QStringLiteral("inv.CSTNO"), 322, 217)}},
                                        {{},
                                         {},
-                                        {Text(QStringLiteral("FormCaption"), QStringLiteral("Against Form :"), 270, 0, 60),
-                                         Value_Field(QStringLiteral("AgainstForm"), QStringLiteral("inv.AgainstForm"), 332, 80),
+                                        {Text(QStringLiteral("FormCaption"), QStringLiteral("Against Form :"), 270, 0, 66),
+                                         Value_Field(QStringLiteral("AgainstForm"), QStringLiteral("inv.AgainstForm"), 338, 74),
                                          Text(QStringLiteral("DriverCaption"), QStringLiteral("Driver :"), 414, 0, 40),
                                          Value_Field(QStringLiteral("DriverName"), QStringLiteral("inv.drivername"), 456, 83)}}};
     QVector<ObjectDef> details

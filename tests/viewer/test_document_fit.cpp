@@ -3,11 +3,14 @@
 // crore, a party name of 60 characters, an address of 80): from the layout
 // itself, no text is drawn wider than its box, where the page would cut it,
 // no two texts run into each other and none is under six points. At a small
-// firm's everyday figures (amounts of a few thousand to a few lakh, names of
-// 20 to 40 characters): every text reads at the document's body size (one
-// point less at most), a figure column keeps one size on a page, no heading
-// ends a page, a voucher slip that fits on a page is never split, and every
-// later page of an account's listing names its account.
+// firm's everyday figures (amounts of a few thousand to a few lakh, a year's
+// balances past a crore, an item's year of stock in thousands, names of 20
+// to 40 characters, the program's own ledgers among the accounts): every
+// text reads at the document's body size (one point less at most, and not
+// even that in the books and stock statements named below), a label reads
+// whole on the line of its value, a figure column keeps one size on a page,
+// no heading ends a page, a voucher slip that fits on a page is never split,
+// and every later page of an account's listing names its account.
 #include "app/launchers.h"
 #include "platform/report/report.h"
 #include "viewer/catalogue.h"
@@ -58,6 +61,9 @@ QVariant Limit_Value(const QString &field, int key, int row)
         return 9999;
     if (has("^trno$|^tr_no$|^mtr_no$"))
         return 10000000 + row;
+    // A party's GSTIN (or the TIN kept in its place) is always 15 characters.
+    if (has("^(gstno|gstin|gst_no|vat_no)$"))
+        return QStringLiteral("27AAACW%1F1Z%2").arg(key % 10000, 4, 10, QLatin1Char('0')).arg(row % 10);
     if (has("billno|no$|number|code$"))
         return QStringLiteral("%1%2").arg(k).arg(row, 5, 10, QLatin1Char('0'));
     if (has("qty|quantity|cft|cmt|pcs|pieces|length|width|thick|girth|dia"))
@@ -106,6 +112,8 @@ QVariant Everyday_Value(const QString &field, int key, int row)
         return 101 + key;
     if (has("cheque|chq"))
         return QStringLiteral("%1").arg(245100 + row, 6, 10, QLatin1Char('0'));
+    if (has("^(gstno|gstin|gst_no|vat_no)$"))
+        return QStringLiteral("24AAACS%1F1Z5").arg(1234 + key % 100, 4, 10, QLatin1Char('0'));
     if (has("hsn"))
         return QStringLiteral("4407");
     if (has("unit|rateper"))
@@ -116,10 +124,18 @@ QVariant Everyday_Value(const QString &field, int key, int row)
         return QStringLiteral("SB/114/%1").arg(5300 + row);
     if (has("code$"))
         return QStringLiteral("DR%1").arg(key + 30, 5, 10, QLatin1Char('0'));
+    // An item's year in a stock statement: a few hundred to a few thousand
+    // of its unit opened, received and issued.
+    if (has("^(op|pur|cr|sale|db|rec|issue|cl)qty$"))
+        return 350.125 + (row * 379) % 4200;
     if (has("qty|quantity|cft|cmt|pcs|pieces|length|width|thick|girth|dia"))
         return 12.345 + (row * 37) % 400;
     if (has("rate|per$|percent|taxper"))
         return row % 3 == 0 ? 18.0 : 1250.50;
+    // An account's balance brought into the period is a year's business:
+    // the sales, the capital and a bank's cash credit run past a crore.
+    if (has("^balance$|^bankbalance$") && key % 3 == 0)
+        return (key % 2 ? -1 : 1) * (12500000.5 + double((key * 104729) % 4000000));
     if (has("debit|credit|amount|amt|bal|value|total|net|tax|disc|tds|pend|recd|paid|cgst|sgst|igst|cess|deposit|withdraw|opening|closing|dr$|cr$|inner|outer"))
         return 2500.0 + double((row * 7919 + key * 104729) % 398000) + 0.5;
     if (has("add"))
@@ -207,6 +223,22 @@ const Made_Data At_Limit{Limit_Value, 60, 20, 40, 20, Preset_Long_Texts};
 // headings and voucher slips meet the foot of a page.
 const Made_Data Everyday{Everyday_Value, 240, 7, 21, 7, Preset_Everyday_Texts};
 
+// The books (trial balances, ledgers, the journal, vouchers) list every
+// account, the ledgers the program makes itself among them, whose codes are
+// their names: every fifth and sixth of seven accounts is one of those.
+const QStringList Book_Tables = {QStringLiteral("trial"), QStringLiteral("ledger"), QStringLiteral("journal"),
+                                 QStringLiteral("voucher")};
+
+void Add_Own_Ledger_Codes(Rows &rows, int perKey)
+{
+    const int code = rows.fields.indexOf(QRegularExpression(QStringLiteral("^ac_code$"), QRegularExpression::CaseInsensitiveOption));
+    if (code < 0)
+        return;
+    for (int i = 0; i < rows.rows.size(); ++i)
+        if (const int key = i / perKey; key % 7 >= 5)
+            rows.rows[i][code] = key % 7 == 5 ? QStringLiteral("DEPRECIATION A/C") : QStringLiteral("CASH A/C");
+}
+
 void Bind_Rows(Report &rep, const Made_Data &made)
 {
     const ReportDef &d = rep.definition();
@@ -217,9 +249,12 @@ void Bind_Rows(Report &rep, const Made_Data &made)
     // A document of no groups is one bill: everyday, of lines enough for
     // two or three pages.
     const int rows = d.groups.isEmpty() ? std::min(made.rows, 60) : made.rows;
-    for (int t = 0; t < d.tables.size(); ++t)
-        rep.SetDataSource(t + 1, Made_Rows(made.value, fields.value(d.tables[t].name.toLower()), t == 0 ? rows : 5,
-                                           t == 0 ? made.perKey : 1));
+    for (int t = 0; t < d.tables.size(); ++t) {
+        Rows table = Made_Rows(made.value, fields.value(d.tables[t].name.toLower()), t == 0 ? rows : 5, t == 0 ? made.perKey : 1);
+        if (made.value == Everyday_Value && Book_Tables.contains(d.tables[t].name.toLower()))
+            Add_Own_Ledger_Codes(table, t == 0 ? made.perKey : 1);
+        rep.SetDataSource(t + 1, table);
+    }
     made.preset(rep, d);
     for (const auto &s : d.subreports) {
         Report &sub = rep.OpenSubreport(s->report.name);
@@ -295,6 +330,7 @@ QStringList Page_Faults(const Page &page, const QSizeF &paper)
 struct Object_Place {
     int size = 99;
     bool pageSection = false, heading = false, continued = false, account = false, body = false;
+    QSet<QString> labels; // the captions before a value ("GSTIN :"), whole on their line
 };
 
 struct Document_Plan {
@@ -303,6 +339,7 @@ struct Document_Plan {
     bool keepsGroups = false;             // a group kept whole on a page (a voucher slip)
     bool namesAccounts = false;           // every later page names the account it continues
     bool countsPages = false;             // "Page n of m", and the pages but the last say what follows
+    bool fullSize = false;                // nothing drawn under its own size at everyday figures
 };
 
 void Plan_Sections(const ReportDef &d, Document_Plan &plan, QMap<int, int> &detailSizes)
@@ -321,6 +358,8 @@ void Plan_Sections(const ReportDef &d, Document_Plan &plan, QMap<int, int> &deta
                 ++detailSizes[o.fontSize];
             if (o.kind == ObjectDef::Special && o.source == QLatin1String("PageOfPages"))
                 plan.countsPages = true;
+            if (o.kind == ObjectDef::Text && o.source.trimmed().endsWith(QLatin1Char(':')))
+                place.labels.insert(o.source);
         }
     for (const auto &sub : d.subreports)
         Plan_Sections(sub->report, plan, detailSizes);
@@ -328,6 +367,12 @@ void Plan_Sections(const ReportDef &d, Document_Plan &plan, QMap<int, int> &deta
 
 // The documents that list an account's or a bank's entries page after page.
 const QStringList Account_Listings = {QStringLiteral("BRecList")};
+
+// The books and stock statements whose totals and closings are read across
+// a year of business: at a firm's everyday figures every text in them
+// prints at its own size, none a point smaller.
+const QStringList Full_Size_Documents = {QStringLiteral("DateWiseTrialBal"), QStringLiteral("DailyBook"),
+                                         QStringLiteral("ItemStkSumm"), QStringLiteral("ItemStkSummVal")};
 
 Document_Plan Plan_Of(const ReportDef &d)
 {
@@ -341,6 +386,7 @@ Document_Plan Plan_Of(const ReportDef &d)
             plan.body = it.key();
         }
     plan.keepsGroups = std::any_of(d.groups.begin(), d.groups.end(), [](const GroupDef &g) { return g.keepTogether; });
+    plan.fullSize = Full_Size_Documents.contains(d.name);
     plan.namesAccounts = Account_Listings.contains(d.name)
         || std::any_of(d.sections.begin(), d.sections.end(),
                        [](const SectionDef &s) { return s.kind == SectionKind::GroupHeader && s.group == 1 && s.continued; });
@@ -369,6 +415,12 @@ QStringList Everyday_Faults(const Layout &layout, const Document_Plan &plan)
             const Object_Place place = plan.objects.value(it.object.toLower());
             if (it.fontSize < std::min(place.size, plan.body) - 1)
                 faults << at + QStringLiteral("fine print (body %1): ").arg(plan.body) + Describe(it);
+            else if (plan.fullSize && it.fontSize < place.size)
+                faults << at + QStringLiteral("drawn smaller (designed at %1): ").arg(place.size) + Describe(it);
+            // A label reads whole on the line of its value: a column's
+            // heading may wrap, "GSTIN :" never.
+            if (!place.labels.isEmpty() && !place.labels.contains(it.text))
+                faults << at + QStringLiteral("label broken: ") + Describe(it);
             if (Is_Figure_Text(it.text))
                 figureSizes[it.object].insert(it.fontSize);
             if (place.body && !place.pageSection) {

@@ -176,9 +176,10 @@ void Ledger_Groups(ReportDef &d, bool byMonth)
 // The columns of an account's entries, each as wide as a firm's own text
 // at eight points: a date, a voucher type, a bill number with its series
 // ("SB/114/5368"), a cheque number, amounts up to 999,999,999.99 and a
-// balance as large with its side. The particulars take the rest and wrap.
+// balance as large with its side, in bold as a day's or an account's
+// closing prints it. The particulars take the rest and wrap.
 struct Columns {
-    double date = 0, type = 50, number = 76, text = 130, cheque = 290, debit = 330, credit = 396, balance = 462;
+    double date = 0, type = 50, number = 76, text = 130, cheque = 280, debit = 320, credit = 386, balance = 452;
     double figure = 64;
 };
 
@@ -495,8 +496,8 @@ ReportDef Journal_Document()
                 With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")),
                      {Text(QStringLiteral("HeadDate"), QStringLiteral("Date"), 0, 72, 50, 8, Qt::AlignLeft, true),
                       Text(QStringLiteral("HeadVoucher"), QStringLiteral("Voucher"), 52, 72, 60, 8, Qt::AlignLeft, true),
-                      Text(QStringLiteral("HeadCode"), QStringLiteral("A/c Code"), 114, 72, 50, 8, Qt::AlignLeft, true),
-                      Text(QStringLiteral("HeadName"), QStringLiteral("Account"), 166, 72, 150, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadCode"), QStringLiteral("A/c Code"), 114, 72, 60, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadName"), QStringLiteral("Account"), 176, 72, 140, 8, Qt::AlignLeft, true),
                       Text(QStringLiteral("HeadNarration"), QStringLiteral("Narration"), 318, 72, 88, 8, Qt::AlignLeft, true),
                       Text(QStringLiteral("HeadDebit"), QStringLiteral("Debit"), 408, 72, 64, 8, Qt::AlignRight, true),
                       Text(QStringLiteral("HeadCredit"), QStringLiteral("Credit"), 474, 72, 64, 8, Qt::AlignRight, true),
@@ -507,8 +508,8 @@ ReportDef Journal_Document()
                  Field(QStringLiteral("VoucherNo"), QStringLiteral("Journal.mtr_no"), 76, 1, 36)}),
         voucherContinued,
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
-                {Field(QStringLiteral("AcCode"), QStringLiteral("Journal.ac_code"), 114, 0, 50),
-                 Field(QStringLiteral("AcName"), QStringLiteral("Journal.ac_name"), 166, 0, 150),
+                {Field(QStringLiteral("AcCode"), QStringLiteral("Journal.ac_code"), 114, 0, 60),
+                 Field(QStringLiteral("AcName"), QStringLiteral("Journal.ac_name"), 176, 0, 140),
                  Field(QStringLiteral("Narration"), QStringLiteral("Journal.tr_des"), 318, 0, 88),
                  Money(Formula(QStringLiteral("Debit"), 408, 0, 64)), Money(Formula(QStringLiteral("Credit"), 474, 0, 64))}),
         Section(QStringLiteral("GroupFooterSection2"), SectionKind::GroupFooter, 2, 16,
@@ -634,8 +635,8 @@ ReportDef Summary_Ledger_Document()
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 88,
                 With(Page_Head(QStringLiteral("Title"), QStringLiteral("Period")),
-                     {Text(QStringLiteral("HeadCode"), QStringLiteral("Code"), 0, 72, 50, 8, Qt::AlignLeft, true),
-                      Text(QStringLiteral("HeadName"), QStringLiteral("Account"), 52, 72, 160, 8, Qt::AlignLeft, true),
+                     {Text(QStringLiteral("HeadCode"), QStringLiteral("Code"), 0, 72, 68, 8, Qt::AlignLeft, true),
+                      Text(QStringLiteral("HeadName"), QStringLiteral("Account"), 70, 72, 142, 8, Qt::AlignLeft, true),
                       Text(QStringLiteral("HeadOpening"), QStringLiteral("Opening"), 214, 72, 80, 8, Qt::AlignRight, true),
                       Text(QStringLiteral("HeadDebit"), QStringLiteral("Debit"), 296, 72, 78, 8, Qt::AlignRight, true),
                       Text(QStringLiteral("HeadCredit"), QStringLiteral("Credit"), 376, 72, 78, 8, Qt::AlignRight, true),
@@ -643,15 +644,15 @@ ReportDef Summary_Ledger_Document()
                       Text(QStringLiteral("RuleHead"), Rule, 0, 84, Width, 8)})),
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 0, {}),
         Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 12,
-                {Field(QStringLiteral("AcCode"), QStringLiteral("Ledger.ac_code"), 0, 0, 50),
-                 Field(QStringLiteral("AcName"), QStringLiteral("Ledger.ac_name"), 52, 0, 160),
+                {Field(QStringLiteral("AcCode"), QStringLiteral("Ledger.ac_code"), 0, 0, 68),
+                 Field(QStringLiteral("AcName"), QStringLiteral("Ledger.ac_name"), 70, 0, 142),
                  Object(ObjectDef::Formula, QStringLiteral("Opening"), QStringLiteral("ShownOpening"), 214, 0, 80, 8, Qt::AlignRight),
                  Money(Formula(QStringLiteral("AccountDebit"), 296, 0, 78)), Money(Formula(QStringLiteral("AccountCredit"), 376, 0, 78)),
                  Object(ObjectDef::Formula, QStringLiteral("Closing"), QStringLiteral("ShownClosing"), 456, 0, 83, 8, Qt::AlignRight)},
                 QStringLiteral("{@Idle}")),
         Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 28,
                 {Text(QStringLiteral("RuleTotal"), Rule, 0, 2, Width, 8),
-                 Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 52, 14, 160, 8, Qt::AlignLeft, true),
+                 Text(QStringLiteral("TotalCaption"), QStringLiteral("Total"), 70, 14, 142, 8, Qt::AlignLeft, true),
                  Money(Formula(QStringLiteral("TotalDebit"), 296, 14, 78, 8, Qt::AlignRight, true), false),
                  Money(Formula(QStringLiteral("TotalCredit"), 376, 14, 78, 8, Qt::AlignRight, true), false)}),
         Page_Footer()};

@@ -207,8 +207,8 @@ ReportDef Voucher_Document()
          << Text(QStringLiteral("DateCaption"), QStringLiteral("Date :"), Page_Width - 110, 70, 34, 9, Qt::AlignLeft, true)
          << Field(QStringLiteral("VoucherDate"), QStringLiteral("Voucher.tr_date"), Page_Width - 74, 70, 74, Qt::AlignRight)
          << Formula(QStringLiteral("DocText"), 0, 84, 380) << Text(QStringLiteral("RuleTop"), Voucher_Rule, 0, 100, Page_Width)
-         << Text(QStringLiteral("ColCode"), QStringLiteral("A/c Code"), 0, 110, 50, 9, Qt::AlignLeft, true)
-         << Text(QStringLiteral("ColName"), QStringLiteral("Particulars"), 52, 110, 142, 9, Qt::AlignLeft, true)
+         << Text(QStringLiteral("ColCode"), QStringLiteral("A/c Code"), 0, 110, 68, 9, Qt::AlignLeft, true)
+         << Text(QStringLiteral("ColName"), QStringLiteral("Particulars"), 70, 110, 124, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("ColNarration"), QStringLiteral("Narration"), 196, 110, 123, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("ColRef"), QStringLiteral("Ref./Chq. No"), 321, 110, 64, 9, Qt::AlignLeft, true)
          << Text(QStringLiteral("ColDebit"), QStringLiteral("Debit"), Debit_X, 110, Figure_Width, 9, Qt::AlignRight, true)
@@ -229,8 +229,10 @@ ReportDef Voucher_Document()
     SectionDef continuedHead = Section(QStringLiteral("GroupHeaderContinued"), SectionKind::GroupHeader, 2, 50, continued);
     continuedHead.continued = true;
 
-    QVector<ObjectDef> line = {Field(QStringLiteral("AcCode"), QStringLiteral("Voucher.ac_code"), 0, 1, 50),
-                               Field(QStringLiteral("AcName"), QStringLiteral("Voucher.ac_name"), 52, 1, 142),
+    // The code column holds the program's own ledgers' codes, which are
+    // their names ("DEPRECIATION A/C"), at full size over two lines.
+    QVector<ObjectDef> line = {Field(QStringLiteral("AcCode"), QStringLiteral("Voucher.ac_code"), 0, 1, 68),
+                               Field(QStringLiteral("AcName"), QStringLiteral("Voucher.ac_name"), 70, 1, 124),
                                Field(QStringLiteral("LineNarration"), QStringLiteral("Voucher.line_des"), 196, 1, 123),
                                Field(QStringLiteral("RefNo"), QStringLiteral("Voucher.ref_no"), 321, 1, 64),
                                Amount(Formula(QStringLiteral("Debit"), Debit_X, 1, Figure_Width), true),

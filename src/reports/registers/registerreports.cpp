@@ -121,38 +121,42 @@ ReportDef Date_Wise_Trial_Balance_Document()
                            {QStringLiteral("TotalClosing"), drcr.arg(QStringLiteral("Sum({@Closing})"))},
                            {QStringLiteral("TitleText"), QStringLiteral("'DATEWISE TRIAL BALANCE'")}});
     d.groups = {{QStringLiteral("GroupCategory"), QStringLiteral("{Trial.ct_code}")}};
-    const double code = 0, name = 50, opening = 250, debit = 322, credit = 394, closing = 466;
+    // The code column holds the codes of the ledgers the program makes
+    // itself, which are their names ("DEPRECIATION A/C"); the closing column
+    // a balance in crores with its side, in bold on the totals.
+    const double code = 0, name = 80, opening = 222, debit = 300, credit = 374, closing = 448;
+    const double codeWidth = name - code - 2, nameWidth = opening - name - 2, figure = 72, openingWidth = debit - opening - 2;
     d.sections = {
         Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 90,
                 With(Company_Block(W),
                      {Formula(QStringLiteral("TitleText"), 0, 46, W, 11, Qt::AlignHCenter, true),
                       Formula(QStringLiteral("Period"), 0, 60, W, 8, Qt::AlignHCenter),
-                      Heading(QStringLiteral("HeadCode"), QStringLiteral("Code"), code, 76, 48),
-                      Heading(QStringLiteral("HeadName"), QStringLiteral("Account"), name, 76, 198),
-                      Heading(QStringLiteral("HeadOpening"), QStringLiteral("Opening"), opening, 76, 70, Qt::AlignRight),
-                      Heading(QStringLiteral("HeadDebit"), QStringLiteral("Debit"), debit, 76, 70, Qt::AlignRight),
-                      Heading(QStringLiteral("HeadCredit"), QStringLiteral("Credit"), credit, 76, 70, Qt::AlignRight),
+                      Heading(QStringLiteral("HeadCode"), QStringLiteral("Code"), code, 76, codeWidth),
+                      Heading(QStringLiteral("HeadName"), QStringLiteral("Account"), name, 76, nameWidth),
+                      Heading(QStringLiteral("HeadOpening"), QStringLiteral("Opening"), opening, 76, openingWidth, Qt::AlignRight),
+                      Heading(QStringLiteral("HeadDebit"), QStringLiteral("Debit"), debit, 76, figure, Qt::AlignRight),
+                      Heading(QStringLiteral("HeadCredit"), QStringLiteral("Credit"), credit, 76, figure, Qt::AlignRight),
                       Heading(QStringLiteral("HeadClosing"), QStringLiteral("Closing"), closing, 76, W - closing, Qt::AlignRight)})),
         Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 15,
                 {Formula(QStringLiteral("GroupText"), 0, 2, 300, 9, Qt::AlignLeft, true)}),
         Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 12,
-                {Small(Field(QStringLiteral("AcCode"), QStringLiteral("Trial.ac_code"), code, 0, 48)),
-                 Small(Field(QStringLiteral("AcName"), QStringLiteral("Trial.ac_name"), name, 0, 198)),
-                 Small(Formula(QStringLiteral("OpeningText"), opening, 0, 70, 8, Qt::AlignRight)),
-                 Money(Formula(QStringLiteral("Debit"), debit, 0, 70)), Money(Formula(QStringLiteral("Credit"), credit, 0, 70)),
+                {Small(Field(QStringLiteral("AcCode"), QStringLiteral("Trial.ac_code"), code, 0, codeWidth)),
+                 Small(Field(QStringLiteral("AcName"), QStringLiteral("Trial.ac_name"), name, 0, nameWidth)),
+                 Small(Formula(QStringLiteral("OpeningText"), opening, 0, openingWidth, 8, Qt::AlignRight)),
+                 Money(Formula(QStringLiteral("Debit"), debit, 0, figure)), Money(Formula(QStringLiteral("Credit"), credit, 0, figure)),
                  Small(Formula(QStringLiteral("ClosingText"), closing, 0, W - closing, 8, Qt::AlignRight))}),
         Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 16,
-                {Heading(QStringLiteral("GroupTotalCaption"), QStringLiteral("Group Total"), name, 2, 198),
-                 Small(Formula(QStringLiteral("GroupOpening"), opening, 2, 70, 8, Qt::AlignRight, true)),
-                 Money(Formula(QStringLiteral("GroupDebit"), debit, 2, 70, 8, Qt::AlignRight, true), false),
-                 Money(Formula(QStringLiteral("GroupCredit"), credit, 2, 70, 8, Qt::AlignRight, true), false),
+                {Heading(QStringLiteral("GroupTotalCaption"), QStringLiteral("Group Total"), name, 2, nameWidth),
+                 Small(Formula(QStringLiteral("GroupOpening"), opening, 2, openingWidth, 8, Qt::AlignRight, true)),
+                 Money(Formula(QStringLiteral("GroupDebit"), debit, 2, figure, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("GroupCredit"), credit, 2, figure, 8, Qt::AlignRight, true), false),
                  Small(Formula(QStringLiteral("GroupClosing"), closing, 2, W - closing, 8, Qt::AlignRight, true))}),
         Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 28,
                 {Text(QStringLiteral("RuleTotal"), Rule(), 0, 2, W, 8),
-                 Heading(QStringLiteral("TotalCaption"), QStringLiteral("Grand Total"), name, 14, 198),
-                 Small(Formula(QStringLiteral("TotalOpening"), opening, 14, 70, 8, Qt::AlignRight, true)),
-                 Money(Formula(QStringLiteral("TotalDebit"), debit, 14, 70, 8, Qt::AlignRight, true), false),
-                 Money(Formula(QStringLiteral("TotalCredit"), credit, 14, 70, 8, Qt::AlignRight, true), false),
+                 Heading(QStringLiteral("TotalCaption"), QStringLiteral("Grand Total"), name, 14, nameWidth),
+                 Small(Formula(QStringLiteral("TotalOpening"), opening, 14, openingWidth, 8, Qt::AlignRight, true)),
+                 Money(Formula(QStringLiteral("TotalDebit"), debit, 14, figure, 8, Qt::AlignRight, true), false),
+                 Money(Formula(QStringLiteral("TotalCredit"), credit, 14, figure, 8, Qt::AlignRight, true), false),
                  Small(Formula(QStringLiteral("TotalClosing"), closing, 14, W - closing, 8, Qt::AlignRight, true))}),
         Page_Footer(W)};
     return d;

@@ -350,12 +350,15 @@ ReportDef Depreciation_Document()
                       true));
 }
 
+// Across the page: six totalled quantities, each as wide as a year's total
+// in bold with its unit, and the item's name beside them.
 ReportDef Stock_Summary_Document()
 {
     return Build(Plan(QStringLiteral("Item Stock Summary"),
-                      {Text_Col("Item Code", "ItemCode", 60), Text_Col("Item Name", "ItemDesc", 129), Qty_Col("Opening", "OpQty", 50),
-                       Qty_Col("Purchase", "PurQty", 50), Qty_Col("Credit Note", "crQty", 50), Qty_Col("Sale", "sALEQty", 50),
-                       Qty_Col("Debit Note", "DbQty", 50), Qty_Col("Closing", "ClQty", 50)}));
+                      {Text_Col("Item Code", "ItemCode", 60), Text_Col("Item Name", "ItemDesc", 246), Qty_Col("Opening", "OpQty", 80),
+                       Qty_Col("Purchase", "PurQty", 80), Qty_Col("Credit Note", "crQty", 80), Qty_Col("Sale", "sALEQty", 80),
+                       Qty_Col("Debit Note", "DbQty", 80), Qty_Col("Closing", "ClQty", 80)},
+                      true));
 }
 
 // Each row reads across, in quantity and in value: the opening, the
