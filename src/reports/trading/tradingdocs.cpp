@@ -51,6 +51,7 @@ struct Col {
     bool total = false; // summed on the group and total lines
     QString name = {};  // the object's name; the source's when empty
     bool date = false;
+    bool quantity = false; // in the unit of the row's item
 };
 
 Col Text_Col(const QString &caption, const QString &field, double width)
@@ -69,7 +70,9 @@ Col Amount_Col(const QString &caption, const QString &field, double width = 62, 
 }
 Col Qty_Col(const QString &caption, const QString &field, double width = 52, bool total = true)
 {
-    return Col{caption, field, width, 3, total};
+    Col c{caption, field, width, 3, total};
+    c.quantity = true;
+    return c;
 }
 
 struct Group_Plan {
@@ -94,6 +97,9 @@ struct Doc_Plan {
     QVector<ObjectDef> pageHeaderExtra;  // texts the window changes
     QVector<RunningTotalDef> running;
     bool grandTotal = true;
+    // The field naming each row's unit: the total line gives a quantity
+    // column's total unit by unit. "" where the rows' quantities are of one kind.
+    QString unitField;
 };
 
 ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
@@ -202,7 +208,10 @@ ReportDef Build(const Doc_Plan &plan)
             continue;
         for (int level = 1; level <= p.groups.size(); ++level)
             d.runningTotals << RunningTotalDef{QStringLiteral("G%1").arg(level) + Safe_Name(c), e, QStringLiteral("sum"), level};
-        d.formulas << FormulaDef{QStringLiteral("Total") + Safe_Name(c), QStringLiteral("Sum(") + e + QLatin1Char(')')};
+        const QString total = c.quantity && !p.unitField.isEmpty()
+            ? QStringLiteral("SumPerUnit(") + e + QStringLiteral(", {") + Table + QLatin1Char('.') + p.unitField + QStringLiteral("})")
+            : QStringLiteral("Sum(") + e + QLatin1Char(')');
+        d.formulas << FormulaDef{QStringLiteral("Total") + Safe_Name(c), total};
     }
     for (int level = 1; level <= p.groups.size(); ++level)
         for (const Col &c : p.columns)
@@ -352,10 +361,13 @@ ReportDef Depreciation_Document()
 
 ReportDef Stock_Summary_Document()
 {
-    return Build(Plan(QStringLiteral("Item Stock Summary"),
-                      {Text_Col("Item Code", "ItemCode", 60), Text_Col("Item Name", "ItemDesc", 129), Qty_Col("Opening", "OpQty", 50),
-                       Qty_Col("Purchase", "PurQty", 50), Qty_Col("Credit Note", "crQty", 50), Qty_Col("Sale", "sALEQty", 50),
-                       Qty_Col("Debit Note", "DbQty", 50), Qty_Col("Closing", "ClQty", 50)}));
+    // The quantities' totals, unit by unit, take the page's width.
+    Doc_Plan p = Plan(QStringLiteral("Item Stock Summary"),
+                      {Text_Col("Item Code", "ItemCode", 60), Text_Col("Item Name", "ItemDesc", 107), Qty_Col("Opening", "OpQty", 62),
+                       Qty_Col("Purchase", "PurQty", 62), Qty_Col("Credit Note", "crQty", 62), Qty_Col("Sale", "sALEQty", 62),
+                       Qty_Col("Debit Note", "DbQty", 62), Qty_Col("Closing", "ClQty", 62)});
+    p.unitField = QStringLiteral("UnitCode");
+    return Build(p);
 }
 
 // Each row reads across, in quantity and in value: the opening, the
@@ -392,6 +404,7 @@ ReportDef Form201C_Document()
                  Text_Col("Item Code", "ItemCode", 72), Text_Col("Name Of Item", "ItemDesc", 206), Text_Col("HSN Code", "HSNNo", 56),
                  Qty_Col("Opening Qty", "OpQty", 76), Qty_Col("Incomming Qty", "RecQty", 76), Qty_Col("Outgoing Qty", "IssueQty", 76),
                  Qty_Col("Closing Qty", "ClQty", 76), Amount_Col("Closing Value", "ClValue", 100)};
+    p.unitField = QStringLiteral("UnitCode");
     return Build(p);
 }
 

@@ -517,7 +517,10 @@ QString Inward_Register_Rows_Sql(const QString &owner)
 
 QString Item_Summary_Rows_Sql(const QString &owner)
 {
-    return QStringLiteral("select * from itemSummary Where ") + Owner_Is(owner);
+    // Each item with the code of its unit, which its quantities are in.
+    return QStringLiteral("select * from (select s.*, u.Code as UnitCode from itemSummary s left join ItemMaster i on"
+                          " i.Autotrno = s.Autotrno left join UnitMast u on u.Autotrno = i.UnitAuto) itemSummary Where ")
+        + Owner_Is(owner);
 }
 
 QString Item_Detail_Rows_Sql(const QString &owner, const QString &rows)
