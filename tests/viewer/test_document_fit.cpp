@@ -57,6 +57,9 @@ QVariant Limit_Value(const QString &field, int key, int row)
         return 9999;
     if (has("^trno$|^tr_no$|^mtr_no$"))
         return 10000000 + row;
+    // A firm keeps its goods in a few units: the rows come in three.
+    if (has("^unitcode$"))
+        return Long_Text(QStringLiteral("U%1").arg(row % 3), 10);
     if (has("billno|no$|number|code$"))
         return QStringLiteral("%1%2").arg(k).arg(row, 5, 10, QLatin1Char('0'));
     if (has("qty|quantity|cft|cmt|pcs|pieces|length|width|thick|girth|dia"))
@@ -107,6 +110,10 @@ QVariant Everyday_Value(const QString &field, int key, int row)
         return QStringLiteral("%1").arg(245100 + row, 6, 10, QLatin1Char('0'));
     if (has("hsn"))
         return QStringLiteral("4407");
+    // Logs in cubic feet and frames counted: the quantities' totals come
+    // unit by unit.
+    if (has("^unitcode$"))
+        return row % 2 ? QStringLiteral("NOS") : QStringLiteral("CFT");
     if (has("unit|rateper"))
         return QStringLiteral("CFT");
     if (has("size"))
