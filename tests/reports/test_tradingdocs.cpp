@@ -186,8 +186,8 @@ TEST_F(Trading_Documents, StockSummaryShowsClosingFiguresAndReadsBackFromPdf)
 }
 
 // Items kept in different units are totalled unit by unit, in the stock
-// summary and in Form 201C: logs in cubic feet and frames in pieces make
-// no one figure.
+// summary, Form 201C and the stock ledger: logs in cubic feet and frames in
+// pieces make no one figure.
 TEST_F(Trading_Documents, QuantityTotalsOfItemsInDifferentUnitsAreGivenUnitByUnit)
 {
     const qint32 party = Ledger("P1", "Ganesh Saw Mill");
@@ -206,7 +206,9 @@ TEST_F(Trading_Documents, QuantityTotalsOfItemsInDifferentUnitsAreGivenUnitByUni
                           Case{"ItemStkSumm", "TotalPurQty", {"5.500 CFT", "2.000 PCS"}},
                           Case{"ItemStkSumm", "TotalClQty", {"12.500 CFT", "5.000 PCS"}},
                           Case{"FORM201C", "TotalIssueQty", {"3.000 CFT", "1.000 PCS"}},
-                          Case{"FORM201C", "TotalClQty", {"12.500 CFT", "5.000 PCS"}}}) {
+                          Case{"FORM201C", "TotalClQty", {"12.500 CFT", "5.000 PCS"}},
+                          Case{"ItemStkDetail", "TotalRECQTY", {"5.500 CFT", "2.000 PCS"}},
+                          Case{"ItemStkDetail", "TotalISSUEQTY", {"3.000 CFT", "1.000 PCS"}}}) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.total);
         EXPECT_EQ(All(View(QLatin1String(c.mode)), QLatin1String(c.total)), c.expected);
     }

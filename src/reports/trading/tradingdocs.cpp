@@ -440,6 +440,7 @@ ReportDef Stock_Ledger_Document(bool withValue)
     item.totals = true;
     item.footerCaption = QStringLiteral("Item Total :");
     p.groups << item;
+    p.unitField = QStringLiteral("UnitCode");
     ReportDef d = Build(p);
     // A year's ledger runs to hundreds of thousands of rows, sent sorted by
     // item: the first page is laid out from the first of them while the
