@@ -479,6 +479,17 @@ TEST_F(Trading_Documents, ItemWiseSaleDetailShowsLinesInTheItemsUnitWithTheirSha
     const Layout summary = View("SaleItemSumm");
     EXPECT_EQ(All(summary, "TotalTaxAmt"), QStringList{"7080.00"});
     EXPECT_EQ(All(summary, "TotalNetAmount"), QStringList{"47540.00"});
+
+    // Cubic feet and pieces are never one quantity: an item's total is in
+    // its unit, a party's and the report's are given unit by unit.
+    EXPECT_EQ(All(l, "G1Qty"), (QStringList{"57.000", "6.000"}));
+    EXPECT_EQ(All(l, "TotalQty"), (QStringList{"57.000 CFT", "6.000 PCS"}));
+    for (const char *mode : {"SalePartyDet", "SalePartySumm"}) {
+        SCOPED_TRACE(mode);
+        const Layout party = View(QLatin1String(mode));
+        EXPECT_EQ(All(party, "G1Qty"), (QStringList{"57.000 CFT", "6.000 PCS"}));
+        EXPECT_EQ(All(party, "TotalQty"), (QStringList{"57.000 CFT", "6.000 PCS"}));
+    }
 }
 
 TEST_F(Trading_Documents, RateSummaryReadsBackFromPdf)

@@ -81,6 +81,10 @@ struct Group_Plan {
     bool totals = false;        // a footer line with the group's totals
     QString footerCaption;      // its caption, "" for none
     QVector<ObjectDef> footer;  // more objects of the footer line (names...)
+    // Its rows may be of several units (a party's lines): its quantity
+    // totals are given unit by unit, read from the group's rows when its
+    // footer prints rather than carried from row to row.
+    bool ofUnits = false;
 };
 
 struct Doc_Plan {
@@ -158,6 +162,14 @@ QString Safe_Name(const Col &c)
     return n.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
 }
 
+// A quantity column's total unit by unit, over a group's rows (its
+// condition, "{Command.x}") or, without one, the whole report's.
+QString Unit_Total_Formula(const Col &c, const QString &unitField, const QString &group)
+{
+    return QStringLiteral("SumPerUnit(") + Total_Expression(c) + QStringLiteral(", {") + Table + QLatin1Char('.') + unitField
+        + QLatin1Char('}') + (group.isEmpty() ? QString() : QStringLiteral(", ") + group) + QLatin1Char(')');
+}
+
 SectionDef Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects)
 {
     return Make_Section(name, kind, group, height, std::move(objects));
@@ -208,16 +220,17 @@ ReportDef Build(const Doc_Plan &plan)
             continue;
         for (int level = 1; level <= p.groups.size(); ++level)
             d.runningTotals << RunningTotalDef{QStringLiteral("G%1").arg(level) + Safe_Name(c), e, QStringLiteral("sum"), level};
-        const QString total = c.quantity && !p.unitField.isEmpty()
-            ? QStringLiteral("SumPerUnit(") + e + QStringLiteral(", {") + Table + QLatin1Char('.') + p.unitField + QStringLiteral("})")
-            : QStringLiteral("Sum(") + e + QLatin1Char(')');
+        const QString total = c.quantity && !p.unitField.isEmpty() ? Unit_Total_Formula(c, p.unitField, QString())
+                                                                    : QStringLiteral("Sum(") + e + QLatin1Char(')');
         d.formulas << FormulaDef{QStringLiteral("Total") + Safe_Name(c), total};
     }
     for (int level = 1; level <= p.groups.size(); ++level)
         for (const Col &c : p.columns)
             if (c.total)
                 d.formulas << FormulaDef{QStringLiteral("G%1").arg(level) + Safe_Name(c) + QStringLiteral("Sum"),
-                                         QStringLiteral("{#G%1").arg(level) + Safe_Name(c) + QLatin1Char('}')};
+                                         c.quantity && !p.unitField.isEmpty() && p.groups.at(level - 1).ofUnits
+                                             ? Unit_Total_Formula(c, p.unitField, p.groups.at(level - 1).condition)
+                                             : QStringLiteral("{#G%1").arg(level) + Safe_Name(c) + QLatin1Char('}')};
     for (const RunningTotalDef &r : p.running)
         d.formulas << FormulaDef{QStringLiteral("Running") + r.name, QLatin1String("{#") + r.name + QLatin1Char('}')};
 
@@ -532,8 +545,12 @@ ReportDef Line_Report_Document(bool detail)
                      {6, QStringLiteral("Date1")}, {7, QStringLiteral("Date2")}};
     p.third = QStringLiteral("CompanyPhone");
     p.period.clear(); // the window's title carries the period
+    // Each line's quantity is in its item's unit (a purchase line's own):
+    // a party's lines are totalled unit by unit, as is the report.
+    p.unitField = QStringLiteral("UnitCode");
     Group_Plan g;
     g.condition = QStringLiteral("{Command.itemauto}");
+    g.ofUnits = true;
     if (detail) {
         p.columns = {Text_Col("Bill No", "BillNo", 52), Date_Col("Date", "BillDate"), Col{QString(), QStringLiteral("itemdesc"), 130, -1, false,
                                                                                            QLatin1String(trading::Detail_Item_Desc)},
@@ -648,6 +665,14 @@ void Line_Heading(Report &rep)
 }
 
 } // namespace
+
+void trading::Group_Lines_By(Report &rep, const QString &field)
+{
+    rep.setGroupCondition(QLatin1String(Group_Area), field);
+    // The group's quantity total reads the rows of the group it now is.
+    rep.setFormulaText(QStringLiteral("G1QtySum"), Unit_Total_Formula(Qty_Col("Qty", "Qty"), QStringLiteral("UnitCode"),
+                                                                     QLatin1Char('{') + Table + QLatin1Char('.') + field + QLatin1Char('}')));
+}
 
 void Register_Trading_Reports()
 {
