@@ -63,9 +63,8 @@ Invoice_Form::Invoice_Form(const Invoice_Settings &settings, QWidget *parent)
     Build();
     Make_Lines(settings.lineLayout ? *settings.lineLayout : Line_Layout_For(settings.lines));
     Lines->Amounts_Changed = [this] {
-        // A GST bill's tax follows each changed line at once; a VAT bill's
-        // waits for the lines to be left, as it always has.
-        if (Settings.tax == Tax_Kind::Gst) {
+        // The header class's tax follows each changed line at once.
+        if (Settings.tax != Tax_Kind::Gst_Per_Line) {
             Recompute_Totals();
         } else {
             Show_Lines_Amount();

@@ -56,7 +56,7 @@ void Bill_Form::Make_Lines(const Line_Layout &layout)
         const bool isIn = now && (now == TDB1 || TDB1->isAncestorOf(now));
         if (wasIn && !isIn && now && isAncestorOf(now)) {
             TDB1->updateRow();
-            if (m_bill.tax == Tax_Kind::Gst) {
+            if (m_bill.tax != Tax_Kind::Gst_Per_Line) {
                 Recompute_Totals();
                 return;
             }
@@ -295,11 +295,10 @@ void Bill_Form::Txt_Changed(int index)
 {
     if (!m_bill.changeRecomputes || !In_Entry())
         return;
-    // On a GST bill any change but the tax step's own (a charge before tax
-    // above all, a discount) moves the taxable amount, and the tax on it
-    // with it, as the save will work them out. A VAT bill's tax waits for
-    // the lines to be left, as it always has.
-    if (m_bill.tax == Tax_Kind::Gst && index != 6 && index != 7) {
+    // Any change but the tax step's own (a charge before tax above all, a
+    // discount, the rate class) moves the taxable amount, and the GST or
+    // VAT on it with it, as the save will work them out.
+    if (m_bill.tax != Tax_Kind::Gst_Per_Line && index != 6 && index != 7) {
         Recompute_Totals();
         return;
     }

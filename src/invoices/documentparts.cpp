@@ -267,16 +267,24 @@ ObjectDef Stored_Total(const Column &column, const QString &name, const QString 
     return Grouped(Field(name, source, column.cell.x, 2, column.cell.width, Qt::AlignRight, true), 2);
 }
 
+QString Quantity_Per_Unit_Join(const Quantity_Lines &lines, qint32 id, const QString &key)
+{
+    // A unit's total written as the lines' column writes a quantity.
+    const QString quantity = lines.decimals < 0
+        ? QStringLiteral("TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM CAST(ROUND(pu.Qty, 3) AS DECIMAL(20,3))))")
+        : QStringLiteral("FORMAT(pu.Qty, %1, 'en_US')").arg(lines.decimals);
+    return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, GROUP_CONCAT(CONCAT_WS(' ', ") + quantity
+        + QStringLiteral(", pu.Code) ORDER BY pu.Code SEPARATOR ' + ') AS QtyTotals FROM (SELECT s.MainAuto, u.Code, SUM(s.Qty) AS Qty FROM ")
+        + lines.table
+        + QStringLiteral(" s INNER JOIN ItemMaster it ON it.Autotrno = s.ItemAuto LEFT JOIN UnitMast u ON u.Autotrno = ")
+        + (lines.itemUnit ? QStringLiteral("it.UnitAuto") : QStringLiteral("s.UnitAuto")) + QStringLiteral(" WHERE s.MainAuto = ")
+        + QString::number(id)
+        + QStringLiteral(" GROUP BY s.MainAuto, u.Autotrno, u.Code) pu GROUP BY pu.MainAuto) QU ON QU.MainAuto = ") + key + ' ';
+}
+
 QString Quantity_Per_Unit_Join(qint32 invoiceId, bool itemUnit, const QString &invoiceKey)
 {
-    // A quantity written as the lines' column shows one: no trailing zeros.
-    const QString quantity = QStringLiteral("TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM CAST(ROUND(pu.Qty, 3) AS DECIMAL(20,3))))");
-    return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, GROUP_CONCAT(CONCAT_WS(' ', ") + quantity
-        + QStringLiteral(", pu.Code) ORDER BY pu.Code SEPARATOR ' + ') AS QtyTotals FROM (SELECT s.MainAuto, u.Code, SUM(s.Qty) AS Qty"
-                         " FROM Inv_Sub s INNER JOIN ItemMaster it ON it.Autotrno = s.ItemAuto LEFT JOIN UnitMast u ON u.Autotrno = ")
-        + (itemUnit ? QStringLiteral("it.UnitAuto") : QStringLiteral("s.UnitAuto")) + QStringLiteral(" WHERE s.MainAuto = ")
-        + QString::number(invoiceId)
-        + QStringLiteral(" GROUP BY s.MainAuto, u.Autotrno, u.Code) pu GROUP BY pu.MainAuto) QU ON QU.MainAuto = ") + invoiceKey + ' ';
+    return Quantity_Per_Unit_Join({.itemUnit = itemUnit}, invoiceId, invoiceKey);
 }
 
 QString Quantity_Total_Formula(const QString &table)
@@ -284,9 +292,9 @@ QString Quantity_Total_Formula(const QString &table)
     return QStringLiteral("if {%1.QtyUnits} > 1 then {%1.QtyTotals} else Sum({%1.qTY})").arg(table);
 }
 
-ObjectDef Quantity_Total(const Column &column, const QString &formula, double from)
+ObjectDef Quantity_Total(const Column &column, const QString &formula, double from, int decimals)
 {
-    ObjectDef total = Column_Total(column, formula);
+    ObjectDef total = Column_Total(column, formula, decimals);
     total.width = column.cell.x + column.cell.width - from;
     total.x = from;
     return total;

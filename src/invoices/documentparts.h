@@ -114,18 +114,24 @@ report::ObjectDef Column_Total(const parts::Column &column, const QString &formu
 report::ObjectDef Stored_Total(const parts::Column &column, const QString &name, const QString &source);
 
 // Quantities are added only within a unit: 10.5 CFT and 12 NOS make no 22.5.
-// The join gives each row of an invoice's print the count of units its
+// The join gives each row of a document's print the count of units its
 // lines are in ("QtyUnits") and each unit's total before its code, units in
-// the order of their codes ("QtyTotals": "10.5 CFT + 12 NOS"); a line's unit
-// is its own, or its item's where `itemUnit`. `invoiceKey` is the print's
-// column of the invoice's key.
+// the order of their codes ("QtyTotals": "10.5 CFT + 12 NOS"). `key` is the
+// print's column of the document's key.
+struct Quantity_Lines {
+    QString table = QStringLiteral("Inv_Sub"); // the lines: MainAuto, ItemAuto, Qty and their own UnitAuto
+    bool itemUnit = false; // a line's unit is its item's, not its own
+    int decimals = -1;     // each unit's total as the quantity column shows it; -1: no trailing zeros
+};
+QString Quantity_Per_Unit_Join(const Quantity_Lines &lines, qint32 id, const QString &key);
+// An invoice's lines, each in its own unit or its item's where `itemUnit`.
 QString Quantity_Per_Unit_Join(qint32 invoiceId, bool itemUnit, const QString &invoiceKey);
 // The quantity total of a print with that join over `table`: the sum where
 // the lines are in one unit, each unit's total where they are in several.
 QString Quantity_Total_Formula(const QString &table);
 // That total under the quantity column, reaching left to `from` for the
-// units' totals.
-report::ObjectDef Quantity_Total(const parts::Column &column, const QString &formula, double from);
+// units' totals; a sum of one unit shows `decimals` as the column does.
+report::ObjectDef Quantity_Total(const parts::Column &column, const QString &formula, double from, int decimals = -1);
 
 // ---- the figures under the lines ----
 

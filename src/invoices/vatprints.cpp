@@ -194,7 +194,7 @@ ReportDef Vat_Invoice_Document(bool cmt)
                                             " \"Debit\" else \"Credit\"")}
                << FormulaDef{QStringLiteral("ThirdPartCaption"),
                              QStringLiteral("if {inv.TAXAMT3} = 0 then \"\" else {inv.DISP_NAME3}")}
-               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({inv.qTY})")} << For_Company_Formula();
+               << FormulaDef{QStringLiteral("TotalQty"), Quantity_Total_Formula(QStringLiteral("inv"))} << For_Company_Formula();
     if (cmt)
         d.formulas << FormulaDef{QStringLiteral("TotalCmt"), QStringLiteral("Sum({inv.cft})")};
     d.formulas << FormulaDef{QStringLiteral("TaxNumbersOnLetterpad"), QStringLiteral("{@TaxNumbers}")};
@@ -257,7 +257,7 @@ ReportDef Vat_Invoice_Document(bool cmt)
            {QStringLiteral("HeadPer"), QStringLiteral("Per"),
             Field(QStringLiteral("RatePer"), QStringLiteral("inv.RatePer"), 438, 0, 26, Qt::AlignRight)},
            amount};
-    QVector<ObjectDef> totals = {Column_Total(qty, QStringLiteral("TotalQty"), cmt ? 0 : 3),
+    QVector<ObjectDef> totals = {Quantity_Total(qty, QStringLiteral("TotalQty"), 124, cmt ? 0 : 3),
                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
     if (cmt) {
         columns << cmtColumn;
@@ -359,14 +359,15 @@ QString Vat_Invoice_Print_Sql(qint32 id)
                " SELECT drivername,LicenseNo,INV_SUB.RatePer,Partypono,podate,AgainstForm,i.name as GroupName,INV_MAST.AUTOTRNO,BILLNO,"
                "BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,DeliveryNo,DeliveryDate,VEHICLENO,LRNO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,"
                "F_CITY,F_STATE,M.VAT_NO,M.CSTNO,INV_MAST.cdays,qTY,rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,U.CODE AS UNITCODE,"
-               "U.NAME AS UNITNAME,")
+               "U.NAME AS UNITNAME,QU.QtyUnits,QU.QtyTotals,")
         + Vat_Totals_Columns
         + QStringLiteral(" FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO  INNER JOIN INV_SUB ON"
                          " INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO "
                          " LEFT JOIN UNITMAST U ON U.AUTOTRNO=INV_SUB.UNITAUTO LEFT JOIN FORMMAST F ON F.AUTOTRNO=INV_MAST.TAXAUTO")
         + Vat_Charges_Join
         + QStringLiteral(" left join itemgroupmaster i on i.autotrno=itemmaster.grpauto left join po_main on"
-                         " po_main.Autotrno=inv_mast.orderauto WHERE INV_MAST.AUTOTRNO=")
+                         " po_main.Autotrno=inv_mast.orderauto")
+        + Quantity_Per_Unit_Join({.decimals = 3}, id, QStringLiteral("INV_MAST.AUTOTRNO")) + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=")
         + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
 }
 
@@ -375,13 +376,13 @@ QString Vat_Cmt_Invoice_Print_Sql(qint32 id)
     return QStringLiteral(
                " SELECT drivername,LicenseNo,AgainstForm,INV_MAST.AUTOTRNO,BILLNO,BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,DeliveryNo,"
                "DeliveryDate,VEHICLENO,LRNO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,F_CITY,F_STATE,M.VAT_NO,M.CSTNO,INV_MAST.cdays,qTY,cft,"
-               "rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,")
+               "rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,QU.QtyUnits,QU.QtyTotals,")
         + Vat_Totals_Columns + QStringLiteral(",RatePer")
         + QStringLiteral(" FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO  INNER JOIN INV_SUB ON"
                          " INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO "
                          " LEFT JOIN FORMMAST F ON F.AUTOTRNO=INV_MAST.TAXAUTO")
-        + Vat_Charges_Join + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=") + QString::number(id)
-        + QStringLiteral(" Order by INV_SUB.Autotrno");
+        + Vat_Charges_Join + Quantity_Per_Unit_Join({.itemUnit = true, .decimals = 0}, id, QStringLiteral("INV_MAST.AUTOTRNO"))
+        + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=") + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
 }
 
 QString Vat_Invoice_Title(const QString &billType)

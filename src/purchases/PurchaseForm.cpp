@@ -33,7 +33,9 @@ Purchase_Form::Purchase_Form(const Purchase_Settings &settings, QWidget *parent)
 {
     Build();
     Make_Lines(*settings.lines);
-    Lines->Amounts_Changed = [this] { Show_Lines_Amount(); };
+    // The totals and the tax follow each changed line at once, as Save
+    // works them out.
+    Lines->Amounts_Changed = [this] { Recompute_Totals(); };
 }
 
 void Purchase_Form::Build()

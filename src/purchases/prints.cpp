@@ -33,7 +33,7 @@ ReportDef Purchase_Document()
     d.formulas << Party_City_Formula(QStringLiteral("pur"))
                << FormulaDef{QStringLiteral("PartyPhone"), QStringLiteral("\"Phone : \" & {pur.Phone1} & \"  \" & {pur.Mobile}")}
                << Rate_Caption_Formulas(QStringLiteral("Caption"), QStringLiteral("pur"))
-               << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({pur.Qty})")}
+               << FormulaDef{QStringLiteral("TotalQty"), Quantity_Total_Formula(QStringLiteral("pur"))}
                << FormulaDef{QStringLiteral("TotalCmt"), QStringLiteral("Sum({pur.CFT})")} << For_Company_Formula();
     const auto value = [](const char *name, const char *source, double x, double width, bool bold = false) {
         return Value_Field(QLatin1String(name), QLatin1String(source), x, width, bold);
@@ -84,7 +84,7 @@ ReportDef Purchase_Document()
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 26, Cells(columns))
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 18,
                           Totals(22,
-                                 {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cmt, QStringLiteral("TotalCmt"), 4),
+                                 {Quantity_Total(qty, QStringLiteral("TotalQty"), 124), Column_Total(cmt, QStringLiteral("TotalCmt"), 4),
                                   Stored_Total(amount, QStringLiteral("BaseAmount"), QStringLiteral("pur.BaseAmt"))}))
                << Rate_Part_Lines({QStringLiteral("ReportFooterSection2"), QStringLiteral("ReportFooterSection3"),
                                    QStringLiteral("ReportFooterSection4")},
@@ -144,13 +144,15 @@ QString Purchase_Print_Sql(qint32 id)
                           "Master.ac_Name, F_Add1,F_Add2,F_Add3,F_Add4,F_City,F_State,Phone1,Mobile,GSTNo,Itemdesc,Desc1,HSNNo,PurSub.Qty,"
                           "Rate,PurSub.Amount,TaxPer,TaxPer1,TaxPer2,TaxPer3,CFT, ")
         + QStringLiteral(" PurMast.TaxAmt1 as CGST,PurMast.TaxAmt2 as SGST,PurMast.TaxAmt3 as IGST,PurMast.Amount as BaseAmt,"
-                         "PurMast.NetAmount as FinalAmt ")
+                         "PurMast.NetAmount as FinalAmt,QU.QtyUnits,QU.QtyTotals ")
         + QStringLiteral(" from PurMast inner Join Master On Master.Autotrno=PurMast.PartyAuto inner join PurSub on"
                          " PurSub.MainAuto=PurMast.Autotrno ")
         // A bill without a rate class, or of an item without a unit, still
         // prints its lines.
         + QStringLiteral(" Left Join FormMast on FormMast.Autotrno=PurMast.TaxAuto inner join Itemmaster on"
                          " itemmaster.Autotrno=PurSub.itemauto  left join UnitMast On UnitMast.Autotrno=ItemMaster.UnitAuto")
+        // Totalled by the unit each line prints, its item's.
+        + Quantity_Per_Unit_Join({.table = QStringLiteral("PurSub"), .itemUnit = true}, id, QStringLiteral("PurMast.Autotrno"))
         + QStringLiteral("  where PurMast.autotrno=") + QString::number(id);
 }
 

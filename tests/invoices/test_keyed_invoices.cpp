@@ -20,7 +20,49 @@ using test::Focus;
 class Keyed_Round_Wood : public Keyed_Invoice {};
 class Keyed_Sawn_Size : public Keyed_Invoice {};
 class Keyed_One_Grid : public Keyed_Invoice {};
-class Keyed_Vat_Era : public Keyed_Invoice {};
+class Keyed_Vat_Era : public Keyed_Invoice {
+protected:
+    // Three VAT classes (4 %, 5 % and 12.5 %, one part each) over one output
+    // ledger, the sales ledger that brings the 5 % class, a second party
+    // and three goods items counted in numbers.
+    void Add_Vat_Masters()
+    {
+        Add_Masters();
+        vatOutput = Add_Ledger(QStringLiteral("VO5"), QStringLiteral("VAT OUTPUT 5%"), 18);
+        for (const auto &[code, name, rate] :
+             {std::tuple{"V4", "VAT 4%", 4.0}, std::tuple{"V5", "VAT 5%", 5.0}, std::tuple{"V12", "VAT 12.5%", 12.5}})
+            Year_Conn.exec(QStringLiteral("INSERT INTO FormMast (Code, Name, Tot_Per, TFlag1, TPer1, TFlag2, TPer2, TFlag3, TPer3,"
+                                          " Flat_CalcReq, Party_Autotrno, Party_Autotrno1, Party_Autotrno2, ExciseFlg) VALUES ('%1',"
+                                          " '%2', %3, 1, %3, 0, 0, 0, 0, 0, %4, 0, 0, 0)")
+                               .arg(QLatin1String(code), QLatin1String(name))
+                               .arg(rate)
+                               .arg(vatOutput));
+        vat5 = Id("SELECT Autotrno FROM FormMast WHERE Code='V5'");
+        vatSales = Add_Ledger(QStringLiteral("SVT"), QStringLiteral("SALES VAT"), Sales_Group);
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET TaxAuto=%1 WHERE Autotrno=%2").arg(vat5).arg(vatSales));
+        Add_Ledger(QStringLiteral("P05"), QStringLiteral("SHYAM TRADERS"), Sundry_Debtors);
+        nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+        Add_Item(QStringLiteral("GD1"), QStringLiteral("PLYWOOD 6MM"), {});
+        frames = Add_Item(QStringLiteral("GD3"), QStringLiteral("DOOR FRAMES"), {});
+        Add_Item(QStringLiteral("GD4"), QStringLiteral("LAMINATES"), {});
+        Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0").arg(nos));
+    }
+    // From the bill date to the lines grid: Taxable, the sales ledger with
+    // its class, party P02 and the rest of the header left as Add made it.
+    static test::Keyboard &Key_Vat_Header(test::Keyboard &kb, Invoice_Form &w)
+    {
+        return kb.enter()
+            .enter()             // Taxable
+            .type("SVT").enter() // the sales ledger brings its VAT class
+            .type("P02").enter()
+            .enter()             // Debit
+            .enter().enter().enter() // order number and date, no sales job order
+            .enter().enter()     // DC number and date
+            .enter().enter().enter().enter() // pay terms, vehicle, freight, item name
+            .until([&w] { return Focus_In(w.TDB1); }, "the lines grid takes the focus");
+    }
+    qint64 vatOutput = 0, vat5 = 0, vatSales = 0, nos = 0, frames = 0;
+};
 
 
 
@@ -574,24 +616,7 @@ TEST_F(Keyed_One_Grid, DeletingTheFirstInvoiceCountsAgainAndLetsTheClerkStepBack
 // picked by its name in its lookup.
 TEST_F(Keyed_Vat_Era, GoodsLineKeyedFromAddToSavePostsTheVat)
 {
-    Add_Masters();
-    const qint64 vatOutput = Add_Ledger(QStringLiteral("VO5"), QStringLiteral("VAT OUTPUT 5%"), 18);
-    for (const auto &[code, name, rate] : {std::tuple{"V4", "VAT 4%", 4.0}, std::tuple{"V5", "VAT 5%", 5.0}, std::tuple{"V12", "VAT 12.5%", 12.5}})
-        Year_Conn.exec(QStringLiteral("INSERT INTO FormMast (Code, Name, Tot_Per, TFlag1, TPer1, TFlag2, TPer2, TFlag3, TPer3, Flat_CalcReq,"
-                                      " Party_Autotrno, Party_Autotrno1, Party_Autotrno2, ExciseFlg) VALUES ('%1', '%2', %3, 1, %3, 0, 0,"
-                                      " 0, 0, 0, %4, 0, 0, 0)")
-                           .arg(QLatin1String(code), QLatin1String(name))
-                           .arg(rate)
-                           .arg(vatOutput));
-    const qint64 vat5 = Id("SELECT Autotrno FROM FormMast WHERE Code='V5'");
-    const qint64 vatSales = Add_Ledger(QStringLiteral("SVT"), QStringLiteral("SALES VAT"), Sales_Group);
-    Year_Conn.exec(QStringLiteral("UPDATE Master SET TaxAuto=%1 WHERE Autotrno=%2").arg(vat5).arg(vatSales));
-    Add_Ledger(QStringLiteral("P05"), QStringLiteral("SHYAM TRADERS"), Sundry_Debtors);
-    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
-    Add_Item(QStringLiteral("GD1"), QStringLiteral("PLYWOOD 6MM"), {});
-    const qint64 frames = Add_Item(QStringLiteral("GD3"), QStringLiteral("DOOR FRAMES"), {});
-    Add_Item(QStringLiteral("GD4"), QStringLiteral("LAMINATES"), {});
-    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0").arg(nos));
+    Add_Vat_Masters();
 
     frmInvoice w;
     Open(w);
@@ -648,6 +673,76 @@ TEST_F(Keyed_Vat_Era, GoodsLineKeyedFromAddToSavePostsTheVat)
                                        {{"ItemAuto", frames}, {"Qty", 20.0}, {"UnitAuto", nos}, {"Rate", 450.0}, {"Amount", 9000.0}}));
     Expect_Balances({{party, 9450}, {vatSales, -9000}, {vatOutput, -450}, {sales, 0}});
     EXPECT_EQ(Id("SELECT LastNo FROM billsrno WHERE srno='B'"), 13);
+}
+
+// The VAT follows every change as the GST does: a discount keyed before
+// tax moves it with the taxable amount at once. A class's code typed in the
+// class box (which takes a class by its name) opens the class list on that
+// class, and Return there takes it, not the list's first. The net shown
+// before Save is the net saved.
+TEST_F(Keyed_Vat_Era, ADiscountAndAClassTypedByItsCodeShowTheNetThatIsSaved)
+{
+    Add_Vat_Masters();
+    const qint64 vat12 = Id("SELECT Autotrno FROM FormMast WHERE Code='V12'");
+    const qint64 discount = Add_Ledger(QStringLiteral("DIS"), QStringLiteral("DISCOUNT ALLOWED"), Sales_Group);
+    Year_Conn.exec(QStringLiteral("INSERT INTO INVTAX (TaxName, Party_Autotrno) VALUES ('DISCOUNT', %1)").arg(discount));
+
+    frmInvoice w;
+    Open(w);
+    QString netShown;
+    test::Keyboard kb;
+    Add_In_Series_B(kb, w);
+    Key_Vat_Header(kb, w)
+        .type("GD3").enter()
+        .enter()              // no second description
+        .type("20").enter()
+        .enter()              // the item's unit
+        .type("450").enter()
+        .key(Qt::Key_Tab)     // out of the grid: 9000 and 5 % VAT
+        .until([&] { return Focus_In(w.txt[12]); }, "the first charge takes the focus")
+        .check([&] { EXPECT_EQ(w.lblNetAmount->text(), "9450.00"); })
+        .type("DISCOUNT").enter()
+        .enter()              // no percentage
+        .until([&] { return Focus_In(w.txt[14]); }, "the charge's amount takes the focus")
+        .type("-1000").enter()
+        .check([&] {
+            EXPECT_EQ(w.lblTaxableAmt->text(), "8000.00");
+            EXPECT_EQ(w.txt[7]->text(), "400.00") << "5 % of the taxable amount after the discount";
+            EXPECT_EQ(w.lblNetAmount->text(), "8400.00");
+        })
+        .until([&] { return Focus_In(w.txt[15]); }, "the second charge takes the focus");
+    ASSERT_TRUE(kb.run());
+    // On through the other charges before tax.
+    for (int box = 0; box < 12 && !Focus_In(w.txt[5]); ++box) {
+        kb.enter();
+        ASSERT_TRUE(kb.run());
+    }
+    kb.until([&] { return Focus_In(w.txt[5]); }, "the class box takes the focus")
+        .type("V12").enter()
+        .waitDialog()
+        .check([&] {
+            const SelectedHelpFilter &list = SelectedHelpFilter::Instance();
+            EXPECT_EQ(list.Text1->text(), "V12");
+            ASSERT_GE(list.TDBGrid1->row(), 0);
+            EXPECT_EQ(list.TDBGrid1->cellText(list.TDBGrid1->row(), 1), "V12");
+        })
+        .enter()
+        .until([&] { return Focus_In(w.txt[5]); }, "the pick leaves the focus in the box")
+        .check([&] {
+            EXPECT_EQ(qint64(w.lblTaxAuto->text().toDouble()), vat12);
+            EXPECT_EQ(w.txt[5]->text(), "VAT 12.5%");
+            EXPECT_EQ(w.txt[7]->text(), "1000.00");
+            netShown = w.lblNetAmount->text();
+        })
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run());
+
+    const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Mast WHERE Autotrno=%1").arg(id),
+                                       {{"TaxAuto", vat12}, {"T1AMT", -1000.0}, {"TaxableAmt", 8000.0}, {"TaxAmt", 1000.0},
+                                        {"NetAmount", 9000.0}}));
+    EXPECT_EQ(netShown, "9000.00") << "the net shown before Save is the net saved";
 }
 
 } // namespace

@@ -59,9 +59,11 @@ TEST_F(Vat_Faults, TheStoredTaxFollowsTheChargesOnScreenWhenTheyChangedAfterIt)
     frmInvoice w;
     w.Form_Load();
     Add_Worked_Invoice(w);
-    // The freight changes after the VAT was worked out, without the grid losing the focus.
+    // The freight changes after the VAT was worked out, without the grid
+    // losing the focus: the VAT follows at once, and Save stores what shows.
     w.txt[14]->setText("200");
-    ASSERT_EQ(w.lblTaxAmt->text(), "146.30");
+    EXPECT_EQ(w.lblTaxAmt->text(), "154.00");
+    EXPECT_EQ(w.lblNetAmount->text(), "2964.00");
     ASSERT_TRUE(w.CmdSave_Click());
     const db::Recordset h = Year_Conn.execute("SELECT TaxableAmt, TAXAMT1, TAXAMT2, TaxAmt, GrossAmt, NetAmount FROM Inv_Mast");
     EXPECT_DOUBLE_EQ(h.value("TaxableAmt").toDouble(), 2800);

@@ -90,7 +90,7 @@ TEST_F(Vat_Header, TheSalesAccountBringsItsVatClassOnEnterOnly)
     EXPECT_EQ(w.lblTaxAuto->text(), QString::number(Vat5));
     EXPECT_EQ(w.txt[5]->text(), "VAT 5%");
     EXPECT_EQ(w.txt[6]->text(), "5.5");
-    EXPECT_EQ(w.txt[7]->text(), "") << "the VAT waits for the lines";
+    EXPECT_EQ(w.txt[7]->text(), "0.00") << "the class's VAT at once, on a bill without lines yet";
 
     // A ledger without a class empties it; the lookup's pick brings none.
     w.txt[1]->setText("P1");

@@ -428,6 +428,41 @@ TEST_F(Vat_Prints, TheCmtInvoicePrintsItsCmtWithAPlainPhoneLine)
     EXPECT_EQ(Texts(Print(w, "btnform402"), "ItemCode"), QStringList{"A"});
 }
 
+// Quantities are totalled unit by unit: a line's own unit on the goods
+// invoice, its item's on the CMT invoice, whose lines name none. Cubic feet
+// and pieces make no one figure; a bill of one unit totals as before.
+TEST_F(Vat_Prints, TheQuantityTotalAddsOnlyWithinAUnit)
+{
+    constexpr int Unit_Nos = 7;
+    Year_Conn.exec(QString("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (%1, 'NOS', 'Numbers')").arg(Unit_Nos));
+    {
+        frmInvoice w;
+        w.Form_Load();
+        w.CmdAdd_Click();
+        Key_Line(w, Item_B, "10.5");
+        const int pieces = Key_Line(w, Item_A, "1200", "2");
+        w.Lines_Array.setValue(pieces, 6, Unit_Nos);
+        Choose_Vat(w);
+        Leave_Lines(w);
+        ASSERT_TRUE(w.CmdSave_Click());
+        const Layout l = Print(w, "withoutletter");
+        EXPECT_EQ(Texts(l, "UnitCode"), (QStringList{"CFT", "NOS"}));
+        EXPECT_EQ(Texts(l, "TotalQty"), QStringList{"10.500 CFT + 1,200.000 NOS"});
+    }
+    frmInvoiceCMT w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    Type_Cell(w, Key_Line(w, Item_A, "2.5", "400"), 5, "7");
+    Type_Cell(w, Key_Line(w, Item_B, "1.5", "400"), 5, "3");
+    Choose_Vat(w);
+    Leave_Lines(w);
+    ASSERT_TRUE(w.CmdSave_Click());
+    Year_Conn.exec(QString("UPDATE ItemMaster SET UnitAuto=%1 WHERE Autotrno=%2").arg(Unit_Nos).arg(Item_A));
+    EXPECT_EQ(Texts(Print(w, "withoutletter"), "TotalQty"), QStringList{"3 CFT + 7 NOS"});
+    Year_Conn.exec(QString("UPDATE ItemMaster SET UnitAuto=%1").arg(Unit_Cft));
+    EXPECT_EQ(Texts(Print(w, "withoutletter"), "TotalQty"), QStringList{"10"});
+}
+
 TEST_F(Vat_Prints, TheSideDocumentsOfAGoodsInvoice)
 {
     Year_Conn.exec(QString("INSERT INTO PO_Main (Autotrno, PONo, PartyPONO, PODate, PartyAuto) VALUES (50, 'SJO/00001', 'PO-7',"

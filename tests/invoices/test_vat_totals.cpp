@@ -88,15 +88,15 @@ TEST_F(Vat_Totals, ChargesStandBeforeAndAfterTheTaxAndTheGrossFollowsTheLastTota
     EXPECT_EQ(w.lblNetAmount->text(), "1068.73");
     EXPECT_EQ(w.lblTaxableAmt->text(), "1012.50");
     EXPECT_EQ(w.lblTaxAmt->text(), "56.10");
-    // One before tax moves the taxable and gross amounts, the VAT only at the grid's next loss of focus.
+    // One before tax moves the taxable amount, the VAT on it and the gross at once.
     w.txt[17]->setText("100");
     EXPECT_EQ(w.lblTaxableAmt->text(), "1112.50");
-    EXPECT_EQ(w.lblGrossAmt->text(), "1168.60");
-    EXPECT_EQ(w.lblTaxAmt->text(), "56.10");
-    Leave_Lines(w);
     EXPECT_EQ(w.lblTaxAmt->text(), "61.60"); // 56 (55.625) and 5.60
+    EXPECT_EQ(w.lblGrossAmt->text(), "1174.10");
     EXPECT_EQ(w.lblNetAmount->text(), "1174.23");
-    EXPECT_EQ(w.lblGrossAmt->text(), "1168.60") << "the gross holds the tax of the totals before the VAT";
+    Leave_Lines(w);
+    EXPECT_EQ(w.lblTaxAmt->text(), "61.60");
+    EXPECT_EQ(w.lblNetAmount->text(), "1174.23");
     w.Show_Invoice_Totals();
     EXPECT_EQ(w.lblGrossAmt->text(), "1174.10");
 

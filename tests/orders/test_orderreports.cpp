@@ -124,4 +124,26 @@ TEST_F(Order_Reports, OrderDetailListsTheInvoiceLinesByPartyOrderAndBillNumber)
     EXPECT_EQ(Texts(Bind_Report("rptOrderDetail")->run(), "BillNo"), (QStringList{"A020", "A011", "A012", "A015", "A030"}));
 }
 
+// Quantities are totalled unit by unit: the sizes in cubic feet and the
+// numbered goods of one order, and of the period, are never one figure.
+TEST_F(Order_Reports, QuantityTotalsAddOnlyWithinAUnit)
+{
+    constexpr int Unit_Nos = 7;
+    Year_Conn.exec(QString("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (%1, 'NOS', 'Numbers')").arg(Unit_Nos));
+    Year_Conn.exec(QString("INSERT INTO PO_Sub (MainAuto, SrNO, ItemAuto, Qty, Rate, SaleQty) VALUES (1, 3, %1, 12, 90, 2)").arg(Item_A));
+    for (const char *lines : {"PO_Sub", "Inv_Sub"})
+        Year_Conn.exec(QString("UPDATE %1 SET UnitAuto = IF(ItemAuto = %2, %3, %4)").arg(QLatin1String(lines)).arg(Item_A).arg(Unit_Nos).arg(Unit_Cft));
+    struct Case {
+        const char *key, *total;
+        QStringList expected;
+    };
+    for (const Case &c : {Case{"rptPendingOrder", "OrderPendingQty", {"4.000 CFT", "10.000 NOS", "5.000"}},
+                          Case{"rptPendingOrder", "PendingQty", {"9.000 CFT", "10.000 NOS"}},
+                          Case{"rptOrderDetail", "TotalQty", {"7.000 CFT", "3.000 NOS"}}}) {
+        SCOPED_TRACE(c.total);
+        Preset(QLatin1String(c.key));
+        EXPECT_EQ(Texts(Bind_Report(QLatin1String(c.key))->run(), QLatin1String(c.total)), c.expected);
+    }
+}
+
 } // namespace

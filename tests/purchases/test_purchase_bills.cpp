@@ -182,7 +182,7 @@ TEST_F(Purchase_Bills, UrdBillPostsItsAmountWhileTheBillWiseRowCarriesItsNet)
     Key_Header(w, QString());
     Key_Line(w, "4", QString(), "250");
     EXPECT_EQ(Cell(w.Lines_Array, 0, 9), "1000") << "priced by the quantity";
-    EXPECT_EQ(w.lblNetAmount->text(), "0.00") << "the tax follows the lines when the grid is left";
+    EXPECT_EQ(w.lblNetAmount->text(), "1120.00") << "the tax follows the line at once";
     Leave_Lines(w);
     EXPECT_EQ(w.lblTaxAmt->text(), "120.00");
     EXPECT_EQ(w.lblNetAmount->text(), "1120.00");

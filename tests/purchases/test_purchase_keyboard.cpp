@@ -9,7 +9,9 @@
 #include "platform/datagrid.h"
 #include "platform/maskdate.h"
 #include "purchases/FrmPurEntry.h"
+#include "purchases/frmPurchaseEntry.h"
 #include "purchases/frmPurchaseGST1.h"
+#include "lookup/SelectedHelpFilter.h"
 #include "support/keyboard.h"
 #include "support/keyedyear.h"
 #include "support/testdb.h"
@@ -54,9 +56,12 @@ protected:
                            .arg(cgst)
                            .arg(sgst)
                            .arg(igst));
-        Year_Conn.exec("INSERT INTO ItemMaster (ItemCode, ItemDesc, HSNNo, UnitAuto, OpRate, SaleRate) VALUES"
-                       " ('AC', 'Acacia Logs', '4403', 2, 1, 500), ('SAL', 'Sal Logs', '4403', 2, 1, 700),"
-                       " ('TK', 'Teak Logs', '4403', 2, 1, 900), ('WN', 'Walnut Logs', '4403', 2, 1, 1200)");
+        // Logs in cubic metres, whatever number the unit was given.
+        const QString cmt = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CMT'").toString();
+        Year_Conn.exec(QString("INSERT INTO ItemMaster (ItemCode, ItemDesc, HSNNo, UnitAuto, OpRate, SaleRate) VALUES"
+                               " ('AC', 'Acacia Logs', '4403', %1, 1, 500), ('SAL', 'Sal Logs', '4403', %1, 1, 700),"
+                               " ('TK', 'Teak Logs', '4403', %1, 1, 900), ('WN', 'Walnut Logs', '4403', %1, 1, 1200)")
+                           .arg(cmt));
         teak = test::Item_Id("TK");
         sal = test::Item_Id("SAL");
     }
@@ -310,6 +315,109 @@ TEST_F(Purchase_Keys, ARateClassCodeIsTakenAtReturn)
     EXPECT_DOUBLE_EQ(h.value("TAXAMT1").toDouble(), 540);
     EXPECT_DOUBLE_EQ(h.value("TAXAMT2").toDouble(), 540);
     EXPECT_DOUBLE_EQ(h.value("NetAmount").toDouble(), 7080);
+    w.hide();
+}
+
+// A VAT bill's tax follows each change as it is keyed: a line in the grid,
+// then a discount before tax, so what shows is what Save stores. The class
+// box takes a class by its name; a class's code there opens the class list
+// on it, and Return takes that class, not the list's first.
+TEST_F(Purchase_Keys, AVatBillShowsTheNetItSavesAsEachFigureIsKeyed)
+{
+    const qint64 vatInput = test::Make_Ledger("IVT", "Input VAT", "DUTY");
+    const qint64 discount = test::Make_Ledger("DSR", "Discount Received", "PUR");
+    Year_Conn.exec(QString("INSERT INTO FormMast (Code, Name, Tot_Per, TFlag1, TPer1, TFlag2, TPer2, TFlag3, TPer3, Flat_CalcReq,"
+                           " Party_Autotrno, ExciseFlg) VALUES ('V4', 'VAT 4%', 4, 1, 4, 0, 0, 0, 0, 0, %1, 1),"
+                           " ('V5', 'VAT 5%', 5, 1, 5, 0, 0, 0, 0, 0, %1, 1), ('V12', 'VAT 12.5%', 12.5, 1, 12.5, 0, 0, 0, 0, 0, %1, 1)")
+                       .arg(vatInput));
+    const qint64 vat12 = Year_Conn.scalar("SELECT Autotrno FROM FormMast WHERE Code = 'V12'").toLongLong();
+    Year_Conn.exec(QString("UPDATE Master SET TaxAuto = (SELECT Autotrno FROM FormMast WHERE Code = 'V5') WHERE AC_Code = 'PURV'"));
+    Year_Conn.exec(QString("INSERT INTO INVTAX (TaxName, Party_Autotrno) VALUES ('DISCOUNT', %1)").arg(discount));
+
+    frmPurchaseEntry w;
+    test::Show_Keyed_Window(w);
+    QString netShown;
+    test::Keyboard kb;
+    kb.alt('a')
+        .until([&] { return Focus_Is(w.txt[0]); }, "the bill number has the focus")
+        .type("PV/7")
+        .enter()
+        .until([&] { return Focus_Is(w.MSK[0]); }, "the date has the focus")
+        .type("17062026")
+        .enter()
+        .until([&] { return QApplication::activePopupWidget() != nullptr; }, "the bill type's list open")
+        .enter() // Taxable
+        .until([&] { return !QApplication::activePopupWidget() && Focus_Is(w.txt[1]); }, "the account has the focus")
+        .type("PURV")
+        .enter() // the account brings its VAT class
+        .until([&] { return Focus_Is(w.txt[2]); }, "the party has the focus")
+        .check([&] { EXPECT_EQ(w.txt[5]->text(), "VAT 5%"); })
+        .type("BWS")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[32]); }, "the vehicle has the focus")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[33]); }, "the item name has the focus")
+        .enter()
+        .until([&] { return w.TDB1->isAncestorOf(test::Focus()) || Focus_Is(w.TDB1); }, "the lines have the focus")
+        .type("tk")
+        .enter()
+        .until([&] { return w.TDB1->col() == 5; }, "the quantity's cell")
+        .type("10")
+        .enter()
+        .until([&] { return w.TDB1->col() == 6; }, "the unit's cell")
+        .enter() // the item's unit
+        .until([&] { return w.TDB1->col() == 7; }, "the rate's cell")
+        .type("500")
+        .enter()
+        .check([&] {
+            EXPECT_TRUE(w.TDB1->isAncestorOf(test::Focus()) || Focus_Is(w.TDB1)) << "still in the lines";
+            EXPECT_EQ(w.lblAmount->text(), "5000.00");
+            EXPECT_EQ(w.txt[7]->text(), "250.00") << "the VAT on the line as it stands";
+            EXPECT_EQ(w.lblNetAmount->text(), "5250.00");
+        })
+        .key(Qt::Key_Tab)
+        .until([&] { return Focus_Is(w.txt[12]); }, "the first charge has the focus")
+        .type("DISCOUNT")
+        .enter()
+        .enter() // no percentage
+        .until([&] { return Focus_Is(w.txt[14]); }, "the charge's amount has the focus")
+        .type("-1000")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.lblTaxableAmt->text(), "4000.00");
+            EXPECT_EQ(w.txt[7]->text(), "200.00") << "5 % of the taxable amount after the discount";
+            EXPECT_EQ(w.lblNetAmount->text(), "4200.00");
+        })
+        .enter(6)
+        .until([&] { return Focus_Is(w.txt[5]); }, "the rate class has the focus")
+        .type("V12")
+        .enter()
+        .waitDialog()
+        .check([&] {
+            const SelectedHelpFilter &list = SelectedHelpFilter::Instance();
+            EXPECT_EQ(list.Text1->text(), "V12");
+            ASSERT_GE(list.TDBGrid1->row(), 0);
+            EXPECT_EQ(list.TDBGrid1->cellText(list.TDBGrid1->row(), 1), "V12");
+        })
+        .enter()
+        .until([&] { return Focus_Is(w.txt[5]); }, "the pick leaves the focus in the box")
+        .check([&] {
+            EXPECT_EQ(w.txt[5]->text(), "VAT 12.5%");
+            EXPECT_EQ(w.txt[7]->text(), "500.00");
+            netShown = w.lblNetAmount->text();
+        })
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the bill saved");
+    ASSERT_TRUE(kb.run(60));
+
+    const db::Recordset h = Year_Conn.execute("SELECT TaxAuto, T1AMT, TaxableAmt, TaxAmt, NetAmount FROM Pur_Mast WHERE BillNo = 'PV/7'");
+    ASSERT_EQ(h.recordCount(), 1);
+    EXPECT_EQ(h.value("TaxAuto").toLongLong(), vat12);
+    EXPECT_DOUBLE_EQ(h.value("T1AMT").toDouble(), -1000);
+    EXPECT_DOUBLE_EQ(h.value("TaxableAmt").toDouble(), 4000);
+    EXPECT_DOUBLE_EQ(h.value("TaxAmt").toDouble(), 500);
+    EXPECT_DOUBLE_EQ(h.value("NetAmount").toDouble(), 4500);
+    EXPECT_EQ(netShown, "4500.00") << "the net shown before Save is the net saved";
     w.hide();
 }
 

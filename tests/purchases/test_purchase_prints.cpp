@@ -121,6 +121,39 @@ TEST_F(Purchase_Prints, UrdPurchaseSpellsItsStoredAmountNotItsNet)
     EXPECT_EQ(Texts(bare, "AmountInWords"), QStringList{Proper(words)});
 }
 
+// Quantities are totalled by the unit each line prints, its item's: cubic
+// metres and pieces make no one figure. A bill of one unit totals as before.
+TEST_F(Purchase_Prints, TheQuantityTotalAddsOnlyWithinAUnit)
+{
+    constexpr int Unit_Nos = 7, Item_Door = 12;
+    Year_Conn.exec(QString("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (%1, 'NOS', 'Numbers')").arg(Unit_Nos));
+    Year_Conn.exec(QString("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, HSNNo, UnitAuto, OpRate, SaleRate)"
+                           " VALUES (%1, 'DR', 'Door Frames', '4418', %2, 1, 0)")
+                       .arg(Item_Door)
+                       .arg(Unit_Nos));
+    frmPurchaseGST2 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    Key_Header(w, QString());
+    Key_Line(w, "3", "1.5", "300");
+    Key_Line(w, "2.5", "1", "300");
+    Key_Line(w, "12", "1", "50");
+    for (int column : {2, 3}) {
+        w.Lines_Array.setValue(2, column, Item_Door);
+        w.TDB1->addValueItem(column, Item_Door, column == 2 ? "DR" : "Door Frames");
+    }
+    w.Lines->Cell_Committed(2, 7);
+    Leave_Lines(w);
+    ASSERT_TRUE(w.CmdSave_Click());
+    const qint32 id = w.Current_Bill_Id;
+    const Layout mixed = Render(id);
+    EXPECT_EQ(Texts(mixed, "UnitName"), (QStringList{"Cubic Metre", "Cubic Metre", "Numbers"}));
+    EXPECT_EQ(Texts(mixed, "TotalQty"), QStringList{"5.5 CMT + 12 NOS"});
+
+    Year_Conn.exec(QString("UPDATE ItemMaster SET UnitAuto=%1").arg(Unit_Cmt));
+    EXPECT_EQ(Texts(Render(id), "TotalQty"), QStringList{"17.5"});
+}
+
 TEST_F(Purchase_Prints, UrdPurchaseWrittenToPdfReadsBackWithItsWords)
 {
     const Layout l = Render(Saved_Urd_Bill());

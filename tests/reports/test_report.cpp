@@ -926,3 +926,51 @@ TEST(ReportEngine, PrintsPagesHandedOverOneAtATime)
     const QByteArray pdf = f.readAll();
     EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") + pdf.count("/Type /Page "), 2);
 }
+
+// Quantities are added only within a unit: a group of one unit totals as
+// Sum does, one of several gives each unit's total on a line of its own,
+// and only the rows the selection keeps are counted.
+TEST(ReportEngine, SumPerUnitAddsQuantitiesOnlyWithinAUnit)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Quantities");
+    d.tables = {{QStringLiteral("Command"), QString(), QStringLiteral("Conn"), QString(), QString()}};
+    d.formulas = {{QStringLiteral("PartyQty"), QStringLiteral("SumPerUnit({Command.Qty}, {Command.Unit}, {Command.Party})")},
+                  {QStringLiteral("AllQty"), QStringLiteral("SumPerUnit({Command.Qty}, {Command.Unit})")}};
+    d.groups = {{QStringLiteral("GroupParty"), QStringLiteral("{Command.Party}")}};
+    ObjectDef qty = Place_Object(ObjectDef::Field, QStringLiteral("Qty"), QStringLiteral("Command.Qty"), 200, 0, 80, 9, Qt::AlignRight, false);
+    qty.decimals = 3;
+    ObjectDef partyQty = Place_Object(ObjectDef::Formula, QStringLiteral("PartyQty"), QStringLiteral("PartyQty"), 200, 0, 80, 9,
+                                     Qt::AlignRight, false);
+    partyQty.decimals = 3;
+    partyQty.thousands = true;
+    ObjectDef allQty = partyQty;
+    allQty.name = allQty.source = QStringLiteral("AllQty");
+    ObjectDef below = Place_Object(ObjectDef::Text, QStringLiteral("Below"), QStringLiteral("end"), 0, 14, 80, 9, Qt::AlignLeft, false);
+    d.sections = {Sec(QStringLiteral("Detail"), SectionKind::Detail, 0, {qty}),
+                  Sec(QStringLiteral("PartyFoot"), SectionKind::GroupFooter, 1, {partyQty}),
+                  Sec(QStringLiteral("ReportFoot"), SectionKind::ReportFooter, 0, {allQty, below}, 28)};
+    Rows r;
+    r.fields = QStringList{"Party", "Unit", "Qty", "Kept"};
+    r.rows << QVector<QVariant>{"P1", "CFT", 10.5, 1} << QVector<QVariant>{"P1", "CFT", 2.0, 1} << QVector<QVariant>{"P1", "NOS", 99.0, 0}
+           << QVector<QVariant>{"P2", "NOS", 3.0, 1} << QVector<QVariant>{"P2", "CFT", 1.25, 1} << QVector<QVariant>{"P2", "NOS", 1200.0, 1}
+           << QVector<QVariant>{"P3", "CFT", 0.0, 1} << QVector<QVariant>{"P3", "NOS", 7.0, 1};
+    Report rep(d);
+    rep.SetDataSource(1, r);
+    rep.setRecordSelectionFormula("{Command.Kept} = 1");
+    const Layout l = rep.run();
+    ASSERT_EQ(l.pages.size(), 1);
+    const Page &p = l.pages[0];
+    EXPECT_EQ(p.texts("PartyQty"), (QStringList{"12.500", "1.250 CFT", "1,203.000 NOS", "7.000"}))
+        << "a unit that comes to nothing is left out";
+    EXPECT_EQ(p.texts("AllQty"), (QStringList{"13.750 CFT", "1,210.000 NOS"}));
+    // A total of two lines pushes down what stands under it.
+    double allTop = 0, belowTop = 0;
+    for (const PageItem &it : p.items) {
+        if (it.object == "AllQty" && it.text == "1,203.000 NOS")
+            allTop = it.rect.top();
+        else if (it.object == "Below")
+            belowTop = it.rect.top();
+    }
+    EXPECT_GT(belowTop, allTop);
+}

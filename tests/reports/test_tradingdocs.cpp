@@ -185,6 +185,35 @@ TEST_F(Trading_Documents, StockSummaryShowsClosingFiguresAndReadsBackFromPdf)
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
 }
 
+// Items kept in different units are totalled unit by unit, in the stock
+// summary, Form 201C and the stock ledger: logs in cubic feet and frames in
+// pieces make no one figure.
+TEST_F(Trading_Documents, QuantityTotalsOfItemsInDifferentUnitsAreGivenUnitByUnit)
+{
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 pcs = qint32(Next_Id("UnitMast"));
+    Insert("UnitMast", {{"Autotrno", pcs}, {"Code", "PCS"}, {"Name", "PIECES"}});
+    Insert("UnitMast", {{"Autotrno", pcs + 1}, {"Code", "CFT"}, {"Name", "CUBIC FEET"}});
+    const qint32 teak = Item("TK01", "Teak Logs", 10, 100, 1000, 1, {{"UnitAuto", pcs + 1}});
+    const qint32 doors = Item("DR1", "Door Frames", 4, 500, 2000, 1, {{"UnitAuto", pcs}});
+    Document("Pur_Mast", "P-1", QDate(2019, 5, 1), party, {{teak, 5.5, 600}, {doors, 2, 1000}});
+    Document("Inv_Mast", "S-1", QDate(2019, 5, 3), party, {{teak, 3, 450}, {doors, 1, 700}});
+    struct Case {
+        const char *mode, *total;
+        QStringList expected;
+    };
+    for (const Case &c : {Case{"ItemStkSumm", "TotalOpQty", {"10.000 CFT", "4.000 PCS"}},
+                          Case{"ItemStkSumm", "TotalPurQty", {"5.500 CFT", "2.000 PCS"}},
+                          Case{"ItemStkSumm", "TotalClQty", {"12.500 CFT", "5.000 PCS"}},
+                          Case{"FORM201C", "TotalIssueQty", {"3.000 CFT", "1.000 PCS"}},
+                          Case{"FORM201C", "TotalClQty", {"12.500 CFT", "5.000 PCS"}},
+                          Case{"ItemStkDetail", "TotalRECQTY", {"5.500 CFT", "2.000 PCS"}},
+                          Case{"ItemStkDetail", "TotalISSUEQTY", {"3.000 CFT", "1.000 PCS"}}}) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.total);
+        EXPECT_EQ(All(View(QLatin1String(c.mode)), QLatin1String(c.total)), c.expected);
+    }
+}
+
 // A figure as the page prints it, in its smallest unit (paisa or
 // thousandths), so sums are exact.
 qint64 Units(const QString &printed, int decimals)
@@ -450,6 +479,17 @@ TEST_F(Trading_Documents, ItemWiseSaleDetailShowsLinesInTheItemsUnitWithTheirSha
     const Layout summary = View("SaleItemSumm");
     EXPECT_EQ(All(summary, "TotalTaxAmt"), QStringList{"7080.00"});
     EXPECT_EQ(All(summary, "TotalNetAmount"), QStringList{"47540.00"});
+
+    // Cubic feet and pieces are never one quantity: an item's total is in
+    // its unit, a party's and the report's are given unit by unit.
+    EXPECT_EQ(All(l, "G1Qty"), (QStringList{"57.000", "6.000"}));
+    EXPECT_EQ(All(l, "TotalQty"), (QStringList{"57.000 CFT", "6.000 PCS"}));
+    for (const char *mode : {"SalePartyDet", "SalePartySumm"}) {
+        SCOPED_TRACE(mode);
+        const Layout party = View(QLatin1String(mode));
+        EXPECT_EQ(All(party, "G1Qty"), (QStringList{"57.000 CFT", "6.000 PCS"}));
+        EXPECT_EQ(All(party, "TotalQty"), (QStringList{"57.000 CFT", "6.000 PCS"}));
+    }
 }
 
 TEST_F(Trading_Documents, RateSummaryReadsBackFromPdf)

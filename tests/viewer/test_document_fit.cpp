@@ -64,6 +64,9 @@ QVariant Limit_Value(const QString &field, int key, int row)
     // A party's GSTIN (or the TIN kept in its place) is always 15 characters.
     if (has("^(gstno|gstin|gst_no|vat_no)$"))
         return QStringLiteral("27AAACW%1F1Z%2").arg(key % 10000, 4, 10, QLatin1Char('0')).arg(row % 10);
+    // A firm keeps its goods in a few units: the rows come in three.
+    if (has("^unitcode$"))
+        return Long_Text(QStringLiteral("U%1").arg(row % 3), 10);
     if (has("billno|no$|number|code$"))
         return QStringLiteral("%1%2").arg(k).arg(row, 5, 10, QLatin1Char('0'));
     if (has("qty|quantity|cft|cmt|pcs|pieces|length|width|thick|girth|dia"))
@@ -116,6 +119,10 @@ QVariant Everyday_Value(const QString &field, int key, int row)
         return QStringLiteral("24AAACS%1F1Z5").arg(1234 + key % 100, 4, 10, QLatin1Char('0'));
     if (has("hsn"))
         return QStringLiteral("4407");
+    // Logs in cubic feet and frames counted: the quantities' totals come
+    // unit by unit.
+    if (has("^unitcode$"))
+        return row % 2 ? QStringLiteral("NOS") : QStringLiteral("CFT");
     if (has("unit|rateper"))
         return QStringLiteral("CFT");
     if (has("size"))

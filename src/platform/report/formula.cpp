@@ -97,7 +97,8 @@ int Function_Code(const QString &name)
 {
     static const QHash<QString, int> codes = {
         {QStringLiteral("sum"), Fn_Summary},         {QStringLiteral("count"), Fn_Summary},     {QStringLiteral("average"), Fn_Summary},
-        {QStringLiteral("maximum"), Fn_Summary},     {QStringLiteral("minimum"), Fn_Summary},   {QStringLiteral("date"), Fn_Date},
+        {QStringLiteral("maximum"), Fn_Summary},     {QStringLiteral("minimum"), Fn_Summary},   {QStringLiteral("sumperunit"), Fn_Summary},
+        {QStringLiteral("date"), Fn_Date},
         {QStringLiteral("datetime"), Fn_Date},       {QStringLiteral("propercase"), Fn_ProperCase},
         {QStringLiteral("uppercase"), Fn_UpperCase}, {QStringLiteral("ucase"), Fn_UpperCase},
         {QStringLiteral("lowercase"), Fn_LowerCase}, {QStringLiteral("lcase"), Fn_LowerCase},   {QStringLiteral("trim"), Fn_Trim},
@@ -537,6 +538,10 @@ Value Call(const Node &n, Context &ctx)
     };
     switch (n.op) {
     case Fn_Summary:
+        if (f == QLatin1String("sumperunit")) {
+            need(2, 3);
+            return ctx.unitSummary(n.args.at(0), n.args.at(1), argc == 3 ? n.args.at(2) : NodePtr());
+        }
         need(1, 2);
         return ctx.summary(f, n.args.at(0), argc == 2 ? n.args.at(1) : NodePtr());
     case Fn_Date: {
@@ -651,6 +656,11 @@ QString Field_Key(const NodePtr &node)
     if (!node || node->kind != Node::Field)
         return QString();
     return node->a + QLatin1Char('.') + node->b;
+}
+
+Value Context::unitSummary(const NodePtr &, const NodePtr &, const NodePtr &)
+{
+    Fail(QStringLiteral("SumPerUnit is only known in a report's layout"));
 }
 
 Value Context::field(const Node &node)

@@ -71,6 +71,13 @@ public:
     // kind is "sum", "count", "average", "maximum" or "minimum"; group is the
     // group's condition node, or null for the whole report.
     virtual Value summary(const QString &kind, const NodePtr &expr, const NodePtr &group) = 0;
+    // SumPerUnit(quantity, unit [, group]): quantities are added only within
+    // a unit. Rows of one unit give their sum as Sum does; rows of several
+    // give each unit's sum (three decimals, digits grouped) before its unit,
+    // one unit a line, units in the order of their names, a unit whose sum
+    // is 0 left out. Only a layout knows the rows: any other context
+    // refuses it.
+    virtual Value unitSummary(const NodePtr &quantity, const NodePtr &unit, const NodePtr &group);
     virtual Value special(const QString &name) = 0; // PageNumber, ReportTitle, ...
     // A field or formula reference node: by its names unless the context
     // keeps where the node's reference leads (a layout reads the same

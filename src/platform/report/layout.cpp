@@ -170,6 +170,7 @@ static Value Cell_Value(const Rows &r, int row, int col)
 }
 
 static bool Is_Summary(const Node &node);
+static NodePtr Summary_Group(const Node &node);
 
 void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Index *index, bool parentBeforeSequel)
 {
@@ -534,10 +535,11 @@ Runner::Reads_Ahead Runner::readsAhead() const
         if (!node)
             return;
         if (Is_Summary(*node)) {
-            if (node->args.size() == 1) {
+            const NodePtr group = Summary_Group(*node);
+            if (!group) {
                 most = Reads_Ahead::Report;
             } else {
-                const int level = int(m_groupKeys.indexOf(Group_Key(node->args[1]))) + 1;
+                const int level = int(m_groupKeys.indexOf(Group_Key(group))) + 1;
                 if (footerLevel == 0 || level == 0 || level < footerLevel)
                     most = std::max(most, Reads_Ahead::Group);
             }
@@ -634,18 +636,35 @@ void Runner::letGo(int p)
     }
 }
 
+// The summaries' first arguments: what they add up (SumPerUnit: and the
+// unit of it); a group's condition may follow them.
+static qsizetype Summed_Arguments(const Node &node)
+{
+    return node.a.compare(QLatin1String("sumperunit"), Qt::CaseInsensitive) == 0 ? 2 : 1;
+}
+
 static bool Is_Summary(const Node &node)
 {
     static const QStringList summaries{QStringLiteral("sum"), QStringLiteral("count"), QStringLiteral("average"),
-                                       QStringLiteral("maximum"), QStringLiteral("minimum")};
-    return node.kind == Node::Call && (node.args.size() == 1 || node.args.size() == 2) && summaries.contains(node.a, Qt::CaseInsensitive);
+                                       QStringLiteral("maximum"), QStringLiteral("minimum"), QStringLiteral("sumperunit")};
+    if (node.kind != Node::Call || !summaries.contains(node.a, Qt::CaseInsensitive))
+        return false;
+    const qsizetype summed = Summed_Arguments(node);
+    return qsizetype(node.args.size()) == summed || qsizetype(node.args.size()) == summed + 1;
+}
+
+// The group a summary adds up, or null for the whole report.
+static NodePtr Summary_Group(const Node &node)
+{
+    const qsizetype summed = Summed_Arguments(node);
+    return qsizetype(node.args.size()) > summed ? node.args[summed] : NodePtr();
 }
 
 static bool Sums_Whole_Report(const NodePtr &node)
 {
     if (!node)
         return false;
-    if (Is_Summary(*node) && node->args.size() == 1)
+    if (Is_Summary(*node) && !Summary_Group(*node))
         return true;
     return std::any_of(node->args.begin(), node->args.end(), [](const NodePtr &a) { return Sums_Whole_Report(a); });
 }
@@ -759,7 +778,7 @@ Value Runner::runningTotal(const QString &name)
     return Value::number(it->value);
 }
 
-Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &group)
+std::pair<int, int> Runner::summaryRange(const NodePtr &group)
 {
     if (!group)
         reach(std::numeric_limits<int>::max() - 1);
@@ -776,6 +795,12 @@ Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &g
     }
     if (m_stream && start < end && (start < m_orderBase || orderAt(start) < m_stream->firstKept()))
         throw ReportError(QStringLiteral("A summary reads rows the layout has let go."));
+    return {start, end};
+}
+
+Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &group)
+{
+    const auto [start, end] = summaryRange(group);
     auto cacheKey = std::make_tuple(expr.get(), start, end, kind);
     auto hit = m_summaryCache.find(cacheKey);
     if (hit != m_summaryCache.end())
@@ -807,6 +832,39 @@ Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &g
         out = Value::number(count ? sum / count : 0);
     else
         out = Value::number(best);
+    m_summaryCache.emplace(cacheKey, out);
+    return out;
+}
+
+Value Runner::unitSummary(const NodePtr &quantity, const NodePtr &unit, const NodePtr &group)
+{
+    // The rows read are those Sum reads for the same group.
+    const auto [start, end] = summaryRange(group);
+    const QString kind = QStringLiteral("sumperunit ") + QString::number(quintptr(unit.get()));
+    auto cacheKey = std::make_tuple(quantity.get(), start, end, kind);
+    auto hit = m_summaryCache.find(cacheKey);
+    if (hit != m_summaryCache.end())
+        return hit->second;
+    const int savedRow = m_row;
+    std::map<QString, double> perUnit;
+    for (int p = start; p < end; ++p) {
+        m_row = orderAt(p);
+        perUnit[Evaluate(unit, *this).toText().trimmed()] += Evaluate(quantity, *this).toNumber();
+    }
+    m_row = savedRow;
+    // A unit whose rows come to nothing (an order's lines of it all
+    // delivered) says nothing beside the others.
+    for (auto it = perUnit.begin(); perUnit.size() > 1 && it != perUnit.end();)
+        it = std::abs(it->second) < 0.0005 ? perUnit.erase(it) : std::next(it);
+    Value out;
+    if (perUnit.size() <= 1) {
+        out = Value::number(perUnit.empty() ? 0 : perUnit.begin()->second);
+    } else {
+        QStringList lines;
+        for (const auto &[name, sum] : perUnit)
+            lines << (Format_Fixed(sum, 3, QStringLiteral(",")) + QLatin1Char(' ') + name).trimmed();
+        out = Value::text(lines.join(QLatin1Char('\n')));
+    }
     m_summaryCache.emplace(cacheKey, out);
     return out;
 }

@@ -119,9 +119,13 @@ public:
     Value formula(const Node &node) override;
     Value runningTotal(const QString &name) override;
     Value summary(const QString &kind, const NodePtr &expr, const NodePtr &group) override;
+    Value unitSummary(const NodePtr &quantity, const NodePtr &unit, const NodePtr &group) override;
     Value special(const QString &name) override;
 
 private:
+    // The rows (in their order) a summary of the group, or of the report
+    // where null, adds up.
+    std::pair<int, int> summaryRange(const NodePtr &group);
     static QString Group_Key(const NodePtr &n)
     {
         if (!n)

@@ -469,7 +469,7 @@ QString FrmReport::Prepare_Party_Item()
                                    detail ? QStringLiteral("Detail") : QStringLiteral("Summary"))
         + from.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" To Date : ") + to.toString(QStringLiteral("dd/MM/yyyy"));
     auto show = [&](const char *object, bool shown) { rep.setSuppress(QLatin1String(object), !shown); };
-    auto group = [&](int position) { rep.setGroupCondition(QLatin1String(trading::Group_Area), Party_Item_Columns().at(position - 1)); };
+    auto group = [&](int position) { trading::Group_Lines_By(rep, Party_Item_Columns().at(position - 1)); };
     auto present = [&] {
         rep.setText(QLatin1String(trading::Title_Object), title);
         show(trading::Group_Item_Name, !party);

@@ -80,9 +80,12 @@ ReportDef Pending_Order_Document()
     d.formulas = Preset_Fields();
     d.formulas << FormulaDef{QStringLiteral("Pending"), QStringLiteral("{command.qty} - {command.saleqty}")}
                << FormulaDef{QStringLiteral("PendingLines"), QStringLiteral("Sum(if {@Pending} > 0 then 1 else 0)")}
-               << FormulaDef{QStringLiteral("PendingQty"), QStringLiteral("Sum(if {@Pending} > 0 then {@Pending} else 0)")}
+               // Quantities are added only within a unit: an order of logs
+               // in cubic feet and frames in numbers totals each apart.
+               << FormulaDef{QStringLiteral("PendingQty"),
+                             QStringLiteral("SumPerUnit(if {@Pending} > 0 then {@Pending} else 0, {command.UnitCode})")}
                << FormulaDef{QStringLiteral("OrderPendingQty"),
-                             QStringLiteral("Sum(if {@Pending} > 0 then {@Pending} else 0, {command.Autotrno})")}
+                             QStringLiteral("SumPerUnit(if {@Pending} > 0 then {@Pending} else 0, {command.UnitCode}, {command.Autotrno})")}
                << FormulaDef{QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0, '')")};
     d.groups = {{QStringLiteral("GroupOrder"), QStringLiteral("{command.Autotrno}")}};
     const Column pending = {QStringLiteral("HeadPending"), QStringLiteral("Pending"),
@@ -105,13 +108,13 @@ ReportDef Pending_Order_Document()
                     Field(QStringLiteral("PartyName"), QStringLiteral("command.ac_name"), 388, 2, w - 388, Qt::AlignLeft, true)})
         << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
         << Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 18,
-                   {Text(QStringLiteral("OrderTotalCaption"), QStringLiteral("Pending on this order"), 264, 2, 198),
-                    Quantity(Formula(QStringLiteral("OrderPendingQty"), 464, 2, w - 464, 9, Qt::AlignRight, true))})
+                   {Text(QStringLiteral("OrderTotalCaption"), QStringLiteral("Pending on this order"), 264, 2, 150),
+                    Quantity(Formula(QStringLiteral("OrderPendingQty"), 416, 2, w - 416, 9, Qt::AlignRight, true))})
         << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 36,
                    {Text(QStringLiteral("LinesCaption"), QStringLiteral("Pending Lines :"), 20, 6, 80, 9, Qt::AlignLeft, true),
                     Formula(QStringLiteral("PendingLines"), 102, 6, 60, 9, Qt::AlignLeft, true),
-                    Text(QStringLiteral("QtyCaption"), QStringLiteral("Total Pending Qty"), 264, 6, 198, 9, Qt::AlignLeft, true),
-                    Quantity(Formula(QStringLiteral("PendingQty"), 464, 6, w - 464, 9, Qt::AlignRight, true))})
+                    Text(QStringLiteral("QtyCaption"), QStringLiteral("Total Pending Qty"), 264, 6, 150, 9, Qt::AlignLeft, true),
+                    Quantity(Formula(QStringLiteral("PendingQty"), 416, 6, w - 416, 9, Qt::AlignRight, true))})
         << Page_Foot(w);
     return d;
 }
@@ -126,7 +129,7 @@ ReportDef Order_Detail_Document()
     d.orientation = QPageLayout::Landscape;
     d.tables = {{QStringLiteral("command"), QString(), QString(), QString(), QString()}};
     d.formulas = Preset_Fields();
-    d.formulas << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("Sum({command.qty})")}
+    d.formulas << FormulaDef{QStringLiteral("TotalQty"), QStringLiteral("SumPerUnit({command.qty}, {command.UnitCode})")}
                << FormulaDef{QStringLiteral("PageText"), QStringLiteral("'Page ' & ToText(PageNumber, 0, '')")};
     const QVector<Column> columns = {Of("HeadPartyPO", "Party Order No", "PartyPONo", "partypono", 0, 80),
                                      Of("HeadPONo", "Order No", "PONo", "pono", 82, 66),
@@ -141,8 +144,8 @@ ReportDef Order_Detail_Document()
     d.sections << Page_Head(QStringLiteral("PARTY ORDER DETAIL"), w, columns)
                << Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, Cells(columns))
                << Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 24,
-                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total Qty"), 546, 6, 110, 9, Qt::AlignLeft, true),
-                           Quantity(Formula(QStringLiteral("TotalQty"), 658, 6, 62, 9, Qt::AlignRight, true))})
+                          {Text(QStringLiteral("TotalCaption"), QStringLiteral("Total Qty"), 546, 6, 56, 9, Qt::AlignLeft, true),
+                           Quantity(Formula(QStringLiteral("TotalQty"), 604, 6, 116, 9, Qt::AlignRight, true))})
                << Page_Foot(w);
     return d;
 }
@@ -164,18 +167,22 @@ Report *Bind_Order_Report(const QString &key, const QString &sql)
 QString Pending_Order_Sql()
 {
     return QStringLiteral(" select po_Main.Autotrno,po_main.PartyAuto,master.ac_name,master.branchstr,po_main.pono,podate,po_main.partypono,"
-                          "po_sub.itemauto,itemmaster.itemcode,itemmaster.itemdesc,po_sub.qty,po_sub.rate,po_sub.saleqty ")
+                          "po_sub.itemauto,itemmaster.itemcode,itemmaster.itemdesc,po_sub.qty,po_sub.rate,po_sub.saleqty,"
+                          "unitmast.Code as UnitCode ")
         + QStringLiteral(" from Po_Main inner join po_sub on po_main.autotrno=po_sub.mainauto inner join master on"
-                         " master.autotrno=po_main.partyauto inner join itemmaster on itemmaster.autotrno=po_sub.itemauto");
+                         " master.autotrno=po_main.partyauto inner join itemmaster on itemmaster.autotrno=po_sub.itemauto"
+                         " left join unitmast on unitmast.Autotrno=po_sub.UnitAuto");
 }
 
 QString Order_Detail_Sql()
 {
     return QStringLiteral(" select po_Main.Autotrno,po_main.PartyAuto,master.ac_name,master.branchstr,po_main.pono,podate,po_main.partypono,"
-                          "inv_sub.itemauto,itemmaster.itemcode,itemmaster.itemdesc,inv_sub.rate,inv_sub.qty,billno,billdate")
+                          "inv_sub.itemauto,itemmaster.itemcode,itemmaster.itemdesc,inv_sub.rate,inv_sub.qty,billno,billdate,"
+                          "unitmast.Code as UnitCode")
         + QStringLiteral(" from Po_Main inner join master on master.autotrno=po_main.partyauto inner join inv_mast on"
                          " inv_mast.orderauto=po_main.Autotrno inner join inv_sub on inv_sub.mainauto=inv_mast.autotrno inner join"
-                         " itemmaster on itemmaster.autotrno=inv_sub.itemauto order by partypono,billno");
+                         " itemmaster on itemmaster.autotrno=inv_sub.itemauto left join unitmast on unitmast.Autotrno=inv_sub.UnitAuto"
+                         " order by partypono,billno");
 }
 
 void Register_Order_Reports()

@@ -51,6 +51,7 @@ struct Col {
     bool total = false; // summed on the group and total lines
     QString name = {};  // the object's name; the source's when empty
     bool date = false;
+    bool quantity = false; // in the unit of the row's item
 };
 
 Col Text_Col(const QString &caption, const QString &field, double width)
@@ -69,7 +70,9 @@ Col Amount_Col(const QString &caption, const QString &field, double width = 62, 
 }
 Col Qty_Col(const QString &caption, const QString &field, double width = 52, bool total = true)
 {
-    return Col{caption, field, width, 3, total};
+    Col c{caption, field, width, 3, total};
+    c.quantity = true;
+    return c;
 }
 
 struct Group_Plan {
@@ -78,6 +81,10 @@ struct Group_Plan {
     bool totals = false;        // a footer line with the group's totals
     QString footerCaption;      // its caption, "" for none
     QVector<ObjectDef> footer;  // more objects of the footer line (names...)
+    // Its rows may be of several units (a party's lines): its quantity
+    // totals are given unit by unit, read from the group's rows when its
+    // footer prints rather than carried from row to row.
+    bool ofUnits = false;
 };
 
 struct Doc_Plan {
@@ -94,6 +101,9 @@ struct Doc_Plan {
     QVector<ObjectDef> pageHeaderExtra;  // texts the window changes
     QVector<RunningTotalDef> running;
     bool grandTotal = true;
+    // The field naming each row's unit: the total line gives a quantity
+    // column's total unit by unit. "" where the rows' quantities are of one kind.
+    QString unitField;
 };
 
 ObjectDef Object(ObjectDef::Kind kind, const QString &name, const QString &source, double x, double y, double width,
@@ -152,6 +162,14 @@ QString Safe_Name(const Col &c)
     return n.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
 }
 
+// A quantity column's total unit by unit, over a group's rows (its
+// condition, "{Command.x}") or, without one, the whole report's.
+QString Unit_Total_Formula(const Col &c, const QString &unitField, const QString &group)
+{
+    return QStringLiteral("SumPerUnit(") + Total_Expression(c) + QStringLiteral(", {") + Table + QLatin1Char('.') + unitField
+        + QLatin1Char('}') + (group.isEmpty() ? QString() : QStringLiteral(", ") + group) + QLatin1Char(')');
+}
+
 SectionDef Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects)
 {
     return Make_Section(name, kind, group, height, std::move(objects));
@@ -202,13 +220,17 @@ ReportDef Build(const Doc_Plan &plan)
             continue;
         for (int level = 1; level <= p.groups.size(); ++level)
             d.runningTotals << RunningTotalDef{QStringLiteral("G%1").arg(level) + Safe_Name(c), e, QStringLiteral("sum"), level};
-        d.formulas << FormulaDef{QStringLiteral("Total") + Safe_Name(c), QStringLiteral("Sum(") + e + QLatin1Char(')')};
+        const QString total = c.quantity && !p.unitField.isEmpty() ? Unit_Total_Formula(c, p.unitField, QString())
+                                                                    : QStringLiteral("Sum(") + e + QLatin1Char(')');
+        d.formulas << FormulaDef{QStringLiteral("Total") + Safe_Name(c), total};
     }
     for (int level = 1; level <= p.groups.size(); ++level)
         for (const Col &c : p.columns)
             if (c.total)
                 d.formulas << FormulaDef{QStringLiteral("G%1").arg(level) + Safe_Name(c) + QStringLiteral("Sum"),
-                                         QStringLiteral("{#G%1").arg(level) + Safe_Name(c) + QLatin1Char('}')};
+                                         c.quantity && !p.unitField.isEmpty() && p.groups.at(level - 1).ofUnits
+                                             ? Unit_Total_Formula(c, p.unitField, p.groups.at(level - 1).condition)
+                                             : QStringLiteral("{#G%1").arg(level) + Safe_Name(c) + QLatin1Char('}')};
     for (const RunningTotalDef &r : p.running)
         d.formulas << FormulaDef{QStringLiteral("Running") + r.name, QLatin1String("{#") + r.name + QLatin1Char('}')};
 
@@ -354,11 +376,13 @@ ReportDef Depreciation_Document()
 // in bold with its unit, and the item's name beside them.
 ReportDef Stock_Summary_Document()
 {
-    return Build(Plan(QStringLiteral("Item Stock Summary"),
+    Doc_Plan p = Plan(QStringLiteral("Item Stock Summary"),
                       {Text_Col("Item Code", "ItemCode", 60), Text_Col("Item Name", "ItemDesc", 246), Qty_Col("Opening", "OpQty", 80),
                        Qty_Col("Purchase", "PurQty", 80), Qty_Col("Credit Note", "crQty", 80), Qty_Col("Sale", "sALEQty", 80),
                        Qty_Col("Debit Note", "DbQty", 80), Qty_Col("Closing", "ClQty", 80)},
-                      true));
+                      true);
+    p.unitField = QStringLiteral("UnitCode");
+    return Build(p);
 }
 
 // Each row reads across, in quantity and in value: the opening, the
@@ -395,6 +419,7 @@ ReportDef Form201C_Document()
                  Text_Col("Item Code", "ItemCode", 72), Text_Col("Name Of Item", "ItemDesc", 206), Text_Col("HSN Code", "HSNNo", 56),
                  Qty_Col("Opening Qty", "OpQty", 76), Qty_Col("Incomming Qty", "RecQty", 76), Qty_Col("Outgoing Qty", "IssueQty", 76),
                  Qty_Col("Closing Qty", "ClQty", 76), Amount_Col("Closing Value", "ClValue", 100)};
+    p.unitField = QStringLiteral("UnitCode");
     return Build(p);
 }
 
@@ -430,6 +455,7 @@ ReportDef Stock_Ledger_Document(bool withValue)
     item.totals = true;
     item.footerCaption = QStringLiteral("Item Total :");
     p.groups << item;
+    p.unitField = QStringLiteral("UnitCode");
     ReportDef d = Build(p);
     // A year's ledger runs to hundreds of thousands of rows, sent sorted by
     // item: the first page is laid out from the first of them while the
@@ -521,8 +547,12 @@ ReportDef Line_Report_Document(bool detail)
                      {6, QStringLiteral("Date1")}, {7, QStringLiteral("Date2")}};
     p.third = QStringLiteral("CompanyPhone");
     p.period.clear(); // the window's title carries the period
+    // Each line's quantity is in its item's unit (a purchase line's own):
+    // a party's lines are totalled unit by unit, as is the report.
+    p.unitField = QStringLiteral("UnitCode");
     Group_Plan g;
     g.condition = QStringLiteral("{Command.itemauto}");
+    g.ofUnits = true;
     if (detail) {
         p.columns = {Text_Col("Bill No", "BillNo", 52), Date_Col("Date", "BillDate"), Col{QString(), QStringLiteral("itemdesc"), 130, -1, false,
                                                                                            QLatin1String(trading::Detail_Item_Desc)},
@@ -637,6 +667,14 @@ void Line_Heading(Report &rep)
 }
 
 } // namespace
+
+void trading::Group_Lines_By(Report &rep, const QString &field)
+{
+    rep.setGroupCondition(QLatin1String(Group_Area), field);
+    // The group's quantity total reads the rows of the group it now is.
+    rep.setFormulaText(QStringLiteral("G1QtySum"), Unit_Total_Formula(Qty_Col("Qty", "Qty"), QStringLiteral("UnitCode"),
+                                                                     QLatin1Char('{') + Table + QLatin1Char('.') + field + QLatin1Char('}')));
+}
 
 void Register_Trading_Reports()
 {

@@ -14,6 +14,10 @@
 #include <QDate>
 #include <QString>
 
+namespace report {
+class Report;
+}
+
 // The period of the report being requested, for the viewer's own queries
 // (the purchase, sale and RCM registers and the GST reports).
 extern QDate Trading_Report_From;
@@ -35,4 +39,7 @@ extern const char *const Group_Party_Name;   // the group's line: the party's na
 extern const char *const Group_Item_Name;    // the group's line: the item's name
 extern const char *const Detail_Item_Desc;   // ItemDetail's line: the item's description
 extern const char *const Detail_Party_Name;  // ItemDetail's line: the party's name
+// Groups the lines of ItemDetail or ItemSummary by a field of their rows
+// (the item's or the party's), the group's quantity total with them.
+void Group_Lines_By(report::Report &rep, const QString &field);
 } // namespace trading

@@ -386,10 +386,12 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // among them to the order they were written in). A few items'
         // lines are few: read by their item, they meet their bills by key.
         movements << settings + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
-                         + QStringLiteral(",TRANSTYPE,WsKey) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
+                         + QStringLiteral(",TRANSTYPE,WsKey,UnitCode) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
                          + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,") + quantity + QLatin1Char(',') + value
-                         + QStringLiteral(",'") + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner) + QStringLiteral(" FROM ") + grouped
-                         + QStringLiteral(" INNER JOIN ItemMaster ON ItemMaster.Autotrno=g.ItemAuto INNER JOIN ") + headers
+                         + QStringLiteral(",'") + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner)
+                         + QStringLiteral(",ifnull(UnitMast.Code,'') FROM ") + grouped
+                         + QStringLiteral(" INNER JOIN ItemMaster ON ItemMaster.Autotrno=g.ItemAuto LEFT JOIN UnitMast ON"
+                                          " UnitMast.Autotrno=ItemMaster.UnitAuto INNER JOIN ") + headers
                          + QStringLiteral(" ON ") + headers + QStringLiteral(".Autotrno=g.Bill INNER JOIN MASTER ON MASTER.AUTOTRNO=")
                          + headers + QStringLiteral(".PARTYAUTO") + cost + QStringLiteral(" where stkreq=1 And ")
                          + Marked_Item_Condition(marker);
@@ -403,12 +405,12 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // The opening and the period's cost as the stock summary values them.
         conn.exec(settings
                   + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,"
-                                   "CostRate,WsKey) Select v.Autotrno,v.ItemCode,v.ItemDesc,'','OP','OPENING STOCK',v.OpQty,v.OpValue,"
-                                   "v.OpRate,v.CostRate,")
-                  + Lit(owner) + QStringLiteral(" From (")
+                                   "CostRate,WsKey,UnitCode) Select v.Autotrno,v.ItemCode,v.ItemDesc,'','OP','OPENING STOCK',v.OpQty,"
+                                   "v.OpValue,v.OpRate,v.CostRate,")
+                  + Lit(owner) + QStringLiteral(",ifnull(u.Code,'') From (")
                   + Stock_Valuation_Sql(conn, QString(), from, to, QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker),
                                         items)
-                  + QStringLiteral(") v"));
+                  + QStringLiteral(") v Left Join ItemMaster i On i.Autotrno=v.Autotrno Left Join UnitMast u On u.Autotrno=i.UnitAuto"));
         for (const QString &sql : movements)
             conn.exec(sql);
     });
@@ -517,7 +519,10 @@ QString Inward_Register_Rows_Sql(const QString &owner)
 
 QString Item_Summary_Rows_Sql(const QString &owner)
 {
-    return QStringLiteral("select * from itemSummary Where ") + Owner_Is(owner);
+    // Each item with the code of its unit, which its quantities are in.
+    return QStringLiteral("select * from (select s.*, u.Code as UnitCode from itemSummary s left join ItemMaster i on"
+                          " i.Autotrno = s.Autotrno left join UnitMast u on u.Autotrno = i.UnitAuto) itemSummary Where ")
+        + Owner_Is(owner);
 }
 
 QString Item_Detail_Rows_Sql(const QString &owner, const QString &rows)

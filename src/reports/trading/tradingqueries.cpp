@@ -109,7 +109,7 @@ QString Sale_Line_Rows_Sql()
                        "if(cu.Autotrno is not null or ifnull(inv_sub.CFT,0)=0,ifnull(inv_sub.Qty,0),inv_sub.CFT) as Qty,inv_sub.Rate,"
                        "inv_sub.Amount,i.branchstr as itembranchstr,m.branchstr as Partybranchstr,inv_mast.BranchStr,m.ac_code,"
                        "m.ac_name ,inv_mast.PartyAuto,inv_sub.Autotrno as LineAuto,ifnull(inv_sub.Amount,0) as LineAmount,"
-                       "ifnull(inv_sub.TaxAmt,0) as LineTax,")
+                       "ifnull(inv_sub.TaxAmt,0) as LineTax,ifnull(u.Code,'') as UnitCode,")
         + amount + order + QStringLiteral("Current Row) as UptoAmount,") + amount + order + QStringLiteral("1 Preceding) as PriorAmount,")
         + amount + bill + QStringLiteral(" as BillAmount,Count(*)") + order + QStringLiteral("Current Row) as LineNo,Count(*)") + bill
         + QStringLiteral(" as LineCount,Sum(abs(ifnull(inv_sub.TaxAmt,0)))") + bill + QStringLiteral(" as OwnTaxes,Sum(ifnull(inv_sub.TaxAmt,0))")
@@ -119,7 +119,7 @@ QString Sale_Line_Rows_Sql()
                          " from inv_mast inner join inv_sub on inv_mast.Autotrno=inv_sub.MainAuto inner join master m on "
                          "m.autotrno=inv_mast.PartyAuto Inner Join itemmaster i on inv_sub.ItemAuto=i.autotrno"
                          " Left Join (Select Autotrno From UnitMast Where ")
-        + Count_Unit_Sql(QStringLiteral("UnitMast")) + QStringLiteral(") as cu On cu.Autotrno=i.UnitAuto");
+        + Count_Unit_Sql(QStringLiteral("UnitMast")) + QStringLiteral(") as cu On cu.Autotrno=i.UnitAuto Left Join UnitMast u On u.Autotrno=i.UnitAuto");
     // The bill's share up to and including the line, and up to the line before.
     const QString upto = QStringLiteral("if(l.BillAmount<>0,l.UptoAmount/l.BillAmount,l.LineNo*1e0/l.LineCount)");
     const QString prior = QStringLiteral("if(l.BillAmount<>0,ifnull(l.PriorAmount,0)/l.BillAmount,(l.LineNo-1)*1e0/l.LineCount)");
@@ -132,7 +132,7 @@ QString Sale_Line_Rows_Sql()
     const QString rest = QStringLiteral("(l.BillNet-l.BillAmount-if(") + ownTax + QStringLiteral(",l.OwnTax,l.BillTax))");
     return QStringLiteral("Select l.autotrno,l.BillNo,l.BillDate,l.itemcode,l.itemdesc,l.itemauto,l.Qty,l.Rate,l.Amount,") + tax
         + QStringLiteral(" as TaxAmt,l.LineAmount+") + tax + QLatin1Char('+') + share(rest)
-        + QStringLiteral(" as NetAmount,l.itembranchstr,l.Partybranchstr,l.BranchStr,l.ac_code,l.ac_name ,l.PartyAuto From (") + lines
+        + QStringLiteral(" as NetAmount,l.itembranchstr,l.Partybranchstr,l.BranchStr,l.ac_code,l.ac_name ,l.PartyAuto,l.UnitCode From (") + lines
         + QStringLiteral(") as l Order By l.autotrno,l.LineAuto;");
 }
 
@@ -262,10 +262,11 @@ QString Party_Item_Rows_Sql(const QString &key)
     const QString table = key.endsWith(QLatin1String("Summ")) ? QStringLiteral("Pur_mast") : QStringLiteral("Pur_Mast");
     return QStringLiteral("Select %1.autotrno,%1.BillNo,%1.BillDate,i.itemcode,i.itemdesc,Pur_sub.itemauto,Pur_sub.Qty,Pur_sub.Rate,"
                           "Pur_sub.Amount,Pur_sub.TaxAmt,Pur_sub.NetAmount,i.branchstr as itembranchstr,m.branchstr as "
-                          "Partybranchstr,%1.BranchStr,m.ac_code,m.ac_name ,%1.PartyAuto ")
+                          "Partybranchstr,%1.BranchStr,m.ac_code,m.ac_name ,%1.PartyAuto,ifnull(u.Code,'') as UnitCode ")
                .arg(table)
+        // A purchase line's quantity is in its own unit.
         + QStringLiteral(" from %1 inner join Pur_sub on %1.Autotrno=Pur_sub.MainAuto inner join master m on m.autotrno=%1.PartyAuto "
-                         "Inner Join itemmaster i on Pur_sub.ItemAuto=i.autotrno;")
+                         "Inner Join itemmaster i on Pur_sub.ItemAuto=i.autotrno left join UnitMast u on u.Autotrno=Pur_sub.UnitAuto;")
               .arg(table);
 }
 
