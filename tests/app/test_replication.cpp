@@ -240,7 +240,9 @@ Stored_Receipt Save_New_Receipt(int party, double amount)
 // receipt, "E id key amount" an edit saved, "S line bill amount" a
 // settlement confirmed, "R" an outstanding build, "B id" an edit begun and
 // left open. A failure ends the work when `untilFailure`, else is logged
-// ("F text") and the work goes on.
+// ("F text") and the work goes on. An edit whose save failed as the server
+// went is noted "T id key amount": its commit may have reached the replica
+// before the answer was lost, so either amount may be found there.
 void Work(int workstation, int seconds, const QString &logPath, bool untilFailure)
 {
     Open_Company_Year();
@@ -262,6 +264,7 @@ void Work(int workstation, int seconds, const QString &logPath, bool untilFailur
     QElapsedTimer clock;
     clock.start();
     for (int round = 0; clock.elapsed() < seconds * 1000; ++round) {
+        QString tried;
         try {
             const int step = round % 5;
             if (step == 0 || step == 2 || mine.isEmpty()) {
@@ -308,6 +311,7 @@ void Work(int workstation, int seconds, const QString &logPath, bool untilFailur
                 }
                 const double amount = r.amount + 1;
                 const qint64 number = Year_Conn.scalar(QStringLiteral("SELECT tr_no FROM mast_tra WHERE id = %1").arg(r.id)).toLongLong();
+                tried = QStringLiteral("T %1 %2 %3").arg(r.id).arg(r.key).arg(amount, 0, 'f', 2);
                 Save(QStringLiteral("EDIT"), r.id, Receipt_Header(amount, number), Voucher_Lines(r.party, amount, r.key));
                 r.amount = amount;
                 note(QStringLiteral("E %1 %2 %3").arg(r.id).arg(r.key).arg(amount, 0, 'f', 2));
@@ -316,8 +320,11 @@ void Work(int workstation, int seconds, const QString &logPath, bool untilFailur
                 note(QStringLiteral("R"));
             }
         } catch (const std::exception &e) {
-            if (untilFailure)
+            if (untilFailure) {
+                if (!tried.isEmpty())
+                    note(tried);
                 return;
+            }
             note(QStringLiteral("F ") + QString::fromUtf8(e.what()).simplified());
         }
     }
@@ -606,12 +613,15 @@ TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
     // Every acknowledged action is there.
     const QStringList acknowledged = Log_Lines(QStringLiteral("work")) + Log_Lines(QStringLiteral("failover"));
     QMap<qint64, QString> lastAmount;
+    QMap<qint64, QString> triedAmount;
     QSet<QString> settlements;
     int leftInEdit = 0;
     for (const QString &line : acknowledged) {
         const QStringList f = line.split(' ');
         if (f[0] == QLatin1String("V") || f[0] == QLatin1String("E")) {
             lastAmount[f[1].toLongLong()] = f[2] + ' ' + f[3];
+        } else if (f[0] == QLatin1String("T")) {
+            triedAmount[f[1].toLongLong()] = f[2] + ' ' + f[3];
         } else if (f[0] == QLatin1String("S")) {
             settlements.insert(f[1] + ' ' + f[2]);
         } else if (f[0] == QLatin1String("B")) {
@@ -624,7 +634,7 @@ TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
                                                     .arg(it.key()))
                                    .toString()
                                    .remove(',');
-        if (stored == it.value())
+        if (stored == it.value() || stored == triedAmount.value(it.key()))
             ++found;
         else
             ADD_FAILURE() << "voucher " << it.key() << " acknowledged as " << it.value().toStdString() << ", stored "
