@@ -298,12 +298,49 @@ QString Write_Made_Rows(const Rows &rows)
     return "SELECT " + names.join(", ") + " FROM made_rows ORDER BY Position";
 }
 
+// Accounts' lines with the report's totals of every kind at its end; with
+// groupTotalAtTheEnd, a group's total there too, which spans the report.
+ReportDef Report_Totals_Document(bool groupTotalAtTheEnd)
+{
+    ReportDef d;
+    d.name = QStringLiteral("ReportTotals");
+    d.tables = {{QStringLiteral("L"), QString(), QString(), QString(), QString()}};
+    d.groups = {{QStringLiteral("GroupHeaderSection1"), QStringLiteral("{L.code}")}};
+    d.formulas = {{QStringLiteral("Total"), QStringLiteral("Sum({L.amount})")},
+                  {QStringLiteral("Lines"), QStringLiteral("Count({L.amount})")},
+                  {QStringLiteral("Most"), QStringLiteral("Maximum({L.amount})")},
+                  {QStringLiteral("Least"), QStringLiteral("Minimum({L.amount} * 2 - 1)")},
+                  {QStringLiteral("Mean"), QStringLiteral("Average({L.amount})")},
+                  {QStringLiteral("AccountTotal"), QStringLiteral("Sum({L.amount}, {L.code})")},
+                  {QStringLiteral("Unit"), QStringLiteral("if {L.amount} > 600 then 'CFT' else 'NOS'")},
+                  {QStringLiteral("PerUnit"), QStringLiteral("SumPerUnit({L.amount}, {@Unit})")}};
+    QVector<ObjectDef> totals;
+    QStringList names{"Total", "Lines", "Most", "Least", "Mean", "PerUnit"};
+    if (groupTotalAtTheEnd)
+        names << "AccountTotal";
+    for (int i = 0; i < names.size(); ++i)
+        totals << Place_Object(ObjectDef::Formula, names[i], names[i], i * 80, 0, 78, 9, Qt::AlignRight, true);
+    ObjectDef amount = Place_Object(ObjectDef::Field, QStringLiteral("Amount"), QStringLiteral("L.amount"), 120, 0, 100, 9, Qt::AlignRight, false);
+    amount.decimals = 2;
+    d.sections = {
+        Make_Section(QStringLiteral("GroupHeaderSection1"), SectionKind::GroupHeader, 1, 14,
+                     {Place_Object(ObjectDef::Field, QStringLiteral("Code"), QStringLiteral("L.code"), 0, 0, 100, 9, Qt::AlignLeft, true)}),
+        Make_Section(QStringLiteral("Section3"), SectionKind::Detail, 0, 14, {amount}),
+        Make_Section(QStringLiteral("GroupFooterSection1"), SectionKind::GroupFooter, 1, 14,
+                     {Place_Object(ObjectDef::Formula, QStringLiteral("AccountTotal"), QStringLiteral("AccountTotal"), 120, 0, 100, 9,
+                                   Qt::AlignRight, true)}),
+        Make_Section(QStringLiteral("ReportFooterSection1"), SectionKind::ReportFooter, 0, 14, totals),
+    };
+    return d;
+}
+
 } // namespace
 
 // The rows of a document read from the server as the layout reaches them,
 // in group order, give the document their whole read gives; the first page
 // is out before most rows are read, and the rows of the groups laid out are
-// let go, unless a summary over the whole report may still read them.
+// let go: the report's totals at its end are added up as the rows go by. A
+// group's summary at the report's end spans the report and keeps them all.
 TEST(Pagination, RowsReadAsTheyComeGiveTheSameDocumentAndOnlyThoseUnderWayAreHeld)
 {
     test::Use_Test_Databases();
@@ -311,9 +348,14 @@ TEST(Pagination, RowsReadAsTheyComeGiveTheSameDocumentAndOnlyThoseUnderWayAreHel
     // The documents on the ledger's rows, and the journal; the summary
     // ledger and the journal end with totals over the whole report.
     const QStringList streamed{"ledger", "summary ledger", "monthly ledger", "cash and bank book", "day book", "journal"};
-    for (const Document &doc : Documents()) {
-        if (!streamed.contains(QLatin1String(doc.name)))
-            continue;
+    QVector<Document> documents;
+    for (const Document &doc : Documents())
+        if (streamed.contains(QLatin1String(doc.name)))
+            documents << doc;
+    const auto noPresets = [](Report &) {};
+    documents << Document{"the report's totals of every kind", [] { return Report_Totals_Document(false); }, noPresets}
+              << Document{"a group's total at the report's end", [] { return Report_Totals_Document(true); }, noPresets};
+    for (const Document &doc : std::as_const(documents)) {
         SCOPED_TRACE(doc.name);
         Report whole(doc.definition());
         doc.prepare(whole);
@@ -334,9 +376,8 @@ TEST(Pagination, RowsReadAsTheyComeGiveTheSameDocumentAndOnlyThoseUnderWayAreHel
         while (!pages.layOutFor(0))
             held = std::max(held, stream->rowsRead() - stream->firstKept());
         EXPECT_EQ(Layout_Difference(pages.layout(), expected).toStdString(), "");
-        const QVector<SectionDef> &sections = doc.definition().sections;
-        if (std::any_of(sections.begin(), sections.end(), [](const SectionDef &s) { return s.kind == SectionKind::ReportFooter; }))
-            EXPECT_EQ(stream->firstKept(), 0) << "a total over the whole report keeps every row";
+        if (QLatin1String(doc.name) == QLatin1String("a group's total at the report's end"))
+            EXPECT_EQ(stream->firstKept(), 0) << "a group's summary at the report's end reads every row";
         else
             EXPECT_LT(held, count / 2) << "the rows of the groups laid out are let go";
     }

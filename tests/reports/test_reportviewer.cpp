@@ -22,6 +22,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace report;
 
 namespace {
@@ -321,6 +325,62 @@ TEST_F(Held_Build_Test, WhileTheRestIsStillBeingBuiltPageOneIsPaintedAndNextLast
     // Its session ended, the lock is no longer waited for.
     EXPECT_TRUE(Wait_For([&] { return holder.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = 'User lock'").toInt() == 0; },
                          5000));
+}
+
+// The rest's read is opened by the build's own thread as the build ends, and
+// the build is not done until its first row is in: a read slow to begin (a
+// sort of a whole year's copy; here its first row waits for the lock the test
+// holds) never holds up the window, which pages on while it waits.
+TEST_F(Held_Build_Test, TheRestsReadBeginsOnTheBuildsThreadSoTheWindowNeverWaitsForItsFirstRow)
+{
+    Register_Binding_Block("DailyBankCash", [this] {
+        Report &rep = Report_Instance("ViewerLines");
+        // The build ends only once its rest is asked for, as a real build ends long after.
+        auto asked = std::make_shared<std::atomic<bool>>(false);
+        auto whole = std::make_shared<Whole_Ledger_Build>(Common_Conn.params(), [asked](db::Connection &) {
+            while (!*asked)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        building = whole;
+        const Rows_Read read = Read_While_Built(
+            Common_Conn, "SELECT seq AS N FROM seq_0_to_199", whole,
+            QStringLiteral("SELECT seq AS N FROM seq_200_to_%1 WHERE GET_LOCK('%2', 10) = 1").arg(Line_Count - 1).arg(lock));
+        *asked = true;
+        rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
+        return &rep;
+    });
+    const auto waitingForTheLock = [&] {
+        return holder.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = 'User lock'").toInt();
+    };
+    QWidget requester;
+    requester.show();
+    RepForm *form = nullptr;
+    test::Keyboard kb;
+    kb.check([&] { QTimer::singleShot(0, [&] { RepForm::Show_Report(&requester); }); })
+        .until([&] { return (form = qobject_cast<RepForm *>(QApplication::activeModalWidget())) != nullptr; }, "the preview shows")
+        .until([&] { return Page_Painted(form->viewer()); }, "page 1 painted")
+        .until([&] { return waitingForTheLock() == 1; }, "the rest's read waiting for its first row", 10000)
+        .until([&] { return form->viewer()->pagesLaidOut() == 3; }, "the first rows laid out")
+        .alt('n')
+        .alt('n')
+        .check([&] {
+            EXPECT_EQ(form->viewer()->currentPage(), 3);
+            EXPECT_EQ(Place(*form), "Page 3 of 4+");
+            EXPECT_FALSE(Built()) << "done before the rest's first row came";
+            EXPECT_EQ(waitingForTheLock(), 1);
+        })
+        .check([&] { ASSERT_EQ(holder.scalar("SELECT RELEASE_LOCK('" + lock + "')").toInt(), 1); })
+        .until([&] { return form->viewer()->laidOut(); }, "the whole layout", 60000)
+        .check([&] {
+            const Layout whole = Whole();
+            EXPECT_EQ(Place(*form), QString("Page 3 of %1").arg(whole.pages.size()));
+            const Layout &shown = form->viewer()->layout();
+            ASSERT_EQ(shown.pages.size(), whole.pages.size());
+            EXPECT_EQ(shown.pages.back().texts("N"), whole.pages.back().texts("N"));
+        })
+        .alt('x')
+        .until([] { return QApplication::activeModalWidget() == nullptr; }, "the preview closed");
+    ASSERT_TRUE(kb.run(90));
 }
 
 // Held back, the count reads "+" after the pages the rows sent give; once the

@@ -243,6 +243,7 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
     if (n && m_rows[0]->stream) {
         if (!linkValue && m_keysFromRows && Reads_Row_Only(m_selection, [&](const QString &name) { return m_formulas.value(name); })) {
             m_stream = m_rows[0]->stream.get();
+            findReportSums();
             m_release = !sumsWholeReport();
             m_readsAhead = readsAhead();
             m_lastKeys.resize(m_groups.size());
@@ -669,11 +670,110 @@ static bool Sums_Whole_Report(const NodePtr &node)
     return std::any_of(node->args.begin(), node->args.end(), [](const NodePtr &a) { return Sums_Whole_Report(a); });
 }
 
-// Whether a summary may read every row of the report: one with no group,
-// or any formula printed in the report's header or footer, where a group's
-// summary spans the report.
+// Whether a tree has a summary of a group in it, through the formulas it names.
+static bool Sums_A_Group(const NodePtr &node, const QHash<QString, NodePtr> &formulas, int depth = 0)
+{
+    if (!node || depth > 64)
+        return depth > 64;
+    if (Is_Summary(*node) && Summary_Group(*node))
+        return true;
+    if (node->kind == Node::FormulaRef && Sums_A_Group(formulas.value(node->a.toLower()), formulas, depth + 1))
+        return true;
+    return std::any_of(node->args.begin(), node->args.end(), [&](const NodePtr &a) { return Sums_A_Group(a, formulas, depth + 1); });
+}
+
+void Runner::findReportSums()
+{
+    std::vector<NodePtr> found;
+    std::function<void(const NodePtr &)> walk = [&](const NodePtr &node) {
+        if (!node)
+            return;
+        if (Is_Summary(*node) && !Summary_Group(*node))
+            found.push_back(node);
+        for (const NodePtr &a : node->args)
+            walk(a);
+    };
+    for (const NodePtr &f : m_formulas)
+        walk(f);
+    for (const auto &rules : m_sectionRules) {
+        walk(rules.first);
+        walk(rules.second);
+    }
+    for (const Running &r : m_running)
+        walk(r.expr);
+    walk(m_selection);
+    for (const NodePtr &g : m_groups)
+        walk(g);
+    // Each of them or none: one that reads more than its row is worked out
+    // where it is asked for, over every row, as before.
+    const auto formula = [&](const QString &name) { return m_formulas.value(name.toLower()); };
+    for (const NodePtr &node : found) {
+        const bool perUnit = Summed_Arguments(*node) == 2;
+        if (!Reads_Row_Only(node->args[0], formula) || (perUnit && !Reads_Row_Only(node->args[1], formula))) {
+            m_reportSums.clear();
+            return;
+        }
+        Report_Sum sum;
+        sum.expr = node->args[0].get();
+        sum.kind = node->a.toLower();
+        if (perUnit)
+            sum.unit = node->args[1];
+        m_reportSums.emplace_back(node->args[0], sum);
+    }
+}
+
+void Runner::addTo(Report_Sum &s, const NodePtr &expr, int from, int to)
+{
+    const int savedRow = m_row;
+    for (int p = from; p < to; ++p) {
+        m_row = orderAt(p);
+        Value v = Evaluate(expr, *this);
+        if (s.unit) {
+            s.perUnit[Evaluate(s.unit, *this).toText().trimmed()] += v.toNumber();
+            continue;
+        }
+        if (s.kind == QLatin1String("count")) {
+            if (!v.isNull())
+                ++s.count;
+            continue;
+        }
+        double x = v.toNumber();
+        if (s.count == 0 || (s.kind == QLatin1String("maximum") ? x > s.best : x < s.best))
+            s.best = x;
+        s.sum += x;
+        ++s.count;
+    }
+    m_row = savedRow;
+    s.upTo = to;
+}
+
+void Runner::addToReportSums(int upTo)
+{
+    for (auto &[expr, sum] : m_reportSums) {
+        if (sum.failure || sum.upTo >= upTo)
+            continue;
+        try {
+            addTo(sum, expr, sum.upTo, upTo);
+        } catch (...) {
+            // Told where the summary is asked for, as it would have been.
+            sum.failure = std::current_exception();
+        }
+    }
+}
+
+// Whether a summary may read every row of the report: one with no group
+// (unless each is added up as the layout goes), or any formula printed in
+// the report's header or footer, where a group's summary spans the report.
 bool Runner::sumsWholeReport() const
 {
+    if (!m_reportSums.empty()) {
+        for (const SectionDef &s : m_def.sections)
+            if (s.kind == SectionKind::ReportHeader || s.kind == SectionKind::ReportFooter)
+                for (const ObjectDef &o : s.objects)
+                    if (o.kind == ObjectDef::Formula && Sums_A_Group(m_formulas.value(o.source.toLower()), m_formulas))
+                        return true;
+        return false;
+    }
     for (const NodePtr &f : m_formulas)
         if (Sums_Whole_Report(f))
             return true;
@@ -793,9 +893,27 @@ std::pair<int, int> Runner::summaryRange(const NodePtr &group)
         start = m_range[level].first;
         end = m_range[level].second;
     }
-    if (m_stream && start < end && (start < m_orderBase || orderAt(start) < m_stream->firstKept()))
-        throw ReportError(QStringLiteral("A summary reads rows the layout has let go."));
     return {start, end};
+}
+
+Runner::Report_Sum Runner::addedUp(const QString &kind, const NodePtr &expr, const NodePtr &unit, const NodePtr &group, int start,
+                                   int end)
+{
+    Report_Sum total;
+    total.kind = kind;
+    total.unit = unit;
+    total.upTo = start;
+    if (!group)
+        for (const auto &[node, added] : m_reportSums)
+            if (added.expr == expr.get() && added.kind == kind && added.unit == unit) {
+                if (added.failure)
+                    std::rethrow_exception(added.failure);
+                total = added;
+            }
+    if (m_stream && total.upTo < end && (total.upTo < m_orderBase || orderAt(total.upTo) < m_stream->firstKept()))
+        throw ReportError(QStringLiteral("A summary reads rows the layout has let go."));
+    addTo(total, expr, total.upTo, end);
+    return total;
 }
 
 Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &group)
@@ -805,24 +923,9 @@ Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &g
     auto hit = m_summaryCache.find(cacheKey);
     if (hit != m_summaryCache.end())
         return hit->second;
-    const int savedRow = m_row;
-    double sum = 0, best = 0;
-    int count = 0;
-    for (int p = start; p < end; ++p) {
-        m_row = orderAt(p);
-        Value v = Evaluate(expr, *this);
-        if (kind == QLatin1String("count")) {
-            if (!v.isNull())
-                ++count;
-            continue;
-        }
-        double x = v.toNumber();
-        if (count == 0 || (kind == QLatin1String("maximum") ? x > best : x < best))
-            best = x;
-        sum += x;
-        ++count;
-    }
-    m_row = savedRow;
+    const Report_Sum total = addedUp(kind, expr, NodePtr(), group, start, end);
+    const double sum = total.sum, best = total.best;
+    const int count = total.count;
     Value out;
     if (kind == QLatin1String("count"))
         out = Value::number(count);
@@ -845,13 +948,7 @@ Value Runner::unitSummary(const NodePtr &quantity, const NodePtr &unit, const No
     auto hit = m_summaryCache.find(cacheKey);
     if (hit != m_summaryCache.end())
         return hit->second;
-    const int savedRow = m_row;
-    std::map<QString, double> perUnit;
-    for (int p = start; p < end; ++p) {
-        m_row = orderAt(p);
-        perUnit[Evaluate(unit, *this).toText().trimmed()] += Evaluate(quantity, *this).toNumber();
-    }
-    m_row = savedRow;
+    std::map<QString, double> perUnit = addedUp(QStringLiteral("sumperunit"), quantity, unit, group, start, end).perUnit;
     // A unit whose rows come to nothing (an order's lines of it all
     // delivered) says nothing beside the others.
     for (auto it = perUnit.begin(); perUnit.size() > 1 && it != perUnit.end();)
@@ -1278,8 +1375,10 @@ bool Runner::step()
             emitSections(SectionKind::GroupHeader, l + 1);
         }
     }
-    if (change == 0)
+    if (change == 0) {
+        addToReportSums(p);
         letGo(p);
+    }
     m_openLevels = levels;
     m_pos = p;
     m_row = orderAt(p);

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QVector>
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -154,6 +155,29 @@ private:
     int changeAt(int p) const { return m_change[p - m_orderBase]; }
     int ordered() const { return m_orderBase + int(m_order.size()); }
     bool sumsWholeReport() const;
+    // A summary over the whole report of what each row alone gives (a
+    // grand total), added up as the layout goes: at each outermost group's
+    // start the rows before it are added, so that the summary then reads
+    // only the rows from there on, which are still held, and needs neither
+    // every row kept nor a pass over them all at once. The rows are added
+    // in their order, as the summary adds them, so the figure is the same.
+    struct Report_Sum {
+        const Node *expr = nullptr;
+        NodePtr unit; // SumPerUnit's unit; null for the other kinds
+        QString kind;
+        double sum = 0, best = 0;
+        int count = 0;
+        std::map<QString, double> perUnit;
+        int upTo = 0; // the positions before this are added
+        std::exception_ptr failure;
+    };
+    void findReportSums();
+    void addToReportSums(int upTo);
+    void addTo(Report_Sum &s, const NodePtr &expr, int from, int to);
+    // The rows of a summary added up: a grand total goes on from the rows
+    // added so far as the layout went, any other from the range's start.
+    Report_Sum addedUp(const QString &kind, const NodePtr &expr, const NodePtr &unit, const NodePtr &group, int start, int end);
+    std::vector<std::pair<NodePtr, Report_Sum>> m_reportSums;
     Value evaluateFormula(const NodePtr &tree, const QString &name);
     QString format(const ObjectDef &o, const Value &v) const;
     void emitSections(SectionKind kind, int group = 0);

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -342,8 +343,10 @@ Whole_Ledger_Build::Whole_Ledger_Build(const db::ConnectionParams &params, std::
           try {
               m_conn.open(m_params);
               m_session = m_conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-              if (!m_stop)
+              if (!m_stop) {
                   build(m_conn);
+                  openAsked();
+              }
           } catch (...) {
               m_failure = std::current_exception();
           }
@@ -352,12 +355,32 @@ Whole_Ledger_Build::Whole_Ledger_Build(const db::ConnectionParams &params, std::
 {
 }
 
+void Whole_Ledger_Build::openAsked()
+{
+    QStringList asked;
+    {
+        const std::lock_guard<std::mutex> lock(m_asking);
+        m_ended = true;
+        asked = m_asked;
+    }
+    for (const QString &sql : asked) {
+        if (m_stop)
+            return;
+        m_opened.emplace_back(sql, m_conn.executeStreamed(sql));
+    }
+    // The server has done its work for the last read once its first row is in.
+    if (!m_opened.empty())
+        m_opened.back().second->fetch(0);
+}
+
 // A build still under way is stopped: its session is ended, which takes
-// its transaction, and so its rows, with it.
+// its transaction, and so its rows, with it. So is a read opened for it
+// and never taken, rather than read to its end here.
 Whole_Ledger_Build::~Whole_Ledger_Build()
 {
     m_stop = true;
-    if (!m_done && m_session) {
+    const bool unread = m_done && std::any_of(m_opened.begin(), m_opened.end(), [](const auto &o) { return !o.second->finished(); });
+    if ((!m_done || unread) && m_session) {
         try {
             db::Connection killer;
             killer.open(m_params);
@@ -368,6 +391,7 @@ Whole_Ledger_Build::~Whole_Ledger_Build()
     }
     if (m_thread.joinable())
         m_thread.join();
+    m_opened.clear();
 }
 
 db::Connection &Whole_Ledger_Build::connection()
@@ -377,6 +401,27 @@ db::Connection &Whole_Ledger_Build::connection()
     if (m_failure)
         std::rethrow_exception(m_failure);
     return m_conn;
+}
+
+bool Whole_Ledger_Build::openWhenDone(const QString &sql)
+{
+    const std::lock_guard<std::mutex> lock(m_asking);
+    if (m_ended)
+        return false;
+    if (!m_asked.contains(sql))
+        m_asked << sql;
+    return true;
+}
+
+std::shared_ptr<db::Row_Stream> Whole_Ledger_Build::rows(const QString &sql)
+{
+    db::Connection &conn = connection();
+    const auto opened = std::find_if(m_opened.begin(), m_opened.end(), [&](const auto &o) { return o.first == sql; });
+    if (opened == m_opened.end())
+        return conn.executeStreamed(sql);
+    std::shared_ptr<db::Row_Stream> out = std::move(opened->second);
+    m_opened.erase(opened);
+    return out;
 }
 
 QString Ledger_Report_Sql(const QString &owner)
@@ -436,11 +481,12 @@ First_Keys Find_First_Keys(const QStringList &keys, const Ledger_Head &reach, co
 Rows_Read Read_While_Built(db::Connection &conn, const QString &first, std::shared_ptr<Whole_Ledger_Build> whole, const QString &rest)
 {
     db::Connection *on = &conn;
+    whole->openWhenDone(rest);
     return [on, first, whole, rest] {
         std::shared_ptr<db::Row_Stream> rows = on->executeStreamed(first);
         rows->followWith([whole] { return whole->done(); },
                          [whole, rest] {
-                             std::shared_ptr<db::Row_Stream> more = whole->connection().executeStreamed(rest);
+                             std::shared_ptr<db::Row_Stream> more = whole->rows(rest);
                              more->holdWhileRead(whole);
                              return more;
                          });

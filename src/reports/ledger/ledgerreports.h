@@ -22,7 +22,10 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // The documents and their binding blocks. Once, at start.
 void Register_Ledger_Reports();
@@ -65,19 +68,39 @@ public:
     // The build's connection once the build is done (waits for it); what
     // it met is raised here.
     db::Connection &connection();
+    // Has sql's rows opened on the build's connection, by the build's own
+    // thread, as soon as the build ends and before done() says so: what the
+    // server does before a read's first row (a sort of the whole copy, a
+    // join) is then done there, never on the thread that shows the rows.
+    // The session sends one read at a time, so the reads asked for before
+    // the last are read whole by then and only the last is still on its
+    // way (its first row in): ask for the largest last. Asking for a read
+    // already asked for changes nothing; false once the build has ended.
+    bool openWhenDone(const QString &sql);
+    // sql's rows on the build's connection once the build is done (waits
+    // for it): those opened for them as the build ended, or opened now.
+    std::shared_ptr<db::Row_Stream> rows(const QString &sql);
 
 private:
+    void openAsked();
+
     db::ConnectionParams m_params;
     db::Connection m_conn;
     std::atomic<qint64> m_session{0};
     std::atomic<bool> m_done{false}, m_stop{false};
     std::exception_ptr m_failure;
+    std::mutex m_asking;
+    QStringList m_asked;    // under m_asking
+    bool m_ended = false;   // under m_asking: no more reads are opened
+    // Opened as the build ended, until they are taken (before m_conn goes).
+    std::vector<std::pair<QString, std::shared_ptr<db::Row_Stream>>> m_opened;
     std::thread m_thread; // last: starts once the members it uses exist
 };
 
 // The read of rows shown while their whole build is made: first's rows on
 // conn (the first part, built there) at once, then, once the whole build is
-// done, rest's rows on its connection, which the read keeps until they are
+// done, rest's rows on its connection (opened there as the build ends, see
+// Whole_Ledger_Build::openWhenDone), which the read keeps until they are
 // read. Letting go of the read or its rows before then stops the build.
 Rows_Read Read_While_Built(db::Connection &conn, const QString &first, std::shared_ptr<Whole_Ledger_Build> whole, const QString &rest);
 

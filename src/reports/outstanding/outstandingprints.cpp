@@ -619,15 +619,22 @@ Register_Read Outstanding_Register_Rows(db::Connection &conn, const Outstanding_
     });
     db::Connection *on = &conn;
     const QString owner = ctx.owner;
-    return [on, owner, whole, cut] {
+    const QString after = QStringLiteral(" and party > %1").arg(cut);
+    const QString parties = Register_Parties_Sql(owner, QStringLiteral(" and AutoTrNo > %1").arg(cut));
+    const QString bills = Bills_Sql(owner, false, after);
+    const QString advances = Advances_Sql(owner, after);
+    // The bills are most of the rows: theirs is the read left on its way
+    // as the build ends, the other two read whole by then.
+    for (const QString &rest : {parties, advances, bills})
+        whole->openWhenDone(rest);
+    return [on, owner, whole, parties, bills, advances] {
         // The first parties' rows here, those of the parties after them
         // from the whole build's once it is done.
         auto read = [on, whole](const QString &sql, const QString &rest) { return Read_While_Built(*on, sql, whole, rest)(); };
-        const QString after = QStringLiteral(" and party > %1").arg(cut);
         Register_Streams streams;
-        streams.parties = read(Register_Parties_Sql(owner), Register_Parties_Sql(owner, QStringLiteral(" and AutoTrNo > %1").arg(cut)));
-        streams.bills = read(Bills_Sql(owner, false), Bills_Sql(owner, false, after));
-        streams.advances = read(Advances_Sql(owner), Advances_Sql(owner, after));
+        streams.parties = read(Register_Parties_Sql(owner), parties);
+        streams.bills = read(Bills_Sql(owner, false), bills);
+        streams.advances = read(Advances_Sql(owner), advances);
         return streams;
     };
 }
