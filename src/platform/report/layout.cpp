@@ -243,8 +243,7 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
     if (n && m_rows[0]->stream) {
         if (!linkValue && m_keysFromRows && Reads_Row_Only(m_selection, [&](const QString &name) { return m_formulas.value(name); })) {
             m_stream = m_rows[0]->stream.get();
-            findReportSums();
-            m_release = !sumsWholeReport();
+            m_release = !sumsWholeReport(findReportSums());
             m_readsAhead = readsAhead();
             m_lastKeys.resize(m_groups.size());
             m_keys.resize(m_groups.size());
@@ -661,15 +660,6 @@ static NodePtr Summary_Group(const Node &node)
     return qsizetype(node.args.size()) > summed ? node.args[summed] : NodePtr();
 }
 
-static bool Sums_Whole_Report(const NodePtr &node)
-{
-    if (!node)
-        return false;
-    if (Is_Summary(*node) && !Summary_Group(*node))
-        return true;
-    return std::any_of(node->args.begin(), node->args.end(), [](const NodePtr &a) { return Sums_Whole_Report(a); });
-}
-
 // Whether a tree has a summary of a group in it, through the formulas it names.
 static bool Sums_A_Group(const NodePtr &node, const QHash<QString, NodePtr> &formulas, int depth = 0)
 {
@@ -682,7 +672,7 @@ static bool Sums_A_Group(const NodePtr &node, const QHash<QString, NodePtr> &for
     return std::any_of(node->args.begin(), node->args.end(), [&](const NodePtr &a) { return Sums_A_Group(a, formulas, depth + 1); });
 }
 
-void Runner::findReportSums()
+bool Runner::findReportSums()
 {
     std::vector<NodePtr> found;
     std::function<void(const NodePtr &)> walk = [&](const NodePtr &node) {
@@ -711,7 +701,7 @@ void Runner::findReportSums()
         const bool perUnit = Summed_Arguments(*node) == 2;
         if (!Reads_Row_Only(node->args[0], formula) || (perUnit && !Reads_Row_Only(node->args[1], formula))) {
             m_reportSums.clear();
-            return;
+            return false;
         }
         Report_Sum sum;
         sum.expr = node->args[0].get();
@@ -720,6 +710,7 @@ void Runner::findReportSums()
             sum.unit = node->args[1];
         m_reportSums.emplace_back(node->args[0], sum);
     }
+    return true;
 }
 
 void Runner::addTo(Report_Sum &s, const NodePtr &expr, int from, int to)
@@ -762,33 +753,19 @@ void Runner::addToReportSums(int upTo)
 }
 
 // Whether a summary may read every row of the report: one with no group
-// (unless each is added up as the layout goes), or any formula printed in
-// the report's header or footer, where a group's summary spans the report.
-bool Runner::sumsWholeReport() const
+// that is not added up as the layout goes (grandTotalsAdded: what
+// findReportSums answered), or a formula printed in the report's header or
+// footer, where a group's summary spans the report (any formula there, when
+// the report has no grand total added as the layout goes).
+bool Runner::sumsWholeReport(bool grandTotalsAdded) const
 {
-    if (!m_reportSums.empty()) {
-        for (const SectionDef &s : m_def.sections)
-            if (s.kind == SectionKind::ReportHeader || s.kind == SectionKind::ReportFooter)
-                for (const ObjectDef &o : s.objects)
-                    if (o.kind == ObjectDef::Formula && Sums_A_Group(m_formulas.value(o.source.toLower()), m_formulas))
-                        return true;
-        return false;
-    }
-    for (const NodePtr &f : m_formulas)
-        if (Sums_Whole_Report(f))
-            return true;
-    for (const auto &rules : m_sectionRules)
-        if (Sums_Whole_Report(rules.first) || Sums_Whole_Report(rules.second))
-            return true;
-    for (const Running &r : m_running)
-        if (Sums_Whole_Report(r.expr))
-            return true;
-    if (Sums_Whole_Report(m_selection) || std::any_of(m_groups.begin(), m_groups.end(), Sums_Whole_Report))
+    if (!grandTotalsAdded)
         return true;
     for (const SectionDef &s : m_def.sections)
         if (s.kind == SectionKind::ReportHeader || s.kind == SectionKind::ReportFooter)
             for (const ObjectDef &o : s.objects)
-                if (o.kind == ObjectDef::Formula)
+                if (o.kind == ObjectDef::Formula
+                    && (m_reportSums.empty() || Sums_A_Group(m_formulas.value(o.source.toLower()), m_formulas)))
                     return true;
     return false;
 }

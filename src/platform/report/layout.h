@@ -154,7 +154,7 @@ private:
     int orderAt(int p) const { return m_order[p - m_orderBase]; }
     int changeAt(int p) const { return m_change[p - m_orderBase]; }
     int ordered() const { return m_orderBase + int(m_order.size()); }
-    bool sumsWholeReport() const;
+    bool sumsWholeReport(bool grandTotalsAdded) const;
     // A summary over the whole report of what each row alone gives (a
     // grand total), added up as the layout goes: at each outermost group's
     // start the rows before it are added, so that the summary then reads
@@ -171,7 +171,10 @@ private:
         int upTo = 0; // the positions before this are added
         std::exception_ptr failure;
     };
-    void findReportSums();
+    // Finds the grand totals; answers whether each of them (or none was
+    // found) is added up as the layout goes, rather than read over every row
+    // where it is asked for.
+    bool findReportSums();
     void addToReportSums(int upTo);
     void addTo(Report_Sum &s, const NodePtr &expr, int from, int to);
     // The rows of a summary added up: a grand total goes on from the rows
