@@ -68,7 +68,6 @@ void Report_Viewer::ViewReport()
         if (!m_pages->finished())
             m_slices->start(m_pages->waiting() ? 50 : 0);
     }
-    m_print->setEnabled(!m_pages || m_pages->finished());
     showPlace();
     update();
 }
@@ -92,7 +91,6 @@ bool Report_Viewer::layOut(const std::function<void()> &work)
         failure = QString::fromLocal8Bit(e.what());
     }
     m_slices->stop();
-    m_print->setEnabled(false);
     showPlace();
     update();
     Msg_Box(tr("The report could not be laid out past page %1:\n%2").arg(m_pages->pagesFinished()).arg(failure), vbCritical);
@@ -112,8 +110,6 @@ void Report_Viewer::layOutSlice()
     if (!m_pages || m_pages->finished() || m_pages->failed())
         m_followLast = false;
     showPlace();
-    if (m_pages && m_pages->finished())
-        m_print->setEnabled(!m_pages->failed());
     // The page in view is painted once it is laid out, and again once its
     // total page count reads the final figure.
     const bool shownNow = m_page >= 0 && m_page < pagesLaidOut();
@@ -135,8 +131,7 @@ int Report_Viewer::pageCount()
 {
     if (m_pages && !m_pages->finished()) {
         const Override_Cursor hourglass;
-        if (layOut([&] { m_pages->layOutAll(); }))
-            m_print->setEnabled(true);
+        layOut([&] { m_pages->layOutAll(); });
         m_slices->stop();
         showPlace();
     }
@@ -171,9 +166,11 @@ QString Report_Viewer::placeText() const
     return tr("Page %1 of %2+").arg(m_page + 1).arg(m_pages->pagesBegun());
 }
 
+// The place, and the print, which waits for the whole document.
 void Report_Viewer::showPlace()
 {
     m_place->setText(placeText());
+    m_print->setEnabled(laidOut() && !(m_pages && m_pages->failed()));
 }
 
 void Report_Viewer::ShowFirstPage()
