@@ -704,21 +704,21 @@ bool Runner::findReportSums()
             return false;
         }
         Report_Sum sum;
-        sum.expr = node->args[0].get();
+        sum.expr = node->args[0];
         sum.kind = node->a.toLower();
         if (perUnit)
             sum.unit = node->args[1];
-        m_reportSums.emplace_back(node->args[0], sum);
+        m_reportSums.push_back(std::move(sum));
     }
     return true;
 }
 
-void Runner::addTo(Report_Sum &s, const NodePtr &expr, int from, int to)
+void Runner::addTo(Report_Sum &s, int from, int to)
 {
     const int savedRow = m_row;
     for (int p = from; p < to; ++p) {
         m_row = orderAt(p);
-        Value v = Evaluate(expr, *this);
+        Value v = Evaluate(s.expr, *this);
         if (s.unit) {
             s.perUnit[Evaluate(s.unit, *this).toText().trimmed()] += v.toNumber();
             continue;
@@ -740,11 +740,11 @@ void Runner::addTo(Report_Sum &s, const NodePtr &expr, int from, int to)
 
 void Runner::addToReportSums(int upTo)
 {
-    for (auto &[expr, sum] : m_reportSums) {
+    for (Report_Sum &sum : m_reportSums) {
         if (sum.failure || sum.upTo >= upTo)
             continue;
         try {
-            addTo(sum, expr, sum.upTo, upTo);
+            addTo(sum, sum.upTo, upTo);
         } catch (...) {
             // Told where the summary is asked for, as it would have been.
             sum.failure = std::current_exception();
@@ -877,19 +877,20 @@ Runner::Report_Sum Runner::addedUp(const QString &kind, const NodePtr &expr, con
                                    int end)
 {
     Report_Sum total;
+    total.expr = expr;
     total.kind = kind;
     total.unit = unit;
     total.upTo = start;
     if (!group)
-        for (const auto &[node, added] : m_reportSums)
-            if (added.expr == expr.get() && added.kind == kind && added.unit == unit) {
+        for (const Report_Sum &added : m_reportSums)
+            if (added.expr == expr && added.kind == kind && added.unit == unit) {
                 if (added.failure)
                     std::rethrow_exception(added.failure);
                 total = added;
             }
     if (m_stream && total.upTo < end && (total.upTo < m_orderBase || orderAt(total.upTo) < m_stream->firstKept()))
         throw ReportError(QStringLiteral("A summary reads rows the layout has let go."));
-    addTo(total, expr, total.upTo, end);
+    addTo(total, total.upTo, end);
     return total;
 }
 

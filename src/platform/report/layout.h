@@ -162,7 +162,7 @@ private:
     // every row kept nor a pass over them all at once. The rows are added
     // in their order, as the summary adds them, so the figure is the same.
     struct Report_Sum {
-        const Node *expr = nullptr;
+        NodePtr expr; // what each row gives
         NodePtr unit; // SumPerUnit's unit; null for the other kinds
         QString kind;
         double sum = 0, best = 0;
@@ -176,11 +176,11 @@ private:
     // where it is asked for.
     bool findReportSums();
     void addToReportSums(int upTo);
-    void addTo(Report_Sum &s, const NodePtr &expr, int from, int to);
+    void addTo(Report_Sum &s, int from, int to);
     // The rows of a summary added up: a grand total goes on from the rows
     // added so far as the layout went, any other from the range's start.
     Report_Sum addedUp(const QString &kind, const NodePtr &expr, const NodePtr &unit, const NodePtr &group, int start, int end);
-    std::vector<std::pair<NodePtr, Report_Sum>> m_reportSums;
+    std::vector<Report_Sum> m_reportSums;
     Value evaluateFormula(const NodePtr &tree, const QString &name);
     QString format(const ObjectDef &o, const Value &v) const;
     void emitSections(SectionKind kind, int group = 0);
