@@ -50,9 +50,7 @@ Pagination::Pagination(Report &rep, Keep keep, Rows_Wait rowsWait) : m_state(std
     m_state->rowsWait = rowsWait;
     const ReportDef &def = rep.definition();
     Pager &pager = m_state->pager;
-    QSizeF pt = QPageSize(def.pageSize).size(QPageSize::Point);
-    if (def.orientation == QPageLayout::Landscape)
-        pt.transpose();
+    const QSizeF pt = Page_Points(def);
     pager.layout.pageSizeId = def.pageSize;
     pager.layout.pageSize = pt;
     pager.layout.orientation = def.orientation;

@@ -222,6 +222,14 @@ void Report::setText(const QString &objectName, const QString &text)
                 other.source = text;
 }
 
+QSizeF Page_Points(const ReportDef &def)
+{
+    QSizeF pt = QPageSize(def.pageSize).size(QPageSize::Point);
+    if (def.orientation == QPageLayout::Landscape)
+        pt.transpose();
+    return pt;
+}
+
 void Report::setFirstPageNotice(const QString &text)
 {
     static const QString name = QStringLiteral("FirstPageNotice");
@@ -230,10 +238,7 @@ void Report::setFirstPageNotice(const QString &text)
             m_def.sections.remove(i);
     if (text.isEmpty())
         return;
-    QSizeF page = QPageSize(m_def.pageSize).size(QPageSize::Point);
-    if (m_def.orientation == QPageLayout::Landscape)
-        page.transpose();
-    ObjectDef line = Place_Object(ObjectDef::Text, name, text, 0, 2, page.width() - 2 * m_def.margin, 9, Qt::AlignLeft, true);
+    ObjectDef line = Place_Object(ObjectDef::Text, name, text, 0, 2, Page_Points(m_def).width() - 2 * m_def.margin, 9, Qt::AlignLeft, true);
     line.canGrow = true;
     m_def.sections.prepend(Make_Section(name, SectionKind::ReportHeader, 0, line.height + 6, {line}));
 }

@@ -130,6 +130,9 @@ struct ReportDef {
     QVector<std::shared_ptr<SubreportDef>> subreports;
 };
 
+// The page of def in points, as oriented.
+QSizeF Page_Points(const ReportDef &def);
+
 struct SubreportDef {
     ReportDef report;
     QString linkParent; // parent reference text, e.g. "{Party.Code}"
