@@ -586,6 +586,41 @@ TEST_F(Bill_Adjustment, TwoWorkstationsNeverSettleABillPastItsAmount)
     test::Expect_Sound_Books(Year_Conn);
 }
 
+// A line settling several bills, each already partly settled by other
+// lines: each bill is held to what its own other lines left of it, and the
+// refusal names the bill that would go past its amount.
+TEST_F(Bill_Adjustment, ConfirmingHoldsEachOfSeveralBillsToItsOwnPending)
+{
+    Add_Bill("19S0000001", "GS001", Customer, 1000, 0);
+    Add_Bill("19S0000002", "GS002", Customer, 2000, 0);
+    Year_Conn.exec("update a_mast set op_flag = 1");
+    Confirm_Line_Adjustment(Year_Conn, Adjustment("19A0000900001", Rows({{"P", "GS001", "900", "", "", "19S0000001"},
+                                                                         {"P", "GS002", "500", "", "", "19S0000002"}})));
+    const struct {
+        const char *name;
+        const char *first, *second; // what the line settles of each bill
+        QString refusal;            // empty: settled
+    } cases[] = {
+        {"the second past its amount", "100", "1500.01", Bill_Overdrawn_Message("GS002", 1500)},
+        {"the first past its amount", "100.01", "1500", Bill_Overdrawn_Message("GS001", 100)},
+        {"each within", "100", "1500", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const XArray rows = Rows({{"P", "GS001", c.first, "", "", "19S0000001"}, {"P", "GS002", c.second, "", "", "19S0000002"}});
+        QString told;
+        try {
+            Confirm_Line_Adjustment(Year_Conn, Adjustment("19A0000901001", rows));
+        } catch (const Bill_Overdrawn &e) {
+            told = e.text();
+        }
+        EXPECT_EQ(told, c.refusal);
+    }
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 1000);
+    EXPECT_DOUBLE_EQ(Received("19S0000002"), 2000);
+    test::Expect_Sound_Books(Year_Conn);
+}
+
 // ---- the second tab of the voucher window --------------------------------------
 
 class Bill_Tab : public Bill_Adjustment {
