@@ -648,6 +648,25 @@ protected:
         w.MaskEdBox1[0]->setMaskText(date);
         w.Date_Leave();
     }
+    // A receipt from HDFC, its line 5000 from CUST, in the window shown and
+    // active as a clerk has it; F5 on the amount opens the bill tab.
+    static void Open_Shown_Bill_Tab(FrmTransnew &w)
+    {
+        w.Form_Load();
+        w.show();
+        w.activateWindow();
+        Start_Voucher(w, "BR", "HDFC");
+        Key_Line(w, 0, "CUST", "5000");
+        w.TDB1->setCurrentCell(0, Col_Amount);
+        w.TDB1_KeyDown(116, 0);
+    }
+    // A key pressed as a clerk presses it: to the widget with the focus.
+    static void Send_Key(int qtKey, const QString &text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QApplication::processEvents();
+    }
     // F10 in the Bill No column of the row, the lookup answering `billKey`.
     static void Pick(FrmTransnew &w, int row, const QString &billKey, QString *sql = nullptr, QString *title = nullptr)
     {
@@ -889,28 +908,16 @@ TEST_F(Bill_Tab, TheGridIsKeyedFromTheKeyboard)
     Add_Bill("19S0000001", "S-1", Customer, 4000, 0);
     Add_Bill("19S0000002", "S-2", Customer, 3000, 0);
     FrmTransnew w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    Start_Voucher(w, "BR", "HDFC");
-    Key_Line(w, 0, "CUST", "5000");
-    w.TDB1->setCurrentCell(0, Col_Amount);
-    w.TDB1_KeyDown(116, 0);
+    Open_Shown_Bill_Tab(w);
     ASSERT_TRUE(w.Bill_Tab_Open());
-    auto key = [](int qtKey, const QString &text = QString()) {
-        QWidget *target = QApplication::focusWidget();
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-        QApplication::sendEvent(target, &press);
-        QApplication::processEvents();
-    };
     w.TDB2->setFocus();
     w.TDB2->setCurrentCell(0, Bill_Number);
     QApplication::processEvents();
     // A number typed and Enter: matched once, its key taken, the cell moves on.
     for (const QChar c : QStringLiteral("S-'1"))
-        key(c == '-' ? Qt::Key_Minus : c == '\'' ? Qt::Key_Apostrophe : c == 'S' ? Qt::Key_S : Qt::Key_1, QString(c));
+        Send_Key(c == '-' ? Qt::Key_Minus : c == '\'' ? Qt::Key_Apostrophe : c == 'S' ? Qt::Key_S : Qt::Key_1, QString(c));
     boxes.clear();
-    key(Qt::Key_Return);
+    Send_Key(Qt::Key_Return);
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     EXPECT_EQ(Cell(w, 0, Bill_Number), "S-1");
     EXPECT_EQ(Cell(w, 0, Bill_Key), "19S0000001");
@@ -919,10 +926,10 @@ TEST_F(Bill_Tab, TheGridIsKeyedFromTheKeyboard)
     w.TDB2_KeyDown(45, 0);
     w.TDB2->setCurrentCell(1, Bill_Number);
     QApplication::processEvents();
-    key(Qt::Key_X, "X");
+    Send_Key(Qt::Key_X, "X");
     ASSERT_TRUE(w.TDB2->isEditing());
     Set_Lookup_Window_Opener([] { Help_Value1 = "19S0000002"; });
-    key(Qt::Key_F10);
+    Send_Key(Qt::Key_F10);
     EXPECT_FALSE(w.TDB2->isEditing());
     EXPECT_EQ(Cell(w, 1, Bill_Number), "S-2");
     EXPECT_EQ(Cell(w, 1, Bill_Amount), "3000.00");
@@ -939,24 +946,13 @@ TEST_F(Bill_Tab, AnAmountPastWhatTheBillHasPendingIsRefusedAsItIsKeyed)
 {
     Add_Bill("19S0000001", "S-1", Customer, 1000, 0);
     FrmTransnew w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    Start_Voucher(w, "BR", "HDFC");
-    Key_Line(w, 0, "CUST", "5000");
-    w.TDB1->setCurrentCell(0, Col_Amount);
-    w.TDB1_KeyDown(116, 0);
+    Open_Shown_Bill_Tab(w);
     ASSERT_TRUE(w.Bill_Tab_Open());
     Pick(w, 0, "19S0000001");
     ASSERT_EQ(Cell(w, 0, Bill_Amount), "1000.00");
-    auto key = [](int qtKey, const QString &text = QString()) {
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-        QApplication::sendEvent(QApplication::focusWidget(), &press);
-        QApplication::processEvents();
-    };
     auto type = [&](const QString &digits) {
         for (const QChar c : digits)
-            key(Qt::Key_0 + c.digitValue(), QString(c));
+            Send_Key(Qt::Key_0 + c.digitValue(), QString(c));
     };
     w.TDB2->setFocus();
     w.TDB2->setCurrentCell(0, Bill_Amount);
@@ -964,7 +960,7 @@ TEST_F(Bill_Tab, AnAmountPastWhatTheBillHasPendingIsRefusedAsItIsKeyed)
     const QString refusal = Bill_Overdrawn_Message("S-1", 1000);
     boxes.clear();
     type("5000");
-    key(Qt::Key_Return);
+    Send_Key(Qt::Key_Return);
     EXPECT_EQ(Cell(w, 0, Bill_Amount), "5000");
     EXPECT_EQ(boxes.lastPrompt(), refusal);
     EXPECT_EQ(w.TDB2->col(), Bill_Amount);
@@ -984,7 +980,7 @@ TEST_F(Bill_Tab, AnAmountPastWhatTheBillHasPendingIsRefusedAsItIsKeyed)
     QApplication::processEvents();
     boxes.clear();
     type("1000");
-    key(Qt::Key_Return);
+    Send_Key(Qt::Key_Return);
     for (const Msg_Box_Call &call : boxes.calls())
         EXPECT_NE(call.prompt, refusal);
     EXPECT_TRUE(w.Command1_Click()) << boxes.lastPrompt().toStdString();
