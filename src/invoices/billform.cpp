@@ -241,24 +241,39 @@ void Bill_Form::Recompute_Totals()
     Show_Lines_Amount();
     Show_Totals();
     if (Value_Of(lblTaxAuto) != 0) {
-        Compute_Tax();
+        Compute_Tax(Class_Rates::Known);
         Show_Totals();
     }
 }
 
-void Bill_Form::Compute_Tax()
+void Bill_Form::Compute_Tax() { Compute_Tax(Class_Rates::Read); }
+
+void Bill_Form::Compute_Tax(Class_Rates rates)
 {
     if (m_bill.tax == Tax_Kind::Vat)
-        Compute_Vat();
+        Compute_Vat(rates);
     else
-        Compute_Gst_Split();
+        Compute_Gst_Split(rates);
 }
 
-void Bill_Form::Compute_Vat()
+bool Bill_Form::Rates_Needed(Class_Rates rates, qint64 classId)
+{
+    if (rates == Class_Rates::Known && m_ratesClass == classId)
+        return false;
+    m_ratesClass = classId;
+    return true;
+}
+
+void Bill_Form::Compute_Vat() { Compute_Vat(Class_Rates::Read); }
+
+void Bill_Form::Compute_Vat(Class_Rates rates)
 {
     if (!lblTaxAuto)
         return;
-    const Vat_Parts p = Compute_Vat_Parts(Value_Of(lblTaxableAmt), Read_Vat_Class(qint64(Value_Of(lblTaxAuto))));
+    const qint64 classId = qint64(Value_Of(lblTaxAuto));
+    if (Rates_Needed(rates, classId))
+        m_vatClass = Read_Vat_Class(classId);
+    const Vat_Parts p = Compute_Vat_Parts(Value_Of(lblTaxableAmt), m_vatClass);
     txt[6]->setText(db::Sql_Number(p.taxPer));
     txt[7]->setText(Money(p.taxAmount));
     lblTaxAmt->setText(txt[7]->text());
@@ -269,14 +284,18 @@ void Bill_Form::Compute_Vat()
     lblNetAmount->setText(Money(Net_Amount(Value_Of(lblAmount), Value_Of(lblBeforeTax), Value_Of(lblTaxAmt), Value_Of(lblAfterTax))));
 }
 
-void Bill_Form::Compute_Gst_Split()
+void Bill_Form::Compute_Gst_Split() { Compute_Gst_Split(Class_Rates::Read); }
+
+void Bill_Form::Compute_Gst_Split(Class_Rates rates)
 {
     if (!lblTaxAuto)
         return; // each line carries its own GST
-    const Gst_Rates rates = Read_Gst_Rates(qint64(Value_Of(lblTaxAuto)));
+    const qint64 classId = qint64(Value_Of(lblTaxAuto));
+    if (Rates_Needed(rates, classId))
+        m_gstRates = Read_Gst_Rates(classId);
     // Without charges the GST is on the lines' amount.
     const double base = m_bill.charges ? Value_Of(lblTaxableAmt) : Value_Of(lblAmount);
-    const Gst_Split g = ::Compute_Gst_Split(base, cbobilltype->currentText(), rates);
+    const Gst_Split g = ::Compute_Gst_Split(base, cbobilltype->currentText(), m_gstRates);
     txt[6]->setText(Money(g.taxPer));
     txt[7]->setText(Money(g.taxAmount));
     lblTaxAmt->setText(txt[7]->text());

@@ -100,5 +100,20 @@ private:
     // class, opens it searched for.
     void Rate_Class_Pick(const QString &typed);
 
+    // The rate class's percents as the last tax worked out read them: a
+    // recompute on a change (a keystroke in a charge, a line committed)
+    // takes them again for the same class without asking the server; a
+    // class chosen or typed, and the tax worked out for a save, read them
+    // afresh.
+    enum class Class_Rates { Read, Known };
+    void Compute_Tax(Class_Rates rates);
+    void Compute_Gst_Split(Class_Rates rates);
+    void Compute_Vat(Class_Rates rates);
+    // True, the class now remembered, when its percents are to be read.
+    bool Rates_Needed(Class_Rates rates, qint64 classId);
+    qint64 m_ratesClass = -1;
+    Gst_Rates m_gstRates;
+    Vat_Class m_vatClass;
+
     Bill_Settings m_bill;
 };

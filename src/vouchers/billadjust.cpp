@@ -49,6 +49,19 @@ const QString Bill_Columns_Sql = QStringLiteral("select autotrno, bill_no, party
 
 const QString Bill_Not_Found_Message = QStringLiteral("Bill No. Not found for this Party  !!!! Press <F10> For Help");
 
+// What the settlements of b_mast rows hold of their bill: those that add to
+// it less those that take off.
+const QString Others_Weight_Sql = QStringLiteral(
+    "coalesce(sum(if(binary coalesce(plflag, '') = 'P', 1, -1) * (coalesce(rec_amt, 0)"
+    " + coalesce(kapatamt, 0) + coalesce(tdsamt, 0))), 0)");
+
+// A bill's amount less what its other lines' settlements hold, or less what
+// it shows received where that is more.
+double Pending_Given_Others(const Pending_Bill &bill, double others)
+{
+    return bill.billAmount - std::max(bill.received, others);
+}
+
 // The bills the settlements name, locked before anything is written and in
 // one order on every workstation, as they stand under the lock. A bill
 // another workstation has deleted meanwhile is refused here rather than
@@ -86,13 +99,31 @@ void Check_Settled_Within_Pending(db::Connection &conn, const QString &lineKey, 
             order << s.billKey;
         change[s.billKey] += Settlement_Change(s);
     }
-    for (const QString &key : order) {
-        const qint64 added = Hundredths(change.value(key));
-        if (added <= 0)
-            continue;
-        const Pending_Bill &bill = bills[key];
-        const double pending = Pending_For_Line(conn, bill, lineKey, true);
-        if (added > Hundredths(pending))
+    QStringList adding;
+    for (const QString &key : order)
+        if (Hundredths(change.value(key)) > 0)
+            adding << key;
+    if (adding.isEmpty())
+        return;
+    // The other lines' settlements of every bill the rows add to, in one
+    // statement: each bill's sum comes back under its place in `adding`.
+    QString place = QStringLiteral("case");
+    QStringList quoted;
+    for (int i = 0; i < adding.size(); ++i) {
+        quoted << Quoted(conn, adding[i]);
+        place += QStringLiteral(" when bautotrno = ") + quoted.last() + QStringLiteral(" then ") + QString::number(i);
+    }
+    const db::Recordset rs = conn.execute(QStringLiteral("select ") + place + QStringLiteral(" end as place, ") + Others_Weight_Sql
+                                          + QStringLiteral(" from b_mast where bautotrno in (") + quoted.join(',')
+                                          + QStringLiteral(") and not (trsubtrno <=> ") + Quoted(conn, lineKey)
+                                          + QStringLiteral(") group by place lock in share mode"));
+    QVector<double> others(adding.size(), 0.0);
+    for (int row = 0; row < rs.recordCount(); ++row)
+        others[rs.valueAt(row, 0).toInt()] = rs.valueAt(row, 1).toDouble();
+    for (int i = 0; i < adding.size(); ++i) {
+        const Pending_Bill &bill = bills[adding[i]];
+        const double pending = Pending_Given_Others(bill, others[i]);
+        if (Hundredths(change.value(adding[i])) > Hundredths(pending))
             throw Bill_Overdrawn(bill.key, bill.billNo, pending);
     }
 }
@@ -245,15 +276,12 @@ Pending_Bill Bill_By_Key(db::Connection &conn, const QString &key)
     return rs.isEmpty() ? Pending_Bill() : Bill_From(rs, 0);
 }
 
-double Pending_For_Line(db::Connection &conn, const Pending_Bill &bill, const QString &lineKey, bool locking)
+double Pending_For_Line(db::Connection &conn, const Pending_Bill &bill, const QString &lineKey)
 {
-    const double others =
-        conn.scalar(QStringLiteral("select coalesce(sum(if(binary coalesce(plflag, '') = 'P', 1, -1) * (coalesce(rec_amt, 0)"
-                                   " + coalesce(kapatamt, 0) + coalesce(tdsamt, 0))), 0) from b_mast where bautotrno = ")
-                    + Quoted(conn, bill.key) + QStringLiteral(" and not (trsubtrno <=> ") + Quoted(conn, lineKey) + ')'
-                    + (locking ? QStringLiteral(" lock in share mode") : QString()))
-            .toDouble();
-    return bill.billAmount - std::max(bill.received, others);
+    const double others = conn.scalar(QStringLiteral("select ") + Others_Weight_Sql + QStringLiteral(" from b_mast where bautotrno = ")
+                                      + Quoted(conn, bill.key) + QStringLiteral(" and not (trsubtrno <=> ") + Quoted(conn, lineKey) + ')')
+                              .toDouble();
+    return Pending_Given_Others(bill, others);
 }
 
 Bill_Search Find_Bill_By_Number(db::Connection &conn, const QString &billNo, qint64 party, Pending_Bill &bill)

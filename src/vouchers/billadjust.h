@@ -74,9 +74,9 @@ Pending_Bill Bill_By_Key(db::Connection &conn, const QString &key);
 // What a line may still settle of a bill: its amount less what the other
 // lines' settlements hold of it, those of a line another workstation has
 // open included (they go back into the bill when it is abandoned), and
-// never more than the bill shows pending. `locking` reads the settlements
-// as committed, for a check under the bill's lock.
-double Pending_For_Line(db::Connection &conn, const Pending_Bill &bill, const QString &lineKey, bool locking = false);
+// never more than the bill shows pending. Confirming checks the same under
+// the bills' locks, all of a line's bills in one statement.
+double Pending_For_Line(db::Connection &conn, const Pending_Bill &bill, const QString &lineKey);
 
 enum class Bill_Search { No_Bills, Not_Found, Other_Party, Found };
 // A typed bill number: the party's bill of that number, as stored now.

@@ -8,7 +8,7 @@
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "support/lookuplist.h"
 
 #include <QTabWidget>
 
@@ -512,12 +512,7 @@ TEST_F(Keyed_One_Grid, ARateClassTextThatIsNoCodeOpensTheListOnIt)
         .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
         .type("GST 2").enter()
         .waitDialog()
-        .check([&] {
-            const SelectedHelpFilter &list = SelectedHelpFilter::Instance();
-            EXPECT_EQ(list.Text1->text(), "GST 2");
-            ASSERT_GE(list.TDBGrid1->row(), 0);
-            EXPECT_EQ(list.TDBGrid1->cellText(list.TDBGrid1->row(), 1), "G28");
-        })
+        .check([] { test::Expect_List_Opened_On("GST 2", "G28"); })
         .enter()
         .until([&] { return Focus_In(w.txt[5]); }, "the pick leaves the focus in the box")
         .check([&] {
@@ -720,12 +715,7 @@ TEST_F(Keyed_Vat_Era, ADiscountAndAClassTypedByItsCodeShowTheNetThatIsSaved)
     kb.until([&] { return Focus_In(w.txt[5]); }, "the class box takes the focus")
         .type("V12").enter()
         .waitDialog()
-        .check([&] {
-            const SelectedHelpFilter &list = SelectedHelpFilter::Instance();
-            EXPECT_EQ(list.Text1->text(), "V12");
-            ASSERT_GE(list.TDBGrid1->row(), 0);
-            EXPECT_EQ(list.TDBGrid1->cellText(list.TDBGrid1->row(), 1), "V12");
-        })
+        .check([] { test::Expect_List_Opened_On("V12", "V12"); })
         .enter()
         .until([&] { return Focus_In(w.txt[5]); }, "the pick leaves the focus in the box")
         .check([&] {

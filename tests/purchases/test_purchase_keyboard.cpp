@@ -11,9 +11,9 @@
 #include "purchases/FrmPurEntry.h"
 #include "purchases/frmPurchaseEntry.h"
 #include "purchases/frmPurchaseGST1.h"
-#include "lookup/SelectedHelpFilter.h"
 #include "support/keyboard.h"
 #include "support/keyedyear.h"
+#include "support/lookuplist.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -80,6 +80,22 @@ protected:
 bool Focus_Is(QWidget *w)
 {
     return test::Focus() == w;
+}
+
+// A new bill PB/18 of 16/06/2026, its bill type taken as the list offers
+// it, keyed on to the account.
+void Key_Bill_To_Account(test::Keyboard &kb, frmPurchaseGST1 &w)
+{
+    kb.alt('a')
+        .until([&] { return Focus_Is(w.txt[0]); }, "the bill number has the focus")
+        .type("PB/18")
+        .enter()
+        .until([&] { return Focus_Is(w.MSK[0]); }, "the date has the focus")
+        .type("16062026")
+        .enter()
+        .until([&] { return QApplication::activePopupWidget() != nullptr; }, "the bill type's list open")
+        .enter()
+        .until([&] { return !QApplication::activePopupWidget() && Focus_Is(w.txt[1]); }, "the account has the focus");
 }
 
 TEST_F(Purchase_Keys, AGstBillIsKeyedFromAddToSave)
@@ -262,17 +278,8 @@ TEST_F(Purchase_Keys, ARateClassCodeIsTakenAtReturn)
     test::Show_Keyed_Window(w);
 
     test::Keyboard kb;
-    kb.alt('a')
-        .until([&] { return Focus_Is(w.txt[0]); }, "the bill number has the focus")
-        .type("PB/18")
-        .enter()
-        .until([&] { return Focus_Is(w.MSK[0]); }, "the date has the focus")
-        .type("16062026")
-        .enter()
-        .until([&] { return QApplication::activePopupWidget() != nullptr; }, "the bill type's list open")
-        .enter()
-        .until([&] { return !QApplication::activePopupWidget() && Focus_Is(w.txt[1]); }, "the account has the focus")
-        .type("PURG")
+    Key_Bill_To_Account(kb, w);
+    kb.type("PURG")
         .enter()
         .until([&] { return Focus_Is(w.txt[2]); }, "the party has the focus")
         .type("BWS")
@@ -393,12 +400,7 @@ TEST_F(Purchase_Keys, AVatBillShowsTheNetItSavesAsEachFigureIsKeyed)
         .type("V12")
         .enter()
         .waitDialog()
-        .check([&] {
-            const SelectedHelpFilter &list = SelectedHelpFilter::Instance();
-            EXPECT_EQ(list.Text1->text(), "V12");
-            ASSERT_GE(list.TDBGrid1->row(), 0);
-            EXPECT_EQ(list.TDBGrid1->cellText(list.TDBGrid1->row(), 1), "V12");
-        })
+        .check([] { test::Expect_List_Opened_On("V12", "V12"); })
         .enter()
         .until([&] { return Focus_Is(w.txt[5]); }, "the pick leaves the focus in the box")
         .check([&] {
@@ -435,17 +437,8 @@ TEST_F(Purchase_Keys, TheQuickLedgerFrameAsksTheLedgerMastersRight)
     test::Show_Keyed_Window(w);
 
     test::Keyboard kb;
-    kb.alt('a')
-        .until([&] { return Focus_Is(w.txt[0]); }, "the bill number has the focus")
-        .type("PB/18")
-        .enter()
-        .until([&] { return Focus_Is(w.MSK[0]); }, "the date has the focus")
-        .type("16062026")
-        .enter()
-        .until([&] { return QApplication::activePopupWidget() != nullptr; }, "the bill type's list open")
-        .enter()
-        .until([&] { return !QApplication::activePopupWidget() && Focus_Is(w.txt[1]); }, "the account has the focus")
-        .type("newl")
+    Key_Bill_To_Account(kb, w);
+    kb.type("newl")
         .enter()
         .answer("Do You Want to Create New Ledger...", Qt::Key_Y)
         .answer("Sorry.......You Have No Rights .........")

@@ -586,6 +586,41 @@ TEST_F(Bill_Adjustment, TwoWorkstationsNeverSettleABillPastItsAmount)
     test::Expect_Sound_Books(Year_Conn);
 }
 
+// A line settling several bills, each already partly settled by other
+// lines: each bill is held to what its own other lines left of it, and the
+// refusal names the bill that would go past its amount.
+TEST_F(Bill_Adjustment, ConfirmingHoldsEachOfSeveralBillsToItsOwnPending)
+{
+    Add_Bill("19S0000001", "GS001", Customer, 1000, 0);
+    Add_Bill("19S0000002", "GS002", Customer, 2000, 0);
+    Year_Conn.exec("update a_mast set op_flag = 1");
+    Confirm_Line_Adjustment(Year_Conn, Adjustment("19A0000900001", Rows({{"P", "GS001", "900", "", "", "19S0000001"},
+                                                                         {"P", "GS002", "500", "", "", "19S0000002"}})));
+    const struct {
+        const char *name;
+        const char *first, *second; // what the line settles of each bill
+        QString refusal;            // empty: settled
+    } cases[] = {
+        {"the second past its amount", "100", "1500.01", Bill_Overdrawn_Message("GS002", 1500)},
+        {"the first past its amount", "100.01", "1500", Bill_Overdrawn_Message("GS001", 100)},
+        {"each within", "100", "1500", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const XArray rows = Rows({{"P", "GS001", c.first, "", "", "19S0000001"}, {"P", "GS002", c.second, "", "", "19S0000002"}});
+        QString told;
+        try {
+            Confirm_Line_Adjustment(Year_Conn, Adjustment("19A0000901001", rows));
+        } catch (const Bill_Overdrawn &e) {
+            told = e.text();
+        }
+        EXPECT_EQ(told, c.refusal);
+    }
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 1000);
+    EXPECT_DOUBLE_EQ(Received("19S0000002"), 2000);
+    test::Expect_Sound_Books(Year_Conn);
+}
+
 // ---- the second tab of the voucher window --------------------------------------
 
 class Bill_Tab : public Bill_Adjustment {
@@ -612,6 +647,25 @@ protected:
         }
         w.MaskEdBox1[0]->setMaskText(date);
         w.Date_Leave();
+    }
+    // A receipt from HDFC, its line 5000 from CUST, in the window shown and
+    // active as a clerk has it; F5 on the amount opens the bill tab.
+    static void Open_Shown_Bill_Tab(FrmTransnew &w)
+    {
+        w.Form_Load();
+        w.show();
+        w.activateWindow();
+        Start_Voucher(w, "BR", "HDFC");
+        Key_Line(w, 0, "CUST", "5000");
+        w.TDB1->setCurrentCell(0, Col_Amount);
+        w.TDB1_KeyDown(116, 0);
+    }
+    // A key pressed as a clerk presses it: to the widget with the focus.
+    static void Send_Key(int qtKey, const QString &text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QApplication::processEvents();
     }
     // F10 in the Bill No column of the row, the lookup answering `billKey`.
     static void Pick(FrmTransnew &w, int row, const QString &billKey, QString *sql = nullptr, QString *title = nullptr)
@@ -854,28 +908,16 @@ TEST_F(Bill_Tab, TheGridIsKeyedFromTheKeyboard)
     Add_Bill("19S0000001", "S-1", Customer, 4000, 0);
     Add_Bill("19S0000002", "S-2", Customer, 3000, 0);
     FrmTransnew w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    Start_Voucher(w, "BR", "HDFC");
-    Key_Line(w, 0, "CUST", "5000");
-    w.TDB1->setCurrentCell(0, Col_Amount);
-    w.TDB1_KeyDown(116, 0);
+    Open_Shown_Bill_Tab(w);
     ASSERT_TRUE(w.Bill_Tab_Open());
-    auto key = [](int qtKey, const QString &text = QString()) {
-        QWidget *target = QApplication::focusWidget();
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-        QApplication::sendEvent(target, &press);
-        QApplication::processEvents();
-    };
     w.TDB2->setFocus();
     w.TDB2->setCurrentCell(0, Bill_Number);
     QApplication::processEvents();
     // A number typed and Enter: matched once, its key taken, the cell moves on.
     for (const QChar c : QStringLiteral("S-'1"))
-        key(c == '-' ? Qt::Key_Minus : c == '\'' ? Qt::Key_Apostrophe : c == 'S' ? Qt::Key_S : Qt::Key_1, QString(c));
+        Send_Key(c == '-' ? Qt::Key_Minus : c == '\'' ? Qt::Key_Apostrophe : c == 'S' ? Qt::Key_S : Qt::Key_1, QString(c));
     boxes.clear();
-    key(Qt::Key_Return);
+    Send_Key(Qt::Key_Return);
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     EXPECT_EQ(Cell(w, 0, Bill_Number), "S-1");
     EXPECT_EQ(Cell(w, 0, Bill_Key), "19S0000001");
@@ -884,10 +926,10 @@ TEST_F(Bill_Tab, TheGridIsKeyedFromTheKeyboard)
     w.TDB2_KeyDown(45, 0);
     w.TDB2->setCurrentCell(1, Bill_Number);
     QApplication::processEvents();
-    key(Qt::Key_X, "X");
+    Send_Key(Qt::Key_X, "X");
     ASSERT_TRUE(w.TDB2->isEditing());
     Set_Lookup_Window_Opener([] { Help_Value1 = "19S0000002"; });
-    key(Qt::Key_F10);
+    Send_Key(Qt::Key_F10);
     EXPECT_FALSE(w.TDB2->isEditing());
     EXPECT_EQ(Cell(w, 1, Bill_Number), "S-2");
     EXPECT_EQ(Cell(w, 1, Bill_Amount), "3000.00");
@@ -904,24 +946,13 @@ TEST_F(Bill_Tab, AnAmountPastWhatTheBillHasPendingIsRefusedAsItIsKeyed)
 {
     Add_Bill("19S0000001", "S-1", Customer, 1000, 0);
     FrmTransnew w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    Start_Voucher(w, "BR", "HDFC");
-    Key_Line(w, 0, "CUST", "5000");
-    w.TDB1->setCurrentCell(0, Col_Amount);
-    w.TDB1_KeyDown(116, 0);
+    Open_Shown_Bill_Tab(w);
     ASSERT_TRUE(w.Bill_Tab_Open());
     Pick(w, 0, "19S0000001");
     ASSERT_EQ(Cell(w, 0, Bill_Amount), "1000.00");
-    auto key = [](int qtKey, const QString &text = QString()) {
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-        QApplication::sendEvent(QApplication::focusWidget(), &press);
-        QApplication::processEvents();
-    };
     auto type = [&](const QString &digits) {
         for (const QChar c : digits)
-            key(Qt::Key_0 + c.digitValue(), QString(c));
+            Send_Key(Qt::Key_0 + c.digitValue(), QString(c));
     };
     w.TDB2->setFocus();
     w.TDB2->setCurrentCell(0, Bill_Amount);
@@ -929,7 +960,7 @@ TEST_F(Bill_Tab, AnAmountPastWhatTheBillHasPendingIsRefusedAsItIsKeyed)
     const QString refusal = Bill_Overdrawn_Message("S-1", 1000);
     boxes.clear();
     type("5000");
-    key(Qt::Key_Return);
+    Send_Key(Qt::Key_Return);
     EXPECT_EQ(Cell(w, 0, Bill_Amount), "5000");
     EXPECT_EQ(boxes.lastPrompt(), refusal);
     EXPECT_EQ(w.TDB2->col(), Bill_Amount);
@@ -949,7 +980,7 @@ TEST_F(Bill_Tab, AnAmountPastWhatTheBillHasPendingIsRefusedAsItIsKeyed)
     QApplication::processEvents();
     boxes.clear();
     type("1000");
-    key(Qt::Key_Return);
+    Send_Key(Qt::Key_Return);
     for (const Msg_Box_Call &call : boxes.calls())
         EXPECT_NE(call.prompt, refusal);
     EXPECT_TRUE(w.Command1_Click()) << boxes.lastPrompt().toStdString();
