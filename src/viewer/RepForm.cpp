@@ -14,7 +14,11 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <optional>
+#include <utility>
+
 static QString Documents_In_Edit_Text();
+static std::optional<QString> &Told_Notice();
 
 static RepForm::Printer_Dialog &Dialog_Hook()
 {
@@ -84,7 +88,7 @@ void RepForm::Load()
     report::Report *rep = Bind_Report(Report_Key);
     if (rep) {
         const Catalogue_Entry *entry = Find_Report_Key(Report_Key);
-        rep->setFirstPageNotice(entry && entry->statement ? Documents_In_Edit_Text() : QString());
+        rep->setFirstPageNotice(entry && entry->statement ? (Told_Notice() ? *Told_Notice() : Documents_In_Edit_Text()) : QString());
     }
     m_viewer->setReportSource(rep);
     m_viewer->ViewReport();
@@ -103,11 +107,32 @@ static QString Documents_In_Edit_Text()
     }
 }
 
-void RepForm::Tell_Documents_In_Edit()
+// The notice told by the View under way, for its statement's first page.
+static std::optional<QString> &Told_Notice()
 {
-    const QString notice = Documents_In_Edit_Text();
-    if (!notice.isEmpty())
-        Msg_Box(notice, vbInformation, QStringLiteral("Velmora"));
+    static std::optional<QString> told;
+    return told;
+}
+
+RepForm::Told_In_Edit::Told_In_Edit(const QString &notice) : m_telling(true)
+{
+    Told_Notice() = notice;
+}
+
+RepForm::Told_In_Edit::Told_In_Edit(Told_In_Edit &&other) noexcept : m_telling(std::exchange(other.m_telling, false)) {}
+
+RepForm::Told_In_Edit::~Told_In_Edit()
+{
+    if (m_telling)
+        Told_Notice().reset();
+}
+
+RepForm::Told_In_Edit RepForm::Tell_Documents_In_Edit()
+{
+    Told_In_Edit told(Documents_In_Edit_Text());
+    if (!Told_Notice()->isEmpty())
+        Msg_Box(*Told_Notice(), vbInformation, QStringLiteral("Velmora"));
+    return told;
 }
 
 void RepForm::Printer_Setup()

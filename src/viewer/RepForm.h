@@ -32,8 +32,23 @@ public:
 
     // Before a statement is built: tells the user which documents are open
     // in Edit, since the statement leaves out their entries until they are
-    // saved. Says nothing when there are none.
-    static void Tell_Documents_In_Edit();
+    // saved. Says nothing when there are none. While the answer is kept (by
+    // the View's handler, around the build and the viewer it opens), the
+    // statement's first page names the documents told rather than reading
+    // the holds again.
+    class Told_In_Edit {
+    public:
+        Told_In_Edit() = default; // nothing told: the page reads the holds itself
+        Told_In_Edit(Told_In_Edit &&other) noexcept;
+        Told_In_Edit &operator=(Told_In_Edit &&) = delete;
+        ~Told_In_Edit();
+
+    private:
+        friend class RepForm;
+        explicit Told_In_Edit(const QString &notice);
+        bool m_telling = false;
+    };
+    [[nodiscard]] static Told_In_Edit Tell_Documents_In_Edit();
 
     // The printer dialogue of a report; tests replace it.
     using Printer_Dialog = std::function<void(report::Report &rep, QWidget *window)>;

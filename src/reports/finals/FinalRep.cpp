@@ -206,7 +206,7 @@ void FinalRep::Run_Statement(Statement_Kind kind)
 
 void FinalRep::Command1_Click()
 {
-    RepForm::Tell_Documents_In_Edit();
+    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit();
     Statement_Kind kind;
     if (Statement_Kind_Of(Report_Mode, &kind))
         Run_Statement(kind);

@@ -457,8 +457,7 @@ void FrmReport1::CmdView_Click()
 {
     const QString mode = Report_Mode;
     bool show = false;
-    if (!Form_Entry(mode))
-        RepForm::Tell_Documents_In_Edit();
+    const RepForm::Told_In_Edit told = Form_Entry(mode) ? RepForm::Told_In_Edit() : RepForm::Tell_Documents_In_Edit();
     {
         Override_Cursor busy;
         try {

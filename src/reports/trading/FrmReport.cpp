@@ -314,7 +314,7 @@ FrmReport::Row_Variant FrmReport::Register_Parties() const
 void FrmReport::CmdView_Click()
 {
     QString key;
-    RepForm::Tell_Documents_In_Edit();
+    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit();
     {
         Override_Cursor busy;
         try {
@@ -537,7 +537,7 @@ void FrmReport::jDeprecition()
 void FrmReport::cmdEXCEL_Click()
 {
     const QString &mode = Report_Mode;
-    RepForm::Tell_Documents_In_Edit();
+    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit();
     try {
         if (mode == QLatin1String("GSTReports")) {
             if (!OptB2B->isChecked()) {

@@ -99,6 +99,18 @@ QString Year_Lines_Read_Settings(db::Connection &conn, const QString &database)
 
 namespace {
 
+// Whether a unit row joined as `alias` is named, by its name or its code,
+// any of names (upper-case SQL literals, comma-separated), whatever the
+// case, the dots and the spaces around.
+QString Unit_Named_Sql(const QString &alias, const char *names)
+{
+    QStringList tests;
+    for (const char *column : {"Name", "Code"})
+        tests << QStringLiteral("upper(replace(trim(ifnull(") + alias + QLatin1Char('.') + QLatin1String(column)
+                + QStringLiteral(",'')),'.','')) in (") + QLatin1String(names) + QLatin1Char(')');
+    return QLatin1Char('(') + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
 // The items whose unit passes a test of a unit row joined as "u", as a list
 // of ids ("" for none), read once per fill: testing the unit's texts line by
 // line would cost a fill of the year's lines more than its grouping does.
@@ -121,11 +133,8 @@ QString Counted_Item_Ids(db::Connection &conn, const QString &database = QString
 // The items kept in cubic metres.
 QString Metric_Item_Ids(db::Connection &conn, const QString &database = QString())
 {
-    QStringList tests;
-    for (const char *column : {"Name", "Code"})
-        tests << QStringLiteral("upper(replace(trim(ifnull(u.") + QLatin1String(column)
-                + QStringLiteral(",'')),'.','')) in ('CMT','CBM','CUM','M3','CUBIC METRE','CUBIC METER','CUBIC METRES','CUBIC METERS')");
-    return Item_Ids_Whose_Unit(conn, database, QLatin1Char('(') + tests.join(QStringLiteral(" or ")) + QLatin1Char(')'));
+    return Item_Ids_Whose_Unit(
+        conn, database, Unit_Named_Sql(QStringLiteral("u"), "'CMT','CBM','CUM','M3','CUBIC METRE','CUBIC METER','CUBIC METRES','CUBIC METERS'"));
 }
 
 // A line's volume in its item's unit: cubic feet become cubic metres for an
@@ -255,11 +264,7 @@ QString Sql_Date(const QDate &date)
 
 QString Count_Unit_Sql(const QString &alias)
 {
-    QStringList tests;
-    for (const char *column : {"Name", "Code"})
-        tests << QStringLiteral("upper(replace(trim(ifnull(") + alias + QLatin1Char('.') + QLatin1String(column)
-                + QStringLiteral(",'')),'.','')) in ('PCS','PC','PIECE','PIECES','NOS','NO','NUMBER','NUMBERS')");
-    return QLatin1Char('(') + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return Unit_Named_Sql(alias, "'PCS','PC','PIECE','PIECES','NOS','NO','NUMBER','NUMBERS'");
 }
 
 QString Marked_Item_Condition(const QString &marker)

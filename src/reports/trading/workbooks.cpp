@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -105,6 +106,13 @@ double Number_Of(const db::Recordset &rs, const char *field)
     return ok ? d : db::Recordset::toText(v).trimmed().toDouble();
 }
 
+// The row's figures of fields, in the columns from `column` on, one a column.
+void Set_Numbers(Sheet &s, int row, int column, const db::Recordset &rs, std::initializer_list<const char *> fields)
+{
+    for (const char *field : fields)
+        s.setNumber(row, column++, Number_Of(rs, field));
+}
+
 QDate Date_Of(const db::Recordset &rs, const char *field)
 {
     const QVariant v = rs.value(QLatin1String(field));
@@ -157,9 +165,7 @@ void B2b_Sheet(Sheet &s, db::Connection &conn, const Gstr1_Input &in)
         s.setText(row, 6, Text_Of(rs, "ReverseCharge"));
         s.setText(row, 7, Text_Of(rs, "InvoiceType"));
         s.setText(row, 8, QString());
-        s.setNumber(row, 9, Number_Of(rs, "taxper"));
-        s.setNumber(row, 10, Number_Of(rs, "TaxableAmt"));
-        s.setNumber(row, 11, Number_Of(rs, "CessAmount"));
+        Set_Numbers(s, row, 9, rs, {"taxper", "TaxableAmt", "CessAmount"});
     }
     Finish_Table(s, 5, row, 11, {xlsx::Range{4, 6, row, 6}, xlsx::Range{5, 6, row, 11}}, {10, 11});
 }
@@ -442,13 +448,7 @@ xlsx::Workbook Build_Bill_Register(db::Connection &conn, const Bill_Register_Inp
             s.setText(row, 2, english.toString(date, QStringLiteral("dd-MMM-yyyy")));
         s.setText(row, 3, Text_Of(rs, "PartyName1"));
         s.setText(row, 4, Text_Of(rs, "GSTNo"));
-        s.setNumber(row, 5, Number_Of(rs, "Amount"));
-        s.setNumber(row, 6, Number_Of(rs, "TaxAmt1"));
-        s.setNumber(row, 7, Number_Of(rs, "TaxAmt2"));
-        s.setNumber(row, 8, Number_Of(rs, "TaxAmt3"));
-        s.setNumber(row, 9, Number_Of(rs, "TaxAmt6"));
-        s.setNumber(row, 10, Number_Of(rs, "OtherAMount"));
-        s.setNumber(row, 11, Number_Of(rs, "NetAmount"));
+        Set_Numbers(s, row, 5, rs, {"Amount", "TaxAmt1", "TaxAmt2", "TaxAmt3", "TaxAmt6", "OtherAMount", "NetAmount"});
     }
     Finish_Table(s, 5, row, 11, {xlsx::Range{5, 5, row, 11}}, {5, 6, 7, 8, 9, 10, 11});
     return wb;
@@ -506,9 +506,7 @@ xlsx::Workbook Build_Form_Wise_Register(db::Connection &conn, const Form_Wise_In
         s.setText(row, 3, Text_Of(rs, "PartyName"));
         s.setText(row, 4, Text_Of(rs, "RCNo"));
         s.setText(row, 5, QString());
-        s.setNumber(row, 6, Number_Of(rs, "Amount"));
-        s.setNumber(row, 7, Number_Of(rs, "TaxAmt1"));
-        s.setNumber(row, 8, Number_Of(rs, "TaxAmt2"));
+        Set_Numbers(s, row, 6, rs, {"Amount", "TaxAmt1", "TaxAmt2"});
         s.setNumber(row, 9, 0);
         s.setNumber(row, 10, Number_Of(rs, "NetAmount"));
         ++row;
@@ -540,11 +538,7 @@ xlsx::Workbook Build_Form201_C(db::Connection &conn, const Form201C_Input &in)
         s.setText(row, 2, Text_Of(rs, "ItemCode"));
         s.setText(row, 3, Text_Of(rs, "ItemDesc"));
         s.setText(row, 4, Text_Of(rs, "HSNNo"));
-        s.setNumber(row, 5, Number_Of(rs, "OpQty"));
-        s.setNumber(row, 6, Number_Of(rs, "RecQty"));
-        s.setNumber(row, 7, Number_Of(rs, "IssueQty"));
-        s.setNumber(row, 8, Number_Of(rs, "ClQty"));
-        s.setNumber(row, 9, Number_Of(rs, "ClValue"));
+        Set_Numbers(s, row, 5, rs, {"OpQty", "RecQty", "IssueQty", "ClQty", "ClValue"});
     }
     Finish_Table(s, 4, row, 9, {xlsx::Range{4, 5, row, 9}}, {5, 6, 7, 8, 9});
     return wb;
