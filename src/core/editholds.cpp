@@ -232,9 +232,11 @@ void Ensure_Edit_Holds_Table(db::Connection &conn)
         if (e.code() != 1050) // there already
             throw;
     }
-    // A table made before the holders were named gets their column.
+    // A table made before the holders were named gets their column, as declared.
     if (conn.execute(QStringLiteral("show columns from edit_holds like 'user_name'")).recordCount() == 0)
-        conn.exec(QStringLiteral("alter table edit_holds add column user_name varchar(30) default ''"));
+        for (const schema::Column_Def &c : holds->columns)
+            if (c.name == QLatin1String("user_name"))
+                conn.exec(QStringLiteral("alter table edit_holds add column ") + schema::Column_Sql(c));
 }
 
 void Put_Back_Dead_Edits_Now()

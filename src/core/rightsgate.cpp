@@ -41,7 +41,6 @@ bool Check_Rights(const QString &code)
         db::Recordset &rows = User_Rights_Rows();
         rows.requery();
         if (!rows.isEmpty()) {
-            rows.requery();
             rows.moveFirst();
             // Compared by hand rather than through a criterion text, so a
             // number with an apostrophe cannot break the search.

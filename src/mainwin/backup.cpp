@@ -33,13 +33,21 @@ QString Write_Failure_Reason(const QFileDevice &out, int savedErrno)
     return QString::fromLocal8Bit(std::strerror(savedErrno ? savedErrno : EIO));
 }
 
-void Write_Or_Raise(QFileDevice &out, const QByteArray &bytes)
+// One step on out (open, write, flush, commit); a failed one raises with its
+// reason, the system's word taken before anything else can change it.
+template <typename Step>
+void File_Step(QFileDevice &out, Step step)
 {
     errno = 0;
-    if (out.write(bytes) != bytes.size() || out.error() != QFileDevice::NoError) {
+    if (!step()) {
         const int saved = errno;
         throw File_Failure(Write_Failure_Reason(out, saved).toStdString());
     }
+}
+
+void Write_Or_Raise(QFileDevice &out, const QByteArray &bytes)
+{
+    File_Step(out, [&] { return out.write(bytes) == bytes.size() && out.error() == QFileDevice::NoError; });
 }
 
 [[noreturn]] void Raise_Of(MYSQL *m)
@@ -181,9 +189,7 @@ void Dump_Database(const QString &database, const QString &file)
             tables << db::Recordset::toText(rs.value(0));
     }
     QSaveFile out(file);
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly))
-        throw File_Failure(Write_Failure_Reason(out, errno).toStdString());
+    File_Step(out, [&] { return out.open(QIODevice::WriteOnly); });
     // Every row of the books and the users' passwords: readable by the
     // server's owner alone, from before the first byte, as the settings file.
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -201,16 +207,8 @@ void Dump_Database(const QString &database, const QString &file)
     Query(m, "COMMIT");
     // The last bytes reach the disk here: a full one is told now, while the
     // reason is still known, not by a commit that forgets it.
-    errno = 0;
-    if (!out.flush()) {
-        const int saved = errno;
-        throw File_Failure(Write_Failure_Reason(out, saved).toStdString());
-    }
-    errno = 0;
-    if (!out.commit()) {
-        const int saved = errno;
-        throw File_Failure(Write_Failure_Reason(out, saved).toStdString());
-    }
+    File_Step(out, [&] { return out.flush(); });
+    File_Step(out, [&] { return out.commit(); });
 }
 
 static QString Backup_Failure_Text(const QString &database, const QString &file, const QString &reason)

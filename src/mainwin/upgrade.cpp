@@ -733,8 +733,7 @@ bool Upgrade_Year_Database(db::Connection &conn)
     // the edit of one that stopped.
     if (const schema::Table_Def *holds = schema::Find_Table(QStringLiteral("edit_holds")))
         ok &= Run(conn, schema::Create_Table_Sql(*holds));
-    ok &= Run_Alter(conn, One(QStringLiteral("edit_holds"), QStringLiteral("user_name"),
-                              QStringLiteral("alter table edit_holds add column user_name varchar(30) default ''")));
+    ok &= Run_Alter(conn, Declared_Column(QStringLiteral("edit_holds"), QStringLiteral("user_name")));
     ok &= Add_Owner_Columns(conn, schema::Kind::Year);
     // Voucher lines, settlements and note lines get a key of their own (they
     // had none, and rows repeat); the settlement copy table then takes the

@@ -37,13 +37,6 @@ void Paint_Box(QLineEdit *box, const QColor &colour)
     box->setPalette(p);
 }
 
-// What a typed password is checked against: the stored hash, never a
-// password read back.
-QString Stored_Password(const QVariant &stored)
-{
-    return stored.isValid() && !stored.isNull() ? stored.toString() : QString();
-}
-
 // Both modes pick the user from the same list of names.
 void Ask_For_User()
 {
@@ -266,7 +259,7 @@ void Rights::Text1_Enter(int index)
     case 0:
         if (!Known_User_Typed(box, QStringLiteral("Not a Valid User ..Enter Again....")))
             return;
-        Check_Pass = Stored_Password(m_users.value(QStringLiteral("mPassword")));
+        Check_Pass = m_users.text(QStringLiteral("mPassword"));
         Admin_Flag = m_users.value(QStringLiteral("Administrator")).toInt() != 0;
         Text1[1]->setFocus();
         return;
@@ -295,7 +288,7 @@ void Rights::Text1_Enter(int index)
             m_oldPassChecked = true;
         }
         Target_User = m_users.value(QStringLiteral("autotrno")).toInt();
-        Check_Pass = Stored_Password(m_users.value(QStringLiteral("mPassword")));
+        Check_Pass = m_users.text(QStringLiteral("mPassword"));
         for (int i : {4, 5})
             Show(Text1_Label[i], Text1[i]);
         if (Text1[3]->isVisibleTo(this))
@@ -341,7 +334,7 @@ void Rights::Text2_Enter(int index)
             box->clear();
             return;
         }
-        Check_Pass = Stored_Password(m_users.value(QStringLiteral("mpassword")));
+        Check_Pass = m_users.text(QStringLiteral("mpassword"));
         Show(Text2_Label[1], Text2[1]);
         Text2[1]->setFocus();
         return;

@@ -49,7 +49,7 @@ public:
     QPushButton *CmdCancel = nullptr;
 
     qint32 Target_User = 0;
-    QString Check_Pass;
+    QString Check_Pass; // the stored hash a typed password is checked against, never a password read back
     QString New_Pass;
     bool Admin_Flag = false;
     qint16 Try_Count = 0;

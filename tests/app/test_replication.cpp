@@ -505,19 +505,12 @@ TEST_F(Replication, EveryTableStaysEqualAndAFailoverLosesNoAcknowledgedAction)
         EXPECT_FALSE(Common_Conn.isOpen());
     }
     Root_Sql(QStringLiteral("SET GLOBAL binlog_format = 'ROW'"));
-    {
-        test::Box_Answers boxes;
-        ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
-        Company_Values firm;
-        firm.name = QStringLiteral("Kota Timber Mart");
-        firm.address[0] = QStringLiteral("Station Road");
-        firm.openingDate = QDate(Start_Year, 4, 1);
-        firm.homeState = QStringLiteral("Rajasthan");
-        ASSERT_EQ(Insert_Company(firm), Company);
-        qint32 row = 0;
-        ASSERT_TRUE(Add_Company_Year(Company, Start_Year, false, &row)) << boxes.lastPrompt().toStdString();
-    }
-    Open_Company_Year();
+    Company_Values firm;
+    firm.name = QStringLiteral("Kota Timber Mart");
+    firm.address[0] = QStringLiteral("Station Road");
+    firm.openingDate = QDate(Start_Year, 4, 1);
+    firm.homeState = QStringLiteral("Rajasthan");
+    ASSERT_NO_FATAL_FAILURE(test::Start_Up_And_Make_Year(Settings_Folder(), firm, Company, Start_Year));
     Year_Conn.exec(QStringLiteral("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change)"
                                   " VALUES (%1, 'BANK', 'State Bank', 'B', 0, 0, 0)")
                        .arg(Bank));

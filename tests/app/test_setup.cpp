@@ -358,19 +358,11 @@ TEST_F(Installation, ThePrivateServerIsItsOwnersAloneAndItsAccountHoldsNothingOn
     }
 
     // The program makes a company's year, a database of its own, as it runs.
-    Program_Folder = Settings_Folder();
-    {
-        test::Box_Answers boxes;
-        ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
-        Company_Values firm;
-        firm.name = QStringLiteral("Kota Timber Mart");
-        firm.openingDate = QDate(Start_Year, 4, 1);
-        firm.homeState = QStringLiteral("Rajasthan");
-        ASSERT_EQ(Insert_Company(firm), Company);
-        qint32 row = 0;
-        ASSERT_TRUE(Add_Company_Year(Company, Start_Year, false, &row)) << boxes.lastPrompt().toStdString();
-    }
-    Open_Company_Year();
+    Company_Values firm;
+    firm.name = QStringLiteral("Kota Timber Mart");
+    firm.openingDate = QDate(Start_Year, 4, 1);
+    firm.homeState = QStringLiteral("Rajasthan");
+    ASSERT_NO_FATAL_FAILURE(test::Start_Up_And_Make_Year(Settings_Folder(), firm, Company, Start_Year));
     EXPECT_TRUE(Year_Conn.isOpen());
     Close_Connections();
     Books_Server(QStringLiteral("stop"));
@@ -426,20 +418,12 @@ void Make_Books()
 {
     const Run_Result setup = Run_Setup(Books_Port());
     ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
-    Program_Folder = Settings_Folder();
-    {
-        test::Box_Answers boxes;
-        ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
-        Company_Values firm;
-        firm.name = QStringLiteral("Kota Timber Mart");
-        firm.address[0] = QStringLiteral("Station Road");
-        firm.openingDate = QDate(Start_Year, 4, 1);
-        firm.homeState = QStringLiteral("Rajasthan");
-        ASSERT_EQ(Insert_Company(firm), Company);
-        qint32 row = 0;
-        ASSERT_TRUE(Add_Company_Year(Company, Start_Year, false, &row)) << boxes.lastPrompt().toStdString();
-    }
-    Open_Company_Year();
+    Company_Values firm;
+    firm.name = QStringLiteral("Kota Timber Mart");
+    firm.address[0] = QStringLiteral("Station Road");
+    firm.openingDate = QDate(Start_Year, 4, 1);
+    firm.homeState = QStringLiteral("Rajasthan");
+    ASSERT_NO_FATAL_FAILURE(test::Start_Up_And_Make_Year(Settings_Folder(), firm, Company, Start_Year));
     Year_Conn.exec(QStringLiteral("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change)"
                                   " VALUES (%1, 'BANK', 'State Bank', 'B', 0, 0, 0)")
                        .arg(Bank));
@@ -878,19 +862,11 @@ TEST_F(Shared_Server, TheReadmesMoveToANewServerKeepsEveryTable)
     Run_Result setup = Run_Setup(Books_Port());
     ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
     Write_Ini(Settings_File_Of_Workstation(), QStringLiteral("pravesta"), QStringLiteral("BranchStr"), QStringLiteral("K"));
-    Program_Folder = Settings_Folder();
-    {
-        test::Box_Answers boxes;
-        ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
-        Company_Values firm;
-        firm.name = QStringLiteral("Bikaner Saw Mills");
-        firm.openingDate = QDate(Start_Year, 4, 1);
-        firm.homeState = QStringLiteral("Rajasthan");
-        ASSERT_EQ(Insert_Company(firm), Company);
-        qint32 row = 0;
-        ASSERT_TRUE(Add_Company_Year(Company, Start_Year, false, &row)) << boxes.lastPrompt().toStdString();
-    }
-    Open_Company_Year();
+    Company_Values firm;
+    firm.name = QStringLiteral("Bikaner Saw Mills");
+    firm.openingDate = QDate(Start_Year, 4, 1);
+    firm.homeState = QStringLiteral("Rajasthan");
+    ASSERT_NO_FATAL_FAILURE(test::Start_Up_And_Make_Year(Settings_Folder(), firm, Company, Start_Year));
     Year_Conn.exec(QStringLiteral("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change)"
                                   " VALUES (%1, 'BANK', 'State Bank', 'B', 0, 0, 0)").arg(Bank));
     Year_Conn.exec(QStringLiteral("INSERT INTO Master (Autotrno, AC_Code, AC_NAME, FLGTYPE, OP_BAL, CL_BAL, Hide_Change)"

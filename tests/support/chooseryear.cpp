@@ -1,10 +1,13 @@
 #include "support/chooseryear.h"
 
+#include "company/companies.h"
 #include "company/years.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "support/testdb.h"
+
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 
@@ -42,6 +45,19 @@ void Start_Up_And_Open_Year(const QString &folder, qint64 company, int year)
                            .toInt();
     if (row == 0 || !Open_Year(company, row))
         throw std::runtime_error(("the year could not be opened: " + boxes.lastPrompt()).toStdString());
+}
+
+void Start_Up_And_Make_Year(const QString &folder, const Company_Values &firm, qint64 company, int year)
+{
+    Program_Folder = folder;
+    {
+        Box_Answers boxes;
+        ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
+        ASSERT_EQ(Insert_Company(firm), company);
+        qint32 row = 0;
+        ASSERT_TRUE(Add_Company_Year(company, year, false, &row)) << boxes.lastPrompt().toStdString();
+    }
+    Start_Up_And_Open_Year(folder, company, year);
 }
 
 } // namespace test
