@@ -216,10 +216,11 @@ skip-log-bin
 innodb_buffer_pool_size=64M
 log-error=$dir/mysqld.err
 CNF
-mariadb-install-db --defaults-file="$dir/my.cnf" --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1
+mariadb-install-db --defaults-file="$dir/my.cnf" --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1 \
+  || { cat "$dir/install.log"; exit 1; }
 nohup mariadbd --defaults-file="$dir/my.cnf" >/dev/null 2>&1 &
 for _ in $(seq 1 300); do mariadb-admin --socket="$dir/mysqld.sock" -uroot ping >/dev/null 2>&1 && break; sleep 0.2; done
-mariadb --socket="$dir/mysqld.sock" -uroot <<SQL
+mariadb --socket="$dir/mysqld.sock" -uroot <<SQL || { cat "$dir/mysqld.err"; exit 1; }
 CREATE USER 'velmora'@'127.0.0.1' IDENTIFIED BY 'velmora';
 GRANT ALL PRIVILEGES ON *.* TO 'velmora'@'127.0.0.1';
 SQL
