@@ -203,10 +203,11 @@ QStringList Databases(int port)
 const char *const Plain_Server_Script = R"(
 set -euo pipefail
 dir="$1"; port="$2"
-rm -rf "$dir"; mkdir -p "$dir"
+rm -rf "$dir"; mkdir -p "$dir/tmp"
 cat > "$dir/my.cnf" <<CNF
 [mysqld]
 datadir=$dir/data
+tmpdir=$dir/tmp
 socket=$dir/mysqld.sock
 pid-file=$dir/mysqld.pid
 port=$port
