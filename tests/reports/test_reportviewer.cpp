@@ -280,6 +280,15 @@ protected:
         return sheet > shot.width() * shot.height() / 20 && letters > 50;
     }
 
+    // The sessions waiting for this test's lock (other programs on the same
+    // server wait for locks of their own).
+    int Waiting_For_The_Lock()
+    {
+        return holder
+            .scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = 'User lock' AND INFO LIKE '%" + lock + "%'")
+            .toInt();
+    }
+
     QString lock;
     db::Connection holder;
     std::weak_ptr<Whole_Ledger_Build> building;
@@ -323,8 +332,7 @@ TEST_F(Held_Build_Test, WhileTheRestIsStillBeingBuiltPageOneIsPaintedAndNextLast
     ASSERT_TRUE(kb.run(60));
     EXPECT_TRUE(building.expired()) << "the build stopped with the window";
     // Its session ended, the lock is no longer waited for.
-    EXPECT_TRUE(Wait_For([&] { return holder.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = 'User lock'").toInt() == 0; },
-                         5000));
+    EXPECT_TRUE(Wait_For([&] { return Waiting_For_The_Lock() == 0; }, 5000));
 }
 
 // The rest's read is opened by the build's own thread as the build ends, and
@@ -349,9 +357,7 @@ TEST_F(Held_Build_Test, TheRestsReadBeginsOnTheBuildsThreadSoTheWindowNeverWaits
         rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
         return &rep;
     });
-    const auto waitingForTheLock = [&] {
-        return holder.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = 'User lock'").toInt();
-    };
+    const auto waitingForTheLock = [&] { return Waiting_For_The_Lock(); };
     QWidget requester;
     requester.show();
     RepForm *form = nullptr;
