@@ -2,6 +2,7 @@
 
 #include "core/calculator.h"
 #include "bank/statement.h"
+#include "core/helpers.h"
 #include "core/keys.h"
 #include "core/session.h"
 #include "lookup/lookupsearch.h"
@@ -799,9 +800,7 @@ bool Bank_Recon_Window::eventFilter(QObject *watched, QEvent *event)
     auto *box = qobject_cast<MaskDateBox *>(watched);
     const bool dateBox = box && (box == MaskEdBox1 || box == MaskEdBox2);
     if (event->type() == QEvent::FocusIn && (dateBox || watched == MyNum2 || watched == MyNum1)) {
-        // After the box has placed its cursor, so that typing replaces the whole text.
-        auto *edit = static_cast<QLineEdit *>(watched);
-        QMetaObject::invokeMethod(edit, [edit] { edit->selectAll(); }, Qt::QueuedConnection);
+        Select_On_Focus(static_cast<QLineEdit *>(watched), static_cast<QFocusEvent *>(event)->reason());
     }
     if (event->type() == QEvent::FocusOut && isVisible()) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();

@@ -5,6 +5,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
@@ -16,6 +18,22 @@ void Select_Active_Text()
         box->selectAll();
     else if (auto *number = qobject_cast<QAbstractSpinBox *>(focused))
         number->selectAll();
+}
+
+void Select_On_Focus(QLineEdit *box, Qt::FocusReason reason)
+{
+    if (!box || !box->isEnabled())
+        return;
+    if (reason != Qt::MouseFocusReason && box->inputMask().isEmpty()) {
+        box->selectAll();
+        return;
+    }
+    const QString shown = box->text();
+    QPointer<QLineEdit> later(box);
+    QTimer::singleShot(0, box, [later, shown] {
+        if (later && later->hasFocus() && later->text() == shown)
+            later->selectAll();
+    });
 }
 
 void Center_In_Mdi(QWidget *window)

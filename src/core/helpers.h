@@ -4,13 +4,24 @@
 #include "platform/db.h"
 
 #include <QDate>
+#include <QtGlobal>
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 // Selects the whole text of the focused text, number or masked box, so
 // that typing replaces it. Other controls are left alone.
 void Select_Active_Text();
+
+// Selects a box's whole text as it takes the focus, so that the next key
+// replaces it. A key typed ahead (the clerk knows the keys and the window
+// is still busy) may be handled before a deferred selection: so the text is
+// selected at once when the keyboard or the program moves the focus, and
+// only after the click when the mouse does (the click places the cursor).
+// A masked box places its cursor after the focus arrives, so it is selected
+// afterwards too, unless a key has already changed its text by then.
+void Select_On_Focus(QLineEdit *box, Qt::FocusReason reason);
 
 // Places the window in the middle of the main window ("MDIForm1"), 25 higher.
 void Center_In_Mdi(QWidget *window);

@@ -21,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -282,8 +281,8 @@ bool FrmLedgerMas::eventFilter(QObject *watched, QEvent *event)
             const bool in = event->type() == QEvent::FocusIn;
             if (watched != MSK0)
                 Set_Background(box, in ? Ledger_Focus_Colour : QColor(Qt::white));
-            if (in && box->isEnabled())
-                QTimer::singleShot(0, box, [box] { box->selectAll(); });
+            if (in)
+                Select_On_Focus(box, static_cast<QFocusEvent *>(event)->reason());
         }
     }
     return QDialog::eventFilter(watched, event);

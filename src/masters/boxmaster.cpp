@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -191,7 +190,7 @@ bool Box_Master::eventFilter(QObject *watched, QEvent *event)
         if (m_settings.selectNow)
             Select_Active_Text();
         else
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+            Select_On_Focus(box, static_cast<QFocusEvent *>(event)->reason());
         break;
     case QEvent::FocusOut:
         Set_Background(box, Qt::white);

@@ -1,6 +1,7 @@
 #include "masters/masterwindow.h"
 #include "records/formsetup.h"
 
+#include "core/helpers.h"
 #include "core/rightsgate.h"
 #include "core/session.h"
 #include "core/sqlhelpers.h"
@@ -792,8 +793,7 @@ bool Master_Window::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::FocusIn:
-        if (box->isEnabled())
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        Select_On_Focus(box, static_cast<QFocusEvent *>(event)->reason());
         Set_Background(box, Ole_Color(m_settings.focusColour));
         break;
     case QEvent::FocusOut: {

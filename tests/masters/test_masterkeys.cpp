@@ -21,6 +21,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -281,6 +282,46 @@ TEST_F(Master_Keys, AVatClassTakesItsLedgersTypedByCodeOrName)
     EXPECT_EQ(rs.valueAt(0, 1).toLongLong(), id("ADLVAT"));
     EXPECT_EQ(rs.valueAt(0, 2).toLongLong(), 0);
     EXPECT_EQ(w.txt[8]->text(), "VATOUT") << "shown again from the saved row";
+}
+
+// A clerk who knows the keys types the code while the window is still busy
+// with Add: the window's own deferred work may then run between the first
+// key and the second. Whatever runs between them, no key is lost.
+template <typename Window> std::string Code_Typed_Ahead(const QString &code)
+{
+    Window w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    const auto press = [](QChar c) {
+        QWidget *focus = test::Focus();
+        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A');
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focus, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focus, &up);
+    };
+    QPushButton *add = nullptr;
+    for (QPushButton *b : w.template findChildren<QPushButton *>())
+        if (b->isVisible() && b->isEnabled() && b->text().contains(QLatin1String("&A"), Qt::CaseInsensitive))
+            add = b;
+    if (!add)
+        return "(no Add button)";
+    add->click();
+    press(code.at(0)); // before the window has had its next turn
+    QApplication::processEvents();
+    for (const QChar c : code.mid(1))
+        press(c);
+    auto *box = qobject_cast<QLineEdit *>(test::Focus());
+    return box ? box->text().toStdString() : "(the focus is not in a box)";
+}
+
+TEST_F(Master_Keys, ACodeTypedAheadOfTheWindowKeepsEveryKey)
+{
+    EXPECT_EQ(Code_Typed_Ahead<frmFormMaster>(QStringLiteral("V4")), "V4") << "tax class";
+    EXPECT_EQ(Code_Typed_Ahead<FrmBillSr>(QStringLiteral("SW")), "SW") << "bill series";
+    EXPECT_EQ(Code_Typed_Ahead<FrmLedgerMas>(QStringLiteral("RAJ02")), "RAJ02") << "ledger";
 }
 
 TEST_F(Master_Keys, ABillSeriesIsKeyedWithItsAccountAndSavedWithEnterOnSave)
