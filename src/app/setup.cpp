@@ -136,8 +136,14 @@ int main(int argc, char **argv)
         }
     }
     // Any other text would reach the client as its default port and fail as
-    // a server that is down.
-    if (!params.port.isEmpty() && !Is_Port(params.port)) {
+    // a server that is down; the settings file written without one would
+    // keep the program from starting.
+    if (params.port.isEmpty()) {
+        err << "velmora-setup: --port is missing: give the server's port, a whole number from 1 to 65535 (3306 "
+            << "unless it was changed)\n";
+        return 2;
+    }
+    if (!Is_Port(params.port)) {
         err << "velmora-setup: --port " << params.port << " is not a port: give a whole number from 1 to 65535 (the "
             << "server's port, 3306 unless it was changed)\n";
         return 2;

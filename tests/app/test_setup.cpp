@@ -662,20 +662,31 @@ TEST_F(Installation, TheBooksServerOnAFullDiskLosesNothingAcknowledgedAndComesBa
     Close_Connections();
 }
 
+// A missing port too: the settings file would be written with an empty
+// PORT, which the program refuses at start.
 TEST(SetupTool, APortThatIsNoPortIsRefusedBeforeAnyServerIsTried)
 {
     const QString ini = Work_Folder() + QStringLiteral("/noport/VELMORA.ini");
     QDir(Work_Folder() + QStringLiteral("/noport")).removeRecursively();
-    for (const char *port : {"abc", "99999", "0", "-1", "33 06", "3306x"}) {
-        const Run_Result r = Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM),
-                                         {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                                          QString::fromLatin1(port), QStringLiteral("--user"), QStringLiteral("velmora"),
-                                          QStringLiteral("--password"), QStringLiteral("velmora"), QStringLiteral("--ini"), ini});
-        EXPECT_EQ(r.exitCode, 2) << port << ": " << r.output.toStdString();
-        EXPECT_TRUE(r.output.contains(QStringLiteral("--port %1 is not a port").arg(QLatin1String(port))))
-            << port << ": " << r.output.toStdString();
-        EXPECT_FALSE(r.output.contains(QLatin1String("connect"), Qt::CaseInsensitive)) << port << ": " << r.output.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(ini)) << port;
+    const QStringList account = {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--user"), QStringLiteral("velmora"),
+                                 QStringLiteral("--password"), QStringLiteral("velmora"), QStringLiteral("--ini"), ini};
+    struct Case {
+        const char *port; // nullptr: no --port at all
+        QString says;
+    };
+    const Case cases[] = {
+        {"abc", "--port abc is not a port"}, {"99999", "--port 99999 is not a port"}, {"0", "--port 0 is not a port"},
+        {"-1", "--port -1 is not a port"},   {"33 06", "--port 33 06 is not a port"}, {"3306x", "--port 3306x is not a port"},
+        {"", "--port is missing"},           {nullptr, "--port is missing"},
+    };
+    for (const Case &c : cases) {
+        const QString port = c.port ? QString::fromLatin1(c.port) : QStringLiteral("(none)");
+        const QStringList args = c.port ? account + QStringList{QStringLiteral("--port"), QString::fromLatin1(c.port)} : account;
+        const Run_Result r = Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM), args);
+        EXPECT_EQ(r.exitCode, 2) << port.toStdString() << ": " << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(c.says)) << port.toStdString() << ": " << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QLatin1String("connect"), Qt::CaseInsensitive)) << port.toStdString() << ": " << r.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ini)) << port.toStdString();
     }
 }
 
