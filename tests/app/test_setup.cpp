@@ -30,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -357,6 +358,16 @@ TEST_F(Installation, ThePrivateServerIsItsOwnersAloneAndItsAccountHoldsNothingOn
             } catch (const db::DbError &) {
             }
         }
+        // Nor through a table's DATA DIRECTORY: its files stay with the books.
+        const QString outside = Work_Folder() + QStringLiteral("/outside-private");
+        QDir(outside).removeRecursively();
+        QDir().mkpath(outside);
+        conn.exec(QStringLiteral("CREATE DATABASE IF NOT EXISTS d0992030pravesta"));
+        conn.exec(QStringLiteral("CREATE TABLE d0992030pravesta.inno (id INT PRIMARY KEY) DATA DIRECTORY = '%1'").arg(outside));
+        EXPECT_TRUE(QDir(outside).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << "a table's files outside the data folder";
+        EXPECT_TRUE(QFileInfo::exists(Books_Home() + QStringLiteral("/server/data/d0992030pravesta/inno.ibd")));
+        conn.exec(QStringLiteral("DROP DATABASE d0992030pravesta"));
+        QDir(outside).removeRecursively();
     }
 
     // The program makes a company's year, a database of its own, as it runs.
@@ -1085,6 +1096,170 @@ TEST_F(Shared_Server, AServerThatRequiresEncryptionIsReachedOnlyWithItsAuthority
         EXPECT_FALSE(Common_Conn.isOpen()) << c.what;
     }
     Close_Connections();
+    Stop_Shared_Server(server);
+}
+
+// The workstations' account as the README's steps 1 and 2 make it, held to
+// what its sections say of it, claim by claim: what it can do to the books,
+// and that it reads and writes none of the server's other files (no table
+// file outside the data folder, by DATA DIRECTORY or INDEX DIRECTORY
+// either), keeps nothing out of the binary log, sees and ends no other
+// account's session, changes no setting and gives its rights to no one.
+TEST_F(Shared_Server, TheReadmesAccountCanDoWhatItsSectionsSayAndNothingMore)
+{
+    const QString server = Server_Folder(QStringLiteral("claims"));
+    const QString outside = Server_Folder(QStringLiteral("outside"));
+    Stop_Plain_Server();
+    Stop_Shared_Server(Server_Folder(QStringLiteral("new")));
+    Stop_Shared_Server(Server_Folder(QStringLiteral("tls")));
+    Stop_Shared_Server(server);
+    QDir(outside).removeRecursively();
+    QDir().mkpath(outside);
+
+    // Step 1's settings with this machine's address, a port of the test's
+    // and sizes for a test.
+    QString settings = Readme_Block(QStringLiteral("shared"), QStringLiteral("settings"));
+    const QString local[][2] = {
+        {"bind-address = 0.0.0.0", "bind-address = 127.0.0.1"},
+        {"port = 3306", QStringLiteral("port = %1").arg(Plain_Port())},
+        {"innodb_buffer_pool_size = 2G", "innodb_buffer_pool_size = 64M"},
+        {"innodb_log_file_size = 512M", "innodb_log_file_size = 48M"},
+    };
+    for (const auto &l : local) {
+        ASSERT_TRUE(settings.contains(l[0])) << l[0].toStdString() << " in " << settings.toStdString();
+        settings.replace(l[0], l[1]);
+    }
+    const QString cnf = Work_Folder() + QStringLiteral("/claims.cnf");
+    {
+        QFile f(cnf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(settings.toUtf8());
+    }
+    Run_Result started = Start_Shared_Server(server, Plain_Port(), cnf);
+    ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
+    QString account = Readme_Block(QStringLiteral("replica"), QStringLiteral("workstation-account"));
+    account.replace(QLatin1String("192.168.1.%"), QStringLiteral("127.0.0.1")).replace(QLatin1String("<password>"), QStringLiteral("velmora"));
+    Run_Result made = Run_As_Root_On(server, QStringLiteral("mariadb <<'SQL'\n%1SQL\n").arg(account));
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    QDir(Settings_Folder()).removeRecursively();
+    made = Run_Setup(Plain_Port());
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+
+    // "SHOW GRANTS ... must show only USAGE on *.* and the line above."
+    db::Connection conn;
+    conn.open(Node(Plain_Port()));
+    db::Recordset grants = conn.execute(QStringLiteral("SHOW GRANTS"));
+    QStringList shown;
+    for (grants.moveFirst(); !grants.eof(); grants.moveNext())
+        shown << db::Recordset::toText(grants.value(0));
+    ASSERT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QLatin1String("GRANT USAGE ON *.* TO `velmora`@`127.0.0.1` IDENTIFIED BY PASSWORD"))) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, CREATE TEMPORARY TABLES ON `%pravesta`.* TO "
+                        "`velmora`@`127.0.0.1`");
+
+    // What it can do to the books (the year made here stands for any).
+    const QString common = QStringLiteral("ac_comp_mast_pravesta");
+    const QString year = QStringLiteral("d0992030pravesta");
+    const QString can[][2] = {
+        {"reads every row of the common database, the users' password hashes included", "SELECT mUser, mPassWord FROM " + common + ".UserPass"},
+        {"changes any row", "UPDATE " + common + ".UserPass SET mUser = mUser"},
+        {"makes new years", "CREATE DATABASE " + year},
+        {"makes new tables", "CREATE TABLE " + year + ".books (id INT PRIMARY KEY, v VARCHAR(10))"},
+        {"writes rows", "INSERT INTO " + year + ".books VALUES (1, 'a')"},
+        {"deletes rows", "DELETE FROM " + year + ".books"},
+        {"changes any table's layout", "ALTER TABLE " + year + ".books ADD COLUMN w INT"},
+        {"drops any table", "DROP TABLE " + year + ".books"},
+    };
+    for (const auto &c : can) {
+        try {
+            conn.exec(c[1]);
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << "the README says it " << c[0].toStdString() << ": " << e.text().toStdString();
+        }
+    }
+
+    // Its tables' files stay in the data folder whatever folder it names.
+    const QString into = QStringLiteral(" DATA DIRECTORY = '%1'").arg(outside);
+    for (const QString &create : {"CREATE TABLE " + year + ".inno (id INT PRIMARY KEY) ENGINE=InnoDB" + into,
+                                  "CREATE TABLE " + year + ".isam (id INT PRIMARY KEY) ENGINE=MyISAM" + into
+                                      + QStringLiteral(" INDEX DIRECTORY = '%1'").arg(outside),
+                                  "CREATE TABLE " + year + ".aria (id INT PRIMARY KEY) ENGINE=Aria" + into,
+                                  "CREATE TABLE " + year + ".part (id INT PRIMARY KEY) ENGINE=InnoDB PARTITION BY HASH(id) (PARTITION p0"
+                                      + into + ", PARTITION p1)"}) {
+        try {
+            conn.exec(create);
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << create.toStdString() << ": " << e.text().toStdString();
+        }
+    }
+    QStringList written;
+    for (QDirIterator it(outside, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        written << it.next();
+    EXPECT_TRUE(written.isEmpty()) << "table files outside the data folder: " << written.join(", ").toStdString();
+    for (const char *file : {"inno.ibd", "isam.MYD", "isam.MYI", "aria.MAD", "part#P#p0.ibd"})
+        EXPECT_TRUE(QFileInfo::exists(server + QStringLiteral("/data/") + year + '/' + QLatin1String(file))) << file;
+
+    // A session of the server's root, which the account must neither see nor end.
+    QProcess rootSession;
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), server + QStringLiteral("/client"));
+        rootSession.setProcessEnvironment(env);
+    }
+    rootSession.start(QStringLiteral("mariadb"), {QStringLiteral("-e"), QStringLiteral("SELECT SLEEP(60)")});
+    QString rootId;
+    for (int i = 0; i < 100 && rootId.isEmpty(); ++i) {
+        QThread::msleep(100);
+        rootId = Run_As_Root_On(server, QStringLiteral("mariadb -N -e \"SELECT ID FROM information_schema.PROCESSLIST WHERE INFO = 'SELECT SLEEP(60)'\""))
+                     .output.trimmed();
+    }
+    ASSERT_FALSE(rootId.isEmpty());
+    db::Recordset sessions = conn.execute(QStringLiteral("SHOW PROCESSLIST"));
+    for (sessions.moveFirst(); !sessions.eof(); sessions.moveNext())
+        EXPECT_EQ(sessions.text(QStringLiteral("User")), QStringLiteral("velmora")) << "sees another account's session";
+
+    const QString refused[][2] = {
+        {"reads the server's files", "LOAD DATA INFILE '/etc/hostname' INTO TABLE " + year + ".inno"},
+        {"writes the server's files", QStringLiteral("SELECT 1 INTO OUTFILE '%1/out.txt'").arg(outside)},
+        {"writes the server's files", QStringLiteral("SELECT 'x' INTO DUMPFILE '%1/dump.bin'").arg(outside)},
+        {"switches its binary log off", "SET SESSION sql_log_bin = 0"},
+        {"purges the binary log", "PURGE BINARY LOGS BEFORE NOW()"},
+        {"ends another account's session", "KILL " + rootId},
+        {"changes the server's settings", "SET GLOBAL max_connections = 10"},
+        {"makes accounts", "CREATE USER 'another'@'127.0.0.1' IDENTIFIED BY 'x'"},
+        {"gives its rights to another account", "GRANT SELECT ON `%pravesta`.* TO 'root'@'localhost'"},
+        {"reads the server's accounts", "SELECT COUNT(*) FROM mysql.user"},
+    };
+    for (const auto &c : refused) {
+        try {
+            conn.exec(c[1]);
+            ADD_FAILURE() << "the README says it never " << c[0].toStdString() << ", yet it ran: " << c[1].toStdString();
+        } catch (const db::DbError &) {
+        }
+    }
+    EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT LOAD_FILE('/etc/hostname')")).isNull()) << "reads the server's files";
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT @@SESSION.sql_log_bin")).toInt(), 1);
+    written.clear();
+    for (QDirIterator it(outside, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        written << it.next();
+    EXPECT_TRUE(written.isEmpty()) << written.join(", ").toStdString();
+    EXPECT_EQ(Run_As_Root_On(server, QStringLiteral("mariadb -N -e \"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1\"").arg(rootId))
+                  .output.trimmed(),
+              QStringLiteral("1"))
+        << "the root's session was ended: " << rootSession.readAll().toStdString();
+    rootSession.kill();
+    rootSession.waitForFinished();
+
+    // Last: "drop ... any company-year and the common database itself".
+    for (const QString &database : {year, common}) {
+        try {
+            conn.exec(QStringLiteral("DROP DATABASE ") + database);
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << "the README says it drops " << database.toStdString() << ": " << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(Books_Databases(Plain_Port()), QStringList{QStringLiteral("dyearpravesta")});
+    conn.close();
     Stop_Shared_Server(server);
 }
 
