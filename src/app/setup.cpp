@@ -5,6 +5,7 @@
 //   velmora-setup --server H --port P --user U [--password W] [--tls] [--tls-ca CA]
 //                 [--ini FILE [--force]]
 
+#include "core/loginrefusal.h"
 #include "core/settings.h"
 #include "platform/db.h"
 #include "platform/serverchecks.h"
@@ -158,7 +159,15 @@ int main(int argc, char **argv)
     }
     try {
         db::Connection server;
-        server.open(params);
+        try {
+            server.open(params);
+        } catch (const db::DbError &e) {
+            const QString refusal = Login_Refusal_Text(e, params, Settings_Form::Setup_Options);
+            if (refusal.isEmpty())
+                throw;
+            err << "velmora-setup: " << refusal << "\n";
+            return 1;
+        }
         // Every unfit setting is named before anything is made: databases
         // made on such a server would have to be dropped again by hand.
         QStringList refusals;

@@ -38,6 +38,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sys/types.h>
@@ -179,12 +180,22 @@ Run_Result Run_Setup(int port)
     return Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM), args + QStringList{QStringLiteral("--password"), QStringLiteral("velmora")});
 }
 
+// The authority's certificate a server that requires encryption is
+// verified with, by port.
+QMap<int, QString> &Server_Ca()
+{
+    static QMap<int, QString> ca;
+    return ca;
+}
+
 db::ConnectionParams Node(int port, const QString &database = QString())
 {
     db::ConnectionParams p = test::Server_Params(database);
     p.port = QString::number(port);
     if (port == Books_Port())
         p.password = Books_Password();
+    p.tlsCa = Server_Ca().value(port);
+    p.tls = !p.tlsCa.isEmpty();
     return p;
 }
 
@@ -848,10 +859,10 @@ protected:
     static void TearDownTestSuite()
     {
         Close_Connections();
-        for (const char *name : {"old", "new", "tls"})
+        for (const char *name : {"old", "new", "tls", "claims"})
             Stop_Shared_Server(Server_Folder(QLatin1String(name)));
         // Three servers' data, the backups and the keys: nothing to keep.
-        for (const char *name : {"old", "new", "tls", "ssl", "backups", "velmora-move"})
+        for (const char *name : {"old", "new", "tls", "claims", "outside", "ssl", "ssl-new", "backups", "velmora-move"})
             QDir(Server_Folder(QLatin1String(name))).removeRecursively();
     }
 };
@@ -1002,6 +1013,83 @@ TEST_F(Shared_Server, TheReadmesMoveToANewServerKeepsEveryTable)
     Close_Connections();
     std::printf("moved: %d databases, %lld tables, %d differing; %lld receipts before, one saved after\n",
                 int(expected.size() - 1), qint64(onOld.size()), differing, receipts);
+
+    // The new server made encrypted as "7. Encrypted connections" makes one:
+    // an authority of its own. The workstation in clear is refused, and so
+    // is one verifying it with another authority (as the old server's was),
+    // each told what to give; the README's step for an encrypted new server
+    // hands it the new authority's ca.pem, and it works there again.
+    const QString ssl = Server_Folder(QStringLiteral("ssl-new"));
+    QDir(ssl).removeRecursively();
+    QDir().mkpath(ssl);
+    QString certificates = Readme_Block(QStringLiteral("tls"), QStringLiteral("certificates"));
+    certificates.replace(QLatin1String("/etc/mysql/ssl"), ssl);
+    certificates.replace(QLatin1String("192.168.1.10"), QStringLiteral("127.0.0.1"));
+    Run_Result made = Run_Program(QStringLiteral("bash"), {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), certificates});
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    made = Run_Program(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                                                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                                                   QStringLiteral("/CN=The old server's authority"), QStringLiteral("-keyout"),
+                                                   ssl + QStringLiteral("/old-key.pem"), QStringLiteral("-out"), ssl + QStringLiteral("/old-ca.pem")});
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    QString encrypted = Readme_Block(QStringLiteral("tls"), QStringLiteral("settings"));
+    encrypted.replace(QLatin1String("/etc/mysql/ssl"), ssl);
+    Stop_Shared_Server(newServer);
+    {
+        QFile cnf(newServer + QStringLiteral("/my.cnf"));
+        ASSERT_TRUE(cnf.open(QIODevice::Append));
+        cnf.write("\n" + encrypted.toUtf8());
+    }
+    started = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
+                                                   QStringLiteral("nohup mariadbd --defaults-file=\"$1/my.cnf\" >/dev/null 2>&1 &"
+                                                                  " for _ in $(seq 1 300); do mariadb-admin --socket=\"$1/mysqld.sock\" -uroot ping"
+                                                                  " >/dev/null 2>&1 && exit 0; sleep 0.2; done; cat \"$1/mysqld.err\"; exit 1"),
+                                                   QStringLiteral("start"), newServer});
+    ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
+    {
+        test::Box_Answers boxes;
+        EXPECT_FALSE(Start_Up());
+        const QString said = boxes.lastPrompt();
+        for (const char *named : {"only over an encrypted connection (TLS)", "TLS=1", "TLSCA=", "ca.pem"})
+            EXPECT_TRUE(said.contains(QLatin1String(named))) << named << " in " << said.toStdString();
+        EXPECT_TRUE(said.contains(Settings_File_Of_Workstation())) << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("Access denied"))) << said.toStdString();
+        Close_Connections();
+    }
+    QString pointTls = Readme_Block(QStringLiteral("move"), QStringLiteral("point-workstation-tls"));
+    for (const char *placeholder : {"sudo scp root@192.168.1.20:/etc/mysql/ssl/ca.pem", "/etc/velmora/ca.pem", "--tls-ca", "192.168.1.20",
+                                    "--port 3306", "~/.config/velmora/VELMORA.ini", "--force"})
+        ASSERT_TRUE(pointTls.contains(QLatin1String(placeholder))) << placeholder << " in " << pointTls.toStdString();
+    pointTls.replace(QLatin1String("sudo scp root@192.168.1.20:/etc/mysql/ssl/ca.pem"), QStringLiteral("cp ") + ssl + QStringLiteral("/ca.pem"));
+    pointTls.replace(QLatin1String("velmora-setup"), QStringLiteral(VELMORA_SETUP_PROGRAM));
+    pointTls.replace(QLatin1String("192.168.1.20"), QStringLiteral("127.0.0.1"));
+    pointTls.replace(QLatin1String("--port 3306"), QStringLiteral("--port %1").arg(Plain_Port()));
+    pointTls.replace(QLatin1String("~/.config/velmora/VELMORA.ini"), Settings_File_Of_Workstation());
+    // The workstation's copy of the old server's authority, where the step puts the new one's.
+    const QString workstationCa = Settings_Folder() + QStringLiteral("/ca.pem");
+    pointTls.replace(QLatin1String("/etc/velmora/ca.pem"), workstationCa);
+    ASSERT_TRUE(QFile::copy(ssl + QStringLiteral("/old-ca.pem"), workstationCa));
+    const QString oldCaStep = pointTls.section('\n', 1); // the tool alone, with the old authority
+    setup = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("echo velmora | ") + oldCaStep});
+    EXPECT_EQ(setup.exitCode, 1) << setup.output.toStdString();
+    for (const char *named : {"cannot be encrypted and verified", "--tls-ca", "needs that authority's ca.pem"})
+        EXPECT_TRUE(setup.output.contains(QLatin1String(named))) << named << " in " << setup.output.toStdString();
+    EXPECT_FALSE(setup.output.contains(QLatin1String("rewrote"))) << setup.output.toStdString();
+
+    setup = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("set -e\n") + pointTls.section('\n', 0, 0)
+                                                                           + QStringLiteral("\necho velmora | ") + oldCaStep});
+    ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
+    EXPECT_TRUE(setup.output.contains(QLatin1String("rewrote"))) << setup.output.toStdString();
+    EXPECT_EQ(Read_Ini(Settings_File_Of_Workstation(), s, QStringLiteral("TLS")), QStringLiteral("1"));
+    EXPECT_EQ(Read_Ini(Settings_File_Of_Workstation(), s, QStringLiteral("TLSCA")), workstationCa);
+    EXPECT_EQ(Read_Ini(Settings_File_Of_Workstation(), s, QStringLiteral("BranchStr")), QStringLiteral("K"));
+    Open_Company_Year();
+    EXPECT_FALSE(db::Recordset::toText(Common_Conn.execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")).value(1)).isEmpty());
+    EXPECT_EQ(Server_Conn.scalar(QStringLiteral("SELECT @@port")).toInt(), Plain_Port());
+    EXPECT_EQ(Receipts_On_Year_Conn(), receipts + 1);
+    Save_Receipt(3000);
+    EXPECT_EQ(Receipts_On_Year_Conn(), receipts + 2);
+    Close_Connections();
 }
 
 // A server given a certificate and requiring encryption by the README's own
@@ -1049,12 +1137,22 @@ TEST_F(Shared_Server, AServerThatRequiresEncryptionIsReachedOnlyWithItsAuthority
         Run_As_Root_On(server, QStringLiteral("mariadb <<'SQL'\n%1%2SQL\n").arg(QLatin1String(Workstation_Account), account));
     ASSERT_EQ(accounts.exitCode, 0) << accounts.output.toStdString();
 
-    // In clear: refused.
+    // In clear: refused, and the setup tool says what the server asks for
+    // and which of its options give it, never the server's words.
     try {
         db::Connection clear;
         clear.open(Node(Plain_Port()));
         ADD_FAILURE() << "a connection in clear was let in";
     } catch (const db::DbError &) {
+    }
+    {
+        QDir(Settings_Folder()).removeRecursively();
+        const Run_Result clear = Run_Setup(Plain_Port());
+        EXPECT_EQ(clear.exitCode, 1) << clear.output.toStdString();
+        for (const char *named : {"127.0.0.1, port", "only over an encrypted connection (TLS)", "--tls-ca", "TLS=1"})
+            EXPECT_TRUE(clear.output.contains(QLatin1String(named))) << named << " in " << clear.output.toStdString();
+        EXPECT_FALSE(clear.output.contains(QLatin1String("Access denied"))) << clear.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Settings_File_Of_Workstation()));
     }
 
     // The README's step for the workstation, with the authority's certificate.
@@ -1078,6 +1176,45 @@ TEST_F(Shared_Server, AServerThatRequiresEncryptionIsReachedOnlyWithItsAuthority
             db::Recordset cipher = conn->execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'"));
             EXPECT_FALSE(db::Recordset::toText(cipher.value(1)).isEmpty());
         }
+        Close_Connections();
+    }
+
+    // Refusals whose cause the workstation can tell, each told with the
+    // settings keys that give what the server asks for, in place of the
+    // server's "Access denied".
+    const QString ini = Settings_File_Of_Workstation();
+    const QString pravesta = QStringLiteral("pravesta");
+    struct Login_Case {
+        const char *what;
+        std::function<void()> make, undo;
+        QStringList says;
+    };
+    const Login_Case logins[] = {
+        {"in clear",
+         [&] { Write_Ini(ini, pravesta, QStringLiteral("TLS"), QStringLiteral("0")); Write_Ini(ini, pravesta, QStringLiteral("TLSCA"), QString()); },
+         [&] { Write_Ini(ini, pravesta, QStringLiteral("TLS"), QStringLiteral("1")); Write_Ini(ini, pravesta, QStringLiteral("TLSCA"), ssl + QStringLiteral("/ca.pem")); },
+         {"only over an encrypted connection (TLS)", "TLS=1", "TLSCA=", "velmora-setup --tls-ca"}},
+        {"the account locked", [&] { Run_As_Root_On(server, QStringLiteral("mariadb -e \"ALTER USER 'velmora'@'127.0.0.1' ACCOUNT LOCK\"")); },
+         [&] { Run_As_Root_On(server, QStringLiteral("mariadb -e \"ALTER USER 'velmora'@'127.0.0.1' ACCOUNT UNLOCK\"")); },
+         {"has locked the account velmora", "MySqluser", "ACCOUNT UNLOCK"}},
+        {"a wrong password", [&] { Write_Ini(ini, pravesta, QStringLiteral("MySqlPass"), Scramble_Ini_Value(QStringLiteral("not-it"), 1)); },
+         [&] { Write_Ini(ini, pravesta, QStringLiteral("MySqlPass"), Scramble_Ini_Value(QStringLiteral("velmora"), 1)); },
+         {"refused the account velmora with the password given", "MySqlPass"}},
+    };
+    for (const Login_Case &c : logins) {
+        c.make();
+        test::Box_Answers boxes;
+        EXPECT_FALSE(Start_Up()) << c.what;
+        const QString said = boxes.lastPrompt();
+        for (const QString &named : c.says + QStringList{QStringLiteral("127.0.0.1, port %1").arg(Plain_Port()), ini})
+            EXPECT_TRUE(said.contains(named)) << c.what << ": " << named.toStdString() << " in " << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("Access denied"))) << c.what << ": " << said.toStdString();
+        Close_Connections();
+        c.undo();
+    }
+    {
+        test::Box_Answers boxes;
+        ASSERT_TRUE(Start_Up()) << "each case put back: " << boxes.lastPrompt().toStdString();
         Close_Connections();
     }
 
