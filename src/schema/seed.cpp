@@ -153,9 +153,9 @@ const Right Rights_Catalogue[] = {
 // company's books as deleting the company does, so it goes with the
 // Company Master's rights, and a user without them finds it withheld in his
 // rights, where an administrator can allow it.
-struct Inherited_Right { const char *number; const char *from; };
+struct Inherited_Right { const char *number; const char *from[2]; };
 const Inherited_Right Inherited_Rights[] = {
-    {"1.1.2", "'1.2', '1.2.d'"},
+    {"1.1.2", {"1.2", "1.2.d"}},
 };
 
 // Numbers an older catalogue listed that nothing asks: withholding them
@@ -312,11 +312,16 @@ void Seed_Rights(db::Connection &conn)
         // with other rights he is refused. A user without any rows may do
         // everything and keeps having none.
         QString flag = QStringLiteral("1");
-        for (const Inherited_Right &inherited : Inherited_Rights)
-            if (qstrcmp(inherited.number, r.number) == 0)
-                flag = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM ParaRights w WHERE w.UserId = u.autotrno"
-                                      " AND w.ProcNo IN (%1) AND COALESCE(w.ProcFlg, 0) = 0) THEN 0 ELSE 1 END")
-                           .arg(QString::fromLatin1(inherited.from));
+        for (const Inherited_Right &inherited : Inherited_Rights) {
+            if (qstrcmp(inherited.number, r.number) != 0)
+                continue;
+            QStringList from;
+            for (const char *held : inherited.from)
+                from << Quote(conn, QString::fromUtf8(held));
+            flag = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM ParaRights w WHERE w.UserId = u.autotrno"
+                                  " AND w.ProcNo IN (%1) AND COALESCE(w.ProcFlg, 0) = 0) THEN 0 ELSE 1 END")
+                       .arg(from.join(QStringLiteral(", ")));
+        }
         conn.exec(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg)"
                                  " SELECT u.autotrno, %1, %2 FROM UserPass u"
                                  " WHERE EXISTS (SELECT 1 FROM ParaRights p WHERE p.UserId = u.autotrno)"

@@ -53,12 +53,16 @@ void Log_In(qint32 id, const QString &name)
     Open_User_Rights();
 }
 
-CompanySet *Chooser_On_Screen()
+// The chooser a window opened earlier in this run left (the launcher keeps
+// one): gone, so that F12 reads this test's companies and years.
+void Close_Choosers()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *chooser = qobject_cast<CompanySet *>(w); chooser && chooser->isVisible())
-            return chooser;
-    return nullptr;
+        if (auto *chooser = qobject_cast<CompanySet *>(w)) {
+            chooser->setAttribute(Qt::WA_DeleteOnClose);
+            chooser->close();
+        }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 class Year_Delete : public companytest::Company_Test {
@@ -75,6 +79,7 @@ protected:
         ASSERT_TRUE(Create_Year_Database(Company, Year));
         Register_Launchers();
         Register_Main_Window_Start([] {}); // the chooser comes by F12 here
+        Close_Choosers();
     }
     void TearDown() override
     {
@@ -100,22 +105,24 @@ protected:
         QPointer<MDIForm1> main = Show_Main_Window();
         ASSERT_TRUE(main);
         main->activateWindow();
+        QPointer<CompanySet> chooser;
         test::Keyboard kb;
         kb.until([&] { return QApplication::activeWindow() == main; }, "the main window takes the keys")
             .key(Qt::Key_F12)
-            .until([&] { return Chooser_On_Screen() && QApplication::activeWindow() == Chooser_On_Screen(); }, "F12 opens the chooser")
+            .until([&] { return (chooser = qobject_cast<CompanySet *>(QApplication::activeWindow())) != nullptr; }, "F12 opens the chooser")
             .tab()
-            .until([&] { return test::Focus() == Chooser_On_Screen()->Listyear; }, "Tab reaches the years")
+            .until([&] { return test::Focus() == chooser->Listyear; }, "Tab reaches the years")
             .check([&] {
-                ASSERT_TRUE(Chooser_On_Screen()->Listyear->currentItem());
-                EXPECT_EQ(Chooser_On_Screen()->Listyear->currentItem()->text(), QString::number(Year));
+                ASSERT_TRUE(chooser->Listyear->currentItem());
+                EXPECT_EQ(chooser->Listyear->currentItem()->text(), QString::number(Year));
             })
             .key(Qt::Key_Delete);
         for (const auto &a : answers)
             kb.answer(a.first, a.second);
-        kb.until(done, "the delete has ended", 20000).check([] { Chooser_On_Screen()->close(); });
+        kb.until(done, "the delete has ended", 20000);
         EXPECT_TRUE(kb.run(90));
         m_boxes = kb.boxes();
+        Close_Choosers();
         if (main)
             main->close();
         QCoreApplication::processEvents();
