@@ -737,6 +737,26 @@ QString Readme_Block(const QString &kind, const QString &name)
     return {};
 }
 
+// The README's certificates of the firm's authority, made in the folder ssl
+// for the server 127.0.0.1, and beside them other-ca.pem: an authority that
+// signed nothing of this server (someone else's, or an old server's).
+void Make_Readme_Certificates(const QString &ssl)
+{
+    QDir(ssl).removeRecursively();
+    QDir().mkpath(ssl);
+    QString certificates = Readme_Block(QStringLiteral("tls"), QStringLiteral("certificates"));
+    ASSERT_TRUE(certificates.contains(QLatin1String("/etc/mysql/ssl"))) << certificates.toStdString();
+    certificates.replace(QLatin1String("/etc/mysql/ssl"), ssl);
+    certificates.replace(QLatin1String("192.168.1.10"), QStringLiteral("127.0.0.1"));
+    Run_Result made = Run_Program(QStringLiteral("bash"), {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), certificates});
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    made = Run_Program(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                                                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                                                   QStringLiteral("/CN=Another authority"), QStringLiteral("-keyout"), ssl + QStringLiteral("/other-key.pem"),
+                                                   QStringLiteral("-out"), ssl + QStringLiteral("/other-ca.pem")});
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+}
+
 // A server set up as the README's shared server is (table names in lower
 // case, the lax sql_mode, utf8mb4), with root by the system's account on its
 // socket, and a client folder whose .my.cnf makes "mariadb" and
@@ -1020,18 +1040,7 @@ TEST_F(Shared_Server, TheReadmesMoveToANewServerKeepsEveryTable)
     // each told what to give; the README's step for an encrypted new server
     // hands it the new authority's ca.pem, and it works there again.
     const QString ssl = Server_Folder(QStringLiteral("ssl-new"));
-    QDir(ssl).removeRecursively();
-    QDir().mkpath(ssl);
-    QString certificates = Readme_Block(QStringLiteral("tls"), QStringLiteral("certificates"));
-    certificates.replace(QLatin1String("/etc/mysql/ssl"), ssl);
-    certificates.replace(QLatin1String("192.168.1.10"), QStringLiteral("127.0.0.1"));
-    Run_Result made = Run_Program(QStringLiteral("bash"), {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), certificates});
-    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
-    made = Run_Program(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                                                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                                                   QStringLiteral("/CN=The old server's authority"), QStringLiteral("-keyout"),
-                                                   ssl + QStringLiteral("/old-key.pem"), QStringLiteral("-out"), ssl + QStringLiteral("/old-ca.pem")});
-    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Make_Readme_Certificates(ssl));
     QString encrypted = Readme_Block(QStringLiteral("tls"), QStringLiteral("settings"));
     encrypted.replace(QLatin1String("/etc/mysql/ssl"), ssl);
     Stop_Shared_Server(newServer);
@@ -1068,7 +1077,7 @@ TEST_F(Shared_Server, TheReadmesMoveToANewServerKeepsEveryTable)
     // The workstation's copy of the old server's authority, where the step puts the new one's.
     const QString workstationCa = Settings_Folder() + QStringLiteral("/ca.pem");
     pointTls.replace(QLatin1String("/etc/velmora/ca.pem"), workstationCa);
-    ASSERT_TRUE(QFile::copy(ssl + QStringLiteral("/old-ca.pem"), workstationCa));
+    ASSERT_TRUE(QFile::copy(ssl + QStringLiteral("/other-ca.pem"), workstationCa));
     const QString oldCaStep = pointTls.section('\n', 1); // the tool alone, with the old authority
     setup = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("echo velmora | ") + oldCaStep});
     EXPECT_EQ(setup.exitCode, 1) << setup.output.toStdString();
@@ -1105,21 +1114,7 @@ TEST_F(Shared_Server, AServerThatRequiresEncryptionIsReachedOnlyWithItsAuthority
     Stop_Plain_Server();
     Stop_Shared_Server(Server_Folder(QStringLiteral("new")));
     Stop_Shared_Server(server);
-    QDir(ssl).removeRecursively();
-    QDir().mkpath(ssl);
-
-    QString certificates = Readme_Block(QStringLiteral("tls"), QStringLiteral("certificates"));
-    ASSERT_TRUE(certificates.contains(QLatin1String("/etc/mysql/ssl"))) << certificates.toStdString();
-    certificates.replace(QLatin1String("/etc/mysql/ssl"), ssl);
-    certificates.replace(QLatin1String("192.168.1.10"), QStringLiteral("127.0.0.1"));
-    Run_Result made = Run_Program(QStringLiteral("bash"), {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), certificates});
-    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
-    // An authority of someone else's, which signed nothing of this server.
-    made = Run_Program(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                                                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                                                   QStringLiteral("/CN=Another authority"), QStringLiteral("-keyout"), ssl + QStringLiteral("/other-key.pem"),
-                                                   QStringLiteral("-out"), ssl + QStringLiteral("/other-ca.pem")});
-    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Make_Readme_Certificates(ssl));
 
     QString settings = Readme_Block(QStringLiteral("tls"), QStringLiteral("settings"));
     settings.replace(QLatin1String("/etc/mysql/ssl"), ssl);
