@@ -805,6 +805,17 @@ Run_Result Start_Shared_Server(const QString &folder, int port, const QString &e
                                                 QStringLiteral("shared"), folder, QString::number(port), extraSettings});
 }
 
+// A shared server stopped before, started again with its settings file as
+// it stands.
+Run_Result Restart_Shared_Server(const QString &folder)
+{
+    return Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
+                                                QStringLiteral("nohup mariadbd --defaults-file=\"$1/my.cnf\" >/dev/null 2>&1 &"
+                                                               " for _ in $(seq 1 300); do mariadb-admin --socket=\"$1/mysqld.sock\" -uroot ping"
+                                                               " >/dev/null 2>&1 && exit 0; sleep 0.2; done; cat \"$1/mysqld.err\"; exit 1"),
+                                                QStringLiteral("start"), folder});
+}
+
 void Stop_Shared_Server(const QString &folder)
 {
     Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
@@ -943,11 +954,7 @@ TEST_F(Shared_Server, TheReadmesMoveToANewServerKeepsEveryTable)
     Run_Result nightly = Run_As_Root_On(oldServer, script);
     EXPECT_NE(nightly.exitCode, 0) << nightly.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(backups)) << "a folder left by a run that reached no server";
-    started = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
-                                                   QStringLiteral("nohup mariadbd --defaults-file=\"$1/my.cnf\" >/dev/null 2>&1 &"
-                                                                  " for _ in $(seq 1 300); do mariadb-admin --socket=\"$1/mysqld.sock\" -uroot ping"
-                                                                  " >/dev/null 2>&1 && exit 0; sleep 0.2; done; exit 1"),
-                                                   QStringLiteral("start"), oldServer});
+    started = Restart_Shared_Server(oldServer);
     ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
 
     nightly = Run_As_Root_On(oldServer, script);
@@ -1049,11 +1056,7 @@ TEST_F(Shared_Server, TheReadmesMoveToANewServerKeepsEveryTable)
         ASSERT_TRUE(cnf.open(QIODevice::Append));
         cnf.write("\n" + encrypted.toUtf8());
     }
-    started = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
-                                                   QStringLiteral("nohup mariadbd --defaults-file=\"$1/my.cnf\" >/dev/null 2>&1 &"
-                                                                  " for _ in $(seq 1 300); do mariadb-admin --socket=\"$1/mysqld.sock\" -uroot ping"
-                                                                  " >/dev/null 2>&1 && exit 0; sleep 0.2; done; cat \"$1/mysqld.err\"; exit 1"),
-                                                   QStringLiteral("start"), newServer});
+    started = Restart_Shared_Server(newServer);
     ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
     {
         test::Box_Answers boxes;
