@@ -5,6 +5,7 @@
 //   velmora-setup --server H --port P --user U [--password W] [--tls] [--tls-ca CA]
 //                 [--ini FILE [--force]]
 
+#include "core/loginrefusal.h"
 #include "core/settings.h"
 #include "platform/db.h"
 #include "platform/serverchecks.h"
@@ -136,8 +137,14 @@ int main(int argc, char **argv)
         }
     }
     // Any other text would reach the client as its default port and fail as
-    // a server that is down.
-    if (!params.port.isEmpty() && !Is_Port(params.port)) {
+    // a server that is down; the settings file written without one would
+    // keep the program from starting.
+    if (params.port.isEmpty()) {
+        err << "velmora-setup: --port is missing: give the server's port, a whole number from 1 to 65535 (3306 "
+            << "unless it was changed)\n";
+        return 2;
+    }
+    if (!Is_Port(params.port)) {
         err << "velmora-setup: --port " << params.port << " is not a port: give a whole number from 1 to 65535 (the "
             << "server's port, 3306 unless it was changed)\n";
         return 2;
@@ -152,7 +159,15 @@ int main(int argc, char **argv)
     }
     try {
         db::Connection server;
-        server.open(params);
+        try {
+            server.open(params);
+        } catch (const db::DbError &e) {
+            const QString refusal = Login_Refusal_Text(e, params, Settings_Form::Setup_Options);
+            if (refusal.isEmpty())
+                throw;
+            err << "velmora-setup: " << refusal << "\n";
+            return 1;
+        }
         // Every unfit setting is named before anything is made: databases
         // made on such a server would have to be dropped again by hand.
         QStringList refusals;

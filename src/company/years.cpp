@@ -2,7 +2,9 @@
 
 #include "core/editholds.h"
 
+#include "core/rightsgate.h"
 #include "core/session.h"
+#include "core/sessions.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
 #include "core/startup.h"
@@ -31,6 +33,16 @@ Year_Opened_Handler &Opened_Handler()
     static Year_Opened_Handler handler;
     return handler;
 }
+
+// The lock under which a workstation opens a year, and another deletes it.
+class Year_Opening_Lock : public db::Named_Lock {
+public:
+    explicit Year_Opening_Lock(const QString &yearDb)
+        : db::Named_Lock(Common_Conn, QStringLiteral("velmora open ") + yearDb.toLower(), 30,
+                         QStringLiteral("Another user is opening this year....Please, Wait"))
+    {
+    }
+};
 
 QString Number(qint64 n)
 {
@@ -342,11 +354,32 @@ void Add_Year_Lock_Row(qint64 company, int year)
 
 bool Delete_Year(const Year_Row &row)
 {
+    // A year's books are gone with it: deleting one is a right of its own.
+    if (!Check_Rights(QStringLiteral("1.1.2")))
+        return false;
     const QString name = Year_Db_Name_For(row.cauto, row.myear);
     // Dropping the database under the session's own connection would leave
     // every window of this workstation writing into nothing.
     if (!Year_Db_Name.isEmpty() && Year_Db_Name.compare(name, Qt::CaseInsensitive) == 0) {
         Msg_Box(QStringLiteral("Sorry....This Year Is Open....Can't Delete....."), vbOKOnly + vbExclamation);
+        return false;
+    }
+    // And under another workstation's, its user's work; asked again under
+    // the year's lock just before the drop, so nobody opens it in between.
+    const auto openElsewhere = [&name] {
+        const QStringList users = Users_In_Year(Common_Conn, Common_Db_Name, name, Workstation_Key());
+        if (users.isEmpty())
+            return false;
+        Msg_Box(QStringLiteral("Sorry....This Year Is Open On Another Workstation By ") + users.join(QStringLiteral(", "))
+                    + QStringLiteral("....Can't Delete....."),
+                vbOKOnly + vbExclamation);
+        return true;
+    };
+    try {
+        if (openElsewhere())
+            return false;
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbCritical, QStringLiteral("Velmora"));
         return false;
     }
     if (Msg_Box(QStringLiteral("Are you Sure to Delete ?\r\n\r\nIt Will Delete All Data Of This Company's Year"),
@@ -357,6 +390,9 @@ bool Delete_Year(const Year_Row &row)
     // removed over a database that stayed would let a later "Add" of the
     // year bring the deleted books back.
     try {
+        Year_Opening_Lock noneOpens(name);
+        if (openElsewhere())
+            return false;
         Lock_Wait_Limit wait(Server_Conn, Year_Db_Lock_Wait_Seconds);
         Server_Conn.exec(QStringLiteral("Drop Database IF EXISTS ") + name);
     } catch (const db::DbError &e) {
@@ -563,8 +599,7 @@ bool Open_Year(qint64 company, qint32 yearRowId)
         // find its system ledgers and PARA rows missing: the looking and the
         // adding run under one lock per year, taken before the transactions
         // begin, so the second sees what the first committed.
-        db::Named_Lock oneAtATime(Common_Conn, QStringLiteral("velmora open ") + s.yearDbName.trimmed().toLower(), 30,
-                                  QStringLiteral("Another user is opening this year....Please, Wait"));
+        Year_Opening_Lock oneAtATime(s.yearDbName.trimmed());
         // The ledgers, their ids and the PARA rows go in together or not at all.
         db::Transaction commonWrite(Common_Conn);
         db::Transaction yearWrite(staged);
@@ -602,6 +637,9 @@ bool Open_Year(qint64 company, qint32 yearRowId)
         Ensure_Para_Rows(staged, s.ledgers.pl);
         yearWrite.commit();
         commonWrite.commit();
+        // Still under the year's lock: a workstation deleting the year
+        // finds this one in it.
+        Note_Session_Year(Common_Conn, Common_Db_Name, Workstation_Key(), User_Name, s.yearDbName.trimmed());
         // Only now does the workstation leave the year it had open: the
         // checked connection becomes Year_Conn and the old one closes.
         Year_Conn.swap(staged);

@@ -70,11 +70,12 @@ void Set_Year_Copy_Progress(Year_Copy_Progress handler);
 void Add_Year_Lock_Row(qint64 company, int year);
 
 // Drops the year's database and then removes its myyear and yearlock rows,
-// after the user confirms. The year open in this session is refused. When
-// the database cannot be dropped (the server waits no longer than
-// Year_Db_Lock_Wait_Seconds for other users' work in it) nothing is removed
-// and the error is shown (title "Velmora"). Answers true when the year was
-// deleted.
+// after the user confirms. Asks the right "1.1.2" first. The year open in
+// this session is refused, and so is one another workstation has open,
+// with its user named. When the database cannot be dropped (the server
+// waits no longer than Year_Db_Lock_Wait_Seconds for other users' work in
+// it) nothing is removed and the error is shown (title "Velmora"). Answers
+// true when the year was deleted.
 bool Delete_Year(const Year_Row &row);
 
 // Open_Year runs the two below under a lock of the year, so that two

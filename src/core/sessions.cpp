@@ -66,6 +66,46 @@ bool Workstation_Session_Live(db::Connection &conn, const QString &key)
     return !conn.scalar(QStringLiteral("SELECT IS_USED_LOCK(") + Quoted(conn, Workstation_Lock_Name(key)) + ')').isNull();
 }
 
+namespace {
+
+// A common database made before the session table kept the open year: the
+// table or its columns are missing until Update Database adds them.
+bool Older_Session_Table(const db::DbError &e)
+{
+    return e.kind() == db::ErrorKind::NoSuchTable || e.code() == 1054 /* unknown column */;
+}
+
+} // namespace
+
+void Note_Session_Year(db::Connection &conn, const QString &commonDb, const QString &key, const QString &user,
+                       const QString &yearDb)
+{
+    try {
+        conn.exec(QStringLiteral("UPDATE ") + Session_Table(commonDb) + QStringLiteral(" SET UserName = ") + Quoted(conn, user)
+                  + QStringLiteral(", YearDb = ") + Quoted(conn, yearDb) + QStringLiteral(" WHERE WsKey = ") + Quoted(conn, key));
+    } catch (const db::DbError &e) {
+        if (!Older_Session_Table(e))
+            throw;
+    }
+}
+
+QStringList Users_In_Year(db::Connection &conn, const QString &commonDb, const QString &yearDb, const QString &ownKey)
+{
+    QStringList users;
+    try {
+        db::Recordset rs = conn.execute(QStringLiteral("SELECT WsKey, UserName FROM ") + Session_Table(commonDb)
+                                        + QStringLiteral(" WHERE YearDb = ") + Quoted(conn, yearDb) + QStringLiteral(" AND WsKey <> ")
+                                        + Quoted(conn, ownKey) + QStringLiteral(" ORDER BY Started, WsKey"));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            if (Workstation_Session_Live(conn, rs.text(QStringLiteral("WsKey"))))
+                users << rs.text(QStringLiteral("UserName")).trimmed();
+    } catch (const db::DbError &e) {
+        if (!Older_Session_Table(e))
+            throw;
+    }
+    return users;
+}
+
 QStringList Ended_Sessions(db::Connection &conn, const QString &commonDb)
 {
     QStringList keys;

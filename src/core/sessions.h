@@ -39,6 +39,17 @@ void Hold_Workstation_Session(db::Connection &conn, const QString &commonDb, con
 // True while the workstation of key holds its lock, on whichever connection.
 bool Workstation_Session_Live(db::Connection &conn, const QString &key);
 
+// Notes in the run's row which year's database it has open and who opened
+// it. A common database not yet brought to the current layout keeps
+// nothing. Raises db::DbError.
+void Note_Session_Year(db::Connection &conn, const QString &commonDb, const QString &key, const QString &user,
+                       const QString &yearDb);
+
+// The users of the runs alive but the one of ownKey that have the year's
+// database open, as their runs noted it; none when the common database
+// keeps no such notes.
+QStringList Users_In_Year(db::Connection &conn, const QString &commonDb, const QString &yearDb, const QString &ownKey);
+
 // The registered keys whose run has ended; none when the common database
 // has no session table.
 QStringList Ended_Sessions(db::Connection &conn, const QString &commonDb);

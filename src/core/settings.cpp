@@ -178,8 +178,14 @@ void Read_Settings()
     MySql_User = Read_Ini(Ini_File, s, QStringLiteral("MySqluser"));
     MySql_Password = Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("MySqlPass")), 1);
     MySql_Port = Read_Ini(Ini_File, s, QStringLiteral("PORT"));
-    // An empty port is the client's default; any other text would reach the
-    // server as that default too, and fail as if the server were down.
+    // Any text but a port, an empty one too, would reach the client as its
+    // default port and fail as if the server were down, or reach another
+    // server. A file without the key at all keeps the default, as files
+    // written before the key was asked for always have.
+    if (MySql_Port.isEmpty() && Ini_Has_Key(Ini_File, s, QStringLiteral("PORT")))
+        Refuse(Key_In_File(QStringLiteral("PORT"))
+               + QStringLiteral(" is empty: give the server's port, a whole number from 1 to 65535 (3306 unless it "
+                                "was changed)."));
     if (!MySql_Port.isEmpty() && !Is_Port(MySql_Port))
         Refuse(Key_In_File(QStringLiteral("PORT"))
                + QStringLiteral(" is \"%1\", not a port: a whole number from 1 to 65535 (the server's port, 3306 "

@@ -31,7 +31,8 @@ extern bool All_Tab_Flag;
 // std::runtime_error with the text to show, naming the file and the key)
 // when the file cannot serve: missing, unreadable, empty, no text, without
 // its section; "StartIni" not a number in the 32-bit range ("Type mismatch",
-// "Overflow"); "PORT" not a port; "BranchStr" not one printable character;
+// "Overflow"); "PORT" empty or not a port (a file without the key reaches
+// the client's default port); "BranchStr" not one printable character;
 // "TLS" neither 0 nor 1, or "TLSCA" unreadable or given without TLS=1;
 // "Drive" naming no folder that exists ("Device unavailable").
 void Read_Settings();

@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include "core/frmLogin.h"
+#include "core/loginrefusal.h"
 #include "core/session.h"
 #include "core/sessions.h"
 #include "core/settings.h"
@@ -64,25 +65,6 @@ void Start_Workstation_Session()
     }
 }
 
-namespace {
-
-// The client's code for a connection that could not be encrypted or whose
-// server certificate did not verify (CR_SSL_CONNECTION_ERROR).
-constexpr unsigned Client_Tls_Error = 2026;
-
-QString Tls_Refusal(const QString &reason)
-{
-    return QStringLiteral("The connection to the database server %1, port %2, cannot be encrypted and verified "
-                          "(TLS=1 in the settings file %3) with %4: %5. Check that the server has its certificate and "
-                          "that TLSCA names the certificate of the authority that signed it.")
-        .arg(MySql_Server, MySql_Port.isEmpty() ? QStringLiteral("3306") : MySql_Port, QDir::toNativeSeparators(Ini_File),
-             MySql_Tls_Ca.isEmpty() ? QStringLiteral("the system's authorities")
-                                    : QStringLiteral("the authority TLSCA names (%1)").arg(MySql_Tls_Ca),
-             reason);
-}
-
-} // namespace
-
 bool Start_Up()
 {
     try {
@@ -92,9 +74,10 @@ bool Start_Up()
         try {
             Common_Conn.open(Connection_Params(Common_Db_Name));
         } catch (const db::DbError &e) {
-            if (!MySql_Tls || e.code() != Client_Tls_Error)
+            const QString refusal = Login_Refusal_Text(e, Connection_Params(Common_Db_Name), Settings_Form::Settings_File);
+            if (refusal.isEmpty())
                 throw;
-            throw std::runtime_error(Tls_Refusal(e.text()).toStdString());
+            throw std::runtime_error(refusal.toStdString());
         }
         Server_Conn.open(Connection_Params(QString()));
         for (const QString &refusal : {db::Table_Name_Case_Refusal(Server_Conn), db::Statement_Logging_Refusal(Server_Conn)})

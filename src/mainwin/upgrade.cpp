@@ -651,6 +651,9 @@ bool Upgrade_Common_Database(db::Connection &conn)
     // The runs that own scratch rows, so that those of ended runs can go.
     if (const schema::Table_Def *sessions = schema::Find_Table(QStringLiteral("WsSession")))
         ok &= Run(conn, schema::Create_Table_Sql(*sessions));
+    // Who has which year open, so that a year open elsewhere is not deleted.
+    for (const char *column : {"UserName", "YearDb"})
+        ok &= Run_Alter(conn, Declared_Column(QStringLiteral("WsSession"), QLatin1String(column)));
     ok &= Add_Declared_Indexes(conn, schema::Kind::Common);
     ok &= Add_Surrogate_Keys(conn, schema::Kind::Common);
     // The temporary ledger's rows are deleted by their owner, never

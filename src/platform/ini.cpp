@@ -107,7 +107,10 @@ QString Ini_Section_Problem(const QString &file, const QString &section)
     return name + QStringLiteral(" has no section [%1].").arg(section);
 }
 
-QString Read_Ini(const QString &file, const QString &section, const QString &key)
+namespace {
+
+// The key's line in the section: true with its raw value when it is there.
+bool Find_Ini_Key(const QString &file, const QString &section, const QString &key, QString *value)
 {
     bool inSection = false;
     for (const QString &line : Read_Lines(file)) {
@@ -118,11 +121,24 @@ QString Read_Ini(const QString &file, const QString &section, const QString &key
         }
         if (!inSection)
             continue;
-        QString value;
-        if (Key_Of(line, &value).compare(key, Qt::CaseInsensitive) == 0 && !Key_Of(line).isEmpty())
-            return value.left(249).trimmed();
+        if (Key_Of(line, value).compare(key, Qt::CaseInsensitive) == 0 && !Key_Of(line).isEmpty())
+            return true;
     }
-    return {};
+    return false;
+}
+
+} // namespace
+
+QString Read_Ini(const QString &file, const QString &section, const QString &key)
+{
+    QString value;
+    return Find_Ini_Key(file, section, key, &value) ? value.left(249).trimmed() : QString();
+}
+
+bool Ini_Has_Key(const QString &file, const QString &section, const QString &key)
+{
+    QString value;
+    return Find_Ini_Key(file, section, key, &value);
 }
 
 void Write_Ini(const QString &file, const QString &section, const QString &key, const QString &value)

@@ -23,6 +23,9 @@ QString Ini_Section_Problem(const QString &file, const QString &section);
 // cannot be read or is larger than Ini_Max_Size.
 QString Read_Ini(const QString &file, const QString &section, const QString &key);
 
+// True when the section holds the key, with a value or empty.
+bool Ini_Has_Key(const QString &file, const QString &section, const QString &key);
+
 // The files written here hold the database account's password (the
 // settings file, the ODBC data sources): their owner alone reads them.
 constexpr QFileDevice::Permissions Ini_File_Permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;

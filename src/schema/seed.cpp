@@ -15,6 +15,7 @@ struct Right { const char *number; const char *name; };
 const Right Rights_Catalogue[] = {
     {"1", "Master Entry"},
     {"1.1.1", "Financial Year Add"},
+    {"1.1.2", "Financial Year Delete"},
     {"1.2", "Company Master"},
     {"1.2.a", "Company Add"},
     {"1.2.b", "Company Edit"},
@@ -144,6 +145,17 @@ const Right Rights_Catalogue[] = {
     {"6.11", "Initialize"},
     {"6.12", "Colour Set"},
     {"6.13", "Year Lock"},
+};
+
+// Numbers that came after users could already do what they guard. A user
+// given rights before gets such a number allowed only while he holds every
+// right named beside it (no row counts as held): deleting a year destroys a
+// company's books as deleting the company does, so it goes with the
+// Company Master's rights, and a user without them finds it withheld in his
+// rights, where an administrator can allow it.
+struct Inherited_Right { const char *number; const char *from[2]; };
+const Inherited_Right Inherited_Rights[] = {
+    {"1.1.2", {"1.2", "1.2.d"}},
 };
 
 // Numbers an older catalogue listed that nothing asks: withholding them
@@ -296,13 +308,25 @@ void Seed_Rights(db::Connection &conn)
                                  " WHERE NOT EXISTS (SELECT 1 FROM Rights WHERE ProcNo = %1)")
                       .arg(number, Quote(conn, QString::fromUtf8(r.name))));
         // A number a user has no row for was open to him; the row that lets
-        // an administrator withhold it starts open. A user without any rows
-        // may do everything and keeps having none.
+        // an administrator withhold it starts open, unless the number goes
+        // with other rights he is refused. A user without any rows may do
+        // everything and keeps having none.
+        QString flag = QStringLiteral("1");
+        for (const Inherited_Right &inherited : Inherited_Rights) {
+            if (qstrcmp(inherited.number, r.number) != 0)
+                continue;
+            QStringList from;
+            for (const char *held : inherited.from)
+                from << Quote(conn, QString::fromUtf8(held));
+            flag = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM ParaRights w WHERE w.UserId = u.autotrno"
+                                  " AND w.ProcNo IN (%1) AND COALESCE(w.ProcFlg, 0) = 0) THEN 0 ELSE 1 END")
+                       .arg(from.join(QStringLiteral(", ")));
+        }
         conn.exec(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg)"
-                                 " SELECT u.autotrno, %1, 1 FROM UserPass u"
+                                 " SELECT u.autotrno, %1, %2 FROM UserPass u"
                                  " WHERE EXISTS (SELECT 1 FROM ParaRights p WHERE p.UserId = u.autotrno)"
                                  " AND NOT EXISTS (SELECT 1 FROM ParaRights q WHERE q.UserId = u.autotrno AND q.ProcNo = %1)")
-                      .arg(number));
+                      .arg(number, flag));
     }
     for (const char *retired : Retired_Rights) {
         const QString number = Quote(conn, QString::fromUtf8(retired));

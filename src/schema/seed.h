@@ -14,9 +14,10 @@ void Seed_Common(db::Connection &conn);
 QStringList Rights_Numbers();
 // Brings the rights of an older common database to the catalogue: the
 // numbers it lacks, and for every user who has rights rows a row, allowed,
-// for each number he lacks, so that he keeps what he could do. Rows already
-// there are kept; numbers that left the catalogue go, with every user's row
-// of them. Commits on its own.
+// for each number he lacks, so that he keeps what he could do (deleting a
+// year only with the Company Master's rights). Rows already there are kept;
+// numbers that left the catalogue go, with every user's row of them.
+// Commits on its own.
 void Seed_Rights(db::Connection &conn);
 // The system rows of a company-year database: one job-lock row per key and
 // the delete guard's table of references. Adds only the rows the database

@@ -30,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -37,6 +38,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sys/types.h>
@@ -178,12 +180,22 @@ Run_Result Run_Setup(int port)
     return Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM), args + QStringList{QStringLiteral("--password"), QStringLiteral("velmora")});
 }
 
+// The authority's certificate a server that requires encryption is
+// verified with, by port.
+QMap<int, QString> &Server_Ca()
+{
+    static QMap<int, QString> ca;
+    return ca;
+}
+
 db::ConnectionParams Node(int port, const QString &database = QString())
 {
     db::ConnectionParams p = test::Server_Params(database);
     p.port = QString::number(port);
     if (port == Books_Port())
         p.password = Books_Password();
+    p.tlsCa = Server_Ca().value(port);
+    p.tls = !p.tlsCa.isEmpty();
     return p;
 }
 
@@ -357,6 +369,16 @@ TEST_F(Installation, ThePrivateServerIsItsOwnersAloneAndItsAccountHoldsNothingOn
             } catch (const db::DbError &) {
             }
         }
+        // Nor through a table's DATA DIRECTORY: its files stay with the books.
+        const QString outside = Work_Folder() + QStringLiteral("/outside-private");
+        QDir(outside).removeRecursively();
+        QDir().mkpath(outside);
+        conn.exec(QStringLiteral("CREATE DATABASE IF NOT EXISTS d0992030pravesta"));
+        conn.exec(QStringLiteral("CREATE TABLE d0992030pravesta.inno (id INT PRIMARY KEY) DATA DIRECTORY = '%1'").arg(outside));
+        EXPECT_TRUE(QDir(outside).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << "a table's files outside the data folder";
+        EXPECT_TRUE(QFileInfo::exists(Books_Home() + QStringLiteral("/server/data/d0992030pravesta/inno.ibd")));
+        conn.exec(QStringLiteral("DROP DATABASE d0992030pravesta"));
+        QDir(outside).removeRecursively();
     }
 
     // The program makes a company's year, a database of its own, as it runs.
@@ -662,20 +684,31 @@ TEST_F(Installation, TheBooksServerOnAFullDiskLosesNothingAcknowledgedAndComesBa
     Close_Connections();
 }
 
+// A missing port too: the settings file would be written with an empty
+// PORT, which the program refuses at start.
 TEST(SetupTool, APortThatIsNoPortIsRefusedBeforeAnyServerIsTried)
 {
     const QString ini = Work_Folder() + QStringLiteral("/noport/VELMORA.ini");
     QDir(Work_Folder() + QStringLiteral("/noport")).removeRecursively();
-    for (const char *port : {"abc", "99999", "0", "-1", "33 06", "3306x"}) {
-        const Run_Result r = Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM),
-                                         {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                                          QString::fromLatin1(port), QStringLiteral("--user"), QStringLiteral("velmora"),
-                                          QStringLiteral("--password"), QStringLiteral("velmora"), QStringLiteral("--ini"), ini});
-        EXPECT_EQ(r.exitCode, 2) << port << ": " << r.output.toStdString();
-        EXPECT_TRUE(r.output.contains(QStringLiteral("--port %1 is not a port").arg(QLatin1String(port))))
-            << port << ": " << r.output.toStdString();
-        EXPECT_FALSE(r.output.contains(QLatin1String("connect"), Qt::CaseInsensitive)) << port << ": " << r.output.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(ini)) << port;
+    const QStringList account = {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--user"), QStringLiteral("velmora"),
+                                 QStringLiteral("--password"), QStringLiteral("velmora"), QStringLiteral("--ini"), ini};
+    struct Case {
+        const char *port; // nullptr: no --port at all
+        QString says;
+    };
+    const Case cases[] = {
+        {"abc", "--port abc is not a port"}, {"99999", "--port 99999 is not a port"}, {"0", "--port 0 is not a port"},
+        {"-1", "--port -1 is not a port"},   {"33 06", "--port 33 06 is not a port"}, {"3306x", "--port 3306x is not a port"},
+        {"", "--port is missing"},           {nullptr, "--port is missing"},
+    };
+    for (const Case &c : cases) {
+        const QString port = c.port ? QString::fromLatin1(c.port) : QStringLiteral("(none)");
+        const QStringList args = c.port ? account + QStringList{QStringLiteral("--port"), QString::fromLatin1(c.port)} : account;
+        const Run_Result r = Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM), args);
+        EXPECT_EQ(r.exitCode, 2) << port.toStdString() << ": " << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(c.says)) << port.toStdString() << ": " << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QLatin1String("connect"), Qt::CaseInsensitive)) << port.toStdString() << ": " << r.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ini)) << port.toStdString();
     }
 }
 
@@ -702,6 +735,26 @@ QString Readme_Block(const QString &kind, const QString &name)
         return block.join('\n') + '\n';
     }
     return {};
+}
+
+// The README's certificates of the firm's authority, made in the folder ssl
+// for the server 127.0.0.1, and beside them other-ca.pem: an authority that
+// signed nothing of this server (someone else's, or an old server's).
+void Make_Readme_Certificates(const QString &ssl)
+{
+    QDir(ssl).removeRecursively();
+    QDir().mkpath(ssl);
+    QString certificates = Readme_Block(QStringLiteral("tls"), QStringLiteral("certificates"));
+    ASSERT_TRUE(certificates.contains(QLatin1String("/etc/mysql/ssl"))) << certificates.toStdString();
+    certificates.replace(QLatin1String("/etc/mysql/ssl"), ssl);
+    certificates.replace(QLatin1String("192.168.1.10"), QStringLiteral("127.0.0.1"));
+    Run_Result made = Run_Program(QStringLiteral("bash"), {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), certificates});
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    made = Run_Program(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                                                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                                                   QStringLiteral("/CN=Another authority"), QStringLiteral("-keyout"), ssl + QStringLiteral("/other-key.pem"),
+                                                   QStringLiteral("-out"), ssl + QStringLiteral("/other-ca.pem")});
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
 }
 
 // A server set up as the README's shared server is (table names in lower
@@ -750,6 +803,17 @@ Run_Result Start_Shared_Server(const QString &folder, int port, const QString &e
 {
     return Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromLatin1(Shared_Server_Script),
                                                 QStringLiteral("shared"), folder, QString::number(port), extraSettings});
+}
+
+// A shared server stopped before, started again with its settings file as
+// it stands.
+Run_Result Restart_Shared_Server(const QString &folder)
+{
+    return Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
+                                                QStringLiteral("nohup mariadbd --defaults-file=\"$1/my.cnf\" >/dev/null 2>&1 &"
+                                                               " for _ in $(seq 1 300); do mariadb-admin --socket=\"$1/mysqld.sock\" -uroot ping"
+                                                               " >/dev/null 2>&1 && exit 0; sleep 0.2; done; cat \"$1/mysqld.err\"; exit 1"),
+                                                QStringLiteral("start"), folder});
 }
 
 void Stop_Shared_Server(const QString &folder)
@@ -826,10 +890,10 @@ protected:
     static void TearDownTestSuite()
     {
         Close_Connections();
-        for (const char *name : {"old", "new", "tls"})
+        for (const char *name : {"old", "new", "tls", "claims"})
             Stop_Shared_Server(Server_Folder(QLatin1String(name)));
         // Three servers' data, the backups and the keys: nothing to keep.
-        for (const char *name : {"old", "new", "tls", "ssl", "backups", "velmora-move"})
+        for (const char *name : {"old", "new", "tls", "claims", "outside", "ssl", "ssl-new", "backups", "velmora-move"})
             QDir(Server_Folder(QLatin1String(name))).removeRecursively();
     }
 };
@@ -890,11 +954,7 @@ TEST_F(Shared_Server, TheReadmesMoveToANewServerKeepsEveryTable)
     Run_Result nightly = Run_As_Root_On(oldServer, script);
     EXPECT_NE(nightly.exitCode, 0) << nightly.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(backups)) << "a folder left by a run that reached no server";
-    started = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
-                                                   QStringLiteral("nohup mariadbd --defaults-file=\"$1/my.cnf\" >/dev/null 2>&1 &"
-                                                                  " for _ in $(seq 1 300); do mariadb-admin --socket=\"$1/mysqld.sock\" -uroot ping"
-                                                                  " >/dev/null 2>&1 && exit 0; sleep 0.2; done; exit 1"),
-                                                   QStringLiteral("start"), oldServer});
+    started = Restart_Shared_Server(oldServer);
     ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
 
     nightly = Run_As_Root_On(oldServer, script);
@@ -980,6 +1040,68 @@ TEST_F(Shared_Server, TheReadmesMoveToANewServerKeepsEveryTable)
     Close_Connections();
     std::printf("moved: %d databases, %lld tables, %d differing; %lld receipts before, one saved after\n",
                 int(expected.size() - 1), qint64(onOld.size()), differing, receipts);
+
+    // The new server made encrypted as "7. Encrypted connections" makes one:
+    // an authority of its own. The workstation in clear is refused, and so
+    // is one verifying it with another authority (as the old server's was),
+    // each told what to give; the README's step for an encrypted new server
+    // hands it the new authority's ca.pem, and it works there again.
+    const QString ssl = Server_Folder(QStringLiteral("ssl-new"));
+    ASSERT_NO_FATAL_FAILURE(Make_Readme_Certificates(ssl));
+    QString encrypted = Readme_Block(QStringLiteral("tls"), QStringLiteral("settings"));
+    encrypted.replace(QLatin1String("/etc/mysql/ssl"), ssl);
+    Stop_Shared_Server(newServer);
+    {
+        QFile cnf(newServer + QStringLiteral("/my.cnf"));
+        ASSERT_TRUE(cnf.open(QIODevice::Append));
+        cnf.write("\n" + encrypted.toUtf8());
+    }
+    started = Restart_Shared_Server(newServer);
+    ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
+    {
+        test::Box_Answers boxes;
+        EXPECT_FALSE(Start_Up());
+        const QString said = boxes.lastPrompt();
+        for (const char *named : {"only over an encrypted connection (TLS)", "TLS=1", "TLSCA=", "ca.pem"})
+            EXPECT_TRUE(said.contains(QLatin1String(named))) << named << " in " << said.toStdString();
+        EXPECT_TRUE(said.contains(Settings_File_Of_Workstation())) << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("Access denied"))) << said.toStdString();
+        Close_Connections();
+    }
+    QString pointTls = Readme_Block(QStringLiteral("move"), QStringLiteral("point-workstation-tls"));
+    for (const char *placeholder : {"sudo scp root@192.168.1.20:/etc/mysql/ssl/ca.pem", "/etc/velmora/ca.pem", "--tls-ca", "192.168.1.20",
+                                    "--port 3306", "~/.config/velmora/VELMORA.ini", "--force"})
+        ASSERT_TRUE(pointTls.contains(QLatin1String(placeholder))) << placeholder << " in " << pointTls.toStdString();
+    pointTls.replace(QLatin1String("sudo scp root@192.168.1.20:/etc/mysql/ssl/ca.pem"), QStringLiteral("cp ") + ssl + QStringLiteral("/ca.pem"));
+    pointTls.replace(QLatin1String("velmora-setup"), QStringLiteral(VELMORA_SETUP_PROGRAM));
+    pointTls.replace(QLatin1String("192.168.1.20"), QStringLiteral("127.0.0.1"));
+    pointTls.replace(QLatin1String("--port 3306"), QStringLiteral("--port %1").arg(Plain_Port()));
+    pointTls.replace(QLatin1String("~/.config/velmora/VELMORA.ini"), Settings_File_Of_Workstation());
+    // The workstation's copy of the old server's authority, where the step puts the new one's.
+    const QString workstationCa = Settings_Folder() + QStringLiteral("/ca.pem");
+    pointTls.replace(QLatin1String("/etc/velmora/ca.pem"), workstationCa);
+    ASSERT_TRUE(QFile::copy(ssl + QStringLiteral("/other-ca.pem"), workstationCa));
+    const QString oldCaStep = pointTls.section('\n', 1); // the tool alone, with the old authority
+    setup = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("echo velmora | ") + oldCaStep});
+    EXPECT_EQ(setup.exitCode, 1) << setup.output.toStdString();
+    for (const char *named : {"cannot be encrypted and verified", "--tls-ca", "needs that authority's ca.pem"})
+        EXPECT_TRUE(setup.output.contains(QLatin1String(named))) << named << " in " << setup.output.toStdString();
+    EXPECT_FALSE(setup.output.contains(QLatin1String("rewrote"))) << setup.output.toStdString();
+
+    setup = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("set -e\n") + pointTls.section('\n', 0, 0)
+                                                                           + QStringLiteral("\necho velmora | ") + oldCaStep});
+    ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
+    EXPECT_TRUE(setup.output.contains(QLatin1String("rewrote"))) << setup.output.toStdString();
+    EXPECT_EQ(Read_Ini(Settings_File_Of_Workstation(), s, QStringLiteral("TLS")), QStringLiteral("1"));
+    EXPECT_EQ(Read_Ini(Settings_File_Of_Workstation(), s, QStringLiteral("TLSCA")), workstationCa);
+    EXPECT_EQ(Read_Ini(Settings_File_Of_Workstation(), s, QStringLiteral("BranchStr")), QStringLiteral("K"));
+    Open_Company_Year();
+    EXPECT_FALSE(db::Recordset::toText(Common_Conn.execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")).value(1)).isEmpty());
+    EXPECT_EQ(Server_Conn.scalar(QStringLiteral("SELECT @@port")).toInt(), Plain_Port());
+    EXPECT_EQ(Receipts_On_Year_Conn(), receipts + 1);
+    Save_Receipt(3000);
+    EXPECT_EQ(Receipts_On_Year_Conn(), receipts + 2);
+    Close_Connections();
 }
 
 // A server given a certificate and requiring encryption by the README's own
@@ -995,21 +1117,7 @@ TEST_F(Shared_Server, AServerThatRequiresEncryptionIsReachedOnlyWithItsAuthority
     Stop_Plain_Server();
     Stop_Shared_Server(Server_Folder(QStringLiteral("new")));
     Stop_Shared_Server(server);
-    QDir(ssl).removeRecursively();
-    QDir().mkpath(ssl);
-
-    QString certificates = Readme_Block(QStringLiteral("tls"), QStringLiteral("certificates"));
-    ASSERT_TRUE(certificates.contains(QLatin1String("/etc/mysql/ssl"))) << certificates.toStdString();
-    certificates.replace(QLatin1String("/etc/mysql/ssl"), ssl);
-    certificates.replace(QLatin1String("192.168.1.10"), QStringLiteral("127.0.0.1"));
-    Run_Result made = Run_Program(QStringLiteral("bash"), {QStringLiteral("-euo"), QStringLiteral("pipefail"), QStringLiteral("-c"), certificates});
-    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
-    // An authority of someone else's, which signed nothing of this server.
-    made = Run_Program(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                                                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                                                   QStringLiteral("/CN=Another authority"), QStringLiteral("-keyout"), ssl + QStringLiteral("/other-key.pem"),
-                                                   QStringLiteral("-out"), ssl + QStringLiteral("/other-ca.pem")});
-    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Make_Readme_Certificates(ssl));
 
     QString settings = Readme_Block(QStringLiteral("tls"), QStringLiteral("settings"));
     settings.replace(QLatin1String("/etc/mysql/ssl"), ssl);
@@ -1027,12 +1135,22 @@ TEST_F(Shared_Server, AServerThatRequiresEncryptionIsReachedOnlyWithItsAuthority
         Run_As_Root_On(server, QStringLiteral("mariadb <<'SQL'\n%1%2SQL\n").arg(QLatin1String(Workstation_Account), account));
     ASSERT_EQ(accounts.exitCode, 0) << accounts.output.toStdString();
 
-    // In clear: refused.
+    // In clear: refused, and the setup tool says what the server asks for
+    // and which of its options give it, never the server's words.
     try {
         db::Connection clear;
         clear.open(Node(Plain_Port()));
         ADD_FAILURE() << "a connection in clear was let in";
     } catch (const db::DbError &) {
+    }
+    {
+        QDir(Settings_Folder()).removeRecursively();
+        const Run_Result clear = Run_Setup(Plain_Port());
+        EXPECT_EQ(clear.exitCode, 1) << clear.output.toStdString();
+        for (const char *named : {"127.0.0.1, port", "only over an encrypted connection (TLS)", "--tls-ca", "TLS=1"})
+            EXPECT_TRUE(clear.output.contains(QLatin1String(named))) << named << " in " << clear.output.toStdString();
+        EXPECT_FALSE(clear.output.contains(QLatin1String("Access denied"))) << clear.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Settings_File_Of_Workstation()));
     }
 
     // The README's step for the workstation, with the authority's certificate.
@@ -1059,6 +1177,45 @@ TEST_F(Shared_Server, AServerThatRequiresEncryptionIsReachedOnlyWithItsAuthority
         Close_Connections();
     }
 
+    // Refusals whose cause the workstation can tell, each told with the
+    // settings keys that give what the server asks for, in place of the
+    // server's "Access denied".
+    const QString ini = Settings_File_Of_Workstation();
+    const QString pravesta = QStringLiteral("pravesta");
+    struct Login_Case {
+        const char *what;
+        std::function<void()> make, undo;
+        QStringList says;
+    };
+    const Login_Case logins[] = {
+        {"in clear",
+         [&] { Write_Ini(ini, pravesta, QStringLiteral("TLS"), QStringLiteral("0")); Write_Ini(ini, pravesta, QStringLiteral("TLSCA"), QString()); },
+         [&] { Write_Ini(ini, pravesta, QStringLiteral("TLS"), QStringLiteral("1")); Write_Ini(ini, pravesta, QStringLiteral("TLSCA"), ssl + QStringLiteral("/ca.pem")); },
+         {"only over an encrypted connection (TLS)", "TLS=1", "TLSCA=", "velmora-setup --tls-ca"}},
+        {"the account locked", [&] { Run_As_Root_On(server, QStringLiteral("mariadb -e \"ALTER USER 'velmora'@'127.0.0.1' ACCOUNT LOCK\"")); },
+         [&] { Run_As_Root_On(server, QStringLiteral("mariadb -e \"ALTER USER 'velmora'@'127.0.0.1' ACCOUNT UNLOCK\"")); },
+         {"has locked the account velmora", "MySqluser", "ACCOUNT UNLOCK"}},
+        {"a wrong password", [&] { Write_Ini(ini, pravesta, QStringLiteral("MySqlPass"), Scramble_Ini_Value(QStringLiteral("not-it"), 1)); },
+         [&] { Write_Ini(ini, pravesta, QStringLiteral("MySqlPass"), Scramble_Ini_Value(QStringLiteral("velmora"), 1)); },
+         {"refused the account velmora with the password given", "MySqlPass"}},
+    };
+    for (const Login_Case &c : logins) {
+        c.make();
+        test::Box_Answers boxes;
+        EXPECT_FALSE(Start_Up()) << c.what;
+        const QString said = boxes.lastPrompt();
+        for (const QString &named : c.says + QStringList{QStringLiteral("127.0.0.1, port %1").arg(Plain_Port()), ini})
+            EXPECT_TRUE(said.contains(named)) << c.what << ": " << named.toStdString() << " in " << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("Access denied"))) << c.what << ": " << said.toStdString();
+        Close_Connections();
+        c.undo();
+    }
+    {
+        test::Box_Answers boxes;
+        ASSERT_TRUE(Start_Up()) << "each case put back: " << boxes.lastPrompt().toStdString();
+        Close_Connections();
+    }
+
     struct Case { const char *what; QString ca; };
     const Case refused[] = {
         {"another authority", ssl + QStringLiteral("/other-ca.pem")},
@@ -1074,6 +1231,170 @@ TEST_F(Shared_Server, AServerThatRequiresEncryptionIsReachedOnlyWithItsAuthority
         EXPECT_FALSE(Common_Conn.isOpen()) << c.what;
     }
     Close_Connections();
+    Stop_Shared_Server(server);
+}
+
+// The workstations' account as the README's steps 1 and 2 make it, held to
+// what its sections say of it, claim by claim: what it can do to the books,
+// and that it reads and writes none of the server's other files (no table
+// file outside the data folder, by DATA DIRECTORY or INDEX DIRECTORY
+// either), keeps nothing out of the binary log, sees and ends no other
+// account's session, changes no setting and gives its rights to no one.
+TEST_F(Shared_Server, TheReadmesAccountCanDoWhatItsSectionsSayAndNothingMore)
+{
+    const QString server = Server_Folder(QStringLiteral("claims"));
+    const QString outside = Server_Folder(QStringLiteral("outside"));
+    Stop_Plain_Server();
+    Stop_Shared_Server(Server_Folder(QStringLiteral("new")));
+    Stop_Shared_Server(Server_Folder(QStringLiteral("tls")));
+    Stop_Shared_Server(server);
+    QDir(outside).removeRecursively();
+    QDir().mkpath(outside);
+
+    // Step 1's settings with this machine's address, a port of the test's
+    // and sizes for a test.
+    QString settings = Readme_Block(QStringLiteral("shared"), QStringLiteral("settings"));
+    const QString local[][2] = {
+        {"bind-address = 0.0.0.0", "bind-address = 127.0.0.1"},
+        {"port = 3306", QStringLiteral("port = %1").arg(Plain_Port())},
+        {"innodb_buffer_pool_size = 2G", "innodb_buffer_pool_size = 64M"},
+        {"innodb_log_file_size = 512M", "innodb_log_file_size = 48M"},
+    };
+    for (const auto &l : local) {
+        ASSERT_TRUE(settings.contains(l[0])) << l[0].toStdString() << " in " << settings.toStdString();
+        settings.replace(l[0], l[1]);
+    }
+    const QString cnf = Work_Folder() + QStringLiteral("/claims.cnf");
+    {
+        QFile f(cnf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(settings.toUtf8());
+    }
+    Run_Result started = Start_Shared_Server(server, Plain_Port(), cnf);
+    ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
+    QString account = Readme_Block(QStringLiteral("replica"), QStringLiteral("workstation-account"));
+    account.replace(QLatin1String("192.168.1.%"), QStringLiteral("127.0.0.1")).replace(QLatin1String("<password>"), QStringLiteral("velmora"));
+    Run_Result made = Run_As_Root_On(server, QStringLiteral("mariadb <<'SQL'\n%1SQL\n").arg(account));
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    QDir(Settings_Folder()).removeRecursively();
+    made = Run_Setup(Plain_Port());
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+
+    // "SHOW GRANTS ... must show only USAGE on *.* and the line above."
+    db::Connection conn;
+    conn.open(Node(Plain_Port()));
+    db::Recordset grants = conn.execute(QStringLiteral("SHOW GRANTS"));
+    QStringList shown;
+    for (grants.moveFirst(); !grants.eof(); grants.moveNext())
+        shown << db::Recordset::toText(grants.value(0));
+    ASSERT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QLatin1String("GRANT USAGE ON *.* TO `velmora`@`127.0.0.1` IDENTIFIED BY PASSWORD"))) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, CREATE TEMPORARY TABLES ON `%pravesta`.* TO "
+                        "`velmora`@`127.0.0.1`");
+
+    // What it can do to the books (the year made here stands for any).
+    const QString common = QStringLiteral("ac_comp_mast_pravesta");
+    const QString year = QStringLiteral("d0992030pravesta");
+    const QString can[][2] = {
+        {"reads every row of the common database, the users' password hashes included", "SELECT mUser, mPassWord FROM " + common + ".UserPass"},
+        {"changes any row", "UPDATE " + common + ".UserPass SET mUser = mUser"},
+        {"makes new years", "CREATE DATABASE " + year},
+        {"makes new tables", "CREATE TABLE " + year + ".books (id INT PRIMARY KEY, v VARCHAR(10))"},
+        {"writes rows", "INSERT INTO " + year + ".books VALUES (1, 'a')"},
+        {"deletes rows", "DELETE FROM " + year + ".books"},
+        {"changes any table's layout", "ALTER TABLE " + year + ".books ADD COLUMN w INT"},
+        {"drops any table", "DROP TABLE " + year + ".books"},
+    };
+    for (const auto &c : can) {
+        try {
+            conn.exec(c[1]);
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << "the README says it " << c[0].toStdString() << ": " << e.text().toStdString();
+        }
+    }
+
+    // Its tables' files stay in the data folder whatever folder it names.
+    const QString into = QStringLiteral(" DATA DIRECTORY = '%1'").arg(outside);
+    for (const QString &create : {"CREATE TABLE " + year + ".inno (id INT PRIMARY KEY) ENGINE=InnoDB" + into,
+                                  "CREATE TABLE " + year + ".isam (id INT PRIMARY KEY) ENGINE=MyISAM" + into
+                                      + QStringLiteral(" INDEX DIRECTORY = '%1'").arg(outside),
+                                  "CREATE TABLE " + year + ".aria (id INT PRIMARY KEY) ENGINE=Aria" + into,
+                                  "CREATE TABLE " + year + ".part (id INT PRIMARY KEY) ENGINE=InnoDB PARTITION BY HASH(id) (PARTITION p0"
+                                      + into + ", PARTITION p1)"}) {
+        try {
+            conn.exec(create);
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << create.toStdString() << ": " << e.text().toStdString();
+        }
+    }
+    QStringList written;
+    for (QDirIterator it(outside, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        written << it.next();
+    EXPECT_TRUE(written.isEmpty()) << "table files outside the data folder: " << written.join(", ").toStdString();
+    for (const char *file : {"inno.ibd", "isam.MYD", "isam.MYI", "aria.MAD", "part#P#p0.ibd"})
+        EXPECT_TRUE(QFileInfo::exists(server + QStringLiteral("/data/") + year + '/' + QLatin1String(file))) << file;
+
+    // A session of the server's root, which the account must neither see nor end.
+    QProcess rootSession;
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), server + QStringLiteral("/client"));
+        rootSession.setProcessEnvironment(env);
+    }
+    rootSession.start(QStringLiteral("mariadb"), {QStringLiteral("-e"), QStringLiteral("SELECT SLEEP(60)")});
+    QString rootId;
+    for (int i = 0; i < 100 && rootId.isEmpty(); ++i) {
+        QThread::msleep(100);
+        rootId = Run_As_Root_On(server, QStringLiteral("mariadb -N -e \"SELECT ID FROM information_schema.PROCESSLIST WHERE INFO = 'SELECT SLEEP(60)'\""))
+                     .output.trimmed();
+    }
+    ASSERT_FALSE(rootId.isEmpty());
+    db::Recordset sessions = conn.execute(QStringLiteral("SHOW PROCESSLIST"));
+    for (sessions.moveFirst(); !sessions.eof(); sessions.moveNext())
+        EXPECT_EQ(sessions.text(QStringLiteral("User")), QStringLiteral("velmora")) << "sees another account's session";
+
+    const QString refused[][2] = {
+        {"reads the server's files", "LOAD DATA INFILE '/etc/hostname' INTO TABLE " + year + ".inno"},
+        {"writes the server's files", QStringLiteral("SELECT 1 INTO OUTFILE '%1/out.txt'").arg(outside)},
+        {"writes the server's files", QStringLiteral("SELECT 'x' INTO DUMPFILE '%1/dump.bin'").arg(outside)},
+        {"switches its binary log off", "SET SESSION sql_log_bin = 0"},
+        {"purges the binary log", "PURGE BINARY LOGS BEFORE NOW()"},
+        {"ends another account's session", "KILL " + rootId},
+        {"changes the server's settings", "SET GLOBAL max_connections = 10"},
+        {"makes accounts", "CREATE USER 'another'@'127.0.0.1' IDENTIFIED BY 'x'"},
+        {"gives its rights to another account", "GRANT SELECT ON `%pravesta`.* TO 'root'@'localhost'"},
+        {"reads the server's accounts", "SELECT COUNT(*) FROM mysql.user"},
+    };
+    for (const auto &c : refused) {
+        try {
+            conn.exec(c[1]);
+            ADD_FAILURE() << "the README says it never " << c[0].toStdString() << ", yet it ran: " << c[1].toStdString();
+        } catch (const db::DbError &) {
+        }
+    }
+    EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT LOAD_FILE('/etc/hostname')")).isNull()) << "reads the server's files";
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT @@SESSION.sql_log_bin")).toInt(), 1);
+    written.clear();
+    for (QDirIterator it(outside, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        written << it.next();
+    EXPECT_TRUE(written.isEmpty()) << written.join(", ").toStdString();
+    EXPECT_EQ(Run_As_Root_On(server, QStringLiteral("mariadb -N -e \"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1\"").arg(rootId))
+                  .output.trimmed(),
+              QStringLiteral("1"))
+        << "the root's session was ended: " << rootSession.readAll().toStdString();
+    rootSession.kill();
+    rootSession.waitForFinished();
+
+    // Last: "drop ... any company-year and the common database itself".
+    for (const QString &database : {year, common}) {
+        try {
+            conn.exec(QStringLiteral("DROP DATABASE ") + database);
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << "the README says it drops " << database.toStdString() << ": " << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(Books_Databases(Plain_Port()), QStringList{QStringLiteral("dyearpravesta")});
+    conn.close();
     Stop_Shared_Server(server);
 }
 

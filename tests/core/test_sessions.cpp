@@ -155,4 +155,28 @@ TEST_F(Sessions, TheRunsLockStaysOnItsCommonConnectionWhenAYearConnectionEditsAn
     Year_Conn.exec("DELETE FROM edit_holds");
 }
 
+// Who has a year open: the runs still alive that noted it, the asking run
+// left out, the year's name matched whatever its case. A common database
+// whose session table predates the notes keeps none and refuses nothing.
+TEST_F(Sessions, AYearIsOpenForTheLiveRunsThatNotedIt)
+{
+    auto ramesh = Start("year-a");
+    auto sita = Start("year-b");
+    auto gita = Start("year-c");
+    Note_Session_Year(*ramesh, m_common, "year-a", "RAMESH", "D0012024x");
+    Note_Session_Year(*sita, m_common, "year-b", "SITA", "D0012024x");
+    Note_Session_Year(*gita, m_common, "year-c", "GITA", "D0012025x");
+    EXPECT_EQ(Users_In_Year(Common_Conn, m_common, "d0012024x", "year-a"), QStringList{"SITA"});
+    EXPECT_EQ(Users_In_Year(Common_Conn, m_common, "D0012024x", "elsewhere"), (QStringList{"RAMESH", "SITA"}));
+    ASSERT_NO_FATAL_FAILURE(End(sita, "year-b"));
+    EXPECT_TRUE(Users_In_Year(Common_Conn, m_common, "D0012024x", "year-a").isEmpty()) << "an ended run has nothing open";
+    Note_Session_Year(*gita, m_common, "year-c", "GITA", "D0012024x");
+    EXPECT_EQ(Users_In_Year(Common_Conn, m_common, "D0012024x", "year-a"), QStringList{"GITA"}) << "a run that changed year";
+
+    Common_Conn.exec("ALTER TABLE WsSession DROP COLUMN UserName, DROP COLUMN YearDb");
+    EXPECT_NO_THROW(Note_Session_Year(*ramesh, m_common, "year-a", "RAMESH", "D0012024x"));
+    EXPECT_TRUE(Users_In_Year(Common_Conn, m_common, "D0012024x", "elsewhere").isEmpty());
+    Common_Conn.exec("ALTER TABLE WsSession ADD COLUMN UserName varchar(100) default '', ADD COLUMN YearDb varchar(100) default ''");
+}
+
 } // namespace

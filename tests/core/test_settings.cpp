@@ -147,6 +147,8 @@ TEST(Settings, AFileOrAKeyThatCannotServeIsNamedByFileAndKey)
         {"port out of range", good + "PORT=99999\r\n", {"PORT in section [pravesta]", "\"99999\"", "not a port"}},
         {"port zero", good + "PORT=0\r\n", {"PORT in section [pravesta]", "not a port"}},
         {"port with a sign", good + "PORT=+3306\r\n", {"PORT in section [pravesta]", "not a port"}},
+        {"port empty", good + "PORT=\r\n", {"PORT in section [pravesta]", "is empty", "3306"}},
+        {"port blank", good + "PORT=   \r\n", {"PORT in section [pravesta]", "is empty"}},
         {"TLS a word", good + "TLS=yes\r\n", {"TLS in section [pravesta]", "\"yes\""}},
         {"TLSCA without TLS", good + "TLSCA=" + certificate.toUtf8() + "\r\n", {"TLSCA in section [pravesta]", "TLS is not 1"}},
         {"TLSCA missing", good + "TLS=1\r\nTLSCA=" + root.toUtf8() + "/none.pem\r\n", {"TLSCA in section [pravesta]", "none.pem", "no file"}},
@@ -171,9 +173,9 @@ TEST(Settings, AFileOrAKeyThatCannotServeIsNamedByFileAndKey)
                 EXPECT_TRUE(text.contains(part)) << c.what << ": \"" << part.toStdString() << "\" in " << e.what();
         }
     }
-    // What may stand there: an empty port is the client's default, TLS on
-    // with the authority's certificate or the system's.
-    for (const QByteArray &extra : {QByteArray("PORT=\r\n"), QByteArray("PORT=65535\r\nTLS=1\r\n"),
+    // What may stand there: no port at all (an older file) is the client's
+    // default, TLS on with the authority's certificate or the system's.
+    for (const QByteArray &extra : {QByteArray(), QByteArray("PORT=65535\r\nTLS=1\r\n"),
                                     "TLS=1\r\nTLSCA=" + certificate.toUtf8() + "\r\n", QByteArray("TLS=0\r\nTLSCA=\r\n")}) {
         Program_Folder = root + "/fine";
         QDir().mkpath(Program_Folder);

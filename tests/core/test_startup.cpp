@@ -45,7 +45,7 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
     struct Case { const char *what; std::function<void()> prepare; const char *textPart; };
     const Case cases[] = {
         {"missing settings file", [] {}, "VELMORA.ini was not found"},
-        {"wrong password", [this] { Write_Settings("not-the-password"); }, "Access denied"},
+        {"wrong password", [this] { Write_Settings("not-the-password"); }, "refused the account velmora with the password given"},
         {"no common database", [this] { Write_Settings("velmora"); Db_Suffix_Default = "nosuchsuffix"; }, "Unknown database"},
     };
     for (const Case &c : cases) {
@@ -57,6 +57,7 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
         EXPECT_EQ(boxes.calls()[0].title, "Velmora");
         EXPECT_EQ(boxes.calls()[0].style & 0x70, int(vbCritical));
         EXPECT_TRUE(boxes.lastPrompt().contains(c.textPart)) << c.what << ": " << boxes.lastPrompt().toStdString();
+        EXPECT_FALSE(boxes.lastPrompt().contains("Access denied")) << c.what << ": the server's own words";
         EXPECT_FALSE(Common_Conn.isOpen());
     }
     Db_Suffix_Default = test::Suffix();

@@ -335,6 +335,45 @@ TEST(SchemaUpgrade, NewRightsReachTheCatalogueAndEveryUserKeepsWhatHeCouldDo)
     }
 }
 
+// Deleting a year came to the catalogue after users could delete years: a
+// user given rights keeps it while he holds the Company Master's rights
+// (the window and its delete), and finds it withheld otherwise; a row he
+// has already stays as it is, and a user without rows gets none.
+TEST(SchemaUpgrade, DeletingAYearGoesToTheUsersWhoHoldTheCompanyMastersRights)
+{
+    test::Use_Test_Databases();
+    Common_Conn.exec("DELETE FROM Rights WHERE ProcNo = '1.1.2'");
+    Common_Conn.exec("DELETE FROM ParaRights WHERE UserId BETWEEN 81 AND 86");
+    Common_Conn.exec("DELETE FROM UserPass WHERE autotrno BETWEEN 81 AND 86");
+    struct Case {
+        int user;
+        const char *rows; // his rights rows before the upgrade
+        int flag;         // his row of 1.1.2 after it; -1: none
+    };
+    const Case cases[] = {
+        {81, "(81, '3.3', 1)", 1},                               // no row of the company's: allowed
+        {82, "(82, '1.2', 1), (82, '1.2.d', 1)", 1},
+        {83, "(83, '1.2', 1), (83, '1.2.d', 0)", 0},             // may not delete a company
+        {84, "(84, '1.2', NULL), (84, '1.2.d', 1)", 0},          // may not open the company master
+        {85, "(85, '1.2', 0), (85, '1.1.2', 1)", 1},             // an administrator allowed it before
+        {86, "", -1},                                            // no rows: may do everything
+    };
+    for (const Case &c : cases) {
+        Common_Conn.exec(QString("INSERT INTO UserPass (autotrno, mUser, Administrator) VALUES (%1, 'U%1', 0)").arg(c.user));
+        if (*c.rows)
+            Common_Conn.exec(QString("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES ") + c.rows);
+    }
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
+    EXPECT_EQ(Common_Conn.scalar("SELECT ProcName FROM Rights WHERE ProcNo = '1.1.2'").toString(), "Financial Year Delete");
+    for (const Case &c : cases) {
+        const QVariant flag = Common_Conn.scalar(QString("SELECT ProcFlg FROM ParaRights WHERE UserId = %1 AND ProcNo = '1.1.2'").arg(c.user));
+        EXPECT_EQ(flag.isValid() ? flag.toInt() : -1, c.flag) << "user " << c.user;
+    }
+    Common_Conn.exec("DELETE FROM ParaRights WHERE UserId BETWEEN 81 AND 86");
+    Common_Conn.exec("DELETE FROM UserPass WHERE autotrno BETWEEN 81 AND 86");
+}
+
 // Each declared index of a table as its columns in order, by index name.
 QMap<QString, QString> Index_Columns_Of(db::Connection &conn, const QString &table)
 {

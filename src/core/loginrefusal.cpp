@@ -1,0 +1,62 @@
+#include "core/loginrefusal.h"
+
+#include "core/settings.h"
+
+#include <QDir>
+
+QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &params, Settings_Form form)
+{
+    const db::Login_Refusal refusal = db::Login_Refusal_Of(e, params);
+    if (refusal == db::Login_Refusal::None)
+        return {};
+    const bool file = form == Settings_Form::Settings_File;
+    const QString host = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : params.server.trimmed();
+    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : params.port.trimmed();
+    const QString server = QStringLiteral("The database server %1, port %2,").arg(host, port);
+    const QString account = params.user.trimmed();
+    const QString inFile = QStringLiteral("in section [pravesta] of the settings file %1").arg(QDir::toNativeSeparators(Ini_File));
+    switch (refusal) {
+    case db::Login_Refusal::Needs_Tls:
+        return server
+            + QStringLiteral(" takes the account %1 only over an encrypted connection (TLS), and this connection was in clear. ")
+                  .arg(account)
+            + (file ? QStringLiteral("Copy the certificate of the authority that signed the server's certificate (the server's "
+                                     "ca.pem) to this workstation and set TLS=1 and TLSCA=<that file> %1; velmora-setup "
+                                     "--tls-ca <that file> ... --force writes both.")
+                          .arg(inFile)
+                    : QStringLiteral("Give velmora-setup --tls-ca <the certificate of the authority that signed the server's "
+                                     "certificate, the server's ca.pem> (--tls alone for a certificate of a public "
+                                     "authority); the settings file then gets TLS=1 and TLSCA."));
+    case db::Login_Refusal::Tls_Unverified: {
+        // The reason is the workstation's own TLS library's, not the server's.
+        const QString caKey = file ? QStringLiteral("TLSCA") : QStringLiteral("--tls-ca");
+        return QStringLiteral("The connection to the database server %1, port %2, cannot be encrypted and verified (%3) with "
+                              "%4: %5. Check that the server has its certificate and that %6 names the certificate of the "
+                              "authority that signed it: a server moved or given a new certificate needs that authority's ca.pem.")
+            .arg(host, port, file ? QStringLiteral("TLS=1 ") + inFile : QStringLiteral("--tls"),
+                 params.tlsCa.isEmpty() ? QStringLiteral("the system's authorities")
+                                        : QStringLiteral("the authority %1 names (%2)").arg(caKey, params.tlsCa),
+                 e.text(), caKey);
+    }
+    case db::Login_Refusal::Account_Locked:
+        return server
+            + QStringLiteral(" has locked the account %1 (%2): the server's administrator unlocks it with ALTER USER ... ACCOUNT "
+                             "UNLOCK.")
+                  .arg(account, file ? QStringLiteral("MySqluser ") + inFile : QStringLiteral("--user"));
+    case db::Login_Refusal::Host_Not_Allowed:
+        return server
+            + QStringLiteral(" takes no login from this machine's address: the server's administrator gives the account %1 "
+                             "a host that includes this workstation's network (CREATE USER '%1'@'<network>').")
+                  .arg(account);
+    case db::Login_Refusal::Password:
+    case db::Login_Refusal::None:
+        break;
+    }
+    return server
+        + QStringLiteral(" refused the account %1 with the password given: the password is not the account's, or the account "
+                         "may not log in from this machine. %2")
+              .arg(account, file ? QStringLiteral("MySqluser and MySqlPass %1 give them; velmora-setup ... --force writes them "
+                                                  "anew.")
+                                       .arg(inFile)
+                                 : QStringLiteral("Check --user and the password given."));
+}

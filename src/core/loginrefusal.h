@@ -1,0 +1,16 @@
+#pragma once
+// What a workstation is told when the server will not take its login: the
+// server and its port, what the server asked for, and the settings that
+// give it. Never the server's own words: the log keeps those.
+
+#include "platform/dblogin.h"
+
+#include <QString>
+
+// Where the settings that give it are: the settings file's keys (the
+// program) or velmora-setup's options (the tool that writes the file).
+enum class Settings_Form { Settings_File, Setup_Options };
+
+// The text for the failure e of opening a connection with params; "" when
+// e is no refused login (the server down, a database missing).
+QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &params, Settings_Form form);
