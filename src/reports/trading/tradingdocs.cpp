@@ -676,6 +676,21 @@ void trading::Group_Lines_By(Report &rep, const QString &field)
                                                                      QLatin1Char('{') + Table + QLatin1Char('.') + field + QLatin1Char('}')));
 }
 
+void trading::Show_Group_Names(Report &rep, bool party, bool detail)
+{
+    rep.setSuppress(QLatin1String(Group_Item_Name), party);
+    rep.setSuppress(QLatin1String(Group_Party_Name), !party);
+    const QString label = party ? QStringLiteral("Party :") : QStringLiteral("Item :");
+    if (detail) {
+        rep.setSuppress(QLatin1String(Detail_Party_Name), party);
+        rep.setSuppress(QLatin1String(Detail_Item_Desc), !party);
+        rep.setText(QLatin1String(Group_Label), label);
+        rep.setText(QLatin1String(Column_Heading), party ? QStringLiteral("Item Desc") : QStringLiteral("Party Name"));
+    } else {
+        rep.setText(QLatin1String(Summary_Heading), label);
+    }
+}
+
 void Register_Trading_Reports()
 {
     Register_Report_Document(QStringLiteral("InwardRegister"), Inward_Register_Document);
