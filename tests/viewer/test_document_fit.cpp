@@ -10,7 +10,8 @@
 // even that in the books and stock statements named below), a label reads
 // whole on the line of its value, a figure column keeps one size on a page,
 // no heading ends a page, a voucher slip that fits on a page is never split,
-// and every later page of an account's listing names its account.
+// every later page of an account's listing names its account, and a figure
+// totalled unit by unit keeps each unit on its line.
 #include "app/launchers.h"
 #include "platform/report/report.h"
 #include "viewer/catalogue.h"
@@ -406,6 +407,31 @@ bool Is_Figure_Text(const QString &text)
     return figure.match(text).hasMatch();
 }
 
+// A figure whose unit went onto a line of its own under it ("86,367.695"
+// over "CFT"), as a total given unit by unit may print it.
+QStringList Units_Broken_Off(const Page &page)
+{
+    static const QRegularExpression unit(QStringLiteral("^[A-Za-z][A-Za-z.]{0,7}$"));
+    QHash<QString, QVector<const PageItem *>> byObject;
+    for (const PageItem &it : page.items)
+        if (!it.text.trimmed().isEmpty())
+            byObject[it.object] << &it;
+    QStringList faults;
+    for (const QVector<const PageItem *> &items : std::as_const(byObject))
+        for (const PageItem *figure : items) {
+            if (!Is_Figure_Text(figure->text) || !figure->text.contains(QLatin1Char('.')))
+                continue;
+            const double top = figure->rect.top(), step = figure->rect.height();
+            for (const PageItem *below : items)
+                if (below->rect.top() > top + step / 2 && below->rect.top() <= top + step * 1.5
+                    && below->rect.left() < figure->rect.right() && below->rect.right() > figure->rect.left()
+                    && unit.match(below->text).hasMatch())
+                    faults << QStringLiteral("unit broken off its figure: ") + Describe(*figure) + QStringLiteral(" over ")
+                            + Describe(*below);
+        }
+    return faults;
+}
+
 // The faults of a document laid out at everyday figures.
 QStringList Everyday_Faults(const Layout &layout, const Document_Plan &plan)
 {
@@ -413,6 +439,8 @@ QStringList Everyday_Faults(const Layout &layout, const Document_Plan &plan)
     for (int p = 0; p < layout.pages.size(); ++p) {
         const Page &page = layout.pages[p];
         const QString at = QStringLiteral("page %1: ").arg(p + 1);
+        for (const QString &f : Units_Broken_Off(page))
+            faults << at + f;
         QHash<QString, QSet<int>> figureSizes;
         double lastLine = -1;
         bool namesAccount = false, body = false, continued = false;
@@ -781,9 +809,13 @@ TEST(Document_Fit, EveryLaterPageOfAGroupedListNamesItsGroupAndNoHeadingOrShortV
                 Write_Pdf(layout, folder + QStringLiteral("/grouped-%1-%2.pdf").arg(figures, list.document));
             EXPECT_GT(layout.pages.size(), 3);
             QStringList faults = Grouped_Faults(layout, Plan_Of(rep.definition()), list);
-            for (int p = 0; p < layout.pages.size(); ++p)
+            for (int p = 0; p < layout.pages.size(); ++p) {
                 for (const QString &f : Page_Faults(layout.pages[p], layout.pageSize))
                     faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+                if (made == &Everyday)
+                    for (const QString &f : Units_Broken_Off(layout.pages[p]))
+                        faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+            }
             EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, the first:\n"
                                           << faults.mid(0, 12).join(QLatin1Char('\n')).toStdString();
         }
