@@ -189,56 +189,41 @@ Alter_Statement One(const QString &table, const QString &column, const QString &
     return s;
 }
 
-// A column the system declares itself (schema/tables.txt) and databases made
-// before it lack: added behind the column declared before it, as declared.
-Alter_Statement Declared_Column(const QString &table, const QString &column)
+// Every column the declarations (schema/tables.txt) give a table, each
+// behind the one declared before it, as Run_Alter adds those a database
+// lacks: an older database's table takes the columns a new one is made
+// with, in their places, in one statement. A table's own invisible key is
+// left to Add_Surrogate_Keys, which numbers the rows before it becomes the key.
+Alter_Statement Declared_Columns(const schema::Table_Def &def)
 {
-    const schema::Table_Def *def = schema::Find_Table(table);
     Alter_Statement s;
-    s.table = table;
-    if (!def)
-        return s; // nothing declared: nothing to add
-    for (int i = 0; i < def->columns.size(); ++i) {
-        const schema::Column_Def &c = def->columns.at(i);
-        if (c.name.compare(column, Qt::CaseInsensitive) != 0)
+    s.table = def.name;
+    QString before;
+    QStringList clauses;
+    for (const schema::Column_Def &c : def.columns) {
+        if (c.primaryKey && c.autoIncrement && c.invisible)
             continue;
-        QString clause = QStringLiteral("Add Column `") + c.name + QStringLiteral("` ") + c.type;
-        if (c.autoIncrement)
-            clause += QStringLiteral(" NOT NULL AUTO_INCREMENT PRIMARY KEY");
-        else if (c.notNull)
-            clause += QStringLiteral(" NOT NULL");
-        if (!c.autoIncrement && !c.defaultValue.isEmpty())
-            clause += QStringLiteral(" default ") + c.defaultValue;
-        // A key of a table's own is made invisible by its own step.
-        if (c.invisible && !c.primaryKey)
-            clause += QStringLiteral(" INVISIBLE");
-        if (i > 0)
-            clause += QStringLiteral(" after `") + def->columns.at(i - 1).name + '`';
-        s.columns = {{c.name, clause}};
-        s.text = QStringLiteral("Alter Table `") + def->name + QStringLiteral("` ") + clause + ';';
+        QString clause = QStringLiteral("ADD COLUMN ") + schema::Column_Sql(c);
+        if (c.primaryKey)
+            clause += QStringLiteral(" PRIMARY KEY");
+        clause += before.isEmpty() ? QStringLiteral(" FIRST") : QStringLiteral(" AFTER `") + before + '`';
+        s.columns << Column_Add{c.name, clause};
+        clauses << clause;
+        before = c.name;
     }
+    s.text = QStringLiteral("ALTER TABLE `") + def.name + QStringLiteral("` ") + clauses.join(',');
     return s;
 }
 
-// Scratch tables that every workstation fills keep each workstation's rows
-// apart by the owner column WsKey; tables declared with it get it here.
-bool Add_Owner_Columns(db::Connection &conn, schema::Kind kind)
+// Every table and column a new database of the kind is made with, where an
+// older one lacks it: the table made as declared, the columns added in
+// their places. So a column declared later reaches the years, and the
+// template that the years to come are made from, with no step of its own.
+bool Add_Declared_Tables_And_Columns(db::Connection &conn, schema::Kind kind)
 {
     bool ok = true;
     for (const schema::Table_Def &table : schema::Tables_Of(kind))
-        for (const schema::Column_Def &column : table.columns)
-            if (column.name.compare(QLatin1String("WsKey"), Qt::CaseInsensitive) == 0)
-                ok &= Run_Alter(conn, Declared_Column(table.name, column.name));
-    return ok;
-}
-
-// The reconciliation list keeps each workstation's rows in list order, with
-// the voucher and the mark each row read; lists of older databases lack these.
-bool Add_Bank_List_Columns(db::Connection &conn)
-{
-    bool ok = true;
-    for (const char *column : {"id", "head_key", "read_flg", "read_date", "saved"})
-        ok &= Run_Alter(conn, Declared_Column(QStringLiteral("bank_rec"), QLatin1String(column)));
+        ok &= Run(conn, schema::Create_Table_Sql(table)) && Run_Alter(conn, Declared_Columns(table));
     return ok;
 }
 
@@ -331,9 +316,19 @@ bool Add_Declared_Indexes(db::Connection &conn, schema::Kind kind)
             if (added)
                 made << index;
         }
+        // The declared unique keys: a key already kept unique counts.
+        QStringList uniqueMade;
+        for (const QString &column : table.uniques) {
+            const bool made = present({column}, true)
+                || Run(conn, QStringLiteral("ALTER TABLE `%1` ADD UNIQUE INDEX `ux_%2` (`%2`)").arg(table.name, column));
+            ok &= made;
+            if (made)
+                uniqueMade << column;
+        }
         // An index of ours that a declared one has since widened (the same
-        // leading columns and more) serves no read the wider one does not,
-        // and every save would still write it: it goes once the wider is there.
+        // leading columns and more), or that a unique key over its columns
+        // has taken the place of, serves no read the other does not, and
+        // every save would still write it: it goes once the other is there.
         for (auto it = columns.begin(); it != columns.end();) {
             bool superseded = false;
             if (it.key().startsWith(QLatin1String("ix_"), Qt::CaseInsensitive) && !uniqueNames.contains(it.key())) {
@@ -349,6 +344,8 @@ bool Add_Declared_Indexes(db::Connection &conn, schema::Kind kind)
                         prefix = it.value().at(i) == wider.at(i).toLower();
                     superseded = superseded || prefix;
                 }
+                for (const QString &column : std::as_const(uniqueMade))
+                    superseded = superseded || it.value() == QStringList{column.toLower()};
                 superseded = superseded && !declared;
             }
             if (!superseded) {
@@ -358,9 +355,6 @@ bool Add_Declared_Indexes(db::Connection &conn, schema::Kind kind)
             ok &= Run(conn, QStringLiteral("ALTER TABLE `%1` DROP INDEX `%2`").arg(table.name, it.key()));
             it = columns.erase(it);
         }
-        for (const QString &column : table.uniques)
-            if (!present({column}, true))
-                ok &= Run(conn, QStringLiteral("ALTER TABLE `%1` ADD UNIQUE INDEX `ux_%2` (`%2`)").arg(table.name, column));
     }
     return ok;
 }
@@ -643,17 +637,12 @@ bool Upgrade_Common_Database(db::Connection &conn)
         Msg_Box(e.text(), vbOKOnly);
         ok = false;
     }
-    ok &= Add_Bank_List_Columns(conn);
-    ok &= Add_Owner_Columns(conn, schema::Kind::Common);
-    // The audit registers read each row's party from the row: a reader
-    // whose session lost its copy reaches the shared table.
-    ok &= Run_Alter(conn, Declared_Column(QStringLiteral("ledger"), QStringLiteral("PartyText")));
-    // The runs that own scratch rows, so that those of ended runs can go.
-    if (const schema::Table_Def *sessions = schema::Find_Table(QStringLiteral("WsSession")))
-        ok &= Run(conn, schema::Create_Table_Sql(*sessions));
-    // Who has which year open, so that a year open elsewhere is not deleted.
-    for (const char *column : {"UserName", "YearDb"})
-        ok &= Run_Alter(conn, Declared_Column(QStringLiteral("WsSession"), QLatin1String(column)));
+    // The tables and columns declared since the database was made: among
+    // them the runs that own scratch rows (so that those of ended runs can
+    // go), each workstation's key on its scratch rows, the reconciliation
+    // list's order and marks, the audit registers' party of each row, and who
+    // has which year open (so that a year open elsewhere is not deleted).
+    ok &= Add_Declared_Tables_And_Columns(conn, schema::Kind::Common);
     ok &= Add_Declared_Indexes(conn, schema::Kind::Common);
     ok &= Add_Surrogate_Keys(conn, schema::Kind::Common);
     // The temporary ledger's rows are deleted by their owner, never
@@ -724,6 +713,13 @@ bool Upgrade_Year_Database(db::Connection &conn)
                               QStringLiteral("Alter Table Pur_Sub add CFT Double default 0 after Qty;")));
     ok &= Run_Alter(conn, One(QStringLiteral("Inv_Mast"), QStringLiteral("TranMode"),
                               QStringLiteral("Alter Table Inv_Mast Add Column TranMode Integer Default 0 After BillType;")));
+    // The tables and columns declared since the year (or the template) was
+    // made: among them who holds each open edit (so that another workstation
+    // can put back the edit of one that stopped), each workstation's key on
+    // its scratch rows, the stock fills' costs and units, and a key of their
+    // own for voucher lines, settlements and note lines (they had none, and
+    // rows repeat), which the settlement copy table then takes below.
+    ok &= Add_Declared_Tables_And_Columns(conn, schema::Kind::Year);
     // Years made before every year got its job-lock keys and delete-guard
     // catalogue get the rows they lack; the users' own rows stay.
     try {
@@ -732,17 +728,6 @@ bool Upgrade_Year_Database(db::Connection &conn)
         Msg_Box(e.text(), vbOKOnly);
         ok = false;
     }
-    // Who holds each open edit, so that another workstation can put back
-    // the edit of one that stopped.
-    if (const schema::Table_Def *holds = schema::Find_Table(QStringLiteral("edit_holds")))
-        ok &= Run(conn, schema::Create_Table_Sql(*holds));
-    ok &= Run_Alter(conn, Declared_Column(QStringLiteral("edit_holds"), QStringLiteral("user_name")));
-    ok &= Add_Owner_Columns(conn, schema::Kind::Year);
-    // Voucher lines, settlements and note lines get a key of their own (they
-    // had none, and rows repeat); the settlement copy table then takes the
-    // settlements' new column below.
-    for (const char *lines : {"mast_trm", "b_mast", "Cr_Sub", "Db_Sub"})
-        ok &= Run_Alter(conn, Declared_Column(QLatin1String(lines), QStringLiteral("id")));
     ok &= Add_Declared_Indexes(conn, schema::Kind::Year);
     ok &= Add_Surrogate_Keys(conn, schema::Kind::Year);
     // A voucher line's advance amount is 0 until the posting rebuild works it

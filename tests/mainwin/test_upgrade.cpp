@@ -8,10 +8,12 @@
 #include "schema/create.h"
 #include "schema/seed.h"
 #include "schema/tables.h"
+#include "support/chooseryear.h"
 #include "support/keyboard.h"
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMap>
 #include <QTimer>
@@ -204,6 +206,103 @@ TEST(SchemaUpgrade, OldDatabasesGetEveryColumnInPlaceAndASecondRunChangesNothing
         c.open(test::Server_Params(name));
         EXPECT_EQ(Layout(c), before[name]) << name.toStdString();
     }
+}
+
+namespace {
+
+// Each table of a database as the server describes it: its engine and
+// collation, its columns in order (type, nullability, default, and whether
+// it is an auto-increment key or invisible) and its indexes, the primary key
+// among them (columns in order, and whether unique). One text per table.
+QMap<QString, QString> Table_Layouts(const QString &database)
+{
+    QMap<QString, QString> out;
+    const QString schema = Server_Conn.escape(database);
+    db::Recordset tables = Server_Conn.execute("SELECT TABLE_NAME, ENGINE, TABLE_COLLATION FROM information_schema.TABLES "
+                                               "WHERE TABLE_SCHEMA = '" + schema + "'");
+    for (tables.moveFirst(); !tables.eof(); tables.moveNext())
+        out[tables.text("TABLE_NAME").toLower()] = tables.text("ENGINE") + " " + tables.text("TABLE_COLLATION") + "\n";
+    db::Recordset columns = Server_Conn.execute(
+        "SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT, EXTRA FROM information_schema.COLUMNS "
+        "WHERE TABLE_SCHEMA = '" + schema + "' ORDER BY TABLE_NAME, ORDINAL_POSITION");
+    for (columns.moveFirst(); !columns.eof(); columns.moveNext())
+        out[columns.text("TABLE_NAME").toLower()] += QStringLiteral("  %1 %2 null:%3 default:%4 %5\n")
+                                                         .arg(columns.text("COLUMN_NAME"), columns.text("COLUMN_TYPE"),
+                                                              columns.text("IS_NULLABLE"),
+                                                              columns.value("COLUMN_DEFAULT").isNull() ? QStringLiteral("(none)")
+                                                                                                       : columns.text("COLUMN_DEFAULT"),
+                                                              columns.text("EXTRA"));
+    db::Recordset indexes = Server_Conn.execute(
+        "SELECT TABLE_NAME, INDEX_NAME, NON_UNIQUE, GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) AS COLS "
+        "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = '" + schema + "' "
+        "GROUP BY TABLE_NAME, INDEX_NAME, NON_UNIQUE ORDER BY TABLE_NAME, INDEX_NAME");
+    for (indexes.moveFirst(); !indexes.eof(); indexes.moveNext())
+        out[indexes.text("TABLE_NAME").toLower()] += QStringLiteral("  index %1%2 (%3)\n")
+                                                         .arg(indexes.text("INDEX_NAME"),
+                                                              indexes.value("NON_UNIQUE").toInt() == 0 ? QStringLiteral(" unique") : QString(),
+                                                              indexes.text("COLS"));
+    return out;
+}
+
+void Expect_Layouts(const QString &database, const QMap<QString, QString> &wanted)
+{
+    const QMap<QString, QString> got = Table_Layouts(database);
+    EXPECT_EQ(got.keys(), wanted.keys()) << database.toStdString();
+    int differing = 0;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        if (got.contains(it.key()) && got.value(it.key()) != it.value())
+            ADD_FAILURE() << database.toStdString() << ": " << ++differing << ". " << it.key().toStdString() << " is\n"
+                          << got.value(it.key()).toStdString() << "where a new year's is\n" << it.value().toStdString();
+}
+
+// A database of that name made with the tables of the program's first
+// version, as that version made its template and years.
+void Make_First_Version_Database(const QString &name)
+{
+    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/tests/mainwin/first_version_year.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    Server_Conn.exec("DROP DATABASE IF EXISTS `" + name + "`");
+    Server_Conn.exec("CREATE DATABASE `" + name + "`");
+    db::Connection conn;
+    conn.open(test::Server_Params(name));
+    for (const schema::Table_Def &table : schema::Parse_Tables(QString::fromUtf8(file.readAll())))
+        conn.exec(schema::Create_Table_Sql(table));
+}
+
+} // namespace
+
+// The template and a year as the first version left them, and Update
+// Database run as its menu entry runs it: each table of both then has the
+// layout of the same table in a year the chooser makes now (from a
+// template the program makes from its declarations), column for column and
+// index for index, so that a table or column declared later, the stock
+// fills' among them, cannot miss the upgrade. A year the chooser makes
+// from the upgraded template has that layout too.
+TEST(SchemaUpgrade, AnUpgradedYearAndTemplateHaveANewYearsLayoutAndSoDoYearsMadeAfter)
+{
+    test::Use_Test_Databases();
+    const QString templ = schema::Template_Db_Name_For(test::Suffix());
+    Server_Conn.exec("DROP DATABASE IF EXISTS `" + templ + "`");
+    schema::Ensure_Databases(test::Server_Params(), test::Suffix());
+    const QMap<QString, QString> current = Table_Layouts(test::Open_Chooser_Year(6, 2041));
+    ASSERT_GT(current.size(), 40);
+    ASSERT_TRUE(current.value("itemsummary").contains("ClValue"));
+
+    ASSERT_NO_FATAL_FAILURE(Make_First_Version_Database(templ));
+    const QString older = test::Open_Chooser_Year(6, 2042);
+    ASSERT_FALSE(Table_Layouts(older).value("itemsummary").contains("ClValue"));
+    Year_Conn.close();
+    {
+        test::Box_Answers boxes;
+        Update_Database();
+        EXPECT_EQ(boxes.lastPrompt(), "Completed ....");
+        for (const Msg_Box_Call &call : boxes.calls())
+            EXPECT_TRUE(call.style & vbQuestion || call.prompt.endsWith(" Updation Completed") || call.prompt == "Completed ....")
+                << call.prompt.toStdString();
+    }
+    Expect_Layouts(templ, current);
+    Expect_Layouts(older, current);
+    Expect_Layouts(test::Open_Chooser_Year(6, 2043), current);
 }
 
 TEST(SchemaUpgrade, TablesTheUpgradeMakesAreInnoDbWhateverTheServerDefault)

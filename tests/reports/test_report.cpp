@@ -974,3 +974,34 @@ TEST(ReportEngine, SumPerUnitAddsQuantitiesOnlyWithinAUnit)
     }
     EXPECT_GT(belowTop, allTop);
 }
+
+// A total given unit by unit reads each unit as one figure: a line wider
+// than its box takes the room free beside it, at its own size, rather than
+// putting its unit on a line of its own under its figure.
+TEST(ReportEngine, AUnitsTotalKeepsItsFigureAndUnitOnOneLine)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Quantities");
+    d.tables = {{QStringLiteral("Command"), QString(), QStringLiteral("Conn"), QString(), QString()}};
+    d.formulas = {{QStringLiteral("AllQty"), QStringLiteral("SumPerUnit({Command.Qty}, {Command.Unit})")}};
+    ObjectDef caption = Place_Object(ObjectDef::Text, QStringLiteral("Caption"), QStringLiteral("Total :"), 0, 0, 60, 9, Qt::AlignLeft, true);
+    ObjectDef allQty = Place_Object(ObjectDef::Formula, QStringLiteral("AllQty"), QStringLiteral("AllQty"), 150, 0, 50, 9, Qt::AlignRight, true);
+    ObjectDef amount = Place_Object(ObjectDef::Text, QStringLiteral("Amount"), QStringLiteral("12,34,567.00"), 204, 0, 60, 9, Qt::AlignRight, true);
+    d.sections = {Sec(QStringLiteral("ReportFoot"), SectionKind::ReportFooter, 0, {caption, allQty, amount}, 28)};
+    Rows r;
+    r.fields = QStringList{"Unit", "Qty"};
+    r.rows << QVector<QVariant>{"CFT", 86367.695} << QVector<QVariant>{"NOS", 6749.0};
+    Report rep(d);
+    rep.SetDataSource(1, r);
+    const Layout l = rep.run();
+    ASSERT_EQ(l.pages.size(), 1);
+    QStringList lines;
+    for (const PageItem &it : l.pages[0].items)
+        if (it.object == "AllQty") {
+            lines << it.text;
+            EXPECT_EQ(it.fontSize, 9) << it.text.toStdString();
+            EXPECT_LE(Text_Width(it.text, it.fontSize, it.bold), it.rect.width() + 0.01) << it.text.toStdString();
+            EXPECT_DOUBLE_EQ(it.rect.right(), d.margin + 200) << it.text.toStdString() << ": aligned as its box";
+        }
+    EXPECT_EQ(lines.join(" | ").toStdString(), "86,367.695 CFT | 6,749.000 NOS");
+}

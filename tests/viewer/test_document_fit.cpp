@@ -10,7 +10,8 @@
 // even that in the books and stock statements named below), a label reads
 // whole on the line of its value, a figure column keeps one size on a page,
 // no heading ends a page, a voucher slip that fits on a page is never split,
-// and every later page of an account's listing names its account.
+// every later page of an account's, an item's or a party's listing names
+// it, and a figure totalled unit by unit keeps each unit on its line.
 #include "app/launchers.h"
 #include "platform/report/report.h"
 #include "viewer/catalogue.h"
@@ -18,6 +19,7 @@
 
 #include "reports/fields_read.h"
 #include "reports/outstanding/outstandingprints.h"
+#include "reports/trading/tradingdocs.h"
 
 #include <gtest/gtest.h>
 
@@ -372,8 +374,10 @@ void Plan_Sections(const ReportDef &d, Document_Plan &plan, QMap<int, int> &deta
         Plan_Sections(sub->report, plan, detailSizes);
 }
 
-// The documents that list an account's or a bank's entries page after page.
-const QStringList Account_Listings = {QStringLiteral("BRecList")};
+// The documents that list an account's, a bank's, an item's or a party's
+// entries page after page.
+const QStringList Account_Listings = {QStringLiteral("BRecList"), QStringLiteral("ItemStkDetail"), QStringLiteral("ItemStkDetailVal"),
+                                      QStringLiteral("ItemDetail"), QStringLiteral("PartywiseMonthlyReport")};
 
 // The books and stock statements whose totals and closings are read across
 // a year of business: at a firm's everyday figures every text in them
@@ -406,6 +410,31 @@ bool Is_Figure_Text(const QString &text)
     return figure.match(text).hasMatch();
 }
 
+// A figure whose unit went onto a line of its own under it ("86,367.695"
+// over "CFT"), as a total given unit by unit may print it.
+QStringList Units_Broken_Off(const Page &page)
+{
+    static const QRegularExpression unit(QStringLiteral("^[A-Za-z][A-Za-z.]{0,7}$"));
+    QHash<QString, QVector<const PageItem *>> byObject;
+    for (const PageItem &it : page.items)
+        if (!it.text.trimmed().isEmpty())
+            byObject[it.object] << &it;
+    QStringList faults;
+    for (const QVector<const PageItem *> &items : std::as_const(byObject))
+        for (const PageItem *figure : items) {
+            if (!Is_Figure_Text(figure->text) || !figure->text.contains(QLatin1Char('.')))
+                continue;
+            const double top = figure->rect.top(), step = figure->rect.height();
+            for (const PageItem *below : items)
+                if (below->rect.top() > top + step / 2 && below->rect.top() <= top + step * 1.5
+                    && below->rect.left() < figure->rect.right() && below->rect.right() > figure->rect.left()
+                    && unit.match(below->text).hasMatch())
+                    faults << QStringLiteral("unit broken off its figure: ") + Describe(*figure) + QStringLiteral(" over ")
+                            + Describe(*below);
+        }
+    return faults;
+}
+
 // The faults of a document laid out at everyday figures.
 QStringList Everyday_Faults(const Layout &layout, const Document_Plan &plan)
 {
@@ -413,6 +442,8 @@ QStringList Everyday_Faults(const Layout &layout, const Document_Plan &plan)
     for (int p = 0; p < layout.pages.size(); ++p) {
         const Page &page = layout.pages[p];
         const QString at = QStringLiteral("page %1: ").arg(p + 1);
+        for (const QString &f : Units_Broken_Off(page))
+            faults << at + f;
         QHash<QString, QSet<int>> figureSizes;
         double lastLine = -1;
         bool namesAccount = false, body = false, continued = false;
@@ -457,7 +488,7 @@ QStringList Everyday_Faults(const Layout &layout, const Document_Plan &plan)
         if (plan.keepsGroups && continued)
             faults << at + QStringLiteral("continues a voucher slip that fits on a page");
         if (plan.namesAccounts && p > 0 && body && !namesAccount)
-            faults << at + QStringLiteral("does not name the account it continues");
+            faults << at + QStringLiteral("does not name the account, item or party it continues");
         const int count = layout.pages.size();
         if (plan.countsPages && count > 1) {
             if (!page.contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(count)))
@@ -545,9 +576,9 @@ TEST(Document_Fit, EveryDocumentShowsItsFiguresAndNamesWholeAtTheSystemsLimit)
 }
 
 // ------------------------------------------------------------------------
-// Lists grouped by party or voucher, laid out over made rows whose groups
-// are of a few lines to more than a page, each party's bills and unadjusted
-// amounts under it: every later page a group goes on to names it
+// Lists grouped by party, item or voucher, laid out over made rows whose
+// groups are of a few lines to more than a page, each party's bills and
+// unadjusted amounts under it: every later page a group goes on to names it
 // "(continued)", no heading of a group or of a part of one (the unadjusted
 // amounts) stands last on a page, and a voucher that fits on a page keeps
 // its lines and its total on one.
@@ -560,6 +591,10 @@ struct Grouped_List {
     QStringList totals;      // the group's total; given, the group is kept whole where it fits
     QStringList groupFields; // of table 1: one value over all of a group's rows
     void (*form)(Report &) = nullptr;
+    // The groups' names are numbered: as many groups as made, not the few
+    // names of a firm's everyday figures over and over.
+    bool numbered = false;
+    QString closes = {}; // prints where the group ends (its total's caption); "" where nothing does
 };
 
 // How many rows each group of a list gets, taken in turn: most a few
@@ -572,6 +607,17 @@ QStringList Bill_Heads()
     return {QStringLiteral("HeadBillNo"),    QStringLiteral("HeadBillDate"),  QStringLiteral("HeadBillAmount"),
             QStringLiteral("HeadSettledBy"), QStringLiteral("HeadSettledOn"), QStringLiteral("HeadReceived"),
             QStringLiteral("HeadPending"),   QStringLiteral("HeadDays")};
+}
+
+// The caption of the trading reports' total of an item or a party.
+QString Group_Total_Caption()
+{
+    return QStringLiteral("GroupTotalCaption1");
+}
+
+QStringList Line_Group_Heads()
+{
+    return {QLatin1String(trading::Group_Label), QLatin1String(trading::Group_Item_Name), QLatin1String(trading::Group_Party_Name)};
 }
 
 const QVector<Grouped_List> &Grouped_Lists()
@@ -591,6 +637,31 @@ const QVector<Grouped_List> &Grouped_Lists()
          {QStringLiteral("VoucherDate"), QStringLiteral("VoucherType"), QStringLiteral("VoucherNo")},
          {QStringLiteral("VoucherDebit"), QStringLiteral("VoucherCredit")},
          {QStringLiteral("autotrno"), QStringLiteral("tr_date"), QStringLiteral("typetra"), QStringLiteral("mtr_no")}},
+        // The stock ledgers by item, each item's rows in its own unit.
+        {QStringLiteral("ItemStkDetail"), QStringLiteral("GroupItemDesc"), {QStringLiteral("GroupItemCode"), QStringLiteral("GroupItemDesc")}, {},
+         {QStringLiteral("ITEMAUTO"), QStringLiteral("ItemCode"), QStringLiteral("ItemDesc"), QStringLiteral("UnitCode")}, nullptr, false,
+         Group_Total_Caption()},
+        {QStringLiteral("ItemStkDetailVal"), QStringLiteral("GroupItemDesc"), {QStringLiteral("GroupItemCode"), QStringLiteral("GroupItemDesc")},
+         {}, {QStringLiteral("ITEMAUTO"), QStringLiteral("ItemCode"), QStringLiteral("ItemDesc"), QStringLiteral("UnitCode")}, nullptr, false,
+         Group_Total_Caption()},
+        // The sale and purchase lines by item and by party (of items in
+        // several units), as the report window groups them.
+        {QStringLiteral("ItemDetail"), QStringLiteral("GroupItemName"), Line_Group_Heads(), {},
+         {QStringLiteral("itemauto"), QStringLiteral("itemcode"), QStringLiteral("itemdesc"), QStringLiteral("UnitCode")},
+         [](Report &rep) {
+             trading::Group_Lines_By(rep, QStringLiteral("itemauto"));
+             trading::Show_Group_Names(rep, false, true);
+         },
+         false, Group_Total_Caption()},
+        {QStringLiteral("ItemDetail"), QStringLiteral("GroupPartyName"), Line_Group_Heads(), {},
+         {QStringLiteral("ac_code"), QStringLiteral("ac_name"), QStringLiteral("PartyAuto")},
+         [](Report &rep) {
+             trading::Group_Lines_By(rep, QStringLiteral("ac_code"));
+             trading::Show_Group_Names(rep, true, true);
+         },
+         false, Group_Total_Caption()},
+        {QStringLiteral("PartywiseMonthlyReport"), QStringLiteral("GroupParty"), {QStringLiteral("GroupParty")}, {},
+         {QStringLiteral("Ac_Name")}, nullptr, true, Group_Total_Caption()},
     };
     return lists;
 }
@@ -600,6 +671,10 @@ QVariant Grouped_Value(const Made_Data &made, const QString &field, int key, int
     // Every row a bill's or a party's: none an advance.
     if (field.compare(QLatin1String("advpay"), Qt::CaseInsensitive) == 0)
         return 0;
+    // A bill's date runs through the year with its lines, so that a party's
+    // lines fall in many months.
+    if (field.compare(QLatin1String("BillDate"), Qt::CaseInsensitive) == 0)
+        return QDate(2024, 4, 1).addDays((row * 23) % 365);
     // What was received of a bill and what is left of an advance are amounts.
     if (field.contains(QRegularExpression(QStringLiteral("^received$|^unadjusted$"), QRegularExpression::CaseInsensitiveOption)))
         return made.value(QStringLiteral("amount"), key, row);
@@ -615,13 +690,22 @@ void Bind_Grouped_Rows(Report &rep, const Made_Data &made, const Grouped_List &l
     const QMap<QString, QStringList> fields = test::Fields_Read(d);
     Rows first;
     first.fields = fields.value(d.tables[0].name.toLower());
+    // The field a requester groups by, which the document itself may not read.
+    for (const QString &f : list.groupFields)
+        if (!first.fields.contains(f, Qt::CaseInsensitive))
+            first.fields << f;
     const int groups = list.groupFields.isEmpty() ? 90 : 60;
     for (int g = 0, row = 0; g < groups; ++g) {
         const int size = list.groupFields.isEmpty() ? 1 : std::max(1, Group_Sizes[g % std::size(Group_Sizes)]);
         for (int i = 0; i < size; ++i, ++row) {
             QVector<QVariant> values;
-            for (const QString &f : first.fields)
-                values << Grouped_Value(made, f, g, list.groupFields.contains(f, Qt::CaseInsensitive) ? row - i : row);
+            for (const QString &f : first.fields) {
+                const bool ofGroup = list.groupFields.contains(f, Qt::CaseInsensitive);
+                QVariant v = Grouped_Value(made, f, g, ofGroup ? row - i : row);
+                if (ofGroup && list.numbered && v.typeId() == QMetaType::QString)
+                    v = v.toString() + QStringLiteral(" %1").arg(g + 1);
+                values << v;
+            }
             first.rows << values;
         }
     }
@@ -740,6 +824,8 @@ QStringList Grouped_Faults(const Layout &layout, const Document_Plan &plan, cons
             if (it->object == list.name) {
                 group = it->text;
                 seen.append({group, p});
+            } else if (!list.closes.isEmpty() && it->object == list.closes) {
+                group.clear(); // what follows it continues no group
             } else if (seen.isEmpty()) {
                 continue;
             } else if (list.totals.contains(it->object)) {
@@ -766,7 +852,7 @@ TEST(Document_Fit, EveryLaterPageOfAGroupedListNamesItsGroupAndNoHeadingOrShortV
     for (const Made_Data *made : {&Everyday, &At_Limit}) {
         const QString figures = made == &Everyday ? QStringLiteral("everyday") : QStringLiteral("limit");
         for (const Grouped_List &list : Grouped_Lists()) {
-            SCOPED_TRACE((list.document + QLatin1Char(' ') + figures).toStdString());
+            SCOPED_TRACE((list.document + QLatin1Char(' ') + list.name + QLatin1Char(' ') + figures).toStdString());
             Reset_Report_Instances();
             Report &rep = Report_Instance(list.document);
             Bind_Grouped_Rows(rep, *made, list);
@@ -778,12 +864,16 @@ TEST(Document_Fit, EveryLaterPageOfAGroupedListNamesItsGroupAndNoHeadingOrShortV
                 continue;
             }
             if (const QString folder = qEnvironmentVariable("VELMORA_DOCUMENT_PDFS"); !folder.isEmpty())
-                Write_Pdf(layout, folder + QStringLiteral("/grouped-%1-%2.pdf").arg(figures, list.document));
+                Write_Pdf(layout, folder + QStringLiteral("/grouped-%1-%2-%3.pdf").arg(figures, list.document, list.name));
             EXPECT_GT(layout.pages.size(), 3);
             QStringList faults = Grouped_Faults(layout, Plan_Of(rep.definition()), list);
-            for (int p = 0; p < layout.pages.size(); ++p)
+            for (int p = 0; p < layout.pages.size(); ++p) {
                 for (const QString &f : Page_Faults(layout.pages[p], layout.pageSize))
                     faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+                if (made == &Everyday)
+                    for (const QString &f : Units_Broken_Off(layout.pages[p]))
+                        faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+            }
             EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, the first:\n"
                                           << faults.mid(0, 12).join(QLatin1Char('\n')).toStdString();
         }

@@ -49,11 +49,13 @@ bool Is_Rule(const QString &text)
 namespace {
 
 // A figure: a number as the books print it, grouped or not, signed or in
-// brackets, with its "Dr", "Cr" or "%" after it. A figure never wraps: it
-// reads whole on one line or not at all.
+// brackets, with its "Dr", "Cr" or "%" after it, or with its unit held to it
+// by no-break spaces. A figure never wraps: it reads whole on one line or
+// not at all (a unit goes under its figure only where nothing else fits).
 bool Is_Figure(const QString &text)
 {
-    static const QRegularExpression figure(QStringLiteral("^\\s*[-+(]?\\s*[0-9][0-9,]*(\\.[0-9]+)?\\)?\\s*(Dr|Cr|%)?\\.?\\s*$"));
+    static const QRegularExpression figure(
+        QStringLiteral("^\\s*[-+(]?\\s*[0-9][0-9,]*(\\.[0-9]+)?\\)?\\s*(Dr|Cr|%)?\\.?(\\x{00A0}[^ ]+)?\\s*$"));
     return figure.match(text).hasMatch();
 }
 
@@ -237,7 +239,7 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             Widen_To(it, widths[i]);
             continue;
         }
-        if (!figure) {
+        const auto wrapWords = [&] {
             // Words wrap at their own size; only a piece that no line can
             // hold at that size makes the text smaller, and a piece that
             // fits at no size breaks between its letters.
@@ -271,7 +273,7 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                 wrapped << line;
             }
             if (wrapped.isEmpty())
-                continue;
+                return;
             items[i] = wrapped.first();
             widths[i] = Text_Width(wrapped.first().text, wrapped.first().fontSize, wrapped.first().bold);
             for (int k = 1; k < wrapped.size(); ++k) {
@@ -280,6 +282,9 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                 widths.insert(widths.begin() + i + k, Text_Width(wrapped.at(k).text, wrapped.at(k).fontSize, wrapped.at(k).bold));
             }
             i += wrapped.size() - 1;
+        };
+        if (!figure) {
+            wrapWords();
             continue;
         }
         bool fitted = false;
@@ -306,6 +311,13 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                 Widen_To(it, widths[i]);
                 continue;
             }
+        }
+        // Only a figure held to its unit that fits nowhere whole lets its
+        // unit go under it, as words wrap.
+        if (it.text.contains(No_Break)) {
+            it.text.replace(No_Break, QLatin1Char(' '));
+            wrapWords();
+            continue;
         }
         it.fontSize = Smallest_Font(it.fontSize);
         widths[i] = Text_Width(it.text, it.fontSize, it.bold);

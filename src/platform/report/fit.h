@@ -11,6 +11,11 @@
 
 namespace report {
 
+// A no-break space: the words it joins (a figure and its unit) are never
+// broken apart. A section's texts are fitted with it and printed with a
+// blank in its place.
+inline constexpr QChar No_Break{u'\u00A0'};
+
 // Whether a text is narrower than width without measuring it: a text of
 // plain letters no longer than its length in the widest of them.
 bool Surely_Fits(const QString &text, int fontSize, bool bold, double width);

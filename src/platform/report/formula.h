@@ -75,7 +75,8 @@ public:
     // a unit. Rows of one unit give their sum as Sum does; rows of several
     // give each unit's sum (three decimals, digits grouped) before its unit,
     // one unit a line, units in the order of their names, a unit whose sum
-    // is 0 left out. Only a layout knows the rows: any other context
+    // is 0 left out. A layout breaks no unit's line: a figure stays with its
+    // unit unless no room beside it holds them at any size. Only a layout knows the rows: any other context
     // refuses it.
     virtual Value unitSummary(const NodePtr &quantity, const NodePtr &unit, const NodePtr &group);
     virtual Value special(const QString &name) = 0; // PageNumber, ReportTitle, ...

@@ -935,9 +935,11 @@ Value Runner::unitSummary(const NodePtr &quantity, const NodePtr &unit, const No
     if (perUnit.size() <= 1) {
         out = Value::number(perUnit.empty() ? 0 : perUnit.begin()->second);
     } else {
+        // A unit's line is never broken: its blanks are no-break spaces,
+        // which the layout keeps together and prints as blanks.
         QStringList lines;
         for (const auto &[name, sum] : perUnit)
-            lines << (Format_Fixed(sum, 3, QStringLiteral(",")) + QLatin1Char(' ') + name).trimmed();
+            lines << (Format_Fixed(sum, 3, QStringLiteral(",")) + QLatin1Char(' ') + name).trimmed().replace(QLatin1Char(' '), No_Break);
         out = Value::text(lines.join(QLatin1Char('\n')));
     }
     m_summaryCache.emplace(cacheKey, out);
@@ -1006,6 +1008,7 @@ Block Runner::section(const SectionDef &s)
     b.items.reserve(s.objects.size());
     // Growth of the objects that wrapped: where each stood and by how much.
     QVector<QPair<double, double>> grown;
+    bool held = false; // a text holds words together by no-break spaces
     QVarLengthArray<double, 64> tops; // each item's object's y, for the shifts below
     for (const ObjectDef &o : s.objects) {
         if (o.suppress || o.kind == ObjectDef::Subreport)
@@ -1064,6 +1067,7 @@ Block Runner::section(const SectionDef &s)
             it.rect.setHeight(std::min<double>(o.height, o.fontSize));
         // A text of several lines (a letter's opening) keeps its line breaks.
         const bool breaks = it.text.contains(QLatin1Char('\n'));
+        held = held || (breaks && it.text.contains(No_Break));
         if (breaks || (o.canGrow && !Surely_Fits(it.text, o.fontSize, o.bold, o.width)
                        && Text_Width(it.text, o.fontSize, o.bold) > o.width)) {
             QStringList lines;
@@ -1074,15 +1078,21 @@ Block Runner::section(const SectionDef &s)
                 else
                     lines << paragraph;
             }
+            // For the shifts each line stands a hair below the one before
+            // it, and the text's own growth just under its last line: a line
+            // that grows as it is fitted (a unit that goes under its figure)
+            // moves the text's later lines down, and what lies below the
+            // text moves by all of it.
+            constexpr double Line_Order = 1e-3;
             for (int i = 0; i < lines.size(); ++i) {
                 PageItem line = it;
                 line.text = lines.at(i);
                 line.rect.moveTop(o.y + i * o.height);
                 b.items << line;
-                tops << o.y;
+                tops << o.y + i * Line_Order;
             }
             if (lines.size() > 1)
-                grown.append({o.y, (lines.size() - 1) * o.height});
+                grown.append({o.y + lines.size() * Line_Order, (lines.size() - 1) * o.height});
             continue;
         }
         b.items << std::move(it);
@@ -1090,6 +1100,9 @@ Block Runner::section(const SectionDef &s)
     }
     // Texts wider than their boxes are fitted once all of the section's are known.
     Fit_Texts(b.items, tops, grown, -m_x, m_pager.layout.pageSize.width() - 2 * m_pager.left - m_x);
+    if (held)
+        for (PageItem &it : b.items)
+            it.text.replace(No_Break, QLatin1Char(' '));
     Shift_Below(b, tops, grown);
     return b;
 }

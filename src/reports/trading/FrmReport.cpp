@@ -468,21 +468,10 @@ QString FrmReport::Prepare_Party_Item()
                                    sale ? QStringLiteral("Sales") : QStringLiteral("Purchase"),
                                    detail ? QStringLiteral("Detail") : QStringLiteral("Summary"))
         + from.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" To Date : ") + to.toString(QStringLiteral("dd/MM/yyyy"));
-    auto show = [&](const char *object, bool shown) { rep.setSuppress(QLatin1String(object), !shown); };
     auto group = [&](int position) { trading::Group_Lines_By(rep, Party_Item_Columns().at(position - 1)); };
     auto present = [&] {
         rep.setText(QLatin1String(trading::Title_Object), title);
-        show(trading::Group_Item_Name, !party);
-        show(trading::Group_Party_Name, party);
-        const QString label = party ? QStringLiteral("Party :") : QStringLiteral("Item :");
-        if (detail) {
-            show(trading::Detail_Party_Name, !party);
-            show(trading::Detail_Item_Desc, party);
-            rep.setText(QLatin1String(trading::Group_Label), label);
-            rep.setText(QLatin1String(trading::Column_Heading), party ? QStringLiteral("Item Desc") : QStringLiteral("Party Name"));
-        } else {
-            rep.setText(QLatin1String(trading::Summary_Heading), label);
-        }
+        trading::Show_Group_Names(rep, party, detail);
     };
     if (!party) {
         group(6);

@@ -12,6 +12,8 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace report;
 
 QDate Trading_Report_From;
@@ -85,6 +87,14 @@ struct Group_Plan {
     // totals are given unit by unit, read from the group's rows when its
     // footer prints rather than carried from row to row.
     bool ofUnits = false;
+    // A group listed over pages names itself again at the top of each later
+    // page it goes on to, under the page headers: continuedLead (its code or
+    // its label, as the header has them) and, at continuedAt, the formula
+    // text of its name followed by "(continued)". "" for a group that does
+    // not (one summed into a single line never goes on to another page).
+    QVector<ObjectDef> continuedLead;
+    QString continuedName;
+    double continuedAt = 0;
 };
 
 struct Doc_Plan {
@@ -170,6 +180,18 @@ QString Unit_Total_Formula(const Col &c, const QString &unitField, const QString
         + QLatin1Char('}') + (group.isEmpty() ? QString() : QStringLiteral(", ") + group) + QLatin1Char(')');
 }
 
+// The formula that names a group of the given level on a later page.
+QString Continued_Formula(int level)
+{
+    return QStringLiteral("G%1Continued").arg(level);
+}
+
+// The text of that formula: the group's name (a formula text), marked.
+QString Continued_Text(const QString &name)
+{
+    return name + QStringLiteral(" & '  (continued)'");
+}
+
 SectionDef Section(const QString &name, SectionKind kind, int group, double height, QVector<ObjectDef> objects)
 {
     return Make_Section(name, kind, group, height, std::move(objects));
@@ -233,6 +255,9 @@ ReportDef Build(const Doc_Plan &plan)
                                              : QStringLiteral("{#G%1").arg(level) + Safe_Name(c) + QLatin1Char('}')};
     for (const RunningTotalDef &r : p.running)
         d.formulas << FormulaDef{QStringLiteral("Running") + r.name, QLatin1String("{#") + r.name + QLatin1Char('}')};
+    for (int level = 1; level <= p.groups.size(); ++level)
+        if (const QString name = p.groups.at(level - 1).continuedName; !name.isEmpty())
+            d.formulas << FormulaDef{Continued_Formula(level), Continued_Text(name)};
 
     // Heading.
     QVector<ObjectDef> head;
@@ -263,6 +288,14 @@ ReportDef Build(const Doc_Plan &plan)
         d.groups << GroupDef{QStringLiteral("GH%1").arg(level), g.condition};
         if (!g.header.isEmpty())
             d.sections << Section(QStringLiteral("GroupHeaderSection%1").arg(level), SectionKind::GroupHeader, level, 14, g.header);
+        if (!g.continuedName.isEmpty()) {
+            SectionDef continued = Section(QStringLiteral("GroupHeaderContinued%1").arg(level), SectionKind::GroupHeader, level, 14,
+                                           g.continuedLead);
+            continued.objects << Object(ObjectDef::Formula, Continued_Formula(level), Continued_Formula(level), g.continuedAt, 1,
+                                        width - g.continuedAt, 8, Qt::AlignLeft, true);
+            continued.continued = true;
+            d.sections << continued;
+        }
     }
 
     // The line per row.
@@ -454,6 +487,9 @@ ReportDef Stock_Ledger_Document(bool withValue)
                    Field(QStringLiteral("GroupItemDesc"), QStringLiteral("ItemDesc"), 72, 1, 250, true)};
     item.totals = true;
     item.footerCaption = QStringLiteral("Item Total :");
+    item.continuedLead = {Field(QStringLiteral("ContinuedItemCode"), QStringLiteral("ItemCode"), 0, 1, 70, true)};
+    item.continuedName = QStringLiteral("{Command.ItemDesc}");
+    item.continuedAt = 72;
     p.groups << item;
     p.unitField = QStringLiteral("UnitCode");
     ReportDef d = Build(p);
@@ -529,12 +565,22 @@ ReportDef Monthly_Document()
     party.header = {Field(QStringLiteral("GroupParty"), QStringLiteral("Ac_Name"), 0, 1, 380, true)};
     party.totals = true;
     party.footerCaption = QStringLiteral("Party Total :");
+    party.continuedName = QStringLiteral("{Command.Ac_Name}");
     Group_Plan month;
     month.condition = QStringLiteral("{@MonthKey}");
     month.footer = {Object(ObjectDef::Formula, QStringLiteral("GroupMonth"), QStringLiteral("MonthName"), 0, 1, 376)};
     month.totals = true;
     p.groups << party << month;
     return Build(p);
+}
+
+// The name of the item or party whose lines the field groups (a formula
+// text): the item's description by its id, else the party's name.
+QString Line_Group_Name(const QString &field)
+{
+    return QLatin1Char('{') + Table + QLatin1Char('.')
+        + (field.compare(QLatin1String("itemauto"), Qt::CaseInsensitive) == 0 ? QStringLiteral("itemdesc") : QStringLiteral("ac_name"))
+        + QLatin1Char('}');
 }
 
 // The party-wise and item-wise reports: lines grouped by the window's
@@ -566,6 +612,11 @@ ReportDef Line_Report_Document(bool detail)
                     Field(QLatin1String(trading::Group_Party_Name), QStringLiteral("ac_name"), 42, 1, 300, true)};
         g.totals = true;
         g.footerCaption = QStringLiteral("Total :");
+        // The label is the header's own, which the window sets with it; the
+        // name follows the window's grouping (trading::Group_Lines_By).
+        g.continuedLead = {g.header.first()};
+        g.continuedName = Line_Group_Name(QStringLiteral("itemauto"));
+        g.continuedAt = 42;
         p.groups << g;
         ReportDef d = Build(p);
         // Where the item's column came out once the totals took their room.
@@ -671,9 +722,28 @@ void Line_Heading(Report &rep)
 void trading::Group_Lines_By(Report &rep, const QString &field)
 {
     rep.setGroupCondition(QLatin1String(Group_Area), field);
+    // The lines listed name their group again on a later page.
+    const QVector<FormulaDef> &formulas = rep.definition().formulas;
+    if (std::any_of(formulas.begin(), formulas.end(), [](const FormulaDef &f) { return f.name == Continued_Formula(1); }))
+        rep.setFormulaText(Continued_Formula(1), Continued_Text(Line_Group_Name(field)));
     // The group's quantity total reads the rows of the group it now is.
     rep.setFormulaText(QStringLiteral("G1QtySum"), Unit_Total_Formula(Qty_Col("Qty", "Qty"), QStringLiteral("UnitCode"),
                                                                      QLatin1Char('{') + Table + QLatin1Char('.') + field + QLatin1Char('}')));
+}
+
+void trading::Show_Group_Names(Report &rep, bool party, bool detail)
+{
+    rep.setSuppress(QLatin1String(Group_Item_Name), party);
+    rep.setSuppress(QLatin1String(Group_Party_Name), !party);
+    const QString label = party ? QStringLiteral("Party :") : QStringLiteral("Item :");
+    if (detail) {
+        rep.setSuppress(QLatin1String(Detail_Party_Name), party);
+        rep.setSuppress(QLatin1String(Detail_Item_Desc), !party);
+        rep.setText(QLatin1String(Group_Label), label);
+        rep.setText(QLatin1String(Column_Heading), party ? QStringLiteral("Item Desc") : QStringLiteral("Party Name"));
+    } else {
+        rep.setText(QLatin1String(Summary_Heading), label);
+    }
 }
 
 void Register_Trading_Reports()

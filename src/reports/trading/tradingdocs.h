@@ -42,4 +42,7 @@ extern const char *const Detail_Party_Name;  // ItemDetail's line: the party's n
 // Groups the lines of ItemDetail or ItemSummary by a field of their rows
 // (the item's or the party's), the group's quantity total with them.
 void Group_Lines_By(report::Report &rep, const QString &field);
+// Shows the names and headings of the lines' grouping on ItemDetail
+// (detail) or ItemSummary: the party's name by party, else the item's.
+void Show_Group_Names(report::Report &rep, bool party, bool detail);
 } // namespace trading
