@@ -20,6 +20,7 @@
 #include "platform/ini.h"
 #include "records/vouchernumbers.h"
 #include "support/chooseryear.h"
+#include "support/scriptcaller.h"
 #include "support/testdb.h"
 #include "vouchers/lines.h"
 #include "vouchers/placeholder.h"
@@ -111,10 +112,22 @@ QProcessEnvironment Books_Environment()
     return env;
 }
 
-// scripts/db as scripts/run runs it, with the books in this test's folder.
+// scripts/db as scripts/run runs it, with the books in this test's folder,
+// by a caller that reads what it says: it must let its caller go as soon as
+// it ends, whatever it leaves running.
+test::Script_Run Run_Db(const QStringList &arguments, const QProcessEnvironment &env = Books_Environment(),
+                        const QString &script = QStringLiteral(VELMORA_DB_SCRIPT))
+{
+    const test::Script_Run run = test::Run_As_Reading_Caller(QStringList{QStringLiteral("bash"), script} + arguments, env, 180);
+    EXPECT_TRUE(run.returned) << "scripts/db " << arguments.join(' ').toStdString() << " kept its caller waiting " << run.seconds
+                              << " s: what it left running holds the caller's input, output or error\n" << run.output.toStdString();
+    return run;
+}
+
 Run_Result Books_Server(const QString &action)
 {
-    return Run_Program(QStringLiteral("bash"), {QStringLiteral(VELMORA_DB_SCRIPT), action}, Books_Environment());
+    const test::Script_Run run = Run_Db({action});
+    return {run.returned ? run.exitCode : -1, run.output};
 }
 
 // "scripts/db account" as scripts/run runs it: the password it hands on
@@ -123,12 +136,9 @@ QString Books_Account_Password(bool newOne = false)
 {
     QProcessEnvironment env = Books_Environment();
     env.insert(QStringLiteral("VELMORA_DB_NEW_PASSWORD"), newOne ? QStringLiteral("1") : QStringLiteral("0"));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("bash \"$0\" account 3>&1 1>&2"), QStringLiteral(VELMORA_DB_SCRIPT)});
-    p.waitForFinished(300000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    const test::Script_Run run = Run_Db({QStringLiteral("account")}, env);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    return run.descriptor3.trimmed();
 }
 
 // The books' server's password, as its settings file keeps it.
@@ -159,10 +169,16 @@ Run_Result Books_Root_Sql(const QString &sql, const QString &asUser = QString())
     return Run_Program(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), asUser, QStringLiteral("--"), QStringLiteral("mariadb")} + args);
 }
 
+// A small file's text, trimmed ("" when it cannot be read).
+QString File_Text(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
 qint64 Books_Server_Pid()
 {
-    QFile f(Books_Home() + QStringLiteral("/server/mysqld.pid"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed().toLongLong() : 0;
+    return File_Text(Books_Home() + QStringLiteral("/server/mysqld.pid")).toLongLong();
 }
 
 // velmora-setup as scripts/run runs it on the books' server (the password
@@ -542,6 +558,58 @@ TEST_F(Installation, TheBooksServerKeepsEverySaveItAcknowledgedThroughAKill)
     QThread::msleep(4000);
     EXPECT_NE(::kill(pid_t(pid), 0), 0);
     EXPECT_FALSE(Books_Server_Answers(0));
+}
+
+qint64 Watch_Pid()
+{
+    return File_Text(Books_Home() + QStringLiteral("/server/watch.pid")).toLongLong();
+}
+
+// Kills the process as a crash does and waits until it is gone.
+void Kill_And_Wait(qint64 pid)
+{
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    for (int i = 0; i < 200 && ::kill(pid_t(pid), 0) == 0; ++i)
+        QThread::msleep(10);
+}
+
+// scripts/db lets a caller that reads its output go as soon as it has
+// finished, on every path: it used to keep the caller's output open for
+// the watch's whole life. The paths that start a watch or hand a password
+// on descriptor 3 matter most; a server's start takes seconds.
+TEST_F(Installation, ScriptsDbLetsItsCallerGoOnEveryPath)
+{
+    Books_Server(QStringLiteral("stop"));
+    QDir(Books_Home()).removeRecursively();
+    QProcessEnvironment newPassword = Books_Environment();
+    newPassword.insert(QStringLiteral("VELMORA_DB_NEW_PASSWORD"), QStringLiteral("1"));
+    struct Step {
+        const char *what;
+        QStringList arguments;
+        bool killWatch;
+        QProcessEnvironment env;
+        double seconds;
+    };
+    const Step steps[] = {
+        {"a fresh home", {QStringLiteral("start")}, false, Books_Environment(), 60},
+        {"its server running", {QStringLiteral("start")}, false, Books_Environment(), 15},
+        {"its watch gone", {QStringLiteral("start")}, true, Books_Environment(), 15},
+        {"a new password on descriptor 3", {QStringLiteral("account")}, false, newPassword, 15},
+        {"a new password on descriptor 3, its watch gone", {QStringLiteral("account")}, true, newPassword, 15},
+        {"stop", {QStringLiteral("stop")}, false, Books_Environment(), 60},
+        {"stopped", {QStringLiteral("stop")}, false, Books_Environment(), 15},
+    };
+    for (const Step &step : steps) {
+        if (step.killWatch)
+            Kill_And_Wait(Watch_Pid());
+        const test::Script_Run run = Run_Db(step.arguments, step.env);
+        EXPECT_EQ(run.exitCode, 0) << step.what << ": " << run.output.toStdString();
+        EXPECT_LT(run.seconds, step.seconds) << step.what;
+        if (step.arguments.first() == QLatin1String("account")) {
+            EXPECT_GE(run.descriptor3.trimmed().size(), 24) << step.what;
+        }
+    }
 }
 
 // A disk of its own for the books' server, of size MB (a tmpfs, which needs
