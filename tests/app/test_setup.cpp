@@ -38,6 +38,8 @@
 #include <QThread>
 
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sys/types.h>
@@ -572,6 +574,96 @@ void Kill_And_Wait(qint64 pid)
     ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
     for (int i = 0; i < 200 && ::kill(pid_t(pid), 0) == 0; ++i)
         QThread::msleep(10);
+}
+
+// A listening socket on 127.0.0.1:port while it lives, as another program
+// that took the server's port.
+class Port_Taken {
+public:
+    explicit Port_Taken(int port) : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        const int on = 1;
+        ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(quint16(port));
+        m_taken = ::bind(m_socket, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(m_socket, 1) == 0;
+    }
+    ~Port_Taken() { ::close(m_socket); }
+    bool taken() const { return m_taken; }
+
+private:
+    int m_socket;
+    bool m_taken = false;
+};
+
+// The books' server killed six times, 25 s apart, is back within 5 s each
+// time: its watch starts a server that had answered again at once (it
+// used to wait longer and longer for one that had lived under 30 s). A
+// watch killed first leaves the server running unwatched: scripts/db says
+// so and watches it again. Only a server that stops before it answers (its
+// port taken by another program) is started again less and less often,
+// and once it can start it is back.
+TEST_F(Installation, TheBooksServerKilledEveryTwentyFiveSecondsIsBackWithinFiveSeconds)
+{
+    Books_Server(QStringLiteral("stop"));
+    QDir(Books_Home()).removeRecursively();
+    const Run_Result server = Books_Server(QStringLiteral("start"));
+    ASSERT_EQ(server.exitCode, 0) << server.output.toStdString();
+    Books_Password() = Books_Account_Password();
+
+    // How long after its death the program's account logs in again.
+    const auto Back_After = [](qint64 pid) {
+        QElapsedTimer clock;
+        clock.start();
+        Kill_And_Wait(pid);
+        return Books_Server_Answers(90) ? clock.elapsed() / 1000.0 : -1.0;
+    };
+    QStringList series;
+    for (int kill = 1; kill <= 6; ++kill) {
+        QElapsedTimer clock;
+        clock.start();
+        const double back = Back_After(Books_Server_Pid());
+        series << QString::number(back, 'f', 1);
+        EXPECT_GE(back, 0) << "kill " << kill << ": the server did not come back";
+        EXPECT_LE(back, 5.0) << "kill " << kill;
+        if (kill < 6)
+            QThread::msleep(quint64(qMax<qint64>(0, 25000 - clock.elapsed())));
+    }
+    std::printf("killed 6 times 25 s apart, the books' server was back after %s s\n", qPrintable(series.join(QStringLiteral(", "))));
+    EXPECT_EQ(Books_Server_Log().count(QLatin1String("db watch: the server stopped unasked: killed by signal 9 (KILL)")), 6);
+
+    Kill_And_Wait(Watch_Pid());
+    const Run_Result rewatched = Books_Server(QStringLiteral("start"));
+    EXPECT_EQ(rewatched.exitCode, 0) << rewatched.output.toStdString();
+    EXPECT_TRUE(rewatched.output.contains(QLatin1String("was running without its watch"))) << rewatched.output.toStdString();
+    const double back = Back_After(Books_Server_Pid());
+    EXPECT_GE(back, 0) << "the server watched anew did not come back";
+    EXPECT_LE(back, 5.0) << "the server watched anew";
+
+    {
+        const qint64 pid = Books_Server_Pid();
+        Kill_And_Wait(pid);
+        Port_Taken port(Books_Port());
+        ASSERT_TRUE(port.taken());
+        // The pauses the watch announced, in turn, until there are three.
+        const QRegularExpression pause(QStringLiteral("the server stopped before it answered .* starting it again in (\\d+) s"));
+        QList<int> pauses;
+        QElapsedTimer clock;
+        clock.start();
+        while (pauses.size() < 3 && clock.elapsed() < 60000) {
+            QThread::msleep(500);
+            pauses.clear();
+            for (auto it = pause.globalMatch(Books_Server_Log()); it.hasNext();)
+                pauses << it.next().captured(1).toInt();
+        }
+        EXPECT_GE(pauses.size(), 3) << Books_Server_Log().right(3000).toStdString();
+        for (int i = 0; i < pauses.size(); ++i)
+            EXPECT_EQ(pauses[i], 1 << i) << "pause " << i;
+    }
+    EXPECT_TRUE(Books_Server_Answers(60)) << "the server whose port is free again did not come back";
+    Books_Server(QStringLiteral("stop"));
 }
 
 // scripts/db lets a caller that reads its output go as soon as it has
