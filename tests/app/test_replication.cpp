@@ -75,10 +75,13 @@ int Replica_Port()
     return Primary_Port() + 1;
 }
 
+// The README's workstation account on the pair's server on port, with the
+// pair's password.
 db::ConnectionParams Node(int port, const QString &database = QString())
 {
     db::ConnectionParams p = test::Server_Params(database);
     p.port = QString::number(port);
+    p.password = QStringLiteral("velmora");
     return p;
 }
 

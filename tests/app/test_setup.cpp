@@ -196,12 +196,13 @@ Run_Result Run_Setup(int port)
     return Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM), args + QStringList{QStringLiteral("--password"), QStringLiteral("velmora")});
 }
 
+// The account velmora of the server on port: the books' server's password
+// its settings file keeps, the servers these tests make the README's.
 db::ConnectionParams Node(int port, const QString &database = QString())
 {
     db::ConnectionParams p = test::Server_Params(database);
     p.port = QString::number(port);
-    if (port == Books_Port())
-        p.password = Books_Password();
+    p.password = port == Books_Port() ? Books_Password() : QStringLiteral("velmora");
     return p;
 }
 
@@ -257,12 +258,36 @@ void Stop_Plain_Server()
                                  QStringLiteral("stop"), Plain_Folder()});
 }
 
+// A checkout of its own, its scripts copied, for a tests' server of
+// scripts/db --test made afresh in its build/testdb, on the plain server's
+// port.
+QString Copied_Checkout()
+{
+    return Work_Folder() + QStringLiteral("/checkout");
+}
+QString Copied_Db_Script()
+{
+    return Copied_Checkout() + QStringLiteral("/scripts/db");
+}
+QProcessEnvironment Copied_Tests_Environment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_DB_PORT"), QString::number(Plain_Port()));
+    return env;
+}
+void Stop_Copied_Tests_Server()
+{
+    if (QFileInfo::exists(Copied_Db_Script()))
+        Run_Db({QStringLiteral("--test"), QStringLiteral("stop")}, Copied_Tests_Environment(), Copied_Db_Script());
+}
+
 class Installation : public ::testing::Test {
 protected:
     static void TearDownTestSuite()
     {
         Books_Server(QStringLiteral("stop"));
         Stop_Plain_Server();
+        Stop_Copied_Tests_Server();
         // Its servers' data is no use after the run.
         QDir(Work_Folder()).removeRecursively();
     }
@@ -386,6 +411,111 @@ TEST_F(Installation, ThePrivateServerIsItsOwnersAloneAndItsAccountHoldsNothingOn
     EXPECT_TRUE(Year_Conn.isOpen());
     Close_Connections();
     Books_Server(QStringLiteral("stop"));
+}
+
+// Whether another user of the machine (nobody) runs the client with these
+// arguments to the end.
+bool Nobody_Runs_Client(const QStringList &arguments)
+{
+    return Run_Program(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                                                              QStringLiteral("mariadb")} + arguments)
+               .exitCode
+        == 0;
+}
+
+// The tests' server in folder on port is its owner's alone: another user of
+// the machine logs in to it neither with the password of an older version
+// nor without one, nor as its root through its socket, and reads not the
+// password file; the account, with the password the file keeps, holds no
+// right over the server's files, settings or accounts. Answers its grants.
+QStringList Expect_Tests_Server_Its_Owners_Alone(const QString &folder, int port)
+{
+    const QString tcp = QStringLiteral("-h127.0.0.1 -P%1 -uvelmora").arg(port);
+    for (const char *password : {"--password=velmora", "--skip-password"})
+        EXPECT_FALSE(Nobody_Runs_Client(tcp.split(' ') + QStringList{QLatin1String(password), QStringLiteral("-e"), QStringLiteral("SELECT 1")}))
+            << "another user logged in with " << password;
+    EXPECT_FALSE(Nobody_Runs_Client({QStringLiteral("--socket=") + folder + QStringLiteral("/mysqld.sock"), QStringLiteral("-uroot"),
+                                     QStringLiteral("-e"), QStringLiteral("SELECT 1")}));
+    const QString passwordFile = folder + QStringLiteral("/password");
+    EXPECT_NE(Run_Program(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("cat"),
+                                                      passwordFile})
+                  .exitCode,
+              0);
+    EXPECT_EQ(QFileInfo(passwordFile).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::Permissions());
+
+    db::ConnectionParams p = test::Server_Params();
+    p.port = QString::number(port);
+    p.password = File_Text(passwordFile);
+    db::Connection conn;
+    conn.open(p);
+    QStringList grants;
+    db::Recordset rs = conn.execute(QStringLiteral("SHOW GRANTS"));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        grants << db::Recordset::toText(rs.value(0)).remove(QRegularExpression(QStringLiteral(" IDENTIFIED BY PASSWORD '[^']*'")));
+    for (const QString &grant : grants)
+        for (const char *right : {" FILE", "SUPER", "ALL PRIVILEGES", "GRANT OPTION", "CREATE USER", "SHUTDOWN"})
+            EXPECT_FALSE(grant.contains(QLatin1String(right))) << grant.toStdString();
+    for (const char *refused : {"SELECT 'x' INTO DUMPFILE '/tmp/velmora-tests-dumpfile'", "SET GLOBAL max_connections = @@GLOBAL.max_connections",
+                                "CREATE USER 'velmora-other'@'localhost'", "SELECT COUNT(*) FROM mysql.user"}) {
+        try {
+            conn.exec(QString::fromLatin1(refused));
+            ADD_FAILURE() << "the tests' account may run: " << refused;
+        } catch (const db::DbError &) {
+        }
+    }
+    return grants;
+}
+
+// The test command's own server (scripts/db --test, on which these tests
+// run) is its owner's alone. A tests' server made afresh in a checkout of
+// its own is too; one whose account an older version left (the password
+// velmora, every right on the server) is moved at its next start; each
+// run of scripts/db --test lets its caller go at once.
+TEST_F(Installation, TheTestsServerIsItsOwnersAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runuser needs root";
+    const QStringList grants = Expect_Tests_Server_Its_Owners_Alone(test::Server_Folder(), test::Server_Params().port.toInt());
+    std::printf("the tests' account holds:\n  %s\n", qPrintable(grants.join(QStringLiteral("\n  "))));
+
+    Stop_Plain_Server();
+    Stop_Copied_Tests_Server();
+    QDir(Copied_Checkout()).removeRecursively();
+    const QString scripts = QFileInfo(QStringLiteral(VELMORA_DB_SCRIPT)).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(Copied_Checkout() + QStringLiteral("/scripts/lib")));
+    for (const char *file : {"db", "lib/daemon.sh"})
+        ASSERT_TRUE(QFile::copy(scripts + '/' + QLatin1String(file), Copied_Checkout() + QStringLiteral("/scripts/") + QLatin1String(file)));
+    const QString folder = Copied_Checkout() + QStringLiteral("/build/testdb");
+
+    test::Script_Run run = Run_Db({QStringLiteral("--test")}, Copied_Tests_Environment(), Copied_Db_Script());
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_LT(run.seconds, 60) << "a tests' server made and started";
+    EXPECT_EQ(Expect_Tests_Server_Its_Owners_Alone(folder, Plain_Port()), grants);
+
+    const QString socket = QStringLiteral("--socket=") + folder + QStringLiteral("/mysqld.sock");
+    for (const char *host : {"127.0.0.1", "localhost"})
+        ASSERT_EQ(Run_Program(QStringLiteral("mariadb"), {socket, QStringLiteral("-uroot"), QStringLiteral("-e"),
+                                                          QStringLiteral("ALTER USER 'velmora'@'%1' IDENTIFIED BY 'velmora';"
+                                                                         "GRANT ALL PRIVILEGES ON *.* TO 'velmora'@'%1' WITH GRANT OPTION")
+                                                              .arg(QLatin1String(host))})
+                      .exitCode,
+                  0);
+    ASSERT_TRUE(Nobody_Runs_Client({QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(Plain_Port()), QStringLiteral("-uvelmora"),
+                                    QStringLiteral("--password=velmora"), QStringLiteral("-e"), QStringLiteral("SELECT 1")}))
+        << "the older version's account as it was";
+    const QString before = File_Text(folder + QStringLiteral("/password"));
+    run = Run_Db({QStringLiteral("--test")}, Copied_Tests_Environment(), Copied_Db_Script());
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_LT(run.seconds, 15) << "a tests' server running";
+    for (const char *said : {"has a new password", "holds only what the tests need"})
+        EXPECT_TRUE(run.output.contains(QLatin1String(said))) << said << " not in " << run.output.toStdString();
+    EXPECT_NE(File_Text(folder + QStringLiteral("/password")), before);
+    EXPECT_EQ(Expect_Tests_Server_Its_Owners_Alone(folder, Plain_Port()), grants);
+
+    run = Run_Db({QStringLiteral("--test"), QStringLiteral("stop")}, Copied_Tests_Environment(), Copied_Db_Script());
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_LT(run.seconds, 60);
 }
 
 struct Receipt {
