@@ -31,6 +31,7 @@
 #include "reports/outstanding/outstanding.h"
 #include "schema/create.h"
 #include "support/chooseryear.h"
+#include "support/scriptcaller.h"
 #include "support/testdb.h"
 #include "vouchers/billadjust.h"
 #include "vouchers/lines.h"
@@ -74,10 +75,13 @@ int Replica_Port()
     return Primary_Port() + 1;
 }
 
+// The README's workstation account on the pair's server on port, with the
+// pair's password.
 db::ConnectionParams Node(int port, const QString &database = QString())
 {
     db::ConnectionParams p = test::Server_Params(database);
     p.port = QString::number(port);
+    p.password = QStringLiteral("velmora");
     return p;
 }
 
@@ -104,28 +108,28 @@ QStringList &Steps_Run()
     return steps;
 }
 
-// The pair's script; answers its exit code, its output in `output`.
-// The binary log's format: VELMORA_BINLOG_FORMAT, ROW (the README's) by default.
+// The pair's script, run by a caller that reads what it says (it must let
+// the caller go as soon as it ends, the servers it started running on);
+// answers its exit code, its output in `output`. The binary log's format:
+// VELMORA_BINLOG_FORMAT, ROW (the README's) by default.
 int Replica_Script(const QStringList &arguments, QString *output = nullptr)
 {
     const QString format = qEnvironmentVariable("VELMORA_BINLOG_FORMAT", QStringLiteral("ROW"));
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELMORA_PRIMARY_PORT"), QString::number(Primary_Port()));
     env.insert(QStringLiteral("VELMORA_REPLICA_PORT"), QString::number(Replica_Port()));
     env.insert(QStringLiteral("VELMORA_BINLOG_FORMAT"), format);
     env.insert(QStringLiteral("VELMORA_REPLICA_HOME"), Pair_Home());
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("bash"), QStringList{QStringLiteral(VELMORA_REPLICA_SCRIPT)} + arguments);
-    p.waitForFinished(180000);
-    const QString said = QString::fromUtf8(p.readAll());
+    const test::Script_Run run =
+        test::Run_As_Reading_Caller(QStringList{QStringLiteral("bash"), QStringLiteral(VELMORA_REPLICA_SCRIPT)} + arguments, env, 180);
+    EXPECT_TRUE(run.returned) << "scripts/replica " << arguments.join(' ').toStdString() << " kept its caller waiting " << run.seconds
+                              << " s\n" << run.output.toStdString();
     static const QRegularExpression step(QStringLiteral("^README step: (\\S+)$"), QRegularExpression::MultilineOption);
-    for (auto it = step.globalMatch(said); it.hasNext();)
+    for (auto it = step.globalMatch(run.output); it.hasNext();)
         Steps_Run() << it.next().captured(1);
     if (output)
-        *output = said;
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        *output = run.output;
+    return run.returned ? run.exitCode : -1;
 }
 int Replica_Script(const QString &action, QString *output = nullptr)
 {

@@ -20,6 +20,7 @@
 #include "platform/ini.h"
 #include "records/vouchernumbers.h"
 #include "support/chooseryear.h"
+#include "support/scriptcaller.h"
 #include "support/testdb.h"
 #include "vouchers/lines.h"
 #include "vouchers/placeholder.h"
@@ -39,6 +40,8 @@
 
 #include <csignal>
 #include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sys/types.h>
@@ -113,10 +116,22 @@ QProcessEnvironment Books_Environment()
     return env;
 }
 
-// scripts/db as scripts/run runs it, with the books in this test's folder.
+// scripts/db as scripts/run runs it, with the books in this test's folder,
+// by a caller that reads what it says: it must let its caller go as soon as
+// it ends, whatever it leaves running.
+test::Script_Run Run_Db(const QStringList &arguments, const QProcessEnvironment &env = Books_Environment(),
+                        const QString &script = QStringLiteral(VELMORA_DB_SCRIPT))
+{
+    const test::Script_Run run = test::Run_As_Reading_Caller(QStringList{QStringLiteral("bash"), script} + arguments, env, 180);
+    EXPECT_TRUE(run.returned) << "scripts/db " << arguments.join(' ').toStdString() << " kept its caller waiting " << run.seconds
+                              << " s: what it left running holds the caller's input, output or error\n" << run.output.toStdString();
+    return run;
+}
+
 Run_Result Books_Server(const QString &action)
 {
-    return Run_Program(QStringLiteral("bash"), {QStringLiteral(VELMORA_DB_SCRIPT), action}, Books_Environment());
+    const test::Script_Run run = Run_Db({action});
+    return {run.returned ? run.exitCode : -1, run.output};
 }
 
 // "scripts/db account" as scripts/run runs it: the password it hands on
@@ -125,12 +140,9 @@ QString Books_Account_Password(bool newOne = false)
 {
     QProcessEnvironment env = Books_Environment();
     env.insert(QStringLiteral("VELMORA_DB_NEW_PASSWORD"), newOne ? QStringLiteral("1") : QStringLiteral("0"));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("bash \"$0\" account 3>&1 1>&2"), QStringLiteral(VELMORA_DB_SCRIPT)});
-    p.waitForFinished(300000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    const test::Script_Run run = Run_Db({QStringLiteral("account")}, env);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    return run.descriptor3.trimmed();
 }
 
 // The books' server's password, as its settings file keeps it.
@@ -161,10 +173,16 @@ Run_Result Books_Root_Sql(const QString &sql, const QString &asUser = QString())
     return Run_Program(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), asUser, QStringLiteral("--"), QStringLiteral("mariadb")} + args);
 }
 
+// A small file's text, trimmed ("" when it cannot be read).
+QString File_Text(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
 qint64 Books_Server_Pid()
 {
-    QFile f(Books_Home() + QStringLiteral("/server/mysqld.pid"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed().toLongLong() : 0;
+    return File_Text(Books_Home() + QStringLiteral("/server/mysqld.pid")).toLongLong();
 }
 
 // velmora-setup as scripts/run runs it on the books' server (the password
@@ -188,12 +206,13 @@ QMap<int, QString> &Server_Ca()
     return ca;
 }
 
+// The account velmora of the server on port: the books' server's password
+// its settings file keeps, the servers these tests make the README's.
 db::ConnectionParams Node(int port, const QString &database = QString())
 {
     db::ConnectionParams p = test::Server_Params(database);
     p.port = QString::number(port);
-    if (port == Books_Port())
-        p.password = Books_Password();
+    p.password = port == Books_Port() ? Books_Password() : QStringLiteral("velmora");
     p.tlsCa = Server_Ca().value(port);
     p.tls = !p.tlsCa.isEmpty();
     return p;
@@ -251,12 +270,36 @@ void Stop_Plain_Server()
                                  QStringLiteral("stop"), Plain_Folder()});
 }
 
+// A checkout of its own, its scripts copied, for a tests' server of
+// scripts/db --test made afresh in its build/testdb, on the plain server's
+// port.
+QString Copied_Checkout()
+{
+    return Work_Folder() + QStringLiteral("/checkout");
+}
+QString Copied_Db_Script()
+{
+    return Copied_Checkout() + QStringLiteral("/scripts/db");
+}
+QProcessEnvironment Copied_Tests_Environment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_DB_PORT"), QString::number(Plain_Port()));
+    return env;
+}
+void Stop_Copied_Tests_Server()
+{
+    if (QFileInfo::exists(Copied_Db_Script()))
+        Run_Db({QStringLiteral("--test"), QStringLiteral("stop")}, Copied_Tests_Environment(), Copied_Db_Script());
+}
+
 class Installation : public ::testing::Test {
 protected:
     static void TearDownTestSuite()
     {
         Books_Server(QStringLiteral("stop"));
         Stop_Plain_Server();
+        Stop_Copied_Tests_Server();
         // Its servers' data is no use after the run.
         QDir(Work_Folder()).removeRecursively();
     }
@@ -390,6 +433,111 @@ TEST_F(Installation, ThePrivateServerIsItsOwnersAloneAndItsAccountHoldsNothingOn
     EXPECT_TRUE(Year_Conn.isOpen());
     Close_Connections();
     Books_Server(QStringLiteral("stop"));
+}
+
+// Whether another user of the machine (nobody) runs the client with these
+// arguments to the end.
+bool Nobody_Runs_Client(const QStringList &arguments)
+{
+    return Run_Program(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                                                              QStringLiteral("mariadb")} + arguments)
+               .exitCode
+        == 0;
+}
+
+// The tests' server in folder on port is its owner's alone: another user of
+// the machine logs in to it neither with the password of an older version
+// nor without one, nor as its root through its socket, and reads not the
+// password file; the account, with the password the file keeps, holds no
+// right over the server's files, settings or accounts. Answers its grants.
+QStringList Expect_Tests_Server_Its_Owners_Alone(const QString &folder, int port)
+{
+    const QString tcp = QStringLiteral("-h127.0.0.1 -P%1 -uvelmora").arg(port);
+    for (const char *password : {"--password=velmora", "--skip-password"})
+        EXPECT_FALSE(Nobody_Runs_Client(tcp.split(' ') + QStringList{QLatin1String(password), QStringLiteral("-e"), QStringLiteral("SELECT 1")}))
+            << "another user logged in with " << password;
+    EXPECT_FALSE(Nobody_Runs_Client({QStringLiteral("--socket=") + folder + QStringLiteral("/mysqld.sock"), QStringLiteral("-uroot"),
+                                     QStringLiteral("-e"), QStringLiteral("SELECT 1")}));
+    const QString passwordFile = folder + QStringLiteral("/password");
+    EXPECT_NE(Run_Program(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("cat"),
+                                                      passwordFile})
+                  .exitCode,
+              0);
+    EXPECT_EQ(QFileInfo(passwordFile).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::Permissions());
+
+    db::ConnectionParams p = test::Server_Params();
+    p.port = QString::number(port);
+    p.password = File_Text(passwordFile);
+    db::Connection conn;
+    conn.open(p);
+    QStringList grants;
+    db::Recordset rs = conn.execute(QStringLiteral("SHOW GRANTS"));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        grants << db::Recordset::toText(rs.value(0)).remove(QRegularExpression(QStringLiteral(" IDENTIFIED BY PASSWORD '[^']*'")));
+    for (const QString &grant : grants)
+        for (const char *right : {" FILE", "SUPER", "ALL PRIVILEGES", "GRANT OPTION", "CREATE USER", "SHUTDOWN"})
+            EXPECT_FALSE(grant.contains(QLatin1String(right))) << grant.toStdString();
+    for (const char *refused : {"SELECT 'x' INTO DUMPFILE '/tmp/velmora-tests-dumpfile'", "SET GLOBAL max_connections = @@GLOBAL.max_connections",
+                                "CREATE USER 'velmora-other'@'localhost'", "SELECT COUNT(*) FROM mysql.user"}) {
+        try {
+            conn.exec(QString::fromLatin1(refused));
+            ADD_FAILURE() << "the tests' account may run: " << refused;
+        } catch (const db::DbError &) {
+        }
+    }
+    return grants;
+}
+
+// The test command's own server (scripts/db --test, on which these tests
+// run) is its owner's alone. A tests' server made afresh in a checkout of
+// its own is too; one whose account an older version left (the password
+// velmora, every right on the server) is moved at its next start; each
+// run of scripts/db --test lets its caller go at once.
+TEST_F(Installation, TheTestsServerIsItsOwnersAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runuser needs root";
+    const QStringList grants = Expect_Tests_Server_Its_Owners_Alone(test::Server_Folder(), test::Server_Params().port.toInt());
+    std::printf("the tests' account holds:\n  %s\n", qPrintable(grants.join(QStringLiteral("\n  "))));
+
+    Stop_Plain_Server();
+    Stop_Copied_Tests_Server();
+    QDir(Copied_Checkout()).removeRecursively();
+    const QString scripts = QFileInfo(QStringLiteral(VELMORA_DB_SCRIPT)).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(Copied_Checkout() + QStringLiteral("/scripts/lib")));
+    for (const char *file : {"db", "lib/daemon.sh"})
+        ASSERT_TRUE(QFile::copy(scripts + '/' + QLatin1String(file), Copied_Checkout() + QStringLiteral("/scripts/") + QLatin1String(file)));
+    const QString folder = Copied_Checkout() + QStringLiteral("/build/testdb");
+
+    test::Script_Run run = Run_Db({QStringLiteral("--test")}, Copied_Tests_Environment(), Copied_Db_Script());
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_LT(run.seconds, 60) << "a tests' server made and started";
+    EXPECT_EQ(Expect_Tests_Server_Its_Owners_Alone(folder, Plain_Port()), grants);
+
+    const QString socket = QStringLiteral("--socket=") + folder + QStringLiteral("/mysqld.sock");
+    for (const char *host : {"127.0.0.1", "localhost"})
+        ASSERT_EQ(Run_Program(QStringLiteral("mariadb"), {socket, QStringLiteral("-uroot"), QStringLiteral("-e"),
+                                                          QStringLiteral("ALTER USER 'velmora'@'%1' IDENTIFIED BY 'velmora';"
+                                                                         "GRANT ALL PRIVILEGES ON *.* TO 'velmora'@'%1' WITH GRANT OPTION")
+                                                              .arg(QLatin1String(host))})
+                      .exitCode,
+                  0);
+    ASSERT_TRUE(Nobody_Runs_Client({QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(Plain_Port()), QStringLiteral("-uvelmora"),
+                                    QStringLiteral("--password=velmora"), QStringLiteral("-e"), QStringLiteral("SELECT 1")}))
+        << "the older version's account as it was";
+    const QString before = File_Text(folder + QStringLiteral("/password"));
+    run = Run_Db({QStringLiteral("--test")}, Copied_Tests_Environment(), Copied_Db_Script());
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_LT(run.seconds, 15) << "a tests' server running";
+    for (const char *said : {"has a new password", "holds only what the tests need"})
+        EXPECT_TRUE(run.output.contains(QLatin1String(said))) << said << " not in " << run.output.toStdString();
+    EXPECT_NE(File_Text(folder + QStringLiteral("/password")), before);
+    EXPECT_EQ(Expect_Tests_Server_Its_Owners_Alone(folder, Plain_Port()), grants);
+
+    run = Run_Db({QStringLiteral("--test"), QStringLiteral("stop")}, Copied_Tests_Environment(), Copied_Db_Script());
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_LT(run.seconds, 60);
 }
 
 struct Receipt {
@@ -564,6 +712,148 @@ TEST_F(Installation, TheBooksServerKeepsEverySaveItAcknowledgedThroughAKill)
     QThread::msleep(4000);
     EXPECT_NE(::kill(pid_t(pid), 0), 0);
     EXPECT_FALSE(Books_Server_Answers(0));
+}
+
+qint64 Watch_Pid()
+{
+    return File_Text(Books_Home() + QStringLiteral("/server/watch.pid")).toLongLong();
+}
+
+// Kills the process as a crash does and waits until it is gone.
+void Kill_And_Wait(qint64 pid)
+{
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    for (int i = 0; i < 200 && ::kill(pid_t(pid), 0) == 0; ++i)
+        QThread::msleep(10);
+}
+
+// A listening socket on 127.0.0.1:port while it lives, as another program
+// that took the server's port.
+class Port_Taken {
+public:
+    explicit Port_Taken(int port) : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        const int on = 1;
+        ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(quint16(port));
+        m_taken = ::bind(m_socket, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(m_socket, 1) == 0;
+    }
+    ~Port_Taken() { ::close(m_socket); }
+    bool taken() const { return m_taken; }
+
+private:
+    int m_socket;
+    bool m_taken = false;
+};
+
+// The books' server killed six times, 25 s apart, is back within 5 s each
+// time: its watch starts a server that had answered again at once (it
+// used to wait longer and longer for one that had lived under 30 s). A
+// watch killed first leaves the server running unwatched: scripts/db says
+// so and watches it again. Only a server that stops before it answers (its
+// port taken by another program) is started again less and less often,
+// and once it can start it is back.
+TEST_F(Installation, TheBooksServerKilledEveryTwentyFiveSecondsIsBackWithinFiveSeconds)
+{
+    Books_Server(QStringLiteral("stop"));
+    QDir(Books_Home()).removeRecursively();
+    const Run_Result server = Books_Server(QStringLiteral("start"));
+    ASSERT_EQ(server.exitCode, 0) << server.output.toStdString();
+    Books_Password() = Books_Account_Password();
+
+    // How long after its death the program's account logs in again.
+    const auto Back_After = [](qint64 pid) {
+        QElapsedTimer clock;
+        clock.start();
+        Kill_And_Wait(pid);
+        return Books_Server_Answers(90) ? clock.elapsed() / 1000.0 : -1.0;
+    };
+    QStringList series;
+    for (int kill = 1; kill <= 6; ++kill) {
+        QElapsedTimer clock;
+        clock.start();
+        const double back = Back_After(Books_Server_Pid());
+        series << QString::number(back, 'f', 1);
+        EXPECT_GE(back, 0) << "kill " << kill << ": the server did not come back";
+        EXPECT_LE(back, 5.0) << "kill " << kill;
+        if (kill < 6)
+            QThread::msleep(quint64(qMax<qint64>(0, 25000 - clock.elapsed())));
+    }
+    std::printf("killed 6 times 25 s apart, the books' server was back after %s s\n", qPrintable(series.join(QStringLiteral(", "))));
+    EXPECT_EQ(Books_Server_Log().count(QLatin1String("db watch: the server stopped unasked: killed by signal 9 (KILL)")), 6);
+
+    Kill_And_Wait(Watch_Pid());
+    const Run_Result rewatched = Books_Server(QStringLiteral("start"));
+    EXPECT_EQ(rewatched.exitCode, 0) << rewatched.output.toStdString();
+    EXPECT_TRUE(rewatched.output.contains(QLatin1String("was running without its watch"))) << rewatched.output.toStdString();
+    const double back = Back_After(Books_Server_Pid());
+    EXPECT_GE(back, 0) << "the server watched anew did not come back";
+    EXPECT_LE(back, 5.0) << "the server watched anew";
+
+    {
+        const qint64 pid = Books_Server_Pid();
+        Kill_And_Wait(pid);
+        Port_Taken port(Books_Port());
+        ASSERT_TRUE(port.taken());
+        // The pauses the watch announced, in turn, until there are three.
+        const QRegularExpression pause(QStringLiteral("the server stopped before it answered .* starting it again in (\\d+) s"));
+        QList<int> pauses;
+        QElapsedTimer clock;
+        clock.start();
+        while (pauses.size() < 3 && clock.elapsed() < 60000) {
+            QThread::msleep(500);
+            pauses.clear();
+            for (auto it = pause.globalMatch(Books_Server_Log()); it.hasNext();)
+                pauses << it.next().captured(1).toInt();
+        }
+        EXPECT_GE(pauses.size(), 3) << Books_Server_Log().right(3000).toStdString();
+        for (int i = 0; i < pauses.size(); ++i)
+            EXPECT_EQ(pauses[i], 1 << i) << "pause " << i;
+    }
+    EXPECT_TRUE(Books_Server_Answers(60)) << "the server whose port is free again did not come back";
+    Books_Server(QStringLiteral("stop"));
+}
+
+// scripts/db lets a caller that reads its output go as soon as it has
+// finished, on every path: it used to keep the caller's output open for
+// the watch's whole life. The paths that start a watch or hand a password
+// on descriptor 3 matter most; a server's start takes seconds.
+TEST_F(Installation, ScriptsDbLetsItsCallerGoOnEveryPath)
+{
+    Books_Server(QStringLiteral("stop"));
+    QDir(Books_Home()).removeRecursively();
+    QProcessEnvironment newPassword = Books_Environment();
+    newPassword.insert(QStringLiteral("VELMORA_DB_NEW_PASSWORD"), QStringLiteral("1"));
+    struct Step {
+        const char *what;
+        QStringList arguments;
+        bool killWatch;
+        QProcessEnvironment env;
+        double seconds;
+    };
+    const Step steps[] = {
+        {"a fresh home", {QStringLiteral("start")}, false, Books_Environment(), 60},
+        {"its server running", {QStringLiteral("start")}, false, Books_Environment(), 15},
+        {"its watch gone", {QStringLiteral("start")}, true, Books_Environment(), 15},
+        {"a new password on descriptor 3", {QStringLiteral("account")}, false, newPassword, 15},
+        {"a new password on descriptor 3, its watch gone", {QStringLiteral("account")}, true, newPassword, 15},
+        {"stop", {QStringLiteral("stop")}, false, Books_Environment(), 60},
+        {"stopped", {QStringLiteral("stop")}, false, Books_Environment(), 15},
+    };
+    for (const Step &step : steps) {
+        if (step.killWatch)
+            Kill_And_Wait(Watch_Pid());
+        const test::Script_Run run = Run_Db(step.arguments, step.env);
+        EXPECT_EQ(run.exitCode, 0) << step.what << ": " << run.output.toStdString();
+        EXPECT_LT(run.seconds, step.seconds) << step.what;
+        if (step.arguments.first() == QLatin1String("account")) {
+            EXPECT_GE(run.descriptor3.trimmed().size(), 24) << step.what;
+        }
+    }
 }
 
 // A disk of its own for the books' server, of size MB (a tmpfs, which needs

@@ -46,7 +46,12 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
     const Case cases[] = {
         {"missing settings file", [] {}, "VELMORA.ini was not found"},
         {"wrong password", [this] { Write_Settings("not-the-password"); }, "refused the account velmora with the password given"},
-        {"no common database", [this] { Write_Settings("velmora"); Db_Suffix_Default = "nosuchsuffix"; }, "Unknown database"},
+        {"no common database",
+         [this] {
+             Write_Settings(test::Server_Params().password);
+             Db_Suffix_Default = test::Suffix() + "nosuch"; // a test's own name: the account may ask for it
+         },
+         "Unknown database"},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -65,7 +70,7 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
 
 TEST_F(StartUp, OpensConnectionsSetsDateFormatAndRegistersDataSources)
 {
-    Write_Settings("velmora");
+    Write_Settings(test::Server_Params().password);
     Set_App_Short_Date_Format("M/d/yy");
     QFile::remove(Odbc_Ini_Path());
     test::Box_Answers boxes;
@@ -83,7 +88,7 @@ TEST_F(StartUp, OpensConnectionsSetsDateFormatAndRegistersDataSources)
         EXPECT_EQ(Read_Ini(odbc, dsn, "Server"), test::Server_Params().server);
         EXPECT_EQ(Read_Ini(odbc, dsn, "Port"), test::Server_Params().port);
         EXPECT_EQ(Read_Ini(odbc, dsn, "UID"), "velmora");
-        EXPECT_EQ(Read_Ini(odbc, dsn, "PWD"), "velmora");
+        EXPECT_EQ(Read_Ini(odbc, dsn, "PWD"), test::Server_Params().password);
         EXPECT_EQ(Read_Ini(odbc, dsn, "Option"), "3");
         EXPECT_EQ(Read_Ini(odbc, "ODBC Data Sources", dsn), "MySQL ODBC 3.51 Driver");
     }

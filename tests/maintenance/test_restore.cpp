@@ -190,10 +190,13 @@ TEST_F(Table_Restore, ABadOrMissingFileKeepsTheTablesRowsAndIsReported)
     }
 }
 
-TEST_F(Table_Restore, AReachableDataFolderGetsTheServerCopyAndTheServerReadsItByItsBareName)
+TEST_F(Table_Restore, AReachableDataFolderGetsTheServerCopyAndARefusedLoadKeepsTheRows)
 {
     // A data folder this workstation can write, but not the one the server
-    // reads: the copy lands there, the server misses it and the rows stay.
+    // reads: the copy lands there and the server's load (of its bare name,
+    // as the statement test shows) fails: an account without the right to
+    // have the server read files, as the workstations' is, is refused
+    // before the server looks. The rows stay and the table is named.
     const QString dataFolder = QDir(folder).filePath("mysqldata");
     QDir().mkpath(QDir(dataFolder).filePath(company));
     Write("picked.txt", "9,\"new\",1.00,\\N\n");
@@ -209,7 +212,7 @@ TEST_F(Table_Restore, AReachableDataFolderGetsTheServerCopyAndTheServerReadsItBy
     EXPECT_EQ(copy.readAll(), "9,\"new\",1.00,\\N\n");
     EXPECT_EQ(Rows(company, "acct"), QStringList({"1|old acct|1.00|2019-04-01"}));
     ASSERT_EQ(boxes.calls().size(), 1);
-    EXPECT_TRUE(boxes.lastPrompt().contains(Table_Text_File(company, "acct"))) << boxes.lastPrompt().toStdString();
+    EXPECT_TRUE(boxes.lastPrompt().contains(company + ".acct: ")) << boxes.lastPrompt().toStdString();
 }
 
 TEST_F(Table_Restore, AllTablesReloadThoseWithAFileAndAFailedOneDoesNotStopTheOthers)

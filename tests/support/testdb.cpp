@@ -9,11 +9,43 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <pwd.h>
 #include <unistd.h>
 
 namespace test {
+
+QString Server_Folder()
+{
+    return QStringLiteral(VELMORA_TEST_SERVER_FOLDER);
+}
+
+namespace {
+
+// Read once: scripts/db keeps the password while the server lives.
+QString Server_Password()
+{
+    static const QString password = [] {
+        const QString path = Server_Folder() + QStringLiteral("/password");
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "the tests' server's password cannot be read from %s (%s): start the server with"
+                                 " scripts/db --test, as the user that runs it\n",
+                         qPrintable(path), qPrintable(f.errorString()));
+            return QString();
+        }
+        return QString::fromUtf8(f.readAll()).trimmed();
+    }();
+    return password;
+}
+
+} // namespace
 
 db::ConnectionParams Server_Params(const QString &database)
 {
@@ -21,9 +53,24 @@ db::ConnectionParams Server_Params(const QString &database)
     p.server = QStringLiteral("127.0.0.1");
     p.port = qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33062"));
     p.user = QStringLiteral("velmora");
-    p.password = QStringLiteral("velmora");
+    p.password = Server_Password();
     p.database = database;
     return p;
+}
+
+QString Server_Admin_Sql(const QString &sql)
+{
+    // The server knows its administrator by the socket's peer, under the name of his system account.
+    const passwd *me = ::getpwuid(::geteuid());
+    QProcess client;
+    client.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + Server_Folder() + QStringLiteral("/mysqld.sock"),
+                                             QStringLiteral("--user=") + QString::fromLocal8Bit(me ? me->pw_name : "root"),
+                                             QStringLiteral("--batch"), QStringLiteral("--skip-column-names"), QStringLiteral("-e"), sql});
+    const bool finished = client.waitForFinished(60000);
+    const QString said = QString::fromUtf8(client.readAllStandardError());
+    EXPECT_TRUE(finished && client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0)
+        << sql.toStdString() << ": " << said.toStdString();
+    return QString::fromUtf8(client.readAllStandardOutput());
 }
 
 QString Suffix()
@@ -133,17 +180,18 @@ QString Logging_Calculator(const QString &name)
 QStringList Statements_Sent(db::Connection &conn, const std::function<void()> &work)
 {
     const QString thread = conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
-    const QString output = conn.scalar(QStringLiteral("SELECT @@GLOBAL.log_output")).toString();
-    const QString logging = conn.scalar(QStringLiteral("SELECT @@GLOBAL.general_log")).toString();
-    conn.exec(QStringLiteral("SET GLOBAL log_output = 'TABLE', GLOBAL general_log = 1"));
+    // The log is the server's: switched on and back by its administrator.
+    const QStringList was = Server_Admin_Sql(QStringLiteral("SELECT @@GLOBAL.log_output, @@GLOBAL.general_log")).trimmed().split('\t');
+    Server_Admin_Sql(QStringLiteral("SET GLOBAL log_output = 'TABLE', GLOBAL general_log = 1"));
     work();
-    conn.exec(QStringLiteral("SET GLOBAL general_log = ") + logging);
-    conn.exec(QStringLiteral("SET GLOBAL log_output = '") + output + '\'');
+    Server_Admin_Sql(QStringLiteral("SET GLOBAL general_log = %1; SET GLOBAL log_output = '%2'").arg(was.value(1), was.value(0)));
+    // A statement a line, in hexadecimal: its own line breaks and tabs kept.
     QStringList sent;
-    db::Recordset rs = conn.execute(QStringLiteral("SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE command_type = 'Query'"
-                                                   " AND thread_id = ") + thread + QStringLiteral(" ORDER BY event_time"));
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        sent << db::Recordset::toText(rs.value(0));
+    const QString rows = Server_Admin_Sql(QStringLiteral("SELECT HEX(CONVERT(argument USING utf8mb4)) FROM mysql.general_log"
+                                                         " WHERE command_type = 'Query' AND thread_id = %1 ORDER BY event_time")
+                                              .arg(thread));
+    for (const QString &row : rows.split('\n', Qt::SkipEmptyParts))
+        sent << QString::fromUtf8(QByteArray::fromHex(row.toLatin1()));
     return sent;
 }
 

@@ -13,11 +13,25 @@
 
 namespace test {
 
-// The tests' server of scripts/db --test (VELMORA_DB_PORT, default 33062).
+// The folder of the tests' server of scripts/db --test: build/testdb of
+// this checkout, with its socket and the password file of its account.
+QString Server_Folder();
+
+// The tests' server (VELMORA_DB_PORT, default 33062) as its account
+// velmora, with the password scripts/db keeps in the server's folder,
+// readable by its owner alone.
 db::ConnectionParams Server_Params(const QString &database = QString());
 
+// A statement run as the tests' server's administrator: the machine's user
+// that runs the server, through its socket (the tests' account may not
+// change the server's settings). Answers the rows, tab-separated, without
+// the column names; a failure fails the test with the client's words.
+QString Server_Admin_Sql(const QString &sql);
+
 // A database-name suffix of this test program's own ("t" + program + pid),
-// so programs running side by side never touch each other's databases.
+// so programs running side by side never touch each other's databases. The
+// tests' account holds its rights on the databases whose names hold one
+// ("ttest...", "tbench...": scripts/db) and on no other.
 QString Suffix();
 
 // Creates this program's common and template databases (once per program)
