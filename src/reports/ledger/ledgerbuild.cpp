@@ -56,6 +56,12 @@ QStringList Bill_Accounts()
     return {QStringLiteral("b.PartyAuto"), QStringLiteral("b.AcAuto")};
 }
 
+// The bills of a kind: purchase or sale.
+QString Bill_Table(bool purchase)
+{
+    return purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+}
+
 QString Union_All(const QStringList &selects)
 {
     return selects.join(QStringLiteral(" UNION ALL "));
@@ -513,6 +519,7 @@ void Ledger_Builder::Ledger_Posting()
             w.db = db;
             w.code = Database_Company_Code(db, m_req.yearStart.year(), m_req.dbSuffix);
             w.number = w.code.toLongLong();
+            w.held = Held_Out::Read(m_conn, db);
             walks << w;
         }
         Find_Few_Marked();
@@ -642,7 +649,7 @@ QString Ledger_Builder::Purchase_Source(const Walk &w, const Purchase_Kind &kind
     return QStringLiteral(" FROM ") + Table(w.db, kind.table + QStringLiteral(" i")) + QStringLiteral(" JOIN ")
         + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = i.PartyAuto JOIN ")
         + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = i.AcAuto") + Row_Numbers(2)
-        + QStringLiteral(" WHERE ") + when;
+        + QStringLiteral(" WHERE ") + when + w.held.Not_Held(kind.table, QStringLiteral("i.Autotrno"));
 }
 
 void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind)
@@ -736,7 +743,7 @@ Ledger_Builder::Purchase_Kind Ledger_Builder::Reverse_Charge_Kind() const
 // account of their own are taken out, in the order the rule takes them.
 QString Ledger_Builder::Account_Share(const Walk &w, bool purchase, const QString &where) const
 {
-    const QString bills = purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+    const QString bills = Bill_Table(purchase);
     QString share = QStringLiteral("IFNULL(b.NetAmount, 0)");
     QString joins;
     // The header's taxes, by its rate class: the same amounts its tax rows post.
@@ -752,7 +759,7 @@ QString Ledger_Builder::Account_Share(const Walk &w, bool purchase, const QStrin
     }
     return QStringLiteral("(SELECT b.Autotrno, b.PartyAuto, b.AcAuto, b.BillDate, b.BillNo, b.NetAmount, ") + share
         + QStringLiteral(" AS Share FROM ") + Table(w.db, bills + QStringLiteral(" b")) + joins + QStringLiteral(" WHERE ") + where
-        + QStringLiteral(")");
+        + w.held.Not_Held(bills, QStringLiteral("b.Autotrno")) + QStringLiteral(")");
 }
 
 QString Ledger_Builder::Bill_Names() const
@@ -764,7 +771,7 @@ QString Ledger_Builder::Bill_Names() const
 void Ledger_Builder::Bills(const Walk &w, bool purchase)
 {
     const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
-    const QString bills = purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+    const QString bills = Bill_Table(purchase);
     const QString type = Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB"));
     const QString names = Bill_Names();
     const bool documents = m_opt.selection == Ledger_Build_Options::Selection::Period_Documents;
@@ -859,13 +866,13 @@ void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
         values << QStringLiteral("m.ac_name");
     }
     Write(columns, values,
-          QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
+          QStringLiteral("FROM ") + Table(w.db, Bill_Table(purchase) + QStringLiteral(" p"))
               + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("formmast i")) + QStringLiteral(" ON i.autotrno = p.taxauto")
               + Row_Numbers(3) + QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m1"))
               + QStringLiteral(" ON m1.autotrno = ") + Tax_Account() + QStringLiteral(" JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.autotrno = p.partyauto WHERE ")
               + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate")) + Filed_Only(QStringLiteral("p.AcAuto"), {Tax_Account()})
-              + Read_Marked_Only(QStringLiteral("m1")));
+              + Read_Marked_Only(QStringLiteral("m1")) + w.held.Not_Held(Bill_Table(purchase), QStringLiteral("p.Autotrno")));
 }
 
 QString Ledger_Builder::Charge_Slot() const
@@ -915,14 +922,14 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
         party = QStringLiteral(" LEFT JOIN ") + Table(m_req.yearDb, QStringLiteral("master pn")) + QStringLiteral(" ON pn.Autotrno = p.PartyAuto");
     }
     Write(columns, values,
-          QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
+          QStringLiteral("FROM ") + Table(w.db, Bill_Table(purchase) + QStringLiteral(" p"))
               + Row_Numbers(6) + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c"))
               + QStringLiteral(" ON c.autotrno = ") + Charge_Slot() + QStringLiteral(" LEFT JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master ca")) + QStringLiteral(" ON ca.Autotrno = c.Party_Autotrno LEFT JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master pm"))
               + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto")) + party
               + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked
-              + Filed_Only(QStringLiteral("p.AcAuto"), {QStringLiteral("c.Party_Autotrno")}));
+              + Filed_Only(QStringLiteral("p.AcAuto"), {QStringLiteral("c.Party_Autotrno")}) + w.held.Not_Held(Bill_Table(purchase), QStringLiteral("p.Autotrno")));
 }
 
 // A line's other account (mo) is its voucher's main account: the debit
@@ -1011,7 +1018,8 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
     }
     Write(columns, values,
           from + Row_Numbers(2) + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t"))
-              + QStringLiteral(" AND ") + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))}));
+              + w.held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" AND ")
+              + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))}));
 }
 
 // ------------------------------------------------------------ openings
@@ -1032,7 +1040,7 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
     for (int purchase = 1; purchase >= 0; --purchase) {
         if (purchase ? !m_opt.purchaseBills : !m_opt.saleBills)
             continue;
-        const QString table = purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+        const QString table = Bill_Table(purchase);
         // The party's net unrounded, the account's share rounded.
         const QString share = QStringLiteral("ABS(") + Sql_Round_Half_Even(QStringLiteral("i.Share")) + QLatin1Char(')');
         out << QStringLiteral("SELECT IF(s.k = 1, i.PartyAuto, i.AcAuto), SUM(")
@@ -1049,6 +1057,7 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
                     + Table(w.db, QStringLiteral("FormMast i")) + QStringLiteral(" ON i.Autotrno = p.TaxAuto") + Row_Numbers(3)
                     + QStringLiteral(" JOIN ") + master + QStringLiteral(" mk ON mk.Autotrno = ") + Tax_Account() + QStringLiteral(" WHERE ")
                     + Tax_Account() + QStringLiteral(" > 0 AND p.TaxAuto > 0 AND ") + Before(QStringLiteral("p.BillDate")) + Only_Accounts({Tax_Account()})
+                    + w.held.Not_Held(table, QStringLiteral("p.Autotrno"))
                     + QStringLiteral(" AND p.BillDate >= ") + Day(m_req.yearStart) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("mk"))
                     + QStringLiteral(" GROUP BY 1");
         }
@@ -1058,7 +1067,8 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
                     + Charge_Amount() + QStringLiteral(", 0)) FROM ") + Table(w.db, table + QStringLiteral(" p")) + Row_Numbers(6)
                     + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c")) + QStringLiteral(" ON c.autotrno = ") + Charge_Slot()
                     + QStringLiteral(" JOIN ") + master + QStringLiteral(" ca ON ca.Autotrno = c.Party_Autotrno WHERE c.Party_Autotrno > 0 AND ")
-                    + Before(QStringLiteral("p.BillDate")) + Only_Accounts({QStringLiteral("c.Party_Autotrno")}) + QStringLiteral(" AND ")
+                    + Before(QStringLiteral("p.BillDate")) + Only_Accounts({QStringLiteral("c.Party_Autotrno")})
+                    + w.held.Not_Held(table, QStringLiteral("p.Autotrno")) + QStringLiteral(" AND ")
                     + Add_In_Ledger(QStringLiteral("ca"))
                     + QStringLiteral(" GROUP BY 1");
         }
@@ -1070,7 +1080,8 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
         const Voucher_Sides v = Voucher_Terms();
         out << QStringLiteral("SELECT ") + By_Row({v.mainAccount, QStringLiteral("t.code")}) + QStringLiteral(", SUM(")
                 + By_Row({v.mainAmount, v.ownAmount}) + QStringLiteral(")") + Voucher_Source(w) + Row_Numbers(2) + QStringLiteral(" WHERE ")
-                + Before(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t")) + QStringLiteral(" AND ")
+                + Before(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t"))
+                + w.held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" AND ")
                 + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))})
                 + QStringLiteral(" GROUP BY 1");
     }
@@ -1092,6 +1103,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
     const bool cleared = m_req.mode == QLatin1String("Bank ReconC");
     const QString master = Table(yearDb, QStringLiteral("master"));
     const QString to = Day(m_req.to.addDays(1));
+    const Held_Out held = Held_Out::Read(m_conn, yearDb);
     auto clearing = [](const QString &column) { return QStringLiteral("NULLIF(%1, '0000-00-00')").arg(column); };
     auto deciding = [&](const QString &clearingColumn, const QString &dateColumn) {
         return QStringLiteral("IFNULL(%1, %2)").arg(clearing(clearingColumn), dateColumn);
@@ -1110,7 +1122,8 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
             + Table(yearDb, QStringLiteral("mast_trm l")) + QStringLiteral(" ON h.AutoTrno = l.Autotrno JOIN ") + master
             + QStringLiteral(" m ON m.autotrno = l.Code JOIN ") + master + QStringLiteral(" bk ON bk.Autotrno = h.db_acc WHERE ")
             + (cleared ? QStringLiteral("l.bank_flg = 1") : QStringLiteral("IFNULL(l.bank_flg, 0) <> 1"))
-            + QStringLiteral(" AND h.typetra = 'BR' AND h.tr_date < ") + to + QStringLiteral(" AND ")
+            + QStringLiteral(" AND h.typetra = 'BR' AND h.tr_date < ") + to + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("h.autotrno"))
+            + QStringLiteral(" AND ")
             + Valid_Add(QStringLiteral("bk"), QStringLiteral("l.bank_flg"));
         Write(columns,
               {QStringLiteral("h.autotrno"), number, QStringLiteral("h.db_acc"), date, QStringLiteral("h.tr_no"),
@@ -1129,10 +1142,11 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
             ? QStringLiteral("FROM ") + Table(yearDb, QStringLiteral("mast_trm l")) + QStringLiteral(" JOIN ") + master
                   + QStringLiteral(" m ON m.autotrno = l.Code")
             : QStringLiteral("FROM ") + Table(yearDb, QStringLiteral("mast_trm l"));
-        const QString which = cleared
+        const QString whichLines = cleared
             ? QStringLiteral(" WHERE l.bank_flg = 1 AND l.TYPETRA = 'BP' AND (l.bank_date < ") + to + QStringLiteral(")")
             : QStringLiteral(" WHERE IFNULL(l.bankTo_flg, 0) <> 1 AND l.typetra = 'BP' AND l.tr_date < ") + to
                   + QStringLiteral(" and l.bankto_bank = 1");
+        const QString which = whichLines + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("l.autotrno"));
         const QString party = QStringLiteral(" LEFT JOIN ") + master + QStringLiteral(" mc ON mc.Autotrno = l.code");
 
         const QString paying = deciding(QStringLiteral("l.bank_date"), QStringLiteral("l.tr_date"));
@@ -1241,7 +1255,8 @@ void Ledger_Builder::ChkList(const QString &yearDb)
         + master + QStringLiteral(" pm ON pm.Autotrno = ") + ledger + QStringLiteral(" LEFT JOIN ") + master
         + QStringLiteral(" mc ON mc.Autotrno = l.code LEFT JOIN ") + Table(yearDb, QStringLiteral("b_mast b"))
         + QStringLiteral(" ON b.trsubtrno = l.mauto LEFT JOIN ") + Table(yearDb, QStringLiteral("a_mast a"))
-        + QStringLiteral(" ON a.Autotrno = b.bautotrno WHERE ") + Period(QStringLiteral("l.tr_date")) + QStringLiteral(" AND l.typetra = ")
+        + QStringLiteral(" ON a.Autotrno = b.bautotrno WHERE ") + Period(QStringLiteral("l.tr_date"))
+        + Held_Out::Read(m_conn, yearDb).Not_Held(QStringLiteral("mast_tra"), QStringLiteral("l.autotrno")) + QStringLiteral(" AND l.typetra = ")
         + Lit(type) + QStringLiteral(" AND (") + Add_In_Ledger(QStringLiteral("m1")) + QStringLiteral(" OR ")
         + Add_In_Ledger(QStringLiteral("m2")) + QStringLiteral(") AND ") + Add_In_Ledger(QStringLiteral("pm"));
     Write({QStringLiteral("autotrno"), QStringLiteral("comp_auto"), QStringLiteral("party"), QStringLiteral("Party_Code"),

@@ -46,6 +46,7 @@
 //   document's sales or purchase account (audit registers);
 // - the LetterRec written on tax rows.
 
+#include "core/editholds.h"
 #include "platform/db.h"
 
 #include <QDate>
@@ -191,6 +192,7 @@ private:
         QString db;   // the database read
         QString code; // its company code text ("005")
         qint64 number = 0;
+        Held_Out held; // its documents open in Edit, left out
     };
 
     // Unregistered and reverse-charge purchases: one pattern, their own columns.

@@ -22,9 +22,13 @@
 
 using namespace report;
 
-const char *const Journal_Sql =
-    "select Mast_trm.amount,Mast_trm.tr_no,Mast_trm.tr_des,Mast_trm.autotrno,Mast_trm.tr_date,Mast_trm.typetra,Mast_trm.mtr_no,"
-    "Mast_trm.crdb,m.ac_code,m.ac_name from Mast_trm left join master as m on m.autotrno=Mast_trm.code;";
+QString Journal_Sql(const Held_Out &held)
+{
+    return QStringLiteral("select Mast_trm.amount,Mast_trm.tr_no,Mast_trm.tr_des,Mast_trm.autotrno,Mast_trm.tr_date,Mast_trm.typetra,"
+                          "Mast_trm.mtr_no,Mast_trm.crdb,m.ac_code,m.ac_name from Mast_trm left join master as m on m.autotrno=Mast_trm.code "
+                          "where 1=1")
+        + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("Mast_trm.autotrno"));
+}
 
 namespace {
 
@@ -1049,7 +1053,7 @@ Report *Bind_Journal()
     Report &rep = Report_Instance(QStringLiteral("Journal"));
     const Window_Values v = Read_Window();
     rep.DiscardSavedData();
-    Bind_Recordset(rep, 1, Year_Conn, QString::fromLatin1(Journal_Sql));
+    Bind_Recordset(rep, 1, Year_Conn, Journal_Sql(Held_Out::Read(Year_Conn)));
     Company_Heading(rep);
     rep.setFormulaText(4, Formula_Text(QStringLiteral("From Date : ") + v.journalFrom.toString(QStringLiteral("dd/MM/yyyy"))
                                        + QStringLiteral("  To Date : ") + v.journalTo.toString(QStringLiteral("dd/MM/yyyy"))));
