@@ -7,6 +7,8 @@
 #include "vouchers/saving.h"
 #include "vouchers/types.h"
 
+#include <stdexcept>
+
 namespace {
 
 void Save(const Saved_Receipt &r, const QString &mode)
@@ -49,4 +51,11 @@ Saved_Receipt Save_Bank_Receipt(const Bank_Receipt &receipt)
     r.number = Take_Voucher_No(Year_Conn, QStringLiteral("BR"), QString()).number;
     Save(r, QStringLiteral("ADD"));
     return r;
+}
+
+void Save_Bank_Receipt_Again(const Saved_Receipt &saved)
+{
+    if (Begin_Voucher_Edit(Year_Conn, saved.id).refused != Voucher_Refused::None)
+        throw std::runtime_error("the receipt could not be opened in Edit");
+    Save(saved, QStringLiteral("EDIT"));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Bank receipts of one line saved by the voucher window's own steps (the
-// placeholder, the key, the number, the save), kept on account, for tests
-// whose other documents come from other windows.
+// placeholder, the key, the number, the save; Edit and Save again), kept on
+// account, for tests whose other documents come from other windows.
 
 #include <QDate>
 #include <QString>
@@ -22,3 +22,5 @@ struct Saved_Receipt {
 
 // On Year_Conn, from Add to Save.
 Saved_Receipt Save_Bank_Receipt(const Bank_Receipt &receipt);
+// Opened in Edit and saved again as it stands.
+void Save_Bank_Receipt_Again(const Saved_Receipt &saved);

@@ -62,6 +62,31 @@ QString Bill_Table(bool purchase)
     return purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
 }
 
+// Their place among a day's documents (Document_Order).
+char Bill_Rank(bool purchase)
+{
+    return purchase ? '2' : '3';
+}
+
+// A row's place among its account's rows of one day (ledger.DayOrder): the
+// kind of document (rank: unregistered purchases, purchase bills, sale
+// bills, reverse-charge purchases, voucher lines, opening bank entries),
+// the document by its id, then which row of it (`row`, SQL texts). Each part
+// has a fixed width, so the texts sort as the numbers do and two builds of
+// the same books give an account's day the same order whichever way the
+// server read the documents.
+QString Document_Order(char rank, const QString &id, const QString &row)
+{
+    return QStringLiteral("CONCAT('%1', LPAD(%2, 20, '0'), %3)").arg(QString(QLatin1Char(rank)), id, row);
+}
+
+// A voucher line's place: its key (its voucher's key and its number), its
+// own id where two lines share a key, then which row of it.
+QString Line_Order(const QString &line, const QString &row)
+{
+    return QStringLiteral("CONCAT('5', RPAD(IFNULL(%1.mauto, ''), 30, ' '), LPAD(%1.id, 20, '0'), %2)").arg(line, row);
+}
+
 QString Union_All(const QStringList &selects)
 {
     return selects.join(QStringLiteral(" UNION ALL "));
@@ -197,8 +222,8 @@ QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledge
     return {QLatin1String(Ledger_Account_Index)};
 }
 
-const char *const Ledger_Account_Index = "WsKey,party,comp_auto,fd_date,ID";
-const char *const Ledger_Document_Index = "WsKey,party,autotrno,fd_date,trno,ID";
+const char *const Ledger_Account_Index = "WsKey,party,comp_auto,fd_date,DayOrder,ID";
+const char *const Ledger_Document_Index = "WsKey,party,autotrno,fd_date,trno,DayOrder,ID";
 
 QString Owner_Ledger_Rows_Sql(const QString &owner)
 {
@@ -683,6 +708,8 @@ void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind
                           QStringLiteral("TRIM(CONCAT(i.Autotrno, ") + Lit(w.code) + QStringLiteral("))"),
                           By_Row({QStringLiteral("ABS(") + amount + QLatin1Char(')'), QStringLiteral("NULL")}),
                           By_Row({QStringLiteral("NULL"), QStringLiteral("ABS(") + amount + QLatin1Char(')')})};
+    columns << QStringLiteral("DayOrder");
+    values << Document_Order(kind.rank, QStringLiteral("i.Autotrno"), QStringLiteral("s.k"));
     // Filed under the document's account, every row names the document's
     // party as its party line does.
     if (!own) {
@@ -735,6 +762,7 @@ Ledger_Builder::Purchase_Kind Ledger_Builder::Reverse_Charge_Kind() const
     k.type = QStringLiteral("RCM");
     k.dealerColumn = QStringLiteral("Consignee");
     k.separator = QStringLiteral("   ");
+    k.rank = '4';
     return k;
 }
 
@@ -809,6 +837,8 @@ void Ledger_Builder::Bills(const Walk &w, bool purchase)
                           // A purchase credits its party and debits its account; a sale the reverse.
                           purchase ? By_Row({QStringLiteral("NULL"), second}) : By_Row({first, QStringLiteral("NULL")}),
                           purchase ? By_Row({first, QStringLiteral("NULL")}) : By_Row({QStringLiteral("NULL"), second})};
+    columns << QStringLiteral("DayOrder");
+    values << Document_Order(Bill_Rank(purchase), QStringLiteral("i.Autotrno"), QStringLiteral("'0', s.k"));
     if (!own) {
         columns << QStringLiteral("PartyText");
         values << QStringLiteral("m.AC_NAME");
@@ -857,6 +887,8 @@ void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
                           own ? QStringLiteral("m.autotrno") : QStringLiteral("m1.autotrno"),
                           own ? QStringLiteral("m.ac_code") : QStringLiteral("m1.ac_code"),
                           own ? QStringLiteral("m.ac_name") : QStringLiteral("m1.ac_name")};
+    columns << QStringLiteral("DayOrder");
+    values << Document_Order(Bill_Rank(purchase), QStringLiteral("p.autotrno"), QStringLiteral("'1', s.k"));
     if (m_opt.taxRowLetterRec != 0) {
         columns << QStringLiteral("LetterRec");
         values << QString::number(m_opt.taxRowLetterRec);
@@ -912,7 +944,9 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
                           QStringLiteral("TRIM(p.BillNo)"), Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB")),
                           Get_Party_Name(QStringLiteral("pm")), QStringLiteral("c.Party_Autotrno"), QStringLiteral("ca.AC_Code"),
                           QStringLiteral("ca.AC_NAME"), debit, credit,
-                          QStringLiteral("TRIM(CONCAT(p.Autotrno, ") + Lit(w.code) + QStringLiteral("))")};
+                          QStringLiteral("TRIM(CONCAT(p.Autotrno, ") + Lit(w.code) + QStringLiteral("))"),
+                          Document_Order(Bill_Rank(purchase), QStringLiteral("p.Autotrno"), QStringLiteral("'2', s.k"))};
+    columns << QStringLiteral("DayOrder");
     QString party;
     if (!own) {
         // A bill whose party has no ledger has no party line: its charges
@@ -1002,11 +1036,12 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
     QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
                            QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
                            QStringLiteral("chequeno"), QStringLiteral("fd_desc"), QStringLiteral("debit"),
-                           QStringLiteral("credit"), QStringLiteral("amount"), QStringLiteral("cauto")};
+                           QStringLiteral("credit"), QStringLiteral("amount"), QStringLiteral("cauto"), QStringLiteral("DayOrder")};
     QStringList values = {QString::number(w.number), QStringLiteral("t.autotrno"), By_Row({v.mainAccount, QStringLiteral("t.code")}),
                           QStringLiteral("t.tr_date"), QStringLiteral("t.mtr_no"), QStringLiteral("t.typetra"), QStringLiteral("t.tr_no"),
                           By_Row({mainDesc, ownDesc}), By_Row({v.mainDebit, v.ownDebit}), By_Row({v.mainCredit, v.ownCredit}),
-                          By_Row({v.mainAmount, v.ownAmount}), QStringLiteral("TRIM(CONCAT(t.autotrno, ") + Lit(w.code) + QStringLiteral("))")};
+                          By_Row({v.mainAmount, v.ownAmount}), QStringLiteral("TRIM(CONCAT(t.autotrno, ") + Lit(w.code) + QStringLiteral("))"),
+                          Line_Order(QStringLiteral("t"), QStringLiteral("s.k"))};
     QString from = Voucher_Source(w);
     if (refs) {
         columns << QStringLiteral("agns_ac") << QStringLiteral("agns_code") << QStringLiteral("agns_name");
@@ -1113,7 +1148,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
                                  QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
                                  QStringLiteral("chequeno"), QStringLiteral("fd_desc"), QStringLiteral("agns_ac"),
                                  QStringLiteral("agns_code"), QStringLiteral("agns_name"), QStringLiteral("debit"),
-                                 QStringLiteral("credit"), QStringLiteral("amount")};
+                                 QStringLiteral("credit"), QStringLiteral("amount"), QStringLiteral("DayOrder")};
 
     // Receipts: the bank of the voucher, the line's party as contra.
     {
@@ -1130,7 +1165,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
                QStringLiteral("h.typetra"), QStringLiteral("l.tr_no"),
                QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("m")), Ifnull(QStringLiteral("h.tr_des"))),
                QStringLiteral("l.code"), QStringLiteral("m.AC_Code"), QStringLiteral("m.AC_NAME"),
-               QStringLiteral("ABS(l.amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(l.amount)")},
+               QStringLiteral("ABS(l.amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(l.amount)"), Line_Order(QStringLiteral("l"), QStringLiteral("'0'"))},
               from + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(date));
         movements << QStringLiteral("SELECT h.db_acc AS party, ABS(l.amount) AS amt ") + from + QStringLiteral(" AND NOT ")
                          + Valid_Bank_Recon_Date(date);
@@ -1158,7 +1193,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
                QStringLiteral("l.typetra"), QStringLiteral("l.cheque"),
                QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mc")), Ifnull(QStringLiteral("l.tr_des"))),
                QStringLiteral("l.code"), QStringLiteral("mc.AC_Code"), QStringLiteral("mc.AC_NAME"), QStringLiteral("NULL"),
-               QStringLiteral("ABS(l.amount)"), QStringLiteral("-ABS(l.amount)")},
+               QStringLiteral("ABS(l.amount)"), QStringLiteral("-ABS(l.amount)"), Line_Order(QStringLiteral("l"), QStringLiteral("'1'"))},
               payFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(paying));
         movements << QStringLiteral("SELECT l.cr_acc, -ABS(l.amount) ") + payFrom + QStringLiteral(" AND NOT ") + Valid_Bank_Recon_Date(paying);
 
@@ -1178,7 +1213,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
                QStringLiteral("mx.AC_Code"), QStringLiteral("mx.AC_NAME"),
                QStringLiteral("IF(%1, NULL, ABS(l.amount))").arg(credited),
                QStringLiteral("IF(%1, ABS(l.amount), NULL)").arg(credited),
-               QStringLiteral("IF(%1, -ABS(l.amount), ABS(l.amount))").arg(credited)},
+               QStringLiteral("IF(%1, -ABS(l.amount), ABS(l.amount))").arg(credited), Line_Order(QStringLiteral("l"), QStringLiteral("'2'"))},
               recvFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(receiving));
         movements << QStringLiteral("SELECT l.code, IF(%1, -ABS(l.amount), ABS(l.amount)) ").arg(credited) + recvFrom
                          + QStringLiteral(" AND NOT ") + Valid_Bank_Recon_Date(receiving);
@@ -1205,7 +1240,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
                QStringLiteral("r.Ac_Code"), QStringLiteral("mp.AC_Code"), QStringLiteral("mp.AC_NAME"),
                QStringLiteral("IF(%1, ABS(r.Amount), NULL)").arg(receipt),
                QStringLiteral("IF(%1, NULL, ABS(r.Amount))").arg(receipt),
-               QStringLiteral("IF(%1, ABS(r.Amount), -ABS(r.Amount))").arg(receipt)},
+               QStringLiteral("IF(%1, ABS(r.Amount), -ABS(r.Amount))").arg(receipt), Document_Order('6', QStringLiteral("r.Autotrno"), QStringLiteral("'1'"))},
               bankFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(bankDate));
         movements << QStringLiteral("SELECT r.Code, IF(%1, ABS(r.Amount), -ABS(r.Amount)) ").arg(receipt) + bankFrom
                          + QStringLiteral(" AND NOT ") + Valid_Bank_Recon_Date(bankDate);
@@ -1220,7 +1255,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
                QStringLiteral("r.TypeTra"), QStringLiteral("NULL"),
                QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mb")), Ifnull(QStringLiteral("r.Remark"))),
                QStringLiteral("r.Code"), QStringLiteral("mb.AC_Code"), QStringLiteral("mb.AC_NAME"),
-               QStringLiteral("ABS(r.Amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(r.Amount)")},
+               QStringLiteral("ABS(r.Amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(r.Amount)"), Document_Order('6', QStringLiteral("r.Autotrno"), QStringLiteral("'2'"))},
               recvFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(toDate));
         movements << QStringLiteral("SELECT r.Ac_Code, ABS(r.Amount) ") + recvFrom + QStringLiteral(" AND NOT ")
                          + Valid_Bank_Recon_Date(toDate);
@@ -1263,14 +1298,14 @@ void Ledger_Builder::ChkList(const QString &yearDb)
            QStringLiteral("Party_Name"), QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
            QStringLiteral("chequeno"), QStringLiteral("fd_desc"), QStringLiteral("amount"), QStringLiteral("TrsubTrno"),
            QStringLiteral("bill_no"), QStringLiteral("bill_Date"), QStringLiteral("bill_Amt"), QStringLiteral("rec_amt"),
-           QStringLiteral("tdsamt"), QStringLiteral("Kapatamt"), QStringLiteral("bautotrno")},
+           QStringLiteral("tdsamt"), QStringLiteral("Kapatamt"), QStringLiteral("bautotrno"), QStringLiteral("DayOrder")},
           {QStringLiteral("l.autotrno"), QString::number(code.toLongLong()), ledger, QStringLiteral("pm.AC_Code"),
            QStringLiteral("pm.AC_NAME"), QStringLiteral("l.tr_date"), QStringLiteral("l.tr_no"), QStringLiteral("l.typetra"),
            QStringLiteral("l.chno"),
            QStringLiteral("CONCAT(%1, '    ', %2)").arg(Get_Party_Name(QStringLiteral("mc")), Ifnull(QStringLiteral("l.tr_Des"))),
            QStringLiteral("ABS(l.amount)"), QStringLiteral("l.mauto"), QStringLiteral("a.BILL_NO"), QStringLiteral("a.BILL_date"),
            QStringLiteral("a.BILL_Amt"), QStringLiteral("b.rec_amt"), QStringLiteral("b.tdsamt"), QStringLiteral("b.kapatamt"),
-           QStringLiteral("b.bautotrno")},
+           QStringLiteral("b.bautotrno"), Line_Order(QStringLiteral("l"), QStringLiteral("LPAD(IFNULL(b.id, 0), 20, '0')"))},
           from);
 }
 

@@ -131,10 +131,12 @@ void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request,
 // where only sums are kept. Each other index would only make every row of
 // the build dearer to write.
 QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledger_Build_Options &options);
-// The index of `ledger` that holds each account's rows by date and id.
+// The index of `ledger` that holds each account's rows by date, their
+// place within the day (DayOrder) and id.
 extern const char *const Ledger_Account_Index;
 // The index that holds the rows filed under a document's account in the
-// audit registers' order: by account, document, date, number and id.
+// audit registers' order: by account, document, date, number, the row's
+// place (DayOrder) and id.
 extern const char *const Ledger_Document_Index;
 
 // The statements a report reads its rows with: the owner's rows only.
@@ -199,6 +201,7 @@ private:
     struct Purchase_Kind {
         QString table, dateColumn, numberColumn, type, dealerColumn, separator;
         bool auditTexts = false, amountOnRows = true;
+        char rank = '1'; // its documents' place among a day's (Document_Order)
     };
     struct Voucher_Sides {
         QString fromDb, mainAccount, mainMarked, mainDebit, mainCredit, mainAmount, ownDebit, ownCredit, ownAmount;

@@ -507,7 +507,7 @@ QString Bank_List_Entries_Sql(const QString &owner)
 {
     return Hash_Joined_Read(QStringLiteral("select t.Comp_Party as BankKey, t.balance as BankBalance, l.* from tempmast t left join ledger l on l.WsKey = t.WsKey "
                                            "and l.party = t.party and l.comp_auto = t.Comp_Auto where t.WsKey = '")
-                            + db::Escape_Text(owner) + QStringLiteral("' order by t.Comp_Party, l.fd_date, l.ID"));
+                            + db::Escape_Text(owner) + QStringLiteral("' order by t.Comp_Party, l.fd_date, l.DayOrder, l.ID"));
 }
 
 ReportDef Journal_Document()
@@ -936,7 +936,7 @@ ReportDef Checklist_Document()
     d.tables = {{QStringLiteral("Chk"),
                  QStringLiteral("select l.*, if(l.ID = (select min(x.ID) from ledger x where x.WsKey = l.WsKey and x.TrsubTrno = l.TrsubTrno), "
                                 "l.amount, 0) as LineAmount from ledger l where l.WsKey = '")
-                     + key + QStringLiteral("' order by l.fd_date, l.TrsubTrno, l.ID"),
+                     + key + QStringLiteral("' order by l.fd_date, l.TrsubTrno, l.DayOrder, l.ID"),
                  QStringLiteral("Conn"), QString(), QString()}};
     QMap<int, FormulaDef> used = Heading_Formulas();
     used.insert(4, {QStringLiteral("Period"), QStringLiteral("''")});

@@ -527,7 +527,7 @@ QString Audit_Rows_Sql(const QString &owner, const QString &yearDb, const QStrin
         // rows are laid out as they come. A document's id is its number
         // written out, whose digits the column's collation orders as their
         // bytes do: the index holds the rows in that order.
-        + QStringLiteral(" Order By l.party, l.autotrno, l.Fd_date, l.trno, l.ID");
+        + QStringLiteral(" Order By l.party, l.autotrno, l.Fd_date, l.trno, l.DayOrder, l.ID");
 }
 
 bool Audit_Rows_By_Index(db::Connection &conn, const QString &commonDb)
