@@ -24,10 +24,12 @@ using namespace report;
 
 QString Journal_Sql(const Held_Out &held)
 {
+    // The register sorts the lines by date and voucher, keeping the order
+    // they come in: a voucher's lines in the order it stored them.
     return QStringLiteral("select Mast_trm.amount,Mast_trm.tr_no,Mast_trm.tr_des,Mast_trm.autotrno,Mast_trm.tr_date,Mast_trm.typetra,"
                           "Mast_trm.mtr_no,Mast_trm.crdb,m.ac_code,m.ac_name from Mast_trm left join master as m on m.autotrno=Mast_trm.code "
                           "where 1=1")
-        + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("Mast_trm.autotrno"));
+        + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("Mast_trm.autotrno")) + QStringLiteral(" order by Mast_trm.id");
 }
 
 namespace {

@@ -306,7 +306,7 @@ private:
                     + Owner_Value() + QStringLiteral(" from ") + lines + QStringLiteral(" left join ") + open
                     + QStringLiteral(" on o.party = a.code where ") + marked + m_held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("a.autotrno"))
                     + QStringLiteral(" and (a.ModePay=null or a.ModePay='') having a.Amount - settled > 0"
-                                     " order by a.code, a.autotrno, a.mauto"));
+                                     " order by a.code, a.autotrno, a.mauto, a.id"));
     }
 
     db::Connection &m_conn;

@@ -264,13 +264,13 @@ bool Build_Groupwise_Balance_Sheet(bool annexures)
                          + QStringLiteral(" as Amount, c.ct_Code, c.ct_name, C.Annex from ")
                          + Year_Table(QStringLiteral("Master")) + QStringLiteral(" master inner Join ") + category
                          + QStringLiteral(" c on c.autotrno=master.ct_code where (BalFlag=%1 ) and ").arg(flag) + amount
-                         + QStringLiteral(" <> 0 order by c.autotrno,ac_name "));
+                         + QStringLiteral(" <> 0 order by c.autotrno,ac_name,master.autotrno "));
     Common_Conn.exec(QStringLiteral("insert Into ") + repo
                      + QStringLiteral(" (WsKey, Narration, Code, Name, Amount, GroupCode, GroupName, Schedule) select ") + Owner()
                      + QStringLiteral(", if(") + amount + QStringLiteral(" < 0, 'Liabilities', 'Assests'), master.ac_code, Ac_Name, ") + amount
                      + QStringLiteral(", '', '(Without Group)', 0 from ") + Year_Table(QStringLiteral("Master"))
                      + QStringLiteral(" master where ") + amount + QStringLiteral(" <> 0 and not exists (select 1 from ") + category
-                     + QStringLiteral(" c where c.autotrno = master.ct_code and c.balflag between 1 and 6) order by ac_name"));
+                     + QStringLiteral(" c where c.autotrno = master.ct_code and c.balflag between 1 and 6) order by ac_name, master.autotrno"));
     // A profit or a difference with the debit heavier stands with the
     // liabilities; a loss or the credit heavier with the assets.
     const auto computed = [&](const QString &code, const QString &group, const QString &name, double credit) {
@@ -464,7 +464,7 @@ void Form_Posting(const QString &mode, const QDate &from, const QDate &to, qint6
             + (f.pending ? QStringLiteral(" AND (p.FormFlag = 0 or p.FormFlag is null)") : QStringLiteral(" AND p.FormFlag <> 0"))
             + QStringLiteral(" AND p.TaxAuto = ") + QString::number(rateClass) + QStringLiteral(" AND ") + Within(QStringLiteral("p.BillDate"), from, to)
             + held.Not_Held(bills, QStringLiteral("p.Autotrno"))
-            + (f.purchases ? QStringLiteral(" ORDER BY p.BillDate") : QStringLiteral(" ORDER BY p.BillDate, p.BillNo"));
+            + (f.purchases ? QStringLiteral(" ORDER BY p.BillDate, p.Autotrno") : QStringLiteral(" ORDER BY p.BillDate, p.BillNo, p.Autotrno"));
         Common_Conn.exec(sql);
     });
     scratch.keep();

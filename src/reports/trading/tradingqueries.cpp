@@ -148,24 +148,25 @@ QString Gst_Report_Sql(const QString &key, const QDate &from, const QDate &to, c
     if (key == QLatin1String("B2B"))
         return QStringLiteral(" select * from ( ")
             + QStringLiteral(" SELECT billtype,MASTER.GSTNO,BILLNO,BILLDATE,INV_MAST.NETAMOUNT,tostation as DeliveryAt,'N' as "
-                             "ReverseCharge,'Regular' as InvoiceType,' ' as ECommerceGSTIN,taxper, TaxableAmt,0 AS CessAmount fROM "
-                             "inv_mast INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO ")
+                             "ReverseCharge,'Regular' as InvoiceType,' ' as ECommerceGSTIN,taxper, TaxableAmt,0 AS CessAmount,"
+                             "INV_MAST.Autotrno AS DocId fROM inv_mast INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO ")
             + QStringLiteral("  Where TaxPer <>0 and BillType <> 3 and TranMode=1 and billdate >= '") + f
             + QStringLiteral("' and billdate <= '") + t + QLatin1Char('\'') + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("inv_mast.Autotrno"))
             + QStringLiteral("  union all ")
             + QStringLiteral("   SELECT Billtype,master.GSTNO,BILLNO,BILLDATE,purmast.AMOUNT,tostation,'Y' as ReverseCharge,'Regular' "
-                             "as InvoiceType,' ' as ECommerceGSTIN,taxper,purmast.Amount as TaxableAmt,0 AS CessAmount FROM purMast "
-                             "INNER JOIN MASTER ON MASTER.AUTOTRNO=purmast.PARTYAUTO  ")
+                             "as InvoiceType,' ' as ECommerceGSTIN,taxper,purmast.Amount as TaxableAmt,0 AS CessAmount,purmast.Autotrno "
+                             "FROM purMast INNER JOIN MASTER ON MASTER.AUTOTRNO=purmast.PARTYAUTO  ")
             + QStringLiteral("   Where TaxPer <>0 And BillType <> 3  and billdate >= '") + f + QStringLiteral("' and billdate <= '") + t
-            + QStringLiteral("'") + held.Not_Held(QStringLiteral("PurMast"), QStringLiteral("purmast.Autotrno")) + QStringLiteral(" )  as a  ");
+            + QStringLiteral("'") + held.Not_Held(QStringLiteral("PurMast"), QStringLiteral("purmast.Autotrno"))
+            + QStringLiteral(" )  as a  order by ReverseCharge, BILLDATE, BILLNO, DocId");
     if (key == QLatin1String("B2CDetail"))
         return QStringLiteral(" select * from ( ")
             + QStringLiteral(" SELECT master.ac_name,Consignee,billtype,MASTER.GSTNO,BILLNO,BILLDATE,INV_MAST.NETAMOUNT,tostation as "
                              "DeliveryAt,'N' as ReverseCharge,'Regular' as InvoiceType,' ' as ECommerceGSTIN,taxper,TaxableAmt,0 AS "
-                             "CessAmount FROM INV_MAST INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO ")
+                             "CessAmount,INV_MAST.Autotrno AS DocId FROM INV_MAST INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO ")
             + QStringLiteral("  Where EntryMode <> 0 and TaxPer <>0  and BillType <> 3 and TranMode=0 and billdate >= '") + f
             + QStringLiteral("' and billdate <= '") + t + QLatin1Char('\'') + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("INV_MAST.Autotrno"))
-            + QStringLiteral(")  as a ") + QStringLiteral(" order by BillDate,BillNo");
+            + QStringLiteral(")  as a ") + QStringLiteral(" order by BillDate,BillNo,DocId");
     const QString middle = QStringLiteral("' and Billdate <= '");
     if (key == QLatin1String("GST1"))
         return Join(Gst1_Parts, middle, from, to, held);
@@ -185,20 +186,20 @@ QString Purchase_Register_Sql(int subMode, const QString &marker, const QDate &f
                                 "AfterTaxAmt as OTHERAMOUNT,P.NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,P.TaxAmt1,P.TaxAmt2,P.TaxAmt3,0 as TaxAmt6 "
                                 "FROM PUR_MAST P");
         table = QStringLiteral("Pur_Mast");
-        end = QStringLiteral(" ORDER BY BILLDATE,PARTYAUTO;");
+        end = QStringLiteral(" ORDER BY BILLDATE,PARTYAUTO,P.AUTOTRNO;");
         break;
     case 2:
         select = QStringLiteral("SELECT Consignee,P.AUTOTRNO,BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,P.TaxableAmt AS Amount,P.TAXAMT,"
                                 "P.AfterTaxAmt as OTHERAMOUNT,P.NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,P.TaxAmt1,P.TaxAmt2,P.TaxAmt3,0 as "
                                 "TaxAmt6 FROM INV_MAST P");
         table = QStringLiteral("Inv_Mast");
-        end = QStringLiteral("  ORDER BY BillDate,BILLNO;");
+        end = QStringLiteral("  ORDER BY BillDate,BILLNO,P.AUTOTRNO;");
         break;
     case 7:
         select = QStringLiteral("SELECT M1.AC_NAME AS Consignee,P.AUTOTRNO,BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,AMOUNT,TAXAMT,0 as "
                                 "OTHERAMOUNT,NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,TaxAmt1,TaxAmt2,TaxAmt3,0 as TaxAmt6 FROM PurMast P");
         table = QStringLiteral("PurMast");
-        end = QStringLiteral("  ORDER BY BillDate,BillNo");
+        end = QStringLiteral("  ORDER BY BillDate,BillNo,P.AUTOTRNO");
         break;
     default:
         return {};
@@ -223,7 +224,7 @@ QString Purchase_Register_Title(int subMode)
 QString Outward_Register_Sql(const Held_Out &held)
 {
     return QStringLiteral("select inv_mast.*,master.ac_name,f_city from inv_mast Inner join Master on master.autotrno=inv_mast.partyauto where 1=1")
-        + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("inv_mast.Autotrno")) + QLatin1Char(';');
+        + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("inv_mast.Autotrno")) + QStringLiteral(" order by inv_mast.Autotrno;");
 }
 
 QString Tax_Class_Register_Sql(const QString &key, const Held_Out &held)
@@ -235,7 +236,7 @@ QString Tax_Class_Register_Sql(const QString &key, const Held_Out &held)
                               "p.AfterTaxAmt as otheramount,p.taxamt1,p.taxamt2")
             + QStringLiteral(" from pur_mast p left join formmast f on f.autotrno=p.taxauto inner join Master m on m.autotrno "
                              "=p.PartyAuto inner join Master m1 on m1.autotrno=p.AcAuto")
-            + purchases + QStringLiteral(" group by Autotrno order by billdate;");
+            + purchases + QStringLiteral(" group by Autotrno order by billdate, p.autotrno;");
     if (key == QLatin1String("PurchaseSummary"))
         return QStringLiteral("SELECT f.autotrno,p.netamount,p.taxamt,p.TaxableAmt as amount,f.code,f.name,billtype,billdate,m.vat_no "
                               "as rcno,f.branchstr,Aftertaxamt as otherAmount,p.taxamt1,p.taxamt2")
@@ -248,7 +249,7 @@ QString Tax_Class_Register_Sql(const QString &key, const Held_Out &held)
                               "billtype,m.vat_no as Rcno,f.branchstr")
             + QStringLiteral(" from inv_mast i Inner join formmast f on f.autotrno=i.taxauto inner join `master` m on m.autotrno "
                              "=i.partyAuto inner join `master` ms on ms.autotrno=i.AcAuto where 1=1")
-            + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("i.autotrno")) + QStringLiteral(" order By BillNo");
+            + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("i.autotrno")) + QStringLiteral(" order By BillNo, i.autotrno");
     if (key == QLatin1String("SaleSummary"))
         return QStringLiteral("SELECT f.autotrno,c.netamount,c.taxamt,c.TaxableAmt as amount,f.code,f.name,billtype,c.billdate,"
                               "f.branchstr,c.aftertaxamt,c.taxamt1,c.taxamt2,master.vat_no")
@@ -287,7 +288,8 @@ QString Party_Item_Rows_Sql(const QString &key, const Held_Out &held)
         + QStringLiteral(" from %1 inner join Pur_sub on %1.Autotrno=Pur_sub.MainAuto inner join master m on m.autotrno=%1.PartyAuto "
                          "Inner Join itemmaster i on Pur_sub.ItemAuto=i.autotrno left join UnitMast u on u.Autotrno=Pur_sub.UnitAuto where 1=1")
               .arg(table)
-        + held.Not_Held(QStringLiteral("Pur_Mast"), table + QStringLiteral(".Autotrno")) + QLatin1Char(';');
+        + held.Not_Held(QStringLiteral("Pur_Mast"), table + QStringLiteral(".Autotrno"))
+        + QStringLiteral(" order by %1.Autotrno, Pur_sub.Autotrno;").arg(table);
 }
 
 const QStringList &Party_Item_Columns()

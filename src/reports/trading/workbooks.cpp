@@ -256,16 +256,17 @@ QString Gstr1_B2b_Sql(const QDate &from, const QDate &to, const Held_Out &held)
     const QString f = Sql_Date(from), t = Sql_Date(to);
     return QStringLiteral(" select * from ( ")
         + QStringLiteral(" SELECT billtype,MASTER.GSTNO,BILLNO,BILLDATE,INV_MAST.NETAMOUNT,tostation AS DeliveryAt,'N' as ReverseCharge,"
-                         "'Regular' as InvoiceType,' ' as ECommerceGSTIN,taxper,TaxableAmt,0 AS CessAmount FROM INV_MAST  INNER JOIN "
-                         "MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO ")
+                         "'Regular' as InvoiceType,' ' as ECommerceGSTIN,taxper,TaxableAmt,0 AS CessAmount,INV_MAST.Autotrno AS DocId "
+                         "FROM INV_MAST  INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO ")
         + QStringLiteral("  Where TaxPer <>0 And EntryMode=2 and BillType <> 3 and TranMode=1 and billdate >= '") + f
         + QStringLiteral("' and billdate <= '") + t + QLatin1Char('\'') + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("INV_MAST.Autotrno"))
         + QStringLiteral(" union all")
         + QStringLiteral("   SELECT Billtype,master.GSTNO,BILLNO,BILLDATE,purmast.AMOUNT,tostation,'Y' as ReverseCharge,'Regular' as "
-                         "InvoiceType,' ' as ECommerceGSTIN,taxper,purmast.Amount as TaxableAmt,0 AS CessAmount FROM purMast")
+                         "InvoiceType,' ' as ECommerceGSTIN,taxper,purmast.Amount as TaxableAmt,0 AS CessAmount,purmast.Autotrno FROM purMast")
         + QStringLiteral(" INNER JOIN MASTER ON MASTER.AUTOTRNO=purmast.PARTYAUTO  ")
         + QStringLiteral("   Where TaxPer <>0 And BillType <> 3  and billdate >= '") + f + QStringLiteral("' and billdate <= '") + t
-        + QStringLiteral("'") + held.Not_Held(QStringLiteral("PurMast"), QStringLiteral("purmast.Autotrno")) + QStringLiteral(" )  as a  ");
+        + QStringLiteral("'") + held.Not_Held(QStringLiteral("PurMast"), QStringLiteral("purmast.Autotrno"))
+        + QStringLiteral(" )  as a  order by ReverseCharge, BILLDATE, BILLNO, DocId");
 }
 
 QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const QDate &to, const Held_Out &held)
@@ -421,9 +422,9 @@ QString Bill_Register_Sql(const Bill_Register_Input &in, const Held_Out &held)
                              "PARTYNAME1,P.AUTOTRNO,BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,TaxableAmt AS AMOUNT,TAXAMT,AfterTaxAmt AS "
                              "OTHERAMOUNT,NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,TaxAmt1,TaxAmt2,TaxAmt3,0 as TaxAmt6");
     const QString table = in.subMode == 1 ? QStringLiteral("PUR_MAST") : in.subMode == 7 ? QStringLiteral("PurMast") : QStringLiteral("INV_MAST");
-    const QString end = in.subMode == 1   ? QStringLiteral(" ORDER BY BILLDATE,PARTYAUTO;")
-                        : in.subMode == 7 ? QStringLiteral("  ORDER BY BillDate,BillNo")
-                                          : QStringLiteral("  ORDER BY BillDate,BILLNO;");
+    const QString end = in.subMode == 1   ? QStringLiteral(" ORDER BY BILLDATE,PARTYAUTO,P.AUTOTRNO;")
+                        : in.subMode == 7 ? QStringLiteral("  ORDER BY BillDate,BillNo,P.AUTOTRNO")
+                                          : QStringLiteral("  ORDER BY BillDate,BILLNO,P.AUTOTRNO;");
     return select + QStringLiteral(" FROM ") + table
         + QStringLiteral(" P INNER JOIN MASTER M ON M.AUTOTRNO=P.PARTYAUTO inner JOIN MASTER M1 ON M1.AUTOTRNO=P.ACAUTO Where "
                          "M1.branchstr like '%")
@@ -477,7 +478,7 @@ QString Form_Wise_Sql(const Form_Wise_Input &in, const Held_Out &held)
         + QStringLiteral(" where BillDate >=") + Quoted(in.from) + QStringLiteral(" And BillDate <=") + Quoted(in.to) + clause
         + held.Not_Held(table, QStringLiteral("p.autotrno"))
         + QStringLiteral(" And f.Branchstr like '%") + Marker_Like(in.marker) + QStringLiteral("%'")
-        + QStringLiteral(" order by f.Autotrno,") + (in.purchases ? QStringLiteral("billdate") : QStringLiteral("BillNo"));
+        + QStringLiteral(" order by f.Autotrno,") + (in.purchases ? QStringLiteral("billdate") : QStringLiteral("BillNo")) + QStringLiteral(",p.autotrno");
 }
 
 xlsx::Workbook Build_Form_Wise_Register(db::Connection &conn, const Form_Wise_Input &in)

@@ -31,7 +31,7 @@ struct Gstr1_Input {
     QString companyName, companyGstin;
 };
 // The B2B invoices of the period (GST, B2B, taxed, not nil-rated) and the
-// reverse-charge purchases, one row each.
+// reverse-charge purchases, one row each, by date and number.
 QString Gstr1_B2b_Sql(const QDate &from, const QDate &to, const Held_Out &held = Held_Out());
 // The period's GST sales per HSN number, rate and unit (the UQC), in HSN
 // order, each line's quantity in its item's unit (Count_Unit_Sql). Each
