@@ -648,6 +648,8 @@ bool Upgrade_Common_Database(db::Connection &conn)
     // The audit registers read each row's party from the row: a reader
     // whose session lost its copy reaches the shared table.
     ok &= Run_Alter(conn, Declared_Column(QStringLiteral("ledger"), QStringLiteral("PartyText")));
+    // So do the ledgers and books each row's place within its day.
+    ok &= Run_Alter(conn, Declared_Column(QStringLiteral("ledger"), QStringLiteral("DayOrder")));
     // The runs that own scratch rows, so that those of ended runs can go.
     if (const schema::Table_Def *sessions = schema::Find_Table(QStringLiteral("WsSession")))
         ok &= Run(conn, schema::Create_Table_Sql(*sessions));
