@@ -8,6 +8,7 @@
 #include <QSet>
 
 const QString Adjustment_Hold_Table = QStringLiteral("b_mast");
+const QString Voucher_Delete_Hold = QStringLiteral("FrmTransnew delete");
 
 namespace {
 
@@ -166,7 +167,8 @@ QVector<Held_Document> Documents_In_Edit(db::Connection &conn)
 {
     QVector<Held_Document> out;
     const db::Recordset rs =
-        conn.execute(QStringLiteral("select doc_table, doc_id, line_key, user_name from edit_holds order by id"));
+        conn.execute(QStringLiteral("select doc_table, doc_id, line_key, user_name from edit_holds where not (doc_kind <=> ")
+                     + Quoted(conn, Voucher_Delete_Hold) + QStringLiteral(") order by id"));
     for (int r = 0; r < rs.recordCount(); ++r) {
         Held_Document held;
         held.document = Held_Document_Name(conn, db::Recordset::toText(rs.valueAt(r, 0)), rs.valueAt(r, 1).toLongLong(),
@@ -222,7 +224,8 @@ Held_Out Held_Out::Read(db::Connection &conn, const QString &database)
     out.m_database = database;
     db::Recordset rs;
     try {
-        rs = conn.execute(QStringLiteral("select doc_table, doc_id, line_key from ") + Quoted_Table(database, QStringLiteral("edit_holds")));
+        rs = conn.execute(QStringLiteral("select doc_table, doc_id, line_key from ") + Quoted_Table(database, QStringLiteral("edit_holds"))
+                          + QStringLiteral(" where not (doc_kind <=> ") + Quoted(conn, Voucher_Delete_Hold) + QStringLiteral(")"));
     } catch (const db::DbError &e) {
         if (e.kind() == db::ErrorKind::NoSuchTable)
             return out; // a database no edit was ever held in

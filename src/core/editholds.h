@@ -17,6 +17,10 @@
 
 // The holder table's kind of row for an opened line adjustment.
 extern const QString Adjustment_Hold_Table;
+// The kind of hold a voucher's delete takes while its user confirms it: the
+// voucher's postings are still in the books meanwhile, so no statement
+// leaves it out or names it.
+extern const QString Voucher_Delete_Hold;
 
 // An edit began (in the edit's transaction): the document of the table and
 // id, opened by the window `kind` (whose settings say how it posts).

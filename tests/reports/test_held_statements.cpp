@@ -164,6 +164,28 @@ protected:
         return v;
     }
 
+    // The ledger window's View of every ledger (mode), or of the books of a
+    // kind of ledger.
+    static std::function<void()> Ledger_Window(const QString &mode, const QString &kind = QString())
+    {
+        return [mode, kind] {
+            Report_Mode = mode;
+            Flg_Type = kind;
+            FrmLedRep w;
+            w.Form_Load();
+            if (w.LedAll)
+                w.LedAll->click();
+            w.CmdView_Click();
+        };
+    }
+    static void Closing_Trial_Balance()
+    {
+        Report_Mode = QStringLiteral("ClosingSimple");
+        FinalRep w;
+        w.Form_Load();
+        w.Command1_Click();
+    }
+
     // Whether a text of its own on the pages is the amount, as any of the
     // documents writes it.
     static bool Shows_Amount(const QString &all, double amount)
@@ -197,17 +219,6 @@ TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
     const auto amount = [](double a) { return [a](const QString &all) { return Shows_Amount(all, a); }; };
     const auto text = [](const char *t) { return [t](const QString &all) { return all.contains(QLatin1Char('|') + QLatin1String(t) + QLatin1Char('|')); }; };
 
-    const auto ledgerWindow = [](const QString &mode, const QString &kind = QString()) {
-        return [mode, kind] {
-            Report_Mode = mode;
-            Flg_Type = kind;
-            FrmLedRep w;
-            w.Form_Load();
-            if (w.LedAll)
-                w.LedAll->click();
-            w.CmdView_Click();
-        };
-    };
     const auto tradingWindow = [](const QString &mode, int subMode) {
         return [mode, subMode] {
             Report_Mode = mode;
@@ -218,17 +229,10 @@ TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
         };
     };
     const std::vector<Family> families = {
-        {"ledger", ledgerWindow(QStringLiteral("General Ledger")), amount(Receipt_Amount), text("B013")},
-        {"bank book", ledgerWindow(QStringLiteral("Bank Book"), QStringLiteral("B")), amount(Receipt_Amount), {}},
-        {"journal register", ledgerWindow(QStringLiteral("J/V")), amount(Receipt_Amount), {}},
-        {"trial balance",
-         [] {
-             Report_Mode = QStringLiteral("ClosingSimple");
-             FinalRep w;
-             w.Form_Load();
-             w.Command1_Click();
-         },
-         amount(Receipt_Amount + 700), amount(10000)},
+        {"ledger", Ledger_Window(QStringLiteral("General Ledger")), amount(Receipt_Amount), text("B013")},
+        {"bank book", Ledger_Window(QStringLiteral("Bank Book"), QStringLiteral("B")), amount(Receipt_Amount), {}},
+        {"journal register", Ledger_Window(QStringLiteral("J/V")), amount(Receipt_Amount), {}},
+        {"trial balance", Closing_Trial_Balance, amount(Receipt_Amount + 700), amount(10000)},
         {"outstanding",
          [] {
              Report_Mode = QStringLiteral("D");
@@ -291,6 +295,25 @@ TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
         if (f.invoiceShown)
             EXPECT_TRUE(f.invoiceShown(v.all)) << "the invoice counted: " << v.all.toStdString();
     }
+}
+
+// A voucher whose delete another workstation is confirming keeps its
+// postings until it goes: the statements count it and name nothing.
+TEST_F(Held_Statements, AVoucherWhoseDeleteIsBeingConfirmedElsewhereIsCountedAndUnnamed)
+{
+    ASSERT_NO_FATAL_FAILURE(Save_Receipt());
+    other.open(test::Server_Params(Year_Db_Name));
+    ASSERT_TRUE(Take_Voucher_Flag(other, receipt));
+    for (const auto &[name, view, shown] : {std::tuple{"ledger", Ledger_Window(QStringLiteral("General Ledger")), Receipt_Amount},
+                                            std::tuple{"trial balance", std::function<void()>(Closing_Trial_Balance), Receipt_Amount + 700}}) {
+        SCOPED_TRACE(name);
+        const Viewed v = View(view);
+        ASSERT_TRUE(v.shown.opened);
+        EXPECT_TRUE(v.shown.texts("FirstPageNotice").isEmpty());
+        EXPECT_TRUE(v.told.isEmpty()) << v.told.join('|').toStdString();
+        EXPECT_TRUE(Shows_Amount(v.all, shown)) << v.all.toStdString();
+    }
+    Release_Voucher_Flag(other, receipt);
 }
 
 } // namespace
