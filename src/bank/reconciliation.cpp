@@ -1,5 +1,6 @@
 #include "bank/reconciliation.h"
 
+#include "core/editholds.h"
 #include "core/scratch.h"
 #include "core/serverlock.h"
 #include "core/session.h"
@@ -32,7 +33,9 @@ const char *const List_Columns =
 
 // The six selections of a mode, each giving the list's columns in the order
 // above, the owner's key last.
-QStringList Selections(Recon_Mode mode, const QString &owner, qint32 bankId, const QDate &from, const QDate &to)
+// The vouchers open in Edit are left out of the list and the balances:
+// their postings are out of the books until they are saved.
+QStringList Selections(Recon_Mode mode, const QString &owner, qint32 bankId, const QDate &from, const QDate &to, const Held_Out &held)
 {
     const QString b = Id(bankId);
     const QString mine = QStringLiteral(",'") + db::Escape_Text(owner) + QStringLiteral("'");
@@ -55,7 +58,7 @@ QStringList Selections(Recon_Mode mode, const QString &owner, qint32 bankId, con
                               + period + ')'
                         : QStringLiteral("ifnull(mast_trm.bank_flg,0)<>1 and  mast_tra.typetra ='BR' AND mast_tra.tr_date <=  ")
                               + upto)
-             + QStringLiteral("  AND  mast_tra.db_acc = ") + b
+             + QStringLiteral("  AND  mast_tra.db_acc = ") + b + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("mast_tra.autotrno"))
              + QStringLiteral(" order by mast_tra.tr_date,mast_tra.tr_no,mast_trm.mauto");
     // 2 voucher payments: the paying bank's side of every payment line.
     s << QStringLiteral("Select mast_trm.tr_date,mast_trm.typetra,NULL,mast_trm.amount,mast_trm.tr_no,mast_trm.mtr_no,"
@@ -68,7 +71,7 @@ QStringList Selections(Recon_Mode mode, const QString &owner, qint32 bankId, con
                               + ')'
                         : QStringLiteral("ifnull(mast_trm.bank_flg,0)<>1 AND mast_trm.TYPETRA= 'BP' AND mast_trm.tr_date <= ")
                               + upto)
-             + QStringLiteral(" AND mast_trm.cr_acc = ") + b
+             + QStringLiteral(" AND mast_trm.cr_acc = ") + b + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("mast_trm.autotrno"))
              + QStringLiteral(" order by mast_trm.tr_date,mast_trm.mtr_no,mast_trm.mauto");
     // 3 transfers into the bank: the receiving side of another bank's payment line.
     if (cleared)
@@ -79,15 +82,16 @@ QStringList Selections(Recon_Mode mode, const QString &owner, qint32 bankId, con
                  + QStringLiteral(" from mast_trm inner join "
                                   "Master on Master.autotrno=mast_trm.Code where mast_trm.bankTo_flg = 1 AND "
                                   "mast_trm.typetra = 'BP' AND mast_trm.code = ")
-                 + b + QStringLiteral(" AND (mast_trm.BankTo_Date") + period
-                 + QStringLiteral(") and mast_trm.bankto_bank = 1 order by mast_trm.tr_date,mast_trm.mtr_no,mast_trm.mauto");
+                 + b + QStringLiteral(" AND (mast_trm.BankTo_Date") + period + QStringLiteral(") and mast_trm.bankto_bank = 1")
+                 + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("mast_trm.autotrno"))
+                 + QStringLiteral(" order by mast_trm.tr_date,mast_trm.mtr_no,mast_trm.mauto");
     else
         s << QStringLiteral("Select t.tr_date,t.typetra,t.amount,NULL,t.tr_no,t.mtr_no,t.mauto,"
                             "ifnull((select Master.ac_name from Master where Master.autotrno=t.code limit 1),''),"
                             "t.BankTo_Date,0,NULL,NULL,NULL,-1,t.autotrno,t.bankTo_flg,t.BankTo_Date")
                  + mine + QStringLiteral(" from mast_trm t where ifnull(t.bankTo_flg,0) <> 1 AND t.typetra = 'BP' AND t.code = ")
-                 + b + QStringLiteral(" AND t.tr_date <= ") + upto
-                 + QStringLiteral(" and t.bankto_bank = 1 order by t.tr_date,t.mtr_no,t.mauto");
+                 + b + QStringLiteral(" AND t.tr_date <= ") + upto + QStringLiteral(" and t.bankto_bank = 1")
+                 + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" order by t.tr_date,t.mtr_no,t.mauto");
     // 4 and 5 opening receipts and payments, the entry's own bank side.
     for (const bool receipt : {true, false}) {
         s << QStringLiteral("Select tr_date,typetra,") + (receipt ? QStringLiteral("abs(amount),NULL") : QStringLiteral("NULL,amount"))
@@ -164,7 +168,7 @@ int Make_Bank_Rec(db::Connection &conn, const QString &owner, Recon_Mode mode, q
     Scratch_Build scratch(conn, Common_Db_Name, {QStringLiteral("bank_rec")}, owner);
     db::Transaction tx(conn);
     scratch.empty();
-    for (const QString &selection : Selections(mode, owner, bankId, from, to))
+    for (const QString &selection : Selections(mode, owner, bankId, from, to, Held_Out::Read(conn)))
         conn.exec(QStringLiteral("Insert into ") + Bank_Rec_Table() + QLatin1String(List_Columns) + selection);
     const int rows = conn.scalar(QStringLiteral("Select count(*) from ") + Bank_Rec_Table() + QStringLiteral(" where ")
                                  + Bank_Rec_Owner(owner))
@@ -196,20 +200,23 @@ Uncleared_Balances Calculate_Uncleared_Balances(db::Connection &conn, qint32 ban
     out.opBal = ob;
     const QString b = Id(bankId);
     const QString d = Sql_Date(upto);
+    const Held_Out held = Held_Out::Read(conn);
+    const QString notHeld = held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("autotrno"));
     // Receipts: the vouchers as the books hold them; cleared line by line.
     const double r = conn.scalar(QStringLiteral("Select ifnull(sum(abs(amount)),0) from mast_tra where typetra = 'BR' AND tr_date <= ")
-                                 + d + QStringLiteral(" AND db_acc = ") + b)
+                                 + d + QStringLiteral(" AND db_acc = ") + b + notHeld)
                          .toDouble();
     const double rc = conn.scalar(QStringLiteral("Select ifnull(sum(abs(mast_trm.amount)),0) from mast_tra inner join mast_trm on "
                                                  "mast_trm.autotrno = mast_tra.autotrno where mast_tra.typetra = 'BR' AND "
                                                  "mast_tra.tr_date <= ")
                                   + d + QStringLiteral(" AND mast_tra.db_acc = ") + b
-                                  + QStringLiteral(" AND mast_trm.bank_date is not null"))
+                                  + QStringLiteral(" AND mast_trm.bank_date is not null")
+                                  + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("mast_tra.autotrno")))
                           .toDouble();
     const Set_Sums p = Sums(conn, QStringLiteral("amount"), QStringLiteral("bank_date is not null"),
-                            QStringLiteral("mast_trm where TYPETRA= 'BP' AND tr_date <= ") + d + QStringLiteral(" AND cr_acc = ") + b);
+                            QStringLiteral("mast_trm where TYPETRA= 'BP' AND tr_date <= ") + d + QStringLiteral(" AND cr_acc = ") + b + notHeld);
     const Set_Sums t = Sums(conn, QStringLiteral("amount"), QStringLiteral("bankto_date is not null"),
-                            QStringLiteral("mast_trm where typetra = 'BP' AND code = ") + b + QStringLiteral(" AND tr_date <= ") + d);
+                            QStringLiteral("mast_trm where typetra = 'BP' AND code = ") + b + QStringLiteral(" AND tr_date <= ") + d + notHeld);
     const Set_Sums orr = Sums(conn, QStringLiteral("abs(amount)"), QStringLiteral("bank_date is not null"),
                               QStringLiteral("r_mast where typetra = 'BR' AND tr_date <= ") + d + QStringLiteral(" AND code = ") + b);
     const Set_Sums op = Sums(conn, QStringLiteral("amount"), QStringLiteral("bank_date is not null"),
@@ -227,6 +234,8 @@ Cleared_Balances Calculate_Cleared_Balances(db::Connection &conn, const QString 
     const double ob = Opening_Balance(conn, bankId, &found);
     const QString b = Id(bankId);
     const QString f = Sql_Date(from);
+    const Held_Out held = Held_Out::Read(conn);
+    const QString notHeld = held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("mast_trm.autotrno"));
     auto sum = [&](const QString &sql) { return conn.scalar(sql).toDouble(); };
     // The opening entries as a whole, as the uncleared window takes them off.
     const double openingNet = sum(QStringLiteral("Select ifnull(sum(abs(amount)),0) from r_mast where typetra = 'BR' AND code = ") + b)
@@ -236,11 +245,11 @@ Cleared_Balances Calculate_Cleared_Balances(db::Connection &conn, const QString 
     const double before =
         sum(QStringLiteral("Select ifnull(sum(abs(mast_trm.amount)),0) from mast_tra inner join mast_trm on "
                            "mast_trm.autotrno = mast_tra.autotrno where mast_tra.typetra = 'BR' AND mast_tra.db_acc = ")
-            + b + QStringLiteral(" AND mast_trm.bank_flg = 1 AND mast_trm.bank_date < ") + f)
+            + b + QStringLiteral(" AND mast_trm.bank_flg = 1 AND mast_trm.bank_date < ") + f + notHeld)
         - sum(QStringLiteral("Select ifnull(sum(amount),0) from mast_trm where TYPETRA= 'BP' AND cr_acc = ") + b
-              + QStringLiteral(" AND bank_flg = 1 AND bank_date < ") + f)
+              + QStringLiteral(" AND bank_flg = 1 AND bank_date < ") + f + notHeld)
         + sum(QStringLiteral("Select ifnull(sum(amount),0) from mast_trm where typetra = 'BP' AND code = ") + b
-              + QStringLiteral(" AND bankto_bank = 1 AND bankTo_flg = 1 AND BankTo_Date < ") + f)
+              + QStringLiteral(" AND bankto_bank = 1 AND bankTo_flg = 1 AND BankTo_Date < ") + f + notHeld)
         + sum(QStringLiteral("Select ifnull(sum(abs(amount)),0) from r_mast where typetra = 'BR' AND code = ") + b
               + QStringLiteral(" AND bank_flg = 1 AND bank_date < ") + f)
         - sum(QStringLiteral("Select ifnull(sum(amount),0) from r_mast where typetra = 'BP' AND code = ") + b

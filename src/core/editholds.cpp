@@ -8,6 +8,7 @@
 #include <QSet>
 
 const QString Adjustment_Hold_Table = QStringLiteral("b_mast");
+const QString Voucher_Delete_Hold = QStringLiteral("FrmTransnew delete");
 
 namespace {
 
@@ -166,7 +167,8 @@ QVector<Held_Document> Documents_In_Edit(db::Connection &conn)
 {
     QVector<Held_Document> out;
     const db::Recordset rs =
-        conn.execute(QStringLiteral("select doc_table, doc_id, line_key, user_name from edit_holds order by id"));
+        conn.execute(QStringLiteral("select doc_table, doc_id, line_key, user_name from edit_holds where not (doc_kind <=> ")
+                     + Quoted(conn, Voucher_Delete_Hold) + QStringLiteral(") order by id"));
     for (int r = 0; r < rs.recordCount(); ++r) {
         Held_Document held;
         held.document = Held_Document_Name(conn, db::Recordset::toText(rs.valueAt(r, 0)), rs.valueAt(r, 1).toLongLong(),
@@ -187,6 +189,105 @@ QString Documents_In_Edit_Notice(const QVector<Held_Document> &held)
     const QString count = held.size() == 1 ? QStringLiteral("1 document is") : QString::number(held.size()) + QStringLiteral(" documents are");
     return count + QStringLiteral(" open in Edit and left out of this statement until saved: ") + named.join(QStringLiteral(", "))
         + '.';
+}
+
+namespace {
+
+QString Quoted_Table(const QString &database, const QString &table)
+{
+    return database.isEmpty() ? table : '`' + database + QStringLiteral("`.") + table;
+}
+
+QString Not_In(const QString &column, const QStringList &values)
+{
+    return values.isEmpty() ? QString() : QStringLiteral(" AND ") + column + QStringLiteral(" NOT IN (") + values.join(',') + ')';
+}
+
+// The texts of a one-column read, quoted.
+QStringList Quoted_Texts(db::Connection &conn, const QString &sql)
+{
+    QStringList out;
+    const db::Recordset rs = conn.execute(sql);
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const QString text = db::Recordset::toText(rs.valueAt(r, 0));
+        if (!text.isEmpty())
+            out << Quoted(conn, text);
+    }
+    return out;
+}
+
+} // namespace
+
+Held_Out Held_Out::Read(db::Connection &conn, const QString &database)
+{
+    Held_Out out;
+    out.m_database = database;
+    db::Recordset rs;
+    try {
+        rs = conn.execute(QStringLiteral("select doc_table, doc_id, line_key from ") + Quoted_Table(database, QStringLiteral("edit_holds"))
+                          + QStringLiteral(" where not (doc_kind <=> ") + Quoted(conn, Voucher_Delete_Hold) + QStringLiteral(")"));
+    } catch (const db::DbError &e) {
+        if (e.kind() == db::ErrorKind::NoSuchTable)
+            return out; // a database no edit was ever held in
+        throw;
+    }
+    QMap<QString, QStringList> ids;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const QString table = db::Recordset::toText(rs.valueAt(r, 0)).toLower();
+        if (table == Adjustment_Hold_Table.toLower())
+            out.m_adjustedLines << Quoted(conn, db::Recordset::toText(rs.valueAt(r, 2)));
+        else
+            ids[table] << QString::number(rs.valueAt(r, 1).toLongLong());
+    }
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+        const QString in = QStringLiteral(" in (") + it.value().join(',') + ')';
+        if (it.key() == QLatin1String("mast_tra")) {
+            // A voucher's lines, settlements and line bills carry its key.
+            const QStringList keys = Quoted_Texts(conn, QStringLiteral("select autotrno from ")
+                                                            + Quoted_Table(database, QStringLiteral("mast_tra")) + QStringLiteral(" where id") + in);
+            out.m_ids.insert(it.key(), keys);
+            if (!keys.isEmpty())
+                out.m_billKeys << Quoted_Texts(conn, QStringLiteral("select mauto from ") + Quoted_Table(database, QStringLiteral("mast_trm"))
+                                                         + QStringLiteral(" where autotrno in (") + keys.join(',') + ')');
+            continue;
+        }
+        out.m_ids.insert(it.key(), it.value());
+        // A sale or purchase bill's row of the bill-wise file is under its bill key.
+        if (it.key() == QLatin1String("inv_mast") || it.key() == QLatin1String("pur_mast") || it.key() == QLatin1String("purmast"))
+            out.m_billKeys << Quoted_Texts(conn, QStringLiteral("select ACAutotrno from ") + Quoted_Table(database, it.key())
+                                                     + QStringLiteral(" where Autotrno") + in);
+    }
+    return out;
+}
+
+QString Held_Out::Not_Held(const QString &table, const QString &column) const
+{
+    return Not_In(column, m_ids.value(table.toLower()));
+}
+
+QString Held_Out::Not_Held_Bill(const QString &column) const
+{
+    return Not_In(column, m_billKeys);
+}
+
+QString Held_Out::Not_Held_Settlement(const QString &alias) const
+{
+    return Not_Held(QStringLiteral("mast_tra"), alias + QStringLiteral(".Autotrno"))
+        + Not_In(alias + QStringLiteral(".trsubtrno"), m_adjustedLines);
+}
+
+QString Held_Out::Held_Settlement_Weights() const
+{
+    const QStringList vouchers = m_ids.value(QStringLiteral("mast_tra"));
+    if (vouchers.isEmpty())
+        return {};
+    // As the bill-wise posting weighs a settlement: its money, discount and
+    // TDS, received under "P" and taken back under any other flag. Those of
+    // an open adjustment are out of their bills already.
+    return QStringLiteral("(select hb.BAutotrno, sum(if(binary hb.plflag = 'P', 1, -1) * (ifnull(hb.rec_amt, 0) + ifnull(hb.kapatamt, 0) "
+                          "+ ifnull(hb.tdsamt, 0))) as weight from ")
+        + Quoted_Table(m_database, QStringLiteral("b_mast")) + QStringLiteral(" hb where hb.Autotrno in (")
+        + vouchers.join(',') + ')' + Not_In(QStringLiteral("hb.trsubtrno"), m_adjustedLines) + QStringLiteral(" group by hb.BAutotrno)");
 }
 
 namespace {

@@ -8,13 +8,19 @@
 
 #include "platform/db.h"
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
 
 // The holder table's kind of row for an opened line adjustment.
 extern const QString Adjustment_Hold_Table;
+// The kind of hold a voucher's delete takes while its user confirms it: the
+// voucher's postings are still in the books meanwhile, so no statement
+// leaves it out or names it.
+extern const QString Voucher_Delete_Hold;
 
 // An edit began (in the edit's transaction): the document of the table and
 // id, opened by the window `kind` (whose settings say how it posts).
@@ -71,6 +77,45 @@ struct Held_Document {
 QVector<Held_Document> Documents_In_Edit(db::Connection &conn);
 // What a statement built meanwhile says of them; "" when there are none.
 QString Documents_In_Edit_Notice(const QVector<Held_Document> &held);
+
+// The documents a statement leaves out because they are open in Edit, by
+// what its reads know them by. From the start of an edit the document's
+// postings are out of the closing balances, the item stock and the
+// automatic journals, and a two-grid invoice's stored rows change before it
+// is saved: a statement that read its rows would give figures that hold
+// together with none of that. So every statement reads the books without
+// the held documents, as the trial balance reads them.
+class Held_Out {
+public:
+    // Nothing held.
+    Held_Out() = default;
+    // The holds of the year database `database` (conn's own when empty);
+    // none where the database keeps no holds.
+    static Held_Out Read(db::Connection &conn, const QString &database = QString());
+
+    // " AND column NOT IN (...)" where column holds the ids of the
+    // document table's rows (a header's Autotrno, a line's MainAuto); for
+    // mast_tra the column holds a voucher's key (autotrno). "" when none of
+    // the table is held.
+    QString Not_Held(const QString &table, const QString &column) const;
+    // The same for a bill key of the bill-wise file: the bills of held
+    // sale and purchase documents and of held vouchers' lines.
+    QString Not_Held_Bill(const QString &column) const;
+    // The same for a settlement (b_mast, alias): those of held vouchers
+    // and those of lines whose adjustments are open, which the bills'
+    // received amounts no longer carry.
+    QString Not_Held_Settlement(const QString &alias) const;
+    // A derived table (BAutotrno, weight) of what the held vouchers'
+    // settlements still weigh in their bills' received amounts; "" when
+    // nothing is held.
+    QString Held_Settlement_Weights() const;
+
+private:
+    QString m_database;
+    QMap<QString, QStringList> m_ids; // by document table, lower case: its ids, or for mast_tra quoted keys
+    QStringList m_billKeys;           // quoted
+    QStringList m_adjustedLines;      // quoted
+};
 
 // Putting back the edits of ended workstations, set up by the program (the
 // steps live with the documents): answers what it did in a sentence for the

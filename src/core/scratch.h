@@ -33,7 +33,7 @@
 struct Scratch_Copy {
     explicit Scratch_Copy(const QString &name, const QStringList &indexes) : name(name), indexes(indexes) {}
     QString name;
-    QStringList indexes; // as declared ("WsKey,party,comp_auto,fd_date,ID"); none: the key alone
+    QStringList indexes; // as declared ("WsKey,party,comp_auto,fd_date,DayOrder,ID"); none: the key alone
 };
 
 // One build's scratch tables on one connection. Made before the build's

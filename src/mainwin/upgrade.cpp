@@ -640,8 +640,9 @@ bool Upgrade_Common_Database(db::Connection &conn)
     // The tables and columns declared since the database was made: among
     // them the runs that own scratch rows (so that those of ended runs can
     // go), each workstation's key on its scratch rows, the reconciliation
-    // list's order and marks, the audit registers' party of each row, and who
-    // has which year open (so that a year open elsewhere is not deleted).
+    // list's order and marks, the audit registers' party of each row and the
+    // ledgers' place of each row within its day, and who has which year open
+    // (so that a year open elsewhere is not deleted).
     ok &= Add_Declared_Tables_And_Columns(conn, schema::Kind::Common);
     ok &= Add_Declared_Indexes(conn, schema::Kind::Common);
     ok &= Add_Surrogate_Keys(conn, schema::Kind::Common);

@@ -1,5 +1,6 @@
 #include "records/depreciation.h"
 
+#include "core/editholds.h"
 #include "core/scratch.h"
 #include "core/session.h"
 #include "core/sqlhelpers.h"
@@ -17,12 +18,14 @@ void Add_Lines(db::Connection &conn, const QString &mine, const QString &linesSq
               + QStringLiteral("=Depreciation.") + column + QStringLiteral(" + x.Amount Where Depreciation.") + mine);
 }
 
-QString Lines_Sql(const QString &types, const QDate &from, const QDate &to)
+// The vouchers open in Edit are left out, as from every statement.
+QString Lines_Sql(const QString &types, const QDate &from, const QDate &to, const Held_Out &held)
 {
     return QStringLiteral("Select Code,Amount From Mast_trm Inner join Master on master.Autotrno=mast_trm.code "
                           "where DeprecitionReq=1 And ")
            + types + QStringLiteral(" And tr_date >= '") + from.toString(QStringLiteral("yyyy-MM-dd"))
-           + QStringLiteral("' And tr_date <= '") + to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("' ");
+           + QStringLiteral("' And tr_date <= '") + to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("' ")
+           + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("mast_trm.autotrno"));
 }
 
 // The condition that picks one workstation's rows.
@@ -48,6 +51,7 @@ void Build_Depreciation(db::Connection &conn, const QString &owner)
     const QString receipts = QStringLiteral("(Typetra='BR' or TypeTra='CR')");
     const QString mine = Owner_Is(owner);
     const QString whereMine = QStringLiteral(" Where ") + mine;
+    const Held_Out held = Held_Out::Read(conn);
 
     // The session's own copy of the table (core/scratch.h).
     Scratch_Build scratch(conn, QString(), {QStringLiteral("Depreciation")}, owner);
@@ -56,9 +60,9 @@ void Build_Depreciation(db::Connection &conn, const QString &owner)
     conn.exec(QStringLiteral("Insert into Depreciation (LedgerAuto,LedgerName,OpBal,DepreciationRate,WsKey) Select "
                              "Master.Autotrno,Master.Ac_Name,Master.Op_Bal,DeprecitionRate,'")
               + db::Escape_Text(owner) + QStringLiteral("' From Master where DeprecitionReq=1"));
-    Add_Lines(conn, mine, Lines_Sql(payments, yearStart, halfYearEnd), QStringLiteral("above180"));
-    Add_Lines(conn, mine, Lines_Sql(payments, halfYearStart, yearEnd), QStringLiteral("Below180"));
-    Add_Lines(conn, mine, Lines_Sql(receipts, yearStart, yearEnd), QStringLiteral("Deletion"));
+    Add_Lines(conn, mine, Lines_Sql(payments, yearStart, halfYearEnd, held), QStringLiteral("above180"));
+    Add_Lines(conn, mine, Lines_Sql(payments, halfYearStart, yearEnd, held), QStringLiteral("Below180"));
+    Add_Lines(conn, mine, Lines_Sql(receipts, yearStart, yearEnd, held), QStringLiteral("Deletion"));
     conn.exec(QStringLiteral("Update Depreciation Set Total=OpBal + above180 + Below180 - Deletion ") + whereMine);
     conn.exec(QStringLiteral("Update Depreciation Set DepreciationAmt= (( OpBal + above180  - Deletion ) * "
                              "(DepreciationRate / 100)) + (Below180 * DepreciationRate / 200)")

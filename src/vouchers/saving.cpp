@@ -362,8 +362,6 @@ bool Put_Back_Dead_Voucher_Edit(db::Connection &conn, qint64 id)
     return putBack;
 }
 
-const QString Voucher_Delete_Hold = QStringLiteral("FrmTransnew delete");
-
 bool Take_Voucher_Flag(db::Connection &conn, qint64 id)
 {
     bool taken = false;

@@ -78,10 +78,9 @@ Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const
 bool Put_Back_Dead_Voucher_Edit(db::Connection &conn, qint64 id);
 
 // The delete's flag, taken in one statement before the user is asked and
-// held as an edit is (kind Voucher_Delete_Hold), so that a workstation that
-// stops before the delete ends leaves no flag for ever. False when another
-// user holds it or the row is gone.
-extern const QString Voucher_Delete_Hold;
+// held as an edit is (kind Voucher_Delete_Hold, core/editholds.h), so that a
+// workstation that stops before the delete ends leaves no flag for ever.
+// False when another user holds it or the row is gone.
 bool Take_Voucher_Flag(db::Connection &conn, qint64 id);
 void Release_Voucher_Flag(db::Connection &conn, qint64 id);
 // The flag of a delete whose workstation stopped, cleared inside the

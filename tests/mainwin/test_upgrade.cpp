@@ -497,7 +497,7 @@ TEST(SchemaUpgrade, TheLedgerTablesGetTheirOwnerColumnWithItsIndexes)
             if (QString::fromLatin1(layout).startsWith("without")) {
                 Common_Conn.exec(QStringLiteral("ALTER TABLE `%1` DROP COLUMN WsKey").arg(table));
                 if (table == QLatin1String("ledger"))
-                    Common_Conn.exec("ALTER TABLE ledger DROP COLUMN PartyText");
+                    Common_Conn.exec("ALTER TABLE ledger DROP COLUMN PartyText, DROP COLUMN DayOrder");
             } else {
                 for (const QString &index : schema::Find_Table(table)->indexes)
                     Common_Conn.exec(QStringLiteral("ALTER TABLE `%1` DROP INDEX `%2`").arg(table, schema::Index_Name(index)));
@@ -509,9 +509,11 @@ TEST(SchemaUpgrade, TheLedgerTablesGetTheirOwnerColumnWithItsIndexes)
         }
         test::Box_Answers boxes;
         EXPECT_TRUE(Upgrade_Common_Database(Common_Conn));
-        // The audit registers' party column comes back unseen by SELECT *.
+        // The audit registers' party column and each row's place within its
+        // day come back unseen by SELECT *.
         EXPECT_TRUE(Columns(Common_Conn, "ledger").contains("partytext"));
-        EXPECT_EQ(Common_Conn.execute("SELECT * FROM ledger LIMIT 0").fieldCount(), Columns(Common_Conn, "ledger").size() - 1);
+        EXPECT_TRUE(Columns(Common_Conn, "ledger").contains("dayorder"));
+        EXPECT_EQ(Common_Conn.execute("SELECT * FROM ledger LIMIT 0").fieldCount(), Columns(Common_Conn, "ledger").size() - 2);
         for (const QString &table : tables) {
             EXPECT_TRUE(Columns(Common_Conn, table).contains("wskey")) << table.toStdString();
             const QMap<QString, QString> made = Index_Columns_Of(Common_Conn, table);

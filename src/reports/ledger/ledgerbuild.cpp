@@ -56,6 +56,37 @@ QStringList Bill_Accounts()
     return {QStringLiteral("b.PartyAuto"), QStringLiteral("b.AcAuto")};
 }
 
+// The bills of a kind: purchase or sale.
+QString Bill_Table(bool purchase)
+{
+    return purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+}
+
+// Their place among a day's documents (Document_Order).
+char Bill_Rank(bool purchase)
+{
+    return purchase ? '2' : '3';
+}
+
+// A row's place among its account's rows of one day (ledger.DayOrder): the
+// kind of document (rank: unregistered purchases, purchase bills, sale
+// bills, reverse-charge purchases, voucher lines, opening bank entries),
+// the document by its id, then which row of it (`row`, SQL texts). Each part
+// has a fixed width, so the texts sort as the numbers do and two builds of
+// the same books give an account's day the same order whichever way the
+// server read the documents.
+QString Document_Order(char rank, const QString &id, const QString &row)
+{
+    return QStringLiteral("CONCAT('%1', LPAD(%2, 20, '0'), %3)").arg(QString(QLatin1Char(rank)), id, row);
+}
+
+// A voucher line's place: its key (its voucher's key and its number), its
+// own id where two lines share a key, then which row of it.
+QString Line_Order(const QString &line, const QString &row)
+{
+    return QStringLiteral("CONCAT('5', RPAD(IFNULL(%1.mauto, ''), 30, ' '), LPAD(%1.id, 20, '0'), %2)").arg(line, row);
+}
+
 QString Union_All(const QStringList &selects)
 {
     return selects.join(QStringLiteral(" UNION ALL "));
@@ -191,8 +222,8 @@ QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledge
     return {QLatin1String(Ledger_Account_Index)};
 }
 
-const char *const Ledger_Account_Index = "WsKey,party,comp_auto,fd_date,ID";
-const char *const Ledger_Document_Index = "WsKey,party,autotrno,fd_date,trno,ID";
+const char *const Ledger_Account_Index = "WsKey,party,comp_auto,fd_date,DayOrder,ID";
+const char *const Ledger_Document_Index = "WsKey,party,autotrno,fd_date,trno,DayOrder,ID";
 
 QString Owner_Ledger_Rows_Sql(const QString &owner)
 {
@@ -513,6 +544,7 @@ void Ledger_Builder::Ledger_Posting()
             w.db = db;
             w.code = Database_Company_Code(db, m_req.yearStart.year(), m_req.dbSuffix);
             w.number = w.code.toLongLong();
+            w.held = Held_Out::Read(m_conn, db);
             walks << w;
         }
         Find_Few_Marked();
@@ -642,7 +674,7 @@ QString Ledger_Builder::Purchase_Source(const Walk &w, const Purchase_Kind &kind
     return QStringLiteral(" FROM ") + Table(w.db, kind.table + QStringLiteral(" i")) + QStringLiteral(" JOIN ")
         + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = i.PartyAuto JOIN ")
         + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = i.AcAuto") + Row_Numbers(2)
-        + QStringLiteral(" WHERE ") + when;
+        + QStringLiteral(" WHERE ") + when + w.held.Not_Held(kind.table, QStringLiteral("i.Autotrno"));
 }
 
 void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind)
@@ -676,6 +708,8 @@ void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind
                           QStringLiteral("TRIM(CONCAT(i.Autotrno, ") + Lit(w.code) + QStringLiteral("))"),
                           By_Row({QStringLiteral("ABS(") + amount + QLatin1Char(')'), QStringLiteral("NULL")}),
                           By_Row({QStringLiteral("NULL"), QStringLiteral("ABS(") + amount + QLatin1Char(')')})};
+    columns << QStringLiteral("DayOrder");
+    values << Document_Order(kind.rank, QStringLiteral("i.Autotrno"), QStringLiteral("s.k"));
     // Filed under the document's account, every row names the document's
     // party as its party line does.
     if (!own) {
@@ -728,6 +762,7 @@ Ledger_Builder::Purchase_Kind Ledger_Builder::Reverse_Charge_Kind() const
     k.type = QStringLiteral("RCM");
     k.dealerColumn = QStringLiteral("Consignee");
     k.separator = QStringLiteral("   ");
+    k.rank = '4';
     return k;
 }
 
@@ -736,7 +771,7 @@ Ledger_Builder::Purchase_Kind Ledger_Builder::Reverse_Charge_Kind() const
 // account of their own are taken out, in the order the rule takes them.
 QString Ledger_Builder::Account_Share(const Walk &w, bool purchase, const QString &where) const
 {
-    const QString bills = purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+    const QString bills = Bill_Table(purchase);
     QString share = QStringLiteral("IFNULL(b.NetAmount, 0)");
     QString joins;
     // The header's taxes, by its rate class: the same amounts its tax rows post.
@@ -752,7 +787,7 @@ QString Ledger_Builder::Account_Share(const Walk &w, bool purchase, const QStrin
     }
     return QStringLiteral("(SELECT b.Autotrno, b.PartyAuto, b.AcAuto, b.BillDate, b.BillNo, b.NetAmount, ") + share
         + QStringLiteral(" AS Share FROM ") + Table(w.db, bills + QStringLiteral(" b")) + joins + QStringLiteral(" WHERE ") + where
-        + QStringLiteral(")");
+        + w.held.Not_Held(bills, QStringLiteral("b.Autotrno")) + QStringLiteral(")");
 }
 
 QString Ledger_Builder::Bill_Names() const
@@ -764,7 +799,7 @@ QString Ledger_Builder::Bill_Names() const
 void Ledger_Builder::Bills(const Walk &w, bool purchase)
 {
     const bool own = m_opt.filing == Ledger_Build_Options::Filing::Own_Account;
-    const QString bills = purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+    const QString bills = Bill_Table(purchase);
     const QString type = Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB"));
     const QString names = Bill_Names();
     const bool documents = m_opt.selection == Ledger_Build_Options::Selection::Period_Documents;
@@ -802,6 +837,8 @@ void Ledger_Builder::Bills(const Walk &w, bool purchase)
                           // A purchase credits its party and debits its account; a sale the reverse.
                           purchase ? By_Row({QStringLiteral("NULL"), second}) : By_Row({first, QStringLiteral("NULL")}),
                           purchase ? By_Row({first, QStringLiteral("NULL")}) : By_Row({QStringLiteral("NULL"), second})};
+    columns << QStringLiteral("DayOrder");
+    values << Document_Order(Bill_Rank(purchase), QStringLiteral("i.Autotrno"), QStringLiteral("'0', s.k"));
     if (!own) {
         columns << QStringLiteral("PartyText");
         values << QStringLiteral("m.AC_NAME");
@@ -850,6 +887,8 @@ void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
                           own ? QStringLiteral("m.autotrno") : QStringLiteral("m1.autotrno"),
                           own ? QStringLiteral("m.ac_code") : QStringLiteral("m1.ac_code"),
                           own ? QStringLiteral("m.ac_name") : QStringLiteral("m1.ac_name")};
+    columns << QStringLiteral("DayOrder");
+    values << Document_Order(Bill_Rank(purchase), QStringLiteral("p.autotrno"), QStringLiteral("'1', s.k"));
     if (m_opt.taxRowLetterRec != 0) {
         columns << QStringLiteral("LetterRec");
         values << QString::number(m_opt.taxRowLetterRec);
@@ -859,13 +898,13 @@ void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
         values << QStringLiteral("m.ac_name");
     }
     Write(columns, values,
-          QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
+          QStringLiteral("FROM ") + Table(w.db, Bill_Table(purchase) + QStringLiteral(" p"))
               + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("formmast i")) + QStringLiteral(" ON i.autotrno = p.taxauto")
               + Row_Numbers(3) + QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master m1"))
               + QStringLiteral(" ON m1.autotrno = ") + Tax_Account() + QStringLiteral(" JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.autotrno = p.partyauto WHERE ")
               + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate")) + Filed_Only(QStringLiteral("p.AcAuto"), {Tax_Account()})
-              + Read_Marked_Only(QStringLiteral("m1")));
+              + Read_Marked_Only(QStringLiteral("m1")) + w.held.Not_Held(Bill_Table(purchase), QStringLiteral("p.Autotrno")));
 }
 
 QString Ledger_Builder::Charge_Slot() const
@@ -905,7 +944,9 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
                           QStringLiteral("TRIM(p.BillNo)"), Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB")),
                           Get_Party_Name(QStringLiteral("pm")), QStringLiteral("c.Party_Autotrno"), QStringLiteral("ca.AC_Code"),
                           QStringLiteral("ca.AC_NAME"), debit, credit,
-                          QStringLiteral("TRIM(CONCAT(p.Autotrno, ") + Lit(w.code) + QStringLiteral("))")};
+                          QStringLiteral("TRIM(CONCAT(p.Autotrno, ") + Lit(w.code) + QStringLiteral("))"),
+                          Document_Order(Bill_Rank(purchase), QStringLiteral("p.Autotrno"), QStringLiteral("'2', s.k"))};
+    columns << QStringLiteral("DayOrder");
     QString party;
     if (!own) {
         // A bill whose party has no ledger has no party line: its charges
@@ -915,14 +956,14 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
         party = QStringLiteral(" LEFT JOIN ") + Table(m_req.yearDb, QStringLiteral("master pn")) + QStringLiteral(" ON pn.Autotrno = p.PartyAuto");
     }
     Write(columns, values,
-          QStringLiteral("FROM ") + Table(w.db, (purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p"))
+          QStringLiteral("FROM ") + Table(w.db, Bill_Table(purchase) + QStringLiteral(" p"))
               + Row_Numbers(6) + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c"))
               + QStringLiteral(" ON c.autotrno = ") + Charge_Slot() + QStringLiteral(" LEFT JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master ca")) + QStringLiteral(" ON ca.Autotrno = c.Party_Autotrno LEFT JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master pm"))
               + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto")) + party
               + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked
-              + Filed_Only(QStringLiteral("p.AcAuto"), {QStringLiteral("c.Party_Autotrno")}));
+              + Filed_Only(QStringLiteral("p.AcAuto"), {QStringLiteral("c.Party_Autotrno")}) + w.held.Not_Held(Bill_Table(purchase), QStringLiteral("p.Autotrno")));
 }
 
 // A line's other account (mo) is its voucher's main account: the debit
@@ -995,11 +1036,12 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
     QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
                            QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
                            QStringLiteral("chequeno"), QStringLiteral("fd_desc"), QStringLiteral("debit"),
-                           QStringLiteral("credit"), QStringLiteral("amount"), QStringLiteral("cauto")};
+                           QStringLiteral("credit"), QStringLiteral("amount"), QStringLiteral("cauto"), QStringLiteral("DayOrder")};
     QStringList values = {QString::number(w.number), QStringLiteral("t.autotrno"), By_Row({v.mainAccount, QStringLiteral("t.code")}),
                           QStringLiteral("t.tr_date"), QStringLiteral("t.mtr_no"), QStringLiteral("t.typetra"), QStringLiteral("t.tr_no"),
                           By_Row({mainDesc, ownDesc}), By_Row({v.mainDebit, v.ownDebit}), By_Row({v.mainCredit, v.ownCredit}),
-                          By_Row({v.mainAmount, v.ownAmount}), QStringLiteral("TRIM(CONCAT(t.autotrno, ") + Lit(w.code) + QStringLiteral("))")};
+                          By_Row({v.mainAmount, v.ownAmount}), QStringLiteral("TRIM(CONCAT(t.autotrno, ") + Lit(w.code) + QStringLiteral("))"),
+                          Line_Order(QStringLiteral("t"), QStringLiteral("s.k"))};
     QString from = Voucher_Source(w);
     if (refs) {
         columns << QStringLiteral("agns_ac") << QStringLiteral("agns_code") << QStringLiteral("agns_name");
@@ -1011,7 +1053,8 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
     }
     Write(columns, values,
           from + Row_Numbers(2) + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t"))
-              + QStringLiteral(" AND ") + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))}));
+              + w.held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" AND ")
+              + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))}));
 }
 
 // ------------------------------------------------------------ openings
@@ -1032,7 +1075,7 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
     for (int purchase = 1; purchase >= 0; --purchase) {
         if (purchase ? !m_opt.purchaseBills : !m_opt.saleBills)
             continue;
-        const QString table = purchase ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+        const QString table = Bill_Table(purchase);
         // The party's net unrounded, the account's share rounded.
         const QString share = QStringLiteral("ABS(") + Sql_Round_Half_Even(QStringLiteral("i.Share")) + QLatin1Char(')');
         out << QStringLiteral("SELECT IF(s.k = 1, i.PartyAuto, i.AcAuto), SUM(")
@@ -1049,6 +1092,7 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
                     + Table(w.db, QStringLiteral("FormMast i")) + QStringLiteral(" ON i.Autotrno = p.TaxAuto") + Row_Numbers(3)
                     + QStringLiteral(" JOIN ") + master + QStringLiteral(" mk ON mk.Autotrno = ") + Tax_Account() + QStringLiteral(" WHERE ")
                     + Tax_Account() + QStringLiteral(" > 0 AND p.TaxAuto > 0 AND ") + Before(QStringLiteral("p.BillDate")) + Only_Accounts({Tax_Account()})
+                    + w.held.Not_Held(table, QStringLiteral("p.Autotrno"))
                     + QStringLiteral(" AND p.BillDate >= ") + Day(m_req.yearStart) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("mk"))
                     + QStringLiteral(" GROUP BY 1");
         }
@@ -1058,7 +1102,8 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
                     + Charge_Amount() + QStringLiteral(", 0)) FROM ") + Table(w.db, table + QStringLiteral(" p")) + Row_Numbers(6)
                     + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c")) + QStringLiteral(" ON c.autotrno = ") + Charge_Slot()
                     + QStringLiteral(" JOIN ") + master + QStringLiteral(" ca ON ca.Autotrno = c.Party_Autotrno WHERE c.Party_Autotrno > 0 AND ")
-                    + Before(QStringLiteral("p.BillDate")) + Only_Accounts({QStringLiteral("c.Party_Autotrno")}) + QStringLiteral(" AND ")
+                    + Before(QStringLiteral("p.BillDate")) + Only_Accounts({QStringLiteral("c.Party_Autotrno")})
+                    + w.held.Not_Held(table, QStringLiteral("p.Autotrno")) + QStringLiteral(" AND ")
                     + Add_In_Ledger(QStringLiteral("ca"))
                     + QStringLiteral(" GROUP BY 1");
         }
@@ -1070,7 +1115,8 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
         const Voucher_Sides v = Voucher_Terms();
         out << QStringLiteral("SELECT ") + By_Row({v.mainAccount, QStringLiteral("t.code")}) + QStringLiteral(", SUM(")
                 + By_Row({v.mainAmount, v.ownAmount}) + QStringLiteral(")") + Voucher_Source(w) + Row_Numbers(2) + QStringLiteral(" WHERE ")
-                + Before(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t")) + QStringLiteral(" AND ")
+                + Before(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t"))
+                + w.held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" AND ")
                 + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))})
                 + QStringLiteral(" GROUP BY 1");
     }
@@ -1092,6 +1138,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
     const bool cleared = m_req.mode == QLatin1String("Bank ReconC");
     const QString master = Table(yearDb, QStringLiteral("master"));
     const QString to = Day(m_req.to.addDays(1));
+    const Held_Out held = Held_Out::Read(m_conn, yearDb);
     auto clearing = [](const QString &column) { return QStringLiteral("NULLIF(%1, '0000-00-00')").arg(column); };
     auto deciding = [&](const QString &clearingColumn, const QString &dateColumn) {
         return QStringLiteral("IFNULL(%1, %2)").arg(clearing(clearingColumn), dateColumn);
@@ -1101,7 +1148,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
                                  QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
                                  QStringLiteral("chequeno"), QStringLiteral("fd_desc"), QStringLiteral("agns_ac"),
                                  QStringLiteral("agns_code"), QStringLiteral("agns_name"), QStringLiteral("debit"),
-                                 QStringLiteral("credit"), QStringLiteral("amount")};
+                                 QStringLiteral("credit"), QStringLiteral("amount"), QStringLiteral("DayOrder")};
 
     // Receipts: the bank of the voucher, the line's party as contra.
     {
@@ -1110,14 +1157,15 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
             + Table(yearDb, QStringLiteral("mast_trm l")) + QStringLiteral(" ON h.AutoTrno = l.Autotrno JOIN ") + master
             + QStringLiteral(" m ON m.autotrno = l.Code JOIN ") + master + QStringLiteral(" bk ON bk.Autotrno = h.db_acc WHERE ")
             + (cleared ? QStringLiteral("l.bank_flg = 1") : QStringLiteral("IFNULL(l.bank_flg, 0) <> 1"))
-            + QStringLiteral(" AND h.typetra = 'BR' AND h.tr_date < ") + to + QStringLiteral(" AND ")
+            + QStringLiteral(" AND h.typetra = 'BR' AND h.tr_date < ") + to + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("h.autotrno"))
+            + QStringLiteral(" AND ")
             + Valid_Add(QStringLiteral("bk"), QStringLiteral("l.bank_flg"));
         Write(columns,
               {QStringLiteral("h.autotrno"), number, QStringLiteral("h.db_acc"), date, QStringLiteral("h.tr_no"),
                QStringLiteral("h.typetra"), QStringLiteral("l.tr_no"),
                QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("m")), Ifnull(QStringLiteral("h.tr_des"))),
                QStringLiteral("l.code"), QStringLiteral("m.AC_Code"), QStringLiteral("m.AC_NAME"),
-               QStringLiteral("ABS(l.amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(l.amount)")},
+               QStringLiteral("ABS(l.amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(l.amount)"), Line_Order(QStringLiteral("l"), QStringLiteral("'0'"))},
               from + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(date));
         movements << QStringLiteral("SELECT h.db_acc AS party, ABS(l.amount) AS amt ") + from + QStringLiteral(" AND NOT ")
                          + Valid_Bank_Recon_Date(date);
@@ -1129,10 +1177,11 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
             ? QStringLiteral("FROM ") + Table(yearDb, QStringLiteral("mast_trm l")) + QStringLiteral(" JOIN ") + master
                   + QStringLiteral(" m ON m.autotrno = l.Code")
             : QStringLiteral("FROM ") + Table(yearDb, QStringLiteral("mast_trm l"));
-        const QString which = cleared
+        const QString whichLines = cleared
             ? QStringLiteral(" WHERE l.bank_flg = 1 AND l.TYPETRA = 'BP' AND (l.bank_date < ") + to + QStringLiteral(")")
             : QStringLiteral(" WHERE IFNULL(l.bankTo_flg, 0) <> 1 AND l.typetra = 'BP' AND l.tr_date < ") + to
                   + QStringLiteral(" and l.bankto_bank = 1");
+        const QString which = whichLines + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("l.autotrno"));
         const QString party = QStringLiteral(" LEFT JOIN ") + master + QStringLiteral(" mc ON mc.Autotrno = l.code");
 
         const QString paying = deciding(QStringLiteral("l.bank_date"), QStringLiteral("l.tr_date"));
@@ -1144,7 +1193,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
                QStringLiteral("l.typetra"), QStringLiteral("l.cheque"),
                QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mc")), Ifnull(QStringLiteral("l.tr_des"))),
                QStringLiteral("l.code"), QStringLiteral("mc.AC_Code"), QStringLiteral("mc.AC_NAME"), QStringLiteral("NULL"),
-               QStringLiteral("ABS(l.amount)"), QStringLiteral("-ABS(l.amount)")},
+               QStringLiteral("ABS(l.amount)"), QStringLiteral("-ABS(l.amount)"), Line_Order(QStringLiteral("l"), QStringLiteral("'1'"))},
               payFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(paying));
         movements << QStringLiteral("SELECT l.cr_acc, -ABS(l.amount) ") + payFrom + QStringLiteral(" AND NOT ") + Valid_Bank_Recon_Date(paying);
 
@@ -1164,7 +1213,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
                QStringLiteral("mx.AC_Code"), QStringLiteral("mx.AC_NAME"),
                QStringLiteral("IF(%1, NULL, ABS(l.amount))").arg(credited),
                QStringLiteral("IF(%1, ABS(l.amount), NULL)").arg(credited),
-               QStringLiteral("IF(%1, -ABS(l.amount), ABS(l.amount))").arg(credited)},
+               QStringLiteral("IF(%1, -ABS(l.amount), ABS(l.amount))").arg(credited), Line_Order(QStringLiteral("l"), QStringLiteral("'2'"))},
               recvFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(receiving));
         movements << QStringLiteral("SELECT l.code, IF(%1, -ABS(l.amount), ABS(l.amount)) ").arg(credited) + recvFrom
                          + QStringLiteral(" AND NOT ") + Valid_Bank_Recon_Date(receiving);
@@ -1191,7 +1240,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
                QStringLiteral("r.Ac_Code"), QStringLiteral("mp.AC_Code"), QStringLiteral("mp.AC_NAME"),
                QStringLiteral("IF(%1, ABS(r.Amount), NULL)").arg(receipt),
                QStringLiteral("IF(%1, NULL, ABS(r.Amount))").arg(receipt),
-               QStringLiteral("IF(%1, ABS(r.Amount), -ABS(r.Amount))").arg(receipt)},
+               QStringLiteral("IF(%1, ABS(r.Amount), -ABS(r.Amount))").arg(receipt), Document_Order('6', QStringLiteral("r.Autotrno"), QStringLiteral("'1'"))},
               bankFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(bankDate));
         movements << QStringLiteral("SELECT r.Code, IF(%1, ABS(r.Amount), -ABS(r.Amount)) ").arg(receipt) + bankFrom
                          + QStringLiteral(" AND NOT ") + Valid_Bank_Recon_Date(bankDate);
@@ -1206,7 +1255,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
                QStringLiteral("r.TypeTra"), QStringLiteral("NULL"),
                QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mb")), Ifnull(QStringLiteral("r.Remark"))),
                QStringLiteral("r.Code"), QStringLiteral("mb.AC_Code"), QStringLiteral("mb.AC_NAME"),
-               QStringLiteral("ABS(r.Amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(r.Amount)")},
+               QStringLiteral("ABS(r.Amount)"), QStringLiteral("NULL"), QStringLiteral("ABS(r.Amount)"), Document_Order('6', QStringLiteral("r.Autotrno"), QStringLiteral("'2'"))},
               recvFrom + QStringLiteral(" AND ") + Valid_Bank_Recon_Date(toDate));
         movements << QStringLiteral("SELECT r.Ac_Code, ABS(r.Amount) ") + recvFrom + QStringLiteral(" AND NOT ")
                          + Valid_Bank_Recon_Date(toDate);
@@ -1241,21 +1290,22 @@ void Ledger_Builder::ChkList(const QString &yearDb)
         + master + QStringLiteral(" pm ON pm.Autotrno = ") + ledger + QStringLiteral(" LEFT JOIN ") + master
         + QStringLiteral(" mc ON mc.Autotrno = l.code LEFT JOIN ") + Table(yearDb, QStringLiteral("b_mast b"))
         + QStringLiteral(" ON b.trsubtrno = l.mauto LEFT JOIN ") + Table(yearDb, QStringLiteral("a_mast a"))
-        + QStringLiteral(" ON a.Autotrno = b.bautotrno WHERE ") + Period(QStringLiteral("l.tr_date")) + QStringLiteral(" AND l.typetra = ")
+        + QStringLiteral(" ON a.Autotrno = b.bautotrno WHERE ") + Period(QStringLiteral("l.tr_date"))
+        + Held_Out::Read(m_conn, yearDb).Not_Held(QStringLiteral("mast_tra"), QStringLiteral("l.autotrno")) + QStringLiteral(" AND l.typetra = ")
         + Lit(type) + QStringLiteral(" AND (") + Add_In_Ledger(QStringLiteral("m1")) + QStringLiteral(" OR ")
         + Add_In_Ledger(QStringLiteral("m2")) + QStringLiteral(") AND ") + Add_In_Ledger(QStringLiteral("pm"));
     Write({QStringLiteral("autotrno"), QStringLiteral("comp_auto"), QStringLiteral("party"), QStringLiteral("Party_Code"),
            QStringLiteral("Party_Name"), QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
            QStringLiteral("chequeno"), QStringLiteral("fd_desc"), QStringLiteral("amount"), QStringLiteral("TrsubTrno"),
            QStringLiteral("bill_no"), QStringLiteral("bill_Date"), QStringLiteral("bill_Amt"), QStringLiteral("rec_amt"),
-           QStringLiteral("tdsamt"), QStringLiteral("Kapatamt"), QStringLiteral("bautotrno")},
+           QStringLiteral("tdsamt"), QStringLiteral("Kapatamt"), QStringLiteral("bautotrno"), QStringLiteral("DayOrder")},
           {QStringLiteral("l.autotrno"), QString::number(code.toLongLong()), ledger, QStringLiteral("pm.AC_Code"),
            QStringLiteral("pm.AC_NAME"), QStringLiteral("l.tr_date"), QStringLiteral("l.tr_no"), QStringLiteral("l.typetra"),
            QStringLiteral("l.chno"),
            QStringLiteral("CONCAT(%1, '    ', %2)").arg(Get_Party_Name(QStringLiteral("mc")), Ifnull(QStringLiteral("l.tr_Des"))),
            QStringLiteral("ABS(l.amount)"), QStringLiteral("l.mauto"), QStringLiteral("a.BILL_NO"), QStringLiteral("a.BILL_date"),
            QStringLiteral("a.BILL_Amt"), QStringLiteral("b.rec_amt"), QStringLiteral("b.tdsamt"), QStringLiteral("b.kapatamt"),
-           QStringLiteral("b.bautotrno")},
+           QStringLiteral("b.bautotrno"), Line_Order(QStringLiteral("l"), QStringLiteral("LPAD(IFNULL(b.id, 0), 20, '0')"))},
           from);
 }
 

@@ -46,6 +46,7 @@
 //   document's sales or purchase account (audit registers);
 // - the LetterRec written on tax rows.
 
+#include "core/editholds.h"
 #include "platform/db.h"
 
 #include <QDate>
@@ -130,10 +131,12 @@ void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request,
 // where only sums are kept. Each other index would only make every row of
 // the build dearer to write.
 QStringList Ledger_Read_Indexes(const Ledger_Build_Request &request, const Ledger_Build_Options &options);
-// The index of `ledger` that holds each account's rows by date and id.
+// The index of `ledger` that holds each account's rows by date, their
+// place within the day (DayOrder) and id.
 extern const char *const Ledger_Account_Index;
 // The index that holds the rows filed under a document's account in the
-// audit registers' order: by account, document, date, number and id.
+// audit registers' order: by account, document, date, number, the row's
+// place (DayOrder) and id.
 extern const char *const Ledger_Document_Index;
 
 // The statements a report reads its rows with: the owner's rows only.
@@ -191,12 +194,14 @@ private:
         QString db;   // the database read
         QString code; // its company code text ("005")
         qint64 number = 0;
+        Held_Out held; // its documents open in Edit, left out
     };
 
     // Unregistered and reverse-charge purchases: one pattern, their own columns.
     struct Purchase_Kind {
         QString table, dateColumn, numberColumn, type, dealerColumn, separator;
         bool auditTexts = false, amountOnRows = true;
+        char rank = '1'; // its documents' place among a day's (Document_Order)
     };
     struct Voucher_Sides {
         QString fromDb, mainAccount, mainMarked, mainDebit, mainCredit, mainAmount, ownDebit, ownCredit, ownAmount;

@@ -22,9 +22,15 @@
 
 using namespace report;
 
-const char *const Journal_Sql =
-    "select Mast_trm.amount,Mast_trm.tr_no,Mast_trm.tr_des,Mast_trm.autotrno,Mast_trm.tr_date,Mast_trm.typetra,Mast_trm.mtr_no,"
-    "Mast_trm.crdb,m.ac_code,m.ac_name from Mast_trm left join master as m on m.autotrno=Mast_trm.code;";
+QString Journal_Sql(const Held_Out &held)
+{
+    // The register sorts the lines by date and voucher, keeping the order
+    // they come in: a voucher's lines in the order it stored them.
+    return QStringLiteral("select Mast_trm.amount,Mast_trm.tr_no,Mast_trm.tr_des,Mast_trm.autotrno,Mast_trm.tr_date,Mast_trm.typetra,"
+                          "Mast_trm.mtr_no,Mast_trm.crdb,m.ac_code,m.ac_name from Mast_trm left join master as m on m.autotrno=Mast_trm.code "
+                          "where 1=1")
+        + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("Mast_trm.autotrno")) + QStringLiteral(" order by Mast_trm.id");
+}
 
 namespace {
 
@@ -503,7 +509,7 @@ QString Bank_List_Entries_Sql(const QString &owner)
 {
     return Hash_Joined_Read(QStringLiteral("select t.Comp_Party as BankKey, t.balance as BankBalance, l.* from tempmast t left join ledger l on l.WsKey = t.WsKey "
                                            "and l.party = t.party and l.comp_auto = t.Comp_Auto where t.WsKey = '")
-                            + db::Escape_Text(owner) + QStringLiteral("' order by t.Comp_Party, l.fd_date, l.ID"));
+                            + db::Escape_Text(owner) + QStringLiteral("' order by t.Comp_Party, l.fd_date, l.DayOrder, l.ID"));
 }
 
 ReportDef Journal_Document()
@@ -932,7 +938,7 @@ ReportDef Checklist_Document()
     d.tables = {{QStringLiteral("Chk"),
                  QStringLiteral("select l.*, if(l.ID = (select min(x.ID) from ledger x where x.WsKey = l.WsKey and x.TrsubTrno = l.TrsubTrno), "
                                 "l.amount, 0) as LineAmount from ledger l where l.WsKey = '")
-                     + key + QStringLiteral("' order by l.fd_date, l.TrsubTrno, l.ID"),
+                     + key + QStringLiteral("' order by l.fd_date, l.TrsubTrno, l.DayOrder, l.ID"),
                  QStringLiteral("Conn"), QString(), QString()}};
     QMap<int, FormulaDef> used = Heading_Formulas();
     used.insert(4, {QStringLiteral("Period"), QStringLiteral("''")});
@@ -1049,7 +1055,7 @@ Report *Bind_Journal()
     Report &rep = Report_Instance(QStringLiteral("Journal"));
     const Window_Values v = Read_Window();
     rep.DiscardSavedData();
-    Bind_Recordset(rep, 1, Year_Conn, QString::fromLatin1(Journal_Sql));
+    Bind_Recordset(rep, 1, Year_Conn, Journal_Sql(Held_Out::Read(Year_Conn)));
     Company_Heading(rep);
     rep.setFormulaText(4, Formula_Text(QStringLiteral("From Date : ") + v.journalFrom.toString(QStringLiteral("dd/MM/yyyy"))
                                        + QStringLiteral("  To Date : ") + v.journalTo.toString(QStringLiteral("dd/MM/yyyy"))));

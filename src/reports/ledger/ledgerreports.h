@@ -148,8 +148,9 @@ void Keep_General_Ledger_Rows(Rows_Read read);
 QString Bank_List_Entries_Sql(const QString &owner);
 
 // The journal register's rows, every voucher line of the year; the period
-// reaches the report through its formulas.
-extern const char *const Journal_Sql;
+// reaches the report through its formulas. The vouchers open in Edit are
+// left out, as from every statement.
+QString Journal_Sql(const Held_Out &held);
 
 // The formula values the ledger window's reports take.
 // 'From Date : 01/04/2019  To Date : 31/03/2020'

@@ -1,6 +1,7 @@
 #include "reports/outstanding/outstanding.h"
 
 #include "company/years.h"
+#include "core/editholds.h"
 #include "core/session.h"
 #include "core/scratch.h"
 #include "core/settings.h"
@@ -40,7 +41,8 @@ QString Key_Ordered_Lookups(const QString &switches = QString())
 class Turn {
 public:
     Turn(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx, const QString &database)
-        : m_conn(conn), m_options(options), m_ctx(ctx), m_db('`' + database + QStringLiteral("`.")), m_ledger(Ledger_Of(ctx))
+        : m_conn(conn), m_options(options), m_ctx(ctx), m_db('`' + database + QStringLiteral("`.")), m_ledger(Ledger_Of(ctx)),
+          m_held(Held_Out::Read(conn, database))
     {
         const QString middle = database.mid(1, database.size() - 1 - 4 - ctx.dbSuffix.size());
         bool ok = false;
@@ -68,15 +70,31 @@ public:
 private:
     bool Monthly() const { return m_options.monthly && !m_options.pendingLetter; }
 
-    QString Bills(bool pendingOnly) const
+    // The bills of the run with their settlements joined as `joins` gives
+    // them. A bill of a document open in Edit is left out, and so is what
+    // an open document's settlements still weigh in the bills they settle:
+    // its postings are out of the books until it is saved.
+    QString Bills(bool pendingOnly, const QString &joins = QString()) const
     {
         const bool purchases = m_options.partyKind == QLatin1String("P") || m_options.partyKind == QLatin1String("C");
         QString sql = QStringLiteral(" from ") + m_db + QStringLiteral("A_Mast as a join ") + m_db
-            + QStringLiteral("master as m on a.Party=m.AutoTrNo where a.PURCFLAG= ") + (purchases ? '1' : '0')
-            + QStringLiteral(" and ") + Marked();
+            + QStringLiteral("master as m on a.Party=m.AutoTrNo") + Held_Weights() + joins + QStringLiteral(" where a.PURCFLAG= ")
+            + (purchases ? '1' : '0') + QStringLiteral(" and ") + Marked() + m_held.Not_Held_Bill(QStringLiteral("a.Autotrno"));
         if (pendingOnly)
-            sql += QStringLiteral(" and a.bill_amt-a.rec_Amt<>0");
+            sql += QStringLiteral(" and a.bill_amt-") + Received() + QStringLiteral("<>0");
         return sql;
+    }
+
+    QString Held_Weights() const
+    {
+        const QString weights = m_held.Held_Settlement_Weights();
+        return weights.isEmpty() ? QString() : QStringLiteral(" left join ") + weights + QStringLiteral(" as hw on hw.BAutotrno = a.Autotrno");
+    }
+
+    // What a bill has received, without the settlements of documents open in Edit.
+    QString Received() const
+    {
+        return m_held.Held_Settlement_Weights().isEmpty() ? QStringLiteral("a.rec_Amt") : QStringLiteral("(a.rec_Amt-ifnull(hw.weight,0))");
     }
 
     // The parties asked for (m the ledger).
@@ -153,9 +171,9 @@ private:
             invoices = QStringLiteral(" left join (select ACAutotrno, max(Cdays) as cdays from ") + m_db
                 + QStringLiteral("Inv_Mast group by ACAutotrno) as inv on inv.ACAutotrno = a.Autotrno");
         }
-        QString bills = Bills(m_options.onlyPending);
-        bills.replace(QLatin1String(" where "), QStringLiteral(" left join ") + m_db + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno")
-                                                    + Settling_Lines() + invoices + QStringLiteral(" where "));
+        const QString bills = Bills(m_options.onlyPending, QStringLiteral(" left join ") + m_db
+                                        + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno") + m_held.Not_Held_Settlement(QStringLiteral("b"))
+                                        + Settling_Lines() + invoices);
         m_conn.exec(Key_Ordered_Lookups(QStringLiteral("split_materialized=off")) + QStringLiteral("Insert into ") + m_ledger
                     + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
                                      "TrNo,Typetra,Rec_Amt,TDSAmt,KapatAmt,letterRec,CDAYS,WsKey) select ")
@@ -175,7 +193,7 @@ private:
         m_conn.exec(QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
                                    "TrNo,Rec_Amt,TDSAmt,KapatAmt,CDAYS,letterRec,WsKey) select ")
                     + Common_Values() + QStringLiteral(", a.bill_date, a.Autotrno, ") + Comp_Party(QStringLiteral("a.party"))
-                    + QStringLiteral(", a.bill_no, coalesce(a.bill_amt - coalesce(a.rec_amt,0), 0), 0, 0, ") + Age() + QStringLiteral(", 1")
+                    + QStringLiteral(", a.bill_no, coalesce(a.bill_amt - coalesce(") + Received() + QStringLiteral(",0), 0), 0, 0, ") + Age() + QStringLiteral(", 1")
                     + Owner_Value() + Bills(false) + QStringLiteral(" order by a.party, a.Autotrno"));
     }
 
@@ -261,7 +279,7 @@ private:
         // is worked out for the lines not adjusted bill-wise alone.
         const QString settled = QStringLiteral("(select if(count(*) = 0, 0, if(sum(b.Rec_Amt is null) > 0, null, "
                                                "sum(b.Rec_Amt + coalesce(b.TDSAmt,0) + coalesce(b.KapatAmt,0)))) from ")
-            + m_db + QStringLiteral("B_Mast as b where b.TrSubTrNo = a.mauto)");
+            + m_db + QStringLiteral("B_Mast as b where b.TrSubTrNo = a.mauto") + m_held.Not_Held_Settlement(QStringLiteral("b")) + ')';
         // What the party's bills still hold: per bill its amount less all
         // that was received against it, discount and TDS included, the
         // bills with something left.
@@ -286,9 +304,9 @@ private:
                     + QString::number(m_company) + QStringLiteral(", a.code, a.autotrno, a.Amount, a.Tr_No, a.Tr_Date, a.mauto, a.TypeTra, ")
                     + Comp_Party(QStringLiteral("a.code")) + QStringLiteral(", ") + settled + QStringLiteral(" as settled, 0, 0, coalesce(o.pending, 0)")
                     + Owner_Value() + QStringLiteral(" from ") + lines + QStringLiteral(" left join ") + open
-                    + QStringLiteral(" on o.party = a.code where ") + marked
+                    + QStringLiteral(" on o.party = a.code where ") + marked + m_held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("a.autotrno"))
                     + QStringLiteral(" and (a.ModePay=null or a.ModePay='') having a.Amount - settled > 0"
-                                     " order by a.code, a.autotrno, a.mauto"));
+                                     " order by a.code, a.autotrno, a.mauto, a.id"));
     }
 
     db::Connection &m_conn;
@@ -298,6 +316,7 @@ private:
     QString m_ledger;
     qint64 m_company = 0;
     QString m_code;
+    Held_Out m_held;
 };
 
 } // namespace

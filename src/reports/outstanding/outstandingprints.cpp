@@ -435,7 +435,7 @@ ReportDef Aging_Document()
     ReportDef d;
     d.name = QStringLiteral("AgingRpt");
     d.orientation = QPageLayout::Landscape;
-    d.tables = {Table(QStringLiteral("Ledger"), Outstanding_Bills_Query(Workstation_Key()) + QStringLiteral(" order by party, bill_date")),
+    d.tables = {Table(QStringLiteral("Ledger"), Outstanding_Bills_Query(Workstation_Key()) + QStringLiteral(" order by party, bill_date, autotrno, ID")),
                 Table(QStringLiteral("Master"), QStringLiteral("select * from master"), QStringLiteral("autotrno"), QStringLiteral("party"))};
     // 9-12 and 14-17 the columns' first and last days, 13 the bound of the
     // last, open column; 23 the as-on date.

@@ -527,7 +527,7 @@ QString Audit_Rows_Sql(const QString &owner, const QString &yearDb, const QStrin
         // rows are laid out as they come. A document's id is its number
         // written out, whose digits the column's collation orders as their
         // bytes do: the index holds the rows in that order.
-        + QStringLiteral(" Order By l.party, l.autotrno, l.Fd_date, l.trno, l.ID");
+        + QStringLiteral(" Order By l.party, l.autotrno, l.Fd_date, l.trno, l.DayOrder, l.ID");
 }
 
 bool Audit_Rows_By_Index(db::Connection &conn, const QString &commonDb)
@@ -657,7 +657,7 @@ Report *Bind_Outstanding_Balance()
 {
     Report &rep = Report_Instance(QStringLiteral("OutStanLedClBal"));
     Table_Logon(rep);
-    Bind_Recordset(rep, 1, Year_Conn, QString::fromLatin1(Outstanding_Sql));
+    Bind_Recordset(rep, 1, Year_Conn, Outstanding_Sql(Held_Out::Read(Year_Conn)));
     // The parties this workstation marked are the ones listed.
     rep.setFormulaText(QStringLiteral("BranchStr"), Formula_Text(Branch_Str));
     Company_Heading(rep);
@@ -698,12 +698,11 @@ Report *Bind_Checklist_Bills()
     // Bills are compared with the period by calendar day: one of 15:30 on
     // the To date belongs to it.
     QString sql;
-    if (Report_Sub_Mode == 5)
-        sql = QStringLiteral("Select P.Autotrno,BillNo,Date(BillDate) As BillDate,m.ac_Name,m.Branchstr,m.ac_code,NetAmount From pur_Mast P Inner Join Master m "
-                             "On M.Autotrno=p.PartyAuto Order by BillNo");
-    else if (Report_Sub_Mode == 6)
-        sql = QStringLiteral("Select P.Autotrno,BillNo,Date(BillDate) As BillDate,m.ac_Name,m.Branchstr,m.ac_code,NetAmount From Inv_Mast P Inner Join Master m "
-                             "On M.Autotrno=p.PartyAuto Order by BillNo");
+    const QString bills = Report_Sub_Mode == 5 ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+    if (Report_Sub_Mode == 5 || Report_Sub_Mode == 6)
+        sql = QStringLiteral("Select P.Autotrno,BillNo,Date(BillDate) As BillDate,m.ac_Name,m.Branchstr,m.ac_code,NetAmount From ") + bills
+            + QStringLiteral(" P Inner Join Master m On M.Autotrno=p.PartyAuto Where 1=1") + Held_Out::Read(Year_Conn).Not_Held(bills, QStringLiteral("P.Autotrno"))
+            + QStringLiteral(" Order by BillNo, P.Autotrno");
     if (sql.isEmpty())
         rep.SetDataSource(1, Rows{});
     else

@@ -160,9 +160,17 @@ bool Valid_Balance_Figure(const QString &text)
 
 // ------------------------------------------------------------ outstanding
 
-const char *const Outstanding_Sql =
-    "SELECT M.AC_CODE,M.AC_NAME,PARTY,SUM(BILL_AMT-REC_AMT) AS OUTSTANDBAL ,ABS(MASTER.CL_BAL) as CL_BAL,M.FLGTYPE,M.BRANCHSTR "
-    "FROM A_MAST INNER JOIN MASTER ON A_MAST.PARTY=MASTER.AUTOTRNO INNER JOIN MASTER M ON M.AUTOTRNO=MASTER.AUTOTRNO GROUP BY PARTY ;";
+QString Outstanding_Sql(const Held_Out &held)
+{
+    // The closing balances have the postings of the documents open in Edit
+    // out of them: so have the bills compared with them.
+    const QString weights = held.Held_Settlement_Weights();
+    return QStringLiteral("SELECT M.AC_CODE,M.AC_NAME,PARTY,SUM(BILL_AMT-REC_AMT") + (weights.isEmpty() ? QString() : QStringLiteral("+IFNULL(hw.weight,0)"))
+        + QStringLiteral(") AS OUTSTANDBAL ,ABS(MASTER.CL_BAL) as CL_BAL,M.FLGTYPE,M.BRANCHSTR FROM A_MAST ")
+        + (weights.isEmpty() ? QString() : QStringLiteral("LEFT JOIN ") + weights + QStringLiteral(" hw ON hw.BAutotrno = A_MAST.Autotrno "))
+        + QStringLiteral("INNER JOIN MASTER ON A_MAST.PARTY=MASTER.AUTOTRNO INNER JOIN MASTER M ON M.AUTOTRNO=MASTER.AUTOTRNO WHERE 1=1")
+        + held.Not_Held_Bill(QStringLiteral("A_MAST.Autotrno")) + QStringLiteral(" GROUP BY PARTY ;");
+}
 
 void Mark_Outstanding_Parties(Outstanding_Parties parties)
 {
@@ -256,13 +264,13 @@ bool Build_Groupwise_Balance_Sheet(bool annexures)
                          + QStringLiteral(" as Amount, c.ct_Code, c.ct_name, C.Annex from ")
                          + Year_Table(QStringLiteral("Master")) + QStringLiteral(" master inner Join ") + category
                          + QStringLiteral(" c on c.autotrno=master.ct_code where (BalFlag=%1 ) and ").arg(flag) + amount
-                         + QStringLiteral(" <> 0 order by c.autotrno,ac_name "));
+                         + QStringLiteral(" <> 0 order by c.autotrno,ac_name,master.autotrno "));
     Common_Conn.exec(QStringLiteral("insert Into ") + repo
                      + QStringLiteral(" (WsKey, Narration, Code, Name, Amount, GroupCode, GroupName, Schedule) select ") + Owner()
                      + QStringLiteral(", if(") + amount + QStringLiteral(" < 0, 'Liabilities', 'Assests'), master.ac_code, Ac_Name, ") + amount
                      + QStringLiteral(", '', '(Without Group)', 0 from ") + Year_Table(QStringLiteral("Master"))
                      + QStringLiteral(" master where ") + amount + QStringLiteral(" <> 0 and not exists (select 1 from ") + category
-                     + QStringLiteral(" c where c.autotrno = master.ct_code and c.balflag between 1 and 6) order by ac_name"));
+                     + QStringLiteral(" c where c.autotrno = master.ct_code and c.balflag between 1 and 6) order by ac_name, master.autotrno"));
     // A profit or a difference with the debit heavier stands with the
     // liabilities; a loss or the credit heavier with the assets.
     const auto computed = [&](const QString &code, const QString &group, const QString &name, double credit) {
@@ -440,6 +448,7 @@ void Form_Posting(const QString &mode, const QDate &from, const QDate &to, qint6
     const Form_List_Mode f = Form_List_Mode_Of(mode);
     const QString code = Year_Company_Code();
     const QString bills = f.purchases ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
+    const Held_Out held = Held_Out::Read(Year_Conn);
     // The form lists read every row of the owner in date order: no index.
     Scratch_Build scratch(Common_Conn, Common_Db_Name, QVector<Scratch_Copy>{Scratch_Copy(QStringLiteral("ledger"), {})}, Workstation_Key());
     Build_On(Common_Conn, [&] {
@@ -454,7 +463,8 @@ void Form_Posting(const QString &mode, const QDate &from, const QDate &to, qint6
             + QStringLiteral(" ON m.Autotrno = p.PartyAuto WHERE ") + Carries_Marker(QStringLiteral("m.Branchstr"))
             + (f.pending ? QStringLiteral(" AND (p.FormFlag = 0 or p.FormFlag is null)") : QStringLiteral(" AND p.FormFlag <> 0"))
             + QStringLiteral(" AND p.TaxAuto = ") + QString::number(rateClass) + QStringLiteral(" AND ") + Within(QStringLiteral("p.BillDate"), from, to)
-            + (f.purchases ? QStringLiteral(" ORDER BY p.BillDate") : QStringLiteral(" ORDER BY p.BillDate, p.BillNo"));
+            + held.Not_Held(bills, QStringLiteral("p.Autotrno"))
+            + (f.purchases ? QStringLiteral(" ORDER BY p.BillDate, p.Autotrno") : QStringLiteral(" ORDER BY p.BillDate, p.BillNo, p.Autotrno"));
         Common_Conn.exec(sql);
     });
     scratch.keep();

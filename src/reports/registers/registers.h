@@ -63,7 +63,8 @@ enum class Outstanding_Parties { Creditors, Debtors, All };
 void Mark_Outstanding_Parties(Outstanding_Parties parties);
 QString Outstanding_Title(Outstanding_Parties parties, const QDate &today);
 QString Outstanding_Selection(bool mismatch, bool withZero);
-extern const char *const Outstanding_Sql;
+// The parties' bills and closing balances, the held documents left out of both.
+QString Outstanding_Sql(const Held_Out &held);
 
 // ---- group-wise balance sheet
 

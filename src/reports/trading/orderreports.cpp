@@ -182,7 +182,7 @@ QString Order_Detail_Sql()
         + QStringLiteral(" from Po_Main inner join master on master.autotrno=po_main.partyauto inner join inv_mast on"
                          " inv_mast.orderauto=po_main.Autotrno inner join inv_sub on inv_sub.mainauto=inv_mast.autotrno inner join"
                          " itemmaster on itemmaster.autotrno=inv_sub.itemauto left join unitmast on unitmast.Autotrno=inv_sub.UnitAuto"
-                         " order by partypono,billno");
+                         " order by partypono,billno,inv_mast.autotrno,inv_sub.autotrno");
 }
 
 void Register_Order_Reports()

@@ -197,7 +197,7 @@ QString At_Cost(const QString &quantity, const QString &value, const QString &ba
 } // namespace
 
 QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const QDate &from, const QDate &to,
-                            const QString &itemCondition, const QString &items)
+                            const QString &itemCondition, const QString &items, const Held_Out &held)
 {
     // Each kind's lines up to the period's end in one pass, summed per item
     // before From and within the period; the items are met only after the
@@ -216,6 +216,7 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
             + QStringLiteral(")) as Qty,Sum(if(") + before + QStringLiteral(",0,") + amount + QStringLiteral(")) as Amount From ")
             + Table_In(database, k.lines) + QStringLiteral(" l Inner Join ") + Table_In(database, k.headers)
             + QStringLiteral(" h On h.Autotrno=l.MainAuto Where h.BillDate<='") + last + QLatin1Char('\'')
+            + held.Not_Held(QLatin1String(k.headers), QStringLiteral("h.Autotrno"))
             + Items_Among(QStringLiteral("l.ItemAuto"), items) + QStringLiteral(" Group By l.ItemAuto) ") + a + QStringLiteral(" On ") + a
             + QStringLiteral(".ItemAuto=itemmaster.Autotrno");
     }
@@ -301,22 +302,26 @@ void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDat
 {
     const QString head = QStringLiteral("Insert into InwardRegister (MainAuto, VoucherNo, VoucherDate, PartyName, City, Taluko, "
                                         "DriverName, D_City, Vehicle, ItemDesc, Qty, CMT ,WsKey)");
+    const Held_Out held = Held_Out::Read(conn);
     Run_Fill(conn, Scratch_Copy(QStringLiteral("InwardRegister"), Scratch_Indexes(QStringLiteral("InwardRegister"))), owner, [&] {
         conn.exec(head + QStringLiteral(" select purchaseentry.Autotrno, VoucherNo, VoucherDate, PartyName, City, Taluko, DriverName, "
                                         "D_City, Vehicle, ItemDesc, Qty,0 as CMT,")
                   + Lit(owner) + QStringLiteral(" from purchaseentry Where VoucherDate >='") + Sql_Date(from)
-                  + QStringLiteral("' And VoucherDate <='") + Sql_Date(to) + QLatin1Char('\''));
+                  + QStringLiteral("' And VoucherDate <='") + Sql_Date(to) + QLatin1Char('\'')
+                  + held.Not_Held(QStringLiteral("PurchaseEntry"), QStringLiteral("purchaseentry.Autotrno")));
         conn.exec(head + QStringLiteral(" select pur_mast.autotrno,billno as voucherno,billdate as voucherdate,master.ac_name as "
                                         "Partyname,f_city as city,'' as taluko, DriverName, '' as D_city,vehicleno as vehicle,"
                                         "itemname as itemdesc,0 as qty,TotQty as CMT,")
                   + Lit(owner) + QStringLiteral(" from Pur_mast inner join master on master.autotrno=pur_mast.partyauto Where BillDate >='")
-                  + Sql_Date(from) + QStringLiteral("' And BillDate <='") + Sql_Date(to) + QLatin1Char('\''));
+                  + Sql_Date(from) + QStringLiteral("' And BillDate <='") + Sql_Date(to) + QLatin1Char('\'')
+                  + held.Not_Held(QStringLiteral("Pur_Mast"), QStringLiteral("pur_mast.autotrno")));
     });
 }
 
 void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
                        const QDate &to, bool markEveryItem)
 {
+    const Held_Out held = Held_Out::Read(conn);
     Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemSummary"), Scratch_Indexes(QStringLiteral("ItemSummary"))), owner, [&] {
         if (markEveryItem)
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
@@ -330,7 +335,7 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
                                    "v.RecValue,v.IssueQty,v.IssueValue,v.ClQty,v.ClValue,")
                   + Lit(owner) + QStringLiteral(" From (")
                   + Stock_Valuation_Sql(conn, QString(), from, to,
-                                        QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker))
+                                        QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker), QString(), held)
                   + QStringLiteral(") v Order By v.Autotrno"));
     });
 }
@@ -356,6 +361,7 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
     // share one key, so the lines group as they do in the whole fill.
     const QString countedIds = Counted_Item_Ids(conn), metricIds = Metric_Item_Ids(conn);
     const QString settings = items.isEmpty() ? Year_Lines_Read_Settings(conn) : QString();
+    const Held_Out held = Held_Out::Read(conn);
     const QString quantity = countedIds.isEmpty()
         ? QStringLiteral("g.Volume")
         : QStringLiteral("if(g.ItemAuto in (") + countedIds + QStringLiteral("),g.Qty,g.Volume)");
@@ -369,7 +375,8 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         const QString keys = QStringLiteral("(Select h.Autotrno,Min(h.Autotrno) Over (Partition By h.BillNo) as Bill")
             + (k.cubicFeet ? QStringLiteral(",h.BillMode") : QString()) + QStringLiteral(" From ") + headers
             + QStringLiteral(" h Inner Join MASTER On MASTER.AUTOTRNO=h.PARTYAUTO Where h.BillDate >='") + Sql_Date(from)
-            + QStringLiteral("' And h.BillDate <='") + Sql_Date(to) + QLatin1Char('\'') + carrying + QStringLiteral(") as n");
+            + QStringLiteral("' And h.BillDate <='") + Sql_Date(to) + QLatin1Char('\'') + held.Not_Held(headers, QStringLiteral("h.Autotrno"))
+            + carrying + QStringLiteral(") as n");
         // Both measures are summed here and the item's unit chooses between
         // them on the grouped rows: the lines need not meet their items.
         const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"), metricIds, k.cubicFeet ? QStringLiteral("n.BillMode") : QString());
@@ -414,7 +421,7 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
                                    "v.OpValue,v.OpRate,v.CostRate,")
                   + Lit(owner) + QStringLiteral(",ifnull(u.Code,'') From (")
                   + Stock_Valuation_Sql(conn, QString(), from, to, QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker),
-                                        items)
+                                        items, held)
                   + QStringLiteral(") v Left Join ItemMaster i On i.Autotrno=v.Autotrno Left Join UnitMast u On u.Autotrno=i.UnitAuto"));
         for (const QString &sql : movements)
             conn.exec(sql);

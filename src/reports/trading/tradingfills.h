@@ -111,8 +111,9 @@ QString Count_Unit_Sql(const QString &alias);
 //   IssueQty, IssueValue: debit notes at their amounts and sales at cost,
 //   IssueValue = OpValue + RecValue - ClValue to the paisa.
 // Also Autotrno, ItemCode, ItemDesc, HSNNo and the item's own OpRate.
+// The documents held leave their lines out.
 QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const QDate &from, const QDate &to,
-                            const QString &itemCondition, const QString &items = QString());
+                            const QString &itemCondition, const QString &items = QString(), const Held_Out &held = Held_Out());
 
 // Every stock item's closing at `to`, valued for the period from..to, from
 // the tables of `database` (empty: the connection's own), one row per stock

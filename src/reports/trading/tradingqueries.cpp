@@ -7,17 +7,20 @@
 
 namespace {
 
-// A select of a GST report: its opening, the period and its closing.
+// A select of a GST report: its opening, the period, the documents it
+// reads (those held are left out) and its closing.
 struct Part {
     const char *opening;
+    const char *table;
     const char *closing;
 };
 
-QString Join(const QVector<Part> &parts, const QString &middle, const QDate &from, const QDate &to)
+QString Join(const QVector<Part> &parts, const QString &middle, const QDate &from, const QDate &to, const Held_Out &held)
 {
     QString sql;
     for (const Part &p : parts)
-        sql += QLatin1String(p.opening) + Sql_Date(from) + middle + Sql_Date(to) + QLatin1String(p.closing);
+        sql += QLatin1String(p.opening) + Sql_Date(from) + middle + Sql_Date(to) + QLatin1Char('\'')
+            + held.Not_Held(QLatin1String(p.table), QLatin1String(p.table) + QStringLiteral(".Autotrno")) + QLatin1String(p.closing);
     return sql;
 }
 
@@ -25,50 +28,50 @@ const QVector<Part> Gst1_Parts = {
     {" SELECT 'INTRA SALE' AS ENTRYTYPE,INV_MAST.TAXPER,SUM(INV_MAST.TaxableAmt) AS TAXABLEAMT,SUM(INV_MAST.TAXAMT3) AS TAXAMT3,"
      "SUM(INV_MAST.TAXAMT1) AS TAXAMT1,SUM(INV_MAST.TAXAMT2) AS TAXAMT2,0 AS  CESSAMOUNT FROM INV_MAST WHERE ENTRYMODE=2 AND "
      "BILLTYPE=1 AND INV_MAST.TAXPER>0 And Billdate >= '",
-     "' GROUP BY INV_MAST.TAXAUTO UNION ALL  "},
+     "INV_MAST", " GROUP BY INV_MAST.TAXAUTO UNION ALL  "},
     {" SELECT 'INTER SALE' AS ENTRYTYPE,INV_MAST.TAXPER,SUM(INV_MAST.TAXABLEAMT) AS TAXABLEAMT,SUM(INV_MAST.TAXAMT3) AS TAXAMT3,"
      "SUM(INV_MAST.TAXAMT1) AS TAXAMT1,SUM(INV_MAST.TAXAMT2) AS TAXAMT2,0 AS  CESSAMOUNT FROM INV_MAST WHERE ENTRYMODE=2 AND "
      "BILLTYPE=2 AND INV_MAST.TAXPER>0 And Billdate >= '",
-     "' GROUP BY INV_MAST.TAXAUTO UNION ALL  "},
+     "INV_MAST", " GROUP BY INV_MAST.TAXAUTO UNION ALL  "},
     {" SELECT 'FREE SALE' AS ENTRYTYPE,INV_MAST.TAXPER,SUM(INV_MAST.TAXABLEAMT) AS TAXABLEAMT,SUM(INV_MAST.TAXAMT3) AS TAXAMT3,"
      "SUM(INV_MAST.TAXAMT1) AS TAXAMT1,SUM(INV_MAST.TAXAMT2) AS TAXAMT2,0 AS  CESSAMOUNT FROM INV_MAST WHERE ENTRYMODE=2 AND "
      "BILLTYPE=3 AND INV_MAST.TAXPER=0 And Billdate >= '",
-     "' GROUP BY INV_MAST.TAXAUTO UNION ALL "},
+     "INV_MAST", " GROUP BY INV_MAST.TAXAUTO UNION ALL "},
     {" SELECT 'INWARD GOODS Tax' AS ENTRYTYPE,TAXPER,SUM(PUR_MAST.TAXABLEAMT) AS TAXABLEAMT,SUM(PUR_MAST.TAXAMT3) AS TAXAMT3,"
      "SUM(PUR_MAST.TAXAMT1) AS TAXAMT1,SUM(PUR_MAST.TAXAMT2) AS TAXAMT2,0 AS  CESSAMOUNT FROM PUR_MAST WHERE ENTRYMODE=2 AND "
      "PUR_MAST.TAXPER>0 And Billdate >= '",
-     "' GROUP BY TAXAUTO UNION ALL  "},
+     "PUR_MAST", " GROUP BY TAXAUTO UNION ALL  "},
     {" SELECT 'INWARD GOODS Free' AS ENTRYTYPE,TAXPER,SUM(PUR_MAST.TAXABLEAMT) AS TAXABLEAMT,SUM(PUR_MAST.TAXAMT3) AS TAXAMT3,"
      "SUM(PUR_MAST.TAXAMT1) AS TAXAMT1,SUM(PUR_MAST.TAXAMT2) AS TAXAMT2,0 AS  CESSAMOUNT FROM PUR_MAST WHERE ENTRYMODE=2 AND "
      "PUR_MAST.TAXPER=0 And Billdate >= '",
-     "' GROUP BY TAXAUTO UNION ALL  "},
+     "PUR_MAST", " GROUP BY TAXAUTO UNION ALL  "},
     {" SELECT 'RCM With Tax ' AS ENTRYTYPE,TAXPER,SUM(purmast.amount) AS TAXABLEAMT,SUM(purmast.TAXAMT3) AS TAXAMT3,"
      "SUM(purmast.TAXAMT1) AS TAXAMT1,SUM(purmast.TAXAMT2) AS TAXAMT2,0 AS  CESSAMOUNT FROM purmast WHERE BILLTYPE<>3 And "
      "Billdate >= '",
-     "' GROUP BY TAXAUTO union all  "},
+     "PurMast", " GROUP BY TAXAUTO union all  "},
     {" SELECT 'RCM exempted' AS ENTRYTYPE,TAXPER,SUM(purmast.amount) AS TAXABLEAMT,SUM(purmast.TAXAMT3) AS TAXAMT3,"
      "SUM(purmast.TAXAMT1) AS TAXAMT1,SUM(purmast.TAXAMT2) AS TAXAMT2,0 AS  CESSAMOUNT FROM purmast WHERE BILLTYPE=3 And "
      "Billdate >= '",
-     "'GROUP BY TAXAUTO "},
+     "PurMast", "GROUP BY TAXAUTO "},
 };
 
 const QVector<Part> Gstr3b31_Parts = {
     {"SELECT '(a) Outward taxable supplies (other than zero rated, nil rated and exempted)' AS ENTRYTYPE,SUM(INV_mast.TAXABLEAMT) "
      "AS TAXABLEAMT,SUM(INV_mast.TAXAMT3) AS TAXAMT3,SUM(INV_mast.TAXAMT1) AS TAXAMT1,SUM(INV_mast.TAXAMT2) AS TAXAMT2,0 AS  "
      "CESSAMOUNT FROM INV_MAST  WHERE ENTRYMODE=2 AND BILLTYPE<>3 AND TAXPER>0 And Billdate >= '",
-     "'  UNION ALL  "},
+     "INV_MAST", "  UNION ALL  "},
     {" SELECT '(b) Outward taxable supplies (zero rated )' AS ENTRYTYPE,0 AS TAXABLEAMT,0 AS TAXAMT3,0 AS TAXAMT1,0 AS TAXAMT2,0 "
      "AS CESS FROM INV_MAST WHERE ENTRYMODE=3 And Billdate >= '",
-     "'  UNION ALL  "},
+     "INV_MAST", "  UNION ALL  "},
     {" SELECT '(c) Other outward supplies (Nil rated, exempted)' AS ENTRYTYPE,SUM(INV_mast.TAXABLEAMT) AS TAXABLEAMT,0 AS "
      "TAXAMT3,0 AS TAXAMT1,0 AS TAXAMT2,0 AS CESS FROM INV_MAST WHERE ENTRYMODE=2 AND BILLTYPE=3 And Billdate >= '",
-     "'  UNION ALL "},
+     "INV_MAST", "  UNION ALL "},
     {" SELECT '(d) Inward supplies (liable to reverse charge)' AS ENTRYTYPE,SUM(PurMast.Amount) AS TAXABLEAMT,SUM(PurMast.TAXAMT3) "
      "AS TAXAMT3,SUM(PurMast.TAXAMT1) AS TAXAMT1,SUM(PurMast.TAXAMT2) AS TAXAMT2,0 AS CESS FROM PURMAST  Where  Billdate >= '",
-     "' UNION ALL "},
+     "PurMast", " UNION ALL "},
     {" SELECT '(e) Non-GST outward supplies' AS ENTRYTYPE,0 AS TAXABLEAMT,0 AS TAXAMT3,0 AS TAXAMT1,0 AS TAXAMT2,0 AS CESS FROM "
      "INV_MAST WHERE ENTRYMODE=3 And Billdate >= '",
-     "' ; "},
+     "INV_MAST", " ; "},
 };
 
 // The ledgers have no registration type for a holder of a unique identity
@@ -78,15 +81,15 @@ const QVector<Part> Gstr3b32_Parts = {
     {"SELECT 'Supplies made to Unregistered Persons' AS REGISTRATIONTYPE,TOSTATION AS DELIVERYAT,SUM(INV_MAST.TAXABLEAMT) AS "
      "TaxableAmt,SUM(INV_MAST.TAXAMT3) as TAXAMT3 FROM INV_MAST  INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO WHERE "
      "ENTRYMODE=2 AND BILLTYPE=2 AND REGISTRATIONTYPE=3  And Billdate >= '",
-     "' GROUP BY DELIVERYAT UNION ALL "},
+     "INV_MAST", " GROUP BY DELIVERYAT UNION ALL "},
     {" SELECT 'Supplies made to Composition Taxable Persons' AS REGISTRATIONTYPE,TOSTATION AS DELIVERYAT,SUM(INV_MAST.TAXABLEAMT),"
      "SUM(INV_MAST.TAXAMT3) FROM INV_MAST  INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO WHERE ENTRYMODE=2 AND BILLTYPE=2 "
      "AND REGISTRATIONTYPE=1 And Billdate >= '",
-     "' GROUP BY DELIVERYAT UNION ALL "},
+     "INV_MAST", " GROUP BY DELIVERYAT UNION ALL "},
     {" SELECT 'Supplies made to UIN holders' AS REGISTRATIONTYPE,TOSTATION AS DELIVERYAT,SUM(INV_MAST.TAXABLEAMT),"
      "SUM(INV_MAST.TAXAMT3) FROM INV_MAST  INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO WHERE ENTRYMODE=2 AND BILLTYPE=2 "
      "AND 1=0 And Billdate >= '",
-     "' GROUP BY DELIVERYAT "},
+     "INV_MAST", " GROUP BY DELIVERYAT "},
 };
 
 // A sale line in its item's unit (Count_Unit_Sql: sawn sizes in CFT,
@@ -98,7 +101,7 @@ const QVector<Part> Gstr3b32_Parts = {
 // bill's net. Each share is the rounded running share less the one before
 // it, so a bill's lines add up to its own tax and net to the paisa, as the
 // sale register shows them.
-QString Sale_Line_Rows_Sql()
+QString Sale_Line_Rows_Sql(const Held_Out &held)
 {
     // Every window takes the same order, so the lines are sorted once for them all.
     const QString order = QStringLiteral(" Over (Partition By inv_sub.MainAuto Order By inv_sub.Autotrno Rows Between Unbounded Preceding And ");
@@ -119,7 +122,8 @@ QString Sale_Line_Rows_Sql()
                          " from inv_mast inner join inv_sub on inv_mast.Autotrno=inv_sub.MainAuto inner join master m on "
                          "m.autotrno=inv_mast.PartyAuto Inner Join itemmaster i on inv_sub.ItemAuto=i.autotrno"
                          " Left Join (Select Autotrno From UnitMast Where ")
-        + Count_Unit_Sql(QStringLiteral("UnitMast")) + QStringLiteral(") as cu On cu.Autotrno=i.UnitAuto Left Join UnitMast u On u.Autotrno=i.UnitAuto");
+        + Count_Unit_Sql(QStringLiteral("UnitMast")) + QStringLiteral(") as cu On cu.Autotrno=i.UnitAuto Left Join UnitMast u On u.Autotrno=i.UnitAuto Where 1=1")
+        + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("inv_mast.Autotrno"));
     // The bill's share up to and including the line, and up to the line before.
     const QString upto = QStringLiteral("if(l.BillAmount<>0,l.UptoAmount/l.BillAmount,l.LineNo*1e0/l.LineCount)");
     const QString prior = QStringLiteral("if(l.BillAmount<>0,ifnull(l.PriorAmount,0)/l.BillAmount,(l.LineNo-1)*1e0/l.LineCount)");
@@ -138,58 +142,64 @@ QString Sale_Line_Rows_Sql()
 
 } // namespace
 
-QString Gst_Report_Sql(const QString &key, const QDate &from, const QDate &to)
+QString Gst_Report_Sql(const QString &key, const QDate &from, const QDate &to, const Held_Out &held)
 {
     const QString f = Sql_Date(from), t = Sql_Date(to);
     if (key == QLatin1String("B2B"))
         return QStringLiteral(" select * from ( ")
             + QStringLiteral(" SELECT billtype,MASTER.GSTNO,BILLNO,BILLDATE,INV_MAST.NETAMOUNT,tostation as DeliveryAt,'N' as "
-                             "ReverseCharge,'Regular' as InvoiceType,' ' as ECommerceGSTIN,taxper, TaxableAmt,0 AS CessAmount fROM "
-                             "inv_mast INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO ")
+                             "ReverseCharge,'Regular' as InvoiceType,' ' as ECommerceGSTIN,taxper, TaxableAmt,0 AS CessAmount,"
+                             "INV_MAST.Autotrno AS DocId fROM inv_mast INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO ")
             + QStringLiteral("  Where TaxPer <>0 and BillType <> 3 and TranMode=1 and billdate >= '") + f
-            + QStringLiteral("' and billdate <= '") + t + QStringLiteral("'  union all ")
+            + QStringLiteral("' and billdate <= '") + t + QLatin1Char('\'') + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("inv_mast.Autotrno"))
+            + QStringLiteral("  union all ")
             + QStringLiteral("   SELECT Billtype,master.GSTNO,BILLNO,BILLDATE,purmast.AMOUNT,tostation,'Y' as ReverseCharge,'Regular' "
-                             "as InvoiceType,' ' as ECommerceGSTIN,taxper,purmast.Amount as TaxableAmt,0 AS CessAmount FROM purMast "
-                             "INNER JOIN MASTER ON MASTER.AUTOTRNO=purmast.PARTYAUTO  ")
+                             "as InvoiceType,' ' as ECommerceGSTIN,taxper,purmast.Amount as TaxableAmt,0 AS CessAmount,purmast.Autotrno "
+                             "FROM purMast INNER JOIN MASTER ON MASTER.AUTOTRNO=purmast.PARTYAUTO  ")
             + QStringLiteral("   Where TaxPer <>0 And BillType <> 3  and billdate >= '") + f + QStringLiteral("' and billdate <= '") + t
-            + QStringLiteral("'") + QStringLiteral(" )  as a  ");
+            + QStringLiteral("'") + held.Not_Held(QStringLiteral("PurMast"), QStringLiteral("purmast.Autotrno"))
+            + QStringLiteral(" )  as a  order by ReverseCharge, BILLDATE, BILLNO, DocId");
     if (key == QLatin1String("B2CDetail"))
         return QStringLiteral(" select * from ( ")
             + QStringLiteral(" SELECT master.ac_name,Consignee,billtype,MASTER.GSTNO,BILLNO,BILLDATE,INV_MAST.NETAMOUNT,tostation as "
                              "DeliveryAt,'N' as ReverseCharge,'Regular' as InvoiceType,' ' as ECommerceGSTIN,taxper,TaxableAmt,0 AS "
-                             "CessAmount FROM INV_MAST INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO ")
+                             "CessAmount,INV_MAST.Autotrno AS DocId FROM INV_MAST INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO ")
             + QStringLiteral("  Where EntryMode <> 0 and TaxPer <>0  and BillType <> 3 and TranMode=0 and billdate >= '") + f
-            + QStringLiteral("' and billdate <= '") + t + QStringLiteral("')  as a ") + QStringLiteral(" order by BillDate,BillNo");
+            + QStringLiteral("' and billdate <= '") + t + QLatin1Char('\'') + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("INV_MAST.Autotrno"))
+            + QStringLiteral(")  as a ") + QStringLiteral(" order by BillDate,BillNo,DocId");
     const QString middle = QStringLiteral("' and Billdate <= '");
     if (key == QLatin1String("GST1"))
-        return Join(Gst1_Parts, middle, from, to);
+        return Join(Gst1_Parts, middle, from, to, held);
     if (key == QLatin1String("GSTR3b3_1"))
-        return Join(Gstr3b31_Parts, middle, from, to);
+        return Join(Gstr3b31_Parts, middle, from, to, held);
     if (key == QLatin1String("GSTR3b3_2"))
-        return Join(Gstr3b32_Parts, middle, from, to);
+        return Join(Gstr3b32_Parts, middle, from, to, held);
     return {};
 }
 
-QString Purchase_Register_Sql(int subMode, const QString &marker, const QDate &from, const QDate &to)
+QString Purchase_Register_Sql(int subMode, const QString &marker, const QDate &from, const QDate &to, const Held_Out &held)
 {
-    QString select, end;
+    QString select, end, table;
     switch (subMode) {
     case 1:
         select = QStringLiteral("SELECT Consignee,P.AUTOTRNO,BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,P.TaxableAmt AS Amount,P.TAXAMT,"
                                 "AfterTaxAmt as OTHERAMOUNT,P.NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,P.TaxAmt1,P.TaxAmt2,P.TaxAmt3,0 as TaxAmt6 "
                                 "FROM PUR_MAST P");
-        end = QStringLiteral("' ORDER BY BILLDATE,PARTYAUTO;");
+        table = QStringLiteral("Pur_Mast");
+        end = QStringLiteral(" ORDER BY BILLDATE,PARTYAUTO,P.AUTOTRNO;");
         break;
     case 2:
         select = QStringLiteral("SELECT Consignee,P.AUTOTRNO,BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,P.TaxableAmt AS Amount,P.TAXAMT,"
                                 "P.AfterTaxAmt as OTHERAMOUNT,P.NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,P.TaxAmt1,P.TaxAmt2,P.TaxAmt3,0 as "
                                 "TaxAmt6 FROM INV_MAST P");
-        end = QStringLiteral("'  ORDER BY BillDate,BILLNO;");
+        table = QStringLiteral("Inv_Mast");
+        end = QStringLiteral("  ORDER BY BillDate,BILLNO,P.AUTOTRNO;");
         break;
     case 7:
         select = QStringLiteral("SELECT M1.AC_NAME AS Consignee,P.AUTOTRNO,BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,AMOUNT,TAXAMT,0 as "
                                 "OTHERAMOUNT,NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,TaxAmt1,TaxAmt2,TaxAmt3,0 as TaxAmt6 FROM PurMast P");
-        end = QStringLiteral("'  ORDER BY BillDate,BillNo");
+        table = QStringLiteral("PurMast");
+        end = QStringLiteral("  ORDER BY BillDate,BillNo,P.AUTOTRNO");
         break;
     default:
         return {};
@@ -198,7 +208,7 @@ QString Purchase_Register_Sql(int subMode, const QString &marker, const QDate &f
         + QStringLiteral(" INNER JOIN MASTER M ON M.AUTOTRNO=P.PARTYAUTO inner JOIN MASTER M1 ON M1.AUTOTRNO=P.ACAUTO Where "
                          "M1.branchstr like '%")
         + Marker_Like(marker) + QStringLiteral("%' And Billdate >= '") + Sql_Date(from) + QStringLiteral("' and Billdate <= '")
-        + Sql_Date(to) + end;
+        + Sql_Date(to) + QLatin1Char('\'') + held.Not_Held(table, QStringLiteral("P.AUTOTRNO")) + end;
 }
 
 QString Purchase_Register_Title(int subMode)
@@ -211,54 +221,64 @@ QString Purchase_Register_Title(int subMode)
     }
 }
 
-QString Outward_Register_Sql()
+QString Outward_Register_Sql(const Held_Out &held)
 {
-    return QStringLiteral("select inv_mast.*,master.ac_name,f_city from inv_mast Inner join Master on master.autotrno=inv_mast.partyauto;");
+    return QStringLiteral("select inv_mast.*,master.ac_name,f_city from inv_mast Inner join Master on master.autotrno=inv_mast.partyauto where 1=1")
+        + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("inv_mast.Autotrno")) + QStringLiteral(" order by inv_mast.Autotrno;");
 }
 
-QString Tax_Class_Register_Sql(const QString &key)
+QString Tax_Class_Register_Sql(const QString &key, const Held_Out &held)
 {
+    const QString purchases = QStringLiteral(" where 1=1") + held.Not_Held(QStringLiteral("Pur_Mast"), QStringLiteral("p.autotrno"));
     if (key == QLatin1String("PurchaseDetail"))
         return QStringLiteral("SELECT m.f_city,p.autotrno,m.ac_name as PartyName,m1.ac_name,m.vat_no as rtrno,p.billno,p.billdate,"
                               "p.netamount,p.taxamt,p.TaxableAmt as Amount,f.code,f.name,billtype,m.vat_no as Rcno,f.branchstr,"
                               "p.AfterTaxAmt as otheramount,p.taxamt1,p.taxamt2")
             + QStringLiteral(" from pur_mast p left join formmast f on f.autotrno=p.taxauto inner join Master m on m.autotrno "
-                             "=p.PartyAuto inner join Master m1 on m1.autotrno=p.AcAuto group by Autotrno order by billdate;");
+                             "=p.PartyAuto inner join Master m1 on m1.autotrno=p.AcAuto")
+            + purchases + QStringLiteral(" group by Autotrno order by billdate, p.autotrno;");
     if (key == QLatin1String("PurchaseSummary"))
         return QStringLiteral("SELECT f.autotrno,p.netamount,p.taxamt,p.TaxableAmt as amount,f.code,f.name,billtype,billdate,m.vat_no "
                               "as rcno,f.branchstr,Aftertaxamt as otherAmount,p.taxamt1,p.taxamt2")
             + QStringLiteral(" from pur_mast p Inner join formmast f on f.autotrno=p.taxAuto inner join master m on p.PartyAuto = "
-                             "m.autotrno group by p.autotrno");
+                             "m.autotrno")
+            + purchases + QStringLiteral(" group by p.autotrno");
     if (key == QLatin1String("SaleDetail"))
         return QStringLiteral("SELECT i.autotrno,m.ac_name as PartyName,ms.ac_name,m.f_city,m.vat_no as rtrno,i.billno,i.billdate,"
                               "i.taxableAmt as Amount,i.taxamt,i.taxamt1,i.taxamt2,i.afterTaxAmt,i.netamount,f.code,f.name ,"
                               "billtype,m.vat_no as Rcno,f.branchstr")
             + QStringLiteral(" from inv_mast i Inner join formmast f on f.autotrno=i.taxauto inner join `master` m on m.autotrno "
-                             "=i.partyAuto inner join `master` ms on ms.autotrno=i.AcAuto order By BillNo");
+                             "=i.partyAuto inner join `master` ms on ms.autotrno=i.AcAuto where 1=1")
+            + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("i.autotrno")) + QStringLiteral(" order By BillNo, i.autotrno");
     if (key == QLatin1String("SaleSummary"))
         return QStringLiteral("SELECT f.autotrno,c.netamount,c.taxamt,c.TaxableAmt as amount,f.code,f.name,billtype,c.billdate,"
                               "f.branchstr,c.aftertaxamt,c.taxamt1,c.taxamt2,master.vat_no")
             + QStringLiteral(" from inv_mast c inner join formmast f on f.autotrno=c.taxauto inner join master on "
-                             "master.autotrno=c.partyauto");
+                             "master.autotrno=c.partyauto where 1=1")
+            + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("c.autotrno"));
     return {};
 }
 
-QString Monthly_Report_Sql(int subMode)
+QString Monthly_Report_Sql(int subMode, const Held_Out &held)
 {
     if (subMode == 5)
         return QStringLiteral("select VoucherDate as BillDate,Amount as NetAmount,PartyName as Ac_Name,m.branchstr From PurchaseEntry p "
-                              "Inner Join Master m On m.Autotrno=p.PartyAuto Union All")
+                              "Inner Join Master m On m.Autotrno=p.PartyAuto where 1=1")
+            + held.Not_Held(QStringLiteral("PurchaseEntry"), QStringLiteral("p.Autotrno")) + QStringLiteral(" Union All")
             + QStringLiteral(" select BillDate,NetAmount,m.Ac_Name,m.branchstr From pur_Mast p Inner Join Master m On "
-                             "m.Autotrno=p.PartyAuto;");
+                             "m.Autotrno=p.PartyAuto where 1=1")
+            + held.Not_Held(QStringLiteral("Pur_Mast"), QStringLiteral("p.Autotrno")) + QLatin1Char(';');
     if (subMode == 6)
-        return QStringLiteral("select BillDate,NetAmount,m.Ac_Name,m.branchstr From Inv_Mast p Inner Join Master m On m.Autotrno=p.PartyAuto;");
+        return QStringLiteral("select BillDate,NetAmount,m.Ac_Name,m.branchstr From Inv_Mast p Inner Join Master m On m.Autotrno=p.PartyAuto "
+                              "where 1=1")
+            + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("p.Autotrno")) + QLatin1Char(';');
     return {};
 }
 
-QString Party_Item_Rows_Sql(const QString &key)
+QString Party_Item_Rows_Sql(const QString &key, const Held_Out &held)
 {
     if (key.startsWith(QLatin1String("Sale")))
-        return Sale_Line_Rows_Sql();
+        return Sale_Line_Rows_Sql(held);
     const QString table = key.endsWith(QLatin1String("Summ")) ? QStringLiteral("Pur_mast") : QStringLiteral("Pur_Mast");
     return QStringLiteral("Select %1.autotrno,%1.BillNo,%1.BillDate,i.itemcode,i.itemdesc,Pur_sub.itemauto,Pur_sub.Qty,Pur_sub.Rate,"
                           "Pur_sub.Amount,Pur_sub.TaxAmt,Pur_sub.NetAmount,i.branchstr as itembranchstr,m.branchstr as "
@@ -266,8 +286,10 @@ QString Party_Item_Rows_Sql(const QString &key)
                .arg(table)
         // A purchase line's quantity is in its own unit.
         + QStringLiteral(" from %1 inner join Pur_sub on %1.Autotrno=Pur_sub.MainAuto inner join master m on m.autotrno=%1.PartyAuto "
-                         "Inner Join itemmaster i on Pur_sub.ItemAuto=i.autotrno left join UnitMast u on u.Autotrno=Pur_sub.UnitAuto;")
-              .arg(table);
+                         "Inner Join itemmaster i on Pur_sub.ItemAuto=i.autotrno left join UnitMast u on u.Autotrno=Pur_sub.UnitAuto where 1=1")
+              .arg(table)
+        + held.Not_Held(QStringLiteral("Pur_Mast"), table + QStringLiteral(".Autotrno"))
+        + QStringLiteral(" order by %1.Autotrno, Pur_sub.Autotrno;").arg(table);
 }
 
 const QStringList &Party_Item_Columns()

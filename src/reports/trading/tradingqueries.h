@@ -3,33 +3,37 @@
 // per report key. Queries that select a period themselves take it as
 // arguments; the others hand over every row of the year and leave the
 // period and the chosen rows to the document's record selection formula.
+// Every query leaves out the documents held (core/editholds.h).
+
+#include "core/editholds.h"
 
 #include <QDate>
 #include <QString>
 
 // "B2B", "B2CDetail", "GST1", "GSTR3b3_1", "GSTR3b3_2"; "" for another key.
-QString Gst_Report_Sql(const QString &key, const QDate &from, const QDate &to);
+QString Gst_Report_Sql(const QString &key, const QDate &from, const QDate &to, const Held_Out &held = Held_Out());
 
 // The purchase (1), sale (2) and reverse-charge (7) registers: the
 // documents of the period whose account ledger carries the marker.
-QString Purchase_Register_Sql(int subMode, const QString &marker, const QDate &from, const QDate &to);
+QString Purchase_Register_Sql(int subMode, const QString &marker, const QDate &from, const QDate &to,
+                              const Held_Out &held = Held_Out());
 QString Purchase_Register_Title(int subMode); // "Purchase Register From Date : " ...
 
 // Every sale bill with its party's name and city.
-QString Outward_Register_Sql();
+QString Outward_Register_Sql(const Held_Out &held = Held_Out());
 
 // The tax-class registers "SaleDetail", "SaleSummary", "PurchaseDetail",
 // "PurchaseSummary": every bill of the year with its class.
-QString Tax_Class_Register_Sql(const QString &key);
+QString Tax_Class_Register_Sql(const QString &key, const Held_Out &held = Held_Out());
 
 // The party-wise monthly analysis: purchases (5) or sales (6).
-QString Monthly_Report_Sql(int subMode);
+QString Monthly_Report_Sql(int subMode, const Held_Out &held = Held_Out());
 
 // One row per bill line for the party-wise and item-wise reports: the
 // purchase keys ("Pur...") read purchase bills, the sale keys sale bills.
 // A sale line's quantity is in its item's unit, and its tax and net amount
 // are its share of its bill's (or its own GST where the line carries it),
 // so each bill's lines add up to the bill as the sale register shows it.
-QString Party_Item_Rows_Sql(const QString &key);
+QString Party_Item_Rows_Sql(const QString &key, const Held_Out &held = Held_Out());
 // The 17 columns of those rows, by the positions the report window names.
 const QStringList &Party_Item_Columns();

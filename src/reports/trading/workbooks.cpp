@@ -155,7 +155,7 @@ void B2b_Sheet(Sheet &s, db::Connection &conn, const Gstr1_Input &in)
                  QStringLiteral("GSTNO: ") + in.companyGstin});
     Header_Row(s, 4, B2b_Columns, Gst_Header_Format());
     int row = 5;
-    db::Recordset rs = conn.execute(Gstr1_B2b_Sql(in.from, in.to));
+    db::Recordset rs = conn.execute(Gstr1_B2b_Sql(in.from, in.to, Held_Out::Read(conn)));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {
         s.setText(row, 1, Text_Of(rs, "GSTNO"));
         s.setText(row, 2, Text_Of(rs, "BILLNO"));
@@ -177,7 +177,7 @@ void Hsn_Sheet(Sheet &s, db::Connection &conn, const Gstr1_Input &in)
                  QStringLiteral("GSTNO: ") + in.companyGstin});
     Header_Row(s, 4, Hsn_Columns, Gst_Header_Format().setFontName(QStringLiteral("VERDANA")));
     int row = 5;
-    for (const Hsn_Row &h : Gstr1_Hsn_Rows(conn, in.from, in.to)) {
+    for (const Hsn_Row &h : Gstr1_Hsn_Rows(conn, in.from, in.to, Held_Out::Read(conn))) {
         s.setText(row, 1, h.hsn);
         s.setText(row, 2, QString());
         s.setText(row, 3, h.unit);
@@ -251,26 +251,28 @@ QString Ask_File(QWidget *owner, const QString &folder, const QString &proposed,
 
 // ---- GSTR-1 -----------------------------------------------------------------
 
-QString Gstr1_B2b_Sql(const QDate &from, const QDate &to)
+QString Gstr1_B2b_Sql(const QDate &from, const QDate &to, const Held_Out &held)
 {
     const QString f = Sql_Date(from), t = Sql_Date(to);
     return QStringLiteral(" select * from ( ")
         + QStringLiteral(" SELECT billtype,MASTER.GSTNO,BILLNO,BILLDATE,INV_MAST.NETAMOUNT,tostation AS DeliveryAt,'N' as ReverseCharge,"
-                         "'Regular' as InvoiceType,' ' as ECommerceGSTIN,taxper,TaxableAmt,0 AS CessAmount FROM INV_MAST  INNER JOIN "
-                         "MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO ")
+                         "'Regular' as InvoiceType,' ' as ECommerceGSTIN,taxper,TaxableAmt,0 AS CessAmount,INV_MAST.Autotrno AS DocId "
+                         "FROM INV_MAST  INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO ")
         + QStringLiteral("  Where TaxPer <>0 And EntryMode=2 and BillType <> 3 and TranMode=1 and billdate >= '") + f
-        + QStringLiteral("' and billdate <= '") + t + QStringLiteral("' union all")
+        + QStringLiteral("' and billdate <= '") + t + QLatin1Char('\'') + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("INV_MAST.Autotrno"))
+        + QStringLiteral(" union all")
         + QStringLiteral("   SELECT Billtype,master.GSTNO,BILLNO,BILLDATE,purmast.AMOUNT,tostation,'Y' as ReverseCharge,'Regular' as "
-                         "InvoiceType,' ' as ECommerceGSTIN,taxper,purmast.Amount as TaxableAmt,0 AS CessAmount FROM purMast")
+                         "InvoiceType,' ' as ECommerceGSTIN,taxper,purmast.Amount as TaxableAmt,0 AS CessAmount,purmast.Autotrno FROM purMast")
         + QStringLiteral(" INNER JOIN MASTER ON MASTER.AUTOTRNO=purmast.PARTYAUTO  ")
         + QStringLiteral("   Where TaxPer <>0 And BillType <> 3  and billdate >= '") + f + QStringLiteral("' and billdate <= '") + t
-        + QStringLiteral("'") + QStringLiteral(" )  as a  ");
+        + QStringLiteral("'") + held.Not_Held(QStringLiteral("PurMast"), QStringLiteral("purmast.Autotrno"))
+        + QStringLiteral(" )  as a  order by ReverseCharge, BILLDATE, BILLNO, DocId");
 }
 
-QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const QDate &to)
+QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const QDate &to, const Held_Out &held)
 {
     const QString period = QStringLiteral(" Where EntryMode=2 And Billdate >= '") + Sql_Date(from) + QStringLiteral("' and Billdate <= '")
-        + Sql_Date(to) + QLatin1Char('\'');
+        + Sql_Date(to) + QLatin1Char('\'') + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("Inv_Mast.Autotrno"));
     // The lines of the period's GST sales whose item has a unit, the
     // invoices' amounts, and the items' HSN numbers and units: three reads,
     // the spreading done here. The lines meet their invoices, items and
@@ -408,7 +410,7 @@ bool Is_Bill_Register(int subMode)
     return subMode == 1 || subMode == 7 || subMode == 2;
 }
 
-QString Bill_Register_Sql(const Bill_Register_Input &in)
+QString Bill_Register_Sql(const Bill_Register_Input &in, const Held_Out &held)
 {
     if (!Is_Bill_Register(in.subMode))
         return {};
@@ -420,14 +422,14 @@ QString Bill_Register_Sql(const Bill_Register_Input &in)
                              "PARTYNAME1,P.AUTOTRNO,BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,TaxableAmt AS AMOUNT,TAXAMT,AfterTaxAmt AS "
                              "OTHERAMOUNT,NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,TaxAmt1,TaxAmt2,TaxAmt3,0 as TaxAmt6");
     const QString table = in.subMode == 1 ? QStringLiteral("PUR_MAST") : in.subMode == 7 ? QStringLiteral("PurMast") : QStringLiteral("INV_MAST");
-    const QString end = in.subMode == 1   ? QStringLiteral("' ORDER BY BILLDATE,PARTYAUTO;")
-                        : in.subMode == 7 ? QStringLiteral("'  ORDER BY BillDate,BillNo")
-                                          : QStringLiteral("'  ORDER BY BillDate,BILLNO;");
+    const QString end = in.subMode == 1   ? QStringLiteral(" ORDER BY BILLDATE,PARTYAUTO,P.AUTOTRNO;")
+                        : in.subMode == 7 ? QStringLiteral("  ORDER BY BillDate,BillNo,P.AUTOTRNO")
+                                          : QStringLiteral("  ORDER BY BillDate,BILLNO,P.AUTOTRNO;");
     return select + QStringLiteral(" FROM ") + table
         + QStringLiteral(" P INNER JOIN MASTER M ON M.AUTOTRNO=P.PARTYAUTO inner JOIN MASTER M1 ON M1.AUTOTRNO=P.ACAUTO Where "
                          "M1.branchstr like '%")
         + Marker_Like(in.marker) + QStringLiteral("%' And Billdate >= '") + Sql_Date(in.from) + QStringLiteral("' and Billdate <= '")
-        + Sql_Date(in.to) + end;
+        + Sql_Date(in.to) + QLatin1Char('\'') + held.Not_Held(table, QStringLiteral("P.AUTOTRNO")) + end;
 }
 
 xlsx::Workbook Build_Bill_Register(db::Connection &conn, const Bill_Register_Input &in)
@@ -440,7 +442,7 @@ xlsx::Workbook Build_Bill_Register(db::Connection &conn, const Bill_Register_Inp
     Header_Row(s, 4, Register_Columns, Gst_Header_Format());
     const QLocale english(QLocale::English);
     int row = 5;
-    db::Recordset rs = conn.execute(Bill_Register_Sql(in));
+    db::Recordset rs = conn.execute(Bill_Register_Sql(in, Held_Out::Read(conn)));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {
         s.setText(row, 1, Text_Of(rs, "BillNo"));
         const QDate date = Date_Of(rs, "BillDate");
@@ -462,19 +464,21 @@ QString Bill_Register_File_Name(int subMode, const QDate &to)
 
 // ---- form-wise register -----------------------------------------------------
 
-QString Form_Wise_Sql(const Form_Wise_Input &in)
+QString Form_Wise_Sql(const Form_Wise_Input &in, const Held_Out &held)
 {
+    const QString table = in.purchases ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
     const QString clause = in.billType == 1   ? QStringLiteral("  And BillType=1")
                            : in.billType == 2 ? QStringLiteral("  And BillType=2")
                                               : QString();
     return QStringLiteral(" SELECT p.autotrno,m.ac_name as PartyName,m.f_city,p.billno,BillDate,p.netamount,p.taxamt,p.TaxableAmt as "
                           "amount,f.code,f.name,billtype,m.vat_no as Rcno,f.branchstr,p.AfterTaxAmt as otheramount,p.taxamt1,"
                           "p.taxamt2,f.Autotrno as FormAuto")
-        + QStringLiteral(" from ") + (in.purchases ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast")) + QStringLiteral(" p")
+        + QStringLiteral(" from ") + table + QStringLiteral(" p")
         + QStringLiteral(" Inner join formmast f on f.autotrno=p.taxauto") + QStringLiteral(" inner join Master m on m.autotrno =p.PartyAuto")
         + QStringLiteral(" where BillDate >=") + Quoted(in.from) + QStringLiteral(" And BillDate <=") + Quoted(in.to) + clause
+        + held.Not_Held(table, QStringLiteral("p.autotrno"))
         + QStringLiteral(" And f.Branchstr like '%") + Marker_Like(in.marker) + QStringLiteral("%'")
-        + QStringLiteral(" order by f.Autotrno,") + (in.purchases ? QStringLiteral("billdate") : QStringLiteral("BillNo"));
+        + QStringLiteral(" order by f.Autotrno,") + (in.purchases ? QStringLiteral("billdate") : QStringLiteral("BillNo")) + QStringLiteral(",p.autotrno");
 }
 
 xlsx::Workbook Build_Form_Wise_Register(db::Connection &conn, const Form_Wise_Input &in)
@@ -494,7 +498,7 @@ xlsx::Workbook Build_Form_Wise_Register(db::Connection &conn, const Form_Wise_In
         return wb; // no class chosen: the titles and headers alone
     int row = 4;
     QVariant lastClass;
-    db::Recordset rs = conn.execute(Form_Wise_Sql(in));
+    db::Recordset rs = conn.execute(Form_Wise_Sql(in, Held_Out::Read(conn)));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QVariant cls = rs.value(QStringLiteral("FormAuto"));
         if (!lastClass.isValid() || cls != lastClass) {

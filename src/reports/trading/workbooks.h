@@ -4,7 +4,8 @@
 // register of the VAT forms and the Form 201C stock statement. Each builder
 // reads its rows in one query and lays its sheets out in memory; nothing is
 // written to the database. Offer_Workbook then asks where to save it, saves
-// it whole and offers to open it.
+// it whole and offers to open it. The documents held open in Edit are left
+// out (core/editholds.h).
 //
 // Every sheet has the same frame: the company in A1, the report's title
 // lines under it, a header row, the rows, and a total row of sums. A sheet
@@ -12,6 +13,7 @@
 // HSN numbers, item codes) are texts; amounts and quantities are numbers,
 // a missing one written as 0.
 
+#include "core/editholds.h"
 #include "platform/db.h"
 #include "platform/spreadsheet.h"
 
@@ -29,8 +31,8 @@ struct Gstr1_Input {
     QString companyName, companyGstin;
 };
 // The B2B invoices of the period (GST, B2B, taxed, not nil-rated) and the
-// reverse-charge purchases, one row each.
-QString Gstr1_B2b_Sql(const QDate &from, const QDate &to);
+// reverse-charge purchases, one row each, by date and number.
+QString Gstr1_B2b_Sql(const QDate &from, const QDate &to, const Held_Out &held = Held_Out());
 // The period's GST sales per HSN number, rate and unit (the UQC), in HSN
 // order, each line's quantity in its item's unit (Count_Unit_Sql). Each
 // invoice's taxable value, taxes and invoice value are spread over its
@@ -43,7 +45,7 @@ struct Hsn_Row {
     QString hsn, unit;
     double taxPer = 0, qty = 0, taxable = 0, cgst = 0, sgst = 0, igst = 0, value = 0;
 };
-QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const QDate &to);
+QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const QDate &to, const Held_Out &held = Held_Out());
 // Sheets "hsn" then "b2b", "hsn" active.
 xlsx::Workbook Build_Gstr1_Workbook(db::Connection &conn, const Gstr1_Input &in);
 QString Gstr1_File_Name(const QString &companyName, const QDate &to);
@@ -57,7 +59,7 @@ struct Bill_Register_Input {
     QString companyName, companyGstin;
 };
 bool Is_Bill_Register(int subMode);
-QString Bill_Register_Sql(const Bill_Register_Input &in);
+QString Bill_Register_Sql(const Bill_Register_Input &in, const Held_Out &held = Held_Out());
 // One sheet, "B2B Register".
 xlsx::Workbook Build_Bill_Register(db::Connection &conn, const Bill_Register_Input &in);
 QString Bill_Register_File_Name(int subMode, const QDate &to);
@@ -73,7 +75,7 @@ struct Form_Wise_Input {
 };
 // The bills of the period under the marked classes, class by class in the
 // classes' order, then by date (purchases) or number (sales).
-QString Form_Wise_Sql(const Form_Wise_Input &in);
+QString Form_Wise_Sql(const Form_Wise_Input &in, const Held_Out &held = Held_Out());
 // One sheet, "FormWise Register": a row per class with bills, its bills
 // under it, one total row.
 xlsx::Workbook Build_Form_Wise_Register(db::Connection &conn, const Form_Wise_Input &in);
