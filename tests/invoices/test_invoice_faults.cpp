@@ -305,9 +305,8 @@ TEST_F(Invoice_Faults, ThePiecesTabWaitsForABillSeries)
     w.Form_Load();
     w.CmdAdd_Click();
     EXPECT_FALSE(w.SSTab1->isTabEnabled(1));
+    EXPECT_FALSE(w.Is_Adding);
     EXPECT_TRUE(w.CmdAdd->isEnabled());
-    EXPECT_TRUE(w.CmdCancel->isEnabled());
-    EXPECT_TRUE(w.txt[0]->text().isEmpty());
     Invoice_Form::Set_Series_Picker([] { Bill_Series = QStringLiteral("A"); });
     w.CmdAdd_Click();
     EXPECT_TRUE(w.SSTab1->isTabEnabled(1));

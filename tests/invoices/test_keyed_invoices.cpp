@@ -607,6 +607,33 @@ TEST_F(Keyed_One_Grid, DeletingTheFirstInvoiceCountsAgainAndLetsTheClerkStepBack
     EXPECT_EQ(Id("SELECT COUNT(*) FROM Inv_Mast"), 2);
 }
 
+// A year without a bill series: Add says where series are made and is
+// withdrawn, so that Exit, or Esc, leaves the window.
+TEST_F(Keyed_One_Grid, WithoutABillSeriesAddSaysWhereSeriesAreMadeAndTheWindowCanBeLeft)
+{
+    frmInvoiceGST11 w;
+    for (const bool byEsc : {false, true}) {
+        SCOPED_TRACE(byEsc ? "Esc" : "Exit");
+        Open(w);
+        test::Keyboard kb;
+        kb.alt('a')
+            .answer("Bill series are made in Master Entry > Trading Master > Bill Series.")
+            .until([&] { return Focus_In(w.CmdAdd); }, "Add takes the focus again")
+            .check([&] {
+                EXPECT_FALSE(w.Is_Adding);
+                EXPECT_TRUE(w.CmdExit->isEnabled());
+                EXPECT_FALSE(w.CmdSave->isEnabled());
+            });
+        if (byEsc)
+            kb.esc();
+        else
+            kb.alt('x');
+        kb.until([&] { return !w.isVisible(); }, "the window is left");
+        ASSERT_TRUE(kb.run());
+    }
+    EXPECT_EQ(Id("SELECT COUNT(*) FROM Inv_Mast"), 0);
+}
+
 // A goods line under the VAT class the sales ledger brings; the party
 // picked by its name in its lookup.
 TEST_F(Keyed_Vat_Era, GoodsLineKeyedFromAddToSavePostsTheVat)
