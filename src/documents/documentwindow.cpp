@@ -466,7 +466,7 @@ void Document_Window::CmdEdit_Click()
     }
     QApplication::restoreOverrideCursor();
     if (flag == Edit_Flag::Held) {
-        Show_Row_In_Use(Title());
+        Show_Row_In_Use(Title(), Edit_Holder_Text(Year_Conn, m_document.table, Record_Id));
         return;
     }
     if (flag == Edit_Flag::Missing) {
@@ -638,7 +638,7 @@ void Document_Window::CmdDelete_Click()
         // A document another user is editing has its posting taken back and
         // would be stored again by his Save: it stays.
         if (flag == Edit_Flag::Held) {
-            Show_Row_In_Use(Title());
+            Show_Row_In_Use(Title(), Edit_Holder_Text(Year_Conn, m_document.table, Record_Id));
             return;
         }
         if (flag == Edit_Flag::Free)

@@ -733,7 +733,8 @@ bool Upgrade_Year_Database(db::Connection &conn)
     // the edit of one that stopped.
     if (const schema::Table_Def *holds = schema::Find_Table(QStringLiteral("edit_holds")))
         ok &= Run(conn, schema::Create_Table_Sql(*holds));
-    ok &= Run_Alter(conn, Declared_Column(QStringLiteral("edit_holds"), QStringLiteral("user_name")));
+    for (const char *column : {"user_name", "ws_name"})
+        ok &= Run_Alter(conn, Declared_Column(QStringLiteral("edit_holds"), QLatin1String(column)));
     ok &= Add_Owner_Columns(conn, schema::Kind::Year);
     // Voucher lines, settlements and note lines get a key of their own (they
     // had none, and rows repeat); the settlement copy table then takes the

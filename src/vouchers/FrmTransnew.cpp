@@ -2489,6 +2489,12 @@ void FrmTransnew::Give_Up_Placeholder()
     m_placeholder = 0;
 }
 
+QString FrmTransnew::With_Holder(const QString &refusal) const
+{
+    const QString holder = Edit_Holder_Text(Year_Conn, QStringLiteral("mast_tra"), Current_Id);
+    return holder.isEmpty() ? refusal : refusal + '\r' + holder;
+}
+
 void FrmTransnew::BtnEdit_Click()
 {
     if (Voucher_Rs.isEmpty())
@@ -2505,7 +2511,7 @@ void FrmTransnew::BtnEdit_Click()
     case Voucher_Refused::None:
         break;
     case Voucher_Refused::Locked:
-        Inform(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!"));
+        Inform(With_Holder(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!")));
         Can_Delete = Can_Edit = false;
         Set_Entry_Buttons(Voucher_Rs, this);
         return;
@@ -2655,7 +2661,7 @@ void FrmTransnew::BtnDelete_Click()
     }
     try {
         if (!Take_Voucher_Flag(Year_Conn, Current_Id)) {
-            Inform(QStringLiteral("Sorry !!, Another User Exists on the Same Entry"));
+            Inform(With_Holder(QStringLiteral("Sorry !!, Another User Exists on the Same Entry")));
             return;
         }
         if (Msg_Box(QStringLiteral("Are you Sure to Delete ? "), vbYesNo | vbQuestion, Title) != vbYes) {

@@ -189,7 +189,9 @@ TEST_F(Invoice_Faults, PiecesConfirmedDuringAnEditKeepTheInvoiceLocked)
     frmInvoiceGST14 second;
     second.Form_Load();
     second.CmdEdit_Click();
-    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    const QString holder = Edit_Holder_Text(Year_Conn, "Inv_Mast", 125);
+    ASSERT_FALSE(holder.isEmpty()) << "the edit's holder is named";
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r" + holder + "\r        Please Try After Some Time...");
     EXPECT_FALSE(second.Is_Editing);
     Expect_Balances({{Party, 0}}, "taken back once by the first edit");
 }

@@ -8,6 +8,7 @@
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "support/deadlock.h"
 #include "support/lookuplist.h"
 
 #include <QTabWidget>
@@ -19,7 +20,35 @@ using test::Focus;
 
 class Keyed_Round_Wood : public Keyed_Invoice {};
 class Keyed_Sawn_Size : public Keyed_Invoice {};
-class Keyed_One_Grid : public Keyed_Invoice {};
+class Keyed_One_Grid : public Keyed_Invoice {
+protected:
+    // Add in series B, and the header as a new goods bill keeps it (GST,
+    // sales ledger SGS, party P02, Debit, B2B), up to the lines grid.
+    static test::Keyboard &Key_Goods_Header(test::Keyboard &kb, Invoice_Form &w)
+    {
+        return Add_In_Series_B(kb, w)
+            .enter()
+            .type("G").enter()
+            .type("SGS").enter()
+            .type("P02").enter()
+            .enter()                                   // Debit
+            .enter().enter().enter().enter().enter()   // order number and date, no sales job order, DC number and date
+            .enter().enter().enter().enter().enter()   // pay terms, vehicle, freight, B2B, item name
+            .until([&w] { return Focus_In(w.TDB1); }, "the lines grid takes the focus");
+    }
+    // A line of `quantity` flush doors (GD2) at 2500, then Tab out of the
+    // grid to the rate class box.
+    static test::Keyboard &Key_Doors_Line(test::Keyboard &kb, Invoice_Form &w, const QString &quantity = QStringLiteral("4"))
+    {
+        return kb.type("GD2").enter()
+            .enter()
+            .type(quantity).enter()
+            .enter()
+            .type("2500").enter()
+            .key(Qt::Key_Tab)
+            .until([&w] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus");
+    }
+};
 class Keyed_Vat_Era : public Keyed_Invoice {
 protected:
     // Three VAT classes (4 %, 5 % and 12.5 %, one part each) over one output
@@ -426,22 +455,7 @@ TEST_F(Keyed_One_Grid, ARateClassCodeAndADiscountAfterItShowTheNetThatIsSaved)
     Open(w);
     QString netShown;
     test::Keyboard kb;
-    Add_In_Series_B(kb, w)
-        .enter()
-        .type("G").enter()
-        .type("SGS").enter()
-        .type("P02").enter()
-        .enter()                                   // Debit
-        .enter().enter().enter().enter().enter()   // order number and date, no sales job order, DC number and date
-        .enter().enter().enter().enter().enter()   // pay terms, vehicle, freight, B2B, item name
-        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
-        .type("GD2").enter()
-        .enter()
-        .type("4").enter()
-        .enter()
-        .type("2500").enter()
-        .key(Qt::Key_Tab)
-        .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+    Key_Doors_Line(Key_Goods_Header(kb, w), w)
         .type("G18").enter()
         .check([&] {
             EXPECT_TRUE(test::Open_Box_Text().isEmpty());
@@ -494,22 +508,7 @@ TEST_F(Keyed_One_Grid, ARateClassTextThatIsNoCodeOpensTheListOnIt)
     frmInvoiceGST11 w;
     Open(w);
     test::Keyboard kb;
-    Add_In_Series_B(kb, w)
-        .enter()
-        .type("G").enter()
-        .type("SGS").enter()
-        .type("P02").enter()
-        .enter()
-        .enter().enter().enter().enter().enter()
-        .enter().enter().enter().enter().enter()
-        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
-        .type("GD2").enter()
-        .enter()
-        .type("4").enter()
-        .enter()
-        .type("2500").enter()
-        .key(Qt::Key_Tab)
-        .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+    Key_Doors_Line(Key_Goods_Header(kb, w), w)
         .type("GST 2").enter()
         .waitDialog()
         .check([] { test::Expect_List_Opened_On("GST 2", "G28"); })
@@ -570,22 +569,7 @@ TEST_F(Keyed_One_Grid, DeletingTheFirstInvoiceCountsAgainAndLetsTheClerkStepBack
     Open(w);
     test::Keyboard kb;
     for (const char *quantity : {"2", "3", "4"})
-        Add_In_Series_B(kb, w)
-            .enter()
-            .type("G").enter()
-            .type("SGS").enter()
-            .type("P02").enter()
-            .enter()                                   // Debit
-            .enter().enter().enter().enter().enter()   // order number and date, no sales job order, DC number and date
-            .enter().enter().enter().enter().enter()   // pay terms, vehicle, freight, B2B, item name
-            .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
-            .type("GD2").enter()
-            .enter()
-            .type(QString::fromLatin1(quantity)).enter()
-            .enter()
-            .type("2500").enter()
-            .key(Qt::Key_Tab)
-            .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+        Key_Doors_Line(Key_Goods_Header(kb, w), w, QString::fromLatin1(quantity))
             .type("GST 18%").enter()
             .alt('s')
             .until([&] { return !w.Is_Adding; }, "the invoice is saved");
@@ -632,6 +616,60 @@ TEST_F(Keyed_One_Grid, WithoutABillSeriesAddSaysWhereSeriesAreMadeAndTheWindowCa
         ASSERT_TRUE(kb.run());
     }
     EXPECT_EQ(Id("SELECT COUNT(*) FROM Inv_Mast"), 0);
+}
+
+// Two workstations: RAMESH opens an invoice in Edit on ACCOUNTS-PC; the
+// clerk on BILLING-PC who presses Edit, or Delete, is told who has it.
+TEST_F(Keyed_One_Grid, AnInvoiceInEditOnAnotherWorkstationNamesItsHolder)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+    const QString clerk = User_Name, computer = Workstation_Name;
+    struct Restore {
+        QString user, computer;
+        ~Restore() { User_Name = user, Workstation_Name = computer; }
+    } restore{clerk, computer};
+
+    frmInvoiceGST11 billing;
+    Open(billing);
+    test::Keyboard kb;
+    Key_Doors_Line(Key_Goods_Header(kb, billing), billing)
+        .type("GST 18%").enter()
+        .alt('s')
+        .until([&] { return !billing.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run());
+    billing.hide();
+
+    // The accounts workstation, on a session of its own, opens it in Edit.
+    db::Connection accounts;
+    accounts.open(test::Server_Params(Year_Conn.databaseName()));
+    frmInvoiceGST11 other;
+    User_Name = QStringLiteral("RAMESH");
+    Workstation_Name = QStringLiteral("ACCOUNTS-PC");
+    test::As_Other_Session(accounts, [&] {
+        Open(other);
+        kb.alt('e').until([&] { return other.Is_Editing; }, "the accounts workstation edits the invoice");
+        ASSERT_TRUE(kb.run());
+    });
+    other.hide();
+
+    User_Name = QStringLiteral("SURESH");
+    Workstation_Name = QStringLiteral("BILLING-PC");
+    const QString busy = QStringLiteral("Another User Exists In Same Record... \rRAMESH has it open in Edit on ACCOUNTS-PC.\r"
+                                        "        Please Try After Some Time...");
+    Open(billing);
+    kb.alt('e')
+        .answer(busy)
+        .check([&] { EXPECT_FALSE(billing.Is_Editing); })
+        .alt('d')
+        .answer("Delete this Record", Qt::Key_Y)
+        .answer(busy);
+    ASSERT_TRUE(kb.run());
+    EXPECT_TRUE(kb.boxes().contains(busy)) << kb.boxes().join(" | ").toStdString();
+    EXPECT_EQ(Id("SELECT COUNT(*) FROM Inv_Mast"), 1);
+    test::As_Other_Session(accounts, [&] { other.CmdCancel_Click(); });
 }
 
 // A goods line under the VAT class the sales ledger brings; the party
