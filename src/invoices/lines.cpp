@@ -450,12 +450,20 @@ bool Lines_Grid::Fill_From_Order(const QVector<Pending_Order_Line> &pending, qin
         }
         m_array->setValue(r, l.quantity, db::Sql_Number(line.pending));
         m_array->setValue(r, l.rate, line.rate);
+        // Each line is priced as it is drawn, so the totals shown are what
+        // the save stores without a row being visited; a line without a
+        // rate is left for the save's check to ask for one.
+        if (!Is_Blank(line.rate))
+            Reprice_Line(l, *m_array, r, l.rate);
+        Tax_Row(r);
     }
     m_grid->setArray(m_array);
     m_filling = true;
     m_grid->setCurrentCell(0, l.quantity);
     m_filling = false;
     m_grid->refresh();
+    if (Amounts_Changed)
+        Amounts_Changed();
     return true;
 }
 

@@ -8,7 +8,9 @@
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "orders/frmSJOEntry.h"
 #include "support/deadlock.h"
+#include "support/keyedyear.h"
 #include "support/lookuplist.h"
 
 #include <QTabWidget>
@@ -591,6 +593,17 @@ TEST_F(Keyed_One_Grid, DeletingTheFirstInvoiceCountsAgainAndLetsTheClerkStepBack
     EXPECT_EQ(Id("SELECT COUNT(*) FROM Inv_Mast"), 2);
 }
 
+// Tab from cell to cell, as a clerk leaves the lines grid from within it,
+// until the rate class box has the keys.
+static void Tab_To_Rate_Class(test::Keyboard &kb, Invoice_Form &w)
+{
+    for (int cell = 0; cell < 40 && Focus() != w.txt[5]; ++cell) {
+        kb.key(Qt::Key_Tab);
+        ASSERT_TRUE(kb.run());
+    }
+    ASSERT_EQ(Focus(), w.txt[5]) << "the rate class box takes the focus";
+}
+
 // A year without a bill series: Add says where series are made and is
 // withdrawn, so that Exit, or Esc, leaves the window.
 TEST_F(Keyed_One_Grid, WithoutABillSeriesAddSaysWhereSeriesAreMadeAndTheWindowCanBeLeft)
@@ -670,6 +683,140 @@ TEST_F(Keyed_One_Grid, AnInvoiceInEditOnAnotherWorkstationNamesItsHolder)
     EXPECT_TRUE(kb.boxes().contains(busy)) << kb.boxes().join(" | ").toStdString();
     EXPECT_EQ(Id("SELECT COUNT(*) FROM Inv_Mast"), 1);
     test::As_Other_Session(accounts, [&] { other.CmdCancel_Click(); });
+}
+
+// Party P02's sales job order for 30 flush doors at 1750 and 40 door
+// frames at 1050, keyed in the order window; answers its id.
+static qint64 Key_Sales_Order()
+{
+    frmSJOEntry o;
+    test::Show_Keyed_Window(o);
+    test::Keyboard kb;
+    kb.alt('a')
+        .until([&] { return Focus() == o.MSK[0]; }, "the order date has the focus")
+        .type("10072026").enter()
+        .until([&] { return Focus() == o.txt[1]; }, "the party's order number has the focus")
+        .type("PO-77").enter()
+        .until([&] { return Focus() == o.txt[2]; }, "the party has the focus")
+        .type("P02").enter()
+        .until([&] { return Focus() == o.txt[4]; }, "the delivery place has the focus")
+        .enter().enter() // delivery place and remark
+        .until([&] { return Focus() == o.TDB1 || o.TDB1->isAncestorOf(Focus()); }, "the lines have the focus")
+        .type("GD2").enter()
+        .enter()
+        .type("30").enter()
+        .type("1750").enter()
+        .answer("Do You Want to add another records...? ", Qt::Key_Y)
+        .until([&] { return o.TDB1->row() == 1; }, "a second line")
+        .type("GD3").enter() // from the line's number on to its item
+        .type("GD3").enter()
+        .enter()
+        .type("40").enter()
+        .type("1050").enter()
+        .answer("Do You Want to add another records...? ", Qt::Key_N)
+        .alt('s')
+        .until([&] { return !o.Is_Adding; }, "the order saved");
+    EXPECT_TRUE(kb.run(60));
+    o.hide();
+    return Year_Conn.scalar(QStringLiteral("SELECT MAX(Autotrno) FROM PO_Main")).toLongLong();
+}
+
+// The order picked in the sales job order box: its lines stand priced in
+// the grid, the invoice's totals with them, and the keys that follow go
+// to the first line's quantity. Picked again in an edit of the invoice
+// (whose class is already chosen), the lines drawn show the net that Save
+// stores though no row is visited.
+TEST_F(Keyed_One_Grid, AnOrderPickedGivesItsPricedLinesAndTheFirstQuantityTheKeys)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD1"), QStringLiteral("PLYWOOD 6MM"), {});
+    const qint64 doors = Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    const qint64 frames = Add_Item(QStringLiteral("GD3"), QStringLiteral("DOOR FRAMES"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+    const qint64 order = Key_Sales_Order();
+    ASSERT_GT(order, 0);
+
+    frmInvoiceGST11 w;
+    Open(w);
+    QString netShown;
+    test::Keyboard kb;
+    Add_In_Series_B(kb, w)
+        .check([&] {
+            // The year holds today: both dates Add proposes are today.
+            const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+            EXPECT_EQ(w.MSK[0]->maskText(), today);
+            EXPECT_EQ(w.MSK[1]->maskText(), today) << "the DC date";
+        })
+        .enter()
+        .type("G").enter()
+        .type("SGS").enter()
+        .type("P02").enter()
+        .enter()         // Debit
+        .enter().enter() // order number and date
+        .until([&] { return Focus_In(w.txt[8]); }, "the sales job order box takes the focus")
+        .f10()
+        .waitDialog()
+        .enter()         // the party's one order
+        .until([&] { return Focus_In(w.TDB1) || w.TDB1->isAncestorOf(Focus()); }, "the order's lines take the keys")
+        .check([&] {
+            EXPECT_EQ(w.txt[8]->text(), "PO-77");
+            EXPECT_EQ(w.TDB1->row(), 0);
+            EXPECT_EQ(w.TDB1->col(), w.Lines->layout().quantity);
+            EXPECT_EQ(w.TDB1->cellText(0, 9), "52500.00");
+            EXPECT_EQ(w.TDB1->cellText(1, 9), "42000.00");
+            EXPECT_EQ(w.lblAmount->text(), "94500.00");
+        })
+        .type("15").enter() // 15 doors: 26250
+        .check([&] {
+            EXPECT_EQ(w.txt[8]->text(), "PO-77") << "the order number is not typed over";
+            EXPECT_EQ(w.TDB1->cellText(0, 5), "15.0000");
+            EXPECT_EQ(w.lblAmount->text(), "68250.00");
+        });
+    ASSERT_TRUE(kb.run(120));
+    ASSERT_NO_FATAL_FAILURE(Tab_To_Rate_Class(kb, w));
+    kb.type("G18").enter()
+        .check([&] { netShown = w.lblNetAmount->text(); })
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run(120));
+    const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Mast WHERE Autotrno=%1").arg(id),
+                                       {{"OrderAuto", order}, {"AMOUNT", 68250.0}, {"NetAmount", 80535.0}}));
+    EXPECT_EQ(netShown, "80535.00");
+    const auto line = [&](qint64 item) { return QStringLiteral("Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(item); };
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(line(doors), {{"Qty", 15.0}, {"Rate", 1750.0}, {"Amount", 26250.0}}));
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(line(frames), {{"Qty", 40.0}, {"Rate", 1050.0}, {"Amount", 42000.0}}));
+    const auto sold = [&](qint64 item) {
+        return Number(QStringLiteral("SELECT SaleQty FROM PO_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(order).arg(item));
+    };
+    EXPECT_DOUBLE_EQ(sold(doors), 15);
+    EXPECT_DOUBLE_EQ(sold(frames), 40);
+
+    // The order drawn again in an edit: all of it is pending once more.
+    kb.alt('e')
+        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+        .enter().enter().enter().enter() // date, bill type, account, party
+        .enter().enter().enter()         // tran type, order number and date
+        .until([&] { return Focus_In(w.txt[8]); }, "the sales job order box takes the focus")
+        .f10()
+        .waitDialog()
+        .enter()
+        .until([&] { return Focus_In(w.TDB1) || w.TDB1->isAncestorOf(Focus()); }, "the order's lines take the keys")
+        .check([&] {
+            // 94500 and 18 % on it.
+            EXPECT_EQ(w.lblAmount->text(), "94500.00");
+            EXPECT_EQ(w.lblTaxAmt->text(), "17010.00");
+            netShown = w.lblNetAmount->text();
+        })
+        .alt('s')
+        .until([&] { return !w.Is_Editing; }, "the edit is saved");
+    ASSERT_TRUE(kb.run(120));
+    EXPECT_EQ(netShown, "111510.00") << "the net shown before Save";
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Mast WHERE Autotrno=%1").arg(id),
+                                       {{"OrderAuto", order}, {"AMOUNT", 94500.0}, {"NetAmount", 111510.0}}));
+    EXPECT_DOUBLE_EQ(sold(doors), 30);
+    EXPECT_DOUBLE_EQ(sold(frames), 40);
 }
 
 // A goods line under the VAT class the sales ledger brings; the party

@@ -214,7 +214,9 @@ TEST_F(Vat_Order, AnOrdersPendingLinesReplaceTheLinesTypedByHand)
     EXPECT_EQ(w.TDB1->cellText(0, 6), "CFT");
     EXPECT_DOUBLE_EQ(Number_Of(w.Lines_Array.value(0, 5)), 6);
     EXPECT_DOUBLE_EQ(Number_Of(w.Lines_Array.value(0, 7)), 260);
-    EXPECT_TRUE(w.Lines_Array.value(0, 9).isNull()) << "no amount until the quantity or rate is typed";
+    // Priced as it is drawn, and counted in the totals: 6 at 260.
+    EXPECT_EQ(db::Recordset::toText(w.Lines_Array.value(0, 9)), "1560");
+    EXPECT_EQ(w.lblAmount->text(), "1560.00");
 
     // The order's lines are the invoice's: nothing is appended or looked up.
     w.Lines->Key_Down(45);
