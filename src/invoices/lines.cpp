@@ -540,6 +540,9 @@ void Lines_Grid::Remove_Current()
     m_array->deleteRow(row);
     m_grid->reBind();
     m_grid->refresh();
+    // The totals lose the line at once, not when a cell is next left.
+    if (Amounts_Changed)
+        Amounts_Changed();
 }
 
 void Lines_Grid::Item_Defaults(int row)
@@ -594,6 +597,14 @@ void Lines_Grid::Item_Defaults(int row)
         break;
     case Item_Follow_Up::None:
         break;
+    }
+    // A line already counted takes its new item's rate into its amount.
+    if (m_layout.priced >= 0 && m_layout.rate >= 0 && !Is_Blank(m_array->value(row, m_layout.priced))
+        && !Is_Blank(m_array->value(row, m_layout.rate))) {
+        Reprice_Line(m_layout, *m_array, row, m_layout.rate);
+        Tax_Row(row);
+        if (Amounts_Changed)
+            Amounts_Changed();
     }
     m_grid->refresh();
 }

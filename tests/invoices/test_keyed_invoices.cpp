@@ -604,6 +604,62 @@ static void Tab_To_Rate_Class(test::Keyboard &kb, Invoice_Form &w)
     ASSERT_EQ(Focus(), w.txt[5]) << "the rate class box takes the focus";
 }
 
+// The totals follow every change of a line: another item picked on a
+// priced line prices it at that item's rate, and a line deleted leaves them.
+TEST_F(Keyed_One_Grid, TheTotalsFollowAnItemChangedAndALineDeleted)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    Add_Item(QStringLiteral("GD3"), QStringLiteral("DOOR FRAMES"), {});
+    const qint64 laminates = Add_Item(QStringLiteral("GD4"), QStringLiteral("LAMINATES"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET SaleRate=3000 WHERE Autotrno=%1").arg(laminates));
+
+    frmInvoiceGST11 w;
+    Open(w);
+    test::Keyboard kb;
+    Key_Goods_Header(kb, w)
+        .type("GD2").enter().enter().type("4").enter().enter().type("2500").enter()
+        .key(Qt::Key_Insert)
+        .type("GD3").enter().enter().type("10").enter().enter().type("1250").enter()
+        .check([&] { EXPECT_EQ(w.lblAmount->text(), "22500.00"); })
+        .key(Qt::Key_Up);
+    ASSERT_TRUE(kb.run());
+    for (int step = 0; step < 10 && w.TDB1->col() != 2; ++step) {
+        kb.key(Qt::Key_Left);
+        ASSERT_TRUE(kb.run());
+    }
+    kb.check([&] { ASSERT_EQ(w.TDB1->row(), 0); ASSERT_EQ(w.TDB1->col(), 2); })
+        .f10()
+        .waitDialog()
+        .type("GD4").enter()
+        .until([&] { return Focus_In(w.TDB1); }, "the pick gives the grid back")
+        .check([&] {
+            EXPECT_EQ(w.TDB1->cellText(0, 7), "3000.00");
+            EXPECT_EQ(w.TDB1->cellText(0, 9), "12000.00") << "4 at the new item's rate";
+            EXPECT_EQ(w.lblAmount->text(), "24500.00");
+        })
+        .key(Qt::Key_Down)
+        .key(Qt::Key_Delete)
+        .answer("Are You sure to Delete this Record", Qt::Key_Y)
+        .check([&] {
+            EXPECT_EQ(w.Lines_Array.rowCount(), 1);
+            EXPECT_EQ(w.lblAmount->text(), "12000.00");
+            EXPECT_EQ(w.lblNetAmount->text(), "12000.00");
+        });
+    ASSERT_TRUE(kb.run());
+    ASSERT_NO_FATAL_FAILURE(Tab_To_Rate_Class(kb, w));
+    kb.type("G18").enter()
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run());
+    const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Mast WHERE Autotrno=%1").arg(id), {{"AMOUNT", 12000.0}, {"NetAmount", 14160.0}}));
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Sub WHERE MainAuto=%1").arg(id),
+                                       {{"ItemAuto", laminates}, {"Qty", 4.0}, {"Rate", 3000.0}, {"Amount", 12000.0}}));
+}
+
 // A year without a bill series: Add says where series are made and is
 // withdrawn, so that Exit, or Esc, leaves the window.
 TEST_F(Keyed_One_Grid, WithoutABillSeriesAddSaysWhereSeriesAreMadeAndTheWindowCanBeLeft)
