@@ -1228,6 +1228,8 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
             TDB1->setCurrentCell(row, Col_Amount);
             if (TDB1->isEnabled())
                 TDB1->setFocus();
+            // Whichever amount the line keeps, the header shows it.
+            Show_Line_Figures(row);
             return;
         }
         if (Line(row, Col_Code).isEmpty()) {
@@ -1243,16 +1245,20 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
             return;
         Add_SubMaster(Ledger_Id(Line(row, Col_Code)));
     }
-    if (column == Col_Amount || column == Col_CrDb) {
-        double stored = 0;
-        const db::Recordset balance = Ledgers.Balance_Of(Ledger_Id(Line(row, Col_Code)).toLongLong());
-        if (!balance.eof())
-            stored = balance.value(QStringLiteral("cl_bal")).toDouble();
-        const double projected = Dtl_ClBal_Show(Lines_Array, Line(row, Col_Code), Line(row, Col_CrDb), 1, stored);
-        if (!Line(row, Col_Code).isEmpty())
-            Set_Line(row, Col_Balance, Two_Places(projected));
-        Calculate_total();
-    }
+    if (column == Col_Amount || column == Col_CrDb)
+        Show_Line_Figures(row);
+}
+
+void FrmTransnew::Show_Line_Figures(int row)
+{
+    double stored = 0;
+    const db::Recordset balance = Ledgers.Balance_Of(Ledger_Id(Line(row, Col_Code)).toLongLong());
+    if (!balance.eof())
+        stored = balance.value(QStringLiteral("cl_bal")).toDouble();
+    const double projected = Dtl_ClBal_Show(Lines_Array, Line(row, Col_Code), Line(row, Col_CrDb), 1, stored);
+    if (!Line(row, Col_Code).isEmpty())
+        Set_Line(row, Col_Balance, Two_Places(projected));
+    Calculate_total();
 }
 
 bool FrmTransnew::New_Line()
@@ -1593,6 +1599,9 @@ void FrmTransnew::TDB1_KeyDown(int keyCode, int shift)
         if (row > 0 && column >= 0) {
             Set_Line(row, column, Line(row - 1, column));
             TDB1->swallowKey();
+            // The copy counts as the cell keyed: checked against the line's
+            // settlements, and the header total follows it.
+            TDB1_AfterColUpdate(row, column);
         }
         return;
     default:

@@ -125,6 +125,8 @@ public:
     // to take, 0 to drop it.
     int TDB1_Line_Checks(int row, int column, int character);
     void TDB1_AfterColUpdate(int row, int column);
+    // The line's closing balance after this voucher and the header total.
+    void Show_Line_Figures(int row);
     // A refusal of the voucher on screen, naming who holds it open.
     QString With_Holder(const QString &refusal) const;
     void TDB1_GotFocus();

@@ -451,6 +451,59 @@ TEST_F(Voucher_Keyboard, ABankReceiptSettlesTheOpeningBillInTheAdjustmentTab)
     EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 20000);
 }
 
+// A settled receipt edited: its line cut below what it settles, the
+// settlement let go, then a second line copied from the first with F6. The
+// header's "Transaction Amt." follows each change as the save stores it.
+TEST_F(Voucher_Keyboard, AnEditedReceiptsHeaderAmountFollowsItsLines)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BR").enter().type("HB").enter().type("08052026").enter();
+    kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+    kb.type("Cheque 402117").enter().type("RAJ01").enter();
+    kb.check([&] { Past_The_Name(*w); });
+    kb.type("20000").enter().key(Qt::Key_F5);
+    kb.until([&] { return w->Bill_Tab_Open() && w->TDB2->hasFocus(); }, "the bill-adjustment tab");
+    kb.f10().waitDialog().enter();
+    kb.alt('B').until([&] { return !w->Bill_Tab_Open(); }, "the settlement confirmed");
+    kb.alt('S').until([&] { return w->BtnAdd->isEnabled(); }, "the receipt saved");
+    ASSERT_TRUE(kb.run(60));
+    const QString key = Value("SELECT autotrno FROM mast_tra WHERE typetra = 'BR' AND fd_type = 'HB'").toString();
+    ASSERT_DOUBLE_EQ(Value("SELECT SUM(rec_amt) FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 20000);
+
+    kb.alt('E').until([&] { return w->MaskEdBox1[0]->hasFocus(); }, "the date of the receipt in edit");
+    ASSERT_TRUE(kb.run(60));
+    for (int box = 0; box < 6 && !w->TDB1->hasFocus(); ++box) {
+        kb.enter();
+        ASSERT_TRUE(kb.run(60));
+    }
+    kb.until([&] { return w->TDB1->hasFocus() && w->TDB1->row() == 0; }, "the receipt's line");
+    kb.enter() // from the line's code on to its amount
+        .until([&] { return w->TDB1->col() == Col_Amount; }, "the line's amount")
+        .type("18000").enter()
+        .answer("Against Bill Exits,Can't Change Amount", Qt::Key_Y)
+        .check([&] {
+            EXPECT_EQ(w->Line(0, Col_Amount), "18000");
+            EXPECT_EQ(w->MyNumAmt->text(), "18000.00") << "the header follows the cut line";
+        })
+        .key(Qt::Key_Insert)
+        .type("ZEBRA").enter()
+        .check([&] { Past_The_Name(*w); })
+        .key(Qt::Key_F6) // the amount of the line above
+        .check([&] {
+            EXPECT_EQ(w->Line(1, Col_Amount), "18000");
+            EXPECT_EQ(w->MyNumAmt->text(), "36000.00") << "the header follows the copied amount";
+        })
+        .alt('S')
+        .until([&] { return w->BtnAdd->isEnabled(); }, "the edit saved");
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_DOUBLE_EQ(Value("SELECT amount FROM mast_tra WHERE autotrno = '" + key + "'").toDouble(), 36000);
+    EXPECT_DOUBLE_EQ(Value("SELECT SUM(amount) FROM mast_trm WHERE autotrno = '" + key + "'").toDouble(), 36000);
+    EXPECT_DOUBLE_EQ(Value("SELECT COALESCE(SUM(rec_amt), 0) FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(Balance("HDFC"), 36000);
+    EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 18000);
+}
+
 // Money for two bills settled in the adjustment tab with Enter alone: Enter
 // after the first bill's T.D.S. goes on to a new row for the second bill
 // (the shown-only date and party cells are not stops), as Insert would.
