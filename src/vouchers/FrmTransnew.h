@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+struct Pending_Bill;
 
 // The question Delete asks before it takes out a voucher the bank
 // reconciliation cleared on `clearedOn`.
@@ -151,6 +152,10 @@ public:
     // Opens the current line's adjustments; false (after saying why) when it could not.
     bool Initialize_Grid2();
     void Fill_Bill_Grid();
+    // The row's bill as it stands for the adjusted line: its amount, what
+    // other settlements received and what it has pending (empty for none);
+    // false after telling a failure to read it.
+    bool Show_Bill_Figures(int row, const Pending_Bill &bill);
     bool Bill_Tab_Open() const { return m_billTabOpen; }
     void TDB2_KeyDown(int keyCode, int shift);
     // A character typed into the bill grid: the character to take, 0 to drop it.

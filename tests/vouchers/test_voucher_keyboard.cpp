@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -449,6 +451,49 @@ TEST_F(Voucher_Keyboard, ABankReceiptSettlesTheOpeningBillInTheAdjustmentTab)
     EXPECT_DOUBLE_EQ(Value("SELECT SUM(rec_amt) FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 20000);
     EXPECT_DOUBLE_EQ(Balance("HDFC"), 20000);
     EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 20000);
+}
+
+// A second receipt from RAJ SAW MILL, after 20,000 of the bill S-117 was
+// received: the bill tab shows the bill's amount, what it has received and
+// what it still has pending beside its number, and confirming less than the
+// line names both totals and what stays on account.
+TEST_F(Voucher_Keyboard, TheBillTabShowsWhatABillHasPendingAndTheMismatchNamesBothTotals)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    // Each on a day of its own: a second receipt of the book on the same
+    // day would open the first.
+    for (const auto &[amount, day] : {std::pair{"20000", "08052026"}, std::pair{"8000", "09052026"}}) {
+        kb.alt('A').type("BR").enter().type("HB").enter().type(QString::fromLatin1(day)).enter();
+        kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+        kb.type("Cheque").enter().type("RAJ01").enter();
+        kb.check([&] { Past_The_Name(*w); });
+        kb.type(QString::fromLatin1(amount)).enter().key(Qt::Key_F5);
+        kb.until([&] { return w->Bill_Tab_Open() && w->TDB2->hasFocus(); }, "the bill-adjustment tab");
+        kb.f10().waitDialog().enter();
+        if (QLatin1String(amount) == QLatin1String("8000")) {
+            kb.check([&] {
+                EXPECT_EQ(w->TDB2->cellText(0, Bill_Bill_Amount), "25000.00");
+                EXPECT_EQ(w->TDB2->cellText(0, Bill_Received), "20000.00");
+                EXPECT_EQ(w->TDB2->cellText(0, Bill_Pending), "5000.00");
+                EXPECT_EQ(w->TDB2->cellText(0, Bill_Amount), "5000.00");
+                EXPECT_EQ(w->Label3->text(), "5000.00") << "the tab's total counts the amount proposed";
+                // Read beside the bill's number, before the amount keyed.
+                const QHeaderView *h = w->TDB2->horizontalHeader();
+                EXPECT_EQ(h->visualIndex(Bill_Bill_Amount), h->visualIndex(Bill_Number) + 1);
+                EXPECT_EQ(h->visualIndex(Bill_Pending) + 1, h->visualIndex(Bill_Amount));
+            });
+            kb.alt('B').answer("Amount Mismatch\r\nLine amount: 8000.00\r\nBills total: 5000.00\r\n"
+                               "3000.00 of the line stays on account, settling no bill.");
+        } else {
+            kb.alt('B');
+        }
+        kb.until([&] { return !w->Bill_Tab_Open(); }, "the settlement confirmed");
+        kb.alt('S').until([&] { return w->BtnAdd->isEnabled(); }, "the receipt saved");
+    }
+    ASSERT_TRUE(kb.run(90));
+    EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 25000);
+    EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 28000) << "3,000 on account";
 }
 
 // A settled receipt edited: its line cut below what it settles, the
