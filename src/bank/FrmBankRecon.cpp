@@ -1,6 +1,7 @@
 #include "bank/FrmBankRecon.h"
 
 #include "core/calculator.h"
+#include "core/helpers.h"
 #include "bank/statement.h"
 #include "core/helpers.h"
 #include "core/keys.h"
@@ -324,7 +325,7 @@ void Bank_Recon_Window::Form_Load()
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     CmdPrn->setEnabled(false);
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString today = Proposed_Entry_Date_Text();
     MaskEdBox1->setMaskText(today);
     if (MaskEdBox2)
         MaskEdBox2->setMaskText(today);

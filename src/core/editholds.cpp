@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+
 const QString Adjustment_Hold_Table = QStringLiteral("b_mast");
 const QString Voucher_Delete_Hold = QStringLiteral("FrmTransnew delete");
 
@@ -22,15 +24,21 @@ QString Of_Document(db::Connection &conn, const QString &table, qint64 id)
     return QStringLiteral(" where doc_table = ") + Quoted(conn, table) + QStringLiteral(" and doc_id = ") + QString::number(id);
 }
 
+// The user and the computer a hold names, as the insert's last two values.
+QString Holder_Values(db::Connection &conn)
+{
+    return Quoted(conn, User_Name) + ',' + Quoted(conn, Workstation_Name.left(64));
+}
+
 } // namespace
 
 void Hold_Edit(db::Connection &conn, const QString &table, qint64 id, const QString &kind)
 {
     Hold_Workstation_Lock(conn, Workstation_Key());
     conn.exec(QStringLiteral("delete from edit_holds") + Of_Document(conn, table, id));
-    conn.exec(QStringLiteral("insert into edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key, user_name) values (")
+    conn.exec(QStringLiteral("insert into edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key, user_name, ws_name) values (")
               + Quoted(conn, table) + ',' + QString::number(id) + ',' + Quoted(conn, kind) + QStringLiteral(", '', ")
-              + Quoted(conn, Workstation_Key()) + ',' + Quoted(conn, User_Name) + ')');
+              + Quoted(conn, Workstation_Key()) + ',' + Holder_Values(conn) + ')');
 }
 
 void Release_Edit(db::Connection &conn, const QString &table, qint64 id)
@@ -63,9 +71,9 @@ QString Edit_Lost_Message()
 void Hold_Adjustment(db::Connection &conn, const QString &lineKey)
 {
     Hold_Workstation_Lock(conn, Workstation_Key());
-    conn.exec(QStringLiteral("insert into edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key, user_name) values (")
+    conn.exec(QStringLiteral("insert into edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key, user_name, ws_name) values (")
               + Quoted(conn, Adjustment_Hold_Table) + QStringLiteral(", 0, '', ") + Quoted(conn, lineKey) + ','
-              + Quoted(conn, Workstation_Key()) + ',' + Quoted(conn, User_Name) + ')');
+              + Quoted(conn, Workstation_Key()) + ',' + Holder_Values(conn) + ')');
 }
 
 void Release_Adjustment(db::Connection &conn, const QString &lineKey)
@@ -161,22 +169,52 @@ QString Held_Document_Name(db::Connection &conn, const QString &table, qint64 id
     return table + ' ' + QString::number(id);
 }
 
+const QString Held_Columns = QStringLiteral("select doc_table, doc_id, line_key, user_name, ws_name from edit_holds");
+
+Held_Document Held_From(db::Connection &conn, const db::Recordset &rs, int r)
+{
+    Held_Document held;
+    held.document = Held_Document_Name(conn, db::Recordset::toText(rs.valueAt(r, 0)), rs.valueAt(r, 1).toLongLong(),
+                                       db::Recordset::toText(rs.valueAt(r, 2)));
+    held.user = db::Recordset::toText(rs.valueAt(r, 3)).trimmed();
+    held.workstation = db::Recordset::toText(rs.valueAt(r, 4)).trimmed();
+    return held;
+}
+
+// The hold of one document (the table and id Hold_Edit was given), none
+// when nobody holds it open.
+std::optional<Held_Document> Edit_Holder(db::Connection &conn, const QString &table, qint64 id)
+{
+    const db::Recordset rs = conn.execute(Held_Columns + Of_Document(conn, table, id) + QStringLiteral(" order by id desc limit 1"));
+    if (rs.isEmpty())
+        return std::nullopt;
+    return Held_From(conn, rs, 0);
+}
+
 } // namespace
 
 QVector<Held_Document> Documents_In_Edit(db::Connection &conn)
 {
     QVector<Held_Document> out;
-    const db::Recordset rs =
-        conn.execute(QStringLiteral("select doc_table, doc_id, line_key, user_name from edit_holds where not (doc_kind <=> ")
-                     + Quoted(conn, Voucher_Delete_Hold) + QStringLiteral(") order by id"));
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        Held_Document held;
-        held.document = Held_Document_Name(conn, db::Recordset::toText(rs.valueAt(r, 0)), rs.valueAt(r, 1).toLongLong(),
-                                           db::Recordset::toText(rs.valueAt(r, 2)));
-        held.user = db::Recordset::toText(rs.valueAt(r, 3)).trimmed();
-        out << held;
-    }
+    const db::Recordset rs = conn.execute(Held_Columns + QStringLiteral(" where not (doc_kind <=> ")
+                                          + Quoted(conn, Voucher_Delete_Hold) + QStringLiteral(") order by id"));
+    for (int r = 0; r < rs.recordCount(); ++r)
+        out << Held_From(conn, rs, r);
     return out;
+}
+
+QString Edit_Holder_Text(db::Connection &conn, const QString &table, qint64 id)
+{
+    std::optional<Held_Document> holder;
+    try {
+        holder = Edit_Holder(conn, table, id);
+    } catch (const db::DbError &) {
+        return {};
+    }
+    if (!holder || (holder->user.isEmpty() && holder->workstation.isEmpty()))
+        return {};
+    return (holder->user.isEmpty() ? QStringLiteral("Another user") : holder->user) + QStringLiteral(" has it open in Edit")
+        + (holder->workstation.isEmpty() ? QString() : QStringLiteral(" on ") + holder->workstation) + '.';
 }
 
 QString Documents_In_Edit_Notice(const QVector<Held_Document> &held)
@@ -333,11 +371,11 @@ void Ensure_Edit_Holds_Table(db::Connection &conn)
         if (e.code() != 1050) // there already
             throw;
     }
-    // A table made before the holders were named gets their column, as declared.
-    if (conn.execute(QStringLiteral("show columns from edit_holds like 'user_name'")).recordCount() == 0)
-        for (const schema::Column_Def &c : holds->columns)
-            if (c.name == QLatin1String("user_name"))
-                conn.exec(QStringLiteral("alter table edit_holds add column ") + schema::Column_Sql(c));
+    // A table made before the holders were named gets their columns, as declared.
+    for (const schema::Column_Def &c : holds->columns)
+        if ((c.name == QLatin1String("user_name") || c.name == QLatin1String("ws_name"))
+            && conn.execute(QStringLiteral("show columns from edit_holds like '") + c.name + '\'').recordCount() == 0)
+            conn.exec(QStringLiteral("alter table edit_holds add column ") + schema::Column_Sql(c));
 }
 
 void Put_Back_Dead_Edits_Now()

@@ -70,11 +70,16 @@ bool Take_Dead_Hold(db::Connection &conn, const Dead_Hold &hold);
 // bills) until it is saved, cancelled or put back, so a statement built
 // meanwhile leaves it out.
 struct Held_Document {
-    QString document; // "invoice GS001", "voucher CR 12"
-    QString user;     // who opened it; "" for a hold an older version wrote
+    QString document;    // "invoice GS001", "voucher CR 12"
+    QString user;        // who opened it; "" for a hold an older version wrote
+    QString workstation; // the computer he opened it on; "" the same
 };
 // Every document of the year held open, on any workstation, oldest first.
 QVector<Held_Document> Documents_In_Edit(db::Connection &conn);
+// Who holds the document open, as its refusal tells another user: "RAMESH
+// has it open in Edit on ACCOUNTS-PC."; "" when nobody is named (or the
+// holds cannot be read: the refusal stands without the name).
+QString Edit_Holder_Text(db::Connection &conn, const QString &table, qint64 id);
 // What a statement built meanwhile says of them; "" when there are none.
 QString Documents_In_Edit_Notice(const QVector<Held_Document> &held);
 

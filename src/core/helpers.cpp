@@ -112,9 +112,13 @@ QDate Proposed_Entry_Date(const QDate &today, const QDate &yearStart, const QDat
     return yearEnd.isValid() ? yearEnd : today;
 }
 
-QString Proposed_Entry_Date_Text(const QString &lastKeyed)
+QDate Proposed_Open_Year_Date(const QString &lastKeyed)
 {
     return Proposed_Entry_Date(QDate::currentDate(), Date_Check::Parse(Year_Start_Date), Date_Check::Parse(Year_End_Date),
-                               Date_Check::Parse(lastKeyed))
-        .toString(QStringLiteral("dd/MM/yyyy"));
+                               Date_Check::Parse(lastKeyed));
+}
+
+QString Proposed_Entry_Date_Text(const QString &lastKeyed)
+{
+    return Proposed_Open_Year_Date(lastKeyed).toString(QStringLiteral("dd/MM/yyyy"));
 }

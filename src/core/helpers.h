@@ -36,6 +36,9 @@ void Set_Entry_Buttons(const db::Recordset &rs, QWidget *window);
 // has gone by, its first before it begins). A date outside the year would be
 // refused the moment the clerk left the box, or worse, printed.
 QDate Proposed_Entry_Date(const QDate &today, const QDate &yearStart, const QDate &yearEnd, const QDate &lastKeyed = QDate());
-// The same for the open year, as "dd/MM/yyyy"; `lastKeyed` is a date box's
-// text ("" or a blank mask for none).
+// The same for the open year (no year open: today); `lastKeyed` is a date
+// box's text ("" or a blank mask for none). Every date a window proposes,
+// a document's dates and a report's "As On" alike, is this one.
+QDate Proposed_Open_Year_Date(const QString &lastKeyed = QString());
+// The same as "dd/MM/yyyy".
 QString Proposed_Entry_Date_Text(const QString &lastKeyed = QString());

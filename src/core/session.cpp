@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 
+#include <QSysInfo>
 #include <QUuid>
 
 db::Connection Common_Conn;
@@ -14,6 +15,7 @@ QString Saved_Date_Format;
 
 qint32 User_Id = 0;
 QString User_Name;
+QString Workstation_Name = QSysInfo::machineHostName();
 bool Is_Admin = false;
 
 qint64 Entry_Row_Id = 0;

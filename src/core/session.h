@@ -19,6 +19,9 @@ extern QString Saved_Date_Format;
 extern qint32 User_Id;
 extern QString User_Name;
 extern bool Is_Admin;
+// The name this workstation's computer goes by, as another workstation is
+// told who holds a document.
+extern QString Workstation_Name;
 
 // The register row this workstation added last (entry register).
 extern qint64 Entry_Row_Id;

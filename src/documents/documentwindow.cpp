@@ -397,9 +397,7 @@ void Document_Window::CmdView_Click()
 
 void Document_Window::CmdAdd_Click()
 {
-    // A second Add (no series was chosen the first time) keeps the document to go back to.
-    if (!Is_Adding)
-        Kept_Id = Record_Id;
+    Kept_Id = Record_Id;
     Record_Id = 0;
     Set_Button_State(this, false, false, 0);
     Is_Adding = true;
@@ -418,7 +416,10 @@ bool Document_Window::Number_From_Series()
         Show_Bill_Sr_Help();
     Add_Series = Bill_Series;
     if (Add_Series.isEmpty()) {
-        CmdAdd->setEnabled(true);
+        // No series was chosen (or there is none): the Add is withdrawn, so
+        // the window is as it was before it, Exit and Esc leave it and Add
+        // starts again.
+        CmdCancel_Click();
         CmdAdd->setFocus();
         return false;
     }
@@ -465,7 +466,7 @@ void Document_Window::CmdEdit_Click()
     }
     QApplication::restoreOverrideCursor();
     if (flag == Edit_Flag::Held) {
-        Show_Row_In_Use(Title());
+        Show_Row_In_Use(Title(), Edit_Holder_Text(Year_Conn, m_document.table, Record_Id));
         return;
     }
     if (flag == Edit_Flag::Missing) {
@@ -637,7 +638,7 @@ void Document_Window::CmdDelete_Click()
         // A document another user is editing has its posting taken back and
         // would be stored again by his Save: it stays.
         if (flag == Edit_Flag::Held) {
-            Show_Row_In_Use(Title());
+            Show_Row_In_Use(Title(), Edit_Holder_Text(Year_Conn, m_document.table, Record_Id));
             return;
         }
         if (flag == Edit_Flag::Free)

@@ -165,7 +165,8 @@ protected:
     QString Ledger_Id(const QString &code) const;
     QString Ledger_Field(const QString &id, const QString &column) const;
 
-    // The number from the bill series the user picks; false (Add waits) for none.
+    // The number from the bill series the user picks; false (the Add
+    // withdrawn) when none is picked.
     bool Number_From_Series();
     bool Show_Newest(); // false: none is left
     // The print of the document on screen: prepared (a failure told), then shown under the wait cursor.

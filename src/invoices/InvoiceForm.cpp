@@ -662,12 +662,12 @@ void Invoice_Form::SSTab1_Click(int previousTab)
     Show_Piece_Totals();
 }
 
-void Invoice_Form::Fill_Lines_From_Order()
+bool Invoice_Form::Fill_Lines_From_Order()
 {
     const qint64 order = qint64(Value_Of(lblOrderAuto));
     if (order <= 0)
-        return;
-    Lines->Fill_From_Order(Pending_Order_Lines(Year_Conn, order), Record_Id);
+        return false;
+    return Lines->Fill_From_Order(Pending_Order_Lines(Year_Conn, order), Record_Id);
 }
 
 // ---- header boxes -----------------------------------------------------------
@@ -708,7 +708,10 @@ void Invoice_Form::Txt_F10(int index)
         if (!Help_Value1.isEmpty()) {
             lblOrderAuto->setText(QString::number(qint64(Number_Of(Help_Value1))));
             txt[8]->setText(Help_Value2);
-            Fill_Lines_From_Order();
+            // The order's lines stand in the grid with the first one's
+            // quantity current: the clerk's next keys are for it.
+            if (Fill_Lines_From_Order())
+                TDB1->setFocus();
         }
         break;
     case 43:

@@ -50,8 +50,9 @@ public:
 
     void Show_Invoice_Totals() { Show_Totals(); }
     void Show_Piece_Totals();
-    // The lines of the order just chosen, as far as they are still to be invoiced.
-    void Fill_Lines_From_Order();
+    // The lines of the order just chosen, as far as they are still to be
+    // invoiced; false when it has none left (the grid keeps its lines).
+    bool Fill_Lines_From_Order();
 
     void Txt_Enter(int index) override;
     void Txt_F10(int index) override;

@@ -450,12 +450,20 @@ bool Lines_Grid::Fill_From_Order(const QVector<Pending_Order_Line> &pending, qin
         }
         m_array->setValue(r, l.quantity, db::Sql_Number(line.pending));
         m_array->setValue(r, l.rate, line.rate);
+        // Each line is priced as it is drawn, so the totals shown are what
+        // the save stores without a row being visited; a line without a
+        // rate is left for the save's check to ask for one.
+        if (!Is_Blank(line.rate))
+            Reprice_Line(l, *m_array, r, l.rate);
+        Tax_Row(r);
     }
     m_grid->setArray(m_array);
     m_filling = true;
     m_grid->setCurrentCell(0, l.quantity);
     m_filling = false;
     m_grid->refresh();
+    if (Amounts_Changed)
+        Amounts_Changed();
     return true;
 }
 
@@ -532,6 +540,9 @@ void Lines_Grid::Remove_Current()
     m_array->deleteRow(row);
     m_grid->reBind();
     m_grid->refresh();
+    // The totals lose the line at once, not when a cell is next left.
+    if (Amounts_Changed)
+        Amounts_Changed();
 }
 
 void Lines_Grid::Item_Defaults(int row)
@@ -586,6 +597,14 @@ void Lines_Grid::Item_Defaults(int row)
         break;
     case Item_Follow_Up::None:
         break;
+    }
+    // A line already counted takes its new item's rate into its amount.
+    if (m_layout.priced >= 0 && m_layout.rate >= 0 && !Is_Blank(m_array->value(row, m_layout.priced))
+        && !Is_Blank(m_array->value(row, m_layout.rate))) {
+        Reprice_Line(m_layout, *m_array, row, m_layout.rate);
+        Tax_Row(row);
+        if (Amounts_Changed)
+            Amounts_Changed();
     }
     m_grid->refresh();
 }

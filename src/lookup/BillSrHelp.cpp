@@ -36,6 +36,12 @@ BillSrHelp::BillSrHelp(QWidget *parent) : QDialog(parent)
     connect(TDBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { Choose_Current(); });
 }
 
+QString Bill_Series_Missing_Message()
+{
+    return QStringLiteral("Bill Series Not found...") + QStringLiteral("\r\n")
+        + QStringLiteral("Bill series are made in Master Entry > Trading Master > Bill Series.");
+}
+
 void Show_Bill_Sr_Help()
 {
     BillSrHelp window;
@@ -74,7 +80,7 @@ void BillSrHelp::Form_Activate()
 {
     TDBGrid1->setFocus();
     if (Series.rowCount() == 0) {
-        Msg_Box(QStringLiteral("Bill Series Not found..."), vbInformation, QStringLiteral("Velmora"));
+        Msg_Box(Bill_Series_Missing_Message(), vbInformation, QStringLiteral("Velmora"));
         Bill_Series.clear();
         Close_Window();
     } else if (Series.rowCount() == 1) {

@@ -33,3 +33,6 @@ private:
 };
 
 void Show_Bill_Sr_Help();
+
+// What the picker says when the open year has no bill series: where they are made.
+QString Bill_Series_Missing_Message();

@@ -71,9 +71,10 @@ qint32 Newest_Row_Id(db::Connection &conn, const QString &table, const QString &
     return (!top.isValid() || top.isNull()) ? 0 : qint32(top.toLongLong());
 }
 
-void Show_Row_In_Use(const QString &title)
+void Show_Row_In_Use(const QString &title, const QString &holder)
 {
-    Msg_Box(QStringLiteral("Another User Exists In Same Record... ") + '\r' + QStringLiteral("        Please Try After Some Time..."),
+    Msg_Box(QStringLiteral("Another User Exists In Same Record... ") + '\r' + (holder.isEmpty() ? QString() : holder + '\r')
+                + QStringLiteral("        Please Try After Some Time..."),
             vbInformation, title);
 }
 

@@ -45,8 +45,9 @@ Row_Delete Delete_Row_Not_Held(db::Connection &conn, const QString &table, qint6
 // 0 when it has no row.
 qint32 Newest_Row_Id(db::Connection &conn, const QString &table, const QString &filter = QString());
 
-// The refusal of a row another user is editing.
-void Show_Row_In_Use(const QString &title);
+// The refusal of a row another user is editing; `holder` (Edit_Holder_Text)
+// says who, when it is known.
+void Show_Row_In_Use(const QString &title, const QString &holder = QString());
 
 // What a save that could not be written says.
 QString Save_Failed_Message();

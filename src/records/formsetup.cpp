@@ -7,6 +7,7 @@
 
 #include <QBoxLayout>
 
+#include "core/helpers.h"
 #include "platform/datagrid.h"
 #include "platform/datepicker.h"
 #include "platform/maskdate.h"
@@ -117,7 +118,7 @@ void Clear_And_Enable(QWidget *w, bool clear, bool enable, XArray *gridArray, bo
         break;
     case Control_Kind::Date_Picker:
         if (clear)
-            static_cast<DatePicker *>(w)->setValue(QDate::currentDate());
+            static_cast<DatePicker *>(w)->setValue(Proposed_Open_Year_Date());
         w->setEnabled(enable);
         break;
     case Control_Kind::Masked_Date:

@@ -36,6 +36,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1228,6 +1229,8 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
             TDB1->setCurrentCell(row, Col_Amount);
             if (TDB1->isEnabled())
                 TDB1->setFocus();
+            // Whichever amount the line keeps, the header shows it.
+            Show_Line_Figures(row);
             return;
         }
         if (Line(row, Col_Code).isEmpty()) {
@@ -1243,16 +1246,20 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
             return;
         Add_SubMaster(Ledger_Id(Line(row, Col_Code)));
     }
-    if (column == Col_Amount || column == Col_CrDb) {
-        double stored = 0;
-        const db::Recordset balance = Ledgers.Balance_Of(Ledger_Id(Line(row, Col_Code)).toLongLong());
-        if (!balance.eof())
-            stored = balance.value(QStringLiteral("cl_bal")).toDouble();
-        const double projected = Dtl_ClBal_Show(Lines_Array, Line(row, Col_Code), Line(row, Col_CrDb), 1, stored);
-        if (!Line(row, Col_Code).isEmpty())
-            Set_Line(row, Col_Balance, Two_Places(projected));
-        Calculate_total();
-    }
+    if (column == Col_Amount || column == Col_CrDb)
+        Show_Line_Figures(row);
+}
+
+void FrmTransnew::Show_Line_Figures(int row)
+{
+    double stored = 0;
+    const db::Recordset balance = Ledgers.Balance_Of(Ledger_Id(Line(row, Col_Code)).toLongLong());
+    if (!balance.eof())
+        stored = balance.value(QStringLiteral("cl_bal")).toDouble();
+    const double projected = Dtl_ClBal_Show(Lines_Array, Line(row, Col_Code), Line(row, Col_CrDb), 1, stored);
+    if (!Line(row, Col_Code).isEmpty())
+        Set_Line(row, Col_Balance, Two_Places(projected));
+    Calculate_total();
 }
 
 bool FrmTransnew::New_Line()
@@ -1593,6 +1600,9 @@ void FrmTransnew::TDB1_KeyDown(int keyCode, int shift)
         if (row > 0 && column >= 0) {
             Set_Line(row, column, Line(row - 1, column));
             TDB1->swallowKey();
+            // The copy counts as the cell keyed: checked against the line's
+            // settlements, and the header total follows it.
+            TDB1_AfterColUpdate(row, column);
         }
         return;
     default:
@@ -1819,11 +1829,12 @@ void FrmTransnew::Fill_Bill_Grid()
     Fill_Bill_Rows(Bill_Array, Opened_Settlements);
     TDB2->setArray(&Bill_Array);
     TDB2->setGridColumnCount(0);
-    const char *captions[Bill_Columns] = {"Add(P)/Less(L) P", "Bill No", "AMOUNT", " KASAR", "T.D.S.", "Balancet", "AutoTr_Id", "TR_DATE", "PARTY"};
-    const int widths[Bill_Columns] = {1000, 1500, 1500, 1500, 1500, 1500, 0, 1200, 1000};
+    const char *captions[Bill_Columns] = {"Add(P)/Less(L) P", "Bill No", "AMOUNT", " KASAR", "T.D.S.", "Balancet", "AutoTr_Id",
+                                          "TR_DATE", "PARTY", "Bill Amt", "Received", "Pending"};
+    const int widths[Bill_Columns] = {1000, 1500, 1500, 1200, 1200, 1500, 0, 1200, 900, 1400, 1400, 1400};
     for (int c = 0; c < Bill_Columns; ++c) {
         TDB2->addColumn(QString::fromLatin1(captions[c]), QString(), Twips(widths[c]));
-        if (c >= Bill_Amount && c <= Bill_Balance) {
+        if ((c >= Bill_Amount && c <= Bill_Balance) || c >= Bill_Bill_Amount) {
             TDB2->column(c).alignment = Qt::AlignRight | Qt::AlignVCenter;
             TDB2->column(c).figure = true;
         }
@@ -1832,13 +1843,50 @@ void FrmTransnew::Fill_Bill_Grid()
     TDB2->column(Bill_Number).maxLength = schema::Declared_Width(QStringLiteral("b_mast"), QStringLiteral("bill_no"));
     TDB2->column(Bill_Balance).visible = false;
     TDB2->column(Bill_Key).visible = false;
-    // What a stored settlement shows of itself is not keyed.
-    TDB2->column(Bill_Date).locked = true;
-    TDB2->column(Bill_Party).locked = true;
+    // What a stored settlement shows of itself, and what its bill stands
+    // at, is not keyed.
+    for (int c : {Bill_Date, Bill_Party, Bill_Bill_Amount, Bill_Received, Bill_Pending})
+        TDB2->column(c).locked = true;
     TDB2->applyColumns();
+    // The bill's figures read beside its number, before the amount keyed
+    // against them; Enter still goes from the number to the amount.
+    QHeaderView *header = TDB2->horizontalHeader();
+    int place = header->visualIndex(Bill_Number);
+    for (int c : {Bill_Bill_Amount, Bill_Received, Bill_Pending})
+        header->moveSection(header->visualIndex(c), ++place);
     TDB2->setAllowUpdate(true);
     TDB2->reBind();
+    for (int row = 0; row < Bill_Array.rowCount(); ++row) {
+        if (Bill_Cell(row, Bill_Key).isEmpty())
+            continue;
+        Pending_Bill bill;
+        try {
+            bill = Bill_By_Key(Year_Conn, Bill_Cell(row, Bill_Key));
+        } catch (const db::DbError &e) {
+            Show_Error(e);
+            break;
+        }
+        if (!Show_Bill_Figures(row, bill))
+            break;
+    }
     Sub_total();
+}
+
+bool FrmTransnew::Show_Bill_Figures(int row, const Pending_Bill &bill)
+{
+    double pending = 0;
+    try {
+        if (bill.found)
+            pending = Pending_For_Line(Year_Conn, bill, Adjusted_Line_Key);
+    } catch (const db::DbError &e) {
+        Show_Error(e);
+        return false;
+    }
+    auto figure = [&](double value) { return bill.found ? Two_Places(value) : QString(); };
+    Set_Bill_Cell(row, Bill_Bill_Amount, figure(bill.billAmount));
+    Set_Bill_Cell(row, Bill_Received, figure(bill.billAmount - pending));
+    Set_Bill_Cell(row, Bill_Pending, figure(pending));
+    return true;
 }
 
 QString FrmTransnew::Bill_Cell(int row, int column) const
@@ -2055,12 +2103,18 @@ void FrmTransnew::Bill_Pick()
         Inform(QStringLiteral("Duplicate Bill Not Allowed..."));
         Set_Bill_Cell(row, Bill_Number, QString());
         Set_Bill_Cell(row, Bill_Amount, QString());
+        Show_Bill_Figures(row, Pending_Bill());
+        Sub_total();
         Bill_Grid_Column(Bill_Number);
         return;
     }
+    if (!Show_Bill_Figures(row, bill))
+        return;
     Set_Bill_Cell(row, Bill_Balance,
                   Two_Places(Bill_Row_Balance(bill.pending(), Bill_Cell(row, Bill_Kind), Leading_Number(Bill_Cell(row, Bill_Amount)),
                                               Leading_Number(Bill_Cell(row, Bill_Kasar)), Leading_Number(Bill_Cell(row, Bill_Tds)))));
+    // The tab's total counts the amount just proposed.
+    Sub_total();
     if (TDB2->isEnabled())
         TDB2->setFocus();
 }
@@ -2084,10 +2138,13 @@ bool FrmTransnew::Bill_Number_Check(bool afterEdit)
         // A number another party's bill has is left for the user to see.
         if (found != Bill_Search::Other_Party)
             Set_Bill_Cell(row, Bill_Number, QString());
+        Show_Bill_Figures(row, Pending_Bill());
         Bill_Grid_Column(Bill_Number);
         return false;
     }
     Set_Bill_Cell(row, Bill_Key, bill.key);
+    if (!Show_Bill_Figures(row, bill))
+        return false;
     const QString zero = QStringLiteral("0.00");
     if (Bill_Cell(row, Bill_Amount) == zero && Bill_Cell(row, Bill_Kasar) == zero && Bill_Cell(row, Bill_Tds) == zero)
         Set_Bill_Cell(row, Bill_Amount, Two_Places(bill.pending()));
@@ -2489,6 +2546,12 @@ void FrmTransnew::Give_Up_Placeholder()
     m_placeholder = 0;
 }
 
+QString FrmTransnew::With_Holder(const QString &refusal) const
+{
+    const QString holder = Edit_Holder_Text(Year_Conn, QStringLiteral("mast_tra"), Current_Id);
+    return holder.isEmpty() ? refusal : refusal + '\r' + holder;
+}
+
 void FrmTransnew::BtnEdit_Click()
 {
     if (Voucher_Rs.isEmpty())
@@ -2505,7 +2568,7 @@ void FrmTransnew::BtnEdit_Click()
     case Voucher_Refused::None:
         break;
     case Voucher_Refused::Locked:
-        Inform(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!"));
+        Inform(With_Holder(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!")));
         Can_Delete = Can_Edit = false;
         Set_Entry_Buttons(Voucher_Rs, this);
         return;
@@ -2655,7 +2718,7 @@ void FrmTransnew::BtnDelete_Click()
     }
     try {
         if (!Take_Voucher_Flag(Year_Conn, Current_Id)) {
-            Inform(QStringLiteral("Sorry !!, Another User Exists on the Same Entry"));
+            Inform(With_Holder(QStringLiteral("Sorry !!, Another User Exists on the Same Entry")));
             return;
         }
         if (Msg_Box(QStringLiteral("Are you Sure to Delete ? "), vbYesNo | vbQuestion, Title) != vbYes) {

@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+struct Pending_Bill;
 
 // The question Delete asks before it takes out a voucher the bank
 // reconciliation cleared on `clearedOn`.
@@ -125,6 +126,10 @@ public:
     // to take, 0 to drop it.
     int TDB1_Line_Checks(int row, int column, int character);
     void TDB1_AfterColUpdate(int row, int column);
+    // The line's closing balance after this voucher and the header total.
+    void Show_Line_Figures(int row);
+    // A refusal of the voucher on screen, naming who holds it open.
+    QString With_Holder(const QString &refusal) const;
     void TDB1_GotFocus();
     // Insert: appends a line; false (after saying so) when the voucher is full.
     bool New_Line();
@@ -147,6 +152,10 @@ public:
     // Opens the current line's adjustments; false (after saying why) when it could not.
     bool Initialize_Grid2();
     void Fill_Bill_Grid();
+    // The row's bill as it stands for the adjusted line: its amount, what
+    // other settlements received and what it has pending (empty for none);
+    // false after telling a failure to read it.
+    bool Show_Bill_Figures(int row, const Pending_Bill &bill);
     bool Bill_Tab_Open() const { return m_billTabOpen; }
     void TDB2_KeyDown(int keyCode, int shift);
     // A character typed into the bill grid: the character to take, 0 to drop it.

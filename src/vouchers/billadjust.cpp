@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -336,9 +337,14 @@ Adjustment_Refusal Check_Adjusted_Amount(const XArray &rows, double lineAmount)
     const qint64 line = Hundredths(lineAmount), total = Hundredths(Bill_Grid_Total(rows));
     if (line == total)
         return refusal;
-    refusal.messages = {QStringLiteral("Amount Mismatch")};
-    refusal.column = Bill_Amount;
+    const QString figures = QStringLiteral("Amount Mismatch") + QStringLiteral("\r\nLine amount: ") + Two_Places(lineAmount)
+        + QStringLiteral("\r\nBills total: ") + Two_Places(Bill_Grid_Total(rows)) + QStringLiteral("\r\n");
     refusal.stop = line < total;
+    refusal.messages = {figures
+                        + (refusal.stop ? QStringLiteral("The bills take %1 more than the line holds.")
+                                        : QStringLiteral("%1 of the line stays on account, settling no bill."))
+                              .arg(Two_Places(double(std::llabs(line - total)) / 100))};
+    refusal.column = Bill_Amount;
     return refusal;
 }
 

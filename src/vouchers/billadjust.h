@@ -26,7 +26,12 @@ enum Bill_Column : int {
     Bill_Key = 6,     // the bill's key in a_mast
     Bill_Date = 7,    // of a stored settlement (shown only)
     Bill_Party = 8,   // of a stored settlement (shown only)
-    Bill_Columns = 9,
+    // The row's bill as it stands for the line (shown only): its amount,
+    // what other settlements have received on it and what it has pending.
+    Bill_Bill_Amount = 9,
+    Bill_Received = 10,
+    Bill_Pending = 11,
+    Bill_Columns = 12,
 };
 
 // The voucher types whose lines settle bills, and the entry type their
@@ -94,7 +99,8 @@ struct Adjustment_Refusal {
 // holds any bill at all.
 Adjustment_Refusal Chk_Adjust_Rows(const XArray &rows, bool anyBill);
 // The AMOUNT total against the line's amount, to the paisa: more than the
-// line stops; less goes on, the rest of the line left unadjusted.
+// line stops; less goes on, the rest of the line left unadjusted. The
+// message names both figures and, when less, what stays on account.
 Adjustment_Refusal Check_Adjusted_Amount(const XArray &rows, double lineAmount);
 
 struct Line_Adjustment {

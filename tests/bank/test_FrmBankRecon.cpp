@@ -181,8 +181,9 @@ TEST_F(Recon_Window, ClearedWindowAgreesAndItsStatementReadsBackFromPdf)
     FrmBankClear w;
     w.Form_Load();
     w.show();
-    EXPECT_EQ(w.MaskEdBox1->maskText(), QDate::currentDate().toString("dd/MM/yyyy"));
-    EXPECT_EQ(w.MaskEdBox2->maskText(), QDate::currentDate().toString("dd/MM/yyyy"));
+    // Proposed inside the open year: its last day, now that it has gone by.
+    EXPECT_EQ(w.MaskEdBox1->maskText(), "31/03/2025");
+    EXPECT_EQ(w.MaskEdBox2->maskText(), "31/03/2025");
     Open(w, "01/04/2024", "30/04/2024");
     ASSERT_TRUE(w.Bank_Is_Open);
     ASSERT_EQ(w.TDBGrid1->rowCount(), 4);

@@ -149,17 +149,16 @@ TEST_F(Gst_Goods, AddProposesTheSeriesBillAndItsDefaults)
     EXPECT_TRUE(w.cmd402->isEnabled());
     EXPECT_EQ(w.Lines_Array.rowCount(), 1);
 
-    // A cancelled series choice leaves an empty add that Cancel ends cleanly.
+    // A cancelled series choice withdraws the Add: the window is empty again.
     Invoice_Form::Set_Series_Picker([] { Bill_Series.clear(); });
     frmInvoiceGST12 cmt;
     cmt.Form_Load();
     cmt.CmdAdd_Click();
+    EXPECT_FALSE(cmt.Is_Adding);
     EXPECT_TRUE(cmt.txt[0]->text().isEmpty());
-    EXPECT_TRUE(cmt.CmdAdd->isEnabled());
-    EXPECT_TRUE(cmt.CmdCancel->isEnabled());
-    EXPECT_TRUE(cmt.CmdCancel_Click());
     EXPECT_FALSE(cmt.CmdEdit->isEnabled()) << "back to the empty window";
     EXPECT_TRUE(cmt.CmdAdd->isEnabled());
+    EXPECT_TRUE(cmt.CmdExit->isEnabled());
     EXPECT_EQ(Count("Inv_Mast"), 1);
 }
 

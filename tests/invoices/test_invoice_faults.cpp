@@ -189,7 +189,9 @@ TEST_F(Invoice_Faults, PiecesConfirmedDuringAnEditKeepTheInvoiceLocked)
     frmInvoiceGST14 second;
     second.Form_Load();
     second.CmdEdit_Click();
-    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    const QString holder = Edit_Holder_Text(Year_Conn, "Inv_Mast", 125);
+    ASSERT_FALSE(holder.isEmpty()) << "the edit's holder is named";
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r" + holder + "\r        Please Try After Some Time...");
     EXPECT_FALSE(second.Is_Editing);
     Expect_Balances({{Party, 0}}, "taken back once by the first edit");
 }
@@ -305,9 +307,8 @@ TEST_F(Invoice_Faults, ThePiecesTabWaitsForABillSeries)
     w.Form_Load();
     w.CmdAdd_Click();
     EXPECT_FALSE(w.SSTab1->isTabEnabled(1));
+    EXPECT_FALSE(w.Is_Adding);
     EXPECT_TRUE(w.CmdAdd->isEnabled());
-    EXPECT_TRUE(w.CmdCancel->isEnabled());
-    EXPECT_TRUE(w.txt[0]->text().isEmpty());
     Invoice_Form::Set_Series_Picker([] { Bill_Series = QStringLiteral("A"); });
     w.CmdAdd_Click();
     EXPECT_TRUE(w.SSTab1->isTabEnabled(1));

@@ -8,6 +8,9 @@
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
+#include "orders/frmSJOEntry.h"
+#include "support/deadlock.h"
+#include "support/keyedyear.h"
 #include "support/lookuplist.h"
 
 #include <QTabWidget>
@@ -19,7 +22,35 @@ using test::Focus;
 
 class Keyed_Round_Wood : public Keyed_Invoice {};
 class Keyed_Sawn_Size : public Keyed_Invoice {};
-class Keyed_One_Grid : public Keyed_Invoice {};
+class Keyed_One_Grid : public Keyed_Invoice {
+protected:
+    // Add in series B, and the header as a new goods bill keeps it (GST,
+    // sales ledger SGS, party P02, Debit, B2B), up to the lines grid.
+    static test::Keyboard &Key_Goods_Header(test::Keyboard &kb, Invoice_Form &w)
+    {
+        return Add_In_Series_B(kb, w)
+            .enter()
+            .type("G").enter()
+            .type("SGS").enter()
+            .type("P02").enter()
+            .enter()                                   // Debit
+            .enter().enter().enter().enter().enter()   // order number and date, no sales job order, DC number and date
+            .enter().enter().enter().enter().enter()   // pay terms, vehicle, freight, B2B, item name
+            .until([&w] { return Focus_In(w.TDB1); }, "the lines grid takes the focus");
+    }
+    // A line of `quantity` flush doors (GD2) at 2500, then Tab out of the
+    // grid to the rate class box.
+    static test::Keyboard &Key_Doors_Line(test::Keyboard &kb, Invoice_Form &w, const QString &quantity = QStringLiteral("4"))
+    {
+        return kb.type("GD2").enter()
+            .enter()
+            .type(quantity).enter()
+            .enter()
+            .type("2500").enter()
+            .key(Qt::Key_Tab)
+            .until([&w] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus");
+    }
+};
 class Keyed_Vat_Era : public Keyed_Invoice {
 protected:
     // Three VAT classes (4 %, 5 % and 12.5 %, one part each) over one output
@@ -426,22 +457,7 @@ TEST_F(Keyed_One_Grid, ARateClassCodeAndADiscountAfterItShowTheNetThatIsSaved)
     Open(w);
     QString netShown;
     test::Keyboard kb;
-    Add_In_Series_B(kb, w)
-        .enter()
-        .type("G").enter()
-        .type("SGS").enter()
-        .type("P02").enter()
-        .enter()                                   // Debit
-        .enter().enter().enter().enter().enter()   // order number and date, no sales job order, DC number and date
-        .enter().enter().enter().enter().enter()   // pay terms, vehicle, freight, B2B, item name
-        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
-        .type("GD2").enter()
-        .enter()
-        .type("4").enter()
-        .enter()
-        .type("2500").enter()
-        .key(Qt::Key_Tab)
-        .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+    Key_Doors_Line(Key_Goods_Header(kb, w), w)
         .type("G18").enter()
         .check([&] {
             EXPECT_TRUE(test::Open_Box_Text().isEmpty());
@@ -494,22 +510,7 @@ TEST_F(Keyed_One_Grid, ARateClassTextThatIsNoCodeOpensTheListOnIt)
     frmInvoiceGST11 w;
     Open(w);
     test::Keyboard kb;
-    Add_In_Series_B(kb, w)
-        .enter()
-        .type("G").enter()
-        .type("SGS").enter()
-        .type("P02").enter()
-        .enter()
-        .enter().enter().enter().enter().enter()
-        .enter().enter().enter().enter().enter()
-        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
-        .type("GD2").enter()
-        .enter()
-        .type("4").enter()
-        .enter()
-        .type("2500").enter()
-        .key(Qt::Key_Tab)
-        .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+    Key_Doors_Line(Key_Goods_Header(kb, w), w)
         .type("GST 2").enter()
         .waitDialog()
         .check([] { test::Expect_List_Opened_On("GST 2", "G28"); })
@@ -570,22 +571,7 @@ TEST_F(Keyed_One_Grid, DeletingTheFirstInvoiceCountsAgainAndLetsTheClerkStepBack
     Open(w);
     test::Keyboard kb;
     for (const char *quantity : {"2", "3", "4"})
-        Add_In_Series_B(kb, w)
-            .enter()
-            .type("G").enter()
-            .type("SGS").enter()
-            .type("P02").enter()
-            .enter()                                   // Debit
-            .enter().enter().enter().enter().enter()   // order number and date, no sales job order, DC number and date
-            .enter().enter().enter().enter().enter()   // pay terms, vehicle, freight, B2B, item name
-            .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
-            .type("GD2").enter()
-            .enter()
-            .type(QString::fromLatin1(quantity)).enter()
-            .enter()
-            .type("2500").enter()
-            .key(Qt::Key_Tab)
-            .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+        Key_Doors_Line(Key_Goods_Header(kb, w), w, QString::fromLatin1(quantity))
             .type("GST 18%").enter()
             .alt('s')
             .until([&] { return !w.Is_Adding; }, "the invoice is saved");
@@ -605,6 +591,288 @@ TEST_F(Keyed_One_Grid, DeletingTheFirstInvoiceCountsAgainAndLetsTheClerkStepBack
         .check([&] { EXPECT_EQ(w.txt[0]->text(), "B014"); });
     ASSERT_TRUE(kb.run(120));
     EXPECT_EQ(Id("SELECT COUNT(*) FROM Inv_Mast"), 2);
+}
+
+// Tab from cell to cell, as a clerk leaves the lines grid from within it,
+// until the rate class box has the keys.
+static void Tab_To_Rate_Class(test::Keyboard &kb, Invoice_Form &w)
+{
+    for (int cell = 0; cell < 40 && Focus() != w.txt[5]; ++cell) {
+        kb.key(Qt::Key_Tab);
+        ASSERT_TRUE(kb.run());
+    }
+    ASSERT_EQ(Focus(), w.txt[5]) << "the rate class box takes the focus";
+}
+
+// The totals follow every change of a line: another item picked on a
+// priced line prices it at that item's rate, and a line deleted leaves them.
+TEST_F(Keyed_One_Grid, TheTotalsFollowAnItemChangedAndALineDeleted)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    Add_Item(QStringLiteral("GD3"), QStringLiteral("DOOR FRAMES"), {});
+    const qint64 laminates = Add_Item(QStringLiteral("GD4"), QStringLiteral("LAMINATES"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET SaleRate=3000 WHERE Autotrno=%1").arg(laminates));
+
+    frmInvoiceGST11 w;
+    Open(w);
+    test::Keyboard kb;
+    Key_Goods_Header(kb, w)
+        .type("GD2").enter().enter().type("4").enter().enter().type("2500").enter()
+        .key(Qt::Key_Insert)
+        .type("GD3").enter().enter().type("10").enter().enter().type("1250").enter()
+        .check([&] { EXPECT_EQ(w.lblAmount->text(), "22500.00"); })
+        .key(Qt::Key_Up);
+    ASSERT_TRUE(kb.run());
+    for (int step = 0; step < 10 && w.TDB1->col() != 2; ++step) {
+        kb.key(Qt::Key_Left);
+        ASSERT_TRUE(kb.run());
+    }
+    kb.check([&] { ASSERT_EQ(w.TDB1->row(), 0); ASSERT_EQ(w.TDB1->col(), 2); })
+        .f10()
+        .waitDialog()
+        .type("GD4").enter()
+        .until([&] { return Focus_In(w.TDB1); }, "the pick gives the grid back")
+        .check([&] {
+            EXPECT_EQ(w.TDB1->cellText(0, 7), "3000.00");
+            EXPECT_EQ(w.TDB1->cellText(0, 9), "12000.00") << "4 at the new item's rate";
+            EXPECT_EQ(w.lblAmount->text(), "24500.00");
+        })
+        .key(Qt::Key_Down)
+        .key(Qt::Key_Delete)
+        .answer("Are You sure to Delete this Record", Qt::Key_Y)
+        .check([&] {
+            EXPECT_EQ(w.Lines_Array.rowCount(), 1);
+            EXPECT_EQ(w.lblAmount->text(), "12000.00");
+            EXPECT_EQ(w.lblNetAmount->text(), "12000.00");
+        });
+    ASSERT_TRUE(kb.run());
+    ASSERT_NO_FATAL_FAILURE(Tab_To_Rate_Class(kb, w));
+    kb.type("G18").enter()
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run());
+    const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Mast WHERE Autotrno=%1").arg(id), {{"AMOUNT", 12000.0}, {"NetAmount", 14160.0}}));
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Sub WHERE MainAuto=%1").arg(id),
+                                       {{"ItemAuto", laminates}, {"Qty", 4.0}, {"Rate", 3000.0}, {"Amount", 12000.0}}));
+}
+
+// A year without a bill series: Add says where series are made and is
+// withdrawn, so that Exit, or Esc, leaves the window.
+TEST_F(Keyed_One_Grid, WithoutABillSeriesAddSaysWhereSeriesAreMadeAndTheWindowCanBeLeft)
+{
+    frmInvoiceGST11 w;
+    for (const bool byEsc : {false, true}) {
+        SCOPED_TRACE(byEsc ? "Esc" : "Exit");
+        Open(w);
+        test::Keyboard kb;
+        kb.alt('a')
+            .answer("Bill series are made in Master Entry > Trading Master > Bill Series.")
+            .until([&] { return Focus_In(w.CmdAdd); }, "Add takes the focus again")
+            .check([&] {
+                EXPECT_FALSE(w.Is_Adding);
+                EXPECT_TRUE(w.CmdExit->isEnabled());
+                EXPECT_FALSE(w.CmdSave->isEnabled());
+            });
+        if (byEsc)
+            kb.esc();
+        else
+            kb.alt('x');
+        kb.until([&] { return !w.isVisible(); }, "the window is left");
+        ASSERT_TRUE(kb.run());
+    }
+    EXPECT_EQ(Id("SELECT COUNT(*) FROM Inv_Mast"), 0);
+}
+
+// Two workstations: RAMESH opens an invoice in Edit on ACCOUNTS-PC; the
+// clerk on BILLING-PC who presses Edit, or Delete, is told who has it.
+TEST_F(Keyed_One_Grid, AnInvoiceInEditOnAnotherWorkstationNamesItsHolder)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+    const QString clerk = User_Name, computer = Workstation_Name;
+    struct Restore {
+        QString user, computer;
+        ~Restore() { User_Name = user, Workstation_Name = computer; }
+    } restore{clerk, computer};
+
+    frmInvoiceGST11 billing;
+    Open(billing);
+    test::Keyboard kb;
+    Key_Doors_Line(Key_Goods_Header(kb, billing), billing)
+        .type("GST 18%").enter()
+        .alt('s')
+        .until([&] { return !billing.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run());
+    billing.hide();
+
+    // The accounts workstation, on a session of its own, opens it in Edit.
+    db::Connection accounts;
+    accounts.open(test::Server_Params(Year_Conn.databaseName()));
+    frmInvoiceGST11 other;
+    User_Name = QStringLiteral("RAMESH");
+    Workstation_Name = QStringLiteral("ACCOUNTS-PC");
+    test::As_Other_Session(accounts, [&] {
+        Open(other);
+        kb.alt('e').until([&] { return other.Is_Editing; }, "the accounts workstation edits the invoice");
+        ASSERT_TRUE(kb.run());
+    });
+    other.hide();
+
+    User_Name = QStringLiteral("SURESH");
+    Workstation_Name = QStringLiteral("BILLING-PC");
+    const QString busy = QStringLiteral("Another User Exists In Same Record... \rRAMESH has it open in Edit on ACCOUNTS-PC.\r"
+                                        "        Please Try After Some Time...");
+    Open(billing);
+    kb.alt('e')
+        .answer(busy)
+        .check([&] { EXPECT_FALSE(billing.Is_Editing); })
+        .alt('d')
+        .answer("Delete this Record", Qt::Key_Y)
+        .answer(busy);
+    ASSERT_TRUE(kb.run());
+    EXPECT_TRUE(kb.boxes().contains(busy)) << kb.boxes().join(" | ").toStdString();
+    EXPECT_EQ(Id("SELECT COUNT(*) FROM Inv_Mast"), 1);
+    test::As_Other_Session(accounts, [&] { other.CmdCancel_Click(); });
+}
+
+// Party P02's sales job order for 30 flush doors at 1750 and 40 door
+// frames at 1050, keyed in the order window; answers its id.
+static qint64 Key_Sales_Order()
+{
+    frmSJOEntry o;
+    test::Show_Keyed_Window(o);
+    test::Keyboard kb;
+    kb.alt('a')
+        .until([&] { return Focus() == o.MSK[0]; }, "the order date has the focus")
+        .type("10072026").enter()
+        .until([&] { return Focus() == o.txt[1]; }, "the party's order number has the focus")
+        .type("PO-77").enter()
+        .until([&] { return Focus() == o.txt[2]; }, "the party has the focus")
+        .type("P02").enter()
+        .until([&] { return Focus() == o.txt[4]; }, "the delivery place has the focus")
+        .enter().enter() // delivery place and remark
+        .until([&] { return Focus() == o.TDB1 || o.TDB1->isAncestorOf(Focus()); }, "the lines have the focus")
+        .type("GD2").enter()
+        .enter()
+        .type("30").enter()
+        .type("1750").enter()
+        .answer("Do You Want to add another records...? ", Qt::Key_Y)
+        .until([&] { return o.TDB1->row() == 1; }, "a second line")
+        .type("GD3").enter() // from the line's number on to its item
+        .type("GD3").enter()
+        .enter()
+        .type("40").enter()
+        .type("1050").enter()
+        .answer("Do You Want to add another records...? ", Qt::Key_N)
+        .alt('s')
+        .until([&] { return !o.Is_Adding; }, "the order saved");
+    EXPECT_TRUE(kb.run(60));
+    o.hide();
+    return Year_Conn.scalar(QStringLiteral("SELECT MAX(Autotrno) FROM PO_Main")).toLongLong();
+}
+
+// The order picked in the sales job order box: its lines stand priced in
+// the grid, the invoice's totals with them, and the keys that follow go
+// to the first line's quantity. Picked again in an edit of the invoice
+// (whose class is already chosen), the lines drawn show the net that Save
+// stores though no row is visited.
+TEST_F(Keyed_One_Grid, AnOrderPickedGivesItsPricedLinesAndTheFirstQuantityTheKeys)
+{
+    Add_Masters();
+    const qint64 nos = Id("SELECT Autotrno FROM UnitMast WHERE Code='NOS'");
+    Add_Item(QStringLiteral("GD1"), QStringLiteral("PLYWOOD 6MM"), {});
+    const qint64 doors = Add_Item(QStringLiteral("GD2"), QStringLiteral("FLUSH DOORS"), {});
+    const qint64 frames = Add_Item(QStringLiteral("GD3"), QStringLiteral("DOOR FRAMES"), {});
+    Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0").arg(nos));
+    const qint64 order = Key_Sales_Order();
+    ASSERT_GT(order, 0);
+
+    frmInvoiceGST11 w;
+    Open(w);
+    QString netShown;
+    test::Keyboard kb;
+    Add_In_Series_B(kb, w)
+        .check([&] {
+            // The year holds today: both dates Add proposes are today.
+            const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+            EXPECT_EQ(w.MSK[0]->maskText(), today);
+            EXPECT_EQ(w.MSK[1]->maskText(), today) << "the DC date";
+        })
+        .enter()
+        .type("G").enter()
+        .type("SGS").enter()
+        .type("P02").enter()
+        .enter()         // Debit
+        .enter().enter() // order number and date
+        .until([&] { return Focus_In(w.txt[8]); }, "the sales job order box takes the focus")
+        .f10()
+        .waitDialog()
+        .enter()         // the party's one order
+        .until([&] { return Focus_In(w.TDB1) || w.TDB1->isAncestorOf(Focus()); }, "the order's lines take the keys")
+        .check([&] {
+            EXPECT_EQ(w.txt[8]->text(), "PO-77");
+            EXPECT_EQ(w.TDB1->row(), 0);
+            EXPECT_EQ(w.TDB1->col(), w.Lines->layout().quantity);
+            EXPECT_EQ(w.TDB1->cellText(0, 9), "52500.00");
+            EXPECT_EQ(w.TDB1->cellText(1, 9), "42000.00");
+            EXPECT_EQ(w.lblAmount->text(), "94500.00");
+        })
+        .type("15").enter() // 15 doors: 26250
+        .check([&] {
+            EXPECT_EQ(w.txt[8]->text(), "PO-77") << "the order number is not typed over";
+            EXPECT_EQ(w.TDB1->cellText(0, 5), "15.0000");
+            EXPECT_EQ(w.lblAmount->text(), "68250.00");
+        });
+    ASSERT_TRUE(kb.run(120));
+    ASSERT_NO_FATAL_FAILURE(Tab_To_Rate_Class(kb, w));
+    kb.type("G18").enter()
+        .check([&] { netShown = w.lblNetAmount->text(); })
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    ASSERT_TRUE(kb.run(120));
+    const qint64 id = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Mast WHERE Autotrno=%1").arg(id),
+                                       {{"OrderAuto", order}, {"AMOUNT", 68250.0}, {"NetAmount", 80535.0}}));
+    EXPECT_EQ(netShown, "80535.00");
+    const auto line = [&](qint64 item) { return QStringLiteral("Inv_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(id).arg(item); };
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(line(doors), {{"Qty", 15.0}, {"Rate", 1750.0}, {"Amount", 26250.0}}));
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(line(frames), {{"Qty", 40.0}, {"Rate", 1050.0}, {"Amount", 42000.0}}));
+    const auto sold = [&](qint64 item) {
+        return Number(QStringLiteral("SELECT SaleQty FROM PO_Sub WHERE MainAuto=%1 AND ItemAuto=%2").arg(order).arg(item));
+    };
+    EXPECT_DOUBLE_EQ(sold(doors), 15);
+    EXPECT_DOUBLE_EQ(sold(frames), 40);
+
+    // The order drawn again in an edit: all of it is pending once more.
+    kb.alt('e')
+        .until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus")
+        .enter().enter().enter().enter() // date, bill type, account, party
+        .enter().enter().enter()         // tran type, order number and date
+        .until([&] { return Focus_In(w.txt[8]); }, "the sales job order box takes the focus")
+        .f10()
+        .waitDialog()
+        .enter()
+        .until([&] { return Focus_In(w.TDB1) || w.TDB1->isAncestorOf(Focus()); }, "the order's lines take the keys")
+        .check([&] {
+            // 94500 and 18 % on it.
+            EXPECT_EQ(w.lblAmount->text(), "94500.00");
+            EXPECT_EQ(w.lblTaxAmt->text(), "17010.00");
+            netShown = w.lblNetAmount->text();
+        })
+        .alt('s')
+        .until([&] { return !w.Is_Editing; }, "the edit is saved");
+    ASSERT_TRUE(kb.run(120));
+    EXPECT_EQ(netShown, "111510.00") << "the net shown before Save";
+    ASSERT_NO_FATAL_FAILURE(Expect_Row(QStringLiteral("Inv_Mast WHERE Autotrno=%1").arg(id),
+                                       {{"OrderAuto", order}, {"AMOUNT", 94500.0}, {"NetAmount", 111510.0}}));
+    EXPECT_DOUBLE_EQ(sold(doors), 30);
+    EXPECT_DOUBLE_EQ(sold(frames), 40);
 }
 
 // A goods line under the VAT class the sales ledger brings; the party

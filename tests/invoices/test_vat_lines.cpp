@@ -124,9 +124,11 @@ TEST_F(Vat_Lines, DeleteRemovesALineAndInsertAppendsOneAtTheEnd)
     boxes.queue(vbYes);
     w.Lines->Key_Down(46);
     EXPECT_EQ(w.Lines->Removed_Ids, QVector<qint64>{second});
-    EXPECT_EQ(w.lblAmount->text(), "2720.00") << "the totals wait for the grid's loss of focus";
+    // 2,500 and three lines of 1 at 40, the 100 of A removed: the totals
+    // lose the line at once, and keep it so when the grid is left.
+    EXPECT_EQ(w.lblAmount->text(), "2620.00");
     Leave_Lines(w);
-    EXPECT_EQ(w.lblAmount->text(), "2620.00"); // 2,500 and three lines of 1 at 40, the 100 of A removed
+    EXPECT_EQ(w.lblAmount->text(), "2620.00");
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Count("Inv_Sub", "Autotrno=" + QString::number(second)), 0);
     EXPECT_EQ(Count("Inv_Sub", "MainAuto=125"), 4);
@@ -214,7 +216,9 @@ TEST_F(Vat_Order, AnOrdersPendingLinesReplaceTheLinesTypedByHand)
     EXPECT_EQ(w.TDB1->cellText(0, 6), "CFT");
     EXPECT_DOUBLE_EQ(Number_Of(w.Lines_Array.value(0, 5)), 6);
     EXPECT_DOUBLE_EQ(Number_Of(w.Lines_Array.value(0, 7)), 260);
-    EXPECT_TRUE(w.Lines_Array.value(0, 9).isNull()) << "no amount until the quantity or rate is typed";
+    // Priced as it is drawn, and counted in the totals: 6 at 260.
+    EXPECT_EQ(db::Recordset::toText(w.Lines_Array.value(0, 9)), "1560");
+    EXPECT_EQ(w.lblAmount->text(), "1560.00");
 
     // The order's lines are the invoice's: nothing is appended or looked up.
     w.Lines->Key_Down(45);

@@ -6,6 +6,7 @@
 
 #include "vat_fixture.h"
 
+#include "core/editholds.h"
 #include "invoices/frmSale_R.h"
 
 #include <chrono>
@@ -255,7 +256,9 @@ TEST_F(Vat_Round_Window, LogsConfirmedDuringAnEditKeepTheLockAndRemovedLogsGoByT
     frmSale_R second;
     second.Form_Load();
     second.CmdEdit_Click();
-    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r        Please Try After Some Time...");
+    const QString holder = Edit_Holder_Text(Year_Conn, "Inv_Mast", 125);
+    ASSERT_FALSE(holder.isEmpty()) << "the edit's holder is named";
+    EXPECT_EQ(boxes.lastPrompt(), "Another User Exists In Same Record... \r" + holder + "\r        Please Try After Some Time...");
     Price_Line(w, 0, "1200");
     ASSERT_TRUE(w.CmdSave_Click());
     EXPECT_EQ(Number("SELECT InEdit FROM Inv_Mast WHERE Autotrno=125"), 0);

@@ -710,7 +710,7 @@ TEST_F(LookupTest, BillSeriesNoneOneAndSeveral)
     Bill_Series = "old";
     Show_Bill_Sr_Help();
     EXPECT_EQ(Bill_Series, "");
-    EXPECT_EQ(boxes.lastPrompt(), "Bill Series Not found...");
+    EXPECT_EQ(boxes.lastPrompt(), "Bill Series Not found...\r\nBill series are made in Master Entry > Trading Master > Bill Series.");
     EXPECT_EQ(boxes.calls().last().title, "Velmora");
 
     Year_Conn.exec("INSERT INTO billsrno (id, srno, LastNo) VALUES (1, 'A', 4)");

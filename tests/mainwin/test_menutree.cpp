@@ -3,6 +3,7 @@
 #include "core/editholds.h"
 #include "core/entryregister.h"
 #include "core/settings.h"
+#include "lookup/BillSrHelp.h"
 #include "lookup/request.h"
 #include "mainwin/MDIForm1.h"
 #include "mainwin/menutree.h"
@@ -140,6 +141,25 @@ TEST(MenuTree, EntriesCarryTheirCaptionsShortcutsAndKeys)
         top << e.caption;
     EXPECT_EQ(top, QStringList({"&Master Entry", "Trading &Entry", "GST Trading Entry", "&Account Entry",
                                 "Account &Report", "&Trading Reports", "&Utility", "E&xit System"}));
+}
+
+// The series picker, finding none, sends the clerk to the menu entry that
+// makes bill series, by the captions the menu shows.
+TEST(MenuTree, TheMissingSeriesMessageNamesTheEntryThatMakesSeries)
+{
+    QStringList path;
+    std::function<bool(const QVector<Menu_Entry> &)> find = [&](const QVector<Menu_Entry> &entries) {
+        for (const Menu_Entry &e : entries) {
+            path << QString(e.caption).remove(QLatin1Char('&')).trimmed();
+            if (e.window == QLatin1String("FrmBillSr") || find(e.children))
+                return true;
+            path.removeLast();
+        }
+        return false;
+    };
+    ASSERT_TRUE(find(Main_Menu_Tree()));
+    EXPECT_TRUE(Bill_Series_Missing_Message().contains(path.join(QStringLiteral(" > "))))
+        << Bill_Series_Missing_Message().toStdString() << " / " << path.join(QStringLiteral(" > ")).toStdString();
 }
 
 // Every entry asks a right of the rights catalogue, so that an

@@ -224,11 +224,11 @@ TEST_F(Purchase_Bills, UrdAddWithoutASeriesStaysEmptyAndNumbersNothing)
     frmPurchaseGST2 w;
     w.Form_Load();
     w.CmdAdd_Click();
-    EXPECT_TRUE(w.Is_Adding);
+    EXPECT_FALSE(w.Is_Adding) << "the Add is withdrawn";
     EXPECT_TRUE(w.txt[0]->text().isEmpty());
     EXPECT_TRUE(w.CmdAdd->isEnabled());
-    EXPECT_TRUE(w.CmdCancel->isEnabled());
-    ASSERT_TRUE(w.CmdCancel_Click());
+    EXPECT_TRUE(w.CmdExit->isEnabled());
+    EXPECT_FALSE(w.CmdSave->isEnabled());
     EXPECT_FALSE(w.CmdEdit->isEnabled()) << "back to the empty state";
     EXPECT_EQ(Count("PurMast"), 0);
 }

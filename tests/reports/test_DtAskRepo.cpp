@@ -98,6 +98,34 @@ TEST_F(Outstanding_Window, AgingOfAllDebtorsInItsFourColumns)
     EXPECT_EQ(basis.texts("PartyName"), QStringList{"Debtor One"});
 }
 
+// The window proposes its "As On" inside the open year: the year's last
+// day once the year has gone by (the bills aged to it, as the first test
+// sets it by hand), today while the year holds it.
+TEST_F(Outstanding_Window, TheProposedAsOnLiesInTheOpenYear)
+{
+    {
+        DtAskRepo w;
+        Report_Mode = "Aging";
+        w.show();
+        w.Form_Load();
+        EXPECT_EQ(w.DTPicker3->value().toDate(), QDate(2018, 3, 31));
+        Shown aging = View(w);
+        ASSERT_TRUE(aging.opened);
+        EXPECT_EQ(aging.title, " Aging Report As On 31/03/2018");
+        EXPECT_EQ(aging.texts("TotalSlab1"), QStringList{"300.00"});
+        EXPECT_EQ(aging.texts("TotalBeyond"), QStringList{"1500.00"});
+    }
+    const QDate today = QDate::currentDate();
+    const int start = today.month() >= 4 ? today.year() : today.year() - 1;
+    Year_Start_Date = QDate(start, 4, 1).toString("dd/MM/yyyy");
+    Year_End_Date = QDate(start + 1, 3, 31).toString("dd/MM/yyyy");
+    DtAskRepo w;
+    Report_Mode = "D";
+    w.show();
+    w.Form_Load();
+    EXPECT_EQ(w.DTPicker3->value().toDate(), today) << "the year holding today";
+}
+
 TEST_F(Outstanding_Window, TheColumnBoxes)
 {
     DtAskRepo w;

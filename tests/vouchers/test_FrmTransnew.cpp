@@ -584,15 +584,19 @@ TEST_F(Voucher_Window, AVoucherOpenElsewhereOrLockedIsNeitherEditedNorDeleted)
     w.Form_Load();
     auto other = Other_Workstation();
     ASSERT_EQ(other->exec("UPDATE mast_tra SET InEdit = 1 WHERE id = 10 AND COALESCE(InEdit,0) = 0"), 1);
+    // The other workstation's hold of its edit, as it writes it: the refusals name its user and computer.
+    other->exec("INSERT INTO edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key, user_name, ws_name)"
+                " VALUES ('mast_tra', 10, 'FrmTransnew', '', 'accounts-ws', 'RAMESH', 'ACCOUNTS-PC')");
     boxes.clear();
     w.BtnEdit_Click();
-    EXPECT_EQ(boxes.lastPrompt(), "Some One is using this Record.. So you can't Edit it.. !!!!");
+    EXPECT_EQ(boxes.lastPrompt(), "Some One is using this Record.. So you can't Edit it.. !!!!\rRAMESH has it open in Edit on ACCOUNTS-PC.");
     EXPECT_EQ(Entry_Mode, "");
     EXPECT_FALSE(Enabled(w, "BtnEdit"));
     EXPECT_FALSE(Enabled(w, "BtnDelete"));
     boxes.clear();
     w.BtnDelete_Click();
-    EXPECT_EQ(boxes.lastPrompt(), "Sorry !!, Another User Exists on the Same Entry");
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry !!, Another User Exists on the Same Entry\rRAMESH has it open in Edit on ACCOUNTS-PC.");
+    other->exec("DELETE FROM edit_holds");
     EXPECT_EQ(Count("mast_tra"), 1);
     EXPECT_EQ(Year_Value("SELECT InEdit FROM mast_tra").toInt(), 1); // still the other user's
 

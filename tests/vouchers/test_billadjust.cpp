@@ -129,8 +129,16 @@ TEST_F(Bill_Adjustment, ConfirmingChecksEveryRowAndTheTotalToThePaisa)
     } cases[] = {
         {"matched rows of the line's amount", {{"P", "A", "500.10", "", "", "KA"}, {"P", "B", "249.80", "", "", "KB"}}, 749.90, {}, true},
         {"discount and TDS do not count", {{"P", "A", "800", "300", "50", "KA"}}, 800, {}, true},
-        {"rows over the line", {{"P", "A", "700", "", "", "KA"}, {"P", "B", "500", "", "", "KB"}}, 1000, {"Amount Mismatch"}, true},
-        {"rows short of the line", {{"P", "A", "800", "", "", "KA"}}, 1000, {"Amount Mismatch"}, false},
+        {"rows over the line",
+         {{"P", "A", "700", "", "", "KA"}, {"P", "B", "500", "", "", "KB"}},
+         1000,
+         {"Amount Mismatch\r\nLine amount: 1000.00\r\nBills total: 1200.00\r\nThe bills take 200.00 more than the line holds."},
+         true},
+        {"rows short of the line",
+         {{"P", "A", "800", "", "", "KA"}},
+         1000,
+         {"Amount Mismatch\r\nLine amount: 1000.00\r\nBills total: 800.00\r\n200.00 of the line stays on account, settling no bill."},
+         false},
         {"money for no bill", {{"P", "A", "600", "", "", "KA"}, {"P", "", "400"}}, 1000, {"Check Total in Entry...."}, true},
         {"discount for no bill", {{"P", "A", "1000", "", "", "KA"}, {"P", "", "", "20"}}, 1000, {"Check Total in Entry...."}, true},
         {"a number never matched",
@@ -750,13 +758,13 @@ TEST_F(Bill_Tab, PicksProposeTheRestOfTheLineAndRefuseABillTwice)
 
     Pick(w, 0, "19S0000001");
     EXPECT_EQ(Cell(w, 0, Bill_Amount), "6000.00");
-    EXPECT_EQ(w.Label3->text(), "0.00"); // the proposal is not in the total yet
+    EXPECT_EQ(w.Label3->text(), "6000.00") << "the total counts the proposal";
     w.TDB2_KeyDown(45, 0); // Insert
     ASSERT_EQ(w.Bill_Array.rowCount(), 2);
     EXPECT_EQ(Cell(w, 1, Bill_Kind), "P");
     Pick(w, 1, "19S0000002");
-    EXPECT_EQ(w.Label3->text(), "6000.00");
-    EXPECT_EQ(Cell(w, 1, Bill_Amount), "4000.00");
+    EXPECT_EQ(Cell(w, 1, Bill_Amount), "4000.00") << "what the line has left after the first bill";
+    EXPECT_EQ(w.Label3->text(), "10000.00");
     w.TDB2_KeyDown(45, 0);
     Pick(w, 2, "19S0000003");
     EXPECT_EQ(Cell(w, 2, Bill_Amount), "0.00");
@@ -767,6 +775,7 @@ TEST_F(Bill_Tab, PicksProposeTheRestOfTheLineAndRefuseABillTwice)
     EXPECT_EQ(boxes.lastPrompt(), "Duplicate Bill Not Allowed...");
     EXPECT_EQ(Cell(w, 2, Bill_Number), "");
     EXPECT_EQ(Cell(w, 2, Bill_Amount), "");
+    EXPECT_EQ(w.Label3->text(), "10000.00") << "the emptied row counts nothing";
     EXPECT_EQ(w.TDB2->col(), Bill_Number);
     // Row 1 picking its own bill again is no duplicate.
     boxes.clear();
@@ -868,7 +877,7 @@ TEST_F(Bill_Tab, TypedBillNumbersAreMatchedToThePartysBills)
     w.TDB2_KeyDown(46, 0);
     boxes.clear();
     EXPECT_TRUE(w.Command1_Click());
-    EXPECT_EQ(boxes.lastPrompt(), "Amount Mismatch");
+    EXPECT_TRUE(boxes.lastPrompt().startsWith("Amount Mismatch\r\n")) << boxes.lastPrompt().toStdString();
     EXPECT_DOUBLE_EQ(Received("19S0000001"), 9800);
     w.btnCancel_Click();
     EXPECT_DOUBLE_EQ(Received("19S0000001"), 9000);

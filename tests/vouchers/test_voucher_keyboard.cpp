@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -449,6 +451,102 @@ TEST_F(Voucher_Keyboard, ABankReceiptSettlesTheOpeningBillInTheAdjustmentTab)
     EXPECT_DOUBLE_EQ(Value("SELECT SUM(rec_amt) FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 20000);
     EXPECT_DOUBLE_EQ(Balance("HDFC"), 20000);
     EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 20000);
+}
+
+// A second receipt from RAJ SAW MILL, after 20,000 of the bill S-117 was
+// received: the bill tab shows the bill's amount, what it has received and
+// what it still has pending beside its number, and confirming less than the
+// line names both totals and what stays on account.
+TEST_F(Voucher_Keyboard, TheBillTabShowsWhatABillHasPendingAndTheMismatchNamesBothTotals)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    // Each on a day of its own: a second receipt of the book on the same
+    // day would open the first.
+    for (const auto &[amount, day] : {std::pair{"20000", "08052026"}, std::pair{"8000", "09052026"}}) {
+        kb.alt('A').type("BR").enter().type("HB").enter().type(QString::fromLatin1(day)).enter();
+        kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+        kb.type("Cheque").enter().type("RAJ01").enter();
+        kb.check([&] { Past_The_Name(*w); });
+        kb.type(QString::fromLatin1(amount)).enter().key(Qt::Key_F5);
+        kb.until([&] { return w->Bill_Tab_Open() && w->TDB2->hasFocus(); }, "the bill-adjustment tab");
+        kb.f10().waitDialog().enter();
+        if (QLatin1String(amount) == QLatin1String("8000")) {
+            kb.check([&] {
+                EXPECT_EQ(w->TDB2->cellText(0, Bill_Bill_Amount), "25000.00");
+                EXPECT_EQ(w->TDB2->cellText(0, Bill_Received), "20000.00");
+                EXPECT_EQ(w->TDB2->cellText(0, Bill_Pending), "5000.00");
+                EXPECT_EQ(w->TDB2->cellText(0, Bill_Amount), "5000.00");
+                EXPECT_EQ(w->Label3->text(), "5000.00") << "the tab's total counts the amount proposed";
+                // Read beside the bill's number, before the amount keyed.
+                const QHeaderView *h = w->TDB2->horizontalHeader();
+                EXPECT_EQ(h->visualIndex(Bill_Bill_Amount), h->visualIndex(Bill_Number) + 1);
+                EXPECT_EQ(h->visualIndex(Bill_Pending) + 1, h->visualIndex(Bill_Amount));
+            });
+            kb.alt('B').answer("Amount Mismatch\r\nLine amount: 8000.00\r\nBills total: 5000.00\r\n"
+                               "3000.00 of the line stays on account, settling no bill.");
+        } else {
+            kb.alt('B');
+        }
+        kb.until([&] { return !w->Bill_Tab_Open(); }, "the settlement confirmed");
+        kb.alt('S').until([&] { return w->BtnAdd->isEnabled(); }, "the receipt saved");
+    }
+    ASSERT_TRUE(kb.run(90));
+    EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 25000);
+    EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 28000) << "3,000 on account";
+}
+
+// A settled receipt edited: its line cut below what it settles, the
+// settlement let go, then a second line copied from the first with F6. The
+// header's "Transaction Amt." follows each change as the save stores it.
+TEST_F(Voucher_Keyboard, AnEditedReceiptsHeaderAmountFollowsItsLines)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BR").enter().type("HB").enter().type("08052026").enter();
+    kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+    kb.type("Cheque 402117").enter().type("RAJ01").enter();
+    kb.check([&] { Past_The_Name(*w); });
+    kb.type("20000").enter().key(Qt::Key_F5);
+    kb.until([&] { return w->Bill_Tab_Open() && w->TDB2->hasFocus(); }, "the bill-adjustment tab");
+    kb.f10().waitDialog().enter();
+    kb.alt('B').until([&] { return !w->Bill_Tab_Open(); }, "the settlement confirmed");
+    kb.alt('S').until([&] { return w->BtnAdd->isEnabled(); }, "the receipt saved");
+    ASSERT_TRUE(kb.run(60));
+    const QString key = Value("SELECT autotrno FROM mast_tra WHERE typetra = 'BR' AND fd_type = 'HB'").toString();
+    ASSERT_DOUBLE_EQ(Value("SELECT SUM(rec_amt) FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 20000);
+
+    kb.alt('E').until([&] { return w->MaskEdBox1[0]->hasFocus(); }, "the date of the receipt in edit");
+    ASSERT_TRUE(kb.run(60));
+    for (int box = 0; box < 6 && !w->TDB1->hasFocus(); ++box) {
+        kb.enter();
+        ASSERT_TRUE(kb.run(60));
+    }
+    kb.until([&] { return w->TDB1->hasFocus() && w->TDB1->row() == 0; }, "the receipt's line");
+    kb.enter() // from the line's code on to its amount
+        .until([&] { return w->TDB1->col() == Col_Amount; }, "the line's amount")
+        .type("18000").enter()
+        .answer("Against Bill Exits,Can't Change Amount", Qt::Key_Y)
+        .check([&] {
+            EXPECT_EQ(w->Line(0, Col_Amount), "18000");
+            EXPECT_EQ(w->MyNumAmt->text(), "18000.00") << "the header follows the cut line";
+        })
+        .key(Qt::Key_Insert)
+        .type("ZEBRA").enter()
+        .check([&] { Past_The_Name(*w); })
+        .key(Qt::Key_F6) // the amount of the line above
+        .check([&] {
+            EXPECT_EQ(w->Line(1, Col_Amount), "18000");
+            EXPECT_EQ(w->MyNumAmt->text(), "36000.00") << "the header follows the copied amount";
+        })
+        .alt('S')
+        .until([&] { return w->BtnAdd->isEnabled(); }, "the edit saved");
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_DOUBLE_EQ(Value("SELECT amount FROM mast_tra WHERE autotrno = '" + key + "'").toDouble(), 36000);
+    EXPECT_DOUBLE_EQ(Value("SELECT SUM(amount) FROM mast_trm WHERE autotrno = '" + key + "'").toDouble(), 36000);
+    EXPECT_DOUBLE_EQ(Value("SELECT COALESCE(SUM(rec_amt), 0) FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(Balance("HDFC"), 36000);
+    EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 18000);
 }
 
 // Money for two bills settled in the adjustment tab with Enter alone: Enter

@@ -1,5 +1,6 @@
 #include "reports/outstanding/DtAskRepo.h"
 
+#include "core/helpers.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
@@ -176,7 +177,9 @@ void DtAskRepo::Form_Load()
     Option6->setChecked(true);
     Option17->setChecked(true);
     Option24->setChecked(true);
-    DTPicker3->setValue(QDate::currentDate());
+    // As on a day of the open year: a past year's bills aged to today
+    // would all read as long overdue.
+    DTPicker3->setValue(Proposed_Open_Year_Date());
     Check1->setChecked(false);
     Check2->setChecked(false);
     Sum->setChecked(false);

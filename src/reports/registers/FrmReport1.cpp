@@ -1,5 +1,6 @@
 #include "reports/registers/FrmReport1.h"
 
+#include "core/helpers.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
@@ -306,7 +307,7 @@ void FrmReport1::Form_Load()
         Set_Tab_Order({DTPicker5, DTPicker6, OptPartyAll, OptPartySel, txt[3], CmdView, BtnExit});
     } else if (Form_Entry(mode)) {
         FrameFormIssueReceive->show();
-        DTPicker1->setValue(QDate::currentDate());
+        DTPicker1->setValue(Proposed_Open_Year_Date());
         Set_Tab_Order({txt[0], txt[1], txt[2], DTPicker1, CmdView, BtnExit});
     } else if (mode == QLatin1String("OutStanLedClBal")) {
         FrameOutStand->show();
@@ -552,7 +553,7 @@ bool FrmReport1::View_Outstanding()
                                                               : Outstanding_Parties::All;
     Mark_Outstanding_Parties(parties);
     report::Report &rep = Report_Instance(QStringLiteral("OutStanLedClBal"));
-    rep.setReportTitle(Outstanding_Title(parties, QDate::currentDate()));
+    rep.setReportTitle(Outstanding_Title(parties, Proposed_Open_Year_Date()));
     rep.setRecordSelectionFormula(Outstanding_Selection(OptionMismatch->isChecked(), Option10->isChecked()));
     Report_Key = QStringLiteral("OutStanLedClBal");
     return true;
