@@ -336,9 +336,9 @@ TEST_F(Year_End, EachStockItemOpensTheNextYearAtItsClosingStock)
         Year_Conn.exec(QString("INSERT INTO %1_Sub (MainAuto, ItemAuto, Qty, Amount").arg(kind) + volume);
     };
     bill("Pur", 901, "2019-05-10");
-    line("Pur", 901, 101, 4, "20", 20000);  // 4 pieces, 20 CFT
+    line("Pur", 901, 101, 20, nullptr, 20000); // 20 CFT, a line without a volume
     line("Pur", 901, 102, 5, "7.5", 250);   // counted: 5 boxes
-    line("Pur", 901, 103, 2, "4.5", 0);
+    line("Pur", 901, 103, 4.5, nullptr, 0);
     line("Pur", 901, 104, 100, "0", 500);
     bill("Inv", 902, "2019-11-02");
     line("Inv", 902, 101, 30, "115", 138000);
@@ -382,7 +382,7 @@ TEST_F(Year_End, EachStockItemOpensTheNextYearAtItsClosingStock)
     // opening follows it; the next year's rate takes the open year's again,
     // and its running closing stays.
     bill("Pur", 906, "2020-03-31");
-    line("Pur", 906, 101, 1, "1.5", 1500);
+    line("Pur", 906, 101, 1.5, nullptr, 1500);
     Next_Db().exec("UPDATE ItemMaster SET OpRate = 1200, ClQty = 4 WHERE ItemCode = 'SGS'");
     Next_Db().exec("UPDATE ItemMaster SET Autotrno = 201 WHERE ItemCode = 'BOX'");
     carry();
@@ -392,14 +392,15 @@ TEST_F(Year_End, EachStockItemOpensTheNextYearAtItsClosingStock)
 // Stock sold at a margin leaves the year at its cost, never at what it sold
 // for: teak of 100 CFT opened at 2,000 and all sold at 2,500 opens the next
 // year at nothing, and sal sold in part opens at the year's average cost of
-// its opening and purchase.
+// its opening and purchase, bought by the cubic metre and kept in cubic
+// feet.
 TEST_F(Year_End, AnItemSoldAtAMarginOpensTheNextYearAtCost)
 {
     Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'CFT', 'Cubic Feet')");
     Year_Conn.exec("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, StkReq, OpRate, OpQty, OpValue) VALUES"
                    " (121, 'TEAK', 'Teak sizes', 1, 1, 2000, 100, 200000), (122, 'SAL', 'Sal sizes', 1, 1, 1500, 100, 150000)");
     Year_Conn.exec("INSERT INTO Pur_Mast (Autotrno, BillNo, BillDate) VALUES (921, 'P-921', '2019-07-01')");
-    Year_Conn.exec("INSERT INTO Pur_Sub (MainAuto, ItemAuto, Qty, CFT, Amount) VALUES (921, 122, 10, 70, 107000)");
+    Year_Conn.exec("INSERT INTO Pur_Sub (MainAuto, ItemAuto, Qty, CFT, Amount) VALUES (921, 122, 10, 2, 107000)");
     Year_Conn.exec("INSERT INTO Inv_Mast (Autotrno, BillNo, BillDate) VALUES (922, 'S-922', '2019-10-01')");
     Year_Conn.exec("INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, CFT, Amount) VALUES (922, 121, 20, 100, 250000), (922, 122, 24, 120, 204000)");
 
@@ -408,21 +409,22 @@ TEST_F(Year_End, AnItemSoldAtAMarginOpensTheNextYearAtCost)
     items.items = true;
     const Carry_Notes notes = Carry_Forward(Next_Db(), next, items);
     EXPECT_TRUE(notes.stock.isEmpty()) << notes.stock.join(" | ").toStdString();
-    // SAL: 50 CFT at (150000 + 107000) / (100 + 70).
+    // SAL: 2 cubic metres are 70.6294 CFT; 50.6294 CFT left at
+    // (150000 + 107000) / (100 + 70.6294).
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, OpValue) FROM ItemMaster ORDER BY Autotrno"),
-              QStringList({"TEAK/0/0", "SAL/50/75588.24"}));
+              QStringList({"TEAK/0/0", "SAL/50.6294/76257.41"}));
     Fill_Item_Summary(Next_Db(), "ws", "B", QDate(2020, 4, 1), QDate(2021, 3, 31), true);
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, OpValue, ClQty, ClValue) FROM ItemSummary ORDER BY Autotrno"),
-              QStringList({"TEAK/0/0/0/0", "SAL/50/75588.24/50/75588.24"}));
+              QStringList({"TEAK/0/0/0/0", "SAL/50.6294/76257.41/50.6294/76257.41"}));
 }
 
 // The year end against the stock summary with values of the same year: a
 // firm's planks (100 pieces worth 50,000 at a rate per piece of 1, 15 sold),
-// sawn wood whose purchase comes to a half paisa, and an item sold beyond
-// its stock. Each opens the next year at the quantity and value the
-// summary closes it with, to the paisa as the summary shows it (a server
-// rounding of 1234.565 gives 1234.56); the item below nothing is carried
-// and named.
+// sawn wood whose purchase (3.5 cubic metres, 123.601 CFT) comes to a half
+// paisa, and an item sold beyond its stock. Each opens the next year at the
+// quantity and value the summary closes it with, to the paisa as the
+// summary shows it (a server rounding of 1234.565 gives 1234.56); the item
+// below nothing is carried and named.
 TEST_F(Year_End, TheStockOpensAtTheValuedSummarysClosing)
 {
     Worked_Year();
@@ -451,7 +453,7 @@ TEST_F(Year_End, TheStockOpensAtTheValuedSummarysClosing)
     for (int i = 0; i < codes.size(); ++i)
         summary << codes[i] + '/' + quantities.value(i) + '/' + values.value(i);
     summary.sort();
-    EXPECT_EQ(summary, QStringList({"PLANK/85.000/42500.00", "SAWN/3.500/1234.57", "SHORT/-3.000/-300.00"}));
+    EXPECT_EQ(summary, QStringList({"PLANK/85.000/42500.00", "SAWN/123.601/1234.57", "SHORT/-3.000/-300.00"}));
 
     YearEnd w;
     w.Form_Load();

@@ -11,6 +11,7 @@
 #include "reports/trading/tradingfills.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -155,8 +156,9 @@ TEST_F(Stock_Fills, LedgerTakesTheBillOfItsOwnItemWhenBillsShareANumber)
 }
 
 // A sawn item kept in cubic feet and sold by the piece: its stock moves by
-// the lines' volume, the opening and the ledger alike; a counted item moves
-// by its pieces, and a line without a volume by its quantity.
+// the lines' volume (a purchase's in cubic metres, 35.3147 cubic feet
+// each), the opening and the ledger alike; a counted item moves by its
+// pieces, and a line without a volume by its quantity.
 TEST_F(Stock_Fills, StockKeepsOneUnitPerItem)
 {
     Insert("UnitMast", {{"Autotrno", 2}, {"Code", "PCS"}, {"Name", "Pieces"}});
@@ -174,14 +176,14 @@ TEST_F(Stock_Fills, StockKeepsOneUnitPerItem)
     const struct {
         qint32 item;
         double opening, purchased, sold;
-    } expected[] = {{deodar, 100, 0, 40}, {doors, 0, 5, 2}, {Sal, 5, 10, 0}};
+    } expected[] = {{deodar, 100 * 35.3147, 0, 40}, {doors, 0, 5, 2}, {Sal, 5, 10, 0}};
     for (const auto &e : expected) {
         EXPECT_DOUBLE_EQ(Summary(e.item, "OpQty"), e.opening) << e.item;
         EXPECT_DOUBLE_EQ(Summary(e.item, "PurQty"), e.purchased) << e.item;
         EXPECT_DOUBLE_EQ(Summary(e.item, "sALEQty"), e.sold) << e.item;
     }
     Fill_Item_Detail(Year_Conn, "ws", "B", From, To);
-    EXPECT_DOUBLE_EQ(Number(QString("SELECT OpQty FROM ItemDetail WHERE TRANSTYPE='OP' AND ITEMAUTO=%1").arg(deodar)), 100);
+    EXPECT_DOUBLE_EQ(Number(QString("SELECT OpQty FROM ItemDetail WHERE TRANSTYPE='OP' AND ITEMAUTO=%1").arg(deodar)), 100 * 35.3147);
     EXPECT_DOUBLE_EQ(Number(QString("SELECT ISSUEQTY FROM ItemDetail WHERE TRANSTYPE='SB' AND ITEMAUTO=%1").arg(deodar)), 40);
     EXPECT_DOUBLE_EQ(Number(QString("SELECT ISSUEQTY FROM ItemDetail WHERE TRANSTYPE='SB' AND ITEMAUTO=%1").arg(doors)), 2);
 }
@@ -211,7 +213,8 @@ class Stock_At_Cost : public Trading_Fixture {
 protected:
     struct Moved {
         double qty, cft, amount; // a line's pieces, its volume (0: none) and its amount
-        bool metresBill = false; // a sale keyed in cubic metres; other sales keep cubic feet
+        bool metresBill = false; // a sale keyed in cubic metres (BillMode 3)
+        bool logs = false;       // a round-wood sale of BillMode 3 measured in cubic feet, each line in its length range
     };
     struct Case {
         const char *code;
@@ -221,13 +224,17 @@ protected:
         bool metres = false; // kept in cubic metres, else in cubic feet
     };
 
-    // A line's quantity in its item's unit: a sale's cubic feet of an item
-    // kept in cubic metres come in metres (a purchase is keyed in metres).
+    // A line's quantity in its item's unit: a purchase keys its volume in
+    // cubic metres, a sale in cubic feet but on a cubic-metre invoice; a
+    // cubic metre is 35.3147 cubic feet.
     static double In_Unit(const Case &c, const Moved &m, bool sale)
     {
         if (c.counted || m.cft == 0)
             return m.qty;
-        return c.metres && sale && !m.metresBill ? m.cft * 0.3048 * 0.3048 * 0.3048 : m.cft;
+        const bool metres = !sale || m.metresBill;
+        if (metres == c.metres)
+            return m.cft;
+        return metres ? m.cft * 35.3147 : m.cft / 35.3147;
     }
     static double Sum(const Case &c, const QVector<Moved> &lines, bool amounts, bool sales = false)
     {
@@ -256,7 +263,8 @@ TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
     const QVector<Case> cases = {
         // Doors counted by the piece though their lines carry a volume.
         {"DOOR", true, 10, 5000, {{6, 9.5, 3300}}, {{12, 20, 9000}}, {{1, 0, 700}}, {{2, 0, 1100}}},
-        // Sawn wood in cubic feet, its notes in cubic feet too.
+        // Sawn wood kept in cubic feet, bought by the cubic metre, its notes
+        // in cubic feet.
         {"SAWN", false, 100, 200000, {{4, 20.5, 41205.5}}, {{30, 115.25, 300000}}, {{2.5, 0, 6000}}, {{1.25, 0, 2500}}},
         // Bought at 2,000, all sold at 2,500: nothing left, worth nothing.
         {"SOLDOUT", false, 100, 200000, {}, {{20, 100, 250000}}, {}, {}},
@@ -272,15 +280,25 @@ TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
         // Logs kept in cubic metres, opened and bought in metres, sold once
         // by the cubic foot (70.629 CFT, 2 CMT) and once on a bill in metres.
         {"CMTLOG", false, 10, 300000, {{4, 5, 160000}}, {{30, 70.629, 100000}, {2, 1.5, 60000, true}}, {}, {}, true},
+        // Logs kept in cubic feet bought by the cubic metre at about 767 a
+        // cubic foot (27,087 a metre) and sold by the foot.
+        {"LOGCFT", false, 0, 0, {{1, 2.5, 67717.5}}, {{6, 30, 40000}}, {}, {}},
+        // Kept in cubic feet, half a cubic metre sold on a metre invoice.
+        {"METRESALE", false, 100, 50000, {}, {{1, 0.5, 9000, true}}, {}, {}},
+        // Round logs of BillMode 3 measured in cubic feet, line by line in
+        // their length ranges.
+        {"ROUNDLOG", false, 50, 25000, {}, {{4, 12.5, 9000, false, true}}, {}, {}},
     };
     const qint32 party = Ledger("P1", "Ganesh Saw Mill");
     int bill = 0;
     const auto document = [&](const char *headers, qint32 item, const Moved &m, bool volume) {
         const qint32 id = Document(headers, QString("B-%1").arg(++bill), QDate(2019, 4, 1).addDays(bill), party, {},
-                                   m.metresBill ? QVariantMap{{"BillMode", 3}} : QVariantMap{});
+                                   m.metresBill || m.logs ? QVariantMap{{"BillMode", 3}} : QVariantMap{});
         QVariantMap line = {{"MainAuto", id}, {"ItemAuto", item}, {"Qty", m.qty}, {"Amount", m.amount}};
         if (volume)
             line["CFT"] = m.cft;
+        if (m.logs)
+            line["lrAuto"] = 1;
         Insert(QString(headers).replace("Mast", "Sub"), line);
     };
     QMap<QString, qint32> ids;
@@ -319,6 +337,41 @@ TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
     EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='SOLDOUT'"), 0.0) << "not 200,000 - 250,000";
     EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='HALF1'"), 0.51);
     EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='HALF2'"), 25.01);
+    EXPECT_NEAR(Number("SELECT ClQty FROM ItemSummary WHERE ItemCode='METRESALE'"), 100 - 17.65735, 1e-9) << "not 99.5";
+}
+
+// A line that gives an item counted in pieces a volume and no pieces cannot
+// be counted: the fills and the year end's closing name the item and the
+// bill instead of counting it as nothing.
+TEST_F(Stock_At_Cost, ALineThatCannotBeCountedInItsItemsUnitIsNamed)
+{
+    Insert("UnitMast", {{"Autotrno", 2}, {"Code", "PCS"}, {"Name", "Pieces"}});
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 doors = Item("DOOR", "Flush doors", 10, 1, 5000, 1, {{"UnitAuto", 2}});
+    Item("SAL", "Sal sizes", 10, 1, 5000);
+    const qint32 bill = Document("Pur_Mast", "P-77", QDate(2019, 5, 4), party, {});
+    Insert("Pur_Sub", {{"MainAuto", bill}, {"ItemAuto", doors}, {"Qty", 0}, {"CFT", 2.5}, {"Amount", 50000}});
+    const std::string named = "DOOR Flush doors is counted in pieces, but purchase bill P-77 of 04/05/2019 gives it a volume without a number "
+                          "of pieces: its stock cannot be added up. Please key the pieces on that bill.";
+    const auto refused = [&](const std::function<void()> &fill) {
+        try {
+            fill();
+        } catch (const std::runtime_error &e) {
+            return std::string(e.what());
+        }
+        return std::string("nothing refused");
+    };
+    EXPECT_EQ(refused([] { Fill_Item_Summary(Year_Conn, "ws", "B", Year_From, Year_To, true); }), named);
+    EXPECT_EQ(refused([] { Fill_Item_Detail(Year_Conn, "ws", "B", Year_From, Year_To, true); }), named);
+    EXPECT_EQ(refused([] { Stock_Closing(Year_Conn, QString(), Year_From, Year_To); }), named);
+    // Before the period it still counts in the opening.
+    EXPECT_EQ(refused([] { Fill_Item_Summary(Year_Conn, "ws", "B", QDate(2019, 6, 1), Year_To, true); }), named);
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM ItemSummary WHERE WsKey='ws'"), 0.0) << "nothing half-written";
+
+    // With its pieces keyed the stock adds up.
+    Year_Conn.exec(QString("UPDATE Pur_Sub SET Qty=4 WHERE MainAuto=%1").arg(bill));
+    Fill_Item_Summary(Year_Conn, "ws", "B", Year_From, Year_To, true);
+    EXPECT_EQ(Number(QString("SELECT ClQty FROM ItemSummary WHERE Autotrno=%1").arg(doors)), 14.0);
 }
 
 TEST_F(Stock_Fills, MarkersThatMeanSomethingToSqlAreTakenLiterally)

@@ -47,24 +47,30 @@ void Run_Fill(db::Connection &conn, const Scratch_Copy &table, const QString &ow
     scratch.keep();
 }
 
+// What a line table keeps in its CFT column beside the Qty.
+enum class Volume_Column {
+    None,    // no such column: the Qty is in the item's unit
+    Metres,  // cubic metres, whatever the bill
+    By_Bill, // cubic metres on the bills keyed in cubic metres, cubic feet on the others (Keyed_In_Metres)
+};
+
 // The lines of one kind of document and the sign they carry in a stock.
 struct Line_Kind {
     const char *lines;   // as the statements spell the line table
     const char *headers; // and its header table
     const char *code;    // the ledger's kind of row
     bool receipt;        // purchases and credit notes come in
-    bool hasVolume;      // the line table keeps a CFT beside the Qty
-    bool atCost;         // moves stock at the period's cost, not at its amounts
-    bool cubicFeet;      // its CFT is in cubic feet, but on the bills keyed in cubic metres
+    bool atCost;         // moves stock at the cost, not at its amounts
+    Volume_Column volume;
 };
-// The invoice windows keyed in cubic metres save their bills with BillMode
-// 3 and the metres in the CFT column; the others save cubic feet there. The
-// purchase windows key cubic metres.
+// The GST purchase window keeps its CMT column in CFT (the VAT-era one keeps
+// no volume); the invoice windows keep cubic feet there, but for those keyed
+// in cubic metres. Credit and debit notes count their Qty.
 constexpr Line_Kind Kinds[] = {
-    {"Pur_Sub", "Pur_Mast", "PB", true, true, false, false},
-    {"Inv_Sub", "Inv_Mast", "SB", false, true, true, true},
-    {"Cr_Sub", "Cr_Mast", "CN", true, false, true, false},
-    {"Db_Sub", "Db_Mast", "DN", false, false, false, false},
+    {"Pur_Sub", "Pur_Mast", "PB", true, false, Volume_Column::Metres},
+    {"Inv_Sub", "Inv_Mast", "SB", false, true, Volume_Column::By_Bill},
+    {"Cr_Sub", "Cr_Mast", "CN", true, true, Volume_Column::None},
+    {"Db_Sub", "Db_Mast", "DN", false, false, Volume_Column::None},
 };
 
 // A table of the connection's own database (`database` empty) or of another
@@ -137,30 +143,58 @@ QString Metric_Item_Ids(db::Connection &conn, const QString &database = QString(
         conn, database, Unit_Named_Sql(QStringLiteral("u"), "'CMT','CBM','CUM','M3','CUBIC METRE','CUBIC METER','CUBIC METRES','CUBIC METERS'"));
 }
 
-// A line's volume in its item's unit: cubic feet become cubic metres for an
-// item kept in cubic metres (metricIds), by the bill's BillMode (an
-// expression; empty where no conversion is wanted).
+// Cubic feet in a cubic metre: the one factor between the two volumes.
+const QString Cubic_Feet_Per_Metre = QStringLiteral("35.3147");
+
+// Whether a line's volume is in cubic metres, as a condition on the line
+// (`lines`) and its bill's BillMode (`billMode`): every purchase line, and
+// the lines of the invoice windows keyed in cubic metres, which save their
+// bills with BillMode 3. The round-wood window of the VAT era saves its
+// bills with BillMode 3 too, but measures its logs in cubic feet and builds
+// each line within a length range, which the metre windows' lines never
+// carry.
+QString Keyed_In_Metres(const Line_Kind &k, const QString &lines, const QString &billMode)
+{
+    if (k.volume == Volume_Column::Metres)
+        return QStringLiteral("1");
+    return QStringLiteral("(ifnull(") + billMode + QStringLiteral(",0)=3 and ifnull(") + lines + QStringLiteral(".lrAuto,0)=0)");
+}
+
+// A line's volume in its item's unit: in cubic metres for an item kept in
+// cubic metres (metricIds), else in cubic feet, whichever the window keyed.
 QString Volume_Of(const Line_Kind &k, const QString &lines, const QString &metricIds, const QString &billMode)
 {
-    const QString cft = lines + QStringLiteral(".CFT");
-    if (!k.cubicFeet || metricIds.isEmpty() || billMode.isEmpty())
-        return cft;
-    return QStringLiteral("if(") + lines + QStringLiteral(".ItemAuto in (") + metricIds + QStringLiteral(") and ifnull(") + billMode
-        + QStringLiteral(",0)<>3,") + cft + QStringLiteral("*0.028316846592,") + cft + QLatin1Char(')');
+    const QString cft = lines + QStringLiteral(".CFT"), metres = Keyed_In_Metres(k, lines, billMode);
+    const QString feet = cft + QLatin1Char('*') + Cubic_Feet_Per_Metre;
+    if (metricIds.isEmpty())
+        return QStringLiteral("if(") + metres + QLatin1Char(',') + feet + QLatin1Char(',') + cft + QLatin1Char(')');
+    const QString metric = lines + QStringLiteral(".ItemAuto in (") + metricIds + QLatin1Char(')');
+    return QStringLiteral("if(") + metres + QStringLiteral(",if(") + metric + QLatin1Char(',') + cft + QLatin1Char(',') + feet
+        + QStringLiteral("),if(") + metric + QLatin1Char(',') + cft + QLatin1Char('/') + Cubic_Feet_Per_Metre + QLatin1Char(',') + cft
+        + QStringLiteral("))");
 }
 
 // A kind's line quantity in its item's unit (Count_Unit_Sql), the
 // counting items given by their ids; the volume as Volume_Of gives it.
-QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString &lines, const QString &metricIds = QString(),
-                    const QString &billMode = QString())
+QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString &lines, const QString &metricIds, const QString &billMode)
 {
     const QString qty = QStringLiteral("ifnull(") + lines + QStringLiteral(".Qty,0)");
-    if (!k.hasVolume)
+    if (k.volume == Volume_Column::None)
         return qty;
     const QString counted = countedIds.isEmpty() ? QString()
                                                  : lines + QStringLiteral(".ItemAuto in (") + countedIds + QStringLiteral(") or ");
     return QStringLiteral("if(") + counted + QStringLiteral("ifnull(") + lines + QStringLiteral(".CFT,0)=0,") + qty + QLatin1Char(',')
         + Volume_Of(k, lines, metricIds, billMode) + QLatin1Char(')');
+}
+
+// A line that gives an item counted in pieces a volume and no pieces: it
+// cannot be counted in its item's unit. "" for a kind without volumes.
+QString Uncounted_Line(const Line_Kind &k, const QString &countedIds, const QString &lines)
+{
+    if (k.volume == Volume_Column::None || countedIds.isEmpty())
+        return {};
+    return QStringLiteral("(") + lines + QStringLiteral(".ItemAuto in (") + countedIds + QStringLiteral(") and ifnull(") + lines
+        + QStringLiteral(".Qty,0)=0 and ifnull(") + lines + QStringLiteral(".CFT,0)<>0)");
 }
 
 // The condition that keeps a fill to some items (ids, comma-separated) on
@@ -194,6 +228,18 @@ QString At_Cost(const QString &quantity, const QString &value, const QString &ba
         + basisQuantity + QLatin1Char(')');
 }
 
+// The bill a line that cannot be counted came on, as a message names it;
+// "" where there is none.
+QString Uncounted_Bill(const QString &purchase, const QString &sale)
+{
+    const auto named = [](const char *kind, const QString &bill) {
+        return QStringLiteral("concat('") + QLatin1String(kind) + QStringLiteral(" ',") + bill + QStringLiteral(".BillNo,' of ',date_format(")
+            + bill + QStringLiteral(".BillDate,'%d/%m/%Y'))");
+    };
+    return QStringLiteral("ifnull(") + named("purchase bill", purchase) + QStringLiteral(",ifnull(") + named("invoice", sale)
+        + QStringLiteral(",''))");
+}
+
 } // namespace
 
 QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const QDate &from, const QDate &to,
@@ -211,10 +257,12 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
     for (int n = 0; n < 4; ++n) {
         const Line_Kind &k = Kinds[n];
         const QString a = QLatin1String(aliases[n]), qty = Quantity_Of(k, countedIds, QStringLiteral("l"), metricIds, QStringLiteral("h.BillMode"));
+        const QString uncounted = Uncounted_Line(k, countedIds, QStringLiteral("l"));
         joins += QStringLiteral(" Left Join (Select l.ItemAuto,Sum(if(") + before + QLatin1Char(',') + qty + QStringLiteral(",0)) as bQty,Sum(if(")
             + before + QLatin1Char(',') + amount + QStringLiteral(",0)) as bAmount,Sum(if(") + before + QStringLiteral(",0,") + qty
-            + QStringLiteral(")) as Qty,Sum(if(") + before + QStringLiteral(",0,") + amount + QStringLiteral(")) as Amount From ")
-            + Table_In(database, k.lines) + QStringLiteral(" l Inner Join ") + Table_In(database, k.headers)
+            + QStringLiteral(")) as Qty,Sum(if(") + before + QStringLiteral(",0,") + amount + QStringLiteral(")) as Amount,")
+            + (uncounted.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("Min(if(") + uncounted + QStringLiteral(",h.Autotrno,NULL))"))
+            + QStringLiteral(" as Uncounted From ") + Table_In(database, k.lines) + QStringLiteral(" l Inner Join ") + Table_In(database, k.headers)
             + QStringLiteral(" h On h.Autotrno=l.MainAuto Where h.BillDate<='") + last + QLatin1Char('\'')
             + Items_Among(QStringLiteral("l.ItemAuto"), items) + QStringLiteral(" Group By l.ItemAuto) ") + a + QStringLiteral(" On ") + a
             + QStringLiteral(".ItemAuto=itemmaster.Autotrno");
@@ -232,9 +280,9 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
         + quantity(QStringLiteral("pb.Qty")) + QStringLiteral(" as PurQty,") + v2(QStringLiteral("pb.Amount")) + QStringLiteral(" as PurValue,")
         + quantity(QStringLiteral("sb.Qty")) + QStringLiteral(" as SaleQty,") + v2(QStringLiteral("sb.Amount")) + QStringLiteral(" as SaleValue,")
         + quantity(QStringLiteral("cn.Qty")) + QStringLiteral(" as CrQty,") + v2(QStringLiteral("cn.Amount")) + QStringLiteral(" as CrValue,")
-        + quantity(QStringLiteral("dn.Qty")) + QStringLiteral(" as DbQty,") + v2(QStringLiteral("dn.Amount")) + QStringLiteral(" as DbValue From ")
-        + Table_In(database, "ItemMaster") + QStringLiteral(" itemmaster") + joins + QStringLiteral(" Where ") + itemCondition
-        + Items_Among(QStringLiteral("itemmaster.Autotrno"), items);
+        + quantity(QStringLiteral("dn.Qty")) + QStringLiteral(" as DbQty,") + v2(QStringLiteral("dn.Amount"))
+        + QStringLiteral(" as DbValue,pb.Uncounted as PurUncounted,sb.Uncounted as SaleUncounted From ") + Table_In(database, "ItemMaster")
+        + QStringLiteral(" itemmaster") + joins + QStringLiteral(" Where ") + itemCondition + Items_Among(QStringLiteral("itemmaster.Autotrno"), items);
     // The opening at From is the stock of the lines before it valued the
     // same way: at the cost of the item master's opening and the purchases
     // before From, net of the debit notes.
@@ -249,12 +297,18 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
     const QString closingQty = QStringLiteral("(o.OpQty+o.PurQty+o.CrQty-o.SaleQty-o.DbQty)");
     const QString closingValue = QStringLiteral("round(") + At_Cost(closingQty, basisValue, basisQty) + QStringLiteral(",2)");
     const QString receivedValue = QStringLiteral("round(o.PurValue+") + At_Cost(QStringLiteral("o.CrQty"), basisValue, basisQty) + QStringLiteral(",2)");
+    QString uncounted = QStringLiteral("''"), bills;
+    if (!countedIds.isEmpty()) {
+        uncounted = Uncounted_Bill(QStringLiteral("up"), QStringLiteral("us"));
+        bills = QStringLiteral(" Left Join ") + Table_In(database, "Pur_Mast") + QStringLiteral(" up On up.Autotrno=o.PurUncounted Left Join ")
+            + Table_In(database, "Inv_Mast") + QStringLiteral(" us On us.Autotrno=o.SaleUncounted");
+    }
     return QStringLiteral("Select o.Autotrno,o.ItemCode,o.ItemDesc,o.HSNNo,o.OpRate,o.OpQty,o.OpValue,o.PurQty,o.PurValue,o.SaleQty,"
                           "o.SaleValue,o.CrQty,o.CrValue,o.DbQty,o.DbValue,")
         + At_Cost(QStringLiteral("1"), basisValue, basisQty) + QStringLiteral(" as CostRate,o.PurQty+o.CrQty as RecQty,") + receivedValue
         + QStringLiteral(" as RecValue,o.SaleQty+o.DbQty as IssueQty,o.OpValue+") + receivedValue + QLatin1Char('-') + closingValue
-        + QStringLiteral(" as IssueValue,") + closingQty + QStringLiteral(" as ClQty,") + closingValue + QStringLiteral(" as ClValue From (")
-        + opening + QStringLiteral(") o");
+        + QStringLiteral(" as IssueValue,") + closingQty + QStringLiteral(" as ClQty,") + closingValue + QStringLiteral(" as ClValue,") + uncounted
+        + QStringLiteral(" as Uncounted From (") + opening + QStringLiteral(") o") + bills;
 }
 
 QString Sql_Date(const QDate &date)
@@ -314,6 +368,30 @@ void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDat
     });
 }
 
+namespace {
+
+// What stops a stock that would add up an item's lines in unlike units: the
+// item and the bill whose line it cannot count.
+std::runtime_error Uncounted_Error(const QString &code, const QString &description, const QString &bill)
+{
+    return std::runtime_error((code.trimmed() + QLatin1Char(' ') + description.trimmed() + QStringLiteral(" is counted in pieces, but ") + bill
+                               + QStringLiteral(" gives it a volume without a number of pieces: its stock cannot be added up. "
+                                                "Please key the pieces on that bill."))
+                                  .toStdString());
+}
+
+// Raises Uncounted_Error for the first row of sql (its item's code and
+// description, the bill) if there is one.
+void Refuse_Uncounted(db::Connection &conn, const QString &sql)
+{
+    const db::Recordset rs = conn.execute(sql + QStringLiteral(" Limit 1"));
+    if (rs.recordCount() > 0)
+        throw Uncounted_Error(db::Recordset::toText(rs.valueAt(0, 0)), db::Recordset::toText(rs.valueAt(0, 1)),
+                              db::Recordset::toText(rs.valueAt(0, 2)));
+}
+
+} // namespace
+
 void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
                        const QDate &to, bool markEveryItem)
 {
@@ -325,13 +403,15 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
         conn.exec(Year_Lines_Read_Settings(conn)
                   + QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
                                    "sALEQty,saleValue,crQty,crValue,DbQty,DbValue,HSNNo,CostRate,RecQty,RecValue,IssueQty,IssueValue,"
-                                   "ClQty,ClValue,WsKey) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',v.OpQty,v.OpValue,v.OpRate,v.PurQty,"
-                                   "v.PurValue,v.SaleQty,v.SaleValue,v.CrQty,v.CrValue,v.DbQty,v.DbValue,v.HSNNo,v.CostRate,v.RecQty,"
-                                   "v.RecValue,v.IssueQty,v.IssueValue,v.ClQty,v.ClValue,")
+                                   "ClQty,ClValue,Uncounted,WsKey) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',v.OpQty,v.OpValue,"
+                                   "v.OpRate,v.PurQty,v.PurValue,v.SaleQty,v.SaleValue,v.CrQty,v.CrValue,v.DbQty,v.DbValue,v.HSNNo,v.CostRate,"
+                                   "v.RecQty,v.RecValue,v.IssueQty,v.IssueValue,v.ClQty,v.ClValue,v.Uncounted,")
                   + Lit(owner) + QStringLiteral(" From (")
                   + Stock_Valuation_Sql(conn, QString(), from, to,
                                         QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker))
                   + QStringLiteral(") v Order By v.Autotrno"));
+        Refuse_Uncounted(conn, QStringLiteral("Select ItemCode,ItemDesc,Uncounted From ItemSummary Where ") + Owner_Is(owner)
+                                   + QStringLiteral(" And Uncounted<>'' Order By Autotrno"));
     });
 }
 
@@ -366,13 +446,14 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         const QString carrying = items.isEmpty() ? QString()
                                                  : QStringLiteral(" And h.Autotrno In (Select c.MainAuto From ") + lines
                 + QStringLiteral(" c Where c.ItemAuto In (") + items + QStringLiteral("))");
+        const bool byBill = k.volume == Volume_Column::By_Bill;
         const QString keys = QStringLiteral("(Select h.Autotrno,Min(h.Autotrno) Over (Partition By h.BillNo) as Bill")
-            + (k.cubicFeet ? QStringLiteral(",h.BillMode") : QString()) + QStringLiteral(" From ") + headers
+            + (byBill ? QStringLiteral(",h.BillMode") : QString()) + QStringLiteral(" From ") + headers
             + QStringLiteral(" h Inner Join MASTER On MASTER.AUTOTRNO=h.PARTYAUTO Where h.BillDate >='") + Sql_Date(from)
             + QStringLiteral("' And h.BillDate <='") + Sql_Date(to) + QLatin1Char('\'') + carrying + QStringLiteral(") as n");
         // Both measures are summed here and the item's unit chooses between
         // them on the grouped rows: the lines need not meet their items.
-        const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"), metricIds, k.cubicFeet ? QStringLiteral("n.BillMode") : QString());
+        const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"), metricIds, byBill ? QStringLiteral("n.BillMode") : QString());
         const QString grouped = QStringLiteral("(SELECT l.ItemAuto,Min(l.MainAuto) as Bill,Sum(ifnull(l.Qty,0)) as Qty,Sum(") + volume
             + QStringLiteral(") as Volume,Sum(") + Line_Amount(QStringLiteral("l")) + QStringLiteral(") as Amount From ") + lines + QStringLiteral(" l Inner Join ") + keys
             + QStringLiteral(" On n.Autotrno=l.MainAuto") + (items.isEmpty() ? QString() : QStringLiteral(" Where l.ItemAuto In (") + items + QLatin1Char(')'))
@@ -410,12 +491,14 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // The opening and the period's cost as the stock summary values them.
         conn.exec(settings
                   + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,"
-                                   "CostRate,WsKey,UnitCode) Select v.Autotrno,v.ItemCode,v.ItemDesc,'','OP','OPENING STOCK',v.OpQty,"
-                                   "v.OpValue,v.OpRate,v.CostRate,")
+                                   "CostRate,Uncounted,WsKey,UnitCode) Select v.Autotrno,v.ItemCode,v.ItemDesc,'','OP','OPENING STOCK',v.OpQty,"
+                                   "v.OpValue,v.OpRate,v.CostRate,v.Uncounted,")
                   + Lit(owner) + QStringLiteral(",ifnull(u.Code,'') From (")
                   + Stock_Valuation_Sql(conn, QString(), from, to, QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker),
                                         items)
                   + QStringLiteral(") v Left Join ItemMaster i On i.Autotrno=v.Autotrno Left Join UnitMast u On u.Autotrno=i.UnitAuto"));
+        Refuse_Uncounted(conn, QStringLiteral("Select ItemCode,ItemDesc,Uncounted From ItemDetail Where ") + Owner_Is(owner)
+                                   + QStringLiteral(" And TRANSTYPE='OP' And Uncounted<>'' Order By ITEMAUTO"));
         for (const QString &sql : movements)
             conn.exec(sql);
     });
@@ -500,7 +583,7 @@ Rows_Read Take_Stock_Ledger_Rows()
 QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &database, const QDate &from, const QDate &to)
 {
     const db::Recordset rs = conn.execute(Year_Lines_Read_Settings(conn, database)
-                                          + QStringLiteral("Select v.Autotrno,v.ItemCode,v.ItemDesc,v.ClQty,v.ClValue From (")
+                                          + QStringLiteral("Select v.Autotrno,v.ItemCode,v.ItemDesc,v.ClQty,v.ClValue,v.Uncounted From (")
                                           + Stock_Valuation_Sql(conn, database, from, to, QStringLiteral("itemmaster.StkReq=1"))
                                           + QStringLiteral(") v Order By v.Autotrno"));
     QVector<Stock_Closing_Row> out;
@@ -512,6 +595,9 @@ QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &da
         r.description = db::Recordset::toText(rs.valueAt(row, 2));
         r.quantity = rs.valueAt(row, 3).toDouble();
         r.value = rs.valueAt(row, 4).toDouble();
+        const QString uncounted = db::Recordset::toText(rs.valueAt(row, 5));
+        if (!uncounted.isEmpty())
+            throw Uncounted_Error(r.code, r.description, uncounted);
         out << r;
     }
     return out;

@@ -36,7 +36,9 @@ void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDat
 
 // One row per marked stock item: its stock for the period, both ends
 // included, as Stock_Valuation_Sql gives it. With markEveryItem the fill
-// first marks every item ("All"), in the same transaction.
+// first marks every item ("All"), in the same transaction. Raises
+// std::runtime_error naming the item and the bill, and writes nothing, where
+// an item's lines cannot be counted in its unit.
 //
 // Fills of one table run one after another across workstations; the lock
 // is taken before the transaction, so a fill never waits for it while
@@ -53,7 +55,7 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
 // opening and the period's cost (CostRate) of Stock_Valuation_Sql; purchases
 // and debit notes carry their amounts, sales and credit notes their
 // quantity at that cost, so an item's balance closes at the summary's
-// closing value.
+// closing value. Refuses lines it cannot count as Fill_Item_Summary does.
 void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
                       const QDate &to, bool markEveryItem = false);
 
@@ -82,7 +84,13 @@ Rows_Read Take_Stock_Ledger_Rows();
 // pieces in Qty and its volume in CFT; under a counting unit it counts its
 // pieces, under any other unit its volume; a line without a volume (and a
 // line table without the column) counts its Qty. The stock fills and the
-// HSN sheet all follow this rule, and so do the sale line reports.
+// HSN sheet all follow this rule, and so do the sale line reports. The
+// stock fills also put the volume into the item's unit: a purchase's CFT
+// column holds the GST purchase window's cubic metres, and so does a sale's
+// on the invoices keyed in cubic metres; an item kept in cubic metres takes
+// them as they are and cubic feet divided by 35.3147, any other takes
+// cubic feet and cubic metres times 35.3147. A line giving an item counted
+// in pieces a volume without pieces cannot be counted.
 QString Count_Unit_Sql(const QString &alias);
 
 // Every item the condition keeps (on the item master as "itemmaster") with
@@ -92,10 +100,9 @@ QString Count_Unit_Sql(const QString &alias);
 // `database` (empty: the connection's own); among items (ids,
 // comma-separated) the lines are read by their item.
 //
-// Quantities are in each item's unit (Count_Unit_Sql; a sale's cubic feet
-// of an item kept in cubic metres in metres), values to the paisa, half away
-// from zero, so every value is the one the documents print and each row
-// adds across:
+// Quantities are in each item's unit (Count_Unit_Sql), values to the
+// paisa, half away from zero, so every value is the one the documents print
+// and each row adds across:
 // - OpQty, OpValue: the stock before From, valued as a period from the
 //   year's first line to the day before From is valued here (below);
 //   without lines before From, the item master's opening;
@@ -109,14 +116,17 @@ QString Count_Unit_Sql(const QString &alias);
 //   valued at the same cost;
 // - RecQty, RecValue: purchases at their amounts and credit notes at cost;
 //   IssueQty, IssueValue: debit notes at their amounts and sales at cost,
-//   IssueValue = OpValue + RecValue - ClValue to the paisa.
+//   IssueValue = OpValue + RecValue - ClValue to the paisa;
+// - Uncounted: the first bill of a line the item's unit cannot count
+//   ("purchase bill P-7 of 04/05/2019"), "" for none.
 // Also Autotrno, ItemCode, ItemDesc, HSNNo and the item's own OpRate.
 QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const QDate &from, const QDate &to,
                             const QString &itemCondition, const QString &items = QString());
 
 // Every stock item's closing at `to`, valued for the period from..to, from
 // the tables of `database` (empty: the connection's own), one row per stock
-// item in the order of their numbers.
+// item in the order of their numbers. Refuses lines it cannot count as
+// Fill_Item_Summary does.
 struct Stock_Closing_Row {
     qint64 item = 0;
     QString code, description;
