@@ -19,6 +19,9 @@ QString Owner_Is(const QString &owner)
     return QStringLiteral("WsKey = ") + Lit(owner);
 }
 
+// The party of a stock ledger's cost adjustment ("CA").
+const QString Cost_Adjustment_Party = QStringLiteral("EARLIER ISSUES AT YEAR'S COST");
+
 // Whether a fill may read committed rows without locking them. Reading
 // the year's lines with locks would hold every bill line of the period
 // against edits until the fill commits, and takes about as long again as
@@ -228,6 +231,31 @@ QString At_Cost(const QString &quantity, const QString &value, const QString &ba
         + basisQuantity + QLatin1Char(')');
 }
 
+// What a weighted average cost is drawn from over the year up to a day:
+// the opening and the purchases net of the debit notes. Stock below
+// nothing at the opening is a hole that the purchases fill first, so it
+// stays out of the cost; where nothing was bought into a stock not above
+// nothing the last cost known stays, the opening's own (nothing without
+// one). Expressions over the item's sums (s).
+struct Cost_Basis {
+    QString quantity, value;
+    QString kept; // true where the last cost stays for want of a basis
+};
+Cost_Basis Basis_Of(const QString &purchased, const QString &paid, const QString &returned, const QString &refunded)
+{
+    const QString bought = QStringLiteral("((") + purchased + QStringLiteral(")-(") + returned + QStringLiteral("))");
+    const QString cost = QStringLiteral("((") + paid + QStringLiteral(")-(") + refunded + QStringLiteral("))");
+    const QString withOpening = QStringLiteral("(s.mQty>0 and s.mQty+") + bought + QStringLiteral(">0)");
+    const QString alone = QStringLiteral("(s.mQty<=0 and ") + bought + QStringLiteral(">0)");
+    Cost_Basis b;
+    b.quantity = QStringLiteral("if(") + withOpening + QStringLiteral(",s.mQty+") + bought + QStringLiteral(",if(") + alone + QLatin1Char(',')
+        + bought + QStringLiteral(",s.mQty))");
+    b.value = QStringLiteral("if(") + withOpening + QStringLiteral(",s.mValue+") + cost + QStringLiteral(",if(") + alone + QLatin1Char(',')
+        + cost + QStringLiteral(",s.mValue))");
+    b.kept = QStringLiteral("not (") + withOpening + QStringLiteral(" or ") + alone + QLatin1Char(')');
+    return b;
+}
+
 // The bill a line that cannot be counted came on, as a message names it;
 // "" where there is none.
 QString Uncounted_Bill(const QString &purchase, const QString &sale)
@@ -283,20 +311,30 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
         + quantity(QStringLiteral("dn.Qty")) + QStringLiteral(" as DbQty,") + v2(QStringLiteral("dn.Amount"))
         + QStringLiteral(" as DbValue,pb.Uncounted as PurUncounted,sb.Uncounted as SaleUncounted From ") + Table_In(database, "ItemMaster")
         + QStringLiteral(" itemmaster") + joins + QStringLiteral(" Where ") + itemCondition + Items_Among(QStringLiteral("itemmaster.Autotrno"), items);
-    // The opening at From is the stock of the lines before it valued the
-    // same way: at the cost of the item master's opening and the purchases
-    // before From, net of the debit notes.
-    const QString openingQty = QStringLiteral("(s.mQty+s.bPurQty+s.bCrQty-s.bSaleQty-s.bDbQty)");
-    const QString opening = QStringLiteral("Select s.*,") + openingQty + QStringLiteral(" as OpQty,round(")
-        + At_Cost(openingQty, QStringLiteral("(s.mValue+s.bPurValue-s.bDbValue)"), QStringLiteral("(s.mQty+s.bPurQty-s.bDbQty)"))
-        + QStringLiteral(",2) as OpValue From (") + sums + QStringLiteral(") s");
-    // The period's cost: its opening and its purchases, net of the debit
-    // notes that sent purchases back at their own amounts. Sales and credit
-    // notes move at that cost; whatever is left closes at it.
-    const QString basisQty = QStringLiteral("(o.OpQty+o.PurQty-o.DbQty)"), basisValue = QStringLiteral("(o.OpValue+o.PurValue-o.DbValue)");
-    const QString closingQty = QStringLiteral("(o.OpQty+o.PurQty+o.CrQty-o.SaleQty-o.DbQty)");
-    const QString closingValue = QStringLiteral("round(") + At_Cost(closingQty, basisValue, basisQty) + QStringLiteral(",2)");
-    const QString receivedValue = QStringLiteral("round(o.PurValue+") + At_Cost(QStringLiteral("o.CrQty"), basisValue, basisQty) + QStringLiteral(",2)");
+    // The closing at To is valued at the cost of the year up to To, whatever
+    // day the period starts on; the opening at From at the cost of the year
+    // up to From, as a period ending the day before closes it.
+    const Cost_Basis opening = Basis_Of(QStringLiteral("s.bPurQty"), QStringLiteral("s.bPurValue"), QStringLiteral("s.bDbQty"), QStringLiteral("s.bDbValue"));
+    const Cost_Basis year = Basis_Of(QStringLiteral("s.bPurQty+s.PurQty"), QStringLiteral("s.bPurValue+s.PurValue"), QStringLiteral("s.bDbQty+s.DbQty"),
+                                     QStringLiteral("s.bDbValue+s.DbValue"));
+    const QString bases = QStringLiteral("Select s.*,(s.mQty+s.bPurQty+s.bCrQty-s.bSaleQty-s.bDbQty) as OpQty,") + opening.quantity
+        + QStringLiteral(" as bBasisQty,") + opening.value + QStringLiteral(" as bBasisValue,") + year.quantity + QStringLiteral(" as BasisQty,")
+        + year.value + QStringLiteral(" as BasisValue,if(") + year.kept + QStringLiteral(",1,0) as NoCostBasis From (") + sums + QStringLiteral(") s");
+    const auto atCost = [](const QString &q) { return At_Cost(q, QStringLiteral("o.BasisValue"), QStringLiteral("o.BasisQty")); };
+    const QString openingAtCost = At_Cost(QStringLiteral("o.OpQty"), QStringLiteral("o.bBasisValue"), QStringLiteral("o.bBasisQty"));
+    // Credit notes come in at the cost.
+    const QString valued = QStringLiteral("Select o.*,") + openingAtCost + QStringLiteral(" as OpAtCost,round(") + openingAtCost
+        + QStringLiteral(",2) as OpValue,(o.OpQty+o.PurQty+o.CrQty-o.SaleQty-o.DbQty) as ClQty,round(") + atCost(QStringLiteral("o.CrQty"))
+        + QStringLiteral(",2) as CrCost From (") + bases + QStringLiteral(") o");
+    const QString closed = QStringLiteral("Select o.*,round(") + atCost(QStringLiteral("o.ClQty")) + QStringLiteral(",2) as ClValue From (") + valued
+        + QStringLiteral(") o");
+    // The stock ledger values its rows at amounts (the opening, purchases
+    // and debit notes) and the sales and credit notes at the cost, as the
+    // value they move the stock to from the opening at its cost unrounded
+    // and the amounts (CostBase); whatever the cost comes to beyond them is
+    // its cost adjustment, an issue, nothing where the issues before From
+    // went at the year's cost.
+    const QString base = QStringLiteral("(o.OpAtCost+o.PurValue-o.DbValue)");
     QString uncounted = QStringLiteral("''"), bills;
     if (!countedIds.isEmpty()) {
         uncounted = Uncounted_Bill(QStringLiteral("up"), QStringLiteral("us"));
@@ -305,10 +343,12 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
     }
     return QStringLiteral("Select o.Autotrno,o.ItemCode,o.ItemDesc,o.HSNNo,o.OpRate,o.OpQty,o.OpValue,o.PurQty,o.PurValue,o.SaleQty,"
                           "o.SaleValue,o.CrQty,o.CrValue,o.DbQty,o.DbValue,")
-        + At_Cost(QStringLiteral("1"), basisValue, basisQty) + QStringLiteral(" as CostRate,o.PurQty+o.CrQty as RecQty,") + receivedValue
-        + QStringLiteral(" as RecValue,o.SaleQty+o.DbQty as IssueQty,o.OpValue+") + receivedValue + QLatin1Char('-') + closingValue
-        + QStringLiteral(" as IssueValue,") + closingQty + QStringLiteral(" as ClQty,") + closingValue + QStringLiteral(" as ClValue,") + uncounted
-        + QStringLiteral(" as Uncounted From (") + opening + QStringLiteral(") o") + bills;
+        + atCost(QStringLiteral("1.000000000000")) + QStringLiteral(" as CostRate,o.PurQty+o.CrQty as RecQty,o.PurValue+o.CrCost as RecValue,"
+                                                       "o.SaleQty+o.DbQty as IssueQty,o.OpValue+o.PurValue+o.CrCost-o.ClValue as IssueValue,"
+                                                       "o.ClQty,o.ClValue,o.NoCostBasis,")
+        + base + QStringLiteral(" as CostBase,o.OpValue+o.PurValue-o.DbValue+round(") + base + QLatin1Char('+')
+        + atCost(QStringLiteral("(o.CrQty-o.SaleQty)")) + QStringLiteral(",2)-round(") + base + QStringLiteral(",2)-o.ClValue as CostAdjust,")
+        + uncounted + QStringLiteral(" as Uncounted From (") + closed + QStringLiteral(") o") + bills;
 }
 
 QString Sql_Date(const QDate &date)
@@ -403,9 +443,9 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
         conn.exec(Year_Lines_Read_Settings(conn)
                   + QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
                                    "sALEQty,saleValue,crQty,crValue,DbQty,DbValue,HSNNo,CostRate,RecQty,RecValue,IssueQty,IssueValue,"
-                                   "ClQty,ClValue,Uncounted,WsKey) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',v.OpQty,v.OpValue,"
+                                   "ClQty,ClValue,NoCostBasis,Uncounted,WsKey) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',v.OpQty,v.OpValue,"
                                    "v.OpRate,v.PurQty,v.PurValue,v.SaleQty,v.SaleValue,v.CrQty,v.CrValue,v.DbQty,v.DbValue,v.HSNNo,v.CostRate,"
-                                   "v.RecQty,v.RecValue,v.IssueQty,v.IssueValue,v.ClQty,v.ClValue,v.Uncounted,")
+                                   "v.RecQty,v.RecValue,v.IssueQty,v.IssueValue,v.ClQty,v.ClValue,v.NoCostBasis,v.Uncounted,")
                   + Lit(owner) + QStringLiteral(" From (")
                   + Stock_Valuation_Sql(conn, QString(), from, to,
                                         QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker))
@@ -439,10 +479,10 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
     const QString quantity = countedIds.isEmpty()
         ? QStringLiteral("g.Volume")
         : QStringLiteral("if(g.ItemAuto in (") + countedIds + QStringLiteral("),g.Qty,g.Volume)");
-    QStringList movements;
-    for (const Line_Kind &k : Kinds) {
+    // A kind's rows: item, quantity in the item's unit, amount, party, bill
+    // number and date, kind.
+    const auto rowsOf = [&](const Line_Kind &k) {
         const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
-        const QString columns = k.receipt ? QStringLiteral("RECQTY,RECVAL") : QStringLiteral("ISSUEQTY,ISSUEVAL");
         const QString carrying = items.isEmpty() ? QString()
                                                  : QStringLiteral(" And h.Autotrno In (Select c.MainAuto From ") + lines
                 + QStringLiteral(" c Where c.ItemAuto In (") + items + QStringLiteral("))");
@@ -455,44 +495,71 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // them on the grouped rows: the lines need not meet their items.
         const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"), metricIds, byBill ? QStringLiteral("n.BillMode") : QString());
         const QString grouped = QStringLiteral("(SELECT l.ItemAuto,Min(l.MainAuto) as Bill,Sum(ifnull(l.Qty,0)) as Qty,Sum(") + volume
-            + QStringLiteral(") as Volume,Sum(") + Line_Amount(QStringLiteral("l")) + QStringLiteral(") as Amount From ") + lines + QStringLiteral(" l Inner Join ") + keys
-            + QStringLiteral(" On n.Autotrno=l.MainAuto") + (items.isEmpty() ? QString() : QStringLiteral(" Where l.ItemAuto In (") + items + QLatin1Char(')'))
+            + QStringLiteral(") as Volume,Sum(") + Line_Amount(QStringLiteral("l")) + QStringLiteral(") as Amount From ") + lines
+            + QStringLiteral(" l Inner Join ") + keys + QStringLiteral(" On n.Autotrno=l.MainAuto")
+            + (items.isEmpty() ? QString() : QStringLiteral(" Where l.ItemAuto In (") + items + QLatin1Char(')'))
             + QStringLiteral(" Group By l.ItemAuto,n.Bill Order By Null) as g");
-        // Purchases and debit notes move at their own amounts, which make
-        // the period's cost; sales and credit notes move at that cost, read
-        // from the item's opening row.
-        const QString value = k.atCost ? quantity + QStringLiteral("*ifnull(o.CostRate,0)") : QStringLiteral("g.Amount");
-        const QString cost = k.atCost
-            ? QStringLiteral(" LEFT JOIN ItemDetail o ON o.ITEMAUTO=g.ItemAuto AND o.TRANSTYPE='OP' AND o.WsKey=") + Lit(owner)
-            : QString();
-        // The grouped rows find their items and bills through hashes of
-        // the keys rather than a lookup row by row (Year_Lines_Read_Settings);
-        // the groups come in no particular order (no two rows of a kind
-        // share an item and a bill number, so the read's sort leaves no tie
-        // among them to the order they were written in). A few items'
-        // lines are few: read by their item, they meet their bills by key.
-        movements << settings + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
-                         + QStringLiteral(",TRANSTYPE,WsKey,UnitCode) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
-                         + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,") + quantity + QLatin1Char(',') + value
-                         + QStringLiteral(",'") + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner)
-                         + QStringLiteral(",ifnull(UnitMast.Code,'') FROM ") + grouped
-                         + QStringLiteral(" INNER JOIN ItemMaster ON ItemMaster.Autotrno=g.ItemAuto LEFT JOIN UnitMast ON"
-                                          " UnitMast.Autotrno=ItemMaster.UnitAuto INNER JOIN ") + headers
-                         + QStringLiteral(" ON ") + headers + QStringLiteral(".Autotrno=g.Bill INNER JOIN MASTER ON MASTER.AUTOTRNO=")
-                         + headers + QStringLiteral(".PARTYAUTO") + cost + QStringLiteral(" where stkreq=1 And ")
-                         + Marked_Item_Condition(marker);
+        // The grouped rows find their bills through hashes of the keys
+        // rather than a lookup row by row (Year_Lines_Read_Settings); a few
+        // items' lines are few: read by their item, they meet their bills
+        // by key.
+        return QStringLiteral("SELECT g.ItemAuto,") + quantity + QStringLiteral(" as Qty,g.Amount,MASTER.AC_NAME as PartyName,b.BILLNO,b.BILLDATE,'")
+            + QLatin1String(k.code) + QStringLiteral("' as TransType FROM ") + grouped + QStringLiteral(" INNER JOIN ") + headers
+            + QStringLiteral(" b ON b.Autotrno=g.Bill INNER JOIN MASTER ON MASTER.AUTOTRNO=b.PARTYAUTO");
+    };
+    // The rows of kinds, met with their items; the groups come in no
+    // particular order (no two rows of a kind share an item and a bill
+    // number, so the read's sort leaves no tie among them to the order they
+    // were written in but a sale and a credit note of one number and day).
+    const auto insert = [&](const QString &source, const QString &columns, const QString &values, const QString &more = QString()) {
+        return settings + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
+            + QStringLiteral(",TRANSTYPE,WsKey,UnitCode) SELECT r.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,r.PartyName,r.BILLNO,r.BILLDATE,")
+            + values + QStringLiteral(",r.TransType,") + Lit(owner) + QStringLiteral(",ifnull(UnitMast.Code,'') FROM (") + source
+            + QStringLiteral(") r INNER JOIN ItemMaster ON ItemMaster.Autotrno=r.ItemAuto LEFT JOIN UnitMast ON UnitMast.Autotrno=ItemMaster.UnitAuto")
+            + more + QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker);
+    };
+    // Purchases and debit notes move at their own amounts, which make the cost.
+    QStringList movements, atCost;
+    for (const Line_Kind &k : Kinds) {
+        if (k.atCost)
+            atCost << rowsOf(k);
+        else
+            movements << insert(rowsOf(k), k.receipt ? QStringLiteral("RECQTY,RECVAL") : QStringLiteral("ISSUEQTY,ISSUEVAL"),
+                                QStringLiteral("r.Qty,r.Amount"));
     }
+    // Sales and credit notes move at the cost, read from the item's opening
+    // row, as one stream of the item's in the ledger's order: each row to
+    // the paisa, the value the stock reaches with it (CostBase, then the
+    // stream up to the row at the cost) less the value it reached before
+    // it. So the rows foot, and rounding them one by one adds nothing up:
+    // they come to the closing at the cost but for the cost adjustment.
+    // They are written after the purchases and before the debit notes, in
+    // the kinds' order.
+    const QString order = QStringLiteral(" Over (Partition By r.ItemAuto Order By cast(r.BILLDATE as date),r.BILLNO,r.TransType='CN' "
+                                         "Rows Unbounded Preceding)");
+    const QString signedQty = QStringLiteral("if(r.TransType='CN',r.Qty,-r.Qty)");
+    const QString upTo = QStringLiteral("Sum(") + signedQty + QLatin1Char(')') + order;
+    const auto reached = [](const QString &q) {
+        return QStringLiteral("round(") + Decimal_Of(QStringLiteral("o.CostBase"), 12) + QLatin1Char('+') + Decimal_Of(q, 9) + QLatin1Char('*')
+            + Decimal_Of(QStringLiteral("o.CostRate"), 12) + QStringLiteral(",2)");
+    };
+    const QString moved = QLatin1Char('(') + reached(upTo) + QLatin1Char('-') + reached(upTo + QLatin1Char('-') + signedQty) + QLatin1Char(')');
+    movements.insert(1, insert(atCost.join(QStringLiteral(" UNION ALL ")), QStringLiteral("RECQTY,RECVAL,ISSUEQTY,ISSUEVAL"),
+                               QStringLiteral("if(r.TransType='CN',r.Qty,0),if(r.TransType='CN',") + moved
+                                   + QStringLiteral(",0),if(r.TransType='CN',0,r.Qty),if(r.TransType='CN',0,-") + moved + QLatin1Char(')'),
+                               QStringLiteral(" LEFT JOIN ItemDetail o ON o.ITEMAUTO=r.ItemAuto AND o.TRANSTYPE='OP' AND o.") + Owner_Is(owner))
+                            + QStringLiteral(" Order By r.ItemAuto,cast(r.BILLDATE as date),r.BILLNO,r.TransType='CN'"));
     // The stock ledger reads every row of the fill in item and date order:
     // sorted by the read (Item_Detail_Rows_Sql) in less time than an index
     // over the copy would add to writing its rows, so the copy keeps none.
     Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemDetail"), {}), owner, [&] {
         if (markEveryItem)
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
-        // The opening and the period's cost as the stock summary values them.
+        // The opening and the cost as the stock summary values them.
         conn.exec(settings
                   + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,"
-                                   "CostRate,Uncounted,WsKey,UnitCode) Select v.Autotrno,v.ItemCode,v.ItemDesc,'','OP','OPENING STOCK',v.OpQty,"
-                                   "v.OpValue,v.OpRate,v.CostRate,v.Uncounted,")
+                                   "CostRate,CostBase,CostAdjust,Uncounted,WsKey,UnitCode) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',"
+                                   "'OP','OPENING STOCK',v.OpQty,v.OpValue,v.OpRate,v.CostRate,v.CostBase,v.CostAdjust,v.Uncounted,")
                   + Lit(owner) + QStringLiteral(",ifnull(u.Code,'') From (")
                   + Stock_Valuation_Sql(conn, QString(), from, to, QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker),
                                         items)
@@ -501,6 +568,15 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
                                    + QStringLiteral(" And TRANSTYPE='OP' And Uncounted<>'' Order By ITEMAUTO"));
         for (const QString &sql : movements)
             conn.exec(sql);
+        // What the stock's cost comes to beyond its rows (the issues before
+        // From at the year's cost rather than at the cost they went at, a
+        // hole at the opening filled at the purchases' cost), on the
+        // period's last day after its bills.
+        conn.exec(QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,TRANSTYPE,PARTYNAME,BILLDATE,ISSUEVAL,WsKey,UnitCode) Select "
+                                 "o.ITEMAUTO,o.ItemCode,o.ItemDesc,'CA',")
+                  + Lit(Cost_Adjustment_Party) + QStringLiteral(",'") + Sql_Date(to)
+                  + QStringLiteral("',o.CostAdjust,o.WsKey,o.UnitCode From ItemDetail o Where o.TRANSTYPE='OP' And o.CostAdjust<>0 And o.")
+                  + Owner_Is(owner));
     });
 }
 
@@ -627,6 +703,7 @@ QString Item_Detail_Rows_Sql(const QString &owner, const QString &rows)
     // Rows alike in all three (a purchase and a credit note of one number
     // on one day) come in the order they were written, the kinds' order:
     // an item's rows read from a fill of a few items come as they do from
-    // the fill of all.
-    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner) + rows + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,BILLNO,id");
+    // the fill of all. A cost adjustment comes after the bills of its day.
+    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner) + rows
+        + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,TRANSTYPE='CA',BILLNO,id");
 }

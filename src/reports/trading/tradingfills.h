@@ -52,10 +52,12 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
 // "DN" debit notes as issues. Bills sharing a number that carry the item are
 // one row, with the party and date of the first of them; a bill of that
 // number without the item lends it neither. The opening row holds the
-// opening and the period's cost (CostRate) of Stock_Valuation_Sql; purchases
-// and debit notes carry their amounts, sales and credit notes their
-// quantity at that cost, so an item's balance closes at the summary's
-// closing value. Refuses lines it cannot count as Fill_Item_Summary does.
+// opening and the cost (CostRate) of Stock_Valuation_Sql; purchases and
+// debit notes carry their amounts, sales and credit notes their quantity at
+// that cost, each row to the paisa, and a row "CA" on the period's last day
+// after its bills holds what the cost comes to beyond them (CostAdjust), so
+// every row foots and an item's balance closes at the summary's closing
+// value. Refuses lines it cannot count as Fill_Item_Summary does.
 void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
                       const QDate &to, bool markEveryItem = false);
 
@@ -103,20 +105,29 @@ QString Count_Unit_Sql(const QString &alias);
 // Quantities are in each item's unit (Count_Unit_Sql), values to the
 // paisa, half away from zero, so every value is the one the documents print
 // and each row adds across:
-// - OpQty, OpValue: the stock before From, valued as a period from the
-//   year's first line to the day before From is valued here (below);
-//   without lines before From, the item master's opening;
+// - OpQty, OpValue: the stock before From, valued at the cost of the year
+//   up to the day before From (as a period ending then closes it); without
+//   lines before From, the item master's opening;
 // - PurQty, PurValue, SaleQty, SaleValue, CrQty, CrValue, DbQty, DbValue:
 //   the period's lines of each kind at their own quantities and amounts;
-// - CostRate: the weighted average cost of the opening and the purchases
-//   net of the debit notes (their value over their quantity; 0 without a
-//   quantity);
+// - CostRate: the weighted average cost of the year from its first day to
+//   To, whatever the From: the item master's opening and the purchases net
+//   of the debit notes, their value over their quantity. An opening below
+//   nothing is a hole the purchases fill first, so they alone make the
+//   cost; where nothing was bought into a stock not above nothing the last
+//   cost known stays, the opening's own, else 0, and NoCostBasis is 1;
 // - ClQty = OpQty + PurQty + CrQty - SaleQty - DbQty, ClValue = ClQty x
 //   CostRate: stock sold out is worth nothing, stock below nothing is
 //   valued at the same cost;
 // - RecQty, RecValue: purchases at their amounts and credit notes at cost;
-//   IssueQty, IssueValue: debit notes at their amounts and sales at cost,
-//   IssueValue = OpValue + RecValue - ClValue to the paisa;
+//   IssueQty, IssueValue: debit notes at their amounts and the rest at
+//   cost, IssueValue = OpValue + RecValue - ClValue to the paisa;
+// - CostBase, CostAdjust: what the stock ledger's rows at amounts come to
+//   (the opening at its cost unrounded, PurValue - DbValue), which its rows
+//   at the cost go on from, and what the cost comes to beyond all its rows
+//   (the issues before From at the year's cost rather than at the cost they
+//   went at, a hole at the opening filled at the purchases' cost), an
+//   issue: nothing where neither is;
 // - Uncounted: the first bill of a line the item's unit cannot count
 //   ("purchase bill P-7 of 04/05/2019"), "" for none.
 // Also Autotrno, ItemCode, ItemDesc, HSNNo and the item's own OpRate.
