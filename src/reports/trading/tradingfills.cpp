@@ -1,5 +1,6 @@
 #include "reports/trading/tradingfills.h"
 
+#include "core/rounding.h"
 #include "core/scratch.h"
 #include "core/session.h"
 #include "lookup/marker.h"
@@ -676,6 +677,23 @@ QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &da
             throw Uncounted_Error(r.code, r.description, uncounted);
         out << r;
     }
+    return out;
+}
+
+QString Stock_Item_Note(const QString &code, const QString &description, double quantity, double value)
+{
+    return QStringLiteral("%1 %2: %3, value %4")
+        .arg(code.trimmed(), description.trimmed(), QString::number(Round_Half_Away(quantity, 3), 'f', 3), QString::number(value, 'f', 2));
+}
+
+QStringList Items_Without_Cost(db::Connection &conn, const QString &owner)
+{
+    const db::Recordset rs = conn.execute(QStringLiteral("Select ItemCode,ItemDesc,ClQty,ClValue From ItemSummary Where ") + Owner_Is(owner)
+                                          + QStringLiteral(" And NoCostBasis=1 And round(ClQty,3)<>0 Order By Autotrno"));
+    QStringList out;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        out << Stock_Item_Note(db::Recordset::toText(rs.valueAt(r, 0)), db::Recordset::toText(rs.valueAt(r, 1)), rs.valueAt(r, 2).toDouble(),
+                               rs.valueAt(r, 3).toDouble());
     return out;
 }
 

@@ -146,6 +146,14 @@ struct Stock_Closing_Row {
 };
 QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &database, const QDate &from, const QDate &to);
 
+// An item as the stock notes name it: "TEAK Teak logs: -3.000, value
+// -300.00".
+QString Stock_Item_Note(const QString &code, const QString &description, double quantity, double value);
+
+// The items of the owner's stock summary that hold stock at a cost kept for
+// want of a purchase (NoCostBasis), as Stock_Item_Note names them.
+QStringList Items_Without_Cost(db::Connection &conn, const QString &owner);
+
 // The settings a statement over a year's document lines runs under (in
 // front of it, ending in "FOR "): its joins through hashes of their keys and
 // its grouped rows held in memory, each sized to the year's lines so that
