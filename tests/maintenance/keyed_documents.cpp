@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "documents/documentwindow.h"
+#include "invoices/frmInvoiceGST12.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
@@ -99,8 +100,45 @@ QString Key_Sawn_Sale(const QString &date, bool igst, const QString &party, cons
     return ran ? Key_Of(QStringLiteral("Inv_Mast"), before) : QString();
 }
 
+QString Key_Cmt_Sale(const QString &date, const QString &party, const QString &account, const QString &item, const QString &pieces,
+                     const QString &cubic, const QString &rate)
+{
+    Document_Window::Set_Series_Picker(nullptr);
+    const qint64 before = Year_Conn.scalar(QStringLiteral("SELECT COALESCE(MAX(Autotrno),0) FROM Inv_Mast")).toLongLong();
+    frmInvoiceGST12 w;
+    Open(w);
+    test::Keyboard kb;
+    kb.alt('a').until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus");
+    Type_Date(kb, date)
+        .enter()
+        .type("G").enter()
+        .check([&] { EXPECT_EQ(w.cbobilltype->currentText(), "GST"); })
+        .type(account).enter()
+        .type(party).enter()
+        // Tran type, order number and date, DC number and date, pay terms,
+        // vehicle, freight, business mode.
+        .enter(9)
+        .until([&] { return Focus_In(w.txt[33]); }, "the item name takes the focus")
+        .enter()
+        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+        .type(item).enter()
+        .enter() // no second description
+        .type(pieces).enter()
+        .type(cubic).enter()
+        .type(rate).enter()
+        .key(Qt::Key_Tab)
+        .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+        .type("GST 18%").enter()
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+    const bool ran = kb.run(60);
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+    w.hide();
+    return ran ? Key_Of(QStringLiteral("Inv_Mast"), before) : QString();
+}
+
 QString Key_Gst_Purchase(const QString &billNo, const QString &date, const QString &party, const QString &account, const QString &item,
-                         const QString &cubic, const QString &rate)
+                         const QString &cubic, const QString &rate, const QString &pieces)
 {
     const qint64 before = Year_Conn.scalar(QStringLiteral("SELECT COALESCE(MAX(Autotrno),0) FROM Pur_Mast")).toLongLong();
     frmPurchaseGST1 w;
@@ -131,7 +169,7 @@ QString Key_Gst_Purchase(const QString &billNo, const QString &date, const QStri
         .until([&] { return Focus_Inside(w.TDB1); }, "the lines have the focus")
         .type(item).enter()
         .enter() // no Item Desc1
-        .type("1").enter()
+        .type(pieces).enter()
         .type(cubic).enter()
         .type(rate).enter()
         .key(Qt::Key_Tab)
