@@ -1172,10 +1172,14 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
             out << codes[r] + '/' + quantities.value(r) + '/' + values.value(r);
         return out;
     };
+    double closingTotal = 0;
+    for (const QString &row : expected(QDate(2026, 4, 1), false))
+        closingTotal += row.section('/', 2).toDouble();
     for (const QDate &from : {QDate(2026, 4, 1), QDate(2026, 10, 1)}) {
         SCOPED_TRACE(from.toString("'from' dd/MM/yyyy").toStdString());
         const report::Layout summary = view("ItemStkSummVal", from, yearEnd);
         EXPECT_EQ(rows(summary, "ClQty", "ClValue"), expected(from, false));
+        EXPECT_EQ(texts(summary, "TotalClValue"), QStringList{v2(closingTotal)});
         EXPECT_EQ(rows(summary, "OpQty", "OpValue"), expected(from, true));
         const report::Layout form = view("FORM201C", from, yearEnd);
         EXPECT_EQ(rows(form, "ClQty", "ClValue"), expected(from, false));
