@@ -390,8 +390,9 @@ ReportDef Stock_Summary_Document()
 // notes at cost), the issues (debit notes at their amounts, sales at cost,
 // and what the earlier issues cost more or less at the year's cost) and the
 // closing at the cost of the year up to To. The figures are stored as
-// printed, so every total is the sum of the rows above it. Values are totalled, quantities not: the items
-// are kept in units of their own, and their room goes to the item's name.
+// printed, so every total is the sum of the rows above it. Values are
+// totalled, quantities not: the items are kept in units of their own, and
+// their room goes to the item's name.
 ReportDef Stock_Summary_Value_Document()
 {
     return Build(Plan(QStringLiteral("Item Stock Summary With Value"),
