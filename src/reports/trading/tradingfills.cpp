@@ -347,7 +347,8 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
         + atCost(QStringLiteral("1.000000000000")) + QStringLiteral(" as CostRate,o.PurQty+o.CrQty as RecQty,o.PurValue+o.CrCost as RecValue,"
                                                        "o.SaleQty+o.DbQty as IssueQty,o.OpValue+o.PurValue+o.CrCost-o.ClValue as IssueValue,"
                                                        "o.ClQty,o.ClValue,o.NoCostBasis,")
-        + base + QStringLiteral(" as CostBase,o.OpValue+o.PurValue-o.DbValue+round(") + base + QLatin1Char('+')
+        + base + QStringLiteral(" as CostBase,") + base + QLatin1Char('-') + atCost(QStringLiteral("o.SaleQty"))
+        + QStringLiteral(" as CreditBase,o.OpValue+o.PurValue-o.DbValue+round(") + base + QLatin1Char('+')
         + atCost(QStringLiteral("(o.CrQty-o.SaleQty)")) + QStringLiteral(",2)-round(") + base + QStringLiteral(",2)-o.ClValue as CostAdjust,")
         + uncounted + QStringLiteral(" as Uncounted From (") + closed + QStringLiteral(") o") + bills;
 }
@@ -480,10 +481,10 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
     const QString quantity = countedIds.isEmpty()
         ? QStringLiteral("g.Volume")
         : QStringLiteral("if(g.ItemAuto in (") + countedIds + QStringLiteral("),g.Qty,g.Volume)");
-    // A kind's rows: item, quantity in the item's unit, amount, party, bill
-    // number and date, kind.
-    const auto rowsOf = [&](const Line_Kind &k) {
+    QStringList movements;
+    for (const Line_Kind &k : Kinds) {
         const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
+        const QString columns = k.receipt ? QStringLiteral("RECQTY,RECVAL") : QStringLiteral("ISSUEQTY,ISSUEVAL");
         const QString carrying = items.isEmpty() ? QString()
                                                  : QStringLiteral(" And h.Autotrno In (Select c.MainAuto From ") + lines
                 + QStringLiteral(" c Where c.ItemAuto In (") + items + QStringLiteral("))");
@@ -496,60 +497,48 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // them on the grouped rows: the lines need not meet their items.
         const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"), metricIds, byBill ? QStringLiteral("n.BillMode") : QString());
         const QString grouped = QStringLiteral("(SELECT l.ItemAuto,Min(l.MainAuto) as Bill,Sum(ifnull(l.Qty,0)) as Qty,Sum(") + volume
-            + QStringLiteral(") as Volume,Sum(") + Line_Amount(QStringLiteral("l")) + QStringLiteral(") as Amount From ") + lines
-            + QStringLiteral(" l Inner Join ") + keys + QStringLiteral(" On n.Autotrno=l.MainAuto")
-            + (items.isEmpty() ? QString() : QStringLiteral(" Where l.ItemAuto In (") + items + QLatin1Char(')'))
+            + QStringLiteral(") as Volume,Sum(") + Line_Amount(QStringLiteral("l")) + QStringLiteral(") as Amount From ") + lines + QStringLiteral(" l Inner Join ") + keys
+            + QStringLiteral(" On n.Autotrno=l.MainAuto") + (items.isEmpty() ? QString() : QStringLiteral(" Where l.ItemAuto In (") + items + QLatin1Char(')'))
             + QStringLiteral(" Group By l.ItemAuto,n.Bill Order By Null) as g");
-        // The grouped rows find their bills through hashes of the keys
-        // rather than a lookup row by row (Year_Lines_Read_Settings); a few
-        // items' lines are few: read by their item, they meet their bills
-        // by key.
-        return QStringLiteral("SELECT g.ItemAuto,") + quantity + QStringLiteral(" as Qty,g.Amount,MASTER.AC_NAME as PartyName,b.BILLNO,b.BILLDATE,'")
-            + QLatin1String(k.code) + QStringLiteral("' as TransType FROM ") + grouped + QStringLiteral(" INNER JOIN ") + headers
-            + QStringLiteral(" b ON b.Autotrno=g.Bill INNER JOIN MASTER ON MASTER.AUTOTRNO=b.PARTYAUTO");
-    };
-    // The rows of kinds, met with their items; the groups come in no
-    // particular order (no two rows of a kind share an item and a bill
-    // number, so the read's sort leaves no tie among them to the order they
-    // were written in but a sale and a credit note of one number and day).
-    const auto insert = [&](const QString &source, const QString &columns, const QString &values, const QString &more = QString()) {
-        return settings + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
-            + QStringLiteral(",TRANSTYPE,WsKey,UnitCode) SELECT r.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,r.PartyName,r.BILLNO,r.BILLDATE,")
-            + values + QStringLiteral(",r.TransType,") + Lit(owner) + QStringLiteral(",ifnull(UnitMast.Code,'') FROM (") + source
-            + QStringLiteral(") r INNER JOIN ItemMaster ON ItemMaster.Autotrno=r.ItemAuto LEFT JOIN UnitMast ON UnitMast.Autotrno=ItemMaster.UnitAuto")
-            + more + QStringLiteral(" where stkreq=1 And ") + Marked_Item_Condition(marker);
-    };
-    // Purchases and debit notes move at their own amounts, which make the cost.
-    QStringList movements, atCost;
-    for (const Line_Kind &k : Kinds) {
-        if (k.atCost)
-            atCost << rowsOf(k);
-        else
-            movements << insert(rowsOf(k), k.receipt ? QStringLiteral("RECQTY,RECVAL") : QStringLiteral("ISSUEQTY,ISSUEVAL"),
-                                QStringLiteral("r.Qty,r.Amount"));
+        // Purchases and debit notes move at their own amounts, which make
+        // the cost. Sales and credit notes move at the cost, read from the
+        // item's opening row, each row to the paisa: the value the stock
+        // reaches with it less the value it reached before it, the kind's
+        // quantity up to the row at the cost going on from the opening at
+        // its cost and the amounts (CostBase), after the period's sales for
+        // the credit notes (CreditBase). So the rows foot, and rounding them
+        // one by one adds nothing up: they come to the closing at the cost
+        // but for the cost adjustment.
+        QString value = QStringLiteral("g.Amount"), cost;
+        if (k.atCost) {
+            const QString upTo = QStringLiteral("Sum(") + quantity + QStringLiteral(") Over (Partition By g.ItemAuto Order By cast(") + headers
+                + QStringLiteral(".BILLDATE as date),") + headers + QStringLiteral(".BILLNO Rows Unbounded Preceding)");
+            const auto reached = [&](const QString &q) {
+                return QStringLiteral("round(") + Decimal_Of(k.receipt ? QStringLiteral("o.CreditBase") : QStringLiteral("o.CostBase"), 12)
+                    + (k.receipt ? QLatin1Char('+') : QLatin1Char('-')) + Decimal_Of(q, 9) + QLatin1Char('*')
+                    + Decimal_Of(QStringLiteral("o.CostRate"), 12) + QStringLiteral(",2)");
+            };
+            const QString after = reached(upTo), before = reached(upTo + QLatin1Char('-') + quantity);
+            value = k.receipt ? after + QLatin1Char('-') + before : before + QLatin1Char('-') + after;
+            cost = QStringLiteral(" LEFT JOIN ItemDetail o ON o.ITEMAUTO=g.ItemAuto AND o.TRANSTYPE='OP' AND o.WsKey=") + Lit(owner);
+        }
+        // The grouped rows find their items and bills through hashes of
+        // the keys rather than a lookup row by row (Year_Lines_Read_Settings);
+        // the groups come in no particular order (no two rows of a kind
+        // share an item and a bill number, so the read's sort leaves no tie
+        // among them to the order they were written in). A few items'
+        // lines are few: read by their item, they meet their bills by key.
+        movements << settings + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
+                         + QStringLiteral(",TRANSTYPE,WsKey,UnitCode) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
+                         + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,") + quantity + QLatin1Char(',') + value
+                         + QStringLiteral(",'") + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner)
+                         + QStringLiteral(",ifnull(UnitMast.Code,'') FROM ") + grouped
+                         + QStringLiteral(" INNER JOIN ItemMaster ON ItemMaster.Autotrno=g.ItemAuto LEFT JOIN UnitMast ON"
+                                          " UnitMast.Autotrno=ItemMaster.UnitAuto INNER JOIN ") + headers
+                         + QStringLiteral(" ON ") + headers + QStringLiteral(".Autotrno=g.Bill INNER JOIN MASTER ON MASTER.AUTOTRNO=")
+                         + headers + QStringLiteral(".PARTYAUTO") + cost + QStringLiteral(" where stkreq=1 And ")
+                         + Marked_Item_Condition(marker);
     }
-    // Sales and credit notes move at the cost, read from the item's opening
-    // row, as one stream of the item's in the ledger's order: each row to
-    // the paisa, the value the stock reaches with it (CostBase, then the
-    // stream up to the row at the cost) less the value it reached before
-    // it. So the rows foot, and rounding them one by one adds nothing up:
-    // they come to the closing at the cost but for the cost adjustment.
-    // They are written after the purchases and before the debit notes, in
-    // the kinds' order.
-    const QString order = QStringLiteral(" Over (Partition By r.ItemAuto Order By cast(r.BILLDATE as date),r.BILLNO,r.TransType='CN' "
-                                         "Rows Unbounded Preceding)");
-    const QString signedQty = QStringLiteral("if(r.TransType='CN',r.Qty,-r.Qty)");
-    const QString upTo = QStringLiteral("Sum(") + signedQty + QLatin1Char(')') + order;
-    const auto reached = [](const QString &q) {
-        return QStringLiteral("round(") + Decimal_Of(QStringLiteral("o.CostBase"), 12) + QLatin1Char('+') + Decimal_Of(q, 9) + QLatin1Char('*')
-            + Decimal_Of(QStringLiteral("o.CostRate"), 12) + QStringLiteral(",2)");
-    };
-    const QString moved = QLatin1Char('(') + reached(upTo) + QLatin1Char('-') + reached(upTo + QLatin1Char('-') + signedQty) + QLatin1Char(')');
-    movements.insert(1, insert(atCost.join(QStringLiteral(" UNION ALL ")), QStringLiteral("RECQTY,RECVAL,ISSUEQTY,ISSUEVAL"),
-                               QStringLiteral("if(r.TransType='CN',r.Qty,0),if(r.TransType='CN',") + moved
-                                   + QStringLiteral(",0),if(r.TransType='CN',0,r.Qty),if(r.TransType='CN',0,-") + moved + QLatin1Char(')'),
-                               QStringLiteral(" LEFT JOIN ItemDetail o ON o.ITEMAUTO=r.ItemAuto AND o.TRANSTYPE='OP' AND o.") + Owner_Is(owner))
-                            + QStringLiteral(" Order By r.ItemAuto,cast(r.BILLDATE as date),r.BILLNO,r.TransType='CN'"));
     // The stock ledger reads every row of the fill in item and date order:
     // sorted by the read (Item_Detail_Rows_Sql) in less time than an index
     // over the copy would add to writing its rows, so the copy keeps none.
@@ -559,8 +548,8 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // The opening and the cost as the stock summary values them.
         conn.exec(settings
                   + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,"
-                                   "CostRate,CostBase,CostAdjust,Uncounted,WsKey,UnitCode) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',"
-                                   "'OP','OPENING STOCK',v.OpQty,v.OpValue,v.OpRate,v.CostRate,v.CostBase,v.CostAdjust,v.Uncounted,")
+                                   "CostRate,CostBase,CreditBase,CostAdjust,Uncounted,WsKey,UnitCode) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',"
+                                   "'OP','OPENING STOCK',v.OpQty,v.OpValue,v.OpRate,v.CostRate,v.CostBase,v.CreditBase,v.CostAdjust,v.Uncounted,")
                   + Lit(owner) + QStringLiteral(",ifnull(u.Code,'') From (")
                   + Stock_Valuation_Sql(conn, QString(), from, to, QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker),
                                         items)

@@ -122,12 +122,13 @@ QString Count_Unit_Sql(const QString &alias);
 // - RecQty, RecValue: purchases at their amounts and credit notes at cost;
 //   IssueQty, IssueValue: debit notes at their amounts and the rest at
 //   cost, IssueValue = OpValue + RecValue - ClValue to the paisa;
-// - CostBase, CostAdjust: what the stock ledger's rows at amounts come to
-//   (the opening at its cost unrounded, PurValue - DbValue), which its rows
-//   at the cost go on from, and what the cost comes to beyond all its rows
-//   (the issues before From at the year's cost rather than at the cost they
-//   went at, a hole at the opening filled at the purchases' cost), an
-//   issue: nothing where neither is;
+// - CostBase, CreditBase, CostAdjust: what the stock ledger's rows at
+//   amounts come to (the opening at its cost unrounded, PurValue -
+//   DbValue), which its sales at the cost go on from, and its credit notes
+//   after the sales (CostBase - SaleQty x CostRate); and what the cost comes
+//   to beyond all its rows (the issues before From at the year's cost
+//   rather than at the cost they went at, a hole at the opening filled at
+//   the purchases' cost), an issue: nothing where neither is;
 // - Uncounted: the first bill of a line the item's unit cannot count
 //   ("purchase bill P-7 of 04/05/2019"), "" for none.
 // Also Autotrno, ItemCode, ItemDesc, HSNNo and the item's own OpRate.
