@@ -1187,7 +1187,7 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         // The stock ledger: each item's rows foot, from its opening at the
         // summary's opening value to its closing.
         const Stock_Ledger_Print ledger = Read_Stock_Ledger(view("ItemStkDetailVal", from, yearEnd));
-        EXPECT_EQ(ledger.faults, QStringList());
+        EXPECT_TRUE(ledger.faults.isEmpty()) << ledger.faults.join("; ").toStdString();
         EXPECT_EQ(ledger.openings, texts(summary, "OpValue"));
         QStringList closing;
         for (const QString &row : expected(from, false))

@@ -295,7 +295,7 @@ TEST_F(Trading_Documents, ValuedSummaryReadsAcrossAndItsTotalsAreItsRows)
     EXPECT_EQ(All(form, "TotalClValue"), All(value, "TotalClValue"));
 
     const Stock_Ledger_Print ledger = Read_Stock_Ledger(View("ItemStkDetailVal"));
-    EXPECT_EQ(ledger.faults, QStringList());
+    EXPECT_TRUE(ledger.faults.isEmpty()) << ledger.faults.join("; ").toStdString();
     EXPECT_EQ(ledger.openings, All(value, "OpValue"));
     QStringList closing;
     for (int i = 0; i < codes.size(); ++i)
