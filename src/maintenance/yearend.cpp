@@ -377,9 +377,7 @@ void Item_Closing_Transfer(db::Connection &next, const Next_Year &y, Carry_Notes
     // as it stands, but the user is told which items so close.
     for (const Stock_Closing_Row &r : closing)
         if (Round_Half_Away(r.quantity, 3) < 0)
-            notes.stock << QStringLiteral("%1 %2: %3, value %4")
-                               .arg(r.code.trimmed(), r.description.trimmed(), QString::number(Round_Half_Away(r.quantity, 3), 'f', 3),
-                                    Money(r.value));
+            notes.stock << Stock_Item_Note(r.code, r.description, r.quantity, r.value);
 }
 
 void MasterTransfer(db::Connection &next, const Next_Year &y)

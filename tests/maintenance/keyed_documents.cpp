@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "documents/documentwindow.h"
+#include "invoices/frmInvoiceGST12.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <functional>
 
 namespace maintenancetest {
 
@@ -60,47 +62,94 @@ QString Key_Of(const QString &table, qint64 before)
 
 } // namespace
 
-QString Key_Sawn_Sale(const QString &date, bool igst, const QString &party, const QString &account, const QString &item, const QString &rate)
+namespace {
+
+// Runs the keys and hides the window: the new bill's key in the header
+// table, "" when the keys did not get it saved. No box is expected.
+template <class Window>
+QString Saved(test::Keyboard &kb, Window &w, const QString &table, qint64 before)
+{
+    const bool ran = kb.run(60);
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+    w.hide();
+    return ran ? Key_Of(table, before) : QString();
+}
+
+// An invoice window keyed from Add to Save: Add puts the focus in the bill
+// date, `lines` keys the header and the lines, the rate class GST 18 %
+// follows them.
+template <class Window>
+QString Key_Invoice(const std::function<void(Window &, test::Keyboard &)> &lines)
 {
     Document_Window::Set_Series_Picker(nullptr);
     const qint64 before = Year_Conn.scalar(QStringLiteral("SELECT COALESCE(MAX(Autotrno),0) FROM Inv_Mast")).toLongLong();
-    frmInvoiceGST13 w;
+    Window w;
     Open(w);
     test::Keyboard kb;
     kb.alt('a').until([&] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus");
-    Type_Date(kb, date)
-        .check([&] { EXPECT_EQ(w.MSK[0]->text(), date.left(2) + '/' + date.mid(2, 2) + '/' + date.mid(4)); })
-        .enter()
-        .type(igst ? "I" : "G")
-        .enter()
-        .check([&] { EXPECT_EQ(w.cbobilltype->currentText(), igst ? "IGST" : "GST"); })
-        .enter() // B2B
-        .type(account).enter()
-        .type(party).enter()
-        .enter().enter() // no challan
-        .enter().enter() // no order
-        .enter()         // no vehicle
-        .enter()         // the wood name: into the pieces
-        .until([&] { return Focus_In(w.TDB2); }, "the pieces grid takes the focus")
-        .type(item).enter()
-        .type("12").enter().type("1").enter().type("12").enter().type("10").enter() // 10 CFT
-        .check([&] { EXPECT_EQ(w.lblTotalCFT->text(), "10.00"); })
-        .alt('o')
-        .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
-        .type(rate).enter()
-        .key(Qt::Key_Tab)
+    lines(w, kb);
+    kb.key(Qt::Key_Tab)
         .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
         .type("GST 18%").enter()
         .alt('s')
         .until([&] { return !w.Is_Adding; }, "the invoice is saved");
-    const bool ran = kb.run(60);
-    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
-    w.hide();
-    return ran ? Key_Of(QStringLiteral("Inv_Mast"), before) : QString();
+    return Saved(kb, w, QStringLiteral("Inv_Mast"), before);
+}
+
+} // namespace
+
+QString Key_Sawn_Sale(const QString &date, bool igst, const QString &party, const QString &account, const QString &item, const QString &rate)
+{
+    return Key_Invoice<frmInvoiceGST13>([&](frmInvoiceGST13 &w, test::Keyboard &kb) {
+        Type_Date(kb, date)
+            .check([&] { EXPECT_EQ(w.MSK[0]->text(), date.left(2) + '/' + date.mid(2, 2) + '/' + date.mid(4)); })
+            .enter()
+            .type(igst ? "I" : "G")
+            .enter()
+            .check([&] { EXPECT_EQ(w.cbobilltype->currentText(), igst ? "IGST" : "GST"); })
+            .enter() // B2B
+            .type(account).enter()
+            .type(party).enter()
+            .enter().enter() // no challan
+            .enter().enter() // no order
+            .enter()         // no vehicle
+            .enter()         // the wood name: into the pieces
+            .until([&] { return Focus_In(w.TDB2); }, "the pieces grid takes the focus")
+            .type(item).enter()
+            .type("12").enter().type("1").enter().type("12").enter().type("10").enter() // 10 CFT
+            .check([&] { EXPECT_EQ(w.lblTotalCFT->text(), "10.00"); })
+            .alt('o')
+            .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+            .type(rate).enter();
+    });
+}
+
+QString Key_Cmt_Sale(const QString &date, const QString &party, const QString &account, const QString &item, const QString &pieces,
+                     const QString &cubic, const QString &rate)
+{
+    return Key_Invoice<frmInvoiceGST12>([&](frmInvoiceGST12 &w, test::Keyboard &kb) {
+        Type_Date(kb, date)
+            .enter()
+            .type("G").enter()
+            .check([&] { EXPECT_EQ(w.cbobilltype->currentText(), "GST"); })
+            .type(account).enter()
+            .type(party).enter()
+            // Tran type, order number and date, DC number and date, pay
+            // terms, vehicle, freight, business mode.
+            .enter(9)
+            .until([&] { return Focus_In(w.txt[33]); }, "the item name takes the focus")
+            .enter()
+            .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+            .type(item).enter()
+            .enter() // no second description
+            .type(pieces).enter()
+            .type(cubic).enter()
+            .type(rate).enter();
+    });
 }
 
 QString Key_Gst_Purchase(const QString &billNo, const QString &date, const QString &party, const QString &account, const QString &item,
-                         const QString &cubic, const QString &rate)
+                         const QString &cubic, const QString &rate, const QString &pieces)
 {
     const qint64 before = Year_Conn.scalar(QStringLiteral("SELECT COALESCE(MAX(Autotrno),0) FROM Pur_Mast")).toLongLong();
     frmPurchaseGST1 w;
@@ -131,7 +180,7 @@ QString Key_Gst_Purchase(const QString &billNo, const QString &date, const QStri
         .until([&] { return Focus_Inside(w.TDB1); }, "the lines have the focus")
         .type(item).enter()
         .enter() // no Item Desc1
-        .type("1").enter()
+        .type(pieces).enter()
         .type(cubic).enter()
         .type(rate).enter()
         .key(Qt::Key_Tab)
@@ -142,10 +191,7 @@ QString Key_Gst_Purchase(const QString &billNo, const QString &date, const QStri
         .enter()
         .alt('s')
         .until([&] { return !w.Is_Adding; }, "the bill saved");
-    const bool ran = kb.run(60);
-    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
-    w.hide();
-    return ran ? Key_Of(QStringLiteral("Pur_Mast"), before) : QString();
+    return Saved(kb, w, QStringLiteral("Pur_Mast"), before);
 }
 
 qint64 Key_Ledger(const QString &code, const QString &name, const QString &group, const QString &kind, double opening)

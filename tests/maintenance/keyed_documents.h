@@ -12,10 +12,17 @@ namespace maintenancetest {
 // across it. Answers the bill's key, or "" when the keys did not get it saved.
 QString Key_Sawn_Sale(const QString &date, bool igst, const QString &party, const QString &account, const QString &item, const QString &rate);
 
-// One line of `cubic` at `rate` on a GST purchase bill, GST 18 % within the
-// state. Answers the bill's key, or "" when the keys did not get it saved.
+// One line of `pieces` and `cubic` metres at `rate` a cubic metre on a GST
+// purchase bill, GST 18 % within the state. Answers the bill's key, or ""
+// when the keys did not get it saved.
 QString Key_Gst_Purchase(const QString &billNo, const QString &date, const QString &party, const QString &account, const QString &item,
-                         const QString &cubic, const QString &rate);
+                         const QString &cubic, const QString &rate, const QString &pieces = QStringLiteral("1"));
+
+// One line of `pieces` and `cubic` metres at `rate` a cubic metre on a GST
+// invoice of the cubic-metre window, GST 18 % within the state. Answers the
+// bill's key, or "" when the keys did not get it saved.
+QString Key_Cmt_Sale(const QString &date, const QString &party, const QString &account, const QString &item, const QString &pieces,
+                     const QString &cubic, const QString &rate);
 
 // A ledger keyed in the ledger master from Add to Save: its group by name,
 // its kind ("" for none), an opening balance (a debit positive) with its

@@ -1,10 +1,13 @@
 #include "maintenance/YearEnd.h"
 
 #include "company/years.h"
+#include "core/rounding.h"
 #include "live_books.h"
 #include "keyed_documents.h"
 #include "maintenance/rebuild.h"
+#include "platform/datepicker.h"
 #include "maintenance_fixture.h"
+#include "../reports/stock_ledger_print.h"
 #include "../reports/viewer_capture.h"
 #include "reports/finals/FinalRep.h"
 #include "reports/finals/FrmPara.h"
@@ -12,18 +15,23 @@
 #include "reports/finals/finalprints.h"
 #include "reports/finals/parameters.h"
 #include "reports/registers/registers.h"
+#include "reports/trading/FrmReport.h"
 #include "reports/trading/tradingdocs.h"
 #include "reports/trading/tradingfills.h"
+#include "reports/trading/workbooks.h"
 #include "viewer/catalogue.h"
 #include "support/bookyear.h"
 #include "support/chooseryear.h"
 #include "support/keyboard.h"
 #include "support/keyedyear.h"
+#include "support/workbookreader.h"
 #include "vouchers/FrmTransnew.h"
 #include "vouchers/lines.h"
 #include "viewer/instances.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QLabel>
@@ -336,9 +344,9 @@ TEST_F(Year_End, EachStockItemOpensTheNextYearAtItsClosingStock)
         Year_Conn.exec(QString("INSERT INTO %1_Sub (MainAuto, ItemAuto, Qty, Amount").arg(kind) + volume);
     };
     bill("Pur", 901, "2019-05-10");
-    line("Pur", 901, 101, 4, "20", 20000);  // 4 pieces, 20 CFT
+    line("Pur", 901, 101, 20, nullptr, 20000); // 20 CFT, a line without a volume
     line("Pur", 901, 102, 5, "7.5", 250);   // counted: 5 boxes
-    line("Pur", 901, 103, 2, "4.5", 0);
+    line("Pur", 901, 103, 4.5, nullptr, 0);
     line("Pur", 901, 104, 100, "0", 500);
     bill("Inv", 902, "2019-11-02");
     line("Inv", 902, 101, 30, "115", 138000);
@@ -382,7 +390,7 @@ TEST_F(Year_End, EachStockItemOpensTheNextYearAtItsClosingStock)
     // opening follows it; the next year's rate takes the open year's again,
     // and its running closing stays.
     bill("Pur", 906, "2020-03-31");
-    line("Pur", 906, 101, 1, "1.5", 1500);
+    line("Pur", 906, 101, 1.5, nullptr, 1500);
     Next_Db().exec("UPDATE ItemMaster SET OpRate = 1200, ClQty = 4 WHERE ItemCode = 'SGS'");
     Next_Db().exec("UPDATE ItemMaster SET Autotrno = 201 WHERE ItemCode = 'BOX'");
     carry();
@@ -392,14 +400,15 @@ TEST_F(Year_End, EachStockItemOpensTheNextYearAtItsClosingStock)
 // Stock sold at a margin leaves the year at its cost, never at what it sold
 // for: teak of 100 CFT opened at 2,000 and all sold at 2,500 opens the next
 // year at nothing, and sal sold in part opens at the year's average cost of
-// its opening and purchase.
+// its opening and purchase, bought by the cubic metre and kept in cubic
+// feet.
 TEST_F(Year_End, AnItemSoldAtAMarginOpensTheNextYearAtCost)
 {
     Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'CFT', 'Cubic Feet')");
     Year_Conn.exec("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, StkReq, OpRate, OpQty, OpValue) VALUES"
                    " (121, 'TEAK', 'Teak sizes', 1, 1, 2000, 100, 200000), (122, 'SAL', 'Sal sizes', 1, 1, 1500, 100, 150000)");
     Year_Conn.exec("INSERT INTO Pur_Mast (Autotrno, BillNo, BillDate) VALUES (921, 'P-921', '2019-07-01')");
-    Year_Conn.exec("INSERT INTO Pur_Sub (MainAuto, ItemAuto, Qty, CFT, Amount) VALUES (921, 122, 10, 70, 107000)");
+    Year_Conn.exec("INSERT INTO Pur_Sub (MainAuto, ItemAuto, Qty, CFT, Amount) VALUES (921, 122, 10, 2, 107000)");
     Year_Conn.exec("INSERT INTO Inv_Mast (Autotrno, BillNo, BillDate) VALUES (922, 'S-922', '2019-10-01')");
     Year_Conn.exec("INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, CFT, Amount) VALUES (922, 121, 20, 100, 250000), (922, 122, 24, 120, 204000)");
 
@@ -408,21 +417,22 @@ TEST_F(Year_End, AnItemSoldAtAMarginOpensTheNextYearAtCost)
     items.items = true;
     const Carry_Notes notes = Carry_Forward(Next_Db(), next, items);
     EXPECT_TRUE(notes.stock.isEmpty()) << notes.stock.join(" | ").toStdString();
-    // SAL: 50 CFT at (150000 + 107000) / (100 + 70).
+    // SAL: 2 cubic metres are 70.6294 CFT; 50.6294 CFT left at
+    // (150000 + 107000) / (100 + 70.6294).
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, OpValue) FROM ItemMaster ORDER BY Autotrno"),
-              QStringList({"TEAK/0/0", "SAL/50/75588.24"}));
+              QStringList({"TEAK/0/0", "SAL/50.6294/76257.41"}));
     Fill_Item_Summary(Next_Db(), "ws", "B", QDate(2020, 4, 1), QDate(2021, 3, 31), true);
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, OpValue, ClQty, ClValue) FROM ItemSummary ORDER BY Autotrno"),
-              QStringList({"TEAK/0/0/0/0", "SAL/50/75588.24/50/75588.24"}));
+              QStringList({"TEAK/0/0/0/0", "SAL/50.6294/76257.41/50.6294/76257.41"}));
 }
 
 // The year end against the stock summary with values of the same year: a
 // firm's planks (100 pieces worth 50,000 at a rate per piece of 1, 15 sold),
-// sawn wood whose purchase comes to a half paisa, and an item sold beyond
-// its stock. Each opens the next year at the quantity and value the
-// summary closes it with, to the paisa as the summary shows it (a server
-// rounding of 1234.565 gives 1234.56); the item below nothing is carried
-// and named.
+// sawn wood whose purchase (3.5 cubic metres, 123.601 CFT) comes to a half
+// paisa, and an item sold beyond its stock. Each opens the next year at the
+// quantity and value the summary closes it with, to the paisa as the
+// summary shows it (a server rounding of 1234.565 gives 1234.56); the item
+// below nothing is carried and named.
 TEST_F(Year_End, TheStockOpensAtTheValuedSummarysClosing)
 {
     Worked_Year();
@@ -451,7 +461,7 @@ TEST_F(Year_End, TheStockOpensAtTheValuedSummarysClosing)
     for (int i = 0; i < codes.size(); ++i)
         summary << codes[i] + '/' + quantities.value(i) + '/' + values.value(i);
     summary.sort();
-    EXPECT_EQ(summary, QStringList({"PLANK/85.000/42500.00", "SAWN/3.500/1234.57", "SHORT/-3.000/-300.00"}));
+    EXPECT_EQ(summary, QStringList({"PLANK/85.000/42500.00", "SAWN/123.601/1234.57", "SHORT/-3.000/-300.00"}));
 
     YearEnd w;
     w.Form_Load();
@@ -677,6 +687,28 @@ void Past_The_Name(test::Keyboard &kb, FrmTransnew &w)
     });
 }
 
+// The closing stock typed into the parameters window and saved.
+void Key_Closing_Stock(const QString &amount)
+{
+    FrmPara w;
+    w.show();
+    w.Form_Load();
+    w.activateWindow();
+    QApplication::processEvents();
+    const int row = Para_Row(w, "B");
+    ASSERT_GE(row, 0);
+    test::Keyboard kb;
+    kb.until([&] { return test::Focus() == w.TDBGrid1; }, "the grid has the focus");
+    for (int r = 0; r < row; ++r)
+        kb.key(Qt::Key_Down);
+    kb.key(Qt::Key_Right).key(Qt::Key_Right);
+    kb.check([&] { EXPECT_EQ(std::make_pair(w.TDBGrid1->row(), w.TDBGrid1->col()), std::make_pair(row, int(Para_Amount))); });
+    kb.type(amount).enter();
+    kb.alt('S').until([&] { return Year_Figures::Para_Amount("B") == amount.toDouble(); }, "the parameters saved");
+    ASSERT_TRUE(kb.run(30));
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+}
+
 // A bank payment from HDFC to one ledger, keyed from Add to Save.
 bool Key_Bank_Payment(const QString &date, const QString &narration, const QString &code, const QString &amount)
 {
@@ -816,25 +848,7 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
     ASSERT_TRUE(Key_Bank_Payment("05102026", "Freight October", "FRT", "2000"));
     EXPECT_EQ(Year_Conn.scalar("SELECT CL_BAL FROM Master WHERE AC_Code = 'FRT'").toDouble(), 2000);
     // The closing stock, typed into the parameters window and saved.
-    {
-        FrmPara w;
-        w.show();
-        w.Form_Load();
-        w.activateWindow();
-        QApplication::processEvents();
-        const int row = Para_Row(w, "B");
-        ASSERT_GE(row, 0);
-        test::Keyboard kb;
-        kb.until([&] { return test::Focus() == w.TDBGrid1; }, "the grid has the focus");
-        for (int r = 0; r < row; ++r)
-            kb.key(Qt::Key_Down);
-        kb.key(Qt::Key_Right).key(Qt::Key_Right);
-        kb.check([&] { EXPECT_EQ(std::make_pair(w.TDBGrid1->row(), w.TDBGrid1->col()), std::make_pair(row, int(Para_Amount))); });
-        kb.type("15000").enter();
-        kb.alt('S').until([&] { return Year_Figures::Para_Amount("B") == 15000; }, "the parameters saved");
-        ASSERT_TRUE(kb.run(30));
-        EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(Key_Closing_Stock("15000"));
     EXPECT_EQ(Year_Figures::Para_Amount("B"), 15000);
     EXPECT_EQ(Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(Kapat_Ledger_Id)).toDouble(), 600);
     EXPECT_EQ(Year_Conn.scalar(QString("SELECT CL_BAL FROM Master WHERE Autotrno = %1").arg(Tds_Ledger_Id)).toDouble(), 1200);
@@ -979,6 +993,268 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
     EXPECT_TRUE(All_Texts(nextTrial).contains("Difference in Opening Balances"));
     EXPECT_TRUE(All_Texts(nextTrial).contains("Opening Stock"));
 }
+
+// A timber firm's stock keyed through its windows, each item in its own
+// unit: logs kept in cubic feet bought by the cubic metre on the GST
+// purchase bill and sold by the foot on sawn-size invoices, sizes kept in
+// cubic feet sold by the foot and on a cubic-metre invoice, teak kept in
+// cubic metres bought and sold by the metre and once by the foot, an item
+// bought before and after October, one opening below nothing, and doors
+// counted by the piece whatever volume their lines carry. The valued stock
+// summary, the stock ledger (each printed row footing), Form 201C (document
+// and workbook) and the next year's opening close each item at its quantity
+// times the weighted average cost of the year up to its last day, both
+// worked out here from what was keyed, from April and from October alike;
+// the opening at October is valued at the cost of the year up to it.
+TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
+{
+    test::Box_Answers boxes;
+    test::Open_Keyed_Year(36, 2026, QStringLiteral("Stock At Cost Timber"));
+    Branch_Str = QStringLiteral("K");
+    Is_Admin = true;
+    User_Id = 1;
+    test::Make_Ledger("ZEN", "Zenith Sawing", "SCR", 0);
+    test::Make_Ledger("ARJ", "Arjun Furniture", "SDR", 0);
+    const qint64 sales = test::Make_Ledger("SALE", "Sales Sawn Sizes", "SALE");
+    test::Make_Ledger("PURC", "Purchase Logs", "PUR");
+    const auto id = [](const char *sql) { return Year_Conn.scalar(QString::fromLatin1(sql)).toLongLong(); };
+    Year_Conn.exec(QString("INSERT INTO FormMast (Code, Name, TPer1, TPer2, TPer3, Tot_Per, Party_Autotrno, Party_Autotrno1,"
+                           " Party_Autotrno2, ExciseFlg) VALUES ('G18', 'GST 18%', 9, 9, 18, 18, %1, %2, %3, 0)")
+                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'CGST A/C'"))
+                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'SGST A/C'"))
+                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'IGST A/C'")));
+    Year_Conn.exec(QString("INSERT INTO billsrno (id, srno, ac_code, p_code, LastNo, InEdit) VALUES (1, 'S', %1, %2, 0, 0)")
+                       .arg(sales)
+                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'ARJ'")));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name) VALUES ('NOS', 'Numbers'), ('CFT', 'Cubic Feet'), ('CMT', 'Cubic Metre')");
+
+    // What was keyed, in each item's own unit: a cubic metre is 35.3147
+    // cubic feet.
+    const double feet = 35.3147;
+    struct Moved {
+        QDate date;
+        double quantity, amount; // sales: the amount plays no part in the cost
+        bool purchase;
+    };
+    struct Item {
+        const char *code, *name, *unit;
+        double opQty, opValue;
+        QVector<Moved> moved;
+        qint64 id = 0;
+    };
+    QVector<Item> items = {{"LOG", "Sal logs", "CFT", 0, 0}, {"SZ", "Sal sizes", "CFT", 100, 50000}, {"TEAKM", "Teak logs", "CMT", 10, 300000},
+                           {"SPLIT", "Neem logs", "CMT", 10, 1000}, {"HOLE", "Shisham logs", "CMT", -0.5, -10000},
+                           {"DOOR", "Flush doors", "NOS", 10, 5000}};
+    QMap<QString, Item *> byCode;
+    for (Item &i : items) {
+        Year_Conn.exec(QString("INSERT INTO ItemMaster (ItemCode, ItemDesc, HSNNo, UnitAuto, StkReq, OpRate, OpQty, OpValue) VALUES"
+                               " ('%1', '%2', '4403', (SELECT Autotrno FROM UnitMast WHERE Code = '%3'), 1, 1, %4, %5)")
+                           .arg(i.code, i.name, i.unit)
+                           .arg(i.opQty)
+                           .arg(i.opValue));
+        i.id = test::Item_Id(i.code);
+        Year_Conn.exec(QString("INSERT INTO lengthrangemaster (ItemAuto, StartRange, EndRange, CalcOn, Code, Name) VALUES (%1, 6, 16, 0,"
+                               " '%2', '%2')").arg(i.id).arg(QString(i.code) + "6-16"));
+        byCode[i.code] = &i;
+    }
+    using maintenancetest::Key_Cmt_Sale;
+    using maintenancetest::Key_Gst_Purchase;
+    using maintenancetest::Key_Sawn_Sale;
+    const auto in_unit = [&](const Item &i, double pieces, double metres) {
+        const QString unit = QLatin1String(i.unit);
+        return unit == "NOS" ? pieces : unit == "CMT" ? metres : metres * feet;
+    };
+    // A GST purchase bill: pieces and cubic metres at a rate a metre, its
+    // amount the whole rupees of the two.
+    int bills = 0;
+    const auto bought = [&](const QString &on, const char *code, double pieces, double metres, double rate) {
+        Item &i = *byCode[code];
+        const QString key = Key_Gst_Purchase(QString("Z-%1").arg(++bills), on, "ZEN", "PURC", code, QString::number(metres),
+                                             QString::number(rate), QString::number(pieces));
+        EXPECT_FALSE(key.isEmpty()) << code << " bought " << on.toStdString();
+        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, pieces, metres), Round_Half_Away(metres * rate, 0), true};
+    };
+    // A sawn-size invoice of ten pieces of 12" x 1" x 12 ft: 10 CFT.
+    const auto sawn = [&](const QString &on, const char *code) {
+        Item &i = *byCode[code];
+        EXPECT_FALSE(Key_Sawn_Sale(on, false, "ARJ", "SALE", code, "900").isEmpty()) << code << " sold " << on.toStdString();
+        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, 10, 10 / feet), 0, false};
+    };
+    // A cubic-metre invoice: pieces and cubic metres.
+    const auto metres = [&](const QString &on, const char *code, double pieces, double cubic) {
+        Item &i = *byCode[code];
+        EXPECT_FALSE(Key_Cmt_Sale(on, "ARJ", "SALE", code, QString::number(pieces), QString::number(cubic), "30000").isEmpty())
+            << code << " sold " << on.toStdString();
+        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, pieces, cubic), 0, false};
+    };
+    bought("10052026", "LOG", 1, 2.5, 27087); // about 767 a cubic foot
+    sawn("02062026", "LOG");
+    sawn("05112026", "LOG");
+    sawn("15062026", "SZ");
+    metres("20112026", "SZ", 2, 0.5);
+    bought("15072026", "TEAKM", 2, 4, 40000);
+    sawn("05092026", "TEAKM");
+    metres("10122026", "TEAKM", 3, 1.5);
+    // 10 opened at 1,000, 10 bought at 2,000 and 15 sold before October, 10
+    // bought at 3,000 on its first day.
+    bought("15052026", "SPLIT", 10, 10, 200);
+    metres("20062026", "SPLIT", 15, 15);
+    bought("01102026", "SPLIT", 10, 10, 300);
+    // Half a metre carried below nothing at 20,000, then 2 bought at 30,000.
+    bought("01082026", "HOLE", 2, 2, 30000);
+    bought("12052026", "DOOR", 6, 0.5, 6600);
+    metres("15112026", "DOOR", 4, 0.2);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    // The cost of the year up to a day: the opening and the purchases, the
+    // purchases alone filling an opening below nothing; without any, the
+    // opening's own.
+    const auto cost = [](const Item &i, const QDate &until) {
+        double quantity = std::max(i.opQty, 0.0), value = i.opQty > 0 ? i.opValue : 0;
+        for (const Moved &m : i.moved)
+            if (m.purchase && m.date <= until) {
+                quantity += m.quantity;
+                value += m.amount;
+            }
+        return quantity > 0 ? value / quantity : i.opQty != 0 ? i.opValue / i.opQty : 0;
+    };
+    const auto stock = [](const Item &i, const QDate &until) {
+        double quantity = i.opQty;
+        for (const Moved &m : i.moved)
+            if (m.date <= until)
+                quantity += m.purchase ? m.quantity : -m.quantity;
+        return quantity;
+    };
+    const auto q3 = [](double q) { return QString::number(Round_Half_Away(q, 3), 'f', 3); };
+    const auto v2 = [](double v) { return QString::number(Round_Half_Away(v, 2), 'f', 2); };
+    const QDate yearEnd(2027, 3, 31);
+    // What an item's row reads: its code, its closing quantity and value.
+    const auto expected = [&](const QDate &from, bool opening) {
+        QStringList out;
+        for (const Item &i : items) {
+            const QDate until = opening ? from.addDays(-1) : yearEnd;
+            out << QString(i.code) + '/' + q3(stock(i, until)) + '/' + v2(stock(i, until) * cost(i, until));
+        }
+        return out;
+    };
+
+    // The stock documents as the report window gives them.
+    QString shownKey;
+    FrmReport::Set_Viewer_Opener([&](QWidget *) { shownKey = Report_Key; });
+    Register_Trading_Reports();
+    const auto view = [&](const char *mode, const QDate &from, const QDate &to) {
+        Reset_Report_Instances();
+        Report_Mode = QLatin1String(mode);
+        FrmReport w;
+        w.Form_Load();
+        w.DTPicker5->setDate(from);
+        w.DTPicker6->setDate(to);
+        shownKey.clear();
+        w.CmdView_Click();
+        EXPECT_EQ(shownKey, QLatin1String(mode));
+        report::Report *rep = Bind_Report(QLatin1String(mode));
+        const report::Layout l = rep ? rep->run() : report::Layout();
+        const QString folder = qEnvironmentVariable("VELMORA_SHOTS");
+        if (!folder.isEmpty())
+            report::Write_Pdf(l, QString("%1/stock-%2-%3.pdf").arg(folder, mode, from.toString("ddMM")));
+        return l;
+    };
+    const auto texts = [](const report::Layout &l, const char *object) {
+        QStringList out;
+        for (const report::Page &p : l.pages)
+            out << p.texts(QLatin1String(object));
+        return out;
+    };
+    const auto rows = [&](const report::Layout &l, const char *qty, const char *value) {
+        const QStringList codes = texts(l, "ItemCode"), quantities = texts(l, qty), values = texts(l, value);
+        QStringList out;
+        for (int r = 0; r < codes.size(); ++r)
+            out << codes[r] + '/' + quantities.value(r) + '/' + values.value(r);
+        return out;
+    };
+    double closingTotal = 0;
+    for (const QString &row : expected(QDate(2026, 4, 1), false))
+        closingTotal += row.section('/', 2).toDouble();
+    for (const QDate &from : {QDate(2026, 4, 1), QDate(2026, 10, 1)}) {
+        SCOPED_TRACE(from.toString("'from' dd/MM/yyyy").toStdString());
+        const report::Layout summary = view("ItemStkSummVal", from, yearEnd);
+        EXPECT_EQ(rows(summary, "ClQty", "ClValue"), expected(from, false));
+        EXPECT_EQ(texts(summary, "TotalClValue"), QStringList{v2(closingTotal)});
+        EXPECT_EQ(rows(summary, "OpQty", "OpValue"), expected(from, true));
+        const report::Layout form = view("FORM201C", from, yearEnd);
+        EXPECT_EQ(rows(form, "ClQty", "ClValue"), expected(from, false));
+
+        // The stock ledger: each item's rows foot, from its opening at the
+        // summary's opening value to its closing.
+        const Stock_Ledger_Print ledger = Read_Stock_Ledger(view("ItemStkDetailVal", from, yearEnd));
+        EXPECT_TRUE(ledger.faults.isEmpty()) << ledger.faults.join("; ").toStdString();
+        EXPECT_EQ(ledger.openings, texts(summary, "OpValue"));
+        QStringList closing;
+        for (const QString &row : expected(from, false))
+            closing << row.section('/', 1);
+        EXPECT_EQ(ledger.closings, closing);
+    }
+
+    // Form 201C's workbook closes each item alike.
+    const QString book = QDir(test::Temp_Folder()).filePath("stock-201c.xlsx");
+    QFile::remove(book);
+    Set_Save_Dialog([&](QWidget *, const QString &, const QString &, const QString &) { return book; });
+    {
+        Report_Mode = QStringLiteral("FORM201C");
+        FrmReport w;
+        w.Form_Load();
+        boxes.clear();
+        boxes.queue(vbOK);
+        boxes.queue(vbNo);
+        w.cmdEXCEL_Click();
+    }
+    Set_Save_Dialog({});
+    EXPECT_TRUE(QFile::exists(book));
+    if (test::Openpyxl_Available()) { // else another program cannot read it back here
+        const test::Read_Workbook read(book);
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        QStringList sheet;
+        for (int r = 4; r < 4 + items.size(); ++r)
+            sheet << read.cell("Form 201 C ", QString("B%1").arg(r)).text + '/' + q3(read.cell("Form 201 C ", QString("H%1").arg(r)).number)
+                    + '/' + v2(read.cell("Form 201 C ", QString("I%1").arg(r)).number);
+        QStringList byItemCode = expected(QDate(2026, 4, 1), false);
+        byItemCode.sort();
+        EXPECT_EQ(sheet, byItemCode);
+    }
+
+    // The accountant keys the valued summary's closing into the parameters:
+    // the trading account and the balance sheet close the stock at it.
+    const QString closingStock = texts(view("ItemStkSummVal", QDate(2026, 4, 1), yearEnd), "TotalClValue").value(0);
+    ASSERT_NO_FATAL_FAILURE(Key_Closing_Stock(closingStock));
+    ASSERT_TRUE(View_Final("TradSim").opened);
+    EXPECT_TRUE(Year_Figures::Lines("TempCredit").contains("CLOSING STOCK|" + closingStock)) << Year_Figures::Lines("TempCredit").join(", ").toStdString();
+    ASSERT_TRUE(View_Final("BalSim").opened);
+    EXPECT_TRUE(Year_Figures::Lines("TempDebit").contains("As Per Closing Stock|" + closingStock))
+        << Year_Figures::Lines("TempDebit").join(", ").toStdString();
+
+    // The year end carries each item at that closing, and the next year's
+    // valued summary opens with it, its total the next year's opening stock.
+    const Next_Year next = Next_Year_Of_Open_Year();
+    Server_Conn.exec("DROP DATABASE IF EXISTS `" + next.database + "`");
+    Common_Conn.exec("DELETE FROM myyear WHERE cauto = 36 AND myear = 2027");
+    {
+        boxes.clear();
+        YearEnd w;
+        w.Form_Load();
+        w.ItemChk->setChecked(true);
+        w.ParaChk->setChecked(true);
+        w.Command2_Click();
+        EXPECT_EQ(boxes.lastPrompt(), "Year-End Completed...");
+    }
+    const qint32 nextRow = Common_Conn.scalar("SELECT autotrno FROM myyear WHERE cauto = 36 AND myear = 2027").toInt();
+    ASSERT_TRUE(Open_Year(36, nextRow)) << boxes.lastPrompt().toStdString();
+    const report::Layout opened = view("ItemStkSummVal", QDate(2027, 4, 1), QDate(2028, 3, 31));
+    EXPECT_EQ(rows(opened, "OpQty", "OpValue"), expected(QDate(2026, 4, 1), false));
+    EXPECT_EQ(texts(opened, "TotalOpValue"), QStringList{closingStock});
+    EXPECT_EQ(QString::number(Year_Figures::Para_Amount("A"), 'f', 2), closingStock);
+    FrmReport::Set_Viewer_Opener({});
+}
+
 
 // A generated year with ledgers of every kind in every kind of group, a
 // ledger without a group and the common accounts of the balance-sheet

@@ -379,6 +379,50 @@ TEST_F(Report_Window, AFailingRequestShowsItsTextKeepsNothingAndOpensNoViewer)
     EXPECT_EQ(Branch("ItemMaster", teak), "QB") << "another workstation's mark stays beside this one's";
 }
 
+// The valued stock summary and Form 201C name the items valued at a cost
+// kept for want of a purchase, as the year end names its items; a line the
+// item's unit cannot count stops the request with the item and the bill.
+TEST_F(Report_Window, ValuedStockNamesItemsWithoutACostAndRefusesALineItCannotCount)
+{
+    Insert("UnitMast", {{"Autotrno", 2}, {"Code", "PCS"}, {"Name", "Pieces"}});
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 never = Item("NB", "Never bought", 0, 1, 0, 1, {{"UnitAuto", 2}});
+    const qint32 teak = Item("TK", "Teak", 10, 1, 1000);
+    Document("Inv_Mast", "S-1", QDate(2019, 6, 1), party, {{never, 5, 500}, {teak, 2, 300}});
+    for (const char *mode : {"ItemStkSummVal", "FORM201C", "ItemStkSumm"}) {
+        SCOPED_TRACE(mode);
+        Report_Mode = mode;
+        FrmReport w;
+        w.Form_Load();
+        test::Box_Answers boxes;
+        Shown.clear();
+        w.CmdView_Click();
+        EXPECT_EQ(Shown, QStringList{mode});
+        if (QLatin1String(mode) == QLatin1String("ItemStkSumm")) {
+            EXPECT_TRUE(boxes.calls().isEmpty()) << "a summary of quantities values nothing";
+            continue;
+        }
+        ASSERT_EQ(boxes.calls().size(), 1);
+        EXPECT_EQ(boxes.lastPrompt(), "These items opened the year with no stock and had nothing bought into them up to 31/03/2020: they are "
+                                      "valued at their last known cost, or at nothing; please check their entries:\r\n\r\n"
+                                      "NB Never bought: -5.000, value 0.00");
+    }
+
+    const qint32 bill = Document("Pur_Mast", "P-9", QDate(2019, 7, 3), party, {});
+    Insert("Pur_Sub", {{"MainAuto", bill}, {"ItemAuto", never}, {"Qty", 0}, {"CFT", 1.5}, {"Amount", 900}});
+    Report_Mode = "ItemStkSummVal";
+    FrmReport w;
+    w.Form_Load();
+    test::Box_Answers boxes;
+    Shown.clear();
+    w.CmdView_Click();
+    EXPECT_TRUE(Shown.isEmpty());
+    EXPECT_EQ(boxes.lastPrompt(), "NB Never bought is counted in pieces, but purchase bill P-9 of 03/07/2019 gives it a volume without a "
+                                  "number of pieces: its stock cannot be added up. Please key the pieces on that bill.");
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM ItemSummary WHERE WsKey='" + Workstation_Key() + "' AND ItemCode='TK'"), 1.0)
+        << "the earlier rows stay";
+}
+
 TEST_F(Report_Window, DepreciationReportRebuildsTheScheduleOfTheYear)
 {
     const qint32 machine = Ledger("MC", "Machinery", {{"OP_BAL", 100000}, {"DeprecitionReq", 1}, {"DeprecitionRate", 15}});

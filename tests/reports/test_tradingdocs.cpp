@@ -4,6 +4,8 @@
 
 #include "trading_fixture.h"
 
+#include "stock_ledger_print.h"
+
 #include "platform/report/report.h"
 #include "reports/trading/FrmReport.h"
 #include "reports/trading/tradingfills.h"
@@ -227,7 +229,10 @@ qint64 Units(const QString &printed, int decimals)
 // The valued summary reads across each row in quantity and value, with
 // credit and debit notes in its receipts and issues; every total is the sum
 // of the printed rows above it, also where the items close at half a paisa;
-// Form 201C closes each item as the summary does and names its HSN.
+// Form 201C closes each item as the summary does and names its HSN. The
+// stock ledger's every row foots as printed, its rows at cost moving the
+// balance by their value to the paisa, and it closes each item at the
+// summary's closing.
 TEST_F(Trading_Documents, ValuedSummaryReadsAcrossAndItsTotalsAreItsRows)
 {
     const qint32 party = Ledger("P1", "Ganesh Saw Mill");
@@ -236,6 +241,12 @@ TEST_F(Trading_Documents, ValuedSummaryReadsAcrossAndItsTotalsAreItsRows)
     Document("cr_Mast", "C-1", QDate(2019, 5, 2), party, {{doors, 1, 7500}});
     Document("Inv_Mast", "S-1", QDate(2019, 5, 3), party, {{doors, 9, 75600.39}});
     Document("db_Mast", "D-1", QDate(2019, 5, 4), party, {{doors, 2, 13000}});
+    // A frame at a time returned and sold again, each at the cost of
+    // 6,265.649375: half a paisa and more a row.
+    for (int n = 2; n <= 4; ++n) {
+        Document("cr_Mast", QString("C-%1").arg(n), QDate(2019, 6, n), party, {{doors, 1, 7500}});
+        Document("Inv_Mast", QString("S-%1").arg(n), QDate(2019, 7, n), party, {{doors, 1, 8400}});
+    }
     // Three items each closing at 2 x 0.2525: 0.505 printed 0.51.
     for (const char *code : {"H1", "H2", "H3"}) {
         const qint32 half = Item(code, "Half paisa", 4, 1, 1.01);
@@ -282,6 +293,14 @@ TEST_F(Trading_Documents, ValuedSummaryReadsAcrossAndItsTotalsAreItsRows)
     EXPECT_EQ(All(form, "RecQty"), All(value, "RecQty")) << "incoming: the purchase and the credit note";
     EXPECT_EQ(All(form, "IssueQty"), All(value, "IssueQty")) << "outgoing: the sale and the debit note";
     EXPECT_EQ(All(form, "TotalClValue"), All(value, "TotalClValue"));
+
+    const Stock_Ledger_Print ledger = Read_Stock_Ledger(View("ItemStkDetailVal"));
+    EXPECT_TRUE(ledger.faults.isEmpty()) << ledger.faults.join("; ").toStdString();
+    EXPECT_EQ(ledger.openings, All(value, "OpValue"));
+    QStringList closing;
+    for (int i = 0; i < codes.size(); ++i)
+        closing << All(value, "ClQty").value(i) + '/' + All(value, "ClValue").value(i);
+    EXPECT_EQ(ledger.closings, closing);
 }
 
 TEST_F(Trading_Documents, StockLedgerCarriesTheBalanceFromLineToLineOfEachItem)
@@ -289,15 +308,22 @@ TEST_F(Trading_Documents, StockLedgerCarriesTheBalanceFromLineToLineOfEachItem)
     const qint32 party = Ledger("P1", "Ganesh Saw Mill");
     const qint32 teak = Item("TK01", "Teak Logs", 10, 100, 1000);
     const qint32 sal = Item("SL01", "Sal Sizes", 4, 50, 200);
-    Document("Pur_Mast", "P-1", QDate(2019, 5, 1), party, {{teak, 5, 600}, {sal, 1, 60}});
+    // Carried 2 below nothing at 100, then 4 bought at 150.
+    const qint32 hole = Item("HL01", "Shisham Logs", -2, 100, -200);
+    Document("Pur_Mast", "P-1", QDate(2019, 5, 1), party, {{teak, 5, 600}, {sal, 1, 60}, {hole, 4, 600}});
     Document("Inv_Mast", "S-1", QDate(2019, 5, 3), party, {{teak, 3, 450}});
     Document("cr_Mast", "C-1", QDate(2019, 5, 4), party, {{teak, 2, 150}});
     const Layout l = View("ItemStkDetailVal");
-    EXPECT_EQ(All(l, "Balance"), (QStringList{"10.000", "15.000", "12.000", "14.000", "4.000", "5.000"}));
-    EXPECT_EQ(All(l, "BalanceAmount"), (QStringList{"1000.00", "1600.00", "1280.00", "1493.33", "200.00", "260.00"}))
-        << "the sale and the credit note at the cost 1600 / 15, as the summary values the closing";
-    EXPECT_EQ(All(l, "Kind"), (QStringList{"Opening", "Purchase", "Sale", "Credit Note", "Opening", "Purchase"}));
-    EXPECT_EQ(All(l, "GroupItemDesc"), (QStringList{"Teak Logs", "Sal Sizes"}));
+    EXPECT_EQ(All(l, "Balance"), (QStringList{"10.000", "15.000", "12.000", "14.000", "4.000", "5.000", "-2.000", "2.000", "2.000"}));
+    EXPECT_EQ(All(l, "BalanceAmount"),
+              (QStringList{"1000.00", "1600.00", "1280.00", "1493.33", "200.00", "260.00", "-200.00", "400.00", "300.00"}))
+        << "the sale and the credit note at the cost 1600 / 15, as the summary values the closing; the hole filled at the"
+           " purchase's 150, 50 a log more than it was carried at";
+    EXPECT_EQ(All(l, "Kind"), (QStringList{"Opening", "Purchase", "Sale", "Credit Note", "Opening", "Purchase", "Opening", "Purchase",
+                                           "Cost Adj."}));
+    EXPECT_EQ(All(l, "GroupItemDesc"), (QStringList{"Teak Logs", "Sal Sizes", "Shisham Logs"}));
+    // The ledger of quantities leaves the adjustment of value out.
+    EXPECT_EQ(All(View("ItemStkDetail"), "Kind").filter("Cost Adj.").size(), 0);
 }
 
 // The ledger's rows come as the layout reaches them; a later layout of the

@@ -11,6 +11,8 @@
 #include "reports/trading/tradingfills.h"
 
 #include <atomic>
+#include <cmath>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -64,11 +66,14 @@ TEST_F(Stock_Fills, SummaryTakesTheOpeningAndThePeriodsMovementsOfMarkedStockIte
         {"PurQty", 5 + 1 + 2, 10},       {"PurValue", 600 + 100 + 200, 530}, {"sALEQty", 3, 0},
         {"saleValue", 450, 0},           {"crQty", 2, 0},                    {"crValue", 100, 0},
         {"DbQty", 1, 0},                 {"DbValue", 80, 0},
-        // The period's cost (900 + 900 - 80) / (9 + 8 - 1) = 107.50 and
-        // (250 + 530) / 15 = 52; sales and credit notes move at it.
-        {"CostRate", 107.5, 52},         {"ClQty", 9 + 8 + 2 - 3 - 1, 15},   {"ClValue", 15 * 107.5, 15 * 52},
-        {"RecQty", 8 + 2, 10},           {"RecValue", 900 + 2 * 107.5, 530}, {"IssueQty", 3 + 1, 0},
-        {"IssueValue", 80 + 3 * 107.5, 0},
+        // The cost of the year up to To, (1000 + 900 - 80) / (10 + 8 - 1)
+        // = 107.06, and (250 + 530) / 15 = 52, whatever the From: credit
+        // notes come in at it, the closing is valued at it. The issues take
+        // the rest: the sale and the debit note, and the two sold net before
+        // From costing 7.06 more each at it than at the opening's 100.
+        {"CostRate", 1820.0 / 17, 52},   {"ClQty", 9 + 8 + 2 - 3 - 1, 15},   {"ClValue", 1605.88, 15 * 52},
+        {"RecQty", 8 + 2, 10},           {"RecValue", 900 + 214.12, 530},    {"IssueQty", 3 + 1, 0},
+        {"IssueValue", 900 + 1114.12 - 1605.88, 0},
     };
     for (const auto &e : expected) {
         EXPECT_DOUBLE_EQ(Summary(Teak, e.column), e.teak) << e.column;
@@ -114,14 +119,18 @@ TEST_F(Stock_Fills, LedgerHasAnOpeningRowPerItemAndARowPerKindAndBillNumber)
                    .join('|');
     }
     const QStringList expected = {
-        // At the cost (800 + 900 - 80) / (8 + 8 - 1) = 108: purchases and
-        // debit notes at their amounts, sales and credit notes at cost.
+        // At the cost of the year up to To, (1000 + 900 - 80) / (10 + 8 - 1)
+        // = 107.06: purchases and debit notes at their amounts, sales and
+        // credit notes at cost; the two sold net before From (S-0 and S-X
+        // less CN-0) cost 2 x 7.06 more at it than at the opening's 100,
+        // after the period's last bill.
         "Teak|OP||OPENING STOCK|8|800|0|0|0|0",
         "Teak|PB|P-1|Ganesh Saw Mill|0|0|5|600|0|0",
         "Teak|DN|DN-1|Ganesh Saw Mill|0|0|0|0|1|80",
-        "Teak|SB|S-1|Mohan Furniture|0|0|0|0|3|324",
-        "Teak|CN|CN-1|Mohan Furniture|0|0|2|216|0|0",
+        "Teak|SB|S-1|Mohan Furniture|0|0|0|0|3|321.18",
+        "Teak|CN|CN-1|Mohan Furniture|0|0|2|214.12|0|0",
         "Teak|PB|P-2|Ganesh Saw Mill|0|0|3|300|0|0",
+        "Teak|CA||EARLIER ISSUES AT YEAR'S COST|0|0|0|0|0|14.12",
         "Sal|OP||OPENING STOCK|5|250|0|0|0|0",
         "Sal|PB|77|Ganesh Saw Mill|0|0|10|530|0|0",
     };
@@ -155,8 +164,9 @@ TEST_F(Stock_Fills, LedgerTakesTheBillOfItsOwnItemWhenBillsShareANumber)
 }
 
 // A sawn item kept in cubic feet and sold by the piece: its stock moves by
-// the lines' volume, the opening and the ledger alike; a counted item moves
-// by its pieces, and a line without a volume by its quantity.
+// the lines' volume (a purchase's in cubic metres, 35.3147 cubic feet
+// each), the opening and the ledger alike; a counted item moves by its
+// pieces, and a line without a volume by its quantity.
 TEST_F(Stock_Fills, StockKeepsOneUnitPerItem)
 {
     Insert("UnitMast", {{"Autotrno", 2}, {"Code", "PCS"}, {"Name", "Pieces"}});
@@ -174,14 +184,14 @@ TEST_F(Stock_Fills, StockKeepsOneUnitPerItem)
     const struct {
         qint32 item;
         double opening, purchased, sold;
-    } expected[] = {{deodar, 100, 0, 40}, {doors, 0, 5, 2}, {Sal, 5, 10, 0}};
+    } expected[] = {{deodar, 100 * 35.3147, 0, 40}, {doors, 0, 5, 2}, {Sal, 5, 10, 0}};
     for (const auto &e : expected) {
         EXPECT_DOUBLE_EQ(Summary(e.item, "OpQty"), e.opening) << e.item;
         EXPECT_DOUBLE_EQ(Summary(e.item, "PurQty"), e.purchased) << e.item;
         EXPECT_DOUBLE_EQ(Summary(e.item, "sALEQty"), e.sold) << e.item;
     }
     Fill_Item_Detail(Year_Conn, "ws", "B", From, To);
-    EXPECT_DOUBLE_EQ(Number(QString("SELECT OpQty FROM ItemDetail WHERE TRANSTYPE='OP' AND ITEMAUTO=%1").arg(deodar)), 100);
+    EXPECT_DOUBLE_EQ(Number(QString("SELECT OpQty FROM ItemDetail WHERE TRANSTYPE='OP' AND ITEMAUTO=%1").arg(deodar)), 100 * 35.3147);
     EXPECT_DOUBLE_EQ(Number(QString("SELECT ISSUEQTY FROM ItemDetail WHERE TRANSTYPE='SB' AND ITEMAUTO=%1").arg(deodar)), 40);
     EXPECT_DOUBLE_EQ(Number(QString("SELECT ISSUEQTY FROM ItemDetail WHERE TRANSTYPE='SB' AND ITEMAUTO=%1").arg(doors)), 2);
 }
@@ -204,14 +214,18 @@ TEST_F(Stock_Fills, APeriodFromBeforeEveryBillOpensWithTheMastersOpeningAlone)
 }
 
 // A year of items, each closing at its quantity times the weighted average
-// cost of its opening and purchases net of debit notes, worked out here
-// from the documents' own figures: the summary, the year end's closing and
-// the stock ledger's last balance all close each item so.
+// cost of its opening and purchases net of debit notes over the year up to
+// the closing date, worked out here from the documents' own figures in the
+// item's own unit: the summary, the year end's closing and the stock
+// ledger's last balance all close each item so, whichever day the period
+// starts on.
 class Stock_At_Cost : public Trading_Fixture {
 protected:
     struct Moved {
         double qty, cft, amount; // a line's pieces, its volume (0: none) and its amount
-        bool metresBill = false; // a sale keyed in cubic metres; other sales keep cubic feet
+        QDate date = QDate();    // the bill's date; none: the next day from 2 April
+        bool metresBill = false; // a sale keyed in cubic metres (BillMode 3)
+        bool logs = false;       // a round-wood sale of BillMode 3 measured in cubic feet, each line in its length range
     };
     struct Case {
         const char *code;
@@ -221,42 +235,62 @@ protected:
         bool metres = false; // kept in cubic metres, else in cubic feet
     };
 
-    // A line's quantity in its item's unit: a sale's cubic feet of an item
-    // kept in cubic metres come in metres (a purchase is keyed in metres).
+    // A line's quantity in its item's unit: a purchase keys its volume in
+    // cubic metres, a sale in cubic feet but on a cubic-metre invoice; a
+    // cubic metre is 35.3147 cubic feet.
     static double In_Unit(const Case &c, const Moved &m, bool sale)
     {
         if (c.counted || m.cft == 0)
             return m.qty;
-        return c.metres && sale && !m.metresBill ? m.cft * 0.3048 * 0.3048 * 0.3048 : m.cft;
+        const bool metres = !sale || m.metresBill;
+        if (metres == c.metres)
+            return m.cft;
+        return metres ? m.cft * 35.3147 : m.cft / 35.3147;
     }
-    static double Sum(const Case &c, const QVector<Moved> &lines, bool amounts, bool sales = false)
+    // The lines dated up to `until`: their quantities in the item's unit,
+    // or their amounts, each to the paisa as its bill shows it.
+    static double Sum(const Case &c, const QVector<Moved> &lines, bool amounts, bool sales, const QDate &until)
     {
-        // Each line's amount to the paisa as its bill shows it.
         double total = 0;
         for (const Moved &m : lines)
-            total += amounts ? Round_Half_Away(m.amount, 2) : In_Unit(c, m, sales);
+            if (m.date <= until)
+                total += amounts ? Round_Half_Away(m.amount, 2) : In_Unit(c, m, sales);
         return amounts ? Round_Half_Away(total, 2) : total;
     }
-    static double Cost(const Case &c)
+    // The cost of the year up to `until`: the opening and the purchases net
+    // of the debit notes; an opening below nothing is filled by the
+    // purchases, which alone make the cost; without them the opening's own
+    // cost, or nothing.
+    static double Cost(const Case &c, const QDate &until, bool *basis = nullptr)
     {
-        const double qty = c.opQty + Sum(c, c.purchases, false) - Sum(c, c.debits, false);
-        const double value = c.opValue + Sum(c, c.purchases, true) - Sum(c, c.debits, true);
-        return qty == 0 ? 0 : value / qty;
+        const double bought = Sum(c, c.purchases, false, false, until) - Sum(c, c.debits, false, false, until);
+        const double paid = Sum(c, c.purchases, true, false, until) - Sum(c, c.debits, true, false, until);
+        const double qty = std::max(c.opQty, 0.0) + bought, value = (c.opQty > 0 ? c.opValue : 0) + paid;
+        if (basis)
+            *basis = qty > 0;
+        if (qty > 0)
+            return value / qty;
+        return c.opQty != 0 ? c.opValue / c.opQty : 0;
     }
-    static double Closing_Qty(const Case &c)
+    static double Quantity(const Case &c, const QDate &until)
     {
-        return c.opQty + Sum(c, c.purchases, false) + Sum(c, c.credits, false) - Sum(c, c.sales, false, true) - Sum(c, c.debits, false);
+        return c.opQty + Sum(c, c.purchases, false, false, until) + Sum(c, c.credits, false, false, until)
+            - Sum(c, c.sales, false, true, until) - Sum(c, c.debits, false, false, until);
     }
+    // A value to the paisa: a whole number of paise.
+    static bool In_Paise(double value) { return std::fabs(value * 100 - std::round(value * 100)) < 1e-6; }
 };
 
 TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
 {
     Insert("UnitMast", {{"Autotrno", 2}, {"Code", "PCS"}, {"Name", "Pieces"}});
     Insert("UnitMast", {{"Autotrno", 3}, {"Code", "CMT"}, {"Name", "Cubic Metre"}});
-    const QVector<Case> cases = {
+    const QDate mid(2019, 10, 1);
+    QVector<Case> cases = {
         // Doors counted by the piece though their lines carry a volume.
-        {"DOOR", true, 10, 5000, {{6, 9.5, 3300}}, {{12, 20, 9000}}, {{1, 0, 700}}, {{2, 0, 1100}}},
-        // Sawn wood in cubic feet, its notes in cubic feet too.
+        {"DOOR", true, 10, 5000, {{6, 9.5, 3300}}, {{12, 20, 9000}}, {{1, 0, 700}}, {{2, 0, 1100, QDate(2019, 11, 2)}}},
+        // Sawn wood kept in cubic feet, bought by the cubic metre, its notes
+        // in cubic feet.
         {"SAWN", false, 100, 200000, {{4, 20.5, 41205.5}}, {{30, 115.25, 300000}}, {{2.5, 0, 6000}}, {{1.25, 0, 2500}}},
         // Bought at 2,000, all sold at 2,500: nothing left, worth nothing.
         {"SOLDOUT", false, 100, 200000, {}, {{20, 100, 250000}}, {}, {}},
@@ -271,16 +305,40 @@ TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
         {"NOCOST", true, 0, 0, {}, {{5, 0, 50}}, {}, {}},
         // Logs kept in cubic metres, opened and bought in metres, sold once
         // by the cubic foot (70.629 CFT, 2 CMT) and once on a bill in metres.
-        {"CMTLOG", false, 10, 300000, {{4, 5, 160000}}, {{30, 70.629, 100000}, {2, 1.5, 60000, true}}, {}, {}, true},
+        {"CMTLOG", false, 10, 300000, {{4, 5, 160000}}, {{30, 70.629, 100000}, {2, 1.5, 60000, QDate(2019, 12, 5), true}}, {}, {}, true},
+        // Logs kept in cubic feet bought by the cubic metre at about 767 a
+        // cubic foot (27,087 a metre) and sold by the foot after October.
+        {"LOGCFT", false, 0, 0, {{1, 2.5, 67717.5}}, {{6, 30, 40000, QDate(2019, 11, 15)}}, {}, {}},
+        // Kept in cubic feet, half a cubic metre sold on a metre invoice.
+        {"METRESALE", false, 100, 50000, {}, {{1, 0.5, 9000, QDate(2019, 11, 20), true}}, {}, {}},
+        // Round logs of BillMode 3 measured in cubic feet, line by line in
+        // their length ranges.
+        {"ROUNDLOG", false, 50, 25000, {}, {{4, 12.5, 9000, QDate(2019, 6, 3), false, true}}, {}, {}},
+        // 10 opened at 1,000, 10 bought at 2,000 and 15 sold before October,
+        // 10 bought at 3,000 on its first day: 15 close at 200 from April and
+        // from October alike.
+        {"SPLIT", true, 10, 1000, {{10, 0, 2000, QDate(2019, 5, 15)}, {10, 0, 3000, mid}}, {{15, 0, 4000, QDate(2019, 6, 20)}}, {}, {}},
+        // Carried 6.875 below nothing at about 900, then 7 bought at 1,000:
+        // the purchase fills the hole, and the 0.125 left is worth 125.
+        {"HOLE", false, -6.875, -6187.81, {{7, 0, 7000}}, {}, {}, {}},
+        // Below nothing and never bought: its last cost, 900.
+        {"HOLESOLD", false, -2, -1800, {}, {{1, 0, 950, QDate(2019, 12, 1)}}, {}, {}},
     };
     const qint32 party = Ledger("P1", "Ganesh Saw Mill");
     int bill = 0;
+    for (Case &c : cases)
+        for (QVector<Moved> *lines : {&c.purchases, &c.sales, &c.credits, &c.debits})
+            for (Moved &m : *lines)
+                if (!m.date.isValid())
+                    m.date = QDate(2019, 4, 1).addDays(++bill);
     const auto document = [&](const char *headers, qint32 item, const Moved &m, bool volume) {
-        const qint32 id = Document(headers, QString("B-%1").arg(++bill), QDate(2019, 4, 1).addDays(bill), party, {},
-                                   m.metresBill ? QVariantMap{{"BillMode", 3}} : QVariantMap{});
+        const qint32 id = Document(headers, QString("B-%1").arg(++bill), m.date, party, {},
+                                   m.metresBill || m.logs ? QVariantMap{{"BillMode", 3}} : QVariantMap{});
         QVariantMap line = {{"MainAuto", id}, {"ItemAuto", item}, {"Qty", m.qty}, {"Amount", m.amount}};
         if (volume)
             line["CFT"] = m.cft;
+        if (m.logs)
+            line["lrAuto"] = 1;
         Insert(QString(headers).replace("Mast", "Sub"), line);
     };
     QMap<QString, qint32> ids;
@@ -296,29 +354,83 @@ TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
         for (const Moved &m : c.debits)
             document("db_Mast", item, m, false);
     }
-    Fill_Item_Summary(Year_Conn, "ws", "B", Year_From, Year_To, true);
-    Fill_Item_Detail(Year_Conn, "ws", "B", Year_From, Year_To);
     QMap<qint64, Stock_Closing_Row> carried;
     for (const Stock_Closing_Row &r : Stock_Closing(Year_Conn, QString(), Year_From, Year_To))
         carried[r.item] = r;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.code);
-        const qint32 item = ids[c.code];
-        const double quantity = Closing_Qty(c), value = Round_Half_Away(quantity * Cost(c), 2);
-        const QString row = QString(" FROM ItemSummary WHERE WsKey='ws' AND Autotrno=%1").arg(item);
-        EXPECT_NEAR(Number("SELECT ClQty" + row), quantity, 1e-9);
-        EXPECT_NEAR(Number("SELECT ClValue" + row), value, 1e-9);
-        EXPECT_NEAR(Number("SELECT CostRate" + row), Cost(c), 1e-6);
-        // The year end carries the same closing.
-        EXPECT_NEAR(carried.value(item).quantity, quantity, 1e-9);
-        EXPECT_NEAR(carried.value(item).value, value, 1e-9);
-        // The stock ledger's balance closes there.
-        const double balance = Number(QString("SELECT SUM(OpVal + RECVAL - ISSUEVAL) FROM ItemDetail WHERE WsKey='ws' AND ITEMAUTO=%1").arg(item));
-        EXPECT_EQ(Round_Half_Away(balance, 2), value);
+    for (const QDate &from : {Year_From, mid}) {
+        Fill_Item_Summary(Year_Conn, "ws", "B", from, Year_To, true);
+        Fill_Item_Detail(Year_Conn, "ws", "B", from, Year_To);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QString("%1 from %2").arg(c.code, from.toString("dd/MM")).toStdString());
+            const qint32 item = ids[c.code];
+            bool basis = false;
+            const double cost = Cost(c, Year_To, &basis);
+            const double quantity = Quantity(c, Year_To), value = Round_Half_Away(quantity * cost, 2);
+            const double opening = Quantity(c, from.addDays(-1));
+            const QString row = QString(" FROM ItemSummary WHERE WsKey='ws' AND Autotrno=%1").arg(item);
+            EXPECT_NEAR(Number("SELECT ClQty" + row), quantity, 1e-9);
+            EXPECT_NEAR(Number("SELECT ClValue" + row), value, 1e-9);
+            EXPECT_NEAR(Number("SELECT CostRate" + row), cost, 1e-6);
+            EXPECT_NEAR(Number("SELECT OpQty" + row), opening, 1e-9);
+            EXPECT_NEAR(Number("SELECT OpValue" + row), Round_Half_Away(opening * Cost(c, from.addDays(-1)), 2), 1e-9);
+            EXPECT_EQ(Number("SELECT NoCostBasis" + row), basis ? 0 : 1);
+            // The year end carries the same closing.
+            EXPECT_NEAR(carried.value(item).quantity, quantity, 1e-9);
+            EXPECT_NEAR(carried.value(item).value, value, 1e-9);
+            // The stock ledger's balance closes there, every row's value to the paisa.
+            const db::Recordset rows = Year_Conn.execute(
+                QString("SELECT OpQty + RECQTY - ISSUEQTY, OpVal, RECVAL, ISSUEVAL FROM ItemDetail WHERE WsKey='ws' AND ITEMAUTO=%1").arg(item));
+            double balanceQty = 0, balance = 0;
+            for (int r = 0; r < rows.recordCount(); ++r) {
+                balanceQty += rows.valueAt(r, 0).toDouble();
+                for (int col = 1; col < 4; ++col)
+                    EXPECT_TRUE(In_Paise(rows.valueAt(r, col).toDouble())) << rows.valueAt(r, col).toDouble();
+                balance += rows.valueAt(r, 1).toDouble() + rows.valueAt(r, 2).toDouble() - rows.valueAt(r, 3).toDouble();
+            }
+            EXPECT_NEAR(balanceQty, quantity, 1e-9);
+            EXPECT_EQ(qRound64(balance * 100), qRound64(value * 100));
+        }
+        EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='SOLDOUT'"), 0.0) << "not 200,000 - 250,000";
+        EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='HALF1'"), 0.51);
+        EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='HALF2'"), 25.01);
+        EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='SPLIT'"), 3000.0) << "not 3,750 from October";
+        EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='HOLE'"), 125.0) << "not 812.19";
+        EXPECT_NEAR(Number("SELECT ClQty FROM ItemSummary WHERE ItemCode='METRESALE'"), 100 - 17.65735, 1e-9) << "not 99.5";
     }
-    EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='SOLDOUT'"), 0.0) << "not 200,000 - 250,000";
-    EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='HALF1'"), 0.51);
-    EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='HALF2'"), 25.01);
+}
+
+// A line that gives an item counted in pieces a volume and no pieces cannot
+// be counted: the fills and the year end's closing name the item and the
+// bill instead of counting it as nothing.
+TEST_F(Stock_At_Cost, ALineThatCannotBeCountedInItsItemsUnitIsNamed)
+{
+    Insert("UnitMast", {{"Autotrno", 2}, {"Code", "PCS"}, {"Name", "Pieces"}});
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 doors = Item("DOOR", "Flush doors", 10, 1, 5000, 1, {{"UnitAuto", 2}});
+    Item("SAL", "Sal sizes", 10, 1, 5000);
+    const qint32 bill = Document("Pur_Mast", "P-77", QDate(2019, 5, 4), party, {});
+    Insert("Pur_Sub", {{"MainAuto", bill}, {"ItemAuto", doors}, {"Qty", 0}, {"CFT", 2.5}, {"Amount", 50000}});
+    const std::string named = "DOOR Flush doors is counted in pieces, but purchase bill P-77 of 04/05/2019 gives it a volume without a number "
+                          "of pieces: its stock cannot be added up. Please key the pieces on that bill.";
+    const auto refused = [&](const std::function<void()> &fill) {
+        try {
+            fill();
+        } catch (const std::runtime_error &e) {
+            return std::string(e.what());
+        }
+        return std::string("nothing refused");
+    };
+    EXPECT_EQ(refused([] { Fill_Item_Summary(Year_Conn, "ws", "B", Year_From, Year_To, true); }), named);
+    EXPECT_EQ(refused([] { Fill_Item_Detail(Year_Conn, "ws", "B", Year_From, Year_To, true); }), named);
+    EXPECT_EQ(refused([] { Stock_Closing(Year_Conn, QString(), Year_From, Year_To); }), named);
+    // Before the period it still counts in the opening.
+    EXPECT_EQ(refused([] { Fill_Item_Summary(Year_Conn, "ws", "B", QDate(2019, 6, 1), Year_To, true); }), named);
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM ItemSummary WHERE WsKey='ws'"), 0.0) << "nothing half-written";
+
+    // With its pieces keyed the stock adds up.
+    Year_Conn.exec(QString("UPDATE Pur_Sub SET Qty=4 WHERE MainAuto=%1").arg(bill));
+    Fill_Item_Summary(Year_Conn, "ws", "B", Year_From, Year_To, true);
+    EXPECT_EQ(Number(QString("SELECT ClQty FROM ItemSummary WHERE Autotrno=%1").arg(doors)), 14.0);
 }
 
 TEST_F(Stock_Fills, MarkersThatMeanSomethingToSqlAreTakenLiterally)

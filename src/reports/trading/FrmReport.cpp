@@ -335,6 +335,8 @@ void FrmReport::CmdView_Click()
     }
     if (key.isEmpty())
         return;
+    if (key == QLatin1String("ItemStkSummVal") || key == QLatin1String("FORM201C"))
+        Tell_Items_Without_Cost();
     Report_Key = key;
     if (Opener())
         Opener()(this);
@@ -516,6 +518,17 @@ void FrmReport::jItemDetail(bool markEveryItem)
     Keep_Stock_Ledger_Rows(Stock_Ledger_Rows(Year_Conn, Workstation_Key(), Branch_Str, Date_Of(DTPicker5), Date_Of(DTPicker6), markEveryItem));
 }
 
+void FrmReport::Tell_Items_Without_Cost()
+{
+    const QStringList items = Items_Without_Cost(Year_Conn, Workstation_Key());
+    if (!items.isEmpty())
+        Msg_Box(QStringLiteral("These items opened the year with no stock and had nothing bought into them up to ")
+                    + Date_Of(DTPicker6).toString(QStringLiteral("dd/MM/yyyy"))
+                    + QStringLiteral(": they are valued at their last known cost, or at nothing; please check their entries:\r\n\r\n")
+                    + items.join(QStringLiteral("\r\n")),
+                vbExclamation);
+}
+
 void FrmReport::jDeprecition()
 {
     Build_Depreciation();
@@ -565,6 +578,7 @@ void FrmReport::cmdEXCEL_Click()
                 Override_Cursor busy;
                 jItemSummary(choice == Row_Choice::All);
             }
+            Tell_Items_Without_Cost();
             Export_Form201_C();
         }
     } catch (const db::DbError &e) {

@@ -54,6 +54,9 @@ public:
     // of its own, and the read of its rows kept for the viewer,
     // Stock_Ledger_Rows).
     void jItemSummary(bool markEveryItem = false);
+    // Names the items of the stock summary just filled that are valued at a
+    // cost kept for want of a purchase.
+    void Tell_Items_Without_Cost();
     void jItemDetail(bool markEveryItem = false);
     void jDeprecition();
 

@@ -418,12 +418,14 @@ ReportDef Stock_Summary_Document()
     return Build(p);
 }
 
-// Each row reads across, in quantity and in value: the opening, the
-// receipts (purchases at their amounts, credit notes at cost), the issues
-// (debit notes at their amounts, sales at cost) and the closing at the
-// period's cost. The figures are stored as printed, so every total is the
-// sum of the rows above it. Values are totalled, quantities not: the items
-// are kept in units of their own, and their room goes to the item's name.
+// Each row reads across, in quantity and in value: the opening at the cost
+// of the year up to From, the receipts (purchases at their amounts, credit
+// notes at cost), the issues (debit notes at their amounts, sales at cost,
+// and what the earlier issues cost more or less at the year's cost) and the
+// closing at the cost of the year up to To. The figures are stored as
+// printed, so every total is the sum of the rows above it. Values are
+// totalled, quantities not: the items are kept in units of their own, and
+// their room goes to the item's name.
 ReportDef Stock_Summary_Value_Document()
 {
     return Build(Plan(QStringLiteral("Item Stock Summary With Value"),
@@ -470,7 +472,8 @@ ReportDef Stock_Ledger_Document(bool withValue)
     p.formulas << FormulaDef{QStringLiteral("Kind"),
                              QStringLiteral("if {Command.TRANSTYPE} = 'OP' then 'Opening' else if {Command.TRANSTYPE} = 'PB' then "
                                             "'Purchase' else if {Command.TRANSTYPE} = 'SB' then 'Sale' else if {Command.TRANSTYPE} = 'CN' "
-                                            "then 'Credit Note' else if {Command.TRANSTYPE} = 'DN' then 'Debit Note' else ''")};
+                                            "then 'Credit Note' else if {Command.TRANSTYPE} = 'DN' then 'Debit Note' else if "
+                                            "{Command.TRANSTYPE} = 'CA' then 'Cost Adj.' else ''")};
     p.columns = {Date_Col("Date", "BILLDATE"), Text_Col("Bill No", "BILLNO", 56), Text_Col("Type", "@Kind", 56),
                  Text_Col("Party", "PARTYNAME", withValue ? 170 : 145), Qty_Col("Receipt", "RECQTY", 56)};
     if (withValue)
@@ -493,6 +496,9 @@ ReportDef Stock_Ledger_Document(bool withValue)
     p.groups << item;
     p.unitField = QStringLiteral("UnitCode");
     ReportDef d = Build(p);
+    // A cost adjustment moves value alone.
+    if (!withValue)
+        d.selection = QStringLiteral("{Command.TRANSTYPE} <> 'CA'");
     // A year's ledger runs to hundreds of thousands of rows, sent sorted by
     // item: the first page is laid out from the first of them while the
     // rest are still on their way, and every view reads them anew.

@@ -1,5 +1,6 @@
 #include "reports/trading/tradingfills.h"
 
+#include "core/rounding.h"
 #include "core/scratch.h"
 #include "core/session.h"
 #include "lookup/marker.h"
@@ -18,6 +19,9 @@ QString Owner_Is(const QString &owner)
 {
     return QStringLiteral("WsKey = ") + Lit(owner);
 }
+
+// The party of a stock ledger's cost adjustment ("CA").
+const QString Cost_Adjustment_Party = QStringLiteral("EARLIER ISSUES AT YEAR'S COST");
 
 // Whether a fill may read committed rows without locking them. Reading
 // the year's lines with locks would hold every bill line of the period
@@ -47,24 +51,30 @@ void Run_Fill(db::Connection &conn, const Scratch_Copy &table, const QString &ow
     scratch.keep();
 }
 
+// What a line table keeps in its CFT column beside the Qty.
+enum class Volume_Column {
+    None,    // no such column: the Qty is in the item's unit
+    Metres,  // cubic metres, whatever the bill
+    By_Bill, // cubic metres on the bills keyed in cubic metres, cubic feet on the others (Keyed_In_Metres)
+};
+
 // The lines of one kind of document and the sign they carry in a stock.
 struct Line_Kind {
     const char *lines;   // as the statements spell the line table
     const char *headers; // and its header table
     const char *code;    // the ledger's kind of row
     bool receipt;        // purchases and credit notes come in
-    bool hasVolume;      // the line table keeps a CFT beside the Qty
-    bool atCost;         // moves stock at the period's cost, not at its amounts
-    bool cubicFeet;      // its CFT is in cubic feet, but on the bills keyed in cubic metres
+    bool atCost;         // moves stock at the cost, not at its amounts
+    Volume_Column volume;
 };
-// The invoice windows keyed in cubic metres save their bills with BillMode
-// 3 and the metres in the CFT column; the others save cubic feet there. The
-// purchase windows key cubic metres.
+// The GST purchase window keeps its CMT column in CFT (the VAT-era one keeps
+// no volume); the invoice windows keep cubic feet there, but for those keyed
+// in cubic metres. Credit and debit notes count their Qty.
 constexpr Line_Kind Kinds[] = {
-    {"Pur_Sub", "Pur_Mast", "PB", true, true, false, false},
-    {"Inv_Sub", "Inv_Mast", "SB", false, true, true, true},
-    {"Cr_Sub", "Cr_Mast", "CN", true, false, true, false},
-    {"Db_Sub", "Db_Mast", "DN", false, false, false, false},
+    {"Pur_Sub", "Pur_Mast", "PB", true, false, Volume_Column::Metres},
+    {"Inv_Sub", "Inv_Mast", "SB", false, true, Volume_Column::By_Bill},
+    {"Cr_Sub", "Cr_Mast", "CN", true, true, Volume_Column::None},
+    {"Db_Sub", "Db_Mast", "DN", false, false, Volume_Column::None},
 };
 
 // A table of the connection's own database (`database` empty) or of another
@@ -137,30 +147,58 @@ QString Metric_Item_Ids(db::Connection &conn, const QString &database = QString(
         conn, database, Unit_Named_Sql(QStringLiteral("u"), "'CMT','CBM','CUM','M3','CUBIC METRE','CUBIC METER','CUBIC METRES','CUBIC METERS'"));
 }
 
-// A line's volume in its item's unit: cubic feet become cubic metres for an
-// item kept in cubic metres (metricIds), by the bill's BillMode (an
-// expression; empty where no conversion is wanted).
+// Cubic feet in a cubic metre: the one factor between the two volumes.
+const QString Cubic_Feet_Per_Metre = QStringLiteral("35.3147");
+
+// Whether a line's volume is in cubic metres, as a condition on the line
+// (`lines`) and its bill's BillMode (`billMode`): every purchase line, and
+// the lines of the invoice windows keyed in cubic metres, which save their
+// bills with BillMode 3. The round-wood window of the VAT era saves its
+// bills with BillMode 3 too, but measures its logs in cubic feet and builds
+// each line within a length range, which the metre windows' lines never
+// carry.
+QString Keyed_In_Metres(const Line_Kind &k, const QString &lines, const QString &billMode)
+{
+    if (k.volume == Volume_Column::Metres)
+        return QStringLiteral("1");
+    return QStringLiteral("(ifnull(") + billMode + QStringLiteral(",0)=3 and ifnull(") + lines + QStringLiteral(".lrAuto,0)=0)");
+}
+
+// A line's volume in its item's unit: in cubic metres for an item kept in
+// cubic metres (metricIds), else in cubic feet, whichever the window keyed.
 QString Volume_Of(const Line_Kind &k, const QString &lines, const QString &metricIds, const QString &billMode)
 {
-    const QString cft = lines + QStringLiteral(".CFT");
-    if (!k.cubicFeet || metricIds.isEmpty() || billMode.isEmpty())
-        return cft;
-    return QStringLiteral("if(") + lines + QStringLiteral(".ItemAuto in (") + metricIds + QStringLiteral(") and ifnull(") + billMode
-        + QStringLiteral(",0)<>3,") + cft + QStringLiteral("*0.028316846592,") + cft + QLatin1Char(')');
+    const QString cft = lines + QStringLiteral(".CFT"), metres = Keyed_In_Metres(k, lines, billMode);
+    const QString feet = cft + QLatin1Char('*') + Cubic_Feet_Per_Metre;
+    if (metricIds.isEmpty())
+        return QStringLiteral("if(") + metres + QLatin1Char(',') + feet + QLatin1Char(',') + cft + QLatin1Char(')');
+    const QString metric = lines + QStringLiteral(".ItemAuto in (") + metricIds + QLatin1Char(')');
+    return QStringLiteral("if(") + metres + QStringLiteral(",if(") + metric + QLatin1Char(',') + cft + QLatin1Char(',') + feet
+        + QStringLiteral("),if(") + metric + QLatin1Char(',') + cft + QLatin1Char('/') + Cubic_Feet_Per_Metre + QLatin1Char(',') + cft
+        + QStringLiteral("))");
 }
 
 // A kind's line quantity in its item's unit (Count_Unit_Sql), the
 // counting items given by their ids; the volume as Volume_Of gives it.
-QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString &lines, const QString &metricIds = QString(),
-                    const QString &billMode = QString())
+QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString &lines, const QString &metricIds, const QString &billMode)
 {
     const QString qty = QStringLiteral("ifnull(") + lines + QStringLiteral(".Qty,0)");
-    if (!k.hasVolume)
+    if (k.volume == Volume_Column::None)
         return qty;
     const QString counted = countedIds.isEmpty() ? QString()
                                                  : lines + QStringLiteral(".ItemAuto in (") + countedIds + QStringLiteral(") or ");
     return QStringLiteral("if(") + counted + QStringLiteral("ifnull(") + lines + QStringLiteral(".CFT,0)=0,") + qty + QLatin1Char(',')
         + Volume_Of(k, lines, metricIds, billMode) + QLatin1Char(')');
+}
+
+// A line that gives an item counted in pieces a volume and no pieces: it
+// cannot be counted in its item's unit. "" for a kind without volumes.
+QString Uncounted_Line(const Line_Kind &k, const QString &countedIds, const QString &lines)
+{
+    if (k.volume == Volume_Column::None || countedIds.isEmpty())
+        return {};
+    return QStringLiteral("(") + lines + QStringLiteral(".ItemAuto in (") + countedIds + QStringLiteral(") and ifnull(") + lines
+        + QStringLiteral(".Qty,0)=0 and ifnull(") + lines + QStringLiteral(".CFT,0)<>0)");
 }
 
 // The condition that keeps a fill to some items (ids, comma-separated) on
@@ -194,6 +232,43 @@ QString At_Cost(const QString &quantity, const QString &value, const QString &ba
         + basisQuantity + QLatin1Char(')');
 }
 
+// What a weighted average cost is drawn from over the year up to a day:
+// the opening and the purchases net of the debit notes. Stock below
+// nothing at the opening is a hole that the purchases fill first, so it
+// stays out of the cost; where nothing was bought into a stock not above
+// nothing the last cost known stays, the opening's own (nothing without
+// one). Expressions over the item's sums (s).
+struct Cost_Basis {
+    QString quantity, value;
+    QString kept; // true where the last cost stays for want of a basis
+};
+Cost_Basis Basis_Of(const QString &purchased, const QString &paid, const QString &returned, const QString &refunded)
+{
+    const QString bought = QStringLiteral("((") + purchased + QStringLiteral(")-(") + returned + QStringLiteral("))");
+    const QString cost = QStringLiteral("((") + paid + QStringLiteral(")-(") + refunded + QStringLiteral("))");
+    const QString withOpening = QStringLiteral("(s.mQty>0 and s.mQty+") + bought + QStringLiteral(">0)");
+    const QString alone = QStringLiteral("(s.mQty<=0 and ") + bought + QStringLiteral(">0)");
+    Cost_Basis b;
+    b.quantity = QStringLiteral("if(") + withOpening + QStringLiteral(",s.mQty+") + bought + QStringLiteral(",if(") + alone + QLatin1Char(',')
+        + bought + QStringLiteral(",s.mQty))");
+    b.value = QStringLiteral("if(") + withOpening + QStringLiteral(",s.mValue+") + cost + QStringLiteral(",if(") + alone + QLatin1Char(',')
+        + cost + QStringLiteral(",s.mValue))");
+    b.kept = QStringLiteral("not (") + withOpening + QStringLiteral(" or ") + alone + QLatin1Char(')');
+    return b;
+}
+
+// The bill a line that cannot be counted came on, as a message names it;
+// "" where there is none.
+QString Uncounted_Bill(const QString &purchase, const QString &sale)
+{
+    const auto named = [](const char *kind, const QString &bill) {
+        return QStringLiteral("concat('") + QLatin1String(kind) + QStringLiteral(" ',") + bill + QStringLiteral(".BillNo,' of ',date_format(")
+            + bill + QStringLiteral(".BillDate,'%d/%m/%Y'))");
+    };
+    return QStringLiteral("ifnull(") + named("purchase bill", purchase) + QStringLiteral(",ifnull(") + named("invoice", sale)
+        + QStringLiteral(",''))");
+}
+
 } // namespace
 
 QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const QDate &from, const QDate &to,
@@ -211,10 +286,12 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
     for (int n = 0; n < 4; ++n) {
         const Line_Kind &k = Kinds[n];
         const QString a = QLatin1String(aliases[n]), qty = Quantity_Of(k, countedIds, QStringLiteral("l"), metricIds, QStringLiteral("h.BillMode"));
+        const QString uncounted = Uncounted_Line(k, countedIds, QStringLiteral("l"));
         joins += QStringLiteral(" Left Join (Select l.ItemAuto,Sum(if(") + before + QLatin1Char(',') + qty + QStringLiteral(",0)) as bQty,Sum(if(")
             + before + QLatin1Char(',') + amount + QStringLiteral(",0)) as bAmount,Sum(if(") + before + QStringLiteral(",0,") + qty
-            + QStringLiteral(")) as Qty,Sum(if(") + before + QStringLiteral(",0,") + amount + QStringLiteral(")) as Amount From ")
-            + Table_In(database, k.lines) + QStringLiteral(" l Inner Join ") + Table_In(database, k.headers)
+            + QStringLiteral(")) as Qty,Sum(if(") + before + QStringLiteral(",0,") + amount + QStringLiteral(")) as Amount,")
+            + (uncounted.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("Min(if(") + uncounted + QStringLiteral(",h.Autotrno,NULL))"))
+            + QStringLiteral(" as Uncounted From ") + Table_In(database, k.lines) + QStringLiteral(" l Inner Join ") + Table_In(database, k.headers)
             + QStringLiteral(" h On h.Autotrno=l.MainAuto Where h.BillDate<='") + last + QLatin1Char('\'')
             + held.Not_Held(QLatin1String(k.headers), QStringLiteral("h.Autotrno"))
             + Items_Among(QStringLiteral("l.ItemAuto"), items) + QStringLiteral(" Group By l.ItemAuto) ") + a + QStringLiteral(" On ") + a
@@ -233,29 +310,48 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
         + quantity(QStringLiteral("pb.Qty")) + QStringLiteral(" as PurQty,") + v2(QStringLiteral("pb.Amount")) + QStringLiteral(" as PurValue,")
         + quantity(QStringLiteral("sb.Qty")) + QStringLiteral(" as SaleQty,") + v2(QStringLiteral("sb.Amount")) + QStringLiteral(" as SaleValue,")
         + quantity(QStringLiteral("cn.Qty")) + QStringLiteral(" as CrQty,") + v2(QStringLiteral("cn.Amount")) + QStringLiteral(" as CrValue,")
-        + quantity(QStringLiteral("dn.Qty")) + QStringLiteral(" as DbQty,") + v2(QStringLiteral("dn.Amount")) + QStringLiteral(" as DbValue From ")
-        + Table_In(database, "ItemMaster") + QStringLiteral(" itemmaster") + joins + QStringLiteral(" Where ") + itemCondition
-        + Items_Among(QStringLiteral("itemmaster.Autotrno"), items);
-    // The opening at From is the stock of the lines before it valued the
-    // same way: at the cost of the item master's opening and the purchases
-    // before From, net of the debit notes.
-    const QString openingQty = QStringLiteral("(s.mQty+s.bPurQty+s.bCrQty-s.bSaleQty-s.bDbQty)");
-    const QString opening = QStringLiteral("Select s.*,") + openingQty + QStringLiteral(" as OpQty,round(")
-        + At_Cost(openingQty, QStringLiteral("(s.mValue+s.bPurValue-s.bDbValue)"), QStringLiteral("(s.mQty+s.bPurQty-s.bDbQty)"))
-        + QStringLiteral(",2) as OpValue From (") + sums + QStringLiteral(") s");
-    // The period's cost: its opening and its purchases, net of the debit
-    // notes that sent purchases back at their own amounts. Sales and credit
-    // notes move at that cost; whatever is left closes at it.
-    const QString basisQty = QStringLiteral("(o.OpQty+o.PurQty-o.DbQty)"), basisValue = QStringLiteral("(o.OpValue+o.PurValue-o.DbValue)");
-    const QString closingQty = QStringLiteral("(o.OpQty+o.PurQty+o.CrQty-o.SaleQty-o.DbQty)");
-    const QString closingValue = QStringLiteral("round(") + At_Cost(closingQty, basisValue, basisQty) + QStringLiteral(",2)");
-    const QString receivedValue = QStringLiteral("round(o.PurValue+") + At_Cost(QStringLiteral("o.CrQty"), basisValue, basisQty) + QStringLiteral(",2)");
+        + quantity(QStringLiteral("dn.Qty")) + QStringLiteral(" as DbQty,") + v2(QStringLiteral("dn.Amount"))
+        + QStringLiteral(" as DbValue,pb.Uncounted as PurUncounted,sb.Uncounted as SaleUncounted From ") + Table_In(database, "ItemMaster")
+        + QStringLiteral(" itemmaster") + joins + QStringLiteral(" Where ") + itemCondition + Items_Among(QStringLiteral("itemmaster.Autotrno"), items);
+    // The closing at To is valued at the cost of the year up to To, whatever
+    // day the period starts on; the opening at From at the cost of the year
+    // up to From, as a period ending the day before closes it.
+    const Cost_Basis opening = Basis_Of(QStringLiteral("s.bPurQty"), QStringLiteral("s.bPurValue"), QStringLiteral("s.bDbQty"), QStringLiteral("s.bDbValue"));
+    const Cost_Basis year = Basis_Of(QStringLiteral("s.bPurQty+s.PurQty"), QStringLiteral("s.bPurValue+s.PurValue"), QStringLiteral("s.bDbQty+s.DbQty"),
+                                     QStringLiteral("s.bDbValue+s.DbValue"));
+    const QString bases = QStringLiteral("Select s.*,(s.mQty+s.bPurQty+s.bCrQty-s.bSaleQty-s.bDbQty) as OpQty,") + opening.quantity
+        + QStringLiteral(" as bBasisQty,") + opening.value + QStringLiteral(" as bBasisValue,") + year.quantity + QStringLiteral(" as BasisQty,")
+        + year.value + QStringLiteral(" as BasisValue,if(") + year.kept + QStringLiteral(",1,0) as NoCostBasis From (") + sums + QStringLiteral(") s");
+    const auto atCost = [](const QString &q) { return At_Cost(q, QStringLiteral("o.BasisValue"), QStringLiteral("o.BasisQty")); };
+    const QString openingAtCost = At_Cost(QStringLiteral("o.OpQty"), QStringLiteral("o.bBasisValue"), QStringLiteral("o.bBasisQty"));
+    // Credit notes come in at the cost.
+    const QString valued = QStringLiteral("Select o.*,") + openingAtCost + QStringLiteral(" as OpAtCost,round(") + openingAtCost
+        + QStringLiteral(",2) as OpValue,(o.OpQty+o.PurQty+o.CrQty-o.SaleQty-o.DbQty) as ClQty,round(") + atCost(QStringLiteral("o.CrQty"))
+        + QStringLiteral(",2) as CrCost From (") + bases + QStringLiteral(") o");
+    const QString closed = QStringLiteral("Select o.*,round(") + atCost(QStringLiteral("o.ClQty")) + QStringLiteral(",2) as ClValue From (") + valued
+        + QStringLiteral(") o");
+    // The stock ledger values its rows at amounts (the opening, purchases
+    // and debit notes) and the sales and credit notes at the cost, as the
+    // value they move the stock to from the opening at its cost unrounded
+    // and the amounts (CostBase); whatever the cost comes to beyond them is
+    // its cost adjustment, an issue, nothing where the issues before From
+    // went at the year's cost.
+    const QString base = QStringLiteral("(o.OpAtCost+o.PurValue-o.DbValue)");
+    QString uncounted = QStringLiteral("''"), bills;
+    if (!countedIds.isEmpty()) {
+        uncounted = Uncounted_Bill(QStringLiteral("up"), QStringLiteral("us"));
+        bills = QStringLiteral(" Left Join ") + Table_In(database, "Pur_Mast") + QStringLiteral(" up On up.Autotrno=o.PurUncounted Left Join ")
+            + Table_In(database, "Inv_Mast") + QStringLiteral(" us On us.Autotrno=o.SaleUncounted");
+    }
     return QStringLiteral("Select o.Autotrno,o.ItemCode,o.ItemDesc,o.HSNNo,o.OpRate,o.OpQty,o.OpValue,o.PurQty,o.PurValue,o.SaleQty,"
                           "o.SaleValue,o.CrQty,o.CrValue,o.DbQty,o.DbValue,")
-        + At_Cost(QStringLiteral("1"), basisValue, basisQty) + QStringLiteral(" as CostRate,o.PurQty+o.CrQty as RecQty,") + receivedValue
-        + QStringLiteral(" as RecValue,o.SaleQty+o.DbQty as IssueQty,o.OpValue+") + receivedValue + QLatin1Char('-') + closingValue
-        + QStringLiteral(" as IssueValue,") + closingQty + QStringLiteral(" as ClQty,") + closingValue + QStringLiteral(" as ClValue From (")
-        + opening + QStringLiteral(") o");
+        + atCost(QStringLiteral("1.000000000000")) + QStringLiteral(" as CostRate,o.PurQty+o.CrQty as RecQty,o.PurValue+o.CrCost as RecValue,"
+                                                       "o.SaleQty+o.DbQty as IssueQty,o.OpValue+o.PurValue+o.CrCost-o.ClValue as IssueValue,"
+                                                       "o.ClQty,o.ClValue,o.NoCostBasis,")
+        + base + QStringLiteral(" as CostBase,") + base + QLatin1Char('-') + atCost(QStringLiteral("o.SaleQty"))
+        + QStringLiteral(" as CreditBase,o.OpValue+o.PurValue-o.DbValue+round(") + base + QLatin1Char('+')
+        + atCost(QStringLiteral("(o.CrQty-o.SaleQty)")) + QStringLiteral(",2)-round(") + base + QStringLiteral(",2)-o.ClValue as CostAdjust,")
+        + uncounted + QStringLiteral(" as Uncounted From (") + closed + QStringLiteral(") o") + bills;
 }
 
 QString Sql_Date(const QDate &date)
@@ -318,6 +414,30 @@ void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDat
     });
 }
 
+namespace {
+
+// What stops a stock that would add up an item's lines in unlike units: the
+// item and the bill whose line it cannot count.
+std::runtime_error Uncounted_Error(const QString &code, const QString &description, const QString &bill)
+{
+    return std::runtime_error((code.trimmed() + QLatin1Char(' ') + description.trimmed() + QStringLiteral(" is counted in pieces, but ") + bill
+                               + QStringLiteral(" gives it a volume without a number of pieces: its stock cannot be added up. "
+                                                "Please key the pieces on that bill."))
+                                  .toStdString());
+}
+
+// Raises Uncounted_Error for the first row of sql (its item's code and
+// description, the bill) if there is one.
+void Refuse_Uncounted(db::Connection &conn, const QString &sql)
+{
+    const db::Recordset rs = conn.execute(sql + QStringLiteral(" Limit 1"));
+    if (rs.recordCount() > 0)
+        throw Uncounted_Error(db::Recordset::toText(rs.valueAt(0, 0)), db::Recordset::toText(rs.valueAt(0, 1)),
+                              db::Recordset::toText(rs.valueAt(0, 2)));
+}
+
+} // namespace
+
 void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
                        const QDate &to, bool markEveryItem)
 {
@@ -330,13 +450,15 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
         conn.exec(Year_Lines_Read_Settings(conn)
                   + QStringLiteral("Insert Into ItemSummary (Autotrno,ItemCode,ItemDesc,GroupName,OpQty,OpValue,OpRate,PurQty,PurValue,"
                                    "sALEQty,saleValue,crQty,crValue,DbQty,DbValue,HSNNo,CostRate,RecQty,RecValue,IssueQty,IssueValue,"
-                                   "ClQty,ClValue,WsKey) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',v.OpQty,v.OpValue,v.OpRate,v.PurQty,"
-                                   "v.PurValue,v.SaleQty,v.SaleValue,v.CrQty,v.CrValue,v.DbQty,v.DbValue,v.HSNNo,v.CostRate,v.RecQty,"
-                                   "v.RecValue,v.IssueQty,v.IssueValue,v.ClQty,v.ClValue,")
+                                   "ClQty,ClValue,NoCostBasis,Uncounted,WsKey) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',v.OpQty,v.OpValue,"
+                                   "v.OpRate,v.PurQty,v.PurValue,v.SaleQty,v.SaleValue,v.CrQty,v.CrValue,v.DbQty,v.DbValue,v.HSNNo,v.CostRate,"
+                                   "v.RecQty,v.RecValue,v.IssueQty,v.IssueValue,v.ClQty,v.ClValue,v.NoCostBasis,v.Uncounted,")
                   + Lit(owner) + QStringLiteral(" From (")
                   + Stock_Valuation_Sql(conn, QString(), from, to,
                                         QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker), QString(), held)
                   + QStringLiteral(") v Order By v.Autotrno"));
+        Refuse_Uncounted(conn, QStringLiteral("Select ItemCode,ItemDesc,Uncounted From ItemSummary Where ") + Owner_Is(owner)
+                                   + QStringLiteral(" And Uncounted<>'' Order By Autotrno"));
     });
 }
 
@@ -372,25 +494,41 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         const QString carrying = items.isEmpty() ? QString()
                                                  : QStringLiteral(" And h.Autotrno In (Select c.MainAuto From ") + lines
                 + QStringLiteral(" c Where c.ItemAuto In (") + items + QStringLiteral("))");
+        const bool byBill = k.volume == Volume_Column::By_Bill;
         const QString keys = QStringLiteral("(Select h.Autotrno,Min(h.Autotrno) Over (Partition By h.BillNo) as Bill")
-            + (k.cubicFeet ? QStringLiteral(",h.BillMode") : QString()) + QStringLiteral(" From ") + headers
+            + (byBill ? QStringLiteral(",h.BillMode") : QString()) + QStringLiteral(" From ") + headers
             + QStringLiteral(" h Inner Join MASTER On MASTER.AUTOTRNO=h.PARTYAUTO Where h.BillDate >='") + Sql_Date(from)
             + QStringLiteral("' And h.BillDate <='") + Sql_Date(to) + QLatin1Char('\'') + held.Not_Held(headers, QStringLiteral("h.Autotrno"))
             + carrying + QStringLiteral(") as n");
         // Both measures are summed here and the item's unit chooses between
         // them on the grouped rows: the lines need not meet their items.
-        const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"), metricIds, k.cubicFeet ? QStringLiteral("n.BillMode") : QString());
+        const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"), metricIds, byBill ? QStringLiteral("n.BillMode") : QString());
         const QString grouped = QStringLiteral("(SELECT l.ItemAuto,Min(l.MainAuto) as Bill,Sum(ifnull(l.Qty,0)) as Qty,Sum(") + volume
             + QStringLiteral(") as Volume,Sum(") + Line_Amount(QStringLiteral("l")) + QStringLiteral(") as Amount From ") + lines + QStringLiteral(" l Inner Join ") + keys
             + QStringLiteral(" On n.Autotrno=l.MainAuto") + (items.isEmpty() ? QString() : QStringLiteral(" Where l.ItemAuto In (") + items + QLatin1Char(')'))
             + QStringLiteral(" Group By l.ItemAuto,n.Bill Order By Null) as g");
         // Purchases and debit notes move at their own amounts, which make
-        // the period's cost; sales and credit notes move at that cost, read
-        // from the item's opening row.
-        const QString value = k.atCost ? quantity + QStringLiteral("*ifnull(o.CostRate,0)") : QStringLiteral("g.Amount");
-        const QString cost = k.atCost
-            ? QStringLiteral(" LEFT JOIN ItemDetail o ON o.ITEMAUTO=g.ItemAuto AND o.TRANSTYPE='OP' AND o.WsKey=") + Lit(owner)
-            : QString();
+        // the cost. Sales and credit notes move at the cost, read from the
+        // item's opening row, each row to the paisa: the value the stock
+        // reaches with it less the value it reached before it, the kind's
+        // quantity up to the row at the cost going on from the opening at
+        // its cost and the amounts (CostBase), after the period's sales for
+        // the credit notes (CreditBase). So the rows foot, and rounding them
+        // one by one adds nothing up: they come to the closing at the cost
+        // but for the cost adjustment.
+        QString value = QStringLiteral("g.Amount"), cost;
+        if (k.atCost) {
+            const QString upTo = QStringLiteral("Sum(") + quantity + QStringLiteral(") Over (Partition By g.ItemAuto Order By cast(") + headers
+                + QStringLiteral(".BILLDATE as date),") + headers + QStringLiteral(".BILLNO Rows Unbounded Preceding)");
+            const auto reached = [&](const QString &q) {
+                return QStringLiteral("round(") + Decimal_Of(k.receipt ? QStringLiteral("o.CreditBase") : QStringLiteral("o.CostBase"), 12)
+                    + (k.receipt ? QLatin1Char('+') : QLatin1Char('-')) + Decimal_Of(q, 9) + QLatin1Char('*')
+                    + Decimal_Of(QStringLiteral("o.CostRate"), 12) + QStringLiteral(",2)");
+            };
+            const QString after = reached(upTo), before = reached(upTo + QLatin1Char('-') + quantity);
+            value = k.receipt ? after + QLatin1Char('-') + before : before + QLatin1Char('-') + after;
+            cost = QStringLiteral(" LEFT JOIN ItemDetail o ON o.ITEMAUTO=g.ItemAuto AND o.TRANSTYPE='OP' AND o.WsKey=") + Lit(owner);
+        }
         // The grouped rows find their items and bills through hashes of
         // the keys rather than a lookup row by row (Year_Lines_Read_Settings);
         // the groups come in no particular order (no two rows of a kind
@@ -414,17 +552,28 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
     Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemDetail"), {}), owner, [&] {
         if (markEveryItem)
             conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
-        // The opening and the period's cost as the stock summary values them.
+        // The opening and the cost as the stock summary values them.
         conn.exec(settings
                   + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,"
-                                   "CostRate,WsKey,UnitCode) Select v.Autotrno,v.ItemCode,v.ItemDesc,'','OP','OPENING STOCK',v.OpQty,"
-                                   "v.OpValue,v.OpRate,v.CostRate,")
+                                   "CostRate,CostBase,CreditBase,CostAdjust,Uncounted,WsKey,UnitCode) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',"
+                                   "'OP','OPENING STOCK',v.OpQty,v.OpValue,v.OpRate,v.CostRate,v.CostBase,v.CreditBase,v.CostAdjust,v.Uncounted,")
                   + Lit(owner) + QStringLiteral(",ifnull(u.Code,'') From (")
                   + Stock_Valuation_Sql(conn, QString(), from, to, QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker),
                                         items, held)
                   + QStringLiteral(") v Left Join ItemMaster i On i.Autotrno=v.Autotrno Left Join UnitMast u On u.Autotrno=i.UnitAuto"));
+        Refuse_Uncounted(conn, QStringLiteral("Select ItemCode,ItemDesc,Uncounted From ItemDetail Where ") + Owner_Is(owner)
+                                   + QStringLiteral(" And TRANSTYPE='OP' And Uncounted<>'' Order By ITEMAUTO"));
         for (const QString &sql : movements)
             conn.exec(sql);
+        // What the stock's cost comes to beyond its rows (the issues before
+        // From at the year's cost rather than at the cost they went at, a
+        // hole at the opening filled at the purchases' cost), on the
+        // period's last day after its bills.
+        conn.exec(QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,TRANSTYPE,PARTYNAME,BILLDATE,ISSUEVAL,WsKey,UnitCode) Select "
+                                 "o.ITEMAUTO,o.ItemCode,o.ItemDesc,'CA',")
+                  + Lit(Cost_Adjustment_Party) + QStringLiteral(",'") + Sql_Date(to)
+                  + QStringLiteral("',o.CostAdjust,o.WsKey,o.UnitCode From ItemDetail o Where o.TRANSTYPE='OP' And o.CostAdjust<>0 And o.")
+                  + Owner_Is(owner));
     });
 }
 
@@ -507,7 +656,7 @@ Rows_Read Take_Stock_Ledger_Rows()
 QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &database, const QDate &from, const QDate &to)
 {
     const db::Recordset rs = conn.execute(Year_Lines_Read_Settings(conn, database)
-                                          + QStringLiteral("Select v.Autotrno,v.ItemCode,v.ItemDesc,v.ClQty,v.ClValue From (")
+                                          + QStringLiteral("Select v.Autotrno,v.ItemCode,v.ItemDesc,v.ClQty,v.ClValue,v.Uncounted From (")
                                           + Stock_Valuation_Sql(conn, database, from, to, QStringLiteral("itemmaster.StkReq=1"))
                                           + QStringLiteral(") v Order By v.Autotrno"));
     QVector<Stock_Closing_Row> out;
@@ -519,8 +668,28 @@ QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &da
         r.description = db::Recordset::toText(rs.valueAt(row, 2));
         r.quantity = rs.valueAt(row, 3).toDouble();
         r.value = rs.valueAt(row, 4).toDouble();
+        const QString uncounted = db::Recordset::toText(rs.valueAt(row, 5));
+        if (!uncounted.isEmpty())
+            throw Uncounted_Error(r.code, r.description, uncounted);
         out << r;
     }
+    return out;
+}
+
+QString Stock_Item_Note(const QString &code, const QString &description, double quantity, double value)
+{
+    return QStringLiteral("%1 %2: %3, value %4")
+        .arg(code.trimmed(), description.trimmed(), QString::number(Round_Half_Away(quantity, 3), 'f', 3), QString::number(value, 'f', 2));
+}
+
+QStringList Items_Without_Cost(db::Connection &conn, const QString &owner)
+{
+    const db::Recordset rs = conn.execute(QStringLiteral("Select ItemCode,ItemDesc,ClQty,ClValue From ItemSummary Where ") + Owner_Is(owner)
+                                          + QStringLiteral(" And NoCostBasis=1 And round(ClQty,3)<>0 Order By Autotrno"));
+    QStringList out;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        out << Stock_Item_Note(db::Recordset::toText(rs.valueAt(r, 0)), db::Recordset::toText(rs.valueAt(r, 1)), rs.valueAt(r, 2).toDouble(),
+                               rs.valueAt(r, 3).toDouble());
     return out;
 }
 
@@ -548,6 +717,7 @@ QString Item_Detail_Rows_Sql(const QString &owner, const QString &rows)
     // Rows alike in all three (a purchase and a credit note of one number
     // on one day) come in the order they were written, the kinds' order:
     // an item's rows read from a fill of a few items come as they do from
-    // the fill of all.
-    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner) + rows + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,BILLNO,id");
+    // the fill of all. A cost adjustment comes after the bills of its day.
+    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner) + rows
+        + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,TRANSTYPE='CA',BILLNO,id");
 }

@@ -36,7 +36,9 @@ void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDat
 
 // One row per marked stock item: its stock for the period, both ends
 // included, as Stock_Valuation_Sql gives it. With markEveryItem the fill
-// first marks every item ("All"), in the same transaction.
+// first marks every item ("All"), in the same transaction. Raises
+// std::runtime_error naming the item and the bill, and writes nothing, where
+// an item's lines cannot be counted in its unit.
 //
 // Fills of one table run one after another across workstations; the lock
 // is taken before the transaction, so a fill never waits for it while
@@ -50,10 +52,12 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
 // "DN" debit notes as issues. Bills sharing a number that carry the item are
 // one row, with the party and date of the first of them; a bill of that
 // number without the item lends it neither. The opening row holds the
-// opening and the period's cost (CostRate) of Stock_Valuation_Sql; purchases
-// and debit notes carry their amounts, sales and credit notes their
-// quantity at that cost, so an item's balance closes at the summary's
-// closing value.
+// opening and the cost (CostRate) of Stock_Valuation_Sql; purchases and
+// debit notes carry their amounts, sales and credit notes their quantity at
+// that cost, each row to the paisa, and a row "CA" on the period's last day
+// after its bills holds what the cost comes to beyond them (CostAdjust), so
+// every row foots and an item's balance closes at the summary's closing
+// value. Refuses lines it cannot count as Fill_Item_Summary does.
 void Fill_Item_Detail(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
                       const QDate &to, bool markEveryItem = false);
 
@@ -82,7 +86,13 @@ Rows_Read Take_Stock_Ledger_Rows();
 // pieces in Qty and its volume in CFT; under a counting unit it counts its
 // pieces, under any other unit its volume; a line without a volume (and a
 // line table without the column) counts its Qty. The stock fills and the
-// HSN sheet all follow this rule, and so do the sale line reports.
+// HSN sheet all follow this rule, and so do the sale line reports. The
+// stock fills also put the volume into the item's unit: a purchase's CFT
+// column holds the GST purchase window's cubic metres, and so does a sale's
+// on the invoices keyed in cubic metres; an item kept in cubic metres takes
+// them as they are and cubic feet divided by 35.3147, any other takes
+// cubic feet and cubic metres times 35.3147. A line giving an item counted
+// in pieces a volume without pieces cannot be counted.
 QString Count_Unit_Sql(const QString &alias);
 
 // Every item the condition keeps (on the item master as "itemmaster") with
@@ -92,24 +102,35 @@ QString Count_Unit_Sql(const QString &alias);
 // `database` (empty: the connection's own); among items (ids,
 // comma-separated) the lines are read by their item.
 //
-// Quantities are in each item's unit (Count_Unit_Sql; a sale's cubic feet
-// of an item kept in cubic metres in metres), values to the paisa, half away
-// from zero, so every value is the one the documents print and each row
-// adds across:
-// - OpQty, OpValue: the stock before From, valued as a period from the
-//   year's first line to the day before From is valued here (below);
-//   without lines before From, the item master's opening;
+// Quantities are in each item's unit (Count_Unit_Sql), values to the
+// paisa, half away from zero, so every value is the one the documents print
+// and each row adds across:
+// - OpQty, OpValue: the stock before From, valued at the cost of the year
+//   up to the day before From (as a period ending then closes it); without
+//   lines before From, the item master's opening;
 // - PurQty, PurValue, SaleQty, SaleValue, CrQty, CrValue, DbQty, DbValue:
 //   the period's lines of each kind at their own quantities and amounts;
-// - CostRate: the weighted average cost of the opening and the purchases
-//   net of the debit notes (their value over their quantity; 0 without a
-//   quantity);
+// - CostRate: the weighted average cost of the year from its first day to
+//   To, whatever the From: the item master's opening and the purchases net
+//   of the debit notes, their value over their quantity. An opening below
+//   nothing is a hole the purchases fill first, so they alone make the
+//   cost; where nothing was bought into a stock not above nothing the last
+//   cost known stays, the opening's own, else 0, and NoCostBasis is 1;
 // - ClQty = OpQty + PurQty + CrQty - SaleQty - DbQty, ClValue = ClQty x
 //   CostRate: stock sold out is worth nothing, stock below nothing is
 //   valued at the same cost;
 // - RecQty, RecValue: purchases at their amounts and credit notes at cost;
-//   IssueQty, IssueValue: debit notes at their amounts and sales at cost,
-//   IssueValue = OpValue + RecValue - ClValue to the paisa.
+//   IssueQty, IssueValue: debit notes at their amounts and the rest at
+//   cost, IssueValue = OpValue + RecValue - ClValue to the paisa;
+// - CostBase, CreditBase, CostAdjust: what the stock ledger's rows at
+//   amounts come to (the opening at its cost unrounded, PurValue -
+//   DbValue), which its sales at the cost go on from, and its credit notes
+//   after the sales (CostBase - SaleQty x CostRate); and what the cost comes
+//   to beyond all its rows (the issues before From at the year's cost
+//   rather than at the cost they went at, a hole at the opening filled at
+//   the purchases' cost), an issue: nothing where neither is;
+// - Uncounted: the first bill of a line the item's unit cannot count
+//   ("purchase bill P-7 of 04/05/2019"), "" for none.
 // Also Autotrno, ItemCode, ItemDesc, HSNNo and the item's own OpRate.
 // The documents held leave their lines out.
 QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const QDate &from, const QDate &to,
@@ -117,7 +138,8 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
 
 // Every stock item's closing at `to`, valued for the period from..to, from
 // the tables of `database` (empty: the connection's own), one row per stock
-// item in the order of their numbers.
+// item in the order of their numbers. Refuses lines it cannot count as
+// Fill_Item_Summary does.
 struct Stock_Closing_Row {
     qint64 item = 0;
     QString code, description;
@@ -125,6 +147,14 @@ struct Stock_Closing_Row {
     double value = 0;
 };
 QVector<Stock_Closing_Row> Stock_Closing(db::Connection &conn, const QString &database, const QDate &from, const QDate &to);
+
+// An item as the stock notes name it: "TEAK Teak logs: -3.000, value
+// -300.00".
+QString Stock_Item_Note(const QString &code, const QString &description, double quantity, double value);
+
+// The items of the owner's stock summary that hold stock at a cost kept for
+// want of a purchase (NoCostBasis), as Stock_Item_Note names them.
+QStringList Items_Without_Cost(db::Connection &conn, const QString &owner);
 
 // The settings a statement over a year's document lines runs under (in
 // front of it, ending in "FOR "): its joins through hashes of their keys and
