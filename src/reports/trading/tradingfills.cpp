@@ -121,30 +121,26 @@ QString Unit_Named_Sql(const QString &alias, const char *names)
     return QLatin1Char('(') + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
-// The items whose unit passes a test of a unit row joined as "u", as a list
-// of ids ("" for none), read once per fill: testing the unit's texts line by
-// line would cost a fill of the year's lines more than its grouping does.
-QString Item_Ids_Whose_Unit(db::Connection &conn, const QString &database, const QString &unitTest)
+// The items counted in pieces (Count_Unit_Sql) and those kept in cubic
+// metres, each as a list of ids ("" for none), read together once per fill:
+// testing the units' texts line by line would cost a fill of the year's
+// lines more than its grouping does.
+struct Item_Units {
+    QString counted, metric;
+};
+Item_Units Item_Units_Of(db::Connection &conn, const QString &database = QString())
 {
-    QStringList ids;
-    const db::Recordset rs = conn.execute(QStringLiteral("Select ItemMaster.Autotrno From ") + Table_In(database, "ItemMaster")
-                                          + QStringLiteral(" ItemMaster Left Join ") + Table_In(database, "UnitMast")
-                                          + QStringLiteral(" u On u.Autotrno=ItemMaster.UnitAuto Where ") + unitTest);
+    const QString counted = Count_Unit_Sql(QStringLiteral("u"));
+    const QString metric =
+        Unit_Named_Sql(QStringLiteral("u"), "'CMT','CBM','CUM','M3','CUBIC METRE','CUBIC METER','CUBIC METRES','CUBIC METERS'");
+    const db::Recordset rs = conn.execute(QStringLiteral("Select ItemMaster.Autotrno,") + counted + QStringLiteral(" From ")
+                                          + Table_In(database, "ItemMaster") + QStringLiteral(" ItemMaster Left Join ")
+                                          + Table_In(database, "UnitMast") + QStringLiteral(" u On u.Autotrno=ItemMaster.UnitAuto Where ")
+                                          + counted + QStringLiteral(" or ") + metric);
+    QStringList countedIds, metricIds;
     for (int r = 0; r < rs.recordCount(); ++r)
-        ids << QString::number(rs.valueAt(r, 0).toLongLong());
-    return ids.join(QLatin1Char(','));
-}
-
-QString Counted_Item_Ids(db::Connection &conn, const QString &database = QString())
-{
-    return Item_Ids_Whose_Unit(conn, database, Count_Unit_Sql(QStringLiteral("u")));
-}
-
-// The items kept in cubic metres.
-QString Metric_Item_Ids(db::Connection &conn, const QString &database = QString())
-{
-    return Item_Ids_Whose_Unit(
-        conn, database, Unit_Named_Sql(QStringLiteral("u"), "'CMT','CBM','CUM','M3','CUBIC METRE','CUBIC METER','CUBIC METRES','CUBIC METERS'"));
+        (rs.valueAt(r, 1).toInt() != 0 ? countedIds : metricIds) << QString::number(rs.valueAt(r, 0).toLongLong());
+    return {countedIds.join(QLatin1Char(',')), metricIds.join(QLatin1Char(','))};
 }
 
 // Cubic feet in a cubic metre: the one factor between the two volumes.
@@ -269,15 +265,14 @@ QString Uncounted_Bill(const QString &purchase, const QString &sale)
         + QStringLiteral(",''))");
 }
 
-} // namespace
-
-QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const QDate &from, const QDate &to,
-                            const QString &itemCondition, const QString &items, const Held_Out &held)
+// Stock_Valuation_Sql with the items' units already read.
+QString Valuation_Sql(const Item_Units &units, const QString &database, const QDate &from, const QDate &to, const QString &itemCondition,
+                      const QString &items, const Held_Out &held)
 {
     // Each kind's lines up to the period's end in one pass, summed per item
     // before From and within the period; the items are met only after the
     // sums, through a hash of the grouped rows.
-    const QString countedIds = Counted_Item_Ids(conn, database), metricIds = Metric_Item_Ids(conn, database);
+    const QString &countedIds = units.counted, &metricIds = units.metric;
     const QString before = QStringLiteral("h.BillDate<'") + Sql_Date(from) + QLatin1Char('\'');
     const QString amount = Line_Amount(QStringLiteral("l"));
     const QString last = Sql_Date(std::max(to, from.addDays(-1)));
@@ -352,6 +347,14 @@ QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const
         + QStringLiteral(" as CreditBase,o.OpValue+o.PurValue-o.DbValue+round(") + base + QLatin1Char('+')
         + atCost(QStringLiteral("(o.CrQty-o.SaleQty)")) + QStringLiteral(",2)-round(") + base + QStringLiteral(",2)-o.ClValue as CostAdjust,")
         + uncounted + QStringLiteral(" as Uncounted From (") + closed + QStringLiteral(") o") + bills;
+}
+
+} // namespace
+
+QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const QDate &from, const QDate &to,
+                            const QString &itemCondition, const QString &items, const Held_Out &held)
+{
+    return Valuation_Sql(Item_Units_Of(conn, database), database, from, to, itemCondition, items, held);
 }
 
 QString Sql_Date(const QDate &date)
@@ -481,7 +484,8 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
     // A fill of some items reads their lines by their item and keys only
     // the bills that carry them: the bills of a number among those still
     // share one key, so the lines group as they do in the whole fill.
-    const QString countedIds = Counted_Item_Ids(conn), metricIds = Metric_Item_Ids(conn);
+    const Item_Units units = Item_Units_Of(conn);
+    const QString &countedIds = units.counted, &metricIds = units.metric;
     const QString settings = items.isEmpty() ? Year_Lines_Read_Settings(conn) : QString();
     const Held_Out held = Held_Out::Read(conn);
     const QString quantity = countedIds.isEmpty()
@@ -558,8 +562,8 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
                                    "CostRate,CostBase,CreditBase,CostAdjust,Uncounted,WsKey,UnitCode) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',"
                                    "'OP','OPENING STOCK',v.OpQty,v.OpValue,v.OpRate,v.CostRate,v.CostBase,v.CreditBase,v.CostAdjust,v.Uncounted,")
                   + Lit(owner) + QStringLiteral(",ifnull(u.Code,'') From (")
-                  + Stock_Valuation_Sql(conn, QString(), from, to, QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker),
-                                        items, held)
+                  + Valuation_Sql(units, QString(), from, to, QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker),
+                                  items, held)
                   + QStringLiteral(") v Left Join ItemMaster i On i.Autotrno=v.Autotrno Left Join UnitMast u On u.Autotrno=i.UnitAuto"));
         Refuse_Uncounted(conn, QStringLiteral("Select ItemCode,ItemDesc,Uncounted From ItemDetail Where ") + Owner_Is(owner)
                                    + QStringLiteral(" And TRANSTYPE='OP' And Uncounted<>'' Order By ITEMAUTO"));
