@@ -243,6 +243,8 @@ TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
          amount(Receipt_Amount), text("B013")},
         // The doors issued by the invoice.
         {"valued stock summary", tradingWindow(QStringLiteral("ItemStkSummVal"), 0), {}, text("4.000")},
+        // Its row in the doors' stock ledger, read apart from the opening.
+        {"valued stock ledger", tradingWindow(QStringLiteral("ItemStkDetailVal"), 0), {}, text("B013")},
         {"sale register", tradingWindow(QStringLiteral("PurchaseRegister"), 2), {}, text("B013")},
         {"outstanding against ledger balance",
          [] {
