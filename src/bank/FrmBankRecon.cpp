@@ -1,7 +1,6 @@
 #include "bank/FrmBankRecon.h"
 
 #include "core/calculator.h"
-#include "core/helpers.h"
 #include "bank/statement.h"
 #include "core/helpers.h"
 #include "core/keys.h"

@@ -455,8 +455,8 @@ bool Lines_Grid::Fill_From_Order(const QVector<Pending_Order_Line> &pending, qin
         // rate is left for the save's check to ask for one.
         if (!Is_Blank(line.rate))
             Reprice_Line(l, *m_array, r, l.rate);
-        Tax_Row(r);
     }
+    Tax_All();
     m_grid->setArray(m_array);
     m_filling = true;
     m_grid->setCurrentCell(0, l.quantity);

@@ -173,6 +173,32 @@ protected:
             .enter()
             .until([&w] { return Focus_In(w.MSK[0]); }, "the bill date takes the focus");
     }
+    // Add in series B, and the header as a new goods bill keeps it (GST,
+    // sales ledger SGS, party P02, Debit, B2B), up to the lines grid.
+    static test::Keyboard &Key_Goods_Header(test::Keyboard &kb, Invoice_Form &w)
+    {
+        return Add_In_Series_B(kb, w)
+            .enter()
+            .type("G").enter()
+            .type("SGS").enter()
+            .type("P02").enter()
+            .enter()                                   // Debit
+            .enter().enter().enter().enter().enter()   // order number and date, no sales job order, DC number and date
+            .enter().enter().enter().enter().enter()   // pay terms, vehicle, freight, B2B, item name
+            .until([&w] { return Focus_In(w.TDB1); }, "the lines grid takes the focus");
+    }
+    // A line of `quantity` flush doors (GD2) at 2500, then Tab out of the
+    // grid to the rate class box.
+    static test::Keyboard &Key_Doors_Line(test::Keyboard &kb, Invoice_Form &w, const QString &quantity = QStringLiteral("4"))
+    {
+        return kb.type("GD2").enter()
+            .enter()
+            .type(quantity).enter()
+            .enter()
+            .type("2500").enter()
+            .key(Qt::Key_Tab)
+            .until([&w] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus");
+    }
 
     // What a stored column holds: a whole number (an id, a flag, a mode)
     // exactly, an amount or a quantity to the double, a text as it reads.

@@ -70,24 +70,7 @@ protected:
     {
         Open(w);
         test::Keyboard kb;
-        Add_In_Series_B(kb, w)
-            .enter()
-            .type("G").enter()
-            .type("SGS").enter()
-            .type("P02").enter()
-            .enter()               // Debit
-            .enter().enter().enter() // order number and date, no sales job order
-            .enter().enter()       // DC number and date
-            .enter().enter().enter() // pay terms, vehicle, freight
-            .enter()               // B2B
-            .enter()
-            .type("GD2").enter()
-            .enter()               // no second description
-            .type("4").enter()
-            .enter()
-            .type("2500").enter()
-            .key(Qt::Key_Tab)
-            .until([&] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus")
+        Key_Doors_Line(Key_Goods_Header(kb, w), w)
             .type("GST 18%").enter()
             .alt('s')
             .until([&] { return !w.Is_Adding; }, "the invoice is saved");
