@@ -198,14 +198,6 @@ Run_Result Run_Setup(int port)
     return Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM), args + QStringList{QStringLiteral("--password"), QStringLiteral("velmora")});
 }
 
-// The authority's certificate a server that requires encryption is
-// verified with, by port.
-QMap<int, QString> &Server_Ca()
-{
-    static QMap<int, QString> ca;
-    return ca;
-}
-
 // The account velmora of the server on port: the books' server's password
 // its settings file keeps, the servers these tests make the README's.
 db::ConnectionParams Node(int port, const QString &database = QString())
@@ -213,8 +205,6 @@ db::ConnectionParams Node(int port, const QString &database = QString())
     db::ConnectionParams p = test::Server_Params(database);
     p.port = QString::number(port);
     p.password = port == Books_Port() ? Books_Password() : QStringLiteral("velmora");
-    p.tlsCa = Server_Ca().value(port);
-    p.tls = !p.tlsCa.isEmpty();
     return p;
 }
 
