@@ -16,15 +16,19 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
     const QString account = params.user.trimmed();
     const QString inFile = QStringLiteral("in section [pravesta] of the settings file %1").arg(QDir::toNativeSeparators(Ini_File));
     switch (refusal) {
-    case db::Login_Refusal::Needs_Tls:
+    case db::Login_Refusal::Password_Or_Tls:
         return server
-            + QStringLiteral(" takes the account %1 only over an encrypted connection (TLS), and this connection was in clear. ")
+            + QStringLiteral(" refused the account %1 with the password given, over a connection in clear: the password is not "
+                             "the account's, the account may not log in from this machine, or the server takes the account only "
+                             "over an encrypted connection (TLS). ")
                   .arg(account)
-            + (file ? QStringLiteral("Copy the certificate of the authority that signed the server's certificate (the server's "
-                                     "ca.pem) to this workstation and set TLS=1 and TLSCA=<that file> %1; velmora-setup "
-                                     "--tls-ca <that file> ... --force writes both.")
+            + (file ? QStringLiteral("MySqluser and MySqlPass %1 give the account and its password. A server that requires "
+                                     "encryption needs the certificate of the authority that signed its certificate (the "
+                                     "server's ca.pem) copied to this workstation, and TLS=1 and TLSCA=<that file> there; "
+                                     "velmora-setup --tls-ca <that file> ... --force writes them all anew.")
                           .arg(inFile)
-                    : QStringLiteral("Give velmora-setup --tls-ca <the certificate of the authority that signed the server's "
+                    : QStringLiteral("Check --user and the password given. A server that requires encryption needs "
+                                     "velmora-setup --tls-ca <the certificate of the authority that signed the server's "
                                      "certificate, the server's ca.pem> (--tls alone for a certificate of a public "
                                      "authority); the settings file then gets TLS=1 and TLSCA."));
     case db::Login_Refusal::Tls_Unverified: {
@@ -43,6 +47,12 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
             + QStringLiteral(" has locked the account %1 (%2): the server's administrator unlocks it with ALTER USER ... ACCOUNT "
                              "UNLOCK.")
                   .arg(account, file ? QStringLiteral("MySqluser ") + inFile : QStringLiteral("--user"));
+    case db::Login_Refusal::Account_Blocked:
+        return server
+            + QStringLiteral(" has blocked the account %1 (%2) after too many logins with a wrong password: check the "
+                             "password%3, then the server's administrator unblocks the account with FLUSH PRIVILEGES.")
+                  .arg(account, file ? QStringLiteral("MySqluser ") + inFile : QStringLiteral("--user"),
+                       file ? QStringLiteral(" (MySqlPass)") : QString());
     case db::Login_Refusal::Host_Not_Allowed:
         return server
             + QStringLiteral(" takes no login from this machine's address: the server's administrator gives the account %1 "

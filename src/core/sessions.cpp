@@ -59,6 +59,9 @@ void Hold_Workstation_Session(db::Connection &conn, const QString &commonDb, con
     Hold_Workstation_Lock(conn, key);
     conn.exec(QStringLiteral("INSERT IGNORE INTO ") + Session_Table(commonDb) + QStringLiteral(" (WsKey, Started) VALUES (")
               + Quoted(conn, key) + QStringLiteral(", NOW())"));
+    // The run has no year open yet: the row of the key's earlier run, when
+    // nobody cleared it, still names that run's year and user.
+    Note_Session_Year(conn, commonDb, key, QString(), QString());
 }
 
 bool Workstation_Session_Live(db::Connection &conn, const QString &key)

@@ -30,10 +30,10 @@ QString Workstation_Lock_Name(const QString &key);
 // there and never moves to a year connection. Raises db::DbError.
 void Hold_Workstation_Lock(db::Connection &conn, const QString &key);
 
-// Registers the run of key and takes its lock, on conn (which stays open
-// for the run). Raises db::DbError. With createTable the session table is
-// made when an older common database lacks it (start-up; never inside a
-// transaction).
+// Registers the run of key, with no year open yet, and takes its lock, on
+// conn (which stays open for the run). Raises db::DbError. With createTable
+// the session table is made when an older common database lacks it
+// (start-up; never inside a transaction).
 void Hold_Workstation_Session(db::Connection &conn, const QString &commonDb, const QString &key, bool createTable = false);
 
 // True while the workstation of key holds its lock, on whichever connection.

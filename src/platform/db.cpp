@@ -507,33 +507,22 @@ Login_Refusal Login_Refusal_Of(const DbError &e, const ConnectionParams &params)
     switch (e.code()) {
     case 4151: // ER_ACCOUNT_HAS_BEEN_LOCKED
         return Login_Refusal::Account_Locked;
+    case 4150: // ER_USER_IS_BLOCKED: too many failed logins
+        return Login_Refusal::Account_Blocked;
     case 1130: // ER_HOST_NOT_PRIVILEGED
         return Login_Refusal::Host_Not_Allowed;
     case CR_SSL_CONNECTION_ERROR:
         return params.tls ? Login_Refusal::Tls_Unverified : Login_Refusal::None;
     case 1045: // ER_ACCESS_DENIED_ERROR
-        break;
+        // The server checks the password before the encryption an account
+        // requires, and denies either in the same words. A second login,
+        // encrypted, would tell them apart, but with a wrong password it
+        // would count twice against the server's limit of failed logins
+        // (max_password_errors) and block the firm's account sooner.
+        return params.tls ? Login_Refusal::Password : Login_Refusal::Password_Or_Tls;
     default:
         return Login_Refusal::None;
     }
-    if (params.tls)
-        return Login_Refusal::Password;
-    // The server denies a clear connection it requires to be encrypted in
-    // the same words as a wrong password; an encrypted one tells them apart.
-    MYSQL *m = mysql_init(nullptr);
-    if (!m)
-        return Login_Refusal::Password;
-    const my_bool on = 1;
-    mysql_options(m, MYSQL_OPT_SSL_ENFORCE, &on);
-    const unsigned timeout = unsigned(qMax(1, params.connectTimeout));
-    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    bool portOk = false;
-    const unsigned port = params.port.trimmed().toUInt(&portOk);
-    const bool encrypted = mysql_real_connect(m, params.server.toUtf8().constData(), params.user.toUtf8().constData(),
-                                              params.password.toUtf8().constData(), nullptr, portOk ? port : 0, nullptr, 0)
-        != nullptr;
-    mysql_close(m);
-    return encrypted ? Login_Refusal::Needs_Tls : Login_Refusal::Password;
 }
 
 QString Statement_Logging_Refusal(bool logging, const QString &binlogFormat)

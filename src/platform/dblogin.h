@@ -9,15 +9,14 @@ namespace db {
 enum class Login_Refusal {
     None,             // no refused login: the server down, a database missing, ...
     Password,         // the password is not the account's, or the account may not connect from here
-    Needs_Tls,        // the account is taken only over an encrypted connection
+    Password_Or_Tls,  // in clear: as Password, or the account is taken only over an encrypted connection
     Tls_Unverified,   // the connection could not be encrypted, or the server's certificate not verified
     Account_Locked,   // the account is locked
+    Account_Blocked,  // the account is blocked after too many logins with a wrong password
     Host_Not_Allowed, // no account may connect from this machine
 };
-// For an error of Connection::open with params. A refusal of a connection
-// in clear that an encrypted one would pass is told by trying that one
-// (without checking the server's certificate, and closed at once): the
-// server says only that access is denied.
+// For an error of Connection::open with params, from the error alone: the
+// server is not asked again.
 Login_Refusal Login_Refusal_Of(const DbError &e, const ConnectionParams &params);
 
 } // namespace db

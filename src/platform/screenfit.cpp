@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -145,6 +146,10 @@ public:
             return QObject::eventFilter(watched, event);
         auto *dialog = qobject_cast<QDialog *>(watched);
         if (!dialog || !dialog->isWindow() || (type != QEvent::Show && !dialog->isVisible()))
+            return QObject::eventFilter(watched, event);
+        // A message box wraps its text to its screen as it is shown; seen
+        // before that, still one line, it would be scrolled to a sliver.
+        if (qobject_cast<QMessageBox *>(dialog))
             return QObject::eventFilter(watched, event);
         const QRect room = m_room.isEmpty() ? Screen_Room(dialog) : m_room;
         // The desktop frames a window after it is shown, and tells by moving

@@ -31,6 +31,6 @@ bool Fit_Frame_Into_Room(QWidget *window, const QRect &room, const QMargins &fra
 void Keep_On_Screen(QWidget *window, const QRect &room);
 
 // Does the above for every dialog as it is shown and whenever it grows while
-// shown. `room` stands in for the screen's (tests); an empty one means each
+// shown, but message boxes, which fit their text to the screen themselves. `room` stands in for the screen's (tests); an empty one means each
 // window's own screen.
 void Install_Screen_Fit(QObject *application, const QRect &room = QRect());

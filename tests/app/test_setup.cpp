@@ -198,14 +198,6 @@ Run_Result Run_Setup(int port)
     return Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM), args + QStringList{QStringLiteral("--password"), QStringLiteral("velmora")});
 }
 
-// The authority's certificate a server that requires encryption is
-// verified with, by port.
-QMap<int, QString> &Server_Ca()
-{
-    static QMap<int, QString> ca;
-    return ca;
-}
-
 // The account velmora of the server on port: the books' server's password
 // its settings file keeps, the servers these tests make the README's.
 db::ConnectionParams Node(int port, const QString &database = QString())
@@ -213,8 +205,6 @@ db::ConnectionParams Node(int port, const QString &database = QString())
     db::ConnectionParams p = test::Server_Params(database);
     p.port = QString::number(port);
     p.password = port == Books_Port() ? Books_Password() : QStringLiteral("velmora");
-    p.tlsCa = Server_Ca().value(port);
-    p.tls = !p.tlsCa.isEmpty();
     return p;
 }
 
@@ -1503,6 +1493,56 @@ TEST_F(Shared_Server, AServerThatRequiresEncryptionIsReachedOnlyWithItsAuthority
     {
         test::Box_Answers boxes;
         ASSERT_TRUE(Start_Up()) << "each case put back: " << boxes.lastPrompt().toStdString();
+        Close_Connections();
+    }
+
+    // A server that blocks an account after two failed logins in a row
+    // (max_password_errors): a workstation in clear with a wrong password
+    // costs one of them, as any wrong password does, and a right login
+    // after it passes. Two wrong ones block the account, and the box says
+    // so in place of the server's words.
+    const auto Root_Sql = [&](const char *sql) {
+        const Run_Result r = Run_As_Root_On(server, QStringLiteral("mariadb -e \"%1\"").arg(QLatin1String(sql)));
+        ASSERT_EQ(r.exitCode, 0) << sql << ": " << r.output.toStdString();
+    };
+    const auto Wrong_Password_In_Clear = [&] {
+        Write_Ini(ini, pravesta, QStringLiteral("TLS"), QStringLiteral("0"));
+        Write_Ini(ini, pravesta, QStringLiteral("TLSCA"), QString());
+        Write_Ini(ini, pravesta, QStringLiteral("MySqlPass"), Scramble_Ini_Value(QStringLiteral("not-it"), 1));
+        test::Box_Answers boxes;
+        EXPECT_FALSE(Start_Up());
+        Close_Connections();
+        Write_Ini(ini, pravesta, QStringLiteral("TLS"), QStringLiteral("1"));
+        Write_Ini(ini, pravesta, QStringLiteral("TLSCA"), ssl + QStringLiteral("/ca.pem"));
+        Write_Ini(ini, pravesta, QStringLiteral("MySqlPass"), Scramble_Ini_Value(QStringLiteral("velmora"), 1));
+        return boxes.lastPrompt();
+    };
+    ASSERT_NO_FATAL_FAILURE(Root_Sql("SET GLOBAL max_password_errors = 2"));
+    {
+        const QString said = Wrong_Password_In_Clear();
+        for (const char *named : {"refused the account velmora with the password given", "MySqlPass", "only over an encrypted connection (TLS)",
+                                  "TLS=1", "TLSCA="})
+            EXPECT_TRUE(said.contains(QLatin1String(named))) << named << " in " << said.toStdString();
+        test::Box_Answers boxes;
+        EXPECT_TRUE(Start_Up()) << "one wrong password in clear blocked the account: " << boxes.lastPrompt().toStdString();
+        Close_Connections();
+    }
+    Wrong_Password_In_Clear();
+    Wrong_Password_In_Clear();
+    {
+        test::Box_Answers boxes;
+        EXPECT_FALSE(Start_Up()) << "two wrong passwords in a row";
+        const QString said = boxes.lastPrompt();
+        for (const QString &named : {QStringLiteral("127.0.0.1, port %1").arg(Plain_Port()), QStringLiteral("has blocked the account velmora"),
+                                     QStringLiteral("MySqlPass"), QStringLiteral("FLUSH PRIVILEGES"), ini})
+            EXPECT_TRUE(said.contains(named)) << named.toStdString() << " in " << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("User is blocked"))) << said.toStdString();
+        Close_Connections();
+    }
+    ASSERT_NO_FATAL_FAILURE(Root_Sql("SET GLOBAL max_password_errors = DEFAULT; FLUSH PRIVILEGES"));
+    {
+        test::Box_Answers boxes;
+        ASSERT_TRUE(Start_Up()) << "unblocked: " << boxes.lastPrompt().toStdString();
         Close_Connections();
     }
 

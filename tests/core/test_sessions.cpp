@@ -156,7 +156,8 @@ TEST_F(Sessions, TheRunsLockStaysOnItsCommonConnectionWhenAYearConnectionEditsAn
 }
 
 // Who has a year open: the runs still alive that noted it, the asking run
-// left out, the year's name matched whatever its case. A common database
+// left out (a run started again on a workstation has none until it opens
+// one), the year's name matched whatever its case. A common database
 // whose session table predates the notes keeps none and refuses nothing.
 TEST_F(Sessions, AYearIsOpenForTheLiveRunsThatNotedIt)
 {
@@ -170,6 +171,9 @@ TEST_F(Sessions, AYearIsOpenForTheLiveRunsThatNotedIt)
     EXPECT_EQ(Users_In_Year(Common_Conn, m_common, "D0012024x", "elsewhere"), (QStringList{"RAMESH", "SITA"}));
     ASSERT_NO_FATAL_FAILURE(End(sita, "year-b"));
     EXPECT_TRUE(Users_In_Year(Common_Conn, m_common, "D0012024x", "year-a").isEmpty()) << "an ended run has nothing open";
+    sita = Start("year-b");
+    EXPECT_TRUE(Users_In_Year(Common_Conn, m_common, "D0012024x", "year-a").isEmpty())
+        << "the workstation's program started again has no year open yet";
     Note_Session_Year(*gita, m_common, "year-c", "GITA", "D0012024x");
     EXPECT_EQ(Users_In_Year(Common_Conn, m_common, "D0012024x", "year-a"), QStringList{"GITA"}) << "a run that changed year";
 

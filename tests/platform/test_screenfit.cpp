@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -73,6 +74,27 @@ TEST(ScreenFit, WindowsThatFitOrPlaceControlsByHandAreLeftAlone)
 }
 
 const QRect Laptop(0, 0, 1366, 768);
+
+// A message box wraps its text to the screen itself as it is shown: the
+// fitting leaves it alone. Scrolled, a long message (a refused login names
+// the server, the settings file and the keys that mend it) came up in a box
+// a few letters wide.
+TEST(ScreenFit, AMessageBoxWrapsALongTextToAReadableBox)
+{
+    QMessageBox box;
+    Install_Screen_Fit(&box, Laptop);
+    box.setIcon(QMessageBox::Critical);
+    box.setText(QStringLiteral("The database server 127.0.0.1, port 3306, refused the account velmora with the password given. ")
+                    .repeated(5));
+    box.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(box.findChild<QScrollArea *>("Screen_Scroll"));
+    auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_TRUE(text);
+    EXPECT_GE(text->width(), 300);
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "every line of the text in sight";
+    box.hide();
+}
 
 TEST(ScreenFit, AWindowThatGrowsWhileOpenStaysOnTheScreen)
 {
