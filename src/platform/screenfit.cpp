@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -148,9 +150,41 @@ public:
         if (!dialog || !dialog->isWindow() || (type != QEvent::Show && !dialog->isVisible()))
             return QObject::eventFilter(watched, event);
         // A message box wraps its text to its screen as it is shown; seen
-        // before that, still one line, it would be scrolled to a sliver.
-        if (qobject_cast<QMessageBox *>(dialog))
-            return QObject::eventFilter(watched, event);
+        // before that, still one line, it would be scrolled to a sliver. It
+        // is fitted once it has its size, so only a list taller than the
+        // screen is scrolled, and is then held at that size: the box sizes
+        // itself again from its text when the desktop or style changes.
+        if (qobject_cast<QMessageBox *>(dialog)) {
+            if (type == QEvent::Show && !dialog->property("Fitted_To_Screen").toBool())
+                QTimer::singleShot(0, dialog, [this, dialog] {
+                    if (dialog->isVisible())
+                        Fit(dialog, QEvent::Show);
+                });
+            const QSize fitted = dialog->property("Fitted_Size").toSize();
+            if (type == QEvent::Resize && fitted.isValid() && dialog->size() != fitted)
+                QTimer::singleShot(0, dialog, [this, dialog] {
+                    const QSize fitted = dialog->property("Fitted_Size").toSize();
+                    if (!dialog->isVisible() || dialog->size() == fitted)
+                        return;
+                    dialog->setMinimumSize(0, 0);
+                    dialog->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+                    dialog->resize(fitted);
+                    // Sized again, the box may have taken its text for short
+                    // lines: it is wrapped as it was when fitted.
+                    if (auto *text = dialog->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+                        text->setWordWrap(dialog->property("Fitted_Wrap").toBool());
+                    Keep_On_Screen(dialog, m_room.isEmpty() ? Screen_Room(dialog) : m_room);
+                });
+            if (!fitted.isValid() || type != QEvent::Move)
+                return QObject::eventFilter(watched, event);
+        }
+        Fit(dialog, type);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Fit(QDialog *dialog, QEvent::Type type)
+    {
         const QRect room = m_room.isEmpty() ? Screen_Room(dialog) : m_room;
         // The desktop frames a window after it is shown, and tells by moving
         // it; a move the user makes leaves the window where it was put.
@@ -161,15 +195,18 @@ public:
         if (type == QEvent::Move) {
             if (Fit_Frame_Into_Room(dialog, room, frame))
                 Keep_On_Screen(dialog, room);
-            return QObject::eventFilter(watched, event);
+        } else {
+            Fit_Window_To_Screen(dialog, room);
+            Fit_Frame_Into_Room(dialog, room, frame);
+            Keep_On_Screen(dialog, room);
         }
-        Fit_Window_To_Screen(dialog, room);
-        Fit_Frame_Into_Room(dialog, room, frame);
-        Keep_On_Screen(dialog, room);
-        return QObject::eventFilter(watched, event);
+        if (qobject_cast<QMessageBox *>(dialog) && dialog->property("Fitted_To_Screen").toBool()) {
+            dialog->setProperty("Fitted_Size", dialog->size());
+            if (auto *text = dialog->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+                dialog->setProperty("Fitted_Wrap", text->wordWrap());
+        }
     }
 
-private:
     QRect m_room;
 };
 

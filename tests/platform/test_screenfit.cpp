@@ -96,6 +96,30 @@ TEST(ScreenFit, AMessageBoxWrapsALongTextToAReadableBox)
     box.hide();
 }
 
+// A message that names many items (the valued stock's items without a cost,
+// say) is taller than the screen: it is scrolled once the box has wrapped
+// its text, so its last name and its OK button can be reached.
+TEST(ScreenFit, AMessageListingMoreThanTheScreenHoldsIsScrolledWithinIt)
+{
+    QMessageBox box;
+    Install_Screen_Fit(&box, Laptop);
+    box.setIcon(QMessageBox::Warning);
+    QStringList items;
+    for (int i = 1; i <= 80; ++i)
+        items << QStringLiteral("ITEM%1  Sawn teak planks of the second grade").arg(i);
+    box.setText(QStringLiteral("These items are valued at their last known cost:\r\n\r\n") + items.join(QStringLiteral("\r\n")));
+    box.show();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(Laptop.contains(box.frameGeometry())) << box.frameGeometry().height();
+    auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_TRUE(text);
+    EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(items.last())) << "each name on a line of its own";
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "every line of the text in its page";
+    EXPECT_TRUE(box.findChild<QScrollArea *>("Screen_Scroll"));
+    box.hide();
+}
+
 TEST(ScreenFit, AWindowThatGrowsWhileOpenStaysOnTheScreen)
 {
     // A row of choices appears at the bottom of a window that fitted when
