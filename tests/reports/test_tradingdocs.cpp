@@ -518,6 +518,35 @@ TEST_F(Trading_Documents, ItemWiseSaleDetailShowsLinesInTheItemsUnitWithTheirSha
     }
 }
 
+// A line of an invoice keyed in cubic metres (BillMode 3) is shown in its
+// item's unit, as the stock counts it, with its rate for that unit: the
+// item's total then adds like with like.
+TEST_F(Trading_Documents, ASaleKeyedInCubicMetresIsListedInItsItemsUnit)
+{
+    const qint32 buyer = Ledger("C01", "Alpha Furniture");
+    const qint32 sawn = Item("SGS", "Sagwan Sawn Sizes", 0, 0, 0);
+    const qint32 cmt = qint32(Next_Id("UnitMast"));
+    Insert("UnitMast", {{"Autotrno", cmt}, {"Code", "CMT"}, {"Name", "CUBIC METRE"}});
+    const qint32 logs = Item("LOG", "Sagwan Logs", 0, 0, 0, 1, {{"UnitAuto", cmt}});
+    auto bill = [&](const QString &no, int billMode, qint32 item, double cft, double rate) {
+        const qint32 id = Document("Inv_Mast", no, QDate(2019, 5, 5), buyer, {},
+                                   {{"EntryMode", 2}, {"BillMode", billMode}, {"TaxableAmt", cft * rate}, {"NetAmount", cft * rate}});
+        Insert("Inv_Sub", {{"MainAuto", id}, {"ItemAuto", item}, {"Qty", 1}, {"CFT", cft}, {"Rate", rate}, {"Amount", cft * rate}});
+    };
+    bill("M001", 1, sawn, 10, 800);     // cubic feet of a CFT item
+    bill("M002", 3, sawn, 0.5, 27087);  // cubic metres of a CFT item: 17.657 CFT at 767.02
+    bill("M003", 3, logs, 2, 27000);    // cubic metres of a CMT item
+    bill("M004", 1, logs, 70.6294, 1000); // cubic feet of a CMT item: 2.000 CMT at 35,314.70
+
+    const Layout l = View("SaleItemDet");
+    EXPECT_EQ(All(l, "BillNo"), (QStringList{"M001", "M002", "M003", "M004"}));
+    EXPECT_EQ(All(l, "Qty"), (QStringList{"10.000", "17.657", "2.000", "2.000"}));
+    EXPECT_EQ(All(l, "Rate"), (QStringList{"800.00", "767.02", "27000.00", "35314.70"}));
+    EXPECT_EQ(All(l, "Amount"), (QStringList{"8000.00", "13543.50", "54000.00", "70629.40"}));
+    EXPECT_EQ(All(l, "G1Qty"), (QStringList{"27.657", "4.000"}));
+    EXPECT_EQ(All(l, "TotalQty"), (QStringList{"27.657 CFT", "4.000 CMT"}));
+}
+
 TEST_F(Trading_Documents, RateSummaryReadsBackFromPdf)
 {
     const qint32 buyer = Ledger("R1", "Regular Buyer");

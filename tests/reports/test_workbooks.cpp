@@ -322,6 +322,36 @@ TEST_F(Workbooks, HsnSheetCountsEachLineInTheUnitItsUqcNames)
     EXPECT_EQ(read.cell("hsn", "D6").number, 3);
 }
 
+// A UQC's total quantity is in that unit whichever window keyed the line:
+// the invoices keyed in cubic metres (BillMode 3) keep metres in the CFT
+// column, the others cubic feet.
+TEST_F(Workbooks, HsnSheetCountsAVolumeKeyedInTheOtherMeasureInTheItemsUnit)
+{
+    const qint32 buyer = Ledger("R1", "Regular Buyer", {{"GSTNo", "08ABCDE1234F1Z5"}});
+    Insert("UnitMast", {{"Autotrno", 2}, {"Code", "CFT"}, {"Name", "Cubic Feet"}});
+    Insert("UnitMast", {{"Autotrno", 3}, {"Code", "CMT"}, {"Name", "Cubic Metre"}});
+    const qint32 sawn = Item("SL", "Sal Sizes", 0, 0, 0, 1, {{"HSNNo", "4407"}, {"UnitAuto", 2}});
+    const qint32 logs = Item("LG", "Sal Logs", 0, 0, 0, 1, {{"HSNNo", "4403"}, {"UnitAuto", 3}});
+    const struct {
+        const char *no;
+        int billMode;
+        qint32 item;
+        double cft, amount;
+    } sold[] = {{"001", 1, sawn, 10, 8000}, {"002", 3, sawn, 0.5, 13543.5}, {"003", 3, logs, 2, 54174}, {"004", 1, logs, 35.3147, 27087}};
+    for (const auto &l : sold) {
+        const qint32 id = Document("Inv_Mast", l.no, QDate(2019, 6, 1), buyer, {},
+                                   {{"EntryMode", 2}, {"BillType", 1}, {"TranMode", 1}, {"BillMode", l.billMode}, {"TaxPer", 18},
+                                    {"TaxableAmt", l.amount}, {"TAXAMT1", l.amount * 0.09}, {"TAXAMT2", l.amount * 0.09},
+                                    {"NetAmount", l.amount * 1.18}});
+        Insert("Inv_Sub", {{"MainAuto", id}, {"ItemAuto", l.item}, {"Qty", 1}, {"CFT", l.cft}, {"Amount", l.amount}});
+    }
+
+    QStringList got;
+    for (const Hsn_Row &r : Gstr1_Hsn_Rows(Year_Conn, QDate(2019, 4, 1), QDate(2019, 6, 30)))
+        got << QString("%1|%2|%3|%4").arg(r.hsn, r.unit).arg(r.qty, 0, 'f', 3).arg(r.taxable, 0, 'f', 2);
+    EXPECT_EQ(got, (QStringList{"4403|Cubic Metre|3.000|81261.00", "4407|Cubic Feet|27.657|21543.50"})) << got.join('\n').toStdString();
+}
+
 TEST_F(Workbooks, ASheetWithoutRowsTotalsZeroNotItsOwnCells)
 {
     Answers << Path("empty.xlsx");

@@ -76,6 +76,7 @@ constexpr Line_Kind Kinds[] = {
     {"Cr_Sub", "Cr_Mast", "CN", true, true, Volume_Column::None},
     {"Db_Sub", "Db_Mast", "DN", false, false, Volume_Column::None},
 };
+constexpr const Line_Kind &Sale_Lines = Kinds[1];
 
 // A table of the connection's own database (`database` empty) or of another
 // on the same server.
@@ -121,6 +122,12 @@ QString Unit_Named_Sql(const QString &alias, const char *names)
     return QLatin1Char('(') + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
+// Whether a unit row joined as `alias` is the cubic metre.
+QString Metric_Unit_Sql(const QString &alias)
+{
+    return Unit_Named_Sql(alias, "'CMT','CBM','CUM','M3','CUBIC METRE','CUBIC METER','CUBIC METRES','CUBIC METERS'");
+}
+
 // The items counted in pieces (Count_Unit_Sql) and those kept in cubic
 // metres, each as a list of ids ("" for none), read together once per fill:
 // testing the units' texts line by line would cost a fill of the year's
@@ -131,8 +138,7 @@ struct Item_Units {
 Item_Units Item_Units_Of(db::Connection &conn, const QString &database = QString())
 {
     const QString counted = Count_Unit_Sql(QStringLiteral("u"));
-    const QString metric =
-        Unit_Named_Sql(QStringLiteral("u"), "'CMT','CBM','CUM','M3','CUBIC METRE','CUBIC METER','CUBIC METRES','CUBIC METERS'");
+    const QString metric = Metric_Unit_Sql(QStringLiteral("u"));
     const db::Recordset rs = conn.execute(QStringLiteral("Select ItemMaster.Autotrno,") + counted + QStringLiteral(" From ")
                                           + Table_In(database, "ItemMaster") + QStringLiteral(" ItemMaster Left Join ")
                                           + Table_In(database, "UnitMast") + QStringLiteral(" u On u.Autotrno=ItemMaster.UnitAuto Where ")
@@ -161,14 +167,14 @@ QString Keyed_In_Metres(const Line_Kind &k, const QString &lines, const QString 
 }
 
 // A line's volume in its item's unit: in cubic metres for an item kept in
-// cubic metres (metricIds), else in cubic feet, whichever the window keyed.
-QString Volume_Of(const Line_Kind &k, const QString &lines, const QString &metricIds, const QString &billMode)
+// cubic metres (`metric`, a condition on the line's item; "" for none), else
+// in cubic feet, whichever the window keyed.
+QString Volume_Of(const Line_Kind &k, const QString &lines, const QString &metric, const QString &billMode)
 {
     const QString cft = lines + QStringLiteral(".CFT"), metres = Keyed_In_Metres(k, lines, billMode);
     const QString feet = cft + QLatin1Char('*') + Cubic_Feet_Per_Metre;
-    if (metricIds.isEmpty())
+    if (metric.isEmpty())
         return QStringLiteral("if(") + metres + QLatin1Char(',') + feet + QLatin1Char(',') + cft + QLatin1Char(')');
-    const QString metric = lines + QStringLiteral(".ItemAuto in (") + metricIds + QLatin1Char(')');
     return QStringLiteral("if(") + metres + QStringLiteral(",if(") + metric + QLatin1Char(',') + cft + QLatin1Char(',') + feet
         + QStringLiteral("),if(") + metric + QLatin1Char(',') + cft + QLatin1Char('/') + Cubic_Feet_Per_Metre + QLatin1Char(',') + cft
         + QStringLiteral("))");
@@ -183,8 +189,9 @@ QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString
         return qty;
     const QString counted = countedIds.isEmpty() ? QString()
                                                  : lines + QStringLiteral(".ItemAuto in (") + countedIds + QStringLiteral(") or ");
+    const QString metric = metricIds.isEmpty() ? QString() : lines + QStringLiteral(".ItemAuto in (") + metricIds + QLatin1Char(')');
     return QStringLiteral("if(") + counted + QStringLiteral("ifnull(") + lines + QStringLiteral(".CFT,0)=0,") + qty + QLatin1Char(',')
-        + Volume_Of(k, lines, metricIds, billMode) + QLatin1Char(')');
+        + Volume_Of(k, lines, metric, billMode) + QLatin1Char(')');
 }
 
 // A line that gives an item counted in pieces a volume and no pieces: it
@@ -365,6 +372,11 @@ QString Sql_Date(const QDate &date)
 QString Count_Unit_Sql(const QString &alias)
 {
     return Unit_Named_Sql(alias, "'PCS','PC','PIECE','PIECES','NOS','NO','NUMBER','NUMBERS'");
+}
+
+QString Sale_Volume_In_Item_Unit_Sql(const QString &lines, const QString &billMode, const QString &unit)
+{
+    return Volume_Of(Sale_Lines, lines, Metric_Unit_Sql(unit), billMode);
 }
 
 QString Marked_Item_Condition(const QString &marker)

@@ -94,6 +94,10 @@ Rows_Read Take_Stock_Ledger_Rows();
 // cubic feet and cubic metres times 35.3147. A line giving an item counted
 // in pieces a volume without pieces cannot be counted.
 QString Count_Unit_Sql(const QString &alias);
+// A sale line's volume (the line table as `lines`, its bill's BillMode as
+// `billMode`) in the unit of its item, whose unit row is joined as `unit`:
+// as the stock counts it.
+QString Sale_Volume_In_Item_Unit_Sql(const QString &lines, const QString &billMode, const QString &unit);
 
 // Every item the condition keeps (on the item master as "itemmaster") with
 // its stock for the period from..to valued at cost, as one statement to

@@ -107,10 +107,15 @@ QString Sale_Line_Rows_Sql(const Held_Out &held)
     const QString order = QStringLiteral(" Over (Partition By inv_sub.MainAuto Order By inv_sub.Autotrno Rows Between Unbounded Preceding And ");
     const QString bill = order + QStringLiteral("Unbounded Following)");
     const QString amount = QStringLiteral("Sum(ifnull(inv_sub.Amount,0))");
+    // A line keyed in cubic metres shows its volume in its item's unit, as
+    // the stock counts it, and its rate for that unit.
+    const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(inv_sub.CFT,0)=0)");
+    const QString volume = Sale_Volume_In_Item_Unit_Sql(QStringLiteral("inv_sub"), QStringLiteral("inv_mast.BillMode"), QStringLiteral("u"));
     const QString lines =
-        QStringLiteral("Select inv_mast.autotrno,inv_mast.BillNo,inv_mast.BillDate,i.itemcode,i.itemdesc,inv_sub.itemauto,"
-                       "if(cu.Autotrno is not null or ifnull(inv_sub.CFT,0)=0,ifnull(inv_sub.Qty,0),inv_sub.CFT) as Qty,inv_sub.Rate,"
-                       "inv_sub.Amount,i.branchstr as itembranchstr,m.branchstr as Partybranchstr,inv_mast.BranchStr,m.ac_code,"
+        QStringLiteral("Select inv_mast.autotrno,inv_mast.BillNo,inv_mast.BillDate,i.itemcode,i.itemdesc,inv_sub.itemauto,if(") + counted
+        + QStringLiteral(",ifnull(inv_sub.Qty,0),") + volume + QStringLiteral(") as Qty,if(") + counted
+        + QStringLiteral(",inv_sub.Rate,inv_sub.Rate*inv_sub.CFT/(") + volume + QStringLiteral(")) as Rate,")
+        + QStringLiteral("inv_sub.Amount,i.branchstr as itembranchstr,m.branchstr as Partybranchstr,inv_mast.BranchStr,m.ac_code,"
                        "m.ac_name ,inv_mast.PartyAuto,inv_sub.Autotrno as LineAuto,ifnull(inv_sub.Amount,0) as LineAmount,"
                        "ifnull(inv_sub.TaxAmt,0) as LineTax,ifnull(u.Code,'') as UnitCode,")
         + amount + order + QStringLiteral("Current Row) as UptoAmount,") + amount + order + QStringLiteral("1 Preceding) as PriorAmount,")

@@ -281,14 +281,16 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
     // server sent them and each cell read once.
     const std::shared_ptr<const db::Packed_Rows> lines = conn.executePacked(
         Year_Lines_Read_Settings(conn)
-        + QStringLiteral("select inv_Sub.MainAuto,inv_Sub.Autotrno,inv_Sub.ItemAuto,inv_Sub.Qty,inv_Sub.Amount,inv_Sub.CFT from inv_Sub inner join "
-                       "ItemMaster on ItemMaster.Autotrno=Inv_Sub.ItemAuto inner join UnitMast on ItemMaster.UnitAuto  = "
-                       "UnitMast.Autotrno inner join Inv_Mast on Inv_Mast.Autotrno=inv_Sub.MainAuto ")
+        + QStringLiteral("select inv_Sub.MainAuto,inv_Sub.Autotrno,inv_Sub.ItemAuto,inv_Sub.Qty,inv_Sub.Amount,")
+        + Sale_Volume_In_Item_Unit_Sql(QStringLiteral("inv_Sub"), QStringLiteral("Inv_Mast.BillMode"), QStringLiteral("UnitMast"))
+        + QStringLiteral(" from inv_Sub inner join ItemMaster on ItemMaster.Autotrno=Inv_Sub.ItemAuto inner join UnitMast on "
+                         "ItemMaster.UnitAuto  = UnitMast.Autotrno inner join Inv_Mast on Inv_Mast.Autotrno=inv_Sub.MainAuto ")
         + period);
     const db::Recordset invoices = conn.execute(
         QStringLiteral("select Autotrno,TaxPer,TaxableAmt,TaxAmt1,TaxAmt2,TaxAmt3,NetAmount from Inv_Mast") + period);
     // Whether an item's unit counts things is asked once per item; each
-    // line's quantity in that unit (Count_Unit_Sql) is then taken here.
+    // line's quantity in that unit (Count_Unit_Sql) is then taken here, its
+    // volume read in the item's unit as the stock counts it.
     const db::Recordset items = conn.execute(QStringLiteral("select ItemMaster.Autotrno,HSNNo,Name,") + Count_Unit_Sql(QStringLiteral("UnitMast"))
                                              + QStringLiteral(" from ItemMaster inner join UnitMast on ItemMaster.UnitAuto  = UnitMast.Autotrno"));
 
