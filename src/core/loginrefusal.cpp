@@ -70,3 +70,14 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
                                        .arg(inFile)
                                  : QStringLiteral("Check --user and the password given."));
 }
+
+QString No_Common_Database_Text(const db::ConnectionParams &params, const QString &database)
+{
+    const QString host = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : params.server.trimmed();
+    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : params.port.trimmed();
+    return QStringLiteral("The database server %1, port %2, has no database %3, which holds the companies, their years and the "
+                          "users: the books are not on this server. If they are on another, MySqlSer and PORT in section "
+                          "[pravesta] of the settings file %4 name it; a new server gets the common and template databases "
+                          "from velmora-setup.")
+        .arg(host, port, database, QDir::toNativeSeparators(Ini_File));
+}

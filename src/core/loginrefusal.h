@@ -14,3 +14,7 @@ enum class Settings_Form { Settings_File, Setup_Options };
 // The text for the failure e of opening a connection with params; "" when
 // e is no refused login (the server down, a database missing).
 QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &params, Settings_Form form);
+
+// The text for a server that took the login but has no common database
+// (database): the books are on another server, or this one is new.
+QString No_Common_Database_Text(const db::ConnectionParams &params, const QString &database);

@@ -74,7 +74,10 @@ bool Start_Up()
         try {
             Common_Conn.open(Connection_Params(Common_Db_Name));
         } catch (const db::DbError &e) {
-            const QString refusal = Login_Refusal_Text(e, Connection_Params(Common_Db_Name), Settings_Form::Settings_File);
+            const db::ConnectionParams params = Connection_Params(Common_Db_Name);
+            QString refusal = Login_Refusal_Text(e, params, Settings_Form::Settings_File);
+            if (refusal.isEmpty() && e.code() == 1049) // ER_BAD_DB_ERROR
+                refusal = No_Common_Database_Text(params, Common_Db_Name);
             if (refusal.isEmpty())
                 throw;
             throw std::runtime_error(refusal.toStdString());

@@ -51,7 +51,7 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
              Write_Settings(test::Server_Params().password);
              Db_Suffix_Default = test::Suffix() + "nosuch"; // a test's own name: the account may ask for it
          },
-         "Unknown database"},
+         "has no database Ac_Comp_Mast_"},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -62,7 +62,8 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
         EXPECT_EQ(boxes.calls()[0].title, "Velmora");
         EXPECT_EQ(boxes.calls()[0].style & 0x70, int(vbCritical));
         EXPECT_TRUE(boxes.lastPrompt().contains(c.textPart)) << c.what << ": " << boxes.lastPrompt().toStdString();
-        EXPECT_FALSE(boxes.lastPrompt().contains("Access denied")) << c.what << ": the server's own words";
+        for (const char *words : {"Access denied", "Unknown database"})
+            EXPECT_FALSE(boxes.lastPrompt().contains(words)) << c.what << ": the server's own words";
         EXPECT_FALSE(Common_Conn.isOpen());
     }
     Db_Suffix_Default = test::Suffix();
