@@ -199,6 +199,15 @@ protected:
             .key(Qt::Key_Tab)
             .until([&w] { return Focus_In(w.txt[5]); }, "the rate class box takes the focus");
     }
+    // A whole invoice of `quantity` flush doors at GST 18 %, from Add to
+    // Save.
+    static test::Keyboard &Key_Doors_Invoice(test::Keyboard &kb, Invoice_Form &w, const QString &quantity = QStringLiteral("4"))
+    {
+        return Key_Doors_Line(Key_Goods_Header(kb, w), w, quantity)
+            .type("GST 18%").enter()
+            .alt('s')
+            .until([&w] { return !w.Is_Adding; }, "the invoice is saved");
+    }
 
     // What a stored column holds: a whole number (an id, a flag, a mode)
     // exactly, an amount or a quantity to the double, a text as it reads.

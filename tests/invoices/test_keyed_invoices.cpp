@@ -543,10 +543,7 @@ TEST_F(Keyed_One_Grid, DeletingTheFirstInvoiceCountsAgainAndLetsTheClerkStepBack
     Open(w);
     test::Keyboard kb;
     for (const char *quantity : {"2", "3", "4"})
-        Key_Doors_Line(Key_Goods_Header(kb, w), w, QString::fromLatin1(quantity))
-            .type("GST 18%").enter()
-            .alt('s')
-            .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+        Key_Doors_Invoice(kb, w, QString::fromLatin1(quantity));
     kb.check([&] { EXPECT_EQ(w.LblREcNo->text(), "Total Records: 3"); })
         .alt('f')
         .check([&] { EXPECT_EQ(w.txt[0]->text(), "B013"); })
@@ -676,10 +673,7 @@ TEST_F(Keyed_One_Grid, AnInvoiceInEditOnAnotherWorkstationNamesItsHolder)
     frmInvoiceGST11 billing;
     Open(billing);
     test::Keyboard kb;
-    Key_Doors_Line(Key_Goods_Header(kb, billing), billing)
-        .type("GST 18%").enter()
-        .alt('s')
-        .until([&] { return !billing.Is_Adding; }, "the invoice is saved");
+    Key_Doors_Invoice(kb, billing);
     ASSERT_TRUE(kb.run());
     billing.hide();
 

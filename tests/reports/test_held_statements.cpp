@@ -70,10 +70,7 @@ protected:
     {
         Open(w);
         test::Keyboard kb;
-        Key_Doors_Line(Key_Goods_Header(kb, w), w)
-            .type("GST 18%").enter()
-            .alt('s')
-            .until([&] { return !w.Is_Adding; }, "the invoice is saved");
+        Key_Doors_Invoice(kb, w);
         ASSERT_TRUE(kb.run());
         invoice = Id("SELECT MAX(Autotrno) FROM Inv_Mast");
         ASSERT_EQ(Text(QStringLiteral("SELECT BillNo FROM Inv_Mast WHERE Autotrno=%1").arg(invoice)), "B013");
