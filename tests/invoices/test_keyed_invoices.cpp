@@ -10,6 +10,7 @@
 #include "invoices/frmInvoiceGST14.h"
 #include "orders/frmSJOEntry.h"
 #include "support/deadlock.h"
+#include "support/invariants.h"
 #include "support/keyedyear.h"
 #include "support/lookuplist.h"
 
@@ -705,6 +706,7 @@ TEST_F(Keyed_One_Grid, AnInvoiceInEditOnAnotherWorkstationNamesItsHolder)
     EXPECT_TRUE(kb.boxes().contains(busy)) << kb.boxes().join(" | ").toStdString();
     EXPECT_EQ(Id("SELECT COUNT(*) FROM Inv_Mast"), 1);
     test::As_Other_Session(accounts, [&] { other.CmdCancel_Click(); });
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 // Party P02's sales job order for 30 flush doors at 1750 and 40 door

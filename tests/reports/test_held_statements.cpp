@@ -25,6 +25,7 @@
 #include "reports/outstanding/DtAskRepo.h"
 #include "reports/registers/FrmReport1.h"
 #include "reports/trading/FrmReport.h"
+#include "support/invariants.h"
 #include "viewer/instances.h"
 #include "vouchers/saving.h"
 
@@ -277,6 +278,7 @@ TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
         if (f.invoiceShown)
             EXPECT_TRUE(f.invoiceShown(v.all)) << "the invoice counted: " << v.all.toStdString();
     }
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 // A voucher whose delete another workstation is confirming keeps its
@@ -296,6 +298,7 @@ TEST_F(Held_Statements, AVoucherWhoseDeleteIsBeingConfirmedElsewhereIsCountedAnd
         EXPECT_TRUE(Shows_Amount(v.all, shown)) << v.all.toStdString();
     }
     Release_Voucher_Flag(other, receipt);
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 } // namespace
