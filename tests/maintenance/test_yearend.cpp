@@ -1195,6 +1195,26 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         EXPECT_EQ(ledger.closings, closing);
     }
 
+    // The item-wise sale detail gives each item's sales in its unit too,
+    // whichever invoice window keyed them.
+    {
+        QStringList sold, shown = texts(view("SaleItemDet", QDate(2026, 4, 1), yearEnd), "G1Qty");
+        for (const Item &i : items) {
+            double quantity = 0;
+            bool any = false;
+            for (const Moved &m : i.moved)
+                if (!m.purchase) {
+                    quantity += m.quantity;
+                    any = true;
+                }
+            if (any)
+                sold << q3(quantity);
+        }
+        sold.sort();
+        shown.sort();
+        EXPECT_EQ(shown, sold);
+    }
+
     // Form 201C's workbook closes each item alike.
     const QString book = QDir(test::Temp_Folder()).filePath("stock-201c.xlsx");
     QFile::remove(book);
