@@ -534,17 +534,19 @@ TEST_F(Trading_Documents, ASaleKeyedInCubicMetresIsListedInItsItemsUnit)
         Insert("Inv_Sub", {{"MainAuto", id}, {"ItemAuto", item}, {"Qty", 1}, {"CFT", cft}, {"Rate", rate}, {"Amount", cft * rate}});
     };
     bill("M001", 1, sawn, 10, 800);     // cubic feet of a CFT item
-    bill("M002", 3, sawn, 0.5, 27087);  // cubic metres of a CFT item: 17.657 CFT at 767.02
+    bill("M002", 3, sawn, 0.5, 27087);  // cubic metres of a CFT item: 17.657 CFT at 767.03
     bill("M003", 3, logs, 2, 27000);    // cubic metres of a CMT item
     bill("M004", 1, logs, 70.6294, 1000); // cubic feet of a CMT item: 2.000 CMT at 35,314.70
+    bill("M005", 3, sawn, 0.5, 27087);  // 17.657 CFT again
 
     const Layout l = View("SaleItemDet");
-    EXPECT_EQ(All(l, "BillNo"), (QStringList{"M001", "M002", "M003", "M004"}));
-    EXPECT_EQ(All(l, "Qty"), (QStringList{"10.000", "17.657", "2.000", "2.000"}));
-    EXPECT_EQ(All(l, "Rate"), (QStringList{"800.00", "767.02", "27000.00", "35314.70"}));
-    EXPECT_EQ(All(l, "Amount"), (QStringList{"8000.00", "13543.50", "54000.00", "70629.40"}));
-    EXPECT_EQ(All(l, "G1Qty"), (QStringList{"27.657", "4.000"}));
-    EXPECT_EQ(All(l, "TotalQty"), (QStringList{"27.657 CFT", "4.000 CMT"}));
+    EXPECT_EQ(All(l, "BillNo"), (QStringList{"M001", "M002", "M005", "M003", "M004"}));
+    EXPECT_EQ(All(l, "Qty"), (QStringList{"10.000", "17.657", "17.657", "2.000", "2.000"}));
+    EXPECT_EQ(All(l, "Rate"), (QStringList{"800.00", "767.03", "767.03", "27000.00", "35314.70"}));
+    EXPECT_EQ(All(l, "Amount"), (QStringList{"8000.00", "13543.50", "13543.50", "54000.00", "70629.40"}));
+    // The item's total is the sum of its printed rows, not 45.315.
+    EXPECT_EQ(All(l, "G1Qty"), (QStringList{"45.314", "4.000"}));
+    EXPECT_EQ(All(l, "TotalQty"), (QStringList{"45.314 CFT", "4.000 CMT"}));
 }
 
 TEST_F(Trading_Documents, RateSummaryReadsBackFromPdf)

@@ -229,23 +229,40 @@ protected:
     };
     struct Case {
         const char *code;
-        bool counted; // a unit of pieces, else of volume
+        const char *unit; // the code of the item's unit
         double opQty, opValue;
         QVector<Moved> purchases, sales, credits, debits; // the notes keep no volume
-        bool metres = false; // kept in cubic metres, else in cubic feet
     };
+
+    // What a unit is, by the usual spellings of its code whatever the case,
+    // the dots and the spaces: pieces, one of the two volumes, or another.
+    enum class Unit_Kind { Pieces, Feet, Metres, Other };
+    static Unit_Kind Kind_Of(const Case &c)
+    {
+        const QString unit = QString(c.unit).toUpper().remove('.').remove(' ');
+        if (QStringList{"PCS", "NOS"}.contains(unit))
+            return Unit_Kind::Pieces;
+        if (QStringList{"CFT", "CUFT", "CUBICFEET"}.contains(unit))
+            return Unit_Kind::Feet;
+        if (QStringList{"CMT", "CBM", "CUMTR", "CUBICMETRE"}.contains(unit))
+            return Unit_Kind::Metres;
+        return Unit_Kind::Other;
+    }
 
     // A line's quantity in its item's unit: a purchase keys its volume in
     // cubic metres, a sale in cubic feet but on a cubic-metre invoice; a
-    // cubic metre is 35.3147 cubic feet.
+    // cubic metre is 35.3147 cubic feet, a converted volume taken to the
+    // thousandth printed. An item in any other unit takes the volume column
+    // as keyed.
     static double In_Unit(const Case &c, const Moved &m, bool sale)
     {
-        if (c.counted || m.cft == 0)
+        const Unit_Kind kind = Kind_Of(c);
+        if (kind == Unit_Kind::Pieces || m.cft == 0)
             return m.qty;
         const bool metres = !sale || m.metresBill;
-        if (metres == c.metres)
+        if (kind == Unit_Kind::Other || metres == (kind == Unit_Kind::Metres))
             return m.cft;
-        return metres ? m.cft * 35.3147 : m.cft / 35.3147;
+        return Round_Half_Away(metres ? m.cft * 35.3147 : m.cft / 35.3147, 3);
     }
     // The lines dated up to `until`: their quantities in the item's unit,
     // or their amounts, each to the paisa as its bill shows it.
@@ -283,46 +300,56 @@ protected:
 
 TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
 {
-    Insert("UnitMast", {{"Autotrno", 2}, {"Code", "PCS"}, {"Name", "Pieces"}});
-    Insert("UnitMast", {{"Autotrno", 3}, {"Code", "CMT"}, {"Name", "Cubic Metre"}});
     const QDate mid(2019, 10, 1);
     QVector<Case> cases = {
         // Doors counted by the piece though their lines carry a volume.
-        {"DOOR", true, 10, 5000, {{6, 9.5, 3300}}, {{12, 20, 9000}}, {{1, 0, 700}}, {{2, 0, 1100, QDate(2019, 11, 2)}}},
+        {"DOOR", "PCS", 10, 5000, {{6, 9.5, 3300}}, {{12, 20, 9000}}, {{1, 0, 700}}, {{2, 0, 1100, QDate(2019, 11, 2)}}},
         // Sawn wood kept in cubic feet, bought by the cubic metre, its notes
         // in cubic feet.
-        {"SAWN", false, 100, 200000, {{4, 20.5, 41205.5}}, {{30, 115.25, 300000}}, {{2.5, 0, 6000}}, {{1.25, 0, 2500}}},
+        {"SAWN", "CFT", 100, 200000, {{4, 20.5, 41205.5}}, {{30, 115.25, 300000}}, {{2.5, 0, 6000}}, {{1.25, 0, 2500}}},
         // Bought at 2,000, all sold at 2,500: nothing left, worth nothing.
-        {"SOLDOUT", false, 100, 200000, {}, {{20, 100, 250000}}, {}, {}},
+        {"SOLDOUT", "CFT", 100, 200000, {}, {{20, 100, 250000}}, {}, {}},
         // Sold beyond its stock: below nothing at the same cost.
-        {"BELOW", true, 2, 200, {{3, 0, 360}}, {{8, 0, 1000}}, {}, {}},
+        {"BELOW", "PCS", 2, 200, {{3, 0, 360}}, {{8, 0, 1000}}, {}, {}},
         // Closings of exactly half a paisa, 2 x 0.2525 and 2 x 12.5025.
-        {"HALF1", true, 4, 1.01, {}, {{2, 0, 1}}, {}, {}},
-        {"HALF2", true, 8, 100.02, {}, {{6, 0, 90}}, {}, {}},
+        {"HALF1", "PCS", 4, 1.01, {}, {{2, 0, 1}}, {}, {}},
+        {"HALF2", "PCS", 8, 100.02, {}, {{6, 0, 90}}, {}, {}},
         // A purchase of a half paisa, taken as its printed 1,234.57.
-        {"HALFBUY", false, 0, 0, {{2, 3.5, 1234.565}}, {{1, 1, 500}}, {}, {}},
+        {"HALFBUY", "CFT", 0, 0, {{2, 3.5, 1234.565}}, {{1, 1, 500}}, {}, {}},
         // Sold without ever being bought or opened: no cost to value it at.
-        {"NOCOST", true, 0, 0, {}, {{5, 0, 50}}, {}, {}},
+        {"NOCOST", "PCS", 0, 0, {}, {{5, 0, 50}}, {}, {}},
         // Logs kept in cubic metres, opened and bought in metres, sold once
         // by the cubic foot (70.629 CFT, 2 CMT) and once on a bill in metres.
-        {"CMTLOG", false, 10, 300000, {{4, 5, 160000}}, {{30, 70.629, 100000}, {2, 1.5, 60000, QDate(2019, 12, 5), true}}, {}, {}, true},
+        {"CMTLOG", "CMT", 10, 300000, {{4, 5, 160000}}, {{30, 70.629, 100000}, {2, 1.5, 60000, QDate(2019, 12, 5), true}}, {}, {}},
         // Logs kept in cubic feet bought by the cubic metre at about 767 a
         // cubic foot (27,087 a metre) and sold by the foot after October.
-        {"LOGCFT", false, 0, 0, {{1, 2.5, 67717.5}}, {{6, 30, 40000, QDate(2019, 11, 15)}}, {}, {}},
+        {"LOGCFT", "CFT", 0, 0, {{1, 2.5, 67717.5}}, {{6, 30, 40000, QDate(2019, 11, 15)}}, {}, {}},
         // Kept in cubic feet, half a cubic metre sold on a metre invoice.
-        {"METRESALE", false, 100, 50000, {}, {{1, 0.5, 9000, QDate(2019, 11, 20), true}}, {}, {}},
+        {"METRESALE", "CFT", 100, 50000, {}, {{1, 0.5, 9000, QDate(2019, 11, 20), true}}, {}, {}},
         // Round logs of BillMode 3 measured in cubic feet, line by line in
         // their length ranges.
-        {"ROUNDLOG", false, 50, 25000, {}, {{4, 12.5, 9000, QDate(2019, 6, 3), false, true}}, {}, {}},
+        {"ROUNDLOG", "CFT", 50, 25000, {}, {{4, 12.5, 9000, QDate(2019, 6, 3), false, true}}, {}, {}},
         // 10 opened at 1,000, 10 bought at 2,000 and 15 sold before October,
         // 10 bought at 3,000 on its first day: 15 close at 200 from April and
         // from October alike.
-        {"SPLIT", true, 10, 1000, {{10, 0, 2000, QDate(2019, 5, 15)}, {10, 0, 3000, mid}}, {{15, 0, 4000, QDate(2019, 6, 20)}}, {}, {}},
+        {"SPLIT", "PCS", 10, 1000, {{10, 0, 2000, QDate(2019, 5, 15)}, {10, 0, 3000, mid}}, {{15, 0, 4000, QDate(2019, 6, 20)}}, {}, {}},
         // Carried 6.875 below nothing at about 900, then 7 bought at 1,000:
         // the purchase fills the hole, and the 0.125 left is worth 125.
-        {"HOLE", false, -6.875, -6187.81, {{7, 0, 7000}}, {}, {}, {}},
+        {"HOLE", "CFT", -6.875, -6187.81, {{7, 0, 7000}}, {}, {}, {}},
         // Below nothing and never bought: its last cost, 900.
-        {"HOLESOLD", false, -2, -1800, {}, {{1, 0, 950, QDate(2019, 12, 1)}}, {}, {}},
+        {"HOLESOLD", "CFT", -2, -1800, {}, {{1, 0, 950, QDate(2019, 12, 1)}}, {}, {}},
+        // Units that are neither pieces nor a volume: each line as keyed,
+        // the GST purchase's volume column its quantity. Nails: 10 kg opened
+        // at 1,000, 50 kg bought at 100, 10 kg sold and 5 kg on a metre
+        // invoice: 45 kg at 4,500.
+        {"NAILS", "KGS", 10, 1000, {{1, 50, 5000}}, {{10, 0, 1500}, {1, 5, 750, QDate(2019, 12, 7), true}}, {}, {}},
+        {"PLY", "SFT", 0, 0, {{10, 320, 16000}}, {{4, 100, 7000}}, {{10, 0, 700}}, {{20, 0, 1000, QDate(2019, 11, 3)}}},
+        {"BEAD", "R.F.T.", 100, 800, {{1, 400, 4000}}, {{2, 50, 1000, QDate(2019, 8, 1), true}}, {}, {}},
+        {"HINGE", "SET", 0, 0, {{24, 24, 2400}}, {{5, 0, 750}}, {}, {{2, 0, 200}}},
+        {"GADDI", "GADDI", 5, 500, {{2, 12, 1440}}, {{1, 3, 600, QDate(2019, 9, 9), true}}, {{1, 0, 0}}, {}},
+        // The two volumes by other spellings of theirs.
+        {"CUFT", "Cu. Ft.", 0, 0, {{1, 2.5, 67717.5}}, {{6, 30, 40000}, {1, 0.5, 9000, QDate(2019, 11, 21), true}}, {}, {}},
+        {"TEAK", "CU.MTR", 1, 40000, {{2, 4, 160000}}, {{10, 10, 9000}, {3, 1.5, 60000, QDate(2019, 12, 6), true}}, {}, {}},
     };
     const qint32 party = Ledger("P1", "Ganesh Saw Mill");
     int bill = 0;
@@ -341,9 +368,14 @@ TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
             line["lrAuto"] = 1;
         Insert(QString(headers).replace("Mast", "Sub"), line);
     };
-    QMap<QString, qint32> ids;
+    QMap<QString, qint32> ids, units = {{"CFT", 1}};
     for (const Case &c : cases) {
-        const qint32 item = Item(c.code, QString(c.code).toLower(), c.opQty, 1, c.opValue, 1, {{"UnitAuto", c.counted ? 2 : c.metres ? 3 : 1}});
+        if (!units.contains(c.unit)) {
+            const qint32 unit = qint32(Next_Id("UnitMast"));
+            Insert("UnitMast", {{"Autotrno", unit}, {"Code", c.unit}, {"Name", c.unit}});
+            units[c.unit] = unit;
+        }
+        const qint32 item = Item(c.code, QString(c.code).toLower(), c.opQty, 1, c.opValue, 1, {{"UnitAuto", units[c.unit]}});
         ids[c.code] = item;
         for (const Moved &m : c.purchases)
             document("Pur_Mast", item, m, true);
@@ -395,7 +427,10 @@ TEST_F(Stock_At_Cost, EachItemClosesAtItsQuantityTimesItsWeightedAverageCost)
         EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='HALF2'"), 25.01);
         EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='SPLIT'"), 3000.0) << "not 3,750 from October";
         EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='HOLE'"), 125.0) << "not 812.19";
-        EXPECT_NEAR(Number("SELECT ClQty FROM ItemSummary WHERE ItemCode='METRESALE'"), 100 - 17.65735, 1e-9) << "not 99.5";
+        EXPECT_NEAR(Number("SELECT ClQty FROM ItemSummary WHERE ItemCode='METRESALE'"), 100 - 17.657, 1e-9) << "not 99.5";
+        EXPECT_EQ(Number("SELECT ClQty FROM ItemSummary WHERE ItemCode='NAILS'"), 45.0) << "not 1,589.16";
+        EXPECT_EQ(Number("SELECT ClValue FROM ItemSummary WHERE ItemCode='NAILS'"), 4500.0) << "not 5,369.59";
+        EXPECT_NEAR(Number("SELECT ClQty FROM ItemSummary WHERE ItemCode='TEAK'"), 1 + 4 - 0.283 - 1.5, 1e-9) << "10 CFT is 0.283 CMT";
     }
 }
 

@@ -76,6 +76,7 @@ constexpr Line_Kind Kinds[] = {
     {"Cr_Sub", "Cr_Mast", "CN", true, true, Volume_Column::None},
     {"Db_Sub", "Db_Mast", "DN", false, false, Volume_Column::None},
 };
+constexpr const Line_Kind &Purchase_Lines = Kinds[0];
 constexpr const Line_Kind &Sale_Lines = Kinds[1];
 
 // A table of the connection's own database (`database` empty) or of another
@@ -111,42 +112,69 @@ QString Year_Lines_Read_Settings(db::Connection &conn, const QString &database)
 namespace {
 
 // Whether a unit row joined as `alias` is named, by its name or its code,
-// any of names (upper-case SQL literals, comma-separated), whatever the
-// case, the dots and the spaces around.
+// any of names (upper-case SQL literals without dots or spaces,
+// comma-separated), whatever the case, the dots and the spaces: "Cu. Mtr"
+// is "CUMTR".
 QString Unit_Named_Sql(const QString &alias, const char *names)
 {
     QStringList tests;
     for (const char *column : {"Name", "Code"})
-        tests << QStringLiteral("upper(replace(trim(ifnull(") + alias + QLatin1Char('.') + QLatin1String(column)
-                + QStringLiteral(",'')),'.','')) in (") + QLatin1String(names) + QLatin1Char(')');
+        tests << QStringLiteral("upper(replace(replace(ifnull(") + alias + QLatin1Char('.') + QLatin1String(column)
+                + QStringLiteral(",''),'.',''),' ','')) in (") + QLatin1String(names) + QLatin1Char(')');
     return QLatin1Char('(') + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
+
+// The two volumes the windows measure timber in, by the spellings a firm
+// gives its units. Only these two are converted, one into the other; an
+// item kept in any other unit (kilograms, square or running feet, sets, a
+// unit of the firm's own) takes its lines as they were keyed.
+const char *const Cubic_Metre_Names = "'CMT','CBM','CUM','M3','MTR3','CUMT','CUMTR','CUMTRS','CUMETRE','CUMETRES','CUMETER','CUMETERS',"
+                                      "'CUBICMTR','CUBICMETRE','CUBICMETRES','CUBICMETER','CUBICMETERS'";
+const char *const Cubic_Foot_Names = "'CFT','CFEET','CUFT','CUFEET','CUFOOT','FT3','CUBICFT','CUBICFEET','CUBICFOOT'";
 
 // Whether a unit row joined as `alias` is the cubic metre.
 QString Metric_Unit_Sql(const QString &alias)
 {
-    return Unit_Named_Sql(alias, "'CMT','CBM','CUM','M3','CUBIC METRE','CUBIC METER','CUBIC METRES','CUBIC METERS'");
+    return Unit_Named_Sql(alias, Cubic_Metre_Names);
+}
+
+// Whether a unit row joined as `alias` is the cubic foot.
+QString Feet_Unit_Sql(const QString &alias)
+{
+    return Unit_Named_Sql(alias, Cubic_Foot_Names);
 }
 
 // The items counted in pieces (Count_Unit_Sql) and those kept in cubic
-// metres, each as a list of ids ("" for none), read together once per fill:
-// testing the units' texts line by line would cost a fill of the year's
-// lines more than its grouping does.
+// metres and in cubic feet, each as a list of ids ("" for none), read
+// together once per fill: testing the units' texts line by line would cost
+// a fill of the year's lines more than its grouping does.
 struct Item_Units {
-    QString counted, metric;
+    QString counted, metric, feet;
 };
 Item_Units Item_Units_Of(db::Connection &conn, const QString &database = QString())
 {
     const QString counted = Count_Unit_Sql(QStringLiteral("u"));
     const QString metric = Metric_Unit_Sql(QStringLiteral("u"));
-    const db::Recordset rs = conn.execute(QStringLiteral("Select ItemMaster.Autotrno,") + counted + QStringLiteral(" From ")
-                                          + Table_In(database, "ItemMaster") + QStringLiteral(" ItemMaster Left Join ")
+    const QString feet = Feet_Unit_Sql(QStringLiteral("u"));
+    const db::Recordset rs = conn.execute(QStringLiteral("Select ItemMaster.Autotrno,") + counted + QLatin1Char(',') + metric
+                                          + QStringLiteral(" From ") + Table_In(database, "ItemMaster") + QStringLiteral(" ItemMaster Left Join ")
                                           + Table_In(database, "UnitMast") + QStringLiteral(" u On u.Autotrno=ItemMaster.UnitAuto Where ")
-                                          + counted + QStringLiteral(" or ") + metric);
-    QStringList countedIds, metricIds;
+                                          + counted + QStringLiteral(" or ") + metric + QStringLiteral(" or ") + feet);
+    QStringList countedIds, metricIds, feetIds;
     for (int r = 0; r < rs.recordCount(); ++r)
-        (rs.valueAt(r, 1).toInt() != 0 ? countedIds : metricIds) << QString::number(rs.valueAt(r, 0).toLongLong());
-    return {countedIds.join(QLatin1Char(',')), metricIds.join(QLatin1Char(','))};
+        (rs.valueAt(r, 1).toInt() != 0 ? countedIds : rs.valueAt(r, 2).toInt() != 0 ? metricIds : feetIds)
+            << QString::number(rs.valueAt(r, 0).toLongLong());
+    return {countedIds.join(QLatin1Char(',')), metricIds.join(QLatin1Char(',')), feetIds.join(QLatin1Char(','))};
+}
+
+// A figure kept in doubles as the decimal it stands for (a double's noise
+// beyond twelve decimals dropped), rounded half away from zero: values to
+// the paisa, as the documents show them. The valuation works on these, so
+// each step takes the value the page prints for the step before it.
+QString Decimal_Of(const QString &expr, int decimals)
+{
+    return QStringLiteral("round(cast(ifnull(") + expr + QStringLiteral(",0) as decimal(36,12)),") + QString::number(decimals)
+        + QLatin1Char(')');
 }
 
 // Cubic feet in a cubic metre: the one factor between the two volumes.
@@ -166,32 +194,40 @@ QString Keyed_In_Metres(const Line_Kind &k, const QString &lines, const QString 
     return QStringLiteral("(ifnull(") + billMode + QStringLiteral(",0)=3 and ifnull(") + lines + QStringLiteral(".lrAuto,0)=0)");
 }
 
-// A line's volume in its item's unit: in cubic metres for an item kept in
-// cubic metres (`metric`, a condition on the line's item; "" for none), else
-// in cubic feet, whichever the window keyed.
-QString Volume_Of(const Line_Kind &k, const QString &lines, const QString &metric, const QString &billMode)
+// A line's volume in its item's unit: a volume keyed in cubic metres for an
+// item kept in cubic feet (`feet`, a condition on the line's item; "" for
+// none) in cubic feet, one keyed in cubic feet for an item kept in cubic
+// metres (`metric`) in cubic metres, and every other as it was keyed. A
+// converted volume is taken to the thousandth the documents print, as an
+// amount is taken to the paisa: each line, and so each row and total made
+// of lines, is then the figure printed for it.
+QString Volume_Of(const Line_Kind &k, const QString &lines, const QString &metric, const QString &feet, const QString &billMode)
 {
     const QString cft = lines + QStringLiteral(".CFT"), metres = Keyed_In_Metres(k, lines, billMode);
-    const QString feet = cft + QLatin1Char('*') + Cubic_Feet_Per_Metre;
-    if (metric.isEmpty())
-        return QStringLiteral("if(") + metres + QLatin1Char(',') + feet + QLatin1Char(',') + cft + QLatin1Char(')');
-    return QStringLiteral("if(") + metres + QStringLiteral(",if(") + metric + QLatin1Char(',') + cft + QLatin1Char(',') + feet
-        + QStringLiteral("),if(") + metric + QLatin1Char(',') + cft + QLatin1Char('/') + Cubic_Feet_Per_Metre + QLatin1Char(',') + cft
-        + QStringLiteral("))");
+    QString volume = cft;
+    if (!feet.isEmpty())
+        volume = QStringLiteral("if(") + feet + QStringLiteral(" and ") + metres + QLatin1Char(',')
+            + Decimal_Of(cft + QLatin1Char('*') + Cubic_Feet_Per_Metre, 3) + QLatin1Char(',') + volume + QLatin1Char(')');
+    if (!metric.isEmpty())
+        volume = QStringLiteral("if(") + metric + QStringLiteral(" and not ") + metres + QLatin1Char(',')
+            + Decimal_Of(cft + QLatin1Char('/') + Cubic_Feet_Per_Metre, 3) + QLatin1Char(',') + volume + QLatin1Char(')');
+    return volume;
 }
 
 // A kind's line quantity in its item's unit (Count_Unit_Sql), the
-// counting items given by their ids; the volume as Volume_Of gives it.
-QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString &lines, const QString &metricIds, const QString &billMode)
+// counting items and the volumes' items given by their ids; the volume as
+// Volume_Of gives it.
+QString Quantity_Of(const Line_Kind &k, const QString &countedIds, const QString &lines, const Item_Units &volumes, const QString &billMode)
 {
     const QString qty = QStringLiteral("ifnull(") + lines + QStringLiteral(".Qty,0)");
     if (k.volume == Volume_Column::None)
         return qty;
-    const QString counted = countedIds.isEmpty() ? QString()
-                                                 : lines + QStringLiteral(".ItemAuto in (") + countedIds + QStringLiteral(") or ");
-    const QString metric = metricIds.isEmpty() ? QString() : lines + QStringLiteral(".ItemAuto in (") + metricIds + QLatin1Char(')');
+    const auto among = [&](const QString &ids) {
+        return ids.isEmpty() ? QString() : lines + QStringLiteral(".ItemAuto in (") + ids + QLatin1Char(')');
+    };
+    const QString counted = countedIds.isEmpty() ? QString() : among(countedIds) + QStringLiteral(" or ");
     return QStringLiteral("if(") + counted + QStringLiteral("ifnull(") + lines + QStringLiteral(".CFT,0)=0,") + qty + QLatin1Char(',')
-        + Volume_Of(k, lines, metric, billMode) + QLatin1Char(')');
+        + Volume_Of(k, lines, among(volumes.metric), among(volumes.feet), billMode) + QLatin1Char(')');
 }
 
 // A line that gives an item counted in pieces a volume and no pieces: it
@@ -209,16 +245,6 @@ QString Uncounted_Line(const Line_Kind &k, const QString &countedIds, const QStr
 QString Items_Among(const QString &column, const QString &items)
 {
     return items.isEmpty() ? QString() : QStringLiteral(" And ") + column + QStringLiteral(" In (") + items + QLatin1Char(')');
-}
-
-// A figure kept in doubles as the decimal it stands for (a double's noise
-// beyond twelve decimals dropped), rounded half away from zero: values to
-// the paisa, as the documents show them. The valuation works on these, so
-// each step takes the value the page prints for the step before it.
-QString Decimal_Of(const QString &expr, int decimals)
-{
-    return QStringLiteral("round(cast(ifnull(") + expr + QStringLiteral(",0) as decimal(36,12)),") + QString::number(decimals)
-        + QLatin1Char(')');
 }
 
 // A line's amount to the paisa, as its document shows it: a sum of lines
@@ -279,7 +305,7 @@ QString Valuation_Sql(const Item_Units &units, const QString &database, const QD
     // Each kind's lines up to the period's end in one pass, summed per item
     // before From and within the period; the items are met only after the
     // sums, through a hash of the grouped rows.
-    const QString &countedIds = units.counted, &metricIds = units.metric;
+    const QString &countedIds = units.counted;
     const QString before = QStringLiteral("h.BillDate<'") + Sql_Date(from) + QLatin1Char('\'');
     const QString amount = Line_Amount(QStringLiteral("l"));
     const QString last = Sql_Date(std::max(to, from.addDays(-1)));
@@ -287,7 +313,7 @@ QString Valuation_Sql(const Item_Units &units, const QString &database, const QD
     QString joins;
     for (int n = 0; n < 4; ++n) {
         const Line_Kind &k = Kinds[n];
-        const QString a = QLatin1String(aliases[n]), qty = Quantity_Of(k, countedIds, QStringLiteral("l"), metricIds, QStringLiteral("h.BillMode"));
+        const QString a = QLatin1String(aliases[n]), qty = Quantity_Of(k, countedIds, QStringLiteral("l"), units, QStringLiteral("h.BillMode"));
         const QString uncounted = Uncounted_Line(k, countedIds, QStringLiteral("l"));
         joins += QStringLiteral(" Left Join (Select l.ItemAuto,Sum(if(") + before + QLatin1Char(',') + qty + QStringLiteral(",0)) as bQty,Sum(if(")
             + before + QLatin1Char(',') + amount + QStringLiteral(",0)) as bAmount,Sum(if(") + before + QStringLiteral(",0,") + qty
@@ -376,7 +402,12 @@ QString Count_Unit_Sql(const QString &alias)
 
 QString Sale_Volume_In_Item_Unit_Sql(const QString &lines, const QString &billMode, const QString &unit)
 {
-    return Volume_Of(Sale_Lines, lines, Metric_Unit_Sql(unit), billMode);
+    return Volume_Of(Sale_Lines, lines, Metric_Unit_Sql(unit), Feet_Unit_Sql(unit), billMode);
+}
+
+QString Purchase_Volume_In_Item_Unit_Sql(const QString &lines, const QString &unit)
+{
+    return Volume_Of(Purchase_Lines, lines, Metric_Unit_Sql(unit), Feet_Unit_Sql(unit), QString());
 }
 
 QString Marked_Item_Condition(const QString &marker)
@@ -497,7 +528,7 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
     // the bills that carry them: the bills of a number among those still
     // share one key, so the lines group as they do in the whole fill.
     const Item_Units units = Item_Units_Of(conn);
-    const QString &countedIds = units.counted, &metricIds = units.metric;
+    const QString &countedIds = units.counted;
     const QString settings = items.isEmpty() ? Year_Lines_Read_Settings(conn) : QString();
     const Held_Out held = Held_Out::Read(conn);
     const QString quantity = countedIds.isEmpty()
@@ -518,7 +549,7 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
             + carrying + QStringLiteral(") as n");
         // Both measures are summed here and the item's unit chooses between
         // them on the grouped rows: the lines need not meet their items.
-        const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"), metricIds, byBill ? QStringLiteral("n.BillMode") : QString());
+        const QString volume = Quantity_Of(k, QString(), QStringLiteral("l"), units, byBill ? QStringLiteral("n.BillMode") : QString());
         const QString grouped = QStringLiteral("(SELECT l.ItemAuto,Min(l.MainAuto) as Bill,Sum(ifnull(l.Qty,0)) as Qty,Sum(") + volume
             + QStringLiteral(") as Volume,Sum(") + Line_Amount(QStringLiteral("l")) + QStringLiteral(") as Amount From ") + lines + QStringLiteral(" l Inner Join ") + keys
             + QStringLiteral(" On n.Autotrno=l.MainAuto") + (items.isEmpty() ? QString() : QStringLiteral(" Where l.ItemAuto In (") + items + QLatin1Char(')'))

@@ -83,21 +83,29 @@ Rows_Read Take_Stock_Ledger_Rows();
 // them, as the statements test it for a unit row joined under `alias`.
 //
 // A line's quantity in its item's unit: a sawn or round-wood line keeps its
-// pieces in Qty and its volume in CFT; under a counting unit it counts its
-// pieces, under any other unit its volume; a line without a volume (and a
-// line table without the column) counts its Qty. The stock fills and the
-// HSN sheet all follow this rule, and so do the sale line reports. The
-// stock fills also put the volume into the item's unit: a purchase's CFT
-// column holds the GST purchase window's cubic metres, and so does a sale's
-// on the invoices keyed in cubic metres; an item kept in cubic metres takes
-// them as they are and cubic feet divided by 35.3147, any other takes
-// cubic feet and cubic metres times 35.3147. A line giving an item counted
-// in pieces a volume without pieces cannot be counted.
+// pieces in Qty and its volume (or the measure the window priced) in CFT;
+// under a counting unit it counts its pieces, under any other unit its CFT;
+// a line without one (and a line table without the column) counts its Qty.
+// The stock fills, the HSN sheet and the sale line reports all follow this
+// rule. Only the two volumes are converted, one into the other: a
+// purchase's CFT column holds the GST purchase window's cubic metres, and
+// so does a sale's on the invoices keyed in cubic metres; an item kept in
+// cubic feet (CFT, CU.FT, CUBIC FEET...) takes cubic metres times 35.3147,
+// one kept in cubic metres (CMT, CBM, M3, CU.MTR, CUBIC METRE...) cubic
+// feet divided by it, each converted line to the thousandth; an item kept
+// in any other unit (KGS, SFT, SET, a unit of the firm's own) takes every
+// line as keyed. Units are matched by name or code whatever their case,
+// dots and spaces. A line giving an item counted in pieces a volume
+// without pieces cannot be counted.
 QString Count_Unit_Sql(const QString &alias);
 // A sale line's volume (the line table as `lines`, its bill's BillMode as
 // `billMode`) in the unit of its item, whose unit row is joined as `unit`:
 // as the stock counts it.
 QString Sale_Volume_In_Item_Unit_Sql(const QString &lines, const QString &billMode, const QString &unit);
+// A GST purchase line's volume (the line table as `lines`; its CFT column
+// holds cubic metres) in the unit of its item, whose unit row is joined as
+// `unit`: as the stock counts it.
+QString Purchase_Volume_In_Item_Unit_Sql(const QString &lines, const QString &unit);
 
 // Every item the condition keeps (on the item master as "itemmaster") with
 // its stock for the period from..to valued at cost, as one statement to
