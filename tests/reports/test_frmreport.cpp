@@ -388,7 +388,10 @@ TEST_F(Report_Window, ValuedStockNamesItemsWithoutACostAndRefusesALineItCannotCo
     const qint32 party = Ledger("P1", "Ganesh Saw Mill");
     const qint32 never = Item("NB", "Never bought", 0, 1, 0, 1, {{"UnitAuto", 2}});
     const qint32 teak = Item("TK", "Teak", 10, 1, 1000);
-    Document("Inv_Mast", "S-1", QDate(2019, 6, 1), party, {{never, 5, 500}, {teak, 2, 300}});
+    // Opened with 2, both sent back and one sold: no cost of the year either.
+    const qint32 returned = Item("RT", "Returned", 2, 100, 200);
+    Document("Inv_Mast", "S-1", QDate(2019, 6, 1), party, {{never, 5, 500}, {teak, 2, 300}, {returned, 1, 150}});
+    Document("db_Mast", "DN-1", QDate(2019, 5, 1), party, {{returned, 2, 200}});
     for (const char *mode : {"ItemStkSummVal", "FORM201C", "ItemStkSumm"}) {
         SCOPED_TRACE(mode);
         Report_Mode = mode;
@@ -403,9 +406,10 @@ TEST_F(Report_Window, ValuedStockNamesItemsWithoutACostAndRefusesALineItCannotCo
             continue;
         }
         ASSERT_EQ(boxes.calls().size(), 1);
-        EXPECT_EQ(boxes.lastPrompt(), "These items opened the year with no stock and had nothing bought into them up to 31/03/2020: they are "
-                                      "valued at their last known cost, or at nothing; please check their entries:\r\n\r\n"
-                                      "NB Never bought: -5.000, value 0.00");
+        EXPECT_EQ(boxes.lastPrompt(), "The opening and the purchases less the debit notes of these items come to nothing or less up to "
+                                      "31/03/2020, so they have no cost of the year: they are valued at their last known cost, or at "
+                                      "nothing; please check their entries:\r\n\r\n"
+                                      "NB Never bought: -5.000, value 0.00\r\nRT Returned: -1.000, value -100.00");
     }
 
     const qint32 bill = Document("Pur_Mast", "P-9", QDate(2019, 7, 3), party, {});

@@ -6,6 +6,7 @@
 
 #include "stock_ledger_print.h"
 
+#include "platform/datepicker.h"
 #include "platform/report/report.h"
 #include "reports/trading/FrmReport.h"
 #include "reports/trading/tradingfills.h"
@@ -123,11 +124,14 @@ protected:
         FrmReport::Set_Viewer_Opener({});
         Trading_Fixture::TearDown();
     }
-    Layout View(const QString &mode)
+    // The report of the mode from the year's first day, or from `from`.
+    Layout View(const QString &mode, const QDate &from = QDate())
     {
         Report_Mode = mode;
         FrmReport w;
         w.Form_Load();
+        if (from.isValid())
+            w.DTPicker5->setDate(from);
         w.CmdView_Click();
         if (Shown.isEmpty() || Shown.last() != Report_Key) {
             ADD_FAILURE() << "no report for " << mode.toStdString();
@@ -322,8 +326,36 @@ TEST_F(Trading_Documents, StockLedgerCarriesTheBalanceFromLineToLineOfEachItem)
     EXPECT_EQ(All(l, "Kind"), (QStringList{"Opening", "Purchase", "Sale", "Credit Note", "Opening", "Purchase", "Opening", "Purchase",
                                            "Cost Adj."}));
     EXPECT_EQ(All(l, "GroupItemDesc"), (QStringList{"Teak Logs", "Sal Sizes", "Shisham Logs"}));
+    // From the year's first day the adjustment is the hole at the opening,
+    // there being no earlier issues; the item's total says it holds it.
+    EXPECT_EQ(All(l, "PARTYNAME").mid(6).join(' ').toStdString(), "OPENING STOCK Ganesh Saw Mill OPENING SHORTFALL AT YEAR'S COST");
+    EXPECT_EQ(All(l, "GroupTotalCaption1").value(0), "Item Total (Issue Value with Cost Adj.) :");
     // The ledger of quantities leaves the adjustment of value out.
-    EXPECT_EQ(All(View("ItemStkDetail"), "Kind").filter("Cost Adj.").size(), 0);
+    const Layout quantities = View("ItemStkDetail");
+    EXPECT_EQ(All(quantities, "Kind").filter("Cost Adj.").size(), 0);
+    EXPECT_EQ(All(quantities, "GroupTotalCaption1").value(0), "Item Total :");
+}
+
+// From mid-May: the opening is at the cost of the year up to the day
+// before, and the sale before From, gone at that cost, is what the year's
+// cost adjusts; every printed row foots, and the total holds the adjustment.
+TEST_F(Trading_Documents, AStockLedgerFromMidYearSaysWhatItsOpeningAndItsAdjustmentAre)
+{
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 teak = Item("TK01", "Teak Logs", 10, 100, 1000);
+    Document("Pur_Mast", "P-1", QDate(2019, 5, 1), party, {{teak, 5, 600}});
+    Document("Inv_Mast", "S-1", QDate(2019, 5, 3), party, {{teak, 3, 450}});
+    Document("Pur_Mast", "P-2", QDate(2019, 6, 1), party, {{teak, 5, 900}});
+    const Layout l = View("ItemStkDetailVal", QDate(2019, 5, 15));
+    EXPECT_EQ(All(l, "PARTYNAME").join(' ').toStdString(),
+              "OPENING AT YEAR'S COST TO 14/05/2019 Ganesh Saw Mill EARLIER ISSUES AT YEAR'S COST");
+    // 12 at 1,600 / 15; 5 bought at 900; 17 at 2,500 / 20 close at 2,125.
+    EXPECT_EQ(All(l, "BalanceAmount"), (QStringList{"1280.00", "2180.00", "2125.00"}));
+    EXPECT_EQ(All(l, "ISSUEVAL").value(2), "55.00");
+    EXPECT_EQ(All(l, "G1ISSUEVAL"), QStringList{"55.00"});
+    EXPECT_EQ(All(l, "GroupTotalCaption1").value(0), "Item Total (Issue Value with Cost Adj.) :");
+    const Stock_Ledger_Print printed = Read_Stock_Ledger(l);
+    EXPECT_TRUE(printed.faults.isEmpty()) << printed.faults.join("; ").toStdString();
 }
 
 // The ledger's rows come as the layout reaches them; a later layout of the

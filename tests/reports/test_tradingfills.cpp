@@ -124,7 +124,9 @@ TEST_F(Stock_Fills, LedgerHasAnOpeningRowPerItemAndARowPerKindAndBillNumber)
         // credit notes at cost; the two sold net before From (S-0 and S-X
         // less CN-0) cost 2 x 7.06 more at it than at the opening's 100,
         // after the period's last bill.
-        "Teak|OP||OPENING STOCK|8|800|0|0|0|0",
+        // The opening after lines of the year says what it is valued at;
+        // an item without them opens at the master's opening.
+        "Teak|OP||OPENING AT YEAR'S COST TO 30/04/2019|8|800|0|0|0|0",
         "Teak|PB|P-1|Ganesh Saw Mill|0|0|5|600|0|0",
         "Teak|DN|DN-1|Ganesh Saw Mill|0|0|0|0|1|80",
         "Teak|SB|S-1|Mohan Furniture|0|0|0|0|3|321.18",

@@ -522,9 +522,10 @@ void FrmReport::Tell_Items_Without_Cost()
 {
     const QStringList items = Items_Without_Cost(Year_Conn, Workstation_Key());
     if (!items.isEmpty())
-        Msg_Box(QStringLiteral("These items opened the year with no stock and had nothing bought into them up to ")
+        Msg_Box(QStringLiteral("The opening and the purchases less the debit notes of these items come to nothing or less up to ")
                     + Date_Of(DTPicker6).toString(QStringLiteral("dd/MM/yyyy"))
-                    + QStringLiteral(": they are valued at their last known cost, or at nothing; please check their entries:\r\n\r\n")
+                    + QStringLiteral(", so they have no cost of the year: they are valued at their last known cost, or at nothing; "
+                                     "please check their entries:\r\n\r\n")
                     + items.join(QStringLiteral("\r\n")),
                 vbExclamation);
 }

@@ -82,6 +82,7 @@ struct Group_Plan {
     QVector<ObjectDef> header;  // the group's header line
     bool totals = false;        // a footer line with the group's totals
     QString footerCaption;      // its caption, "" for none
+    double footerCaptionWidth = 120;
     QVector<ObjectDef> footer;  // more objects of the footer line (names...)
     // Its rows may be of several units (a party's lines): its quantity
     // totals are given unit by unit, read from the group's rows when its
@@ -316,7 +317,7 @@ ReportDef Build(const Doc_Plan &plan)
             continue;
         QVector<ObjectDef> foot = g.footer;
         if (!g.footerCaption.isEmpty())
-            foot << Text(QStringLiteral("GroupTotalCaption%1").arg(level), g.footerCaption, 0, 1, 120, 8, Qt::AlignLeft, true);
+            foot << Text(QStringLiteral("GroupTotalCaption%1").arg(level), g.footerCaption, 0, 1, g.footerCaptionWidth, 8, Qt::AlignLeft, true);
         x = 0;
         for (const Col &c : p.columns) {
             if (c.total) {
@@ -489,7 +490,13 @@ ReportDef Stock_Ledger_Document(bool withValue)
     item.header = {Field(QStringLiteral("GroupItemCode"), QStringLiteral("ItemCode"), 0, 1, 70, true),
                    Field(QStringLiteral("GroupItemDesc"), QStringLiteral("ItemDesc"), 72, 1, 250, true)};
     item.totals = true;
-    item.footerCaption = QStringLiteral("Item Total :");
+    // The cost adjustment is an issue of value: the total says it holds it.
+    if (withValue) {
+        item.footerCaption = QStringLiteral("Item Total (Issue Value with Cost Adj.) :");
+        item.footerCaptionWidth = 320; // up to the receipts
+    } else {
+        item.footerCaption = QStringLiteral("Item Total :");
+    }
     item.continuedLead = {Field(QStringLiteral("ContinuedItemCode"), QStringLiteral("ItemCode"), 0, 1, 70, true)};
     item.continuedName = QStringLiteral("{Command.ItemDesc}");
     item.continuedAt = 72;
