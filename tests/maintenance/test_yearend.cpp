@@ -1000,9 +1000,14 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
 // cubic feet sold by the foot and on a cubic-metre invoice, teak kept in
 // cubic metres bought and sold by the metre and once by the foot, an item
 // bought before and after October, one opening below nothing, and doors
-// counted by the piece whatever volume their lines carry. The valued stock
-// summary, the stock ledger (each printed row footing), Form 201C (document
-// and workbook) and the next year's opening close each item at its quantity
+// counted by the piece whatever volume their lines carry; nails in
+// kilograms, plywood in square feet, beading in running feet, hinges in
+// sets and a unit of the firm's own, each counted as keyed, the two volumes
+// under other spellings too, with credit and debit notes. The valued stock
+// summary, the stock ledger (each printed row and item total footing in
+// quantity and value), Form 201C (document and workbook), the item-wise
+// sale detail and the HSN sheet, and the next year's opening close each
+// item at its quantity
 // times the weighted average cost of the year up to its last day, both
 // worked out here from what was keyed, from April and from October alike;
 // the opening at October is valued at the cost of the year up to it.
@@ -1026,30 +1031,38 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     Year_Conn.exec(QString("INSERT INTO billsrno (id, srno, ac_code, p_code, LastNo, InEdit) VALUES (1, 'S', %1, %2, 0, 0)")
                        .arg(sales)
                        .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'ARJ'")));
-    Year_Conn.exec("INSERT INTO UnitMast (Code, Name) VALUES ('NOS', 'Numbers'), ('CFT', 'Cubic Feet'), ('CMT', 'Cubic Metre')");
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name) VALUES ('NOS', 'Numbers'), ('CFT', 'Cubic Feet'), ('CMT', 'Cubic Metre'),"
+                   " ('KGS', 'Kilograms'), ('SFT', 'Square Feet'), ('RFT', 'Running Feet'), ('SET', 'Sets'), ('GDI', 'Gaddi'),"
+                   " ('CU.FT', 'Cu. Ft.'), ('CU.MTR', 'Cu Mtr')");
 
     // What was keyed, in each item's own unit: a cubic metre is 35.3147
-    // cubic feet.
+    // cubic feet, a volume converted from one to the other taken to the
+    // thousandth printed; any other unit takes the volume column as keyed.
     const double feet = 35.3147;
+    enum class Kind { Purchase, Sale, Credit, Debit };
     struct Moved {
         QDate date;
-        double quantity, amount; // sales: the amount plays no part in the cost
-        bool purchase;
+        double quantity, amount; // sales and credit notes: the amount plays no part in the cost
+        Kind kind;
     };
     struct Item {
         const char *code, *name, *unit;
         double opQty, opValue;
         QVector<Moved> moved;
         qint64 id = 0;
+        QString hsn;
     };
     QVector<Item> items = {{"LOG", "Sal logs", "CFT", 0, 0}, {"SZ", "Sal sizes", "CFT", 100, 50000}, {"TEAKM", "Teak logs", "CMT", 10, 300000},
                            {"SPLIT", "Neem logs", "CMT", 10, 1000}, {"HOLE", "Shisham logs", "CMT", -0.5, -10000},
-                           {"DOOR", "Flush doors", "NOS", 10, 5000}};
+                           {"DOOR", "Flush doors", "NOS", 10, 5000}, {"NAILS", "Nails", "KGS", 10, 1000}, {"PLY", "Plywood", "SFT", 0, 0},
+                           {"BEAD", "Beading", "RFT", 100, 800}, {"HINGE", "Hinges", "SET", 0, 0}, {"GADDI", "Sal gaddi", "GDI", 5, 500},
+                           {"PLANK", "Sal planks", "CU.FT", 0, 0}, {"SQUARE", "Teak squares", "CU.MTR", 1.5, 60000}};
     QMap<QString, Item *> byCode;
     for (Item &i : items) {
+        i.hsn = QString("44%1").arg(10 + int(&i - items.data()));
         Year_Conn.exec(QString("INSERT INTO ItemMaster (ItemCode, ItemDesc, HSNNo, UnitAuto, StkReq, OpRate, OpQty, OpValue) VALUES"
-                               " ('%1', '%2', '4403', (SELECT Autotrno FROM UnitMast WHERE Code = '%3'), 1, 1, %4, %5)")
-                           .arg(i.code, i.name, i.unit)
+                               " ('%1', '%2', '%3', (SELECT Autotrno FROM UnitMast WHERE Code = '%4'), 1, 1, %5, %6)")
+                           .arg(i.code, i.name, i.hsn, i.unit)
                            .arg(i.opQty)
                            .arg(i.opValue));
         i.id = test::Item_Id(i.code);
@@ -1060,32 +1073,57 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     using maintenancetest::Key_Cmt_Sale;
     using maintenancetest::Key_Gst_Purchase;
     using maintenancetest::Key_Sawn_Sale;
-    const auto in_unit = [&](const Item &i, double pieces, double metres) {
+    // A line's pieces and volume (in cubic metres or, on a sawn-size
+    // invoice, in cubic feet) in its item's unit.
+    const auto in_unit = [&](const Item &i, double pieces, double volume, bool metres) {
         const QString unit = QLatin1String(i.unit);
-        return unit == "NOS" ? pieces : unit == "CMT" ? metres : metres * feet;
+        if (unit == "NOS")
+            return pieces;
+        if (unit == "CFT" || unit == "CU.FT")
+            return metres ? Round_Half_Away(volume * feet, 3) : volume;
+        if (unit == "CMT" || unit == "CU.MTR")
+            return metres ? volume : Round_Half_Away(volume / feet, 3);
+        return volume;
     };
-    // A GST purchase bill: pieces and cubic metres at a rate a metre, its
-    // amount the whole rupees of the two.
+    // A GST purchase bill: pieces and cubic metres (or the item's own
+    // measure) at a rate a metre, its amount the whole rupees of the two.
     int bills = 0;
     const auto bought = [&](const QString &on, const char *code, double pieces, double metres, double rate) {
         Item &i = *byCode[code];
         const QString key = Key_Gst_Purchase(QString("Z-%1").arg(++bills), on, "ZEN", "PURC", code, QString::number(metres),
                                              QString::number(rate), QString::number(pieces));
         EXPECT_FALSE(key.isEmpty()) << code << " bought " << on.toStdString();
-        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, pieces, metres), Round_Half_Away(metres * rate, 0), true};
+        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, pieces, metres, true), Round_Half_Away(metres * rate, 0), Kind::Purchase};
     };
     // A sawn-size invoice of ten pieces of 12" x 1" x 12 ft: 10 CFT.
     const auto sawn = [&](const QString &on, const char *code) {
         Item &i = *byCode[code];
         EXPECT_FALSE(Key_Sawn_Sale(on, false, "ARJ", "SALE", code, "900").isEmpty()) << code << " sold " << on.toStdString();
-        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, 10, 10 / feet), 0, false};
+        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, 10, 10, false), 0, Kind::Sale};
     };
-    // A cubic-metre invoice: pieces and cubic metres.
+    // A cubic-metre invoice: pieces and cubic metres (or the item's own
+    // measure).
     const auto metres = [&](const QString &on, const char *code, double pieces, double cubic) {
         Item &i = *byCode[code];
         EXPECT_FALSE(Key_Cmt_Sale(on, "ARJ", "SALE", code, QString::number(pieces), QString::number(cubic), "30000").isEmpty())
             << code << " sold " << on.toStdString();
-        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, pieces, cubic), 0, false};
+        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, pieces, cubic, true), 0, Kind::Sale};
+    };
+    // A credit note (goods back from the buyer) or a debit note (goods sent
+    // back to the supplier at their amount) of a quantity in the item's unit.
+    int notes = 0;
+    const auto note = [&](bool credit, const QString &on, const char *code, double quantity, double amount) {
+        Item &i = *byCode[code];
+        const QString head = credit ? "cr_Mast" : "db_Mast", lines = credit ? "cr_Sub" : "db_Sub";
+        const QDate date = QDate::fromString(on, "ddMMyyyy");
+        Year_Conn.exec(QString("INSERT INTO %1 (BillNo, BillDate, PartyAuto) VALUES ('N-%2', '%3', (SELECT Autotrno FROM Master WHERE"
+                               " AC_Code = '%4'))").arg(head).arg(++notes).arg(date.toString("yyyy-MM-dd"), credit ? "ARJ" : "ZEN"));
+        Year_Conn.exec(QString("INSERT INTO %1 (MainAuto, ItemAuto, Qty, Amount) VALUES ((SELECT MAX(Autotrno) FROM %2), %3, %4, %5)")
+                           .arg(lines, head)
+                           .arg(i.id)
+                           .arg(quantity)
+                           .arg(amount));
+        i.moved << Moved{date, quantity, amount, credit ? Kind::Credit : Kind::Debit};
     };
     bought("10052026", "LOG", 1, 2.5, 27087); // about 767 a cubic foot
     sawn("02062026", "LOG");
@@ -1104,17 +1142,40 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     bought("01082026", "HOLE", 2, 2, 30000);
     bought("12052026", "DOOR", 6, 0.5, 6600);
     metres("15112026", "DOOR", 4, 0.2);
+    // Nails: 10 kg opened at 1,000, 50 kg bought at 100, 15 kg sold: 45 kg
+    // at 4,500.
+    bought("20052026", "NAILS", 1, 50, 100);
+    metres("25052026", "NAILS", 1, 15);
+    bought("03062026", "PLY", 10, 320, 50);
+    sawn("10062026", "PLY");
+    note(true, "12062026", "PLY", 5, 400);
+    note(false, "14062026", "PLY", 20, 1000);
+    bought("04062026", "BEAD", 1, 400, 10);
+    metres("11112026", "BEAD", 2, 50);
+    bought("05062026", "HINGE", 24, 24, 100);
+    sawn("16062026", "HINGE");
+    note(false, "18062026", "HINGE", 2, 200);
+    bought("06062026", "GADDI", 2, 12, 120);
+    metres("17102026", "GADDI", 1, 3);
+    note(true, "19102026", "GADDI", 1, 150);
+    bought("07062026", "PLANK", 1, 2.5, 27087);
+    sawn("20062026", "PLANK");
+    metres("21112026", "PLANK", 1, 0.5);
+    bought("08062026", "SQUARE", 2, 4, 40000);
+    sawn("22062026", "SQUARE");
+    metres("22112026", "SQUARE", 3, 1.5);
     ASSERT_FALSE(::testing::Test::HasFailure());
 
-    // The cost of the year up to a day: the opening and the purchases, the
-    // purchases alone filling an opening below nothing; without any, the
-    // opening's own.
+    // The cost of the year up to a day: the opening and the purchases net of
+    // the debit notes, the purchases alone filling an opening below nothing;
+    // without any, the opening's own.
     const auto cost = [](const Item &i, const QDate &until) {
         double quantity = std::max(i.opQty, 0.0), value = i.opQty > 0 ? i.opValue : 0;
         for (const Moved &m : i.moved)
-            if (m.purchase && m.date <= until) {
-                quantity += m.quantity;
-                value += m.amount;
+            if ((m.kind == Kind::Purchase || m.kind == Kind::Debit) && m.date <= until) {
+                const double sign = m.kind == Kind::Purchase ? 1 : -1;
+                quantity += sign * m.quantity;
+                value += sign * m.amount;
             }
         return quantity > 0 ? value / quantity : i.opQty != 0 ? i.opValue / i.opQty : 0;
     };
@@ -1122,7 +1183,7 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         double quantity = i.opQty;
         for (const Moved &m : i.moved)
             if (m.date <= until)
-                quantity += m.purchase ? m.quantity : -m.quantity;
+                quantity += m.kind == Kind::Purchase || m.kind == Kind::Credit ? m.quantity : -m.quantity;
         return quantity;
     };
     const auto q3 = [](double q) { return QString::number(Round_Half_Away(q, 3), 'f', 3); };
@@ -1179,6 +1240,7 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         SCOPED_TRACE(from.toString("'from' dd/MM/yyyy").toStdString());
         const report::Layout summary = view("ItemStkSummVal", from, yearEnd);
         EXPECT_EQ(rows(summary, "ClQty", "ClValue"), expected(from, false));
+        EXPECT_TRUE(rows(summary, "ClQty", "ClValue").contains("NAILS/45.000/4500.00")) << "not 1,589.16 kg at 5,369.59";
         EXPECT_EQ(texts(summary, "TotalClValue"), QStringList{v2(closingTotal)});
         EXPECT_EQ(rows(summary, "OpQty", "OpValue"), expected(from, true));
         const report::Layout form = view("FORM201C", from, yearEnd);
@@ -1196,23 +1258,44 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     }
 
     // The item-wise sale detail gives each item's sales in its unit too,
-    // whichever invoice window keyed them.
+    // whichever invoice window keyed them, each item's total the sum of its
+    // printed lines; the HSN sheet gives each HSN number the same.
     {
-        QStringList sold, shown = texts(view("SaleItemDet", QDate(2026, 4, 1), yearEnd), "G1Qty");
+        const report::Layout detail = view("SaleItemDet", QDate(2026, 4, 1), yearEnd);
+        QStringList sold, shown = texts(detail, "G1Qty"), hsn, hsnShown;
         for (const Item &i : items) {
             double quantity = 0;
             bool any = false;
             for (const Moved &m : i.moved)
-                if (!m.purchase) {
+                if (m.kind == Kind::Sale) {
                     quantity += m.quantity;
                     any = true;
                 }
-            if (any)
+            if (any) {
                 sold << q3(quantity);
+                hsn << i.hsn + '/' + q3(quantity);
+            }
         }
         sold.sort();
         shown.sort();
         EXPECT_EQ(shown, sold);
+        QStringList faults;
+        qint64 lines = 0;
+        for (const report::Page &p : detail.pages)
+            for (const report::PageItem &t : p.items)
+                if (t.object == "Qty") {
+                    lines += qRound64(t.text.toDouble() * 1000);
+                } else if (t.object == "G1Qty") {
+                    if (qRound64(t.text.toDouble() * 1000) != lines)
+                        faults << QString("%1 printed, its lines come to %2").arg(t.text).arg(lines / 1000.0, 0, 'f', 3);
+                    lines = 0;
+                }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("; ").toStdString();
+        for (const Hsn_Row &r : Gstr1_Hsn_Rows(Year_Conn, QDate(2026, 4, 1), yearEnd))
+            hsnShown << r.hsn + '/' + q3(r.qty);
+        hsn.sort();
+        hsnShown.sort();
+        EXPECT_EQ(hsnShown, hsn);
     }
 
     // Form 201C's workbook closes each item alike.
