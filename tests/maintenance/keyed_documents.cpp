@@ -4,6 +4,7 @@
 #include "documents/documentwindow.h"
 #include "invoices/frmInvoiceGST12.h"
 #include "invoices/frmInvoiceGST13.h"
+#include "invoices/frmInvoiceGST14.h"
 #include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
 #include "platform/screenfit.h"
@@ -118,6 +119,30 @@ QString Key_Sawn_Sale(const QString &date, bool igst, const QString &party, cons
             .type(item).enter()
             .type("12").enter().type("1").enter().type("12").enter().type("10").enter() // 10 CFT
             .check([&] { EXPECT_EQ(w.lblTotalCFT->text(), "10.00"); })
+            .alt('o')
+            .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+            .type(rate).enter();
+    });
+}
+
+QString Key_Round_Sale(const QString &date, const QString &party, const QString &account, const QString &item, const QString &length,
+                       const QString &girth, const QString &rate)
+{
+    return Key_Invoice<frmInvoiceGST14>([&](frmInvoiceGST14 &w, test::Keyboard &kb) {
+        Type_Date(kb, date)
+            .enter()
+            .type("G").enter()
+            .check([&] { EXPECT_EQ(w.cbobilltype->currentText(), "GST"); })
+            .enter() // B2B
+            .type(account).enter()
+            .type(party).enter()
+            .enter().enter() // no challan
+            .enter().enter() // no order
+            .enter()         // no vehicle
+            .enter()         // the wood name: into the pieces
+            .until([&] { return Focus_In(w.TDB2); }, "the pieces grid takes the focus")
+            .type(item).enter()
+            .type(length).enter().type(girth).enter().type("1").enter()
             .alt('o')
             .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
             .type(rate).enter();

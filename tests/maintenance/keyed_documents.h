@@ -12,6 +12,13 @@ namespace maintenancetest {
 // across it. Answers the bill's key, or "" when the keys did not get it saved.
 QString Key_Sawn_Sale(const QString &date, bool igst, const QString &party, const QString &account, const QString &item, const QString &rate);
 
+// One log of `length` feet and `girth` inches (16 ft by 12": 1 CFT) at
+// `rate` a cubic foot on a GST invoice of the round-wood window, GST 18 %
+// within the state. Answers the bill's key, or "" when the keys did not get
+// it saved.
+QString Key_Round_Sale(const QString &date, const QString &party, const QString &account, const QString &item, const QString &length,
+                       const QString &girth, const QString &rate);
+
 // One line of `pieces` and `cubic` metres at `rate` a cubic metre on a GST
 // purchase bill, GST 18 % within the state. Answers the bill's key, or ""
 // when the keys did not get it saved.

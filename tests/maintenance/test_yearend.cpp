@@ -997,7 +997,7 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
 // A timber firm's stock keyed through its windows, each item in its own
 // unit: logs kept in cubic feet bought by the cubic metre on the GST
 // purchase bill and sold by the foot on sawn-size invoices, sizes kept in
-// cubic feet sold by the foot and on a cubic-metre invoice, teak kept in
+// cubic feet sold by the foot, on a cubic-metre invoice and as round logs, teak kept in
 // cubic metres bought and sold by the metre and once by the foot, an item
 // bought before and after October, one opening below nothing, and doors
 // counted by the piece whatever volume their lines carry; nails in
@@ -1101,6 +1101,12 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         EXPECT_FALSE(Key_Sawn_Sale(on, false, "ARJ", "SALE", code, "900").isEmpty()) << code << " sold " << on.toStdString();
         i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, 10, 10, false), 0, Kind::Sale};
     };
+    // A round-wood invoice of one log 16 ft long and 12" round: 1 CFT.
+    const auto round = [&](const QString &on, const char *code) {
+        Item &i = *byCode[code];
+        EXPECT_FALSE(maintenancetest::Key_Round_Sale(on, "ARJ", "SALE", code, "16", "12", "700").isEmpty()) << code << " sold " << on.toStdString();
+        i.moved << Moved{QDate::fromString(on, "ddMMyyyy"), in_unit(i, 1, 1, false), 0, Kind::Sale};
+    };
     // A cubic-metre invoice: pieces and cubic metres (or the item's own
     // measure).
     const auto metres = [&](const QString &on, const char *code, double pieces, double cubic) {
@@ -1164,6 +1170,9 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     bought("08062026", "SQUARE", 2, 4, 40000);
     sawn("22062026", "SQUARE");
     metres("22112026", "SQUARE", 3, 1.5);
+    round("09072026", "LOG");
+    round("23062026", "SQUARE");
+    round("20102026", "GADDI");
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     // The cost of the year up to a day: the opening and the purchases net of
