@@ -20,13 +20,8 @@ QString Owner_Is(const QString &owner)
     return QStringLiteral("WsKey = ") + Lit(owner);
 }
 
-// What a stock ledger's cost adjustment ("CA") stands for, as its party
-// says it: an opening below nothing filled at the purchases' cost, the
-// issues before From at the year's cost rather than at the cost they went
-// at, or else the closing brought to the year's cost.
-const QString Opening_Shortfall_Party = QStringLiteral("OPENING SHORTFALL AT YEAR'S COST");
-const QString Earlier_Issues_Party = QStringLiteral("EARLIER ISSUES AT YEAR'S COST");
-const QString Closing_At_Cost_Party = QStringLiteral("CLOSING AT YEAR'S COST");
+// The party of a stock ledger's cost adjustment ("CA").
+const QString Cost_Adjustment_Party = QStringLiteral("EARLIER ISSUES AT YEAR'S COST");
 
 // Whether a fill may read committed rows without locking them. Reading
 // the year's lines with locks would hold every bill line of the period
@@ -303,6 +298,18 @@ QString Uncounted_Bill(const QString &purchase, const QString &sale)
         + QStringLiteral(",''))");
 }
 
+// What a stock ledger's opening says it is: the item master's opening, or
+// after lines of the year its stock valued at the cost of the year up to
+// the day before From.
+const QString Opening_Stock_Party = QStringLiteral("OPENING STOCK");
+// What else a cost adjustment may stand for (Cost_Adjustment_Party).
+const QString Opening_Shortfall_Party = QStringLiteral("OPENING SHORTFALL AT YEAR'S COST");
+const QString Closing_At_Cost_Party = QStringLiteral("CLOSING AT YEAR'S COST");
+QString Opening_At_Cost_Party(const QDate &from)
+{
+    return QStringLiteral("OPENING AT YEAR'S COST TO ") + from.addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
 // Stock_Valuation_Sql with the items' units already read.
 QString Valuation_Sql(const Item_Units &units, const QString &database, const QDate &from, const QDate &to, const QString &itemCondition,
                       const QString &items, const Held_Out &held)
@@ -380,9 +387,9 @@ QString Valuation_Sql(const Item_Units &units, const QString &database, const QD
                           "o.SaleValue,o.CrQty,o.CrValue,o.DbQty,o.DbValue,")
         + atCost(QStringLiteral("1.000000000000")) + QStringLiteral(" as CostRate,o.PurQty+o.CrQty as RecQty,o.PurValue+o.CrCost as RecValue,"
                                                        "o.SaleQty+o.DbQty as IssueQty,o.OpValue+o.PurValue+o.CrCost-o.ClValue as IssueValue,"
-                                                       "o.ClQty,o.ClValue,o.NoCostBasis,"
-                                                       "(o.bPurQty<>0 or o.bPurValue<>0 or o.bSaleQty<>0 or o.bCrQty<>0 or o.bDbQty<>0"
-                                                       " or o.bDbValue<>0) as MovedBefore,(o.bSaleQty<>0 or o.bDbQty<>0) as IssuedBefore,")
+                                                       "o.ClQty,o.ClValue,o.NoCostBasis,if(o.bPurQty<>0 or o.bPurValue<>0 or "
+                                                       "o.bSaleQty<>0 or o.bCrQty<>0 or o.bDbQty<>0 or o.bDbValue<>0,")
+        + Lit(Opening_At_Cost_Party(from)) + QLatin1Char(',') + Lit(Opening_Stock_Party) + QStringLiteral(") as OpParty,")
         + base + QStringLiteral(" as CostBase,") + base + QLatin1Char('-') + atCost(QStringLiteral("o.SaleQty"))
         + QStringLiteral(" as CreditBase,o.OpValue+o.PurValue-o.DbValue+round(") + base + QLatin1Char('+')
         + atCost(QStringLiteral("(o.CrQty-o.SaleQty)")) + QStringLiteral(",2)-round(") + base + QStringLiteral(",2)-o.ClValue as CostAdjust,")
@@ -517,13 +524,6 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
 
 namespace {
 
-// The opening of a period after lines of the year: valued at the cost of
-// the year up to the day before it.
-QString Opening_At_Cost_Party(const QDate &from)
-{
-    return QStringLiteral("OPENING AT YEAR'S COST TO ") + from.addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 // The stock ledger's fill of the marked items, or of those among items
 // (ids, comma-separated) alone: their rows are those the fill of every
 // marked item writes for them.
@@ -616,12 +616,9 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // The opening and the cost as the stock summary values them.
         conn.exec(settings
                   + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,"
-                                   "CostRate,CostBase,CreditBase,CostAdjust,AdjustParty,Uncounted,WsKey,UnitCode) Select v.Autotrno,v.ItemCode,"
-                                   "v.ItemDesc,'','OP',if(v.MovedBefore,")
-                  + Lit(Opening_At_Cost_Party(from)) + QStringLiteral(",'OPENING STOCK'),v.OpQty,v.OpValue,v.OpRate,v.CostRate,v.CostBase,"
-                                                         "v.CreditBase,v.CostAdjust,if(v.OpQty<0,")
-                  + Lit(Opening_Shortfall_Party) + QStringLiteral(",if(v.IssuedBefore,") + Lit(Earlier_Issues_Party) + QLatin1Char(',')
-                  + Lit(Closing_At_Cost_Party) + QStringLiteral(")),v.Uncounted,") + Lit(owner) + QStringLiteral(",ifnull(u.Code,'') From (")
+                                   "CostRate,CostBase,CreditBase,CostAdjust,Uncounted,WsKey,UnitCode) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',"
+                                   "'OP',v.OpParty,v.OpQty,v.OpValue,v.OpRate,v.CostRate,v.CostBase,v.CreditBase,v.CostAdjust,v.Uncounted,")
+                  + Lit(owner) + QStringLiteral(",ifnull(u.Code,'') From (")
                   + Valuation_Sql(units, QString(), from, to, QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker),
                                   items, held)
                   + QStringLiteral(") v Left Join ItemMaster i On i.Autotrno=v.Autotrno Left Join UnitMast u On u.Autotrno=i.UnitAuto"));
@@ -629,11 +626,16 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
                                    + QStringLiteral(" And TRANSTYPE='OP' And Uncounted<>'' Order By ITEMAUTO"));
         for (const QString &sql : movements)
             conn.exec(sql);
-        // What the stock's cost comes to beyond its rows, as the opening
-        // row names it, on the period's last day after its bills.
+        // What the stock's cost comes to beyond its rows, on the period's
+        // last day after its bills: an opening below nothing filled at the
+        // purchases' cost; else from the year's first day the closing
+        // brought to the year's cost (there were no earlier issues), and
+        // from later the issues before From at the year's cost rather than
+        // at the cost they went at.
         conn.exec(QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,TRANSTYPE,PARTYNAME,BILLDATE,ISSUEVAL,WsKey,UnitCode) Select "
-                                 "o.ITEMAUTO,o.ItemCode,o.ItemDesc,'CA',o.AdjustParty,'")
-                  + Sql_Date(to)
+                                 "o.ITEMAUTO,o.ItemCode,o.ItemDesc,'CA',if(o.OpQty<0,")
+                  + Lit(Opening_Shortfall_Party) + QStringLiteral(",if(o.PARTYNAME=") + Lit(Opening_Stock_Party) + QLatin1Char(',')
+                  + Lit(Closing_At_Cost_Party) + QLatin1Char(',') + Lit(Cost_Adjustment_Party) + QStringLiteral(")),'") + Sql_Date(to)
                   + QStringLiteral("',o.CostAdjust,o.WsKey,o.UnitCode From ItemDetail o Where o.TRANSTYPE='OP' And o.CostAdjust<>0 And o.")
                   + Owner_Is(owner));
     });

@@ -102,9 +102,8 @@ QString Count_Unit_Sql(const QString &alias);
 // `billMode`) in the unit of its item, whose unit row is joined as `unit`:
 // as the stock counts it.
 QString Sale_Volume_In_Item_Unit_Sql(const QString &lines, const QString &billMode, const QString &unit);
-// A GST purchase line's volume (the line table as `lines`; its CFT column
-// holds cubic metres) in the unit of its item, whose unit row is joined as
-// `unit`: as the stock counts it.
+// A purchase line's volume (the line table as `lines`) in the unit of its
+// item, whose unit row is joined as `unit`: as the stock counts it.
 QString Purchase_Volume_In_Item_Unit_Sql(const QString &lines, const QString &unit);
 
 // Every item the condition keeps (on the item master as "itemmaster") with
@@ -143,6 +142,9 @@ QString Purchase_Volume_In_Item_Unit_Sql(const QString &lines, const QString &un
 //   the purchases' cost), an issue: nothing where neither is;
 // - Uncounted: the first bill of a line the item's unit cannot count
 //   ("purchase bill P-7 of 04/05/2019"), "" for none.
+// - OpParty: what the stock ledger's opening says it is: "OPENING STOCK",
+//   or after lines of the year "OPENING AT YEAR'S COST TO" the day before
+//   From;
 // Also Autotrno, ItemCode, ItemDesc, HSNNo and the item's own OpRate.
 // The documents held leave their lines out.
 QString Stock_Valuation_Sql(db::Connection &conn, const QString &database, const QDate &from, const QDate &to,
