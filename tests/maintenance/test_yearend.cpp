@@ -417,13 +417,13 @@ TEST_F(Year_End, AnItemSoldAtAMarginOpensTheNextYearAtCost)
     items.items = true;
     const Carry_Notes notes = Carry_Forward(Next_Db(), next, items);
     EXPECT_TRUE(notes.stock.isEmpty()) << notes.stock.join(" | ").toStdString();
-    // SAL: 2 cubic metres are 70.6294 CFT; 50.6294 CFT left at
-    // (150000 + 107000) / (100 + 70.6294).
+    // SAL: 2 cubic metres are 70.629 CFT as printed; 50.629 CFT left at
+    // (150000 + 107000) / (100 + 70.629).
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, OpValue) FROM ItemMaster ORDER BY Autotrno"),
-              QStringList({"TEAK/0/0", "SAL/50.6294/76257.41"}));
+              QStringList({"TEAK/0/0", "SAL/50.629/76256.98"}));
     Fill_Item_Summary(Next_Db(), "ws", "B", QDate(2020, 4, 1), QDate(2021, 3, 31), true);
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', ItemCode, OpQty, OpValue, ClQty, ClValue) FROM ItemSummary ORDER BY Autotrno"),
-              QStringList({"TEAK/0/0/0/0", "SAL/50.6294/76257.41/50.6294/76257.41"}));
+              QStringList({"TEAK/0/0/0/0", "SAL/50.629/76256.98/50.629/76256.98"}));
 }
 
 // The year end against the stock summary with values of the same year: a
