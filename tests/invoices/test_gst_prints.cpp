@@ -272,8 +272,8 @@ TEST_F(Gst_Prints, CmtInvoiceAndFormFourZeroTwoPrintTheirLinesWithoutAUnitOfThei
     EXPECT_EQ(Report_Key, "InvoicePrintGST12");
     EXPECT_EQ(Texts(invoice, "Cmt"), QStringList{"1.2345"});
     EXPECT_EQ(Texts(invoice, "TotalCmt"), QStringList{"1.2345"});
-    EXPECT_EQ(Texts(invoice, "UnitCode"), QStringList{"CFT"}) << "the item's unit";
-    EXPECT_EQ(Texts(invoice, "QtyHeading"), QStringList{"Qty"});
+    EXPECT_TRUE(Texts(invoice, "UnitCode").isEmpty()) << "no unit beside a count of pieces";
+    EXPECT_EQ(Texts(invoice, "QtyHeading"), QStringList{"Pcs"});
     EXPECT_EQ(Texts(invoice, "Terms1"), QStringList{"Goods once sold will not be taken back."});
     EXPECT_EQ(Texts(invoice, "NetAmount"), QStringList{"38,886.75"});
 
@@ -287,6 +287,32 @@ TEST_F(Gst_Prints, CmtInvoiceAndFormFourZeroTwoPrintTheirLinesWithoutAUnitOfThei
     const Layout freight = Render(Gst_Cmt_Settings(), "btnFreightNote", Screen(w.Record_Id, "GST", {}));
     EXPECT_EQ(Report_Key, "FreightNote");
     EXPECT_TRUE(Has(freight, Get_Amount_In_Words(QStringLiteral("0"), 2))) << "a freight of nothing in words";
+}
+
+// A CMT line counts pieces and measures cubic metres, whatever unit its
+// item is kept in: the invoice says so on each line and in its totals.
+TEST_F(Gst_Prints, CmtInvoiceGivesPiecesAndCubicMetresEachOnTheirOwn)
+{
+    for (const Cmt_Print_Case &c : Cmt_Print_Cases()) {
+        SCOPED_TRACE(c.name);
+        Keep_Items_In(c.unitA, c.unitB);
+        frmInvoiceGST12 w;
+        w.Form_Load();
+        w.CmdAdd_Click();
+        for (const Cmt_Line &line : c.lines)
+            Key_Cmt(w, line.item, line.pieces, line.cmt, line.rate);
+        Choose_Tax(w, Gst5, "GST");
+        ASSERT_TRUE(w.CmdSave_Click());
+        for (const char *button : {"withoutletter", "withletter"}) {
+            SCOPED_TRACE(button);
+            const Layout l = Render(Gst_Cmt_Settings(), button, Screen(w.Record_Id, "GST", {}));
+            Expect_Cmt_Print(l, c, "QtyHeading");
+            const QString name = QStringLiteral("gst-cmt-%1-%2.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-'), button);
+            Expect_Cmt_Pdf_Text(Pdf_Text(l, name), c);
+            if (const QString out = qEnvironmentVariable("VELMORA_PNG_DIR"); !out.isEmpty())
+                Write_Pdf(l, QDir(out).filePath(name));
+        }
+    }
 }
 
 TEST_F(Gst_Prints, FirstDesignInvoicePrintsEachLinesGstRateAndTheSummedParts)
