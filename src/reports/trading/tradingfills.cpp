@@ -76,6 +76,7 @@ constexpr Line_Kind Kinds[] = {
     {"Cr_Sub", "Cr_Mast", "CN", true, true, Volume_Column::None},
     {"Db_Sub", "Db_Mast", "DN", false, false, Volume_Column::None},
 };
+constexpr const Line_Kind &Purchase_Lines = Kinds[0];
 constexpr const Line_Kind &Sale_Lines = Kinds[1];
 
 // A table of the connection's own database (`database` empty) or of another
@@ -377,6 +378,11 @@ QString Count_Unit_Sql(const QString &alias)
 QString Sale_Volume_In_Item_Unit_Sql(const QString &lines, const QString &billMode, const QString &unit)
 {
     return Volume_Of(Sale_Lines, lines, Metric_Unit_Sql(unit), billMode);
+}
+
+QString Purchase_Volume_In_Item_Unit_Sql(const QString &lines, const QString &unit)
+{
+    return Volume_Of(Purchase_Lines, lines, Metric_Unit_Sql(unit), QString());
 }
 
 QString Marked_Item_Condition(const QString &marker)
