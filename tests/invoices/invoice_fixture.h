@@ -17,11 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTabWidget>
 
@@ -170,6 +174,43 @@ protected:
         w.Compute_Gst_Split();
     }
     static QString Cell(const XArray &a, int row, int column) { return db::Recordset::toText(a.value(row, column)); }
+
+    // ---- the documents printed ----
+
+    // The texts of the object of that name on every page, in order.
+    static QStringList Texts(const report::Layout &l, const QString &object)
+    {
+        QStringList out;
+        for (const report::Page &p : l.pages)
+            out << p.texts(object);
+        return out;
+    }
+    static bool Has(const report::Layout &l, const QString &text)
+    {
+        for (const report::Page &p : l.pages)
+            if (p.contains(text))
+                return true;
+        return false;
+    }
+    // Where the pictures and documents the tests make are kept: the folder
+    // VELMORA_SHOTS names, else the test's own.
+    static QDir Shots_Folder() { return QDir(qEnvironmentVariable("VELMORA_SHOTS", test::Temp_Folder())); }
+    // The text of the layout written to a PDF of that name in the shots
+    // folder, as Ghostscript reads it back; "" without Ghostscript.
+    static QString Pdf_Text(const report::Layout &l, const QString &fileName)
+    {
+        const QString path = Shots_Folder().filePath(fileName);
+        report::Write_Pdf(l, path);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll().startsWith("%PDF"));
+        const QString gs = QStandardPaths::findExecutable("gs");
+        if (gs.isEmpty())
+            return QString();
+        QProcess p;
+        p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    }
 
     // ---- the cubic-metre invoices' prints (GST and VAT windows alike) ----
 

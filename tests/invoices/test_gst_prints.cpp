@@ -82,34 +82,6 @@ protected:
     {
         return Print_Context{id, 0, billType, charges};
     }
-    static QStringList Texts(const Layout &l, const QString &object)
-    {
-        QStringList out;
-        for (const Page &p : l.pages)
-            out << p.texts(object);
-        return out;
-    }
-    static bool Has(const Layout &l, const QString &text)
-    {
-        for (const Page &p : l.pages)
-            if (p.contains(text))
-                return true;
-        return false;
-    }
-    static QString Pdf_Text(const Layout &l, const QString &name)
-    {
-        const QString path = QDir(test::Temp_Folder()).filePath(name);
-        Write_Pdf(l, path);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll().startsWith("%PDF"));
-        const QString gs = QStandardPaths::findExecutable("gs");
-        if (gs.isEmpty())
-            return QString();
-        QProcess p;
-        p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-    }
     // A first-design GST bill of ten of item B at 100, its item under GST 18 %,
     // the item picked with F10; answers whether it saved.
     bool Save_Ten_Of_Item_B_At_Gst18(frmInvoiceGST1 &w)
@@ -307,10 +279,8 @@ TEST_F(Gst_Prints, CmtInvoiceGivesPiecesAndCubicMetresEachOnTheirOwn)
             SCOPED_TRACE(button);
             const Layout l = Render(Gst_Cmt_Settings(), button, Screen(w.Record_Id, "GST", {}));
             Expect_Cmt_Print(l, c, "QtyHeading");
-            const QString name = QStringLiteral("gst-cmt-%1-%2.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-'), button);
-            Expect_Cmt_Pdf_Text(Pdf_Text(l, name), c);
-            if (const QString out = qEnvironmentVariable("VELMORA_PNG_DIR"); !out.isEmpty())
-                Write_Pdf(l, QDir(out).filePath(name));
+            Expect_Cmt_Pdf_Text(Pdf_Text(l, QStringLiteral("gst-cmt-%1-%2.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-'), button)),
+                                c);
         }
     }
 }

@@ -99,37 +99,6 @@ protected:
         }
         return rep->run();
     }
-    static QStringList Texts(const Layout &l, const QString &object)
-    {
-        QStringList out;
-        for (const Page &p : l.pages)
-            out << p.texts(object);
-        return out;
-    }
-    static bool Has(const Layout &l, const QString &text)
-    {
-        for (const Page &p : l.pages)
-            if (p.contains(text))
-                return true;
-        return false;
-    }
-    // The text of the layout written to a PDF in the shots folder, as
-    // Ghostscript reads it back; "" without Ghostscript.
-    static QString Pdf_Text(const Layout &l, const QString &name)
-    {
-        const QString path = Shots_Folder().filePath(name + ".pdf");
-        Write_Pdf(l, path);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(f.readAll().startsWith("%PDF"));
-        const QString gs = QStandardPaths::findExecutable("gs");
-        if (gs.isEmpty())
-            return QString();
-        QProcess p;
-        p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-    }
 };
 
 // ---- the two-grid sale windows' size invoice and challans -------------------
@@ -307,7 +276,7 @@ TEST_F(Vat_Prints, TheSizeInvoiceWrittenToPdfReadsBack)
 {
     frmSale w;
     Save_Sawn_Invoice(w);
-    const QString text = Pdf_Text(Print(w, "withoutletter"), "vat_size_invoice");
+    const QString text = Pdf_Text(Print(w, "withoutletter"), "vat_size_invoice.pdf");
     if (QStandardPaths::findExecutable("gs").isEmpty())
         GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
     for (const char *expected : {"TAX INVOICE", "Shree Ram's Timber", "TIN : 08987654321", "A013", "Ganesh Saw Mill", "4407",
@@ -483,7 +452,7 @@ TEST_F(Vat_Prints, TheCmtInvoiceGivesPiecesAndCubicMetresEachOnTheirOwn)
             SCOPED_TRACE(button);
             const Layout l = Print(w, button);
             Expect_Cmt_Print(l, c, "QtyCaptionText");
-            Expect_Cmt_Pdf_Text(Pdf_Text(l, QStringLiteral("vat-cmt-%1-%2").arg(QString::fromLatin1(c.name).replace(' ', '-'), button)),
+            Expect_Cmt_Pdf_Text(Pdf_Text(l, QStringLiteral("vat-cmt-%1-%2.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-'), button)),
                                 c);
         }
     }
@@ -554,7 +523,7 @@ TEST_F(Vat_Prints, TheInvoiceAndItsSideDocumentsWrittenToPdfReadBack)
     };
     for (const Document &d : documents) {
         SCOPED_TRACE(d.button);
-        const QString text = Pdf_Text(Print(w, d.button), d.button);
+        const QString text = Pdf_Text(Print(w, d.button), QLatin1String(d.button) + QStringLiteral(".pdf"));
         for (const QString &expected : d.expected)
             EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.left(1500).toStdString();
     }
