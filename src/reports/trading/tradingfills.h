@@ -98,8 +98,9 @@ QString Count_Unit_Sql(const QString &alias);
 // `billMode`) in the unit of its item, whose unit row is joined as `unit`:
 // as the stock counts it.
 QString Sale_Volume_In_Item_Unit_Sql(const QString &lines, const QString &billMode, const QString &unit);
-// A purchase line's volume (the line table as `lines`) in the unit of its
-// item, whose unit row is joined as `unit`: as the stock counts it.
+// A GST purchase line's volume (the line table as `lines`; its CFT column
+// holds cubic metres) in the unit of its item, whose unit row is joined as
+// `unit`: as the stock counts it.
 QString Purchase_Volume_In_Item_Unit_Sql(const QString &lines, const QString &unit);
 
 // Every item the condition keeps (on the item master as "itemmaster") with
