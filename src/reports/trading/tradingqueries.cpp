@@ -288,7 +288,7 @@ QString Party_Item_Rows_Sql(const QString &key, const Held_Out &held)
     // A purchase line in its item's unit, as the stock and Form 201C count
     // it: the GST window's pieces of a counted item, else its cubic metres
     // put into the item's unit, to the three decimals printed, so that a
-    // total is the sum of the rows it prints; its rate for that unit.
+    // total is the sum of the rows it prints, and its rate for that unit.
     const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(Pur_sub.CFT,0)=0)");
     const QString volume = Purchase_Volume_In_Item_Unit_Sql(QStringLiteral("Pur_sub"), QStringLiteral("u"));
     return QStringLiteral("Select %1.autotrno,%1.BillNo,%1.BillDate,i.itemcode,i.itemdesc,Pur_sub.itemauto,").arg(table)
