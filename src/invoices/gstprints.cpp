@@ -66,7 +66,8 @@ ReportDef Gst_Invoice_Document(bool cmt)
          {QStringLiteral("GstPerHeading"), QStringLiteral("if ") + firstDesign + QStringLiteral(" then \"GST %\" else \"\"")},
          {QStringLiteral("LineGstPer"),
           QStringLiteral("if ") + firstDesign + QStringLiteral(" then ToText({inv.LineTaxPer},2,\"\") else \"\"")},
-         {QStringLiteral("TotalQty"), Quantity_Total_Formula(QStringLiteral("inv"))},
+         // A CMT line counts pieces, of whatever item: they add up as pieces.
+         {QStringLiteral("TotalQty"), cmt ? QStringLiteral("Sum({inv.qTY})") : Quantity_Total_Formula(QStringLiteral("inv"))},
          {QStringLiteral("TotalCmt"), QStringLiteral("Sum({inv.CFT})")}});
     // The bill's particulars on the left and the buyer's on the right, read
     // from the first line of the invoice.
@@ -79,28 +80,33 @@ ReportDef Gst_Invoice_Document(bool cmt)
         = Section(QStringLiteral("ReportHeaderSection2"), SectionKind::ReportHeader, 0, 121,
                   Particulars(0, 84, Bill_Rows(150) + Dc_And_Order_Rows() + Transport_Rows(150))
                       + Particulars(240, 80, Buyer_Rows() + QVector<Particular>{Gstin_Row(), Supply_Row(), Reverse_Charge_Row()} + consignee));
-    // Sr, goods, HSN, quantity, unit, rate, GST %, amount; CMT between the unit and the rate.
-    Column qty = Qty_Column(220, 50);
+    // Sr, goods, HSN, quantity, unit, rate, GST %, amount. A CMT line keeps
+    // its pieces in the quantity and its cubic metres, which its rate is
+    // for, beside them where the goods' unit stands: the item's unit beside
+    // a count of pieces would read as that many cubic feet or metres.
+    Column qty = Qty_Column(220, 50, QStringLiteral("inv.qTY"), cmt ? 0 : -1);
     qty.head = QStringLiteral("QtyHeading");
+    if (cmt)
+        qty.caption = QStringLiteral("Pcs");
     const Column amount = Amount_Column(462);
     const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("CMT"),
-                           Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("inv.CFT"), 310, 0, 50, Qt::AlignRight), 4)};
+                           Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("inv.CFT"), 274, 0, 86, Qt::AlignRight), 4)};
+    const Column unit{QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
+                      Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 274, 0, 34)};
     QVector<Column> columns = {Sr_Column(13),
                                Goods_Column(22, 150),
                                Hsn_Column(174, 44),
                                qty,
-                               {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                                Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 274, 0, 34)},
+                               cmt ? cmtColumn : unit,
                                Rate_Column(362, 56),
                                {QStringLiteral("GstPerHeading"), QStringLiteral("@GstPerHeading"),
                                 Formula(QStringLiteral("LineGstPer"), 420, 0, 40, 9, Qt::AlignRight)},
                                amount};
-    QVector<ObjectDef> totals = {Quantity_Total(qty, QStringLiteral("TotalQty"), 124),
+    QVector<ObjectDef> totals = {cmt ? Column_Total(qty, QStringLiteral("TotalQty"), 0)
+                                     : Quantity_Total(qty, QStringLiteral("TotalQty"), 124),
                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
-    if (cmt) {
-        columns << cmtColumn;
+    if (cmt)
         totals << Column_Total(cmtColumn, QStringLiteral("TotalCmt"), 4);
-    }
     d.sections << Gst_Invoice_Sections(
         {particulars, Heads(columns), Cells(columns), Totals(22, totals),
          Grouped(Formula(QStringLiteral("TaxableValue"), Figure_X, 0, Figure_Width, 9, Qt::AlignRight), 2), Charge_Sections,
@@ -225,7 +231,8 @@ QString Gst_Invoice_Print_Sql(qint32 id, bool cmtLines)
                "INV_MAST.AMOUNT AS MAINAMOUNT,INV_MAST.NETAMOUNT ")
         + QStringLiteral(
                ",I3.TAXNAME AS TAXNAME3,T3AMT,I6.TAXNAME AS TAXNAME6,T6AMT,INV_MAST.EntryMode,INV_SUB.TaxPer AS LineTaxPer,"
-               "INV_SUB.TaxAmt AS LineTax,QU.QtyUnits,QU.QtyTotals,")
+               "INV_SUB.TaxAmt AS LineTax,")
+        + (cmtLines ? QString() : QStringLiteral("QU.QtyUnits,QU.QtyTotals,"))
         + Place_Of_Supply_Column(QStringLiteral("M"))
         + QStringLiteral(
                "  FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO INNER JOIN INV_SUB ON INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO"
@@ -238,7 +245,7 @@ QString Gst_Invoice_Print_Sql(qint32 id, bool cmtLines)
                " INV_MAST.T6AUTO=I6.AUTOTRNO ")
         + QStringLiteral(
                "  left join itemgroupmaster i on i.autotrno=itemmaster.grpauto  left join po_main on po_main.Autotrno=inv_mast.orderauto ")
-        + Quantity_Per_Unit_Join(id, cmtLines, QStringLiteral("INV_MAST.AUTOTRNO"))
+        + (cmtLines ? QString() : Quantity_Per_Unit_Join(id, false, QStringLiteral("INV_MAST.AUTOTRNO")))
         + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=") + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
 }
 

@@ -194,7 +194,10 @@ ReportDef Vat_Invoice_Document(bool cmt)
                                             " \"Debit\" else \"Credit\"")}
                << FormulaDef{QStringLiteral("ThirdPartCaption"),
                              QStringLiteral("if {inv.TAXAMT3} = 0 then \"\" else {inv.DISP_NAME3}")}
-               << FormulaDef{QStringLiteral("TotalQty"), Quantity_Total_Formula(QStringLiteral("inv"))} << For_Company_Formula();
+               // A CMT line counts pieces, of whatever item: they add up as pieces.
+               << FormulaDef{QStringLiteral("TotalQty"),
+                             cmt ? QStringLiteral("Sum({inv.qTY})") : Quantity_Total_Formula(QStringLiteral("inv"))}
+               << For_Company_Formula();
     if (cmt)
         d.formulas << FormulaDef{QStringLiteral("TotalCmt"), QStringLiteral("Sum({inv.cft})")};
     d.formulas << FormulaDef{QStringLiteral("TaxNumbersOnLetterpad"), QStringLiteral("{@TaxNumbers}")};
@@ -243,12 +246,16 @@ ReportDef Vat_Invoice_Document(bool cmt)
     d.sections << Section(QStringLiteral("ReportHeaderSection1"), SectionKind::ReportHeader, 0, 98, details);
 
     // Sr, goods, group or nothing, quantity, unit or CMT, rate, per, amount.
-    const Column qty{QStringLiteral("QtyCaptionText"), QStringLiteral("Qty"),
-                     Grouped(Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), 266, 0, 52, Qt::AlignRight), cmt ? 0 : 3)};
-    // The amount holds 999,999,999.99 at nine points, the CMT a bill's total in bold.
+    // A CMT line's quantity is its pieces, its CMT what the rate is for.
+    const Column qty{QStringLiteral("QtyCaptionText"), cmt ? QStringLiteral("Pcs") : QStringLiteral("Qty"),
+                     Grouped(Field(QStringLiteral("Qty"), QStringLiteral("inv.qTY"), cmt ? 230 : 266, 0, 52, Qt::AlignRight),
+                             cmt ? 0 : 3)};
+    // The amount holds 999,999,999.99 at nine points, the CMT a bill's total
+    // in bold with room to spare from the pieces' total, the group's room
+    // being free.
     const Column amount = Amount_Column(465);
     const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("CMT"),
-                           Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("inv.cft"), 320, 0, 64, Qt::AlignRight), 4)};
+                           Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("inv.cft"), 290, 0, 94, Qt::AlignRight), 4)};
     QVector<Column> columns
         = {Sr_Column(),
            {QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), Formula(QStringLiteral("Goods"), 22, 0, 178)},
@@ -257,7 +264,7 @@ ReportDef Vat_Invoice_Document(bool cmt)
            {QStringLiteral("HeadPer"), QStringLiteral("Per"),
             Field(QStringLiteral("RatePer"), QStringLiteral("inv.RatePer"), 438, 0, 26, Qt::AlignRight)},
            amount};
-    QVector<ObjectDef> totals = {Quantity_Total(qty, QStringLiteral("TotalQty"), 124, cmt ? 0 : 3),
+    QVector<ObjectDef> totals = {cmt ? Column_Total(qty, QStringLiteral("TotalQty"), 0) : Quantity_Total(qty, QStringLiteral("TotalQty"), 124, 3),
                                  Stored_Total(amount, QStringLiteral("GoodsAmount"), QStringLiteral("inv.MAINAMOUNT"))};
     if (cmt) {
         columns << cmtColumn;
@@ -376,13 +383,12 @@ QString Vat_Cmt_Invoice_Print_Sql(qint32 id)
     return QStringLiteral(
                " SELECT drivername,LicenseNo,AgainstForm,INV_MAST.AUTOTRNO,BILLNO,BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,DeliveryNo,"
                "DeliveryDate,VEHICLENO,LRNO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,F_CITY,F_STATE,M.VAT_NO,M.CSTNO,INV_MAST.cdays,qTY,cft,"
-               "rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,QU.QtyUnits,QU.QtyTotals,")
+               "rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,")
         + Vat_Totals_Columns + QStringLiteral(",RatePer")
         + QStringLiteral(" FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO  INNER JOIN INV_SUB ON"
                          " INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO "
                          " LEFT JOIN FORMMAST F ON F.AUTOTRNO=INV_MAST.TAXAUTO")
-        + Vat_Charges_Join + Quantity_Per_Unit_Join({.itemUnit = true, .decimals = 0}, id, QStringLiteral("INV_MAST.AUTOTRNO"))
-        + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=") + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
+        + Vat_Charges_Join + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=") + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
 }
 
 QString Vat_Invoice_Title(const QString &billType)

@@ -10,16 +10,22 @@
 #include "invoices/amounts.h"
 #include "lookup/request.h"
 #include "viewer/request.h"
+#include "platform/report/report.h"
 #include "schema/create.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTabWidget>
 
@@ -168,6 +174,129 @@ protected:
         w.Compute_Gst_Split();
     }
     static QString Cell(const XArray &a, int row, int column) { return db::Recordset::toText(a.value(row, column)); }
+
+    // ---- the documents printed ----
+
+    // The texts of the object of that name on every page, in order.
+    static QStringList Texts(const report::Layout &l, const QString &object)
+    {
+        QStringList out;
+        for (const report::Page &p : l.pages)
+            out << p.texts(object);
+        return out;
+    }
+    static bool Has(const report::Layout &l, const QString &text)
+    {
+        for (const report::Page &p : l.pages)
+            if (p.contains(text))
+                return true;
+        return false;
+    }
+    // Where the pictures and documents the tests make are kept: the folder
+    // VELMORA_SHOTS names, else the test's own.
+    static QDir Shots_Folder() { return QDir(qEnvironmentVariable("VELMORA_SHOTS", test::Temp_Folder())); }
+    // The text of the layout written to a PDF of that name in the shots
+    // folder, as Ghostscript reads it back; "" without Ghostscript.
+    static QString Pdf_Text(const report::Layout &l, const QString &fileName)
+    {
+        const QString path = Shots_Folder().filePath(fileName);
+        report::Write_Pdf(l, path);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll().startsWith("%PDF"));
+        const QString gs = QStandardPaths::findExecutable("gs");
+        if (gs.isEmpty())
+            return QString();
+        QProcess p;
+        p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    }
+
+    // ---- the cubic-metre invoices' prints (GST and VAT windows alike) ----
+
+    // Items A and B kept in the units of these codes, made where missing.
+    static void Keep_Items_In(const QString &unitA, const QString &unitB)
+    {
+        for (auto [item, code] : {std::pair{int(Item_A), unitA}, std::pair{int(Item_B), unitB}}) {
+            qint64 unit = Year_Conn.scalar(QString("SELECT Autotrno FROM UnitMast WHERE Code='%1'").arg(code)).toLongLong();
+            if (unit == 0) {
+                unit = Year_Conn.scalar("SELECT IFNULL(MAX(Autotrno),0)+1 FROM UnitMast").toLongLong();
+                Year_Conn.exec(QString("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (%1, '%2', '%2')").arg(unit).arg(code));
+            }
+            Year_Conn.exec(QString("UPDATE ItemMaster SET UnitAuto=%1 WHERE Autotrno=%2").arg(unit).arg(item));
+        }
+    }
+    // A line of pieces measured in cubic metres, priced per cubic metre.
+    struct Cmt_Line {
+        int item;
+        const char *pieces, *cmt, *rate;
+    };
+    // An invoice of such lines, its items kept in the units given, and
+    // what its print must read: each line's pieces and cubic metres, and
+    // the pieces and the cubic metres each totalled on their own.
+    struct Cmt_Print_Case {
+        const char *name, *unitA, *unitB;
+        QVector<Cmt_Line> lines;
+        QStringList pieces, cmt;
+        QString totalPieces, totalCmt;
+    };
+    static QVector<Cmt_Print_Case> Cmt_Print_Cases()
+    {
+        return {
+            {"one unit", "CFT", "CFT", {{Item_A, "7", "2.5", "400"}, {Item_B, "3", "1.5", "400"}}, {"7", "3"}, {"2.5000", "1.5000"}, "10",
+             "4.0000"},
+            {"cubic metres and cubic feet", "CMT", "CFT", {{Item_A, "7", "2.5", "400"}, {Item_B, "3", "1.5", "400"}}, {"7", "3"},
+             {"2.5000", "1.5000"}, "10", "4.0000"},
+            {"pieces and cubic metres", "NOS", "CMT", {{Item_A, "12", "0.8125", "400"}, {Item_B, "8", "6.125", "400"}}, {"12", "8"},
+             {"0.8125", "6.1250"}, "20", "6.9375"},
+            {"largest figures", "CMT", "CMT", {{Item_A, "99999", "9999.9999", "9999"}, {Item_B, "99999", "9999.9999", "9999"}},
+             {"99,999", "99,999"}, {"9,999.9999", "9,999.9999"}, "199,998", "19,999.9998"},
+        };
+    }
+    // The print of such an invoice as the case says, every figure at body
+    // size within the page, and nowhere a count of pieces with a unit
+    // beside it or a total of several units.
+    static void Expect_Cmt_Print(const report::Layout &l, const Cmt_Print_Case &c, const QString &piecesHeading)
+    {
+        QStringList pieces, cmt, totalPieces, totalCmt, headings;
+        for (const report::Page &p : l.pages) {
+            pieces << p.texts("Qty");
+            cmt << p.texts("Cmt");
+            totalPieces << p.texts("TotalQty");
+            totalCmt << p.texts("TotalCmt");
+            headings << p.texts(piecesHeading);
+            for (const report::PageItem &it : p.items) {
+                static const QRegularExpression unitBeside(QStringLiteral("\\d\\s*(CFT|CMT|NOS|CUM|CBM)\\b"));
+                EXPECT_FALSE(it.text.contains(unitBeside)) << it.object.toStdString() << ": " << it.text.toStdString();
+                EXPECT_FALSE(it.text.contains(QStringLiteral(" + "))) << it.object.toStdString() << ": " << it.text.toStdString();
+                EXPECT_TRUE(it.object != QLatin1String("UnitCode") || it.text.isEmpty()) << "a unit beside the pieces: " << it.text.toStdString();
+                if (QStringList{"Qty", "Cmt", "TotalQty", "TotalCmt", "LineAmount", "GoodsAmount"}.contains(it.object)) {
+                    EXPECT_EQ(it.fontSize, 9) << it.object.toStdString() << " " << it.text.toStdString() << ": drawn smaller";
+                    EXPECT_GE(it.rect.left(), 0);
+                    EXPECT_LE(it.rect.right(), l.pageSize.width()) << it.object.toStdString() << ": cut at the page's edge";
+                    EXPECT_GE(it.rect.width() + 0.5, report::Text_Width(it.text, it.fontSize, it.bold))
+                        << it.object.toStdString() << " " << it.text.toStdString() << ": cut in its box";
+                }
+            }
+        }
+        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_EQ(cmt, c.cmt);
+        EXPECT_EQ(totalPieces, QStringList{c.totalPieces});
+        EXPECT_EQ(totalCmt, QStringList{c.totalCmt});
+        EXPECT_EQ(headings, QStringList{"Pcs"}) << "the quantity is headed as the pieces it counts";
+    }
+    // The same print written to PDF as Ghostscript reads it back ("": no
+    // Ghostscript, nothing to check).
+    static void Expect_Cmt_Pdf_Text(const QString &text, const Cmt_Print_Case &c)
+    {
+        if (text.isEmpty())
+            return;
+        static const QRegularExpression unitBeside(QStringLiteral("\\d\\s*(CFT|CUM|CBM|NOS)\\b|\\d\\s+CMT\\b"));
+        EXPECT_FALSE(text.contains(unitBeside)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(" + "))) << text.toStdString();
+        for (const QString &figure : c.pieces + c.cmt + QStringList{c.totalPieces, c.totalCmt, QStringLiteral("Pcs")})
+            EXPECT_TRUE(text.contains(figure)) << figure.toStdString() << "\n" << text.toStdString();
+    }
 
     test::Box_Answers boxes;
 };

@@ -82,34 +82,6 @@ protected:
     {
         return Print_Context{id, 0, billType, charges};
     }
-    static QStringList Texts(const Layout &l, const QString &object)
-    {
-        QStringList out;
-        for (const Page &p : l.pages)
-            out << p.texts(object);
-        return out;
-    }
-    static bool Has(const Layout &l, const QString &text)
-    {
-        for (const Page &p : l.pages)
-            if (p.contains(text))
-                return true;
-        return false;
-    }
-    static QString Pdf_Text(const Layout &l, const QString &name)
-    {
-        const QString path = QDir(test::Temp_Folder()).filePath(name);
-        Write_Pdf(l, path);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll().startsWith("%PDF"));
-        const QString gs = QStandardPaths::findExecutable("gs");
-        if (gs.isEmpty())
-            return QString();
-        QProcess p;
-        p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-    }
     // A first-design GST bill of ten of item B at 100, its item under GST 18 %,
     // the item picked with F10; answers whether it saved.
     bool Save_Ten_Of_Item_B_At_Gst18(frmInvoiceGST1 &w)
@@ -272,8 +244,8 @@ TEST_F(Gst_Prints, CmtInvoiceAndFormFourZeroTwoPrintTheirLinesWithoutAUnitOfThei
     EXPECT_EQ(Report_Key, "InvoicePrintGST12");
     EXPECT_EQ(Texts(invoice, "Cmt"), QStringList{"1.2345"});
     EXPECT_EQ(Texts(invoice, "TotalCmt"), QStringList{"1.2345"});
-    EXPECT_EQ(Texts(invoice, "UnitCode"), QStringList{"CFT"}) << "the item's unit";
-    EXPECT_EQ(Texts(invoice, "QtyHeading"), QStringList{"Qty"});
+    EXPECT_TRUE(Texts(invoice, "UnitCode").isEmpty()) << "no unit beside a count of pieces";
+    EXPECT_EQ(Texts(invoice, "QtyHeading"), QStringList{"Pcs"});
     EXPECT_EQ(Texts(invoice, "Terms1"), QStringList{"Goods once sold will not be taken back."});
     EXPECT_EQ(Texts(invoice, "NetAmount"), QStringList{"38,886.75"});
 
@@ -287,6 +259,30 @@ TEST_F(Gst_Prints, CmtInvoiceAndFormFourZeroTwoPrintTheirLinesWithoutAUnitOfThei
     const Layout freight = Render(Gst_Cmt_Settings(), "btnFreightNote", Screen(w.Record_Id, "GST", {}));
     EXPECT_EQ(Report_Key, "FreightNote");
     EXPECT_TRUE(Has(freight, Get_Amount_In_Words(QStringLiteral("0"), 2))) << "a freight of nothing in words";
+}
+
+// A CMT line counts pieces and measures cubic metres, whatever unit its
+// item is kept in: the invoice says so on each line and in its totals.
+TEST_F(Gst_Prints, CmtInvoiceGivesPiecesAndCubicMetresEachOnTheirOwn)
+{
+    for (const Cmt_Print_Case &c : Cmt_Print_Cases()) {
+        SCOPED_TRACE(c.name);
+        Keep_Items_In(c.unitA, c.unitB);
+        frmInvoiceGST12 w;
+        w.Form_Load();
+        w.CmdAdd_Click();
+        for (const Cmt_Line &line : c.lines)
+            Key_Cmt(w, line.item, line.pieces, line.cmt, line.rate);
+        Choose_Tax(w, Gst5, "GST");
+        ASSERT_TRUE(w.CmdSave_Click());
+        for (const char *button : {"withoutletter", "withletter"}) {
+            SCOPED_TRACE(button);
+            const Layout l = Render(Gst_Cmt_Settings(), button, Screen(w.Record_Id, "GST", {}));
+            Expect_Cmt_Print(l, c, "QtyHeading");
+            Expect_Cmt_Pdf_Text(Pdf_Text(l, QStringLiteral("gst-cmt-%1-%2.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-'), button)),
+                                c);
+        }
+    }
 }
 
 TEST_F(Gst_Prints, FirstDesignInvoicePrintsEachLinesGstRateAndTheSummedParts)

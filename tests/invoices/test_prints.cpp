@@ -76,20 +76,6 @@ protected:
         ADD_FAILURE() << "no print button " << button.toStdString();
         return {};
     }
-    static QStringList Texts(const Layout &l, const QString &object)
-    {
-        QStringList out;
-        for (const Page &p : l.pages)
-            out << p.texts(object);
-        return out;
-    }
-    static bool Has(const Layout &l, const QString &text)
-    {
-        for (const Page &p : l.pages)
-            if (p.contains(text))
-                return true;
-        return false;
-    }
 };
 
 TEST_F(Prints, TaxInvoiceHoldsTheLinesTaxesChargesAndWordsOfTheStoredInvoice)

@@ -99,37 +99,6 @@ protected:
         }
         return rep->run();
     }
-    static QStringList Texts(const Layout &l, const QString &object)
-    {
-        QStringList out;
-        for (const Page &p : l.pages)
-            out << p.texts(object);
-        return out;
-    }
-    static bool Has(const Layout &l, const QString &text)
-    {
-        for (const Page &p : l.pages)
-            if (p.contains(text))
-                return true;
-        return false;
-    }
-    // The text of the layout written to a PDF in the shots folder, as
-    // Ghostscript reads it back; "" without Ghostscript.
-    static QString Pdf_Text(const Layout &l, const QString &name)
-    {
-        const QString path = Shots_Folder().filePath(name + ".pdf");
-        Write_Pdf(l, path);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(f.readAll().startsWith("%PDF"));
-        const QString gs = QStandardPaths::findExecutable("gs");
-        if (gs.isEmpty())
-            return QString();
-        QProcess p;
-        p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-    }
 };
 
 // ---- the two-grid sale windows' size invoice and challans -------------------
@@ -307,7 +276,7 @@ TEST_F(Vat_Prints, TheSizeInvoiceWrittenToPdfReadsBack)
 {
     frmSale w;
     Save_Sawn_Invoice(w);
-    const QString text = Pdf_Text(Print(w, "withoutletter"), "vat_size_invoice");
+    const QString text = Pdf_Text(Print(w, "withoutletter"), "vat_size_invoice.pdf");
     if (QStandardPaths::findExecutable("gs").isEmpty())
         GTEST_SKIP() << "no Ghostscript to read the PDF's text back";
     for (const char *expected : {"TAX INVOICE", "Shree Ram's Timber", "TIN : 08987654321", "A013", "Ganesh Saw Mill", "4407",
@@ -413,7 +382,7 @@ TEST_F(Vat_Prints, TheCmtInvoicePrintsItsCmtWithAPlainPhoneLine)
     const Layout l = Print(w, "withoutletter");
     EXPECT_EQ(Report_Key, "InvoicePrintCMT");
     EXPECT_EQ(Texts(l, "CompanyPhone"), QStringList{"Phone No : 0744-2400000"});
-    EXPECT_EQ(Texts(l, "QtyCaptionText"), QStringList{"Qty"}) << "the CMT window leaves the caption as it is";
+    EXPECT_EQ(Texts(l, "QtyCaptionText"), QStringList{"Pcs"}) << "the CMT window leaves the caption as the document holds it";
     EXPECT_EQ(Texts(l, "Qty"), QStringList{"7"});
     EXPECT_EQ(Texts(l, "Cmt"), QStringList{"2.5000"});
     EXPECT_EQ(Texts(l, "TotalCmt"), QStringList{"2.5000"});
@@ -428,9 +397,10 @@ TEST_F(Vat_Prints, TheCmtInvoicePrintsItsCmtWithAPlainPhoneLine)
     EXPECT_EQ(Texts(Print(w, "btnform402"), "ItemCode"), QStringList{"A"});
 }
 
-// Quantities are totalled unit by unit: a line's own unit on the goods
-// invoice, its item's on the CMT invoice, whose lines name none. Cubic feet
-// and pieces make no one figure; a bill of one unit totals as before.
+// Quantities are totalled unit by unit on the goods invoice: cubic feet and
+// pieces make no one figure; a bill of one unit totals as before. The CMT
+// invoice's quantities are pieces, whatever its items are kept in, and add
+// up as pieces.
 TEST_F(Vat_Prints, TheQuantityTotalAddsOnlyWithinAUnit)
 {
     constexpr int Unit_Nos = 7;
@@ -458,9 +428,34 @@ TEST_F(Vat_Prints, TheQuantityTotalAddsOnlyWithinAUnit)
     Leave_Lines(w);
     ASSERT_TRUE(w.CmdSave_Click());
     Year_Conn.exec(QString("UPDATE ItemMaster SET UnitAuto=%1 WHERE Autotrno=%2").arg(Unit_Nos).arg(Item_A));
-    EXPECT_EQ(Texts(Print(w, "withoutletter"), "TotalQty"), QStringList{"3 CFT + 7 NOS"});
+    EXPECT_EQ(Texts(Print(w, "withoutletter"), "TotalQty"), QStringList{"10"});
     Year_Conn.exec(QString("UPDATE ItemMaster SET UnitAuto=%1").arg(Unit_Cft));
     EXPECT_EQ(Texts(Print(w, "withoutletter"), "TotalQty"), QStringList{"10"});
+}
+
+// A CMT line counts pieces and measures cubic metres, whatever unit its
+// item is kept in: the invoice says so on each line and in its totals.
+TEST_F(Vat_Prints, TheCmtInvoiceGivesPiecesAndCubicMetresEachOnTheirOwn)
+{
+    for (const Cmt_Print_Case &c : Cmt_Print_Cases()) {
+        SCOPED_TRACE(c.name);
+        Keep_Items_In(c.unitA, c.unitB);
+        frmInvoiceCMT w;
+        w.Form_Load();
+        w.CmdAdd_Click();
+        for (const Cmt_Line &line : c.lines)
+            Type_Cell(w, Key_Line(w, line.item, line.cmt, line.rate), 5, line.pieces);
+        Choose_Vat(w);
+        Leave_Lines(w);
+        ASSERT_TRUE(w.CmdSave_Click());
+        for (const char *button : {"withoutletter", "withletter"}) {
+            SCOPED_TRACE(button);
+            const Layout l = Print(w, button);
+            Expect_Cmt_Print(l, c, "QtyCaptionText");
+            Expect_Cmt_Pdf_Text(Pdf_Text(l, QStringLiteral("vat-cmt-%1-%2.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-'), button)),
+                                c);
+        }
+    }
 }
 
 TEST_F(Vat_Prints, TheSideDocumentsOfAGoodsInvoice)
@@ -528,7 +523,7 @@ TEST_F(Vat_Prints, TheInvoiceAndItsSideDocumentsWrittenToPdfReadBack)
     };
     for (const Document &d : documents) {
         SCOPED_TRACE(d.button);
-        const QString text = Pdf_Text(Print(w, d.button), d.button);
+        const QString text = Pdf_Text(Print(w, d.button), QLatin1String(d.button) + QStringLiteral(".pdf"));
         for (const QString &expected : d.expected)
             EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.left(1500).toStdString();
     }

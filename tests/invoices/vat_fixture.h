@@ -175,9 +175,6 @@ protected:
         return seen;
     }
 
-    // Where the pictures and documents the tests make are kept: the folder
-    // VELMORA_SHOTS names, else the test's own.
-    static QDir Shots_Folder() { return QDir(qEnvironmentVariable("VELMORA_SHOTS", test::Temp_Folder())); }
     // The window as it stands, written to the shots folder; answers whether
     // an image was made.
     static bool Grab_Window(QWidget &w, const QString &name);

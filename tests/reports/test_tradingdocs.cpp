@@ -581,6 +581,76 @@ TEST_F(Trading_Documents, ASaleKeyedInCubicMetresIsListedInItsItemsUnit)
     EXPECT_EQ(All(l, "TotalQty"), (QStringList{"45.314 CFT", "4.000 CMT"}));
 }
 
+// The GST purchase window keeps a line's pieces in Qty and its cubic
+// metres, which make its amount, in CFT. The purchase registers count the
+// line in its item's unit, as the stock ledger and Form 201C do: pieces of
+// an item counted in pieces, else the cubic metres put into the item's
+// unit, to the three decimals printed, with the rate for that unit. One
+// bill then reads the same in all three; a party's and the report's totals
+// are given unit by unit, and each total is the sum of the rows it prints.
+TEST_F(Trading_Documents, APurchaseInCubicMetresReadsInTheItemsUnitInTheRegistersAsInTheStock)
+{
+    const qint32 mill = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 cmt = qint32(Next_Id("UnitMast"));
+    Insert("UnitMast", {{"Autotrno", cmt}, {"Code", "CMT"}, {"Name", "CUBIC METRE"}});
+    Insert("UnitMast", {{"Autotrno", cmt + 1}, {"Code", "PCS"}, {"Name", "PIECES"}});
+    const qint32 logs = Item("LOG", "Sagwan Logs", 0, 0, 0);                      // cubic feet
+    const qint32 teak = Item("TK", "Teak Squares", 0, 0, 0, 1, {{"UnitAuto", cmt}}); // cubic metres
+    const qint32 doors = Item("DR", "Door Frames", 0, 0, 0, 1, {{"UnitAuto", cmt + 1}});
+    const qint32 sawn = Item("SW", "Sal Sizes", 0, 0, 0);
+    struct Sub {
+        qint32 item;
+        double pieces, metres, rate;
+    };
+    auto bill = [&](const QString &no, const QDate &date, const QVector<Sub> &lines) {
+        double total = 0;
+        for (const Sub &l : lines)
+            total += l.metres * l.rate;
+        const qint32 id = Document("Pur_Mast", no, date, mill, {}, {{"EntryMode", 2}, {"BillMode", 3}, {"TaxableAmt", total}, {"NetAmount", total}});
+        for (const Sub &l : lines)
+            Insert("Pur_Sub", {{"MainAuto", id}, {"ItemAuto", l.item}, {"Qty", l.pieces}, {"CFT", l.metres}, {"Rate", l.rate},
+                               {"Amount", l.metres * l.rate}, {"TaxAmt", 0}, {"NetAmount", l.metres * l.rate}});
+    };
+    // 3.37 m3 are 119.011 cubic feet; 48 is the count of logs.
+    bill("P-1", QDate(2019, 5, 1), {{logs, 48, 3.37, 27000}, {teak, 12, 2.5, 30000}, {doors, 20, 1.25, 4000}});
+    // Three lines of 0.0142 m3, 0.501468.. cubic feet each: 0.501 printed
+    // three times is 1.503, where their sum unrounded prints 1.504.
+    bill("P-2", QDate(2019, 5, 2), {{sawn, 1, 0.0142, 30000}, {sawn, 1, 0.0142, 30000}, {sawn, 1, 0.0142, 30000}});
+
+    const Layout detail = View("PurItemDet");
+    EXPECT_EQ(All(detail, "BillNo"), (QStringList{"P-1", "P-1", "P-1", "P-2", "P-2", "P-2"}));
+    EXPECT_EQ(All(detail, "Qty"), (QStringList{"119.011", "2.500", "20.000", "0.501", "0.501", "0.501"}));
+    EXPECT_EQ(All(detail, "Rate"), (QStringList{"764.55", "30000.00", "4000.00", "849.50", "849.50", "849.50"}))
+        << "the rate for the item's unit";
+    EXPECT_EQ(All(detail, "Amount"), (QStringList{"90990.00", "75000.00", "5000.00", "426.00", "426.00", "426.00"}));
+    EXPECT_EQ(All(detail, "G1Qty"), (QStringList{"119.011", "2.500", "20.000", "1.503"})) << "each item's rows as printed";
+    EXPECT_EQ(All(detail, "TotalQty"), (QStringList{"120.514 CFT", "2.500 CMT", "20.000 PCS"}));
+
+    // The bill of logs reads the same in the stock ledger and Form 201C.
+    const Layout ledger = View("ItemStkDetail");
+    const QStringList billNos = All(ledger, "BILLNO"), received = All(ledger, "RECQTY");
+    ASSERT_EQ(billNos.size(), received.size());
+    QStringList firstBill;
+    for (int r = 0; r < billNos.size(); ++r)
+        if (billNos[r] == "P-1")
+            firstBill << received[r];
+    EXPECT_EQ(firstBill, (QStringList{"119.011", "2.500", "20.000"}));
+    const Layout form = View("FORM201C");
+    EXPECT_EQ(All(form, "ItemCode").mid(0, 3), (QStringList{"LOG", "TK", "DR"}));
+    EXPECT_EQ(All(form, "RecQty").mid(0, 3), (QStringList{"119.011", "2.500", "20.000"}));
+
+    // The summary's, and the party's, totals unit by unit.
+    const Layout summary = View("PurItemSumm");
+    EXPECT_EQ(All(summary, "G1Qty"), (QStringList{"119.011", "2.500", "20.000", "1.503"}));
+    EXPECT_EQ(All(summary, "TotalQty"), (QStringList{"120.514 CFT", "2.500 CMT", "20.000 PCS"}));
+    for (const char *mode : {"PurPartyDet", "PurPartySumm"}) {
+        SCOPED_TRACE(mode);
+        const Layout party = View(QLatin1String(mode));
+        EXPECT_EQ(All(party, "G1Qty"), (QStringList{"120.514 CFT", "2.500 CMT", "20.000 PCS"}));
+        EXPECT_EQ(All(party, "TotalQty"), (QStringList{"120.514 CFT", "2.500 CMT", "20.000 PCS"}));
+    }
+}
+
 TEST_F(Trading_Documents, RateSummaryReadsBackFromPdf)
 {
     const qint32 buyer = Ledger("R1", "Regular Buyer");

@@ -606,8 +606,8 @@ ReportDef Line_Report_Document(bool detail)
                      {6, QStringLiteral("Date1")}, {7, QStringLiteral("Date2")}};
     p.third = QStringLiteral("CompanyPhone");
     p.period.clear(); // the window's title carries the period
-    // Each line's quantity is in its item's unit (a purchase line's own):
-    // a party's lines are totalled unit by unit, as is the report.
+    // Each line's quantity is in its item's unit: a party's lines are
+    // totalled unit by unit, as is the report.
     p.unitField = QStringLiteral("UnitCode");
     Group_Plan g;
     g.condition = QStringLiteral("{Command.itemauto}");

@@ -285,14 +285,24 @@ QString Party_Item_Rows_Sql(const QString &key, const Held_Out &held)
     if (key.startsWith(QLatin1String("Sale")))
         return Sale_Line_Rows_Sql(held);
     const QString table = key.endsWith(QLatin1String("Summ")) ? QStringLiteral("Pur_mast") : QStringLiteral("Pur_Mast");
-    return QStringLiteral("Select %1.autotrno,%1.BillNo,%1.BillDate,i.itemcode,i.itemdesc,Pur_sub.itemauto,Pur_sub.Qty,Pur_sub.Rate,"
-                          "Pur_sub.Amount,Pur_sub.TaxAmt,Pur_sub.NetAmount,i.branchstr as itembranchstr,m.branchstr as "
-                          "Partybranchstr,%1.BranchStr,m.ac_code,m.ac_name ,%1.PartyAuto,ifnull(u.Code,'') as UnitCode ")
-               .arg(table)
-        // A purchase line's quantity is in its own unit.
-        + QStringLiteral(" from %1 inner join Pur_sub on %1.Autotrno=Pur_sub.MainAuto inner join master m on m.autotrno=%1.PartyAuto "
-                         "Inner Join itemmaster i on Pur_sub.ItemAuto=i.autotrno left join UnitMast u on u.Autotrno=Pur_sub.UnitAuto where 1=1")
+    // A purchase line in its item's unit, as the stock and Form 201C count
+    // it: the GST window's pieces of a counted item, else its cubic metres
+    // put into the item's unit, to the three decimals printed, so that a
+    // total is the sum of the rows it prints, and its rate for that unit.
+    const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(Pur_sub.CFT,0)=0)");
+    const QString volume = Purchase_Volume_In_Item_Unit_Sql(QStringLiteral("Pur_sub"), QStringLiteral("u"));
+    return QStringLiteral("Select %1.autotrno,%1.BillNo,%1.BillDate,i.itemcode,i.itemdesc,Pur_sub.itemauto,").arg(table)
+        + QStringLiteral("if(") + counted + QStringLiteral(",ifnull(Pur_sub.Qty,0),round(cast(") + volume
+        + QStringLiteral(" as decimal(36,12)),3)) as Qty,if(") + counted + QStringLiteral(",Pur_sub.Rate,Pur_sub.Rate*Pur_sub.CFT/(")
+        + volume + QStringLiteral(")) as Rate,")
+        + QStringLiteral("Pur_sub.Amount,Pur_sub.TaxAmt,Pur_sub.NetAmount,i.branchstr as itembranchstr,m.branchstr as "
+                         "Partybranchstr,%1.BranchStr,m.ac_code,m.ac_name ,%1.PartyAuto,ifnull(u.Code,'') as UnitCode ")
               .arg(table)
+        + QStringLiteral(" from %1 inner join Pur_sub on %1.Autotrno=Pur_sub.MainAuto inner join master m on m.autotrno=%1.PartyAuto "
+                         "Inner Join itemmaster i on Pur_sub.ItemAuto=i.autotrno Left Join (Select Autotrno From UnitMast Where ")
+              .arg(table)
+        + Count_Unit_Sql(QStringLiteral("UnitMast"))
+        + QStringLiteral(") as cu On cu.Autotrno=i.UnitAuto left join UnitMast u on u.Autotrno=i.UnitAuto where 1=1")
         + held.Not_Held(QStringLiteral("Pur_Mast"), table + QStringLiteral(".Autotrno"))
         + QStringLiteral(" order by %1.Autotrno, Pur_sub.Autotrno;").arg(table);
 }
