@@ -620,7 +620,9 @@ TEST_F(Trading_Documents, APurchaseInCubicMetresReadsInTheItemsUnitInTheRegister
     const Layout detail = View("PurItemDet");
     EXPECT_EQ(All(detail, "BillNo"), (QStringList{"P-1", "P-1", "P-1", "P-2", "P-2", "P-2"}));
     EXPECT_EQ(All(detail, "Qty"), (QStringList{"119.011", "2.500", "20.000", "0.501", "0.501", "0.501"}));
-    EXPECT_EQ(All(detail, "Rate"), (QStringList{"764.55", "30000.00", "4000.00", "849.50", "849.50", "849.50"}))
+    // The rate is the line's amount over its printed quantity, as the sale
+    // registers give it, so that a row's quantity times its rate is its amount.
+    EXPECT_EQ(All(detail, "Rate"), (QStringList{"764.55", "30000.00", "4000.00", "850.30", "850.30", "850.30"}))
         << "the rate for the item's unit";
     EXPECT_EQ(All(detail, "Amount"), (QStringList{"90990.00", "75000.00", "5000.00", "426.00", "426.00", "426.00"}));
     EXPECT_EQ(All(detail, "G1Qty"), (QStringList{"119.011", "2.500", "20.000", "1.503"})) << "each item's rows as printed";
