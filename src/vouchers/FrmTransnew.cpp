@@ -1219,7 +1219,7 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
                         vbYesNo | vbQuestion, Title)
                 == vbYes) {
                 try {
-                    Run_Action(Year_Conn, [&] { Remove_BMaster_Rec(Year_Conn, Line(row, Col_Key)); });
+                    Remove_Line_Settlements(Year_Conn, Line(row, Col_Key));
                 } catch (const db::DbError &e) {
                     Show_Error(e);
                 }
@@ -1230,7 +1230,7 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
             if (TDB1->isEnabled())
                 TDB1->setFocus();
             // Whichever amount the line keeps, the header shows it.
-            Show_Line_Figures(row);
+            Settlements_Changed();
             return;
         }
         if (Line(row, Col_Code).isEmpty()) {
@@ -1248,6 +1248,19 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
     }
     if (column == Col_Amount || column == Col_CrDb)
         Show_Line_Figures(row);
+}
+
+void FrmTransnew::Settlements_Changed()
+{
+    Ledgers.Forget_Balances();
+    for (int row = 0; row < Lines_Array.rowCount(); ++row) {
+        if (Line(row, Col_Code).isEmpty())
+            continue;
+        const db::Recordset balance = Ledgers.Balance_Of(Ledger_Id(Line(row, Col_Code)).toLongLong());
+        const double stored = balance.eof() ? 0 : balance.value(QStringLiteral("cl_bal")).toDouble();
+        Set_Line(row, Col_Balance, Two_Places(Dtl_ClBal_Show(Lines_Array, Line(row, Col_Code), Line(row, Col_CrDb), 1, stored)));
+    }
+    Calculate_total();
 }
 
 void FrmTransnew::Show_Line_Figures(int row)
@@ -1406,6 +1419,8 @@ bool FrmTransnew::Settled_Party_Check(int row)
     } else {
         kept = true;
     }
+    if (!kept)
+        Settlements_Changed();
     if (kept) {
         // The settled party goes back on the line.
         const QString code = Get_Party_Code(check.settledParty);
@@ -1511,10 +1526,11 @@ int FrmTransnew::TDB1_Line_Checks(int row, int column, int character)
                         vbYesNo | vbQuestion, Title)
                 == vbYes) {
                 try {
-                    Run_Action(Year_Conn, [&] { Remove_BMaster_Rec(Year_Conn, Line(row, Col_Key)); });
+                    Remove_Line_Settlements(Year_Conn, Line(row, Col_Key));
                 } catch (const db::DbError &e) {
                     Show_Error(e);
                 }
+                Settlements_Changed();
             } else {
                 Set_Line(row, Col_Code, Get_Party_Code(party));
             }
@@ -1618,6 +1634,7 @@ void FrmTransnew::TDB1_KeyDown(int keyCode, int shift)
 bool FrmTransnew::Delete_Line(int row)
 {
     const QString key = Line(row, Col_Key);
+    bool settlementsGone = false;
     try {
         if (Line_Has_Settlements(Year_Conn, key)) {
             // The line's settlements would stay behind in the bills without it.
@@ -1625,7 +1642,8 @@ bool FrmTransnew::Delete_Line(int row)
                         vbYesNo | vbQuestion, Title)
                 != vbYes)
                 return false;
-            Run_Action(Year_Conn, [&] { Remove_BMaster_Rec(Year_Conn, key); });
+            Remove_Line_Settlements(Year_Conn, key);
+            settlementsGone = true;
         } else if (!key.isEmpty() && Bill_Is_Settled(Year_Conn, key)) {
             Inform(Bill_Received_Message);
             return false;
@@ -1639,7 +1657,10 @@ bool FrmTransnew::Delete_Line(int row)
     }
     Lines_Array.deleteRow(row);
     TDB1->reBind();
-    Calculate_total();
+    if (settlementsGone)
+        Settlements_Changed();
+    else
+        Calculate_total();
     return true;
 }
 
@@ -2289,6 +2310,7 @@ bool FrmTransnew::Command1_Click()
         return false;
     }
     Leave_Bill_Tab();
+    Settlements_Changed();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/action.h"
 #include "vouchers/autojournals.h"
 #include "vouchers/lines.h"
+#include "vouchers/settlement.h"
 
 #include <QHash>
 
@@ -439,6 +440,7 @@ void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjust
         Post_Settlement_Deductions(conn, settled, true);
         if (inJournals)
             Grow_Journals(conn, settled);
+        Remove_Journals_Let_Go(conn, stored);
         Release_Adjustment(conn, adjustment.lineKey);
     });
 }

@@ -605,4 +605,73 @@ TEST_F(Voucher_Keyboard, EnterAfterABillsTdsGoesOnToTheNextBill)
     EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-118'").toDouble(), 9000);
 }
 
+// A receipt of 370,000 from RAJ SAW MILL settling two bills, the first
+// with a kasar discount of 6,420, then edited to 360,000 and its
+// settlements let go. The line's Closing Bal shown before the save is the
+// balance the save stores, and the discount journal of the settlement goes
+// with it: no journal of 0.00 stays behind, counted among the vouchers.
+TEST_F(Voucher_Keyboard, AReceiptEditedPastItsSettlementsShowsTheSavedBalanceAndLeavesNoEmptyJournal)
+{
+    {
+        const Opening_Party raj = Find_Opening_Party(Year_Conn, QStringLiteral("RAJ01"));
+        ASSERT_TRUE(raj.found);
+        Opening_Bill bill = Add_Opening_Bill(Year_Conn, raj);
+        bill.date = QDate(2026, 3, 20);
+        bill.billNo = QStringLiteral("S-119");
+        bill.amount = 351420;
+        Save_Opening_Bill(Year_Conn, bill);
+        Release_Opening_Party(Year_Conn, raj.id);
+    }
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BR").enter().type("HB").enter().type("08052026").enter();
+    kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+    kb.type("Cheque 402119").enter().type("RAJ01").enter();
+    kb.check([&] { Past_The_Name(*w); });
+    kb.type("370000").enter().key(Qt::Key_F5);
+    kb.until([&] { return w->Bill_Tab_Open() && w->TDB2->hasFocus(); }, "the bill-adjustment tab");
+    kb.f10().waitDialog().enter();
+    kb.enter().type("18580").enter().type("6420").enter().enter();
+    kb.f10().waitDialog().key(Qt::Key_Down).enter();
+    kb.check([&] {
+        EXPECT_EQ(w->Bill_Array.value(1, Bill_Number).toString(), "S-119");
+        EXPECT_DOUBLE_EQ(w->Bill_Array.value(1, Bill_Amount).toDouble(), 351420);
+    });
+    kb.alt('B').until([&] { return !w->Bill_Tab_Open(); }, "the settlements confirmed");
+    kb.alt('S').until([&] { return w->BtnAdd->isEnabled(); }, "the receipt saved");
+    ASSERT_TRUE(kb.run(90));
+    const QString key = Value("SELECT autotrno FROM mast_tra WHERE typetra = 'BR' AND fd_type = 'HB'").toString();
+    ASSERT_DOUBLE_EQ(Value("SELECT SUM(kapatamt) FROM b_mast WHERE autotrno = '" + key + "'").toDouble(), 6420);
+    ASSERT_DOUBLE_EQ(Value("SELECT amount FROM mast_tra WHERE tr_des = 'Kapat Auto Entry'").toDouble(), 6420);
+    ASSERT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 370000 - 6420);
+
+    kb.alt('E').until([&] { return w->MaskEdBox1[0]->hasFocus(); }, "the date of the receipt in edit");
+    ASSERT_TRUE(kb.run(60));
+    for (int box = 0; box < 6 && !w->TDB1->hasFocus(); ++box) {
+        kb.enter();
+        ASSERT_TRUE(kb.run(60));
+    }
+    QString shown;
+    kb.until([&] { return w->TDB1->hasFocus() && w->TDB1->row() == 0; }, "the receipt's line")
+        .enter()
+        .until([&] { return w->TDB1->col() == Col_Amount; }, "the line's amount")
+        .type("360000").enter()
+        .answer("Against Bill Exits,Can't Change Amount", Qt::Key_Y)
+        .check([&] {
+            shown = w->Line(0, Col_Balance);
+            EXPECT_EQ(w->MyNumAmt->text(), "360000.00");
+        })
+        .alt('S')
+        .until([&] { return w->BtnAdd->isEnabled(); }, "the edit saved");
+    ASSERT_TRUE(kb.run(60));
+
+    EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 360000) << "the discount went with its settlement";
+    EXPECT_EQ(shown, "-335000.00") << "the Closing Bal shown before the save is the balance saved";
+    EXPECT_DOUBLE_EQ(Balance("HDFC"), 360000);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM b_mast WHERE autotrno = '" + key + "'").toInt(), 0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_tra WHERE typetra = 'MJ'").toInt(), 0) << "no journal of 0.00 stays";
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_trm WHERE typetra = 'MJ'").toInt(), 0);
+    EXPECT_EQ(w->Label4->text(), "Total Records : 2");
+}
+
 } // namespace
