@@ -1987,8 +1987,9 @@ void FrmTransnew::TDB2_KeyDown(int keyCode, int)
         if (TDB2->isEditing()) {
             // A cell being typed in is checked as its edit is committed; the
             // T.D.S. cell, the row's last keyed one, then goes on to the next bill.
-            if (TDB2->col() == Bill_Amount) {
-                // An amount the bill cannot take keeps the cursor on it.
+            if (TDB2->col() == Bill_Amount || TDB2->col() == Bill_Kasar) {
+                // An amount or a discount the bill cannot take puts the
+                // cursor on the amount, and Enter leaves it there.
                 m_amountRefused = false;
                 TDB2->updateRow();
                 if (m_amountRefused)
@@ -2174,7 +2175,8 @@ bool FrmTransnew::Bill_Number_Check(bool afterEdit)
                          Leading_Number(Bill_Cell(row, Bill_Kasar)), Leading_Number(Bill_Cell(row, Bill_Tds)));
     Set_Bill_Cell(row, Bill_Balance, Two_Places(balance));
     if (afterEdit && TDB2->col() > Bill_Number && Hundredths(balance) < 0) {
-        Inform(QStringLiteral("Amount Total > Bill_amt "));
+        Inform(Bill_Row_Over_Message(bill.billNo, bill.pending(), Leading_Number(Bill_Cell(row, Bill_Amount)),
+                                     Leading_Number(Bill_Cell(row, Bill_Kasar)), Leading_Number(Bill_Cell(row, Bill_Tds))));
         Bill_Grid_Column(Bill_Amount);
         return false;
     }
@@ -2210,10 +2212,12 @@ void FrmTransnew::TDB2_AfterColUpdate(int column)
     const double total = bill.received + Leading_Number(Bill_Cell(row, Bill_Amount)) + Leading_Number(Bill_Cell(row, Bill_Kasar))
         + Leading_Number(Bill_Cell(row, Bill_Tds));
     if (Hundredths(total) > Hundredths(bill.billAmount)) {
-        Inform(QStringLiteral("Amount Total > Bill_amt "));
-        Set_Bill_Cell(row, Bill_Kasar, QString());
-        Set_Bill_Cell(row, Bill_Tds, QString());
+        // What was keyed stays for the clerk to lower: confirming refuses
+        // a bill settled past its pending in any case.
+        Inform(Bill_Row_Over_Message(bill.billNo, bill.pending(), Leading_Number(Bill_Cell(row, Bill_Amount)),
+                                     Leading_Number(Bill_Cell(row, Bill_Kasar)), Leading_Number(Bill_Cell(row, Bill_Tds))));
         Bill_Grid_Column(Bill_Amount);
+        m_amountRefused = true;
         return;
     }
     Sub_total();

@@ -248,6 +248,7 @@ private:
     bool m_leaving = false;
     bool m_billTabOpen = false;
     bool m_picking = false;
-    // Set when the last committed AMOUNT was refused, so that Enter stays on it.
+    // Set when the last committed AMOUNT or KASAR was refused, so that Enter
+    // leaves the cursor on the AMOUNT.
     bool m_amountRefused = false;
 };

@@ -468,6 +468,18 @@ QString Bill_Overdrawn_Message(const QString &billNo, double pending)
         + QStringLiteral(" pending: no more can be settled on it.");
 }
 
+QString Bill_Row_Over_Message(const QString &billNo, double pending, double amount, double discount, double tds)
+{
+    QString parts = QStringLiteral("the amount ") + Two_Places(amount);
+    parts += (Hundredths(tds) != 0 ? QStringLiteral(", ") : QStringLiteral(" and ")) + QStringLiteral("the discount ")
+        + Two_Places(discount);
+    if (Hundredths(tds) != 0)
+        parts += QStringLiteral(" and the TDS ") + Two_Places(tds);
+    return QStringLiteral("Bill No. ") + billNo + QStringLiteral(" has ") + Two_Places(pending) + QStringLiteral(" pending: ")
+        + parts + QStringLiteral(" come to ") + Two_Places(amount + discount + tds)
+        + QStringLiteral(". Please lower one of them; nothing keyed was changed.");
+}
+
 Bill_Overdrawn::Bill_Overdrawn(const QString &billKey, const QString &billNo, double pending)
     : db::DbError(db::ErrorKind::Refused, 0, Bill_Overdrawn_Message(billNo, pending))
     , m_billKey(billKey)

@@ -674,4 +674,47 @@ TEST_F(Voucher_Keyboard, AReceiptEditedPastItsSettlementsShowsTheSavedBalanceAnd
     EXPECT_EQ(w->Label4->text(), "Total Records : 2");
 }
 
+// 24,000 received on the bill S-117 of 25,000, with a kasar discount of
+// 1,500: past what the bill has pending. The clerk is told the bill, its
+// pending and the figures he keyed, which all stay for him to mend; a
+// confirm of them is refused, and a lowered amount goes through.
+TEST_F(Voucher_Keyboard, AnAmountAndDiscountPastTheBillsPendingAreRefusedByNameAndKeptAsKeyed)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BR").enter().type("HB").enter().type("08052026").enter();
+    kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+    kb.type("Cheque 402120").enter().type("RAJ01").enter();
+    kb.check([&] { Past_The_Name(*w); });
+    kb.type("24000").enter().key(Qt::Key_F5);
+    kb.until([&] { return w->Bill_Tab_Open() && w->TDB2->hasFocus(); }, "the bill-adjustment tab");
+    kb.f10().waitDialog().enter();
+    const QString refusal = QStringLiteral("Bill No. S-117 has 25000.00 pending: the amount 24000.00 and the discount 1500.00 come "
+                                           "to 25500.00. Please lower one of them; nothing keyed was changed.");
+    kb.enter().type("24000").enter().type("1500").enter().answer(refusal);
+    kb.check([&] {
+        EXPECT_EQ(w->Bill_Array.value(0, Bill_Amount).toString(), "24000");
+        EXPECT_EQ(w->Bill_Array.value(0, Bill_Kasar).toString(), "1500") << "the discount keyed stays";
+        EXPECT_EQ(w->TDB2->col(), Bill_Amount);
+    });
+    kb.alt('B').answer(Bill_Overdrawn_Message("S-117", 25000));
+    kb.check([&] { EXPECT_TRUE(w->Bill_Tab_Open()); });
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM b_mast").toInt(), 0);
+
+    // The amount lowered to what leaves room for the discount; the rest of
+    // the line stays on account.
+    kb.until([&] { return (test::Focus() == w->TDB2 || w->TDB2->isAncestorOf(test::Focus())) && w->TDB2->col() == Bill_Amount; },
+             "the bill's amount");
+    kb.type("23500").enter();
+    kb.alt('B').answer("500.00 of the line stays on account, settling no bill.");
+    kb.until([&] { return !w->Bill_Tab_Open(); }, "the settlement confirmed");
+    kb.alt('S').until([&] { return w->BtnAdd->isEnabled(); }, "the receipt saved");
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM b_mast").toDouble(), 23500);
+    EXPECT_DOUBLE_EQ(Value("SELECT kapatamt FROM b_mast").toDouble(), 1500);
+    EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 25000);
+    EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 24000 - 1500);
+}
+
 } // namespace
