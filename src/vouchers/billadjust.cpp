@@ -384,7 +384,7 @@ QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &li
         // session was lost, say): taken out of the bills a second time, the
         // settlements would leave them short.
         if (!opened.isEmpty() && Adjustment_Open(conn, lineKey))
-            throw db::DbError(db::ErrorKind::Refused, 0, Adjustment_Busy_Message());
+            throw db::DbError(db::ErrorKind::Refused, 0, Adjustment_Busy_Message(Adjustment_Holder_Text(conn, lineKey)));
         Move_Bill_Weights(conn, opened, -1);
         // Should this workstation end before confirming or abandoning,
         // another puts the weights back.

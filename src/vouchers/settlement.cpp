@@ -93,7 +93,7 @@ void Remove_BMaster_Rec(db::Connection &conn, const QString &lineKey)
     // Opened on a workstation, they are out of their bills already, and its
     // confirm would store them again for a line that may be gone.
     if (!settled.isEmpty() && Adjustment_Open(conn, lineKey))
-        throw db::DbError(db::ErrorKind::Refused, 0, Adjustment_Busy_Message());
+        throw db::DbError(db::ErrorKind::Refused, 0, Adjustment_Busy_Message(Adjustment_Holder_Text(conn, lineKey)));
     // Undone against the party each settlement was posted to.
     Post_Settlement_Deductions(conn, settled, false);
     Move_Bill_Weights(conn, settled, -1);

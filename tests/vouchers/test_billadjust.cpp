@@ -6,6 +6,7 @@
 #include "vouchers/FrmTransnew.h"
 #include "core/action.h"
 #include "core/editholds.h"
+#include "core/session.h"
 #include "core/sessions.h"
 #include "maintenance/deadedits.h"
 #include "support/deadlock.h"
@@ -382,7 +383,8 @@ TEST_F(Bill_Adjustment, ALinesOpenAdjustmentsKeepOtherWorkstationsFromItsSettlem
             c.meanwhile(k.id, line);
             ADD_FAILURE() << "went through";
         } catch (const db::DbError &e) {
-            EXPECT_EQ(e.text(), Adjustment_Busy_Message());
+            // Named by who has them open, on which computer and program.
+            EXPECT_EQ(e.text(), Adjustment_Busy_Message(User_Name + " has them open on " + Workstation_Label() + "."));
         }
         EXPECT_EQ(Count("mast_tra", QString("id = %1 and InEdit = 0").arg(k.id)), 1);
         EXPECT_EQ(Count("b_mast", QString("trsubtrno = '%1'").arg(line)), 1);

@@ -15,12 +15,15 @@
 #include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
 #include "support/chooseryear.h"
+#include "support/deadlock.h"
+#include "support/invariants.h"
 #include "support/keyboard.h"
 #include "support/testdb.h"
 #include "vouchers/billadjust.h"
 #include "vouchers/doctypes.h"
 #include "vouchers/lines.h"
 #include "vouchers/openingbills.h"
+#include "vouchers/saving.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -715,6 +718,44 @@ TEST_F(Voucher_Keyboard, AnAmountAndDiscountPastTheBillsPendingAreRefusedByNameA
     EXPECT_DOUBLE_EQ(Value("SELECT kapatamt FROM b_mast").toDouble(), 1500);
     EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 25000);
     EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 24000 - 1500);
+}
+
+// Two programs run on one computer, ACCOUNTS-PC, by the same clerk: the
+// first has the day's receipt open in Edit; the second, asking for it, is
+// told who has it and in which of the computer's programs.
+TEST_F(Voucher_Keyboard, AReceiptOpenInAnotherProgramOnTheSameComputerNamesThatProgram)
+{
+    const QString user = User_Name, computer = Workstation_Name, program = Program_Number;
+    struct Restore {
+        QString user, computer, program;
+        ~Restore() { User_Name = user, Workstation_Name = computer, Program_Number = program; }
+    } restore{user, computer, program};
+    User_Name = QStringLiteral("RAMESH");
+    Workstation_Name = QStringLiteral("ACCOUNTS-PC");
+    const qint64 id = Value("SELECT id FROM mast_tra WHERE typetra = 'BR'").toLongLong();
+    const QString key = Value("SELECT autotrno FROM mast_tra WHERE typetra = 'BR'").toString();
+
+    db::Connection first;
+    first.open(test::Server_Params(Year_Conn.databaseName()));
+    Program_Number = QStringLiteral("4711");
+    test::As_Other_Session(first, [&] { ASSERT_EQ(Begin_Voucher_Edit(Year_Conn, id).refused, Voucher_Refused::None); });
+
+    Program_Number = QStringLiteral("4712");
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('E').answer(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!\r"
+                                      "RAMESH has it open in Edit on ACCOUNTS-PC (program 4711)."));
+    kb.check([&] { EXPECT_EQ(Entry_Mode, ""); });
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_TRUE(kb.boxes().contains(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!\r"
+                                                   "RAMESH has it open in Edit on ACCOUNTS-PC (program 4711).")))
+        << kb.boxes().join(" | ").toStdString();
+    w->close();
+
+    Program_Number = QStringLiteral("4711");
+    test::As_Other_Session(first, [&] { Cancel_Voucher_Edit(Year_Conn, id, {key + QStringLiteral("001")}); });
+    first.close();
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 } // namespace
