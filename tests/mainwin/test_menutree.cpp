@@ -11,6 +11,7 @@
 #include "platform/datefmt.h"
 #include "schema/seed.h"
 #include "viewer/request.h"
+#include "support/invariants.h"
 #include "support/keyboard.h"
 
 #include <QAction>
@@ -434,6 +435,7 @@ TEST_F(MenuGate, TheBillSeriesHoldNamesTheComputerAndTheProgramThatHaveIt)
     EXPECT_EQ(opened, QStringList{"FrmBillSr"});
     EXPECT_EQ(Lock_Holder("BillSeries"), "0:");
     EXPECT_EQ(Year_Conn.scalar("SELECT ws_name FROM locktable WHERE FormName = 'BillSeries'").toString(), "");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
 TEST_F(MenuGate, BusyWhileDataPostIsHeldReleasesTheEntrysOwnLock)
