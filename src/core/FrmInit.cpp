@@ -62,11 +62,10 @@ bool Initialize_Year_Data(db::Connection &conn)
             return false;
         }
         if (hasLocks) {
-            db::Recordset held = conn.execute(QStringLiteral("Select mUser From locktable Where fd_lock = 1"));
+            db::Recordset held = conn.execute(QStringLiteral("Select * From locktable Where fd_lock = 1"));
             if (!held.isEmpty()) {
-                Msg_Box(QStringLiteral("Sorry.... ") + held.text(QStringLiteral("mUser"))
-                            + QStringLiteral(" Exists in the Same Entry !!!"),
-                        vbOKOnly);
+                held.moveFirst();
+                Msg_Box(Job_Lock_Holder_Message(held), vbOKOnly);
                 return false;
             }
         }

@@ -27,7 +27,7 @@ QString Of_Document(db::Connection &conn, const QString &table, qint64 id)
 // The user and the computer a hold names, as the insert's last two values.
 QString Holder_Values(db::Connection &conn)
 {
-    return Quoted(conn, User_Name) + ',' + Quoted(conn, Workstation_Name.left(64));
+    return Quoted(conn, User_Name) + ',' + Quoted(conn, Workstation_Label());
 }
 
 } // namespace
@@ -104,10 +104,30 @@ bool Adjustment_Open(db::Connection &conn, const QString &lineKey)
         > 0;
 }
 
-QString Adjustment_Busy_Message()
+QString Adjustment_Busy_Message(const QString &holder)
 {
     return QStringLiteral("The bill adjustments of this line are open on another workstation: nothing was changed. Please "
-                          "try again once they are confirmed or abandoned there.");
+                          "try again once they are confirmed or abandoned there.")
+        + (holder.isEmpty() ? QString() : '\r' + holder);
+}
+
+QString Adjustment_Holder_Text(db::Connection &conn, const QString &lineKey)
+{
+    db::Recordset rs;
+    try {
+        rs = conn.execute(QStringLiteral("select user_name, ws_name from edit_holds where doc_table = ") + Quoted(conn, Adjustment_Hold_Table)
+                          + QStringLiteral(" and line_key = ") + Quoted(conn, lineKey) + QStringLiteral(" order by id desc limit 1"));
+    } catch (const db::DbError &) {
+        return {};
+    }
+    if (rs.isEmpty())
+        return {};
+    const QString user = db::Recordset::toText(rs.valueAt(0, 0)).trimmed();
+    const QString where = db::Recordset::toText(rs.valueAt(0, 1)).trimmed();
+    if (user.isEmpty() && where.isEmpty())
+        return {};
+    return (user.isEmpty() ? QStringLiteral("Another user") : user) + QStringLiteral(" has them open")
+        + (where.isEmpty() ? QString() : QStringLiteral(" on ") + where) + '.';
 }
 
 QVector<Dead_Hold> Dead_Holds(db::Connection &conn)

@@ -48,8 +48,12 @@ QString Adjustment_Lost_Message();
 // caller has locked the line's settlements, so the answer holds until the
 // caller's transaction ends.
 bool Adjustment_Open(db::Connection &conn, const QString &lineKey);
-// What the user is told when a line's adjustments are open elsewhere.
-QString Adjustment_Busy_Message();
+// What the user is told when a line's adjustments are open elsewhere, with
+// who has them open and where (Adjustment_Holder_Text) when that is known.
+QString Adjustment_Busy_Message(const QString &holder = QString());
+// "RAMESH has them open on ACCOUNTS-PC (program 4711)."; "" when the hold
+// names nobody (or cannot be read).
+QString Adjustment_Holder_Text(db::Connection &conn, const QString &lineKey);
 
 struct Dead_Hold {
     qint64 id = 0;

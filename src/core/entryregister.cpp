@@ -34,13 +34,42 @@ bool Held(const db::Recordset &locks)
     return locks.value(QStringLiteral("fd_lock")).toInt() == 1;
 }
 
-void Show_Holder(const QString &holder)
+void Show_Holder(const db::Recordset &lock)
 {
-    Msg_Box(QStringLiteral("Sorry.... ") + holder + QStringLiteral(" Exists in the Same Entry !!!"), vbInformation,
-            QStringLiteral("Velmora"));
+    Msg_Box(Job_Lock_Holder_Message(lock), vbInformation, QStringLiteral("Velmora"));
+}
+
+void Name_Lock_Holder_Gone(db::Connection &conn, const QString &key)
+{
+    try {
+        conn.exec(QStringLiteral("Update locktable Set ws_name='' Where FormName=") + Quoted(conn, key));
+    } catch (const db::DbError &) {
+    }
+}
+
+// The computer and program of this workstation go beside its user in the
+// lock (a year not yet brought to the current layout has no place for them).
+void Name_Lock_Holder(db::Connection &conn, const QString &key)
+{
+    try {
+        conn.exec(QStringLiteral("Update locktable Set ws_name=") + Quoted(conn, Workstation_Label())
+                  + QStringLiteral(" Where FormName=") + Quoted(conn, key));
+    } catch (const db::DbError &) {
+    }
 }
 
 } // namespace
+
+QString Job_Lock_Holder_Message(const db::Recordset &lock)
+{
+    const QString user = lock.text(QStringLiteral("mUser"));
+    const QString where = lock.fieldIndex(QStringLiteral("ws_name")) >= 0 ? lock.text(QStringLiteral("ws_name")).trimmed() : QString();
+    QString message = QStringLiteral("Sorry.... ") + user + QStringLiteral(" Exists in the Same Entry !!!");
+    if (!where.isEmpty())
+        message += '\r' + (user.trimmed().isEmpty() ? QStringLiteral("Another user") : user.trimmed())
+            + QStringLiteral(" has it open on ") + where + '.';
+    return message;
+}
 
 bool Is_Exclusive_Job_Key(const QString &key)
 {
@@ -127,11 +156,11 @@ bool Lock_Form_Entry(const QString &key, db::Connection &conn)
             for (const QString &job : Exclusive_Job_Keys)
                 if (job.compare(key, Qt::CaseInsensitive) != 0)
                     others << Quoted(conn, job);
-            db::Recordset held = conn.execute(QStringLiteral("Select mUser From locktable Where fd_lock = 1 And FormName In (")
+            db::Recordset held = conn.execute(QStringLiteral("Select * From locktable Where fd_lock = 1 And FormName In (")
                                               + others.join(',') + QStringLiteral(") order by formname"));
             if (!held.isEmpty()) {
                 held.moveFirst();
-                Show_Holder(held.text(QStringLiteral("mUser")));
+                Show_Holder(held);
                 return true;
             }
         }
@@ -148,15 +177,17 @@ bool Lock_Form_Entry(const QString &key, db::Connection &conn)
                               + Quoted(conn, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))
                               + QStringLiteral(", fd_lock=1 Where FormName=") + Quoted(conn, key)
                               + QStringLiteral(" And Not (fd_lock <=> 1)"));
+            if (taken > 0)
+                Name_Lock_Holder(conn, key);
             tx.commit();
         }
         if (taken > 0)
             return false;
-        db::Recordset holder = conn.execute(QStringLiteral("Select mUser From locktable Where FormName=") + Quoted(conn, key));
+        db::Recordset holder = conn.execute(QStringLiteral("Select * From locktable Where FormName=") + Quoted(conn, key));
         if (holder.isEmpty())
             Msg_Box(QStringLiteral("Sorry....Another User Exists in Same Entry"), vbInformation, QStringLiteral("Velmora"));
         else
-            Show_Holder(holder.text(QStringLiteral("mUser")));
+            Show_Holder(holder);
         return true;
     } catch (const db::DbError &) {
         return false;
@@ -169,6 +200,7 @@ void Unlock_Form_Entry(const QString &key, db::Connection &conn)
         db::Transaction tx(conn);
         conn.exec(QStringLiteral("Update locktable Set mUser='', Ldate=Null, fd_lock=0 Where FormName=")
                   + Quoted(conn, key));
+        Name_Lock_Holder_Gone(conn, key);
         tx.commit();
     } catch (const db::DbError &) {
     }

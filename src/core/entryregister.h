@@ -31,6 +31,11 @@ bool Enter_Entry_Form(const QString &key, db::Connection &conn = Year_Conn);
 void Leave_Entry_Form(const QString &key, db::Connection &conn = Year_Conn);
 bool Is_Exclusive_Job_Key(const QString &key);
 
+// What a workstation refused a job lock is told of its holder, from the
+// lock's row: "Sorry.... ALPHA Exists in the Same Entry !!!", and where the
+// row names them, the computer and program that hold it.
+QString Job_Lock_Holder_Message(const db::Recordset &lock);
+
 // True when refused (the holder has been shown); False when taken, when the
 // key has no row (nothing is locked), or after an unexpected failure. An
 // exclusive job's key is also refused while another exclusive job holds its

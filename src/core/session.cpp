@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -16,6 +17,15 @@ QString Saved_Date_Format;
 qint32 User_Id = 0;
 QString User_Name;
 QString Workstation_Name = QSysInfo::machineHostName();
+QString Program_Number = QString::number(QCoreApplication::applicationPid());
+
+QString Workstation_Label()
+{
+    // The holds keep 64 characters: a long computer name gives way before
+    // the program's number does.
+    const QString name = Workstation_Name.left(40);
+    return Program_Number.isEmpty() ? name : name + QStringLiteral(" (program ") + Program_Number + ')';
+}
 bool Is_Admin = false;
 
 qint64 Entry_Row_Id = 0;

@@ -22,6 +22,13 @@ extern bool Is_Admin;
 // The name this workstation's computer goes by, as another workstation is
 // told who holds a document.
 extern QString Workstation_Name;
+// This running program among those of its computer: the process number its
+// log lines carry.
+extern QString Program_Number;
+// Where a hold was taken, as another workstation is told: the computer and
+// the program on it ("ACCOUNTS-PC (program 4711)"), so that two programs
+// run on one computer are told apart; at most 64 characters.
+QString Workstation_Label();
 
 // The register row this workstation added last (entry register).
 extern qint64 Entry_Row_Id;

@@ -584,6 +584,41 @@ bool Widen_Ledger_Ids(db::Connection &conn)
 
 } // namespace
 
+qint64 Remove_Unreferenced_Zero_Auto_Journals(db::Connection &conn)
+{
+    qint64 removed = 0;
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS upgrade_zero_journals"));
+    // The automatic discount ("K") and TDS ("T") journals standing at
+    // nothing, found by the voucher type's index.
+    conn.exec(QStringLiteral(
+        "CREATE TEMPORARY TABLE upgrade_zero_journals (INDEX (autotrno)) ENGINE=InnoDB SELECT DISTINCT autotrno FROM mast_tra WHERE typetra = 'MJ' AND BINARY entry_code IN ('K','T')"
+        " AND BINARY LEFT(autotrno, 1) = BINARY entry_code AND ROUND(COALESCE(amount,0), 2) = 0 AND COALESCE(InEdit,0) = 0"));
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM upgrade_zero_journals")).toLongLong() > 0) {
+        db::Transaction tx(conn);
+        // Kept: a journal with a line that carries an amount or that the bank
+        // reconciliation cleared, one that settles bills or whose line made
+        // a bill, and one that a settlement's discount or TDS still goes
+        // into under any grouping (a company may have changed its grouping).
+        conn.exec(QStringLiteral("DELETE z FROM upgrade_zero_journals z JOIN mast_trm l ON l.autotrno = z.autotrno"
+                                 " WHERE ROUND(COALESCE(l.amount,0), 2) <> 0 OR l.bank_flg = 1 OR l.bankto_flg = 1"));
+        conn.exec(QStringLiteral("DELETE z FROM upgrade_zero_journals z JOIN b_mast b ON b.Autotrno = z.autotrno"));
+        conn.exec(QStringLiteral("DELETE z FROM upgrade_zero_journals z JOIN mast_trm l ON l.autotrno = z.autotrno"
+                                 " JOIN a_mast a ON a.Autotrno = l.mauto"));
+        conn.exec(QStringLiteral(
+            "DELETE z FROM upgrade_zero_journals z JOIN ("
+            "SELECT DISTINCT CONCAT(k.letter, CASE g.style WHEN 'B' THEN COALESCE(b.bill_no,'')"
+            " WHEN 'Y' THEN LPAD(YEAR(b.tr_date), 4, '0') ELSE LPAD(MONTH(b.tr_date), 2, '0') END, b.party) AS autotrno"
+            " FROM b_mast b JOIN (SELECT 'K' AS letter UNION ALL SELECT 'T') k ON IF(k.letter = 'K', b.kapatamt, b.tdsamt) > 0"
+            " JOIN (SELECT 'B' AS style UNION ALL SELECT 'Y' UNION ALL SELECT 'M') g"
+            " WHERE b.tr_date IS NOT NULL AND COALESCE(b.party,0) <> 0) f ON f.autotrno = z.autotrno"));
+        conn.exec(QStringLiteral("DELETE l FROM mast_trm l JOIN upgrade_zero_journals z ON l.autotrno = z.autotrno"));
+        removed = conn.exec(QStringLiteral("DELETE h FROM mast_tra h JOIN upgrade_zero_journals z ON h.autotrno = z.autotrno"));
+        tx.commit();
+    }
+    conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS upgrade_zero_journals"));
+    return removed;
+}
+
 bool Upgrade_Common_Database(db::Connection &conn)
 {
     bool ok = true;
@@ -743,6 +778,14 @@ bool Upgrade_Year_Database(db::Connection &conn)
     // the one a new year gives them, so the final accounts list them.
     try {
         Give_System_Ledgers_Groups(conn);
+    } catch (const db::DbError &e) {
+        Msg_Box(e.text(), vbOKOnly);
+        ok = false;
+    }
+    // Settlements let go by an older version left their automatic journals
+    // behind at 0.00, listed and counted among the vouchers.
+    try {
+        Remove_Unreferenced_Zero_Auto_Journals(conn);
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbOKOnly);
         ok = false;

@@ -15,3 +15,9 @@ void Update_Database();
 // statement failed with an error that was reported.
 bool Upgrade_Common_Database(db::Connection &conn);
 bool Upgrade_Year_Database(db::Connection &conn);
+
+// The automatic discount and TDS journals left at 0.00 that nothing refers
+// to (no line of theirs carries an amount or is cleared by the bank, none
+// settles or makes a bill, no settlement's discount or TDS goes into them)
+// are removed, header and lines; answers how many. Part of the year's upgrade.
+qint64 Remove_Unreferenced_Zero_Auto_Journals(db::Connection &conn);

@@ -1219,7 +1219,7 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
                         vbYesNo | vbQuestion, Title)
                 == vbYes) {
                 try {
-                    Run_Action(Year_Conn, [&] { Remove_BMaster_Rec(Year_Conn, Line(row, Col_Key)); });
+                    Remove_Line_Settlements(Year_Conn, Line(row, Col_Key));
                 } catch (const db::DbError &e) {
                     Show_Error(e);
                 }
@@ -1230,7 +1230,7 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
             if (TDB1->isEnabled())
                 TDB1->setFocus();
             // Whichever amount the line keeps, the header shows it.
-            Show_Line_Figures(row);
+            Settlements_Changed();
             return;
         }
         if (Line(row, Col_Code).isEmpty()) {
@@ -1248,6 +1248,19 @@ void FrmTransnew::TDB1_AfterColUpdate(int row, int column)
     }
     if (column == Col_Amount || column == Col_CrDb)
         Show_Line_Figures(row);
+}
+
+void FrmTransnew::Settlements_Changed()
+{
+    Ledgers.Forget_Balances();
+    for (int row = 0; row < Lines_Array.rowCount(); ++row) {
+        if (Line(row, Col_Code).isEmpty())
+            continue;
+        const db::Recordset balance = Ledgers.Balance_Of(Ledger_Id(Line(row, Col_Code)).toLongLong());
+        const double stored = balance.eof() ? 0 : balance.value(QStringLiteral("cl_bal")).toDouble();
+        Set_Line(row, Col_Balance, Two_Places(Dtl_ClBal_Show(Lines_Array, Line(row, Col_Code), Line(row, Col_CrDb), 1, stored)));
+    }
+    Calculate_total();
 }
 
 void FrmTransnew::Show_Line_Figures(int row)
@@ -1406,6 +1419,8 @@ bool FrmTransnew::Settled_Party_Check(int row)
     } else {
         kept = true;
     }
+    if (!kept)
+        Settlements_Changed();
     if (kept) {
         // The settled party goes back on the line.
         const QString code = Get_Party_Code(check.settledParty);
@@ -1511,10 +1526,11 @@ int FrmTransnew::TDB1_Line_Checks(int row, int column, int character)
                         vbYesNo | vbQuestion, Title)
                 == vbYes) {
                 try {
-                    Run_Action(Year_Conn, [&] { Remove_BMaster_Rec(Year_Conn, Line(row, Col_Key)); });
+                    Remove_Line_Settlements(Year_Conn, Line(row, Col_Key));
                 } catch (const db::DbError &e) {
                     Show_Error(e);
                 }
+                Settlements_Changed();
             } else {
                 Set_Line(row, Col_Code, Get_Party_Code(party));
             }
@@ -1618,6 +1634,7 @@ void FrmTransnew::TDB1_KeyDown(int keyCode, int shift)
 bool FrmTransnew::Delete_Line(int row)
 {
     const QString key = Line(row, Col_Key);
+    bool settlementsGone = false;
     try {
         if (Line_Has_Settlements(Year_Conn, key)) {
             // The line's settlements would stay behind in the bills without it.
@@ -1625,7 +1642,8 @@ bool FrmTransnew::Delete_Line(int row)
                         vbYesNo | vbQuestion, Title)
                 != vbYes)
                 return false;
-            Run_Action(Year_Conn, [&] { Remove_BMaster_Rec(Year_Conn, key); });
+            Remove_Line_Settlements(Year_Conn, key);
+            settlementsGone = true;
         } else if (!key.isEmpty() && Bill_Is_Settled(Year_Conn, key)) {
             Inform(Bill_Received_Message);
             return false;
@@ -1639,7 +1657,10 @@ bool FrmTransnew::Delete_Line(int row)
     }
     Lines_Array.deleteRow(row);
     TDB1->reBind();
-    Calculate_total();
+    if (settlementsGone)
+        Settlements_Changed();
+    else
+        Calculate_total();
     return true;
 }
 
@@ -1966,8 +1987,9 @@ void FrmTransnew::TDB2_KeyDown(int keyCode, int)
         if (TDB2->isEditing()) {
             // A cell being typed in is checked as its edit is committed; the
             // T.D.S. cell, the row's last keyed one, then goes on to the next bill.
-            if (TDB2->col() == Bill_Amount) {
-                // An amount the bill cannot take keeps the cursor on it.
+            if (TDB2->col() == Bill_Amount || TDB2->col() == Bill_Kasar) {
+                // An amount or a discount the bill cannot take puts the
+                // cursor on the amount, and Enter leaves it there.
                 m_amountRefused = false;
                 TDB2->updateRow();
                 if (m_amountRefused)
@@ -2153,7 +2175,8 @@ bool FrmTransnew::Bill_Number_Check(bool afterEdit)
                          Leading_Number(Bill_Cell(row, Bill_Kasar)), Leading_Number(Bill_Cell(row, Bill_Tds)));
     Set_Bill_Cell(row, Bill_Balance, Two_Places(balance));
     if (afterEdit && TDB2->col() > Bill_Number && Hundredths(balance) < 0) {
-        Inform(QStringLiteral("Amount Total > Bill_amt "));
+        Inform(Bill_Row_Over_Message(bill.billNo, bill.pending(), Leading_Number(Bill_Cell(row, Bill_Amount)),
+                                     Leading_Number(Bill_Cell(row, Bill_Kasar)), Leading_Number(Bill_Cell(row, Bill_Tds))));
         Bill_Grid_Column(Bill_Amount);
         return false;
     }
@@ -2189,10 +2212,12 @@ void FrmTransnew::TDB2_AfterColUpdate(int column)
     const double total = bill.received + Leading_Number(Bill_Cell(row, Bill_Amount)) + Leading_Number(Bill_Cell(row, Bill_Kasar))
         + Leading_Number(Bill_Cell(row, Bill_Tds));
     if (Hundredths(total) > Hundredths(bill.billAmount)) {
-        Inform(QStringLiteral("Amount Total > Bill_amt "));
-        Set_Bill_Cell(row, Bill_Kasar, QString());
-        Set_Bill_Cell(row, Bill_Tds, QString());
+        // What was keyed stays for the clerk to lower: confirming refuses
+        // a bill settled past its pending in any case.
+        Inform(Bill_Row_Over_Message(bill.billNo, bill.pending(), Leading_Number(Bill_Cell(row, Bill_Amount)),
+                                     Leading_Number(Bill_Cell(row, Bill_Kasar)), Leading_Number(Bill_Cell(row, Bill_Tds))));
         Bill_Grid_Column(Bill_Amount);
+        m_amountRefused = true;
         return;
     }
     Sub_total();
@@ -2289,6 +2314,7 @@ bool FrmTransnew::Command1_Click()
         return false;
     }
     Leave_Bill_Tab();
+    Settlements_Changed();
     return true;
 }
 

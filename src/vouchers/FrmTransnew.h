@@ -128,6 +128,9 @@ public:
     void TDB1_AfterColUpdate(int row, int column);
     // The line's closing balance after this voucher and the header total.
     void Show_Line_Figures(int row);
+    // Settlements were let go or confirmed: their discount and TDS postings
+    // moved the parties' balances, so every line's figure is read again.
+    void Settlements_Changed();
     // A refusal of the voucher on screen, naming who holds it open.
     QString With_Holder(const QString &refusal) const;
     void TDB1_GotFocus();
@@ -245,6 +248,7 @@ private:
     bool m_leaving = false;
     bool m_billTabOpen = false;
     bool m_picking = false;
-    // Set when the last committed AMOUNT was refused, so that Enter stays on it.
+    // Set when the last committed AMOUNT or KASAR was refused, so that Enter
+    // leaves the cursor on the AMOUNT.
     bool m_amountRefused = false;
 };

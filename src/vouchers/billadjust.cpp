@@ -6,6 +6,7 @@
 #include "core/action.h"
 #include "vouchers/autojournals.h"
 #include "vouchers/lines.h"
+#include "vouchers/settlement.h"
 
 #include <QHash>
 
@@ -383,7 +384,7 @@ QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &li
         // session was lost, say): taken out of the bills a second time, the
         // settlements would leave them short.
         if (!opened.isEmpty() && Adjustment_Open(conn, lineKey))
-            throw db::DbError(db::ErrorKind::Refused, 0, Adjustment_Busy_Message());
+            throw db::DbError(db::ErrorKind::Refused, 0, Adjustment_Busy_Message(Adjustment_Holder_Text(conn, lineKey)));
         Move_Bill_Weights(conn, opened, -1);
         // Should this workstation end before confirming or abandoning,
         // another puts the weights back.
@@ -439,6 +440,7 @@ void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjust
         Post_Settlement_Deductions(conn, settled, true);
         if (inJournals)
             Grow_Journals(conn, settled);
+        Remove_Journals_Let_Go(conn, stored);
         Release_Adjustment(conn, adjustment.lineKey);
     });
 }
@@ -464,6 +466,18 @@ QString Bill_Overdrawn_Message(const QString &billNo, double pending)
 {
     return QStringLiteral("Bill No. ") + billNo + QStringLiteral(" has only ") + Two_Places(pending)
         + QStringLiteral(" pending: no more can be settled on it.");
+}
+
+QString Bill_Row_Over_Message(const QString &billNo, double pending, double amount, double discount, double tds)
+{
+    QString parts = QStringLiteral("the amount ") + Two_Places(amount);
+    parts += (Hundredths(tds) != 0 ? QStringLiteral(", ") : QStringLiteral(" and ")) + QStringLiteral("the discount ")
+        + Two_Places(discount);
+    if (Hundredths(tds) != 0)
+        parts += QStringLiteral(" and the TDS ") + Two_Places(tds);
+    return QStringLiteral("Bill No. ") + billNo + QStringLiteral(" has ") + Two_Places(pending) + QStringLiteral(" pending: ")
+        + parts + QStringLiteral(" come to ") + Two_Places(amount + discount + tds)
+        + QStringLiteral(". Please lower one of them; nothing keyed was changed.");
 }
 
 Bill_Overdrawn::Bill_Overdrawn(const QString &billKey, const QString &billNo, double pending)

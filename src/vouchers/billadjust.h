@@ -136,6 +136,9 @@ bool Amaster_PostBack(db::Connection &conn, const QVector<Settlement> &opened);
 
 // What a clerk is told of a row that settles more than its bill has pending.
 QString Bill_Overdrawn_Message(const QString &billNo, double pending);
+// The same told of a row as keyed, with what it adds up: its amount, its
+// discount and (when there is one) its TDS against the bill's pending.
+QString Bill_Row_Over_Message(const QString &billNo, double pending, double amount, double discount, double tds);
 // Confirming rows that settle a bill past what it has pending: nothing is written.
 class Bill_Overdrawn : public db::DbError {
 public:

@@ -41,6 +41,23 @@ void Lower(db::Connection &conn, const Auto_Journal_Kind &kind, const QString &v
     Lower_Auto_Journals(conn, kind, Gather_Lowered_Auto_Journals(kind, Journal_Sources(conn, kind, voucherKey)));
 }
 
+// The journals the settlements' discounts and TDS amounts went into.
+QStringList Settlement_Journal_Keys(const QVector<Settlement> &settled)
+{
+    QStringList keys;
+    for (const Auto_Journal_Kind &kind : {Discount_Journals(), Tds_Journals()}) {
+        const bool discount = kind.letter == QLatin1String("K");
+        for (const Settlement &s : settled) {
+            if ((discount ? s.discount : s.tds) <= 0)
+                continue;
+            const QString key = Auto_Journal_Key(kind, s.billNo, s.date, s.party).key;
+            if (!key.isEmpty() && !keys.contains(key))
+                keys << key;
+        }
+    }
+    return keys;
+}
+
 } // namespace
 
 void Save_Voucher_Bill(db::Connection &conn, const QString &type, const QString &crdb, qint64 ledgerId, const XArray &lines,
@@ -76,12 +93,31 @@ void Remove_BMaster_Rec(db::Connection &conn, const QString &lineKey)
     // Opened on a workstation, they are out of their bills already, and its
     // confirm would store them again for a line that may be gone.
     if (!settled.isEmpty() && Adjustment_Open(conn, lineKey))
-        throw db::DbError(db::ErrorKind::Refused, 0, Adjustment_Busy_Message());
+        throw db::DbError(db::ErrorKind::Refused, 0, Adjustment_Busy_Message(Adjustment_Holder_Text(conn, lineKey)));
     // Undone against the party each settlement was posted to.
     Post_Settlement_Deductions(conn, settled, false);
     Move_Bill_Weights(conn, settled, -1);
     conn.exec(QStringLiteral("Delete from b_mast where trsubtrno = ") + Quoted(conn, lineKey));
     Remove_Line_Bill(conn, lineKey);
+    Remove_Journals_Let_Go(conn, settled);
+}
+
+void Remove_Journals_Let_Go(db::Connection &conn, const QVector<Settlement> &letGo)
+{
+    const QStringList keys = Settlement_Journal_Keys(letGo);
+    if (keys.isEmpty())
+        return;
+    // A journal the voucher's other settlements still feed waits for them:
+    // its save grows it again under the number it has.
+    QStringList vouchers, fed;
+    for (const Settlement &s : letGo)
+        if (!s.voucherKey.isEmpty() && !vouchers.contains(s.voucherKey)) {
+            vouchers << s.voucherKey;
+            fed << Voucher_Auto_Journal_Keys(conn, s.voucherKey);
+        }
+    for (const QString &key : keys)
+        if (!fed.contains(key))
+            Remove_Emptied_Auto_Journal(conn, key);
 }
 
 void Bmaster_deletion(db::Connection &conn, const QStringList &storedLineKeys)

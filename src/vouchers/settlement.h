@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Keeps the pending bill of a bill-wise line (PB, SB, MJ lines marked "Y")
 // of row `row` of the lines, after the line has been written: the bill keyed
@@ -23,7 +24,8 @@ void Save_Voucher_Bill(db::Connection &conn, const QString &type, const QString 
                        const XArray &lines, int row, const Voucher_Header &header);
 
 // Takes back and removes the settlements of one line (their discount and TDS
-// postings and their weights in their bills) and the line's own bill.
+// postings and their weights in their bills, and the automatic journals
+// they leave at nothing) and the line's own bill.
 // Raises Bill_In_Use, leaving the caller to undo everything, when other
 // vouchers have settled the line's bill.
 void Remove_BMaster_Rec(db::Connection &conn, const QString &lineKey);
@@ -49,6 +51,12 @@ void Tds_Entry_Update(db::Connection &conn, const QString &voucherKey);
 // The keys of the automatic journals the voucher's settlements feed, read
 // while its settlements are still stored.
 QStringList Voucher_Auto_Journal_Keys(db::Connection &conn, const QString &voucherKey);
+// Settlements removed or rewritten: the automatic journals they fed that
+// stand at nothing now and that no settlement of their vouchers feeds any
+// longer are removed, header and lines. A journal of 0.00 records nothing,
+// and would be counted and listed among the vouchers all the same.
+struct Settlement;
+void Remove_Journals_Let_Go(db::Connection &conn, const QVector<Settlement> &letGo);
 // Removes those of the journals that the lowering left at nothing (header
 // and lines): a journal of 0.00 that no settlement feeds any longer records
 // nothing. A journal other settlements still feed keeps its amount and stays.

@@ -13,6 +13,13 @@
 
 namespace {
 
+// What a refused workstation is told of a lock the user took through this
+// program: who holds it, and on which computer and in which program.
+QString Held_By(const QString &user)
+{
+    return "Sorry.... " + user + " Exists in the Same Entry !!!\r" + user + " has it open on " + Workstation_Label() + ".";
+}
+
 // One workstation: its own connection to the year database and its own
 // logged-in user and register row.
 struct Workstation {
@@ -69,14 +76,14 @@ TEST_F(EntryRegister, HeldLockRefusesEveryoneWithTheHoldersNameUntilReleased)
 
     EXPECT_TRUE(beta([](db::Connection &c) { return Lock_Form_Entry("Group", c); }));
     ASSERT_EQ(boxes.calls().size(), 1);
-    EXPECT_EQ(boxes.lastPrompt(), "Sorry.... ALPHA Exists in the Same Entry !!!");
+    EXPECT_EQ(boxes.lastPrompt(), Held_By("ALPHA"));
     EXPECT_EQ(boxes.calls()[0].style, int(vbInformation));
     EXPECT_EQ(boxes.calls()[0].title, "Velmora");
     EXPECT_EQ(Lock_Value("Group", "mUser").toString(), "ALPHA");
 
     // The holder opening the same entry again is refused with his own name.
     EXPECT_TRUE(alpha([](db::Connection &c) { return Lock_Form_Entry("Group", c); }));
-    EXPECT_EQ(boxes.lastPrompt(), "Sorry.... ALPHA Exists in the Same Entry !!!");
+    EXPECT_EQ(boxes.lastPrompt(), Held_By("ALPHA"));
 
     // Other keys are free.
     EXPECT_FALSE(beta([](db::Connection &c) { return Lock_Form_Entry("Document", c); }));
@@ -268,7 +275,7 @@ TEST_F(EntryRegister, TheExclusiveJobsKeepEachOtherOutWithTheHoldersName)
             boxes.clear();
             EXPECT_TRUE(beta([&](db::Connection &c) { return Lock_Form_Entry(other, c); }))
                 << other.toStdString() << " while " << held.toStdString();
-            EXPECT_EQ(boxes.lastPrompt(), "Sorry.... ALPHA Exists in the Same Entry !!!");
+            EXPECT_EQ(boxes.lastPrompt(), Held_By("ALPHA"));
             EXPECT_EQ(Lock_Value(other, "fd_lock").toInt(), 0) << other.toStdString();
         }
         // Another kind of lock is not an exclusive job's business.
@@ -325,7 +332,7 @@ TEST_F(EntryRegister, MenuProtocolAcrossTwoWorkstations)
     };
     EXPECT_TRUE(alpha(open));
     EXPECT_FALSE(beta(open));
-    EXPECT_EQ(boxes.lastPrompt(), "Sorry.... ALPHA Exists in the Same Entry !!!");
+    EXPECT_EQ(boxes.lastPrompt(), Held_By("ALPHA"));
     alpha([](db::Connection &c) {
         Leave_Entry_Form("mPassword", c);
         Unlock_Form_Entry("PassChange", c);
@@ -349,7 +356,7 @@ TEST(EntryRegisterInANewYear, JobLocksAndTheRegisterWorkInAYearTheChooserMade)
     test::Box_Answers boxes;
     EXPECT_FALSE(alpha([](db::Connection &c) { return Lock_Form_Entry("Group", c); }));
     EXPECT_TRUE(beta([](db::Connection &c) { return Lock_Form_Entry("Group", c); }));
-    EXPECT_EQ(boxes.lastPrompt(), "Sorry.... ALPHA Exists in the Same Entry !!!");
+    EXPECT_EQ(boxes.lastPrompt(), Held_By("ALPHA"));
 
     EXPECT_FALSE(alpha([](db::Connection &c) { return Lock_Form_Entry("DataPost", c); }));
     EXPECT_FALSE(beta([](db::Connection &c) { return Enter_Entry_Form("TRANSACTION", c); }));

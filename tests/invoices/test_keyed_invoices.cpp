@@ -693,8 +693,8 @@ TEST_F(Keyed_One_Grid, AnInvoiceInEditOnAnotherWorkstationNamesItsHolder)
 
     User_Name = QStringLiteral("SURESH");
     Workstation_Name = QStringLiteral("BILLING-PC");
-    const QString busy = QStringLiteral("Another User Exists In Same Record... \rRAMESH has it open in Edit on ACCOUNTS-PC.\r"
-                                        "        Please Try After Some Time...");
+    const QString busy = QStringLiteral("Another User Exists In Same Record... \rRAMESH has it open in Edit on ACCOUNTS-PC (program ")
+        + Program_Number + QStringLiteral(").\r        Please Try After Some Time...");
     Open(billing);
     kb.alt('e')
         .answer(busy)

@@ -11,6 +11,7 @@
 #include "platform/datefmt.h"
 #include "schema/seed.h"
 #include "viewer/request.h"
+#include "support/invariants.h"
 #include "support/keyboard.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QStatusBar>
 
 #include <cstdio>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -401,6 +403,39 @@ TEST_F(MenuGate, HeldJobLockRefusesWithTheHoldersName)
     EXPECT_EQ(boxes.calls()[0].title, "Velmora");
     EXPECT_EQ(Lock_Holder("Document"), "1:BETA"); // someone else's lock stays
     EXPECT_EQ(Register_Rows(), 0);
+}
+
+// Two programs run on one computer by the same user: while the first has
+// the Bill Series open, the second is told who holds it, on which computer
+// and in which of its programs; closing the first lets the lock go.
+TEST_F(MenuGate, TheBillSeriesHoldNamesTheComputerAndTheProgramThatHaveIt)
+{
+    Log_In_User("ADMIN", {{"4.1.8", 1}});
+    const QString computer = Workstation_Name, program = Program_Number;
+    struct Restore {
+        QString computer, program;
+        ~Restore() { Workstation_Name = computer, Program_Number = program; }
+    } restore{computer, program};
+    Workstation_Name = QStringLiteral("ACCOUNTS-PC");
+    Program_Number = QStringLiteral("4711");
+    std::optional<Gate_Result> second;
+    test::Box_Answers boxes;
+    Watch("FrmBillSr", [&] {
+        if (second)
+            return;
+        Program_Number = QStringLiteral("4712");
+        second = Menu_Gate(Entry("mnubillSr"));
+        Program_Number = QStringLiteral("4711");
+    });
+    EXPECT_EQ(Menu_Gate(Entry("mnubillSr")), Gate_Result::Opened);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(*second, Gate_Result::Lock_Held);
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry.... ADMIN Exists in the Same Entry !!!\rADMIN has it open on ACCOUNTS-PC (program 4711).");
+    EXPECT_EQ(opened, QStringList{"FrmBillSr"});
+    EXPECT_EQ(Lock_Holder("BillSeries"), "0:");
+    EXPECT_EQ(Year_Conn.scalar("SELECT ws_name FROM locktable WHERE FormName = 'BillSeries'").toString(), "");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
 TEST_F(MenuGate, BusyWhileDataPostIsHeldReleasesTheEntrysOwnLock)

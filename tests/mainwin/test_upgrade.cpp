@@ -939,6 +939,79 @@ TEST(SchemaUpgrade, HiddenSystemLedgersWithoutAGroupGetTheOneANewYearGives)
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 
+// A year kept by a version that left the automatic discount and TDS
+// journals of settlements let go behind at 0.00: the upgrade removes those
+// nothing refers to, header and lines, and keeps every journal something
+// still needs. A second run changes nothing.
+TEST(SchemaUpgrade, ZeroAutomaticJournalsNothingRefersToAreRemoved)
+{
+    test::Use_Test_Databases();
+    const QString name = "yzeroj" + test::Suffix();
+    db::Connection c;
+    Make_Year_Database(c, name);
+    struct Journal {
+        const char *key;
+        double amount;
+        const char *why; // what keeps it; "" for a journal that goes
+        bool kept;
+    } journals[] = {
+        {"K1121", 0, "", false},                   // a bill-wise discount journal let go
+        {"T202612", 0, "", false},                 // a yearly TDS journal let go
+        {"K0512", 0, "", false},                   // a monthly one
+        {"K3312", 640, "its amount", true},        // still carries its discount
+        {"K0412", 0, "a line's amount", true},     // header at nothing, a line not
+        {"K0612", 0, "a cleared line", true},      // a line the bank reconciliation cleared
+        {"K7712", 0, "bills it settles", true},    // edited into a voucher that settles a bill
+        {"K8812", 0, "a bill its line made", true},
+        {"K0912", 0, "a settlement feeding it", true}, // a discount of September still goes into it
+        {"KB-712", 0, "a bill-wise settlement", true}, // the bill B-7's discount
+        {"T202712", 0, "", false},
+    };
+    for (const Journal &j : journals) {
+        c.exec(QStringLiteral("INSERT INTO mast_tra (autotrno, typetra, entry_code, tr_no, tr_des, tr_date, amount, InEdit)"
+                              " VALUES ('%1', 'MJ', '%2', 1, '%3', '2026-05-31', %4, 0)")
+                   .arg(QLatin1String(j.key), QString(QLatin1Char(j.key[0])),
+                        j.key[0] == 'K' ? QStringLiteral("Kapat Auto Entry") : QStringLiteral("TDS Auto Entry"))
+                   .arg(j.amount));
+        for (const char *line : {"001", "002"})
+            c.exec(QStringLiteral("INSERT INTO mast_trm (autotrno, mauto, code, amount, typetra, entry_code, bank_flg, bankto_flg)"
+                                  " VALUES ('%1', '%1%2', 12, %3, 'MJ', '%4', 0, 0)")
+                       .arg(QLatin1String(j.key), QLatin1String(line))
+                       .arg(j.amount)
+                       .arg(QLatin1Char(j.key[0])));
+    }
+    c.exec("UPDATE mast_trm SET amount = 15 WHERE mauto = 'K0412002'");
+    c.exec("UPDATE mast_trm SET bank_flg = 1 WHERE mauto = 'K0612001'");
+    c.exec("INSERT INTO b_mast (Autotrno, trsubtrno, bautotrno, bill_no, plflag, party, rec_amt, kapatamt, tdsamt, tr_date)"
+           " VALUES ('K7712', 'K7712001', '26S0000001001', 'S-1', 'P', 12, 100, 0, 0, '2026-05-02')");
+    c.exec("INSERT INTO a_mast (Autotrno, bill_no, party, bill_amt, rec_amt) VALUES ('K8812001', 'K8812001', 12, 50, 0)");
+    // Settlements of other vouchers: one with September's discount, one with
+    // the bill B-7's, and one whose discount is 0 (it feeds nothing).
+    c.exec("INSERT INTO b_mast (Autotrno, trsubtrno, bautotrno, bill_no, plflag, party, rec_amt, kapatamt, tdsamt, tr_date) VALUES"
+           " ('26BR0000040', '26BR0000040001', '26S0000002001', 'S-2', 'P', 12, 100, 5, 0, '2026-09-03'),"
+           " ('26BR0000041', '26BR0000041001', '26S0000003001', 'B-7', 'P', 12, 100, 7, 0, '2025-04-03'),"
+           " ('26BR0000042', '26BR0000042001', '26S0000004001', '11', 'P', 21, 100, 0, 0, '2026-05-03')");
+    // An ordinary journal of 0.00 keyed by a clerk is his own.
+    c.exec("INSERT INTO mast_tra (autotrno, typetra, entry_code, tr_no, amount) VALUES ('26MJ0000050', 'MJ', 'J', 3, 0)");
+
+    test::Box_Answers boxes;
+    for (int run = 1; run <= 2; ++run) {
+        EXPECT_TRUE(Upgrade_Year_Database(c)) << run;
+        for (const Journal &j : journals) {
+            SCOPED_TRACE(QStringLiteral("%1, run %2").arg(QLatin1String(j.key)).arg(run).toStdString());
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE autotrno = '%1'").arg(QLatin1String(j.key))).toInt(),
+                      j.kept ? 1 : 0)
+                << j.why;
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_trm WHERE autotrno = '%1'").arg(QLatin1String(j.key))).toInt(),
+                      j.kept ? 2 : 0)
+                << j.why;
+        }
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM mast_tra WHERE autotrno = '26MJ0000050'").toInt(), 1);
+    }
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    Server_Conn.exec("DROP DATABASE `" + name + "`");
+}
+
 } // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 #include "vouchers/FrmTransnew.h"
 #include "core/action.h"
 #include "core/editholds.h"
+#include "core/session.h"
 #include "core/sessions.h"
 #include "maintenance/deadedits.h"
 #include "support/deadlock.h"
@@ -382,7 +383,8 @@ TEST_F(Bill_Adjustment, ALinesOpenAdjustmentsKeepOtherWorkstationsFromItsSettlem
             c.meanwhile(k.id, line);
             ADD_FAILURE() << "went through";
         } catch (const db::DbError &e) {
-            EXPECT_EQ(e.text(), Adjustment_Busy_Message());
+            // Named by who has them open, on which computer and program.
+            EXPECT_EQ(e.text(), Adjustment_Busy_Message(User_Name + " has them open on " + Workstation_Label() + "."));
         }
         EXPECT_EQ(Count("mast_tra", QString("id = %1 and InEdit = 0").arg(k.id)), 1);
         EXPECT_EQ(Count("b_mast", QString("trsubtrno = '%1'").arg(line)), 1);
@@ -839,13 +841,23 @@ TEST_F(Bill_Tab, TypedBillNumbersAreMatchedToThePartysBills)
     EXPECT_EQ(Cell(w, 0, Bill_Amount), "");
     EXPECT_EQ(Cell(w, 0, Bill_Balance), "1000.00");
 
-    // 800 and a discount of 300 on a bill with 1000 pending: refused.
+    // 800 and a discount of 300 on a bill with 1000 pending: refused by the
+    // bill's name and figures, with what was keyed left for the clerk to mend.
     Key_Cell(w, 0, Bill_Amount, "800", Bill_Kasar);
     Key_Cell(w, 0, Bill_Kasar, "300", Bill_Tds);
-    EXPECT_EQ(boxes.lastPrompt(), "Amount Total > Bill_amt ");
-    EXPECT_EQ(Cell(w, 0, Bill_Kasar), "");
+    EXPECT_EQ(boxes.lastPrompt(), "Bill No. S-1 has 1000.00 pending: the amount 800.00 and the discount 300.00 come to 1100.00. "
+                                  "Please lower one of them; nothing keyed was changed.");
+    EXPECT_EQ(Cell(w, 0, Bill_Kasar), "300");
     EXPECT_EQ(Cell(w, 0, Bill_Amount), "800");
     EXPECT_EQ(w.TDB2->col(), Bill_Amount);
+    // With a T.D.S. as well, all three are named.
+    Key_Cell(w, 0, Bill_Tds, "50", Bill_Tds);
+    EXPECT_EQ(boxes.lastPrompt(), "Bill No. S-1 has 1000.00 pending: the amount 800.00, the discount 300.00 and the TDS 50.00 "
+                                  "come to 1150.00. Please lower one of them; nothing keyed was changed.");
+    EXPECT_EQ(Cell(w, 0, Bill_Tds), "50");
+    // The clerk takes the discount and the T.D.S. out himself.
+    Key_Cell(w, 0, Bill_Kasar, "", Bill_Tds);
+    Key_Cell(w, 0, Bill_Tds, "", Bill_Tds);
 
     // Enter asks for what is missing.
     w.TDB2_KeyDown(45, 0);

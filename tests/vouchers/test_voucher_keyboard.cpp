@@ -15,12 +15,15 @@
 #include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
 #include "support/chooseryear.h"
+#include "support/deadlock.h"
+#include "support/invariants.h"
 #include "support/keyboard.h"
 #include "support/testdb.h"
 #include "vouchers/billadjust.h"
 #include "vouchers/doctypes.h"
 #include "vouchers/lines.h"
 #include "vouchers/openingbills.h"
+#include "vouchers/saving.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -603,6 +606,156 @@ TEST_F(Voucher_Keyboard, EnterAfterABillsTdsGoesOnToTheNextBill)
     EXPECT_DOUBLE_EQ(settled("S-118", "rec_amt"), 9000);
     EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 25000);
     EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-118'").toDouble(), 9000);
+}
+
+// A receipt of 370,000 from RAJ SAW MILL settling two bills, the first
+// with a kasar discount of 6,420, then edited to 360,000 and its
+// settlements let go. The line's Closing Bal shown before the save is the
+// balance the save stores, and the discount journal of the settlement goes
+// with it: no journal of 0.00 stays behind, counted among the vouchers.
+TEST_F(Voucher_Keyboard, AReceiptEditedPastItsSettlementsShowsTheSavedBalanceAndLeavesNoEmptyJournal)
+{
+    {
+        const Opening_Party raj = Find_Opening_Party(Year_Conn, QStringLiteral("RAJ01"));
+        ASSERT_TRUE(raj.found);
+        Opening_Bill bill = Add_Opening_Bill(Year_Conn, raj);
+        bill.date = QDate(2026, 3, 20);
+        bill.billNo = QStringLiteral("S-119");
+        bill.amount = 351420;
+        Save_Opening_Bill(Year_Conn, bill);
+        Release_Opening_Party(Year_Conn, raj.id);
+    }
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BR").enter().type("HB").enter().type("08052026").enter();
+    kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+    kb.type("Cheque 402119").enter().type("RAJ01").enter();
+    kb.check([&] { Past_The_Name(*w); });
+    kb.type("370000").enter().key(Qt::Key_F5);
+    kb.until([&] { return w->Bill_Tab_Open() && w->TDB2->hasFocus(); }, "the bill-adjustment tab");
+    kb.f10().waitDialog().enter();
+    kb.enter().type("18580").enter().type("6420").enter().enter();
+    kb.f10().waitDialog().key(Qt::Key_Down).enter();
+    kb.check([&] {
+        EXPECT_EQ(w->Bill_Array.value(1, Bill_Number).toString(), "S-119");
+        EXPECT_DOUBLE_EQ(w->Bill_Array.value(1, Bill_Amount).toDouble(), 351420);
+    });
+    kb.alt('B').until([&] { return !w->Bill_Tab_Open(); }, "the settlements confirmed");
+    kb.alt('S').until([&] { return w->BtnAdd->isEnabled(); }, "the receipt saved");
+    ASSERT_TRUE(kb.run(90));
+    const QString key = Value("SELECT autotrno FROM mast_tra WHERE typetra = 'BR' AND fd_type = 'HB'").toString();
+    ASSERT_DOUBLE_EQ(Value("SELECT SUM(kapatamt) FROM b_mast WHERE autotrno = '" + key + "'").toDouble(), 6420);
+    ASSERT_DOUBLE_EQ(Value("SELECT amount FROM mast_tra WHERE tr_des = 'Kapat Auto Entry'").toDouble(), 6420);
+    ASSERT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 370000 - 6420);
+
+    kb.alt('E').until([&] { return w->MaskEdBox1[0]->hasFocus(); }, "the date of the receipt in edit");
+    ASSERT_TRUE(kb.run(60));
+    for (int box = 0; box < 6 && !w->TDB1->hasFocus(); ++box) {
+        kb.enter();
+        ASSERT_TRUE(kb.run(60));
+    }
+    QString shown;
+    kb.until([&] { return w->TDB1->hasFocus() && w->TDB1->row() == 0; }, "the receipt's line")
+        .enter()
+        .until([&] { return w->TDB1->col() == Col_Amount; }, "the line's amount")
+        .type("360000").enter()
+        .answer("Against Bill Exits,Can't Change Amount", Qt::Key_Y)
+        .check([&] {
+            shown = w->Line(0, Col_Balance);
+            EXPECT_EQ(w->MyNumAmt->text(), "360000.00");
+        })
+        .alt('S')
+        .until([&] { return w->BtnAdd->isEnabled(); }, "the edit saved");
+    ASSERT_TRUE(kb.run(60));
+
+    EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 360000) << "the discount went with its settlement";
+    EXPECT_EQ(shown, "-335000.00") << "the Closing Bal shown before the save is the balance saved";
+    EXPECT_DOUBLE_EQ(Balance("HDFC"), 360000);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM b_mast WHERE autotrno = '" + key + "'").toInt(), 0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_tra WHERE typetra = 'MJ'").toInt(), 0) << "no journal of 0.00 stays";
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM mast_trm WHERE typetra = 'MJ'").toInt(), 0);
+    EXPECT_EQ(w->Label4->text(), "Total Records : 2");
+}
+
+// 24,000 received on the bill S-117 of 25,000, with a kasar discount of
+// 1,500: past what the bill has pending. The clerk is told the bill, its
+// pending and the figures he keyed, which all stay for him to mend; a
+// confirm of them is refused, and a lowered amount goes through.
+TEST_F(Voucher_Keyboard, AnAmountAndDiscountPastTheBillsPendingAreRefusedByNameAndKeptAsKeyed)
+{
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('A').type("BR").enter().type("HB").enter().type("08052026").enter();
+    kb.until([&] { return w->Text1[4]->hasFocus(); }, "the narration box after the date");
+    kb.type("Cheque 402120").enter().type("RAJ01").enter();
+    kb.check([&] { Past_The_Name(*w); });
+    kb.type("24000").enter().key(Qt::Key_F5);
+    kb.until([&] { return w->Bill_Tab_Open() && w->TDB2->hasFocus(); }, "the bill-adjustment tab");
+    kb.f10().waitDialog().enter();
+    const QString refusal = QStringLiteral("Bill No. S-117 has 25000.00 pending: the amount 24000.00 and the discount 1500.00 come "
+                                           "to 25500.00. Please lower one of them; nothing keyed was changed.");
+    kb.enter().type("24000").enter().type("1500").enter().answer(refusal);
+    kb.check([&] {
+        EXPECT_EQ(w->Bill_Array.value(0, Bill_Amount).toString(), "24000");
+        EXPECT_EQ(w->Bill_Array.value(0, Bill_Kasar).toString(), "1500") << "the discount keyed stays";
+        EXPECT_EQ(w->TDB2->col(), Bill_Amount);
+    });
+    kb.alt('B').answer(Bill_Overdrawn_Message("S-117", 25000));
+    kb.check([&] { EXPECT_TRUE(w->Bill_Tab_Open()); });
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM b_mast").toInt(), 0);
+
+    // The amount lowered to what leaves room for the discount; the rest of
+    // the line stays on account.
+    kb.until([&] { return (test::Focus() == w->TDB2 || w->TDB2->isAncestorOf(test::Focus())) && w->TDB2->col() == Bill_Amount; },
+             "the bill's amount");
+    kb.type("23500").enter();
+    kb.alt('B').answer("500.00 of the line stays on account, settling no bill.");
+    kb.until([&] { return !w->Bill_Tab_Open(); }, "the settlement confirmed");
+    kb.alt('S').until([&] { return w->BtnAdd->isEnabled(); }, "the receipt saved");
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM b_mast").toDouble(), 23500);
+    EXPECT_DOUBLE_EQ(Value("SELECT kapatamt FROM b_mast").toDouble(), 1500);
+    EXPECT_DOUBLE_EQ(Value("SELECT rec_amt FROM a_mast WHERE bill_no = 'S-117'").toDouble(), 25000);
+    EXPECT_DOUBLE_EQ(Balance("RAJ01"), 25000 - 24000 - 1500);
+}
+
+// Two programs run on one computer, ACCOUNTS-PC, by the same clerk: the
+// first has the day's receipt open in Edit; the second, asking for it, is
+// told who has it and in which of the computer's programs.
+TEST_F(Voucher_Keyboard, AReceiptOpenInAnotherProgramOnTheSameComputerNamesThatProgram)
+{
+    const QString user = User_Name, computer = Workstation_Name, program = Program_Number;
+    struct Restore {
+        QString user, computer, program;
+        ~Restore() { User_Name = user, Workstation_Name = computer, Program_Number = program; }
+    } restore{user, computer, program};
+    User_Name = QStringLiteral("RAMESH");
+    Workstation_Name = QStringLiteral("ACCOUNTS-PC");
+    const qint64 id = Value("SELECT id FROM mast_tra WHERE typetra = 'BR'").toLongLong();
+    const QString key = Value("SELECT autotrno FROM mast_tra WHERE typetra = 'BR'").toString();
+
+    db::Connection first;
+    first.open(test::Server_Params(Year_Conn.databaseName()));
+    Program_Number = QStringLiteral("4711");
+    test::As_Other_Session(first, [&] { ASSERT_EQ(Begin_Voucher_Edit(Year_Conn, id).refused, Voucher_Refused::None); });
+
+    Program_Number = QStringLiteral("4712");
+    auto w = Open_Window();
+    test::Keyboard kb;
+    kb.alt('E').answer(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!\r"
+                                      "RAMESH has it open in Edit on ACCOUNTS-PC (program 4711)."));
+    kb.check([&] { EXPECT_EQ(Entry_Mode, ""); });
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_TRUE(kb.boxes().contains(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!\r"
+                                                   "RAMESH has it open in Edit on ACCOUNTS-PC (program 4711).")))
+        << kb.boxes().join(" | ").toStdString();
+    w->close();
+
+    Program_Number = QStringLiteral("4711");
+    test::As_Other_Session(first, [&] { Cancel_Voucher_Edit(Year_Conn, id, {key + QStringLiteral("001")}); });
+    first.close();
+    test::Expect_Sound_Books(Year_Conn);
 }
 
 } // namespace

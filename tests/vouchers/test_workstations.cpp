@@ -125,7 +125,7 @@ private:
             ++m_counts["deadlocksShown"];
         else if (error && db::Is_Deadlock_Code(error->code()))
             ++m_counts["busy"];
-        else if (shown == Edit_Lost_Message() || shown == Adjustment_Lost_Message() || shown == Adjustment_Busy_Message()
+        else if (shown == Edit_Lost_Message() || shown == Adjustment_Lost_Message() || shown.startsWith(Adjustment_Busy_Message())
                  || shown.contains(QLatin1String("no longer in the books")))
             ++m_counts["told"];
         else {
