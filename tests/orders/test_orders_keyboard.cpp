@@ -211,6 +211,30 @@ TEST_F(Order_Keys, KeysTypedStraightAfterAddOrAQuestionAllLand)
     w.hide();
 }
 
+// A single click into the date box, wherever it lands on the box, and the
+// digits typed after it make the date.
+TEST_F(Order_Keys, ADateBoxTakesDigitsAfterOneClick)
+{
+    frmSJOEntry w;
+    test::Show_Keyed_Window(w);
+
+    test::Keyboard kb;
+    kb.alt('a')
+        .until([&] { return test::Focus() == w.MSK[0]; }, "the order date has the focus")
+        .enter()
+        .until([&] { return test::Focus() == w.txt[1]; }, "the party's order number has the focus")
+        .type("GFH/92")
+        .click([&] { return w.MSK[0]; })
+        .type("21082026")
+        .check([&] { EXPECT_EQ(w.MSK[0]->maskText(), "21/08/2026") << "clicked from another box"; })
+        .click([&] { return w.MSK[0]; })
+        .type("22082026")
+        .check([&] { EXPECT_EQ(w.MSK[0]->maskText(), "22/08/2026") << "clicked in the box that has the focus"; })
+        .alt('c');
+    ASSERT_TRUE(kb.run(30));
+    w.hide();
+}
+
 } // namespace
 
 namespace {
