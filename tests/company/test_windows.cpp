@@ -524,6 +524,25 @@ TEST_F(CompanyMaster, AnotherWindowReturningToBrowsingLeavesAnEditsFlagAndTheCom
     EXPECT_EQ(Common_Conn.scalar("SELECT Editing FROM mycomp WHERE AutoTrNo = 4").toInt(), 0);
 }
 
+// Alt+S straight from the name: the company is saved and shown under its
+// name, and the name just saved is no "duplicate" of itself.
+TEST_F(CompanyMaster, SavedWithAltSFromItsNameItIsNoDuplicateOfItself)
+{
+    Start_Id = 4;
+    CompanyMast window;
+    window.Form_Activate();
+    window.show();
+    window.activateWindow();
+    window.Text1[0]->setFocus();
+    QApplication::processEvents();
+    test::Keyboard kb;
+    kb.type("Kota Woods").altKey('s').until([&] { return !window.Add_Mode; }, "the company saved");
+    ASSERT_TRUE(kb.run(20));
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+    EXPECT_EQ(window.Text1[0]->text(), "Kota Woods");
+    EXPECT_EQ(Common_Conn.scalar("SELECT Ac_Name FROM mycomp WHERE AutoTrNo = 4").toString(), "Kota Woods");
+}
+
 TEST_F(CompanyMaster, TheFirstCompanyIsAddedAtOnceThenEditedViewedAndPrinted)
 {
     Start_Id = 4;
