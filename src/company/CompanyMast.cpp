@@ -630,7 +630,9 @@ bool CompanyMast::eventFilter(QObject *watched, QEvent *event)
         box->selectAll();
     } else if (box && event->type() == QEvent::FocusOut) {
         box->setStyleSheet(QStringLiteral("background-color: white"));
-        if (box == Text1.value(0) && (Add_Mode || Edit_Mode) && QApplication::focusWidget() != CmdCancel)
+        // A box losing the focus because Save has just disabled it is not the
+        // clerk leaving it: the name just stored would count as its own duplicate.
+        if (box == Text1.value(0) && box->isEnabled() && (Add_Mode || Edit_Mode) && QApplication::focusWidget() != CmdCancel)
             Name_Leave();
     } else if (box && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

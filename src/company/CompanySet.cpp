@@ -78,6 +78,9 @@ CompanySet::CompanySet(QWidget *parent) : QDialog(parent)
     Label3 = new QLabel(QStringLiteral("<DbClick on Year> Select Compary"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setAutoFillBackground(true);
+    Label6 = new QLabel(QStringLiteral("<Delete on Year> Delete the Year"), this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setAutoFillBackground(true);
 
     grid->addWidget(Label5, 0, 0, 1, 2);
     grid->addWidget(Label1, 1, 0);
@@ -88,6 +91,7 @@ CompanySet::CompanySet(QWidget *parent) : QDialog(parent)
     grid->addWidget(Label4, 3, 1);
     grid->addWidget(commandaddyear, 4, 1);
     grid->addWidget(Label3, 5, 0, 1, 2);
+    grid->addWidget(Label6, 6, 0, 1, 2);
 
     Listcomp_name->installEventFilter(this);
     Listyear->installEventFilter(this);
@@ -180,9 +184,11 @@ void CompanySet::Form_Activate()
         close();
         return;
     }
-    QPalette p = Label3->palette();
-    p.setColor(QPalette::Window, Ole_Color(Color_Scheme.Color_Title_Back));
-    Label3->setPalette(p);
+    for (QLabel *hint : {Label3, Label6}) {
+        QPalette p = hint->palette();
+        p.setColor(QPalette::Window, Ole_Color(Color_Scheme.Color_Title_Back));
+        hint->setPalette(p);
+    }
     if (RecSet.recordCount() < 2)
         return;
     // A missing or unreadable value reads as 0: nothing is restored or opened.

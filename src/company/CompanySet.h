@@ -31,6 +31,7 @@ public:
     QPushButton *commandaddyear = nullptr;
     QCheckBox *Check1 = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
+    QLabel *Label6 = nullptr; // how a year is deleted: nothing else on the window says so
 
     void Fill_Choice_Lists();
     void Listcomp_name_Click();

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -268,6 +269,17 @@ bool FrmComMas::Form_Activate()
 
 void FrmComMas::showEvent(QShowEvent *event)
 {
+    // The one window serves every opening of the run. Each opening is placed
+    // in the centre of the screen, as the first is, and not left wherever
+    // the last closing left it; its keys go to the grid, not to the button
+    // that closed it last time (where a code typed ahead and Return would
+    // close it again).
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        move(room.x() + (room.width() - width()) / 2, room.y() + (room.height() - height()) / 2);
+    }
+    TDB1->setFocus();
     QDialog::showEvent(event);
     QTimer::singleShot(0, this, [this] {
         if (isVisible())

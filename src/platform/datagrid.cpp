@@ -902,8 +902,42 @@ int DataGrid::typedReplacement(const QKeyEvent *event) const
     return answer == typed ? -1 : qMax(0, answer);
 }
 
+bool DataGrid::moveToTypingCell(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace()
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return true;
+    const QModelIndex here = currentIndex();
+    if (!here.isValid() || !m_allowUpdate || m_columns.at(here.column()).checkBox
+        || (m_model->flags(here) & Qt::ItemIsEditable))
+        return true;
+    const auto takesTyping = [this, &here](int c) {
+        const Grid_Column &column = m_columns.at(c);
+        return column.visible && !isColumnHidden(c) && !column.checkBox
+            && (m_model->flags(m_model->index(here.row(), c)) & Qt::ItemIsEditable);
+    };
+    // Only on a line nothing has been typed into yet: on a line being keyed,
+    // a cell that takes no typing is one the clerk is meant to pass with Enter.
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (takesTyping(c) && !cellText(here.row(), c).trimmed().isEmpty())
+            return true;
+    for (int c = here.column() + 1; c < m_columns.size(); ++c) {
+        if (!takesTyping(c))
+            continue;
+        setCurrentCell(here.row(), c);
+        return col() == c;
+    }
+    return true;
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    // A new line's cursor may rest on a cell that takes no typing (its
+    // number): a clerk who types on at once means the next cell that does,
+    // and his keys go there instead of being lost.
+    if (!moveToTypingCell(event))
+        return;
     // A refused character neither starts an edit nor reaches the cell.
     if (refusesTyped(event))
         return;

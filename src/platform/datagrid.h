@@ -237,6 +237,10 @@ private:
     bool refusesTyped(const QKeyEvent *event) const;
     // The character to type for a key (Key_Ascii); 0 drops it, -1 leaves the key as it is.
     int typedReplacement(const QKeyEvent *event) const;
+    // A character typed on a cell that takes no typing, on a line with
+    // nothing typed into it yet, moves the cursor to the next cell of the
+    // line that takes it; false when that move was refused.
+    bool moveToTypingCell(const QKeyEvent *event);
     void moveRight();
     void applyHeaderStyle();
     void resolveFields();

@@ -1,7 +1,11 @@
 #include "platform/keyrules.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QShortcutEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -33,6 +37,62 @@ public:
         if (!key->isAutoRepeat())
             button->click();
         return true;
+    }
+};
+
+// A button's Alt+letter, and a question box's letter, press the button at
+// once. Left to itself the button only shows itself pressed and clicks a
+// tenth of a second later; a clerk who knows the keys has typed on by then,
+// and those keys went to whatever had the focus before the click: the Add
+// button instead of the new bill's date, the question box instead of the
+// new line.
+class Button_Shortcut_Rule : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Shortcut)
+            return Shortcut(watched, static_cast<QShortcutEvent *>(event));
+        if (event->type() == QEvent::KeyPress)
+            return Box_Letter(watched, static_cast<QKeyEvent *>(event));
+        return false;
+    }
+
+private:
+    static bool Shortcut(QObject *watched, QShortcutEvent *event)
+    {
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || event->isAmbiguous() || button->shortcut() != event->key())
+            return false;
+        if (!button->isEnabled() || !button->isVisible())
+            return false;
+        Press(button);
+        return true;
+    }
+
+    static bool Box_Letter(QObject *watched, QKeyEvent *key)
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        auto *box = widget ? qobject_cast<QMessageBox *>(widget->window()) : nullptr;
+        if (!box || !box->isVisible() || key->isAutoRepeat()
+            || (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        for (QAbstractButton *button : box->buttons()) {
+            const QKeySequence shortcut = button->shortcut();
+            if (!shortcut.isEmpty() && int(shortcut[0].key()) == key->key() && button->isEnabled() && button->isVisible()) {
+                Press(button);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static void Press(QAbstractButton *button)
+    {
+        // As the button's own shortcut does: a check box also takes the focus.
+        if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
+            button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
     }
 };
 
@@ -136,6 +196,7 @@ private:
 void Install_Key_Rules(QObject *application)
 {
     application->installEventFilter(new Button_Enter_Rule(application));
+    application->installEventFilter(new Button_Shortcut_Rule(application));
 }
 
 void Drop_Down_On_Focus(QComboBox *combo, std::function<void()> moveOn, std::function<void()> moveBack, bool opensOnFocus)

@@ -6,6 +6,9 @@
 // button), which left a focused OK deaf to Enter; the rule here gives it back
 // to the button with the focus, and only to it.
 //
+// A button's Alt+letter, and the letter of a message box's button, press the
+// button at once, so the keys typed after it reach what the button opened.
+//
 // A drop-down list that opens when it gets the focus (the masters' yes/no and
 // choice lists) opens once per visit: Enter picks the highlighted entry and
 // moves on, Esc closes the list and stays, Tab moves on, and coming back from
@@ -17,7 +20,7 @@ class QComboBox;
 class QObject;
 
 // Installs the rules above that need no set-up per control (Enter on a
-// button) on the application.
+// button, a button's letter) on the application.
 void Install_Key_Rules(QObject *application);
 
 // Makes the combo box open its list when the keyboard brings the focus to it

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+class QMouseEvent;
+
 extern const QString Blank_Masked_Date; // "__/__/____"
 
 class MaskDateBox : public QLineEdit {
@@ -15,4 +17,7 @@ public:
     // Sets the text; "_" or a blank leaves a position empty.
     void setMaskText(const QString &text) { setText(text); }
     bool isBlank() const { return maskText() == Blank_Masked_Date; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
 };

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -65,6 +66,27 @@ TEST_F(Chooser, ListsEveryCompanyInNumberOrderWithTheChosenCompanysYears)
     EXPECT_EQ(chooser.Listyear->item(0)->data(Qt::UserRole).toInt(), acmeYear);
     EXPECT_EQ(chooser.Listyear->currentRow(), 0);
     EXPECT_EQ(chooser.RecSet.value("autotrno").toInt(), 7) << "RecSet stands on the chosen company";
+}
+
+// Deleting a year is a key on the year list; the window says which, whole
+// and in sight on the smallest screen the firms use.
+TEST_F(Chooser, TheWindowSaysHowToDeleteAYear)
+{
+    Two_Companies();
+    Call_Code = 14;
+    CompanySet chooser;
+    chooser.show();
+    QApplication::processEvents();
+    EXPECT_LE(chooser.width(), 1024);
+    EXPECT_LE(chooser.height(), 768 - 40 - 30);
+    QLabel *hint = nullptr;
+    for (QLabel *label : chooser.findChildren<QLabel *>())
+        if (label->isVisible() && label->text().contains("Delete") && label->text().contains("Year"))
+            hint = label;
+    ASSERT_TRUE(hint) << "no visible word on deleting a year";
+    EXPECT_GE(hint->width(), hint->sizeHint().width()) << hint->text().toStdString() << " is cut";
+    const QRect at(hint->mapTo(&chooser, QPoint(0, 0)), hint->size());
+    EXPECT_TRUE(chooser.rect().contains(at)) << "inside the window";
 }
 
 // An administrator's first year, keyed: Enter on the company, Tab to Add,
@@ -500,6 +522,25 @@ TEST_F(CompanyMaster, AnotherWindowReturningToBrowsingLeavesAnEditsFlagAndTheCom
 
     editor.CmdCancel_Click();
     EXPECT_EQ(Common_Conn.scalar("SELECT Editing FROM mycomp WHERE AutoTrNo = 4").toInt(), 0);
+}
+
+// Alt+S straight from the name: the company is saved and shown under its
+// name, and the name just saved is no "duplicate" of itself.
+TEST_F(CompanyMaster, SavedWithAltSFromItsNameItIsNoDuplicateOfItself)
+{
+    Start_Id = 4;
+    CompanyMast window;
+    window.Form_Activate();
+    window.show();
+    window.activateWindow();
+    window.Text1[0]->setFocus();
+    QApplication::processEvents();
+    test::Keyboard kb;
+    kb.type("Kota Woods").altKey('s').until([&] { return !window.Add_Mode; }, "the company saved");
+    ASSERT_TRUE(kb.run(20));
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+    EXPECT_EQ(window.Text1[0]->text(), "Kota Woods");
+    EXPECT_EQ(Common_Conn.scalar("SELECT Ac_Name FROM mycomp WHERE AutoTrNo = 4").toString(), "Kota Woods");
 }
 
 TEST_F(CompanyMaster, TheFirstCompanyIsAddedAtOnceThenEditedViewedAndPrinted)

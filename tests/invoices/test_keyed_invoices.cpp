@@ -732,8 +732,7 @@ static qint64 Key_Sales_Order()
         .type("1750").enter()
         .answer("Do You Want to add another records...? ", Qt::Key_Y)
         .until([&] { return o.TDB1->row() == 1; }, "a second line")
-        .type("GD3").enter() // from the line's number on to its item
-        .type("GD3").enter()
+        .type("GD3").enter() // typed on the line's number, it lands in its item
         .enter()
         .type("40").enter()
         .type("1050").enter()

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <string>
@@ -613,6 +614,48 @@ TEST_F(GridEditor, ExitRightAfterASaveAsksNothing)
     for (const auto &call : boxes.calls())
         asked << call.prompt;
     EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
+}
+
+// The editor is one window for the whole run. A master opened again opens
+// where it opened first and takes the keys in its grid, however it was left
+// the time before (here by a click on Exit, which holds the focus then).
+TEST_F(GridEditor, AMasterOpenedAgainOpensWhereItFirstDidWithTheKeysInItsGrid)
+{
+    Use({"itemgroupmaster"});
+    Year_Conn.exec("insert into itemgroupmaster (Code, Name) values ('HW','Hard Wood'), ('PW','Ply Wood')");
+    FrmComMas &w = FrmComMas::Instance();
+    const auto open = [this] {
+        Request("itemgroupmaster", QString(), "MainConn", "Item Group Master", 0,
+                "Select Autotrno,Code,Name from itemgroupmaster order by Code");
+        Show_Com_Mas(); // the next steps run inside the editor
+    };
+    const auto in_grid = [&w] { return test::Focus() == w.TDB1 || w.TDB1->isAncestorOf(test::Focus()); };
+    QPoint first;
+    test::Keyboard kb;
+    kb.check(open)
+        .until([&w] { return w.isVisible(); }, "the editor open")
+        .check([&] {
+            first = w.pos();
+            EXPECT_TRUE(in_grid()) << "first opening";
+        })
+        .click([&w] { return static_cast<QWidget *>(w.CmdCancel); })
+        .until([&w] { return !w.isVisible(); }, "the editor closed")
+        .check(open)
+        .until([&w] { return w.isVisible(); }, "the editor open again")
+        .check([&] {
+            EXPECT_EQ(w.pos(), first);
+            const QRect room = w.screen()->availableGeometry();
+            EXPECT_NEAR(w.geometry().center().x(), room.center().x(), 1) << "in the centre of the screen";
+            EXPECT_NEAR(w.geometry().center().y(), room.center().y(), 1);
+            EXPECT_TRUE(in_grid()) << "second opening";
+        })
+        .type("SW")
+        .check([&w] { EXPECT_EQ(w.TDB1->currentText(), "SW") << "typed into the grid"; })
+        .check([&w] { EXPECT_TRUE(w.isVisible()) << "the keys did not close it"; })
+        .click([&w] { return static_cast<QWidget *>(w.CmdCancel); })
+        .until([&w] { return !w.isVisible(); }, "the editor closed again");
+    boxes.queue(vbNo); // not saved
+    ASSERT_TRUE(kb.run(30));
 }
 
 // The editor is as wide as the columns it shows, and every heading and the

@@ -109,10 +109,8 @@ TEST_F(Order_Keys, ASalesJobOrderIsKeyedFromAddToSave)
         .enter()
         .answer("Do You Want to add another records...? ", Qt::Key_Y)
         .until([&] { return w.TDB1->row() == 1; }, "a second line")
-        // The new line starts on its number: an item code typed there leaves
-        // the number alone, and Enter goes on to the item.
+        // The new line starts on its number; Enter goes on to the item.
         .check([&] { EXPECT_EQ(w.TDB1->col(), 2); })
-        .type("SAL")
         .enter()
         .check([&] {
             EXPECT_EQ(w.TDB1->cellText(1, 2), "2");
@@ -154,6 +152,86 @@ TEST_F(Order_Keys, ASalesJobOrderIsKeyedFromAddToSave)
     EXPECT_EQ(lines.valueAt(1, 1).toLongLong(), sal);
     EXPECT_DOUBLE_EQ(lines.valueAt(1, 2).toDouble(), 4);
     EXPECT_DOUBLE_EQ(lines.valueAt(1, 3).toDouble(), 700);
+    w.hide();
+}
+
+// A clerk who knows the window types on without watching it: Alt+A and the
+// date, the question's Yes and the next item code, each straight after the
+// other. Every key lands where the window's last step put the cursor.
+TEST_F(Order_Keys, KeysTypedStraightAfterAddOrAQuestionAllLand)
+{
+    frmSJOEntry w;
+    test::Show_Keyed_Window(w);
+
+    test::Keyboard kb;
+    kb.altKey('a')
+        .type("10072026")
+        .check([&] { EXPECT_EQ(w.MSK[0]->maskText(), "10/07/2026") << "the date typed with Add"; })
+        .enter()
+        .type("GFH/91")
+        .enter()
+        .type("GNF")
+        .enter()
+        .enter()
+        .enter()
+        .until([&] { return In_Grid(w.TDB1); }, "the lines have the focus")
+        .type("TK")
+        .enter()
+        .enter()
+        .type("3")
+        .enter()
+        .type("950")
+        .enter()
+        .until([] { return !test::Open_Box_Text().isEmpty(); }, "the question")
+        .type("YSAL")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.TDB1->cellText(1, 3), "SAL") << "the code typed with Yes";
+            EXPECT_EQ(w.TDB1->cellText(1, 4), "Sal Sizes");
+            EXPECT_EQ(w.TDB1->cellText(1, 2), "2") << "the line keeps its number";
+        })
+        .enter()
+        .type("4")
+        .enter()
+        .type("700")
+        .enter()
+        .answer("Do You Want to add another records...? ", Qt::Key_N)
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the order saved");
+    ASSERT_TRUE(kb.run(60));
+
+    const db::Recordset lines = Year_Conn.execute(
+        "SELECT ItemAuto, Qty, Rate FROM PO_Sub WHERE MainAuto = (SELECT Autotrno FROM PO_Main WHERE PartyPONO = 'GFH/91')"
+        " ORDER BY Autotrno");
+    ASSERT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(lines.valueAt(0, 0).toLongLong(), teak);
+    EXPECT_EQ(lines.valueAt(1, 0).toLongLong(), sal);
+    EXPECT_DOUBLE_EQ(lines.valueAt(1, 1).toDouble(), 4);
+    EXPECT_DOUBLE_EQ(lines.valueAt(1, 2).toDouble(), 700);
+    w.hide();
+}
+
+// A single click into the date box, wherever it lands on the box, and the
+// digits typed after it make the date.
+TEST_F(Order_Keys, ADateBoxTakesDigitsAfterOneClick)
+{
+    frmSJOEntry w;
+    test::Show_Keyed_Window(w);
+
+    test::Keyboard kb;
+    kb.alt('a')
+        .until([&] { return test::Focus() == w.MSK[0]; }, "the order date has the focus")
+        .enter()
+        .until([&] { return test::Focus() == w.txt[1]; }, "the party's order number has the focus")
+        .type("GFH/92")
+        .click([&] { return w.MSK[0]; })
+        .type("21082026")
+        .check([&] { EXPECT_EQ(w.MSK[0]->maskText(), "21/08/2026") << "clicked from another box"; })
+        .click([&] { return w.MSK[0]; })
+        .type("22082026")
+        .check([&] { EXPECT_EQ(w.MSK[0]->maskText(), "22/08/2026") << "clicked in the box that has the focus"; })
+        .alt('c');
+    ASSERT_TRUE(kb.run(30));
     w.hide();
 }
 

@@ -2,6 +2,7 @@
 // that opens when the keyboard reaches it opens once per visit.
 
 #include "platform/keyrules.h"
+#include "platform/msgbox.h"
 #include "support/keyboard.h"
 
 #include <QAbstractItemView>
@@ -63,6 +64,50 @@ TEST(KeyRules, EnterPressesTheFocusedButtonAndNoOther)
         ASSERT_TRUE(kb.run(10));
         EXPECT_EQ(otherPressed, 1);
     }
+}
+
+// A button's Alt+letter and a question box's letter press the button once,
+// at once: the key typed next reaches what the button opened.
+TEST(KeyRules, AButtonsLetterPressesItOnceAndAtOnce)
+{
+    QDialog w;
+    auto *box = new QLineEdit(&w);
+    auto *add = new QPushButton(QStringLiteral("&Add"), &w);
+    auto *date = new QLineEdit(&w);
+    auto *layout = new QVBoxLayout(&w);
+    layout->addWidget(box);
+    layout->addWidget(add);
+    layout->addWidget(date);
+    int added = 0, answeredYes = 0, answeredNo = 0;
+    QObject::connect(add, &QPushButton::clicked, [&] {
+        ++added;
+        date->setFocus();
+    });
+    Show(w, box);
+
+    test::Keyboard kb;
+    kb.altKey('a')
+        .type("15")
+        .check([&] {
+            EXPECT_EQ(added, 1);
+            EXPECT_EQ(date->text(), "15") << "typed straight after Alt+A";
+            EXPECT_EQ(box->text(), "");
+        })
+        .check([&] {
+            if (Msg_Box(QStringLiteral("Do You Want to add another records...? "), vbQuestion | vbYesNo, QString()) == vbYes)
+                ++answeredYes;
+            else
+                ++answeredNo;
+        });
+    // Typed inside the question's own loop: the answer and the keys after it.
+    kb.type("Y12")
+        .check([&] {
+            EXPECT_EQ(answeredYes, 1);
+            EXPECT_EQ(answeredNo, 0);
+            EXPECT_EQ(date->text(), "1512") << "typed straight after the answer";
+        });
+    ASSERT_TRUE(kb.run(10));
+    EXPECT_EQ(added, 1);
 }
 
 struct Walking_Dialog : QDialog {

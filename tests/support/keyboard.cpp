@@ -24,6 +24,11 @@
 #include <cstdlib>
 #include <thread>
 
+// The entry of the window system's keys into the shortcuts, as Qt's own
+// test library reaches it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text, bool autorep, ushort count);
+
 namespace test {
 
 namespace {
@@ -205,6 +210,22 @@ Keyboard &Keyboard::alt(char letter)
     });
 }
 
+Keyboard &Keyboard::altKey(char letter)
+{
+    const QChar c = QChar::fromLatin1(letter);
+    return add(QStringLiteral("Alt+") + c + QStringLiteral(" through the shortcuts"), [c] {
+        QPointer<QWidget> focus = Focus();
+        if (!focus)
+            return;
+        const int key = Key_Of(c);
+        if (!qt_sendShortcutOverrideEvent(focus, 0, key, Qt::AltModifier, QString(), false, 1) && focus)
+            Send_Key(key, Qt::AltModifier, QString());
+        // Alt let go: the application no longer reads it as held.
+        if (QWidget *now = Focus())
+            qt_sendShortcutOverrideEvent(now, 0, Qt::Key_Alt, Qt::NoModifier, QString(), false, 1);
+    });
+}
+
 Keyboard &Keyboard::click(std::function<QWidget *()> target)
 {
     return add(QStringLiteral("click"), [target] {
@@ -221,6 +242,18 @@ Keyboard &Keyboard::click(std::function<QWidget *()> target)
             if (!w)
                 return;
         }
+        // The window system gives the focus to what a person clicks (or the
+        // first parent that takes it) before the click itself arrives.
+        for (QWidget *taker = w; taker; taker = taker->parentWidget()) {
+            if (taker->isEnabled() && (taker->focusPolicy() & Qt::ClickFocus)) {
+                taker->setFocus(Qt::MouseFocusReason);
+                break;
+            }
+            if (taker->isWindow())
+                break;
+        }
+        if (!w)
+            return;
         const QPointF at(w->width() / 2.0, w->height() / 2.0);
         const QPointF global = w->mapToGlobal(at);
         QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

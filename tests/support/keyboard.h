@@ -43,7 +43,12 @@ public:
     Keyboard &f10() { return key(Qt::Key_F10); }
     // Alt + a letter: a button's or a tab's accelerator.
     Keyboard &alt(char letter);
-    // A mouse click in the middle of the widget found when the step runs.
+    // Alt + a letter as the window system delivers it: offered to the
+    // window's shortcuts first (a button's shortcut does what it does for a
+    // person), then to the focus.
+    Keyboard &altKey(char letter);
+    // A mouse click in the middle of the widget found when the step runs;
+    // the focus goes to it first, as a person's click gives it.
     Keyboard &click(std::function<QWidget *()> target);
     // Waits until a message box is on top; fails the test unless its text
     // contains `expected` ("" takes any), then answers it with `answerKey`.
