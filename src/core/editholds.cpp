@@ -298,24 +298,99 @@ Held_Out Held_Out::Read(db::Connection &conn, const QString &database)
     return out;
 }
 
+Held_Out Held_Out::In_Statement(db::Connection &conn, const QString &database)
+{
+    Held_Out out;
+    out.m_database = database;
+    try {
+        conn.execute(QStringLiteral("select 1 from ") + Quoted_Table(database, QStringLiteral("edit_holds")) + QStringLiteral(" limit 0"));
+    } catch (const db::DbError &e) {
+        if (e.kind() == db::ErrorKind::NoSuchTable)
+            return out; // a database no edit was ever held in
+        throw;
+    }
+    out.m_inStatement = true;
+    return out;
+}
+
+namespace {
+
+// The holds a statement leaves out, as the holder table's rows: a
+// voucher's delete keeps its postings in the books meanwhile.
+QString Holds_Of(const QString &database, const QString &table)
+{
+    return Quoted_Table(database, QStringLiteral("edit_holds")) + QStringLiteral(" h where lower(h.doc_table) = '")
+        + db::Escape_Text(table.toLower()) + QStringLiteral("' and not (h.doc_kind <=> '") + db::Escape_Text(Voucher_Delete_Hold)
+        + QStringLiteral("')");
+}
+
+QString Not_In_Statement(const QString &column, const QString &ids)
+{
+    return ids.isEmpty() ? QString() : QStringLiteral(" AND ") + column + QStringLiteral(" NOT IN (") + ids + ')';
+}
+
+} // namespace
+
+QString Held_Out::heldIds(const QString &table) const
+{
+    const QString kind = table.toLower();
+    if (kind == Adjustment_Hold_Table.toLower())
+        return {};
+    // A voucher's lines, settlements and line bills carry its key, the hold its id.
+    if (kind == QLatin1String("mast_tra"))
+        return QStringLiteral("select t.autotrno from ") + Quoted_Table(m_database, QStringLiteral("mast_tra"))
+            + QStringLiteral(" t inner join ") + Holds_Of(m_database, kind) + QStringLiteral(" and h.doc_id = t.id where t.autotrno is not null");
+    return QStringLiteral("select h.doc_id from ") + Holds_Of(m_database, kind) + QStringLiteral(" and h.doc_id is not null");
+}
+
+QString Held_Out::heldBillKeys() const
+{
+    // A sale or purchase bill's row of the bill-wise file is under its bill
+    // key, a voucher line's under its own.
+    QStringList keys;
+    for (const char *bills : {"inv_mast", "pur_mast", "purmast"})
+        keys << QStringLiteral("select b.ACAutotrno from ") + Quoted_Table(m_database, QLatin1String(bills)) + QStringLiteral(" b inner join ")
+                + Holds_Of(m_database, QLatin1String(bills)) + QStringLiteral(" and h.doc_id = b.Autotrno where b.ACAutotrno <> ''");
+    keys << QStringLiteral("select m.mauto from ") + Quoted_Table(m_database, QStringLiteral("mast_trm")) + QStringLiteral(" m where m.autotrno in (")
+            + heldIds(QStringLiteral("mast_tra")) + QStringLiteral(") and m.mauto <> ''");
+    return keys.join(QStringLiteral(" union all "));
+}
+
+QString Held_Out::heldLines() const
+{
+    return QStringLiteral("select h.line_key from ") + Holds_Of(m_database, Adjustment_Hold_Table) + QStringLiteral(" and h.line_key <> ''");
+}
+
 QString Held_Out::Not_Held(const QString &table, const QString &column) const
 {
+    if (m_inStatement)
+        return Not_In_Statement(column, heldIds(table));
     return Not_In(column, m_ids.value(table.toLower()));
 }
 
 QString Held_Out::Not_Held_Bill(const QString &column) const
 {
+    if (m_inStatement)
+        return Not_In_Statement(column, heldBillKeys());
     return Not_In(column, m_billKeys);
 }
 
 QString Held_Out::Not_Held_Settlement(const QString &alias) const
 {
+    if (m_inStatement)
+        return Not_Held(QStringLiteral("mast_tra"), alias + QStringLiteral(".Autotrno"))
+            + Not_In_Statement(alias + QStringLiteral(".trsubtrno"), heldLines());
     return Not_Held(QStringLiteral("mast_tra"), alias + QStringLiteral(".Autotrno"))
         + Not_In(alias + QStringLiteral(".trsubtrno"), m_adjustedLines);
 }
 
 QString Held_Out::Held_Settlement_Weights() const
 {
+    if (m_inStatement)
+        return QStringLiteral("(select hb.BAutotrno, sum(if(binary hb.plflag = 'P', 1, -1) * (ifnull(hb.rec_amt, 0) + ifnull(hb.kapatamt, 0) "
+                              "+ ifnull(hb.tdsamt, 0))) as weight from ")
+            + Quoted_Table(m_database, QStringLiteral("b_mast")) + QStringLiteral(" hb where hb.Autotrno in (") + heldIds(QStringLiteral("mast_tra"))
+            + ')' + Not_In_Statement(QStringLiteral("hb.trsubtrno"), heldLines()) + QStringLiteral(" group by hb.BAutotrno)");
     const QStringList vouchers = m_ids.value(QStringLiteral("mast_tra"));
     if (vouchers.isEmpty())
         return {};

@@ -97,6 +97,13 @@ public:
     // The holds of the year database `database` (conn's own when empty);
     // none where the database keeps no holds.
     static Held_Out Read(db::Connection &conn, const QString &database = QString());
+    // The holds as the statement the conditions are written into finds
+    // them: each condition reads the holder table within that statement, so
+    // what it leaves out is what was held at the moment the statement reads
+    // the books, not at the moment this was made (an edit begun or saved in
+    // between would otherwise be read half-changed, or left out whole while
+    // it is back). None where the database keeps no holds.
+    static Held_Out In_Statement(db::Connection &conn, const QString &database = QString());
 
     // " AND column NOT IN (...)" where column holds the ids of the
     // document table's rows (a header's Autotrno, a line's MainAuto); for
@@ -116,7 +123,14 @@ public:
     QString Held_Settlement_Weights() const;
 
 private:
+    // The condition's ids read within the statement: a subquery, or "" for
+    // none where nothing of the kind can be held.
+    QString heldIds(const QString &table) const;
+    QString heldBillKeys() const;
+    QString heldLines() const;
+
     QString m_database;
+    bool m_inStatement = false;
     QMap<QString, QStringList> m_ids; // by document table, lower case: its ids, or for mast_tra quoted keys
     QStringList m_billKeys;           // quoted
     QStringList m_adjustedLines;      // quoted
