@@ -23,23 +23,29 @@ db::Connection &Books_Fill_Transaction::Read_Committed(db::Connection &conn)
 
 Books_Fill_Transaction::Books_Fill_Transaction(db::Connection &conn) : m_tx(Read_Committed(conn)) {}
 
-Books_Snapshot::Books_Snapshot(db::Connection &conn) : m_conn(conn)
+Books_Snapshot::Books_Snapshot(db::Connection &conn) : m_conn(conn), m_began(conn.transactionDepth() == 0)
 {
-    if (conn.transactionDepth() == 0)
+    if (m_began)
         conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")); // whatever the session's own
     conn.begin();
 }
 
+void Books_Snapshot::commit()
+{
+    m_done = true;
+    m_conn.commit();
+}
+
 Books_Snapshot::~Books_Snapshot()
 {
-    // It wrote nothing: a commit ends it without undoing what a transaction
-    // it joined did, where a rollback would undo all of it.
+    if (m_done)
+        return;
+    // A rollback inside a transaction it joined would undo all of that one.
     try {
-        m_conn.commit();
-    } catch (const db::DbError &) {
-        try {
+        if (m_began)
             m_conn.rollback();
-        } catch (const db::DbError &) {
-        }
+        else
+            m_conn.commit();
+    } catch (const db::DbError &) {
     }
 }

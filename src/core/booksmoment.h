@@ -33,15 +33,20 @@ private:
 // Plain SELECTs that must agree, read as one moment: a transaction at
 // REPEATABLE READ, whose first read fixes the books every later one sees,
 // without a lock. Inside a transaction already open its reads are that
-// transaction's. Nothing is written through it; it ends on destruction.
+// transaction's. What is written through it goes to scratch tables only,
+// and stays once commit() is called; one it began that ends without
+// commit() is rolled back.
 class Books_Snapshot {
 public:
     explicit Books_Snapshot(db::Connection &conn);
-    // Ends its part: an open transaction it joined goes on.
+    // Ends its part: a transaction it joined goes on, nothing of it undone.
     ~Books_Snapshot();
     Books_Snapshot(const Books_Snapshot &) = delete;
     Books_Snapshot &operator=(const Books_Snapshot &) = delete;
+    void commit();
 
 private:
     db::Connection &m_conn;
+    bool m_began = false;
+    bool m_done = false;
 };

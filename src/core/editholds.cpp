@@ -339,7 +339,8 @@ QString Held_Out::heldIds(const QString &table) const
     // A voucher's lines, settlements and line bills carry its key, the hold its id.
     if (kind == QLatin1String("mast_tra"))
         return QStringLiteral("select t.autotrno from ") + Quoted_Table(m_database, QStringLiteral("mast_tra"))
-            + QStringLiteral(" t inner join ") + Holds_Of(m_database, kind) + QStringLiteral(" and h.doc_id = t.id where t.autotrno is not null");
+            + QStringLiteral(" t where t.id in (select h.doc_id from ") + Holds_Of(m_database, kind)
+            + QStringLiteral(") and t.autotrno is not null");
     return QStringLiteral("select h.doc_id from ") + Holds_Of(m_database, kind) + QStringLiteral(" and h.doc_id is not null");
 }
 
@@ -349,8 +350,9 @@ QString Held_Out::heldBillKeys() const
     // key, a voucher line's under its own.
     QStringList keys;
     for (const char *bills : {"inv_mast", "pur_mast", "purmast"})
-        keys << QStringLiteral("select b.ACAutotrno from ") + Quoted_Table(m_database, QLatin1String(bills)) + QStringLiteral(" b inner join ")
-                + Holds_Of(m_database, QLatin1String(bills)) + QStringLiteral(" and h.doc_id = b.Autotrno where b.ACAutotrno <> ''");
+        keys << QStringLiteral("select b.ACAutotrno from ") + Quoted_Table(m_database, QLatin1String(bills))
+                + QStringLiteral(" b where b.Autotrno in (select h.doc_id from ") + Holds_Of(m_database, QLatin1String(bills))
+                + QStringLiteral(") and b.ACAutotrno <> ''");
     keys << QStringLiteral("select m.mauto from ") + Quoted_Table(m_database, QStringLiteral("mast_trm")) + QStringLiteral(" m where m.autotrno in (")
             + heldIds(QStringLiteral("mast_tra")) + QStringLiteral(") and m.mauto <> ''");
     return keys.join(QStringLiteral(" union all "));
