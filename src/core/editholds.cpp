@@ -306,82 +306,71 @@ Held_Out Held_Out::In_Statement(db::Connection &conn, const QString &database)
         conn.execute(QStringLiteral("select 1 from ") + Quoted_Table(database, QStringLiteral("edit_holds")) + QStringLiteral(" limit 0"));
     } catch (const db::DbError &e) {
         if (e.kind() == db::ErrorKind::NoSuchTable)
-            return out; // a database no edit was ever held in
+            return out;
         throw;
     }
     out.m_inStatement = true;
     return out;
 }
 
-namespace {
-
-// The holds a statement leaves out, as the holder table's rows: a
-// voucher's delete keeps its postings in the books meanwhile.
-QString Holds_Of(const QString &database, const QString &table)
+// Each read names its tables with aliases of its own, so that it may stand
+// inside any statement, and leaves out empty keys as Read does; a null
+// would make every NOT IN unknown.
+QString Held_Out::Held_Ids(const QString &table) const
 {
-    return Quoted_Table(database, QStringLiteral("edit_holds")) + QStringLiteral(" h where lower(h.doc_table) = '")
-        + db::Escape_Text(table.toLower()) + QStringLiteral("' and not (h.doc_kind <=> '") + db::Escape_Text(Voucher_Delete_Hold)
+    return QStringLiteral("select held_h.doc_id from ") + Quoted_Table(m_database, QStringLiteral("edit_holds"))
+        + QStringLiteral(" held_h where lower(held_h.doc_table) = '") + db::Escape_Text(table.toLower())
+        + QStringLiteral("' and held_h.doc_id is not null and not (held_h.doc_kind <=> '") + db::Escape_Text(Voucher_Delete_Hold)
         + QStringLiteral("')");
 }
 
-QString Not_In_Statement(const QString &column, const QString &ids)
+QString Held_Out::Held_Voucher_Keys() const
 {
-    return ids.isEmpty() ? QString() : QStringLiteral(" AND ") + column + QStringLiteral(" NOT IN (") + ids + ')';
+    return QStringLiteral("select held_v.autotrno from ") + Quoted_Table(m_database, QStringLiteral("mast_tra"))
+        + QStringLiteral(" held_v where held_v.id in (") + Held_Ids(QStringLiteral("mast_tra"))
+        + QStringLiteral(") and held_v.autotrno is not null and held_v.autotrno <> ''");
 }
 
-} // namespace
-
-QString Held_Out::heldIds(const QString &table) const
+QString Held_Out::Held_Bill_Keys() const
 {
-    const QString kind = table.toLower();
-    if (kind == Adjustment_Hold_Table.toLower())
-        return {};
-    // A voucher's lines, settlements and line bills carry its key, the hold its id.
-    if (kind == QLatin1String("mast_tra"))
-        return QStringLiteral("select t.autotrno from ") + Quoted_Table(m_database, QStringLiteral("mast_tra"))
-            + QStringLiteral(" t where t.id in (select h.doc_id from ") + Holds_Of(m_database, kind)
-            + QStringLiteral(") and t.autotrno is not null");
-    return QStringLiteral("select h.doc_id from ") + Holds_Of(m_database, kind) + QStringLiteral(" and h.doc_id is not null");
-}
-
-QString Held_Out::heldBillKeys() const
-{
-    // A sale or purchase bill's row of the bill-wise file is under its bill
-    // key, a voucher line's under its own.
     QStringList keys;
-    for (const char *bills : {"inv_mast", "pur_mast", "purmast"})
-        keys << QStringLiteral("select b.ACAutotrno from ") + Quoted_Table(m_database, QLatin1String(bills))
-                + QStringLiteral(" b where b.Autotrno in (select h.doc_id from ") + Holds_Of(m_database, QLatin1String(bills))
-                + QStringLiteral(") and b.ACAutotrno <> ''");
-    keys << QStringLiteral("select m.mauto from ") + Quoted_Table(m_database, QStringLiteral("mast_trm")) + QStringLiteral(" m where m.autotrno in (")
-            + heldIds(QStringLiteral("mast_tra")) + QStringLiteral(") and m.mauto <> ''");
-    return keys.join(QStringLiteral(" union all "));
+    for (const char *table : {"inv_mast", "pur_mast", "purmast"})
+        keys << QStringLiteral("select held_d.ACAutotrno as k from ") + Quoted_Table(m_database, QLatin1String(table))
+                    + QStringLiteral(" held_d where held_d.Autotrno in (") + Held_Ids(QLatin1String(table)) + ')';
+    keys << QStringLiteral("select held_l.mauto from ") + Quoted_Table(m_database, QStringLiteral("mast_trm"))
+            + QStringLiteral(" held_l where held_l.autotrno in (") + Held_Voucher_Keys() + ')';
+    return QStringLiteral("select held_b.k from (") + keys.join(QStringLiteral(" union all "))
+        + QStringLiteral(") held_b where held_b.k is not null and held_b.k <> ''");
 }
 
-QString Held_Out::heldLines() const
+QString Held_Out::Adjusted_Lines() const
 {
-    return QStringLiteral("select h.line_key from ") + Holds_Of(m_database, Adjustment_Hold_Table) + QStringLiteral(" and h.line_key <> ''");
+    return QStringLiteral("select held_a.line_key from ") + Quoted_Table(m_database, QStringLiteral("edit_holds"))
+        + QStringLiteral(" held_a where lower(held_a.doc_table) = '") + db::Escape_Text(Adjustment_Hold_Table.toLower())
+        + QStringLiteral("' and held_a.line_key is not null and not (held_a.doc_kind <=> '") + db::Escape_Text(Voucher_Delete_Hold)
+        + QStringLiteral("')");
 }
 
 QString Held_Out::Not_Held(const QString &table, const QString &column) const
 {
     if (m_inStatement)
-        return Not_In_Statement(column, heldIds(table));
+        return QStringLiteral(" AND ") + column + QStringLiteral(" NOT IN (")
+            + (table.toLower() == QLatin1String("mast_tra") ? Held_Voucher_Keys() : Held_Ids(table)) + ')';
     return Not_In(column, m_ids.value(table.toLower()));
 }
 
 QString Held_Out::Not_Held_Bill(const QString &column) const
 {
     if (m_inStatement)
-        return Not_In_Statement(column, heldBillKeys());
+        return QStringLiteral(" AND ") + column + QStringLiteral(" NOT IN (") + Held_Bill_Keys() + ')';
     return Not_In(column, m_billKeys);
 }
 
 QString Held_Out::Not_Held_Settlement(const QString &alias) const
 {
     if (m_inStatement)
-        return Not_Held(QStringLiteral("mast_tra"), alias + QStringLiteral(".Autotrno"))
-            + Not_In_Statement(alias + QStringLiteral(".trsubtrno"), heldLines());
+        return Not_Held(QStringLiteral("mast_tra"), alias + QStringLiteral(".Autotrno")) + QStringLiteral(" AND ") + alias
+            + QStringLiteral(".trsubtrno NOT IN (") + Adjusted_Lines() + ')';
     return Not_Held(QStringLiteral("mast_tra"), alias + QStringLiteral(".Autotrno"))
         + Not_In(alias + QStringLiteral(".trsubtrno"), m_adjustedLines);
 }
@@ -391,8 +380,8 @@ QString Held_Out::Held_Settlement_Weights() const
     if (m_inStatement)
         return QStringLiteral("(select hb.BAutotrno, sum(if(binary hb.plflag = 'P', 1, -1) * (ifnull(hb.rec_amt, 0) + ifnull(hb.kapatamt, 0) "
                               "+ ifnull(hb.tdsamt, 0))) as weight from ")
-            + Quoted_Table(m_database, QStringLiteral("b_mast")) + QStringLiteral(" hb where hb.Autotrno in (") + heldIds(QStringLiteral("mast_tra"))
-            + ')' + Not_In_Statement(QStringLiteral("hb.trsubtrno"), heldLines()) + QStringLiteral(" group by hb.BAutotrno)");
+            + Quoted_Table(m_database, QStringLiteral("b_mast")) + QStringLiteral(" hb where hb.Autotrno in (") + Held_Voucher_Keys()
+            + QStringLiteral(") and hb.trsubtrno not in (") + Adjusted_Lines() + QStringLiteral(") group by hb.BAutotrno)");
     const QStringList vouchers = m_ids.value(QStringLiteral("mast_tra"));
     if (vouchers.isEmpty())
         return {};

@@ -97,12 +97,13 @@ public:
     // The holds of the year database `database` (conn's own when empty);
     // none where the database keeps no holds.
     static Held_Out Read(db::Connection &conn, const QString &database = QString());
-    // The holds as the statement the conditions are written into finds
-    // them: each condition reads the holder table within that statement, so
-    // what it leaves out is what was held at the moment the statement reads
-    // the books, not at the moment this was made (an edit begun or saved in
-    // between would otherwise be read half-changed, or left out whole while
-    // it is back). None where the database keeps no holds.
+    // The holds as the statement that carries the conditions finds them:
+    // each condition reads the holder table itself, so a statement that
+    // reads the books in one go leaves out the documents held at its own
+    // moment, whoever begins or ends an edit between this call and it. A
+    // list read beforehand would leave in a document taken into Edit
+    // meanwhile, whose rows may be half rewritten by then. No condition
+    // where the database keeps no holds.
     static Held_Out In_Statement(db::Connection &conn, const QString &database = QString());
 
     // " AND column NOT IN (...)" where column holds the ids of the
@@ -123,11 +124,11 @@ public:
     QString Held_Settlement_Weights() const;
 
 private:
-    // The condition's ids read within the statement: a subquery, or "" for
-    // none where nothing of the kind can be held.
-    QString heldIds(const QString &table) const;
-    QString heldBillKeys() const;
-    QString heldLines() const;
+    // The reads of the holder table the conditions of In_Statement carry.
+    QString Held_Ids(const QString &table) const;
+    QString Held_Voucher_Keys() const;
+    QString Held_Bill_Keys() const;
+    QString Adjusted_Lines() const;
 
     QString m_database;
     bool m_inStatement = false;
