@@ -74,6 +74,12 @@ public:
     void finish()
     {
         m_stop.store(true);
+        join();
+    }
+
+    // Waits for every workstation to do its count.
+    void join()
+    {
         for (std::thread &t : m_threads)
             t.join();
         m_threads.clear();
@@ -129,7 +135,7 @@ Statement_Load_Result Run_Statement_Load(const Statement_Load_Setup &setup, cons
     {
         Workstations quiet(conns, action, turns);
         quiet.start(setup.quietActions);
-        quiet.finish();
+        quiet.join();
         result.quiet = Times_Of(quiet.times());
         result.actionErrors << quiet.errors();
     }
