@@ -576,7 +576,8 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         };
         const QString after = reached(upTo), before = reached(upTo + QLatin1Char('-') + Decimal_Of(rowQty, 9));
         const QString column = k.receipt ? QStringLiteral("RECVAL") : QStringLiteral("ISSUEVAL");
-        atCost << QStringLiteral("UPDATE ItemDetail d INNER JOIN (SELECT m.id,") + (k.receipt ? after + QLatin1Char('-') + before : before + QLatin1Char('-') + after)
+        // Through a hash of the opening rows, as the kinds' rows are read.
+        atCost << settings + QStringLiteral("UPDATE ItemDetail d INNER JOIN (SELECT m.id,") + (k.receipt ? after + QLatin1Char('-') + before : before + QLatin1Char('-') + after)
                       + QStringLiteral(" as Value FROM ItemDetail m INNER JOIN ItemDetail o ON o.ITEMAUTO=m.ITEMAUTO AND o.TRANSTYPE='OP' AND o.")
                       + Owner_Is(owner) + QStringLiteral(" WHERE m.TRANSTYPE='") + QLatin1String(k.code) + QStringLiteral("' AND m.")
                       + Owner_Is(owner) + QStringLiteral(") x ON x.id=d.id SET d.") + column + QStringLiteral("=x.Value");
