@@ -1,15 +1,18 @@
-// The stock statements and the sale register built again and again while
-// workstations save, edit and delete purchase and sale bills: each build
-// shows every bill whole or not at all, a bill held in Edit not at all, and
-// the stock ledger's rows close at the cost its opening row carries.
+// The stock statements, the sale register and the HSN sheet built again and
+// again while workstations save, edit and delete purchase and sale bills:
+// each build shows every bill whole or not at all, a bill held in Edit not
+// at all, and the stock ledger's rows close at the cost its opening row
+// carries.
 //
 // Every bill moves the same quantity of each of its three items, so a bill
 // read in part (or read while its Edit has rewritten half of its lines)
 // shows as items that moved differently.
 
+#include "core/booksmoment.h"
 #include "core/editholds.h"
 #include "reports/trading/tradingfills.h"
 #include "reports/trading/tradingqueries.h"
+#include "reports/trading/workbooks.h"
 #include "support/invariants.h"
 #include "support/statementload.h"
 #include "trading_fixture.h"
@@ -44,8 +47,9 @@ protected:
         Trading_Fixture::SetUp();
         Year_Conn.exec(QStringLiteral("DELETE FROM edit_holds"));
         party = Ledger("LOAD", "Load Timber Traders");
+        int hsn = 4403;
         for (const char *code : {"TEAK", "SAL", "DEODAR"})
-            items << Item(QLatin1String(code), QLatin1String(code) + QStringLiteral(" logs"), 0, 0, 0);
+            items << Item(QLatin1String(code), QLatin1String(code) + QStringLiteral(" logs"), 0, 0, 0, 1, {{"HSNNo", QString::number(hsn++)}});
     }
 
     // A bill of the kind with one line per item, each of qty at rate, and
@@ -139,7 +143,7 @@ TEST_F(Stock_Statement_Load, EveryBuildShowsEachBillWholeOrAbsentWhileWorkstatio
                               .arg(bill.id)
                               .arg(workstation));
                 Move_Stock(conn, *bill.kind, -bill.qty);
-                conn.exec(QStringLiteral("UPDATE %1 SET Qty=999 WHERE MainAuto=%2").arg(QLatin1String(bill.kind->lines)).arg(bill.id));
+                conn.exec(QStringLiteral("UPDATE %1 SET Qty=1000 WHERE MainAuto=%2").arg(QLatin1String(bill.kind->lines)).arg(bill.id));
                 conn.exec(QStringLiteral("DELETE FROM %1 WHERE MainAuto=%2 AND ItemAuto=%3")
                               .arg(QLatin1String(bill.kind->lines))
                               .arg(bill.id)
@@ -252,15 +256,32 @@ TEST_F(Stock_Statement_Load, EveryBuildShowsEachBillWholeOrAbsentWhileWorkstatio
         return check;
     }};
 
+    // The GSTR-1 workbook's HSN sheet, read as the workbook reads it: its
+    // lines, invoices and items of one moment.
+    test::Statement_Family hsn{QStringLiteral("HSN sheet"), [&](db::Connection &conn) {
+        test::Statement_Check check;
+        QVector<double> quantities;
+        {
+            const Books_Snapshot moment(conn);
+            for (const Hsn_Row &row : Gstr1_Hsn_Rows(conn, From, To, Held_Out::Read(conn)))
+                quantities << row.qty;
+        }
+        if (!quantities.isEmpty() && quantities.size() != items.size())
+            check.faults << QStringLiteral("%1 HSN rows for %2 items").arg(quantities.size()).arg(items.size());
+        alike(check, QStringLiteral("the HSN quantities"), quantities);
+        check.documents = quantities.size();
+        return check;
+    }};
+
     test::Statement_Load_Setup setup;
     setup.params = test::Server_Params(Year_Conn.databaseName());
     setup.workstations = 4;
     setup.buildsPerFamily = 40;
-    setup.maxSeconds = 30;
-    const test::Statement_Load_Result result = test::Run_Statement_Load(setup, action, {summary, ledger, register_});
+    setup.maxSeconds = 20;
+    const test::Statement_Load_Result result = test::Run_Statement_Load(setup, action, {summary, ledger, register_, hsn});
     EXPECT_TRUE(result.actionErrors.isEmpty()) << result.actionErrors.join('\n').toStdString();
     EXPECT_TRUE(result.faults.isEmpty()) << result.faults.size() << " faults, the first: " << result.faults.mid(0, 5).join('\n').toStdString();
-    EXPECT_GT(result.builds, 3 * 3);
+    EXPECT_GT(result.builds, 4 * 3);
     test::Expect_Sound_Books(Year_Conn);
 }
 
