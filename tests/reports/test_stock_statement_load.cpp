@@ -20,9 +20,11 @@
 #include <QHash>
 #include <QSet>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -94,9 +96,10 @@ TEST_F(Stock_Statement_Load, EveryBuildShowsEachBillWholeOrAbsentWhileWorkstatio
                 tx.commit();
                 return;
             } catch (const db::DbError &e) {
-                if (!db::Is_Deadlock_Code(e.code()) || attempt == 5)
+                if (!db::Is_Deadlock_Code(e.code()) || attempt == 20)
                     throw;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * attempt));
         }
     };
     // Adds a purchase or a sale, takes the oldest bill into Edit and saves
