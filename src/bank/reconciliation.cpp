@@ -1,5 +1,6 @@
 #include "bank/reconciliation.h"
 
+#include "core/booksmoment.h"
 #include "core/editholds.h"
 #include "core/scratch.h"
 #include "core/serverlock.h"
@@ -31,8 +32,15 @@ const char *const List_Columns =
     " (tr_date,typetra,debitamt,creditamt,tr_no,mtr_no,autotrno,Remark,bank_date,op_flg,cheque_no,cr_party,party,"
     "bank_bank,head_key,read_flg,read_date,WsKey) ";
 
+// The place of a selection's row in the list: the selection's number, then
+// its row's by the selection's order (keys).
+QString Row_Order(qsizetype selection, const QString &keys)
+{
+    return QLatin1Char(',') + QString::number(selection) + QStringLiteral(",Row_Number() Over (Order By ") + keys + QLatin1Char(')');
+}
+
 // The six selections of a mode, each giving the list's columns in the order
-// above, the owner's key last.
+// above, the owner's key last, then its row's place (Row_Order).
 // The vouchers open in Edit are left out of the list and the balances:
 // their postings are out of the books until they are saved.
 QStringList Selections(Recon_Mode mode, const QString &owner, qint32 bankId, const QDate &from, const QDate &to, const Held_Out &held)
@@ -50,7 +58,7 @@ QStringList Selections(Recon_Mode mode, const QString &owner, qint32 bankId, con
                         "trim(mast_trm.mauto),trim(ifnull(mast_tra.tr_des,'')),mast_trm.bank_Date,0,mast_trm.tr_no,"
                         "mast_trm.code,")
              + party
-             + QStringLiteral(",NULL,mast_tra.autotrno,mast_trm.bank_flg,mast_trm.bank_date") + mine
+             + QStringLiteral(",NULL,mast_tra.autotrno,mast_trm.bank_flg,mast_trm.bank_date") + mine + Row_Order(s.size(), QStringLiteral("mast_tra.tr_date,mast_tra.tr_no,mast_trm.mauto"))
              + QStringLiteral(" from mast_tra inner join "
                               "mast_trm on mast_tra.AutoTrno=mast_trm.Autotrno inner join Master on "
                               "Master.autotrno=mast_trm.Code where ")
@@ -58,57 +66,54 @@ QStringList Selections(Recon_Mode mode, const QString &owner, qint32 bankId, con
                               + period + ')'
                         : QStringLiteral("ifnull(mast_trm.bank_flg,0)<>1 and  mast_tra.typetra ='BR' AND mast_tra.tr_date <=  ")
                               + upto)
-             + QStringLiteral("  AND  mast_tra.db_acc = ") + b + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("mast_tra.autotrno"))
-             + QStringLiteral(" order by mast_tra.tr_date,mast_tra.tr_no,mast_trm.mauto");
+             + QStringLiteral("  AND  mast_tra.db_acc = ") + b + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("mast_tra.autotrno"));
     // 2 voucher payments: the paying bank's side of every payment line.
     s << QStringLiteral("Select mast_trm.tr_date,mast_trm.typetra,NULL,mast_trm.amount,mast_trm.tr_no,mast_trm.mtr_no,"
                         "mast_trm.mauto,ifnull(Master.ac_name,''),mast_trm.bank_date,0,mast_trm.cheque,mast_trm.code,")
              + party
-             + QStringLiteral(",NULL,mast_trm.autotrno,mast_trm.bank_flg,mast_trm.bank_date") + mine
+             + QStringLiteral(",NULL,mast_trm.autotrno,mast_trm.bank_flg,mast_trm.bank_date") + mine + Row_Order(s.size(), QStringLiteral("mast_trm.tr_date,mast_trm.mtr_no,mast_trm.mauto"))
              + QStringLiteral(" from mast_trm inner join Master "
                               "on Master.autotrno=mast_trm.Code where ")
              + (cleared ? QStringLiteral("mast_trm.bank_flg = 1 AND mast_trm.TYPETRA= 'BP' AND (mast_trm.bank_date") + period
                               + ')'
                         : QStringLiteral("ifnull(mast_trm.bank_flg,0)<>1 AND mast_trm.TYPETRA= 'BP' AND mast_trm.tr_date <= ")
                               + upto)
-             + QStringLiteral(" AND mast_trm.cr_acc = ") + b + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("mast_trm.autotrno"))
-             + QStringLiteral(" order by mast_trm.tr_date,mast_trm.mtr_no,mast_trm.mauto");
+             + QStringLiteral(" AND mast_trm.cr_acc = ") + b + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("mast_trm.autotrno"));
     // 3 transfers into the bank: the receiving side of another bank's payment line.
     if (cleared)
         s << QStringLiteral("Select mast_trm.tr_date,mast_trm.typetra,mast_trm.amount,NULL,mast_trm.tr_no,mast_trm.mtr_no,"
                             "mast_trm.mauto,ifnull(Master.ac_name,''),mast_trm.BankTo_Date,0,mast_trm.cheque,mast_trm.code,")
                  + party
-                 + QStringLiteral(",-1,mast_trm.autotrno,mast_trm.bankTo_flg,mast_trm.BankTo_Date") + mine
+                 + QStringLiteral(",-1,mast_trm.autotrno,mast_trm.bankTo_flg,mast_trm.BankTo_Date") + mine + Row_Order(s.size(), QStringLiteral("mast_trm.tr_date,mast_trm.mtr_no,mast_trm.mauto"))
                  + QStringLiteral(" from mast_trm inner join "
                                   "Master on Master.autotrno=mast_trm.Code where mast_trm.bankTo_flg = 1 AND "
                                   "mast_trm.typetra = 'BP' AND mast_trm.code = ")
                  + b + QStringLiteral(" AND (mast_trm.BankTo_Date") + period + QStringLiteral(") and mast_trm.bankto_bank = 1")
-                 + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("mast_trm.autotrno"))
-                 + QStringLiteral(" order by mast_trm.tr_date,mast_trm.mtr_no,mast_trm.mauto");
+                 + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("mast_trm.autotrno"));
     else
         s << QStringLiteral("Select t.tr_date,t.typetra,t.amount,NULL,t.tr_no,t.mtr_no,t.mauto,"
                             "ifnull((select Master.ac_name from Master where Master.autotrno=t.code limit 1),''),"
                             "t.BankTo_Date,0,NULL,NULL,NULL,-1,t.autotrno,t.bankTo_flg,t.BankTo_Date")
-                 + mine + QStringLiteral(" from mast_trm t where ifnull(t.bankTo_flg,0) <> 1 AND t.typetra = 'BP' AND t.code = ")
+                 + mine + Row_Order(s.size(), QStringLiteral("t.tr_date,t.mtr_no,t.mauto")) + QStringLiteral(" from mast_trm t where ifnull(t.bankTo_flg,0) <> 1 AND t.typetra = 'BP' AND t.code = ")
                  + b + QStringLiteral(" AND t.tr_date <= ") + upto + QStringLiteral(" and t.bankto_bank = 1")
-                 + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" order by t.tr_date,t.mtr_no,t.mauto");
+                 + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("t.autotrno"));
     // 4 and 5 opening receipts and payments, the entry's own bank side.
     for (const bool receipt : {true, false}) {
         s << QStringLiteral("Select tr_date,typetra,") + (receipt ? QStringLiteral("abs(amount),NULL") : QStringLiteral("NULL,amount"))
                  + QStringLiteral(",tr_no,tr_no,autotrno,ifnull(remark,''),bank_date,") + openingFlag
-                 + QStringLiteral(",NULL,NULL,NULL,NULL,NULL,bank_flg,bank_date") + mine + QStringLiteral(" from r_mast where ")
+                 + QStringLiteral(",NULL,NULL,NULL,NULL,NULL,bank_flg,bank_date") + mine + Row_Order(s.size(), QStringLiteral("tr_date,tr_no,autotrno")) + QStringLiteral(" from r_mast where ")
                  + (cleared ? QStringLiteral("bank_flg = 1") : QStringLiteral("ifnull(bank_flg,0)<>1"))
                  + QStringLiteral(" and  typetra = '") + (receipt ? QStringLiteral("BR") : QStringLiteral("BP")) + QStringLiteral("' AND ")
                  + (cleared ? QStringLiteral("( bank_date") + period + ')' : QStringLiteral("tr_date <=  ") + upto)
-                 + QStringLiteral("  AND  code = ") + b + QStringLiteral(" order by tr_date,tr_no,autotrno");
+                 + QStringLiteral("  AND  code = ") + b;
     }
     // 6 opening transfers into the bank: the receiving side of another bank's opening payment.
     s << QStringLiteral("Select tr_date,typetra,amount,NULL,tr_no,tr_no,autotrno,ifnull(remark,''),BankTo_Date,") + openingFlag
-             + QStringLiteral(",NULL,NULL,NULL,-1,NULL,bankTo_flg,BankTo_Date") + mine + QStringLiteral(" from r_mast where ")
+             + QStringLiteral(",NULL,NULL,NULL,-1,NULL,bankTo_flg,BankTo_Date") + mine + Row_Order(s.size(), QStringLiteral("tr_date,tr_no,autotrno")) + QStringLiteral(" from r_mast where ")
              + (cleared ? QStringLiteral("bankTo_flg = 1") : QStringLiteral("ifnull(bankTo_flg,0) <>1"))
              + QStringLiteral(" AND typetra = 'BP' AND ac_code = ") + b
              + (cleared ? QStringLiteral(" AND (bankto_date") + period + ')' : QStringLiteral(" AND tr_date <= ") + upto)
-             + QStringLiteral(" and bankto_bank = 1 order by tr_date,tr_no,autotrno");
+             + QStringLiteral(" and bankto_bank = 1");
     return s;
 }
 
@@ -166,10 +171,16 @@ int Make_Bank_Rec(db::Connection &conn, const QString &owner, Recon_Mode mode, q
                   const QDate &to)
 {
     Scratch_Build scratch(conn, Common_Db_Name, {QStringLiteral("bank_rec")}, owner);
-    db::Transaction tx(conn);
+    Books_Fill_Transaction tx(conn);
     scratch.empty();
-    for (const QString &selection : Selections(mode, owner, bankId, from, to, Held_Out::Read(conn)))
-        conn.exec(QStringLiteral("Insert into ") + Bank_Rec_Table() + QLatin1String(List_Columns) + selection);
+    // One statement reads every selection, so the list is one moment's
+    // books (at READ COMMITTED, without a lock a clerk's save would wait
+    // on), in the selections' order.
+    QString columns = QString::fromLatin1(List_Columns).trimmed();
+    columns = columns.mid(1, columns.size() - 2);
+    conn.exec(QStringLiteral("Insert into ") + Bank_Rec_Table() + QLatin1String(List_Columns) + QStringLiteral("With selected (") + columns
+              + QStringLiteral(",Selection,RowNo) As (") + Selections(mode, owner, bankId, from, to, Held_Out::In_Statement(conn)).join(QStringLiteral(" Union All "))
+              + QStringLiteral(") Select ") + columns + QStringLiteral(" From selected Order By Selection,RowNo"));
     const int rows = conn.scalar(QStringLiteral("Select count(*) from ") + Bank_Rec_Table() + QStringLiteral(" where ")
                                  + Bank_Rec_Owner(owner))
                          .toInt();
@@ -195,6 +206,8 @@ QString Get_Party_Name(db::Connection &conn, const QString &id)
 
 Uncleared_Balances Calculate_Uncleared_Balances(db::Connection &conn, qint32 bankId, const QDate &upto)
 {
+    // Every sum of one moment's books.
+    const Books_Snapshot moment(conn);
     Uncleared_Balances out;
     const double ob = Opening_Balance(conn, bankId, &out.bankFound);
     out.opBal = ob;
@@ -230,6 +243,8 @@ Uncleared_Balances Calculate_Uncleared_Balances(db::Connection &conn, qint32 ban
 
 Cleared_Balances Calculate_Cleared_Balances(db::Connection &conn, const QString &owner, qint32 bankId, const QDate &from)
 {
+    // Every sum of one moment's books.
+    const Books_Snapshot moment(conn);
     bool found = false;
     const double ob = Opening_Balance(conn, bankId, &found);
     const QString b = Id(bankId);

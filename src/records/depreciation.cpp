@@ -1,5 +1,6 @@
 #include "records/depreciation.h"
 
+#include "core/booksmoment.h"
 #include "core/editholds.h"
 #include "core/scratch.h"
 #include "core/session.h"
@@ -9,23 +10,9 @@
 
 namespace {
 
-// Adds the lines' amounts into one column of their ledgers' rows, every
-// ledger at once: the lines summed per ledger, then one update joined to them.
-void Add_Lines(db::Connection &conn, const QString &mine, const QString &linesSql, const QString &column)
+QString Sql_Date(const QDate &date)
 {
-    conn.exec(QStringLiteral("Update Depreciation Inner Join (Select Code,ifnull(Sum(Amount),0) as Amount From (") + linesSql
-              + QStringLiteral(") as l Group By Code) as x On x.Code=Depreciation.LedgerAuto Set Depreciation.") + column
-              + QStringLiteral("=Depreciation.") + column + QStringLiteral(" + x.Amount Where Depreciation.") + mine);
-}
-
-// The vouchers open in Edit are left out, as from every statement.
-QString Lines_Sql(const QString &types, const QDate &from, const QDate &to, const Held_Out &held)
-{
-    return QStringLiteral("Select Code,Amount From Mast_trm Inner join Master on master.Autotrno=mast_trm.code "
-                          "where DeprecitionReq=1 And ")
-           + types + QStringLiteral(" And tr_date >= '") + from.toString(QStringLiteral("yyyy-MM-dd"))
-           + QStringLiteral("' And tr_date <= '") + to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("' ")
-           + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("mast_trm.autotrno"));
+    return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
 }
 
 // The condition that picks one workstation's rows.
@@ -47,22 +34,33 @@ void Build_Depreciation(db::Connection &conn, const QString &owner)
     const QDate yearEnd = To_Date_Time(Year_End_Date).date();
     const QDate halfYearStart = yearStart.addMonths(6);
     const QDate halfYearEnd = halfYearStart.addDays(-1);
-    const QString payments = QStringLiteral("(Typetra='BP' or TypeTra='CP')");
-    const QString receipts = QStringLiteral("(Typetra='BR' or TypeTra='CR')");
-    const QString mine = Owner_Is(owner);
-    const QString whereMine = QStringLiteral(" Where ") + mine;
-    const Held_Out held = Held_Out::Read(conn);
+    const QString payments = QStringLiteral("(l.Typetra='BP' or l.TypeTra='CP')");
+    const QString receipts = QStringLiteral("(l.Typetra='BR' or l.TypeTra='CR')");
+    const auto within = [](const QDate &from, const QDate &to) {
+        return QStringLiteral("l.tr_date >= ") + Sql_Date(from) + QStringLiteral(" And l.tr_date <= ") + Sql_Date(to);
+    };
+    const auto summed = [](const QString &lines) { return QStringLiteral("Sum(if(") + lines + QStringLiteral(",l.Amount,0))"); };
+    const QString whereMine = QStringLiteral(" Where ") + Owner_Is(owner);
+    // The vouchers open in Edit are left out, as from every statement.
+    const Held_Out held = Held_Out::In_Statement(conn);
 
     // The session's own copy of the table (core/scratch.h).
     Scratch_Build scratch(conn, QString(), {QStringLiteral("Depreciation")}, owner);
-    db::Transaction tx(conn);
+    Books_Fill_Transaction tx(conn);
     scratch.empty();
-    conn.exec(QStringLiteral("Insert into Depreciation (LedgerAuto,LedgerName,OpBal,DepreciationRate,WsKey) Select "
-                             "Master.Autotrno,Master.Ac_Name,Master.Op_Bal,DeprecitionRate,'")
-              + db::Escape_Text(owner) + QStringLiteral("' From Master where DeprecitionReq=1"));
-    Add_Lines(conn, mine, Lines_Sql(payments, yearStart, halfYearEnd, held), QStringLiteral("above180"));
-    Add_Lines(conn, mine, Lines_Sql(payments, halfYearStart, yearEnd, held), QStringLiteral("Below180"));
-    Add_Lines(conn, mine, Lines_Sql(receipts, yearStart, yearEnd, held), QStringLiteral("Deletion"));
+    // Each ledger with its additions of either half-year and its deletions,
+    // read together: one moment's vouchers.
+    conn.exec(QStringLiteral("Insert into Depreciation (LedgerAuto,LedgerName,OpBal,DepreciationRate,above180,Below180,Deletion,WsKey) Select "
+                             "Master.Autotrno,Master.Ac_Name,Master.Op_Bal,DeprecitionRate,ifnull(x.above180,0),ifnull(x.Below180,0),"
+                             "ifnull(x.Deletion,0),'")
+              + db::Escape_Text(owner) + QStringLiteral("' From Master Left Join (Select l.Code,")
+              + summed(payments + QStringLiteral(" And ") + within(yearStart, halfYearEnd)) + QStringLiteral(" as above180,")
+              + summed(payments + QStringLiteral(" And ") + within(halfYearStart, yearEnd)) + QStringLiteral(" as Below180,")
+              + summed(receipts + QStringLiteral(" And ") + within(yearStart, yearEnd))
+              + QStringLiteral(" as Deletion From Mast_trm l Inner Join Master m On m.Autotrno=l.Code Where m.DeprecitionReq=1 And (")
+              + payments + QStringLiteral(" or ") + receipts + QStringLiteral(") And ") + within(yearStart, yearEnd)
+              + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("l.autotrno"))
+              + QStringLiteral(" Group By l.Code) x On x.Code=Master.Autotrno where DeprecitionReq=1"));
     conn.exec(QStringLiteral("Update Depreciation Set Total=OpBal + above180 + Below180 - Deletion ") + whereMine);
     conn.exec(QStringLiteral("Update Depreciation Set DepreciationAmt= (( OpBal + above180  - Deletion ) * "
                              "(DepreciationRate / 100)) + (Below180 * DepreciationRate / 200)")

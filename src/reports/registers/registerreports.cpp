@@ -701,7 +701,7 @@ Report *Bind_Checklist_Bills()
     const QString bills = Report_Sub_Mode == 5 ? QStringLiteral("Pur_Mast") : QStringLiteral("Inv_Mast");
     if (Report_Sub_Mode == 5 || Report_Sub_Mode == 6)
         sql = QStringLiteral("Select P.Autotrno,BillNo,Date(BillDate) As BillDate,m.ac_Name,m.Branchstr,m.ac_code,NetAmount From ") + bills
-            + QStringLiteral(" P Inner Join Master m On M.Autotrno=p.PartyAuto Where 1=1") + Held_Out::Read(Year_Conn).Not_Held(bills, QStringLiteral("P.Autotrno"))
+            + QStringLiteral(" P Inner Join Master m On M.Autotrno=p.PartyAuto Where 1=1") + Held_Out::In_Statement(Year_Conn).Not_Held(bills, QStringLiteral("P.Autotrno"))
             + QStringLiteral(" Order by BillNo, P.Autotrno");
     if (sql.isEmpty())
         rep.SetDataSource(1, Rows{});

@@ -784,7 +784,7 @@ void Register_Trading_Reports()
         return Bound(QStringLiteral("InwardRegister"), Inward_Register_Rows_Sql(Workstation_Key()), Company_Heading);
     });
     Register_Binding_Block(QStringLiteral("OutwardRegister"), [] {
-        return Bound(QStringLiteral("OutwardRegister"), Outward_Register_Sql(Held_Out::Read(Year_Conn)), Company_Heading);
+        return Bound(QStringLiteral("OutwardRegister"), Outward_Register_Sql(Held_Out::In_Statement(Year_Conn)), Company_Heading);
     });
     Register_Binding_Block(QStringLiteral("rptDepreciation"), [] {
         return Bound(QStringLiteral("rptDepreciation"), Depreciation_Rows_Sql(Workstation_Key()), Company_Heading);
@@ -812,7 +812,7 @@ void Register_Trading_Reports()
             return &rep;
         });
     Register_Binding_Block(QStringLiteral("PurchaseRegister"), [] {
-        const QString sql = Purchase_Register_Sql(Report_Sub_Mode, Branch_Str, Trading_Report_From, Trading_Report_To, Held_Out::Read(Year_Conn));
+        const QString sql = Purchase_Register_Sql(Report_Sub_Mode, Branch_Str, Trading_Report_From, Trading_Report_To, Held_Out::In_Statement(Year_Conn));
         if (sql.isEmpty())
             return static_cast<Report *>(nullptr);
         return Bound(QStringLiteral("PurchaseRegister"), sql, [](Report &rep) {
@@ -831,13 +831,13 @@ void Register_Trading_Reports()
                                                                {"PurchaseSummary", {7, 8}}};
     for (auto it = taxClassFields.cbegin(); it != taxClassFields.cend(); ++it)
         Register_Binding_Block(it.key(), [k = it.key(), f = it.value()] {
-            return Bound(k, Tax_Class_Register_Sql(k, Held_Out::Read(Year_Conn)), [f](Report &rep) {
+            return Bound(k, Tax_Class_Register_Sql(k, Held_Out::In_Statement(Year_Conn)), [f](Report &rep) {
                 rep.setFormulaText(f.first, Quoted(Company_Name));
                 rep.setFormulaText(f.second, Quoted(Company_Gst_No));
             });
         });
     Register_Binding_Block(QStringLiteral("PartywiseMonthlyReport"), [] {
-        const QString sql = Monthly_Report_Sql(Report_Sub_Mode, Held_Out::Read(Year_Conn));
+        const QString sql = Monthly_Report_Sql(Report_Sub_Mode, Held_Out::In_Statement(Year_Conn));
         if (sql.isEmpty())
             return static_cast<Report *>(nullptr);
         return Bound(QStringLiteral("PartywiseMonthlyReport"), sql, [](Report &rep) {
@@ -848,14 +848,14 @@ void Register_Trading_Reports()
     });
     for (const char *key : {"PurItemDet", "PurPartyDet", "SalePartyDet", "SaleItemDet"})
         Register_Binding_Block(QLatin1String(key), [k = QString::fromLatin1(key)] {
-            return Bound(QStringLiteral("ItemDetail"), Party_Item_Rows_Sql(k, Held_Out::Read(Year_Conn)), Line_Heading);
+            return Bound(QStringLiteral("ItemDetail"), Party_Item_Rows_Sql(k, Held_Out::In_Statement(Year_Conn)), Line_Heading);
         });
     for (const char *key : {"PurItemSumm", "PurPartySumm", "SalePartySumm", "SaleItemSumm"})
         Register_Binding_Block(QLatin1String(key), [k = QString::fromLatin1(key)] {
-            return Bound(QStringLiteral("ItemSummary"), Party_Item_Rows_Sql(k, Held_Out::Read(Year_Conn)), Line_Heading);
+            return Bound(QStringLiteral("ItemSummary"), Party_Item_Rows_Sql(k, Held_Out::In_Statement(Year_Conn)), Line_Heading);
         });
     for (const char *key : {"B2B", "B2CDetail", "GST1", "GSTR3b3_1", "GSTR3b3_2"})
         Register_Binding_Block(QLatin1String(key), [k = QString::fromLatin1(key)] {
-            return Bound(k, Gst_Report_Sql(k, Trading_Report_From, Trading_Report_To, Held_Out::Read(Year_Conn)), Gst_Heading);
+            return Bound(k, Gst_Report_Sql(k, Trading_Report_From, Trading_Report_To, Held_Out::In_Statement(Year_Conn)), Gst_Heading);
         });
 }

@@ -1,5 +1,6 @@
 #include "reports/trading/tradingfills.h"
 
+#include "core/booksmoment.h"
 #include "core/rounding.h"
 #include "core/scratch.h"
 #include "core/session.h"
@@ -20,31 +21,25 @@ QString Owner_Is(const QString &owner)
     return QStringLiteral("WsKey = ") + Lit(owner);
 }
 
+// The items a fill is of: those marked, or with markEveryItem every one.
+// "All" marks them only once its fill is done, each mark in a transaction
+// of its own: marks written in the fill's would keep every item's row from
+// a clerk's save until the fill ends, and a fill that fails leaves the
+// earlier marks.
+QString Chosen_Items(const QString &marker, bool markEveryItem);
+
 // The party of a stock ledger's cost adjustment ("CA").
 const QString Cost_Adjustment_Party = QStringLiteral("EARLIER ISSUES AT YEAR'S COST");
 
-// Whether a fill may read committed rows without locking them. Reading
-// the year's lines with locks would hold every bill line of the period
-// against edits until the fill commits, and takes about as long again as
-// the fill itself; a server writing statements to its binary log cannot
-// log such an insert, so there the fill keeps its locks.
-bool May_Read_Committed(db::Connection &conn)
-{
-    const db::Recordset rs = conn.execute(QStringLiteral("select @@log_bin, @@binlog_format"));
-    return rs.valueAt(0, 0).toInt() == 0
-        || db::Recordset::toText(rs.valueAt(0, 1)).compare(QLatin1String("STATEMENT"), Qt::CaseInsensitive) != 0;
-}
-
 // One workstation's fill of its own copy of a scratch table of the year
 // (core/scratch.h), in one transaction: the owner's earlier rows go as it
-// commits.
+// commits. The books are read by one statement of the work, without locks
+// (core/booksmoment.h); its other statements work from the copy alone.
 template <typename Work>
 void Run_Fill(db::Connection &conn, const Scratch_Copy &table, const QString &owner, Work work)
 {
     Scratch_Build scratch(conn, QString(), QVector<Scratch_Copy>{table}, owner);
-    if (conn.transactionDepth() == 0 && May_Read_Committed(conn))
-        conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")); // this transaction only
-    db::Transaction tx(conn);
+    Books_Fill_Transaction tx(conn);
     scratch.empty();
     work();
     tx.commit();
@@ -429,6 +424,15 @@ QString Marked_Item_Condition(const QString &marker)
     return QStringLiteral("itemmaster.branchstr like '%") + Marker_Like(marker) + QStringLiteral("%'");
 }
 
+namespace {
+
+QString Chosen_Items(const QString &marker, bool markEveryItem)
+{
+    return markEveryItem ? QStringLiteral("1=1") : Marked_Item_Condition(marker);
+}
+
+} // namespace
+
 QString Strip_Marker_Sql(Marked_Table table, const QString &marker)
 {
     const QString name = table == Marked_Table::Ledgers ? QStringLiteral("Master") : QStringLiteral("ItemMaster");
@@ -458,16 +462,17 @@ void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDat
 {
     const QString head = QStringLiteral("Insert into InwardRegister (MainAuto, VoucherNo, VoucherDate, PartyName, City, Taluko, "
                                         "DriverName, D_City, Vehicle, ItemDesc, Qty, CMT ,WsKey)");
-    const Held_Out held = Held_Out::Read(conn);
+    const Held_Out held = Held_Out::In_Statement(conn);
+    // The vouchers, then the bills, read together.
     Run_Fill(conn, Scratch_Copy(QStringLiteral("InwardRegister"), Scratch_Indexes(QStringLiteral("InwardRegister"))), owner, [&] {
         conn.exec(head + QStringLiteral(" select purchaseentry.Autotrno, VoucherNo, VoucherDate, PartyName, City, Taluko, DriverName, "
                                         "D_City, Vehicle, ItemDesc, Qty,0 as CMT,")
                   + Lit(owner) + QStringLiteral(" from purchaseentry Where VoucherDate >='") + Sql_Date(from)
                   + QStringLiteral("' And VoucherDate <='") + Sql_Date(to) + QLatin1Char('\'')
-                  + held.Not_Held(QStringLiteral("PurchaseEntry"), QStringLiteral("purchaseentry.Autotrno")));
-        conn.exec(head + QStringLiteral(" select pur_mast.autotrno,billno as voucherno,billdate as voucherdate,master.ac_name as "
-                                        "Partyname,f_city as city,'' as taluko, DriverName, '' as D_city,vehicleno as vehicle,"
-                                        "itemname as itemdesc,0 as qty,TotQty as CMT,")
+                  + held.Not_Held(QStringLiteral("PurchaseEntry"), QStringLiteral("purchaseentry.Autotrno"))
+                  + QStringLiteral(" union all select pur_mast.autotrno,billno as voucherno,billdate as voucherdate,master.ac_name as "
+                                   "Partyname,f_city as city,'' as taluko, DriverName, '' as D_city,vehicleno as vehicle,"
+                                   "itemname as itemdesc,0 as qty,TotQty as CMT,")
                   + Lit(owner) + QStringLiteral(" from Pur_mast inner join master on master.autotrno=pur_mast.partyauto Where BillDate >='")
                   + Sql_Date(from) + QStringLiteral("' And BillDate <='") + Sql_Date(to) + QLatin1Char('\'')
                   + held.Not_Held(QStringLiteral("Pur_Mast"), QStringLiteral("pur_mast.autotrno")));
@@ -501,10 +506,8 @@ void Refuse_Uncounted(db::Connection &conn, const QString &sql)
 void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
                        const QDate &to, bool markEveryItem)
 {
-    const Held_Out held = Held_Out::Read(conn);
+    const Held_Out held = Held_Out::In_Statement(conn);
     Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemSummary"), Scratch_Indexes(QStringLiteral("ItemSummary"))), owner, [&] {
-        if (markEveryItem)
-            conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
         // The summary lists its rows in the order they were written: the
         // items' own, whichever way the server joins the sums to them.
         conn.exec(Year_Lines_Read_Settings(conn)
@@ -515,11 +518,13 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
                                    "v.RecQty,v.RecValue,v.IssueQty,v.IssueValue,v.ClQty,v.ClValue,v.NoCostBasis,v.Uncounted,")
                   + Lit(owner) + QStringLiteral(" From (")
                   + Stock_Valuation_Sql(conn, QString(), from, to,
-                                        QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker), QString(), held)
+                                        QStringLiteral("itemmaster.stkreq=1 And ") + Chosen_Items(marker, markEveryItem), QString(), held)
                   + QStringLiteral(") v Order By v.Autotrno"));
         Refuse_Uncounted(conn, QStringLiteral("Select ItemCode,ItemDesc,Uncounted From ItemSummary Where ") + Owner_Is(owner)
                                    + QStringLiteral(" And Uncounted<>'' Order By Autotrno"));
     });
+    if (markEveryItem)
+        Mark_Every_Row(conn, Marked_Table::Items, marker);
 }
 
 namespace {
@@ -544,14 +549,24 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
     const Item_Units units = Item_Units_Of(conn);
     const QString &countedIds = units.counted;
     const QString settings = items.isEmpty() ? Year_Lines_Read_Settings(conn) : QString();
-    const Held_Out held = Held_Out::Read(conn);
+    const Held_Out held = Held_Out::In_Statement(conn);
     const QString quantity = countedIds.isEmpty()
         ? QStringLiteral("g.Volume")
         : QStringLiteral("if(g.ItemAuto in (") + countedIds + QStringLiteral("),g.Qty,g.Volume)");
-    QStringList movements;
+    // The opening and the cost as the stock summary values them, and every
+    // kind's rows after them, are read by one statement: the rows and the
+    // cost they go at are those of one moment's books.
+    const QString columns = QStringLiteral("ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,CostRate,CostBase,"
+                                           "CreditBase,CostAdjust,Uncounted,WsKey,UnitCode,BILLNO,BILLDATE,RECQTY,RECVAL,ISSUEQTY,ISSUEVAL");
+    QStringList reads;
+    reads << QStringLiteral("Select v.Autotrno,v.ItemCode,v.ItemDesc,'','OP',v.OpParty,v.OpQty,v.OpValue,v.OpRate,v.CostRate,v.CostBase,"
+                            "v.CreditBase,v.CostAdjust,v.Uncounted,")
+            + Lit(owner) + QStringLiteral(",ifnull(u.Code,''),NULL,NULL,0,0,0,0 From (")
+            + Valuation_Sql(units, QString(), from, to, QStringLiteral("itemmaster.stkreq=1 And ") + Chosen_Items(marker, markEveryItem), items, held)
+            + QStringLiteral(") v Left Join ItemMaster i On i.Autotrno=v.Autotrno Left Join UnitMast u On u.Autotrno=i.UnitAuto");
+    QStringList atCost;
     for (const Line_Kind &k : Kinds) {
         const QString lines = QLatin1String(k.lines), headers = QLatin1String(k.headers);
-        const QString columns = k.receipt ? QStringLiteral("RECQTY,RECVAL") : QStringLiteral("ISSUEQTY,ISSUEVAL");
         const QString carrying = items.isEmpty() ? QString()
                                                  : QStringLiteral(" And h.Autotrno In (Select c.MainAuto From ") + lines
                 + QStringLiteral(" c Where c.ItemAuto In (") + items + QStringLiteral("))");
@@ -569,62 +584,58 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
             + QStringLiteral(" On n.Autotrno=l.MainAuto") + (items.isEmpty() ? QString() : QStringLiteral(" Where l.ItemAuto In (") + items + QLatin1Char(')'))
             + QStringLiteral(" Group By l.ItemAuto,n.Bill Order By Null) as g");
         // Purchases and debit notes move at their own amounts, which make
-        // the cost. Sales and credit notes move at the cost, read from the
-        // item's opening row, each row to the paisa: the value the stock
-        // reaches with it less the value it reached before it, the kind's
-        // quantity up to the row at the cost going on from the opening at
-        // its cost and the amounts (CostBase), after the period's sales for
-        // the credit notes (CreditBase). So the rows foot, and rounding them
-        // one by one adds nothing up: they come to the closing at the cost
-        // but for the cost adjustment.
-        QString value = QStringLiteral("g.Amount"), cost;
-        if (k.atCost) {
-            const QString upTo = QStringLiteral("Sum(") + quantity + QStringLiteral(") Over (Partition By g.ItemAuto Order By cast(") + headers
-                + QStringLiteral(".BILLDATE as date),") + headers + QStringLiteral(".BILLNO Rows Unbounded Preceding)");
-            const auto reached = [&](const QString &q) {
-                return QStringLiteral("round(") + Decimal_Of(k.receipt ? QStringLiteral("o.CreditBase") : QStringLiteral("o.CostBase"), 12)
-                    + (k.receipt ? QLatin1Char('+') : QLatin1Char('-')) + Decimal_Of(q, 9) + QLatin1Char('*')
-                    + Decimal_Of(QStringLiteral("o.CostRate"), 12) + QStringLiteral(",2)");
-            };
-            const QString after = reached(upTo), before = reached(upTo + QLatin1Char('-') + quantity);
-            value = k.receipt ? after + QLatin1Char('-') + before : before + QLatin1Char('-') + after;
-            cost = QStringLiteral(" LEFT JOIN ItemDetail o ON o.ITEMAUTO=g.ItemAuto AND o.TRANSTYPE='OP' AND o.WsKey=") + Lit(owner);
-        }
+        // the cost; sales and credit notes at the cost, valued below from
+        // the rows written here.
+        const QString value = k.atCost ? QStringLiteral("0") : QStringLiteral("g.Amount");
+        const QString moved = k.receipt ? quantity + QLatin1Char(',') + value + QStringLiteral(",0,0") : QStringLiteral("0,0,") + quantity + QLatin1Char(',') + value;
         // The grouped rows find their items and bills through hashes of
         // the keys rather than a lookup row by row (Year_Lines_Read_Settings);
         // the groups come in no particular order (no two rows of a kind
         // share an item and a bill number, so the read's sort leaves no tie
         // among them to the order they were written in). A few items'
         // lines are few: read by their item, they meet their bills by key.
-        movements << settings + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,PARTYNAME,BILLNO,BILLDATE,") + columns
-                         + QStringLiteral(",TRANSTYPE,WsKey,UnitCode) SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,MASTER.AC_NAME,")
-                         + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,") + quantity + QLatin1Char(',') + value
-                         + QStringLiteral(",'") + QLatin1String(k.code) + QStringLiteral("',") + Lit(owner)
-                         + QStringLiteral(",ifnull(UnitMast.Code,'') FROM ") + grouped
-                         + QStringLiteral(" INNER JOIN ItemMaster ON ItemMaster.Autotrno=g.ItemAuto LEFT JOIN UnitMast ON"
-                                          " UnitMast.Autotrno=ItemMaster.UnitAuto INNER JOIN ") + headers
-                         + QStringLiteral(" ON ") + headers + QStringLiteral(".Autotrno=g.Bill INNER JOIN MASTER ON MASTER.AUTOTRNO=")
-                         + headers + QStringLiteral(".PARTYAUTO") + cost + QStringLiteral(" where stkreq=1 And ")
-                         + Marked_Item_Condition(marker);
+        reads << QStringLiteral("SELECT g.ItemAuto,ItemMaster.ITEMCODE,ItemMaster.ITEMDESC,NULL,'") + QLatin1String(k.code)
+                     + QStringLiteral("',MASTER.AC_NAME,0,0,NULL,0,0,0,0,'',") + Lit(owner) + QStringLiteral(",ifnull(UnitMast.Code,''),")
+                     + headers + QStringLiteral(".BILLNO,") + headers + QStringLiteral(".BILLDATE,") + moved + QStringLiteral(" FROM ") + grouped
+                     + QStringLiteral(" INNER JOIN ItemMaster ON ItemMaster.Autotrno=g.ItemAuto LEFT JOIN UnitMast ON"
+                                      " UnitMast.Autotrno=ItemMaster.UnitAuto INNER JOIN ") + headers
+                     + QStringLiteral(" ON ") + headers + QStringLiteral(".Autotrno=g.Bill INNER JOIN MASTER ON MASTER.AUTOTRNO=")
+                     + headers + QStringLiteral(".PARTYAUTO where stkreq=1 And ") + Chosen_Items(marker, markEveryItem);
+        if (!k.atCost)
+            continue;
+        // Sales and credit notes move at the cost, read from the item's
+        // opening row, each row to the paisa: the value the stock reaches
+        // with it less the value it reached before it, the kind's quantity
+        // up to the row at the cost going on from the opening at its cost
+        // and the amounts (CostBase), after the period's sales for the
+        // credit notes (CreditBase). So the rows foot, and rounding them one
+        // by one adds nothing up: they come to the closing at the cost but
+        // for the cost adjustment.
+        const QString rowQty = k.receipt ? QStringLiteral("m.RECQTY") : QStringLiteral("m.ISSUEQTY");
+        const QString upTo = QStringLiteral("Sum(") + Decimal_Of(rowQty, 9)
+            + QStringLiteral(") Over (Partition By m.ITEMAUTO Order By m.BILLDATE,m.BILLNO Rows Unbounded Preceding)");
+        const auto reached = [&](const QString &q) {
+            return QStringLiteral("round(") + Decimal_Of(k.receipt ? QStringLiteral("o.CreditBase") : QStringLiteral("o.CostBase"), 12)
+                + (k.receipt ? QLatin1Char('+') : QLatin1Char('-')) + Decimal_Of(q, 9) + QLatin1Char('*')
+                + Decimal_Of(QStringLiteral("o.CostRate"), 12) + QStringLiteral(",2)");
+        };
+        const QString after = reached(upTo), before = reached(upTo + QLatin1Char('-') + Decimal_Of(rowQty, 9));
+        const QString column = k.receipt ? QStringLiteral("RECVAL") : QStringLiteral("ISSUEVAL");
+        // Through a hash of the opening rows, as the kinds' rows are read.
+        atCost << settings + QStringLiteral("UPDATE ItemDetail d INNER JOIN (SELECT m.id,") + (k.receipt ? after + QLatin1Char('-') + before : before + QLatin1Char('-') + after)
+                      + QStringLiteral(" as Value FROM ItemDetail m INNER JOIN ItemDetail o ON o.ITEMAUTO=m.ITEMAUTO AND o.TRANSTYPE='OP' AND o.")
+                      + Owner_Is(owner) + QStringLiteral(" WHERE m.TRANSTYPE='") + QLatin1String(k.code) + QStringLiteral("' AND m.")
+                      + Owner_Is(owner) + QStringLiteral(") x ON x.id=d.id SET d.") + column + QStringLiteral("=x.Value");
     }
     // The stock ledger reads every row of the fill in item and date order:
     // sorted by the read (Item_Detail_Rows_Sql) in less time than an index
     // over the copy would add to writing its rows, so the copy keeps none.
     Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemDetail"), {}), owner, [&] {
-        if (markEveryItem)
-            conn.exec(Mark_Every_Row_Sql(Marked_Table::Items, marker));
-        // The opening and the cost as the stock summary values them.
-        conn.exec(settings
-                  + QStringLiteral("INSERT INTO ItemDetail (ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,"
-                                   "CostRate,CostBase,CreditBase,CostAdjust,Uncounted,WsKey,UnitCode) Select v.Autotrno,v.ItemCode,v.ItemDesc,'',"
-                                   "'OP',v.OpParty,v.OpQty,v.OpValue,v.OpRate,v.CostRate,v.CostBase,v.CreditBase,v.CostAdjust,v.Uncounted,")
-                  + Lit(owner) + QStringLiteral(",ifnull(u.Code,'') From (")
-                  + Valuation_Sql(units, QString(), from, to, QStringLiteral("itemmaster.stkreq=1 And ") + Marked_Item_Condition(marker),
-                                  items, held)
-                  + QStringLiteral(") v Left Join ItemMaster i On i.Autotrno=v.Autotrno Left Join UnitMast u On u.Autotrno=i.UnitAuto"));
+        // Written in the order read: the opening rows, then the kinds'.
+        conn.exec(settings + QStringLiteral("INSERT INTO ItemDetail (") + columns + QStringLiteral(") ") + reads.join(QStringLiteral(" UNION ALL ")));
         Refuse_Uncounted(conn, QStringLiteral("Select ItemCode,ItemDesc,Uncounted From ItemDetail Where ") + Owner_Is(owner)
                                    + QStringLiteral(" And TRANSTYPE='OP' And Uncounted<>'' Order By ITEMAUTO"));
-        for (const QString &sql : movements)
+        for (const QString &sql : atCost)
             conn.exec(sql);
         // What the stock's cost comes to beyond its rows, on the period's
         // last day after its bills: an opening below nothing filled at the
@@ -639,6 +650,8 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
                   + QStringLiteral("',o.CostAdjust,o.WsKey,o.UnitCode From ItemDetail o Where o.TRANSTYPE='OP' And o.CostAdjust<>0 And o.")
                   + Owner_Is(owner));
     });
+    if (markEveryItem)
+        Mark_Every_Row(conn, Marked_Table::Items, marker);
 }
 
 // The first marked stock items in the stock ledger's order whose lines of

@@ -6,7 +6,9 @@
 // (core/scratch.h), so the documents read it on the fill's connection. Each
 // row carries its owner key, and every reader reads only those. A fill runs
 // in one transaction, so a failure leaves the owner's earlier rows as they
-// were.
+// were, and reads the books by one statement of it (core/booksmoment.h):
+// its rows are those of one moment's books, every document whole or
+// absent, the documents held in Edit at that moment left out.
 //
 // Quantities are in each item's unit (Count_Unit_Sql); stock is valued at
 // cost (Stock_Valuation_Sql).
@@ -36,7 +38,8 @@ void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDat
 
 // One row per marked stock item: its stock for the period, both ends
 // included, as Stock_Valuation_Sql gives it. With markEveryItem the fill
-// first marks every item ("All"), in the same transaction. Raises
+// is of every stock item and then marks every item ("All"), in a
+// transaction of its own (a fill that fails marks nothing). Raises
 // std::runtime_error naming the item and the bill, and writes nothing, where
 // an item's lines cannot be counted in its unit.
 //

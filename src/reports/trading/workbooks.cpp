@@ -1,5 +1,6 @@
 #include "reports/trading/workbooks.h"
 
+#include "core/booksmoment.h"
 #include "core/rounding.h"
 #include "core/settings.h"
 #include "lookup/marker.h"
@@ -278,7 +279,8 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
     // the spreading done here. The lines meet their invoices, items and
     // units through hashes of the keys, each table read once: looked up
     // line by line they took three times as long. They are kept as the
-    // server sent them and each cell read once.
+    // server sent them and each cell read once. The three read one moment.
+    const Books_Snapshot moment(conn);
     const std::shared_ptr<const db::Packed_Rows> lines = conn.executePacked(
         Year_Lines_Read_Settings(conn)
         + QStringLiteral("select inv_Sub.MainAuto,inv_Sub.Autotrno,inv_Sub.ItemAuto,inv_Sub.Qty,inv_Sub.Amount,")
@@ -394,6 +396,8 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
 
 xlsx::Workbook Build_Gstr1_Workbook(db::Connection &conn, const Gstr1_Input &in)
 {
+    // Both sheets count the invoices of one moment.
+    const Books_Snapshot moment(conn);
     xlsx::Workbook wb;
     B2b_Sheet(wb.addSheet(QStringLiteral("b2b")), conn, in);
     Hsn_Sheet(wb.addSheet(QStringLiteral("hsn")), conn, in);
@@ -444,7 +448,7 @@ xlsx::Workbook Build_Bill_Register(db::Connection &conn, const Bill_Register_Inp
     Header_Row(s, 4, Register_Columns, Gst_Header_Format());
     const QLocale english(QLocale::English);
     int row = 5;
-    db::Recordset rs = conn.execute(Bill_Register_Sql(in, Held_Out::Read(conn)));
+    db::Recordset rs = conn.execute(Bill_Register_Sql(in, Held_Out::In_Statement(conn)));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {
         s.setText(row, 1, Text_Of(rs, "BillNo"));
         const QDate date = Date_Of(rs, "BillDate");
@@ -500,7 +504,7 @@ xlsx::Workbook Build_Form_Wise_Register(db::Connection &conn, const Form_Wise_In
         return wb; // no class chosen: the titles and headers alone
     int row = 4;
     QVariant lastClass;
-    db::Recordset rs = conn.execute(Form_Wise_Sql(in, Held_Out::Read(conn)));
+    db::Recordset rs = conn.execute(Form_Wise_Sql(in, Held_Out::In_Statement(conn)));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QVariant cls = rs.value(QStringLiteral("FormAuto"));
         if (!lastClass.isValid() || cls != lastClass) {
