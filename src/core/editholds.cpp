@@ -298,24 +298,90 @@ Held_Out Held_Out::Read(db::Connection &conn, const QString &database)
     return out;
 }
 
+Held_Out Held_Out::In_Statement(db::Connection &conn, const QString &database)
+{
+    Held_Out out;
+    out.m_database = database;
+    try {
+        conn.execute(QStringLiteral("select 1 from ") + Quoted_Table(database, QStringLiteral("edit_holds")) + QStringLiteral(" limit 0"));
+    } catch (const db::DbError &e) {
+        if (e.kind() == db::ErrorKind::NoSuchTable)
+            return out;
+        throw;
+    }
+    out.m_inStatement = true;
+    return out;
+}
+
+// Each read names its tables with aliases of its own, so that it may stand
+// inside any statement, and leaves out empty keys as Read does; a null
+// would make every NOT IN unknown.
+QString Held_Out::Held_Ids(const QString &table) const
+{
+    return QStringLiteral("select held_h.doc_id from ") + Quoted_Table(m_database, QStringLiteral("edit_holds"))
+        + QStringLiteral(" held_h where lower(held_h.doc_table) = '") + db::Escape_Text(table.toLower())
+        + QStringLiteral("' and held_h.doc_id is not null and not (held_h.doc_kind <=> '") + db::Escape_Text(Voucher_Delete_Hold)
+        + QStringLiteral("')");
+}
+
+QString Held_Out::Held_Voucher_Keys() const
+{
+    return QStringLiteral("select held_v.autotrno from ") + Quoted_Table(m_database, QStringLiteral("mast_tra"))
+        + QStringLiteral(" held_v where held_v.id in (") + Held_Ids(QStringLiteral("mast_tra"))
+        + QStringLiteral(") and held_v.autotrno is not null and held_v.autotrno <> ''");
+}
+
+QString Held_Out::Held_Bill_Keys() const
+{
+    QStringList keys;
+    for (const char *table : {"inv_mast", "pur_mast", "purmast"})
+        keys << QStringLiteral("select held_d.ACAutotrno as k from ") + Quoted_Table(m_database, QLatin1String(table))
+                    + QStringLiteral(" held_d where held_d.Autotrno in (") + Held_Ids(QLatin1String(table)) + ')';
+    keys << QStringLiteral("select held_l.mauto from ") + Quoted_Table(m_database, QStringLiteral("mast_trm"))
+            + QStringLiteral(" held_l where held_l.autotrno in (") + Held_Voucher_Keys() + ')';
+    return QStringLiteral("select held_b.k from (") + keys.join(QStringLiteral(" union all "))
+        + QStringLiteral(") held_b where held_b.k is not null and held_b.k <> ''");
+}
+
+QString Held_Out::Adjusted_Lines() const
+{
+    return QStringLiteral("select held_a.line_key from ") + Quoted_Table(m_database, QStringLiteral("edit_holds"))
+        + QStringLiteral(" held_a where lower(held_a.doc_table) = '") + db::Escape_Text(Adjustment_Hold_Table.toLower())
+        + QStringLiteral("' and held_a.line_key is not null and not (held_a.doc_kind <=> '") + db::Escape_Text(Voucher_Delete_Hold)
+        + QStringLiteral("')");
+}
+
 QString Held_Out::Not_Held(const QString &table, const QString &column) const
 {
+    if (m_inStatement)
+        return QStringLiteral(" AND ") + column + QStringLiteral(" NOT IN (")
+            + (table.toLower() == QLatin1String("mast_tra") ? Held_Voucher_Keys() : Held_Ids(table)) + ')';
     return Not_In(column, m_ids.value(table.toLower()));
 }
 
 QString Held_Out::Not_Held_Bill(const QString &column) const
 {
+    if (m_inStatement)
+        return QStringLiteral(" AND ") + column + QStringLiteral(" NOT IN (") + Held_Bill_Keys() + ')';
     return Not_In(column, m_billKeys);
 }
 
 QString Held_Out::Not_Held_Settlement(const QString &alias) const
 {
+    if (m_inStatement)
+        return Not_Held(QStringLiteral("mast_tra"), alias + QStringLiteral(".Autotrno")) + QStringLiteral(" AND ") + alias
+            + QStringLiteral(".trsubtrno NOT IN (") + Adjusted_Lines() + ')';
     return Not_Held(QStringLiteral("mast_tra"), alias + QStringLiteral(".Autotrno"))
         + Not_In(alias + QStringLiteral(".trsubtrno"), m_adjustedLines);
 }
 
 QString Held_Out::Held_Settlement_Weights() const
 {
+    if (m_inStatement)
+        return QStringLiteral("(select hb.BAutotrno, sum(if(binary hb.plflag = 'P', 1, -1) * (ifnull(hb.rec_amt, 0) + ifnull(hb.kapatamt, 0) "
+                              "+ ifnull(hb.tdsamt, 0))) as weight from ")
+            + Quoted_Table(m_database, QStringLiteral("b_mast")) + QStringLiteral(" hb where hb.Autotrno in (") + Held_Voucher_Keys()
+            + QStringLiteral(") and hb.trsubtrno not in (") + Adjusted_Lines() + QStringLiteral(") group by hb.BAutotrno)");
     const QStringList vouchers = m_ids.value(QStringLiteral("mast_tra"));
     if (vouchers.isEmpty())
         return {};

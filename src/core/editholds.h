@@ -97,6 +97,14 @@ public:
     // The holds of the year database `database` (conn's own when empty);
     // none where the database keeps no holds.
     static Held_Out Read(db::Connection &conn, const QString &database = QString());
+    // The holds as the statement that carries the conditions finds them:
+    // each condition reads the holder table itself, so a statement that
+    // reads the books in one go leaves out the documents held at its own
+    // moment, whoever begins or ends an edit between this call and it. A
+    // list read beforehand would leave in a document taken into Edit
+    // meanwhile, whose rows may be half rewritten by then. No condition
+    // where the database keeps no holds.
+    static Held_Out In_Statement(db::Connection &conn, const QString &database = QString());
 
     // " AND column NOT IN (...)" where column holds the ids of the
     // document table's rows (a header's Autotrno, a line's MainAuto); for
@@ -116,7 +124,14 @@ public:
     QString Held_Settlement_Weights() const;
 
 private:
+    // The reads of the holder table the conditions of In_Statement carry.
+    QString Held_Ids(const QString &table) const;
+    QString Held_Voucher_Keys() const;
+    QString Held_Bill_Keys() const;
+    QString Adjusted_Lines() const;
+
     QString m_database;
+    bool m_inStatement = false;
     QMap<QString, QStringList> m_ids; // by document table, lower case: its ids, or for mast_tra quoted keys
     QStringList m_billKeys;           // quoted
     QStringList m_adjustedLines;      // quoted
