@@ -333,24 +333,21 @@ QString Ledger_Builder::Get_Party_Name(const QString &master) const
     return QStringLiteral("IF(%1.Autotrno IS NULL, '', %2)").arg(master, Bracketed(master));
 }
 
-QString Ledger_Builder::Find_AgnBill(const QString &database, bool onlyMarked)
+QString Ledger_Builder::Find_AgnBill(const QString &database, bool onlyMarked, const QString &lineKey) const
 {
-    // A derived table of the statement that reads the books: the bills a
-    // line names are those of the same moment as the line itself.
-    QString sql = QStringLiteral("(SELECT b.trsubtrno, CONCAT('[', GROUP_CONCAT(IFNULL(b.bill_no, '') ORDER BY b.bill_no SEPARATOR ','), ']') "
-                                 "AS bills FROM ")
+    // Looked up line by line through the settlements' index by line, in the
+    // statement that reads the lines, so that a line names the bills of the
+    // same moment as itself; a table of every line's bills made beforehand
+    // would be of another moment, and one derived in the statement costs
+    // the whole build half as much again.
+    QString sql = QStringLiteral("(SELECT CONCAT('[', GROUP_CONCAT(IFNULL(b.bill_no, '') ORDER BY b.bill_no SEPARATOR ','), ']') FROM ")
         + Table(database, QStringLiteral("b_mast b"));
     if (onlyMarked)
         sql += QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master bm")) + QStringLiteral(" ON b.party = bm.Autotrno");
-    sql += QStringLiteral(" WHERE b.trsubtrno IS NOT NULL");
+    sql += QStringLiteral(" WHERE b.trsubtrno = ") + lineKey;
     if (onlyMarked)
         sql += QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("bm"));
-    // For some accounts alone: the settlements of their lines of the period.
-    if (onlyMarked && !m_opt.accounts.isEmpty())
-        sql += QStringLiteral(" AND b.trsubtrno IN (SELECT t.mauto FROM ") + Table(m_req.yearDb, QStringLiteral("mast_trm t"))
-            + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date"))
-            + Only_Accounts({QStringLiteral("t.code"), QStringLiteral("t.db_acc"), QStringLiteral("t.cr_acc")}) + QLatin1Char(')');
-    return sql + QStringLiteral(" GROUP BY b.trsubtrno)");
+    return sql + QLatin1Char(')');
 }
 
 void Ledger_Builder::Update_Opening_In_Temp_Mast(const QString &code, const QString &movements)
@@ -1011,9 +1008,10 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
     const QString k = QStringLiteral("mo.AC_Code");
     const QString n = QStringLiteral("mo.AC_NAME");
     const QString tdes = Ifnull(QStringLiteral("t.tr_des"));
-    const QString bills = refs ? Ifnull(QStringLiteral("br.bills")) : QStringLiteral("''");
-    // A line that settled bills has its row in the table of bills, "[...]" at the least.
-    const QString noBills = refs ? QStringLiteral("br.bills IS NULL") : QStringLiteral("TRUE");
+    const QString lineBills = refs ? Find_AgnBill(m_req.yearDb, true, QStringLiteral("t.mauto")) : QString();
+    const QString bills = refs ? Ifnull(lineBills) : QStringLiteral("''");
+    // A line that settled bills lists them, "[...]" at the least.
+    const QString noBills = refs ? lineBills + QStringLiteral(" IS NULL") : QStringLiteral("TRUE");
     const QString codeOnly = QStringLiteral("CONCAT('[', %1, ']  ', %2)").arg(Ifnull(k), tdes);
     const QString full = QStringLiteral("CONCAT('[', %1, ']  ', %2, '   ', %3)").arg(Ifnull(k), Ifnull(n), tdes);
     // On a journal the control account's name is left out, except on a
@@ -1040,7 +1038,6 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
                           QStringLiteral("IF(%1, t.db_acc, IF(%2, t.cr_acc, NULL))").arg(fromDb, Present(QStringLiteral("t.cr_acc")))})
                << By_Row({QStringLiteral("m3.AC_Code"), QStringLiteral("IF(%1, %2, NULL)").arg(hasContra, k)})
                << By_Row({QStringLiteral("m3.AC_NAME"), QStringLiteral("IF(%1, %2, NULL)").arg(hasContra, n)});
-        from += QStringLiteral(" LEFT JOIN ") + Find_AgnBill(m_req.yearDb, true) + QStringLiteral(" br ON br.trsubtrno = t.mauto");
     }
     Write(columns, values,
           from + Row_Numbers(2) + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t"))
@@ -1193,13 +1190,13 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
         const QString other = QStringLiteral(" LEFT JOIN ") + master
             + QStringLiteral(" mx ON mx.Autotrno = IF(") + Present(QStringLiteral("l.db_acc")) + QStringLiteral(", l.db_acc, l.cr_acc)");
         const QString recvFrom = lines + other + QStringLiteral(" JOIN ") + master + QStringLiteral(" rb ON rb.Autotrno = l.code")
-            + QStringLiteral(" LEFT JOIN ") + Find_AgnBill(yearDb, false) + QStringLiteral(" br ON br.trsubtrno = l.mauto") + which
+            + which
             + QStringLiteral(" AND ") + Valid_Add(QStringLiteral("rb"), QStringLiteral("l.bankTo_flg"));
         const QString head = QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mx")), Ifnull(QStringLiteral("l.tr_des")));
         Write(columns,
               {QStringLiteral("l.autotrno"), number, QStringLiteral("l.code"), receiving, QStringLiteral("l.tr_no"),
                QStringLiteral("l.typetra"), QStringLiteral("l.chno"),
-               QStringLiteral("IF(%1, CONCAT(%2, ' ', %3), CONCAT(%2, %3))").arg(credited, head, Ifnull(QStringLiteral("br.bills"))),
+               QStringLiteral("IF(%1, CONCAT(%2, ' ', %3), CONCAT(%2, %3))").arg(credited, head, Ifnull(Find_AgnBill(yearDb, false, QStringLiteral("l.mauto")))),
                QStringLiteral("IF(%1, l.db_acc, l.cr_acc)").arg(Present(QStringLiteral("l.db_acc"))),
                QStringLiteral("mx.AC_Code"), QStringLiteral("mx.AC_NAME"),
                QStringLiteral("IF(%1, NULL, ABS(l.amount))").arg(credited),

@@ -177,11 +177,11 @@ public:
     QString Add_In_Ledger(const QString &master) const;
     // SQL text "[code]  name" of the joined Master row, "" when none joined.
     QString Get_Party_Name(const QString &master) const;
-    // The derived table (trsubtrno, bills) of "[12,15]", the bill numbers
-    // each voucher line settled in `database`'s b_mast, in bill-number
-    // order; onlyMarked keeps the settlements whose party is marked. Read
-    // by the statement that reads the lines.
-    QString Find_AgnBill(const QString &database, bool onlyMarked);
+    // SQL text "[12,15]" of the bill numbers the voucher line whose key is
+    // the SQL `lineKey` settled in `database`'s b_mast, in bill-number
+    // order, NULL for none; onlyMarked keeps the settlements whose party is
+    // marked.
+    QString Find_AgnBill(const QString &database, bool onlyMarked, const QString &lineKey) const;
     // Adds each account's opening movements, (party, amount) rows of the
     // SELECT `movements`, to the balance of its tempmast row of company code.
     void Update_Opening_In_Temp_Mast(const QString &code, const QString &movements);
