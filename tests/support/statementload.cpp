@@ -70,16 +70,12 @@ public:
             });
     }
 
-    // Stops the phase and waits for every workstation's last action.
-    void finish()
+    // Waits for every workstation's last action; stop: tells them first
+    // to end after the action they are doing.
+    void finish(bool stop = true)
     {
-        m_stop.store(true);
-        join();
-    }
-
-    // Waits for every workstation to do its count.
-    void join()
-    {
+        if (stop)
+            m_stop.store(true);
         for (std::thread &t : m_threads)
             t.join();
         m_threads.clear();
@@ -135,7 +131,7 @@ Statement_Load_Result Run_Statement_Load(const Statement_Load_Setup &setup, cons
     {
         Workstations quiet(conns, action, turns);
         quiet.start(setup.quietActions);
-        quiet.join();
+        quiet.finish(false);
         result.quiet = Times_Of(quiet.times());
         result.actionErrors << quiet.errors();
     }

@@ -8,9 +8,8 @@
 
 #include <QMap>
 #include <QSet>
+#include <QVector>
 
-#include <exception>
-#include <thread>
 
 namespace {
 
@@ -91,61 +90,6 @@ QString Union_All(const QStringList &selects)
 {
     return selects.join(QStringLiteral(" UNION ALL "));
 }
-
-// The balances at the start of the period take every document before it:
-// their sums are read on a connection of their own while the build writes
-// the period's rows, and reach tempmast through the build's transaction.
-class Opening_Reader {
-public:
-    struct Query {
-        QString code, sql; // sql: party, amount of each account
-    };
-    struct Sum {
-        QString code;
-        qint64 party = 0;
-        double amount = 0;
-    };
-
-    Opening_Reader(const db::ConnectionParams &params, QVector<Query> queries)
-        : m_thread([this, params, queries] {
-              if (queries.isEmpty())
-                  return;
-              try {
-                  db::Connection conn;
-                  conn.open(params);
-                  for (const Query &q : queries) {
-                      db::Recordset rs = conn.execute(q.sql);
-                      for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                          m_sums.push_back({q.code, rs.value(0).toLongLong(), rs.value(1).toDouble()});
-                  }
-              } catch (...) {
-                  m_failure = std::current_exception();
-              }
-          })
-    {
-    }
-    ~Opening_Reader()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    Opening_Reader(const Opening_Reader &) = delete;
-    Opening_Reader &operator=(const Opening_Reader &) = delete;
-
-    // The sums once read; what the reader met is raised here.
-    QVector<Sum> take()
-    {
-        m_thread.join();
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-        return m_sums;
-    }
-
-private:
-    QVector<Sum> m_sums;
-    std::exception_ptr m_failure;
-    std::thread m_thread; // last: starts once the members it fills exist
-};
 
 } // namespace
 
@@ -389,44 +333,21 @@ QString Ledger_Builder::Get_Party_Name(const QString &master) const
     return QStringLiteral("IF(%1.Autotrno IS NULL, '', %2)").arg(master, Bracketed(master));
 }
 
-QString Ledger_Builder::Find_AgnBill(const QString &database, bool onlyMarked)
+QString Ledger_Builder::Find_AgnBill(const QString &database, bool onlyMarked, const QString &lineKey) const
 {
-    // Kept in a keyed table of the build's own: the lists are long texts,
-    // which a joined subquery would look up row by row on disk.
-    const QString name = onlyMarked ? QStringLiteral("ledger_bills_marked") : QStringLiteral("ledger_bills");
-    if (!m_billTables.contains(name)) {
-        m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + name);
-        m_billTables << name;
-        m_conn.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + name
-                    + QStringLiteral(" (trsubtrno varchar(30) NOT NULL PRIMARY KEY, bills mediumtext) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
-        QString sql = QStringLiteral("INSERT INTO ") + name
-            + QStringLiteral(" SELECT b.trsubtrno, CONCAT('[', GROUP_CONCAT(IFNULL(b.bill_no, '') ORDER BY b.bill_no SEPARATOR ','), ']') FROM ")
-            + Table(database, QStringLiteral("b_mast b"));
-        if (onlyMarked)
-            sql += QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master bm")) + QStringLiteral(" ON b.party = bm.Autotrno");
-        sql += QStringLiteral(" WHERE b.trsubtrno IS NOT NULL");
-        if (onlyMarked)
-            sql += QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("bm"));
-        // For some accounts alone: the settlements of their lines of the period.
-        if (onlyMarked && !m_opt.accounts.isEmpty())
-            sql += QStringLiteral(" AND b.trsubtrno IN (SELECT t.mauto FROM ") + Table(m_req.yearDb, QStringLiteral("mast_trm t"))
-                + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date"))
-                + Only_Accounts({QStringLiteral("t.code"), QStringLiteral("t.db_acc"), QStringLiteral("t.cr_acc")}) + QLatin1Char(')');
-        m_conn.exec(sql + QStringLiteral(" GROUP BY b.trsubtrno"));
-    }
-    return name;
-}
-
-void Ledger_Builder::Drop_Bill_Tables()
-{
-    for (const QString &name : std::as_const(m_billTables)) {
-        try {
-            m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + name);
-        } catch (const db::DbError &) {
-            // A lost session took its temporary tables with it.
-        }
-    }
-    m_billTables.clear();
+    // Looked up line by line through the settlements' index by line, in the
+    // statement that reads the lines, so that a line names the bills of the
+    // same moment as itself; a table of every line's bills made beforehand
+    // would be of another moment, and one derived in the statement costs
+    // the whole build half as much again.
+    QString sql = QStringLiteral("(SELECT CONCAT('[', GROUP_CONCAT(IFNULL(b.bill_no, '') ORDER BY b.bill_no SEPARATOR ','), ']') FROM ")
+        + Table(database, QStringLiteral("b_mast b"));
+    if (onlyMarked)
+        sql += QStringLiteral(" JOIN ") + Table(m_req.yearDb, QStringLiteral("master bm")) + QStringLiteral(" ON b.party = bm.Autotrno");
+    sql += QStringLiteral(" WHERE b.trsubtrno = ") + lineKey;
+    if (onlyMarked)
+        sql += QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("bm"));
+    return sql + QLatin1Char(')');
 }
 
 void Ledger_Builder::Update_Opening_In_Temp_Mast(const QString &code, const QString &movements)
@@ -451,23 +372,10 @@ QString Ledger_Builder::Valid_Bank_Recon_Date(const QString &date) const
         + QLatin1Char(')');
 }
 
-QString Ledger_Builder::Insert(const QStringList &columns, const QStringList &values, const QString &from) const
-{
-    // The rows of a document are written as their document comes and by
-    // their row number (k), whatever the server's join buffer holds: a
-    // buffered join would write every k = 1 row of a buffer's documents
-    // before its k = 2 rows, so that an account's entries of one day came
-    // in an order that hung on how many other documents the build reads.
-    // (A build for some accounts must give them the order of the whole.)
-    return QStringLiteral("SET STATEMENT join_cache_level=0 FOR INSERT INTO ") + Table(m_req.commonDb, QStringLiteral("ledger")) + QStringLiteral(" (WsKey, ")
-        + columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") + Lit(m_req.owner) + QStringLiteral(", ")
-        + values.join(QStringLiteral(", ")) + QLatin1Char(' ') + from;
-}
-
 void Ledger_Builder::Write(const QStringList &columns, const QStringList &values, const QString &from)
 {
     if (!m_opt.periodSums) {
-        m_conn.exec(Insert(columns, values, from));
+        m_parts.push_back({columns, values, from});
         return;
     }
     auto value = [&](const char *column) {
@@ -476,23 +384,114 @@ void Ledger_Builder::Write(const QStringList &columns, const QStringList &values
     };
     // Each source is summed per account on its own: the union then holds an
     // account's few partial sums, not every row of the year.
-    m_sumSources << QStringLiteral("SELECT party, SUM(debit) AS debit, SUM(credit) AS credit FROM (SELECT %1 AS party, %2 AS debit, "
-                                   "%3 AS credit ")
-                            .arg(value("party"), value("debit"), value("credit"))
+    m_sumSources << QStringLiteral("SELECT %1 AS wskey, party, SUM(debit) AS debit, SUM(credit) AS credit FROM (SELECT %2 AS party, %3 AS debit, "
+                                   "%4 AS credit ")
+                            .arg(Lit(m_req.owner), value("party"), value("debit"), value("credit"))
             + from + QStringLiteral(") s GROUP BY party");
 }
 
-// The rows' debits and credits summed per account, in one statement over
-// every source: none of the rows is written.
-void Ledger_Builder::Write_Period_Sums()
+void Ledger_Builder::Opening(const QString &code, const QString &movements)
 {
-    if (m_sumSources.isEmpty())
-        return;
-    m_conn.exec(QStringLiteral("INSERT INTO ") + Table(m_req.commonDb, QStringLiteral("templedger"))
-                + QStringLiteral(" (WsKey, PARTY, CREDIT, Debit) SELECT ") + Lit(m_req.owner)
-                + QStringLiteral(", party, SUM(credit), SUM(debit) FROM (") + Union_All(m_sumSources)
-                + QStringLiteral(") x GROUP BY party"));
+    m_openings.push_back({code, movements});
+}
+
+QString Ledger_Builder::Opening_Key(const QString &code) const
+{
+    return m_req.owner + QStringLiteral(" opening ") + code;
+}
+
+// The books are read by this one statement, whatever the build: every row
+// of the period and every account's movements before it, of every database
+// walked. At READ COMMITTED one statement reads the books of one moment, so
+// a document another workstation saves, takes into Edit or deletes during
+// the build is whole in it or absent, and its reads take no lock, so no
+// save waits for a build. A consistent snapshot across several statements
+// would not do: at REPEATABLE READ the server reads the source of each
+// INSERT ... SELECT with shared locks, and every save touching the rows
+// read would wait for the build. The movements before the period are
+// written as one row per account under a key of their own (Opening_Key)
+// and taken into tempmast from there by Take_Openings.
+void Ledger_Builder::Read_Books()
+{
+    QStringList selects;
+    if (!m_opt.periodSums) {
+        QStringList columns;
+        for (const Part &part : std::as_const(m_parts))
+            for (const QString &c : part.columns)
+                if (!columns.contains(c))
+                    columns << c;
+        if (!m_openings.isEmpty())
+            for (const char *c : {"party", "amount"})
+                if (!columns.contains(QLatin1String(c)))
+                    columns << QLatin1String(c);
+        if (columns.isEmpty())
+            return;
+        for (const Part &part : std::as_const(m_parts)) {
+            QStringList values;
+            for (const QString &c : std::as_const(columns)) {
+                const int i = part.columns.indexOf(c);
+                values << (i < 0 ? QStringLiteral("NULL") : part.values.at(i));
+            }
+            selects << QStringLiteral("SELECT ") + Lit(m_req.owner) + QStringLiteral(", ") + values.join(QStringLiteral(", ")) + QLatin1Char(' ')
+                    + part.from;
+        }
+        for (const Opening_Source &o : std::as_const(m_openings)) {
+            QStringList values;
+            for (const QString &c : std::as_const(columns))
+                values << (c == QLatin1String("party") ? QStringLiteral("o.party")
+                           : c == QLatin1String("amount") ? QStringLiteral("o.amt")
+                                                          : QStringLiteral("NULL"));
+            selects << QStringLiteral("SELECT ") + Lit(Opening_Key(o.code)) + QStringLiteral(", ") + values.join(QStringLiteral(", "))
+                    + QStringLiteral(" FROM ") + Opening_Sums(o.movements) + QStringLiteral(" o");
+        }
+        // The rows of a document are written as their document comes and by
+        // their row number (k), whatever the server's join buffer holds: a
+        // buffered join would write every k = 1 row of a buffer's documents
+        // before its k = 2 rows, so that an account's entries of one day came
+        // in an order that hung on how many other documents the build reads.
+        // (A build for some accounts must give them the order of the whole.)
+        m_conn.exec(QStringLiteral("SET STATEMENT join_cache_level=0 FOR INSERT INTO ") + Table(m_req.commonDb, QStringLiteral("ledger"))
+                    + QStringLiteral(" (WsKey, ") + columns.join(QStringLiteral(", ")) + QStringLiteral(") ") + Union_All(selects));
+    } else {
+        selects = m_sumSources;
+        for (const Opening_Source &o : std::as_const(m_openings))
+            selects << QStringLiteral("SELECT ") + Lit(Opening_Key(o.code)) + QStringLiteral(", o.party, o.amt, 0 FROM ")
+                    + Opening_Sums(o.movements) + QStringLiteral(" o");
+        if (selects.isEmpty())
+            return;
+        // The rows' debits and credits summed per account: none of the rows
+        // is written.
+        m_conn.exec(QStringLiteral("INSERT INTO ") + Table(m_req.commonDb, QStringLiteral("templedger"))
+                    + QStringLiteral(" (WsKey, PARTY, CREDIT, Debit) SELECT wskey, party, SUM(credit), SUM(debit) FROM (") + Union_All(selects)
+                    + QStringLiteral(") x GROUP BY wskey, party"));
+    }
+    m_parts.clear();
     m_sumSources.clear();
+}
+
+QString Ledger_Builder::Opening_Sums(const QString &movements) const
+{
+    // The first select names the columns, whichever movements follow.
+    return QStringLiteral("(SELECT party, SUM(amt) AS amt FROM (SELECT NULL AS party, 0 AS amt FROM DUAL WHERE FALSE UNION ALL ") + movements
+        + QStringLiteral(") x GROUP BY party)");
+}
+
+// Each company's movements before the period, read with the rest, onto its
+// accounts' balances; their rows then go.
+void Ledger_Builder::Take_Openings()
+{
+    const QString table = Table(m_req.commonDb, m_opt.periodSums ? QStringLiteral("templedger") : QStringLiteral("ledger"));
+    const QString amount = m_opt.periodSums ? QStringLiteral("Debit") : QStringLiteral("amount");
+    QSet<QString> done;
+    for (const Opening_Source &o : std::as_const(m_openings)) {
+        if (done.contains(o.code))
+            continue;
+        done.insert(o.code);
+        const QString mine = QStringLiteral(" WHERE WsKey = ") + Lit(Opening_Key(o.code));
+        Balance_Statement(o.code, QStringLiteral("SELECT party, ") + amount + QStringLiteral(" AS amt FROM ") + table + mine);
+        m_conn.exec(QStringLiteral("DELETE FROM ") + table + mine);
+    }
+    m_openings.clear();
 }
 
 QStringList Ledger_Builder::Walked_Databases()
@@ -519,16 +518,14 @@ void Ledger_Builder::Ledger_Posting()
     if (m_opt.periodSums)
         tables << Scratch_Copy(QStringLiteral("templedger"), Scratch_Indexes(QStringLiteral("templedger")));
     Scratch_Build scratch(m_conn, m_req.commonDb, tables, m_req.owner);
+    m_parts.clear();
     m_sumSources.clear();
-    // The documents are read without locking them: saving a voucher
-    // elsewhere does not wait for a build. (Set last before the transaction:
-    // it holds for the next one the session starts.)
+    m_openings.clear();
+    // Each statement reads the books of its own moment and without locking
+    // them (Read_Books). (Set last before the transaction: it holds for the
+    // next one the session starts.)
     if (m_conn.transactionDepth() == 0)
         m_conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-    struct Bill_Tables {
-        Ledger_Builder &b;
-        ~Bill_Tables() { b.Drop_Bill_Tables(); }
-    } billTables{*this};
     db::Transaction tx(m_conn);
     m_accountSideReached = false;
     scratch.empty();
@@ -544,38 +541,29 @@ void Ledger_Builder::Ledger_Posting()
             w.db = db;
             w.code = Database_Company_Code(db, m_req.yearStart.year(), m_req.dbSuffix);
             w.number = w.code.toLongLong();
-            w.held = Held_Out::Read(m_conn, db);
+            w.held = Held_Out::In_Statement(m_conn, db);
             walks << w;
         }
         Find_Few_Marked();
         // Every account row first, so that each database's movements find
         // the row of their company, whichever database holds the account.
         QSet<QString> codes;
-        QVector<Opening_Reader::Query> openings;
         if (withAccounts)
             for (const Walk &w : walks) {
                 Accounts_Into_Temp_Mast(w, !codes.contains(w.code));
                 codes.insert(w.code);
                 const QStringList movements = Opening_Movements(w);
                 if (!movements.isEmpty())
-                    openings.push_back({w.code, QStringLiteral("SELECT party, SUM(amt) FROM (") + Union_All(movements)
-                                                    + QStringLiteral(") x GROUP BY party")});
+                    Opening(w.code, Union_All(movements));
             }
-        Opening_Reader reader(m_conn.params(), openings);
         for (const Walk &w : walks)
             Post_Database(w);
-        if (m_opt.periodSums)
-            Write_Period_Sums();
-        // One grouped sum per account and company, added to its row.
-        QMap<QString, QStringList> sums;
-        for (const Opening_Reader::Sum &sum : reader.take())
-            sums[sum.code] << QStringLiteral("SELECT %1 AS party, %2 AS amt").arg(sum.party).arg(QString::number(sum.amount, 'g', 17));
-        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-            Balance_Statement(it.key(), Union_All(it.value()));
-        // A build for some accounts leaves that to the whole build it goes before.
-        if (m_accountSideReached && m_opt.accounts.isEmpty())
-            Clear_Empty_Charge_Accounts();
     }
+    Read_Books();
+    Take_Openings();
+    // A build for some accounts leaves that to the whole build it goes before.
+    if (m_accountSideReached && m_opt.accounts.isEmpty())
+        Clear_Empty_Charge_Accounts();
     tx.commit();
     scratch.keep();
 }
@@ -1020,9 +1008,10 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
     const QString k = QStringLiteral("mo.AC_Code");
     const QString n = QStringLiteral("mo.AC_NAME");
     const QString tdes = Ifnull(QStringLiteral("t.tr_des"));
-    const QString bills = refs ? Ifnull(QStringLiteral("br.bills")) : QStringLiteral("''");
-    // A line that settled bills has its row in the table of bills, "[...]" at the least.
-    const QString noBills = refs ? QStringLiteral("br.bills IS NULL") : QStringLiteral("TRUE");
+    const QString lineBills = refs ? Find_AgnBill(m_req.yearDb, true, QStringLiteral("t.mauto")) : QString();
+    const QString bills = refs ? Ifnull(lineBills) : QStringLiteral("''");
+    // A line that settled bills lists them, "[...]" at the least.
+    const QString noBills = refs ? lineBills + QStringLiteral(" IS NULL") : QStringLiteral("TRUE");
     const QString codeOnly = QStringLiteral("CONCAT('[', %1, ']  ', %2)").arg(Ifnull(k), tdes);
     const QString full = QStringLiteral("CONCAT('[', %1, ']  ', %2, '   ', %3)").arg(Ifnull(k), Ifnull(n), tdes);
     // On a journal the control account's name is left out, except on a
@@ -1049,7 +1038,6 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
                           QStringLiteral("IF(%1, t.db_acc, IF(%2, t.cr_acc, NULL))").arg(fromDb, Present(QStringLiteral("t.cr_acc")))})
                << By_Row({QStringLiteral("m3.AC_Code"), QStringLiteral("IF(%1, %2, NULL)").arg(hasContra, k)})
                << By_Row({QStringLiteral("m3.AC_NAME"), QStringLiteral("IF(%1, %2, NULL)").arg(hasContra, n)});
-        from += QStringLiteral(" LEFT JOIN ") + Find_AgnBill(m_req.yearDb, true) + QStringLiteral(" br ON br.trsubtrno = t.mauto");
     }
     Write(columns, values,
           from + Row_Numbers(2) + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t"))
@@ -1138,7 +1126,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
     const bool cleared = m_req.mode == QLatin1String("Bank ReconC");
     const QString master = Table(yearDb, QStringLiteral("master"));
     const QString to = Day(m_req.to.addDays(1));
-    const Held_Out held = Held_Out::Read(m_conn, yearDb);
+    const Held_Out held = Held_Out::In_Statement(m_conn, yearDb);
     auto clearing = [](const QString &column) { return QStringLiteral("NULLIF(%1, '0000-00-00')").arg(column); };
     auto deciding = [&](const QString &clearingColumn, const QString &dateColumn) {
         return QStringLiteral("IFNULL(%1, %2)").arg(clearing(clearingColumn), dateColumn);
@@ -1202,13 +1190,13 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
         const QString other = QStringLiteral(" LEFT JOIN ") + master
             + QStringLiteral(" mx ON mx.Autotrno = IF(") + Present(QStringLiteral("l.db_acc")) + QStringLiteral(", l.db_acc, l.cr_acc)");
         const QString recvFrom = lines + other + QStringLiteral(" JOIN ") + master + QStringLiteral(" rb ON rb.Autotrno = l.code")
-            + QStringLiteral(" LEFT JOIN ") + Find_AgnBill(yearDb, false) + QStringLiteral(" br ON br.trsubtrno = l.mauto") + which
+            + which
             + QStringLiteral(" AND ") + Valid_Add(QStringLiteral("rb"), QStringLiteral("l.bankTo_flg"));
         const QString head = QStringLiteral("CONCAT(%1, '   ', %2)").arg(Get_Party_Name(QStringLiteral("mx")), Ifnull(QStringLiteral("l.tr_des")));
         Write(columns,
               {QStringLiteral("l.autotrno"), number, QStringLiteral("l.code"), receiving, QStringLiteral("l.tr_no"),
                QStringLiteral("l.typetra"), QStringLiteral("l.chno"),
-               QStringLiteral("IF(%1, CONCAT(%2, ' ', %3), CONCAT(%2, %3))").arg(credited, head, Ifnull(QStringLiteral("br.bills"))),
+               QStringLiteral("IF(%1, CONCAT(%2, ' ', %3), CONCAT(%2, %3))").arg(credited, head, Ifnull(Find_AgnBill(yearDb, false, QStringLiteral("l.mauto")))),
                QStringLiteral("IF(%1, l.db_acc, l.cr_acc)").arg(Present(QStringLiteral("l.db_acc"))),
                QStringLiteral("mx.AC_Code"), QStringLiteral("mx.AC_NAME"),
                QStringLiteral("IF(%1, NULL, ABS(l.amount))").arg(credited),
@@ -1267,7 +1255,7 @@ void Ledger_Builder::Bank_Consil(const QString &yearDb)
                 + Lit(m_req.owner) + QStringLiteral(", CONCAT(") + Lit(code)
                 + QStringLiteral(", m.Autotrno), m.Autotrno, m.AC_Code, m.AC_NAME, m.CT_CODE, ") + number
                 + QStringLiteral(", IFNULL(m.OP_BAL, 0) FROM ") + master + QStringLiteral(" m WHERE ") + Add_In_Ledger(QStringLiteral("m")));
-    Update_Opening_In_Temp_Mast(code, Union_All(movements));
+    Opening(code, Union_All(movements));
 }
 
 // ------------------------------------------------------------ checklist
@@ -1291,7 +1279,7 @@ void Ledger_Builder::ChkList(const QString &yearDb)
         + QStringLiteral(" mc ON mc.Autotrno = l.code LEFT JOIN ") + Table(yearDb, QStringLiteral("b_mast b"))
         + QStringLiteral(" ON b.trsubtrno = l.mauto LEFT JOIN ") + Table(yearDb, QStringLiteral("a_mast a"))
         + QStringLiteral(" ON a.Autotrno = b.bautotrno WHERE ") + Period(QStringLiteral("l.tr_date"))
-        + Held_Out::Read(m_conn, yearDb).Not_Held(QStringLiteral("mast_tra"), QStringLiteral("l.autotrno")) + QStringLiteral(" AND l.typetra = ")
+        + Held_Out::In_Statement(m_conn, yearDb).Not_Held(QStringLiteral("mast_tra"), QStringLiteral("l.autotrno")) + QStringLiteral(" AND l.typetra = ")
         + Lit(type) + QStringLiteral(" AND (") + Add_In_Ledger(QStringLiteral("m1")) + QStringLiteral(" OR ")
         + Add_In_Ledger(QStringLiteral("m2")) + QStringLiteral(") AND ") + Add_In_Ledger(QStringLiteral("pm"));
     Write({QStringLiteral("autotrno"), QStringLiteral("comp_auto"), QStringLiteral("party"), QStringLiteral("Party_Code"),

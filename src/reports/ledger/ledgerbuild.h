@@ -9,12 +9,13 @@
 // document reads them on the connection that built them. Each row carries
 // its builder's owner key in WsKey, and every reader filters by it.
 //
-// A build is set-based: each kind of posting is one INSERT ... SELECT per
-// database read, the balances at the start of the period one grouped sum
-// per account, all inside one transaction. A failure anywhere rolls the
-// whole build back, so the tables keep the rows of the build before. The
-// documents are read without locking them; the sums before the period are
-// read on a connection of the build's own while its rows are written.
+// A build is set-based: each kind of posting is one SELECT per database
+// read, the balances at the start of the period one grouped sum per account,
+// and all of them together one INSERT ... SELECT, so that the build reads
+// the books of one moment (a document saved, taken into Edit or deleted
+// meanwhile is whole in it or absent) without locking them; all inside one
+// transaction. A failure anywhere rolls the whole build back, so the tables
+// keep the rows of the build before.
 //
 // Each database's documents, with their rate classes and charges, are read
 // from that database; the names and marks of the accounts, and the bills a
@@ -52,6 +53,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 struct Ledger_Build_Options {
     enum class Databases { Company_Year, Open_Year };
@@ -175,11 +177,11 @@ public:
     QString Add_In_Ledger(const QString &master) const;
     // SQL text "[code]  name" of the joined Master row, "" when none joined.
     QString Get_Party_Name(const QString &master) const;
-    // The table (trsubtrno, bills) of "[12,15]", the bill numbers each
-    // voucher line settled in `database`'s b_mast, in bill-number order;
-    // onlyMarked keeps the settlements whose party is marked. Made once per
-    // build on its connection.
-    QString Find_AgnBill(const QString &database, bool onlyMarked);
+    // SQL text "[12,15]" of the bill numbers the voucher line whose key is
+    // the SQL `lineKey` settled in `database`'s b_mast, in bill-number
+    // order, NULL for none; onlyMarked keeps the settlements whose party is
+    // marked.
+    QString Find_AgnBill(const QString &database, bool onlyMarked, const QString &lineKey) const;
     // Adds each account's opening movements, (party, amount) rows of the
     // SELECT `movements`, to the balance of its tempmast row of company code.
     void Update_Opening_In_Temp_Mast(const QString &code, const QString &movements);
@@ -227,13 +229,20 @@ private:
     QStringList Opening_Movements(const Walk &w) const;
     void Clear_Empty_Charge_Accounts();
     void Balance_Statement(const QString &code, const QString &movements);
-    void Drop_Bill_Tables();
 
-    QString Insert(const QStringList &columns, const QStringList &values, const QString &from) const;
-    // Writes the rows of Insert, or keeps their accounts' debits and credits
-    // for the period sums.
+    // Keeps the rows of the SELECT (columns of `ledger`, their values, the
+    // FROM and WHERE), or their accounts' debits and credits for the period
+    // sums, for Read_Books.
     void Write(const QStringList &columns, const QStringList &values, const QString &from);
-    void Write_Period_Sums();
+    // Keeps the movements before the period of one company, (party, amt)
+    // rows of the SELECT `movements`, for Read_Books.
+    void Opening(const QString &code, const QString &movements);
+    // Reads the books: what Write and Opening kept, in one statement.
+    void Read_Books();
+    // The movements' balances onto the company's tempmast rows.
+    void Take_Openings();
+    QString Opening_Key(const QString &code) const;
+    QString Opening_Sums(const QString &movements) const;
     QString Table(const QString &db, const QString &table) const;
     QString Lit(const QString &text) const;
     QString Day(const QDate &d) const;
@@ -268,9 +277,17 @@ private:
     Ledger_Build_Request m_req;
     Ledger_Build_Options m_opt;
     bool m_accountSideReached = false;
-    QStringList m_billTables;
     QStringList m_fewMarked; // the marked accounts' ids, when there are few
-    QStringList m_sumSources; // each: party, debit, credit of the rows of one statement
+    struct Part {
+        QStringList columns, values;
+        QString from;
+    };
+    QVector<Part> m_parts;    // the rows' selects, in the order they are written
+    QStringList m_sumSources; // each: owner, party, debit, credit of the rows of one select
+    struct Opening_Source {
+        QString code, movements;
+    };
+    QVector<Opening_Source> m_openings;
 };
 
 // Empties the transfer database and copies the common tables into it, in

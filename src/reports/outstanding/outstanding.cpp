@@ -11,6 +11,9 @@
 
 #include <QMap>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Whose rows: this workstation's.
@@ -42,7 +45,7 @@ class Turn {
 public:
     Turn(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx, const QString &database)
         : m_conn(conn), m_options(options), m_ctx(ctx), m_db('`' + database + QStringLiteral("`.")), m_ledger(Ledger_Of(ctx)),
-          m_held(Held_Out::Read(conn, database))
+          m_held(Held_Out::In_Statement(conn, database))
     {
         const QString middle = database.mid(1, database.size() - 1 - 4 - ctx.dbSuffix.size());
         bool ok = false;
@@ -52,19 +55,20 @@ public:
         m_code = Company_Number_Text(m_company);
     }
 
-    // Every amount is written as a number: what the rows would otherwise
-    // hold as empty reads 0 (a settlement's empty TDS or discount, an open
-    // bill's received amounts), as the reports count them.
-    void run()
+    // The selects of this database's rows, in the order they are written,
+    // each giving the values of Outstanding_Columns. Every amount is
+    // written as a number: what the rows would otherwise hold as empty
+    // reads 0 (a settlement's empty TDS or discount, an open bill's
+    // received amounts), as the reports count them.
+    QStringList selects() const { return {Monthly() ? Monthly_Rows() : Bill_Rows(), Advance_Rows()}; }
+
+    // After the rows are written: the settlements by adjustment folded
+    // where asked, and each advance row's party's pending bills.
+    void finish()
     {
-        if (Monthly()) {
-            Monthly_Rows();
-        } else {
-            Bill_Rows();
-        }
         if (m_options.summary)
             Fold();
-        Advance_Rows();
+        Pending_After_Advances();
     }
 
 private:
@@ -159,7 +163,7 @@ private:
     // when asked. The settlements and their lines are looked up in key
     // order, batch by batch; the rows are then written in the order asked
     // for, two rows of one bill key and party in the order they were stored.
-    void Bill_Rows()
+    QString Bill_Rows() const
     {
         const QString open = QStringLiteral("b.id is null");
         QString openAge = Age();
@@ -174,27 +178,22 @@ private:
         const QString bills = Bills(m_options.onlyPending, QStringLiteral(" left join ") + m_db
                                         + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno") + m_held.Not_Held_Settlement(QStringLiteral("b"))
                                         + Settling_Lines() + invoices);
-        m_conn.exec(Key_Ordered_Lookups(QStringLiteral("split_materialized=off")) + QStringLiteral("Insert into ") + m_ledger
-                    + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
-                                     "TrNo,Typetra,Rec_Amt,TDSAmt,KapatAmt,letterRec,CDAYS,WsKey) select ")
-                    + Common_Values() + QStringLiteral(", b.tr_date, if(") + open + QStringLiteral(", a.Autotrno, b.Autotrno), ")
-                    + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", if(") + open
-                    + QStringLiteral(", NULL, if(t.id is null, '', t.tr_no)), if(") + open
-                    + QStringLiteral(", NULL, if(t.id is null, '', t.typetra)), "
-                                     "coalesce(if(binary b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), "
-                                     "coalesce(if(binary b.plflag = 'P', b.TDSAmt, -b.TDSAmt), 0), "
-                                     "coalesce(if(binary b.plflag = 'P', b.KapatAmt, -b.KapatAmt), 0), 1, if(") + open + ", " + openAge + ", " + Age() + ')'
-                    + Owner_Value() + bills + QStringLiteral(" order by ") + open
-                    + QStringLiteral(", a.party, a.Autotrno, b.tr_date, b.id, a.id"));
+        return QStringLiteral("(select 0, ") + Common_Values() + QStringLiteral(", b.tr_date, if(") + open + QStringLiteral(", a.Autotrno, b.Autotrno), ")
+            + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", if(") + open
+            + QStringLiteral(", NULL, if(t.id is null, '', t.tr_no)), if(") + open
+            + QStringLiteral(", NULL, if(t.id is null, '', t.typetra)), "
+                             "coalesce(if(binary b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), "
+                             "coalesce(if(binary b.plflag = 'P', b.TDSAmt, -b.TDSAmt), 0), "
+                             "coalesce(if(binary b.plflag = 'P', b.KapatAmt, -b.KapatAmt), 0), 1, if(") + open + ", " + openAge + ", " + Age()
+            + QStringLiteral("), NULL, NULL") + Owner_Value() + bills + QStringLiteral(" order by ") + open
+            + QStringLiteral(", a.party, a.Autotrno, b.tr_date, b.id, a.id") + Every_Row() + ')';
     }
 
-    void Monthly_Rows()
+    QString Monthly_Rows() const
     {
-        m_conn.exec(QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno ,Comp_Party, "
-                                   "TrNo,Rec_Amt,TDSAmt,KapatAmt,CDAYS,letterRec,WsKey) select ")
-                    + Common_Values() + QStringLiteral(", a.bill_date, a.Autotrno, ") + Comp_Party(QStringLiteral("a.party"))
-                    + QStringLiteral(", a.bill_no, coalesce(a.bill_amt - coalesce(") + Received() + QStringLiteral(",0), 0), 0, 0, ") + Age() + QStringLiteral(", 1")
-                    + Owner_Value() + Bills(false) + QStringLiteral(" order by a.party, a.Autotrno"));
+        return QStringLiteral("(select 0, ") + Common_Values() + QStringLiteral(", a.bill_date, a.Autotrno, ") + Comp_Party(QStringLiteral("a.party"))
+            + QStringLiteral(", a.bill_no, NULL, coalesce(a.bill_amt - coalesce(") + Received() + QStringLiteral(",0), 0), 0, 0, 1, ") + Age()
+            + QStringLiteral(", NULL, NULL") + Owner_Value() + Bills(false) + QStringLiteral(" order by a.party, a.Autotrno") + Every_Row() + ')';
     }
 
     // A settlement made by adjustment (its key's third and fourth characters
@@ -264,7 +263,7 @@ private:
             m_conn.exec(QStringLiteral("DELETE FROM ") + m_ledger + QStringLiteral(" WHERE ID in (") + gone.mid(i, Batch).join(',') + ')');
     }
 
-    void Advance_Rows()
+    QString Advance_Rows() const
     {
         // The settled part of a line: what its settlements received, with
         // their TDS and discount (none counts 0); a received amount left
@@ -280,14 +279,6 @@ private:
         const QString settled = QStringLiteral("(select if(count(*) = 0, 0, if(sum(b.Rec_Amt is null) > 0, null, "
                                                "sum(b.Rec_Amt + coalesce(b.TDSAmt,0) + coalesce(b.KapatAmt,0)))) from ")
             + m_db + QStringLiteral("B_Mast as b where b.TrSubTrNo = a.mauto") + m_held.Not_Held_Settlement(QStringLiteral("b")) + ')';
-        // What the party's bills still hold: per bill its amount less all
-        // that was received against it, discount and TDS included, the
-        // bills with something left.
-        const QString open = QStringLiteral("(select party, sum(pending) as pending from (select party, max(amount) - "
-                                            "sum(coalesce(rec_amt,0) + coalesce(tdsamt,0) + coalesce(kapatamt,0)) as pending from ")
-            + m_ledger + QStringLiteral(" where ")
-            + Mine(m_ctx) + QStringLiteral(" and advpay=0 AND COMP_AUTO= ") + QString::number(m_company)
-            + QStringLiteral(" group by party, autotrno having pending > 0) as p group by party) as o");
         const QString marked = Marked();
         // The marked parties lead where they are few among the accounts:
         // their lines alone are read, through the lines' index by account
@@ -299,15 +290,34 @@ private:
         const bool few = share.value(1).toLongLong() * 5 <= share.value(0).toLongLong();
         const QString lines = few ? m_db + QStringLiteral("master as m straight_join ") + m_db + QStringLiteral("Mast_Trm as a on a.code=m.AutoTrNo")
                                   : m_db + QStringLiteral("Mast_Trm as a straight_join ") + m_db + QStringLiteral("master as m on a.code=m.AutoTrNo");
-        m_conn.exec((few ? Key_Ordered_Lookups() : QString()) + QStringLiteral("Insert into ") + m_ledger + QStringLiteral(" (ADVPAY,comp_auto,party,autotrno,amount,TrNo,fd_date,TrSubTrNo,TypeTra,Comp_Party,"
-                                   "rec_amt,tdsamt,kapatamt,afteradv,WsKey) select 1, ")
-                    + QString::number(m_company) + QStringLiteral(", a.code, a.autotrno, a.Amount, a.Tr_No, a.Tr_Date, a.mauto, a.TypeTra, ")
-                    + Comp_Party(QStringLiteral("a.code")) + QStringLiteral(", ") + settled + QStringLiteral(" as settled, 0, 0, coalesce(o.pending, 0)")
-                    + Owner_Value() + QStringLiteral(" from ") + lines + QStringLiteral(" left join ") + open
-                    + QStringLiteral(" on o.party = a.code where ") + marked + m_held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("a.autotrno"))
-                    + QStringLiteral(" and (a.ModePay=null or a.ModePay='') having a.Amount - settled > 0"
-                                     " order by a.code, a.autotrno, a.mauto, a.id"));
+        return QStringLiteral("(select 1, ") + QString::number(m_company)
+            + QStringLiteral(", a.code, a.autotrno, NULL, NULL, a.Amount, a.Tr_Date, NULL, ") + Comp_Party(QStringLiteral("a.code"))
+            + QStringLiteral(", a.Tr_No, a.TypeTra, ") + settled + QStringLiteral(" as settled, 0, 0, NULL, NULL, a.mauto, 0") + Owner_Value()
+            + QStringLiteral(" from ") + lines + QStringLiteral(" where ") + marked
+            + m_held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("a.autotrno"))
+            + QStringLiteral(" and (a.ModePay=null or a.ModePay='') having a.Amount - settled > 0"
+                             " order by a.code, a.autotrno, a.mauto, a.id")
+            + Every_Row() + ')';
     }
+
+    // What the party's bills still hold, as its rows written show it: per
+    // bill its amount less all that was received against it, discount and
+    // TDS included, the bills with something left. Read from the rows
+    // written, not from the books again, which may have moved on since.
+    void Pending_After_Advances()
+    {
+        const QString open = QStringLiteral("(select party, sum(pending) as pending from (select party, max(amount) - "
+                                            "sum(coalesce(rec_amt,0) + coalesce(tdsamt,0) + coalesce(kapatamt,0)) as pending from ")
+            + m_ledger + QStringLiteral(" where ")
+            + Mine(m_ctx) + QStringLiteral(" and advpay=0 AND COMP_AUTO= ") + QString::number(m_company)
+            + QStringLiteral(" group by party, autotrno having pending > 0) as p group by party) as o");
+        m_conn.exec(QStringLiteral("UPDATE ") + m_ledger + QStringLiteral(" as l join ") + open
+                    + QStringLiteral(" on o.party = l.party set l.afteradv = o.pending where ") + Mine(m_ctx, QStringLiteral("l"))
+                    + QStringLiteral(" and l.advpay = 1 and l.comp_auto = ") + QString::number(m_company));
+    }
+
+    // An ORDER BY of one select among several is kept only with a LIMIT.
+    static QString Every_Row() { return QStringLiteral(" limit 18446744073709551615"); }
 
     db::Connection &m_conn;
     const Outstanding_Options &m_options;
@@ -346,11 +356,13 @@ void Build_Outstanding_Ledger(db::Connection &conn, const Outstanding_Options &o
     // and spare no read, so the copy carries its key alone.
     Scratch_Build scratch(conn, ctx.commonDb.isEmpty() ? conn.databaseName() : ctx.commonDb,
                           QVector<Scratch_Copy>{Scratch_Copy(QStringLiteral("ledger"), {})}, ctx.owner);
-    // The bills, settlements and lines are read without locking them, as
-    // the ledger build reads: an insert that copies them would otherwise
-    // hold them against every workstation saving meanwhile, and meet those
-    // saves in deadlocks. (Set last before the transaction: it holds for
-    // the next one the session starts.)
+    // The bills, settlements and lines of every database are read by one
+    // statement, without locking them, as the ledger build reads: at READ
+    // COMMITTED one statement reads the books of one moment, so a receipt
+    // or a bill saved, taken into Edit or deleted meanwhile is whole in the
+    // rows or absent (its settlements and its line's advance together), and
+    // no save waits for the build. (Set last before the transaction: it
+    // holds for the next one the session starts.)
     if (conn.transactionDepth() == 0)
         conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     db::Transaction tx(conn);
@@ -360,8 +372,19 @@ void Build_Outstanding_Ledger(db::Connection &conn, const Outstanding_Options &o
     QStringList names;
     for (databases.moveFirst(); !databases.eof(); databases.moveNext())
         names << databases.value(0).toString();
-    for (const QString &name : names)
-        Turn(conn, options, ctx, name).run();
+    std::vector<std::unique_ptr<Turn>> turns;
+    QStringList selects;
+    for (const QString &name : names) {
+        turns.push_back(std::make_unique<Turn>(conn, options, ctx, name));
+        selects << turns.back()->selects();
+    }
+    if (!selects.isEmpty())
+        conn.exec(Key_Ordered_Lookups(QStringLiteral("split_materialized=off")) + QStringLiteral("Insert into ") + Ledger_Of(ctx)
+                  + QStringLiteral(" (ADVPAY,comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno,Comp_Party,TrNo,Typetra,"
+                                   "Rec_Amt,TDSAmt,KapatAmt,letterRec,CDAYS,TrSubTrNo,afteradv,WsKey) ")
+                  + selects.join(QStringLiteral(" union all ")));
+    for (const auto &turn : turns)
+        turn->finish();
     tx.commit();
     scratch.keep();
 }

@@ -4,9 +4,9 @@
 // settlement of a listed bill, an open-bill row per bill without one (or,
 // in the monthly summary, one row per bill with its pending amount), and an
 // advance row per voucher line not adjusted bill-wise that still holds an
-// unsettled amount. The bill rows are written with one statement and the
-// advance rows with another, over the year's bill-wise file, in one
-// transaction.
+// unsettled amount. The bill rows and the advance rows of every database
+// are written by one statement over the year's bill-wise file, so they
+// read the books of one moment, in one transaction.
 
 #include "platform/db.h"
 
