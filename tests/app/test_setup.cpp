@@ -365,6 +365,23 @@ void Copy_Checkout()
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_README), Copied_Checkout() + QStringLiteral("/README.md")));
 }
 
+// What is mounted at or under folder, as this process's mount table has it.
+QStringList Mounted_Under(const QString &folder)
+{
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    QStringList out;
+    if (!mounts.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : mounts.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        // The table writes a blank in a path as \040.
+        const QString at = fields.size() > 1 ? QString::fromLocal8Bit(fields[1]).replace(QLatin1String("\\040"), QLatin1String(" ")) : QString();
+        if (at == folder || at.startsWith(folder + '/'))
+            out << at;
+    }
+    return out;
+}
+
 class Installation : public ::testing::Test {
 protected:
     static void TearDownTestSuite()
@@ -372,6 +389,8 @@ protected:
         Books_Server(QStringLiteral("stop"));
         Stop_Plain_Server();
         Stop_Copied_Tests_Server();
+        // A disk left mounted would outlive the run in the build folder.
+        EXPECT_EQ(Mounted_Under(Work_Folder()), QStringList()) << "left mounted";
         // Its servers' data is no use after the run.
         QDir(Work_Folder()).removeRecursively();
     }
@@ -1068,7 +1087,9 @@ TEST_F(Installation, TheServersStartFromACheckoutWhosePathIsLong)
 
 // A disk of its own for the books' server, of size MB (a tmpfs, which needs
 // root), mounted in the books' folder's place until the end of the test;
-// the server is stopped and the disk unmounted then.
+// the server is stopped and the disk unmounted then, whatever still holds
+// it (then as soon as nothing does). A disk a run killed before its end
+// left mounted there is unmounted first.
 class Small_Disk {
 public:
     explicit Small_Disk(int megabytes)
@@ -1076,11 +1097,13 @@ public:
         Books_Server(QStringLiteral("stop")); // the books' server of another test
         m_path = Work_Folder() + QStringLiteral("/small");
         QDir().mkpath(m_path);
-        m_mounted = ::geteuid() == 0
-            && Run_Program(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                     QStringLiteral("size=%1m").arg(megabytes), QStringLiteral("tmpfs"), m_path})
-                       .exitCode
-                == 0;
+        if (::geteuid() != 0)
+            return;
+        Unmount();
+        m_mounted = Run_Program(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                          QStringLiteral("size=%1m").arg(megabytes), QStringLiteral("tmpfs"), m_path})
+                        .exitCode
+            == 0;
         if (m_mounted)
             Books_Home_Now() = m_path + QStringLiteral("/home");
     }
@@ -1090,17 +1113,58 @@ public:
             return;
         Books_Server(QStringLiteral("stop"));
         Books_Home_Now().clear();
-        for (int i = 0; i < 50 && Run_Program(QStringLiteral("umount"), {m_path}).exitCode != 0; ++i)
-            QThread::msleep(200);
+        Unmount();
         QDir(m_path).removeRecursively();
     }
     bool mounted() const { return m_mounted; }
     QString path() const { return m_path; }
 
 private:
+    // Every disk mounted at the path, the last mounted first; one still in
+    // use (a server that would not stop, a process working in it) leaves
+    // the mount table at once and is let go when it is no longer used.
+    void Unmount() const
+    {
+        for (int i = 0; i < 10 && !Mounted_Under(m_path).isEmpty(); ++i) {
+            if (Run_Program(QStringLiteral("umount"), {m_path}).exitCode != 0)
+                QThread::msleep(200);
+        }
+        for (int i = 0; i < 10 && !Mounted_Under(m_path).isEmpty(); ++i)
+            Run_Program(QStringLiteral("umount"), {QStringLiteral("--lazy"), m_path});
+    }
+
     QString m_path;
     bool m_mounted = false;
 };
+
+// A small disk is unmounted at the end of its test whatever holds it: a
+// process still working in it, and a disk an earlier run, killed before
+// its end, left mounted at its place. Either used to stay mounted in the
+// build folder.
+TEST_F(Installation, ASmallDiskIsUnmountedHoweverItsTestEnds)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small disk is mounted as root only";
+    const QString path = Work_Folder() + QStringLiteral("/small");
+    QDir().mkpath(path);
+    ASSERT_EQ(Run_Program(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=8m"),
+                                                    QStringLiteral("tmpfs"), path})
+                  .exitCode,
+              0)
+        << "a disk left by a run that was killed";
+    QProcess working;
+    {
+        Small_Disk disk(64);
+        ASSERT_TRUE(disk.mounted());
+        EXPECT_EQ(Mounted_Under(path).size(), 1) << "the earlier run's disk is unmounted first";
+        working.setWorkingDirectory(path);
+        working.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        ASSERT_TRUE(working.waitForStarted());
+    }
+    EXPECT_EQ(Mounted_Under(path), QStringList());
+    working.kill();
+    working.waitForFinished();
+}
 
 // On a disk too small for its redo log the server either fits the log to
 // the disk or refuses, naming the size it needs.
