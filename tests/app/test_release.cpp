@@ -104,13 +104,13 @@ TEST(Release, TwoBuildsOfDifferentCommitsNameEachItsCommitTheLaterHigher)
 
     // Outside a checkout: the release alone.
     ASSERT_EQ(Run_Command(QStringLiteral("cmake"), {QStringLiteral("-S"), source, QStringLiteral("-B"), build, QStringLiteral("-G"), QStringLiteral("Ninja")}).exitCode, 0);
-    EXPECT_EQ(Built_Version(), QStringLiteral("2.3.0"));
+    EXPECT_EQ(Built_Version().toStdString(), "2.3.0");
 
     Git({QStringLiteral("init"), QStringLiteral("-q")});
     Git({QStringLiteral("add"), QStringLiteral("CMakeLists.txt")});
     Git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")});
     const QString first = Built_Version();
-    EXPECT_EQ(first, Version_Of_Checkout(QStringLiteral("2.3.0"), source));
+    EXPECT_EQ(first.toStdString(), Version_Of_Checkout(QStringLiteral("2.3.0"), source).toStdString());
     EXPECT_TRUE(first.contains(QRegularExpression(QStringLiteral("^2\\.3\\.0\\+1\\.g[0-9a-f]{12}$")))) << first.toStdString();
     EXPECT_TRUE(Text_Of(build + QStringLiteral("/generated/app/version.h")).contains(QStringLiteral("#define VELMORA_VERSION \"%1\"").arg(first)));
 
@@ -118,7 +118,7 @@ TEST(Release, TwoBuildsOfDifferentCommitsNameEachItsCommitTheLaterHigher)
     Git({QStringLiteral("add"), QStringLiteral("notes.txt")});
     Git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("second")});
     const QString second = Built_Version();
-    EXPECT_EQ(second, Version_Of_Checkout(QStringLiteral("2.3.0"), source));
+    EXPECT_EQ(second.toStdString(), Version_Of_Checkout(QStringLiteral("2.3.0"), source).toStdString());
     EXPECT_NE(second, first);
     EXPECT_TRUE(Older(first, second)) << first.toStdString() << " is not older than " << second.toStdString();
 }
@@ -130,8 +130,9 @@ TEST(Release, TheProgramsNameTheCommitTheyWereBuiltFrom)
     if (Run_Command(QStringLiteral("git"), {QStringLiteral("-C"), QStringLiteral(VELMORA_SOURCE_DIR), QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).exitCode != 0)
         GTEST_SKIP() << "the sources are not a git checkout: the programs name the release alone";
     const QString version = Version_Of_Checkout(QStringLiteral(VELMORA_RELEASE), QStringLiteral(VELMORA_SOURCE_DIR));
-    EXPECT_EQ(Run_Command(QStringLiteral(VELMORA_PROGRAM), {QStringLiteral("--version")}).output, QStringLiteral("velmora ") + version);
-    EXPECT_EQ(Run_Command(QStringLiteral(VELMORA_SETUP_PROGRAM), {QStringLiteral("--version")}).output, QStringLiteral("velmora-setup ") + version);
+    EXPECT_EQ(Run_Command(QStringLiteral(VELMORA_PROGRAM), {QStringLiteral("--version")}).output.toStdString(), "velmora " + version.toStdString());
+    EXPECT_EQ(Run_Command(QStringLiteral(VELMORA_SETUP_PROGRAM), {QStringLiteral("--version")}).output.toStdString(),
+              "velmora-setup " + version.toStdString());
 }
 
 // The files under folder, by their path below it.
@@ -159,18 +160,18 @@ TEST(Release, ThePackageHoldsWhatCmakeInstallsAndTheReadmeSaysWhatDiffers)
         GTEST_SKIP() << "scripts/package packs the checkout's build/, not this build folder";
     if (Run_Command(QStringLiteral("dpkg-deb"), {QStringLiteral("--version")}).exitCode != 0)
         GTEST_SKIP() << "no dpkg-deb";
-    const QString version = Run_Command(QStringLiteral(VELMORA_PROGRAM), {QStringLiteral("--version")}).output.section(' ', 1);
-    ASSERT_FALSE(version.isEmpty());
-
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELMORA_JOBS"), QStringLiteral("2"));
     env.remove(QStringLiteral("VELMORA_MAINTAINER"));
     const Ran packaged = Run_Command(top + QStringLiteral("/scripts/package"), {}, top, env);
     ASSERT_EQ(packaged.exitCode, 0) << packaged.output.toStdString();
     const QString deb = packaged.output.section('\n', -1);
+    // The program as the package's build left it.
+    const QString version = Run_Command(QStringLiteral(VELMORA_PROGRAM), {QStringLiteral("--version")}).output.section(' ', 1);
+    ASSERT_FALSE(version.isEmpty());
     const QString arch = Run_Command(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).output;
-    EXPECT_EQ(deb, QStringLiteral("%1/build/velmora_%2_%3.deb").arg(top, version, arch));
-    EXPECT_EQ(Run_Command(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Version")}).output, version);
+    EXPECT_EQ(deb.toStdString(), QStringLiteral("%1/build/velmora_%2_%3.deb").arg(top, version, arch).toStdString());
+    EXPECT_EQ(Run_Command(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Version")}).output.toStdString(), version.toStdString());
     const QString maintainer = Run_Command(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Maintainer")}).output;
     EXPECT_FALSE(maintainer.isEmpty());
     EXPECT_TRUE(Run_Command(QStringLiteral(VELMORA_PROGRAM), {QStringLiteral("--help")}).output.contains(QStringLiteral("Report a problem to ") + maintainer));
@@ -192,7 +193,7 @@ TEST(Release, ThePackageHoldsWhatCmakeInstallsAndTheReadmeSaysWhatDiffers)
     QStringList packageFiles = Files_Under(fromPackage);
     const QStringList installedFiles = Files_Under(installed);
     EXPECT_TRUE(packageFiles.removeOne(added));
-    EXPECT_EQ(packageFiles, installedFiles);
+    EXPECT_EQ(packageFiles.join('\n').toStdString(), installedFiles.join('\n').toStdString());
     for (const QString &file : installedFiles) {
         QFile a(fromPackage + '/' + file), b(installed + '/' + file);
         EXPECT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll()) << file.toStdString() << " differs";
@@ -213,7 +214,7 @@ TEST(Release, ThePackageHoldsWhatCmakeInstallsAndTheReadmeSaysWhatDiffers)
     for (auto it = release.globalMatch(Text_Of(QStringLiteral(VELMORA_SOURCE_DIR "/CHANGELOG.md"))); it.hasNext();)
         releases << it.next().captured(1);
     ASSERT_GE(releases.size(), 2);
-    EXPECT_EQ(releases.first(), QStringLiteral(VELMORA_RELEASE)) << "CHANGELOG.md's newest release is the project's";
+    EXPECT_EQ(releases.first().toStdString(), VELMORA_RELEASE) << "CHANGELOG.md's newest release is the project's";
     for (const QString &r : releases.mid(1))
         EXPECT_TRUE(changelog.output.contains(QStringLiteral("velmora (%1) stable").arg(r))) << r.toStdString();
 }
