@@ -38,9 +38,11 @@ process_lives() {
 
 # port_holder PORT: the program that listens on 127.0.0.1 or every address
 # at PORT, as "name (pid N)"; "another user's program" when the system
-# does not tell this user whose it is; nothing when no one listens.
+# does not tell this user whose it is; nothing when no one listens. This
+# script and what it runs are passed over: a caller that leaks its
+# descriptors hands them the socket too.
 port_holder() {
-  local port hex inodes inode fd pid
+  local port hex inodes inode fd pid seen=""
   port="$1"
   hex="$(printf '%04X' "$port")"
   # Listening sockets (state 0A) on that port, by their inode.
@@ -48,15 +50,25 @@ port_holder() {
     /proc/net/tcp /proc/net/tcp6 2>/dev/null | sort -u)"
   [ -n "$inodes" ] || return 0
   for inode in $inodes; do
-    fd="$(find /proc/[0-9]*/fd -maxdepth 1 -lname "socket:\[$inode\]" 2>/dev/null | head -n 1)"
-    if [ -n "$fd" ]; then
+    for fd in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "socket:\[$inode\]" 2>/dev/null); do
       pid="${fd#/proc/}"
       pid="${pid%%/*}"
+      descends_from "$pid" "$$" && seen=1 && continue
       echo "$(cat "/proc/$pid/comm" 2>/dev/null || echo '?') (pid $pid)"
       return 0
-    fi
+    done
   done
-  echo "another user's program"
+  if [ -n "$seen" ]; then echo "another program"; else echo "another user's program"; fi
+}
+
+# Whether the process PID is ANCESTOR or runs under it.
+descends_from() {
+  local pid="$1" ancestor="$2"
+  while [ -n "$pid" ] && [ "$pid" -gt 1 ]; do
+    [ "$pid" = "$ancestor" ] && return 0
+    pid="$(sed -n 's/.*) [A-Za-z] \([0-9]*\) .*/\1/p' "/proc/$pid/stat" 2>/dev/null)"
+  done
+  return 1
 }
 
 # start_failure WHO PORT LOG OFFSET: says on standard error, in a sentence

@@ -818,7 +818,9 @@ void Kill_And_Wait(qint64 pid)
 // that took the server's port.
 class Port_Taken {
 public:
-    explicit Port_Taken(int port) : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    // Its socket is this process's alone, as another program's would be:
+    // the scripts these tests run do not inherit it.
+    explicit Port_Taken(int port) : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
         const int on = 1;
         ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
