@@ -1,4 +1,5 @@
 #include "app/launchers.h"
+#include "app/version.h"
 #include "core/frmLogin.h"
 #include "core/settings.h"
 #include "core/settingsfile.h"
@@ -39,8 +40,12 @@ void Print_Help()
         "  (VELMORA_HOME, else $XDG_DATA_HOME/velmora, then backup).\n"
         "Errors, and what the database server refused, are logged to\n"
         "  %4\n"
-        "  (VELMORA_LOG names another file).\n");
-    std::fputs(text.arg(User_Settings_File(), System_Settings_File(), Default_Backup_Folder(), Default_Log_File())
+        "  (VELMORA_LOG names another file).\n"
+        "\n"
+        "Report a problem to %5,\n"
+        "  with the version (velmora --version), what was keyed, and the log.\n");
+    std::fputs(text.arg(User_Settings_File(), System_Settings_File(), Default_Backup_Folder(), Default_Log_File(),
+                        QString::fromUtf8(VELMORA_SUPPORT))
                    .toLocal8Bit()
                    .constData(),
                stdout);

@@ -5,6 +5,7 @@
 //   velmora-setup --server H --port P --user U [--password W] [--tls] [--tls-ca CA]
 //                 [--ini FILE [--force]]
 
+#include "app/version.h"
 #include "core/loginrefusal.h"
 #include "core/settings.h"
 #include "platform/db.h"

@@ -140,7 +140,7 @@ int Replica_Script(const QString &action, QString *output = nullptr)
 // it; the workstations' account may not change the server's settings.
 void Root_Sql(const QString &sql)
 {
-    const QString socket = Pair_Home() + QStringLiteral("/replica-%1/one/mysqld.sock").arg(Primary_Port());
+    const QString socket = test::Server_Socket(Pair_Home() + QStringLiteral("/replica-%1/one").arg(Primary_Port()));
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"), QStringLiteral("-e"), sql});

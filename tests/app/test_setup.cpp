@@ -108,6 +108,14 @@ Run_Result Run_Program(const QString &program, const QStringList &args, const QP
     return r;
 }
 
+// The scripts' own helpers (server_socket among them), sourced by the
+// servers these tests make themselves, so that theirs keep a socket of a
+// length the system takes wherever the build folder lies.
+QString With_Server_Lib(const char *script)
+{
+    return QStringLiteral(". '%1/lib/server.sh'\n").arg(QFileInfo(QStringLiteral(VELMORA_DB_SCRIPT)).absolutePath()) + QString::fromLatin1(script);
+}
+
 QProcessEnvironment Books_Environment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -126,6 +134,41 @@ test::Script_Run Run_Db(const QStringList &arguments, const QProcessEnvironment 
     EXPECT_TRUE(run.returned) << "scripts/db " << arguments.join(' ').toStdString() << " kept its caller waiting " << run.seconds
                               << " s: what it left running holds the caller's input, output or error\n" << run.output.toStdString();
     return run;
+}
+
+// A script run with its output and its errors apart, as a caller that
+// reads its output (x=$(scripts/db)) sees only the first.
+struct Separate_Run {
+    bool returned = false;
+    int exitCode = -1;
+    QString output;
+    QString errors;
+    double seconds = 0;
+};
+Separate_Run Run_Separately(const QStringList &command, const QProcessEnvironment &env, int limitSeconds)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(command.first(), command.mid(1));
+    p.closeWriteChannel();
+    Separate_Run run;
+    run.returned = p.waitForFinished(limitSeconds * 1000) && p.exitStatus() == QProcess::NormalExit;
+    run.seconds = clock.elapsed() / 1000.0;
+    if (!run.returned) {
+        p.kill();
+        p.waitForFinished();
+    }
+    run.exitCode = run.returned ? p.exitCode() : -1;
+    run.output = QString::fromUtf8(p.readAllStandardOutput());
+    run.errors = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+QString Replica_Script()
+{
+    return QFileInfo(QStringLiteral(VELMORA_DB_SCRIPT)).absolutePath() + QStringLiteral("/replica");
 }
 
 Run_Result Books_Server(const QString &action)
@@ -166,7 +209,7 @@ void Take_Books_Password()
 // the server's socket): the program's account may not change its settings.
 Run_Result Books_Root_Sql(const QString &sql, const QString &asUser = QString())
 {
-    QStringList args = {QStringLiteral("--socket=") + Books_Home() + QStringLiteral("/server/mysqld.sock"), QStringLiteral("-uroot"),
+    QStringList args = {QStringLiteral("--socket=") + test::Server_Socket(Books_Home() + QStringLiteral("/server")), QStringLiteral("-uroot"),
                         QStringLiteral("-N"), QStringLiteral("-e"), sql};
     if (asUser.isEmpty())
         return Run_Program(QStringLiteral("mariadb"), args);
@@ -221,15 +264,16 @@ QStringList Databases(int port)
 
 // A server with nothing but MariaDB's own defaults, as a Debian package sets
 // one up: table names keep their case and the sql_mode is strict.
-const char *const Plain_Server_Script = R"(
+const char *const Plain_Server_Script = R"sh(
 set -euo pipefail
 dir="$1"; port="$2"
 rm -rf "$dir"; mkdir -p "$dir/tmp"
+sock="$(server_socket "$dir")"
 cat > "$dir/my.cnf" <<CNF
 [mysqld]
 datadir=$dir/data
 tmpdir=$dir/tmp
-socket=$dir/mysqld.sock
+socket=$sock
 pid-file=$dir/mysqld.pid
 port=$port
 bind-address=127.0.0.1
@@ -241,12 +285,12 @@ CNF
 mariadb-install-db --defaults-file="$dir/my.cnf" --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1 \
   || { cat "$dir/install.log"; exit 1; }
 nohup mariadbd --defaults-file="$dir/my.cnf" >/dev/null 2>&1 &
-for _ in $(seq 1 300); do mariadb-admin --socket="$dir/mysqld.sock" -uroot ping >/dev/null 2>&1 && break; sleep 0.2; done
-mariadb --socket="$dir/mysqld.sock" -uroot <<SQL || { cat "$dir/mysqld.err"; exit 1; }
+for _ in $(seq 1 300); do mariadb-admin --socket="$sock" -uroot ping >/dev/null 2>&1 && break; sleep 0.2; done
+mariadb --socket="$sock" -uroot <<SQL || { cat "$dir/mysqld.err"; exit 1; }
 CREATE USER 'velmora'@'127.0.0.1' IDENTIFIED BY 'velmora';
 GRANT ALL PRIVILEGES ON *.* TO 'velmora'@'127.0.0.1';
 SQL
-)";
+)sh";
 
 QString Plain_Folder()
 {
@@ -255,21 +299,27 @@ QString Plain_Folder()
 
 void Stop_Plain_Server()
 {
-    Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
-                                 QStringLiteral("mariadb-admin --socket=\"$1/mysqld.sock\" -uroot shutdown 2>/dev/null || true"),
-                                 QStringLiteral("stop"), Plain_Folder()});
+    Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("mariadb-admin --socket=\"$1\" -uroot shutdown 2>/dev/null || true"),
+                                         QStringLiteral("stop"), test::Server_Socket(Plain_Folder())});
 }
 
 // A checkout of its own, its scripts copied, for a tests' server of
 // scripts/db --test made afresh in its build/testdb, on the plain server's
-// port.
+// port. Its path is 120 characters long (longer where the build folder's
+// is): a path to a server's socket in it passes the 107 characters the
+// system takes.
 QString Copied_Checkout()
 {
-    return Work_Folder() + QStringLiteral("/checkout");
+    const QString start = Work_Folder() + QStringLiteral("/checkout-");
+    return start + QString(qMax<qsizetype>(0, 120 - start.size()), QLatin1Char('c'));
 }
 QString Copied_Db_Script()
 {
     return Copied_Checkout() + QStringLiteral("/scripts/db");
+}
+QString Copied_Replica_Script()
+{
+    return Copied_Checkout() + QStringLiteral("/scripts/replica");
 }
 QProcessEnvironment Copied_Tests_Environment()
 {
@@ -277,10 +327,59 @@ QProcessEnvironment Copied_Tests_Environment()
     env.insert(QStringLiteral("VELMORA_DB_PORT"), QString::number(Plain_Port()));
     return env;
 }
+// The copied checkout's books' server, its books inside the checkout.
+QProcessEnvironment Copied_Books_Environment()
+{
+    QProcessEnvironment env = Copied_Tests_Environment();
+    env.insert(QStringLiteral("VELMORA_HOME"), Copied_Checkout() + QStringLiteral("/home"));
+    return env;
+}
+// The copied checkout's replicated pair, in its var/.
+QProcessEnvironment Copied_Pair_Environment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_PRIMARY_PORT"), QString::number(Plain_Port()));
+    env.insert(QStringLiteral("VELMORA_REPLICA_PORT"), QString::number(Books_Port()));
+    env.remove(QStringLiteral("VELMORA_REPLICA_HOME"));
+    return env;
+}
 void Stop_Copied_Tests_Server()
 {
-    if (QFileInfo::exists(Copied_Db_Script()))
-        Run_Db({QStringLiteral("--test"), QStringLiteral("stop")}, Copied_Tests_Environment(), Copied_Db_Script());
+    if (!QFileInfo::exists(Copied_Db_Script()))
+        return;
+    Run_Db({QStringLiteral("--test"), QStringLiteral("stop")}, Copied_Tests_Environment(), Copied_Db_Script());
+    Run_Db({QStringLiteral("stop")}, Copied_Books_Environment(), Copied_Db_Script());
+    Run_Db({QStringLiteral("stop")}, Copied_Pair_Environment(), Copied_Replica_Script());
+}
+// The checkout's server scripts and the README (whose blocks the pair's
+// script runs), copied into the copied checkout afresh.
+void Copy_Checkout()
+{
+    Stop_Copied_Tests_Server();
+    QDir(Copied_Checkout()).removeRecursively();
+    const QString scripts = QFileInfo(QStringLiteral(VELMORA_DB_SCRIPT)).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(Copied_Checkout() + QStringLiteral("/scripts/lib")));
+    for (const char *file : {"db", "replica", "lib/daemon.sh", "lib/server.sh"})
+        ASSERT_TRUE(QFile::copy(scripts + '/' + QLatin1String(file), Copied_Checkout() + QStringLiteral("/scripts/") + QLatin1String(file)))
+            << file;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_README), Copied_Checkout() + QStringLiteral("/README.md")));
+}
+
+// What is mounted at or under folder, as this process's mount table has it.
+QStringList Mounted_Under(const QString &folder)
+{
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    QStringList out;
+    if (!mounts.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : mounts.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        // The table writes a blank in a path as \040.
+        const QString at = fields.size() > 1 ? QString::fromLocal8Bit(fields[1]).replace(QLatin1String("\\040"), QLatin1String(" ")) : QString();
+        if (at == folder || at.startsWith(folder + '/'))
+            out << at;
+    }
+    return out;
 }
 
 class Installation : public ::testing::Test {
@@ -290,6 +389,8 @@ protected:
         Books_Server(QStringLiteral("stop"));
         Stop_Plain_Server();
         Stop_Copied_Tests_Server();
+        // A disk left mounted would outlive the run in the build folder.
+        EXPECT_EQ(Mounted_Under(Work_Folder()), QStringList()) << "left mounted";
         // Its servers' data is no use after the run.
         QDir(Work_Folder()).removeRecursively();
     }
@@ -299,7 +400,7 @@ TEST_F(Installation, TheSetupToolRefusesAServerThatKeepsTheCaseOfTableNamesAndMa
 {
     Stop_Plain_Server();
     QDir(Settings_Folder()).removeRecursively();
-    const Run_Result started = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromLatin1(Plain_Server_Script),
+    const Run_Result started = Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), With_Server_Lib(Plain_Server_Script),
                                                            QStringLiteral("plain"), Plain_Folder(), QString::number(Plain_Port())});
     ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
     const QStringList before = Databases(Plain_Port());
@@ -446,7 +547,7 @@ QStringList Expect_Tests_Server_Its_Owners_Alone(const QString &folder, int port
     for (const char *password : {"--password=velmora", "--skip-password"})
         EXPECT_FALSE(Nobody_Runs_Client(tcp.split(' ') + QStringList{QLatin1String(password), QStringLiteral("-e"), QStringLiteral("SELECT 1")}))
             << "another user logged in with " << password;
-    EXPECT_FALSE(Nobody_Runs_Client({QStringLiteral("--socket=") + folder + QStringLiteral("/mysqld.sock"), QStringLiteral("-uroot"),
+    EXPECT_FALSE(Nobody_Runs_Client({QStringLiteral("--socket=") + test::Server_Socket(folder), QStringLiteral("-uroot"),
                                      QStringLiteral("-e"), QStringLiteral("SELECT 1")}));
     const QString passwordFile = folder + QStringLiteral("/password");
     EXPECT_NE(Run_Program(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("cat"),
@@ -492,12 +593,7 @@ TEST_F(Installation, TheTestsServerIsItsOwnersAlone)
     std::printf("the tests' account holds:\n  %s\n", qPrintable(grants.join(QStringLiteral("\n  "))));
 
     Stop_Plain_Server();
-    Stop_Copied_Tests_Server();
-    QDir(Copied_Checkout()).removeRecursively();
-    const QString scripts = QFileInfo(QStringLiteral(VELMORA_DB_SCRIPT)).absolutePath();
-    ASSERT_TRUE(QDir().mkpath(Copied_Checkout() + QStringLiteral("/scripts/lib")));
-    for (const char *file : {"db", "lib/daemon.sh"})
-        ASSERT_TRUE(QFile::copy(scripts + '/' + QLatin1String(file), Copied_Checkout() + QStringLiteral("/scripts/") + QLatin1String(file)));
+    ASSERT_NO_FATAL_FAILURE(Copy_Checkout());
     const QString folder = Copied_Checkout() + QStringLiteral("/build/testdb");
 
     test::Script_Run run = Run_Db({QStringLiteral("--test")}, Copied_Tests_Environment(), Copied_Db_Script());
@@ -505,7 +601,7 @@ TEST_F(Installation, TheTestsServerIsItsOwnersAlone)
     EXPECT_LT(run.seconds, 60) << "a tests' server made and started";
     EXPECT_EQ(Expect_Tests_Server_Its_Owners_Alone(folder, Plain_Port()), grants);
 
-    const QString socket = QStringLiteral("--socket=") + folder + QStringLiteral("/mysqld.sock");
+    const QString socket = QStringLiteral("--socket=") + test::Server_Socket(folder);
     for (const char *host : {"127.0.0.1", "localhost"})
         ASSERT_EQ(Run_Program(QStringLiteral("mariadb"), {socket, QStringLiteral("-uroot"), QStringLiteral("-e"),
                                                           QStringLiteral("ALTER USER 'velmora'@'%1' IDENTIFIED BY 'velmora';"
@@ -722,7 +818,9 @@ void Kill_And_Wait(qint64 pid)
 // that took the server's port.
 class Port_Taken {
 public:
-    explicit Port_Taken(int port) : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    // Its socket is this process's alone, as another program's would be:
+    // the scripts these tests run do not inherit it.
+    explicit Port_Taken(int port) : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
         const int on = 1;
         ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -846,9 +944,154 @@ TEST_F(Installation, ScriptsDbLetsItsCallerGoOnEveryPath)
     }
 }
 
+// A server that cannot start because another program listens on its port
+// ends within a second: each script says so within seconds and exits
+// non-zero, in a sentence of its own on standard error (so that a caller
+// reading its output, x=$(scripts/db), still sees it) that names the port,
+// the program holding it and the server's log, with the log's last lines.
+// scripts/db used to wait about three minutes and print the log's lines
+// on its output, naming no port; scripts/replica waited 26 s.
+TEST_F(Installation, AServerWhosePortIsTakenIsToldOfWithinSecondsOnStandardError)
+{
+    Books_Server(QStringLiteral("stop"));
+    QDir(Books_Home()).removeRecursively();
+    Stop_Plain_Server();
+    ASSERT_NO_FATAL_FAILURE(Copy_Checkout());
+    const QString pairHome = Work_Folder() + QStringLiteral("/pair");
+    QProcessEnvironment pair = QProcessEnvironment::systemEnvironment();
+    pair.insert(QStringLiteral("VELMORA_PRIMARY_PORT"), QString::number(Books_Port()));
+    pair.insert(QStringLiteral("VELMORA_REPLICA_PORT"), QString::number(Plain_Port()));
+    pair.insert(QStringLiteral("VELMORA_REPLICA_HOME"), pairHome);
+    struct Case {
+        const char *what;
+        QStringList command;
+        QProcessEnvironment env;
+        int port;
+        QString log;
+        QStringList stop;
+    };
+    const QString db = QStringLiteral(VELMORA_DB_SCRIPT);
+    const Case cases[] = {
+        {"the books' server", {QStringLiteral("bash"), db}, Books_Environment(), Books_Port(), Books_Home() + QStringLiteral("/server/mysqld.err"),
+         {QStringLiteral("bash"), db, QStringLiteral("stop")}},
+        {"the tests' server", {QStringLiteral("bash"), Copied_Db_Script(), QStringLiteral("--test")}, Copied_Tests_Environment(), Plain_Port(),
+         Copied_Checkout() + QStringLiteral("/build/testdb/mysqld.err"), {QStringLiteral("bash"), Copied_Db_Script(), QStringLiteral("--test"), QStringLiteral("stop")}},
+        {"the replicated pair's first server", {QStringLiteral("bash"), Replica_Script(), QStringLiteral("start-primary")}, pair, Books_Port(),
+         pairHome + QStringLiteral("/replica-%1/one/mysqld.err").arg(Books_Port()), {QStringLiteral("bash"), Replica_Script(), QStringLiteral("stop")}},
+    };
+    QFile comm(QStringLiteral("/proc/self/comm"));
+    ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
+    const QString holder = QStringLiteral("is taken by %1 (pid %2)").arg(QString::fromLocal8Bit(comm.readAll().trimmed())).arg(::getpid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            Port_Taken port(c.port);
+            ASSERT_TRUE(port.taken());
+            const Separate_Run run = Run_Separately(c.command, c.env, 240);
+            EXPECT_TRUE(run.returned);
+            EXPECT_NE(run.exitCode, 0) << run.errors.toStdString();
+            EXPECT_LT(run.seconds, 30);
+            for (const QString &said : {QStringLiteral("ended during its start: port %1 %2").arg(c.port).arg(holder), c.log,
+                                        QStringLiteral("Address already in use")})
+                EXPECT_TRUE(run.errors.contains(said)) << said.toStdString() << " not in " << run.errors.toStdString();
+            EXPECT_FALSE(run.output.contains(QString::number(c.port))) << run.output.toStdString();
+            std::printf("%s on a taken port: told in %.1f s\n", c.what, run.seconds);
+        }
+        EXPECT_EQ(Run_Separately(c.stop, c.env, 120).exitCode, 0);
+    }
+    QDir(pairHome).removeRecursively();
+}
+
+// A watch killed a moment before scripts/db runs is a zombie until it is
+// reaped (which may be never), and what it was running may hold its lock a
+// moment longer; a pid in the watch's file that another process has by
+// now is no watch either. scripts/db starts a new watch over the running
+// server in each case, and the server killed after is back within
+// seconds. It used to take such a watch for a live one, start none, and
+// leave the server down after its next crash.
+TEST_F(Installation, AWatchThatIsGoneIsToldFromALiveOneAndTheServerComesBack)
+{
+    Books_Server(QStringLiteral("stop"));
+    QDir(Books_Home()).removeRecursively();
+    const Run_Result server = Books_Server(QStringLiteral("start"));
+    ASSERT_EQ(server.exitCode, 0) << server.output.toStdString();
+    Books_Password() = Books_Account_Password();
+    for (const bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "its pid another process's" : "killed a moment before");
+        const qint64 watch = Watch_Pid();
+        ASSERT_GT(watch, 0);
+        if (reused) {
+            Kill_And_Wait(watch);
+            QFile file(Books_Home() + QStringLiteral("/server/watch.pid"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray::number(qint64(::getpid())) + '\n');
+        } else {
+            ASSERT_EQ(::kill(pid_t(watch), SIGKILL), 0);
+        }
+        const Run_Result again = Books_Server(QStringLiteral("start"));
+        EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+        EXPECT_TRUE(again.output.contains(QLatin1String("was running without its watch"))) << again.output.toStdString();
+        EXPECT_NE(Watch_Pid(), watch);
+        EXPECT_NE(Watch_Pid(), qint64(::getpid()));
+
+        QElapsedTimer clock;
+        clock.start();
+        Kill_And_Wait(Books_Server_Pid());
+        EXPECT_TRUE(Books_Server_Answers(30)) << Books_Server_Log().right(2000).toStdString();
+        EXPECT_LE(clock.elapsed(), 5000) << "the server was back after " << clock.elapsed() << " ms";
+    }
+    Books_Server(QStringLiteral("stop"));
+}
+
+// A checkout whose path is 120 characters long: a socket in its server's
+// folder would pass the 107 characters the system takes, so each server
+// keeps its socket in a short path of its own. The tests' server, a books'
+// server with its books in the checkout and the replicated pair all start
+// there and answer their administrator on their sockets; none could start
+// before.
+TEST_F(Installation, TheServersStartFromACheckoutWhosePathIsLong)
+{
+    Stop_Plain_Server();
+    Books_Server(QStringLiteral("stop"));
+    ASSERT_NO_FATAL_FAILURE(Copy_Checkout());
+    ASSERT_GE(Copied_Checkout().size(), 120);
+    struct Case {
+        const char *what;
+        QStringList start;
+        QStringList stop;
+        QProcessEnvironment env;
+        QString folder;
+    };
+    const QString db = Copied_Db_Script();
+    const Case cases[] = {
+        {"the tests' server", {QStringLiteral("bash"), db, QStringLiteral("--test")}, {QStringLiteral("bash"), db, QStringLiteral("--test"), QStringLiteral("stop")},
+         Copied_Tests_Environment(), Copied_Checkout() + QStringLiteral("/build/testdb")},
+        {"the books' server", {QStringLiteral("bash"), db}, {QStringLiteral("bash"), db, QStringLiteral("stop")}, Copied_Books_Environment(),
+         Copied_Checkout() + QStringLiteral("/home/server")},
+        {"the replicated pair", {QStringLiteral("bash"), Copied_Replica_Script(), QStringLiteral("start-primary")},
+         {QStringLiteral("bash"), Copied_Replica_Script(), QStringLiteral("stop")}, Copied_Pair_Environment(),
+         Copied_Checkout() + QStringLiteral("/var/replica-%1/one").arg(Plain_Port())},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Separate_Run run = Run_Separately(c.start, c.env, 240);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QString socket = test::Server_Socket(c.folder);
+        EXPECT_LE(socket.toLocal8Bit().size(), 107) << socket.toStdString();
+        EXPECT_EQ(Run_Program(QStringLiteral("mariadb-admin"), {QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"), QStringLiteral("ping")})
+                      .exitCode,
+                  0);
+        const Separate_Run stopped = Run_Separately(c.stop, c.env, 120);
+        EXPECT_EQ(stopped.exitCode, 0) << stopped.errors.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(socket)) << socket.toStdString();
+    }
+}
+
 // A disk of its own for the books' server, of size MB (a tmpfs, which needs
 // root), mounted in the books' folder's place until the end of the test;
-// the server is stopped and the disk unmounted then.
+// the server is stopped and the disk unmounted then, whatever still holds
+// it (then as soon as nothing does). A disk a run killed before its end
+// left mounted there is unmounted first.
 class Small_Disk {
 public:
     explicit Small_Disk(int megabytes)
@@ -856,11 +1099,13 @@ public:
         Books_Server(QStringLiteral("stop")); // the books' server of another test
         m_path = Work_Folder() + QStringLiteral("/small");
         QDir().mkpath(m_path);
-        m_mounted = ::geteuid() == 0
-            && Run_Program(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                     QStringLiteral("size=%1m").arg(megabytes), QStringLiteral("tmpfs"), m_path})
-                       .exitCode
-                == 0;
+        if (::geteuid() != 0)
+            return;
+        Unmount();
+        m_mounted = Run_Program(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                          QStringLiteral("size=%1m").arg(megabytes), QStringLiteral("tmpfs"), m_path})
+                        .exitCode
+            == 0;
         if (m_mounted)
             Books_Home_Now() = m_path + QStringLiteral("/home");
     }
@@ -870,17 +1115,58 @@ public:
             return;
         Books_Server(QStringLiteral("stop"));
         Books_Home_Now().clear();
-        for (int i = 0; i < 50 && Run_Program(QStringLiteral("umount"), {m_path}).exitCode != 0; ++i)
-            QThread::msleep(200);
+        Unmount();
         QDir(m_path).removeRecursively();
     }
     bool mounted() const { return m_mounted; }
     QString path() const { return m_path; }
 
 private:
+    // Every disk mounted at the path, the last mounted first; one still in
+    // use (a server that would not stop, a process working in it) leaves
+    // the mount table at once and is let go when it is no longer used.
+    void Unmount() const
+    {
+        for (int i = 0; i < 10 && !Mounted_Under(m_path).isEmpty(); ++i) {
+            if (Run_Program(QStringLiteral("umount"), {m_path}).exitCode != 0)
+                QThread::msleep(200);
+        }
+        for (int i = 0; i < 10 && !Mounted_Under(m_path).isEmpty(); ++i)
+            Run_Program(QStringLiteral("umount"), {QStringLiteral("--lazy"), m_path});
+    }
+
     QString m_path;
     bool m_mounted = false;
 };
+
+// A small disk is unmounted at the end of its test whatever holds it: a
+// process still working in it, and a disk an earlier run, killed before
+// its end, left mounted at its place. Either used to stay mounted in the
+// build folder.
+TEST_F(Installation, ASmallDiskIsUnmountedHoweverItsTestEnds)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small disk is mounted as root only";
+    const QString path = Work_Folder() + QStringLiteral("/small");
+    QDir().mkpath(path);
+    ASSERT_EQ(Run_Program(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=8m"),
+                                                    QStringLiteral("tmpfs"), path})
+                  .exitCode,
+              0)
+        << "a disk left by a run that was killed";
+    QProcess working;
+    {
+        Small_Disk disk(64);
+        ASSERT_TRUE(disk.mounted());
+        EXPECT_EQ(Mounted_Under(path).size(), 1) << "the earlier run's disk is unmounted first";
+        working.setWorkingDirectory(path);
+        working.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        ASSERT_TRUE(working.waitForStarted());
+    }
+    EXPECT_EQ(Mounted_Under(path), QStringList());
+    working.kill();
+    working.waitForFinished();
+}
 
 // On a disk too small for its redo log the server either fits the log to
 // the disk or refuses, naming the size it needs.
@@ -1042,14 +1328,15 @@ void Make_Readme_Certificates(const QString &ssl)
 // socket, and a client folder whose .my.cnf makes "mariadb" and
 // "mariadb-dump" reach it as root, as on the server's own machine. Lines of
 // the file $3 join its settings.
-const char *const Shared_Server_Script = R"(
+const char *const Shared_Server_Script = R"sh(
 set -euo pipefail
 dir="$1"; port="$2"; extra="${3:-}"
 rm -rf "$dir"; mkdir -p "$dir/client"
+sock="$(server_socket "$dir")"
 cat > "$dir/my.cnf" <<CNF
 [mysqld]
 datadir=$dir/data
-socket=$dir/mysqld.sock
+socket=$sock
 pid-file=$dir/mysqld.pid
 port=$port
 bind-address=127.0.0.1
@@ -1065,12 +1352,12 @@ local_infile=1
 log-error=$dir/mysqld.err
 CNF
 [ -z "$extra" ] || cat "$extra" >> "$dir/my.cnf"
-printf '[client]\nsocket=%s\nuser=root\n' "$dir/mysqld.sock" > "$dir/client/.my.cnf"
+printf '[client]\nsocket=%s\nuser=root\n' "$sock" > "$dir/client/.my.cnf"
 mariadb-install-db --defaults-file="$dir/my.cnf" --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1
 nohup mariadbd --defaults-file="$dir/my.cnf" >/dev/null 2>&1 &
-for _ in $(seq 1 300); do mariadb-admin --socket="$dir/mysqld.sock" -uroot ping >/dev/null 2>&1 && exit 0; sleep 0.2; done
+for _ in $(seq 1 300); do mariadb-admin --socket="$sock" -uroot ping >/dev/null 2>&1 && exit 0; sleep 0.2; done
 cat "$dir/mysqld.err"; exit 1
-)";
+)sh";
 
 // The workstations' account with the rights the README's step 2 gives it.
 const char *const Workstation_Account = R"(
@@ -1081,7 +1368,7 @@ GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX,
 
 Run_Result Start_Shared_Server(const QString &folder, int port, const QString &extraSettings = QString())
 {
-    return Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromLatin1(Shared_Server_Script),
+    return Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), With_Server_Lib(Shared_Server_Script),
                                                 QStringLiteral("shared"), folder, QString::number(port), extraSettings});
 }
 
@@ -1091,16 +1378,15 @@ Run_Result Restart_Shared_Server(const QString &folder)
 {
     return Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
                                                 QStringLiteral("nohup mariadbd --defaults-file=\"$1/my.cnf\" >/dev/null 2>&1 &"
-                                                               " for _ in $(seq 1 300); do mariadb-admin --socket=\"$1/mysqld.sock\" -uroot ping"
+                                                               " for _ in $(seq 1 300); do mariadb-admin --socket=\"$2\" -uroot ping"
                                                                " >/dev/null 2>&1 && exit 0; sleep 0.2; done; cat \"$1/mysqld.err\"; exit 1"),
-                                                QStringLiteral("start"), folder});
+                                                QStringLiteral("start"), folder, test::Server_Socket(folder)});
 }
 
 void Stop_Shared_Server(const QString &folder)
 {
-    Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
-                                         QStringLiteral("mariadb-admin --socket=\"$1/mysqld.sock\" -uroot shutdown 2>/dev/null || true"),
-                                         QStringLiteral("stop"), folder});
+    Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("mariadb-admin --socket=\"$1\" -uroot shutdown 2>/dev/null || true"),
+                                         QStringLiteral("stop"), test::Server_Socket(folder)});
 }
 
 // A shell text run as root on the machine of the server in folder: its

@@ -84,7 +84,7 @@ Readme_Steps Readme_Restore_Steps(const QString &database, const QString &file)
         QString line = lines[at].trimmed();
         line.replace("33061", test::Server_Params().port);
         // The tests' server of scripts/db --test, beside the tests in the build folder.
-        line.replace("~/.local/share/velmora/server/mysqld.sock", test::Server_Folder() + "/mysqld.sock");
+        line.replace("~/.local/share/velmora/server/mysqld.sock", test::Server_Socket());
         line.replace("13122026/D0012024pravesta.sql", day + '/' + info.fileName());
         line.replace("D0012024pravesta", database);
         if (line.startsWith("cd ")) {

@@ -26,6 +26,16 @@ QString Server_Folder()
     return QStringLiteral(VELMORA_TEST_SERVER_FOLDER);
 }
 
+QString Server_Socket(const QString &folder)
+{
+    QFile settings(folder + QStringLiteral("/my.cnf"));
+    if (settings.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : settings.readAll().split('\n'))
+            if (line.startsWith("socket="))
+                return QString::fromLocal8Bit(line.mid(7).trimmed());
+    return folder + QStringLiteral("/mysqld.sock");
+}
+
 namespace {
 
 // Read once: scripts/db keeps the password while the server lives.
@@ -63,7 +73,7 @@ QString Server_Admin_Sql(const QString &sql)
     // The server knows its administrator by the socket's peer, under the name of his system account.
     const passwd *me = ::getpwuid(::geteuid());
     QProcess client;
-    client.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + Server_Folder() + QStringLiteral("/mysqld.sock"),
+    client.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + Server_Socket(),
                                              QStringLiteral("--user=") + QString::fromLocal8Bit(me ? me->pw_name : "root"),
                                              QStringLiteral("--batch"), QStringLiteral("--skip-column-names"), QStringLiteral("-e"), sql});
     const bool finished = client.waitForFinished(60000);

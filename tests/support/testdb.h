@@ -14,8 +14,14 @@
 namespace test {
 
 // The folder of the tests' server of scripts/db --test: build/testdb of
-// this checkout, with its socket and the password file of its account.
+// this checkout, with its settings and the password file of its account.
 QString Server_Folder();
+
+// The socket of the server whose settings file is folder/my.cnf, as that
+// file names it: folder/mysqld.sock, or a short path of its own where that
+// one would pass the 107 characters a socket's path may have (a checkout a
+// few folders deep).
+QString Server_Socket(const QString &folder = Server_Folder());
 
 // The tests' server (VELMORA_DB_PORT, default 33062) as its account
 // velmora, with the password scripts/db keeps in the server's folder,

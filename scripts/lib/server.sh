@@ -1,0 +1,90 @@
+# Sourced by scripts/db, scripts/replica and the tests that start servers of
+# their own.
+
+# server_socket FOLDER: where the server of FOLDER keeps its socket.
+# FOLDER/mysqld.sock, unless that path is too long for a socket (the system
+# takes 107 characters: a checkout a few folders deep passes it); then a
+# short one in /tmp/velmora-<uid>, a folder of this user's alone, named by
+# a checksum of FOLDER so that each server keeps one of its own.
+server_socket() {
+  local dir="$1" sock="$1/mysqld.sock" short
+  if [ "${#sock}" -le 100 ]; then
+    echo "$sock"
+    return 0
+  fi
+  short="/tmp/velmora-$(id -u)"
+  mkdir -p -m 700 "$short"
+  # Someone else's folder of that name would see (and could replace) the socket.
+  if [ ! -O "$short" ] || [ "$(stat -c %a "$short")" != 700 ]; then
+    echo "the folder $short is not this user's alone; the socket of $dir cannot be kept there" >&2
+    return 1
+  fi
+  echo "$short/$(printf '%s' "$dir" | md5sum | cut -c1-16).sock"
+}
+
+# Whether the process PID lives: a zombie (ended, not yet waited for by its
+# parent, which may never do so) is gone, and so is a pid the system gave
+# to another process, when the command line it must hold (ARGUMENT, one
+# whole argument) is given and missing.
+process_lives() {
+  local pid="$1" argument="${2:-}" state
+  [ -n "$pid" ] || return 1
+  # The command's name in its parentheses may hold blanks: the state follows the last ")".
+  state="$(sed -n 's/.*) \([A-Za-z]\) .*/\1/p' "/proc/$pid/stat" 2>/dev/null)"
+  [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ] || return 1
+  [ -z "$argument" ] && return 0
+  tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -qxF -- "$argument"
+}
+
+# port_holder PORT: the program that listens on 127.0.0.1 or every address
+# at PORT, as "name (pid N)"; "another user's program" when the system
+# does not tell this user whose it is; nothing when no one listens. This
+# script and what it runs are passed over: a caller that leaks its
+# descriptors hands them the socket too.
+port_holder() {
+  local port hex inodes inode fd pid seen=""
+  port="$1"
+  hex="$(printf '%04X' "$port")"
+  # Listening sockets (state 0A) on that port, by their inode.
+  inodes="$(awk -v hex=":$hex" '$4 == "0A" && substr($2, length($2) - 4) == hex {print $10}' \
+    /proc/net/tcp /proc/net/tcp6 2>/dev/null | sort -u)"
+  [ -n "$inodes" ] || return 0
+  for inode in $inodes; do
+    for fd in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "socket:\[$inode\]" 2>/dev/null); do
+      pid="${fd#/proc/}"
+      pid="${pid%%/*}"
+      descends_from "$pid" "$$" && seen=1 && continue
+      echo "$(cat "/proc/$pid/comm" 2>/dev/null || echo '?') (pid $pid)"
+      return 0
+    done
+  done
+  if [ -n "$seen" ]; then echo "another program"; else echo "another user's program"; fi
+}
+
+# Whether the process PID is ANCESTOR or runs under it.
+descends_from() {
+  local pid="$1" ancestor="$2"
+  while [ -n "$pid" ] && [ "$pid" -gt 1 ]; do
+    [ "$pid" = "$ancestor" ] && return 0
+    pid="$(sed -n 's/.*) [A-Za-z] \([0-9]*\) .*/\1/p' "/proc/$pid/stat" 2>/dev/null)"
+  done
+  return 1
+}
+
+# start_failure WHO PORT LOG OFFSET: says on standard error, in a sentence
+# of its own, that the server WHO ended during its start on PORT, what holds
+# that port when something does, and the last lines its log LOG wrote from
+# byte OFFSET on.
+start_failure() {
+  local who="$1" port="$2" log="$3" offset="${4:-0}" holder lines
+  holder="$(port_holder "$port")"
+  lines="$(tail -c +"$((offset + 1))" "$log" 2>/dev/null | grep -v '^$' | tail -n 12)"
+  if [ -n "$holder" ]; then
+    echo "$who on port $port ended during its start: port $port is taken by $holder; its log $log ends:" >&2
+  elif grep -q "Address already in use" <<<"$lines"; then
+    echo "$who on port $port ended during its start: port $port was taken by another program; its log $log ends:" >&2
+  else
+    echo "$who on port $port ended during its start; its log $log ends:" >&2
+  fi
+  printf '%s\n' "$lines" | sed 's/^/    /' >&2
+}
