@@ -81,3 +81,13 @@ QString No_Common_Database_Text(const db::ConnectionParams &params, const QStrin
                           "from velmora-setup.")
         .arg(host, port, database, QDir::toNativeSeparators(Ini_File));
 }
+
+QString Unreachable_Settings_Text(const db::ConnectionParams &params)
+{
+    const QString host = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : params.server.trimmed();
+    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : params.port.trimmed();
+    return QStringLiteral("If the books' server is another machine or listens on another port, the settings may be "
+                          "wrong: MySqlSer (%1) and PORT (%2) in section [pravesta] of the settings file %3 name it; "
+                          "velmora-setup ... --force writes them anew.")
+        .arg(host, port, QDir::toNativeSeparators(Ini_File));
+}

@@ -424,6 +424,15 @@ QString Statement_Logging_Refusal(Connection &conn);
 QString Server_Failure_Text(const ConnectionParams &params, unsigned code, const QString &serverText,
                             const QString &savedNote);
 
+// The server could not be reached, or the session went with it (the error
+// carries Server_Failure_Text).
+bool Is_Unreachable_Error(const DbError &e);
+
+// What the clerk is told when the server of params refuses a connection
+// for want of room (1040, all connections in use) or because it blocked
+// this machine (1129): the server, its port and what to do; "" for other codes.
+QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code);
+
 // Escapes text for a quoted SQL literal without a connection at hand.
 QString Escape_Text(const QString &text);
 
