@@ -611,6 +611,8 @@ void Connection::swap(Connection &other) noexcept
     std::swap(m_open, other.m_open);
     std::swap(m_lost, other.m_lost);
     std::swap(m_deadlocked, other.m_deadlocked);
+    std::swap(m_sessionsLost, other.m_sessionsLost);
+    std::swap(m_commitUnanswered, other.m_commitUnanswered);
     std::swap(m_keptLocks, other.m_keptLocks);
     std::swap(m_lostLocks, other.m_lostLocks);
 }
@@ -668,6 +670,7 @@ bool Connection::dropLostSession()
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
+        ++m_sessionsLost;
     }
     if (m_depth > 0)
         m_lost = true;
@@ -805,9 +808,11 @@ void Connection::raise(bool committing)
         m_deadlocked = true;
     if (Is_Session_Lost(code)) {
         QString note;
-        if (dropLostSession())
+        if (dropLostSession()) {
             // A lost COMMIT may have reached the server before the session went.
             note = committing ? QStringLiteral("It is not known whether this action's changes were saved.") : Not_Saved;
+            m_commitUnanswered = committing;
+        }
         raiseUnreachable(code, text, note);
     }
     if (Is_Disk_Full(code, text)) {
@@ -1149,6 +1154,7 @@ QString Connection::escape(const QString &text) const
 void Connection::begin()
 {
     if (m_depth == 0) {
+        m_commitUnanswered = false;
         exec(QStringLiteral("START TRANSACTION"));
         m_rollbackOnly = false;
     }
@@ -1194,6 +1200,7 @@ void Connection::rollback()
         if (m_mysql && !lost && mysql_real_query(m_mysql, "ROLLBACK", 8) != 0 && Is_Session_Lost(mysql_errno(m_mysql))) {
             mysql_close(m_mysql);
             m_mysql = nullptr;
+            ++m_sessionsLost;
         }
     } else {
         m_rollbackOnly = true;

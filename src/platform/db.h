@@ -339,6 +339,13 @@ public:
 
     // Null while a lost session waits to be reopened by the next statement.
     MYSQL *handle() const { return m_mysql; }
+    // How many sessions of this connection have ended under it (the server
+    // gone, the session killed): a caller that swallows errors can still
+    // tell that its work met a lost connection.
+    quint64 sessionsLost() const { return m_sessionsLost; }
+    // The last transaction's COMMIT was sent and its session ended before
+    // the answer came: the server may have stored it or not.
+    bool commitUnanswered() const { return m_commitUnanswered; }
 
     // A named server lock the program keeps on this connection: taken now
     // (false when another session holds it) and, when a lost session is
@@ -380,6 +387,8 @@ private:
     bool m_open = false;
     bool m_lost = false; // the session of the open transaction is gone
     bool m_deadlocked = false; // the open transaction was rolled back by the server
+    quint64 m_sessionsLost = 0;
+    bool m_commitUnanswered = false;
     QStringList m_keptLocks;
     QStringList m_lostLocks;
     void retakeLocks();
