@@ -49,8 +49,9 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
                   .arg(account, file ? QStringLiteral("MySqluser ") + inFile : QStringLiteral("--user"));
     case db::Login_Refusal::Account_Blocked:
         return server
-            + QStringLiteral(" has blocked the account %1 (%2) after too many logins with a wrong password: check the "
-                             "password%3, then the server's administrator unblocks the account with FLUSH PRIVILEGES.")
+            + QStringLiteral(" has blocked the account %1 (%2) after too many logins with a wrong password: every "
+                             "workstation that logs in with it is refused until the server's administrator unblocks it with "
+                             "FLUSH PRIVILEGES. Check the password%3 first: a workstation with a wrong one blocks it again.")
                   .arg(account, file ? QStringLiteral("MySqluser ") + inFile : QStringLiteral("--user"),
                        file ? QStringLiteral(" (MySqlPass)") : QString());
     case db::Login_Refusal::Host_Not_Allowed:
