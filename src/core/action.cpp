@@ -128,16 +128,16 @@ QString Unknown_Text(const Lost_Words &w)
         .arg(w.document, Lost_Sentence(w), w.lookUp);
 }
 
-// A save whose fate the server could not tell, by connection.
+// A save whose fate the server could not tell, by the window that keyed it.
 struct Pending_Save {
     Lost_Words words;
     QString table, keyColumn, header;
     qint64 key = 0;
 };
 
-QHash<const db::Connection *, Pending_Save> &Pending_Saves()
+QHash<const void *, Pending_Save> &Pending_Saves()
 {
-    static QHash<const db::Connection *, Pending_Save> pending;
+    static QHash<const void *, Pending_Save> pending;
     return pending;
 }
 
@@ -145,7 +145,7 @@ QHash<const db::Connection *, Pending_Save> &Pending_Saves()
 
 Save_Done Run_Save(db::Connection &conn, const std::function<void()> &steps, const Save_Check &check, int attempts)
 {
-    const quint64 lostBefore = conn.sessionsLost();
+    const quint64 lostBefore = conn.transactionsLost();
     qint64 key = 0;
     QString header;
     try {
@@ -165,7 +165,7 @@ Save_Done Run_Save(db::Connection &conn, const std::function<void()> &steps, con
         return done;
     } catch (...) {
         // Inside a caller's transaction the caller's save is the one to tell.
-        if (conn.transactionDepth() > 0 || conn.sessionsLost() == lostBefore)
+        if (conn.transactionDepth() > 0 || conn.transactionsLost() == lostBefore)
             throw;
     }
     const db::ConnectionParams &params = conn.params();
@@ -176,8 +176,10 @@ Save_Done Run_Save(db::Connection &conn, const std::function<void()> &steps, con
     words.document = check.document ? check.document() : QStringLiteral("this entry");
     words.lookUp = check.lookUp ? check.lookUp() : words.document;
     // Before the commit went out the server rolled the save back itself.
-    if (!conn.commitUnanswered() || header.isEmpty())
+    if (!conn.commitUnanswered())
         throw Lost_Save(false, Not_Stored_Text(words));
+    if (header.isEmpty())
+        throw Lost_Save(true, Unknown_Text(words));
     try {
         if (Row_As_Stored(conn, check.table, check.keyColumn, key) != header)
             throw Lost_Save(false, Not_Stored_Text(words));
@@ -185,7 +187,7 @@ Save_Done Run_Save(db::Connection &conn, const std::function<void()> &steps, con
         throw;
     } catch (const std::exception &e) {
         Log_Event(QStringLiteral("whether %1 was saved cannot be told: %2").arg(words.document, QString::fromUtf8(e.what())));
-        Pending_Saves().insert(&conn, Pending_Save{words, check.table, check.keyColumn, header, key});
+        Pending_Saves().insert(check.owner, Pending_Save{words, check.table, check.keyColumn, header, key});
         throw Lost_Save(true, Unknown_Text(words));
     }
     Save_Done done;
@@ -196,9 +198,9 @@ Save_Done Run_Save(db::Connection &conn, const std::function<void()> &steps, con
     return done;
 }
 
-Lost_Save_Settled Settle_Lost_Save(db::Connection &conn)
+Lost_Save_Settled Settle_Lost_Save(db::Connection &conn, const void *owner)
 {
-    const auto it = Pending_Saves().constFind(&conn);
+    const auto it = Pending_Saves().constFind(owner);
     if (it == Pending_Saves().constEnd())
         return {};
     const Pending_Save pending = *it;
@@ -212,7 +214,7 @@ Lost_Save_Settled Settle_Lost_Save(db::Connection &conn)
         settled.fate = Lost_Save_Fate::Unknown;
         return settled;
     }
-    Pending_Saves().remove(&conn);
+    Pending_Saves().remove(owner);
     if (settled.fate == Lost_Save_Fate::Stored)
         Msg_Box(QStringLiteral("%1 was saved: the server answers again and holds it as keyed.").arg(Sentence(pending.words.document)),
                 vbInformation);
@@ -224,7 +226,7 @@ Lost_Save_Settled Settle_Lost_Save(db::Connection &conn)
     return settled;
 }
 
-void Forget_Lost_Save(db::Connection &conn)
+void Forget_Lost_Save(const void *owner)
 {
-    Pending_Saves().remove(&conn);
+    Pending_Saves().remove(owner);
 }

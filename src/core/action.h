@@ -34,6 +34,9 @@ struct Save_Check {
     // What to look up before saving again when the server cannot be asked
     // now ("invoice A1311 in the window's View list").
     std::function<QString()> lookUp;
+    // The window that keyed it: a save whose fate could not be told stays
+    // pending for that window alone.
+    const void *owner = nullptr;
 };
 
 // The row of table whose keyColumn is key as it stands, every column in
@@ -68,12 +71,12 @@ private:
 // not stored when the session went before the commit was sent; otherwise
 // the header row is read again once the connection is open. Other failures
 // are raised as Run_Action raises them. A save whose fate could not be told
-// stays pending on the connection (Settle_Lost_Save).
+// stays pending for its owner (Settle_Lost_Save).
 Save_Done Run_Save(db::Connection &conn, const std::function<void()> &steps, const Save_Check &check, int attempts = 5);
 
-// A save on conn whose fate the server could not tell, asked again: the
-// window that keyed it asks before it saves or gives up the entry, since
-// either would store the document twice or remove a stored one.
+// A save of owner's whose fate the server could not tell, asked again on
+// conn: the window that keyed it asks before it saves or gives up the
+// entry, since either would store the document twice or remove a stored one.
 enum class Lost_Save_Fate {
     None,       // nothing pending: go on
     Not_Stored, // it was not stored: go on (told)
@@ -84,6 +87,6 @@ struct Lost_Save_Settled {
     Lost_Save_Fate fate = Lost_Save_Fate::None;
     qint64 key = 0; // Stored: the header row's key
 };
-Lost_Save_Settled Settle_Lost_Save(db::Connection &conn);
-// Forgets what is pending on conn (the window that keyed it has closed).
-void Forget_Lost_Save(db::Connection &conn);
+Lost_Save_Settled Settle_Lost_Save(db::Connection &conn, const void *owner);
+// Forgets what is pending for owner (the window that keyed it has closed).
+void Forget_Lost_Save(const void *owner);

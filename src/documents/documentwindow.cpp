@@ -105,6 +105,11 @@ void Document_Window::Set_Series_Picker(std::function<void()> picker)
 
 // ---- building ---------------------------------------------------------------
 
+Document_Window::~Document_Window()
+{
+    Forget_Lost_Save(this);
+}
+
 Document_Window::Document_Window(Document_Settings settings, QWidget *parent) : QDialog(parent), m_document(std::move(settings))
 {
     setObjectName(m_document.windowName);
@@ -488,7 +493,7 @@ void Document_Window::CmdEdit_Click()
 
 bool Document_Window::Lost_Save_Resolved()
 {
-    const Lost_Save_Settled settled = Settle_Lost_Save(Year_Conn);
+    const Lost_Save_Settled settled = Settle_Lost_Save(Year_Conn, this);
     if (settled.fate == Lost_Save_Fate::Unknown)
         return false;
     if (settled.fate == Lost_Save_Fate::Stored) {
@@ -523,6 +528,7 @@ bool Document_Window::CmdSave_Click()
     qint32 saved = 0;
     bool editLost = false;
     Save_Check check;
+    check.owner = this;
     check.document = [&] {
         return number.isEmpty() ? QStringLiteral("this ") + m_document.documentName : m_document.documentName + QLatin1Char(' ') + number;
     };

@@ -41,6 +41,7 @@ class Document_Window : public QDialog, public Record_Buttons {
     Q_OBJECT
 public:
     Document_Window(Document_Settings settings, QWidget *parent = nullptr);
+    ~Document_Window() override;
 
     const Document_Settings &Document() const { return m_document; }
 

@@ -611,7 +611,7 @@ void Connection::swap(Connection &other) noexcept
     std::swap(m_open, other.m_open);
     std::swap(m_lost, other.m_lost);
     std::swap(m_deadlocked, other.m_deadlocked);
-    std::swap(m_sessionsLost, other.m_sessionsLost);
+    std::swap(m_transactionsLost, other.m_transactionsLost);
     std::swap(m_commitUnanswered, other.m_commitUnanswered);
     std::swap(m_keptLocks, other.m_keptLocks);
     std::swap(m_lostLocks, other.m_lostLocks);
@@ -670,10 +670,11 @@ bool Connection::dropLostSession()
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
-        ++m_sessionsLost;
     }
     if (m_depth > 0)
         m_lost = true;
+    if (inTransaction)
+        ++m_transactionsLost;
     return inTransaction;
 }
 
@@ -1200,7 +1201,7 @@ void Connection::rollback()
         if (m_mysql && !lost && mysql_real_query(m_mysql, "ROLLBACK", 8) != 0 && Is_Session_Lost(mysql_errno(m_mysql))) {
             mysql_close(m_mysql);
             m_mysql = nullptr;
-            ++m_sessionsLost;
+            ++m_transactionsLost;
         }
     } else {
         m_rollbackOnly = true;

@@ -339,10 +339,11 @@ public:
 
     // Null while a lost session waits to be reopened by the next statement.
     MYSQL *handle() const { return m_mysql; }
-    // How many sessions of this connection have ended under it (the server
-    // gone, the session killed): a caller that swallows errors can still
-    // tell that its work met a lost connection.
-    quint64 sessionsLost() const { return m_sessionsLost; }
+    // How many transactions of this connection went with their session (the
+    // server gone, the session killed): a caller that swallows errors can
+    // still tell that its work met a lost connection. A session found ended
+    // between transactions, and opened again, counts for none.
+    quint64 transactionsLost() const { return m_transactionsLost; }
     // The last transaction's COMMIT was sent and its session ended before
     // the answer came: the server may have stored it or not.
     bool commitUnanswered() const { return m_commitUnanswered; }
@@ -387,7 +388,7 @@ private:
     bool m_open = false;
     bool m_lost = false; // the session of the open transaction is gone
     bool m_deadlocked = false; // the open transaction was rolled back by the server
-    quint64 m_sessionsLost = 0;
+    quint64 m_transactionsLost = 0;
     bool m_commitUnanswered = false;
     QStringList m_keptLocks;
     QStringList m_lostLocks;

@@ -89,6 +89,11 @@ const QColor Focus_Back(255, 192, 192);
 // Building the window
 // ============================================================================
 
+FrmTransnew::~FrmTransnew()
+{
+    Forget_Lost_Save(this);
+}
+
 FrmTransnew::FrmTransnew(QWidget *parent) : QDialog(parent), Ledgers(Year_Conn)
 {
     Build();
@@ -2478,6 +2483,7 @@ bool FrmTransnew::BtnSave_Click()
     save.header = Header();
     save.lines = &Lines_Array;
     save.ledgers = &Ledgers;
+    save.owner = this;
     Saved_Voucher saved;
     try {
         saved = Save_Voucher(Year_Conn, save);
@@ -2507,7 +2513,7 @@ bool FrmTransnew::BtnSave_Click()
 
 bool FrmTransnew::Lost_Save_Resolved()
 {
-    const Lost_Save_Settled settled = Settle_Lost_Save(Year_Conn);
+    const Lost_Save_Settled settled = Settle_Lost_Save(Year_Conn, this);
     if (settled.fate == Lost_Save_Fate::Unknown)
         return false;
     if (settled.fate == Lost_Save_Fate::Stored) {

@@ -35,6 +35,7 @@ class FrmTransnew : public QDialog {
     Q_OBJECT
 public:
     explicit FrmTransnew(QWidget *parent = nullptr);
+    ~FrmTransnew() override;
 
     // ---- controls ----
     // 0 type, 1 document, 2 header account, 4 narration; the quick-add

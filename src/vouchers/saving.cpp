@@ -76,6 +76,7 @@ Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
     const bool editing = save.mode != QLatin1String("ADD");
     const QString document = QStringLiteral("voucher %1 No. %2").arg(save.header.type.trimmed(), save.header.number.trimmed());
     Save_Check check;
+    check.owner = save.owner;
     check.document = [&] { return document; };
     check.table = QStringLiteral("mast_tra");
     check.keyColumn = QStringLiteral("id");

@@ -23,6 +23,9 @@ struct Voucher_Save {
     const XArray *lines = nullptr;
     // Codes to ids: the window's own ledgers; none, each read by its code.
     Keyed_Ledgers *ledgers = nullptr;
+    // The window that keyed it (a save whose fate could not be told stays
+    // pending for it: core/action.h).
+    const void *owner = nullptr;
 };
 
 struct Saved_Voucher {
