@@ -98,34 +98,28 @@ namespace {
 // What is told of a lost save, by the fate found.
 struct Lost_Words {
     QString document; // as the clerk knows it
-    QString where;    // the server and its port
+    QString lost;     // the server, its port, and what to check there
     QString lookUp;
 };
 
-QString Lost_Sentence(const Lost_Words &w)
-{
-    return QStringLiteral("The connection to the database server %1 was lost while %2 was being saved.").arg(w.where, w.document);
-}
-
 QString Stored_Text(const Lost_Words &w)
 {
-    return QStringLiteral("%1 was saved.\n%2 Connected again, the program found it stored as keyed.")
-        .arg(Sentence(w.document), Lost_Sentence(w));
+    return QStringLiteral("%1 was saved: connected again, the program found it stored as keyed.\n%2")
+        .arg(Sentence(w.document), w.lost);
 }
 
 QString Not_Stored_Text(const Lost_Words &w)
 {
     return QStringLiteral("%1 was not saved: save it again. What was keyed is still on the screen.\n%2")
-        .arg(Sentence(w.document), Lost_Sentence(w));
+        .arg(Sentence(w.document), w.lost);
 }
 
 QString Unknown_Text(const Lost_Words &w)
 {
-    return QStringLiteral("Whether %1 was saved cannot be told now. %2 The server cannot be asked now whether it stored "
-                          "it.\nBefore saving it again, once the server answers, look up %3: if it is there, it was "
-                          "saved; if not, save it again. What was keyed is still on the screen, and Save or Cancel asks "
-                          "the server again first.\nCheck that the server is running and that its disk has free space.")
-        .arg(w.document, Lost_Sentence(w), w.lookUp);
+    return QStringLiteral("Whether %1 was saved cannot be told now: the server cannot be asked. Before saving it again, "
+                          "once the server answers, look up %2: if it is there, it was saved; if not, save it again. "
+                          "What was keyed is still on the screen, and Save or Cancel asks the server again first.\n%3")
+        .arg(w.document, w.lookUp, w.lost);
 }
 
 // A save whose fate the server could not tell, by the window that keyed it.
@@ -168,13 +162,11 @@ Save_Done Run_Save(db::Connection &conn, const std::function<void()> &steps, con
         if (conn.transactionDepth() > 0 || conn.transactionsLost() == lostBefore)
             throw;
     }
-    const db::ConnectionParams &params = conn.params();
     Lost_Words words;
-    words.where = QStringLiteral("%1, port %2,")
-                      .arg(params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : params.server.trimmed(),
-                           params.port.trimmed().isEmpty() ? QStringLiteral("3306") : params.port.trimmed());
     words.document = check.document ? check.document() : QStringLiteral("this entry");
     words.lookUp = check.lookUp ? check.lookUp() : words.document;
+    words.lost = db::Server_Failure_Text(conn.params(), 2013 /* CR_SERVER_LOST */,
+                                         QStringLiteral("%1 was being saved.").arg(words.document), QString());
     // Before the commit went out the server rolled the save back itself.
     if (!conn.commitUnanswered())
         throw Lost_Save(false, Not_Stored_Text(words));

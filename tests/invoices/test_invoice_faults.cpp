@@ -478,7 +478,7 @@ TEST_F(Invoice_Faults, ASaveThatLostItsConnectionSaysWhetherTheInvoiceWasSaved)
     test::As_Other_Session(workstation, [&] { saved = w.CmdSave_Click(); });
     ASSERT_TRUE(network.cut());
     EXPECT_TRUE(saved);
-    EXPECT_TRUE(lastSaveBox().startsWith("Invoice A014 was saved.")) << lastSaveBox().toStdString();
+    EXPECT_TRUE(lastSaveBox().startsWith("Invoice A014 was saved: connected again, the program found it stored as keyed.")) << lastSaveBox().toStdString();
     EXPECT_FALSE(w.Is_Adding) << "a second Save would store it twice";
     EXPECT_EQ(w.txt[0]->text(), "A014");
     EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 1);
@@ -492,7 +492,7 @@ TEST_F(Invoice_Faults, ASaveThatLostItsConnectionSaysWhetherTheInvoiceWasSaved)
     test::As_Other_Session(workstation, [&] { EXPECT_FALSE(w.CmdSave_Click()); });
     network.refuseNew = false;
     const QString said = lastSaveBox();
-    EXPECT_TRUE(said.startsWith("Whether invoice A015 was saved cannot be told now.")) << said.toStdString();
+    EXPECT_TRUE(said.startsWith("Whether invoice A015 was saved cannot be told now: the server cannot be asked.")) << said.toStdString();
     EXPECT_TRUE(said.contains("look up invoice A015 in the window's View list")) << said.toStdString();
     EXPECT_TRUE(w.Is_Adding);
     // Once the server answers, giving the entry up asks it first: the

@@ -443,7 +443,7 @@ TEST_F(Voucher_Window, AnEditThatLostItsConnectionSaysWhetherTheVoucherWasSaved)
     test::As_Other_Session(workstation, [&] { saved = w.BtnSave_Click(); });
     ASSERT_TRUE(network.cut());
     EXPECT_TRUE(saved);
-    EXPECT_TRUE(lastSaveBox().startsWith("Voucher BR No. 1 was saved.")) << lastSaveBox().toStdString();
+    EXPECT_TRUE(lastSaveBox().startsWith("Voucher BR No. 1 was saved: connected again, the program found it stored as keyed.")) << lastSaveBox().toStdString();
     EXPECT_EQ(Entry_Mode, "") << "a second Save would post it twice";
     Expect_Balances({{Party1, -650}, {Party2, -500}}, "found saved");
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
