@@ -49,8 +49,9 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
                   .arg(account, file ? QStringLiteral("MySqluser ") + inFile : QStringLiteral("--user"));
     case db::Login_Refusal::Account_Blocked:
         return server
-            + QStringLiteral(" has blocked the account %1 (%2) after too many logins with a wrong password: check the "
-                             "password%3, then the server's administrator unblocks the account with FLUSH PRIVILEGES.")
+            + QStringLiteral(" has blocked the account %1 (%2) after too many logins with a wrong password: every "
+                             "workstation that logs in with it is refused until the server's administrator unblocks it with "
+                             "FLUSH PRIVILEGES. Check the password%3 first: a workstation with a wrong one blocks it again.")
                   .arg(account, file ? QStringLiteral("MySqluser ") + inFile : QStringLiteral("--user"),
                        file ? QStringLiteral(" (MySqlPass)") : QString());
     case db::Login_Refusal::Host_Not_Allowed:
@@ -80,4 +81,14 @@ QString No_Common_Database_Text(const db::ConnectionParams &params, const QStrin
                           "[pravesta] of the settings file %4 name it; a new server gets the common and template databases "
                           "from velmora-setup.")
         .arg(host, port, database, QDir::toNativeSeparators(Ini_File));
+}
+
+QString Unreachable_Settings_Text(const db::ConnectionParams &params)
+{
+    const QString host = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : params.server.trimmed();
+    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : params.port.trimmed();
+    return QStringLiteral("If the books' server is another machine or listens on another port, the settings may be "
+                          "wrong: MySqlSer (%1) and PORT (%2) in section [pravesta] of the settings file %3 name it; "
+                          "velmora-setup ... --force writes them anew.")
+        .arg(host, port, QDir::toNativeSeparators(Ini_File));
 }

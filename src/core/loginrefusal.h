@@ -18,3 +18,7 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
 // The text for a server that took the login but has no common database
 // (database): the books are on another server, or this one is new.
 QString No_Common_Database_Text(const db::ConnectionParams &params, const QString &database);
+
+// Said after a server that cannot be reached at start: the settings that
+// name it may be wrong (a server moved, a port changed), and where they are.
+QString Unreachable_Settings_Text(const db::ConnectionParams &params);

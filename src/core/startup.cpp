@@ -78,6 +78,8 @@ bool Start_Up()
             QString refusal = Login_Refusal_Text(e, params, Settings_Form::Settings_File);
             if (refusal.isEmpty() && e.code() == 1049) // ER_BAD_DB_ERROR
                 refusal = No_Common_Database_Text(params, Common_Db_Name);
+            if (refusal.isEmpty() && db::Is_Unreachable_Error(e))
+                refusal = e.text() + QLatin1Char('\n') + Unreachable_Settings_Text(params);
             if (refusal.isEmpty())
                 throw;
             throw std::runtime_error(refusal.toStdString());

@@ -105,6 +105,11 @@ void Document_Window::Set_Series_Picker(std::function<void()> picker)
 
 // ---- building ---------------------------------------------------------------
 
+Document_Window::~Document_Window()
+{
+    Forget_Lost_Save(this);
+}
+
 Document_Window::Document_Window(Document_Settings settings, QWidget *parent) : QDialog(parent), m_document(std::move(settings))
 {
     setObjectName(m_document.windowName);
@@ -486,8 +491,35 @@ void Document_Window::CmdEdit_Click()
     MSK[0]->setFocus();
 }
 
+bool Document_Window::Lost_Save_Resolved()
+{
+    const Lost_Save_Settled settled = Settle_Lost_Save(Year_Conn, this);
+    if (settled.fate == Lost_Save_Fate::Unknown)
+        return false;
+    if (settled.fate == Lost_Save_Fate::Stored) {
+        Saved_Entry_Shown(qint32(settled.key));
+        return false;
+    }
+    return true;
+}
+
+// The entry done: the stored document shown as a Save leaves it.
+void Document_Window::Saved_Entry_Shown(qint32 id)
+{
+    Record_Id = id;
+    Set_Form_Controls(this, false, false, false);
+    Set_Button_State(this, true, false, 0);
+    Entry_Ended();
+    Show_Record(Record_Id);
+    Show_Record_Count();
+    CmdAdd->setFocus();
+}
+
 bool Document_Window::CmdSave_Click()
 {
+    // A save before it whose fate was not known: it may be stored already.
+    if (!Lost_Save_Resolved())
+        return false;
     if (!Save_Checks())
         return false;
     const bool newDocument = Is_Adding;
@@ -495,9 +527,22 @@ bool Document_Window::CmdSave_Click()
     QString number = shownNo;
     qint32 saved = 0;
     bool editLost = false;
+    Save_Check check;
+    check.owner = this;
+    check.document = [&] {
+        return number.isEmpty() ? QStringLiteral("this ") + m_document.documentName : m_document.documentName + QLatin1Char(' ') + number;
+    };
+    check.table = m_document.table;
+    check.keyColumn = QStringLiteral("autotrno");
+    check.key = [&] { return qint64(saved); };
+    check.lookUp = [&] {
+        return newDocument ? QStringLiteral("%1 %2 in the window's View list").arg(m_document.documentName, number)
+                           : QStringLiteral("%1 %2 (View): whether it shows what was keyed").arg(m_document.documentName, number);
+    };
+    Save_Done done;
     try {
         // Run again from the start when the server breaks a deadlock with it.
-        Run_Action(
+        done = Run_Save(
             Year_Conn,
             [&] {
                 // The number is taken now, under the series' row lock: another
@@ -523,11 +568,15 @@ bool Document_Window::CmdSave_Click()
                 if (!newDocument && m_document.holdsEdits)
                     Release_Edit(Year_Conn, m_document.table, saved);
             },
-            m_document.saveAttempts);
+            check, m_document.saveAttempts);
     } catch (const std::exception &e) {
         if (number != shownNo)
             txt[0]->setText(shownNo);
         // Nothing was written: the document stays on screen to be saved again or cancelled.
+        if (const auto *lost = dynamic_cast<const Lost_Save *>(&e)) {
+            Msg_Box(lost->text(), vbCritical, m_document.saveErrorsTitled ? m_document.messageTitle : QString());
+            return false;
+        }
         const auto *error = dynamic_cast<const db::DbError *>(&e);
         if (error && error->text() == Bill_Below_Received_Message) {
             Msg_Box(Bill_Below_Received_Message, vbExclamation, QString());
@@ -540,13 +589,9 @@ bool Document_Window::CmdSave_Click()
     if (number != shownNo)
         Show_Bill_No_Moved(shownNo, number);
     Saved();
-    Record_Id = saved;
-    Set_Form_Controls(this, false, false, false);
-    Set_Button_State(this, true, false, 0);
-    Entry_Ended();
-    Show_Record(Record_Id);
-    Show_Record_Count();
-    CmdAdd->setFocus();
+    Saved_Entry_Shown(saved);
+    if (done.foundAfterLostConnection)
+        Msg_Box(done.told, vbInformation, m_document.saveErrorsTitled ? m_document.messageTitle : QString());
     return true;
 }
 
@@ -586,6 +631,10 @@ bool Document_Window::Undo_Entry()
 
 bool Document_Window::CmdCancel_Click()
 {
+    // A save before it whose fate was not known: giving up the entry would
+    // remove what may be stored.
+    if (!Lost_Save_Resolved())
+        return false;
     if (!Undo_Entry())
         return false;
     Entry_Ended();

@@ -41,6 +41,7 @@ class Document_Window : public QDialog, public Record_Buttons {
     Q_OBJECT
 public:
     Document_Window(Document_Settings settings, QWidget *parent = nullptr);
+    ~Document_Window() override;
 
     const Document_Settings &Document() const { return m_document; }
 
@@ -71,6 +72,10 @@ public:
     virtual void CmdAdd_Click();
     void CmdEdit_Click();
     bool CmdSave_Click();   // false: nothing stored, the entry stays on screen
+    // Asks again after a save whose fate the server could not tell; false
+    // when the entry must not go on (still unknown, or found stored and shown).
+    bool Lost_Save_Resolved();
+    void Saved_Entry_Shown(qint32 id);
     bool CmdCancel_Click(); // false: the stored document could not be put back
     void CmdDelete_Click();
     virtual void CmdPrint_Click() {}

@@ -22,6 +22,7 @@ struct Document_Settings {
     bool buttonFrame = true; // the record buttons and the count sit in the frame "Frame2"
 
     // The statements of the window's own kind of document.
+    QString documentName = QStringLiteral("document"); // as a clerk names one: "invoice" (with its number: "invoice A013")
     QString table; // the header table
     QString kindFilter;
     QString newestSql;

@@ -5,6 +5,7 @@
 Invoice_Settings::Invoice_Settings()
 {
     table = QStringLiteral("Inv_Mast");
+    documentName = QStringLiteral("invoice");
     captionsNameBoxes = false;
     missingEditShowsNewest = false;
     cancelTellsLost = true;

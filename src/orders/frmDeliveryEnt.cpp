@@ -22,6 +22,7 @@ Document_Form_Settings Challan_Settings()
     Document_Form_Settings s(QStringLiteral("frmDeliveryEnt"), QStringLiteral("Delivery Challan Entry"), Challan_Tables(),
                              QStringLiteral("Total Records: "), QStringLiteral("Total Records: 0"));
     s.messageTitle = QStringLiteral("Brantwell");
+    s.documentName = QStringLiteral("delivery challan");
     s.view = Document_List(QStringLiteral("select Delivery_main.Autotrno,DeliveryNo,DeliveryDate,MASTER.Ac_Code,MASTER.Ac_Name"
                                           " from Delivery_main inner join MASTER ON Delivery_main.PartyAuto =MASTER.Autotrno"
                                           " order by dELIVERYnO,DeliveryDate"),

@@ -25,6 +25,7 @@ Document_Form_Settings Order_Settings()
                    .field1 = QStringLiteral("Autotrno"),
                    .field2 = QStringLiteral("Ac_Code"),
                    .field3 = QStringLiteral("Ac_Name")};
+    s.documentName = QStringLiteral("sales job order");
     s.blankDateRefused = true;
     s.dateInYear = false;
     return s;

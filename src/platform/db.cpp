@@ -132,6 +132,55 @@ QString Server_Log_Place(const ConnectionParams &p)
 
 } // namespace
 
+namespace {
+
+// A server that refuses a connection before its handshake (a host it takes
+// no login from, one it has blocked, no connection left) sends its error at
+// once. Over TLS that error arrives before the encryption is set up, and the
+// connector reports it as a failure to connect, the server's code inside its
+// words: the code is taken out, so the refusal is told for what it is.
+void Unwrap_Refusal_Before_Tls(unsigned &code, QString &text)
+{
+    if (code != CR_CONNECTION_ERROR)
+        return;
+    static const QRegularExpression wrapped(QStringLiteral("before completion of TLS handshake.*?: (\\d+) - (.*)$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = wrapped.match(text);
+    if (!match.hasMatch())
+        return;
+    code = match.captured(1).toUInt();
+    text = match.captured(2).trimmed();
+}
+
+} // namespace
+
+bool Is_Unreachable_Error(const DbError &e)
+{
+    return e.kind() == ErrorKind::Connection && Is_Server_Unreachable(e.code());
+}
+
+QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code)
+{
+    const QString where = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : params.server.trimmed();
+    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : params.port.trimmed();
+    switch (code) {
+    case 1040: // ER_CON_COUNT_ERROR
+        return QStringLiteral("The database server %1, port %2, takes no more connections: all that its setting "
+                              "max_connections allows are in use. Close the program where it is not needed and start it "
+                              "again; should it happen again, the server's administrator raises max_connections in the "
+                              "server's settings (each workstation keeps a few connections open) and restarts the server.")
+            .arg(where, port);
+    case 1129: // ER_HOST_IS_BLOCKED
+        return QStringLiteral("The database server %1, port %2, has blocked this machine's address: too many connections "
+                              "from it broke off before logging in (the server's setting max_connect_errors). The server's "
+                              "administrator unblocks it with FLUSH HOSTS (or mariadb-admin flush-hosts), once what broke "
+                              "them off is found: a faulty network, or another program knocking at the server's port.")
+            .arg(where, port);
+    default:
+        return QString();
+    }
+}
+
 QString Server_Failure_Text(const ConnectionParams &params, unsigned code, const QString &serverText,
                             const QString &savedNote)
 {
@@ -487,8 +536,14 @@ void Connection::connectSession()
         unsigned code = mysql_errno(m);
         QString text = QString::fromUtf8(mysql_error(m));
         mysql_close(m);
+        Unwrap_Refusal_Before_Tls(code, text);
         if (Is_Server_Unreachable(code))
             raiseUnreachable(code, text, QString());
+        const QString refusal = Connection_Refusal_Text(m_params, code);
+        if (!refusal.isEmpty()) {
+            Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
+            throw DbError(ErrorKind::Connection, code, refusal);
+        }
         throw DbError(Kind_Of(code), code, text);
     }
     noteServerLog(m);
@@ -556,6 +611,8 @@ void Connection::swap(Connection &other) noexcept
     std::swap(m_open, other.m_open);
     std::swap(m_lost, other.m_lost);
     std::swap(m_deadlocked, other.m_deadlocked);
+    std::swap(m_transactionsLost, other.m_transactionsLost);
+    std::swap(m_commitUnanswered, other.m_commitUnanswered);
     std::swap(m_keptLocks, other.m_keptLocks);
     std::swap(m_lostLocks, other.m_lostLocks);
 }
@@ -616,6 +673,8 @@ bool Connection::dropLostSession()
     }
     if (m_depth > 0)
         m_lost = true;
+    if (inTransaction)
+        ++m_transactionsLost;
     return inTransaction;
 }
 
@@ -750,9 +809,11 @@ void Connection::raise(bool committing)
         m_deadlocked = true;
     if (Is_Session_Lost(code)) {
         QString note;
-        if (dropLostSession())
+        if (dropLostSession()) {
             // A lost COMMIT may have reached the server before the session went.
             note = committing ? QStringLiteral("It is not known whether this action's changes were saved.") : Not_Saved;
+            m_commitUnanswered = committing;
+        }
         raiseUnreachable(code, text, note);
     }
     if (Is_Disk_Full(code, text)) {
@@ -1094,6 +1155,7 @@ QString Connection::escape(const QString &text) const
 void Connection::begin()
 {
     if (m_depth == 0) {
+        m_commitUnanswered = false;
         exec(QStringLiteral("START TRANSACTION"));
         m_rollbackOnly = false;
     }
@@ -1139,6 +1201,7 @@ void Connection::rollback()
         if (m_mysql && !lost && mysql_real_query(m_mysql, "ROLLBACK", 8) != 0 && Is_Session_Lost(mysql_errno(m_mysql))) {
             mysql_close(m_mysql);
             m_mysql = nullptr;
+            ++m_transactionsLost;
         }
     } else {
         m_rollbackOnly = true;

@@ -339,6 +339,14 @@ public:
 
     // Null while a lost session waits to be reopened by the next statement.
     MYSQL *handle() const { return m_mysql; }
+    // How many transactions of this connection went with their session (the
+    // server gone, the session killed): a caller that swallows errors can
+    // still tell that its work met a lost connection. A session found ended
+    // between transactions, and opened again, counts for none.
+    quint64 transactionsLost() const { return m_transactionsLost; }
+    // The last transaction's COMMIT was sent and its session ended before
+    // the answer came: the server may have stored it or not.
+    bool commitUnanswered() const { return m_commitUnanswered; }
 
     // A named server lock the program keeps on this connection: taken now
     // (false when another session holds it) and, when a lost session is
@@ -380,6 +388,8 @@ private:
     bool m_open = false;
     bool m_lost = false; // the session of the open transaction is gone
     bool m_deadlocked = false; // the open transaction was rolled back by the server
+    quint64 m_transactionsLost = 0;
+    bool m_commitUnanswered = false;
     QStringList m_keptLocks;
     QStringList m_lostLocks;
     void retakeLocks();
@@ -423,6 +433,15 @@ QString Statement_Logging_Refusal(Connection &conn);
 // check: the server running, its disk's free space, its log.
 QString Server_Failure_Text(const ConnectionParams &params, unsigned code, const QString &serverText,
                             const QString &savedNote);
+
+// The server could not be reached, or the session went with it (the error
+// carries Server_Failure_Text).
+bool Is_Unreachable_Error(const DbError &e);
+
+// What the clerk is told when the server of params refuses a connection
+// for want of room (1040, all connections in use) or because it blocked
+// this machine (1129): the server, its port and what to do; "" for other codes.
+QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code);
 
 // Escapes text for a quoted SQL literal without a connection at hand.
 QString Escape_Text(const QString &text);

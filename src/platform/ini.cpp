@@ -132,7 +132,7 @@ bool Find_Ini_Key(const QString &file, const QString &section, const QString &ke
 QString Read_Ini(const QString &file, const QString &section, const QString &key)
 {
     QString value;
-    return Find_Ini_Key(file, section, key, &value) ? value.left(249).trimmed() : QString();
+    return Find_Ini_Key(file, section, key, &value) ? value.trimmed() : QString();
 }
 
 bool Ini_Has_Key(const QString &file, const QString &section, const QString &key)

@@ -18,7 +18,8 @@ QString Ini_File_Problem(const QString &file);
 // is not UTF-8 text); "" when the section is there.
 QString Ini_Section_Problem(const QString &file, const QString &section);
 
-// The key's value with surrounding blanks removed, cut to 249 characters;
+// The key's value whole, surrounding blanks removed (a certificate's path or
+// a long password cut short would fail at every start as if it were wrong);
 // "" when the file, the section or the key is absent, and when the file
 // cannot be read or is larger than Ini_Max_Size.
 QString Read_Ini(const QString &file, const QString &section, const QString &key);

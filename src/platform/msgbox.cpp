@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -51,6 +52,9 @@ int Msg_Box(const QString &prompt, int style, const QString &title)
 
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(call.title);
+    // A box tells what was typed and what the server named (a path, a
+    // party's name) exactly: "<i>" or "&amp;" in them is text, not markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(prompt);
     switch (style & 0x70) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
@@ -104,6 +108,8 @@ QString Input_Box(const QString &prompt, const QString &title, const QString &de
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(call.title);
     dialog.setLabelText(prompt);
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     dialog.setInputMode(QInputDialog::TextInput);
     if (auto *edit = dialog.findChild<QLineEdit *>(); edit && maxLength > 0)
         edit->setMaxLength(maxLength);

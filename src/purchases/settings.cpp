@@ -96,6 +96,7 @@ Purchase_Settings Make_Gst()
     s.windowName = QStringLiteral("frmPurchaseGST1");
     s.title = QStringLiteral("Purchase Entry");
     s.table = QStringLiteral("Pur_Mast");
+    s.documentName = QStringLiteral("purchase bill");
     s.lineTable = QStringLiteral("Pur_SUb");
     s.keyLetter = Purchase_Bill_Key_Letter;
     s.postsTaxes = true;
@@ -239,6 +240,7 @@ Document_Settings Make_Voucher()
     d.figureGuard = false;
     d.buttonFrame = false;
     d.table = QStringLiteral("PurchaseEntry");
+    d.documentName = QStringLiteral("purchase voucher");
     d.newestSql = QStringLiteral("select max(Autotrno) from PurchaseEntry");
     d.newestAfterDeleteSql = QStringLiteral("Select Max(Autotrno) from PurchaseEntry ");
     d.countSql = QStringLiteral("select count(*)  from PurchaseEntry");

@@ -89,6 +89,11 @@ const QColor Focus_Back(255, 192, 192);
 // Building the window
 // ============================================================================
 
+FrmTransnew::~FrmTransnew()
+{
+    Forget_Lost_Save(this);
+}
+
 FrmTransnew::FrmTransnew(QWidget *parent) : QDialog(parent), Ledgers(Year_Conn)
 {
     Build();
@@ -2458,6 +2463,9 @@ void FrmTransnew::Assign_Line_Keys()
 
 bool FrmTransnew::BtnSave_Click()
 {
+    // A save before it whose fate was not known: it may be stored already.
+    if (!Lost_Save_Resolved())
+        return false;
     if (!Check_Valid_Entry())
         return false;
     if (!Check_Year_Lock(Voucher_Date(MaskEdBox1[0]->maskText()))) {
@@ -2501,6 +2509,7 @@ bool FrmTransnew::BtnSave_Click()
     save.header = Header();
     save.lines = &Lines_Array;
     save.ledgers = &Ledgers;
+    save.owner = this;
     Saved_Voucher saved;
     try {
         saved = Save_Voucher(Year_Conn, save);
@@ -2511,6 +2520,10 @@ bool FrmTransnew::BtnSave_Click()
     } catch (const Auto_Journal_Clash &e) {
         Inform(e.text());
         return false;
+    } catch (const Lost_Save &e) {
+        // Whether it was stored is what the clerk must know, not that it failed.
+        Msg_Box(e.text(), vbCritical, Title);
+        return false;
     } catch (const db::DbError &e) {
         // Nothing of the save stays; the voucher is still being keyed.
         Msg_Box(QStringLiteral("Cannot Save Record !!! ") + QStringLiteral("\r") + e.text(), vbCritical, Title);
@@ -2518,6 +2531,27 @@ bool FrmTransnew::BtnSave_Click()
     }
     if (saved.headerPosted)
         Label9->setText(Two_Places(saved.headerBalance));
+    Saved_Voucher_Shown();
+    if (!saved.toldAfterLostConnection.isEmpty())
+        Msg_Box(saved.toldAfterLostConnection, vbInformation, Title);
+    return true;
+}
+
+bool FrmTransnew::Lost_Save_Resolved()
+{
+    const Lost_Save_Settled settled = Settle_Lost_Save(Year_Conn, this);
+    if (settled.fate == Lost_Save_Fate::Unknown)
+        return false;
+    if (settled.fate == Lost_Save_Fate::Stored) {
+        Saved_Voucher_Shown();
+        return false;
+    }
+    return true;
+}
+
+// The entry done: the stored voucher shown as a Save leaves it.
+void FrmTransnew::Saved_Voucher_Shown()
+{
     Give_Up_Placeholder();
     Number_Taken = Taken_Voucher_No();
     Reload_Current_Voucher();
@@ -2537,7 +2571,6 @@ bool FrmTransnew::BtnSave_Click()
     BtnSave->setEnabled(false);
     btnCancel->setEnabled(false);
     BtnAdd->setFocus();
-    return true;
 }
 
 bool FrmTransnew::Placeholder_Lost()
@@ -2645,6 +2678,10 @@ void FrmTransnew::BtnEdit_Click()
 
 void FrmTransnew::btnCancel_Click()
 {
+    // A save before it whose fate was not known: giving up the entry would
+    // remove what may be stored.
+    if (!Lost_Save_Resolved())
+        return;
     TDB1->updateRow();
     // The keyed lines up to the first without an account.
     QStringList keyed;

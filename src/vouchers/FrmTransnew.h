@@ -35,6 +35,7 @@ class FrmTransnew : public QDialog {
     Q_OBJECT
 public:
     explicit FrmTransnew(QWidget *parent = nullptr);
+    ~FrmTransnew() override;
 
     // ---- controls ----
     // 0 type, 1 document, 2 header account, 4 narration; the quick-add
@@ -187,6 +188,10 @@ public:
     void BtnAdd_Click();
     void BtnEdit_Click();
     bool BtnSave_Click();
+    // Asks again after a save whose fate the server could not tell; false
+    // when the entry must not go on (still unknown, or found stored and shown).
+    bool Lost_Save_Resolved();
+    void Saved_Voucher_Shown();
     void btnCancel_Click();
     void BtnDelete_Click();
     void BtnList_Click();

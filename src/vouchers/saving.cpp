@@ -74,7 +74,18 @@ Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
 {
     Saved_Voucher out;
     const bool editing = save.mode != QLatin1String("ADD");
-    Run_Action(conn, [&] {
+    const QString document = QStringLiteral("voucher %1 No. %2").arg(save.header.type.trimmed(), save.header.number.trimmed());
+    Save_Check check;
+    check.owner = save.owner;
+    check.document = [&] { return document; };
+    check.table = QStringLiteral("mast_tra");
+    check.keyColumn = QStringLiteral("id");
+    check.key = [&] { return save.id; };
+    check.lookUp = [&] {
+        return editing ? document + QStringLiteral(" (View): whether it shows what was keyed")
+                       : document + QStringLiteral(" in the window's List");
+    };
+    const Save_Done done = Run_Save(conn, [&] {
         if (Locked_Header(conn, save.id).isEmpty())
             Voucher_Gone();
         // An edit put back meanwhile as a dead workstation's has its postings
@@ -90,7 +101,8 @@ Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
         conn.exec(QStringLiteral("Update mast_tra set InEdit = 0 where id = ") + Id(save.id));
         if (editing)
             Release_Edit(conn, QStringLiteral("mast_tra"), save.id);
-    });
+    }, check);
+    out.toldAfterLostConnection = done.told;
     return out;
 }
 

@@ -23,16 +23,24 @@ struct Voucher_Save {
     const XArray *lines = nullptr;
     // Codes to ids: the window's own ledgers; none, each read by its code.
     Keyed_Ledgers *ledgers = nullptr;
+    // The window that keyed it (a save whose fate could not be told stays
+    // pending for it: core/action.h).
+    const void *owner = nullptr;
 };
 
 struct Saved_Voucher {
     QString key;
     bool headerPosted = false; // an MJ voucher posts no header balance
     double headerBalance = 0;
+    // The connection was lost during the save and the voucher was then
+    // found stored: what the clerk is told ("" otherwise).
+    QString toldAfterLostConnection;
 };
 
 // Checks nothing: the window has run the checks. Raises db::DbError (all
-// undone) when the row is gone or a statement fails.
+// undone) when the row is gone or a statement fails; Lost_Save (core/action.h)
+// when the connection was lost and the voucher is not stored, or the server
+// cannot tell.
 Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save);
 
 // A line whose code was changed after it was settled against the old

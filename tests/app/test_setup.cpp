@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -1688,6 +1691,10 @@ TEST_F(Shared_Server, AServerThatRequiresEncryptionIsReachedOnlyWithItsAuthority
     QString settings = Readme_Block(QStringLiteral("tls"), QStringLiteral("settings"));
     settings.replace(QLatin1String("/etc/mysql/ssl"), ssl);
     ASSERT_TRUE(settings.contains(QLatin1String("require_secure_transport"))) << settings.toStdString();
+    // The server knows its clients by address alone, as a firm's server on
+    // a network without names does: 127.0.0.1 is then not the "localhost"
+    // of root's account, and an address without an account is refused.
+    settings += QStringLiteral("\nskip-name-resolve\n");
     {
         QFile f(ssl + QStringLiteral("/settings.cnf"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -1780,6 +1787,59 @@ TEST_F(Shared_Server, AServerThatRequiresEncryptionIsReachedOnlyWithItsAuthority
         test::Box_Answers boxes;
         ASSERT_TRUE(Start_Up()) << "each case put back: " << boxes.lastPrompt().toStdString();
         Close_Connections();
+    }
+
+    // Refused for its address (a workstation on a new subnet): over TLS the
+    // refusal comes before the handshake ends, and is still told as one.
+    {
+        const Run_Result moved = Run_As_Root_On(server, QStringLiteral("mariadb -e \"RENAME USER 'velmora'@'127.0.0.1' TO 'velmora'@'10.9.9.%'\""));
+        ASSERT_EQ(moved.exitCode, 0) << moved.output.toStdString();
+        test::Box_Answers boxes;
+        EXPECT_FALSE(Start_Up()) << "an address without an account";
+        const QString said = boxes.lastPrompt();
+        for (const QString &named : {QStringLiteral("127.0.0.1, port %1").arg(Plain_Port()), QStringLiteral("takes no login from this machine's address"),
+                                     QStringLiteral("CREATE USER 'velmora'@'<network>'")})
+            EXPECT_TRUE(said.contains(named)) << named.toStdString() << " in " << said.toStdString();
+        for (const char *wrong : {"cannot be reached", "is not allowed to connect", "TLS handshake"})
+            EXPECT_FALSE(said.contains(QLatin1String(wrong))) << wrong << " in " << said.toStdString();
+        Close_Connections();
+        const Run_Result back = Run_As_Root_On(server, QStringLiteral("mariadb -e \"RENAME USER 'velmora'@'10.9.9.%' TO 'velmora'@'127.0.0.1'\""));
+        ASSERT_EQ(back.exitCode, 0) << back.output.toStdString();
+    }
+
+    // Every connection the server allows in use: told in the program's
+    // words, with what to do.
+    {
+        const Run_Result limited = Run_As_Root_On(server, QStringLiteral("mariadb -e \"SET GLOBAL max_connections = 10\""));
+        ASSERT_EQ(limited.exitCode, 0) << limited.output.toStdString();
+        db::ConnectionParams params = Node(Plain_Port());
+        params.user = QStringLiteral("velmora");
+        params.password = QStringLiteral("velmora");
+        params.tls = true;
+        params.tlsCa = ssl + QStringLiteral("/ca.pem");
+        std::vector<std::unique_ptr<db::Connection>> taken;
+        unsigned refusedWith = 0;
+        for (int i = 0; i < 20 && refusedWith == 0; ++i) {
+            auto conn = std::make_unique<db::Connection>();
+            try {
+                conn->open(params);
+                taken.push_back(std::move(conn));
+            } catch (const db::DbError &e) {
+                refusedWith = e.code();
+            }
+        }
+        ASSERT_EQ(refusedWith, 1040u);
+        test::Box_Answers boxes;
+        EXPECT_FALSE(Start_Up()) << "every connection in use";
+        const QString said = boxes.lastPrompt();
+        for (const QString &named : {QStringLiteral("127.0.0.1, port %1").arg(Plain_Port()), QStringLiteral("takes no more connections"),
+                                     QStringLiteral("max_connections")})
+            EXPECT_TRUE(said.contains(named)) << named.toStdString() << " in " << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("Too many connections"))) << said.toStdString();
+        Close_Connections();
+        taken.clear();
+        const Run_Result restored = Run_As_Root_On(server, QStringLiteral("mariadb -e \"SET GLOBAL max_connections = DEFAULT\""));
+        ASSERT_EQ(restored.exitCode, 0) << restored.output.toStdString();
     }
 
     // A server that blocks an account after two failed logins in a row

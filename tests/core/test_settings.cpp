@@ -249,4 +249,29 @@ TEST(Settings, ANewWorkstationsFileIsReadByStartUpAndByItsOwnerAlone)
     EXPECT_EQ(Branch_Str, "A");
 }
 
+// velmora-setup writes what it is given; start-up must read back every
+// character, or a certificate's path reads as "no file" and a password as
+// not the account's at every start.
+TEST(Settings, LongValuesWrittenForAWorkstationAreReadWhole)
+{
+    Program_Folder = test::Temp_Folder() + "/long-values";
+    const QString deep = Program_Folder + "/" + QString(120, 'c') + "/" + QString(120, 'd');
+    QDir().mkpath(deep);
+    const QString ca = deep + "/authority-certificate-of-the-firm.pem";
+    {
+        QFile f(ca);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("-----BEGIN CERTIFICATE-----\n");
+    }
+    ASSERT_GT(ca.size(), 300);
+    const QString file = Program_Folder + "/VELMORA.ini";
+    QFile::remove(file);
+    const QString password = QString(280, 'p') + "-end of it";
+    Write_Workstation_Settings(file, "192.168.1.10", "3306", "velmora", password, true, ca);
+    Read_Settings();
+    EXPECT_EQ(MySql_Password, password);
+    EXPECT_EQ(MySql_Tls_Ca, ca);
+    EXPECT_TRUE(MySql_Tls);
+}
+
 } // namespace

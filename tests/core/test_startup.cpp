@@ -52,6 +52,13 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
              Db_Suffix_Default = test::Suffix() + "nosuch"; // a test's own name: the account may ask for it
          },
          "has no database Ac_Comp_Mast_"},
+        // Nothing listens on port 1: the settings may name the wrong server or port.
+        {"nothing at the server's port",
+         [this] {
+             Write_Settings(test::Server_Params().password);
+             Write_Ini(folder + "/VELMORA.ini", "pravesta", "PORT", "1");
+         },
+         ") and PORT (1) in section [pravesta] of the settings file"},
     };
     for (const Case &c : cases) {
         SetUp();

@@ -13,6 +13,7 @@
 #include "masters/editlock.h"
 #include "support/deadlock.h"
 #include "support/invariants.h"
+#include "support/netproxy.h"
 #include "records/posting.h"
 #include "vouchers/billadjust.h"
 
@@ -428,6 +429,81 @@ TEST_F(Invoice_Faults, AnEditLeftByAWorkstationThatStoppedIsPutBack)
     EXPECT_EQ(boxes.lastPrompt(), Edit_Lost_Message());
     test::As_Other_Session(dying, [&] { w.CmdCancel_Click(); });
     Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "after the late save and cancel");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// The workstation's connection runs through a network that fails: the
+// session killed in the middle of the save, the answer to its commit lost,
+// the server out of reach afterwards. Each box says what the server holds.
+TEST_F(Invoice_Faults, ASaveThatLostItsConnectionSaysWhetherTheInvoiceWasSaved)
+{
+    test::Server_Proxy network(test::Server_Params().port.toUShort());
+    db::ConnectionParams through = Year_Conn.params();
+    through.port = network.port();
+    db::Connection workstation;
+    workstation.open(through);
+    frmInvoiceGST14 w;
+    w.Form_Load();
+    auto lastSaveBox = [&] {
+        for (auto it = boxes.calls().crbegin(); it != boxes.calls().crend(); ++it)
+            if (it->prompt.contains("being saved"))
+                return it->prompt;
+        return QString();
+    };
+
+    // Killed after the number was taken and the header written, before the lines.
+    test::As_Other_Session(workstation, [&] { Key_Worked_Invoice(w); });
+    const qint64 session = workstation.scalar("SELECT CONNECTION_ID()").toLongLong();
+    network.killBefore("set ACAutotrno = ", [&] {
+        db::Connection killer;
+        killer.open(test::Server_Params(Year_Conn.databaseName()));
+        test::Kill_Session(killer, session);
+    });
+    test::As_Other_Session(workstation, [&] { EXPECT_FALSE(w.CmdSave_Click()); });
+    ASSERT_TRUE(network.cut());
+    EXPECT_TRUE(lastSaveBox().startsWith("Invoice A013 was not saved: save it again.")) << lastSaveBox().toStdString();
+    EXPECT_EQ(Count("Inv_Sub"), 0);
+    EXPECT_EQ(Count("Inv_Mast", "ACAutotrno <> ''"), 0);
+    EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 12);
+    Expect_Balances({{Party, 0}, {Sales, 0}}, "not saved");
+    EXPECT_TRUE(w.Is_Adding);
+    test::As_Other_Session(workstation, [&] { ASSERT_TRUE(w.CmdSave_Click()); });
+    Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "saved again");
+
+    // The commit reached the server; its answer did not come back.
+    boxes.clear();
+    test::As_Other_Session(workstation, [&] { Key_Worked_Invoice(w); });
+    network.cutAfter("COMMIT");
+    bool saved = false;
+    test::As_Other_Session(workstation, [&] { saved = w.CmdSave_Click(); });
+    ASSERT_TRUE(network.cut());
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(lastSaveBox().startsWith("Invoice A014 was saved: connected again, the program found it stored as keyed.")) << lastSaveBox().toStdString();
+    EXPECT_FALSE(w.Is_Adding) << "a second Save would store it twice";
+    EXPECT_EQ(w.txt[0]->text(), "A014");
+    EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 1);
+    Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "found saved");
+
+    // Lost at the commit, and the server out of reach when asked.
+    boxes.clear();
+    test::As_Other_Session(workstation, [&] { Key_Worked_Invoice(w); });
+    network.cutAfter("COMMIT");
+    network.refuseNew = true;
+    test::As_Other_Session(workstation, [&] { EXPECT_FALSE(w.CmdSave_Click()); });
+    network.refuseNew = false;
+    const QString said = lastSaveBox();
+    EXPECT_TRUE(said.startsWith("Whether invoice A015 was saved cannot be told now: the server cannot be asked.")) << said.toStdString();
+    EXPECT_TRUE(said.contains("look up invoice A015 in the window's View list")) << said.toStdString();
+    EXPECT_TRUE(w.Is_Adding);
+    // Once the server answers, giving the entry up asks it first: the
+    // invoice is stored, and stays, shown as saved.
+    boxes.clear();
+    test::As_Other_Session(workstation, [&] { EXPECT_FALSE(w.CmdCancel_Click()); });
+    EXPECT_EQ(boxes.calls().value(0).prompt, "Invoice A015 was saved: the server answers again and holds it as keyed.");
+    EXPECT_FALSE(w.Is_Adding);
+    EXPECT_EQ(w.txt[0]->text(), "A015");
+    EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A015'"), 1);
+    Expect_Balances({{Party, 3 * 40975.50}, {Sales, -3 * 34725}}, "found saved when asked again");
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 

@@ -370,7 +370,9 @@ TEST_F(Orders, AConnectionLostDuringTheSaveLeavesNeitherHeaderNorLines)
     std::thread killer = Kill_During_Insert_Into("PO_Sub");
     EXPECT_FALSE(w.CmdSave_Click());
     killer.join();
-    EXPECT_EQ(boxes.lastPrompt(), "Cannot Save Record !!! \r\n Some serious Error occured !!! ");
+    // Killed before the commit: the server holds nothing of it, and says so.
+    EXPECT_TRUE(boxes.lastPrompt().startsWith("Sales job order SJO/00001 was not saved: save it again."))
+        << boxes.lastPrompt().toStdString();
     EXPECT_EQ(boxes.calls().last().style & 0x70, int(vbCritical));
     Year_Conn.exec("DROP TRIGGER IF EXISTS slow_line");
     EXPECT_EQ(Count("PO_Main"), 0);

@@ -38,11 +38,11 @@ TEST(Ini, ReadsValuesTrimmedWithoutRegardToCase)
     EXPECT_EQ(Read_Ini(test::Temp_Folder() + "/no-such-file.ini", "pravesta", "StartIni"), "");
 }
 
-TEST(Ini, LongValueIsCutTo249Characters)
+TEST(Ini, ALongValueIsReadWhole)
 {
-    QByteArray value(300, 'x');
-    QString ini = Ini_With("long.ini", "[pravesta]\nkey=" + value + "\n");
-    EXPECT_EQ(Read_Ini(ini, "pravesta", "key").size(), 249);
+    const QByteArray value = QByteArray(299, 'x') + 'y';
+    QString ini = Ini_With("long.ini", "[pravesta]\nkey=  " + value + "  \n");
+    EXPECT_EQ(Read_Ini(ini, "pravesta", "key"), QString::fromLatin1(value));
 }
 
 TEST(Ini, AFileFarTooLargeReadsAsEmptyAndIsNotRewritten)

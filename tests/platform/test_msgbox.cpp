@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,48 @@ TEST(InputBox, TakesNoMoreTextThanItsLimitTypedOrGiven)
     });
     EXPECT_EQ(Input_Box("p", "t", QString(), 5), "answe");
     Set_Msg_Box_Handler(kept);
+}
+
+// What a box says is shown as it was given: a folder or a name holding
+// "<i>" or "<b>" is not taken for markup that changes the words.
+TEST(MsgBox, ShowsItsTextAsGivenAlsoWhereItLooksLikeMarkup)
+{
+    const Msg_Box_Handler kept = Current_Msg_Box_Handler();
+    Set_Msg_Box_Handler(nullptr);
+    const QString prompt = "The file /home/a<i>b/<b>x</b> &amp; y.pem cannot be read.";
+    QString shown;
+    bool plain = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QLabel *label : box->findChildren<QLabel *>())
+            if (label->text().contains("cannot be read")) {
+                shown = label->text();
+                plain = label->textFormat() == Qt::PlainText;
+            }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+    });
+    EXPECT_EQ(Msg_Box(prompt, vbCritical), vbOK);
+
+    QString inputShown;
+    bool inputPlain = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->text().contains("Name of")) {
+                inputShown = label->text();
+                inputPlain = label->textFormat() == Qt::PlainText;
+            }
+        dialog->reject();
+    });
+    Input_Box("Name of <b>scheme</b>");
+    Set_Msg_Box_Handler(kept);
+    EXPECT_EQ(shown, prompt);
+    EXPECT_TRUE(plain) << "shown as markup";
+    EXPECT_EQ(inputShown, "Name of <b>scheme</b>");
+    EXPECT_TRUE(inputPlain) << "shown as markup";
 }
 
 } // namespace

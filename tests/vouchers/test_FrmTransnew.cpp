@@ -14,6 +14,8 @@
 #include "vouchers/settlement.h"
 #include "vouchers_fixture.h"
 #include "support/deadlock.h"
+#include "support/invariants.h"
+#include "support/netproxy.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -388,6 +390,63 @@ TEST_F(Voucher_Window, ANewVoucherWhosePlaceWasLostWithTheConnectionIsCancelledA
     EXPECT_TRUE(Entry_Mode.isEmpty()) << "still adding";
     EXPECT_EQ(Count("mast_tra"), 1);
     EXPECT_EQ(Count("NoMast"), 0) << "no number was taken for it";
+}
+
+// The workstation's connection runs through a network that fails during an
+// edit's save: the session killed before the voucher was written, then the
+// answer to the commit lost. Each box says what the server holds.
+TEST_F(Voucher_Window, AnEditThatLostItsConnectionSaysWhetherTheVoucherWasSaved)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    Key_Bank_Receipt(w);
+    ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    test::Server_Proxy network(test::Server_Params().port.toUShort());
+    db::ConnectionParams through = Year_Conn.params();
+    through.port = network.port();
+    db::Connection workstation;
+    workstation.open(through);
+    auto lastSaveBox = [&] {
+        for (auto it = boxes.calls().crbegin(); it != boxes.calls().crend(); ++it)
+            if (it->prompt.contains("being saved"))
+                return it->prompt;
+        return QString();
+    };
+
+    test::As_Other_Session(workstation, [&] {
+        w.BtnEdit_Click();
+        Key_Line(w, 1, "P2", "500");
+    });
+    ASSERT_EQ(Entry_Mode, "EDIT");
+    const qint64 session = workstation.scalar("SELECT CONNECTION_ID()").toLongLong();
+    network.killBefore("update mast_tra set ", [&] {
+        db::Connection killer;
+        killer.open(test::Server_Params(Year_Conn.databaseName()));
+        test::Kill_Session(killer, session);
+    });
+    test::As_Other_Session(workstation, [&] { EXPECT_FALSE(w.BtnSave_Click()); });
+    ASSERT_TRUE(network.cut());
+    EXPECT_TRUE(lastSaveBox().startsWith("Voucher BR No. 1 was not saved: save it again.")) << lastSaveBox().toStdString();
+    EXPECT_EQ(Entry_Mode, "EDIT") << "what was keyed stays on the screen";
+    Expect_Balances({{Party1, 0}, {Party2, 0}}, "the edit's postings still out, nothing of the save in");
+    test::As_Other_Session(workstation, [&] { ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString(); });
+    Expect_Balances({{Party1, -600}, {Party2, -500}}, "saved again");
+
+    boxes.clear();
+    test::As_Other_Session(workstation, [&] {
+        w.BtnEdit_Click();
+        Key_Line(w, 0, "P1", "650");
+    });
+    ASSERT_EQ(Entry_Mode, "EDIT");
+    network.cutAfter("COMMIT");
+    bool saved = false;
+    test::As_Other_Session(workstation, [&] { saved = w.BtnSave_Click(); });
+    ASSERT_TRUE(network.cut());
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(lastSaveBox().startsWith("Voucher BR No. 1 was saved: connected again, the program found it stored as keyed.")) << lastSaveBox().toStdString();
+    EXPECT_EQ(Entry_Mode, "") << "a second Save would post it twice";
+    Expect_Balances({{Party1, -650}, {Party2, -500}}, "found saved");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
 TEST_F(Voucher_Window, TheHeaderIsKeyedFromTheKeyboard)

@@ -1,0 +1,168 @@
+#include "support/netproxy.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace test {
+
+namespace {
+
+// A client's statement: a packet of the protocol (three bytes of length, one
+// of sequence) whose command is COM_QUERY.
+constexpr unsigned char Com_Query = 3;
+
+void Close_Pair(int client, int server)
+{
+    ::shutdown(client, SHUT_RDWR);
+    ::shutdown(server, SHUT_RDWR);
+    ::close(client);
+    ::close(server);
+}
+
+} // namespace
+
+Server_Proxy::Server_Proxy(unsigned short serverPort) : m_serverPort(serverPort)
+{
+    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    ::listen(m_listen, 16);
+    socklen_t len = sizeof a;
+    ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { Run(); });
+}
+
+Server_Proxy::~Server_Proxy()
+{
+    m_stop = true;
+    m_thread.join();
+    for (const Pair &p : m_pairs)
+        Close_Pair(p.client, p.server);
+    ::close(m_listen);
+}
+
+void Server_Proxy::cutBefore(const QByteArray &text)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    m_text = text;
+    m_after = false;
+    m_kill = nullptr;
+    m_cut = false;
+}
+
+void Server_Proxy::killBefore(const QByteArray &text, std::function<void()> kill)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    m_text = text;
+    m_after = false;
+    m_kill = std::move(kill);
+    m_cut = false;
+}
+
+void Server_Proxy::cutAfter(const QByteArray &text, std::chrono::milliseconds pause)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    m_text = text;
+    m_after = true;
+    m_kill = nullptr;
+    m_pause = pause;
+    m_cut = false;
+}
+
+bool Server_Proxy::Inspect(Pair &pair, const char *data, size_t size)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    if (m_text.isEmpty() || size < 5 || static_cast<unsigned char>(data[4]) != Com_Query)
+        return false;
+    if (!QByteArray::fromRawData(data + 5, qsizetype(size - 5)).contains(m_text))
+        return false;
+    m_text.clear();
+    m_cut = true;
+    if (m_kill) {
+        m_kill();
+        m_kill = nullptr;
+        return false;
+    }
+    if (!m_after)
+        return true;
+    pair.muted = true;
+    pair.cutAt = std::chrono::steady_clock::now() + m_pause;
+    return false;
+}
+
+void Server_Proxy::Run()
+{
+    while (!m_stop) {
+        const auto now = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < m_pairs.size();) {
+            if (m_pairs[i].muted && now >= m_pairs[i].cutAt) {
+                Close_Pair(m_pairs[i].client, m_pairs[i].server);
+                m_pairs.erase(m_pairs.begin() + long(i));
+            } else {
+                ++i;
+            }
+        }
+        std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+        for (const Pair &p : m_pairs) {
+            fds.push_back({p.client, POLLIN, 0});
+            fds.push_back({p.server, short(p.muted ? 0 : POLLIN), 0});
+        }
+        if (::poll(fds.data(), fds.size(), 20) <= 0)
+            continue;
+        if (fds[0].revents & POLLIN)
+            Accept();
+        std::vector<size_t> ended;
+        for (size_t i = 1; i < fds.size(); ++i) {
+            if (!fds[i].revents)
+                continue;
+            const size_t index = (i - 1) / 2;
+            Pair &p = m_pairs[index];
+            const bool fromClient = (i - 1) % 2 == 0;
+            char buf[65536];
+            const ssize_t n = ::read(fromClient ? p.client : p.server, buf, sizeof buf);
+            bool end = n <= 0;
+            if (!end && fromClient && Inspect(p, buf, size_t(n)))
+                end = true;
+            if (!end && !(p.muted && !fromClient))
+                end = ::write(fromClient ? p.server : p.client, buf, size_t(n)) != n;
+            if (end && (ended.empty() || ended.back() != index))
+                ended.push_back(index);
+        }
+        for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
+            Close_Pair(m_pairs[*it].client, m_pairs[*it].server);
+            m_pairs.erase(m_pairs.begin() + long(*it));
+        }
+    }
+}
+
+void Server_Proxy::Accept()
+{
+    const int client = ::accept(m_listen, nullptr, nullptr);
+    if (client < 0)
+        return;
+    if (refuseNew) {
+        ::close(client);
+        return;
+    }
+    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(m_serverPort);
+    if (::connect(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        ::close(client);
+        ::close(server);
+        return;
+    }
+    m_pairs.push_back({client, server});
+}
+
+} // namespace test
