@@ -27,11 +27,18 @@ server_socket() {
 # to another process, when the command line it must hold (ARGUMENT, one
 # whole argument) is given and missing.
 process_lives() {
-  local pid="$1" argument="${2:-}" state
+  local pid="$1" argument="${2:-}" state flags pending
   [ -n "$pid" ] || return 1
-  # The command's name in its parentheses may hold blanks: the state follows the last ")".
-  state="$(sed -n 's/.*) \([A-Za-z]\) .*/\1/p' "/proc/$pid/stat" 2>/dev/null)"
+  # The command's name in its parentheses may hold blanks: the state and
+  # the flags follow the last ")".
+  read -r state _ _ _ _ _ flags _ <<<"$(sed -n 's/.*) //p' "/proc/$pid/stat" 2>/dev/null)"
   [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ] || return 1
+  # Killed a moment ago, it may not be a zombie yet: it is on its way out
+  # (the system's exiting flag, 0x4) or has the kill still pending.
+  [ -n "$flags" ] && (( flags & 0x4 )) && return 1
+  for pending in $(sed -n 's/^\(SigPnd\|ShdPnd\):[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null); do
+    (( 0x$pending & 0x100 )) && return 1
+  done
   [ -z "$argument" ] && return 0
   tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -qxF -- "$argument"
 }
