@@ -1008,19 +1008,19 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
     const QString k = QStringLiteral("mo.AC_Code");
     const QString n = QStringLiteral("mo.AC_NAME");
     const QString tdes = Ifnull(QStringLiteral("t.tr_des"));
-    const QString lineBills = refs ? Find_AgnBill(m_req.yearDb, true, QStringLiteral("t.mauto")) : QString();
-    const QString bills = refs ? Ifnull(lineBills) : QStringLiteral("''");
-    // A line that settled bills lists them, "[...]" at the least.
-    const QString noBills = refs ? lineBills + QStringLiteral(" IS NULL") : QStringLiteral("TRUE");
     const QString codeOnly = QStringLiteral("CONCAT('[', %1, ']  ', %2)").arg(Ifnull(k), tdes);
     const QString full = QStringLiteral("CONCAT('[', %1, ']  ', %2, '   ', %3)").arg(Ifnull(k), Ifnull(n), tdes);
     // On a journal the control account's name is left out, except on a
-    // credit line that settled bills.
-    const QString ownDesc = QStringLiteral("CASE WHEN NOT %1 THEN %2 "
-                                           "WHEN %9 THEN IF(%4 AND %5, %6, %7) "
-                                           "WHEN %8 THEN CONCAT(%7, ' ', %3) "
-                                           "ELSE CONCAT(IF(%5, %6, %7), ' ', %3) END")
-                                .arg(hasContra, tdes, bills, fromDb, journal, codeOnly, full, credited, noBills);
+    // credit line that settled bills. A line that settled bills lists them,
+    // "[...]" at the least: they are looked up once per line, the text
+    // without them standing where the line settled none (the heads never
+    // being Null, the text with them is Null only then), since each lookup
+    // written out costs the build its own read of the settlements.
+    const QString withoutBills = QStringLiteral("IF(%1 AND %2, %3, %4)").arg(fromDb, journal, codeOnly, full);
+    const QString ownDesc = refs ? QStringLiteral("IF(NOT %1, %2, IFNULL(CONCAT(IF(%3, %4, IF(%5, %6, %4)), ' ', %7), %8))")
+                                       .arg(hasContra, tdes, credited, full, journal, codeOnly,
+                                            Find_AgnBill(m_req.yearDb, true, QStringLiteral("t.mauto")), withoutBills)
+                                 : QStringLiteral("IF(NOT %1, %2, %3)").arg(hasContra, tdes, withoutBills);
 
     QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
                            QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
