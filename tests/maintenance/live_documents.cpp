@@ -25,6 +25,13 @@ QString Save_Live_Document(bool sale, qint32 id, int party, int account, double 
                        .arg(db::Sql_Number(net))
                        .arg(rateClass)
                        .arg(db::Sql_Number(tax1), db::Sql_Number(tax2), billNo, date.toString(QStringLiteral("yyyy-MM-dd"))));
+    Post_Live_Document(sale, id);
+    tx.commit();
+    return key;
+}
+
+void Post_Live_Document(bool sale, qint32 id)
+{
     if (sale) {
         Post_Invoice(Round_Wood_Gst_Settings(), id);
         Post_Invoice_Bill_Wise(id);
@@ -32,8 +39,6 @@ QString Save_Live_Document(bool sale, qint32 id, int party, int account, double 
         Post_Purchase(Gst_Purchase_Settings(), id);
         Post_Purchase_Bill_Wise(Gst_Purchase_Settings(), id);
     }
-    tx.commit();
-    return key;
 }
 
 } // namespace maintenancetest

@@ -12,4 +12,8 @@ namespace maintenancetest {
 QString Save_Live_Document(bool sale, qint32 id, int party, int account, double net, int rateClass, double tax1, double tax2,
                            const QString &billNo, const QDate &date);
 
+// The postings the window makes of a stored sales invoice (or purchase bill)
+// `id`: its balances and its bill-wise row, on Year_Conn.
+void Post_Live_Document(bool sale, qint32 id);
+
 } // namespace maintenancetest

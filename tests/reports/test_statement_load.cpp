@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "invoices/invoicestore.h"
 #include "invoices/settings.h"
+#include "maintenance/live_documents.h"
 #include "purchases/purchasestore.h"
 #include "purchases/settings.h"
 #include "receipt_steps.h"
@@ -128,16 +129,7 @@ private:
         m_documents.push_back({id, sale, party});
     }
 
-    void Post(bool sale, qint32 id)
-    {
-        if (sale) {
-            Post_Invoice(Round_Wood_Gst_Settings(), id);
-            Post_Invoice_Bill_Wise(id);
-        } else {
-            Post_Purchase(Gst_Purchase_Settings(), id);
-            Post_Purchase_Bill_Wise(Gst_Purchase_Settings(), id);
-        }
-    }
+    void Post(bool sale, qint32 id) { maintenancetest::Post_Live_Document(sale, id); }
 
     // Edit and Save: the postings taken back, the amounts rewritten, posted
     // again. A bill cut below what it has received is refused.
