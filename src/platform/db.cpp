@@ -1014,6 +1014,8 @@ void Row_Stream::appendRow(const char *const *row, const quint32 *lengths)
         b.bytes.insert(b.bytes.end(), row[c], row[c] + lengths[c]);
     }
     ++m_kept;
+    if (m_sequelWhole)
+        m_prints += rowPrint(rowsRead() - 1, m_compared);
 }
 
 void Row_Stream::end(const QString &failure)
@@ -1047,7 +1049,28 @@ bool Row_Stream::fetch(int row, bool waitForSequel)
         const auto open = std::exchange(m_sequel, {});
         m_sequelReady = {};
         const std::shared_ptr<Row_Stream> next = open();
+        if (!std::exchange(m_sequelWhole, false)) {
+            adopt(*next);
+            continue;
+        }
+        // The whole read again: where it begins with the rows read here, it
+        // goes on from there.
+        const int here = rowsRead();
+        quint64 prints = 0;
+        bool same = here == 0 || next->fetch(here - 1);
+        for (int r = 0; same && r < here; ++r)
+            prints += next->rowPrint(r, m_compared);
+        if (same && prints == m_prints && (here == 0 || next->firstKept() == 0)) {
+            adopt(*next, here);
+            continue;
+        }
+        m_blocks.clear();
+        m_base = 0;
+        m_kept = 0;
+        m_sequelBegins = -1;
         adopt(*next);
+        ++m_replacements;
+        throw Rows_Replaced();
     }
 }
 
@@ -1059,12 +1082,46 @@ void Row_Stream::followWith(std::function<bool()> ready, std::function<std::shar
         m_sequelBegins = INT_MAX;
 }
 
+void Row_Stream::followWithWhole(std::function<bool()> ready, std::function<std::shared_ptr<Row_Stream>()> open, const QStringList &ignored)
+{
+    followWith(std::move(ready), std::move(open));
+    m_sequelWhole = true;
+    m_compared.assign(size_t(m_fields.size()), true);
+    for (int c = 0; c < m_fields.size(); ++c)
+        m_compared[size_t(c)] = !ignored.contains(m_fields.at(c).name, Qt::CaseInsensitive);
+    m_prints = 0;
+    for (int r = firstKept(); r < rowsRead(); ++r)
+        m_prints += rowPrint(r, m_compared);
+}
+
+// FNV-1a over the compared cells, each with its length (Null apart), mixed
+// with the row's number, so that rows in another order print otherwise.
+quint64 Row_Stream::rowPrint(int row, const std::vector<bool> &compared) const
+{
+    quint64 h = 14695981039346656037ull ^ quint64(row);
+    auto mix = [&h](const char *data, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            h ^= quint8(data[i]);
+            h *= 1099511628211ull;
+        }
+    };
+    for (int c = 0; c < m_fields.size(); ++c) {
+        if (size_t(c) < compared.size() && !compared[size_t(c)])
+            continue;
+        const auto [data, length] = cell(row, c);
+        mix(reinterpret_cast<const char *>(&length), sizeof length);
+        if (length != Null_Length)
+            mix(data, length);
+    }
+    return h * 0x9E3779B97F4A7C15ull;
+}
+
 bool Row_Stream::waiting() const
 {
     return !m_conn && m_failure.isEmpty() && m_sequel && m_sequelReady && !m_sequelReady();
 }
 
-void Row_Stream::adopt(Row_Stream &next)
+void Row_Stream::adopt(Row_Stream &next, int from)
 {
     if (next.m_fields.size() != m_fields.size()) {
         m_failureCode = 0;
@@ -1078,7 +1135,7 @@ void Row_Stream::adopt(Row_Stream &next)
     const size_t n = size_t(m_fields.size());
     std::vector<const char *> cells(n);
     std::vector<quint32> lengths(n);
-    for (int r = next.firstKept(); r < next.rowsRead(); ++r) {
+    for (int r = std::max(next.firstKept(), from); r < next.rowsRead(); ++r) {
         for (size_t c = 0; c < n; ++c) {
             const auto [data, length] = next.cell(r, int(c));
             cells[c] = data;

@@ -205,6 +205,14 @@ private:
 // run meanwhile on the connection first reads the rest into the stream (as
 // Packed_Rows would hold them), so it neither waits nor fails. A connection
 // closed meanwhile ends the read; rows not read by then raise.
+// Raised by a read whose rows were all made anew at a later moment (see
+// Row_Stream::followWithWhole): the stream now holds those rows from row 0,
+// and whatever was made of the earlier ones is made again from them.
+class Rows_Replaced : public std::exception {
+public:
+    const char *what() const noexcept override { return "the rows were read anew"; }
+};
+
 class Row_Stream {
 public:
     Row_Stream() = default;
@@ -244,6 +252,16 @@ public:
     // ready tells whether open would run at once. The rows that follow may
     // have sequels of their own.
     void followWith(std::function<bool()> ready, std::function<std::shared_ptr<Row_Stream>()> open);
+    // As followWith, but open reads all of these rows again, as another
+    // build of the same document made them a moment later. Where its first
+    // rows are these (the columns named in ignored aside: a row's id in the
+    // build), the rest follow them as a sequel's would. Where they differ
+    // (the books changed between the two builds), its rows take the place of
+    // these, from row 0, so that the document is of one moment: the read
+    // that reaches them raises Rows_Replaced.
+    void followWithWhole(std::function<bool()> ready, std::function<std::shared_ptr<Row_Stream>()> open, const QStringList &ignored);
+    // How many times the rows were replaced so.
+    int replacements() const { return m_replacements; }
     // The rows read so far are all there is until a sequel that is not ready
     // yet opens: reading on would wait for it.
     bool waiting() const;
@@ -269,13 +287,21 @@ private:
     // The rest of the rows read, the session freed.
     void readRest();
     void end(const QString &failure);
-    // The sequel's rows go on from here.
-    void adopt(Row_Stream &next);
+    // The sequel's rows go on from here, from its row `from` on.
+    void adopt(Row_Stream &next, int from = 0);
+    // What identifies a row's compared cells (followWithWhole).
+    quint64 rowPrint(int row, const std::vector<bool> &compared) const;
     class Connection *m_conn = nullptr; // while rows are on their way
     ::st_mysql_res *m_result = nullptr;
     std::function<bool()> m_sequelReady;
     std::function<std::shared_ptr<Row_Stream>()> m_sequel;
     int m_sequelBegins = -1; // INT_MAX while the first sequel is still to come
+    // The first sequel reads these rows again (followWithWhole): the columns
+    // compared, and the prints of the rows read so far, summed.
+    bool m_sequelWhole = false;
+    std::vector<bool> m_compared;
+    quint64 m_prints = 0;
+    int m_replacements = 0;
     std::shared_ptr<void> m_holder;
     std::vector<quint32> m_rowLengths; // of the row being read
     QVector<Field> m_fields;

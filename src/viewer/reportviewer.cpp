@@ -101,6 +101,7 @@ void Report_Viewer::layOutSlice()
 {
     const bool shownBefore = m_page >= 0 && m_page < pagesLaidOut();
     const int pageBefore = m_page;
+    const int restartsBefore = m_pages ? m_pages->restarts() : 0;
     // A slice stops before rows still being made; the next looks again a
     // little later, the window free meanwhile.
     if (layOut([&] { m_pages->layOutFor(Slice_Milliseconds); }) && !m_pages->finished())
@@ -113,7 +114,8 @@ void Report_Viewer::layOutSlice()
     // The page in view is painted once it is laid out, and again once its
     // total page count reads the final figure.
     const bool shownNow = m_page >= 0 && m_page < pagesLaidOut();
-    if ((shownNow && !shownBefore) || m_page != pageBefore || (m_pages && m_pages->finished()))
+    if ((shownNow && !shownBefore) || m_page != pageBefore || (m_pages && m_pages->finished())
+        || (m_pages && m_pages->restarts() != restartsBefore && shownNow))
         update();
 }
 
@@ -249,10 +251,13 @@ const report::Page &Report_Viewer::shownPage()
 {
     // A page laid out before the document's end reads its total page count
     // as it stood then: it is unpacked again once the count is final.
-    if (m_shownIndex != m_page || m_shownFinal != m_pages->finished()) {
+    // One laid out before the layout began anew (its rows made again at a
+    // later moment) is unpacked from the new layout.
+    if (m_shownIndex != m_page || m_shownFinal != m_pages->finished() || m_shownRestarts != m_pages->restarts()) {
         m_shown = m_pages->page(m_page);
         m_shownIndex = m_page;
         m_shownFinal = m_pages->finished();
+        m_shownRestarts = m_pages->restarts();
     }
     return m_shown;
 }

@@ -52,6 +52,9 @@ public:
     // The pages laid out so far, and whether that is the whole document.
     int pagesLaidOut() const;
     bool laidOut() const;
+    // How many times the layout began anew, its rows made again at a later
+    // moment (report::Pagination::restarts).
+    int layoutRestarts() const { return m_pages ? m_pages->restarts() : 0; }
     // Where the preview stands, as its toolbar shows it: "Page 2 of 15+"
     // while more pages are being laid out, "Page 2 of 40" once all are.
     QString placeText() const;
@@ -81,6 +84,7 @@ private:
     report::Page m_shown;
     int m_shownIndex = -1;       // m_page when m_shown was unpacked, -1: none
     bool m_shownFinal = false;   // m_shown was unpacked once the document was finished
+    int m_shownRestarts = 0;     // the layout's fresh starts when m_shown was unpacked
     bool m_followLast = false;   // Last was pressed before the document was laid out whole
     QToolButton *m_print = nullptr;
     QLabel *m_place = nullptr;

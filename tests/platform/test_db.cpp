@@ -239,6 +239,56 @@ TEST_F(Db, StreamedRowsGoOnWithTheRowsThatFollowThem)
     EXPECT_THROW(rows->fetch(1), db::DbError);
 }
 
+// Rows read again whole at a later moment (followWithWhole): where its
+// first rows are those read (ids aside), the rest follow them; where they
+// differ, its rows take the place of those read, from row 0, and the read
+// that reaches them says so.
+TEST_F(Db, RowsReadAgainWholeGoOnWhereTheyAgreeAndReplaceThoseReadWhereNot)
+{
+    conn.exec("INSERT INTO Sample (Qty, Name) SELECT seq, concat('n', seq) FROM seq_1_to_3000");
+    struct Case {
+        const char *name;
+        const char *again; // the whole read again; the first read is Qty <= 2500
+        bool replaced;
+        int rows;
+        int qtyOfRow1; // row 1 once the rows are read to their end
+    };
+    const Case cases[] = {
+        {"the same rows and more", "SELECT Autotrno + 100000 AS ID, Qty, Name FROM Sample ORDER BY Qty", false, 3000, 2},
+        {"a row of the first part changed", "SELECT Autotrno AS ID, IF(Qty = 2, 20, Qty), Name FROM Sample ORDER BY Qty", true, 3000, 20},
+        {"a row of the first part gone", "SELECT Autotrno AS ID, Qty, Name FROM Sample WHERE Qty <> 2 ORDER BY Qty", true, 2999, 3},
+        {"fewer rows than read", "SELECT Autotrno AS ID, Qty, Name FROM Sample WHERE Qty <= 10 ORDER BY Qty", true, 10, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<db::Row_Stream> rows = conn.executeStreamed("SELECT Autotrno AS ID, Qty, Name FROM Sample WHERE Qty <= 2500 ORDER BY Qty");
+        auto other = std::make_shared<db::Connection>();
+        other->open(test::Server_Params("dbtest" + test::Suffix()));
+        rows->followWithWhole(nullptr, [&, other] {
+            auto again = other->executeStreamed(c.again);
+            again->holdWhileRead(other);
+            return again;
+        }, {"id"});
+        ASSERT_TRUE(rows->fetch(2499));
+        rows->release(2100); // rows laid out and let go before the rest came
+        bool replaced = false;
+        try {
+            rows->fetchAll();
+        } catch (const db::Rows_Replaced &) {
+            replaced = true;
+        }
+        EXPECT_EQ(replaced, c.replaced);
+        EXPECT_EQ(rows->replacements(), c.replaced ? 1 : 0);
+        rows->fetchAll();
+        EXPECT_EQ(rows->rowsRead(), c.rows);
+        if (c.replaced) {
+            ASSERT_EQ(rows->firstKept(), 0) << "read again from row 0";
+            EXPECT_EQ(rows->value(1, 1).toInt(), c.qtyOfRow1);
+        }
+        EXPECT_EQ(rows->value(c.rows - 1, 2).toString(), QString("n%1").arg(c.rows == 2999 || c.rows == 3000 ? 3000 : 10));
+    }
+}
+
 TEST_F(Db, MovingAndFinding)
 {
     for (const char *name : {"Sal", "Teak", "Sheesham", "teak"})

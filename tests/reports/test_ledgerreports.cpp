@@ -171,6 +171,61 @@ TEST_F(LedgerReports, TheGeneralLedgerShownWhileItIsBuiltHasThePagesOfTheWholeBu
     Common_Conn.exec("SET SESSION join_cache_level = DEFAULT");
 }
 
+// A receipt saved after the first accounts' rows were built and before the
+// whole build read the books: page 1 was laid out without it, the rest
+// would have had its other row. The document is laid out anew from the
+// whole build's rows, so that it holds the receipt whole, as a build made
+// after the save shows it; with nothing saved between, nothing is laid out
+// twice.
+TEST_F(LedgerReports, AReceiptSavedBetweenTheFirstAccountsAndTheWholeBuildIsInTheLedgerWhole)
+{
+    for (const char *table : {"Master", "mast_trm"})
+        Year_Conn.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    Busy_Year();
+    // Cash, the first account, goes on over the first page.
+    Year_Conn.exec("INSERT INTO mast_trm (autotrno, mauto, typetra, tr_date, db_acc, cr_acc, code, crdb, amount, tr_des, mtr_no, bankto_bank) "
+                   "SELECT concat('18D', lpad(seq, 7, '0')), concat('18D', lpad(seq, 7, '0'), '001'), 'CR', "
+                   "'2018-06-01' + INTERVAL (seq MOD 40) DAY, 4, NULL, IF(seq MOD 3 = 0, 3, 2), 'C', seq * 1.25, 'Cash sale', seq, 1 "
+                   "FROM seq_1_to_90");
+    auto texts = [](const report::Layout &l) {
+        QStringList out;
+        for (int p = 0; p < l.pages.size(); ++p)
+            for (const report::PageItem &item : l.pages[p].items)
+                out << QStringLiteral("%1|%2|%3").arg(p).arg(item.object, item.text);
+        return out;
+    };
+    const QString year = QLatin1Char('`') + Year_Db_Name + QLatin1Char('`');
+    struct Case {
+        const char *name;
+        bool saved;
+        int restarts;
+    };
+    for (const Case &c : {Case{"nothing saved between", false, 0}, Case{"a cash receipt from Suresh saved between", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        Whole_Ledger_Build::Before_Build() = [&](db::Connection &conn) {
+            if (c.saved)
+                conn.exec("INSERT INTO " + year + ".mast_trm (autotrno, mauto, typetra, tr_date, db_acc, cr_acc, code, crdb, amount, "
+                          "tr_des, mtr_no, bankto_bank) VALUES ('18E0000001', '18E0000001001', 'CR', '2018-06-01', 4, NULL, 3, 'C', "
+                          "777.5, 'Saved meanwhile', '91', 1)");
+        };
+        Keep_General_Ledger_Rows(
+            General_Ledger_Rows(Common_Conn, Request(QDate(2018, 4, 1), QDate(2019, 3, 31)), Ledger_Window_Options(), Ledger_Head{50, 64}));
+        EXPECT_EQ(Balances().size(), 1u) << "Cash's first days built on their own";
+        Report_Key = "GLSimple";
+        RepForm form;
+        form.Load();
+        const QStringList shown = texts(form.viewer()->layout());
+        const int restarts = form.viewer()->layoutRestarts();
+        Whole_Ledger_Build::Before_Build() = nullptr;
+        // The books as they stand now, built at once.
+        Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
+        EXPECT_EQ(shown, texts(Preview("GLSimple")));
+        EXPECT_EQ(shown.filter("777.50").size(), c.saved ? 2 : 0) << "the receipt's two rows, Cash's and Suresh's";
+        EXPECT_EQ(restarts, c.restarts);
+    }
+    Whole_Ledger_Build::Before_Build() = nullptr;
+}
+
 TEST_F(LedgerReports, ATaxRowOfAnUnmarkedAccountStaysOutOfTheLedger)
 {
     Ledger(6, "T6", "CGST", 0, false);

@@ -469,6 +469,38 @@ TEST(Pagination, ASubreportsRowsReadAsTheyComeAreReadAsFarAsItsParentAsks)
     pages.layOutAll();
     EXPECT_TRUE(opened);
     EXPECT_EQ(Layout_Difference(pages.layout(), expected).toStdString(), "");
+
+    // The same again, the whole build's reads giving every row of the
+    // parent and of the subreport again: where a line of the first parties
+    // changed between the builds, the layout begins anew from the whole
+    // build's rows, parties and lines alike, and gives their document.
+    const char *const allParties = "SELECT 1 AS id UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6";
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "a first party's line changed" : "nothing changed");
+        const QString label = changed ? QStringLiteral("IF(party = 1 AND n = 5, 'changed', label)") : QStringLiteral("label");
+        Report again(d);
+        sent = false;
+        std::shared_ptr<db::Row_Stream> parents = Common_Conn.executeStreamed(firstParties);
+        parents->followWithWhole([&sent] { return sent; }, [allParties] { return Common_Conn.executeStreamed(allParties); }, {});
+        again.SetDataSourceOnce(1, Rows::From_Stream(parents));
+        std::shared_ptr<db::Row_Stream> lines = Common_Conn.executeStreamed("SELECT party, n, label FROM sub_lines WHERE party <= 3 ORDER BY party, n");
+        lines->followWithWhole([&sent] { return sent; },
+                               [label] { return Common_Conn.executeStreamed("SELECT party, n, " + label + " FROM sub_lines ORDER BY party, n"); },
+                               {});
+        again.OpenSubreport(QStringLiteral("Lines")).SetDataSourceOnce(1, Rows::From_Stream(lines));
+        Pagination later(again);
+        ASSERT_TRUE(later.layOutTo(1));
+        sent = true;
+        later.layOutAll();
+        EXPECT_EQ(later.restarts(), changed ? 1 : 0);
+        Rows now = all;
+        if (changed)
+            now.rows[4][2] = QStringLiteral("changed");
+        Report reference(d);
+        reference.SetDataSource(1, parties);
+        reference.OpenSubreport(QStringLiteral("Lines")).SetDataSource(1, now);
+        EXPECT_EQ(Layout_Difference(later.layout(), reference.run()).toStdString(), "");
+    }
     Common_Conn.exec("DROP TABLE IF EXISTS sub_lines");
 }
 

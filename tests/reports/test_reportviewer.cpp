@@ -248,7 +248,7 @@ protected:
             });
             building = whole;
             const Rows_Read read = Read_While_Built(Common_Conn, "SELECT seq AS N FROM seq_0_to_199", whole,
-                                                    QStringLiteral("SELECT seq AS N FROM seq_200_to_%1").arg(Line_Count - 1));
+                                                    QStringLiteral("SELECT seq AS N FROM seq_0_to_%1").arg(Line_Count - 1));
             rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
             return &rep;
         });
@@ -352,7 +352,7 @@ TEST_F(Held_Build_Test, TheRestsReadBeginsOnTheBuildsThreadSoTheWindowNeverWaits
         building = whole;
         const Rows_Read read = Read_While_Built(
             Common_Conn, "SELECT seq AS N FROM seq_0_to_199", whole,
-            QStringLiteral("SELECT seq AS N FROM seq_200_to_%1 WHERE GET_LOCK('%2', 10) = 1").arg(Line_Count - 1).arg(lock));
+            QStringLiteral("SELECT seq AS N FROM seq_0_to_%1 WHERE GET_LOCK('%2', 10) = 1").arg(Line_Count - 1).arg(lock));
         *asked = true;
         rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
         return &rep;
@@ -387,6 +387,55 @@ TEST_F(Held_Build_Test, TheRestsReadBeginsOnTheBuildsThreadSoTheWindowNeverWaits
         .alt('x')
         .until([] { return QApplication::activeModalWidget() == nullptr; }, "the preview closed");
     ASSERT_TRUE(kb.run(90));
+}
+
+// A line of page 1 changed between the first part's build and the whole
+// build: once the whole build ends, the document is laid out anew from its
+// rows alone, and page 1, as painted, and every page after it are those of
+// the whole build's rows, never page 1 of the earlier moment before pages
+// of the later one.
+TEST_F(Held_Build_Test, WhereTheWholeBuildsFirstRowsDifferPageOneIsLaidOutAnewFromThem)
+{
+    const QString changed = QStringLiteral("SELECT IF(seq = 5, 90005, seq) AS N FROM seq_0_to_%1").arg(Line_Count - 1);
+    Register_Binding_Block("DailyBankCash", [this, changed] {
+        Report &rep = Report_Instance("ViewerLines");
+        const QString held = lock;
+        auto whole = std::make_shared<Whole_Ledger_Build>(Common_Conn.params(), [held](db::Connection &conn) {
+            conn.scalar("SELECT GET_LOCK('" + held + "', 30)");
+            conn.scalar("SELECT RELEASE_LOCK('" + held + "')");
+        });
+        building = whole;
+        rep.SetDataSourceOnce(1, Rows::From_Stream(Read_While_Built(Common_Conn, "SELECT seq AS N FROM seq_0_to_199", whole, changed)()));
+        return &rep;
+    });
+    RepForm form;
+    form.resize(900, 680);
+    form.Load();
+    Report_Viewer *viewer = form.viewer();
+    ASSERT_TRUE(Wait_For([&] { return viewer->pagesLaidOut() == 3; }, 10000));
+    EXPECT_EQ(viewer->layoutRestarts(), 0);
+    ASSERT_EQ(holder.scalar("SELECT RELEASE_LOCK('" + lock + "')").toInt(), 1);
+    ASSERT_TRUE(Wait_For([&] { return viewer->laidOut(); }));
+    EXPECT_EQ(viewer->layoutRestarts(), 1);
+
+    // The whole build's rows laid out at once, in a preview of their own.
+    Register_Binding_Block("DailyBankCash", [changed] {
+        Report &rep = Report_Instance("ViewerLines");
+        rep.SetDataSourceOnce(1, Rows::From_Recordset(Common_Conn.execute(changed)));
+        return &rep;
+    });
+    RepForm reference;
+    reference.resize(900, 680);
+    reference.Load();
+    const Layout &expected = reference.viewer()->layout();
+    const Layout &shown = viewer->layout();
+    ASSERT_EQ(shown.pages.size(), expected.pages.size());
+    EXPECT_EQ(shown.pages[0].texts("N").mid(5, 1), QStringList{"90005"});
+    for (int i = 0; i < shown.pages.size(); ++i)
+        ASSERT_EQ(shown.pages[i].texts("N"), expected.pages[i].texts("N")) << "page " << i + 1;
+    form.findChild<QPushButton *>("CmdFirst")->click();
+    reference.findChild<QPushButton *>("CmdFirst")->click();
+    EXPECT_TRUE(viewer->grab().toImage() == reference.viewer()->grab().toImage()) << "page 1 as painted";
 }
 
 // Held back, the count reads "+" after the pages the rows sent give; once the

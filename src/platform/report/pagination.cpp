@@ -11,6 +11,10 @@
 namespace report {
 
 struct Pagination::State {
+    Report *rep = nullptr;
+    // What the layout was bound to read once, bound again where it begins anew.
+    std::vector<Report::Once_Binding> once;
+    int restarts = 0;
     Pager pager;
     std::unique_ptr<Runner> runner;
     bool finished = false;
@@ -46,8 +50,21 @@ Pagination::Pagination(Report &rep, Rows_Wait rowsWait) : Pagination(rep, Keep::
 
 Pagination::Pagination(Report &rep, Keep keep, Rows_Wait rowsWait) : m_state(std::make_unique<State>())
 {
+    m_state->rep = &rep;
     m_state->keep = keep;
     m_state->rowsWait = rowsWait;
+    rep.onceBindings(m_state->once);
+    try {
+        start();
+    } catch (const db::Rows_Replaced &) {
+        restart();
+    }
+}
+
+void Pagination::start()
+{
+    Report &rep = *m_state->rep;
+    const Rows_Wait rowsWait = m_state->rowsWait;
     const ReportDef &def = rep.definition();
     Pager &pager = m_state->pager;
     const QSizeF pt = Page_Points(def);
@@ -70,6 +87,37 @@ Pagination::Pagination(Report &rep, Keep keep, Rows_Wait rowsWait) : m_state(std
 }
 
 Pagination::~Pagination() = default;
+
+// Every read bound once is read again from its first row, the one made
+// anew and the others alike; one that has let rows go cannot be, and the
+// document is then not laid out of two moments.
+void Pagination::restart()
+{
+    for (const Report::Once_Binding &b : m_state->once)
+        if (b.rows->stream && b.rows->stream->firstKept() > 0)
+            throw ReportError(QStringLiteral("Entries were saved while this document was being read: view it again."));
+    if (m_state->restarts >= 16)
+        throw ReportError(QStringLiteral("Entries kept being saved while this document was being read: view it again."));
+    auto next = std::make_unique<State>();
+    next->rep = m_state->rep;
+    next->once = std::move(m_state->once);
+    next->restarts = m_state->restarts + 1;
+    next->keep = m_state->keep;
+    next->rowsWait = m_state->rowsWait;
+    for (const Report::Once_Binding &b : next->once)
+        b.report->m_tables[b.table].once = b.rows;
+    m_state = std::move(next);
+    try {
+        start();
+    } catch (const db::Rows_Replaced &) {
+        restart();
+    }
+}
+
+int Pagination::restarts() const
+{
+    return m_state->restarts;
+}
 
 bool Pagination::advance(bool wait)
 {
@@ -97,6 +145,14 @@ bool Pagination::advance(bool wait)
             Count_Pages(pager.layout.pages[at.first].items[at.second], at.first, pager.layout.pages.size(), true);
         }
         m_state->finished = true;
+        return true;
+    } catch (const db::Rows_Replaced &) {
+        try {
+            restart();
+        } catch (...) {
+            m_state->failure = std::current_exception();
+            throw;
+        }
         return true;
     } catch (...) {
         m_state->failure = std::current_exception();

@@ -265,6 +265,15 @@ QPrinter &Report::printer()
     return *m_printer;
 }
 
+void Report::onceBindings(std::vector<Once_Binding> &out)
+{
+    for (int i = 0; i < m_tables.size(); ++i)
+        if (m_tables[i].once)
+            out.push_back({this, i, m_tables[i].once});
+    for (auto &sub : m_subreports)
+        sub.second->onceBindings(out);
+}
+
 std::shared_ptr<const Rows> Report::rows(int i)
 {
     TableState &t = m_tables[i];

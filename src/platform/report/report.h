@@ -270,6 +270,7 @@ public:
 
 private:
     friend class Runner;
+    friend class Pagination;
     struct TableState {
         QString password;
         std::shared_ptr<const Rows> bound;
@@ -280,6 +281,14 @@ private:
     // started with when the instance is bound anew.
     std::shared_ptr<const Rows> rows(int i);
     ObjectDef *findObject(const QString &name);
+    // The rows bound for the next layout alone, of this report and its
+    // subreports, each with where it is bound.
+    struct Once_Binding {
+        Report *report;
+        int table;
+        std::shared_ptr<const Rows> rows;
+    };
+    void onceBindings(std::vector<Once_Binding> &out);
 
     ReportDef m_def;
     QVector<TableState> m_tables;
@@ -329,6 +338,10 @@ public:
     // table whose later rows are still being made): the last layout stopped there.
     bool waiting() const;
     bool failed() const;
+    // How many times the layout began anew from its first page, its rows
+    // made anew at a later moment (db::Row_Stream::followWithWhole): a page
+    // laid out before then may read otherwise now.
+    int restarts() const;
     // The pages begun so far: the document has at least these.
     int pagesBegun() const;
     // The pages that no row changes any more: all of them once finished.
@@ -351,6 +364,10 @@ private:
     enum class Keep { Packed, Whole };
     Pagination(Report &rep, Keep keep, Rows_Wait rowsWait);
     struct State;
+    // Lays the document out anew from its first page (rows read as they
+    // come were all made anew: db::Rows_Replaced).
+    void start();
+    void restart();
     // Lays out the next row, or the end of the document after the last;
     // false where that would wait for rows still being made and wait is false.
     bool advance(bool wait);

@@ -350,6 +350,8 @@ Whole_Ledger_Build::Whole_Ledger_Build(const db::ConnectionParams &params, std::
               m_conn.open(m_params);
               m_session = m_conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
               if (!m_stop) {
+                  if (const auto &before = Before_Build())
+                      before(m_conn);
                   build(m_conn);
                   openAsked();
               }
@@ -359,6 +361,12 @@ Whole_Ledger_Build::Whole_Ledger_Build(const db::ConnectionParams &params, std::
           m_done = true;
       })
 {
+}
+
+std::function<void(db::Connection &)> &Whole_Ledger_Build::Before_Build()
+{
+    static std::function<void(db::Connection &)> before;
+    return before;
 }
 
 void Whole_Ledger_Build::openAsked()
@@ -461,13 +469,7 @@ Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &
         early.to = first.until;
     Build_Ledger(conn, early, head);
     auto whole = std::make_shared<Whole_Ledger_Build>(conn.params(), request, options);
-    // The rest: the accounts after the first, and the first account's rows
-    // after the day its own build stopped at.
-    QString after = QStringLiteral(" and (t.ac_code > '") + db::Escape_Text(first.cut) + QLatin1Char('\'');
-    if (first.until.isValid())
-        after += QStringLiteral(" or t.party = %1 and l.fd_date > '%2'").arg(first.ids.first(), first.until.toString(QStringLiteral("yyyy-MM-dd")));
-    after += QLatin1Char(')');
-    return Read_While_Built(conn, Ledger_Report_Sql(owner), std::move(whole), Ledger_Rows_Sql(owner, after));
+    return Read_While_Built(conn, Ledger_Report_Sql(owner), std::move(whole));
 }
 
 First_Keys Find_First_Keys(const QStringList &keys, const Ledger_Head &reach, const std::function<int(const QString &id)> &rowsOf)
@@ -484,18 +486,21 @@ First_Keys Find_First_Keys(const QStringList &keys, const Ledger_Head &reach, co
     return first;
 }
 
-Rows_Read Read_While_Built(db::Connection &conn, const QString &first, std::shared_ptr<Whole_Ledger_Build> whole, const QString &rest)
+Rows_Read Read_While_Built(db::Connection &conn, const QString &sql, std::shared_ptr<Whole_Ledger_Build> whole, const QString &wholeSql)
 {
     db::Connection *on = &conn;
-    whole->openWhenDone(rest);
-    return [on, first, whole, rest] {
-        std::shared_ptr<db::Row_Stream> rows = on->executeStreamed(first);
-        rows->followWith([whole] { return whole->done(); },
-                         [whole, rest] {
-                             std::shared_ptr<db::Row_Stream> more = whole->rows(rest);
-                             more->holdWhileRead(whole);
-                             return more;
-                         });
+    const QString again = wholeSql.isEmpty() ? sql : wholeSql;
+    whole->openWhenDone(again);
+    return [on, sql, whole, again] {
+        std::shared_ptr<db::Row_Stream> rows = on->executeStreamed(sql);
+        // A row's id is the build's own.
+        rows->followWithWhole([whole] { return whole->done(); },
+                              [whole, again] {
+                                  std::shared_ptr<db::Row_Stream> more = whole->rows(again);
+                                  more->holdWhileRead(whole);
+                                  return more;
+                              },
+                              {QStringLiteral("ID")});
         return rows;
     };
 }

@@ -81,6 +81,10 @@ public:
     // for it): those opened for them as the build ended, or opened now.
     std::shared_ptr<db::Row_Stream> rows(const QString &sql);
 
+    // For tests: run on each whole build's connection, on its thread, just
+    // before it builds (none otherwise).
+    static std::function<void(db::Connection &)> &Before_Build();
+
 private:
     void openAsked();
 
@@ -97,12 +101,19 @@ private:
     std::thread m_thread; // last: starts once the members it uses exist
 };
 
-// The read of rows shown while their whole build is made: first's rows on
+// The read of rows shown while their whole build is made: sql's rows on
 // conn (the first part, built there) at once, then, once the whole build is
-// done, rest's rows on its connection (opened there as the build ends, see
-// Whole_Ledger_Build::openWhenDone), which the read keeps until they are
-// read. Letting go of the read or its rows before then stops the build.
-Rows_Read Read_While_Built(db::Connection &conn, const QString &first, std::shared_ptr<Whole_Ledger_Build> whole, const QString &rest);
+// done, sql's rows on its connection (opened there as the build ends, see
+// Whole_Ledger_Build::openWhenDone; wholeSql there where given, the same
+// rows read otherwise), which the read keeps until they are read. Where the
+// whole build's first rows are those of the first part,
+// the rest follow them; where the books changed between the two builds,
+// the whole build's rows take the place of the first part's and the
+// document is laid out anew from them (db::Row_Stream::followWithWhole), so
+// that it is of one moment. Letting go of the read or its rows before then
+// stops the build.
+Rows_Read Read_While_Built(db::Connection &conn, const QString &sql, std::shared_ptr<Whole_Ledger_Build> whole,
+                           const QString &wholeSql = QString());
 
 // How far the first part of a list shown while the whole is built reaches:
 // rows enough for more than a page (each key's counted up to rows), among

@@ -619,22 +619,21 @@ Register_Read Outstanding_Register_Rows(db::Connection &conn, const Outstanding_
     });
     db::Connection *on = &conn;
     const QString owner = ctx.owner;
-    const QString after = QStringLiteral(" and party > %1").arg(cut);
-    const QString parties = Register_Parties_Sql(owner, QStringLiteral(" and AutoTrNo > %1").arg(cut));
-    const QString bills = Bills_Sql(owner, false, after);
-    const QString advances = Advances_Sql(owner, after);
+    const QString parties = Register_Parties_Sql(owner);
+    const QString bills = Bills_Sql(owner, false);
+    const QString advances = Advances_Sql(owner);
     // The bills are most of the rows: theirs is the read left on its way
     // as the build ends, the other two read whole by then.
-    for (const QString &rest : {parties, advances, bills})
-        whole->openWhenDone(rest);
-    return [on, owner, whole, parties, bills, advances] {
-        // The first parties' rows here, those of the parties after them
-        // from the whole build's once it is done.
-        auto read = [on, whole](const QString &sql, const QString &rest) { return Read_While_Built(*on, sql, whole, rest)(); };
+    for (const QString &sql : {parties, advances, bills})
+        whole->openWhenDone(sql);
+    return [on, whole, parties, bills, advances] {
+        // The first parties' rows here, the whole build's once it is done
+        // (those after the first parties' where the first are alike in both).
+        auto read = [on, whole](const QString &sql) { return Read_While_Built(*on, sql, whole)(); };
         Register_Streams streams;
-        streams.parties = read(Register_Parties_Sql(owner), parties);
-        streams.bills = read(Bills_Sql(owner, false), bills);
-        streams.advances = read(Advances_Sql(owner), advances);
+        streams.parties = read(parties);
+        streams.bills = read(bills);
+        streams.advances = read(advances);
         return streams;
     };
 }

@@ -609,14 +609,9 @@ Rows_Read Audit_Register_Rows(db::Connection &conn, const Ledger_Build_Request &
     first.documentsUpTo = head.upTo;
     Build_Audit_Ledger(conn, request, first);
     auto whole = std::make_shared<Whole_Ledger_Build>(conn.params(), request, options);
-    // The rest: the accounts after the first, and the first one's documents
-    // after the last its own build read.
-    const QString rest = QStringLiteral(" and (l.party > %1 or l.party = %1 and l.autotrno > '%2')")
-                             .arg(head.account)
-                             .arg(db::Escape_Text(head.upTo));
     // The whole build's connection makes its copy afresh, with the index.
     return Read_While_Built(conn, Audit_Rows_Sql(owner, yearDb, QString(), Audit_Rows_By_Index(conn, request.commonDb)), std::move(whole),
-                            Audit_Rows_Sql(owner, yearDb, rest, true));
+                            Audit_Rows_Sql(owner, yearDb, QString(), true));
 }
 
 void Keep_Audit_Rows(Rows_Read read)

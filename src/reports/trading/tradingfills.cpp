@@ -715,9 +715,7 @@ Rows_Read Stock_Ledger_Rows(db::Connection &conn, const QString &owner, const QS
         Fill_Detail(own, owner, marker, from, to, false, QString());
     });
     Fill_Detail(conn, owner, marker, from, to, false, first.ids.join(QLatin1Char(',')));
-    // The rest: the items after the first.
-    return Read_While_Built(conn, Item_Detail_Rows_Sql(owner), std::move(whole),
-                            Item_Detail_Rows_Sql(owner, QStringLiteral(" And ITEMAUTO > ") + first.ids.last()));
+    return Read_While_Built(conn, Item_Detail_Rows_Sql(owner), std::move(whole));
 }
 
 void Keep_Stock_Ledger_Rows(Rows_Read read)
