@@ -228,6 +228,23 @@ void Run_Year(int documents, const QString &kept, test::Growth &growth, test::Sc
         test::Print_Wait("  the whole build before its first page (the earlier way)", whole + plain.first, aggregate);
         std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s: %lld rows, %d pages\n", whole, plain.first,
                     whole + plain.whole, static_cast<long long>(Owner_Rows(owner)), plain.pages);
+        test::Print_Ratio("bal", whole, ledgerBal, "at most 2.5 x");
+        // What writing the rows alone costs on this server: the build's rows
+        // copied as they are into a fresh copy of the table, with its index.
+        QStringList columns;
+        {
+            const db::Recordset shape = Common_Conn.execute(QStringLiteral("SELECT * FROM ledger LIMIT 0"));
+            for (int c = 0; c < shape.fieldCount(); ++c)
+                columns << shape.fieldInfo(c).name;
+        }
+        columns << QStringLiteral("DayOrder") << QStringLiteral("PartyText"); // not in *
+        const double written = test::Seconds([&] {
+            Common_Conn.exec(QStringLiteral("CREATE TEMPORARY TABLE ledger_written LIKE ledger"));
+            Common_Conn.exec(QStringLiteral("INSERT INTO ledger_written (%1) SELECT %1 FROM ledger").arg(columns.join(QStringLiteral(", "))));
+        });
+        Common_Conn.exec(QStringLiteral("DROP TEMPORARY TABLE ledger_written"));
+        std::printf("  the build's rows written alone, copied into a fresh copy of the table: %.2f s = %.2f x `ledger bal`\n", written,
+                    ledgerBal > 0 ? written / ledgerBal : 0.0);
         const bool same = plain.pages == shown.pages && plainFirst == firstPage && plainLast == lastPage;
         std::printf("  the pages of both ways: %s\n", same ? "the same count, first and last page alike" : "DIFFERENT");
         if (!same) {
