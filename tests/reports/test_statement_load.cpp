@@ -2,7 +2,9 @@
 // sale invoices and purchase bills with their taxes and freight, and save
 // bank receipts that settle part of a sale bill, while the ledger of every
 // account, the day book of a busy day and the outstanding of the debtors are
-// built again and again through their builders' own calls. Every build must
+// built again and again through their builders' own calls, and the ledger of
+// every account as its window reads it (its first accounts built at once,
+// the rest by a whole build on a connection of its own). Every build must
 // hold each document whole or not at all: a bill with its party, account,
 // tax and freight rows, debits equal to credits; a receipt's advance beside
 // exactly the settlements it made. The saves' times with and without builds
@@ -18,6 +20,7 @@
 #include "purchases/settings.h"
 #include "receipt_steps.h"
 #include "reports/ledger/ledgerbuild.h"
+#include "reports/ledger/ledgerreports.h"
 #include "reports/outstanding/outstanding.h"
 #include "support/invariants.h"
 #include "support/keyedyear.h"
@@ -254,6 +257,53 @@ protected:
         return check;
     }
 
+    // The ledger of every account read as its window reads it, to its last
+    // row: where the books changed between the first accounts' build and
+    // the whole build, the rows begin again from the whole build's. Each
+    // document's rows (by kind, number and day: two documents alike in all
+    // three balance together as each does alone) balance.
+    static test::Statement_Check Ledger_As_Shown(const QDate &from, const QDate &to)
+    {
+        // The window's connection is the common database's.
+        db::Connection conn;
+        conn.open(test::Server_Params(Common_Db_Name));
+        const Rows_Read read =
+            General_Ledger_Rows(conn, Session_Build_Request(from, to, QStringLiteral("General Ledger")), Ledger_Window_Options(), Ledger_Head{20, 3});
+        const std::shared_ptr<db::Row_Stream> rows = read();
+        auto column = [&](const char *name) {
+            for (int c = 0; c < rows->fieldCount(); ++c)
+                if (rows->fieldInfo(c).name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return c;
+            ADD_FAILURE() << "no column " << name;
+            return 0;
+        };
+        const int kind = column("typetra"), number = column("trno"), day = column("fd_date"), debit = column("debit"),
+                  credit = column("credit");
+        QHash<QString, double> net;
+        for (int r = 0;; ++r) {
+            try {
+                if (!rows->fetch(r))
+                    break;
+            } catch (const db::Rows_Replaced &) {
+                net.clear();
+                r = -1;
+                continue;
+            }
+            if (rows->isNull(r, day))
+                continue; // an account without entries
+            const QString key = QString::fromUtf8(rows->text(r, kind).toByteArray()) + ' ' + QString::fromUtf8(rows->text(r, number).toByteArray())
+                + ' ' + QString::fromUtf8(rows->text(r, day).toByteArray());
+            net[key] += rows->value(r, debit).toDouble() - rows->value(r, credit).toDouble();
+            rows->release(r);
+        }
+        test::Statement_Check check;
+        check.documents = net.size();
+        for (auto it = net.cbegin(); it != net.cend(); ++it)
+            if (std::fabs(it.value()) > 0.005)
+                check.faults << QStringLiteral("%1 is off by %2 as the window reads it").arg(it.key()).arg(it.value(), 0, 'f', 2);
+        return check;
+    }
+
     // A receipt's advance row says what its line has settled: exactly the
     // settlement rows of that receipt among the bills' rows.
     static test::Statement_Check Outstanding_Built(db::Connection &conn)
@@ -301,10 +351,11 @@ TEST_F(Statement_Load, StatementsBuiltWhileClerksSaveHoldEveryDocumentWholeAndTh
         setup, [&](db::Connection &conn, int workstation, int turn) { clerks.act(conn, workstation, turn); },
         {{QStringLiteral("ledger of every account"), [&](db::Connection &c) { return Ledger_Built(c, from, to, QStringLiteral("General Ledger")); }},
          {QStringLiteral("day book"), [&](db::Connection &c) { return Ledger_Built(c, Busy_Day, Busy_Day, QStringLiteral("DailyBank")); }},
-         {QStringLiteral("outstanding"), [&](db::Connection &c) { return Outstanding_Built(c); }}});
+         {QStringLiteral("outstanding"), [&](db::Connection &c) { return Outstanding_Built(c); }},
+         {QStringLiteral("ledger of every account as its window reads it"), [&](db::Connection &) { return Ledger_As_Shown(from, to); }}});
     EXPECT_TRUE(result.faults.isEmpty()) << result.faults.size() << " faults, the first: " << result.faults.mid(0, 5).join("; ").toStdString();
     EXPECT_TRUE(result.actionErrors.isEmpty()) << result.actionErrors.mid(0, 5).join("; ").toStdString();
-    EXPECT_GE(result.builds, 9);
+    EXPECT_GE(result.builds, 12);
     EXPECT_GT(result.busy.count, 20);
     EXPECT_GT(result.documentsChecked, 100);
     std::printf("[ statement load ] %d actions refused as the windows refuse them\n", clerks.refused);
