@@ -34,6 +34,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -52,18 +53,46 @@ QString Money(qint64 paise)
     return QString::number(paise / 100) + '.' + QString::number(paise % 100).rightJustified(2, '0');
 }
 
+// Taken in the order asked for, so that the workstations act in turn: a
+// plain mutex let one workstation take it again and again while the others
+// waited out the whole run, and their one action was timed as a save that
+// long.
+class Turns {
+public:
+    void lock()
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        const quint64 mine = m_next++;
+        m_turn.wait(hold, [&] { return m_serving == mine; });
+    }
+    void unlock()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_mutex);
+            ++m_serving;
+        }
+        m_turn.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_turn;
+    quint64 m_next = 0, m_serving = 0;
+};
+
 // One clerk. The program's posting steps work on the open year's
 // connection, so each action runs with that connection swapped for the
-// workstation's own, one workstation at a time: the actions of the
-// workstations meet the statements, not each other (test_workstations has
-// them meet each other).
+// workstation's own, one workstation at a time (a save is timed from its
+// turn): the actions of the workstations meet the statements, not each
+// other (test_workstations has them meet each other).
 class Clerks {
 public:
     explicit Clerks(const Load_Books &books) : m_books(books) {}
 
     void act(db::Connection &conn, int workstation, int turn)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::lock_guard<Turns> lock(m_turns);
+        test::Action_Begins();
         Year_Conn.swap(conn);
         try {
             step(workstation, turn);
@@ -198,7 +227,7 @@ private:
     }
 
     const Load_Books &m_books;
-    std::mutex m_mutex;
+    Turns m_turns;
     std::vector<QRandomGenerator> m_dice{QRandomGenerator(1901), QRandomGenerator(1902), QRandomGenerator(1903), QRandomGenerator(1904)};
     QVector<Document> m_documents;
 };

@@ -16,6 +16,19 @@ namespace test {
 
 namespace {
 
+// The clock of the action the thread is running.
+thread_local QElapsedTimer *Action_Clock = nullptr;
+
+} // namespace
+
+void Action_Begins()
+{
+    if (Action_Clock)
+        Action_Clock->restart();
+}
+
+namespace {
+
 Action_Times Times_Of(std::vector<double> ms)
 {
     Action_Times t;
@@ -56,6 +69,7 @@ public:
                         break;
                     QElapsedTimer clock;
                     clock.start();
+                    Action_Clock = &clock;
                     try {
                         m_action(*m_conns[i], int(i), m_turns[i]++);
                     } catch (const std::exception &e) {

@@ -40,6 +40,11 @@ struct Statement_Family {
 // raises is kept as a fault of the load.
 using Workstation_Action = std::function<void(db::Connection &conn, int workstation, int turn)>;
 
+// Called by an action that first waits for something of the test's own (its
+// turn among workstations the test runs one at a time): its time is counted
+// from here.
+void Action_Begins();
+
 struct Statement_Load_Setup {
     db::ConnectionParams params; // the year's database, for every connection
     int workstations = 3;
