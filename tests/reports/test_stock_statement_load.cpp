@@ -204,30 +204,31 @@ TEST_F(Stock_Statement_Load, EveryBuildShowsEachBillWholeOrAbsentWhileWorkstatio
         return check;
     }};
 
-    test::Statement_Family ledger{QStringLiteral("stock ledger"), [&](db::Connection &conn) {
-        Fill_Item_Detail(conn, Owner, Marker, From, To);
+    // The stock ledger's rows, each as its cells named below, checked: each
+    // bill shows all its items, each moved alike, and each item closes at
+    // its opening's cost.
+    const QStringList detailCells = {"ITEMAUTO", "TRANSTYPE", "BILLNO", "OpQty", "OpVal", "CostRate", "RECQTY", "RECVAL", "ISSUEQTY", "ISSUEVAL"};
+    auto detailChecked = [&](const std::function<bool(QVariantList &row)> &next) {
         test::Statement_Check check;
-        db::Recordset rs = conn.execute(QStringLiteral("SELECT ITEMAUTO,TRANSTYPE,BILLNO,OpQty,OpVal,CostRate,RECQTY,RECVAL,ISSUEQTY,ISSUEVAL "
-                                                       "FROM ItemDetail WHERE WsKey='%1'").arg(Owner));
         QHash<QString, QHash<qint64, double>> byBill; // kind and number: each item's quantity
         struct Closing {
             double qty = 0, value = 0, rate = 0;
         };
         QHash<qint64, Closing> closing;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const qint64 item = rs.value(0).toLongLong();
-            const QString kind = db::Recordset::toText(rs.value(1));
+        for (QVariantList row; next(row);) {
+            const qint64 item = row[0].toLongLong();
+            const QString kind = row[1].toString();
             Closing &c = closing[item];
             if (kind == QLatin1String("OP")) {
-                c.qty += rs.value(3).toDouble();
-                c.value += rs.value(4).toDouble();
-                c.rate = rs.value(5).toDouble();
+                c.qty += row[3].toDouble();
+                c.value += row[4].toDouble();
+                c.rate = row[5].toDouble();
                 continue;
             }
-            c.qty += rs.value(6).toDouble() - rs.value(8).toDouble();
-            c.value += rs.value(7).toDouble() - rs.value(9).toDouble();
+            c.qty += row[6].toDouble() - row[8].toDouble();
+            c.value += row[7].toDouble() - row[9].toDouble();
             if (kind != QLatin1String("CA"))
-                byBill[kind + QLatin1Char(' ') + db::Recordset::toText(rs.value(2))][item] = rs.value(6).toDouble() + rs.value(8).toDouble();
+                byBill[kind + QLatin1Char(' ') + row[2].toString()][item] = row[6].toDouble() + row[8].toDouble();
         }
         for (auto it = byBill.cbegin(); it != byBill.cend(); ++it) {
             if (it.value().size() != items.size())
@@ -241,6 +242,58 @@ TEST_F(Stock_Statement_Load, EveryBuildShowsEachBillWholeOrAbsentWhileWorkstatio
                 check.faults << QStringLiteral("item %1 closes at %2 for %3 at the cost %4").arg(it.key()).arg(it->value, 0, 'f', 2).arg(it->qty).arg(it->rate);
         check.documents = byBill.size();
         return check;
+    };
+
+    test::Statement_Family ledger{QStringLiteral("stock ledger"), [&](db::Connection &conn) {
+        Fill_Item_Detail(conn, Owner, Marker, From, To);
+        db::Recordset rs = conn.execute(QStringLiteral("SELECT %1 FROM ItemDetail WHERE WsKey='%2'").arg(detailCells.join(','), Owner));
+        rs.moveFirst();
+        return detailChecked([&](QVariantList &row) {
+            if (rs.eof())
+                return false;
+            row.clear();
+            for (int c = 0; c < detailCells.size(); ++c)
+                row << rs.value(c);
+            rs.moveNext();
+            return true;
+        });
+    }};
+
+    // The same as the report window reads it: the first item's rows filled
+    // and read at once, the others' from the whole fill made meanwhile on a
+    // connection of its own, and read from the first again where the books
+    // changed between the two fills.
+    test::Statement_Family shownLedger{QStringLiteral("stock ledger as its window reads it"), [&](db::Connection &conn) {
+        const std::shared_ptr<db::Row_Stream> rows = Stock_Ledger_Rows(conn, Owner, Marker, From, To, false, Ledger_Head{1, 1})();
+        QVector<int> at;
+        for (const QString &cell : detailCells)
+            for (int c = 0; c < rows->fieldCount(); ++c)
+                if (rows->fieldInfo(c).name.compare(cell, Qt::CaseInsensitive) == 0)
+                    at << c;
+        EXPECT_EQ(at.size(), detailCells.size());
+        // Read whole, and again from its first row where it was replaced.
+        QVector<QVariantList> read;
+        for (int r = 0;; ++r) {
+            try {
+                if (!rows->fetch(r))
+                    break;
+            } catch (const db::Rows_Replaced &) {
+                read.clear();
+                r = -1;
+                continue;
+            }
+            QVariantList row;
+            for (int c : std::as_const(at))
+                row << rows->value(r, c);
+            read << row;
+        }
+        int next = 0;
+        return detailChecked([&](QVariantList &row) {
+            if (next >= read.size())
+                return false;
+            row = read[next++];
+            return true;
+        });
     }};
 
     test::Statement_Family register_{QStringLiteral("sale register"), [&](db::Connection &conn) {
@@ -281,10 +334,10 @@ TEST_F(Stock_Statement_Load, EveryBuildShowsEachBillWholeOrAbsentWhileWorkstatio
     setup.workstations = 4;
     setup.buildsPerFamily = 40;
     setup.maxSeconds = 20;
-    const test::Statement_Load_Result result = test::Run_Statement_Load(setup, action, {summary, ledger, register_, hsn});
+    const test::Statement_Load_Result result = test::Run_Statement_Load(setup, action, {summary, ledger, shownLedger, register_, hsn});
     EXPECT_TRUE(result.actionErrors.isEmpty()) << result.actionErrors.join('\n').toStdString();
     EXPECT_TRUE(result.faults.isEmpty()) << result.faults.size() << " faults, the first: " << result.faults.mid(0, 5).join('\n').toStdString();
-    EXPECT_GT(result.builds, 4 * 3);
+    EXPECT_GT(result.builds, 5 * 3);
     test::Expect_Sound_Books(Year_Conn);
 }
 
