@@ -246,8 +246,7 @@ QVector<ObjectDef> With(QVector<ObjectDef> a, const QVector<ObjectDef> &b)
 
 namespace {
 
-// accounts: a further condition on the accounts (tempmast t) read.
-QString Ledger_Rows_Sql(const QString &owner, const QString &accounts)
+QString Ledger_Rows_Sql(const QString &owner)
 {
     const QString key = db::Escape_Text(owner);
     // The accounts in the document's order, each followed by its rows
@@ -263,7 +262,7 @@ QString Ledger_Rows_Sql(const QString &owner, const QString &accounts)
                           "from tempmast t left join ledger l force index (`")
         + schema::Index_Name(QLatin1String(Ledger_Account_Index))
         + QStringLiteral("`) on l.WsKey = t.WsKey and l.party = t.party and l.comp_auto = t.Comp_Auto where t.WsKey = '") + key + QLatin1Char('\'')
-        + accounts + QStringLiteral(" order by t.ac_code, t.Comp_Party");
+        + QStringLiteral(" order by t.ac_code, t.Comp_Party");
 }
 
 
@@ -440,7 +439,7 @@ std::shared_ptr<db::Row_Stream> Whole_Ledger_Build::rows(const QString &sql)
 
 QString Ledger_Report_Sql(const QString &owner)
 {
-    return Ledger_Rows_Sql(owner, QString());
+    return Ledger_Rows_Sql(owner);
 }
 
 Rows_Read General_Ledger_Rows(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options,

@@ -60,27 +60,26 @@ TableDef Table(const QString &name, const QString &sql = QString(), const QStrin
     return {name, sql, sql.isEmpty() ? QString() : QStringLiteral("MainConn"), link, parent};
 }
 
-// The parties' unadjusted amounts in the order of their keys (rows, a
-// further condition on them).
-QString Advances_Sql(const QString &owner, const QString &rows = QString())
+// The parties' unadjusted amounts in the order of their keys.
+QString Advances_Sql(const QString &owner)
 {
     return QStringLiteral("select party, autotrno, trno, typetra, fd_date, amount, rec_amt, amount - coalesce(rec_amt,0) "
                           "as unadjusted, afteradv from ")
-        + Ledger_Table() + QStringLiteral(" where ") + Mine(owner) + QStringLiteral(" and advpay = 1") + rows
+        + Ledger_Table() + QStringLiteral(" where ") + Mine(owner) + QStringLiteral(" and advpay = 1")
         + QStringLiteral(" order by party, fd_date, ID");
 }
 
-// The parties' bill rows in the order of their keys (rows, a further
-// condition on them), each with what its bill still holds: the bill's
+// The parties' bill rows in the order of their keys, each with what its
+// bill still holds: the bill's
 // amount less all received against it, its rows added in the order they
 // were written. Worked out beside the rows in one read of them, not by
 // joining them to their own totals.
-QString Bills_Sql(const QString &owner, bool pendingOnly, const QString &rows = QString())
+QString Bills_Sql(const QString &owner, bool pendingOnly)
 {
     const QString received = QStringLiteral("coalesce(rec_amt,0) + coalesce(tdsamt,0) + coalesce(kapatamt,0)");
     const QString all = QStringLiteral("select party, autotrno, bill_no, bill_date, amount, trno, fd_date, cdays, ID, ") + received
         + QStringLiteral(" as received, max(amount) over bill - sum(") + received + QStringLiteral(") over bill as pending from ")
-        + Ledger_Table() + QStringLiteral(" where ") + Mine(owner) + QStringLiteral(" and advpay = 0") + rows
+        + Ledger_Table() + QStringLiteral(" where ") + Mine(owner) + QStringLiteral(" and advpay = 0")
         + QStringLiteral(" window bill as (partition by comp_auto, party, autotrno order by ID "
                          "rows between unbounded preceding and unbounded following)");
     return pendingOnly ? QStringLiteral("select * from (") + all + QStringLiteral(") b where pending <> 0 order by party, bill_date, autotrno, ID")
@@ -88,12 +87,12 @@ QString Bills_Sql(const QString &owner, bool pendingOnly, const QString &rows = 
 }
 
 // The register's parties: the marked ones with rows of this run, in the
-// order of their keys (rows, a further condition on them).
-QString Register_Parties_Sql(const QString &owner, const QString &rows = QString())
+// order of their keys.
+QString Register_Parties_Sql(const QString &owner)
 {
     return QStringLiteral("SELECT * from master where branchstr like '%") + Marker_Like(Branch_Str)
         + QStringLiteral("%' and AutoTrNo in (select party from ") + Ledger_Table() + QStringLiteral(" where ") + Mine(owner)
-        + QStringLiteral(")") + rows + QStringLiteral(" order by AutoTrNo");
+        + QStringLiteral(") order by AutoTrNo");
 }
 
 // A party's unadjusted amounts: the voucher lines not adjusted bill-wise,

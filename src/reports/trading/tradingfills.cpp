@@ -781,7 +781,7 @@ QString Item_Summary_Rows_Sql(const QString &owner)
         + Owner_Is(owner);
 }
 
-QString Item_Detail_Rows_Sql(const QString &owner, const QString &rows)
+QString Item_Detail_Rows_Sql(const QString &owner)
 {
     // The server sorts rows this wide (their declared widths, not their
     // contents) by key and row position alone and then reads each row in
@@ -793,6 +793,6 @@ QString Item_Detail_Rows_Sql(const QString &owner, const QString &rows)
     // on one day) come in the order they were written, the kinds' order:
     // an item's rows read from a fill of a few items come as they do from
     // the fill of all. A cost adjustment comes after the bills of its day.
-    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner) + rows
+    return QStringLiteral("select * from ItemDetail Where ") + Owner_Is(owner)
         + QStringLiteral(" ORDER BY ITEMAUTO,BILLDATE,TRANSTYPE='CA',BILLNO,id");
 }

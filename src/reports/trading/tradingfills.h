@@ -186,8 +186,7 @@ QString Year_Lines_Read_Settings(db::Connection &conn, const QString &database =
 // What the report viewer reads back of one owner's rows.
 QString Inward_Register_Rows_Sql(const QString &owner);
 QString Item_Summary_Rows_Sql(const QString &owner);
-// rows: a further condition on the stock ledger's rows read.
-QString Item_Detail_Rows_Sql(const QString &owner, const QString &rows = QString());
+QString Item_Detail_Rows_Sql(const QString &owner);
 
 // A date as the statements write it: 'yyyy-MM-dd' without the quotes.
 QString Sql_Date(const QDate &date);
