@@ -33,6 +33,18 @@ protected:
         Line("18B0000002", 1, "BP", QDate(2018, 5, 20), 0, 1, 3, "D", 400, "Paid for logs", "12", "CQ400");
     }
 
+    // The busy year, with Cash, the first account, going on over the first page.
+    static void Busy_Cash_Year()
+    {
+        for (const char *table : {"Master", "mast_trm"})
+            Year_Conn.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        Busy_Year();
+        Year_Conn.exec("INSERT INTO mast_trm (autotrno, mauto, typetra, tr_date, db_acc, cr_acc, code, crdb, amount, tr_des, mtr_no, bankto_bank) "
+                       "SELECT concat('18D', lpad(seq, 7, '0')), concat('18D', lpad(seq, 7, '0'), '001'), 'CR', "
+                       "'2018-06-01' + INTERVAL (seq MOD 40) DAY, 4, NULL, IF(seq MOD 3 = 0, 3, 2), 'C', seq * 1.25, 'Cash sale', seq, 1 "
+                       "FROM seq_1_to_90");
+    }
+
     static report::Layout Preview(const QString &key)
     {
         Report_Key = key;
@@ -117,14 +129,7 @@ TEST_F(LedgerReports, TheChequeColumnPrintsTheChequeNumberAndNothingForTheVouche
 // at once, however far the first accounts reach, for a year and a period.
 TEST_F(LedgerReports, TheGeneralLedgerShownWhileItIsBuiltHasThePagesOfTheWholeBuild)
 {
-    for (const char *table : {"Master", "mast_trm"})
-        Year_Conn.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-    Busy_Year();
-    // The first account goes on over the first page.
-    Year_Conn.exec("INSERT INTO mast_trm (autotrno, mauto, typetra, tr_date, db_acc, cr_acc, code, crdb, amount, tr_des, mtr_no, bankto_bank) "
-                   "SELECT concat('18D', lpad(seq, 7, '0')), concat('18D', lpad(seq, 7, '0'), '001'), 'CR', "
-                   "'2018-06-01' + INTERVAL (seq MOD 40) DAY, 4, NULL, IF(seq MOD 3 = 0, 3, 2), 'C', seq * 1.25, 'Cash sale', seq, 1 "
-                   "FROM seq_1_to_90");
+    Busy_Cash_Year();
     auto texts = [](const report::Layout &l) {
         QStringList out;
         for (int p = 0; p < l.pages.size(); ++p)
@@ -179,14 +184,7 @@ TEST_F(LedgerReports, TheGeneralLedgerShownWhileItIsBuiltHasThePagesOfTheWholeBu
 // twice.
 TEST_F(LedgerReports, AReceiptSavedBetweenTheFirstAccountsAndTheWholeBuildIsInTheLedgerWhole)
 {
-    for (const char *table : {"Master", "mast_trm"})
-        Year_Conn.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-    Busy_Year();
-    // Cash, the first account, goes on over the first page.
-    Year_Conn.exec("INSERT INTO mast_trm (autotrno, mauto, typetra, tr_date, db_acc, cr_acc, code, crdb, amount, tr_des, mtr_no, bankto_bank) "
-                   "SELECT concat('18D', lpad(seq, 7, '0')), concat('18D', lpad(seq, 7, '0'), '001'), 'CR', "
-                   "'2018-06-01' + INTERVAL (seq MOD 40) DAY, 4, NULL, IF(seq MOD 3 = 0, 3, 2), 'C', seq * 1.25, 'Cash sale', seq, 1 "
-                   "FROM seq_1_to_90");
+    Busy_Cash_Year();
     auto texts = [](const report::Layout &l) {
         QStringList out;
         for (int p = 0; p < l.pages.size(); ++p)

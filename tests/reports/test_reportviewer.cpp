@@ -239,7 +239,14 @@ protected:
         lock = "velmora_held_build" + test::Suffix();
         holder.open(test::Server_Params(Common_Db_Name));
         ASSERT_EQ(holder.scalar("SELECT GET_LOCK('" + lock + "', 10)").toInt(), 1);
-        Register_Binding_Block("DailyBankCash", [this] {
+        Bind_Held_Read(QStringLiteral("SELECT seq AS N FROM seq_0_to_%1").arg(Line_Count - 1));
+    }
+
+    // The lines read as a window reads a build's: the first 200 at once, then
+    // again's, read once the whole build ends, which waits for the test's lock.
+    void Bind_Held_Read(const QString &again)
+    {
+        Register_Binding_Block("DailyBankCash", [this, again] {
             Report &rep = Report_Instance("ViewerLines");
             const QString held = lock;
             auto whole = std::make_shared<Whole_Ledger_Build>(Common_Conn.params(), [held](db::Connection &conn) {
@@ -247,9 +254,7 @@ protected:
                 conn.scalar("SELECT RELEASE_LOCK('" + held + "')");
             });
             building = whole;
-            const Rows_Read read = Read_While_Built(Common_Conn, "SELECT seq AS N FROM seq_0_to_199", whole,
-                                                    QStringLiteral("SELECT seq AS N FROM seq_0_to_%1").arg(Line_Count - 1));
-            rep.SetDataSourceOnce(1, Rows::From_Stream(read()));
+            rep.SetDataSourceOnce(1, Rows::From_Stream(Read_While_Built(Common_Conn, "SELECT seq AS N FROM seq_0_to_199", whole, again)()));
             return &rep;
         });
     }
@@ -397,17 +402,7 @@ TEST_F(Held_Build_Test, TheRestsReadBeginsOnTheBuildsThreadSoTheWindowNeverWaits
 TEST_F(Held_Build_Test, WhereTheWholeBuildsFirstRowsDifferPageOneIsLaidOutAnewFromThem)
 {
     const QString changed = QStringLiteral("SELECT IF(seq = 5, 90005, seq) AS N FROM seq_0_to_%1").arg(Line_Count - 1);
-    Register_Binding_Block("DailyBankCash", [this, changed] {
-        Report &rep = Report_Instance("ViewerLines");
-        const QString held = lock;
-        auto whole = std::make_shared<Whole_Ledger_Build>(Common_Conn.params(), [held](db::Connection &conn) {
-            conn.scalar("SELECT GET_LOCK('" + held + "', 30)");
-            conn.scalar("SELECT RELEASE_LOCK('" + held + "')");
-        });
-        building = whole;
-        rep.SetDataSourceOnce(1, Rows::From_Stream(Read_While_Built(Common_Conn, "SELECT seq AS N FROM seq_0_to_199", whole, changed)()));
-        return &rep;
-    });
+    Bind_Held_Read(changed);
     RepForm form;
     form.resize(900, 680);
     form.Load();

@@ -299,32 +299,20 @@ protected:
         const Rows_Read read =
             General_Ledger_Rows(conn, Session_Build_Request(from, to, QStringLiteral("General Ledger")), Ledger_Window_Options(), Ledger_Head{20, 3});
         const std::shared_ptr<db::Row_Stream> rows = read();
-        auto column = [&](const char *name) {
-            for (int c = 0; c < rows->fieldCount(); ++c)
-                if (rows->fieldInfo(c).name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                    return c;
-            ADD_FAILURE() << "no column " << name;
-            return 0;
-        };
-        const int kind = column("typetra"), number = column("trno"), day = column("fd_date"), debit = column("debit"),
-                  credit = column("credit");
+        const int kind = test::Column_Of(*rows, "typetra"), number = test::Column_Of(*rows, "trno"), day = test::Column_Of(*rows, "fd_date"),
+                  debit = test::Column_Of(*rows, "debit"), credit = test::Column_Of(*rows, "credit");
+        EXPECT_TRUE(kind >= 0 && number >= 0 && day >= 0 && debit >= 0 && credit >= 0);
         QHash<QString, double> net;
-        for (int r = 0;; ++r) {
-            try {
-                if (!rows->fetch(r))
-                    break;
-            } catch (const db::Rows_Replaced &) {
-                net.clear();
-                r = -1;
-                continue;
-            }
-            if (rows->isNull(r, day))
-                continue; // an account without entries
-            const QString key = QString::fromUtf8(rows->text(r, kind).toByteArray()) + ' ' + QString::fromUtf8(rows->text(r, number).toByteArray())
-                + ' ' + QString::fromUtf8(rows->text(r, day).toByteArray());
-            net[key] += rows->value(r, debit).toDouble() - rows->value(r, credit).toDouble();
-            rows->release(r);
-        }
+        test::Read_As_Laid_Out(
+            *rows,
+            [&](int r) {
+                if (rows->isNull(r, day))
+                    return; // an account without entries
+                const QString key = QString::fromUtf8(rows->text(r, kind).toByteArray()) + ' '
+                    + QString::fromUtf8(rows->text(r, number).toByteArray()) + ' ' + QString::fromUtf8(rows->text(r, day).toByteArray());
+                net[key] += rows->value(r, debit).toDouble() - rows->value(r, credit).toDouble();
+            },
+            [&] { net.clear(); });
         test::Statement_Check check;
         check.documents = net.size();
         for (auto it = net.cbegin(); it != net.cend(); ++it)

@@ -267,26 +267,18 @@ TEST_F(Stock_Statement_Load, EveryBuildShowsEachBillWholeOrAbsentWhileWorkstatio
         const std::shared_ptr<db::Row_Stream> rows = Stock_Ledger_Rows(conn, Owner, Marker, From, To, false, Ledger_Head{1, 1})();
         QVector<int> at;
         for (const QString &cell : detailCells)
-            for (int c = 0; c < rows->fieldCount(); ++c)
-                if (rows->fieldInfo(c).name.compare(cell, Qt::CaseInsensitive) == 0)
-                    at << c;
-        EXPECT_EQ(at.size(), detailCells.size());
-        // Read whole, and again from its first row where it was replaced.
+            at << test::Column_Of(*rows, cell);
+        EXPECT_FALSE(at.contains(-1));
         QVector<QVariantList> read;
-        for (int r = 0;; ++r) {
-            try {
-                if (!rows->fetch(r))
-                    break;
-            } catch (const db::Rows_Replaced &) {
-                read.clear();
-                r = -1;
-                continue;
-            }
-            QVariantList row;
-            for (int c : std::as_const(at))
-                row << rows->value(r, c);
-            read << row;
-        }
+        test::Read_As_Laid_Out(
+            *rows,
+            [&](int r) {
+                QVariantList row;
+                for (int c : std::as_const(at))
+                    row << rows->value(r, c);
+                read << row;
+            },
+            [&] { read.clear(); });
         int next = 0;
         return detailChecked([&](QVariantList &row) {
             if (next >= read.size())

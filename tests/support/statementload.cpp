@@ -27,6 +27,30 @@ void Action_Begins()
         Action_Clock->restart();
 }
 
+void Read_As_Laid_Out(db::Row_Stream &rows, const std::function<void(int row)> &each, const std::function<void()> &restart)
+{
+    for (int r = 0;; ++r) {
+        try {
+            if (!rows.fetch(r))
+                return;
+        } catch (const db::Rows_Replaced &) {
+            restart();
+            r = -1;
+            continue;
+        }
+        each(r);
+        rows.release(r);
+    }
+}
+
+int Column_Of(const db::Row_Stream &rows, const QString &name)
+{
+    for (int c = 0; c < rows.fieldCount(); ++c)
+        if (rows.fieldInfo(c).name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
 namespace {
 
 Action_Times Times_Of(std::vector<double> ms)

@@ -77,6 +77,13 @@ struct Statement_Load_Result {
 Statement_Load_Result Run_Statement_Load(const Statement_Load_Setup &setup, const Workstation_Action &action,
                                          const QVector<Statement_Family> &families);
 
+// Reads rows to their end as a document's layout reads them: each row in
+// turn, let go once looked at, and all again from the first (after
+// restart) where they were made anew at a later moment (db::Rows_Replaced).
+void Read_As_Laid_Out(db::Row_Stream &rows, const std::function<void(int row)> &each, const std::function<void()> &restart);
+// The column of rows named name, in any case; -1 where there is none.
+int Column_Of(const db::Row_Stream &rows, const QString &name);
+
 // The rows of `sql` (a document's key, a debit and a credit per row,
 // either amount may be empty) grouped by document: a fault for each
 // document whose debits and credits differ by more than half a paisa.
