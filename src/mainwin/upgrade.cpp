@@ -584,15 +584,46 @@ bool Widen_Ledger_Ids(db::Connection &conn)
 
 } // namespace
 
-qint64 Remove_Unreferenced_Zero_Auto_Journals(db::Connection &conn)
+QDate Year_Lock_Closes_Upto(db::Connection &conn)
+{
+    // Only a company's year has a lock: "D", the company's number, the
+    // four-digit year, the installation's suffix.
+    const QString name = conn.scalar(QStringLiteral("SELECT DATABASE()")).toString();
+    if (!name.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) || !name.endsWith(Db_Suffix, Qt::CaseInsensitive))
+        return QDate();
+    const QString digits = name.mid(1, name.size() - 1 - Db_Suffix.size());
+    bool numeric = digits.size() >= 7;
+    for (const QChar c : digits)
+        numeric = numeric && c.isDigit() && c.unicode() < 128;
+    if (!numeric)
+        return QDate();
+    db::Recordset lock = Common_Conn.execute(QStringLiteral("SELECT fd_Lock, UptoDate FROM yearlock WHERE comp_code = ")
+                                             + QString::number(digits.left(digits.size() - 4).toLongLong())
+                                             + QStringLiteral(" AND myear = ") + QString::number(digits.right(4).toInt()));
+    QDate upto;
+    for (lock.moveFirst(); !lock.eof(); lock.moveNext()) {
+        if (lock.value(0).toInt() == 0)
+            continue;
+        const QVariant day = lock.value(1);
+        const QDate closed = day.isNull() || !day.toDate().isValid() ? QDate(9999, 12, 31) : day.toDate();
+        if (!upto.isValid() || closed > upto)
+            upto = closed;
+    }
+    return upto;
+}
+
+qint64 Remove_Unreferenced_Zero_Auto_Journals(db::Connection &conn, const QDate &closedUpto)
 {
     qint64 removed = 0;
     conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS upgrade_zero_journals"));
     // The automatic discount ("K") and TDS ("T") journals standing at
-    // nothing, found by the voucher type's index.
+    // nothing, found by the voucher type's index; none of a closed period.
+    const QString open = closedUpto.isValid()
+        ? QStringLiteral(" AND tr_date > '") + closedUpto.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'')
+        : QString();
     conn.exec(QStringLiteral(
         "CREATE TEMPORARY TABLE upgrade_zero_journals (INDEX (autotrno)) ENGINE=InnoDB SELECT DISTINCT autotrno FROM mast_tra WHERE typetra = 'MJ' AND BINARY entry_code IN ('K','T')"
-        " AND BINARY LEFT(autotrno, 1) = BINARY entry_code AND ROUND(COALESCE(amount,0), 2) = 0 AND COALESCE(InEdit,0) = 0"));
+        " AND BINARY LEFT(autotrno, 1) = BINARY entry_code AND ROUND(COALESCE(amount,0), 2) = 0 AND COALESCE(InEdit,0) = 0") + open);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM upgrade_zero_journals")).toLongLong() > 0) {
         db::Transaction tx(conn);
         // Kept: a journal with a line that carries an amount or that the bank
@@ -783,9 +814,10 @@ bool Upgrade_Year_Database(db::Connection &conn)
         ok = false;
     }
     // Settlements let go by an older version left their automatic journals
-    // behind at 0.00, listed and counted among the vouchers.
+    // behind at 0.00, listed and counted among the vouchers. A lock row
+    // that cannot be read removes none.
     try {
-        Remove_Unreferenced_Zero_Auto_Journals(conn);
+        Remove_Unreferenced_Zero_Auto_Journals(conn, Year_Lock_Closes_Upto(conn));
     } catch (const db::DbError &e) {
         Msg_Box(e.text(), vbOKOnly);
         ok = false;

@@ -3,6 +3,7 @@
 
 #include "platform/db.h"
 
+#include <QDate>
 #include <QString>
 
 // "Update Database": the common database on Common_Conn, every other
@@ -20,4 +21,11 @@ bool Upgrade_Year_Database(db::Connection &conn);
 // to (no line of theirs carries an amount or is cleared by the bank, none
 // settles or makes a bill, no settlement's discount or TDS goes into them)
 // are removed, header and lines; answers how many. Part of the year's upgrade.
-qint64 Remove_Unreferenced_Zero_Auto_Journals(db::Connection &conn);
+// Those dated on or before closedUpto stay: a period the year lock closes
+// keeps its vouchers and their numbers as they were when it was closed.
+qint64 Remove_Unreferenced_Zero_Auto_Journals(db::Connection &conn, const QDate &closedUpto = QDate());
+// The last day the year lock closes for the year database conn is on (its
+// name "D" + company number + year + suffix, its lock row in the common
+// database): an invalid date where nothing is closed or the database is not
+// a company's year; the year's last possible day where the lock names no day.
+QDate Year_Lock_Closes_Upto(db::Connection &conn);

@@ -1,3 +1,4 @@
+#include "company/years.h"
 #include "core/frmLogin.h"
 #include "core/passwords.h"
 #include "core/rightsgate.h"
@@ -1010,6 +1011,56 @@ TEST(SchemaUpgrade, ZeroAutomaticJournalsNothingRefersToAreRemoved)
     }
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
     Server_Conn.exec("DROP DATABASE `" + name + "`");
+}
+
+// A year whose lock closes a period keeps that period's vouchers as they
+// were closed: a 0.00 automatic journal dated inside it stays (its number
+// would otherwise leave a gap in a closed period), one after it goes.
+TEST(SchemaUpgrade, ZeroAutomaticJournalsOfAPeriodTheYearLockClosesAreKept)
+{
+    test::Use_Test_Databases();
+    const qint64 company = 917;
+    const int year = 2026;
+    const QString name = Year_Db_Name_For(company, year);
+    struct Lock {
+        const char *what;
+        const char *row; // the lock row's fd_Lock and UptoDate; nullptr: no row
+        bool insideKept, afterKept;
+    } locks[] = {
+        {"locked up to 30/06", "1, '2026-06-30'", true, false},
+        {"a lock row, not locked", "0, '2026-06-30'", false, false},
+        {"no lock row", nullptr, false, false},
+        {"locked without a day", "1, NULL", true, true},
+    };
+    for (const Lock &lock : locks) {
+        SCOPED_TRACE(lock.what);
+        db::Connection c;
+        Make_Year_Database(c, name);
+        Common_Conn.exec(QStringLiteral("DELETE FROM yearlock WHERE comp_code = %1 AND myear = %2").arg(company).arg(year));
+        if (lock.row)
+            Common_Conn.exec(QStringLiteral("INSERT INTO yearlock (comp_code, myear, fd_Lock, UptoDate) VALUES (%1, %2, %3)")
+                                 .arg(company)
+                                 .arg(year)
+                                 .arg(QLatin1String(lock.row)));
+        for (const auto &[key, day] : {std::pair{"K1121", "2026-05-31"}, std::pair{"K2221", "2026-06-30"}, std::pair{"K3321", "2026-07-01"}}) {
+            c.exec(QStringLiteral("INSERT INTO mast_tra (autotrno, typetra, entry_code, tr_no, tr_des, tr_date, amount, InEdit)"
+                                  " VALUES ('%1', 'MJ', 'K', 1, 'Kapat Auto Entry', '%2', 0, 0)")
+                       .arg(QLatin1String(key), QLatin1String(day)));
+            c.exec(QStringLiteral("INSERT INTO mast_trm (autotrno, mauto, code, amount, typetra, entry_code, bank_flg, bankto_flg)"
+                                  " VALUES ('%1', '%1001', 12, 0, 'MJ', 'K', 0, 0)")
+                       .arg(QLatin1String(key)));
+        }
+        test::Box_Answers boxes;
+        EXPECT_TRUE(Upgrade_Year_Database(c));
+        EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+        for (const auto &[key, kept] : {std::pair{"K1121", lock.insideKept}, std::pair{"K2221", lock.insideKept}, std::pair{"K3321", lock.afterKept}}) {
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE autotrno = '%1'").arg(QLatin1String(key))).toInt(), kept ? 1 : 0) << key;
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_trm WHERE autotrno = '%1'").arg(QLatin1String(key))).toInt(), kept ? 1 : 0) << key;
+        }
+        c.close();
+        Server_Conn.exec("DROP DATABASE `" + name + "`");
+    }
+    Common_Conn.exec(QStringLiteral("DELETE FROM yearlock WHERE comp_code = %1 AND myear = %2").arg(company).arg(year));
 }
 
 } // namespace
