@@ -213,11 +213,55 @@ std::optional<Held_Document> Edit_Holder(db::Connection &conn, const QString &ta
 
 } // namespace
 
-QVector<Held_Document> Documents_In_Edit(db::Connection &conn)
+namespace {
+
+// The holds (edit_holds as `h`) of the documents the scope keeps.
+QString In_Scope(db::Connection &conn, const Held_Scope &scope)
+{
+    QStringList kinds;
+    const auto table = [&conn](const QStringList &tables) {
+        QStringList quoted;
+        for (const QString &t : tables)
+            quoted << Quoted(conn, t.toLower());
+        return QStringLiteral("lower(h.doc_table) in (") + quoted.join(',') + ')';
+    };
+    if (scope.sales)
+        kinds << table({QStringLiteral("Inv_Mast")});
+    if (scope.purchases)
+        kinds << table({QStringLiteral("Pur_Mast"), QStringLiteral("PurMast"), QStringLiteral("PurchaseEntry")});
+    if (scope.adjustments)
+        kinds << table({Adjustment_Hold_Table});
+    if (scope.vouchers == Held_Scope::Vouchers::All) {
+        kinds << table({QStringLiteral("mast_tra")});
+    } else if (scope.vouchers == Held_Scope::Vouchers::On_Accounts && !scope.accounts.isEmpty()) {
+        const QString accounts = QStringLiteral(" in (") + scope.accounts + ')';
+        QString posts = QStringLiteral("exists (select 1 from mast_trm l where l.autotrno = t.autotrno and (l.code") + accounts
+            + QStringLiteral(" or l.db_acc") + accounts + QStringLiteral(" or l.cr_acc") + accounts + QStringLiteral("))");
+        // A settlement's discount or TDS goes into the automatic journal's
+        // ledger while the voucher stands.
+        const auto journal = [&](qint64 ledger, const char *amount) {
+            if (ledger != 0)
+                posts += QStringLiteral(" or (") + QString::number(ledger) + accounts
+                    + QStringLiteral(" and exists (select 1 from b_mast b where b.Autotrno = t.autotrno and b.") + QLatin1String(amount)
+                    + QStringLiteral(" <> 0))");
+        };
+        journal(scope.discountLedger, "kapatamt");
+        journal(scope.tdsLedger, "tdsamt");
+        kinds << QLatin1Char('(') + table({QStringLiteral("mast_tra")})
+                + QStringLiteral(" and exists (select 1 from mast_tra t where t.id = h.doc_id and (") + posts + QStringLiteral(")))");
+    }
+    return kinds.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + kinds.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+} // namespace
+
+QVector<Held_Document> Documents_In_Edit(db::Connection &conn, const Held_Scope &scope)
 {
     QVector<Held_Document> out;
-    const db::Recordset rs = conn.execute(Held_Columns + QStringLiteral(" where not (doc_kind <=> ")
-                                          + Quoted(conn, Voucher_Delete_Hold) + QStringLiteral(") order by id"));
+    if (scope.holdsNothing())
+        return out;
+    const db::Recordset rs = conn.execute(Held_Columns + QStringLiteral(" h where not (h.doc_kind <=> ") + Quoted(conn, Voucher_Delete_Hold)
+                                          + QStringLiteral(") and ") + In_Scope(conn, scope) + QStringLiteral(" order by h.id"));
     for (int r = 0; r < rs.recordCount(); ++r)
         out << Held_From(conn, rs, r);
     return out;

@@ -78,8 +78,41 @@ struct Held_Document {
     QString user;        // who opened it; "" for a hold an older version wrote
     QString workstation; // the computer he opened it on; "" the same
 };
-// Every document of the year held open, on any workstation, oldest first.
-QVector<Held_Document> Documents_In_Edit(db::Connection &conn);
+// Which of the documents held open a statement would hold, were they
+// saved: a statement names in its notice only those it leaves out, never a
+// document it could not have shown (a bank receipt on Form 201C, anything
+// on the opening trial balance).
+struct Held_Scope {
+    bool sales = true;       // sale invoices
+    bool purchases = true;   // purchase bills, of every purchase window
+    bool adjustments = true; // voucher lines whose bill adjustments are open
+    enum class Vouchers { All, None, On_Accounts };
+    Vouchers vouchers = Vouchers::All;
+    // With On_Accounts, a select of the ids of the accounts (Master) the
+    // statement shows: a voucher counts where one of its lines posts to one
+    // of them, or its settlements carry a discount or TDS and the automatic
+    // journal's ledger (discountLedger, tdsLedger) is one of them.
+    QString accounts;
+    qint64 discountLedger = 0;
+    qint64 tdsLedger = 0;
+
+    // Every document: the ledgers, the books, the closing balances.
+    static Held_Scope Everything() { return {}; }
+    // None: a statement of openings alone.
+    static Held_Scope Nothing() { return {false, false, false, Vouchers::None, {}, 0, 0}; }
+    // The bills of items: the stock and the item registers.
+    static Held_Scope Item_Bills() { return {true, true, false, Vouchers::None, {}, 0, 0}; }
+    // The sale invoices alone: the sale registers and returns.
+    static Held_Scope Sale_Bills() { return {true, false, false, Vouchers::None, {}, 0, 0}; }
+    // The purchase bills alone: the purchase registers.
+    static Held_Scope Purchase_Bills() { return {false, true, false, Vouchers::None, {}, 0, 0}; }
+    // The vouchers alone: the bank reconciliation, depreciation.
+    static Held_Scope Vouchers_Only() { return {false, false, false, Vouchers::All, {}, 0, 0}; }
+    bool holdsNothing() const { return !sales && !purchases && !adjustments && vouchers == Vouchers::None; }
+};
+// Every document of the year held open, on any workstation, oldest first;
+// those the scope keeps.
+QVector<Held_Document> Documents_In_Edit(db::Connection &conn, const Held_Scope &scope = Held_Scope::Everything());
 // Who holds the document open, as its refusal tells another user: "RAMESH
 // has it open in Edit on ACCOUNTS-PC."; "" when nobody is named (or the
 // holds cannot be read: the refusal stands without the name).

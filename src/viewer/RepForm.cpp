@@ -17,7 +17,7 @@
 #include <optional>
 #include <utility>
 
-static QString Documents_In_Edit_Text();
+static QString Documents_In_Edit_Text(const Held_Scope &scope);
 static std::optional<QString> &Told_Notice();
 
 static RepForm::Printer_Dialog &Dialog_Hook()
@@ -88,20 +88,23 @@ void RepForm::Load()
     report::Report *rep = Bind_Report(Report_Key);
     if (rep) {
         const Catalogue_Entry *entry = Find_Report_Key(Report_Key);
-        rep->setFirstPageNotice(entry && entry->statement ? (Told_Notice() ? *Told_Notice() : Documents_In_Edit_Text()) : QString());
+        rep->setFirstPageNotice(!entry || entry->holds.holdsNothing() ? QString()
+                                : Told_Notice()                  ? *Told_Notice()
+                                                                 : Documents_In_Edit_Text(entry->holds));
     }
     m_viewer->setReportSource(rep);
     m_viewer->ViewReport();
 }
 
-// What a statement says of the documents open in Edit now; "" when none, or
-// when the holds cannot be read (the statement is shown all the same).
-static QString Documents_In_Edit_Text()
+// What a statement says of the documents open in Edit now that it would
+// show; "" when none, or when the holds cannot be read (the statement is
+// shown all the same).
+static QString Documents_In_Edit_Text(const Held_Scope &scope)
 {
     if (!Year_Conn.isOpen())
         return {};
     try {
-        return Documents_In_Edit_Notice(Documents_In_Edit(Year_Conn));
+        return Documents_In_Edit_Notice(Documents_In_Edit(Year_Conn, scope));
     } catch (const db::DbError &) {
         return {};
     }
@@ -127,9 +130,9 @@ RepForm::Told_In_Edit::~Told_In_Edit()
         Told_Notice().reset();
 }
 
-RepForm::Told_In_Edit RepForm::Tell_Documents_In_Edit()
+RepForm::Told_In_Edit RepForm::Tell_Documents_In_Edit(const Held_Scope &scope)
 {
-    Told_In_Edit told(Documents_In_Edit_Text());
+    Told_In_Edit told(Documents_In_Edit_Text(scope));
     if (!Told_Notice()->isEmpty())
         Msg_Box(*Told_Notice(), vbInformation, QStringLiteral("Velmora"));
     return told;

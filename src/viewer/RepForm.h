@@ -3,6 +3,7 @@
 // (request.h), presets what it needs on the shared instance and calls
 // Show_Report; the window binds while it loads and returns when closed.
 
+#include "core/editholds.h"
 #include "viewer/reportviewer.h"
 
 #include <QDialog>
@@ -32,7 +33,8 @@ public:
 
     // Before a statement is built: tells the user which documents are open
     // in Edit, since the statement leaves out their entries until they are
-    // saved. Says nothing when there are none. While the answer is kept (by
+    // saved: those of them the statement would show (scope). Says nothing
+    // when there are none. While the answer is kept (by
     // the View's handler, around the build and the viewer it opens), the
     // statement's first page names the documents told rather than reading
     // the holds again.
@@ -48,7 +50,7 @@ public:
         explicit Told_In_Edit(const QString &notice);
         bool m_telling = false;
     };
-    [[nodiscard]] static Told_In_Edit Tell_Documents_In_Edit();
+    [[nodiscard]] static Told_In_Edit Tell_Documents_In_Edit(const Held_Scope &scope);
 
     // The printer dialogue of a report; tests replace it.
     using Printer_Dialog = std::function<void(report::Report &rep, QWidget *window)>;

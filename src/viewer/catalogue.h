@@ -4,6 +4,7 @@
 // its blocks with Register_Binding_Block when its documents are built; a key
 // without a block shows an empty preview.
 
+#include "core/editholds.h"
 #include "platform/report/report.h"
 
 #include <QString>
@@ -17,15 +18,20 @@ struct Catalogue_Entry {
     QStringList keys;
     QString report;        // "" where the block chooses the report
     QString data;          // "own query", "Year_Conn", "Common_Conn", "both", "not fixed"
-    // Read from the books (balances, postings, bills, stock) rather than
-    // being the print of one document: it names the documents open in Edit.
-    bool statement = true;
+    // Of the documents open in Edit, those the report would show: a
+    // statement read from the books (balances, postings, bills, stock)
+    // names them, the print of one document names none. A window whose
+    // View tells them (RepForm::Tell_Documents_In_Edit) gives its own.
+    Held_Scope holds = Held_Scope::Everything();
 };
 
 const QVector<Catalogue_Entry> &Report_Catalogue();
 
 // The entry whose keys hold key exactly (case included); nullptr for none.
 const Catalogue_Entry *Find_Report_Key(const QString &key);
+// What of the documents open in Edit the report of key would show; every
+// document for a key the catalogue does not hold.
+Held_Scope Report_Holds(const QString &key);
 
 // A block binds its report on the shared instance and answers the instance to
 // show (nullptr: nothing to show).

@@ -214,8 +214,9 @@ TEST_F(Final_Window, TrialBalancesMarkTheGroupsOfThisWorkstation)
 }
 
 // A voucher held in Edit on another workstation has its entries out of the
-// books until it is saved, so a trial balance built meanwhile balances
-// without it: the window says so before it builds, and page 1 names it.
+// books until it is saved, so a closing trial balance built meanwhile
+// balances without it: the window says so before it builds, and page 1
+// names it. The opening trial balance, of the openings alone, names nothing.
 TEST_F(Final_Window, ATrialBalanceBuiltWhileAVoucherIsInEditElsewhereNamesIt)
 {
     Year_Conn.exec(QStringLiteral("INSERT INTO mast_tra (id, autotrno, typetra, tr_no, InEdit, db_acc, tr_date, tr_des, amount, "
@@ -242,17 +243,22 @@ TEST_F(Final_Window, ATrialBalanceBuiltWhileAVoucherIsInEditElsewhereNamesIt)
     });
     const QString notice =
         "1 document is open in Edit and left out of this statement until saved: voucher BR 7 (by RAVI).";
-    Shown held = Run_Mode("Trial");
+    Shown held = Run_Mode("ClosingSimple");
     EXPECT_EQ(told, QStringList{notice});
     ASSERT_TRUE(held.opened);
     ASSERT_FALSE(held.layout.pages.isEmpty());
     EXPECT_EQ(held.layout.pages.first().texts("FirstPageNotice").join(' '), notice);
     Shot(held.layout, "trial-with-edit");
+    told.clear();
+    Shown opening = Run_Mode("Trial");
+    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+    ASSERT_TRUE(opening.opened);
+    EXPECT_TRUE(opening.texts("FirstPageNotice").isEmpty());
 
     // Cancelled there, the books are whole again and nothing is said.
     ASSERT_EQ(Cancel_Voucher_Edit(other, 900, {"19A000090001"}).refused, Voucher_Refused::None);
     told.clear();
-    Shown whole = Run_Mode("Trial");
+    Shown whole = Run_Mode("ClosingSimple");
     Set_Msg_Box_Handler(before);
     EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
     ASSERT_TRUE(whole.opened);

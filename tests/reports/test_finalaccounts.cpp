@@ -1,3 +1,4 @@
+#include "core/editholds.h"
 #include "reports/finals/finalaccounts.h"
 #include "reports/finals/finalprints.h"
 #include "reports/finals/yearjournals.h"
@@ -413,6 +414,76 @@ TEST_F(Final_Statements, PreviousYearFiguresOfTheBalanceSheet)
     EXPECT_EQ(Prev_Closing(Year_Conn, ctx), 0.0);
     ctx.companyNo = 99;
     EXPECT_EQ(Prev_Closing(Year_Conn, ctx), 0.0);
+}
+
+// Another workstation holds a bank receipt, a salaries journal, a receipt
+// whose settlement gave a discount, an invoice and a purchase open in
+// Edit: each statement names those of them it would show, and no other.
+TEST_F(Final_Statements, EachStatementNamesTheHeldDocumentsItWouldShow)
+{
+    for (const char *t : {"edit_holds", "Pur_Mast"})
+        Year_Conn.exec(QStringLiteral("DELETE FROM ") + t);
+    struct Voucher {
+        int id;
+        const char *key, *type;
+        int number, debit, credit;
+    } vouchers[] = {
+        {1, "19BR0000001", "BR", 1, Bank, Debtor},
+        {2, "19MJ0000002", "MJ", 2, Salaries, Bank},
+        {3, "19BR0000003", "BR", 3, Bank, Debtor},
+    };
+    for (const Voucher &v : vouchers) {
+        Year_Conn.exec(QStringLiteral("INSERT INTO mast_tra (id, autotrno, typetra, tr_no, tr_date, amount, InEdit) VALUES (%1, '%2', '%3', %4, '2019-06-01', 100, 1)")
+                           .arg(v.id)
+                           .arg(QLatin1String(v.key), QLatin1String(v.type))
+                           .arg(v.number));
+        int line = 0;
+        for (const int account : {v.debit, v.credit})
+            Year_Conn.exec(QStringLiteral("INSERT INTO mast_trm (autotrno, mauto, code, amount, typetra, tr_date) VALUES ('%1', '%1%2', %3, 100, '%4', '2019-06-01')")
+                               .arg(QLatin1String(v.key))
+                               .arg(++line, 3, 10, QLatin1Char('0'))
+                               .arg(account)
+                               .arg(QLatin1String(v.type)));
+        Hold_Edit(Year_Conn, QStringLiteral("mast_tra"), v.id, QStringLiteral("FrmTransnew"));
+    }
+    // The third receipt settled a bill with a discount, which the automatic
+    // journal puts into the interest ledger (an income of the profit and loss account).
+    Year_Conn.exec("INSERT INTO b_mast (Autotrno, trsubtrno, bautotrno, bill_no, plflag, party, rec_amt, kapatamt, tdsamt, tr_date)"
+                   " VALUES ('19BR0000003', '19BR0000003002', '19S0000001001', 'S-1', 'P', 17, 100, 5, 0, '2019-06-01')");
+    Year_Conn.exec("INSERT INTO Inv_Mast (Autotrno, BillNo, PartyAuto, InEdit) VALUES (5, 'S-5', 17, 1)");
+    Year_Conn.exec("INSERT INTO Pur_Mast (Autotrno, BillNo, PartyAuto, InEdit) VALUES (6, 'P-6', 18, 1)");
+    Hold_Edit(Year_Conn, QStringLiteral("Inv_Mast"), 5, QStringLiteral("frmInvoiceGST11"));
+    Hold_Edit(Year_Conn, QStringLiteral("Pur_Mast"), 6, QStringLiteral("frmPurchaseGST1"));
+
+    Final_Accounts_Context ctx = Context();
+    ctx.discountLedger = Interest;
+    ctx.tdsLedger = Creditor;
+    const QStringList all = {"voucher BR 1", "voucher MJ 2", "voucher BR 3", "invoice S-5", "purchase P-6"};
+    const struct {
+        const char *statement;
+        Held_Scope scope;
+        QStringList named;
+    } cases[] = {
+        {"ledgers and closing balances", Held_Scope::Everything(), all},
+        {"opening trial balance", Held_Scope::Nothing(), {}},
+        {"stock and item registers", Held_Scope::Item_Bills(), {"invoice S-5", "purchase P-6"}},
+        {"sale register", Held_Scope::Sale_Bills(), {"invoice S-5"}},
+        {"purchase register", Held_Scope::Purchase_Bills(), {"purchase P-6"}},
+        {"bank reconciliation", Held_Scope::Vouchers_Only(), {"voucher BR 1", "voucher MJ 2", "voucher BR 3"}},
+        {"trading account", Statement_Holds(Statement_Kind::Trading, ctx), {"invoice S-5", "purchase P-6"}},
+        {"profit and loss account", Statement_Holds(Statement_Kind::Profit_And_Loss, ctx),
+         {"voucher MJ 2", "voucher BR 3", "invoice S-5", "purchase P-6"}},
+        {"balance sheet", Statement_Holds(Statement_Kind::Balance_Sheet, ctx), all},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        QStringList named;
+        for (const Held_Document &d : Documents_In_Edit(Year_Conn, c.scope))
+            named << d.document;
+        EXPECT_EQ(named, c.named);
+        EXPECT_EQ(Documents_In_Edit_Notice(Documents_In_Edit(Year_Conn, c.scope)).isEmpty(), c.named.isEmpty());
+    }
+    Year_Conn.exec("DELETE FROM edit_holds");
 }
 
 TEST_F(Final_Statements, TradingWithoutParametersWritesNothing)

@@ -159,13 +159,17 @@ protected:
             w.CmdView_Click();
         };
     }
-    static void Closing_Trial_Balance()
+    // The final accounts' window's View of a statement (mode).
+    static std::function<void()> Final_Window(const QString &mode)
     {
-        Report_Mode = QStringLiteral("ClosingSimple");
-        FinalRep w;
-        w.Form_Load();
-        w.Command1_Click();
+        return [mode] {
+            Report_Mode = mode;
+            FinalRep w;
+            w.Form_Load();
+            w.Command1_Click();
+        };
     }
+    static void Closing_Trial_Balance() { Final_Window(QStringLiteral("ClosingSimple"))(); }
 
     // Whether a text of its own on the pages is the amount, as any of the
     // documents writes it.
@@ -183,12 +187,16 @@ protected:
     QString receiptLine;
 };
 
+// Which of the two held documents a statement would show, and so names.
+enum class Names { Both, Invoice, Receipt, None };
+
 // One statement family: how its window builds it, and what of each held
 // document its figures show once the documents are saved.
 struct Family {
     const char *name;
     std::function<void()> view;
     std::function<bool(const QString &all)> receiptShown, invoiceShown; // empty: the family has no figure of it
+    Names names = Names::Both;
 };
 
 TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
@@ -223,10 +231,23 @@ TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
          },
          amount(Receipt_Amount), text("B013")},
         // The doors issued by the invoice.
-        {"valued stock summary", tradingWindow(QStringLiteral("ItemStkSummVal"), 0), {}, text("4.000")},
+        {"valued stock summary", tradingWindow(QStringLiteral("ItemStkSummVal"), 0), {}, text("4.000"), Names::Invoice},
         // Its row in the doors' stock ledger, read apart from the opening.
-        {"valued stock ledger", tradingWindow(QStringLiteral("ItemStkDetailVal"), 0), {}, text("B013")},
-        {"sale register", tradingWindow(QStringLiteral("PurchaseRegister"), 2), {}, text("B013")},
+        {"valued stock ledger", tradingWindow(QStringLiteral("ItemStkDetailVal"), 0), {}, text("B013"), Names::Invoice},
+        {"sale register", tradingWindow(QStringLiteral("PurchaseRegister"), 2), {}, text("B013"), Names::Invoice},
+        {"Form 201C", tradingWindow(QStringLiteral("FORM201C"), 0), {}, {}, Names::Invoice},
+        {"GST B2B sheet",
+         [] {
+             Report_Mode = QStringLiteral("GSTReports");
+             Report_Sub_Mode = 0;
+             FrmReport w;
+             w.Form_Load();
+             w.OptB2B->setChecked(true);
+             w.CmdView_Click();
+         },
+         {}, text("B013"), Names::Invoice},
+        // A receipt is nothing to the purchase register, and the invoice neither.
+        {"purchase register", tradingWindow(QStringLiteral("PurchaseRegister"), 1), {}, {}, Names::None},
         {"outstanding against ledger balance",
          [] {
              Report_Mode = QStringLiteral("OutStanLedClBal");
@@ -247,18 +268,41 @@ TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
              w.CmdPrn_Click();
              w.btnCancel_Click();
          },
-         amount(Receipt_Amount), {}},
+         amount(Receipt_Amount), {}, Names::Receipt},
+        // The opening trial balance reads the openings alone.
+        {"opening trial balance", Final_Window(QStringLiteral("Trial")), {}, {}, Names::None},
+        // The receipt moves the bank and the party, both of the balance
+        // sheet; the invoice's sales are the trading account's, whose
+        // result the profit and loss account and the balance sheet carry.
+        {"trading account", Final_Window(QStringLiteral("TradSim")), {}, {}, Names::Invoice},
+        {"profit and loss account", Final_Window(QStringLiteral("P&LSim")), {}, {}, Names::Invoice},
+        {"balance sheet", Final_Window(QStringLiteral("BalSim")), {}, {}, Names::Both},
     };
 
-    const QString notice = QStringLiteral("2 documents are open in Edit and left out of this statement until saved: voucher BR 1 (by RAVI), "
-                                          "invoice B013 (by RAVI).");
+    const auto notice = [](Names names) {
+        switch (names) {
+        case Names::Both:
+            return QStringLiteral("2 documents are open in Edit and left out of this statement until saved: voucher BR 1 (by RAVI), "
+                                  "invoice B013 (by RAVI).");
+        case Names::Invoice:
+            return QStringLiteral("1 document is open in Edit and left out of this statement until saved: invoice B013 (by RAVI).");
+        case Names::Receipt:
+            return QStringLiteral("1 document is open in Edit and left out of this statement until saved: voucher BR 1 (by RAVI).");
+        case Names::None:
+            break;
+        }
+        return QString();
+    };
     ASSERT_NO_FATAL_FAILURE(Hold_Both(invoiceWindow));
     for (const Family &f : families) {
         SCOPED_TRACE(f.name);
         const Viewed v = View(f.view);
         ASSERT_TRUE(v.shown.opened);
-        EXPECT_EQ(v.shown.texts("FirstPageNotice").join(' '), notice);
-        EXPECT_TRUE(v.told.isEmpty() || v.told == QStringList{notice}) << v.told.join('|').toStdString();
+        EXPECT_EQ(v.shown.texts("FirstPageNotice").join(' '), notice(f.names));
+        if (f.names == Names::None)
+            EXPECT_TRUE(v.told.isEmpty()) << v.told.join('|').toStdString();
+        else
+            EXPECT_TRUE(v.told.isEmpty() || v.told == QStringList{notice(f.names)}) << v.told.join('|').toStdString();
         if (f.receiptShown)
             EXPECT_FALSE(f.receiptShown(v.all)) << "the receipt left out: " << v.all.toStdString();
         if (f.invoiceShown)

@@ -206,12 +206,16 @@ void FinalRep::Run_Statement(Statement_Kind kind)
 
 void FinalRep::Command1_Click()
 {
-    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit();
     Statement_Kind kind;
-    if (Statement_Kind_Of(Report_Mode, &kind))
+    if (Statement_Kind_Of(Report_Mode, &kind)) {
+        const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(Statement_Holds(kind, Final_Accounts_Context::From_Session()));
         Run_Statement(kind);
-    else if (Report_Mode == QLatin1String("Trial") || Report_Mode == QLatin1String("ClosingSimple"))
+    } else if (Report_Mode == QLatin1String("Trial") || Report_Mode == QLatin1String("ClosingSimple")) {
+        // The opening trial balance reads the openings alone.
+        const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(
+            Report_Mode == QLatin1String("Trial") ? Held_Scope::Nothing() : Held_Scope::Everything());
         Run_Trial();
+    }
 }
 
 void FinalRep::keyPressEvent(QKeyEvent *event)

@@ -652,7 +652,26 @@ Final_Accounts_Context Final_Accounts_Context::From_Session()
     c.jvLedger = Jv_Ledger_Id;
     c.plLedger = Pl_Ledger_Id;
     c.depreciationLedger = Depreciation_Ledger_Id;
+    c.discountLedger = Kapat_Ledger_Id;
+    c.tdsLedger = Tds_Ledger_Id;
     return c;
+}
+
+Held_Scope Statement_Holds(Statement_Kind kind, const Final_Accounts_Context &ctx)
+{
+    if (kind == Statement_Kind::Balance_Sheet)
+        return Held_Scope::Everything();
+    Held_Scope scope;
+    scope.vouchers = Held_Scope::Vouchers::On_Accounts;
+    scope.accounts = QStringLiteral("select m.Autotrno from Master m join ") + Scratch_Table(ctx, QStringLiteral("category"))
+        + QStringLiteral(" c on c.autotrno = m.ct_code where c.balflag between 1 and ")
+        + (kind == Statement_Kind::Trading ? QStringLiteral("2") : QStringLiteral("4"));
+    scope.discountLedger = ctx.discountLedger;
+    scope.tdsLedger = ctx.tdsLedger;
+    // A line's open adjustments take its discount out of the automatic
+    // journal, which only the profit and loss account shows.
+    scope.adjustments = kind == Statement_Kind::Profit_And_Loss;
+    return scope;
 }
 
 QString Scratch_Table(const Final_Accounts_Context &ctx, const QString &table)

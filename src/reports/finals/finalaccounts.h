@@ -12,6 +12,7 @@
 // lines, its PARA results and (profit and loss) its year journals in one
 // transaction, and a failure leaves nothing of it behind.
 
+#include "core/editholds.h"
 #include "platform/db.h"
 
 #include <QString>
@@ -43,6 +44,8 @@ struct Final_Accounts_Context {
     qint32 jvLedger = 0;
     qint32 plLedger = 0;
     qint32 depreciationLedger = 0;
+    qint32 discountLedger = 0; // the automatic discount and TDS journals' ledgers
+    qint32 tdsLedger = 0;
     bool previousYear = false; // the balance sheet's "Req. Previous Year Balance ?"
 
     static Final_Accounts_Context From_Session();
@@ -56,6 +59,14 @@ struct Statement_Result {
     double plAmt = 0;     // the signed net result of a profit and loss account
     QString narration;    // the profit-transfer journal's narration
 };
+
+// Of the documents open in Edit, those the statement would show: every
+// sale and purchase bill (they post to the trading account's sales and
+// purchases) and the vouchers posting to a ledger of the statement's groups
+// (the profit and loss account carries the trading account's result, so
+// its groups take the trading account's too); the balance sheet, which
+// carries every balance, all of them.
+Held_Scope Statement_Holds(Statement_Kind kind, const Final_Accounts_Context &ctx);
 
 // A table of the common database as the year's connection names it.
 QString Scratch_Table(const Final_Accounts_Context &ctx, const QString &table);

@@ -363,7 +363,7 @@ void FrmLedRep::CmdView_Click()
     DEdLEddt = to;
     MStLedDt = from.toString(QStringLiteral("MM/dd/yyyy"));
     MEdLedDt = to.toString(QStringLiteral("MM/dd/yyyy"));
-    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit();
+    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(Report_Holds(Report_Mode));
     if (Journal()) {
         // The journal needs no build: the viewer reads the lines and the period itself.
         Report_Key = QStringLiteral("J/V");

@@ -349,7 +349,7 @@ void DtAskRepo::CmdView_Click()
     if (!Bounds_From_Boxes())
         return;
     const QString key = Report_Key_Of();
-    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit();
+    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(Held_Scope::Everything());
     try {
         if (!Mark_Parties())
             return;

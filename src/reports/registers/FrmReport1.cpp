@@ -78,6 +78,18 @@ bool Form_Entry(const QString &mode)
     return Is_One_Of(mode, {"FormIssue", "FormReceive"});
 }
 
+// Of the documents open in Edit, those a View of the mode would show: the
+// audit registers one side's bills, the checklists and the statutory form
+// lists the bills of both, the balances every document.
+Held_Scope Held_Scope_Of_View(const QString &mode)
+{
+    if (Is_Audit_Mode(mode))
+        return Audit_Mode_Of(mode).purchases ? Held_Scope::Purchase_Bills() : Held_Scope::Sale_Bills();
+    if (mode == QLatin1String("PurSaleCheckList") || Form_List(mode))
+        return Held_Scope::Item_Bills();
+    return Held_Scope::Everything();
+}
+
 QDate Date_Of(DatePicker *p)
 {
     return p->value().toDateTime().date();
@@ -458,7 +470,7 @@ void FrmReport1::CmdView_Click()
 {
     const QString mode = Report_Mode;
     bool show = false;
-    const RepForm::Told_In_Edit told = Form_Entry(mode) ? RepForm::Told_In_Edit() : RepForm::Tell_Documents_In_Edit();
+    const RepForm::Told_In_Edit told = Form_Entry(mode) ? RepForm::Told_In_Edit() : RepForm::Tell_Documents_In_Edit(Held_Scope_Of_View(mode));
     {
         Override_Cursor busy;
         try {

@@ -18,6 +18,7 @@
 #include "reports/trading/workbooks.h"
 #include "viewer/instances.h"
 #include "viewer/RepForm.h"
+#include "viewer/catalogue.h"
 #include "viewer/request.h"
 
 #include <QApplication>
@@ -87,6 +88,25 @@ QString Heading_Of(const QString &mode, int subMode)
 const QStringList Party_Item_Modes = {"PurItemDet", "SaleItemDet", "PurPartyDet", "SalePartyDet",
                                       "PurItemSumm", "SaleItemSumm", "PurPartySumm", "SalePartySumm"};
 const QStringList Stock_Modes = {"ItemStkSumm", "FORM201C", "ItemStkSummVal", "ItemStkDetail", "ItemStkDetailVal"};
+
+// Of the documents open in Edit, those a View of the mode would show: a
+// sale or purchase list (by its name, or the register's kind) one side's
+// bills, the stock and the GST return's inward and outward supplies both
+// sides', depreciation the vouchers.
+Held_Scope Held_Scope_Of_View(const QString &mode, int subMode, bool gstr3bSupplies)
+{
+    if (mode == QLatin1String("rptDepreciation"))
+        return Held_Scope::Vouchers_Only();
+    if (mode == QLatin1String("GSTReports"))
+        return gstr3bSupplies ? Held_Scope::Item_Bills() : Held_Scope::Sale_Bills();
+    if (mode == QLatin1String("PurchaseRegister") || mode == QLatin1String("PartywiseMonthlyReport"))
+        return subMode == 2 || subMode == 6 ? Held_Scope::Sale_Bills() : Held_Scope::Purchase_Bills();
+    if (mode.startsWith(QLatin1String("Sale")) || mode == QLatin1String("OutwardRegister"))
+        return Held_Scope::Sale_Bills();
+    if (mode.startsWith(QLatin1String("Pur")) || mode == QLatin1String("InwardRegister"))
+        return Held_Scope::Purchase_Bills();
+    return Report_Holds(mode);
+}
 
 QDate Date_Of(const DatePicker *picker)
 {
@@ -314,7 +334,8 @@ FrmReport::Row_Variant FrmReport::Register_Parties() const
 void FrmReport::CmdView_Click()
 {
     QString key;
-    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit();
+    const RepForm::Told_In_Edit told
+        = RepForm::Tell_Documents_In_Edit(Held_Scope_Of_View(Report_Mode, Report_Sub_Mode, OptGSTR3b3_1 && OptGSTR3b3_1->isChecked()));
     {
         Override_Cursor busy;
         try {
@@ -540,7 +561,8 @@ void FrmReport::jDeprecition()
 void FrmReport::cmdEXCEL_Click()
 {
     const QString &mode = Report_Mode;
-    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit();
+    const RepForm::Told_In_Edit told
+        = RepForm::Tell_Documents_In_Edit(Held_Scope_Of_View(mode, Report_Sub_Mode, OptGSTR3b3_1 && OptGSTR3b3_1->isChecked()));
     try {
         if (mode == QLatin1String("GSTReports")) {
             if (!OptB2B->isChecked()) {
