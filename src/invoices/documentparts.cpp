@@ -1,6 +1,8 @@
 #include "invoices/documentparts.h"
 
 #include "core/session.h"
+#include "platform/report/fit.h"
+#include "reports/trading/tradingfills.h"
 #include "viewer/instances.h"
 
 using namespace report;
@@ -8,6 +10,20 @@ using namespace report;
 using namespace parts;
 
 namespace document_parts {
+
+namespace {
+
+// A figure and its unit (none where it has none) as one text the page
+// never breaks apart: the blanks between them, and in the unit's code, are
+// no-break spaces.
+QString Held_Together(const QString &figure, const QString &unit)
+{
+    const QString held = QLatin1Char('\'') + QString(report::No_Break) + QLatin1Char('\'');
+    return QStringLiteral("concat_ws(") + held + QLatin1Char(',') + figure + QStringLiteral(",replace(nullif(trim(") + unit
+        + QStringLiteral("),''),' ',") + held + QStringLiteral("))");
+}
+
+} // namespace
 
 QVector<SectionDef> Seller_Page_Headers()
 {
@@ -227,6 +243,16 @@ Column Amount_Column(double x, const QString &source)
             Grouped(Field(QStringLiteral("LineAmount"), source, x, 0, Page_Width - x, Qt::AlignRight), 2)};
 }
 
+Column Unit_Column(double x, double width, const QString &source)
+{
+    return {QStringLiteral("HeadUnit"), QStringLiteral("Unit"), Field(QStringLiteral("UnitCode"), source, x, 0, width)};
+}
+
+Column Measure_Column(double x, double width, const QString &source, const QString &caption)
+{
+    return {QStringLiteral("HeadMeasure"), caption, Field(QStringLiteral("Measure"), source, x, 0, width, Qt::AlignRight)};
+}
+
 Column Item_Code_Column(const QString &source)
 {
     return {QStringLiteral("HeadCode"), QStringLiteral("Item Code"), Field(QStringLiteral("ItemCode"), source, 0, 0, 70)};
@@ -273,8 +299,8 @@ QString Quantity_Per_Unit_Join(const Quantity_Lines &lines, qint32 id, const QSt
     const QString quantity = lines.decimals < 0
         ? QStringLiteral("TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM CAST(ROUND(pu.Qty, 3) AS DECIMAL(20,3))))")
         : QStringLiteral("FORMAT(pu.Qty, %1, 'en_US')").arg(lines.decimals);
-    return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, GROUP_CONCAT(CONCAT_WS(' ', ") + quantity
-        + QStringLiteral(", pu.Code) ORDER BY pu.Code SEPARATOR ' + ') AS QtyTotals FROM (SELECT s.MainAuto, u.Code, SUM(s.Qty) AS Qty FROM ")
+    return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, GROUP_CONCAT(") + Held_Together(quantity, QStringLiteral("pu.Code"))
+        + QStringLiteral(" ORDER BY pu.Code SEPARATOR ' + ') AS QtyTotals FROM (SELECT s.MainAuto, u.Code, SUM(s.Qty) AS Qty FROM ")
         + lines.table
         + QStringLiteral(" s INNER JOIN ItemMaster it ON it.Autotrno = s.ItemAuto LEFT JOIN UnitMast u ON u.Autotrno = ")
         + (lines.itemUnit ? QStringLiteral("it.UnitAuto") : QStringLiteral("s.UnitAuto")) + QStringLiteral(" WHERE s.MainAuto = ")
@@ -467,6 +493,131 @@ QString Seller_State_Line()
 } // namespace document_parts
 
 namespace document_parts {
+
+namespace {
+
+// A quantity grouped by thousands with as many of its decimals as it has, up to four.
+QString Trimmed_Figure(const QString &expr)
+{
+    return QStringLiteral("trim(trailing '.' from trim(trailing '0' from format(") + expr + QStringLiteral(",4,'en_US')))");
+}
+
+// The lines of one invoice and what each carries (Line_Quantities_Join):
+// the pieces and the measure of a line of pieces (PieceLine), the other
+// lines' Qty in their own unit, the volume of each in cubic feet.
+QString Line_Quantities_Sql(qint32 invoiceId)
+{
+    const QString metres = Sale_Keyed_In_Metres_Sql(QStringLiteral("s"), QStringLiteral("h.BillMode"));
+    const QString lines = QStringLiteral(
+        "(SELECT s.Autotrno AS LineAuto, s.MainAuto, ifnull(s.Qty,0) AS Qty, ifnull(s.CFT,0) AS CFT, %1 AS Metres,"
+        " (ifnull(s.lrAuto,0)<>0 or %1) AS PieceLine, iu.Autotrno AS ItemUnitId, iu.Code AS ItemUnit, %2 AS ItemMeasure,"
+        " lu.Autotrno AS LineUnitId, lu.Code AS LineUnit, %3 AS LineMeasure"
+        " FROM Inv_Sub s INNER JOIN Inv_Mast h ON h.Autotrno = s.MainAuto LEFT JOIN ItemMaster it ON it.Autotrno = s.ItemAuto"
+        " LEFT JOIN UnitMast iu ON iu.Autotrno = it.UnitAuto LEFT JOIN UnitMast lu ON lu.Autotrno = s.UnitAuto"
+        " WHERE s.MainAuto = %4)")
+        .arg(metres, Unit_Measure_Sql(QStringLiteral("iu")), Unit_Measure_Sql(QStringLiteral("lu")))
+        .arg(invoiceId);
+    // A line keyed in metres of an item kept in a unit that neither counts
+    // nor is a volume measures in that unit.
+    const QString own = QStringLiteral("(l.PieceLine and l.Metres and l.ItemUnitId is not null and l.ItemMeasure = %1)")
+                            .arg(int(Unit_Measure::Keyed));
+    const QString feet = QString::number(int(Unit_Measure::Cubic_Feet)), metric = QString::number(int(Unit_Measure::Cubic_Metres));
+    return QStringLiteral("(SELECT l.LineAuto, l.MainAuto, l.PieceLine, l.CFT AS Measure,")
+        + QStringLiteral(" case when l.PieceLine then 'Pcs' else ifnull(l.LineUnit,'') end AS QtyUnit,")
+        + QStringLiteral(" case when l.PieceLine then ")
+        + Held_Together(QStringLiteral("format(l.CFT, if(l.Metres,4,3), 'en_US')"),
+                        QStringLiteral("case when ") + own + QStringLiteral(" then l.ItemUnit when l.Metres then 'CMT' else 'CFT' end"))
+        + QStringLiteral(" end AS MeasureText,")
+        + QStringLiteral(" if(") + own + QStringLiteral(",1,0) AS OwnMeasure,")
+        + QStringLiteral(" case when ") + own + QStringLiteral(" then l.ItemUnitId when l.PieceLine and l.Metres then -1 when l.PieceLine then -2 end"
+                                                 " AS MeasureUnitId,")
+        + QStringLiteral(" case when not l.PieceLine then null when ") + own
+        + QStringLiteral(" then l.ItemUnit when l.Metres then 'CMT' else 'CFT' end AS MeasureUnit,")
+        + QStringLiteral(" case when ") + own + QStringLiteral(" then null when l.PieceLine and l.Metres then ")
+        + Cubic_Feet_Of_Metres_Sql(QStringLiteral("l.CFT")) + QStringLiteral(" when l.PieceLine then l.CFT when l.LineMeasure = ") + feet
+        + QStringLiteral(" then l.Qty when l.LineMeasure = ") + metric + QStringLiteral(" then ") + Cubic_Feet_Of_Metres_Sql(QStringLiteral("l.Qty"))
+        + QStringLiteral(" end AS VolumeCft,")
+        + QStringLiteral(" case when l.PieceLine then l.Qty end AS Pieces,")
+        + QStringLiteral(" case when ") + own + QStringLiteral(" then l.CFT when not l.PieceLine and l.LineMeasure not in (") + feet
+        + QLatin1Char(',') + metric + QStringLiteral(") then l.Qty end AS OtherQty,")
+        + QStringLiteral(" if(l.PieceLine, l.ItemUnitId, l.LineUnitId) AS OtherUnitId, if(l.PieceLine, l.ItemUnit, l.LineUnit) AS OtherUnit")
+        + QStringLiteral(" FROM ") + lines + QStringLiteral(" l)");
+}
+
+// The load's columns over its parts: the volume and the pieces (v), and the
+// other units' totals (a column of the join given).
+QString Load_Of(const QString &volume, const QString &othersJoin, const QString &others)
+{
+    return QStringLiteral("SELECT v.MainAuto, v.LoadVolume, v.LoadPieces, ") + others
+        + QStringLiteral(" AS LoadOthers, concat_ws(', ', v.LoadVolume, v.LoadPieces, ") + others
+        + QStringLiteral(") AS LoadLine, v.OwnMeasures, v.MeasureTotals FROM ") + volume + QStringLiteral(" v ") + othersJoin;
+}
+
+} // namespace
+
+QString Line_Quantities_Join(qint32 invoiceId, const QString &lineKey)
+{
+    return QStringLiteral(" LEFT JOIN ") + Line_Quantities_Sql(invoiceId) + QStringLiteral(" LQ ON LQ.LineAuto = ") + lineKey + QLatin1Char(' ');
+}
+
+QString Invoice_Load_Join(qint32 invoiceId, const QString &key)
+{
+    const QString lines = Line_Quantities_Sql(invoiceId);
+    const QString volume
+        = QStringLiteral("(SELECT q.MainAuto, case when count(q.VolumeCft) > 0 then ")
+        + Held_Together(QStringLiteral("format(sum(q.VolumeCft),3,'en_US')"), QStringLiteral("'CFT'"))
+        + QStringLiteral(" end AS LoadVolume, case when sum(q.Pieces) <> 0 then ")
+        + Held_Together(Trimmed_Figure(QStringLiteral("sum(q.Pieces)")), QStringLiteral("'Pcs'"))
+        + QStringLiteral(" end AS LoadPieces, sum(q.OwnMeasure) AS OwnMeasures, (SELECT group_concat(")
+        + Held_Together(QStringLiteral("format(m.Measure,4,'en_US')"), QStringLiteral("m.Unit"))
+        + QStringLiteral(" ORDER BY m.Own, m.Unit SEPARATOR ' + ') FROM (SELECT q2.MeasureUnitId, max(q2.OwnMeasure) AS Own,"
+                         " max(q2.MeasureUnit) AS Unit, sum(q2.Measure) AS Measure FROM ")
+        + lines + QStringLiteral(" q2 WHERE q2.PieceLine GROUP BY q2.MeasureUnitId) m) AS MeasureTotals FROM ") + lines
+        + QStringLiteral(" q GROUP BY q.MainAuto)");
+    const QString others
+        = QStringLiteral(" LEFT JOIN (SELECT o.MainAuto, group_concat(") + Held_Together(Trimmed_Figure(QStringLiteral("o.Qty")), QStringLiteral("o.Unit"))
+        + QStringLiteral(" ORDER BY o.Unit SEPARATOR ' + ') AS Totals FROM (SELECT q.MainAuto, q.OtherUnitId, max(q.OtherUnit) AS Unit,"
+                         " sum(q.OtherQty) AS Qty FROM ")
+        + lines + QStringLiteral(" q WHERE q.OtherQty IS NOT NULL GROUP BY q.MainAuto, q.OtherUnitId) o GROUP BY o.MainAuto) o"
+                                 " ON o.MainAuto = v.MainAuto");
+    return QStringLiteral(" LEFT JOIN (") + Load_Of(volume, others, QStringLiteral("o.Totals")) + QStringLiteral(") LD ON LD.MainAuto = ") + key
+        + QLatin1Char(' ');
+}
+
+QString Challan_Load_Join(qint32 challanId, const QString &key)
+{
+    const QString volume
+        = QStringLiteral("(SELECT d.MainAuto, case when count(d.QtyCFT) > 0 then ")
+        + Held_Together(QStringLiteral("format(sum(ifnull(d.QtyCFT,0)),3,'en_US')"), QStringLiteral("'CFT'"))
+        + QStringLiteral(" end AS LoadVolume, case when sum(ifnull(d.Qty,0)) <> 0 then ")
+        + Held_Together(Trimmed_Figure(QStringLiteral("sum(ifnull(d.Qty,0))")), QStringLiteral("'Pcs'"))
+        + QStringLiteral(" end AS LoadPieces, 0 AS OwnMeasures, null AS MeasureTotals FROM delivery_Sub d WHERE d.MainAuto = ")
+        + QString::number(challanId) + QStringLiteral(" GROUP BY d.MainAuto)");
+    return QStringLiteral(" LEFT JOIN (") + Load_Of(volume, QString(), QStringLiteral("null")) + QStringLiteral(") LD ON LD.MainAuto = ") + key
+        + QLatin1Char(' ');
+}
+
+QString Load_Columns()
+{
+    return QStringLiteral("LD.LoadVolume,LD.LoadPieces,LD.LoadOthers,LD.LoadLine,LD.OwnMeasures,LD.MeasureTotals");
+}
+
+QVector<FormulaDef> Cmt_Measure_Formulas(const QString &table)
+{
+    // Where any line measures in another unit, every line names its unit
+    // under a heading of measures.
+    return {{QStringLiteral("CmtHeading"), QStringLiteral("if {%1.OwnMeasures} > 0 then \"Measure\" else \"CMT\"").arg(table)},
+            {QStringLiteral("Cmt"), QStringLiteral("if {%1.OwnMeasures} > 0 then {%1.MeasureText} else if IsNull({%1.CFT}) then \"\""
+                                                   " else ToText({%1.CFT},4,\",\")")
+                                        .arg(table)},
+            {QStringLiteral("TotalCmt"), QStringLiteral("if {%1.OwnMeasures} > 0 then {%1.MeasureTotals} else Sum({%1.CFT})").arg(table)}};
+}
+
+QVector<ObjectDef> Load_Line(const QString &table, double y)
+{
+    return {Text(QStringLiteral("LoadCaption"), QStringLiteral("Total Load :"), 0, y, 70, 9, Qt::AlignLeft, true),
+            Words(Field(QStringLiteral("LoadLine"), table + QStringLiteral(".LoadLine"), 72, y, Page_Width - 72, Qt::AlignLeft, true))};
+}
 
 Report *Bind_Year_Document(const QString &report, const QString &sql)
 {

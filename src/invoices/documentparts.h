@@ -96,6 +96,11 @@ parts::Column Hsn_Column(double x, double width, const QString &source = QString
 parts::Column Qty_Column(double x, double width, const QString &source = QStringLiteral("inv.qTY"), int decimals = -1);
 parts::Column Rate_Column(double x, double width, const QString &source = QStringLiteral("inv.rATE"));
 parts::Column Amount_Column(double x, const QString &source = QStringLiteral("inv.AMOUNT"));
+// The unit of each line's quantity, beside it ("Unit"), and what a line of
+// pieces measures with its unit (Line_Quantities_Join's MeasureText), to
+// the right of its box, under the caption given.
+parts::Column Unit_Column(double x, double width, const QString &source);
+parts::Column Measure_Column(double x, double width, const QString &source, const QString &caption = QStringLiteral("Measure"));
 // The challans' item code (70 points at the margin) and description (from 72).
 parts::Column Item_Code_Column(const QString &source = QStringLiteral("dc.ItemCode"));
 parts::Column Description_Column(double width, const QString &source = QStringLiteral("dc.ItemDesc"));
@@ -116,8 +121,10 @@ report::ObjectDef Stored_Total(const parts::Column &column, const QString &name,
 // Quantities are added only within a unit: 10.5 CFT and 12 NOS make no 22.5.
 // The join gives each row of a document's print the count of units its
 // lines are in ("QtyUnits") and each unit's total before its code, units in
-// the order of their codes ("QtyTotals": "10.5 CFT + 12 NOS"). `key` is the
-// print's column of the document's key.
+// the order of their codes ("QtyTotals": "10.5 CFT + 12 NOS", each figure
+// held to its unit by a no-break space, so that a total wrapping onto a
+// second line breaks only between units). `key` is the print's column of
+// the document's key.
 struct Quantity_Lines {
     QString table = QStringLiteral("Inv_Sub"); // the lines: MainAuto, ItemAuto, Qty and their own UnitAuto
     bool itemUnit = false; // a line's unit is its item's, not its own
@@ -132,6 +139,48 @@ QString Quantity_Total_Formula(const QString &table);
 // That total under the quantity column, reaching left to `from` for the
 // units' totals; a sum of one unit shows `decimals` as the column does.
 report::ObjectDef Quantity_Total(const parts::Column &column, const QString &formula, double from, int decimals = -1);
+
+// ---- each quantity with its unit ----
+
+// What each line of the invoice carries, each quantity in its own unit as
+// the stock's unit rule tells it (reports/trading/tradingfills.h): a line of
+// sawn sizes or round logs (a length range's) and a line of the invoices
+// keyed in cubic metres count their pieces in Qty and measure the goods in
+// their CFT column, in cubic feet or, keyed in metres, in cubic metres, or
+// in the item's own unit where that is neither a volume nor a count (a CMT
+// line of nails gives kilograms); any other line gives its Qty in its own
+// unit. Joined as LQ on each line of a print (`lineKey`: the print's column
+// of Inv_Sub.Autotrno), it gives:
+// - QtyUnit: the unit of the line's Qty: "Pcs" for pieces, else its unit's code;
+// - MeasureText: a measuring line's CFT column with its unit, held together
+//   ("59.420 CFT", "0.8125 CMT", "86.7500 KGS"); null on other lines;
+// - OwnMeasure: 1 where that measure is in the item's own unit, else 0.
+QString Line_Quantities_Join(qint32 invoiceId, const QString &lineKey);
+
+// The load an invoice carries, on one row joined as LD on the print's
+// column of the invoice's key: its volume in cubic feet, the lines keyed in
+// cubic metres and those in a volume unit converted as the stock converts
+// them ("244.996 CFT"), its pieces ("33 Pcs") and each other unit's total
+// ("86.75 KGS + 12 NOS"), each null where there is none, and all three on
+// one line ("244.996 CFT, 33 Pcs"); and, for the invoices keyed in cubic
+// metres, the measures totalled unit by unit ("2.5000 CMT + 86.7500 KGS")
+// with the count of lines measured in an item's own unit. A figure and its
+// unit are held together by no-break spaces. Load_Columns are its columns
+// for the print's select list.
+QString Invoice_Load_Join(qint32 invoiceId, const QString &key);
+// The same of a delivery challan's pieces (delivery_Sub): their cubic feet
+// and their pieces.
+QString Challan_Load_Join(qint32 challanId, const QString &key);
+QString Load_Columns();
+// The CMT column of the invoices keyed in cubic metres over the table with
+// both joins: its heading ("CmtHeading"), each line's measure ("Cmt") and
+// their total ("TotalCmt"). Where every line measures cubic metres, those
+// under "CMT"; where a line measures in its item's own unit, every line's
+// measure with its unit under "Measure", and each unit's total.
+QVector<report::FormulaDef> Cmt_Measure_Formulas(const QString &table);
+// "Total Load :" and the load on one line, wrapping where it must, y points
+// down a foot band.
+QVector<report::ObjectDef> Load_Line(const QString &table, double y);
 
 // ---- the figures under the lines ----
 

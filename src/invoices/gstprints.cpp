@@ -59,16 +59,15 @@ ReportDef Gst_Invoice_Document(bool cmt)
             + QStringLiteral(" then \"%1\" else \"%1 @ \" & ToText({inv.%2},2,\"\") & \" %\"")
                   .arg(QLatin1String(name), QLatin1String(rate));
     };
-    d.formulas << Gst_Invoice_Formulas(
-        part("CGST", "TaxPer1", "="), part("SGST", "TaxPer2", "="), part("IGST", "TaxPer", "<>"),
-        {{QStringLiteral("TaxableValue"),
-          QStringLiteral("if ") + firstDesign + QStringLiteral(" then {inv.MAINAMOUNT} else {inv.TaxableAmt}")},
-         {QStringLiteral("GstPerHeading"), QStringLiteral("if ") + firstDesign + QStringLiteral(" then \"GST %\" else \"\"")},
-         {QStringLiteral("LineGstPer"),
-          QStringLiteral("if ") + firstDesign + QStringLiteral(" then ToText({inv.LineTaxPer},2,\"\") else \"\"")},
-         // A CMT line counts pieces, of whatever item: they add up as pieces.
-         {QStringLiteral("TotalQty"), cmt ? QStringLiteral("Sum({inv.qTY})") : Quantity_Total_Formula(QStringLiteral("inv"))},
-         {QStringLiteral("TotalCmt"), QStringLiteral("Sum({inv.CFT})")}});
+    QVector<FormulaDef> own = {
+        {QStringLiteral("TaxableValue"), QStringLiteral("if ") + firstDesign + QStringLiteral(" then {inv.MAINAMOUNT} else {inv.TaxableAmt}")},
+        {QStringLiteral("GstPerHeading"), QStringLiteral("if ") + firstDesign + QStringLiteral(" then \"GST %\" else \"\"")},
+        {QStringLiteral("LineGstPer"), QStringLiteral("if ") + firstDesign + QStringLiteral(" then ToText({inv.LineTaxPer},2,\"\") else \"\"")},
+        // A CMT line counts pieces, of whatever item: they add up as pieces.
+        {QStringLiteral("TotalQty"), cmt ? QStringLiteral("Sum({inv.qTY})") : Quantity_Total_Formula(QStringLiteral("inv"))}};
+    if (cmt)
+        own << Cmt_Measure_Formulas(QStringLiteral("inv"));
+    d.formulas << Gst_Invoice_Formulas(part("CGST", "TaxPer1", "="), part("SGST", "TaxPer2", "="), part("IGST", "TaxPer", "<>"), own);
     // The bill's particulars on the left and the buyer's on the right, read
     // from the first line of the invoice.
     const QVector<Particular> consignee
@@ -81,16 +80,16 @@ ReportDef Gst_Invoice_Document(bool cmt)
                   Particulars(0, 84, Bill_Rows(150) + Dc_And_Order_Rows() + Transport_Rows(150))
                       + Particulars(240, 80, Buyer_Rows() + QVector<Particular>{Gstin_Row(), Supply_Row(), Reverse_Charge_Row()} + consignee));
     // Sr, goods, HSN, quantity, unit, rate, GST %, amount. A CMT line keeps
-    // its pieces in the quantity and its cubic metres, which its rate is
-    // for, beside them where the goods' unit stands: the item's unit beside
-    // a count of pieces would read as that many cubic feet or metres.
+    // its pieces in the quantity and its cubic metres (or its measure in
+    // its item's own unit), which its rate is for, beside them where the
+    // goods' unit stands: the item's unit beside a count of pieces would
+    // read as that many cubic feet or metres.
     Column qty = Qty_Column(220, 50, QStringLiteral("inv.qTY"), cmt ? 0 : -1);
     qty.head = QStringLiteral("QtyHeading");
     if (cmt)
         qty.caption = QStringLiteral("Pcs");
     const Column amount = Amount_Column(462);
-    const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("CMT"),
-                           Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("inv.CFT"), 274, 0, 86, Qt::AlignRight), 4)};
+    const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("@CmtHeading"), Formula(QStringLiteral("Cmt"), 274, 0, 86, 9, Qt::AlignRight)};
     const Column unit{QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
                       Field(QStringLiteral("UnitCode"), QStringLiteral("inv.UNITCODE"), 274, 0, 34)};
     QVector<Column> columns = {Sr_Column(13),
@@ -189,15 +188,19 @@ ReportDef Goods_Delivery_Challan_Document()
                                         QStringLiteral("Order No / Date :"),
                                         {Value_Field(QStringLiteral("OrderNo"), QStringLiteral("dc.PartyPONo"), 92, 60),
                                          Value_Field(QStringLiteral("OrderDate"), QStringLiteral("dc.PODate"), 154, 70)}}};
-    const Column qty = Qty_Column(396, 70, QStringLiteral("dc.Qty"));
+    // Each line's quantity beside its unit (the pieces of a CMT line), and
+    // what a CMT line measures: headed only where the invoice has such lines.
+    d.formulas << FormulaDef{QStringLiteral("MeasureHeading"),
+                             QStringLiteral("if IsNull({dc.MeasureTotals}) then \"\" else \"Measure\"")};
+    const Column qty = Qty_Column(296, 54, QStringLiteral("dc.Qty"));
     const QVector<Column> columns
         = {Item_Code_Column(),
-           Description_Column(200),
+           Description_Column(140),
            {QStringLiteral("HeadDesc1"), QStringLiteral("Details"),
-            Field(QStringLiteral("Desc1"), QStringLiteral("dc.Desc1"), 274, 0, 120)},
+            Field(QStringLiteral("Desc1"), QStringLiteral("dc.Desc1"), 214, 0, 80)},
            qty,
-           {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-            Field(QStringLiteral("UnitCode"), QStringLiteral("dc.UNITCODE"), 474, 0, Page_Width - 474)}};
+           Unit_Column(354, 40, QStringLiteral("dc.QtyUnit")),
+           Measure_Column(396, Page_Width - 396, QStringLiteral("dc.MeasureText"), QStringLiteral("@MeasureHeading"))};
     d.sections << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 84,
                           Company_Heading(QStringLiteral("CompanyContact"))
                               << Centred(QStringLiteral("TaxNumbers"), 46, 9, true)
@@ -206,7 +209,9 @@ ReportDef Goods_Delivery_Challan_Document()
                           Particulars(0, 90, Challan_Rows() + order + Challan_Transport_Rows())
                               + Challan_Party_Particulars(Challan_Party_Rows(Formula(QStringLiteral("PartyCity"), 302, 0, 237))))
                << Challan_Lines(columns,
-                                Totals(72, {Quantity_Total(qty, QStringLiteral("TotalQty"), 174)}) << Receiver(50) << Signatory(50));
+                                Totals(72, {Quantity_Total(qty, QStringLiteral("TotalQty"), 174)}) + Load_Line(QStringLiteral("dc"), 18)
+                                    << Receiver(66) << Signatory(66),
+                                86);
     return d;
 }
 
@@ -219,7 +224,7 @@ QString Gst_Invoice_Print_Sql(qint32 id, bool cmtLines)
     // so that a line or an invoice without them still prints.
     return QStringLiteral(
                " SELECT TaxableAmt,")
-        + (cmtLines ? QStringLiteral("CFT,") : QString())
+        + (cmtLines ? QStringLiteral("CFT,LQ.MeasureText,LQ.OwnMeasure,LD.OwnMeasures,LD.MeasureTotals,") : QString())
         + QStringLiteral(
                "HSNNo,Consignee,C_Add1,C_Add2,C_Add3,ToStation,TransportName,drivername,LicenseNo,Rateper,Partypono,podate,"
                "i.name as GroupName,INV_MAST.AUTOTRNO,BILLNO,BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,DeliveryNo,DeliveryDate,"
@@ -245,7 +250,8 @@ QString Gst_Invoice_Print_Sql(qint32 id, bool cmtLines)
                " INV_MAST.T6AUTO=I6.AUTOTRNO ")
         + QStringLiteral(
                "  left join itemgroupmaster i on i.autotrno=itemmaster.grpauto  left join po_main on po_main.Autotrno=inv_mast.orderauto ")
-        + (cmtLines ? QString() : Quantity_Per_Unit_Join(id, false, QStringLiteral("INV_MAST.AUTOTRNO")))
+        + (cmtLines ? Line_Quantities_Join(id, QStringLiteral("INV_SUB.Autotrno")) + Invoice_Load_Join(id, QStringLiteral("INV_MAST.AUTOTRNO"))
+                    : Quantity_Per_Unit_Join(id, false, QStringLiteral("INV_MAST.AUTOTRNO")))
         + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=") + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
 }
 
@@ -283,14 +289,16 @@ QString Goods_Delivery_Challan_Sql(qint32 id)
                "Orderdate,Inv_Mast.DeliveryNo,Inv_mast.DeliveryDate,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,Master.F_ADD3,"
                "Master.F_ADD4,Master.F_CITY,Master.F_STATE,Master.GSTNo as VAT_NO,ItemMaster.ItemDesc,Desc1,ItemCode,Inv_Sub.Qty,"
                "INV_MAST.TransportName,Unitmast.CODE AS UNITCODE,VehicleNo,Inv_mast.taxauto,formMast.code,formMast.name,Master.cstno,LrNo,"
-               "QU.QtyUnits,QU.QtyTotals ")
+               "QU.QtyUnits,QU.QtyTotals,LQ.QtyUnit,LQ.MeasureText,")
+        + Load_Columns()
         + QStringLiteral(
                " FROM Inv_Mast  inner join Inv_Sub on Inv_Mast.Autotrno=Inv_Sub.MainAuto inner Join ItemMaster on"
                " Inv_Sub.ItemAuto=ItemMaster.Autotrno  Inner join Master on Master.Autotrno=Inv_Mast.PartyAuto left Join UnitMast on"
                " UnitMast.Autotrno=Inv_Sub.UnitAuto Left Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno  left join po_main on"
                " po_main.autotrno=inv_mast.orderauto")
-        + Quantity_Per_Unit_Join(id, false, QStringLiteral("Inv_Mast.Autotrno")) + QStringLiteral(" where inv_mast.Autotrno=")
-        + QString::number(id) + QStringLiteral(" Order By Inv_Sub.Autotrno");
+        + Quantity_Per_Unit_Join(id, false, QStringLiteral("Inv_Mast.Autotrno"))
+        + Line_Quantities_Join(id, QStringLiteral("Inv_Sub.Autotrno")) + Invoice_Load_Join(id, QStringLiteral("Inv_Mast.Autotrno"))
+        + QStringLiteral(" where inv_mast.Autotrno=") + QString::number(id) + QStringLiteral(" Order By Inv_Sub.Autotrno");
 }
 
 void Register_Gst_Invoice_Documents()

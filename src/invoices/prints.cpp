@@ -80,12 +80,9 @@ ReportDef Delivery_Challan_Document()
     const Column cft{
         QStringLiteral("HeadCft"), QStringLiteral("CFT"),
         Grouped(Field(QStringLiteral("Cft"), QStringLiteral("dc.CFT"), 440, 0, Page_Width - 440, Qt::AlignRight), 3)};
-    const QVector<Column> columns = {Item_Code_Column(),
-                                     Description_Column(240),
-                                     qty,
-                                     {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-                                      Field(QStringLiteral("UnitCode"), QStringLiteral("dc.UNITCODE"), 380, 0, 50)},
-                                     cft};
+    // A line's quantity is its pieces, its CFT what they measure.
+    const QVector<Column> columns
+        = {Item_Code_Column(), Description_Column(240), qty, Unit_Column(380, 50, QStringLiteral("dc.QtyUnit")), cft};
     d.sections
         << Section(QStringLiteral("PageHeaderSection1"), SectionKind::PageHeader, 0, 84,
                    Company_Heading(QStringLiteral("CompanyPhone"))
@@ -98,7 +95,8 @@ ReportDef Delivery_Challan_Document()
         << Challan_Lines(
                columns,
                Totals(72, {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 3)})
-                   << Receiver(50) << Signatory(50));
+                   + Load_Line(QStringLiteral("dc"), 18) << Receiver(66) << Signatory(66),
+               86);
     return d;
 }
 
@@ -144,8 +142,8 @@ ReportDef Size_Challan_Document(bool roundLogs)
         << Challan_Lines(
                columns,
                Totals(62, {Column_Total(qty, QStringLiteral("TotalQty")), Column_Total(cft, QStringLiteral("TotalCft"), 2)})
-                   << Signatory(40),
-               60);
+                   + Load_Line(QStringLiteral("dc"), 18) << Signatory(56),
+               76);
     return d;
 }
 
@@ -199,7 +197,9 @@ ReportDef Forest_Pass_Document()
                                  {QStringLiteral("City / State"), QStringLiteral("@PartyCity")},
                                  {QStringLiteral("Tax No / CST No"), QStringLiteral("@PartyTaxNumbers")},
                                  {QStringLiteral("Wood"), QStringLiteral("fp.ITEMnAME")},
-                                 {QStringLiteral("Quantity (CFT)"), QStringLiteral("@Quantity")},
+                                 {QStringLiteral("Volume"), QStringLiteral("@LoadVolume")},
+                                 {QStringLiteral("Pieces"), QStringLiteral("@LoadPieces")},
+                                 {QStringLiteral("Other Goods"), QStringLiteral("@LoadOthers")},
                                  {QStringLiteral("Value of Goods"), QStringLiteral("@Value")},
                                  {QStringLiteral("Value in words"), QStringLiteral("@AmountInWords")},
                                  {QStringLiteral("Check Post"), QStringLiteral("fp.CheckPost")},
@@ -210,7 +210,11 @@ ReportDef Forest_Pass_Document()
                                 QStringLiteral("fp"));
     d.formulas << FormulaDef{QStringLiteral("PartyCity"), QStringLiteral("{fp.F_CITY} & \"  \" & {fp.F_STATE}")}
                << FormulaDef{QStringLiteral("PartyTaxNumbers"), QStringLiteral("{fp.VAT_NO} & \"  \" & {fp.cstno}")}
-               << FormulaDef{QStringLiteral("Quantity"), QStringLiteral("ToText({fp.NetQty},2,\",\")")}
+               // What the load is, each quantity in its unit: never the invoice's
+               // quantity total, which adds whatever its lines count.
+               << FormulaDef{QStringLiteral("LoadVolume"), QStringLiteral("if IsNull({fp.LoadVolume}) then \"Nil\" else {fp.LoadVolume}")}
+               << FormulaDef{QStringLiteral("LoadPieces"), QStringLiteral("if IsNull({fp.LoadPieces}) then \"Nil\" else {fp.LoadPieces}")}
+               << FormulaDef{QStringLiteral("LoadOthers"), QStringLiteral("if IsNull({fp.LoadOthers}) then \"Nil\" else {fp.LoadOthers}")}
                << FormulaDef{QStringLiteral("Value"), QStringLiteral("ToText({fp.nETaMOUNT},2,\",\")")};
     return d;
 }
@@ -260,12 +264,14 @@ ReportDef Form_402_Document()
         {QStringLiteral("Transport Address"), QStringLiteral("f.TransportAdd")}, {QStringLiteral("Vehicle No"), QStringLiteral("f.vehicleno")},
         {QStringLiteral("LR No"), QStringLiteral("f.lrno")}, {QStringLiteral("Driver"), QStringLiteral("f.drivername")},
         {QStringLiteral("Driver Address"), QStringLiteral("f.DriverAddress")}, {QStringLiteral("Licence"), QStringLiteral("@Licence")}};
+    // Each line's quantity beside its unit (pieces where it counts them) and
+    // what a line of pieces measures, with its own unit.
     const QVector<Column> columns
         = {Item_Code_Column(QStringLiteral("f.itemcode")),
-           Description_Column(220, QStringLiteral("f.ItemDesc")),
-           Qty_Column(294, 60, QStringLiteral("f.Qty")),
-           {QStringLiteral("HeadUnit"), QStringLiteral("Unit"),
-            Field(QStringLiteral("UnitCode"), QStringLiteral("f.code"), 360, 0, 50)},
+           Description_Column(154, QStringLiteral("f.ItemDesc")),
+           Qty_Column(228, 54, QStringLiteral("f.Qty")),
+           Unit_Column(286, 32, QStringLiteral("f.QtyUnit")),
+           Measure_Column(320, 96, QStringLiteral("f.MeasureText")),
            {QStringLiteral("HeadAmount"), QStringLiteral("Value"),
             Grouped(Field(QStringLiteral("Amount"), QStringLiteral("f.Amount"), 420, 0, Page_Width - 420, Qt::AlignRight), 2)}};
     const auto value = [](const char *name, const char *source, double y, bool bold) {
@@ -275,13 +281,13 @@ ReportDef Form_402_Document()
                           Caption_Pairs(pairs, 120, 300, 14, false))
                << Challan_Lines(
                       columns,
-                      {Text(QStringLiteral("TaxCaption"), QStringLiteral("Tax"), 294, 2, 100),
-                       value("TaxAmount", "f.taxamt", 2, false),
-                       Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), 294, 16, 100, 9, Qt::AlignLeft, true),
-                       value("NetAmount", "f.netamount", 16, true),
-                       Text(QStringLiteral("Signatory"), QStringLiteral("Signature of the Dealer"), 300, 44, Page_Width - 300, 9,
-                            Qt::AlignRight)},
-                      60, QStringLiteral("Invoice No :"), QStringLiteral("f.BillNo"));
+                      Load_Line(QStringLiteral("f"), 2)
+                          << Text(QStringLiteral("TaxCaption"), QStringLiteral("Tax"), 294, 18, 100) << value("TaxAmount", "f.taxamt", 18, false)
+                          << Text(QStringLiteral("NetCaption"), QStringLiteral("Invoice Total"), 294, 32, 100, 9, Qt::AlignLeft, true)
+                          << value("NetAmount", "f.netamount", 32, true)
+                          << Text(QStringLiteral("Signatory"), QStringLiteral("Signature of the Dealer"), 300, 60, Page_Width - 300, 9,
+                                  Qt::AlignRight),
+                      76, QStringLiteral("Invoice No :"), QStringLiteral("f.BillNo"));
     return d;
 }
 
@@ -292,11 +298,16 @@ QString Id_Text()
     return QString::number(Report_Doc_Id);
 }
 
-// The pieces of an invoice with their party, items and ranges.
-const QString Pieces_Join = QStringLiteral(
-    " from Inv_mast inner join Master on master.autotrno=inv_mast.PartyAuto Inner Join Inv_multisub on"
-    " Inv_multisub.MainAuto=inv_Mast.Autotrno inner join ItemMaster on ItemMaster.Autotrno=inv_multiSub.ItemAuto  left join"
-    " LengthRangeMaster on LengthRangeMaster.Autotrno=inv_multisub.lrauto where inv_multisub.MainAuto=");
+// The pieces of an invoice with their party, items and ranges, and the
+// load of the invoice (Invoice_Load_Join), up to the id of the condition.
+QString Pieces_Join(qint32 id)
+{
+    return QStringLiteral(
+               " from Inv_mast inner join Master on master.autotrno=inv_mast.PartyAuto Inner Join Inv_multisub on"
+               " Inv_multisub.MainAuto=inv_Mast.Autotrno inner join ItemMaster on ItemMaster.Autotrno=inv_multiSub.ItemAuto  left join"
+               " LengthRangeMaster on LengthRangeMaster.Autotrno=inv_multisub.lrauto")
+        + Invoice_Load_Join(id, QStringLiteral("inv_Mast.Autotrno")) + QStringLiteral(" where inv_multisub.MainAuto=");
+}
 
 QString Words_Of_Stored(qint32 id, const QString &column)
 {
@@ -344,23 +355,25 @@ QString Sizewise_Challan_Sql(int callCode, qint32 id)
         return QStringLiteral(
                    " select Master.GSTNo,delivery_Main.Autotrno,DeliveryNo as BillNo,DeliveryDate as BillDate,DeliveryNo,DeliveryDate,"
                    "Master.Ac_Name,Master.F_City,Vehicleno,itemmaster.itemcode,itemmaster.itemdesc,Name,WIdth,thick,length,"
-                   "Sum(delivery_Sub.Qty) as Qty,sum(delivery_Sub.QtyCFT) as CFt")
+                   "Sum(delivery_Sub.Qty) as Qty,sum(delivery_Sub.QtyCFT) as CFt,")
+            + Load_Columns()
             + QStringLiteral(
                    " from delivery_Main inner join Master on master.autotrno=delivery_Main.PartyAuto Inner Join delivery_Sub on"
                    " delivery_Sub.MainAuto=delivery_Main.Autotrno inner join ItemMaster on ItemMaster.Autotrno=delivery_Sub.ItemAuto "
-                   " left join LengthRangeMaster on LengthRangeMaster.Autotrno=delivery_Sub.lrauto where delivery_Sub.MainAuto=")
+                   " left join LengthRangeMaster on LengthRangeMaster.Autotrno=delivery_Sub.lrauto")
+            + Challan_Load_Join(id, QStringLiteral("delivery_Main.Autotrno")) + QStringLiteral(" where delivery_Sub.MainAuto=")
             + n + QStringLiteral(" group by width,thick,length order by width,thick,length");
     case 52:
         return QStringLiteral(
                    " select Master.GSTNo,inv_mast.Autotrno,BillNo,BillDate,DeliveryNo,DeliveryDate,Master.Ac_Name,Master.F_City,Vehicleno,"
-                   "itemmaster.itemcode,itemmaster.itemdesc,Name,WIdth,thick,length,inv_multisub.Qty as Qty,inv_multisub.QtyCFT as CFt")
-            + Pieces_Join + n + QStringLiteral(" order by inv_multisub.Autotrno");
+                   "itemmaster.itemcode,itemmaster.itemdesc,Name,WIdth,thick,length,inv_multisub.Qty as Qty,inv_multisub.QtyCFT as CFt,")
+            + Load_Columns() + Pieces_Join(id) + n + QStringLiteral(" order by inv_multisub.Autotrno");
     case 53:
         return QStringLiteral(
                    " select Master.GSTNo, inv_mast.Autotrno,BillNo,BillDate,DeliveryNo,DeliveryDate,Master.Ac_Name,Master.F_City,Vehicleno,"
                    "itemmaster.itemcode,itemmaster.itemdesc,Name,WIdth,thick,length,Sum(inv_multisub.Qty) as Qty,"
-                   "sum(inv_multisub.QtyCFT) as CFt")
-            + Pieces_Join + n + QStringLiteral(" group by width,thick,length order by width,thick,length");
+                   "sum(inv_multisub.QtyCFT) as CFt,")
+            + Load_Columns() + Pieces_Join(id) + n + QStringLiteral(" group by width,thick,length order by width,thick,length");
     default:
         return QString();
     }
@@ -391,11 +404,14 @@ void Register_Invoice_Documents()
                 "Orderdate,Inv_Mast.DeliveryNo,Inv_mast.DeliveryDate,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,"
                 "Master.F_ADD3,Master.F_ADD4,Master.F_CITY,Master.F_STATE,Master.GSTNo as VAT_NO,ItemMaster.ItemDesc,"
                 "Desc1,ItemCode,Inv_Sub.Qty,INV_MAST.TransportName,Unitmast.CODE AS UNITCODE,VehicleNo,Inv_mast.taxauto,"
-                "formMast.code,formMast.name,Master.cstno,LrNo")
+                "formMast.code,formMast.name,Master.cstno,LrNo,LQ.QtyUnit,")
+                + Load_Columns()
                 + QStringLiteral(" FROM Inv_Mast  inner join Inv_Sub on Inv_Mast.Autotrno=Inv_Sub.MainAuto inner Join ItemMaster"
                                  " on Inv_Sub.ItemAuto=ItemMaster.Autotrno  Inner join Master on"
                                  " Master.Autotrno=Inv_Mast.PartyAuto Left Join UnitMast on UnitMast.Autotrno=Inv_Sub.UnitAuto"
-                                 " Left Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno where inv_mast.Autotrno=")
+                                 " Left Join FormMast On Inv_Mast.taxAuto=FormMast.Autotrno")
+                + Line_Quantities_Join(Report_Doc_Id, QStringLiteral("Inv_Sub.Autotrno"))
+                + Invoice_Load_Join(Report_Doc_Id, QStringLiteral("Inv_Mast.Autotrno")) + QStringLiteral(" where inv_mast.Autotrno=")
                 + Id_Text() + QStringLiteral(" Order By Inv_Sub.Autotrno"));
     });
     // Round logs have no width or thickness: one line per length and diameter,
@@ -406,8 +422,8 @@ void Register_Invoice_Documents()
             QStringLiteral(
                 " select inv_mast.Autotrno,BillNo,BillDate,DeliveryNo,DeliveryDate,Master.Ac_Name,Master.F_City,Vehicleno,"
                 "itemmaster.itemcode,itemmaster.itemdesc,Name,Length,DiaMeter,Sum(inv_multisub.Qty) as Qty,"
-                "sum(inv_multisub.QtyCFT) as CFt")
-                + Pieces_Join + Id_Text() + QStringLiteral(" group by length,DiaMeter order by length,DiaMeter"));
+                "sum(inv_multisub.QtyCFT) as CFt,")
+                + Load_Columns() + Pieces_Join(Report_Doc_Id) + Id_Text() + QStringLiteral(" group by length,DiaMeter order by length,DiaMeter"));
     });
     Register_Binding_Block(QStringLiteral("Sizewise_DC"), []() -> Report * {
         const QString sql = Sizewise_Challan_Sql(Call_Code, Report_Doc_Id);
@@ -422,9 +438,10 @@ void Register_Invoice_Documents()
             QStringLiteral(
                 "  SELECT TOTQTY AS NetQty,Master.CheckPost,dRIVERNAME,nETaMOUNT,TOTQTY,ITEMnAME,Inv_Mast.Autotrno as MainAuto,"
                 "Inv_Mast.Billdate,Inv_Mast.BillNo,Master.Ac_Name,Master.F_ADD1,Master.F_ADD2,Master.F_ADD3,Master.F_ADD4,"
-                "Master.F_CITY,Master.F_STATE,Master.VAT_NO,INV_MAST.TransportName,VehicleNo,Master.cstno,LrNo")
-                + QStringLiteral(
-                    "  FROM Inv_Mast  inner join Master on Master.Autotrno=Inv_Mast.PartyAuto where inv_mast.Autotrno=")
+                "Master.F_CITY,Master.F_STATE,Master.VAT_NO,INV_MAST.TransportName,VehicleNo,Master.cstno,LrNo,")
+                + Load_Columns()
+                + QStringLiteral("  FROM Inv_Mast  inner join Master on Master.Autotrno=Inv_Mast.PartyAuto")
+                + Invoice_Load_Join(Report_Doc_Id, QStringLiteral("Inv_Mast.Autotrno")) + QStringLiteral(" where inv_mast.Autotrno=")
                 + Id_Text());
     });
     Register_Binding_Block(QStringLiteral("FreightNote"), [] {
@@ -447,13 +464,16 @@ void Register_Invoice_Documents()
                 "master.faxno,master.phone1,master.vat_no,master.cstno,itemcode,ItemMaster.ItemDesc,Inv_Sub.Qty,"
                 "unitmast.code,'' as deliveryat,inv_mast.taxper,inv_mast.taxamt,inv_sub.Amount,inv_mast.netamount,"
                 "inv_mast.transportname,vehicleno,lrno,f_State,TransportAdd,TransportOwner,DriverAddress,LicenseNo,"
-                "LicenseState,drivername")
+                "LicenseState,drivername,LQ.QtyUnit,LQ.MeasureText,")
+                + Load_Columns()
                 // A line without a unit (CMT lines) and an invoice without a rate
                 // class on its header (the first GST design) still print.
                 + QStringLiteral(" from inv_mast inner join inv_sub on inv_mast.Autotrno=inv_sub.MainAuto  Left Join UnitMast on"
                                  " Unitmast.Autotrno=inv_sub.unitAuto  Left join FormMast on FormMast.Autotrno=Inv_Mast.TaxAuto "
                                  "  inner join ItemMaster on itemmaster.Autotrno=inv_sub.ItemAuto  inner join master on"
-                                 " master.Autotrno=inv_mast.partyAuto  where Inv_Mast.Autotrno=")
+                                 " master.Autotrno=inv_mast.partyAuto ")
+                + Line_Quantities_Join(Report_Doc_Id, QStringLiteral("inv_sub.Autotrno"))
+                + Invoice_Load_Join(Report_Doc_Id, QStringLiteral("Inv_Mast.Autotrno")) + QStringLiteral(" where Inv_Mast.Autotrno=")
                 + Id_Text());
     });
 }

@@ -199,7 +199,7 @@ ReportDef Vat_Invoice_Document(bool cmt)
                              cmt ? QStringLiteral("Sum({inv.qTY})") : Quantity_Total_Formula(QStringLiteral("inv"))}
                << For_Company_Formula();
     if (cmt)
-        d.formulas << FormulaDef{QStringLiteral("TotalCmt"), QStringLiteral("Sum({inv.cft})")};
+        d.formulas << Cmt_Measure_Formulas(QStringLiteral("inv"));
     d.formulas << FormulaDef{QStringLiteral("TaxNumbersOnLetterpad"), QStringLiteral("{@TaxNumbers}")};
 
     d.sections << Section(QStringLiteral("PageHeaderSection6"), SectionKind::PageHeader, 0, 22,
@@ -254,8 +254,7 @@ ReportDef Vat_Invoice_Document(bool cmt)
     // in bold with room to spare from the pieces' total, the group's room
     // being free.
     const Column amount = Amount_Column(465);
-    const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("CMT"),
-                           Grouped(Field(QStringLiteral("Cmt"), QStringLiteral("inv.cft"), 290, 0, 94, Qt::AlignRight), 4)};
+    const Column cmtColumn{QStringLiteral("HeadCmt"), QStringLiteral("@CmtHeading"), Formula(QStringLiteral("Cmt"), 290, 0, 94, 9, Qt::AlignRight)};
     QVector<Column> columns
         = {Sr_Column(),
            {QStringLiteral("HeadGoods"), QStringLiteral("Description of Goods"), Formula(QStringLiteral("Goods"), 22, 0, 178)},
@@ -383,12 +382,14 @@ QString Vat_Cmt_Invoice_Print_Sql(qint32 id)
     return QStringLiteral(
                " SELECT drivername,LicenseNo,AgainstForm,INV_MAST.AUTOTRNO,BILLNO,BILLDATE,BILLTYPE,TRANTYPE,ORDERNO,ORDERDATE,DeliveryNo,"
                "DeliveryDate,VEHICLENO,LRNO,M.AC_NAME,F_ADD1,F_ADD2,F_ADD3,M.F_ADD4,F_CITY,F_STATE,M.VAT_NO,M.CSTNO,INV_MAST.cdays,qTY,cft,"
-               "rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,")
+               "rATE,INV_SUB.AMOUNT,ITEMDESC,Inv_Sub.DESC1,LQ.MeasureText,LQ.OwnMeasure,LD.OwnMeasures,LD.MeasureTotals,")
         + Vat_Totals_Columns + QStringLiteral(",RatePer")
         + QStringLiteral(" FROM INV_MAST INNER JOIN MASTER M ON M.AUTOTRNO=INV_MAST.PARTYAUTO  INNER JOIN INV_SUB ON"
                          " INV_MAST.AUTOTRNO=INV_SUB.MAINAUTO inner join ITEMMASTER ON INV_SUB.ITEMAUTO=ITEMMASTER.AUTOTRNO "
                          " LEFT JOIN FORMMAST F ON F.AUTOTRNO=INV_MAST.TAXAUTO")
-        + Vat_Charges_Join + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=") + QString::number(id) + QStringLiteral(" Order by INV_SUB.Autotrno");
+        + Vat_Charges_Join + Line_Quantities_Join(id, QStringLiteral("INV_SUB.Autotrno"))
+        + Invoice_Load_Join(id, QStringLiteral("INV_MAST.AUTOTRNO")) + QStringLiteral(" WHERE INV_MAST.AUTOTRNO=") + QString::number(id)
+        + QStringLiteral(" Order by INV_SUB.Autotrno");
 }
 
 QString Vat_Invoice_Title(const QString &billType)

@@ -9,6 +9,7 @@
 #include "invoices/InvoiceForm.h"
 #include "invoices/amounts.h"
 #include "lookup/request.h"
+#include "viewer/catalogue.h"
 #include "viewer/request.h"
 #include "platform/report/report.h"
 #include "schema/create.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <memory>
 
@@ -214,17 +217,21 @@ protected:
 
     // ---- the cubic-metre invoices' prints (GST and VAT windows alike) ----
 
+    // The unit of this code, made where missing.
+    static qint64 Unit_Of(const QString &code)
+    {
+        qint64 unit = Year_Conn.scalar(QString("SELECT Autotrno FROM UnitMast WHERE Code='%1'").arg(code)).toLongLong();
+        if (unit == 0) {
+            unit = Year_Conn.scalar("SELECT IFNULL(MAX(Autotrno),0)+1 FROM UnitMast").toLongLong();
+            Year_Conn.exec(QString("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (%1, '%2', '%2')").arg(unit).arg(code));
+        }
+        return unit;
+    }
     // Items A and B kept in the units of these codes, made where missing.
     static void Keep_Items_In(const QString &unitA, const QString &unitB)
     {
-        for (auto [item, code] : {std::pair{int(Item_A), unitA}, std::pair{int(Item_B), unitB}}) {
-            qint64 unit = Year_Conn.scalar(QString("SELECT Autotrno FROM UnitMast WHERE Code='%1'").arg(code)).toLongLong();
-            if (unit == 0) {
-                unit = Year_Conn.scalar("SELECT IFNULL(MAX(Autotrno),0)+1 FROM UnitMast").toLongLong();
-                Year_Conn.exec(QString("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (%1, '%2', '%2')").arg(unit).arg(code));
-            }
-            Year_Conn.exec(QString("UPDATE ItemMaster SET UnitAuto=%1 WHERE Autotrno=%2").arg(unit).arg(item));
-        }
+        for (auto [item, code] : {std::pair{int(Item_A), unitA}, std::pair{int(Item_B), unitB}})
+            Year_Conn.exec(QString("UPDATE ItemMaster SET UnitAuto=%1 WHERE Autotrno=%2").arg(Unit_Of(code)).arg(item));
     }
     // A line of pieces measured in cubic metres, priced per cubic metre.
     struct Cmt_Line {
@@ -284,6 +291,7 @@ protected:
         EXPECT_EQ(totalPieces, QStringList{c.totalPieces});
         EXPECT_EQ(totalCmt, QStringList{c.totalCmt});
         EXPECT_EQ(headings, QStringList{"Pcs"}) << "the quantity is headed as the pieces it counts";
+        EXPECT_EQ(Texts(l, "CmtHeading"), QStringList{"CMT"});
     }
     // The same print written to PDF as Ghostscript reads it back ("": no
     // Ghostscript, nothing to check).
@@ -296,6 +304,236 @@ protected:
         EXPECT_FALSE(text.contains(QStringLiteral(" + "))) << text.toStdString();
         for (const QString &figure : c.pieces + c.cmt + QStringList{c.totalPieces, c.totalCmt, QStringLiteral("Pcs")})
             EXPECT_TRUE(text.contains(figure)) << figure.toStdString() << "\n" << text.toStdString();
+    }
+
+    // A CMT line of an item kept in a unit that neither counts nor is a
+    // volume measures in that unit: the invoice names each line's unit
+    // beside its measure and totals each unit apart.
+    struct Own_Measure_Case {
+        const char *name, *unitA, *unitB;
+        QVector<Cmt_Line> lines;
+        QStringList cmt;
+        QString totalCmt, totalPieces;
+    };
+    static QVector<Own_Measure_Case> Own_Measure_Cases()
+    {
+        return {
+            {"kilograms beside cubic metres", "CMT", "KGS", {{Item_A, "7", "2.5", "400"}, {Item_B, "3", "86.75", "40"}},
+             {"2.5000 CMT", "86.7500 KGS"}, "2.5000 CMT + 86.7500 KGS", "10"},
+            {"kilograms alone", "KGS", "KGS", {{Item_A, "7", "12.5", "40"}, {Item_B, "3", "86.75", "40"}}, {"12.5000 KGS", "86.7500 KGS"},
+             "99.2500 KGS", "10"},
+            {"square feet and kilograms, largest figures", "SFT", "KGS",
+             {{Item_A, "99999", "9999.9999", "9999"}, {Item_B, "99999", "9999.9999", "9999"}}, {"9,999.9999 SFT", "9,999.9999 KGS"},
+             "9,999.9999 KGS + 9,999.9999 SFT", "199,998"},
+        };
+    }
+    static void Expect_Own_Measure_Print(const report::Layout &l, const Own_Measure_Case &c)
+    {
+        EXPECT_EQ(Texts(l, "CmtHeading"), QStringList{"Measure"}) << "a column of several units headed as no one of them";
+        EXPECT_EQ(Texts(l, "Cmt"), c.cmt);
+        EXPECT_EQ(Texts(l, "TotalCmt").join(' '), c.totalCmt) << "no one total of cubic metres and another unit";
+        EXPECT_EQ(Texts(l, "TotalQty"), QStringList{c.totalPieces});
+        Expect_Figures_Held(l, "TotalCmt");
+        Expect_Whole(l, {"Cmt", "TotalCmt", "Qty", "TotalQty", "LineAmount", "GoodsAmount"});
+    }
+
+    // ---- the papers that travel with the goods (GST and VAT windows alike) ----
+
+    // Presses a button of the print frame; the viewer opened by it is closed
+    // at once, and the report it showed is laid out again for the test.
+    static report::Layout Print(Invoice_Form &w, const QString &button)
+    {
+        w.CmdPrint_Click();
+        EXPECT_TRUE(w.MMain1->isVisibleTo(&w));
+        EXPECT_FALSE(w.cmd402->isEnabled());
+        bool viewerShown = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *viewer = QApplication::activeModalWidget()) {
+                viewerShown = viewer->inherits("RepForm");
+                viewer->close();
+            }
+        });
+        w.Print_Buttons.value(button)->click();
+        EXPECT_TRUE(viewerShown) << button.toStdString();
+        EXPECT_FALSE(w.MMain1->isVisibleTo(&w)) << "the print frame closes after the print";
+        EXPECT_EQ(Report_Doc_Id, w.Record_Id);
+        report::Report *rep = Bind_Report(Report_Key);
+        if (!rep) {
+            ADD_FAILURE() << "nothing bound for " << Report_Key.toStdString();
+            return {};
+        }
+        return rep->run();
+    }
+
+    // The invoices whose forest pass, form 402 and challans go with the
+    // load: round logs, sawn sizes, lines keyed in cubic metres, goods.
+    enum class Load_Kind { Round_Logs, Sawn_Sizes, Cmt, Goods };
+    // A keyed line of a CMT or goods invoice: its item, its measure (CMT)
+    // or quantity (goods), its pieces (CMT) or unit's code (goods).
+    struct Keyed_Line {
+        int item;
+        QString quantity, piecesOrUnit;
+    };
+    // An invoice as its window keys it (logs: length, diameter, pieces;
+    // sizes: width, thickness, length, pieces; or its lines, at the rate
+    // given) and what its papers must say it carries, each quantity with
+    // its unit: its volume in cubic feet, its pieces and each other unit's
+    // total ("" where none), and its lines' units and measures, sorted.
+    struct Load_Case {
+        const char *name;
+        Load_Kind kind;
+        QString unitA, unitB; // items A and B kept in these
+        QVector<QVector<double>> keyedPieces;
+        QVector<Keyed_Line> lines;
+        QString rate;
+        QString volume, pieces, others;
+        QStringList units, measures;
+    };
+    static QVector<Load_Case> Load_Cases()
+    {
+        const QVector<Keyed_Line> goods = {{Item_A, "10.5", "CFT"}, {Item_B, "86.75", "KGS"}, {Item_A, "12", "NOS"}, {Item_B, "120", "SFT"},
+                                           {Item_A, "2", "SET"},    {Item_B, "5", "GADDI"},   {Item_A, "1.5", "CMT"}};
+        QVector<Keyed_Line> largestGoods = goods;
+        for (Keyed_Line &line : largestGoods)
+            line.quantity = "99999.999";
+        const QString big = "99,999.999";
+        return {
+            // Lines of 59.42 and 5.32 CFT.
+            {"round logs", Load_Kind::Round_Logs, "CFT", "CFT", {{20, 40, 2}, {10, 35, 1}, {12, 45, 3}}, {}, "500", "64.740 CFT", "6 Pcs",
+             "", {"Pcs", "Pcs"}, {"5.320 CFT", "59.420 CFT"}},
+            // Pieces of 4.17, 2.50 and 1.11 CFT in one range.
+            {"sawn sizes", Load_Kind::Sawn_Sizes, "CFT", "CFT", {{6, 2, 10, 5}, {6, 2, 10, 3}, {4, 2, 10, 2}}, {}, "100", "7.780 CFT",
+             "10 Pcs", "", {"Pcs"}, {"7.780 CFT"}},
+            // 33 pieces measuring 6.9375 m3: 28.693 + 216.303 CFT.
+            {"cubic metres", Load_Kind::Cmt, "CFT", "CFT", {}, {{Item_A, "0.8125", "12"}, {Item_B, "6.125", "21"}}, "400", "244.996 CFT",
+             "33 Pcs", "", {"Pcs", "Pcs"}, {"0.8125 CMT", "6.1250 CMT"}},
+            // A line of nails kept in kilograms measures kilograms, not cubic metres.
+            {"cubic metres and kilograms", Load_Kind::Cmt, "CMT", "KGS", {}, {{Item_A, "2.5", "7"}, {Item_B, "86.75", "3"}}, "400",
+             "88.287 CFT", "10 Pcs", "86.75 KGS", {"Pcs", "Pcs"}, {"2.5000 CMT", "86.7500 KGS"}},
+            {"cubic metres, largest figures", Load_Kind::Cmt, "CMT", "CMT", {},
+             {{Item_A, "9999.9999", "99999"}, {Item_B, "9999.9999", "99999"}}, "9999", "706,293.992 CFT", "199,998 Pcs", "",
+             {"Pcs", "Pcs"}, {"9,999.9999 CMT", "9,999.9999 CMT"}},
+            // Cubic feet and cubic metres make one volume; every other unit its own total.
+            {"goods", Load_Kind::Goods, "CFT", "CFT", {}, goods, "100", "63.472 CFT", "", "5 GADDI + 86.75 KGS + 12 NOS + 2 SET + 120 SFT",
+             {"CFT", "CMT", "GADDI", "KGS", "NOS", "SET", "SFT"}, QStringList(7, QString())},
+            {"goods, largest figures", Load_Kind::Goods, "CFT", "CFT", {}, largestGoods, "100", "3,631,469.964 CFT", "",
+             QStringList{big + " GADDI", big + " KGS", big + " NOS", big + " SET", big + " SFT"}.join(" + "),
+             {"CFT", "CMT", "GADDI", "KGS", "NOS", "SET", "SFT"}, QStringList(7, QString())},
+        };
+    }
+    // The challans each kind of window prints.
+    static QStringList Challan_Buttons(Load_Kind kind)
+    {
+        switch (kind) {
+        case Load_Kind::Round_Logs: return {"btnDC", "btndeliverychallan"};
+        case Load_Kind::Sawn_Sizes: return {"btndeliverychallan", "btnDC1"};
+        default: return {"btndeliverychallan"};
+        }
+    }
+    // Keys the case's pieces and prices their lines at its rate, as the
+    // two-grid windows are keyed.
+    static void Key_Pieces(Invoice_Form &w, const Load_Case &c)
+    {
+        for (const QVector<double> &p : c.keyedPieces) {
+            if (c.kind == Load_Kind::Round_Logs)
+                Key_Log(w, Item_A, p[0], p[1], p[2]);
+            else
+                Key_Size(w, Item_B, p[0], p[1], p[2], p[3]);
+        }
+        EXPECT_TRUE(w.CmdOk_Click());
+        for (int r = 0; r < w.Lines_Array.rowCount(); ++r)
+            Price_Line(w, r, c.rate);
+    }
+
+    // The texts of a total or load that wrap: no line ends in a figure
+    // whose unit went onto the next line.
+    static void Expect_Figures_Held(const report::Layout &l, const QString &object)
+    {
+        for (const report::Page &p : l.pages) {
+            const QStringList lines = p.texts(object);
+            static const QRegularExpression endsInFigure(QStringLiteral("\\d$")), startsWithUnit(QStringLiteral("^[A-Za-z]"));
+            for (int i = 0; lines.size() > 1 && i < lines.size(); ++i) {
+                EXPECT_FALSE(lines[i].contains(endsInFigure)) << object.toStdString() << ": " << lines.join(" | ").toStdString();
+                EXPECT_FALSE(i > 0 && lines[i].contains(startsWithUnit)) << object.toStdString() << ": " << lines.join(" | ").toStdString();
+            }
+        }
+    }
+    // The objects given print whole at body size within the page.
+    static void Expect_Whole(const report::Layout &l, const QStringList &objects)
+    {
+        for (const report::Page &p : l.pages)
+            for (const report::PageItem &it : p.items)
+                if (objects.contains(it.object) && !it.text.isEmpty()) {
+                    EXPECT_EQ(it.fontSize, 9) << it.object.toStdString() << " " << it.text.toStdString() << ": drawn smaller";
+                    EXPECT_GE(it.rect.left(), 0) << it.object.toStdString();
+                    EXPECT_LE(it.rect.right(), l.pageSize.width()) << it.object.toStdString() << ": cut at the page's edge";
+                    EXPECT_GE(it.rect.width() + 0.5, report::Text_Width(it.text, it.fontSize, it.bold))
+                        << it.object.toStdString() << " " << it.text.toStdString() << ": cut in its box";
+                }
+    }
+    static QStringList Sorted(QStringList texts)
+    {
+        texts.sort();
+        return texts;
+    }
+
+    // The forest pass, form 402 and challans of the saved invoice, printed
+    // from its window: the pass gives the volume in cubic feet, the pieces
+    // and the other units' totals on lines of their own ("Nil" where
+    // none); form 402 and every challan the same load on one line; form 402
+    // and the challans of lines give each line's quantity beside its unit
+    // and what a line of pieces measures, with its unit.
+    static void Expect_Transport_Papers(Invoice_Form &w, const Load_Case &c)
+    {
+        const auto orNil = [](const QString &text) { return text.isEmpty() ? QStringLiteral("Nil") : text; };
+        QStringList parts;
+        for (const QString &part : {c.volume, c.pieces, c.others})
+            if (!part.isEmpty())
+                parts << part;
+        const QString load = parts.join(", ");
+        const QStringList shown = {"LoadVolume", "LoadPieces", "LoadOthers", "LoadLine", "Qty", "UnitCode", "Measure", "TotalQty", "TotalCft"};
+        QStringList buttons = {"btnForestPass", "btnform402"};
+        buttons << Challan_Buttons(c.kind);
+        for (const QString &button : buttons) {
+            SCOPED_TRACE(button.toStdString());
+            const report::Layout l = Print(w, button);
+            Expect_Whole(l, shown);
+            for (const char *object : {"LoadOthers", "LoadLine", "TotalQty"})
+                Expect_Figures_Held(l, object);
+            const QString text
+                = Pdf_Text(l, QStringLiteral("%1-%2.pdf").arg(QString::fromLatin1(c.name).replace(", ", "-").replace(' ', '-'), button));
+            if (button == "btnForestPass") {
+                EXPECT_EQ(Texts(l, "LoadVolume"), QStringList{orNil(c.volume)});
+                EXPECT_EQ(Texts(l, "LoadPieces"), QStringList{orNil(c.pieces)});
+                EXPECT_EQ(Texts(l, "LoadOthers").join(' '), orNil(c.others));
+                for (const char *caption : {"Volume", "Pieces", "Other Goods"})
+                    EXPECT_TRUE(Has(l, caption)) << caption;
+                EXPECT_FALSE(Has(l, "Quantity (CFT)")) << "no one figure for every unit";
+            } else {
+                EXPECT_EQ(Texts(l, "LoadLine").join(' '), load);
+            }
+            if (QStringList{"Form402", "DeliveryChallan", "DeliveryChallan1"}.contains(Report_Key)) {
+                EXPECT_EQ(Sorted(Texts(l, "UnitCode")), c.units);
+                // Each quantity on the line of its unit.
+                for (const report::Page &p : l.pages) {
+                    QVector<double> unitLines;
+                    for (const report::PageItem &it : p.items)
+                        if (it.object == "UnitCode" && !it.text.isEmpty())
+                            unitLines << it.rect.top();
+                    for (const report::PageItem &it : p.items) {
+                        if (it.object == "Qty") {
+                            EXPECT_TRUE(unitLines.contains(it.rect.top())) << it.text.toStdString() << ": no unit beside it";
+                        }
+                    }
+                }
+            }
+            if (QStringList{"Form402", "DeliveryChallan"}.contains(Report_Key)) {
+                EXPECT_EQ(Sorted(Texts(l, "Measure")), c.measures);
+            }
+            for (const QString &expected : parts) {
+                EXPECT_TRUE(text.isEmpty() || text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+            }
+        }
     }
 
     test::Box_Answers boxes;

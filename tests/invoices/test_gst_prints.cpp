@@ -9,6 +9,8 @@
 #include "invoices/frmInvoiceGST1.h"
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST12.h"
+#include "invoices/frmInvoiceGST13.h"
+#include "invoices/frmInvoiceGST14.h"
 #include "invoices/gstprints.h"
 #include "records/words.h"
 #include "viewer/catalogue.h"
@@ -82,6 +84,34 @@ protected:
     {
         return Print_Context{id, 0, billType, charges};
     }
+    // An invoice of the case keyed and saved in the GST window of its kind.
+    std::unique_ptr<Invoice_Form> Saved_Load(const Load_Case &c)
+    {
+        Keep_Items_In(c.unitA, c.unitB);
+        std::unique_ptr<Invoice_Form> w;
+        switch (c.kind) {
+        case Load_Kind::Round_Logs: w = std::make_unique<frmInvoiceGST14>(); break;
+        case Load_Kind::Sawn_Sizes: w = std::make_unique<frmInvoiceGST13>(); break;
+        case Load_Kind::Cmt: w = std::make_unique<frmInvoiceGST12>(); break;
+        case Load_Kind::Goods: w = std::make_unique<frmInvoiceGST11>(); break;
+        }
+        w->Form_Load();
+        w->CmdAdd_Click();
+        if (!c.keyedPieces.isEmpty())
+            Key_Pieces(*w, c);
+        for (const Keyed_Line &line : c.lines) {
+            if (c.kind == Load_Kind::Cmt) {
+                Key_Cmt(*w, line.item, line.piecesOrUnit, line.quantity, c.rate);
+            } else {
+                const int row = Key_Goods(*w, line.item, line.quantity, c.rate);
+                w->Lines_Array.setValue(row, 6, Unit_Of(line.piecesOrUnit));
+            }
+        }
+        Choose_Tax(*w, Gst5, "GST");
+        EXPECT_TRUE(w->CmdSave_Click()) << boxes.lastPrompt().toStdString();
+        return w;
+    }
+
     // A first-design GST bill of ten of item B at 100, its item under GST 18 %,
     // the item picked with F10; answers whether it saved.
     bool Save_Ten_Of_Item_B_At_Gst18(frmInvoiceGST1 &w)
@@ -285,6 +315,31 @@ TEST_F(Gst_Prints, CmtInvoiceGivesPiecesAndCubicMetresEachOnTheirOwn)
     }
 }
 
+// A CMT line of nails kept in kilograms gives kilograms: the invoice names
+// them beside the line's measure and totals them apart.
+TEST_F(Gst_Prints, CmtInvoiceNamesAMeasureInTheItemsOwnUnit)
+{
+    for (const Own_Measure_Case &c : Own_Measure_Cases()) {
+        SCOPED_TRACE(c.name);
+        Keep_Items_In(c.unitA, c.unitB);
+        frmInvoiceGST12 w;
+        w.Form_Load();
+        w.CmdAdd_Click();
+        for (const Cmt_Line &line : c.lines)
+            Key_Cmt(w, line.item, line.pieces, line.cmt, line.rate);
+        Choose_Tax(w, Gst5, "GST");
+        ASSERT_TRUE(w.CmdSave_Click());
+        for (const char *button : {"withoutletter", "withletter"}) {
+            SCOPED_TRACE(button);
+            const Layout l = Print(w, button);
+            Expect_Own_Measure_Print(l, c);
+            const QString text = Pdf_Text(l, QStringLiteral("gst-own-measure-%1.pdf").arg(button));
+            for (const QString &figure : c.cmt)
+                EXPECT_TRUE(text.isEmpty() || text.contains(figure)) << figure.toStdString() << "\n" << text.toStdString();
+        }
+    }
+}
+
 TEST_F(Gst_Prints, FirstDesignInvoicePrintsEachLinesGstRateAndTheSummedParts)
 {
     frmInvoiceGST1 w;
@@ -390,6 +445,49 @@ TEST_F(Gst_Prints, TheQuantityTotalAddsOnlyWithinAUnit)
     EXPECT_EQ(Texts(challan, "TotalQty"), QStringList{"10.5 CFT + 12 NOS"});
     const qint32 oneUnit = Saved_Goods_Invoice();
     EXPECT_EQ(Texts(Render(Gst_Goods_Settings(), "withoutletter", Screen(oneUnit, "GST", {})), "TotalQty"), QStringList{"10"});
+}
+
+// The forest pass, form 402 and challans of each kind of GST invoice give
+// each quantity with its own unit: the load's volume in cubic feet (lines
+// keyed in cubic metres converted as the stock converts them), its pieces
+// and each other unit's total apart, never the invoice's one quantity total
+// of whatever its lines count.
+TEST_F(Gst_Prints, TheTransportPapersGiveEachQuantityWithItsOwnUnit)
+{
+    Year_Conn.exec(QString("UPDATE Master SET CheckPost='Dholpur' WHERE Autotrno=%1").arg(Party));
+    for (const Load_Case &c : Load_Cases()) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Invoice_Form> w = Saved_Load(c);
+        Expect_Transport_Papers(*w, c);
+    }
+}
+
+// A goods invoice's quantity total gives each unit's total; however it
+// wraps, no figure is parted from its unit, at everyday and largest
+// figures, on the tax invoice (plain, letterpad and NIL GST) and the
+// challan.
+TEST_F(Gst_Prints, EachUnitsTotalKeepsItsFigureAndUnitOnOneLine)
+{
+    for (const Load_Case &c : Load_Cases()) {
+        if (c.kind != Load_Kind::Goods)
+            continue;
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Invoice_Form> w = Saved_Load(c);
+        QStringList totals;
+        for (const Keyed_Line &line : c.lines)
+            totals << line.quantity + ' ' + line.piecesOrUnit;
+        std::sort(totals.begin(), totals.end(), [](const QString &a, const QString &b) { return a.section(' ', 1) < b.section(' ', 1); });
+        for (const char *billType : {"GST", "NIL GST"}) {
+            w->cbobilltype->setCurrentText(billType);
+            for (const char *button : {"withoutletter", "withletter", "btndeliverychallan"}) {
+                SCOPED_TRACE(std::string(billType) + " " + button);
+                const Layout l = Print(*w, button);
+                EXPECT_EQ(Texts(l, "TotalQty").join(' '), totals.join(" + "));
+                Expect_Figures_Held(l, "TotalQty");
+                Expect_Whole(l, {"TotalQty", "Qty", "UnitCode"});
+            }
+        }
+    }
 }
 
 TEST_F(Gst_Prints, GoodsDeliveryChallanListsTheLinesWithTheSalesJobOrder)

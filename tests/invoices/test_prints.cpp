@@ -316,7 +316,7 @@ TEST_F(Prints, SideDocumentsOfARoundWoodInvoice)
     EXPECT_TRUE(Has(pass, "FOREST TRANSIT PASS"));
     EXPECT_TRUE(Has(pass, "NEEM WOOD"));
     EXPECT_TRUE(Has(pass, "Dholpur")) << "the party's check post";
-    EXPECT_TRUE(Has(pass, "64.74"));
+    EXPECT_EQ(Texts(pass, "LoadVolume"), QStringList{"64.740 CFT"}) << "the logs' cubic feet";
     // The value in words wraps within its line.
     EXPECT_EQ(Texts(pass, "AmountInWords").join(' '), Get_Amount_In_Words(QStringLiteral("38314.6"), 2).simplified());
 

@@ -18,9 +18,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 
 using namespace report;
 
@@ -58,6 +58,35 @@ protected:
         ASSERT_TRUE(w.CmdSave_Click());
     }
 
+    // An invoice of the case keyed and saved in the VAT-era window of its kind.
+    std::unique_ptr<Invoice_Form> Saved_Load(const Load_Case &c)
+    {
+        Keep_Items_In(c.unitA, c.unitB);
+        std::unique_ptr<Invoice_Form> w;
+        switch (c.kind) {
+        case Load_Kind::Round_Logs: w = std::make_unique<frmSale_R>(); break;
+        case Load_Kind::Sawn_Sizes: w = std::make_unique<frmSale>(); break;
+        case Load_Kind::Cmt: w = std::make_unique<frmInvoiceCMT>(); break;
+        case Load_Kind::Goods: w = std::make_unique<frmInvoice>(); break;
+        }
+        w->Form_Load();
+        w->CmdAdd_Click();
+        if (!c.keyedPieces.isEmpty())
+            Key_Pieces(*w, c);
+        for (const Keyed_Line &line : c.lines) {
+            const int row = Key_Line(*w, line.item, line.quantity, c.rate);
+            if (c.kind == Load_Kind::Cmt)
+                Type_Cell(*w, row, 5, line.piecesOrUnit);
+            else
+                w->Lines_Array.setValue(row, 6, Unit_Of(line.piecesOrUnit));
+        }
+        Choose_Vat(*w);
+        if (!c.lines.isEmpty())
+            Leave_Lines(*w);
+        EXPECT_TRUE(w->CmdSave_Click()) << boxes.lastPrompt().toStdString();
+        return w;
+    }
+
     // The worked goods invoice with its transport details and freight, saved.
     static qint32 Saved_Goods_Invoice(frmInvoice &w)
     {
@@ -72,32 +101,6 @@ protected:
         w.txt[30]->setText("C");
         EXPECT_TRUE(w.CmdSave_Click());
         return w.Record_Id;
-    }
-
-    // Presses a button of the print frame; the viewer opened by it is closed
-    // at once, and the report it showed is laid out again for the test.
-    static Layout Print(Invoice_Form &w, const QString &button)
-    {
-        w.CmdPrint_Click();
-        EXPECT_TRUE(w.MMain1->isVisibleTo(&w));
-        EXPECT_FALSE(w.cmd402->isEnabled());
-        bool viewerShown = false;
-        QTimer::singleShot(0, [&] {
-            if (QWidget *viewer = QApplication::activeModalWidget()) {
-                viewerShown = viewer->inherits("RepForm");
-                viewer->close();
-            }
-        });
-        w.Print_Buttons.value(button)->click();
-        EXPECT_TRUE(viewerShown) << button.toStdString();
-        EXPECT_FALSE(w.MMain1->isVisibleTo(&w)) << "the print frame closes after the print";
-        EXPECT_EQ(Report_Doc_Id, w.Record_Id);
-        Report *rep = Bind_Report(Report_Key);
-        if (!rep) {
-            ADD_FAILURE() << "nothing bound for " << Report_Key.toStdString();
-            return {};
-        }
-        return rep->run();
     }
 };
 
@@ -390,10 +393,11 @@ TEST_F(Vat_Prints, TheCmtInvoicePrintsItsCmtWithAPlainPhoneLine)
     EXPECT_TRUE(Texts(l, "UnitCode").isEmpty());
     EXPECT_EQ(Texts(l, "NetAmount"), QStringList{"1,055.00"});
 
-    // Its lines have no unit, and the challan and form 402 still list them.
+    // Its lines have no unit of their own: the challan and form 402 still
+    // list them, their quantity as the pieces it counts.
     const Layout challan = Print(w, "btndeliverychallan");
     EXPECT_EQ(Texts(challan, "ItemDesc"), QStringList{"Teak Logs"});
-    EXPECT_EQ(Texts(challan, "UnitCode"), QStringList{""});
+    EXPECT_EQ(Texts(challan, "UnitCode"), QStringList{"Pcs"});
     EXPECT_EQ(Texts(Print(w, "btnform402"), "ItemCode"), QStringList{"A"});
 }
 
@@ -458,6 +462,32 @@ TEST_F(Vat_Prints, TheCmtInvoiceGivesPiecesAndCubicMetresEachOnTheirOwn)
     }
 }
 
+// A CMT line of nails kept in kilograms gives kilograms: the invoice names
+// them beside the line's measure and totals them apart.
+TEST_F(Vat_Prints, TheCmtInvoiceNamesAMeasureInTheItemsOwnUnit)
+{
+    for (const Own_Measure_Case &c : Own_Measure_Cases()) {
+        SCOPED_TRACE(c.name);
+        Keep_Items_In(c.unitA, c.unitB);
+        frmInvoiceCMT w;
+        w.Form_Load();
+        w.CmdAdd_Click();
+        for (const Cmt_Line &line : c.lines)
+            Type_Cell(w, Key_Line(w, line.item, line.cmt, line.rate), 5, line.pieces);
+        Choose_Vat(w);
+        Leave_Lines(w);
+        ASSERT_TRUE(w.CmdSave_Click());
+        for (const char *button : {"withoutletter", "withletter"}) {
+            SCOPED_TRACE(button);
+            const Layout l = Print(w, button);
+            Expect_Own_Measure_Print(l, c);
+            const QString text = Pdf_Text(l, QStringLiteral("vat-own-measure-%1.pdf").arg(button));
+            for (const QString &figure : c.cmt)
+                EXPECT_TRUE(text.isEmpty() || text.contains(figure)) << figure.toStdString() << "\n" << text.toStdString();
+        }
+    }
+}
+
 TEST_F(Vat_Prints, TheSideDocumentsOfAGoodsInvoice)
 {
     Year_Conn.exec(QString("INSERT INTO PO_Main (Autotrno, PONo, PartyPONO, PODate, PartyAuto) VALUES (50, 'SJO/00001', 'PO-7',"
@@ -482,7 +512,7 @@ TEST_F(Vat_Prints, TheSideDocumentsOfAGoodsInvoice)
     EXPECT_EQ(Report_Key, "ForestPass");
     EXPECT_TRUE(Has(pass, "FOREST TRANSIT PASS"));
     EXPECT_TRUE(Has(pass, "NEEM WOOD"));
-    EXPECT_TRUE(Has(pass, "12.50")) << "the total quantity";
+    EXPECT_EQ(Texts(pass, "LoadVolume"), QStringList{"12.500 CFT"}) << "the lines' cubic feet";
     EXPECT_TRUE(Has(pass, Get_Amount_In_Words(QStringLiteral("2821.3"), 2)));
     EXPECT_EQ(Texts(pass, "CompanyPhone"), QStringList{"0744-2400000"}) << "the phone alone";
 
@@ -526,6 +556,53 @@ TEST_F(Vat_Prints, TheInvoiceAndItsSideDocumentsWrittenToPdfReadBack)
         const QString text = Pdf_Text(Print(w, d.button), QLatin1String(d.button) + QStringLiteral(".pdf"));
         for (const QString &expected : d.expected)
             EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.left(1500).toStdString();
+    }
+}
+
+// The forest pass, form 402 and challans of each kind of VAT-era invoice
+// give each quantity with its own unit: the load's volume in cubic feet
+// (lines keyed in cubic metres converted as the stock converts them), its
+// pieces and each other unit's total apart, never the invoice's one
+// quantity total of whatever its lines count.
+TEST_F(Vat_Prints, TheTransportPapersGiveEachQuantityWithItsOwnUnit)
+{
+    for (const Load_Case &c : Load_Cases()) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Invoice_Form> w = Saved_Load(c);
+        Expect_Transport_Papers(*w, c);
+    }
+}
+
+// A goods invoice's quantity total gives each unit's total; however it
+// wraps, no figure is parted from its unit, at everyday and largest
+// figures, on the tax invoice (plain and letterpad, three decimals) and the
+// challan.
+TEST_F(Vat_Prints, EachUnitsTotalKeepsItsFigureAndUnitOnOneLine)
+{
+    for (const Load_Case &c : Load_Cases()) {
+        if (c.kind != Load_Kind::Goods)
+            continue;
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Invoice_Form> w = Saved_Load(c);
+        QStringList units;
+        for (const Keyed_Line &line : c.lines)
+            units << line.piecesOrUnit;
+        units.sort();
+        const auto totals = [&](bool threeDecimals) {
+            QStringList out;
+            for (const QString &unit : units)
+                for (const Keyed_Line &line : c.lines)
+                    if (line.piecesOrUnit == unit)
+                        out << (threeDecimals ? QLocale(QLocale::English).toString(line.quantity.toDouble(), 'f', 3) : line.quantity) + ' ' + unit;
+            return out.join(" + ");
+        };
+        for (const char *button : {"withoutletter", "withletter", "btndeliverychallan"}) {
+            SCOPED_TRACE(button);
+            const Layout l = Print(*w, button);
+            EXPECT_EQ(Texts(l, "TotalQty").join(' '), totals(QLatin1String(button) != "btndeliverychallan"));
+            Expect_Figures_Held(l, "TotalQty");
+            Expect_Whole(l, {"TotalQty", "Qty", "UnitCode"});
+        }
     }
 }
 

@@ -1067,7 +1067,9 @@ Block Runner::section(const SectionDef &s)
             it.rect.setHeight(std::min<double>(o.height, o.fontSize));
         // A text of several lines (a letter's opening) keeps its line breaks.
         const bool breaks = it.text.contains(QLatin1Char('\n'));
-        held = held || (breaks && it.text.contains(No_Break));
+        // Figures held to their units ("10.5 CFT + 12 NOS") break only
+        // between them; the page prints blanks in their place.
+        held = held || it.text.contains(No_Break);
         if (breaks || (o.canGrow && !Surely_Fits(it.text, o.fontSize, o.bold, o.width)
                        && Text_Width(it.text, o.fontSize, o.bold) > o.width)) {
             QStringList lines;

@@ -419,6 +419,24 @@ QString Purchase_Volume_In_Item_Unit_Sql(const QString &lines, const QString &un
     return Volume_Of(Purchase_Lines, lines, Metric_Unit_Sql(unit), Feet_Unit_Sql(unit), QString());
 }
 
+QString Unit_Measure_Sql(const QString &alias)
+{
+    // In the order Item_Units_Of tells them apart.
+    return QStringLiteral("(case when ") + Count_Unit_Sql(alias) + QStringLiteral(" then %1 when ").arg(int(Unit_Measure::Counted))
+        + Metric_Unit_Sql(alias) + QStringLiteral(" then %1 when ").arg(int(Unit_Measure::Cubic_Metres)) + Feet_Unit_Sql(alias)
+        + QStringLiteral(" then %1 else %2 end)").arg(int(Unit_Measure::Cubic_Feet)).arg(int(Unit_Measure::Keyed));
+}
+
+QString Sale_Keyed_In_Metres_Sql(const QString &lines, const QString &billMode)
+{
+    return Keyed_In_Metres(Sale_Lines, lines, billMode);
+}
+
+QString Cubic_Feet_Of_Metres_Sql(const QString &metres)
+{
+    return Decimal_Of(QLatin1Char('(') + metres + QStringLiteral(")*") + Cubic_Feet_Per_Metre, 3);
+}
+
 QString Marked_Item_Condition(const QString &marker)
 {
     return QStringLiteral("itemmaster.branchstr like '%") + Marker_Like(marker) + QStringLiteral("%'");

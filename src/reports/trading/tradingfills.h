@@ -109,6 +109,25 @@ QString Sale_Volume_In_Item_Unit_Sql(const QString &lines, const QString &billMo
 // item, whose unit row is joined as `unit`: as the stock counts it.
 QString Purchase_Volume_In_Item_Unit_Sql(const QString &lines, const QString &unit);
 
+// What a unit measures, as the rule above tells it for a unit row joined as
+// `alias`: Unit_Measure_Sql gives the number of one of these (a unit that
+// counts before the two volumes, no unit row at all Keyed). The documents
+// that give each quantity with its unit read their units through it.
+enum class Unit_Measure {
+    Keyed = 0,        // any other unit, or none: its lines count as keyed
+    Cubic_Feet = 1,
+    Cubic_Metres = 2,
+    Counted = 3,      // pieces, numbers
+};
+QString Unit_Measure_Sql(const QString &alias);
+// Whether a sale line (the line table as `lines`, its bill's BillMode as
+// `billMode`) keeps cubic metres in its CFT column, as the rule above
+// reads it: the lines of the invoices keyed in cubic metres.
+QString Sale_Keyed_In_Metres_Sql(const QString &lines, const QString &billMode);
+// A volume in cubic metres as cubic feet, to the thousandth: the rule's one
+// conversion.
+QString Cubic_Feet_Of_Metres_Sql(const QString &metres);
+
 // Every item the condition keeps (on the item master as "itemmaster") with
 // its stock for the period from..to valued at cost, as one statement to
 // select from: the stock summary, the stock ledger, Form 201C and the year
