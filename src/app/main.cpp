@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "mainwin/MDIForm1.h"
 #include "platform/application.h"
+#include "platform/datalabel.h"
 #include "platform/eventlog.h"
 #include "platform/keyrules.h"
 #include "platform/places.h"
@@ -78,6 +79,7 @@ int main(int argc, char **argv)
                   .arg(QLatin1String(VELMORA_VERSION), QDir::toNativeSeparators(Settings_File)));
     Install_Screen_Fit(&app);
     Install_Key_Rules(&app);
+    Install_Text_Rule(&app);
     Register_Launchers();
     Open_Main_Window = [] { Show_Main_Window(); };
     if (!Main())

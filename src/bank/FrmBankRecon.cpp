@@ -6,6 +6,7 @@
 #include "core/keys.h"
 #include "core/session.h"
 #include "lookup/lookupsearch.h"
+#include "platform/datalabel.h"
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -161,13 +162,13 @@ void Bank_Recon_Window::Build()
 
     auto *entryTab = new QWidget(SSTab1);
     auto *entryLayout = new QGridLayout(entryTab);
-    Label10 = new QLabel(entryTab);
+    Label10 = Data_Label(entryTab);
     Label10->setObjectName(QStringLiteral("Label10"));
     entryLayout->addWidget(Label10, 0, 0, 1, 4);
     TDBGrid1 = new DataGrid(entryTab);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     entryLayout->addWidget(TDBGrid1, 1, 0, 1, 4);
-    Label8 = new QLabel(entryTab);
+    Label8 = Data_Label(entryTab);
     Label8->setObjectName(QStringLiteral("Label8"));
     entryLayout->addWidget(Label8, 2, 0, 1, 4);
     Label4 = new QLabel(m_settings.bankBalanceCaption, entryTab);

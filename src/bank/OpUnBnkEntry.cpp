@@ -5,6 +5,7 @@
 #include "core/rightsgate.h"
 #include "core/session.h"
 #include "lookup/request.h"
+#include "platform/datalabel.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
 
@@ -56,7 +57,7 @@ OpUnBnkEntry::OpUnBnkEntry(QWidget *parent) : QDialog(parent)
     Command1->setEnabled(false);
     Command1->setMaximumWidth(Twips(450));
     bankRow->addWidget(Command1);
-    LedName = new QLabel(frame);
+    LedName = Data_Label(frame);
     LedName->setObjectName(QStringLiteral("LedName"));
     bankRow->addWidget(LedName, 1);
     outer->addWidget(frame);

@@ -7,6 +7,7 @@
 #include "core/textwidth.h"
 #include "lookup/BillSrHelp.h"
 #include "masters/editlock.h"
+#include "platform/datalabel.h"
 #include "platform/keyrules.h"
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
@@ -209,7 +210,7 @@ QComboBox *Document_Window::Combo(const char *name, QWidget *parent, const QStri
 
 QLabel *Document_Window::Bound_Label(QWidget *parent, const QString &name, const QString &column, const QString &hint, bool shown)
 {
-    auto *label = new QLabel(parent);
+    QLabel *label = Data_Label(parent);
     label->setObjectName(name);
     Bind_Control(label, column, hint);
     label->setVisible(shown);

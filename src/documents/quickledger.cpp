@@ -6,6 +6,7 @@
 #include "lookup/request.h"
 #include "mainwin/menutree.h"
 #include "masters/FrmLedgerMas.h"
+#include "platform/datalabel.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "core/textwidth.h"
@@ -73,7 +74,7 @@ Quick_Ledger_Frame::Quick_Ledger_Frame(const Quick_Ledger_Settings &settings, QW
         grid->addWidget(label, row, 0);
         grid->addWidget(box, row, 1);
         if (i == 3) {
-            LblGrpDesc = new QLabel(this);
+            LblGrpDesc = Data_Label(this);
             LblGrpDesc->setObjectName(QStringLiteral("LblGrpDesc"));
             grid->addWidget(LblGrpDesc, row, 2);
         }

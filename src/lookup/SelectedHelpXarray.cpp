@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "lookup/marker.h"
 #include "lookup/request.h"
+#include "platform/datalabel.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
 
@@ -38,9 +39,9 @@ SelectedHelpXarray::SelectedHelpXarray(QWidget *parent) : LookupWindow(Picker_Ru
     ask->setTitle(QStringLiteral("&Ask For"));
     ask->removeAction(searchAction);
     ask->insertAction(sortAction, searchAction);
-    LblArray0 = new QLabel(this);
+    LblArray0 = Data_Label(this);
     LblArray0->setObjectName(QStringLiteral("LblArray_0"));
-    LblValArr0 = new QLabel(this);
+    LblValArr0 = Data_Label(this);
     LblValArr0->setObjectName(QStringLiteral("LblValArr_0"));
     if (auto *l = qobject_cast<QVBoxLayout *>(layout())) {
         auto *row = new QHBoxLayout;

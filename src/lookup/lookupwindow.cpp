@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "lookup/request.h"
+#include "platform/datalabel.h"
 #include "platform/msgbox.h"
 
 #include <QAction>
@@ -34,9 +35,11 @@ QPushButton *Make_Button(QWidget *parent, const char *name, const QString &capti
     return b;
 }
 
+// The lookups' labels show names, captions and titles their callers hand
+// them, as written.
 QLabel *Make_Label(QWidget *parent, const char *name)
 {
-    auto *l = new QLabel(parent);
+    QLabel *l = Data_Label(parent);
     l->setObjectName(QLatin1String(name));
     return l;
 }
@@ -57,7 +60,6 @@ LookupWindow::LookupWindow(const Lookup_Rules &rules, QWidget *parent) : QDialog
     LblSel = Make_Label(this, "LblSel");
     LblHint = Make_Label(this, "LblHint");
     LblHint->setText(QStringLiteral("<F5> Select All <F6> UnSelect All"));
-    LblHint->setTextFormat(Qt::PlainText);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     MyDate = new QLineEdit(this);

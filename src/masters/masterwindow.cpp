@@ -7,6 +7,7 @@
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"
 #include "masters/editlock.h"
+#include "platform/datalabel.h"
 #include "platform/keyrules.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -201,7 +202,7 @@ QLineEdit *Master_Window::Add_Text(int index, const QString &column, const QStri
 
 QLabel *Master_Window::Add_Label(const QString &name, const QString &column, const QString &hint, bool shown)
 {
-    auto *label = new QLabel(this);
+    QLabel *label = Data_Label(this);
     label->setObjectName(name);
     Bind_Control(label, column, hint);
     label->setMinimumWidth(shown ? 160 : 0);

@@ -14,7 +14,13 @@ public:
     void setValue(const QVariant &value);
     bool isNull() const { return m_null; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     bool m_null = false;
     bool m_setting = false;
+    bool m_clickedIn = false; // the focus came with a click not yet let go
 };

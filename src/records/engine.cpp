@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/sqlhelpers.h"
+#include "platform/datalabel.h"
 #include "platform/datepicker.h"
 #include "platform/maskdate.h"
 #include "platform/numbox.h"
@@ -46,6 +47,9 @@ void Bind_Control(QObject *control, const QString &tag, const QString &hint, int
     control->setProperty("Tag", tag);
     control->setProperty("LinkItem", hint);
     control->setProperty("WhatsThisHelpID", helpId);
+    // A bound label shows what its column holds, as it was written.
+    if (auto *label = qobject_cast<QLabel *>(control))
+        Show_As_Written(label);
 }
 
 Control_Kind Kind_Of(const QWidget *w)

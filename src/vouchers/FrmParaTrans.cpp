@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/sqlhelpers.h"
 #include "lookup/request.h"
+#include "platform/datalabel.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
@@ -48,11 +49,11 @@ FrmParaTrans::FrmParaTrans(QWidget *parent) : QDialog(parent)
     auto *top = new QGridLayout;
     layout->addLayout(top);
     top->addWidget(new QLabel(QStringLiteral("For Party : "), this), 0, 0);
-    Label1 = new QLabel(this);
+    Label1 = Data_Label(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     top->addWidget(Label1, 0, 1);
     top->addWidget(new QLabel(QStringLiteral("Bill No : "), this), 0, 2);
-    Label2 = new QLabel(this);
+    Label2 = Data_Label(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     top->addWidget(Label2, 0, 3);
     top->setColumnStretch(4, 1);

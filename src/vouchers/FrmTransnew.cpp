@@ -11,6 +11,7 @@
 #include "lookup/request.h"
 #include "mainwin/menutree.h"
 #include "masters/FrmLedgerMas.h"
+#include "platform/datalabel.h"
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -153,7 +154,7 @@ void FrmTransnew::Build()
     header->addWidget(text(2, 0), 2, 1);
     Limit_Text_Box(Text1[2], QStringLiteral("Master"), QStringLiteral("AC_Code"));
     header->addWidget(caption(QStringLiteral("F10")), 2, 2);
-    lblLedgerName = caption(QString());
+    lblLedgerName = Data_Label(this);
     lblLedgerName->setObjectName(QStringLiteral("lblLedgerName"));
     header->addWidget(lblLedgerName, 2, 3, 1, 2);
     Label9 = caption(QStringLiteral("0.00"));
@@ -164,7 +165,7 @@ void FrmTransnew::Build()
     header->addWidget(text(4, 0), 3, 1, 1, 6);
     Limit_Text_Box(Text1[4], QStringLiteral("mast_tra"), QStringLiteral("tr_des"));
 
-    Label1 = caption(QString());
+    Label1 = Data_Label(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(Label1);
 
@@ -221,7 +222,7 @@ void FrmTransnew::Build()
     frame->addWidget(new QLabel(QStringLiteral("Group"), frameTransaction), 4, 0);
     frame->addWidget(frameText(11, 0), 4, 1);
     Limit_Text_Box(Text1[11], QStringLiteral("Category"), QStringLiteral("CT_CODE"));
-    LblGrpDesc = new QLabel(frameTransaction);
+    LblGrpDesc = Data_Label(frameTransaction);
     LblGrpDesc->setObjectName(QStringLiteral("LblGrpDesc"));
     frame->addWidget(LblGrpDesc, 4, 2);
     LblGrpAuto = new QLabel(QStringLiteral("0"), frameTransaction);

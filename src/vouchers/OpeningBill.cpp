@@ -5,6 +5,7 @@
 #include "core/rightsgate.h"
 #include "core/session.h"
 #include "lookup/request.h"
+#include "platform/datalabel.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
@@ -54,7 +55,7 @@ OpeningBill::OpeningBill(QWidget *parent) : QDialog(parent)
     Command1->setAutoDefault(false);
     Command1->setMaximumWidth(Command1->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
     top->addWidget(Command1, 0, 2);
-    LedName = new QLabel(QStringLiteral("Party Name"), this);
+    LedName = Data_Label(QStringLiteral("Party Name"), this);
     LedName->setObjectName(QStringLiteral("LedName"));
     top->addWidget(LedName, 0, 3, 1, 3);
     top->addWidget(new QLabel(QStringLiteral("Opening Balance :"), this), 1, 0);

@@ -449,6 +449,32 @@ TEST_F(CompanyMaster, ACompanyIsKeyedFromAddToSaveWithEnterThroughEveryBox)
     }
 }
 
+// A single click in the opening date, wherever it lands on the box, and the
+// digits typed after it make the date that is saved.
+TEST_F(CompanyMaster, TheOpeningDateTakesTheDigitsTypedAfterOneClick)
+{
+    Add_Company(4, "Acme Timber");
+    CompanyMast window;
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    test::Keyboard kb;
+    kb.alt('a')
+        .check([&] { ASSERT_TRUE(window.Add_Mode); })
+        .type("Sagar Saw Mill")
+        .click([&] { return static_cast<QWidget *>(window.DTPicker1); })
+        .type("15042025")
+        .check([&] { EXPECT_EQ(window.DTPicker1->date(), QDate(2025, 4, 15)) << "clicked from the name"; })
+        .click([&] { return static_cast<QWidget *>(window.DTPicker1); })
+        .type("01042026")
+        .check([&] { EXPECT_EQ(window.DTPicker1->date(), QDate(2026, 4, 1)) << "clicked in the date with the focus"; })
+        .alt('s')
+        .check([&] { EXPECT_FALSE(window.Add_Mode); });
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+    EXPECT_EQ(Common_Conn.scalar("SELECT Op_Date FROM mycomp WHERE Ac_Name = 'Sagar Saw Mill'").toDate(), QDate(2026, 4, 1));
+}
+
 // The lists show where the focus is as the boxes do, and Enter from the last
 // of them goes to Save: never onto the caption-less Refresh beside the record
 // number, whose Return would put the company shown over what was typed.

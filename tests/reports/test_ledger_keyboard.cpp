@@ -84,6 +84,31 @@ protected:
     static inline qint64 bank = 0, party = 0;
 };
 
+// A single click in the From or the To date, wherever it lands on the box
+// (on the date itself, in boxes this narrow), and the digits typed after it
+// make the date.
+TEST_F(Ledger_Report_Keys, EachDateOfThePeriodTakesTheDigitsTypedAfterOneClick)
+{
+    Report_Mode = QStringLiteral("General Ledger");
+    FrmLedRep w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+
+    test::Keyboard kb;
+    kb.click([&] { return static_cast<QWidget *>(w.DTPicker2); })
+        .type("31072026")
+        .click([&] { return static_cast<QWidget *>(w.DTPicker1); })
+        .type("01052026")
+        .check([&] {
+            EXPECT_EQ(w.DTPicker1->date(), QDate(2026, 5, 1)) << "From";
+            EXPECT_EQ(w.DTPicker2->date(), QDate(2026, 7, 31)) << "To";
+        });
+    ASSERT_TRUE(kb.run(30));
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+}
+
 TEST_F(Ledger_Report_Keys, APickedLedgerIsViewedForTheKeyedPeriod)
 {
     Report_Mode = QStringLiteral("General Ledger");

@@ -242,6 +242,14 @@ Keyboard &Keyboard::click(std::function<QWidget *()> target)
             if (!w)
                 return;
         }
+        // The click lands on the innermost widget under the point, as the
+        // window system delivers it: the text part of a date picker, say,
+        // not the picker around it.
+        QPointF at(w->width() / 2.0, w->height() / 2.0);
+        if (QWidget *inner = w->childAt(at.toPoint())) {
+            at = inner->mapFrom(w.data(), at);
+            w = inner;
+        }
         // The window system gives the focus to what a person clicks (or the
         // first parent that takes it) before the click itself arrives.
         for (QWidget *taker = w; taker; taker = taker->parentWidget()) {
@@ -254,7 +262,6 @@ Keyboard &Keyboard::click(std::function<QWidget *()> target)
         }
         if (!w)
             return;
-        const QPointF at(w->width() / 2.0, w->height() / 2.0);
         const QPointF global = w->mapToGlobal(at);
         QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &press);

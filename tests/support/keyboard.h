@@ -47,8 +47,9 @@ public:
     // window's shortcuts first (a button's shortcut does what it does for a
     // person), then to the focus.
     Keyboard &altKey(char letter);
-    // A mouse click in the middle of the widget found when the step runs;
-    // the focus goes to it first, as a person's click gives it.
+    // A mouse click in the middle of the widget found when the step runs,
+    // received by the innermost widget under that point; the focus goes to
+    // it first, as a person's click gives it.
     Keyboard &click(std::function<QWidget *()> target);
     // Waits until a message box is on top; fails the test unless its text
     // contains `expected` ("" takes any), then answers it with `answerKey`.

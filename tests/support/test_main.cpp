@@ -13,7 +13,9 @@ int main(int argc, char **argv)
     for (const char *place : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "VELMORA_HOME", "VELMORA_INI", "VELMORA_LOG"})
         qunsetenv(place);
     QApplication app(argc, argv);
-    // The program's own key rules, as its main installs them.
+    // The program's own key rules, as its main installs them. Its text rule
+    // is left out: the window tests show each label that shows data plain
+    // as it is made.
     Install_Key_Rules(&app);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();

@@ -8,6 +8,7 @@
 #include "lookup/request.h"
 #include "masters/request.h"
 #include "platform/busycursor.h"
+#include "platform/datalabel.h"
 #include "platform/datepicker.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -212,6 +213,7 @@ FrmReport1::FrmReport1(QWidget *parent) : QDialog(parent)
         lblTaxAuto = Label(QStringLiteral("0"), FrameIssRec, "lblTaxAuto");
         lblTaxAuto->hide();
         lblTaxName = Label(QString(), FrameIssRec, "lblTaxName");
+        Show_As_Written(lblTaxName);
         g->addWidget(lblTaxName, 2, 2, 1, 2);
     }
     layout->addWidget(FrameIssRec);
@@ -225,6 +227,8 @@ FrmReport1::FrmReport1(QWidget *parent) : QDialog(parent)
         lblFormAuto->hide();
         lblPartyName = Label(QString(), FrameFormIssueReceive, "lblPartyName");
         lblFormName = Label(QString(), FrameFormIssueReceive, "lblFormName");
+        Show_As_Written(lblPartyName);
+        Show_As_Written(lblFormName);
         for (int i : {0, 1, 2})
             txt[i]->setParent(FrameFormIssueReceive);
         DTPicker1 = Make_Named<DatePicker>("DTPicker1", FrameFormIssueReceive);
