@@ -248,6 +248,35 @@ TEST_F(Year_End, ALaterRunMergesIntoWhatTheNextYearHasDoneMeanwhile)
     EXPECT_EQ(Closing_Status(2020, 17, 240), "Transferring Last Year Closing as Opening to 2020...\r\n17 / 240");
 }
 
+// Each unit reaches the next year with what it measures, the firm's own
+// choice as well as a proposed one, and a later run brings the open year's
+// measure to a unit the next year has, as it brings its name: the stock it
+// carries closed in that measure.
+TEST_F(Year_End, UnitsCarryWhatTheyMeasure)
+{
+    Worked_Year();
+    Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (2, 'Cb.Ft', 'Cubic Feet')");
+    Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name, Measure) VALUES (3, 'GDI', 'Gaddi', 'CMT')");
+    {
+        YearEnd w;
+        w.Form_Load();
+        Run_All(w);
+    }
+    EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', Code, Name, Measure) FROM UnitMast ORDER BY Autotrno"),
+              QStringList({"NOS/Numbers/PIECES", "Cb.Ft/Cubic Feet/CFT", "GDI/Gaddi/CMT"}));
+
+    Next_Db().exec("UPDATE UnitMast SET Measure = 'KEYED' WHERE Code = 'GDI'");
+    Year_Conn.exec("UPDATE UnitMast SET Measure = 'CFT' WHERE Code = 'GDI'");
+    Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name, Measure) VALUES (4, 'BDL', 'Bundle', 'PIECES')");
+    boxes.clear();
+    YearEnd w;
+    w.Form_Load();
+    Run_All(w);
+    EXPECT_EQ(boxes.lastPrompt(), "Year-End Completed...");
+    EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', Code, Measure) FROM UnitMast ORDER BY Autotrno"),
+              QStringList({"NOS/PIECES", "Cb.Ft/CFT", "GDI/CFT", "BDL/PIECES"}));
+}
+
 TEST_F(Year_End, AFailureWhileTheTablesAreMadeRecordsNoYearAndTheNextRunCompletes)
 {
     Worked_Year();
