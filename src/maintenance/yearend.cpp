@@ -59,11 +59,13 @@ QString Account_Selection(const Next_Year &y)
 struct Small_Master {
     const char *table;
     const char *key;
-    const char *refreshed; // the column an existing row takes; nullptr: none
+    const char *refreshed; // the columns an existing row takes, comma-separated; nullptr: none
 };
 
+// A unit takes the open year's measure with its name: what the firm said a
+// unit measures holds for the stock it carries.
 const Small_Master Small_Masters[] = {
-    {"UnitMast", "Code", "Name"},     {"FormMast", "Code", "Name"},      {"itemgroupmaster", "Code", "Name"},
+    {"UnitMast", "Code", "Name,Measure"}, {"FormMast", "Code", "Name"},  {"itemgroupmaster", "Code", "Name"},
     {"InvTax", "TaxName", nullptr},   {"EntryType", "SrNo", "Name"},      {"BillSrNo", "SrNo", "ac_code"},
     {"LengthRangeMaster", "Code", "Name"},
 };
@@ -400,9 +402,12 @@ void MasterTransfer(db::Connection &next, const Next_Year &y)
                 copied << Quoted(next, db::Recordset::toText(rs.valueAt(row, 0)));
         }
         next.exec(QStringLiteral("insert into ") + table + QStringLiteral(" select * from ") + open + missing);
-        if (m.refreshed)
-            next.exec(QStringLiteral("Update %1 N JOIN %2 M ON N.%3 = M.%3 Set N.%4 = M.%4")
-                          .arg(table, open, key, QLatin1String(m.refreshed)));
+        if (m.refreshed) {
+            QStringList sets;
+            for (const QString &column : QString::fromLatin1(m.refreshed).split(QLatin1Char(',')))
+                sets << QStringLiteral("N.%1 = M.%1").arg(column);
+            next.exec(QStringLiteral("Update %1 N JOIN %2 M ON N.%3 = M.%3 Set %4").arg(table, open, key, sets.join(QStringLiteral(", "))));
+        }
         // A series new to the next year numbers from the start; one it had keeps its own last number.
         if (!copied.isEmpty())
             next.exec(QStringLiteral("Update BillSrNo Set LastNo=0  Where SrNo IN (") + copied.join(',') + ')');

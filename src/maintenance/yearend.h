@@ -89,6 +89,9 @@ bool Para_Closing(db::Connection &next, const Next_Year &year, Carry_Notes &note
 // average cost. An item closing below nothing is carried and listed in the
 // notes.
 void Item_Closing_Transfer(db::Connection &next, const Next_Year &year, Carry_Notes &notes, const Year_End_Status &status = {});
+// The small masters merge by their keys: a row the next year lacks is
+// copied whole, one it has takes the open year's name (a unit its name and
+// its measure, so the stock it carries counts as it closed).
 void MasterTransfer(db::Connection &next, const Next_Year &year);
 
 // Why the year may not end yet, empty when it may: a year whose result

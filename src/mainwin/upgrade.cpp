@@ -783,9 +783,12 @@ bool Upgrade_Year_Database(db::Connection &conn)
     // The tables and columns declared since the year (or the template) was
     // made: among them who holds each open edit (so that another workstation
     // can put back the edit of one that stopped), each workstation's key on
-    // its scratch rows, the stock fills' costs and units, and a key of their
+    // its scratch rows, the stock fills' costs and units, a key of their
     // own for voucher lines, settlements and note lines (they had none, and
-    // rows repeat), which the settlement copy table then takes below.
+    // rows repeat), which the settlement copy table then takes below, and
+    // what each unit measures: the column's default gives every unit there
+    // the measure its code and name propose as the column is added, for the
+    // firm to see and change in the Unit Master.
     ok &= Add_Declared_Tables_And_Columns(conn, schema::Kind::Year);
     // Years made before every year got its job-lock keys and delete-guard
     // catalogue get the rows they lack; the users' own rows stay.

@@ -11,6 +11,7 @@
 #include "records/formsetup.h"
 #include "core/textwidth.h"
 #include "schema/tables.h"
+#include "schema/unitmeasures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -167,6 +168,7 @@ FrmComMas::FrmComMas(QWidget *parent) : QDialog(parent)
     connect(TDB1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { Column_Heading_Clicked(column); });
     TDB1->viewport()->installEventFilter(this);
+    TDB1->Before_Cell_Move = [this](int, int, int, int) { return !m_keepCell; };
 }
 
 FrmComMas &FrmComMas::Instance()
@@ -248,6 +250,7 @@ bool FrmComMas::Form_Load()
     Deleted_Ids.clear();
     Session_Unit_Ids.clear();
     m_cleanedIds.clear();
+    Measure_Col = -1;
     if (Com_Mas_Table == QLatin1String("master"))
         Grid_Setting1();
     else
@@ -454,6 +457,22 @@ void FrmComMas::Grid_Setting()
         set(1, QStringLiteral("Unit Code"), 0);
         set(2, QStringLiteral("Unit Name"), 0);
         hideColumn(3);
+        // What each unit measures, shown by name and keyed by its letter or
+        // name; the column is as wide as the longest name.
+        for (int j = 4; j < fields; ++j)
+            if (List_Rs.fieldInfo(j).name.compare(QLatin1String("Measure"), Qt::CaseInsensitive) == 0)
+                Measure_Col = j;
+        if (Measure_Col > 0) {
+            const QFontMetrics fm(TDB1->font());
+            int widest = 0;
+            TDB1->clearValueItems(Measure_Col);
+            TDB1->setTranslate(Measure_Col, true);
+            for (Unit_Measure m : All_Unit_Measures()) {
+                TDB1->addValueItem(Measure_Col, Measure_Code(m), Measure_Name(m));
+                widest = qMax(widest, fm.horizontalAdvance(Measure_Name(m)));
+            }
+            set(Measure_Col, QStringLiteral("Measure"), (widest + 12) * Twips_Per_Pixel);
+        }
     } else if (t == QLatin1String("itemgrp")) {
         hideColumn(0);
         set(1, QStringLiteral("Wood Name"), 4500);
@@ -862,6 +881,8 @@ void FrmComMas::Cell_Committed(int row, int column)
     // The right comes first: a refused edit must leave every balance as it was.
     if (!Check_Rights(QStringLiteral("1.8.2"))) {
         Set_Array_Value(row, column, Cell_Old_Value.isEmpty() ? QVariant() : QVariant(Cell_Old_Value));
+        if (column == Measure_Col)
+            Give_Units_Measures(); // the measure shown goes back as the one stored
         return;
     }
     const QString typed = Cell_Text(Grid_Array.value(row, column));
@@ -879,7 +900,11 @@ void FrmComMas::Cell_Committed(int row, int column)
             }
         }
     }
+    if (column == Measure_Col && !Read_Typed_Measure(row))
+        return;
     Mark_Unsaved();
+    if (Measure_Col > 0 && (column == 1 || column == 2))
+        Propose_Measure(row, column, Cell_Old_Value);
     if (Com_Mas_Table == QLatin1String("master") && column == 6) {
         const int copyCol = Grid_Array.columnCount() - 1;
         double opening = Leading_Number(typed);
@@ -913,6 +938,60 @@ void FrmComMas::Cell_Committed(int row, int column)
         }
     }
     Cell_Old_Value = TDB1->cellText(row, column);
+}
+
+bool FrmComMas::Read_Typed_Measure(int row)
+{
+    const QString typed = Cell_Text(Grid_Array.value(row, Measure_Col)).trimmed();
+    std::optional<Unit_Measure> measure;
+    if (typed.isEmpty())
+        measure = Proposed_Measure(Cell_Text(Grid_Array.value(row, 1)), Cell_Text(Grid_Array.value(row, 2)));
+    else
+        measure = Typed_Measure(typed);
+    if (measure) {
+        Set_Array_Value(row, Measure_Col, Measure_Code(*measure));
+        return true;
+    }
+    Msg_Box(Typed_Measure_Refusal(typed), vbExclamation, QStringLiteral("Velmora"));
+    const std::optional<Unit_Measure> before = Typed_Measure(Cell_Old_Value);
+    Set_Array_Value(row, Measure_Col, before ? QVariant(Measure_Code(*before)) : QVariant());
+    TDB1->setCurrentCell(row, Measure_Col);
+    TDB1->setFocus();
+    // The Enter or Tab that committed the cell moves on after it: the
+    // cursor stays for the clerk to type the measure again.
+    m_keepCell = true;
+    QTimer::singleShot(0, this, [this] { m_keepCell = false; });
+    return false;
+}
+
+void FrmComMas::Propose_Measure(int row, int column, const QString &before)
+{
+    // A saved unit keeps the measure the firm gave it, whatever its code
+    // becomes; a new one follows its code and name until the clerk chooses.
+    if (!Cell_Text(Grid_Array.value(row, 0)).trimmed().isEmpty())
+        return;
+    const QString code = Cell_Text(Grid_Array.value(row, 1)), name = Cell_Text(Grid_Array.value(row, 2));
+    const Unit_Measure earlier = Proposed_Measure(column == 1 ? before : code, column == 2 ? before : name);
+    const QString now = Cell_Text(Grid_Array.value(row, Measure_Col)).trimmed();
+    if (!now.isEmpty() && now != Measure_Code(earlier))
+        return;
+    Set_Array_Value(row, Measure_Col, Measure_Code(Proposed_Measure(code, name)));
+}
+
+void FrmComMas::Give_Units_Measures()
+{
+    if (Measure_Col <= 0)
+        return;
+    for (int i = 0; i < Grid_Array.rowCount(); ++i) {
+        if (Row_Is_Blank_New(i))
+            continue;
+        const QString shown = Cell_Text(Grid_Array.value(i, Measure_Col)).trimmed();
+        const std::optional<Unit_Measure> kept = Typed_Measure(shown);
+        const Unit_Measure measure =
+            kept ? *kept : Proposed_Measure(Cell_Text(Grid_Array.value(i, 1)), Cell_Text(Grid_Array.value(i, 2)));
+        if (shown != Measure_Code(measure))
+            Set_Array_Value(i, Measure_Col, Measure_Code(measure));
+    }
 }
 
 void FrmComMas::Ledger_Help()
@@ -1173,6 +1252,7 @@ bool FrmComMas::CmdSave_Click()
     QVector<New_Id> newIds;
     QVector<QPair<int, double>> closings; // balance update: row, closing as stored after the save
     QSet<qint64> cleanedNow;
+    Give_Units_Measures();
     try {
         if (!Check_Save_Rows() || !Check_Cell_Widths())
             return false;

@@ -96,6 +96,9 @@ public:
 
     // Unit rows created by saves of this opening.
     QVector<qint64> Session_Unit_Ids;
+    // The unit master's measure column (schema/unitmeasures.h); -1 in the
+    // other masters.
+    int Measure_Col = -1;
 
 protected:
     void reject() override;
@@ -117,10 +120,19 @@ private:
     // False, after a message on the cell, when a cell holds more text than its column.
     bool Check_Cell_Widths();
     void Ledger_Help();
+    // The unit master: a typed measure read as one (false, after a message,
+    // for none); a new unit's measure proposed again from its code and name
+    // where the clerk has not chosen one, the cell's text before the edit
+    // being `before`; every unit given the measure it shows, or the one
+    // proposed where it shows none, as the column stores it.
+    bool Read_Typed_Measure(int row);
+    void Propose_Measure(int row, int column, const QString &before);
+    void Give_Units_Measures();
 
     db::Connection *m_conn = nullptr;
     bool m_codeWrite = false;
     bool m_closing = false;
+    bool m_keepCell = false; // a refused cell keeps the cursor from the key that committed it
     QVector<bool> m_checkColumn;
     QVector<double> m_loadedOpening; // balance update: opening balance as stored
     QSet<qint64> m_cleanedIds;       // rows this opening's own clean-up removed

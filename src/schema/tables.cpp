@@ -1,5 +1,7 @@
 #include "schema/tables.h"
 
+#include "schema/unitmeasures.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -13,6 +15,19 @@ static void Init_Schema_Resource()
 }
 
 namespace schema {
+
+namespace {
+
+// The SQL of a default the program builds ("@proposed_measure"); "" for an
+// unknown name.
+QString Built_Default(const QString &name)
+{
+    if (name == QLatin1String("@proposed_measure"))
+        return QLatin1Char('(') + Proposed_Measure_Sql(QStringLiteral("`Code`"), QStringLiteral("`Name`")) + QLatin1Char(')');
+    return QString();
+}
+
+} // namespace
 
 QVector<Table_Def> Parse_Tables(const QString &text)
 {
@@ -70,7 +85,11 @@ QVector<Table_Def> Parse_Tables(const QString &text)
                     c.autoIncrement = true;
                 else if (words[w] == QLatin1String("invisible"))
                     c.invisible = true;
-                else if (words[w] == QLatin1String("default") && w + 1 < words.size())
+                else if (words[w] == QLatin1String("default") && w + 1 < words.size() && words[w + 1].startsWith('@')) {
+                    c.defaultValue = Built_Default(words[++w]);
+                    if (c.defaultValue.isEmpty())
+                        fail("unknown built default");
+                } else if (words[w] == QLatin1String("default") && w + 1 < words.size())
                     c.defaultValue = words[++w];
                 else if (words[w] == QLatin1String("not") && w + 1 < words.size() && words[w + 1] == QLatin1String("null")) {
                     c.notNull = true;

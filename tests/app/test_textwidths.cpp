@@ -382,7 +382,7 @@ TEST_F(TextWidths, EverySmallMastersCellsTakeNoMoreThanTheirColumnsHold)
     };
     const Master_Case cases[] = {
         {"station", "Conn", "Select Autotrno,Name from station order by Name", {{"Name", 100}}},
-        {"unitmast", "MainConn", "Select * from unitmast order by Code", {{"Code", 20}, {"Name", 100}}},
+        {"unitmast", "MainConn", "Select * from unitmast order by Code", {{"Code", 20}, {"Name", 100}, {"Measure", 12}}},
         {"itemgrp", "Conn", "Select Autotrno,Name from itemgrp order by Name", {{"Name", 100}}},
         {"itemgroupmaster", "MainConn", "Select Autotrno,Code,Name from itemgroupmaster order by Code",
          {{"Code", 20}, {"Name", 100}}},

@@ -5,6 +5,9 @@
 #include "live_books.h"
 #include "keyed_documents.h"
 #include "maintenance/rebuild.h"
+#include "mainwin/menutree.h"
+#include "masters/FrmComMas.h"
+#include "masters/request.h"
 #include "platform/datepicker.h"
 #include "maintenance_fixture.h"
 #include "../reports/stock_ledger_print.h"
@@ -19,6 +22,7 @@
 #include "reports/trading/tradingdocs.h"
 #include "reports/trading/tradingfills.h"
 #include "reports/trading/workbooks.h"
+#include "schema/unitmeasures.h"
 #include "viewer/catalogue.h"
 #include "support/bookyear.h"
 #include "support/chooseryear.h"
@@ -246,6 +250,35 @@ TEST_F(Year_End, ALaterRunMergesIntoWhatTheNextYearHasDoneMeanwhile)
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', srno, LastNo, ac_code) FROM BillSrNo ORDER BY srno"), QStringList({"A/7/30", "B/0/30"}));
 
     EXPECT_EQ(Closing_Status(2020, 17, 240), "Transferring Last Year Closing as Opening to 2020...\r\n17 / 240");
+}
+
+// Each unit reaches the next year with what it measures, the firm's own
+// choice as well as a proposed one, and a later run brings the open year's
+// measure to a unit the next year has, as it brings its name: the stock it
+// carries closed in that measure.
+TEST_F(Year_End, UnitsCarryWhatTheyMeasure)
+{
+    Worked_Year();
+    Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (2, 'Cb.Ft', 'Cubic Feet')");
+    Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name, Measure) VALUES (3, 'GDI', 'Gaddi', 'CMT')");
+    {
+        YearEnd w;
+        w.Form_Load();
+        Run_All(w);
+    }
+    EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', Code, Name, Measure) FROM UnitMast ORDER BY Autotrno"),
+              QStringList({"NOS/Numbers/PIECES", "Cb.Ft/Cubic Feet/CFT", "GDI/Gaddi/CMT"}));
+
+    Next_Db().exec("UPDATE UnitMast SET Measure = 'KEYED' WHERE Code = 'GDI'");
+    Year_Conn.exec("UPDATE UnitMast SET Measure = 'CFT' WHERE Code = 'GDI'");
+    Year_Conn.exec("INSERT INTO UnitMast (Autotrno, Code, Name, Measure) VALUES (4, 'BDL', 'Bundle', 'PIECES')");
+    boxes.clear();
+    YearEnd w;
+    w.Form_Load();
+    Run_All(w);
+    EXPECT_EQ(boxes.lastPrompt(), "Year-End Completed...");
+    EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', Code, Measure) FROM UnitMast ORDER BY Autotrno"),
+              QStringList({"NOS/PIECES", "Cb.Ft/CFT", "GDI/CFT", "BDL/PIECES"}));
 }
 
 TEST_F(Year_End, AFailureWhileTheTablesAreMadeRecordsNoYearAndTheNextRunCompletes)
@@ -994,6 +1027,95 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
     EXPECT_TRUE(All_Texts(nextTrial).contains("Opening Stock"));
 }
 
+// A timber firm's year as its clerks have it before they key documents:
+// made and opened as the chooser does, a supplier and a buyer, the sales
+// and purchase accounts, the GST 18 % rate class and a sales series.
+void Open_Timber_Year(qint64 company, int year, const QString &companyName)
+{
+    test::Open_Keyed_Year(company, year, companyName);
+    Branch_Str = QStringLiteral("K");
+    Is_Admin = true;
+    User_Id = 1;
+    test::Make_Ledger("ZEN", "Zenith Sawing", "SCR", 0);
+    test::Make_Ledger("ARJ", "Arjun Furniture", "SDR", 0);
+    const qint64 sales = test::Make_Ledger("SALE", "Sales Sawn Sizes", "SALE");
+    test::Make_Ledger("PURC", "Purchase Logs", "PUR");
+    const auto id = [](const char *sql) { return Year_Conn.scalar(QString::fromLatin1(sql)).toLongLong(); };
+    Year_Conn.exec(QString("INSERT INTO FormMast (Code, Name, TPer1, TPer2, TPer3, Tot_Per, Party_Autotrno, Party_Autotrno1,"
+                           " Party_Autotrno2, ExciseFlg) VALUES ('G18', 'GST 18%', 9, 9, 18, 18, %1, %2, %3, 0)")
+                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'CGST A/C'"))
+                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'SGST A/C'"))
+                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'IGST A/C'")));
+    Year_Conn.exec(QString("INSERT INTO billsrno (id, srno, ac_code, p_code, LastNo, InEdit) VALUES (1, 'S', %1, %2, 0, 0)")
+                       .arg(sales)
+                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'ARJ'")));
+}
+
+// An item kept in a unit, with a length range for the sawn-size window.
+qint64 Make_Stock_Item(const QString &code, const QString &name, const QString &hsn, const QString &unit, double opQty, double opValue)
+{
+    Year_Conn.exec(QString("INSERT INTO ItemMaster (ItemCode, ItemDesc, HSNNo, UnitAuto, StkReq, OpRate, OpQty, OpValue) VALUES"
+                           " ('%1', '%2', '%3', (SELECT Autotrno FROM UnitMast WHERE Code = '%4'), 1, 1, %5, %6)")
+                       .arg(Year_Conn.escape(code), Year_Conn.escape(name), hsn, Year_Conn.escape(unit))
+                       .arg(opQty)
+                       .arg(opValue, 0, 'f', 2));
+    const qint64 item = test::Item_Id(code);
+    Year_Conn.exec(QString("INSERT INTO lengthrangemaster (ItemAuto, StartRange, EndRange, CalcOn, Code, Name) VALUES (%1, 6, 16, 0,"
+                           " '%2', '%2')").arg(item).arg(code + "6-16"));
+    return item;
+}
+
+// The stock documents as the report window gives them: the mode chosen,
+// the period keyed, View pressed, and the document laid out (and written
+// to VELMORA_SHOTS as a PDF when that is set).
+class Stock_Documents {
+public:
+    Stock_Documents()
+    {
+        FrmReport::Set_Viewer_Opener([this](QWidget *) { m_shown = Report_Key; });
+        Register_Trading_Reports();
+    }
+    ~Stock_Documents() { FrmReport::Set_Viewer_Opener({}); }
+    report::Layout view(const char *mode, const QDate &from, const QDate &to, const QString &pdf = QString())
+    {
+        Reset_Report_Instances();
+        Report_Mode = QLatin1String(mode);
+        FrmReport w;
+        w.Form_Load();
+        w.DTPicker5->setDate(from);
+        w.DTPicker6->setDate(to);
+        m_shown.clear();
+        w.CmdView_Click();
+        EXPECT_EQ(m_shown, QLatin1String(mode));
+        report::Report *rep = Bind_Report(QLatin1String(mode));
+        const report::Layout l = rep ? rep->run() : report::Layout();
+        const QString folder = qEnvironmentVariable("VELMORA_SHOTS");
+        if (!folder.isEmpty())
+            report::Write_Pdf(l, QString("%1/%2-%3-%4.pdf").arg(folder, pdf.isEmpty() ? QStringLiteral("stock") : pdf, mode,
+                                                            from.toString("ddMM")));
+        return l;
+    }
+    static QStringList texts(const report::Layout &l, const char *object)
+    {
+        QStringList out;
+        for (const report::Page &p : l.pages)
+            out << p.texts(QLatin1String(object));
+        return out;
+    }
+    // Each item's row: its code, quantity and value as printed.
+    static QStringList rows(const report::Layout &l, const char *qty, const char *value)
+    {
+        const QStringList codes = texts(l, "ItemCode"), quantities = texts(l, qty), values = texts(l, value);
+        QStringList out;
+        for (int r = 0; r < codes.size(); ++r)
+            out << codes[r] + '/' + quantities.value(r) + '/' + values.value(r);
+        return out;
+    }
+
+private:
+    QString m_shown;
+};
+
 // A timber firm's stock keyed through its windows, each item in its own
 // unit: logs kept in cubic feet bought by the cubic metre on the GST
 // purchase bill and sold by the foot on sawn-size invoices, sizes kept in
@@ -1014,23 +1136,7 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
 TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
 {
     test::Box_Answers boxes;
-    test::Open_Keyed_Year(36, 2026, QStringLiteral("Stock At Cost Timber"));
-    Branch_Str = QStringLiteral("K");
-    Is_Admin = true;
-    User_Id = 1;
-    test::Make_Ledger("ZEN", "Zenith Sawing", "SCR", 0);
-    test::Make_Ledger("ARJ", "Arjun Furniture", "SDR", 0);
-    const qint64 sales = test::Make_Ledger("SALE", "Sales Sawn Sizes", "SALE");
-    test::Make_Ledger("PURC", "Purchase Logs", "PUR");
-    const auto id = [](const char *sql) { return Year_Conn.scalar(QString::fromLatin1(sql)).toLongLong(); };
-    Year_Conn.exec(QString("INSERT INTO FormMast (Code, Name, TPer1, TPer2, TPer3, Tot_Per, Party_Autotrno, Party_Autotrno1,"
-                           " Party_Autotrno2, ExciseFlg) VALUES ('G18', 'GST 18%', 9, 9, 18, 18, %1, %2, %3, 0)")
-                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'CGST A/C'"))
-                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'SGST A/C'"))
-                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'IGST A/C'")));
-    Year_Conn.exec(QString("INSERT INTO billsrno (id, srno, ac_code, p_code, LastNo, InEdit) VALUES (1, 'S', %1, %2, 0, 0)")
-                       .arg(sales)
-                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'ARJ'")));
+    Open_Timber_Year(36, 2026, QStringLiteral("Stock At Cost Timber"));
     Year_Conn.exec("INSERT INTO UnitMast (Code, Name) VALUES ('NOS', 'Numbers'), ('CFT', 'Cubic Feet'), ('CMT', 'Cubic Metre'),"
                    " ('KGS', 'Kilograms'), ('SFT', 'Square Feet'), ('RFT', 'Running Feet'), ('SET', 'Sets'), ('GDI', 'Gaddi'),"
                    " ('CU.FT', 'Cu. Ft.'), ('CU.MTR', 'Cu Mtr')");
@@ -1060,14 +1166,7 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     QMap<QString, Item *> byCode;
     for (Item &i : items) {
         i.hsn = QString("44%1").arg(10 + int(&i - items.data()));
-        Year_Conn.exec(QString("INSERT INTO ItemMaster (ItemCode, ItemDesc, HSNNo, UnitAuto, StkReq, OpRate, OpQty, OpValue) VALUES"
-                               " ('%1', '%2', '%3', (SELECT Autotrno FROM UnitMast WHERE Code = '%4'), 1, 1, %5, %6)")
-                           .arg(i.code, i.name, i.hsn, i.unit)
-                           .arg(i.opQty)
-                           .arg(i.opValue));
-        i.id = test::Item_Id(i.code);
-        Year_Conn.exec(QString("INSERT INTO lengthrangemaster (ItemAuto, StartRange, EndRange, CalcOn, Code, Name) VALUES (%1, 6, 16, 0,"
-                               " '%2', '%2')").arg(i.id).arg(QString(i.code) + "6-16"));
+        i.id = Make_Stock_Item(i.code, i.name, i.hsn, i.unit, i.opQty, i.opValue);
         byCode[i.code] = &i;
     }
     using maintenancetest::Key_Cmt_Sale;
@@ -1209,39 +1308,10 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     };
 
     // The stock documents as the report window gives them.
-    QString shownKey;
-    FrmReport::Set_Viewer_Opener([&](QWidget *) { shownKey = Report_Key; });
-    Register_Trading_Reports();
-    const auto view = [&](const char *mode, const QDate &from, const QDate &to) {
-        Reset_Report_Instances();
-        Report_Mode = QLatin1String(mode);
-        FrmReport w;
-        w.Form_Load();
-        w.DTPicker5->setDate(from);
-        w.DTPicker6->setDate(to);
-        shownKey.clear();
-        w.CmdView_Click();
-        EXPECT_EQ(shownKey, QLatin1String(mode));
-        report::Report *rep = Bind_Report(QLatin1String(mode));
-        const report::Layout l = rep ? rep->run() : report::Layout();
-        const QString folder = qEnvironmentVariable("VELMORA_SHOTS");
-        if (!folder.isEmpty())
-            report::Write_Pdf(l, QString("%1/stock-%2-%3.pdf").arg(folder, mode, from.toString("ddMM")));
-        return l;
-    };
-    const auto texts = [](const report::Layout &l, const char *object) {
-        QStringList out;
-        for (const report::Page &p : l.pages)
-            out << p.texts(QLatin1String(object));
-        return out;
-    };
-    const auto rows = [&](const report::Layout &l, const char *qty, const char *value) {
-        const QStringList codes = texts(l, "ItemCode"), quantities = texts(l, qty), values = texts(l, value);
-        QStringList out;
-        for (int r = 0; r < codes.size(); ++r)
-            out << codes[r] + '/' + quantities.value(r) + '/' + values.value(r);
-        return out;
-    };
+    Stock_Documents documents;
+    const auto view = [&](const char *mode, const QDate &from, const QDate &to) { return documents.view(mode, from, to); };
+    const auto texts = &Stock_Documents::texts;
+    const auto rows = &Stock_Documents::rows;
     double closingTotal = 0;
     for (const QString &row : expected(QDate(2026, 4, 1), false))
         closingTotal += row.section('/', 2).toDouble();
@@ -1367,6 +1437,145 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
     FrmReport::Set_Viewer_Opener({});
 }
 
+
+// The Unit Master as its menu entry opens it, keyed by `keys` from the
+// grid's first cell, saved and left.
+void Key_Unit_Master(const std::function<void(test::Keyboard &, FrmComMas &)> &keys)
+{
+    if (!Menu_Window_Registered(QStringLiteral("FrmComMas")))
+        Register_Menu_Window(QStringLiteral("FrmComMas"), [] { Show_Com_Mas(); });
+    const Menu_Entry *entry = Find_Menu_Entry(QStringLiteral("MnuUnitMaster"));
+    ASSERT_NE(entry, nullptr);
+    FrmComMas &w = FrmComMas::Instance();
+    test::Keyboard kb;
+    kb.check([entry] { EXPECT_EQ(Menu_Gate(*entry), Gate_Result::Opened); })
+        .until([&w] { return w.isVisible() && (test::Focus() == w.TDB1 || w.TDB1->isAncestorOf(test::Focus())); },
+               "the Unit Master open, its grid with the keys")
+        .key(Qt::Key_Home, Qt::ControlModifier)
+        .check([&w] { EXPECT_EQ(std::make_pair(w.TDB1->row(), w.TDB1->col()), std::make_pair(0, 1)); });
+    keys(kb, w);
+    kb.alt('s')
+        .until([&w] { return !w.Unsaved(); }, "the units saved")
+        .alt('x')
+        .until([&w] { return !w.isVisible(); }, "the Unit Master closed");
+    ASSERT_TRUE(kb.run(90));
+}
+
+// Units as firms spell them, made in the Unit Master as a clerk keys them
+// (one of them told there to measure cubic metres, one changed later to
+// cubic feet), each item's opening of 50 in its unit valued at 40,000.01, a
+// cubic metre of it bought at 24,000 on the GST purchase window and ten
+// cubic feet of it sold on the sawn-size window: the valued summary and
+// Form 201C close each item by what its unit measures, worked out here, a
+// cubic foot unit at 50 + 35.315 - 10 whatever its spelling, a cubic metre
+// unit at 50 + 1 - 0.283, a unit of the firm's own at 50 + 1 - 10; the HSN
+// sheet gives an HSN number's two spellings of cubic feet one row.
+TEST(Stock_Of_A_Kept_Year, EachItemCountsAsItsUnitMeasuresWhateverItsSpelling)
+{
+    test::Box_Answers boxes;
+    Open_Timber_Year(37, 2026, QStringLiteral("Unit Spellings Timber"));
+    struct Unit_Case {
+        const char *code, *name;
+        const char *typed; // the measure the clerk types; nullptr: the one proposed kept
+        Unit_Measure measure;
+        const char *item, *hsn;
+    };
+    const Unit_Case units[] = {
+        {"Cb.Ft", "Cb.Ft", nullptr, Unit_Measure::Cubic_Feet, "CBFT", "4407"},
+        {"CUB FT", "Cub Ft", nullptr, Unit_Measure::Cubic_Feet, "CUBFT", "4407"},
+        {"FT³", "Feet³", nullptr, Unit_Measure::Cubic_Feet, "FT3", "4408"},
+        {"M³", "M³", nullptr, Unit_Measure::Cubic_Metres, "M3", "4409"},
+        {"CMTR", "Cu Mtr", nullptr, Unit_Measure::Cubic_Metres, "CMTR", "4410"},
+        {"MT3", "MT3", nullptr, Unit_Measure::Cubic_Metres, "MT3", "4411"},
+        {"GADDI", "Gaddi", nullptr, Unit_Measure::Keyed, "GADDI", "4412"},
+        {"TIKKI", "Tikki", "m", Unit_Measure::Cubic_Metres, "TIKKI", "4413"},
+        {"KHANDI", "Khandi", nullptr, Unit_Measure::Keyed, "KHANDI", "4414"},
+    };
+    Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &w) {
+        for (const Unit_Case &u : units) {
+            const int row = int(&u - units);
+            kb.type(QString::fromUtf8(u.code)).enter().type(QString::fromUtf8(u.name)).enter();
+            if (u.typed)
+                kb.type(QLatin1String(u.typed));
+            kb.check([&w, &u, row] {
+                EXPECT_EQ(w.TDB1->column(w.TDB1->col()).caption, "Measure") << u.code;
+                EXPECT_EQ(w.TDB1->currentText(), u.typed ? QString::fromLatin1(u.typed) : Measure_Name(u.measure)) << u.code;
+                EXPECT_EQ(w.TDB1->row(), row);
+            });
+            kb.enter();
+        }
+    });
+    for (const Unit_Case &u : units)
+        EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast WHERE Code = '" + Year_Conn.escape(QString::fromUtf8(u.code)) + "'")
+                      .toString(),
+                  Measure_Code(u.measure))
+            << u.code;
+
+    const double feet = 35.3147, opening = 50, openingValue = 40000.01, rate = 24000;
+    for (const Unit_Case &u : units) {
+        const int n = int(&u - units) + 1;
+        Make_Stock_Item(u.item, QString("Sal %1").arg(u.item).toLower(), u.hsn, QString::fromUtf8(u.code), opening, openingValue);
+        EXPECT_FALSE(maintenancetest::Key_Gst_Purchase(QString("Z-%1").arg(n), QDate(2026, 5, 10 + n).toString("ddMMyyyy"), "ZEN", "PURC",
+                                                       u.item, "1", QString::number(rate))
+                         .isEmpty())
+            << u.item << " bought";
+        EXPECT_FALSE(
+            maintenancetest::Key_Sawn_Sale(QDate(2026, 6, 10 + n).toString("ddMMyyyy"), false, "ARJ", "SALE", u.item, "900").isEmpty())
+            << u.item << " sold";
+    }
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    // An item's closing as its unit's measure counts a cubic metre bought
+    // and ten cubic feet sold, each converted line to the thousandth.
+    const auto q3 = [](double q) { return QString::number(Round_Half_Away(q, 3), 'f', 3); };
+    const auto v2 = [](double v) { return QString::number(Round_Half_Away(v, 2), 'f', 2); };
+    const auto closing = [&](const Unit_Case &u, Unit_Measure measure) {
+        double bought = 1, sold = 10;
+        if (measure == Unit_Measure::Cubic_Feet)
+            bought = Round_Half_Away(feet, 3);
+        else if (measure == Unit_Measure::Cubic_Metres)
+            sold = Round_Half_Away(10 / feet, 3);
+        const double quantity = opening + bought - sold, cost = (openingValue + rate) / (opening + bought);
+        return QString(u.item) + '/' + q3(quantity) + '/' + v2(quantity * cost);
+    };
+    const auto expected = [&](const std::function<Unit_Measure(const Unit_Case &)> &measureOf) {
+        QStringList out;
+        for (const Unit_Case &u : units)
+            out << closing(u, measureOf(u));
+        return out;
+    };
+    const auto asSaved = [](const Unit_Case &u) { return u.measure; };
+    const QDate from(2026, 4, 1), to(2027, 3, 31);
+    Stock_Documents documents;
+    const report::Layout summary = documents.view("ItemStkSummVal", from, to, "unit-measures");
+    EXPECT_EQ(Stock_Documents::rows(summary, "ClQty", "ClValue"), expected(asSaved));
+    EXPECT_TRUE(Stock_Documents::rows(summary, "ClQty", "ClValue").contains("CBFT/75.315/56498.40")) << "not 41 at 1,254.90 = 51,450.99";
+    EXPECT_EQ(Stock_Documents::rows(documents.view("FORM201C", from, to, "unit-measures"), "ClQty", "ClValue"), expected(asSaved));
+
+    // Cubic feet spelt two ways under one HSN number are one row of the sheet.
+    QStringList hsn;
+    for (const Hsn_Row &r : Gstr1_Hsn_Rows(Year_Conn, from, to))
+        hsn << r.hsn + '/' + q3(r.qty);
+    hsn.sort();
+    EXPECT_EQ(hsn, QStringList({"4407/20.000", "4408/10.000", "4409/0.283", "4410/0.283", "4411/0.283", "4412/10.000", "4413/0.283",
+                                "4414/10.000"}));
+
+    // The firm says in the Unit Master that its khandi measures cubic feet:
+    // the khandi item counts its purchase in cubic feet from then on.
+    // Its row in the master, listed by code.
+    const int row = Year_Conn.scalar("SELECT COUNT(*) FROM UnitMast WHERE Code < 'KHANDI'").toInt();
+    Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &w) {
+        for (int r = 0; r < row; ++r)
+            kb.key(Qt::Key_Down);
+        kb.enter().enter();
+        kb.check([&w, row] { EXPECT_EQ(std::make_pair(w.TDB1->row(), w.TDB1->column(w.TDB1->col()).caption), std::make_pair(row, QString("Measure"))); });
+        kb.type("Cubic Feet").key(Qt::Key_Tab);
+    });
+    EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast WHERE Code = 'KHANDI'").toString(), "CFT");
+    const auto changed = [](const Unit_Case &u) { return QLatin1String(u.code) == QLatin1String("KHANDI") ? Unit_Measure::Cubic_Feet : u.measure; };
+    EXPECT_EQ(Stock_Documents::rows(documents.view("ItemStkSummVal", from, to), "ClQty", "ClValue"), expected(changed));
+    EXPECT_EQ(Stock_Documents::rows(documents.view("FORM201C", from, to), "ClQty", "ClValue"), expected(changed));
+}
 
 // A generated year with ledgers of every kind in every kind of group, a
 // ledger without a group and the common accounts of the balance-sheet

@@ -800,6 +800,36 @@ TEST(SchemaUpgrade, VoucherLinesWithoutAnAdvanceAmountTakeZeroAndTheColumnDefaul
     Server_Conn.exec("DROP DATABASE `" + name + "`");
 }
 
+// A year from before units said what they measure: the upgrade gives each
+// unit the measure its code (failing that, its name) proposes, for the firm
+// to see in the Unit Master, and the layout a new year has; what the firm
+// then changes stays through a later upgrade.
+TEST(SchemaUpgrade, AnOlderYearsUnitsAreProposedTheirMeasuresFromTheirSpellings)
+{
+    test::Use_Test_Databases();
+    const QString name = "yunits" + test::Suffix();
+    db::Connection y;
+    Make_Year_Database(y, name);
+    const QMap<QString, QString> declared = Layout(y);
+    Drop_Columns(y, "UnitMast", {"Measure"});
+    y.exec("INSERT INTO UnitMast (Code, Name) VALUES ('Cb.Ft', 'Cb.Ft'), ('CUB FT', NULL), ('FT³', 'Feet³'), ('M³', 'M³'),"
+           " ('CMTR', 'Cu Mtr'), ('MT3', ''), ('NOS', 'Numbers'), ('GADDI', 'Gaddi'), ('SZ', 'Cubic Feet'), ('KGS', 'Kilograms')");
+
+    test::Box_Answers boxes;
+    EXPECT_TRUE(Upgrade_Year_Database(y));
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(y.scalar("SELECT GROUP_CONCAT(CONCAT(Code, '=', Measure) ORDER BY Autotrno) FROM UnitMast").toString(),
+              QString::fromUtf8("Cb.Ft=CFT,CUB FT=CFT,FT³=CFT,M³=CMT,CMTR=CMT,MT3=CMT,NOS=PIECES,GADDI=KEYED,SZ=CFT,KGS=KEYED"));
+    EXPECT_EQ(Layout(y).value("unitmast"), declared.value("unitmast"));
+
+    y.exec("UPDATE UnitMast SET Measure = 'CMT' WHERE Code = 'GADDI'");
+    y.exec("UPDATE UnitMast SET Measure = 'KEYED' WHERE Code = 'SZ'");
+    EXPECT_TRUE(Upgrade_Year_Database(y));
+    EXPECT_EQ(y.scalar("SELECT GROUP_CONCAT(CONCAT(Code, '=', Measure) ORDER BY Autotrno) FROM UnitMast WHERE Code IN ('GADDI', 'SZ')").toString(),
+              "GADDI=CMT,SZ=KEYED");
+    Server_Conn.exec("DROP DATABASE `" + name + "`");
+}
+
 // A year whose settlements held twenty characters of their bill's number:
 // the upgrade widens them, and the settlement copy table with them, to the
 // forty the bills hold, keeping what was stored; so does the outstanding

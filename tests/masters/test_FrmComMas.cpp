@@ -351,11 +351,18 @@ TEST_F(GridEditor, EnterWalksOnlyTheClerksColumnsAndOpensANewRowAtTheEnd)
     kb.enter()
         .check([&] { EXPECT_EQ(w.TDB1->column(w.TDB1->col()).caption, "Unit Name"); })
         .enter()
+        .check([&] { EXPECT_EQ(w.TDB1->column(w.TDB1->col()).caption, "Measure"); })
+        .enter()
         .until([&] { return w.TDB1->row() == 1; }, "a new row after the last cell")
         .check([&] { EXPECT_EQ(w.TDB1->col(), code) << "the new row's first column"; })
         .type("MTR")
         .enter()
         .type("Metre")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.TDB1->column(w.TDB1->col()).caption, "Measure");
+            EXPECT_EQ(w.TDB1->currentText(), "As Keyed") << "proposed for a running metre";
+        })
         .enter()
         .until([&] { return w.TDB1->row() == 2; }, "and another");
     ASSERT_TRUE(kb.run(30));
@@ -363,8 +370,79 @@ TEST_F(GridEditor, EnterWalksOnlyTheClerksColumnsAndOpensANewRowAtTheEnd)
         if (w.List_Rs.fieldInfo(c).name.compare("InEdit", Qt::CaseInsensitive) == 0)
             EXPECT_FALSE(w.TDB1->column(c).visible) << "the edit flag is no column of the clerk's";
     ASSERT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
-    EXPECT_EQ(Year_Conn.scalar("select group_concat(concat(Code,'=',Name,'/',ifnull(InEdit,0)) order by Code) from unitmast").toString(),
-              "KG=Kilogram/0,MTR=Metre/0");
+    EXPECT_EQ(Year_Conn.scalar("select group_concat(concat(Code,'=',Name,'/',ifnull(InEdit,0),'/',Measure) order by Code) from unitmast")
+                  .toString(),
+              "KG=Kilogram/0/KEYED,MTR=Metre/0/KEYED");
+    w.hide();
+}
+
+// Each unit shows what it measures. A new unit is proposed the measure its
+// code and name spell as the clerk keys them, which the clerk changes by
+// its letter or name; a saved unit keeps its measure whatever its code
+// becomes, and a measure that is none is refused and the cell kept.
+TEST_F(GridEditor, UnitsShowWhatTheyMeasureProposedForANewOneAndChangedByTheClerk)
+{
+    Use({"unitmast"});
+    Year_Conn.exec("insert into unitmast (Code, Name) values ('CFT','Cubic Feet'), ('KG','Kilogram')");
+    Unit();
+    FrmComMas w;
+    ASSERT_TRUE(w.Form_Load());
+    ASSERT_GT(w.Measure_Col, 3);
+    const int m = w.Measure_Col;
+    EXPECT_TRUE(w.TDB1->column(m).visible);
+    EXPECT_EQ(w.TDB1->column(m).caption, "Measure");
+    EXPECT_EQ(w.TDB1->cellText(0, m), "Cubic Feet");
+    EXPECT_EQ(w.TDB1->cellText(1, m), "As Keyed");
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    w.TDB1->setFocus();
+    w.TDB1->setCurrentCell(1, 1);
+    const auto measure = [&](int row) { return w.TDB1->cellText(row, m); };
+    test::Keyboard kb;
+    // A saved unit's code changed: its measure stays the firm's.
+    kb.type("M3")
+        .enter()
+        .check([&] { EXPECT_EQ(measure(1), "As Keyed"); })
+        // A new unit: proposed from its code, again from its name, then chosen.
+        .check([&] { w.TDB1->setCurrentCell(1, m); })
+        .enter()
+        .until([&] { return w.TDB1->row() == 2; }, "a new row")
+        .type("Cb.Ft")
+        .enter()
+        .check([&] { EXPECT_EQ(measure(2), "Cubic Feet") << "proposed from the code"; })
+        .type("Cubic Feet")
+        .enter()
+        .type("m")
+        .enter()
+        .until([&] { return w.TDB1->row() == 3; }, "another new row")
+        .check([&] { EXPECT_EQ(measure(2), "Cubic Metres") << "chosen by its letter"; })
+        .type("GDI")
+        .enter()
+        .check([&] { EXPECT_EQ(measure(3), "As Keyed"); })
+        .type("Cu. Mtr")
+        .enter()
+        .check([&] { EXPECT_EQ(measure(3), "Cubic Metres") << "proposed from the name where the code says nothing"; })
+        .type("pieces")
+        .enter()
+        .until([&] { return w.TDB1->row() == 4; }, "a third new row")
+        .check([&] { EXPECT_EQ(measure(3), "Pieces") << "chosen by its name"; })
+        // A measure that is none: refused, the cell as it was.
+        .check([&] { w.TDB1->setCurrentCell(0, m); })
+        .type("KGS")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(boxes.lastPrompt(),
+                      "\"KGS\" is no measure. Please type F for Cubic Feet, M for Cubic Metres, P for Pieces or K for As Keyed.");
+            EXPECT_EQ(measure(0), "Cubic Feet");
+            EXPECT_EQ(w.TDB1->col(), m);
+        })
+        .type("K")
+        .key(Qt::Key_Tab);
+    ASSERT_TRUE(kb.run(30));
+    ASSERT_TRUE(w.CmdSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Year_Conn.scalar("select group_concat(concat(Code,'=',Measure) order by Code) from unitmast").toString(),
+              "Cb.Ft=CMT,CFT=KEYED,GDI=PIECES,M3=KEYED");
     w.hide();
 }
 
@@ -826,6 +904,21 @@ TEST_F(GridEditor, RefusedEditRightPutsTheCellBack)
     EXPECT_EQ(boxes.lastPrompt(), "Sorry.......You Have No Rights .........");
     EXPECT_EQ(w.Grid_Array.value(0, 1).toString(), "Agra");
     EXPECT_FALSE(w.Unsaved());
+
+    // A unit's measure goes back as the measure it was, not as its name.
+    Use({"unitmast"});
+    Year_Conn.exec("insert into unitmast (Code, Name) values ('CFT','Cubic Feet')");
+    Unit();
+    FrmComMas units;
+    ASSERT_TRUE(units.Form_Load());
+    Is_Admin = false;
+    boxes.clear();
+    units.TDB1->setCurrentCell(0, units.Measure_Col);
+    units.Edit_Cell(0, units.Measure_Col, "m");
+    Is_Admin = true;
+    EXPECT_EQ(boxes.lastPrompt(), "Sorry.......You Have No Rights .........");
+    EXPECT_EQ(units.Grid_Array.value(0, units.Measure_Col).toString(), "CFT");
+    EXPECT_EQ(units.TDB1->cellText(0, units.Measure_Col), "Cubic Feet");
 }
 
 class BalanceUpdate : public GridEditor {

@@ -5,6 +5,7 @@
 #include "core/scratch.h"
 #include "core/session.h"
 #include "lookup/marker.h"
+#include "schema/unitmeasures.h"
 
 #include <algorithm>
 #include <utility>
@@ -106,37 +107,18 @@ QString Year_Lines_Read_Settings(db::Connection &conn, const QString &database)
 
 namespace {
 
-// Whether a unit row joined as `alias` is named, by its name or its code,
-// any of names (upper-case SQL literals without dots or spaces,
-// comma-separated), whatever the case, the dots and the spaces: "Cu. Mtr"
-// is "CUMTR".
-QString Unit_Named_Sql(const QString &alias, const char *names)
-{
-    QStringList tests;
-    for (const char *column : {"Name", "Code"})
-        tests << QStringLiteral("upper(replace(replace(ifnull(") + alias + QLatin1Char('.') + QLatin1String(column)
-                + QStringLiteral(",''),'.',''),' ','')) in (") + QLatin1String(names) + QLatin1Char(')');
-    return QLatin1Char('(') + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
-}
-
-// The two volumes the windows measure timber in, by the spellings a firm
-// gives its units. Only these two are converted, one into the other; an
-// item kept in any other unit (kilograms, square or running feet, sets, a
-// unit of the firm's own) takes its lines as they were keyed.
-const char *const Cubic_Metre_Names = "'CMT','CBM','CUM','M3','MTR3','CUMT','CUMTR','CUMTRS','CUMETRE','CUMETRES','CUMETER','CUMETERS',"
-                                      "'CUBICMTR','CUBICMETRE','CUBICMETRES','CUBICMETER','CUBICMETERS'";
-const char *const Cubic_Foot_Names = "'CFT','CFEET','CUFT','CUFEET','CUFOOT','FT3','CUBICFT','CUBICFEET','CUBICFOOT'";
-
-// Whether a unit row joined as `alias` is the cubic metre.
+// Whether a unit row joined as `alias` is the cubic metre, by its measure
+// (schema/unitmeasures.h). Only the two volumes are converted, one into the
+// other; an item kept in any other unit takes its lines as they were keyed.
 QString Metric_Unit_Sql(const QString &alias)
 {
-    return Unit_Named_Sql(alias, Cubic_Metre_Names);
+    return Unit_Measures_Sql(alias, Unit_Measure::Cubic_Metres);
 }
 
-// Whether a unit row joined as `alias` is the cubic foot.
+// Whether a unit row joined as `alias` is the cubic foot, by its measure.
 QString Feet_Unit_Sql(const QString &alias)
 {
-    return Unit_Named_Sql(alias, Cubic_Foot_Names);
+    return Unit_Measures_Sql(alias, Unit_Measure::Cubic_Feet);
 }
 
 // The items counted in pieces (Count_Unit_Sql) and those kept in cubic
@@ -406,7 +388,7 @@ QString Sql_Date(const QDate &date)
 
 QString Count_Unit_Sql(const QString &alias)
 {
-    return Unit_Named_Sql(alias, "'PCS','PC','PIECE','PIECES','NOS','NO','NUMBER','NUMBERS'");
+    return Unit_Measures_Sql(alias, Unit_Measure::Pieces);
 }
 
 QString Sale_Volume_In_Item_Unit_Sql(const QString &lines, const QString &billMode, const QString &unit)

@@ -82,24 +82,25 @@ Rows_Read Stock_Ledger_Rows(db::Connection &conn, const QString &owner, const QS
 void Keep_Stock_Ledger_Rows(Rows_Read read);
 Rows_Read Take_Stock_Ledger_Rows();
 
-// Whether a unit counts things (pieces, numbers) rather than measuring
-// them, as the statements test it for a unit row joined under `alias`.
+// Whether a unit counts things (its measure is Pieces) rather than
+// measuring them, as the statements test it for a unit row joined under
+// `alias`.
 //
 // A line's quantity in its item's unit: a sawn or round-wood line keeps its
 // pieces in Qty and its volume (or the measure the window priced) in CFT;
 // under a counting unit it counts its pieces, under any other unit its CFT;
 // a line without one (and a line table without the column) counts its Qty.
 // The stock fills, the HSN sheet and the sale line reports all follow this
-// rule. Only the two volumes are converted, one into the other: a
-// purchase's CFT column holds the GST purchase window's cubic metres, and
-// so does a sale's on the invoices keyed in cubic metres; an item kept in
-// cubic feet (CFT, CU.FT, CUBIC FEET...) takes cubic metres times 35.3147,
-// one kept in cubic metres (CMT, CBM, M3, CU.MTR, CUBIC METRE...) cubic
-// feet divided by it, each converted line to the thousandth; an item kept
-// in any other unit (KGS, SFT, SET, a unit of the firm's own) takes every
-// line as keyed. Units are matched by name or code whatever their case,
-// dots and spaces. A line giving an item counted in pieces a volume
-// without pieces cannot be counted.
+// rule. What a unit measures is the measure kept with it in the Unit Master
+// (schema/unitmeasures.h), never its spelling. Only the two volumes are
+// converted, one into the other: a purchase's CFT column holds the GST
+// purchase window's cubic metres, and so does a sale's on the invoices
+// keyed in cubic metres; an item whose unit measures cubic feet takes cubic
+// metres times 35.3147, one whose unit measures cubic metres cubic feet
+// divided by it, each converted line to the thousandth; an item whose unit
+// is counted as keyed (KGS, SFT, SET, a unit of the firm's own) takes every
+// line as keyed. A line giving an item counted in pieces a volume without
+// pieces cannot be counted.
 QString Count_Unit_Sql(const QString &alias);
 // A sale line's volume (the line table as `lines`, its bill's BillMode as
 // `billMode`) in the unit of its item, whose unit row is joined as `unit`:

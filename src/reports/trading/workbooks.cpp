@@ -6,6 +6,7 @@
 #include "lookup/marker.h"
 #include "platform/msgbox.h"
 #include "reports/trading/tradingfills.h"
+#include "schema/unitmeasures.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -294,18 +295,25 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
     // line's quantity in that unit (Count_Unit_Sql) is then taken here, its
     // volume read in the item's unit as the stock counts it.
     const db::Recordset items = conn.execute(QStringLiteral("select ItemMaster.Autotrno,HSNNo,Name,") + Count_Unit_Sql(QStringLiteral("UnitMast"))
-                                             + QStringLiteral(" from ItemMaster inner join UnitMast on ItemMaster.UnitAuto  = UnitMast.Autotrno"));
+                                             + QStringLiteral(",UnitMast.Measure from ItemMaster inner join UnitMast on ItemMaster.UnitAuto  = UnitMast.Autotrno"));
 
     auto number = [](const QVariant &v) { return (!v.isValid() || v.isNull()) ? 0.0 : v.toDouble(); };
+    // Units that measure the same volume are one unit of the sheet ("Cu. Ft."
+    // and "Cubic Feet"); any other unit is one by its name.
     struct Item_Info {
-        QString hsn, unit;
+        QString hsn, unit, grouped;
         bool counted = false;
     };
     QHash<qint64, Item_Info> itemInfo;
-    for (int r = 0; r < items.recordCount(); ++r)
+    for (int r = 0; r < items.recordCount(); ++r) {
+        const QString unit = db::Recordset::toText(items.valueAt(r, 2)).trimmed();
+        const Unit_Measure measure = Measure_Of_Code(db::Recordset::toText(items.valueAt(r, 4)));
+        const bool volume = measure == Unit_Measure::Cubic_Feet || measure == Unit_Measure::Cubic_Metres;
         itemInfo.insert(items.valueAt(r, 0).toLongLong(),
-                        {db::Recordset::toText(items.valueAt(r, 1)).trimmed(), db::Recordset::toText(items.valueAt(r, 2)).trimmed(),
+                        {db::Recordset::toText(items.valueAt(r, 1)).trimmed(), unit,
+                         volume ? QStringLiteral("measure ") + Measure_Code(measure) : QStringLiteral("unit ") + unit.toUpper(),
                          items.valueAt(r, 3).toInt() != 0});
+    }
     struct Invoice {
         double taxPer = 0, amounts[5] = {0, 0, 0, 0, 0};
     };
@@ -333,7 +341,7 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
 
     // One group per HSN number, rate and unit, in HSN order as the sheet
     // lists them: quantities in different units are never added up under
-    // one UQC.
+    // one UQC, and a volume's group is named by the unit of its first line.
     struct Key {
         QString hsn;
         double taxPer;
@@ -359,7 +367,7 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
         for (size_t i = first; i < end; ++i) {
             const Line &l = all[i];
             const Item_Info info = itemInfo.value(l.item);
-            auto [at, added] = groups.try_emplace(Key{info.hsn, inv.taxPer, info.unit.toUpper()});
+            auto [at, added] = groups.try_emplace(Key{info.hsn, inv.taxPer, info.grouped});
             Hsn_Row &g = at->second;
             if (added) {
                 g.hsn = info.hsn;

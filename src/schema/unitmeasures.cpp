@@ -1,0 +1,199 @@
+#include "schema/unitmeasures.h"
+
+#include <QStringList>
+
+namespace {
+
+// The spellings firms give the units of each measure, as Spelling() leaves
+// them. A volume is a cubic prefix before a length, or a length with a 3
+// after it; "CM" (centimetre) is no cubic metre.
+QStringList With_Cubic_Prefixes(const QStringList &lengths)
+{
+    QStringList out;
+    for (const char *prefix : {"C", "CB", "CU", "CUB", "CUBIC"})
+        for (const QString &length : lengths)
+            out << QLatin1String(prefix) + length;
+    return out;
+}
+
+const QStringList &Cubic_Foot_Spellings()
+{
+    static const QStringList names = [] {
+        QStringList out = With_Cubic_Prefixes({QStringLiteral("FT"), QStringLiteral("FTS"), QStringLiteral("FEET"), QStringLiteral("FOOT")});
+        out << QStringLiteral("FT3") << QStringLiteral("FEET3") << QStringLiteral("FOOT3");
+        return out;
+    }();
+    return names;
+}
+
+const QStringList &Cubic_Metre_Spellings()
+{
+    static const QStringList names = [] {
+        QStringList out = With_Cubic_Prefixes({QStringLiteral("M"), QStringLiteral("MT"), QStringLiteral("MTS"), QStringLiteral("MTR"),
+                                                QStringLiteral("MTRS"), QStringLiteral("METRE"), QStringLiteral("METRES"),
+                                                QStringLiteral("METER"), QStringLiteral("METERS")});
+        out.removeAll(QStringLiteral("CM"));
+        out << QStringLiteral("M3") << QStringLiteral("MT3") << QStringLiteral("MTR3") << QStringLiteral("METRE3") << QStringLiteral("METER3");
+        return out;
+    }();
+    return names;
+}
+
+const QStringList &Piece_Spellings()
+{
+    static const QStringList names = {QStringLiteral("PCS"),    QStringLiteral("PC"),  QStringLiteral("PIECE"),  QStringLiteral("PIECES"),
+                                      QStringLiteral("NOS"),    QStringLiteral("NO"),  QStringLiteral("NUMBER"), QStringLiteral("NUMBERS")};
+    return names;
+}
+
+// The measures a spelling can propose, in the order they are tried.
+struct Spelt {
+    Unit_Measure measure;
+    const QStringList &(*names)();
+};
+const Spelt Spelt_Measures[] = {
+    {Unit_Measure::Cubic_Feet, Cubic_Foot_Spellings},
+    {Unit_Measure::Cubic_Metres, Cubic_Metre_Spellings},
+    {Unit_Measure::Pieces, Piece_Spellings},
+};
+
+// The characters a spelling is compared without.
+const char *const Ignored_Characters[] = {".", " ", "-", "_", "/"};
+
+QString Spelling(const QString &text)
+{
+    QString out = text.toUpper();
+    for (const char *c : Ignored_Characters)
+        out.remove(QLatin1String(c));
+    out.replace(QChar(0x00B3), QLatin1Char('3'));
+    return out;
+}
+
+QString Spelling_Sql(const QString &expression)
+{
+    QString out = QStringLiteral("ifnull(") + expression + QStringLiteral(",'')");
+    for (const char *c : Ignored_Characters)
+        out = QStringLiteral("replace(") + out + QStringLiteral(",'") + QLatin1String(c) + QStringLiteral("','')");
+    return QStringLiteral("upper(replace(") + out + QStringLiteral(",'") + QChar(0x00B3) + QStringLiteral("','3'))");
+}
+
+std::optional<Unit_Measure> Spelt_Measure(const QString &text)
+{
+    const QString spelling = Spelling(text);
+    for (const Spelt &s : Spelt_Measures)
+        if (s.names().contains(spelling))
+            return s.measure;
+    return std::nullopt;
+}
+
+// The letter a clerk types for each measure.
+struct Measure_Letter {
+    char letter;
+    Unit_Measure measure;
+};
+const Measure_Letter Measure_Letters[] = {
+    {'F', Unit_Measure::Cubic_Feet},
+    {'M', Unit_Measure::Cubic_Metres},
+    {'P', Unit_Measure::Pieces},
+    {'K', Unit_Measure::Keyed},
+};
+
+QString Quoted_List(const QStringList &names)
+{
+    return QLatin1Char('\'') + names.join(QStringLiteral("','")) + QLatin1Char('\'');
+}
+
+} // namespace
+
+const QVector<Unit_Measure> &All_Unit_Measures()
+{
+    static const QVector<Unit_Measure> all = {Unit_Measure::Cubic_Feet, Unit_Measure::Cubic_Metres, Unit_Measure::Pieces,
+                                              Unit_Measure::Keyed};
+    return all;
+}
+
+QString Measure_Code(Unit_Measure measure)
+{
+    switch (measure) {
+    case Unit_Measure::Cubic_Feet: return QStringLiteral("CFT");
+    case Unit_Measure::Cubic_Metres: return QStringLiteral("CMT");
+    case Unit_Measure::Pieces: return QStringLiteral("PIECES");
+    case Unit_Measure::Keyed: break;
+    }
+    return QStringLiteral("KEYED");
+}
+
+Unit_Measure Measure_Of_Code(const QString &stored)
+{
+    for (Unit_Measure m : All_Unit_Measures())
+        if (Measure_Code(m).compare(stored.trimmed(), Qt::CaseInsensitive) == 0)
+            return m;
+    return Unit_Measure::Keyed;
+}
+
+QString Measure_Name(Unit_Measure measure)
+{
+    switch (measure) {
+    case Unit_Measure::Cubic_Feet: return QStringLiteral("Cubic Feet");
+    case Unit_Measure::Cubic_Metres: return QStringLiteral("Cubic Metres");
+    case Unit_Measure::Pieces: return QStringLiteral("Pieces");
+    case Unit_Measure::Keyed: break;
+    }
+    return QStringLiteral("As Keyed");
+}
+
+Unit_Measure Proposed_Measure(const QString &code, const QString &name)
+{
+    if (const auto byCode = Spelt_Measure(code))
+        return *byCode;
+    return Spelt_Measure(name).value_or(Unit_Measure::Keyed);
+}
+
+QString Proposed_Measure_Sql(const QString &code, const QString &name)
+{
+    QString sql = QStringLiteral("case");
+    for (const QString &spelt : {Spelling_Sql(code), Spelling_Sql(name)})
+        for (const Spelt &s : Spelt_Measures)
+            sql += QStringLiteral(" when ") + spelt + QStringLiteral(" in (") + Quoted_List(s.names()) + QStringLiteral(") then '")
+                + Measure_Code(s.measure) + QLatin1Char('\'');
+    return sql + QStringLiteral(" else '") + Measure_Code(Unit_Measure::Keyed) + QStringLiteral("' end");
+}
+
+std::optional<Unit_Measure> Typed_Measure(const QString &typed)
+{
+    const QString text = typed.simplified();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.size() == 1)
+        for (const Measure_Letter &l : Measure_Letters)
+            if (text.at(0).toUpper() == QLatin1Char(l.letter))
+                return l.measure;
+    std::optional<Unit_Measure> named;
+    int naming = 0;
+    for (Unit_Measure m : All_Unit_Measures()) {
+        if (Measure_Code(m).compare(text, Qt::CaseInsensitive) == 0 || Measure_Name(m).compare(text, Qt::CaseInsensitive) == 0)
+            return m;
+        if (text.size() >= 2 && Measure_Name(m).startsWith(text, Qt::CaseInsensitive)) {
+            named = m;
+            ++naming;
+        }
+    }
+    if (naming == 1)
+        return named;
+    return Spelt_Measure(text);
+}
+
+QString Typed_Measure_Refusal(const QString &typed)
+{
+    QStringList choices;
+    for (const Measure_Letter &l : Measure_Letters)
+        choices << QLatin1Char(l.letter) + QStringLiteral(" for ") + Measure_Name(l.measure);
+    const QString last = choices.takeLast();
+    return QLatin1Char('"') + typed.simplified() + QStringLiteral("\" is no measure. Please type ") + choices.join(QStringLiteral(", "))
+        + QStringLiteral(" or ") + last + QLatin1Char('.');
+}
+
+QString Unit_Measures_Sql(const QString &alias, Unit_Measure measure)
+{
+    return QStringLiteral("(ifnull(") + alias + QStringLiteral(".Measure,'')='") + Measure_Code(measure) + QStringLiteral("')");
+}

@@ -1,0 +1,55 @@
+#pragma once
+// What a unit measures, kept with the unit in UnitMast's Measure column: the
+// stock, the sale and purchase line reports and the HSN sheet count an
+// item's lines by its unit's measure and by nothing else, so that a firm's
+// own spelling of a unit ("Cb.Ft", "M³", "GADDI") never decides a figure
+// unseen. The Unit Master shows the measure and the firm changes it there.
+//
+// - Cubic feet and cubic metres are the two volumes the windows measure
+//   timber in; they alone convert, one into the other.
+// - Pieces: the unit counts things, so a sawn or round-wood line counts its
+//   pieces (Qty) rather than its volume.
+// - As keyed: any other unit (kilograms, square or running feet, sets, a
+//   unit of the firm's own) takes each line as it was keyed.
+//
+// A unit made without a measure is given the one its code (failing that,
+// its name) proposes: the Unit Master proposes it as the clerk keys the
+// unit, and the column's default does the same for a row made any other way
+// (and so for every unit of an older year when the upgrade adds the column).
+// Spellings are compared whatever their case, dots, blanks, hyphens,
+// underscores and slashes, "³" read as "3": "Cu. Ft." is "CUFT", "M³" "M3".
+
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+enum class Unit_Measure { Keyed, Cubic_Feet, Cubic_Metres, Pieces };
+
+// Every measure, in the order the Unit Master offers them.
+const QVector<Unit_Measure> &All_Unit_Measures();
+
+// The value the Measure column stores ("CFT", "CMT", "PIECES", "KEYED"); a
+// stored value that is none of them reads as Keyed.
+QString Measure_Code(Unit_Measure measure);
+Unit_Measure Measure_Of_Code(const QString &stored);
+// What the Unit Master shows ("Cubic Feet", "Cubic Metres", "Pieces", "As Keyed").
+QString Measure_Name(Unit_Measure measure);
+
+// The measure a unit's code and name propose.
+Unit_Measure Proposed_Measure(const QString &code, const QString &name);
+// The same as an SQL expression over the unit's code and name (two SQL
+// expressions), giving the stored value.
+QString Proposed_Measure_Sql(const QString &code, const QString &name);
+
+// A measure as a clerk types it into the Unit Master: its letter (F, M, P,
+// K), its stored value, its name or a beginning of it that names one
+// measure alone ("cubic m", "pi"), or a unit spelling the proposal knows
+// ("cft", "M3", "nos"). None for anything else.
+std::optional<Unit_Measure> Typed_Measure(const QString &typed);
+// What the Unit Master says when a typed measure is none of them.
+QString Typed_Measure_Refusal(const QString &typed);
+
+// Whether a unit row joined as `alias` measures `measure`, as the
+// statements test it; a line whose item has no unit row measures nothing.
+QString Unit_Measures_Sql(const QString &alias, Unit_Measure measure);

@@ -1,0 +1,114 @@
+// What a unit measures: the measure its spelling proposes, in the program
+// and in the server's default alike, and a measure as a clerk types it.
+
+#include "schema/create.h"
+#include "schema/unitmeasures.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Spelt_Case {
+    const char *code, *name;
+    Unit_Measure proposed;
+};
+
+// Units as firms spell them.
+const Spelt_Case Spelt_Cases[] = {
+    {"CFT", "Cubic Feet", Unit_Measure::Cubic_Feet},
+    {"Cb.Ft", "Cb.Ft", Unit_Measure::Cubic_Feet},
+    {"CUB FT", "", Unit_Measure::Cubic_Feet},
+    {"Cu-Ft", "Cu-Ft", Unit_Measure::Cubic_Feet},
+    {"cu.ft.", "", Unit_Measure::Cubic_Feet},
+    {"FT³", "Feet³", Unit_Measure::Cubic_Feet},
+    {"FT3", "", Unit_Measure::Cubic_Feet},
+    {"CB FOOT", "", Unit_Measure::Cubic_Feet},
+    {"CU/FT", "", Unit_Measure::Cubic_Feet},
+    {"CUBIC FEET", "", Unit_Measure::Cubic_Feet},
+    {"SZ", "Cubic Feet", Unit_Measure::Cubic_Feet}, // the name, where the code says nothing
+    {"CMT", "Cubic Metre", Unit_Measure::Cubic_Metres},
+    {"M³", "M³", Unit_Measure::Cubic_Metres},
+    {"M3", "", Unit_Measure::Cubic_Metres},
+    {"CMTR", "", Unit_Measure::Cubic_Metres},
+    {"CUB.MTR", "", Unit_Measure::Cubic_Metres},
+    {"MT3", "", Unit_Measure::Cubic_Metres},
+    {"CBM", "", Unit_Measure::Cubic_Metres},
+    {"Cu. Mtrs", "", Unit_Measure::Cubic_Metres},
+    {"CUBIC METERS", "", Unit_Measure::Cubic_Metres},
+    {"NOS", "Numbers", Unit_Measure::Pieces},
+    {"Pcs.", "", Unit_Measure::Pieces},
+    {"PIECE", "", Unit_Measure::Pieces},
+    // Counted as keyed: no volume, and no count of pieces.
+    {"GADDI", "Gaddi", Unit_Measure::Keyed},
+    {"KGS", "Kilograms", Unit_Measure::Keyed},
+    {"SFT", "Square Feet", Unit_Measure::Keyed},
+    {"R.F.T.", "Running Feet", Unit_Measure::Keyed},
+    {"FT", "Feet", Unit_Measure::Keyed},
+    {"CM", "Centimetre", Unit_Measure::Keyed},
+    {"MTR", "Metre", Unit_Measure::Keyed},
+    {"SET", "", Unit_Measure::Keyed},
+    {"", "", Unit_Measure::Keyed},
+};
+
+std::string Spelt(const Spelt_Case &c)
+{
+    return std::string(c.code) + " / " + c.name;
+}
+
+} // namespace
+
+TEST(UnitMeasures, EachSpellingProposesItsMeasure)
+{
+    for (const Spelt_Case &c : Spelt_Cases)
+        EXPECT_EQ(Proposed_Measure(QString::fromUtf8(c.code), QString::fromUtf8(c.name)), c.proposed) << Spelt(c);
+    // The code decides where it names a measure, whatever the name says.
+    EXPECT_EQ(Proposed_Measure("NOS", "Cubic Feet"), Unit_Measure::Pieces);
+}
+
+// A unit row made by any statement that names no measure takes the one its
+// code and name propose, the same as the Unit Master proposes.
+TEST(UnitMeasures, AUnitRowMadeWithoutAMeasureTakesTheProposedOne)
+{
+    test::Use_Test_Databases();
+    db::Connection year;
+    year.open(test::Server_Params(schema::Template_Db_Name_For(test::Suffix())));
+    db::Transaction tx(year);
+    for (const Spelt_Case &c : Spelt_Cases) {
+        year.exec("INSERT INTO UnitMast (Code, Name) VALUES ('" + year.escape(QString::fromUtf8(c.code)) + "', '"
+                  + year.escape(QString::fromUtf8(c.name)) + "')");
+        EXPECT_EQ(year.scalar("SELECT Measure FROM UnitMast WHERE Autotrno = LAST_INSERT_ID()").toString(), Measure_Code(c.proposed))
+            << Spelt(c);
+    }
+    // A row made by its key alone, as the Unit Master makes it before it
+    // writes the cells, and a measure given.
+    year.exec("INSERT INTO UnitMast (Autotrno) VALUES (NULL)");
+    EXPECT_EQ(year.scalar("SELECT Measure FROM UnitMast WHERE Autotrno = LAST_INSERT_ID()").toString(), "KEYED");
+    year.exec("INSERT INTO UnitMast (Code, Name, Measure) VALUES ('BDL', 'Bundle', 'PIECES')");
+    EXPECT_EQ(year.scalar("SELECT Measure FROM UnitMast WHERE Autotrno = LAST_INSERT_ID()").toString(), "PIECES");
+}
+
+TEST(UnitMeasures, AMeasureIsTypedByItsLetterItsNameOrAUnitSpelling)
+{
+    const struct {
+        const char *typed;
+        std::optional<Unit_Measure> read;
+    } cases[] = {
+        {"f", Unit_Measure::Cubic_Feet},     {"M", Unit_Measure::Cubic_Metres}, {"p", Unit_Measure::Pieces},
+        {"K", Unit_Measure::Keyed},          {"Cubic Feet", Unit_Measure::Cubic_Feet}, {"cubic m", Unit_Measure::Cubic_Metres},
+        {"pie", Unit_Measure::Pieces},       {"as", Unit_Measure::Keyed},       {"keyed", Unit_Measure::Keyed},
+        {"CMT", Unit_Measure::Cubic_Metres}, {"cu.ft", Unit_Measure::Cubic_Feet}, {"M³", Unit_Measure::Cubic_Metres},
+        {"nos", Unit_Measure::Pieces},       {"cubic", std::nullopt},           {"c", std::nullopt},
+        {"KGS", std::nullopt},               {"", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Typed_Measure(QString::fromUtf8(c.typed)), c.read) << c.typed;
+    EXPECT_EQ(Typed_Measure_Refusal(" kgs "),
+              "\"kgs\" is no measure. Please type F for Cubic Feet, M for Cubic Metres, P for Pieces or K for As Keyed.");
+    // Every measure reads back from what the column stores and from its name.
+    for (Unit_Measure m : All_Unit_Measures()) {
+        EXPECT_EQ(Measure_Of_Code(Measure_Code(m)), m);
+        EXPECT_EQ(Typed_Measure(Measure_Name(m)), m);
+    }
+    EXPECT_EQ(Measure_Of_Code(""), Unit_Measure::Keyed);
+}
