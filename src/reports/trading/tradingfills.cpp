@@ -403,8 +403,7 @@ QString Purchase_Volume_In_Item_Unit_Sql(const QString &lines, const QString &un
 
 QString Unit_Measure_Sql(const QString &alias)
 {
-    // In the order Item_Units_Of tells them apart.
-    return QStringLiteral("(case when ") + Count_Unit_Sql(alias) + QStringLiteral(" then %1 when ").arg(int(Unit_Measure::Counted))
+    return QStringLiteral("(case when ") + Count_Unit_Sql(alias) + QStringLiteral(" then %1 when ").arg(int(Unit_Measure::Pieces))
         + Metric_Unit_Sql(alias) + QStringLiteral(" then %1 when ").arg(int(Unit_Measure::Cubic_Metres)) + Feet_Unit_Sql(alias)
         + QStringLiteral(" then %1 else %2 end)").arg(int(Unit_Measure::Cubic_Feet)).arg(int(Unit_Measure::Keyed));
 }

@@ -15,6 +15,7 @@
 
 #include "platform/db.h"
 #include "reports/ledger/ledgerreports.h"
+#include "schema/unitmeasures.h"
 
 #include <QDate>
 #include <QString>
@@ -111,15 +112,8 @@ QString Sale_Volume_In_Item_Unit_Sql(const QString &lines, const QString &billMo
 QString Purchase_Volume_In_Item_Unit_Sql(const QString &lines, const QString &unit);
 
 // What a unit measures, as the rule above tells it for a unit row joined as
-// `alias`: Unit_Measure_Sql gives the number of one of these (a unit that
-// counts before the two volumes, no unit row at all Keyed). The documents
-// that give each quantity with its unit read their units through it.
-enum class Unit_Measure {
-    Keyed = 0,        // any other unit, or none: its lines count as keyed
-    Cubic_Feet = 1,
-    Cubic_Metres = 2,
-    Counted = 3,      // pieces, numbers
-};
+// `alias`: the number of its Unit_Measure (no unit row at all Keyed). The
+// documents that give each quantity with its unit read their units through it.
 QString Unit_Measure_Sql(const QString &alias);
 // Whether a sale line (the line table as `lines`, its bill's BillMode as
 // `billMode`) keeps cubic metres in its CFT column, as the rule above
