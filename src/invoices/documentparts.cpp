@@ -361,7 +361,7 @@ QVector<FormulaDef> Rate_Caption_Formulas(const QString &suffix, const QString &
 QVector<SectionDef> Rate_Part_Lines(const QStringList &sections, const QString &suffix, const QString &table)
 {
     QVector<SectionDef> s;
-    for (const QString part : {QStringLiteral("Cgst"), QStringLiteral("Sgst"), QStringLiteral("Igst")})
+    for (const QString &part : {QStringLiteral("Cgst"), QStringLiteral("Sgst"), QStringLiteral("Igst")})
         s << Figure_Line(sections.at(s.size()), Formula(part + suffix, Figure_Caption_X, 0, 130),
                          Figure(part, table + QLatin1Char('.') + part.toUpper()));
     return s;
