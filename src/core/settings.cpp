@@ -72,14 +72,76 @@ QString Scramble_Ini_Value(const QString &plain, int mode)
     return Shift_Printable(plain, Shift_Of(mode));
 }
 
+namespace {
+
+const QChar Password_Opens(0x00AB); // «
+const QChar Password_Closes(0x00BB); // »
+
+// "a tab as its character 3": which character cannot be kept, and where.
+QString Character_Named(QChar c, qsizetype at)
+{
+    QString name;
+    switch (c.unicode()) {
+    case '\n': name = QStringLiteral("a line break"); break;
+    case '\r': name = QStringLiteral("a carriage return"); break;
+    case '\t': name = QStringLiteral("a tab"); break;
+    case 0x2028: name = QStringLiteral("a line separator"); break;
+    case 0x2029: name = QStringLiteral("a paragraph separator"); break;
+    default:
+        name = QStringLiteral("a control character (U+%1)")
+                   .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+    return QStringLiteral("%1 as its character %2").arg(name).arg(at + 1);
+}
+
+} // namespace
+
+QString Stored_Password(const QString &password)
+{
+    return Password_Opens + Scramble_Ini_Value(password, 1) + Password_Closes;
+}
+
+QString Password_Of_Stored(const QString &stored)
+{
+    if (stored.size() >= 2 && stored.startsWith(Password_Opens) && stored.endsWith(Password_Closes))
+        return Unscramble_Ini_Value(stored.mid(1, stored.size() - 2), 1);
+    return Unscramble_Ini_Value(stored, 1);
+}
+
+QString Settings_Value_Problem(const QString &value, bool isPassword)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        const QChar::Category kind = c.category();
+        if (kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph)
+            return QStringLiteral("it holds %1").arg(Character_Named(c, i));
+    }
+    if (!isPassword && !value.isEmpty() && value.at(0).isSpace())
+        return QStringLiteral("it begins with a blank, which is lost on reading");
+    if (!isPassword && !value.isEmpty() && value.back().isSpace())
+        return QStringLiteral("it ends with a blank, which is lost on reading");
+    return {};
+}
+
 void Write_Workstation_Settings(const QString &file, const QString &server, const QString &port, const QString &user,
                                 const QString &password, bool tls, const QString &tlsCa)
 {
     const QString s = QStringLiteral("pravesta");
+    const struct {
+        const char *key;
+        const QString &value;
+        bool isPassword;
+    } values[] = {{"MySqlSer", server, false}, {"PORT", port, false}, {"MySqluser", user, false},
+                  {"MySqlPass", password, true}, {"TLSCA", tlsCa, false}};
+    for (const auto &v : values)
+        if (const QString problem = Settings_Value_Problem(v.value, v.isPassword); !problem.isEmpty())
+            throw std::runtime_error(QStringLiteral("%1 cannot be kept in the settings file %2: %3.")
+                                         .arg(QLatin1String(v.key), QDir::toNativeSeparators(file), problem)
+                                         .toStdString());
     Write_Ini(file, s, QStringLiteral("MySqlSer"), server);
     Write_Ini(file, s, QStringLiteral("PORT"), port);
     Write_Ini(file, s, QStringLiteral("MySqluser"), user);
-    Write_Ini(file, s, QStringLiteral("MySqlPass"), Scramble_Ini_Value(password, 1));
+    Write_Ini(file, s, QStringLiteral("MySqlPass"), Stored_Password(password));
     Write_Ini(file, s, QStringLiteral("TLS"), tls ? QStringLiteral("1") : QStringLiteral("0"));
     Write_Ini(file, s, QStringLiteral("TLSCA"), tls ? tlsCa : QString());
     // The workstation's own marker tells its rows from the others': a file
@@ -176,7 +238,7 @@ void Read_Settings()
     Start_Drive = Read_Ini(Ini_File, s, QStringLiteral("Drive"));
     MySql_Server = Read_Ini(Ini_File, s, QStringLiteral("MySqlSer"));
     MySql_User = Read_Ini(Ini_File, s, QStringLiteral("MySqluser"));
-    MySql_Password = Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("MySqlPass")), 1);
+    MySql_Password = Password_Of_Stored(Read_Ini(Ini_File, s, QStringLiteral("MySqlPass")));
     MySql_Port = Read_Ini(Ini_File, s, QStringLiteral("PORT"));
     // Any text but a port, an empty one too, would reach the client as its
     // default port and fail as if the server were down, or reach another
