@@ -146,12 +146,12 @@ int main(int argc, char **argv)
         return 2;
     }
     if (!Is_Port(params.port)) {
-        err << "velmora-setup: --port " << params.port << " is not a port: give a whole number from 1 to 65535 (the "
-            << "server's port, 3306 unless it was changed)\n";
+        err << "velmora-setup: --port " << Shown_Value(params.port) << " is not a port: give a whole number from 1 to "
+            << "65535 (the server's port, 3306 unless it was changed)\n";
         return 2;
     }
     if (!params.tlsCa.isEmpty() && !QFileInfo(params.tlsCa).isReadable()) {
-        err << "velmora-setup: --tls-ca " << params.tlsCa << " cannot be read\n";
+        err << "velmora-setup: --tls-ca " << Shown_Value(params.tlsCa) << " cannot be read\n";
         return 2;
     }
     if (!passwordGiven && !Read_Password(params.user, params.server, &params.password)) {

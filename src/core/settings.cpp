@@ -250,9 +250,9 @@ void Read_Settings()
                                 "was changed)."));
     if (!MySql_Port.isEmpty() && !Is_Port(MySql_Port))
         Refuse(Key_In_File(QStringLiteral("PORT"))
-               + QStringLiteral(" is \"%1\", not a port: a whole number from 1 to 65535 (the server's port, 3306 "
+               + QStringLiteral(" is %1, not a port: a whole number from 1 to 65535 (the server's port, 3306 "
                                 "unless it was changed).")
-                     .arg(MySql_Port));
+                     .arg(Quoted_Value(MySql_Port)));
     Temp_Folder = Read_Ini(Ini_File, s, QStringLiteral("TempDir"));
     const QString startIni = Read_Ini(Ini_File, s, QStringLiteral("StartIni"));
     try {
@@ -265,23 +265,23 @@ void Read_Settings()
                                     "first voucher (1 on a new workstation).")
                          .arg(said));
         Refuse(Key_In_File(QStringLiteral("StartIni"))
-               + QStringLiteral(" is \"%1\" (%2): it must be a whole number from -2147483648 to 2147483647.")
-                     .arg(startIni, said));
+               + QStringLiteral(" is %1 (%2): it must be a whole number from -2147483648 to 2147483647.")
+                     .arg(Quoted_Value(startIni), said));
     }
     Branch_Str = Read_Ini(Ini_File, s, QStringLiteral("BranchStr"));
     if (!Is_Marker_Character(Branch_Str))
         Refuse(QStringLiteral("BranchStr in the settings file %1 must be one printable character "
-                              "(a letter, a digit or a sign), not \"%2\".")
-                   .arg(QDir::toNativeSeparators(Ini_File), Branch_Str));
+                              "(a letter, a digit or a sign), not %2.")
+                   .arg(QDir::toNativeSeparators(Ini_File), Quoted_Value(Branch_Str)));
     All_Data_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alldataflag")), 2));
     All_Tab_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alltabflag")), 3));
     const QString tls = Read_Ini(Ini_File, s, QStringLiteral("TLS"));
     MySql_Tls_Ca = Read_Ini(Ini_File, s, QStringLiteral("TLSCA"));
     if (!tls.isEmpty() && tls != QLatin1String("0") && tls != QLatin1String("1"))
         Refuse(Key_In_File(QStringLiteral("TLS"))
-               + QStringLiteral(" is \"%1\": 1 encrypts the connections and verifies the server's certificate, "
+               + QStringLiteral(" is %1: 1 encrypts the connections and verifies the server's certificate, "
                                 "0 does not.")
-                     .arg(tls));
+                     .arg(Quoted_Value(tls)));
     MySql_Tls = tls == QLatin1String("1");
     // A certificate named for a connection that stays in clear would look
     // like protection that is not there.
@@ -291,14 +291,14 @@ void Read_Settings()
                                 "leave TLSCA empty."));
     if (!MySql_Tls_Ca.isEmpty() && !QFileInfo(MySql_Tls_Ca).isFile())
         Refuse(Key_In_File(QStringLiteral("TLSCA"))
-               + QStringLiteral(" names \"%1\", which is no file: it must be the certificate (PEM) of the "
+               + QStringLiteral(" names %1, which is no file: it must be the certificate (PEM) of the "
                                 "authority that signed the server's certificate.")
-                     .arg(MySql_Tls_Ca));
+                     .arg(Quoted_Value(MySql_Tls_Ca)));
     if (!MySql_Tls_Ca.isEmpty() && !QFileInfo(MySql_Tls_Ca).isReadable())
         Refuse(Key_In_File(QStringLiteral("TLSCA"))
-               + QStringLiteral(" names \"%1\", which this user cannot read.").arg(MySql_Tls_Ca));
+               + QStringLiteral(" names %1, which this user cannot read.").arg(Quoted_Value(MySql_Tls_Ca)));
     // The start drive of a workstation is a folder here; a missing one stops start-up.
     if (!Start_Drive.isEmpty() && !QDir::setCurrent(Start_Drive))
         Refuse(Key_In_File(QStringLiteral("Drive"))
-               + QStringLiteral(" names \"%1\", a folder that does not exist (Device unavailable).").arg(Start_Drive));
+               + QStringLiteral(" names %1, a folder that does not exist (Device unavailable).").arg(Quoted_Value(Start_Drive)));
 }

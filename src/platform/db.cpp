@@ -1,6 +1,7 @@
 #include "platform/db.h"
 #include "platform/dblogin.h"
 #include "platform/eventlog.h"
+#include "platform/ini.h"
 #include "platform/places.h"
 
 #include <errmsg.h>
@@ -161,8 +162,8 @@ bool Is_Unreachable_Error(const DbError &e)
 
 QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code)
 {
-    const QString where = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : params.server.trimmed();
-    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : params.port.trimmed();
+    const QString where = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : Shown_Value(params.server.trimmed());
+    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : Shown_Value(params.port.trimmed());
     switch (code) {
     case 1040: // ER_CON_COUNT_ERROR
         return QStringLiteral("The database server %1, port %2, takes no more connections: all that its setting "
@@ -184,8 +185,8 @@ QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code)
 QString Server_Failure_Text(const ConnectionParams &params, unsigned code, const QString &serverText,
                             const QString &savedNote)
 {
-    const QString where = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : params.server.trimmed();
-    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : params.port.trimmed();
+    const QString where = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : Shown_Value(params.server.trimmed());
+    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : Shown_Value(params.port.trimmed());
     const bool full = Is_Disk_Full(code, serverText);
     QString text = (full                   ? QStringLiteral("The database server %1, port %2, cannot write: its disk is full (%3)")
                     : Is_Session_Lost(code) ? QStringLiteral("The connection to the database server %1, port %2, was lost: %3")

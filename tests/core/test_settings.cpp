@@ -343,6 +343,42 @@ TEST(Settings, AValueTheFileCannotKeepIsRefusedByItsKey)
     }
 }
 
+// A refusal quotes a long value by its start and its length: a PORT of a
+// million digits made a box of a megabyte, which took 17 s to appear.
+TEST(Settings, ARefusalQuotesALongValueByItsStartAndLength)
+{
+    const QString digits = QString(1000000, '7');
+    const QString word = QString(5000, 'w');
+    struct Case {
+        const char *key;
+        QString value;
+    };
+    const Case cases[] = {{"PORT", digits}, {"StartIni", digits}, {"TLS", word}, {"BranchStr", word},
+                          {"Drive", "/no/such/" + word}};
+    for (const Case &c : cases) {
+        Program_Folder = Folder_With(QStringLiteral("long-%1").arg(QLatin1String(c.key)), {{"StartIni", "1"}, {"BranchStr", "K"}});
+        Write_Ini(Program_Folder + "/VELMORA.ini", "pravesta", c.key, c.value);
+        try {
+            Read_Settings();
+            ADD_FAILURE() << c.key;
+        } catch (const std::runtime_error &e) {
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_LT(text.size(), 1000) << c.key;
+            EXPECT_TRUE(text.contains(QLatin1String(c.key))) << text.toStdString();
+            EXPECT_TRUE(text.contains('"' + c.value.left(40))) << text.left(300).toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("(%1 characters)").arg(c.value.size()))) << text.left(300).toStdString();
+        }
+    }
+    // A value of an everyday length is quoted whole.
+    Program_Folder = Folder_With("short-port", {{"StartIni", "1"}, {"BranchStr", "K"}, {"PORT", "3306x"}});
+    try {
+        Read_Settings();
+        ADD_FAILURE() << "3306x";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("is \"3306x\", not a port")) << e.what();
+    }
+}
+
 // velmora-setup writes what it is given; start-up must read back every
 // character, or a certificate's path reads as "no file" and a password as
 // not the account's at every start.

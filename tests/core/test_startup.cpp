@@ -76,6 +76,23 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
     Db_Suffix_Default = test::Suffix();
 }
 
+// A PORT of a million digits made a box of a megabyte, which took 17 s to
+// appear; the box quotes its start and its length.
+TEST_F(StartUp, APortOfAMillionDigitsIsRefusedWithAShortBox)
+{
+    Write_Settings(test::Server_Params().password);
+    Write_Ini(folder + "/VELMORA.ini", "pravesta", "PORT", QString(1000000, '9'));
+    test::Box_Answers boxes;
+    EXPECT_FALSE(Start_Up());
+    ASSERT_EQ(boxes.calls().size(), 1);
+    const QString said = boxes.lastPrompt();
+    EXPECT_LT(said.size(), 1000);
+    for (const QString &part : {QString("PORT in section [pravesta]"), "\"" + QString(40, '9'), QString("(1000000 characters)"),
+                                QString("not a port")})
+        EXPECT_TRUE(said.contains(part)) << part.toStdString() << " in " << said.left(500).toStdString();
+    EXPECT_FALSE(Common_Conn.isOpen());
+}
+
 TEST_F(StartUp, OpensConnectionsSetsDateFormatAndRegistersDataSources)
 {
     Write_Settings(test::Server_Params().password);
