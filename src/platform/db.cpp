@@ -160,6 +160,39 @@ bool Is_Unreachable_Error(const DbError &e)
     return e.kind() == ErrorKind::Connection && Is_Server_Unreachable(e.code());
 }
 
+namespace {
+
+// Connections of other threads (a statement built aside) make sessions too.
+QMutex &Refusal_Words_Guard()
+{
+    static QMutex guard;
+    return guard;
+}
+
+Login_Refusal_Words &Refusal_Words()
+{
+    static Login_Refusal_Words words;
+    return words;
+}
+
+QString Told_Login_Refusal(const DbError &failure, const ConnectionParams &params)
+{
+    Login_Refusal_Words words;
+    {
+        QMutexLocker lock(&Refusal_Words_Guard());
+        words = Refusal_Words();
+    }
+    return words && Login_Refusal_Of(failure, params) != Login_Refusal::None ? words(failure, params) : QString();
+}
+
+} // namespace
+
+void Set_Login_Refusal_Words(Login_Refusal_Words words)
+{
+    QMutexLocker lock(&Refusal_Words_Guard());
+    Refusal_Words() = std::move(words);
+}
+
 QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code)
 {
     const QString where = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : Shown_Value(params.server.trimmed());
@@ -540,12 +573,15 @@ void Connection::connectSession()
         Unwrap_Refusal_Before_Tls(code, text);
         if (Is_Server_Unreachable(code))
             raiseUnreachable(code, text, QString());
-        const QString refusal = Connection_Refusal_Text(m_params, code);
+        QString refusal = Connection_Refusal_Text(m_params, code);
+        const DbError failure(Kind_Of(code), code, text);
+        if (refusal.isEmpty())
+            refusal = Told_Login_Refusal(failure, m_params);
         if (!refusal.isEmpty()) {
             Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
             throw DbError(ErrorKind::Connection, code, refusal);
         }
-        throw DbError(Kind_Of(code), code, text);
+        throw failure;
     }
     noteServerLog(m);
     const QByteArray mode = QByteArray("SET SESSION sql_mode='") + Lax_Sql_Mode + '\'';
