@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 struct Ran {
@@ -49,12 +51,15 @@ bool Write(const QString &path, const QString &text)
 }
 
 // The version a build of the git checkout in folder names: the release,
-// the count of commits up to HEAD and HEAD's name.
+// the count of commits up to HEAD and HEAD's name, and ".dirty" when its
+// tracked files hold changes not committed.
 QString Version_Of_Checkout(const QString &release, const QString &folder)
 {
     const Ran count = Run_Command(QStringLiteral("git"), {QStringLiteral("-C"), folder, QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD")});
     const Ran commit = Run_Command(QStringLiteral("git"), {QStringLiteral("-C"), folder, QStringLiteral("rev-parse"), QStringLiteral("--short=12"), QStringLiteral("HEAD")});
-    return QStringLiteral("%1+%2.g%3").arg(release, count.output, commit.output);
+    const Ran changes = Run_Command(QStringLiteral("git"), {QStringLiteral("-C"), folder, QStringLiteral("status"), QStringLiteral("--porcelain"),
+                                                             QStringLiteral("--untracked-files=no")});
+    return QStringLiteral("%1+%2.g%3%4").arg(release, count.output, commit.output, changes.output.isEmpty() ? QString() : QStringLiteral(".dirty"));
 }
 
 // Whether version a is older than b to the system's package tool.
@@ -74,36 +79,54 @@ add_custom_target(version ALL
   VERBATIM)
 )";
 
+// The small project's sources in a folder of their own, configured to build
+// in another: git run in the sources, the version a build names.
+class Small_Checkout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        source = dir.path() + QStringLiteral("/source");
+        build = dir.path() + QStringLiteral("/build");
+        ASSERT_TRUE(QDir().mkpath(source));
+        QString project = QString::fromLatin1(Small_Project);
+        project.replace(QLatin1String("@SCRIPT@"), QStringLiteral(VELMORA_SOURCE_DIR "/cmake/version.cmake"));
+        ASSERT_TRUE(Write(source + QStringLiteral("/CMakeLists.txt"), project));
+        ASSERT_EQ(Run_Command(QStringLiteral("cmake"), {QStringLiteral("-S"), source, QStringLiteral("-B"), build, QStringLiteral("-G"), QStringLiteral("Ninja")}).exitCode, 0);
+    }
+    void Git(const QStringList &args)
+    {
+        const Ran r = Run_Command(QStringLiteral("git"), QStringList{QStringLiteral("-c"), QStringLiteral("user.name=Tester"), QStringLiteral("-c"),
+                                                                     QStringLiteral("user.email=tester@localhost")} + args,
+                                  source);
+        EXPECT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << ": " << r.output.toStdString();
+    }
+    // A file of the sources, written and committed.
+    void Commit(const QString &file, const QString &text, const QString &message)
+    {
+        ASSERT_TRUE(Write(source + '/' + file, text));
+        Git({QStringLiteral("add"), file});
+        Git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), message});
+    }
+    QString Built_Version()
+    {
+        const Ran r = Run_Command(QStringLiteral("cmake"), {QStringLiteral("--build"), build});
+        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+        return Text_Of(build + QStringLiteral("/generated/version.txt")).section('\n', 0, 0);
+    }
+    QTemporaryDir dir;
+    QString source, build;
+};
+
 } // namespace
 
 // Two builds of different commits in one build folder (no new configure
 // between them) name each its own commit, the later one higher; sources
 // outside a git checkout name the release alone. Every build read "1.0.0"
 // before, 62 commits apart.
-TEST(Release, TwoBuildsOfDifferentCommitsNameEachItsCommitTheLaterHigher)
+TEST_F(Small_Checkout, TwoBuildsOfDifferentCommitsNameEachItsCommitTheLaterHigher)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString source = dir.path() + QStringLiteral("/source");
-    const QString build = dir.path() + QStringLiteral("/build");
-    ASSERT_TRUE(QDir().mkpath(source));
-    QString project = QString::fromLatin1(Small_Project);
-    project.replace(QLatin1String("@SCRIPT@"), QStringLiteral(VELMORA_SOURCE_DIR "/cmake/version.cmake"));
-    ASSERT_TRUE(Write(source + QStringLiteral("/CMakeLists.txt"), project));
-    const auto Git = [&](const QStringList &args) {
-        const Ran r = Run_Command(QStringLiteral("git"), QStringList{QStringLiteral("-c"), QStringLiteral("user.name=Tester"), QStringLiteral("-c"),
-                                                             QStringLiteral("user.email=tester@localhost")} + args,
-                          source);
-        EXPECT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << ": " << r.output.toStdString();
-    };
-    const auto Built_Version = [&] {
-        const Ran r = Run_Command(QStringLiteral("cmake"), {QStringLiteral("--build"), build});
-        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
-        return Text_Of(build + QStringLiteral("/generated/version.txt")).section('\n', 0, 0);
-    };
-
     // Outside a checkout: the release alone.
-    ASSERT_EQ(Run_Command(QStringLiteral("cmake"), {QStringLiteral("-S"), source, QStringLiteral("-B"), build, QStringLiteral("-G"), QStringLiteral("Ninja")}).exitCode, 0);
     EXPECT_EQ(Built_Version().toStdString(), "2.3.0");
 
     Git({QStringLiteral("init"), QStringLiteral("-q")});
@@ -114,13 +137,54 @@ TEST(Release, TwoBuildsOfDifferentCommitsNameEachItsCommitTheLaterHigher)
     EXPECT_TRUE(first.contains(QRegularExpression(QStringLiteral("^2\\.3\\.0\\+1\\.g[0-9a-f]{12}$")))) << first.toStdString();
     EXPECT_TRUE(Text_Of(build + QStringLiteral("/generated/app/version.h")).contains(QStringLiteral("#define VELMORA_VERSION \"%1\"").arg(first)));
 
-    ASSERT_TRUE(Write(source + QStringLiteral("/notes.txt"), QStringLiteral("a change\n")));
-    Git({QStringLiteral("add"), QStringLiteral("notes.txt")});
-    Git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("second")});
+    Commit(QStringLiteral("notes.txt"), QStringLiteral("a change\n"), QStringLiteral("second"));
     const QString second = Built_Version();
     EXPECT_EQ(second.toStdString(), Version_Of_Checkout(QStringLiteral("2.3.0"), source).toStdString());
     EXPECT_NE(second, first);
     EXPECT_TRUE(Older(first, second)) << first.toStdString() << " is not older than " << second.toStdString();
+}
+
+// A build of a checkout whose tracked files were changed and not committed
+// is not the commit it names, and says so; above that commit's own build
+// to the package tool, below the next commit's. A file git does not track
+// changes nothing. Before, such a build named the clean commit.
+TEST_F(Small_Checkout, ABuildWithChangesNotCommittedSaysSoInItsVersion)
+{
+    Git({QStringLiteral("init"), QStringLiteral("-q")});
+    Commit(QStringLiteral("CMakeLists.txt"), Text_Of(source + QStringLiteral("/CMakeLists.txt")), QStringLiteral("first"));
+    Commit(QStringLiteral("notes.txt"), QStringLiteral("a note\n"), QStringLiteral("notes"));
+    const QString clean = Built_Version();
+    EXPECT_TRUE(clean.contains(QRegularExpression(QStringLiteral("^2\\.3\\.0\\+2\\.g[0-9a-f]{12}$")))) << clean.toStdString();
+
+    ASSERT_TRUE(Write(source + QStringLiteral("/untracked.txt"), QStringLiteral("not the sources'\n")));
+    EXPECT_EQ(Built_Version().toStdString(), clean.toStdString()) << "an untracked file";
+
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+    };
+    const Case changes[] = {
+        {"a file changed", [&] { ASSERT_TRUE(Write(source + QStringLiteral("/notes.txt"), QStringLiteral("another note\n"))); }},
+        {"a change staged", [&] { Git({QStringLiteral("add"), QStringLiteral("notes.txt")}); }},
+        {"a file removed", [&] {
+             Git({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard")});
+             ASSERT_TRUE(QFile::remove(source + QStringLiteral("/notes.txt")));
+         }},
+    };
+    for (const Case &c : changes) {
+        c.change();
+        const QString dirty = Built_Version();
+        EXPECT_EQ(dirty.toStdString(), (clean + QStringLiteral(".dirty")).toStdString()) << c.what;
+        EXPECT_TRUE(Older(clean, dirty)) << c.what << ": " << dirty.toStdString();
+        EXPECT_TRUE(Text_Of(build + QStringLiteral("/generated/app/version.h")).contains(QStringLiteral("\"%1\"").arg(dirty))) << c.what;
+    }
+
+    Git({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard")});
+    EXPECT_EQ(Built_Version().toStdString(), clean.toStdString()) << "the changes undone";
+    Commit(QStringLiteral("notes.txt"), QStringLiteral("the change\n"), QStringLiteral("third"));
+    const QString next = Built_Version();
+    EXPECT_TRUE(Older(clean + QStringLiteral(".dirty"), next)) << next.toStdString();
+    EXPECT_FALSE(next.endsWith(QLatin1String(".dirty"))) << next.toStdString();
 }
 
 // The programs of this build name the commit of the checkout they were
