@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -209,6 +210,44 @@ QStringList Files_Under(const QString &folder)
     return out;
 }
 
+namespace {
+
+// A file that stands where the firm's package is made, kept as it was: the
+// firm's own package, or one made for the test (a package made before the
+// tests), removed again.
+class Firms_Package {
+public:
+    explicit Firms_Package(const QString &path)
+        : m_path(path), m_stood(QFileInfo::exists(path))
+    {
+        if (!m_stood)
+            Write(m_path, QStringLiteral("a package made before the tests\n"));
+        QFile f(m_path);
+        if (f.open(QIODevice::ReadOnly))
+            m_bytes = f.readAll();
+        m_modified = QFileInfo(m_path).lastModified();
+    }
+    ~Firms_Package()
+    {
+        if (!m_stood)
+            QFile::remove(m_path);
+    }
+    // Still there, the same to the byte and untouched.
+    bool Untouched() const
+    {
+        QFile f(m_path);
+        return !m_bytes.isEmpty() && f.open(QIODevice::ReadOnly) && f.readAll() == m_bytes && QFileInfo(m_path).lastModified() == m_modified;
+    }
+
+private:
+    QString m_path;
+    bool m_stood;
+    QByteArray m_bytes;
+    QDateTime m_modified;
+};
+
+} // namespace
+
 // scripts/package's package against `cmake --install build --strip`, file
 // by file: the package adds Debian's changelog.Debian.gz alone, which the
 // README names as the one file that differs, and every other file is the
@@ -216,7 +255,10 @@ QStringList Files_Under(const QString &folder)
 // name one version; its maintainer is where velmora --help says to report
 // a problem; its changelog holds every release of CHANGELOG.md. Before,
 // the package held one file more than the README said, its changelog one
-// generated line, and nothing named where to report a problem.
+// generated line, and nothing named where to report a problem. The test
+// makes its package in a folder of its own: the firm's, made before the
+// tests where scripts/package puts it (build/velmora_<version>_<arch>.deb),
+// was overwritten and removed by it.
 TEST(Release, ThePackageHoldsWhatCmakeInstallsAndTheReadmeSaysWhatDiffers)
 {
     const QString top = QStringLiteral(VELMORA_SOURCE_DIR);
@@ -224,24 +266,28 @@ TEST(Release, ThePackageHoldsWhatCmakeInstallsAndTheReadmeSaysWhatDiffers)
         GTEST_SKIP() << "scripts/package packs the checkout's build/, not this build folder";
     if (Run_Command(QStringLiteral("dpkg-deb"), {QStringLiteral("--version")}).exitCode != 0)
         GTEST_SKIP() << "no dpkg-deb";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString arch = Run_Command(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).output;
+    const QString built = Run_Command(QStringLiteral(VELMORA_PROGRAM), {QStringLiteral("--version")}).output.section(' ', 1);
+    ASSERT_FALSE(built.isEmpty());
+    const Firms_Package firms(QStringLiteral("%1/build/velmora_%2_%3.deb").arg(top, built, arch));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELMORA_JOBS"), QStringLiteral("2"));
     env.remove(QStringLiteral("VELMORA_MAINTAINER"));
-    const Ran packaged = Run_Command(top + QStringLiteral("/scripts/package"), {}, top, env);
+    const QString folder = dir.path() + QStringLiteral("/made");
+    const Ran packaged = Run_Command(top + QStringLiteral("/scripts/package"), {folder}, top, env);
     ASSERT_EQ(packaged.exitCode, 0) << packaged.output.toStdString();
     const QString deb = packaged.output.section('\n', -1);
     // The program as the package's build left it.
     const QString version = Run_Command(QStringLiteral(VELMORA_PROGRAM), {QStringLiteral("--version")}).output.section(' ', 1);
     ASSERT_FALSE(version.isEmpty());
-    const QString arch = Run_Command(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).output;
-    EXPECT_EQ(deb.toStdString(), QStringLiteral("%1/build/velmora_%2_%3.deb").arg(top, version, arch).toStdString());
+    EXPECT_EQ(deb.toStdString(), QStringLiteral("%1/velmora_%2_%3.deb").arg(folder, version, arch).toStdString());
     EXPECT_EQ(Run_Command(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Version")}).output.toStdString(), version.toStdString());
     const QString maintainer = Run_Command(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Maintainer")}).output;
     EXPECT_FALSE(maintainer.isEmpty());
     EXPECT_TRUE(Run_Command(QStringLiteral(VELMORA_PROGRAM), {QStringLiteral("--help")}).output.contains(QStringLiteral("Report a problem to ") + maintainer));
 
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const QString fromPackage = dir.path() + QStringLiteral("/package");
     const QString installed = dir.path() + QStringLiteral("/installed");
     ASSERT_EQ(Run_Command(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, fromPackage}).exitCode, 0);
@@ -281,4 +327,5 @@ TEST(Release, ThePackageHoldsWhatCmakeInstallsAndTheReadmeSaysWhatDiffers)
     EXPECT_EQ(releases.first().toStdString(), VELMORA_RELEASE) << "CHANGELOG.md's newest release is the project's";
     for (const QString &r : releases.mid(1))
         EXPECT_TRUE(changelog.output.contains(QStringLiteral("velmora (%1) stable").arg(r))) << r.toStdString();
+    EXPECT_TRUE(firms.Untouched()) << "the package made before the tests";
 }
