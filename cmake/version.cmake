@@ -6,7 +6,9 @@
 # to the one built and that commit's name: 1.5.0+921.g2473f05abcde. A later
 # commit's build reads higher, also to the system's package tool, and two
 # builds of different commits never read alike; a build outside a checkout
-# (a copy of its files) reads the release alone.
+# (a copy of its files) reads the release alone. A build of a checkout with
+# changes not committed adds ".dirty" (1.5.0+921.g2473f05abcde.dirty): it
+# is not the commit it names, and reads above it and below the next.
 # Writes OUT/app/version.h (VELMORA_VERSION, VELMORA_SUPPORT) for the
 # programs and OUT/version.txt (the version, then the contact) for
 # scripts/package, each only when its text changes: a build of the same
@@ -36,6 +38,15 @@ if(GIT_PROGRAM)
       OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed_commit ERROR_QUIET)
     if(NOT failed_count AND NOT failed_commit AND count MATCHES "^[0-9]+$" AND commit MATCHES "^[0-9a-f]+$")
       set(version "${BASE}+${count}.g${commit}")
+      # Changes to tracked files not yet committed: the build is not that
+      # commit's, and says so, as it does when git cannot tell (files git
+      # does not track are no part of it).
+      execute_process(COMMAND "${GIT_PROGRAM}" -C "${SOURCE_DIR}" --no-optional-locks status --porcelain
+          --untracked-files=no
+        OUTPUT_VARIABLE changes RESULT_VARIABLE failed_status ERROR_QUIET)
+      if(failed_status OR NOT changes STREQUAL "")
+        set(version "${version}.dirty")
+      endif()
     endif()
   endif()
 endif()

@@ -146,17 +146,36 @@ int main(int argc, char **argv)
         return 2;
     }
     if (!Is_Port(params.port)) {
-        err << "velmora-setup: --port " << params.port << " is not a port: give a whole number from 1 to 65535 (the "
-            << "server's port, 3306 unless it was changed)\n";
+        err << "velmora-setup: --port " << Shown_Value(params.port) << " is not a port: give a whole number from 1 to "
+            << "65535 (the server's port, 3306 unless it was changed)\n";
         return 2;
     }
     if (!params.tlsCa.isEmpty() && !QFileInfo(params.tlsCa).isReadable()) {
-        err << "velmora-setup: --tls-ca " << params.tlsCa << " cannot be read\n";
+        err << "velmora-setup: --tls-ca " << Shown_Value(params.tlsCa) << " cannot be read\n";
         return 2;
     }
     if (!passwordGiven && !Read_Password(params.user, params.server, &params.password)) {
         err << "velmora-setup: no password was given (--password, or a line on standard input)\n";
         return 2;
+    }
+    // What the settings file could not keep is refused before anything is
+    // made: the program would be refused at every start after.
+    const bool writesFile = !ini.isEmpty() && (force || !QFileInfo::exists(ini));
+    if (writesFile) {
+        const struct {
+            const char *option;
+            const QString &value;
+            bool isPassword;
+        } kept[] = {{"--server", params.server, false}, {"--user", params.user, false},
+                    {"the password", params.password, true}, {"--tls-ca", params.tlsCa, false}};
+        for (const auto &k : kept) {
+            const QString problem = Settings_Value_Problem(k.value, k.isPassword);
+            if (problem.isEmpty())
+                continue;
+            err << "velmora-setup: " << k.option << " cannot be kept in the settings file: " << problem
+                << (k.isPassword ? "; a password of printable characters can be" : "") << ". Nothing was created.\n";
+            return 2;
+        }
     }
     try {
         db::Connection server;
@@ -199,11 +218,19 @@ int main(int argc, char **argv)
         err << "velmora-setup: the folder " << folder << " cannot be made\n";
         return 1;
     }
-    Write_Workstation_Settings(ini, params.server, params.port, params.user, params.password, params.tls, params.tlsCa);
-    // The writer reports nothing: the file is read back.
+    try {
+        Write_Workstation_Settings(ini, params.server, params.port, params.user, params.password, params.tls,
+                                   params.tlsCa);
+    } catch (const std::exception &e) {
+        err << "velmora-setup: " << QString::fromUtf8(e.what()) << "\n";
+        return 1;
+    }
+    // The writer reports nothing: the file is read back as the program reads it.
     const QString s = QStringLiteral("pravesta");
-    if (Read_Ini(ini, s, QStringLiteral("MySqlSer")) != params.server.trimmed()
-        || Read_Ini(ini, s, QStringLiteral("PORT")) != params.port.trimmed()) {
+    if (Read_Ini(ini, s, QStringLiteral("MySqlSer")) != params.server
+        || Read_Ini(ini, s, QStringLiteral("PORT")) != params.port
+        || Read_Ini(ini, s, QStringLiteral("MySqluser")) != params.user
+        || Password_Of_Stored(Read_Ini(ini, s, QStringLiteral("MySqlPass"))) != params.password) {
         err << "velmora-setup: " << ini << " cannot be written\n";
         return 1;
     }

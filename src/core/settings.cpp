@@ -72,14 +72,76 @@ QString Scramble_Ini_Value(const QString &plain, int mode)
     return Shift_Printable(plain, Shift_Of(mode));
 }
 
+namespace {
+
+const QChar Password_Opens(0x00AB); // «
+const QChar Password_Closes(0x00BB); // »
+
+// "a tab as its character 3": which character cannot be kept, and where.
+QString Character_Named(QChar c, qsizetype at)
+{
+    QString name;
+    switch (c.unicode()) {
+    case '\n': name = QStringLiteral("a line break"); break;
+    case '\r': name = QStringLiteral("a carriage return"); break;
+    case '\t': name = QStringLiteral("a tab"); break;
+    case 0x2028: name = QStringLiteral("a line separator"); break;
+    case 0x2029: name = QStringLiteral("a paragraph separator"); break;
+    default:
+        name = QStringLiteral("a control character (U+%1)")
+                   .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+    return QStringLiteral("%1 as its character %2").arg(name).arg(at + 1);
+}
+
+} // namespace
+
+QString Stored_Password(const QString &password)
+{
+    return Password_Opens + Scramble_Ini_Value(password, 1) + Password_Closes;
+}
+
+QString Password_Of_Stored(const QString &stored)
+{
+    if (stored.size() >= 2 && stored.startsWith(Password_Opens) && stored.endsWith(Password_Closes))
+        return Unscramble_Ini_Value(stored.mid(1, stored.size() - 2), 1);
+    return Unscramble_Ini_Value(stored, 1);
+}
+
+QString Settings_Value_Problem(const QString &value, bool isPassword)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        const QChar::Category kind = c.category();
+        if (kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph)
+            return QStringLiteral("it holds %1").arg(Character_Named(c, i));
+    }
+    if (!isPassword && !value.isEmpty() && value.at(0).isSpace())
+        return QStringLiteral("it begins with a blank, which is lost on reading");
+    if (!isPassword && !value.isEmpty() && value.back().isSpace())
+        return QStringLiteral("it ends with a blank, which is lost on reading");
+    return {};
+}
+
 void Write_Workstation_Settings(const QString &file, const QString &server, const QString &port, const QString &user,
                                 const QString &password, bool tls, const QString &tlsCa)
 {
     const QString s = QStringLiteral("pravesta");
+    const struct {
+        const char *key;
+        const QString &value;
+        bool isPassword;
+    } values[] = {{"MySqlSer", server, false}, {"PORT", port, false}, {"MySqluser", user, false},
+                  {"MySqlPass", password, true}, {"TLSCA", tlsCa, false}};
+    for (const auto &v : values)
+        if (const QString problem = Settings_Value_Problem(v.value, v.isPassword); !problem.isEmpty())
+            throw std::runtime_error(QStringLiteral("%1 cannot be kept in the settings file %2: %3.")
+                                         .arg(QLatin1String(v.key), QDir::toNativeSeparators(file), problem)
+                                         .toStdString());
     Write_Ini(file, s, QStringLiteral("MySqlSer"), server);
     Write_Ini(file, s, QStringLiteral("PORT"), port);
     Write_Ini(file, s, QStringLiteral("MySqluser"), user);
-    Write_Ini(file, s, QStringLiteral("MySqlPass"), Scramble_Ini_Value(password, 1));
+    Write_Ini(file, s, QStringLiteral("MySqlPass"), Stored_Password(password));
     Write_Ini(file, s, QStringLiteral("TLS"), tls ? QStringLiteral("1") : QStringLiteral("0"));
     Write_Ini(file, s, QStringLiteral("TLSCA"), tls ? tlsCa : QString());
     // The workstation's own marker tells its rows from the others': a file
@@ -176,7 +238,7 @@ void Read_Settings()
     Start_Drive = Read_Ini(Ini_File, s, QStringLiteral("Drive"));
     MySql_Server = Read_Ini(Ini_File, s, QStringLiteral("MySqlSer"));
     MySql_User = Read_Ini(Ini_File, s, QStringLiteral("MySqluser"));
-    MySql_Password = Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("MySqlPass")), 1);
+    MySql_Password = Password_Of_Stored(Read_Ini(Ini_File, s, QStringLiteral("MySqlPass")));
     MySql_Port = Read_Ini(Ini_File, s, QStringLiteral("PORT"));
     // Any text but a port, an empty one too, would reach the client as its
     // default port and fail as if the server were down, or reach another
@@ -188,9 +250,9 @@ void Read_Settings()
                                 "was changed)."));
     if (!MySql_Port.isEmpty() && !Is_Port(MySql_Port))
         Refuse(Key_In_File(QStringLiteral("PORT"))
-               + QStringLiteral(" is \"%1\", not a port: a whole number from 1 to 65535 (the server's port, 3306 "
+               + QStringLiteral(" is %1, not a port: a whole number from 1 to 65535 (the server's port, 3306 "
                                 "unless it was changed).")
-                     .arg(MySql_Port));
+                     .arg(Quoted_Value(MySql_Port)));
     Temp_Folder = Read_Ini(Ini_File, s, QStringLiteral("TempDir"));
     const QString startIni = Read_Ini(Ini_File, s, QStringLiteral("StartIni"));
     try {
@@ -203,23 +265,23 @@ void Read_Settings()
                                     "first voucher (1 on a new workstation).")
                          .arg(said));
         Refuse(Key_In_File(QStringLiteral("StartIni"))
-               + QStringLiteral(" is \"%1\" (%2): it must be a whole number from -2147483648 to 2147483647.")
-                     .arg(startIni, said));
+               + QStringLiteral(" is %1 (%2): it must be a whole number from -2147483648 to 2147483647.")
+                     .arg(Quoted_Value(startIni), said));
     }
     Branch_Str = Read_Ini(Ini_File, s, QStringLiteral("BranchStr"));
     if (!Is_Marker_Character(Branch_Str))
         Refuse(QStringLiteral("BranchStr in the settings file %1 must be one printable character "
-                              "(a letter, a digit or a sign), not \"%2\".")
-                   .arg(QDir::toNativeSeparators(Ini_File), Branch_Str));
+                              "(a letter, a digit or a sign), not %2.")
+                   .arg(QDir::toNativeSeparators(Ini_File), Quoted_Value(Branch_Str)));
     All_Data_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alldataflag")), 2));
     All_Tab_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alltabflag")), 3));
     const QString tls = Read_Ini(Ini_File, s, QStringLiteral("TLS"));
     MySql_Tls_Ca = Read_Ini(Ini_File, s, QStringLiteral("TLSCA"));
     if (!tls.isEmpty() && tls != QLatin1String("0") && tls != QLatin1String("1"))
         Refuse(Key_In_File(QStringLiteral("TLS"))
-               + QStringLiteral(" is \"%1\": 1 encrypts the connections and verifies the server's certificate, "
+               + QStringLiteral(" is %1: 1 encrypts the connections and verifies the server's certificate, "
                                 "0 does not.")
-                     .arg(tls));
+                     .arg(Quoted_Value(tls)));
     MySql_Tls = tls == QLatin1String("1");
     // A certificate named for a connection that stays in clear would look
     // like protection that is not there.
@@ -229,14 +291,14 @@ void Read_Settings()
                                 "leave TLSCA empty."));
     if (!MySql_Tls_Ca.isEmpty() && !QFileInfo(MySql_Tls_Ca).isFile())
         Refuse(Key_In_File(QStringLiteral("TLSCA"))
-               + QStringLiteral(" names \"%1\", which is no file: it must be the certificate (PEM) of the "
+               + QStringLiteral(" names %1, which is no file: it must be the certificate (PEM) of the "
                                 "authority that signed the server's certificate.")
-                     .arg(MySql_Tls_Ca));
+                     .arg(Quoted_Value(MySql_Tls_Ca)));
     if (!MySql_Tls_Ca.isEmpty() && !QFileInfo(MySql_Tls_Ca).isReadable())
         Refuse(Key_In_File(QStringLiteral("TLSCA"))
-               + QStringLiteral(" names \"%1\", which this user cannot read.").arg(MySql_Tls_Ca));
+               + QStringLiteral(" names %1, which this user cannot read.").arg(Quoted_Value(MySql_Tls_Ca)));
     // The start drive of a workstation is a folder here; a missing one stops start-up.
     if (!Start_Drive.isEmpty() && !QDir::setCurrent(Start_Drive))
         Refuse(Key_In_File(QStringLiteral("Drive"))
-               + QStringLiteral(" names \"%1\", a folder that does not exist (Device unavailable).").arg(Start_Drive));
+               + QStringLiteral(" names %1, a folder that does not exist (Device unavailable).").arg(Quoted_Value(Start_Drive)));
 }

@@ -46,12 +46,31 @@ bool Is_Port(const QString &text);
 QString Unscramble_Ini_Value(const QString &stored, int mode);
 QString Scramble_Ini_Value(const QString &plain, int mode);
 
+// The password as the settings file keeps it in "MySqlPass": scrambled
+// (Scramble_Ini_Value, mode 1) between the marks "«" and "»". The
+// scrambling turns an "x" into a blank, and a line's value loses the
+// blanks at its ends; between the marks it keeps every character. A value
+// without the marks is the scrambled text alone, as older versions wrote
+// it, and reads as it always did: they wrote a password of plain ASCII,
+// as the README asked, as plain ASCII, so none of their values begins with
+// "«" (a password of other characters that began with "«" and ended with
+// "»" is the one such value that reads otherwise).
+QString Stored_Password(const QString &password);
+QString Password_Of_Stored(const QString &stored);
+
+// Why the settings file cannot keep value as it is ("" when it can): a
+// control character (a line break, a tab) would end or break its line,
+// and a value other than the password loses a blank at either end on
+// reading. Said without the value itself, which may be a password.
+QString Settings_Value_Problem(const QString &value, bool isPassword = false);
+
 // Writes the settings file of a workstation: the server, the account with
-// its password scrambled and the encryption (TLS=1 with TLSCA when tls, else
-// TLS=0), and, when the file has none yet, the first voucher id 1 and the
-// workstation marker "A". A file pointed at another server keeps its
-// workstation's marker and every other key. The file holds the password:
-// its owner alone reads it.
+// its password scrambled (Stored_Password) and the encryption (TLS=1 with
+// TLSCA when tls, else TLS=0), and, when the file has none yet, the first
+// voucher id 1 and the workstation marker "A". A file pointed at another
+// server keeps its workstation's marker and every other key. The file holds
+// the password: its owner alone reads it. Raises an error naming the value
+// that cannot be kept (Settings_Value_Problem) before it writes anything.
 void Write_Workstation_Settings(const QString &file, const QString &server, const QString &port, const QString &user,
                                 const QString &password, bool tls = false, const QString &tlsCa = QString());
 

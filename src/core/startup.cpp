@@ -65,18 +65,31 @@ void Start_Workstation_Session()
     }
 }
 
+namespace {
+
+void Tell_Refused_Logins_By_The_Settings()
+{
+    db::Set_Login_Refusal_Words([](const db::DbError &refusal, const db::ConnectionParams &params) {
+        return Login_Refusal_Text(refusal, params, Settings_Form::Settings_File);
+    });
+}
+
+} // namespace
+
 bool Start_Up()
 {
     try {
         Read_Settings();
         Date_Checker = Date_Check();
         Common_Db_Name = QStringLiteral("Ac_Comp_Mast_") + Db_Suffix;
+        Tell_Refused_Logins_By_The_Settings();
         try {
             Common_Conn.open(Connection_Params(Common_Db_Name));
         } catch (const db::DbError &e) {
+            // A refused login comes told already, by the settings that give it.
             const db::ConnectionParams params = Connection_Params(Common_Db_Name);
-            QString refusal = Login_Refusal_Text(e, params, Settings_Form::Settings_File);
-            if (refusal.isEmpty() && e.code() == 1049) // ER_BAD_DB_ERROR
+            QString refusal;
+            if (e.code() == 1049) // ER_BAD_DB_ERROR
                 refusal = No_Common_Database_Text(params, Common_Db_Name);
             if (refusal.isEmpty() && db::Is_Unreachable_Error(e))
                 refusal = e.text() + QLatin1Char('\n') + Unreachable_Settings_Text(params);

@@ -14,7 +14,10 @@ void Set_Short_Date_Format();
 void Restore_Short_Date_Format();
 
 // Steps up to the login window: settings, connections, date format, data
-// sources, colour scheme. On failure shows the error's text (critical icon,
+// sources, colour scheme. From then on a login the server refuses, at start
+// or for a session that replaces a lost one while the program runs, is told
+// by the settings that give the server, the account and its password
+// (Login_Refusal_Text). On failure shows the error's text (critical icon,
 // title "Velmora") and answers false: the program then ends.
 bool Start_Up();
 // Registers this run as alive and removes the scratch rows of runs that have

@@ -1,6 +1,7 @@
 #include "platform/db.h"
 #include "platform/dblogin.h"
 #include "platform/eventlog.h"
+#include "platform/ini.h"
 #include "platform/places.h"
 
 #include <errmsg.h>
@@ -159,10 +160,43 @@ bool Is_Unreachable_Error(const DbError &e)
     return e.kind() == ErrorKind::Connection && Is_Server_Unreachable(e.code());
 }
 
+namespace {
+
+// Connections of other threads (a statement built aside) make sessions too.
+QMutex &Refusal_Words_Guard()
+{
+    static QMutex guard;
+    return guard;
+}
+
+Login_Refusal_Words &Refusal_Words()
+{
+    static Login_Refusal_Words words;
+    return words;
+}
+
+QString Told_Login_Refusal(const DbError &failure, const ConnectionParams &params)
+{
+    Login_Refusal_Words words;
+    {
+        QMutexLocker lock(&Refusal_Words_Guard());
+        words = Refusal_Words();
+    }
+    return words && Login_Refusal_Of(failure, params) != Login_Refusal::None ? words(failure, params) : QString();
+}
+
+} // namespace
+
+void Set_Login_Refusal_Words(Login_Refusal_Words words)
+{
+    QMutexLocker lock(&Refusal_Words_Guard());
+    Refusal_Words() = std::move(words);
+}
+
 QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code)
 {
-    const QString where = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : params.server.trimmed();
-    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : params.port.trimmed();
+    const QString where = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : Shown_Value(params.server.trimmed());
+    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : Shown_Value(params.port.trimmed());
     switch (code) {
     case 1040: // ER_CON_COUNT_ERROR
         return QStringLiteral("The database server %1, port %2, takes no more connections: all that its setting "
@@ -184,8 +218,8 @@ QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code)
 QString Server_Failure_Text(const ConnectionParams &params, unsigned code, const QString &serverText,
                             const QString &savedNote)
 {
-    const QString where = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : params.server.trimmed();
-    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : params.port.trimmed();
+    const QString where = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : Shown_Value(params.server.trimmed());
+    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : Shown_Value(params.port.trimmed());
     const bool full = Is_Disk_Full(code, serverText);
     QString text = (full                   ? QStringLiteral("The database server %1, port %2, cannot write: its disk is full (%3)")
                     : Is_Session_Lost(code) ? QStringLiteral("The connection to the database server %1, port %2, was lost: %3")
@@ -539,12 +573,15 @@ void Connection::connectSession()
         Unwrap_Refusal_Before_Tls(code, text);
         if (Is_Server_Unreachable(code))
             raiseUnreachable(code, text, QString());
-        const QString refusal = Connection_Refusal_Text(m_params, code);
+        QString refusal = Connection_Refusal_Text(m_params, code);
+        const DbError failure(Kind_Of(code), code, text);
+        if (refusal.isEmpty())
+            refusal = Told_Login_Refusal(failure, m_params);
         if (!refusal.isEmpty()) {
             Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
             throw DbError(ErrorKind::Connection, code, refusal);
         }
-        throw DbError(Kind_Of(code), code, text);
+        throw failure;
     }
     noteServerLog(m);
     const QByteArray mode = QByteArray("SET SESSION sql_mode='") + Lax_Sql_Mode + '\'';

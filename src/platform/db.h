@@ -469,6 +469,17 @@ bool Is_Unreachable_Error(const DbError &e);
 // this machine (1129): the server, its port and what to do; "" for other codes.
 QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code);
 
+// What a workstation is told when the server will not take a session's
+// login (the password changed, the account locked or blocked, this machine's
+// address refused), in words that name the program's own settings, which
+// this layer does not know: the program gives them once (a function of the
+// refusal, with the server's words and code, and of the connection's
+// params; "" leaves the server's words). Told for every session a
+// connection makes, those that replace a lost one too; the server's own
+// words go to the log.
+using Login_Refusal_Words = std::function<QString(const DbError &refusal, const ConnectionParams &params)>;
+void Set_Login_Refusal_Words(Login_Refusal_Words words);
+
 // Escapes text for a quoted SQL literal without a connection at hand.
 QString Escape_Text(const QString &text);
 

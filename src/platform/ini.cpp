@@ -135,6 +135,36 @@ QString Read_Ini(const QString &file, const QString &section, const QString &key
     return Find_Ini_Key(file, section, key, &value) ? value.trimmed() : QString();
 }
 
+namespace {
+
+// Longer values are shown by their start; a server's name or a path of a
+// normal length is shown whole.
+constexpr qsizetype Shown_Whole_Up_To = 256;
+constexpr qsizetype Shown_Start = 64;
+
+// The start of a long value, never half a character.
+QString Start_Of(const QString &value)
+{
+    const qsizetype cut = value.at(Shown_Start - 1).isHighSurrogate() ? Shown_Start - 1 : Shown_Start;
+    return value.left(cut);
+}
+
+} // namespace
+
+QString Quoted_Value(const QString &value)
+{
+    if (value.size() <= Shown_Whole_Up_To)
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return QStringLiteral("\"%1...\" (%2 characters)").arg(Start_Of(value)).arg(value.size());
+}
+
+QString Shown_Value(const QString &value)
+{
+    if (value.size() <= Shown_Whole_Up_To)
+        return value;
+    return QStringLiteral("%1... (%2 characters)").arg(Start_Of(value)).arg(value.size());
+}
+
 bool Ini_Has_Key(const QString &file, const QString &section, const QString &key)
 {
     QString value;

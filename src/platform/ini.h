@@ -24,6 +24,14 @@ QString Ini_Section_Problem(const QString &file, const QString &section);
 // cannot be read or is larger than Ini_Max_Size.
 QString Read_Ini(const QString &file, const QString &section, const QString &key);
 
+// A value as a message quotes it: whole, in double quotes, when it is short;
+// else the start of it and its length, so that a value of a million
+// characters makes a box of a line, not of a megabyte.
+QString Quoted_Value(const QString &value);
+// The same without the quotes, for a value that stands bare in a sentence
+// (a server's name).
+QString Shown_Value(const QString &value);
+
 // True when the section holds the key, with a value or empty.
 bool Ini_Has_Key(const QString &file, const QString &section, const QString &key);
 

@@ -1459,10 +1459,10 @@ protected:
     static void TearDownTestSuite()
     {
         Close_Connections();
-        for (const char *name : {"old", "new", "tls", "claims"})
+        for (const char *name : {"old", "new", "tls", "claims", "passwords"})
             Stop_Shared_Server(Server_Folder(QLatin1String(name)));
-        // Three servers' data, the backups and the keys: nothing to keep.
-        for (const char *name : {"old", "new", "tls", "claims", "outside", "ssl", "ssl-new", "backups", "velmora-move"})
+        // The servers' data, the backups and the keys: nothing to keep.
+        for (const char *name : {"old", "new", "tls", "claims", "passwords", "outside", "ssl", "ssl-new", "backups", "velmora-move"})
             QDir(Server_Folder(QLatin1String(name))).removeRecursively();
     }
 };
@@ -2071,6 +2071,76 @@ TEST_F(Shared_Server, TheReadmesAccountCanDoWhatItsSectionsSayAndNothingMore)
     }
     EXPECT_EQ(Books_Databases(Plain_Port()), QStringList{QStringLiteral("dyearpravesta")});
     conn.close();
+    Stop_Shared_Server(server);
+}
+
+// A password as the README's statements take it: each ' written '' and
+// each \ written \\.
+QString Sql_Password(const QString &password)
+{
+    return QString(password).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+// Every password a firm may give the workstations' account works from the
+// setup tool to the program's start: the README's account made with it,
+// velmora-setup taking it on its standard input and keeping it in the
+// settings file, start-up connecting with it. Before, a password that began
+// or ended with "x" (one in 32 of the README's `openssl rand -base64 18`)
+// was written, the tool said it had succeeded, and the program was refused
+// at every start. One the file cannot keep is refused by name before
+// anything is tried, the file left as it was.
+TEST_F(Shared_Server, EveryPasswordOfPrintableCharactersWorksFromTheSetupToolToTheProgramsStart)
+{
+    const QString server = Server_Folder(QStringLiteral("passwords"));
+    Stop_Plain_Server();
+    for (const char *other : {"new", "tls", "claims"})
+        Stop_Shared_Server(Server_Folder(QLatin1String(other)));
+    Stop_Shared_Server(server);
+    const Run_Result started = Start_Shared_Server(server, Plain_Port());
+    ASSERT_EQ(started.exitCode, 0) << started.output.toStdString();
+    const auto Give_Password = [&](const QString &password, bool create) {
+        QString sql = create ? Readme_Block(QStringLiteral("replica"), QStringLiteral("workstation-account"))
+                             : QStringLiteral("ALTER USER 'velmora'@'192.168.1.%' IDENTIFIED BY '<password>';\n");
+        sql.replace(QLatin1String("192.168.1.%"), QStringLiteral("127.0.0.1")).replace(QLatin1String("<password>"), Sql_Password(password));
+        const Run_Result r = Run_As_Root_On(server, QStringLiteral("mariadb <<'SQL'\n%1SQL\n").arg(sql));
+        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    };
+    const QStringList setup = {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(Plain_Port()),
+                               QStringLiteral("--user"), QStringLiteral("velmora"), QStringLiteral("--ini"), Settings_File_Of_Workstation(),
+                               QStringLiteral("--force")};
+    QDir(Settings_Folder()).removeRecursively();
+    Program_Folder = Settings_Folder();
+
+    const QString passwords[] = {
+        QStringLiteral("xJ4bq9Tz+Kd/2vLw8RmN0pQx"), QStringLiteral("x"), QStringLiteral("abcx"), QStringLiteral("xabc"),
+        QStringLiteral(" blank at both ends "), QStringLiteral("\"double\" and 'single'"), QStringLiteral("=;#\\ signs =;#\\"),
+        QStringLiteral("back\\"), QString::fromUtf8("पासवर्ड ünïcödé €"), QString::fromUtf8("\u00A0nbsp\u00A0"),
+        QString::fromUtf8("«marks»"),
+    };
+    bool first = true;
+    for (const QString &password : passwords) {
+        Give_Password(password, first);
+        first = false;
+        const Run_Result wrote = Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM), setup, QProcessEnvironment::systemEnvironment(),
+                                             password.toUtf8() + '\n');
+        EXPECT_EQ(wrote.exitCode, 0) << password.toStdString() << ": " << wrote.output.toStdString();
+        test::Box_Answers boxes;
+        EXPECT_TRUE(Start_Up()) << password.toStdString() << ": " << boxes.lastPrompt().toStdString();
+        EXPECT_EQ(MySql_Password.toStdString(), password.toStdString());
+        Close_Connections();
+    }
+
+    // A tab: refused by name, nothing tried, the file as it was.
+    const QString kept = File_Text(Settings_File_Of_Workstation());
+    const QString tabbed = QStringLiteral("tab\tinside");
+    const Run_Result refused = Run_Program(QStringLiteral(VELMORA_SETUP_PROGRAM), setup, QProcessEnvironment::systemEnvironment(),
+                                           tabbed.toUtf8() + '\n');
+    EXPECT_EQ(refused.exitCode, 2) << refused.output.toStdString();
+    for (const char *named : {"the password cannot be kept in the settings file", "a tab as its character 4", "printable characters",
+                              "Nothing was created"})
+        EXPECT_TRUE(refused.output.contains(QLatin1String(named))) << named << " in " << refused.output.toStdString();
+    EXPECT_FALSE(refused.output.contains(QLatin1String("inside"))) << refused.output.toStdString();
+    EXPECT_EQ(File_Text(Settings_File_Of_Workstation()).toStdString(), kept.toStdString());
     Stop_Shared_Server(server);
 }
 

@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -247,6 +250,133 @@ TEST(Settings, ANewWorkstationsFileIsReadByStartUpAndByItsOwnerAlone)
     EXPECT_EQ(MySql_Password, "pa55 'word");
     EXPECT_EQ(Start_Id, 1);
     EXPECT_EQ(Branch_Str, "A");
+}
+
+// The passwords a firm may choose, a random one of `openssl rand -base64 18`
+// among them, and every character they may hold at either end: written for a
+// workstation and read back by start-up, each whole. Before, the scrambling
+// turned an "x" into a blank and the line lost it at either end (one random
+// password in 32), as it lost a blank of another alphabet.
+TEST(Settings, EveryPasswordOfPrintableCharactersIsReadBackWhole)
+{
+    QString printable;
+    for (int c = 32; c <= 126; ++c)
+        printable += QChar(c);
+    const QString passwords[] = {
+        "xJ4bq9Tz+Kd/2vLw8RmN0pQx", // an openssl one that begins and ends with "x"
+        "x", "xx", "xabcx", "abcx", "xabc",
+        " pass word ", "  ", "\"quoted\"", "'single'", "=starts=", ";semi;", "#hash#", "\\back\\", "a=b;c#d\\e",
+        "«inside»", "«", "»",
+        QString::fromUtf8("पासवर्ड"), QString::fromUtf8("\u00A0nbsp\u00A0"), QString::fromUtf8("\u3000ideographic\u3000"),
+        QString::fromUtf8("😀emoji😀"), printable, "", "~}|{",
+    };
+    const QString file = test::Temp_Folder() + "/passwords/VELMORA.ini";
+    Program_Folder = QFileInfo(file).absolutePath();
+    QDir().mkpath(Program_Folder);
+    for (const QString &password : passwords) {
+        QFile::remove(file);
+        Write_Workstation_Settings(file, "192.168.1.10", "3306", "velmora", password);
+        Read_Settings();
+        EXPECT_EQ(MySql_Password.toStdString(), password.toStdString());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        // Letters of other alphabets are kept as they are, as always.
+        const bool ascii = std::all_of(password.begin(), password.end(), [](QChar c) { return c.unicode() < 128; });
+        if (ascii && password.size() > 3)
+            EXPECT_FALSE(f.readAll().contains(password.toUtf8())) << password.toStdString() << ": kept in clear";
+    }
+}
+
+// A file an older version wrote holds the scrambled password alone; every
+// password that worked in it reads as before, those whose scrambled form
+// begins or ends with a sign too.
+TEST(Settings, APasswordAnOlderVersionWroteReadsAsBefore)
+{
+    const QString passwords[] = {"velmora", "s3cret pass", "zebraz", "Ab12+/Cd34", "w", "\"'=;#\\", " lead", "trail ",
+                                 QString::fromUtf8("पासवर्ड")};
+    const QString folder = test::Temp_Folder() + "/older";
+    for (const QString &password : passwords) {
+        Program_Folder = folder;
+        QDir().mkpath(folder);
+        QFile f(folder + "/VELMORA.ini");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(("[pravesta]\r\nMySqlSer=10.0.0.5\r\nMySqlPass=" + Scramble_Ini_Value(password, 1) + "\r\nStartIni=1\r\nBranchStr=K\r\n")
+                    .toUtf8());
+        f.close();
+        Read_Settings();
+        EXPECT_EQ(MySql_Password.toStdString(), password.toStdString());
+    }
+}
+
+// A value the file could not keep as given is refused before anything is
+// written, by the key it was for, without the password in the words.
+TEST(Settings, AValueTheFileCannotKeepIsRefusedByItsKey)
+{
+    const QString file = test::Temp_Folder() + "/unkept/VELMORA.ini";
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    struct Case {
+        const char *what;
+        QString user, password, tlsCa;
+        QStringList says;
+    };
+    const Case cases[] = {
+        {"a tab in the password", "velmora", "pass\tword", "", {"MySqlPass", "a tab as its character 5"}},
+        {"a line break in the password", "velmora", "pass\nword", "", {"MySqlPass", "a line break"}},
+        {"a control character", "velmora", QString("pass") + QChar(1), "", {"MySqlPass", "U+0001"}},
+        {"a line separator", "velmora", QString("pass") + QChar(0x2028), "", {"MySqlPass", "a line separator"}},
+        {"an account that begins with a blank", " velmora", "secret", "", {"MySqluser", "begins with a blank"}},
+        {"an account that ends with a blank", "velmora ", "secret", "", {"MySqluser", "ends with a blank"}},
+        {"a certificate that ends with a blank", "velmora", "secret", "/etc/velmora/ca.pem ", {"TLSCA", "ends with a blank"}},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(file);
+        try {
+            Write_Workstation_Settings(file, "192.168.1.10", "3306", c.user, c.password, !c.tlsCa.isEmpty(), c.tlsCa);
+            ADD_FAILURE() << c.what;
+        } catch (const std::runtime_error &e) {
+            const QString text = QString::fromUtf8(e.what());
+            for (const QString &part : c.says + QStringList{file})
+                EXPECT_TRUE(text.contains(part)) << c.what << ": \"" << part.toStdString() << "\" in " << e.what();
+            EXPECT_FALSE(text.contains("pass")) << c.what << ": the password told in " << e.what();
+        }
+        EXPECT_FALSE(QFileInfo::exists(file)) << c.what;
+    }
+}
+
+// A refusal quotes a long value by its start and its length: a PORT of a
+// million digits made a box of a megabyte, which took 17 s to appear.
+TEST(Settings, ARefusalQuotesALongValueByItsStartAndLength)
+{
+    const QString digits = QString(1000000, '7');
+    const QString word = QString(5000, 'w');
+    struct Case {
+        const char *key;
+        QString value;
+    };
+    const Case cases[] = {{"PORT", digits}, {"StartIni", digits}, {"TLS", word}, {"BranchStr", word},
+                          {"Drive", "/no/such/" + word}};
+    for (const Case &c : cases) {
+        Program_Folder = Folder_With(QStringLiteral("long-%1").arg(QLatin1String(c.key)), {{"StartIni", "1"}, {"BranchStr", "K"}});
+        Write_Ini(Program_Folder + "/VELMORA.ini", "pravesta", c.key, c.value);
+        try {
+            Read_Settings();
+            ADD_FAILURE() << c.key;
+        } catch (const std::runtime_error &e) {
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_LT(text.size(), 1000) << c.key;
+            EXPECT_TRUE(text.contains(QLatin1String(c.key))) << text.toStdString();
+            EXPECT_TRUE(text.contains('"' + c.value.left(40))) << text.left(300).toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("(%1 characters)").arg(c.value.size()))) << text.left(300).toStdString();
+        }
+    }
+    // A value of an everyday length is quoted whole.
+    Program_Folder = Folder_With("short-port", {{"StartIni", "1"}, {"BranchStr", "K"}, {"PORT", "3306x"}});
+    try {
+        Read_Settings();
+        ADD_FAILURE() << "3306x";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("is \"3306x\", not a port")) << e.what();
+    }
 }
 
 // velmora-setup writes what it is given; start-up must read back every

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,111 @@ TEST_F(StartUp, FailuresShowTheErrorTitledVelmoraAndEnd)
         EXPECT_FALSE(Common_Conn.isOpen());
     }
     Db_Suffix_Default = test::Suffix();
+}
+
+// A PORT of a million digits made a box of a megabyte, which took 17 s to
+// appear; the box quotes its start and its length.
+TEST_F(StartUp, APortOfAMillionDigitsIsRefusedWithAShortBox)
+{
+    Write_Settings(test::Server_Params().password);
+    Write_Ini(folder + "/VELMORA.ini", "pravesta", "PORT", QString(1000000, '9'));
+    test::Box_Answers boxes;
+    EXPECT_FALSE(Start_Up());
+    ASSERT_EQ(boxes.calls().size(), 1);
+    const QString said = boxes.lastPrompt();
+    EXPECT_LT(said.size(), 1000);
+    for (const QString &part : {QString("PORT in section [pravesta]"), "\"" + QString(40, '9'), QString("(1000000 characters)"),
+                                QString("not a port")})
+        EXPECT_TRUE(said.contains(part)) << part.toStdString() << " in " << said.left(500).toStdString();
+    EXPECT_FALSE(Common_Conn.isOpen());
+}
+
+// An account of this test's own on the tests' server, on the hosts the
+// program connects from, with its rights on this program's databases.
+class Own_Account {
+public:
+    explicit Own_Account(const QString &password)
+        : name("ra" + test::Suffix().right(12))
+    {
+        Drop();
+        for (const char *host : {"127.0.0.1", "localhost"})
+            test::Server_Admin_Sql(QStringLiteral("CREATE USER '%1'@'%2' IDENTIFIED BY '%3'; GRANT ALL ON `%%4`.* TO '%1'@'%2';")
+                                       .arg(name, QLatin1String(host), password, test::Suffix()));
+    }
+    ~Own_Account() { Drop(); }
+    void Each_Host(const QString &sqlOfHost) const
+    {
+        for (const char *host : {"127.0.0.1", "localhost"})
+            test::Server_Admin_Sql(QString(sqlOfHost).replace("@HOST", QStringLiteral("'%1'@'%2'").arg(name, QLatin1String(host))));
+    }
+    const QString name;
+
+private:
+    void Drop() const
+    {
+        for (const char *host : {"127.0.0.1", "localhost"})
+            test::Server_Admin_Sql(QStringLiteral("DROP USER IF EXISTS '%1'@'%2'").arg(name, QLatin1String(host)));
+    }
+};
+
+// Waits until the server has let the session go.
+void Kill_Session(qint64 id)
+{
+    test::Server_Admin_Sql(QStringLiteral("KILL %1").arg(id));
+    for (int i = 0; i < 250; ++i) {
+        if (test::Server_Admin_Sql(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=%1").arg(id)).trimmed()
+            == "0")
+            return;
+        QThread::msleep(20);
+    }
+    ADD_FAILURE() << "session " << id << " still there";
+}
+
+// A running workstation whose session is lost and whose new one the server
+// refuses is told so as start-up tells it: by the settings that give the
+// account and its password, never in the server's words ("Access denied",
+// "Account is locked"). Before, the server's words reached the clerk.
+TEST_F(StartUp, ANewSessionRefusedWhileTheProgramRunsIsToldAsAtStart)
+{
+    const Own_Account account("first-pass");
+    const db::ConnectionParams p = test::Server_Params();
+    Write_Workstation_Settings(folder + "/VELMORA.ini", p.server, p.port, account.name, "first-pass");
+    struct Case {
+        const char *what;
+        QString refuse, undo;
+        QStringList says, serverWords;
+    };
+    const Case cases[] = {
+        {"the password changed", "ALTER USER @HOST IDENTIFIED BY 'second-pass'", "ALTER USER @HOST IDENTIFIED BY 'first-pass'",
+         {"refused the account " + account.name + " with the password given", "MySqluser and MySqlPass"},
+         {"Access denied"}},
+        {"the account locked", "ALTER USER @HOST ACCOUNT LOCK", "ALTER USER @HOST ACCOUNT UNLOCK",
+         {"has locked the account " + account.name, "ACCOUNT UNLOCK", "MySqluser"},
+         {"Access denied", "Account is locked"}},
+    };
+    {
+        test::Box_Answers boxes;
+        ASSERT_TRUE(Start_Up()) << boxes.lastPrompt().toStdString();
+    }
+    for (const Case &c : cases) {
+        const qint64 session = Common_Conn.scalar("SELECT CONNECTION_ID()").toLongLong();
+        account.Each_Host(c.refuse);
+        Kill_Session(session);
+        try {
+            Common_Conn.execute("SELECT 1");
+            ADD_FAILURE() << c.what << ": a new session was let in";
+        } catch (const db::DbError &e) {
+            const QString said = e.text();
+            for (const QString &part : c.says + QStringList{"127.0.0.1, port " + p.port, folder + "/VELMORA.ini"})
+                EXPECT_TRUE(said.contains(part)) << c.what << ": " << part.toStdString() << " in " << said.toStdString();
+            for (const QString &words : c.serverWords)
+                EXPECT_FALSE(said.contains(words)) << c.what << ": the server's words in " << said.toStdString();
+        }
+        account.Each_Host(c.undo);
+        EXPECT_EQ(Common_Conn.scalar("SELECT 1").toInt(), 1) << c.what << ": put back, the next action connects";
+    }
+    Common_Conn.close();
+    Server_Conn.close();
 }
 
 TEST_F(StartUp, OpensConnectionsSetsDateFormatAndRegistersDataSources)
