@@ -307,6 +307,41 @@ TEST_F(Trading_Documents, ValuedSummaryReadsAcrossAndItsTotalsAreItsRows)
     EXPECT_EQ(ledger.closings, closing);
 }
 
+// At a firm's largest figures, bills of up to 99,999,999,999.99 a line
+// making stocks worth thousands of crores, each row of the valued summary
+// still reads across and every total is the sum of the rows printed above
+// it, to the paisa: 20185502430163.73 was printed .70.
+TEST_F(Trading_Documents, TheValuedSummaryFootsAtTheLargestFigures)
+{
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    QStringList codes;
+    for (int i = 0; i < 8; ++i) {
+        codes << QString("IT%1").arg(i);
+        const qint32 item = Item(codes.last(), "Teak logs", 3 + i, 1, 33333333333.33 + i * 0.07);
+        // The last item alone is worth more than ten thousand crore.
+        for (int b = 0; b < (i == 7 ? 125 : 30); ++b)
+            Document("Pur_Mast", QString("P-%1-%2").arg(i).arg(b), QDate(2019, 5, 1), party, {{item, 7.0 + b, 99999999999.99 - b * 0.13}});
+        Document("Inv_Mast", QString("S-%1").arg(i), QDate(2019, 6, 1), party, {{item, 11.0 + i, 5}});
+        Document("cr_Mast", QString("C-%1").arg(i), QDate(2019, 6, 2), party, {{item, 3, 5}});
+        Document("db_Mast", QString("D-%1").arg(i), QDate(2019, 6, 3), party, {{item, 2, 99999999999.97}});
+    }
+    const Layout value = View("ItemStkSummVal");
+    ASSERT_EQ(All(value, "ItemCode"), codes);
+    EXPECT_GT(Units(All(value, "ClValue").last(), 2), 1000000000000000) << "an item's row past ten thousand crore";
+    const QStringList op = All(value, "OpValue"), in = All(value, "RecValue"), out = All(value, "IssueValue"), closing = All(value, "ClValue");
+    for (int i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(Units(op[i], 2) + Units(in[i], 2) - Units(out[i], 2), Units(closing[i], 2))
+            << codes[i].toStdString() << ": " << op[i].toStdString() << " + " << in[i].toStdString() << " - " << out[i].toStdString()
+            << " = " << closing[i].toStdString();
+    for (const char *column : {"OpValue", "RecValue", "IssueValue", "ClValue"}) {
+        qint64 rows = 0;
+        for (const QString &printed : All(value, column))
+            rows += Units(printed, 2);
+        EXPECT_EQ(Units(All(value, QString("Total") + column).value(0), 2), rows) << column;
+    }
+    EXPECT_GT(Units(All(value, "TotalRecValue").value(0), 2), 2000000000000000) << "totals of some twenty thousand crore";
+}
+
 TEST_F(Trading_Documents, StockLedgerCarriesTheBalanceFromLineToLineOfEachItem)
 {
     const qint32 party = Ledger("P1", "Ganesh Saw Mill");
