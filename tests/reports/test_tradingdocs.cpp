@@ -220,6 +220,40 @@ TEST_F(Trading_Documents, QuantityTotalsOfItemsInDifferentUnitsAreGivenUnitByUni
     }
 }
 
+// Every stock list names each item's unit beside its quantities: logs in
+// cubic feet, frames in pieces, nails in kilograms, and an item kept
+// without a unit leaves the place empty. The stock ledger names it on each
+// of the item's rows, beside the balance.
+TEST_F(Trading_Documents, EachItemOfTheStockListsStandsBesideItsUnit)
+{
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 pcs = qint32(Next_Id("UnitMast"));
+    Insert("UnitMast", {{"Autotrno", pcs}, {"Code", "PCS"}, {"Name", "PIECES"}});
+    Insert("UnitMast", {{"Autotrno", pcs + 1}, {"Code", "KGS"}, {"Name", "KILOGRAMS"}});
+    const qint32 teak = Item("TK01", "Teak Logs", 10, 100, 1000);
+    const qint32 doors = Item("DR1", "Door Frames", 4, 500, 2000, 1, {{"UnitAuto", pcs}});
+    const qint32 nails = Item("NL1", "Wire Nails", 50, 80, 4000, 1, {{"UnitAuto", pcs + 1}});
+    const qint32 loose = Item("LS1", "Loose Planks", 3, 10, 30, 1, {{"UnitAuto", 0}});
+    Document("Pur_Mast", "P-1", QDate(2019, 5, 1), party, {{teak, 5.5, 600}, {doors, 2, 1000}, {nails, 25, 2100}, {loose, 1, 10}});
+    Document("Inv_Mast", "S-1", QDate(2019, 5, 3), party, {{teak, 3, 450}, {nails, 10, 1000}});
+    struct Case {
+        const char *mode, *item;
+        QStringList units;
+    };
+    const QStringList summary = {"CFT", "PCS", "KGS", ""};
+    for (const Case &c : {Case{"ItemStkSumm", "ItemCode", summary}, Case{"ItemStkSummVal", "ItemCode", summary},
+                          Case{"FORM201C", "ItemCode", summary},
+                          Case{"ItemStkDetail", "GroupItemCode", {"CFT", "CFT", "CFT", "PCS", "PCS", "KGS", "KGS", "KGS", "", ""}},
+                          Case{"ItemStkDetailVal", "GroupItemCode", {"CFT", "CFT", "CFT", "PCS", "PCS", "KGS", "KGS", "KGS", "", ""}}}) {
+        SCOPED_TRACE(c.mode);
+        const Layout l = View(QLatin1String(c.mode));
+        EXPECT_EQ(All(l, c.item), (QStringList{"TK01", "DR1", "NL1", "LS1"}));
+        EXPECT_EQ(All(l, "UnitCode"), c.units);
+        for (const Page &page : l.pages)
+            EXPECT_TRUE(page.contains("Unit")) << "the column's heading";
+    }
+}
+
 // A figure as the page prints it, in its smallest unit (paisa or
 // thousandths), so sums are exact.
 qint64 Units(const QString &printed, int decimals)
