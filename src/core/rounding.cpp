@@ -78,9 +78,14 @@ QString Sql_Round_Half_Even(const QString &expr, int decimals)
     const QString quick = QStringLiteral("ROUND(%1) / %2 + 0e0").arg(y, scale);
     // A double becomes DECIMAL by its shortest decimal text; ROUND of a
     // DECIMAL is exact, half away from zero, so it cuts the text to 15
-    // significant digits as the program writes numbers.
-    const QString digits15 = QStringLiteral("ROUND(CAST(%1 AS DECIMAL(65,30)), 14 - FLOOR(LOG10(ABS(%1))))").arg(x);
-    const QString scaled = QStringLiteral("(%1 * %2)").arg(digits15, scale);
+    // significant digits as the program writes numbers, but where the place
+    // rounded to lies at or past the fifteenth digit: the program then reads
+    // the shortest text whole.
+    const QString digits = QStringLiteral("IF(FLOOR(LOG10(ABS(%1))) + %2 >= 14, CAST(%1 AS DECIMAL(65,30)), "
+                                          "ROUND(CAST(%1 AS DECIMAL(65,30)), 14 - FLOOR(LOG10(ABS(%1)))))")
+                               .arg(x)
+                               .arg(decimals);
+    const QString scaled = QStringLiteral("(%1 * %2)").arg(digits, scale);
     const QString whole = QStringLiteral("TRUNCATE(%1, 0)").arg(scaled);
     // An exact half goes to the even neighbour; anything else to the nearest.
     const QString rounded = QStringLiteral("IF(ABS(%1 - %2) = 0.5, IF(MOD(%2, 2) = 0, %2, %2 + SIGN(%1)), ROUND(%1, 0))")

@@ -1,7 +1,8 @@
 #pragma once
 // The program's two roundings of money and measures. Both work on the
-// number as it is written in decimal (15 significant digits), so that an
-// amount typed as 2.675 rounds as 2.675 and not as the binary 2.67499...
+// number as it is written in decimal (15 significant digits, or where the
+// place rounded to lies past them its shortest decimal), so that an amount
+// typed as 2.675 rounds as 2.675 and not as the binary 2.67499...
 
 #include <QString>
 
@@ -21,8 +22,8 @@ double Round_Half_Away(double value, int decimals);
 QString Format_Number(double value, const QString &pattern);
 
 // The SQL expression that rounds the double expression `expr` on the server
-// exactly as Round_Half_Even does in the program: through its 15 significant
-// decimal digits, then an exact half to the even digit. Null stays Null.
+// exactly as Round_Half_Even does in the program: through its decimal
+// digits, then an exact half to the even digit. Null stays Null.
 // Set-based builds round with it so that a row written by the server holds
 // the amount the program's own rounding gives.
 QString Sql_Round_Half_Even(const QString &expr, int decimals = 2);

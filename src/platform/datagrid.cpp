@@ -134,6 +134,9 @@ public:
         const Grid_Column &c = m_grid->m_columns.at(index.column());
         switch (role) {
         case Qt::DisplayRole:
+            if (c.checkBox)
+                return {};
+            return m_grid->shownText(index.row(), index.column());
         case Qt::EditRole:
             if (c.checkBox)
                 return {};
@@ -645,6 +648,24 @@ void DataGrid::applyColumns()
     m_model->reset();
 }
 
+void DataGrid::setColumnCaption(int column, const QString &caption)
+{
+    if (column < 0 || column >= m_columns.size() || m_columns[column].caption == caption)
+        return;
+    m_columns[column].caption = caption;
+    if (m_columns[column].visible) {
+        QFont bold = horizontalHeader()->font();
+        bold.setBold(true);
+        const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 4;
+        int width = columnWidth(column);
+        for (const QString &line : caption.split('\n'))
+            width = qMax(width, QFontMetrics(bold).horizontalAdvance(line.trimmed()) + margin);
+        if (width != columnWidth(column))
+            setColumnWidth(column, width);
+    }
+    emit m_model->headerDataChanged(Qt::Horizontal, column, column);
+}
+
 void DataGrid::setTranslate(int column, bool on)
 {
     m_columns[column].translate = on;
@@ -757,6 +778,13 @@ QString DataGrid::cellText(int row, int column) const
             return Format_Pattern_Number(d, c.numberFormat);
     }
     return text;
+}
+
+QString DataGrid::shownText(int row, int column) const
+{
+    const QString text = cellText(row, column);
+    const QString beside = Shown_Beside && !text.isEmpty() ? Shown_Beside(row, column) : QString();
+    return beside.isEmpty() ? text : text + QLatin1Char(' ') + beside;
 }
 
 QString DataGrid::currentText() const

@@ -107,6 +107,11 @@ public:
     const Grid_Column &column(int index) const { return m_columns.at(index); }
     // Applies changed widths, visibility and captions of the columns.
     void applyColumns();
+    // A column's heading changed while rows are shown (one that names what
+    // the current row holds): the heading is drawn anew, the column widened
+    // where it would cut it, and the rows, the current cell and an open
+    // editor stay as they are.
+    void setColumnCaption(int column, const QString &caption);
 
     // Translation of a column: value items and the switch.
     void setTranslate(int column, bool on);
@@ -156,6 +161,8 @@ public:
     void setCurrentValue(const QVariant &value) { setCellValue(row(), col(), value); }
     // What a cell shows: the translated text, the formatted number or the value.
     QString cellText(int row, int column) const;
+    // The cell's text with what is shown beside it (Shown_Beside), as drawn.
+    QString shownText(int row, int column) const;
     // The current cell's text, the pending edit's text while a cell is edited.
     QString currentText() const;
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
@@ -186,6 +193,10 @@ public:
     QColor editBackColor() const { return m_editBack; }
     QColor oddRowColor() const { return m_oddRow; }
 
+    // A text drawn after a cell's own (the unit of a row's figure), never
+    // its value: not edited, not stored, nothing beside an empty cell. ""
+    // or no function: nothing.
+    std::function<QString(int row, int column)> Shown_Beside;
     // Asked before the current cell moves; answering false keeps it.
     std::function<bool(int fromRow, int fromColumn, int toRow, int toColumn)> Before_Cell_Move;
     // Asked for every character typed into a cell; answering false drops it.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -27,14 +28,23 @@ Decimal_Digits Round_Decimal_Digits(double value, int decimals, Half_Rule half)
     // to_chars ignores the C locale, which Qt takes from the environment
     // (a comma-decimal desktop would otherwise write "1,18050000000000e+03").
     char buf[64];
-    const auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
+    auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
     QString s = QString::fromLatin1(buf, int(end - buf));
+    int exponent = s.mid(s.indexOf('e') + 1).toInt();
+    // Where the place asked for lies at or past the fifteenth digit (paise
+    // beyond ten thousand crore), fifteen digits would drop the very digits
+    // it keeps: the number is read as the shortest decimal that is this
+    // double, the one typed or stored that became it.
+    if (exponent + 1 + decimals >= 15) {
+        end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr;
+        s = QString::fromLatin1(buf, int(end - buf));
+        exponent = s.mid(s.indexOf('e') + 1).toInt();
+    }
     r.negative = s.startsWith('-');
     if (r.negative)
         s.remove(0, 1);
     const int ePos = s.indexOf('e');
-    const int exponent = s.mid(ePos + 1).toInt();
-    QString digits = s.left(ePos).remove('.'); // 15 significant digits
+    QString digits = s.left(ePos).remove('.'); // 15 significant digits, or the shortest
     const int keep = exponent + 1 + decimals;  // digits standing before the cut
     if (keep < 0) {
         // Below half of the last kept place: nothing is left.
@@ -99,16 +109,17 @@ QString Decimal_Digits_Text(const Decimal_Digits &rounded, int decimals)
 // Most amounts already stand at their places (1180.5 written with two
 // decimals). A double that is the nearest one to k / 10^decimals, for a
 // whole k of at most 15 digits, reads as k's digits at 15 significant
-// digits, so rounding those digits gives k itself: k is written out as it
-// is, straight into the text. A report writes hundreds of thousands of
-// amounts.
+// digits, so rounding those digits gives k itself; below 2^52 a double
+// holds every k / 10^decimals apart, so a k of 16 digits is the shortest
+// reading of its double. k is written out as it is, straight into the
+// text. A report writes hundreds of thousands of amounts.
 static bool Standing_Whole(double value, int decimals, long long &whole)
 {
     static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (decimals < 0 || decimals > 15 || !std::isfinite(value) || value == 0)
         return false;
     const double scaled = value * powers[decimals];
-    if (!(std::fabs(scaled) < 1e15))
+    if (!(std::fabs(scaled) < 4503599627370496.0)) // 2^52
         return false;
     whole = std::llround(scaled);
     return whole != 0 && double(whole) / powers[decimals] == value;
@@ -155,4 +166,90 @@ QString Format_Fixed(double value, int decimals, const QString &groupSeparator)
     for (int i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, groupSeparator);
     return (negative ? QStringLiteral("-") : QString()) + whole + (point < 0 ? QString() : text.mid(point));
+}
+
+// ---- sums of figures ------------------------------------------------------------
+
+namespace {
+
+constexpr int Sum_Places = 9;
+constexpr double Sum_Limit = 1e20; // beyond it the units would pass an __int128
+
+__int128 Power_Of_Ten(int n)
+{
+    __int128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+// The value as a whole number of 10^-9, read as the decimal it stands for:
+// the fewest decimals whose number is this double, else its shortest
+// decimal text, rounded half away from zero at the ninth place.
+__int128 Sum_Units(double value)
+{
+    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    for (int d = 0; d <= Sum_Places; ++d) {
+        const double scaled = value * powers[d];
+        if (!(std::fabs(scaled) < 4503599627370496.0)) // 2^52: every k / 10^d a double of its own
+            break;
+        const long long k = std::llround(scaled);
+        if (double(k) / powers[d] == value)
+            return __int128(k) * Power_Of_Ten(Sum_Places - d);
+    }
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr;
+    const std::string text(buf, end);
+    const auto e = text.find('e');
+    const bool negative = text[0] == '-';
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < e; ++i)
+        if (text[i] != '.')
+            digits += text[i];
+    // digits stand for digits x 10^(exponent - (count - 1)); in 10^-9:
+    const int shift = std::atoi(text.c_str() + e + 1) - int(digits.size() - 1) + Sum_Places;
+    __int128 units = 0;
+    if (shift >= 0) {
+        for (char c : digits)
+            units = units * 10 + (c - '0');
+        units *= Power_Of_Ten(shift);
+    } else {
+        const int kept = int(digits.size()) + shift;
+        for (int i = 0; i < kept; ++i)
+            units = units * 10 + (digits[i] - '0');
+        if (kept >= 0 && kept < int(digits.size()) && digits[kept] >= '5')
+            ++units;
+    }
+    return negative ? -units : units;
+}
+
+} // namespace
+
+Decimal_Sum &Decimal_Sum::operator+=(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= Sum_Limit)
+        m_rest += value;
+    else if (value != 0)
+        m_units += Sum_Units(value);
+    return *this;
+}
+
+double Decimal_Sum::value() const
+{
+    if (m_units == 0)
+        return m_rest;
+    // The exact sum as decimal text, read back as the nearest double.
+    const bool negative = m_units < 0;
+    unsigned __int128 rest = negative ? -static_cast<unsigned __int128>(m_units) : static_cast<unsigned __int128>(m_units);
+    char digits[64];
+    int count = 0;
+    for (; rest; rest /= 10)
+        digits[count++] = char('0' + int(rest % 10)); // lowest first
+    std::string text = negative ? "-" : "";
+    for (int i = count - 1; i >= 0; --i)
+        text += digits[i];
+    text += "e-" + std::to_string(Sum_Places);
+    double sum = 0;
+    std::from_chars(text.data() + (negative ? 1 : 0), text.data() + text.size(), sum);
+    return (negative ? -sum : sum) + m_rest;
 }

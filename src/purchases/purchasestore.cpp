@@ -5,6 +5,9 @@
 #include "invoices/amounts.h"
 #include "invoices/invoicestore.h"
 #include "records/posting.h"
+#include "reports/trading/tradingfills.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -75,4 +78,30 @@ double Total_Quantity(const Purchase_Settings &settings, const XArray &lines)
 std::optional<QString> Duplicate_Bill_No(const Purchase_Settings &settings, const QString &billNo, qint64 partyId, qint32 currentId)
 {
     return Duplicate_Bill_No(settings.table, billNo, partyId, currentId);
+}
+
+const QString Cubic_Metre_Measure = QStringLiteral("CMT");
+
+QHash<qint64, QString> Purchase_Measure_Names(db::Connection &conn, const QList<qint64> &items)
+{
+    QHash<qint64, QString> names;
+    QStringList ids;
+    for (qint64 item : items)
+        if (item > 0)
+            ids << QString::number(item);
+    if (ids.isEmpty())
+        return names;
+    // A line of one cubic metre as the stock counts it: it stays one where
+    // the item's unit takes the figure as keyed.
+    const db::Recordset rs = conn.execute(
+        QStringLiteral("Select i.Autotrno,ifnull(u.Code,''),if(") + Count_Unit_Sql(QStringLiteral("u")) + QStringLiteral(",1,0),")
+        + Purchase_Volume_In_Item_Unit_Sql(QStringLiteral("l"), QStringLiteral("u"))
+        + QStringLiteral(" From ItemMaster i Left Join UnitMast u On u.Autotrno=i.UnitAuto Join (Select 1 as CFT) l Where i.Autotrno In (")
+        + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const QString code = db::Recordset::toText(rs.valueAt(r, 1)).trimmed();
+        const bool asKeyed = rs.valueAt(r, 2).toInt() == 0 && rs.valueAt(r, 3).toDouble() == 1;
+        names.insert(rs.valueAt(r, 0).toLongLong(), asKeyed && !code.isEmpty() ? code : Cubic_Metre_Measure);
+    }
+    return names;
 }

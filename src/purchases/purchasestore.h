@@ -10,6 +10,8 @@
 #include "invoices/lines.h"
 #include "purchases/settings.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -29,6 +31,17 @@ void Delete_Stored_Purchase(const Purchase_Settings &settings, qint32 id);
 // The first required cell a line leaves empty (an empty text or no value;
 // 0 is a value): its row, its column and the message; row -1 when none.
 Line_Refusal Check_Purchase_Lines(const Purchase_Settings &settings, const XArray &lines);
+
+// What a GST purchase line's CMT column holds, named for each of the items
+// (by id): the item's unit where the stock takes the figure in that unit as
+// keyed (the kilograms of nails, the square feet of plywood, the cubic
+// metres of an item kept in them), else the cubic metres its amount is
+// priced on ("CMT"): for an item kept in cubic feet or counted in pieces,
+// or one without a unit. The stock's unit rule decides (Count_Unit_Sql,
+// Purchase_Volume_In_Item_Unit_Sql), so the window names what the stock
+// counts. Items not found are left out.
+QHash<qint64, QString> Purchase_Measure_Names(db::Connection &conn, const QList<qint64> &items);
+extern const QString Cubic_Metre_Measure; // "CMT"
 
 // TotQty: the sum of the window's quantity column, empty cells counting 0.
 double Total_Quantity(const Purchase_Settings &settings, const XArray &lines);

@@ -143,6 +143,7 @@ Purchase_Settings Make_Gst()
                        {6, QStringLiteral("Please Insert CMT. . .")},
                        {7, QStringLiteral("Please Insert Rate. . .")}};
     s.totalQuantityColumn = 6;
+    s.measureByItem = true;
     s.print = Purchase_Print::Nothing;
     s.lines = &Lines_Of(Purchase_Kind::Gst);
     return s;
@@ -193,6 +194,7 @@ Purchase_Settings Make_Vat()
     s.focusAfterNewParty = 32;
     s.requiredCells = {{5, QStringLiteral("Please Insert Qty. . .")}, {7, QStringLiteral("Please Insert Rate. . .")}};
     s.totalQuantityColumn = 5;
+    s.measureByItem = false;
     s.print = Purchase_Print::Notice;
     s.lines = &Lines_Of(Purchase_Kind::Vat);
     return s;
@@ -224,6 +226,7 @@ Purchase_Settings Make_Urd()
     s.changeRecomputes = false;
     s.requiredCells = {{5, QStringLiteral("Please Insert Qty. . .")}, {7, QStringLiteral("Please Insert Rate. . .")}};
     s.totalQuantityColumn = 6;
+    s.measureByItem = false; // its CMT column is hidden
     s.print = Purchase_Print::Document;
     s.lines = &Lines_Of(Purchase_Kind::Urd);
     return s;

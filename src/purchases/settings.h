@@ -5,12 +5,14 @@
 //
 // | window           | tables              | tax             | charges | lines priced by | posting                   | number           |
 // |------------------|---------------------|-----------------|---------|-----------------|---------------------------|------------------|
-// | frmPurchaseGST1  | Pur_Mast / Pur_Sub  | GST by bill type| 1-6     | CMT x rate      | net to party, tax, charges| typed            |
+// | frmPurchaseGST1  | Pur_Mast / Pur_Sub  | GST by bill type| 1-6     | CMT x rate (a)  | net to party, tax, charges| typed            |
 // | frmPurchaseEntry | Pur_Mast / Pur_Sub  | VAT parts       | 1-6     | qty x rate      | net to party, tax, charges| typed            |
 // | frmPurchaseGST2  | PurMast / PurSub    | GST on amount   | none    | qty x rate      | the lines' amount only    | from a bill series|
 //
 // The GST and URD windows keep only their own kind of bill (EntryMode 2,
 // BillMode 3); the VAT-era window works on every Pur_Mast row.
+// (a) The CMT column holds a line's cubic metres, or its item's own measure
+// (the kilograms of nails): its heading and its cells name which.
 
 #include "invoices/lines.h"
 #include "documents/quickledger.h"
@@ -60,6 +62,11 @@ struct Purchase_Settings : Bill_Settings {
     QString taxClassMissing;       // Save without a rate class
 
     Quick_Ledger_Settings quickLedger;
+
+    // The CMT column's heading names the current line's measure by its item
+    // (Purchase_Measure_Names), and a line measured otherwise shows its unit
+    // beside its figure.
+    bool measureByItem = false;
 
     QVector<Required_Cell> requiredCells; // Save's line check, in order within a row
     int totalQuantityColumn = 6;          // TotQty sums this column

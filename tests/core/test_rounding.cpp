@@ -113,7 +113,10 @@ TEST(Rounding, TheServersHalfEvenIsTheProgramsToTheLastDigit)
                               -0.125, -2.675, -1.035, 9.995, 0.004, -0.004, 0.0001, 123456789.125, 1e13 + 0.125, 0,
                               1234.567, 1234.565, 0.1 + 0.2, 999.975, 1180.0 - 90.0125 - 90.0125, 500.005 - 90 - 50,
                               1e-9, -1e-9, 0.005, 0.015, 0.025, 4.445, 8.345, 0.1250001, 0.1249999, 2.6749999,
-                              1.0150000001, -0.1250001, 99999999999.125, 123456789.995};
+                              1.0150000001, -0.1250001, 99999999999.125, 123456789.995,
+                              // Paise past ten thousand crore, where fifteen digits end before them.
+                              22000000000103.06, 22000000000103.065, -20185502430163.73, 2e13 + 0.125, 4.4e13 + 0.375,
+                              999999999999.995, 9999999999999.995, 89999999999999.99};
     QRandomGenerator random(20190401);
     for (int i = 0; i < 3000; ++i) {
         // Amounts of three decimals, and sums and differences of them as the
@@ -136,6 +139,101 @@ TEST(Rounding, TheServersHalfEvenIsTheProgramsToTheLastDigit)
     }
     EXPECT_EQ(checked, values.size());
     EXPECT_TRUE(Common_Conn.scalar(QStringLiteral("SELECT ") + Sql_Round_Half_Even(QStringLiteral("NULL"))).isNull());
+}
+
+// At ten thousand crore the paise lie past the fifteenth digit: a figure
+// is written and rounded as the decimal that became it, not cut to fifteen
+// digits (20185502430163.73 was written .70).
+TEST(Rounding, FiguresPastTenThousandCroreKeepTheirPaise)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const char *written; // Format_Fixed, half away from zero
+        double even;         // Round_Half_Even
+    };
+    const Case cases[] = {
+        {20185502430163.73, 2, "20185502430163.73", 20185502430163.73},
+        {22000000000103.06, 2, "22000000000103.06", 22000000000103.06},
+        {-44000000000000.01, 2, "-44000000000000.01", -44000000000000.01},
+        {1e13 + 0.125, 2, "10000000000000.13", 1e13 + 0.12},   // an exact half
+        {2e13 + 0.375, 2, "20000000000000.38", 2e13 + 0.38},
+        {22000000000103.066, 2, "22000000000103.07", 22000000000103.07},
+        {9999999999999.994, 2, "9999999999999.99", 9999999999999.99},
+        {44000000000000.01, 2, "44000000000000.01", 44000000000000.01}, // up to 2^52 paise
+        {1234567890123.4567, 3, "1234567890123.457", 1234567890123.457},
+        {22000000000103.06, 0, "22000000000103", 22000000000103},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Format_Fixed(c.value, c.decimals), QLatin1String(c.written)) << c.written;
+        EXPECT_EQ(Decimal_Digits_Text(Round_Decimal_Digits(c.value, c.decimals, Half_Rule::Away_From_Zero), c.decimals),
+                  QLatin1String(c.written));
+        EXPECT_EQ(Round_Half_Even(c.value, c.decimals), c.even) << c.written;
+    }
+    EXPECT_EQ(Format_Fixed(20185502430163.73, 2, ","), "20,185,502,430,163.73");
+    // Written as their digits, the quick way or the long, up to 2^53 paise.
+    std::mt19937_64 random(20130401);
+    std::uniform_int_distribution<long long> paise(-9000000000000000LL, 9000000000000000LL);
+    for (int i = 0; i < 20000; ++i) {
+        const long long k = paise(random);
+        SCOPED_TRACE(k);
+        const double v = double(k) / 100;
+        const QString expected = Decimal_Digits_Text(Round_Decimal_Digits(v, 2, Half_Rule::Away_From_Zero), 2);
+        ASSERT_EQ(Format_Fixed(v, 2), expected) << k;
+        if (std::llabs(k) < 4503599627370496LL) // where a double holds every paisa apart
+            ASSERT_EQ(expected, QString::number(double(k) / 100, 'f', 2)) << k;
+    }
+}
+
+// A column of printed figures sums to the sum of what is printed: each
+// figure is taken as the decimal it stands for and the decimals are added
+// exactly. Doubles added one after another lose part of a paisa at every
+// addition past 2^43.
+TEST(Rounding, ADecimalSumAddsTheFiguresAsPrinted)
+{
+    struct Case {
+        QVector<double> figures;
+        const char *sum; // written with two decimals
+    };
+    const Case cases[] = {
+        {{0.1, 0.2}, "0.30"},
+        {{2897007223886.09, 2892529623849.24, 2888065843565.59, 2883615819153.39, 2879179487123.99, 2874756784378.86,
+          2870347648206.57},
+         "20185502430163.73"},
+        {{21999999999999.99, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01}, "22000000000000.06"},
+        {{-22000000000103.06, 22000000000103.06, 0.05}, "0.05"},
+        {{44000000000000.01, 44000000000000.01, -0.02}, "88000000000000.00"},
+        {{1.005, 1.005, 1.005}, "3.02"}, // 3.015 as typed, half away
+        {{0.333333333333, 0.333333333333, 0.333333333334}, "1.00"},
+        {{}, "0.00"},
+    };
+    for (const Case &c : cases) {
+        Decimal_Sum sum;
+        for (double f : c.figures)
+            sum += f;
+        EXPECT_EQ(Format_Fixed(sum.value(), 2).toStdString(), c.sum);
+    }
+    // A thousand figures of 2,200 crore and a paisa, and a hundred of
+    // 22,000 crore and seven paise: added as doubles they come to
+    // 22000000000010.18 and 22000000000007.02.
+    for (const auto &[count, figure, written] :
+         {std::tuple{1000, 22000000000.01, "22000000000010.00"}, std::tuple{100, 220000000000.07, "22000000000007.00"}}) {
+        Decimal_Sum sum;
+        double doubles = 0;
+        for (int i = 0; i < count; ++i) {
+            sum += figure;
+            doubles += figure;
+        }
+        EXPECT_EQ(Format_Fixed(sum.value(), 2).toStdString(), written);
+        EXPECT_NE(Format_Fixed(doubles, 2).toStdString(), written) << "the case no longer shows what doubles lose";
+    }
+    // Beside the exact figures: what no decimal holds.
+    Decimal_Sum odd;
+    odd += 1e25;
+    odd += 2.5;
+    EXPECT_EQ(odd.value(), 1e25 + 2.5);
+    odd += std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(std::isinf(odd.value()));
 }
 
 } // namespace

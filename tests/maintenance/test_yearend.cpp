@@ -1397,8 +1397,8 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
         ASSERT_TRUE(read.ok()) << read.error().toStdString();
         QStringList sheet;
         for (int r = 4; r < 4 + items.size(); ++r)
-            sheet << read.cell("Form 201 C ", QString("B%1").arg(r)).text + '/' + q3(read.cell("Form 201 C ", QString("H%1").arg(r)).number)
-                    + '/' + v2(read.cell("Form 201 C ", QString("I%1").arg(r)).number);
+            sheet << read.cell("Form 201 C ", QString("B%1").arg(r)).text + '/' + q3(read.cell("Form 201 C ", QString("I%1").arg(r)).number)
+                    + '/' + v2(read.cell("Form 201 C ", QString("J%1").arg(r)).number);
         QStringList byItemCode = expected(QDate(2026, 4, 1), false);
         byItemCode.sort();
         EXPECT_EQ(sheet, byItemCode);

@@ -179,6 +179,47 @@ TEST(GridHeadings, AColumnIsNeverNarrowerThanItsHeading)
     EXPECT_TRUE(grid.isColumnHidden(0));
 }
 
+// A unit shown beside a row's figure is drawn with it and nothing more:
+// the editor opens on the figure alone, what is typed is stored alone, an
+// empty cell shows no unit. A heading that changes while a cell is edited
+// (it names the current row's unit) is drawn anew, the edit left open and
+// the column widened where the heading needs it.
+TEST_F(GridTest, AUnitShownBesideAFigureIsNeitherEditedNorStored)
+{
+    grid.Shown_Beside = [](int row, int column) { return column == 2 ? QString(row == 0 ? "KGS" : "CMT") : QString(); };
+    QAbstractItemModel *m = grid.model();
+    EXPECT_EQ(grid.shownText(0, 2), "2.50 KGS");
+    EXPECT_EQ(m->data(m->index(0, 2), Qt::DisplayRole).toString(), "2.50 KGS");
+    EXPECT_EQ(m->data(m->index(0, 2), Qt::EditRole).toString(), "2.50");
+    EXPECT_EQ(grid.cellText(0, 2), "2.50");
+    EXPECT_EQ(grid.shownText(1, 2), "") << "nothing beside an empty cell";
+    EXPECT_EQ(grid.shownText(0, 1), "15") << "nor beside another column";
+
+    grid.show();
+    grid.setCurrentCell(0, 2);
+    grid.edit(m->index(0, 2));
+    ASSERT_TRUE(grid.isEditing());
+    auto *editor = grid.findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "2.50");
+    int headings = 0;
+    QObject::connect(m, &QAbstractItemModel::headerDataChanged, [&] { ++headings; });
+    const QString wide = "A HEADING WIDER THAN ITS COLUMN";
+    grid.setColumnCaption(2, wide);
+    EXPECT_EQ(headings, 1);
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), wide);
+    EXPECT_TRUE(grid.isEditing()) << "the edit stays open";
+    QFont bold = grid.horizontalHeader()->font();
+    bold.setBold(true);
+    EXPECT_GE(grid.columnWidth(2), QFontMetrics(bold).horizontalAdvance(wide));
+    grid.setColumnCaption(2, wide);
+    EXPECT_EQ(headings, 1) << "the same heading again draws nothing";
+    editor->setText("7");
+    grid.updateRow();
+    EXPECT_EQ(array.value(0, 2).toString(), "7");
+    EXPECT_EQ(grid.shownText(0, 2), "7.00 KGS");
+}
+
 TEST_F(GridTest, PendingEditIsCommittedIntoTheArray)
 {
     grid.show();

@@ -6,6 +6,7 @@
 #include "purchase_fixture.h"
 
 #include "platform/maskdate.h"
+#include "purchases/purchasestore.h"
 
 namespace {
 
@@ -366,6 +367,38 @@ TEST_F(Purchase_Bills, EachWindowsFindListReadsItsStatementsRowsPageByPage)
     EXPECT_FALSE(pages.isSet());
     EXPECT_TRUE(whole.endsWith("order by Billdate")) << whole.toStdString();
     Set_Lookup_Window_Opener([] { Clear_Help_Values(); });
+}
+
+// What a GST purchase line's CMT column holds, named by its item as the
+// stock counts it: cubic metres (the window's own heading) for an item kept
+// in a volume or counted in pieces, or without a unit; the item's own unit
+// where the stock takes the figure as keyed.
+TEST_F(Purchase_Bills, EachItemsMeasureIsNamedAsTheStockCountsIt)
+{
+    struct Case {
+        const char *code, *name; // the item's unit; none without a code
+        const char *measure;
+    };
+    const Case cases[] = {
+        {"CMT", "Cubic Metre", "CMT"}, {"CFT", "Cubic Feet", "CMT"}, {"PCS", "Pieces", "CMT"},
+        {"KGS", "Kilograms", "KGS"},   {"SFT", "Square Feet", "SFT"}, {"BUNDLE", "Bundle", "BUNDLE"},
+        {nullptr, nullptr, "CMT"},
+    };
+    QList<qint64> items;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const int unit = 20 + i, item = 30 + i;
+        if (cases[i].code)
+            Year_Conn.exec(QString("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (%1, '%2', '%3')").arg(unit).arg(cases[i].code, cases[i].name));
+        Year_Conn.exec(QString("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto) VALUES (%1, 'I%1', 'Item %1', %2)")
+                           .arg(item)
+                           .arg(cases[i].code ? unit : 0));
+        items << item;
+    }
+    const QHash<qint64, QString> names = Purchase_Measure_Names(Year_Conn, items + QList<qint64>{999, 0});
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(names.value(items[i]).toStdString(), cases[i].measure) << (cases[i].code ? cases[i].code : "no unit");
+    EXPECT_FALSE(names.contains(999)) << "no such item";
+    EXPECT_EQ(names.size(), int(std::size(cases)));
 }
 
 } // namespace

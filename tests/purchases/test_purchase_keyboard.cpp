@@ -82,13 +82,13 @@ bool Focus_Is(QWidget *w)
     return test::Focus() == w;
 }
 
-// A new bill PB/18 of 16/06/2026, its bill type taken as the list offers
+// A new bill (PB/18) of 16/06/2026, its bill type taken as the list offers
 // it, keyed on to the account.
-void Key_Bill_To_Account(test::Keyboard &kb, frmPurchaseGST1 &w)
+void Key_Bill_To_Account(test::Keyboard &kb, frmPurchaseGST1 &w, const QString &billNo = "PB/18")
 {
     kb.alt('a')
         .until([&] { return Focus_Is(w.txt[0]); }, "the bill number has the focus")
-        .type("PB/18")
+        .type(billNo)
         .enter()
         .until([&] { return Focus_Is(w.MSK[0]); }, "the date has the focus")
         .type("16062026")
@@ -244,6 +244,99 @@ TEST_F(Purchase_Keys, AGstBillIsKeyedFromAddToSave)
     EXPECT_DOUBLE_EQ(Balance(sgst), 450);
     EXPECT_DOUBLE_EQ(Balance(igst), 0);
     EXPECT_DOUBLE_EQ(Year_Conn.scalar(QString("SELECT BILL_Amt FROM a_mast WHERE party = %1").arg(supplier)).toDouble(), 8400);
+    w.hide();
+}
+
+// Nails are kept in kilograms: on their line the CMT column is headed
+// "KGS" and the clerk keys the kilograms under it; on the teak line, kept
+// in cubic metres, it is headed "CMT". Whichever line the cursor is on, the
+// other line's figure carries its own unit beside it. The kilograms are
+// stored as keyed and priced as the window prices a CMT.
+TEST_F(Purchase_Keys, ALineOfNailsNamesItsMeasureInKilograms)
+{
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name) VALUES ('KGS', 'Kilograms')");
+    Year_Conn.exec("INSERT INTO ItemMaster (ItemCode, ItemDesc, HSNNo, UnitAuto, OpRate, SaleRate)"
+                   " SELECT 'NL', 'Wire Nails', '7317', Autotrno, 1, 90 FROM UnitMast WHERE Code = 'KGS'");
+    frmPurchaseGST1 w;
+    test::Show_Keyed_Window(w);
+    const auto heading = [&] { return w.TDB1->model()->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(); };
+
+    test::Keyboard kb;
+    Key_Bill_To_Account(kb, w, "PB/NL");
+    kb.type("PURG")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[2]); }, "the party has the focus")
+        .type("BWS")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[32]); }, "the vehicle has the focus")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[33]); }, "the item name has the focus")
+        .enter()
+        .until([&] { return w.TDB1->isAncestorOf(test::Focus()) || Focus_Is(w.TDB1); }, "the lines have the focus")
+        .check([&] { EXPECT_EQ(heading(), "CMT") << "a line without an item"; })
+        .type("tk")
+        .enter()
+        .enter() // no Item Desc1
+        .type("4")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.TDB1->col(), 6);
+            EXPECT_EQ(heading(), "CMT") << "teak is kept in cubic metres";
+        })
+        .type("1.5")
+        .enter()
+        .type("4000")
+        .enter()
+        .key(Qt::Key_Insert)
+        .type("nl")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.TDB1->cellText(1, 3), "Wire Nails");
+            EXPECT_EQ(heading(), "KGS") << "the nails' line names its measure";
+            EXPECT_EQ(w.TDB1->shownText(0, 6), "1.5000 CMT") << "the teak line's figure says what it is";
+        })
+        .enter() // no Item Desc1
+        .type("2")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.TDB1->col(), 6);
+            EXPECT_EQ(heading(), "KGS");
+        })
+        .type("25")
+        .enter()
+        .type("80")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.TDB1->shownText(1, 6), "25.0000") << "under its own heading";
+            EXPECT_EQ(w.TDB1->cellText(1, 9), "2000.00");
+        })
+        .key(Qt::Key_Up)
+        .check([&] {
+            EXPECT_EQ(w.TDB1->row(), 0);
+            EXPECT_EQ(heading(), "CMT");
+            EXPECT_EQ(w.TDB1->shownText(1, 6), "25.0000 KGS");
+            EXPECT_EQ(w.TDB1->shownText(0, 6), "1.5000");
+        })
+        .key(Qt::Key_Down)
+        .check([&] { EXPECT_EQ(heading(), "KGS"); })
+        .key(Qt::Key_Tab)
+        .until([&] { return Focus_Is(w.txt[12]); }, "the first charge has the focus")
+        .enter(9)
+        .until([&] { return Focus_Is(w.txt[5]); }, "the rate class has the focus")
+        .type("G18")
+        .enter()
+        .alt('s')
+        .until([&] { return !w.Is_Adding; }, "the bill saved")
+        .check([&] { EXPECT_EQ(heading(), "KGS") << "the saved bill's line as it was left"; });
+    ASSERT_TRUE(kb.run(60));
+
+    const db::Recordset lines = Year_Conn.execute("SELECT i.ItemCode, s.Qty, s.CFT, s.Amount FROM Pur_Sub s JOIN Pur_Mast p ON p.Autotrno = s.MainAuto"
+                                                  " JOIN ItemMaster i ON i.Autotrno = s.ItemAuto WHERE p.BillNo = 'PB/NL' ORDER BY s.Autotrno");
+    ASSERT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(db::Recordset::toText(lines.valueAt(1, 0)), "NL");
+    EXPECT_DOUBLE_EQ(lines.valueAt(1, 1).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(lines.valueAt(1, 2).toDouble(), 25) << "the kilograms as keyed";
+    EXPECT_DOUBLE_EQ(lines.valueAt(1, 3).toDouble(), 2000);
     w.hide();
 }
 

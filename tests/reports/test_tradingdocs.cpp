@@ -20,8 +20,15 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <ostream>
 
 using namespace report;
+
+// Texts read in a failure's report.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -220,6 +227,40 @@ TEST_F(Trading_Documents, QuantityTotalsOfItemsInDifferentUnitsAreGivenUnitByUni
     }
 }
 
+// Every stock list names each item's unit beside its quantities: logs in
+// cubic feet, frames in pieces, nails in kilograms, and an item kept
+// without a unit leaves the place empty. The stock ledger names it on each
+// of the item's rows, beside the balance.
+TEST_F(Trading_Documents, EachItemOfTheStockListsStandsBesideItsUnit)
+{
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 pcs = qint32(Next_Id("UnitMast"));
+    Insert("UnitMast", {{"Autotrno", pcs}, {"Code", "PCS"}, {"Name", "PIECES"}});
+    Insert("UnitMast", {{"Autotrno", pcs + 1}, {"Code", "KGS"}, {"Name", "KILOGRAMS"}});
+    const qint32 teak = Item("TK01", "Teak Logs", 10, 100, 1000);
+    const qint32 doors = Item("DR1", "Door Frames", 4, 500, 2000, 1, {{"UnitAuto", pcs}});
+    const qint32 nails = Item("NL1", "Wire Nails", 50, 80, 4000, 1, {{"UnitAuto", pcs + 1}});
+    const qint32 loose = Item("LS1", "Loose Planks", 3, 10, 30, 1, {{"UnitAuto", 0}});
+    Document("Pur_Mast", "P-1", QDate(2019, 5, 1), party, {{teak, 5.5, 600}, {doors, 2, 1000}, {nails, 25, 2100}, {loose, 1, 10}});
+    Document("Inv_Mast", "S-1", QDate(2019, 5, 3), party, {{teak, 3, 450}, {nails, 10, 1000}});
+    struct Case {
+        const char *mode, *item;
+        QStringList units;
+    };
+    const QStringList summary = {"CFT", "PCS", "KGS", ""};
+    for (const Case &c : {Case{"ItemStkSumm", "ItemCode", summary}, Case{"ItemStkSummVal", "ItemCode", summary},
+                          Case{"FORM201C", "ItemCode", summary},
+                          Case{"ItemStkDetail", "GroupItemCode", {"CFT", "CFT", "CFT", "PCS", "PCS", "KGS", "KGS", "KGS", "", ""}},
+                          Case{"ItemStkDetailVal", "GroupItemCode", {"CFT", "CFT", "CFT", "PCS", "PCS", "KGS", "KGS", "KGS", "", ""}}}) {
+        SCOPED_TRACE(c.mode);
+        const Layout l = View(QLatin1String(c.mode));
+        EXPECT_EQ(All(l, c.item), (QStringList{"TK01", "DR1", "NL1", "LS1"}));
+        EXPECT_EQ(All(l, "UnitCode"), c.units);
+        for (const Page &page : l.pages)
+            EXPECT_TRUE(page.contains("Unit")) << "the column's heading";
+    }
+}
+
 // A figure as the page prints it, in its smallest unit (paisa or
 // thousandths), so sums are exact.
 qint64 Units(const QString &printed, int decimals)
@@ -305,6 +346,41 @@ TEST_F(Trading_Documents, ValuedSummaryReadsAcrossAndItsTotalsAreItsRows)
     for (int i = 0; i < codes.size(); ++i)
         closing << All(value, "ClQty").value(i) + '/' + All(value, "ClValue").value(i);
     EXPECT_EQ(ledger.closings, closing);
+}
+
+// At a firm's largest figures, bills of up to 99,999,999,999.99 a line
+// making stocks worth thousands of crores, each row of the valued summary
+// still reads across and every total is the sum of the rows printed above
+// it, to the paisa: 20185502430163.73 was printed .70.
+TEST_F(Trading_Documents, TheValuedSummaryFootsAtTheLargestFigures)
+{
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    QStringList codes;
+    for (int i = 0; i < 8; ++i) {
+        codes << QString("IT%1").arg(i);
+        const qint32 item = Item(codes.last(), "Teak logs", 3 + i, 1, 33333333333.33 + i * 0.07);
+        // The last item alone is worth more than ten thousand crore.
+        for (int b = 0; b < (i == 7 ? 125 : 30); ++b)
+            Document("Pur_Mast", QString("P-%1-%2").arg(i).arg(b), QDate(2019, 5, 1), party, {{item, 7.0 + b, 99999999999.99 - b * 0.13}});
+        Document("Inv_Mast", QString("S-%1").arg(i), QDate(2019, 6, 1), party, {{item, 11.0 + i, 5}});
+        Document("cr_Mast", QString("C-%1").arg(i), QDate(2019, 6, 2), party, {{item, 3, 5}});
+        Document("db_Mast", QString("D-%1").arg(i), QDate(2019, 6, 3), party, {{item, 2, 99999999999.97}});
+    }
+    const Layout value = View("ItemStkSummVal");
+    ASSERT_EQ(All(value, "ItemCode"), codes);
+    EXPECT_GT(Units(All(value, "ClValue").last(), 2), 1000000000000000) << "an item's row past ten thousand crore";
+    const QStringList op = All(value, "OpValue"), in = All(value, "RecValue"), out = All(value, "IssueValue"), closing = All(value, "ClValue");
+    for (int i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(Units(op[i], 2) + Units(in[i], 2) - Units(out[i], 2), Units(closing[i], 2))
+            << codes[i].toStdString() << ": " << op[i].toStdString() << " + " << in[i].toStdString() << " - " << out[i].toStdString()
+            << " = " << closing[i].toStdString();
+    for (const char *column : {"OpValue", "RecValue", "IssueValue", "ClValue"}) {
+        qint64 rows = 0;
+        for (const QString &printed : All(value, column))
+            rows += Units(printed, 2);
+        EXPECT_EQ(Units(All(value, QString("Total") + column).value(0), 2), rows) << column;
+    }
+    EXPECT_GT(Units(All(value, "TotalRecValue").value(0), 2), 2000000000000000) << "totals of some twenty thousand crore";
 }
 
 TEST_F(Trading_Documents, StockLedgerCarriesTheBalanceFromLineToLineOfEachItem)
@@ -622,8 +698,8 @@ TEST_F(Trading_Documents, APurchaseInCubicMetresReadsInTheItemsUnitInTheRegister
     EXPECT_EQ(All(detail, "Qty"), (QStringList{"119.011", "2.500", "20.000", "0.501", "0.501", "0.501"}));
     // The rate is the line's amount over its printed quantity, as the sale
     // registers give it, so that a row's quantity times its rate is its amount.
-    EXPECT_EQ(All(detail, "Rate"), (QStringList{"764.55", "30000.00", "4000.00", "850.30", "850.30", "850.30"}))
-        << "the rate for the item's unit";
+    EXPECT_EQ(All(detail, "Rate"), (QStringList{"764.55", "30000.00", "250.00", "850.30", "850.30", "850.30"}))
+        << "the rate for the item's unit: 20 doors for 5,000.00";
     EXPECT_EQ(All(detail, "Amount"), (QStringList{"90990.00", "75000.00", "5000.00", "426.00", "426.00", "426.00"}));
     EXPECT_EQ(All(detail, "G1Qty"), (QStringList{"119.011", "2.500", "20.000", "1.503"})) << "each item's rows as printed";
     EXPECT_EQ(All(detail, "TotalQty"), (QStringList{"120.514 CFT", "2.500 CMT", "20.000 PCS"}));
@@ -650,6 +726,65 @@ TEST_F(Trading_Documents, APurchaseInCubicMetresReadsInTheItemsUnitInTheRegister
         const Layout party = View(QLatin1String(mode));
         EXPECT_EQ(All(party, "G1Qty"), (QStringList{"120.514 CFT", "2.500 CMT", "20.000 PCS"}));
         EXPECT_EQ(All(party, "TotalQty"), (QStringList{"120.514 CFT", "2.500 CMT", "20.000 PCS"}));
+    }
+}
+
+// A GST purchase bill keeps its lines' measure (cubic metres, or the
+// kilograms of nails) in its CMT column and its GST and charges on the bill
+// alone. The item-wise purchase register prints each line at a rate for the
+// quantity it prints, so that quantity times rate is the amount: the doors
+// counted in pieces at 1,100.00 a door, not at the 13,200.00 their cubic
+// metre cost; the nails at their rate per 100 kg put per kilogram. Each
+// line's tax and net amount is its share of the bill's, and the bill's lines
+// add up to the bill's tax and net as the purchase register shows them.
+TEST_F(Trading_Documents, TheItemWisePurchaseRegisterPricesEachLineInItsPrintedUnitWithItsShareOfTheBillsTax)
+{
+    const qint32 mill = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 account = Ledger("PUR", "Purchase GST", {{"branchstr", "B"}});
+    const qint32 pcs = qint32(Next_Id("UnitMast"));
+    Insert("UnitMast", {{"Autotrno", pcs}, {"Code", "PCS"}, {"Name", "PIECES"}});
+    Insert("UnitMast", {{"Autotrno", pcs + 1}, {"Code", "KGS"}, {"Name", "KILOGRAMS"}});
+    const qint32 logs = Item("LOG", "Sagwan Logs", 0, 0, 0); // cubic feet
+    const qint32 door = Item("DOOR", "Flush Door", 0, 0, 0, 1, {{"UnitAuto", pcs}});
+    const qint32 nails = Item("NAIL", "Wire Nails", 0, 0, 0, 1, {{"UnitAuto", pcs + 1}});
+    // 62,600 of goods, 400 of freight before the tax, GST 12% on 63,000 and
+    // 100 of loading after it.
+    const qint32 bill = Document("Pur_Mast", "Z-10", QDate(2019, 5, 1), mill, {},
+                                 {{"EntryMode", 2}, {"BillMode", 3}, {"BillType", 1}, {"AcAuto", account}, {"AMOUNT", 62600},
+                                  {"BeforeTaxAmt", 400}, {"TaxableAmt", 63000}, {"TaxPer", 12}, {"TAXAmt1", 3780}, {"TAXAmt2", 3780},
+                                  {"TAXAmt3", 0}, {"TaxAmt", 7560}, {"AfterTaxAmt", 100}, {"NetAmount", 70660}});
+    struct Sub {
+        qint32 item;
+        double pieces, measure, rate, per, amount;
+    };
+    for (const Sub &l : {Sub{logs, 12, 2, 27000, 1, 54000}, Sub{door, 6, 0.5, 13200, 1, 6600}, Sub{nails, 1, 25, 8000, 100, 2000}})
+        Insert("Pur_Sub", {{"MainAuto", bill}, {"ItemAuto", l.item}, {"Qty", l.pieces}, {"CFT", l.measure}, {"Rate", l.rate},
+                           {"RatePer", l.per}, {"Amount", l.amount}});
+
+    const Layout l = View("PurItemDet");
+    EXPECT_EQ(All(l, "Qty"), (QStringList{"70.629", "6.000", "25.000"})) << "2 m3 in cubic feet, the doors, the kilograms";
+    EXPECT_EQ(All(l, "Rate"), (QStringList{"764.56", "1100.00", "80.00"}));
+    EXPECT_EQ(All(l, "Amount"), (QStringList{"54000.00", "6600.00", "2000.00"}));
+    const QStringList qty = All(l, "Qty"), rate = All(l, "Rate"), amount = All(l, "Amount");
+    for (int i = 0; i < qty.size(); ++i)
+        EXPECT_NEAR(qty[i].toDouble() * rate[i].toDouble(), amount[i].toDouble(), 0.005 * qty[i].toDouble() + 0.005)
+            << qty[i].toStdString() << " x " << rate[i].toStdString();
+    EXPECT_EQ(All(l, "TaxAmt"), (QStringList{"6521.41", "797.06", "241.53"}));
+    EXPECT_EQ(All(l, "NetAmount"), (QStringList{"60952.72", "7449.78", "2257.50"}));
+    EXPECT_EQ(All(l, "TotalTaxAmt"), QStringList{"7560.00"});
+    EXPECT_EQ(All(l, "TotalNetAmount"), QStringList{"70660.00"});
+    EXPECT_EQ(All(l, "TotalQty"), (QStringList{"70.629 CFT", "25.000 KGS", "6.000 PCS"}));
+
+    // The purchase register's GST and net of the same bill.
+    const db::Recordset reg = Year_Conn.execute("SELECT SUM(IFNULL(TaxAmt1,0) + IFNULL(TaxAmt2,0) + IFNULL(TaxAmt3,0)), SUM(NETAMOUNT) FROM ("
+                                                + Purchase_Register_Sql(1, "B", From, To).chopped(1) + ") r");
+    EXPECT_EQ(reg.valueAt(0, 0).toDouble(), 7560);
+    EXPECT_EQ(reg.valueAt(0, 1).toDouble(), 70660);
+    for (const char *mode : {"PurItemSumm", "PurPartyDet", "PurPartySumm"}) {
+        SCOPED_TRACE(mode);
+        const Layout other = View(QLatin1String(mode));
+        EXPECT_EQ(All(other, "TotalTaxAmt"), QStringList{"7560.00"});
+        EXPECT_EQ(All(other, "TotalNetAmount"), QStringList{"70660.00"});
     }
 }
 

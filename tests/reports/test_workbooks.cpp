@@ -432,11 +432,12 @@ TEST_F(Workbooks, FormWiseRegisterListsEachChosenClassWithItsBills)
 
 // The form closes each item as the stock summary does: credit and debit
 // notes in its incoming and outgoing, the closing at cost.
-TEST_F(Workbooks, Form201cClosesEachItemAtCostWithItsHsn)
+TEST_F(Workbooks, Form201cClosesEachItemAtCostWithItsHsnAndUnit)
 {
     const qint32 party = Ledger("P1", "Ganesh Saw Mill");
     const qint32 teak = Item("TK01", "Teak Logs", 10, 100, 1000, 1, {{"HSNNo", "4403"}});
-    const qint32 sal = Item("SL01", "Sal Sizes", 2, 50, 100);
+    Insert("UnitMast", {{"Autotrno", 2}, {"Code", "PCS"}, {"Name", "PIECES"}});
+    const qint32 sal = Item("SL01", "Sal Sizes", 2, 50, 100, 1, {{"UnitAuto", 2}});
     Item("NS", "Not Stock", 1, 1, 1, 0);
     Document("Pur_Mast", "P-1", QDate(2019, 5, 1), party, {{teak, 5, 600}});
     Document("Inv_Mast", "S-1", QDate(2019, 5, 3), party, {{teak, 3, 450}, {sal, 4, 220}});
@@ -455,28 +456,31 @@ TEST_F(Workbooks, Form201cClosesEachItemAtCostWithItsHsn)
     const QString s = "Form 201 C ";
     EXPECT_EQ(read.sheets(), QStringList{s});
     EXPECT_EQ(read.cell(s, "A2").text, "FORM 201C From 01/04/2019 To 31/03/2020");
-    EXPECT_EQ(read.cell(s, "F3").text, "Incomming Qty");
+    EXPECT_EQ(read.cell(s, "G3").text, "Incomming Qty");
     // Sorted by item code: SL01 then TK01.
     EXPECT_EQ(read.cell(s, "B4").text, "SL01");
     EXPECT_EQ(read.cell(s, "A4").number, 1);
-    EXPECT_EQ(read.cell(s, "G4").number, 5) << "the sale and the debit note";
-    EXPECT_EQ(read.cell(s, "H4").number, -3) << "a negative closing is written as it is";
-    EXPECT_EQ(read.cell(s, "I4").number, -180) << "at the cost (100 - 40) / (2 - 1)";
+    EXPECT_EQ(read.cell(s, "H4").number, 5) << "the sale and the debit note";
+    EXPECT_EQ(read.cell(s, "I4").number, -3) << "a negative closing is written as it is";
+    EXPECT_EQ(read.cell(s, "J4").number, -180) << "at the cost (100 - 40) / (2 - 1)";
     EXPECT_EQ(read.cell(s, "D4").text, "");
+    EXPECT_EQ(read.cell(s, "E3").text, "Unit");
+    EXPECT_EQ(read.cell(s, "E4").text, "PCS") << "each item's unit beside its quantities";
+    EXPECT_EQ(read.cell(s, "E5").text, "CFT");
     EXPECT_EQ(read.cell(s, "B5").text, "TK01");
     EXPECT_EQ(read.cell(s, "A5").number, 2);
     EXPECT_EQ(read.cell(s, "D5").text, "4403");
-    EXPECT_EQ(read.cell(s, "E5").number, 10);
-    EXPECT_EQ(read.cell(s, "F5").number, 6) << "the purchase and the credit note";
-    EXPECT_EQ(read.cell(s, "G5").number, 3);
-    EXPECT_EQ(read.cell(s, "H5").number, 13);
-    EXPECT_DOUBLE_EQ(read.cell(s, "I5").number, 1386.67) << "13 at the cost 1600 / 15";
+    EXPECT_EQ(read.cell(s, "F5").number, 10);
+    EXPECT_EQ(read.cell(s, "G5").number, 6) << "the purchase and the credit note";
+    EXPECT_EQ(read.cell(s, "H5").number, 3);
+    EXPECT_EQ(read.cell(s, "I5").number, 13);
+    EXPECT_DOUBLE_EQ(read.cell(s, "J5").number, 1386.67) << "13 at the cost 1600 / 15";
     EXPECT_EQ(read.cell(s, "B6").text, "Grand Total : ");
-    EXPECT_EQ(read.cell(s, "I6").text, "=SUM(i4:i5)");
-    EXPECT_DOUBLE_EQ(read.cell(s, "I6").number, 1206.67);
-    EXPECT_EQ(read.cell(s, "E5").numberFormat, "###0.00");
+    EXPECT_EQ(read.cell(s, "J6").text, "=SUM(j4:j5)");
+    EXPECT_DOUBLE_EQ(read.cell(s, "J6").number, 1206.67);
+    EXPECT_EQ(read.cell(s, "F5").numberFormat, "###0.00");
     EXPECT_EQ(read.cell(s, "A1").fill, "FFFFC0");
-    EXPECT_EQ(read.cell(s, "I2").fill, "FF8000");
+    EXPECT_EQ(read.cell(s, "J2").fill, "FF8000");
 }
 
 TEST_F(Workbooks, AFailedExportShowsItsTextAndLeavesNoFile)

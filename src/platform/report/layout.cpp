@@ -852,7 +852,7 @@ Value Runner::runningTotal(const QString &name)
     auto it = m_running.constFind(name);
     if (it == m_running.constEnd())
         throw ReportError(QStringLiteral("This field name is not known: {#%1}").arg(name));
-    return Value::number(it->value);
+    return Value::number(it->value.value());
 }
 
 std::pair<int, int> Runner::summaryRange(const NodePtr &group)
@@ -902,7 +902,7 @@ Value Runner::summary(const QString &kind, const NodePtr &expr, const NodePtr &g
     if (hit != m_summaryCache.end())
         return hit->second;
     const Report_Sum total = addedUp(kind, expr, NodePtr(), group, start, end);
-    const double sum = total.sum, best = total.best;
+    const double sum = total.sum.value(), best = total.best;
     const int count = total.count;
     Value out;
     if (kind == QLatin1String("count"))
@@ -926,7 +926,9 @@ Value Runner::unitSummary(const NodePtr &quantity, const NodePtr &unit, const No
     auto hit = m_summaryCache.find(cacheKey);
     if (hit != m_summaryCache.end())
         return hit->second;
-    std::map<QString, double> perUnit = addedUp(QStringLiteral("sumperunit"), quantity, unit, group, start, end).perUnit;
+    std::map<QString, double> perUnit;
+    for (const auto &[name, sum] : addedUp(QStringLiteral("sumperunit"), quantity, unit, group, start, end).perUnit)
+        perUnit[name] = sum.value();
     // A unit whose rows come to nothing (an order's lines of it all
     // delivered) says nothing beside the others.
     for (auto it = perUnit.begin(); perUnit.size() > 1 && it != perUnit.end();)
@@ -1158,7 +1160,7 @@ QVector<Block> Runner::continuedHeaders()
     if (continued.isEmpty())
         return out;
     // A page begun by a detail row carries forward what stood before that row.
-    QVector<double> current;
+    QVector<Decimal_Sum> current;
     if (m_inDetail && m_broughtForward.size() == m_runningInOrder.size())
         for (int i = 0; i < m_runningInOrder.size(); ++i) {
             current << m_runningInOrder[i]->value;
@@ -1358,7 +1360,7 @@ bool Runner::step()
         }
         for (Running *r : m_runningInOrder)
             if (r->reset > change)
-                r->value = 0;
+                r->value = Decimal_Sum();
         m_pos = p;
         m_row = orderAt(p);
         holdFrom(change);

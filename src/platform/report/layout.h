@@ -3,6 +3,7 @@
 // reads, selects and groups the rows and builds each section's block of
 // texts; the pager places the blocks on pages under their page headers.
 
+#include "platform/decimalround.h"
 #include "platform/report/report.h"
 
 #include <QHash>
@@ -165,9 +166,10 @@ private:
         NodePtr expr; // what each row gives
         NodePtr unit; // SumPerUnit's unit; null for the other kinds
         QString kind;
-        double sum = 0, best = 0;
+        Decimal_Sum sum; // the figures as printed, added exactly
+        double best = 0;
         int count = 0;
-        std::map<QString, double> perUnit;
+        std::map<QString, Decimal_Sum> perUnit;
         int upTo = 0; // the positions before this are added
         std::exception_ptr failure;
     };
@@ -191,7 +193,7 @@ private:
         int openLevels = 0;
         bool inDetail = false;
         int pos = -1, row = -1;
-        QVector<double> running, broughtForward;
+        QVector<Decimal_Sum> running, broughtForward;
     };
     Snapshot snapshot() const;
     void restore(const Snapshot &at);
@@ -239,7 +241,7 @@ private:
     NodePtr m_selection;
     QVector<NodePtr> m_groups;
     QVector<QString> m_groupKeys;
-    struct Running { NodePtr expr; bool count; int reset; double value = 0; };
+    struct Running { NodePtr expr; bool count; int reset; Decimal_Sum value; };
     QHash<QString, Running> m_running;
     QVector<Running *> m_runningInOrder; // the totals as each row adds to them (the hash's own order)
     QVector<int> m_order;                              // selected rows, in group order
@@ -260,7 +262,7 @@ private:
     bool m_reportOpen = false;
     int m_openLevels = 0;
     // The running totals before the detail row being laid out added to them.
-    QVector<double> m_broughtForward;
+    QVector<Decimal_Sum> m_broughtForward;
     bool m_inDetail = false;
     int m_pos = -1;                                    // index in m_order
     int m_row = -1;                                    // row of table 1

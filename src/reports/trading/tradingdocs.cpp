@@ -407,11 +407,13 @@ ReportDef Depreciation_Document()
 }
 
 // Across the page: six totalled quantities, each as wide as a year's total
-// in bold with its unit, and the item's name beside them.
+// in bold with its unit, and the item's name and unit beside them: items
+// are kept in units of their own.
 ReportDef Stock_Summary_Document()
 {
     Doc_Plan p = Plan(QStringLiteral("Item Stock Summary"),
-                      {Text_Col("Item Code", "ItemCode", 60), Text_Col("Item Name", "ItemDesc", 246), Qty_Col("Opening", "OpQty", 80),
+                      {Text_Col("Item Code", "ItemCode", 60), Text_Col("Item Name", "ItemDesc", 202), Text_Col("Unit", "UnitCode", 44),
+                       Qty_Col("Opening", "OpQty", 80),
                        Qty_Col("Purchase", "PurQty", 80), Qty_Col("Credit Note", "crQty", 80), Qty_Col("Sale", "sALEQty", 80),
                        Qty_Col("Debit Note", "DbQty", 80), Qty_Col("Closing", "ClQty", 80)},
                       true);
@@ -425,16 +427,16 @@ ReportDef Stock_Summary_Document()
 // and what the earlier issues cost more or less at the year's cost) and the
 // closing at the cost of the year up to To. The figures are stored as
 // printed, so every total is the sum of the rows above it. Values are
-// totalled, quantities not: the items are kept in units of their own, and
-// their room goes to the item's name.
+// totalled, quantities not: the items are kept in units of their own, each
+// named beside the item, and the room goes to the item's name.
 ReportDef Stock_Summary_Value_Document()
 {
     return Build(Plan(QStringLiteral("Item Stock Summary With Value"),
-                      {Text_Col("Item Code", "ItemCode", 52), Text_Col("Item Name", "ItemDesc", 138), Qty_Col("Op. Qty", "OpQty", 58, false),
-                       Amount_Col("Op. Value", "OpValue", 78), Qty_Col("Rec. Qty", "RecQty", 58, false), Amount_Col("Rec. Value", "RecValue", 78),
-                       Qty_Col("Issue Qty", "IssueQty", 58, false), Amount_Col("Issue Value", "IssueValue", 78),
-                       Amount_Col("Cost Rate", "CostRate", 52, false), Qty_Col("Cl. Qty", "ClQty", 58, false),
-                       Amount_Col("Cl. Value", "ClValue", 78)},
+                      {Text_Col("Item Code", "ItemCode", 52), Text_Col("Item Name", "ItemDesc", 118), Text_Col("Unit", "UnitCode", 36),
+                       Qty_Col("Op. Qty", "OpQty", 54, false), Amount_Col("Op. Value", "OpValue", 78), Qty_Col("Rec. Qty", "RecQty", 54, false),
+                       Amount_Col("Rec. Value", "RecValue", 78), Qty_Col("Issue Qty", "IssueQty", 54, false),
+                       Amount_Col("Issue Value", "IssueValue", 78), Amount_Col("Cost Rate", "CostRate", 52, false),
+                       Qty_Col("Cl. Qty", "ClQty", 54, false), Amount_Col("Cl. Value", "ClValue", 78)},
                       true));
 }
 
@@ -448,19 +450,19 @@ ReportDef Form201C_Document()
     p.formulas << FormulaDef{QStringLiteral("GstNoLine"), QStringLiteral("'Sales Tax No. : ' & {@GstNo}")};
     p.third = QStringLiteral("GstNoLine");
     p.title = QStringLiteral("FORM 201C");
-    // Across the page: a year's closing value in crores and its HSN beside
-    // the item's name read at full size.
+    // Across the page: a year's closing value in crores, and the item's HSN
+    // and unit beside its name read at full size.
     p.landscape = true;
     p.columns = {Col{QStringLiteral("Sr."), QStringLiteral("=RecordNumber"), 28, -1, false, QStringLiteral("SrNo")},
-                 Text_Col("Item Code", "ItemCode", 72), Text_Col("Name Of Item", "ItemDesc", 206), Text_Col("HSN Code", "HSNNo", 56),
-                 Qty_Col("Opening Qty", "OpQty", 76), Qty_Col("Incomming Qty", "RecQty", 76), Qty_Col("Outgoing Qty", "IssueQty", 76),
+                 Text_Col("Item Code", "ItemCode", 72), Text_Col("Name Of Item", "ItemDesc", 186), Text_Col("HSN Code", "HSNNo", 56),
+                 Text_Col("Unit", "UnitCode", 40), Qty_Col("Opening Qty", "OpQty", 76), Qty_Col("Incomming Qty", "RecQty", 76), Qty_Col("Outgoing Qty", "IssueQty", 76),
                  Qty_Col("Closing Qty", "ClQty", 76), Amount_Col("Closing Value", "ClValue", 100)};
     p.unitField = QStringLiteral("UnitCode");
     return Build(p);
 }
 
 // The stock ledger: per item its opening and its bills, with the balance
-// carried from line to line.
+// carried from line to line and the item's unit beside it.
 ReportDef Stock_Ledger_Document(bool withValue)
 {
     Doc_Plan p = Plan(withValue ? QStringLiteral("Item Stock Detail With Value") : QStringLiteral("Item Stock Detail"), {}, withValue);
@@ -482,7 +484,8 @@ ReportDef Stock_Ledger_Document(bool withValue)
     p.columns << Qty_Col("Issue", "ISSUEQTY", 56);
     if (withValue)
         p.columns << Amount_Col("Issue Value", "ISSUEVAL", 70);
-    p.columns << Col{QStringLiteral("Balance"), QStringLiteral("#BalanceQty"), 60, 3, false, QStringLiteral("Balance")};
+    p.columns << Col{QStringLiteral("Balance"), QStringLiteral("#BalanceQty"), 60, 3, false, QStringLiteral("Balance")}
+              << Text_Col("Unit", "UnitCode", 40);
     if (withValue)
         p.columns << Col{QStringLiteral("Bal. Value"), QStringLiteral("#BalanceValue"), 80, 2, false, QStringLiteral("BalanceAmount")};
     Group_Plan item;

@@ -92,43 +92,52 @@ const QVector<Part> Gstr3b32_Parts = {
      "INV_MAST", " GROUP BY DELIVERYAT "},
 };
 
-// A sale line in its item's unit (Count_Unit_Sql: sawn sizes in CFT,
-// beside their per-CFT rate; each unit is tested once, not line by line),
-// with its tax and net amount. Most invoices keep their tax and the
-// charges before and after it on the bill alone: a line takes its share of
+// The bill lines of one kind for the party-wise and item-wise reports: the
+// tables as the statements name them and a line's quantity in its item's
+// unit with its rate for that quantity, expressions over the line, its bill,
+// its item's unit (u) and the counting units among them (cu).
+struct Line_Source {
+    QString bills, lines;
+    QString heldTable; // the bills' table as the held documents name it
+    QString qty, rate;
+};
+
+// A bill's lines in their items' units (Count_Unit_Sql), each unit tested
+// once, not line by line, with their tax and net amount. Most bills keep
+// their tax and the charges before and after it on the bill alone (a GST
+// purchase bill always: its lines carry none): a line takes its share of
 // them by its amount (by count when the bill's lines are worth nothing).
 // Lines that carry their own GST keep it, and share only the rest of the
 // bill's net. Each share is the rounded running share less the one before
 // it, so a bill's lines add up to its own tax and net to the paisa, as the
-// sale register shows them.
-QString Sale_Line_Rows_Sql(const Held_Out &held)
+// purchase and sale registers show them.
+QString Bill_Line_Rows_Sql(const Line_Source &src, const Held_Out &held)
 {
+    const QString &b = src.bills, &s = src.lines;
     // Every window takes the same order, so the lines are sorted once for them all.
-    const QString order = QStringLiteral(" Over (Partition By inv_sub.MainAuto Order By inv_sub.Autotrno Rows Between Unbounded Preceding And ");
+    const QString order = QStringLiteral(" Over (Partition By ") + s + QStringLiteral(".MainAuto Order By ") + s
+        + QStringLiteral(".Autotrno Rows Between Unbounded Preceding And ");
     const QString bill = order + QStringLiteral("Unbounded Following)");
-    const QString amount = QStringLiteral("Sum(ifnull(inv_sub.Amount,0))");
-    // A line keyed in cubic metres shows its volume in its item's unit, as
-    // the stock counts it, and its rate for that unit.
-    const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(inv_sub.CFT,0)=0)");
-    const QString volume = Sale_Volume_In_Item_Unit_Sql(QStringLiteral("inv_sub"), QStringLiteral("inv_mast.BillMode"), QStringLiteral("u"));
+    const QString amount = QStringLiteral("Sum(ifnull(") + s + QStringLiteral(".Amount,0))");
     const QString lines =
-        QStringLiteral("Select inv_mast.autotrno,inv_mast.BillNo,inv_mast.BillDate,i.itemcode,i.itemdesc,inv_sub.itemauto,if(") + counted
-        + QStringLiteral(",ifnull(inv_sub.Qty,0),") + volume + QStringLiteral(") as Qty,if(") + counted
-        + QStringLiteral(",inv_sub.Rate,inv_sub.Rate*inv_sub.CFT/(") + volume + QStringLiteral(")) as Rate,")
-        + QStringLiteral("inv_sub.Amount,i.branchstr as itembranchstr,m.branchstr as Partybranchstr,inv_mast.BranchStr,m.ac_code,"
-                       "m.ac_name ,inv_mast.PartyAuto,inv_sub.Autotrno as LineAuto,ifnull(inv_sub.Amount,0) as LineAmount,"
-                       "ifnull(inv_sub.TaxAmt,0) as LineTax,ifnull(u.Code,'') as UnitCode,")
+        QStringLiteral("Select %1.autotrno,%1.BillNo,%1.BillDate,i.itemcode,i.itemdesc,%2.itemauto,").arg(b, s) + src.qty
+        + QStringLiteral(" as Qty,") + src.rate + QStringLiteral(" as Rate,")
+        + QStringLiteral("%2.Amount,i.branchstr as itembranchstr,m.branchstr as Partybranchstr,%1.BranchStr,m.ac_code,"
+                         "m.ac_name ,%1.PartyAuto,%2.Autotrno as LineAuto,ifnull(%2.Amount,0) as LineAmount,"
+                         "ifnull(%2.TaxAmt,0) as LineTax,ifnull(u.Code,'') as UnitCode,")
+              .arg(b, s)
         + amount + order + QStringLiteral("Current Row) as UptoAmount,") + amount + order + QStringLiteral("1 Preceding) as PriorAmount,")
         + amount + bill + QStringLiteral(" as BillAmount,Count(*)") + order + QStringLiteral("Current Row) as LineNo,Count(*)") + bill
-        + QStringLiteral(" as LineCount,Sum(abs(ifnull(inv_sub.TaxAmt,0)))") + bill + QStringLiteral(" as OwnTaxes,Sum(ifnull(inv_sub.TaxAmt,0))")
-        + bill
-        + QStringLiteral(" as OwnTax,if(ifnull(inv_mast.TaxAmt,0)<>0,inv_mast.TaxAmt,ifnull(inv_mast.TAXAMT1,0)+ifnull(inv_mast.TAXAMT2,0)+"
-                         "ifnull(inv_mast.TAXAMT3,0)) as BillTax,ifnull(inv_mast.NetAmount,0) as BillNet"
-                         " from inv_mast inner join inv_sub on inv_mast.Autotrno=inv_sub.MainAuto inner join master m on "
-                         "m.autotrno=inv_mast.PartyAuto Inner Join itemmaster i on inv_sub.ItemAuto=i.autotrno"
+        + QStringLiteral(" as LineCount,Sum(abs(ifnull(%1.TaxAmt,0)))").arg(s) + bill
+        + QStringLiteral(" as OwnTaxes,Sum(ifnull(%1.TaxAmt,0))").arg(s) + bill
+        + QStringLiteral(" as OwnTax,if(ifnull(%1.TaxAmt,0)<>0,%1.TaxAmt,ifnull(%1.TAXAMT1,0)+ifnull(%1.TAXAMT2,0)+"
+                         "ifnull(%1.TAXAMT3,0)) as BillTax,ifnull(%1.NetAmount,0) as BillNet"
+                         " from %1 inner join %2 on %1.Autotrno=%2.MainAuto inner join master m on "
+                         "m.autotrno=%1.PartyAuto Inner Join itemmaster i on %2.ItemAuto=i.autotrno"
                          " Left Join (Select Autotrno From UnitMast Where ")
+              .arg(b, s)
         + Count_Unit_Sql(QStringLiteral("UnitMast")) + QStringLiteral(") as cu On cu.Autotrno=i.UnitAuto Left Join UnitMast u On u.Autotrno=i.UnitAuto Where 1=1")
-        + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("inv_mast.Autotrno"));
+        + held.Not_Held(src.heldTable, b + QStringLiteral(".Autotrno"));
     // The bill's share up to and including the line, and up to the line before.
     const QString upto = QStringLiteral("if(l.BillAmount<>0,l.UptoAmount/l.BillAmount,l.LineNo*1e0/l.LineCount)");
     const QString prior = QStringLiteral("if(l.BillAmount<>0,ifnull(l.PriorAmount,0)/l.BillAmount,(l.LineNo-1)*1e0/l.LineCount)");
@@ -143,6 +152,41 @@ QString Sale_Line_Rows_Sql(const Held_Out &held)
         + QStringLiteral(" as TaxAmt,l.LineAmount+") + tax + QLatin1Char('+') + share(rest)
         + QStringLiteral(" as NetAmount,l.itembranchstr,l.Partybranchstr,l.BranchStr,l.ac_code,l.ac_name ,l.PartyAuto,l.UnitCode From (") + lines
         + QStringLiteral(") as l Order By l.autotrno,l.LineAuto;");
+}
+
+// A sale line in its item's unit: sawn sizes in CFT, beside their per-CFT
+// rate; a line keyed in cubic metres in its item's unit, as the stock
+// counts it, with its rate for that unit.
+QString Sale_Line_Rows_Sql(const Held_Out &held)
+{
+    const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(inv_sub.CFT,0)=0)");
+    const QString volume = Sale_Volume_In_Item_Unit_Sql(QStringLiteral("inv_sub"), QStringLiteral("inv_mast.BillMode"), QStringLiteral("u"));
+    return Bill_Line_Rows_Sql({QStringLiteral("inv_mast"), QStringLiteral("inv_sub"), QStringLiteral("Inv_Mast"),
+                               QStringLiteral("if(") + counted + QStringLiteral(",ifnull(inv_sub.Qty,0),") + volume + QLatin1Char(')'),
+                               QStringLiteral("if(") + counted + QStringLiteral(",inv_sub.Rate,inv_sub.Rate*inv_sub.CFT/(") + volume
+                                   + QStringLiteral("))")},
+                              held);
+}
+
+// A purchase line in its item's unit, as the stock and Form 201C count it:
+// the GST window's pieces of a counted item, else its cubic metres put into
+// the item's unit, to the three decimals printed, so that a total is the sum
+// of the rows it prints. Its rate is for that quantity: the line priced as
+// its window prices it (its measure, the CMT or the VAT-era quantity, at its
+// rate per Rate Per Qty) over the quantity printed, so that the printed
+// quantity at the printed rate is the line's amount: six doors at 1,100.00,
+// not at the 13,200.00 their cubic metre cost.
+QString Purchase_Line_Rows_Sql(const QString &bills, const Held_Out &held)
+{
+    const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(Pur_sub.CFT,0)=0)");
+    const QString volume = Purchase_Volume_In_Item_Unit_Sql(QStringLiteral("Pur_sub"), QStringLiteral("u"));
+    const QString qty = QStringLiteral("if(") + counted + QStringLiteral(",ifnull(Pur_sub.Qty,0),round(cast(") + volume
+        + QStringLiteral(" as decimal(36,12)),3))");
+    const QString measure = QStringLiteral("if(ifnull(Pur_sub.CFT,0)<>0,Pur_sub.CFT,ifnull(Pur_sub.Qty,0))");
+    const QString per = QStringLiteral("if(ifnull(Pur_sub.RatePer,0)=0,1,Pur_sub.RatePer)");
+    const QString rate = QStringLiteral("if(") + qty + QStringLiteral("=0,Pur_sub.Rate/") + per + QStringLiteral(",Pur_sub.Rate*") + measure
+        + QLatin1Char('/') + per + QLatin1Char('/') + qty + QLatin1Char(')');
+    return Bill_Line_Rows_Sql({bills, QStringLiteral("Pur_sub"), QStringLiteral("Pur_Mast"), qty, rate}, held);
 }
 
 } // namespace
@@ -284,27 +328,7 @@ QString Party_Item_Rows_Sql(const QString &key, const Held_Out &held)
 {
     if (key.startsWith(QLatin1String("Sale")))
         return Sale_Line_Rows_Sql(held);
-    const QString table = key.endsWith(QLatin1String("Summ")) ? QStringLiteral("Pur_mast") : QStringLiteral("Pur_Mast");
-    // A purchase line in its item's unit, as the stock and Form 201C count
-    // it: the GST window's pieces of a counted item, else its cubic metres
-    // put into the item's unit, to the three decimals printed, so that a
-    // total is the sum of the rows it prints, and its rate for that unit.
-    const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(Pur_sub.CFT,0)=0)");
-    const QString volume = Purchase_Volume_In_Item_Unit_Sql(QStringLiteral("Pur_sub"), QStringLiteral("u"));
-    return QStringLiteral("Select %1.autotrno,%1.BillNo,%1.BillDate,i.itemcode,i.itemdesc,Pur_sub.itemauto,").arg(table)
-        + QStringLiteral("if(") + counted + QStringLiteral(",ifnull(Pur_sub.Qty,0),round(cast(") + volume
-        + QStringLiteral(" as decimal(36,12)),3)) as Qty,if(") + counted + QStringLiteral(",Pur_sub.Rate,Pur_sub.Rate*Pur_sub.CFT/(")
-        + volume + QStringLiteral(")) as Rate,")
-        + QStringLiteral("Pur_sub.Amount,Pur_sub.TaxAmt,Pur_sub.NetAmount,i.branchstr as itembranchstr,m.branchstr as "
-                         "Partybranchstr,%1.BranchStr,m.ac_code,m.ac_name ,%1.PartyAuto,ifnull(u.Code,'') as UnitCode ")
-              .arg(table)
-        + QStringLiteral(" from %1 inner join Pur_sub on %1.Autotrno=Pur_sub.MainAuto inner join master m on m.autotrno=%1.PartyAuto "
-                         "Inner Join itemmaster i on Pur_sub.ItemAuto=i.autotrno Left Join (Select Autotrno From UnitMast Where ")
-              .arg(table)
-        + Count_Unit_Sql(QStringLiteral("UnitMast"))
-        + QStringLiteral(") as cu On cu.Autotrno=i.UnitAuto left join UnitMast u on u.Autotrno=i.UnitAuto where 1=1")
-        + held.Not_Held(QStringLiteral("Pur_Mast"), table + QStringLiteral(".Autotrno"))
-        + QStringLiteral(" order by %1.Autotrno, Pur_sub.Autotrno;").arg(table);
+    return Purchase_Line_Rows_Sql(key.endsWith(QLatin1String("Summ")) ? QStringLiteral("Pur_mast") : QStringLiteral("Pur_Mast"), held);
 }
 
 const QStringList &Party_Item_Columns()

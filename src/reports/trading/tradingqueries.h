@@ -31,9 +31,11 @@ QString Monthly_Report_Sql(int subMode, const Held_Out &held = Held_Out());
 
 // One row per bill line for the party-wise and item-wise reports: the
 // purchase keys ("Pur...") read purchase bills, the sale keys sale bills.
-// A sale line's quantity is in its item's unit, and its tax and net amount
-// are its share of its bill's (or its own GST where the line carries it),
-// so each bill's lines add up to the bill as the sale register shows it.
+// A line's quantity is in its item's unit, a purchase line's rate is for
+// that quantity (the quantity at the rate is the line's amount), and its
+// tax and net amount are its share of its bill's (or its own GST where the
+// line carries it), so each bill's lines add up to the bill as the purchase
+// and sale registers show it.
 QString Party_Item_Rows_Sql(const QString &key, const Held_Out &held = Held_Out());
 // The 17 columns of those rows, by the positions the report window names.
 const QStringList &Party_Item_Columns();

@@ -217,8 +217,9 @@ const QVector<Column_Plan> Form_Wise_Columns = {
     {"Bill No", 12}, {"Bill Date", 12}, {"Party Name", 45}, {"R.C.No (Tin No.)", 24}, {"HSN NO", 10},
     {"Value Of Goods", 12}, {"Tax", 12}, {"Add. Tax", 12}, {"Other", 12}, {"Net Amount", 13}};
 
+// Each item's quantities are in its own unit, named beside them.
 const QVector<Column_Plan> Form201C_Columns = {
-    {"Sr.", 6}, {"Item Code", 12}, {"Name Of Item", 45}, {"HSN Code", 10}, {"Opening Qty", 13},
+    {"Sr.", 6}, {"Item Code", 12}, {"Name Of Item", 45}, {"HSN Code", 10}, {"Unit", 8}, {"Opening Qty", 13},
     {"Incomming Qty", 13}, {"Outgoing Qty", 13}, {"Closing Qty", 13}, {"Closing Value", 15}};
 
 Cell_Format Form_Header_Format()
@@ -546,7 +547,7 @@ xlsx::Workbook Build_Form201_C(db::Connection &conn, const Form201C_Input &in)
 {
     xlsx::Workbook wb;
     Sheet &s = wb.addSheet(QStringLiteral("Form 201 C "));
-    Title_Block(s, 9, in.companyName,
+    Title_Block(s, 10, in.companyName,
                 {QStringLiteral("FORM 201C From ") + Short_Date(in.from) + QStringLiteral(" To ") + Short_Date(in.to)});
     Header_Row(s, 3, Form201C_Columns, Form_Header_Format());
     int row = 4;
@@ -556,9 +557,10 @@ xlsx::Workbook Build_Form201_C(db::Connection &conn, const Form201C_Input &in)
         s.setText(row, 2, Text_Of(rs, "ItemCode"));
         s.setText(row, 3, Text_Of(rs, "ItemDesc"));
         s.setText(row, 4, Text_Of(rs, "HSNNo"));
-        Set_Numbers(s, row, 5, rs, {"OpQty", "RecQty", "IssueQty", "ClQty", "ClValue"});
+        s.setText(row, 5, Text_Of(rs, "UnitCode"));
+        Set_Numbers(s, row, 6, rs, {"OpQty", "RecQty", "IssueQty", "ClQty", "ClValue"});
     }
-    Finish_Table(s, 4, row, 9, {xlsx::Range{4, 5, row, 9}}, {5, 6, 7, 8, 9});
+    Finish_Table(s, 4, row, 10, {xlsx::Range{4, 6, row, 10}}, {6, 7, 8, 9, 10});
     return wb;
 }
 

@@ -91,9 +91,9 @@ struct Form201C_Input {
     QString companyName;
 };
 // One sheet, "Form 201 C ": the stock summary's rows by group and item code
-// with their HSN, opening, incoming (purchases and credit notes), outgoing
-// (sales and debit notes) and closing quantity, and the closing value at
-// cost, as the stock summary gives them.
+// with their HSN and unit, opening, incoming (purchases and credit notes),
+// outgoing (sales and debit notes) and closing quantity, and the closing
+// value at cost, as the stock summary gives them.
 xlsx::Workbook Build_Form201_C(db::Connection &conn, const Form201C_Input &in);
 extern const QString Form201C_File_Name; // "FORM 201C "
 
