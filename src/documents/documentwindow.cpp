@@ -760,7 +760,7 @@ void Document_Window::CmdDelete_Click()
             if (deleted && Record_Id == id && !In_Entry())
                 Deleted_Shown();
         });
-        told.lookUp = [this, document] { return document + QStringLiteral(" in the window's View list"); };
+        told.lookUp = [document] { return document + QStringLiteral(" in the window's View list"); };
         told.carriedOut = [&] { return flag == Edit_Flag::Free; };
         Action_Done done;
         try {

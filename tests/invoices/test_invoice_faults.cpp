@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -607,6 +608,29 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
              EXPECT_EQ(flagged("A014"), 0);
              Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "put back");
          }},
+        {"an edit's start whose fate cannot be told while the server cannot be asked",
+         [&] {
+             network.cutAfter("COMMIT");
+             network.refuseNew = true;
+         },
+         [&] { w.CmdEdit_Click(); },
+         "Whether invoice A014 was opened for editing cannot be told now: the server cannot be asked.",
+         [&] { EXPECT_FALSE(w.Is_Editing); }},
+        {"that start told when Delete is pressed, once the server answers", [&] { network.refuseNew = false; },
+         [&] { w.CmdDelete_Click(); }, "Invoice A014 was opened for editing: the server answers again and holds it open in this window.",
+         [&] {
+             EXPECT_TRUE(w.Is_Editing) << "the window open for the edit that was started";
+             EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 1) << "Delete went no further";
+             Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "taken out for the edit");
+         }},
+        {"the edit's cancel whose commit reaches the server 2 s after the cut",
+         [&] { network.cutLate("COMMIT", std::chrono::milliseconds(2000)); }, [&] { EXPECT_TRUE(w.CmdCancel_Click()); },
+         "The edit of invoice A014 was cancelled: connected again, the program found the books as they were before it.",
+         [&] {
+             EXPECT_FALSE(w.Is_Editing);
+             EXPECT_EQ(flagged("A014"), 0);
+             Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "put back");
+         }},
         {"a delete killed before the header goes", [&] { killBefore("Delete from Inv_Mast where Autotrno"); },
          [&] {
              boxes.queue(vbYes);
@@ -634,11 +658,11 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
         boxes.clear();
         act(step.act);
         ASSERT_TRUE(network.cut());
-        QString told;
-        for (auto it = boxes.calls().crbegin(); it != boxes.calls().crend() && told.isEmpty(); ++it)
-            if (it->prompt.contains(" being "))
-                told = it->prompt;
-        EXPECT_TRUE(told.startsWith(step.told)) << told.toStdString();
+        QStringList shown;
+        for (const Msg_Box_Call &call : boxes.calls())
+            shown << call.prompt;
+        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &box) { return box.startsWith(step.told); }))
+            << "no box began \"" << step.told.toStdString() << "\"; shown: " << shown.join(" | ").toStdString();
         step.check();
     }
     test::Expect_Sound_Books(Year_Conn, boxes.calls());

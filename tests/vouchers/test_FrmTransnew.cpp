@@ -498,6 +498,18 @@ QString Last_Fate_Box(const test::Box_Answers &boxes)
     return QString();
 }
 
+// Whether a box began so; else all the boxes, for the failure.
+testing::AssertionResult Told_So(const test::Box_Answers &boxes, const QString &beginning)
+{
+    QStringList shown;
+    for (const Msg_Box_Call &call : boxes.calls()) {
+        if (call.prompt.startsWith(beginning))
+            return testing::AssertionSuccess();
+        shown << call.prompt;
+    }
+    return testing::AssertionFailure() << "no box began \"" << beginning.toStdString() << "\"; shown: " << shown.join(" | ").toStdString();
+}
+
 // A new voucher's save whose commit reaches the server two seconds after the
 // workstation lost its connection, and one that another workstation opens
 // for editing between the server's answer and this workstation's learning
@@ -691,6 +703,26 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
              EXPECT_EQ(Count("mast_tra"), 1);
              EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE typeTra = 'BR'").toInt(), 2) << "its number given back";
          }},
+        {"a delete whose fate cannot be told while the server cannot be asked", [&] { show(second); },
+         [&] {
+             net.Lose_Commit_Answer("Delete from mast_tra where id");
+             net.network.refuseNew = true;
+         },
+         [&] {
+             boxes.queue(vbYes);
+             w.BtnDelete_Click();
+         },
+         "Whether voucher BR No. 2 was deleted cannot be told now: the server cannot be asked. Once the server answers, look up "
+         "voucher BR No. 2",
+         [&] { EXPECT_EQ(w.Current_Id, second) << "still shown"; }},
+        {"that delete told at the next change, once the server answers", [&] { net.network.refuseNew = false; }, [] {},
+         [&] { w.BtnEdit_Click(); }, "Voucher BR No. 2 was deleted: the server answers again and holds nothing of it.",
+         [&] {
+             EXPECT_EQ(Entry_Mode, "") << "Edit went no further";
+             EXPECT_NE(w.Current_Id, second) << "the window moved on as after a delete";
+             EXPECT_EQ(Count("mast_tra"), 0);
+             Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "both deleted");
+         }},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
@@ -699,8 +731,7 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
         boxes.clear();
         net.Act(step.act);
         ASSERT_TRUE(net.network.cut());
-        const QString told = Last_Fate_Box(boxes);
-        EXPECT_TRUE(told.startsWith(step.told)) << told.toStdString();
+        EXPECT_TRUE(Told_So(boxes, step.told));
         step.check();
     }
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
