@@ -120,6 +120,9 @@ struct Action_Mark {
     qint64 token = 0;
     quint64 session = 0;
     QString database;
+    // The database has no table of marks (a year never opened by this
+    // version): the action ran unmarked, and its fate cannot be read.
+    bool unmarked = false;
 };
 
 // Writes the action's mark, as the last statement of its transaction.
@@ -139,16 +142,24 @@ Action_Mark Mark_Action(db::Connection &conn)
         written = slot.written;
         slot.written = true;
     }
-    // Its row found by its key alone: nothing but this connection's own
-    // actions waits for it.
-    if (written
-        && conn.exec(QStringLiteral("UPDATE action_marks SET token = %1 WHERE slot = %2").arg(mark.token).arg(mark.slot)) > 0)
-        return mark;
-    conn.exec(QStringLiteral("INSERT INTO action_marks (slot, token, ws_key) VALUES (%1, %2, '%3') "
-                             "ON DUPLICATE KEY UPDATE token = VALUES(token)")
-                  .arg(mark.slot)
-                  .arg(mark.token)
-                  .arg(conn.escape(Workstation_Key())));
+    try {
+        // Its row found by its key alone: nothing but this connection's own
+        // actions waits for it.
+        if (written
+            && conn.exec(QStringLiteral("UPDATE action_marks SET token = %1 WHERE slot = %2").arg(mark.token).arg(mark.slot)) > 0)
+            return mark;
+        conn.exec(QStringLiteral("INSERT INTO action_marks (slot, token, ws_key) VALUES (%1, %2, '%3') "
+                                 "ON DUPLICATE KEY UPDATE token = VALUES(token)")
+                      .arg(mark.slot)
+                      .arg(mark.token)
+                      .arg(conn.escape(Workstation_Key())));
+    } catch (const db::DbError &e) {
+        // The table is made when the year is opened; an action is never
+        // refused for want of it (the statement alone failed).
+        if (e.code() != 1146) // ER_NO_SUCH_TABLE
+            throw;
+        mark.unmarked = true;
+    }
     return mark;
 }
 
@@ -371,6 +382,10 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
     // Before the commit went out the server rolled the action back itself.
     if (!conn.commitUnanswered() || mark.token == 0)
         throw Lost_Action(Action_Fate::Not_Happened, Not_Happened_Text(words));
+    if (mark.unmarked) {
+        Log_Event(QStringLiteral("%1: no mark to read (action_marks is missing)").arg(Sentence(words.document)));
+        throw Lost_Action(Action_Fate::Unknown, Unknown_Text(words));
+    }
     switch (Read_Mark(conn, mark)) {
     case Action_Fate::Happened: {
         Action_Done done;
@@ -386,7 +401,9 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
         break;
     }
     Retire_Slot(conn, mark);
-    Pending_Actions().insert(action.owner, Pending_Action{words, mark, action.settled});
+    // Only a window asks again; an action run for no window is told once.
+    if (action.owner)
+        Pending_Actions().insert(action.owner, Pending_Action{words, mark, action.settled});
     throw Lost_Action(Action_Fate::Unknown, Unknown_Text(words));
 }
 

@@ -197,11 +197,17 @@ TEST_F(Told_Actions, AFateThatCannotBeToldNowIsToldOnceTheServerAnswers)
 }
 
 // The marks of runs that have ended go when a year is opened; a run still
-// alive keeps its rows, and a year made before the marks gets the table.
+// alive keeps its rows, and a year made before the marks gets the table
+// (until then its actions are stored unmarked, never refused).
 TEST_F(Told_Actions, TheMarksOfEndedRunsGoWhenTheYearIsOpened)
 {
     Year_Conn.exec("DROP TABLE action_marks");
+    EXPECT_FALSE(Write(1).foundAfterLostConnection);
+    EXPECT_EQ(Stored(1), 1);
     Ready_Action_Marks(Year_Conn);
+    EXPECT_FALSE(Write(2).foundAfterLostConnection);
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM action_marks").toInt(), 1);
+    Year_Conn.exec("DELETE FROM action_marks");
     const QString live = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString ended = QUuid::createUuid().toString(QUuid::WithoutBraces);
     Hold_Workstation_Lock(other, live);
