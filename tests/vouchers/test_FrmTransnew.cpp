@@ -514,7 +514,9 @@ testing::AssertionResult Told_So(const test::Box_Answers &boxes, const QString &
 // workstation lost its connection, and one that another workstation opens
 // for editing between the server's answer and this workstation's learning
 // of the cut: each is told saved, is stored once, and leaves nothing to key
-// again, nor any Cancel that could take it out.
+// again, nor any Cancel that could take it out. One whose commit never
+// arrives, its session left open on the server, is told not saved once that
+// session is ended, and is saved by the next Save, once.
 TEST_F(Voucher_Window, ASaveWhoseCommitArrivesLateOrThatIsOpenedMeanwhileIsToldSaved)
 {
     Failing_Network net;
@@ -526,6 +528,7 @@ TEST_F(Voucher_Window, ASaveWhoseCommitArrivesLateOrThatIsOpenedMeanwhileIsToldS
         const char *how;
         std::function<void(qint64 id)> arm;
         bool opened;
+        bool stored = true;
     };
     const std::vector<Case> cases = {
         {"the commit reaching the server 2 s after the cut", [&](qint64) { net.network.cutLate("COMMIT", 2000ms); }, false},
@@ -536,6 +539,8 @@ TEST_F(Voucher_Window, ASaveWhoseCommitArrivesLateOrThatIsOpenedMeanwhileIsToldS
              });
          },
          true},
+        {"the commit never arriving, the session left open on the server",
+         [&](qint64) { net.network.cutLate("COMMIT", test::Server_Proxy::Never); }, false, false},
     };
     int number = 0;
     for (const Case &c : cases) {
@@ -547,10 +552,19 @@ TEST_F(Voucher_Window, ASaveWhoseCommitArrivesLateOrThatIsOpenedMeanwhileIsToldS
         bool saved = false;
         net.Act([&] { saved = w.BtnSave_Click(); });
         ASSERT_TRUE(net.network.cut());
+        if (!c.stored) {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(Told_So(boxes, QString("Voucher BR No. %1 was not saved: save it again. What was keyed is still on the screen.")
+                                           .arg(number)));
+            EXPECT_EQ(Entry_Mode, "ADD");
+            EXPECT_EQ(Count("mast_trm"), 2 * (number - 1)) << "nothing of it stored";
+            net.Act([&] { saved = w.BtnSave_Click(); });
+        }
         EXPECT_TRUE(saved);
         const QString told = Last_Fate_Box(boxes);
-        EXPECT_TRUE(told.startsWith(QString("Voucher BR No. %1 was saved: connected again, the program found it stored as keyed.").arg(number)))
-            << told.toStdString();
+        if (c.stored)
+            EXPECT_TRUE(told.startsWith(QString("Voucher BR No. %1 was saved: connected again, the program found it stored as keyed.").arg(number)))
+                << told.toStdString();
         EXPECT_EQ(Entry_Mode, "") << "a second Save would post it twice";
         EXPECT_EQ(Count("mast_tra", QString("id = %1 AND typetra = 'BR' AND tr_no = %2").arg(id).arg(number)), 1);
         EXPECT_EQ(Count("mast_trm", QString("autotrno = '19A%1'").arg(id, 7, 10, QLatin1Char('0'))), 2);
