@@ -2883,7 +2883,10 @@ void FrmTransnew::BtnDelete_Click()
             // Before the delete itself: it did not happen, whatever became of the flag.
             if (e.kind() != db::ErrorKind::Connection)
                 throw;
-            keep();
+            try {
+                Release_Own_Voucher_Flag(Year_Conn, id);
+            } catch (const db::DbError &) {
+            }
             const QString named = document.left(1).toUpper() + document.mid(1);
             Msg_Box(named + QStringLiteral(" was not deleted: the connection to the server was lost before the delete "
                                            "began. Delete it again if it is to go.\n")

@@ -420,6 +420,20 @@ void Release_Voucher_Flag(db::Connection &conn, qint64 id)
     });
 }
 
+void Release_Own_Voucher_Flag(db::Connection &conn, qint64 id)
+{
+    Run_Action(conn, [&] {
+        const qint64 held = conn.scalar(QStringLiteral("select count(*) from edit_holds where doc_table = 'mast_tra' and doc_id = ")
+                                        + Id(id) + QStringLiteral(" and doc_kind = ") + Quoted(conn, Voucher_Delete_Hold)
+                                        + QStringLiteral(" and ws_key = ") + Quoted(conn, Workstation_Key()))
+                                .toLongLong();
+        if (held == 0)
+            return;
+        conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id));
+        Release_Edit(conn, QStringLiteral("mast_tra"), id);
+    });
+}
+
 bool Put_Back_Dead_Voucher_Delete(db::Connection &conn, qint64 id)
 {
     return conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id) + QStringLiteral(" AND InEdit = 1")) > 0;

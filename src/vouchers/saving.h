@@ -116,6 +116,10 @@ bool Put_Back_Dead_Voucher_Edit(db::Connection &conn, qint64 id);
 // False when another user holds it or the row is gone.
 bool Take_Voucher_Flag(db::Connection &conn, qint64 id);
 void Release_Voucher_Flag(db::Connection &conn, qint64 id);
+// The same, only when this workstation's delete holds the flag: after a
+// connection lost while the flag was being taken, when whether it was taken
+// is not known and another user's edit may hold it instead.
+void Release_Own_Voucher_Flag(db::Connection &conn, qint64 id);
 // The flag of a delete whose workstation stopped, cleared inside the
 // caller's transaction: nothing had been taken out yet. False when the
 // voucher is gone or no longer flagged.

@@ -562,9 +562,10 @@ TEST_F(Voucher_Window, ASaveWhoseCommitArrivesLateOrThatIsOpenedMeanwhileIsToldS
         }
         EXPECT_TRUE(saved);
         const QString told = Last_Fate_Box(boxes);
-        if (c.stored)
+        if (c.stored) {
             EXPECT_TRUE(told.startsWith(QString("Voucher BR No. %1 was saved: connected again, the program found it stored as keyed.").arg(number)))
                 << told.toStdString();
+        }
         EXPECT_EQ(Entry_Mode, "") << "a second Save would post it twice";
         EXPECT_EQ(Count("mast_tra", QString("id = %1 AND typetra = 'BR' AND tr_no = %2").arg(id).arg(number)), 1);
         EXPECT_EQ(Count("mast_trm", QString("autotrno = '19A%1'").arg(id, 7, 10, QLatin1Char('0'))), 2);
@@ -650,6 +651,14 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
         std::function<void()> check;
     };
     const std::vector<Step> steps = {
+        {"a delete killed while its flag is taken", [&] { show(first); }, [&] { net.Kill_Before("UPDATE MAST_TRA SET InEdit = 1 WHERE ID"); },
+         [&] { w.BtnDelete_Click(); },
+         "Voucher BR No. 1 was not deleted: the connection to the server was lost before the delete began. Delete it again if it is to go.",
+         [&] {
+             EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(first)), 1);
+             EXPECT_EQ(flagged(first), 0);
+             EXPECT_EQ(Count("edit_holds"), 0);
+         }},
         {"a delete killed before the header goes", [&] { show(first); }, [&] { net.Kill_Before("Delete from mast_tra where id"); },
          [&] {
              boxes.queue(vbYes);
