@@ -88,6 +88,8 @@ QString Sentence(const QString &text)
 constexpr int Lost_Commit_Wait_Seconds = 5;
 // And once that session has been ended: its rollback to finish.
 constexpr int Ended_Session_Wait_Seconds = 10;
+// A session whose transaction has ended lets its server locks go at once.
+constexpr int Lost_Lock_Wait_Seconds = 2;
 
 // A connection's row of the marks in one database.
 struct Mark_Slot {
@@ -175,8 +177,7 @@ void Retire_Slot(db::Connection &conn, const Action_Mark &mark)
 }
 
 // The lost session still holds its transaction open on the server: it is
-// ended, as this workstation's own, and the server locks it kept (a new
-// voucher's place) are taken back once it has let them go.
+// ended, as this workstation's own.
 void End_Lost_Session(db::Connection &conn, const Action_Mark &mark)
 {
     if (mark.session == 0 || mark.session == conn.sessionId())
@@ -190,10 +191,13 @@ void End_Lost_Session(db::Connection &conn, const Action_Mark &mark)
     }
 }
 
+// The server locks the lost session kept (a new voucher's place), which the
+// new session could not take back while it lived, taken back once the ended
+// session has let them go.
 void Take_Back_Lost_Locks(db::Connection &conn)
 {
     for (const QString &name : conn.lostLocks()) {
-        conn.scalar(QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(conn.escape(name)).arg(Ended_Session_Wait_Seconds));
+        conn.scalar(QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(conn.escape(name)).arg(Lost_Lock_Wait_Seconds));
         conn.holdLock(name);
     }
 }
@@ -219,9 +223,17 @@ Action_Fate Read_Mark(db::Connection &conn, const Action_Mark &mark)
             row = read(Ended_Session_Wait_Seconds);
             ended = true;
         }
-        if (ended)
-            Take_Back_Lost_Locks(conn);
-        return !row.isEmpty() && row.value(0).toLongLong() == mark.token ? Action_Fate::Happened : Action_Fate::Not_Happened;
+        const Action_Fate fate =
+            !row.isEmpty() && row.value(0).toLongLong() == mark.token ? Action_Fate::Happened : Action_Fate::Not_Happened;
+        // An action that did not happen is keyed again on what it held.
+        if (ended || fate == Action_Fate::Not_Happened) {
+            try {
+                Take_Back_Lost_Locks(conn);
+            } catch (const db::DbError &e) {
+                Log_Event(QStringLiteral("the locks of a lost session cannot be taken back: %1").arg(e.text()));
+            }
+        }
+        return fate;
     } catch (const std::exception &e) {
         Log_Event(QStringLiteral("the mark of a lost action cannot be read: %1").arg(QString::fromUtf8(e.what())));
         return Action_Fate::Unknown;

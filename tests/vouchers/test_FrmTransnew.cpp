@@ -516,7 +516,8 @@ testing::AssertionResult Told_So(const test::Box_Answers &boxes, const QString &
 // of the cut: each is told saved, is stored once, and leaves nothing to key
 // again, nor any Cancel that could take it out. One whose commit never
 // arrives, its session left open on the server, is told not saved once that
-// session is ended, and is saved by the next Save, once.
+// session is ended, and one whose commit was cut on its way is told not
+// saved; each is saved by the next Save, once, in the place it was keyed in.
 TEST_F(Voucher_Window, ASaveWhoseCommitArrivesLateOrThatIsOpenedMeanwhileIsToldSaved)
 {
     Failing_Network net;
@@ -541,6 +542,7 @@ TEST_F(Voucher_Window, ASaveWhoseCommitArrivesLateOrThatIsOpenedMeanwhileIsToldS
          true},
         {"the commit never arriving, the session left open on the server",
          [&](qint64) { net.network.cutLate("COMMIT", test::Server_Proxy::Never); }, false, false},
+        {"the connection cut before the commit reached the server", [&](qint64) { net.network.cutBefore("COMMIT"); }, false, false},
     };
     int number = 0;
     for (const Case &c : cases) {
