@@ -1,10 +1,14 @@
 #include "core/action.h"
 
+#include "core/session.h"
+#include "core/sessions.h"
 #include "platform/eventlog.h"
 #include "platform/msgbox.h"
+#include "schema/tables.h"
 
 #include <QHash>
-
+#include <QMutex>
+#include <QPair>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QThread>
@@ -65,23 +69,9 @@ void Run_Action(db::Connection &conn, const std::function<void()> &steps, int at
     }
 }
 
-Lost_Save::Lost_Save(bool unknown, const QString &text)
-    : db::DbError(db::ErrorKind::Connection, 2013 /* CR_SERVER_LOST */, text), m_unknown(unknown)
+Lost_Action::Lost_Action(Action_Fate fate, const QString &text)
+    : db::DbError(db::ErrorKind::Connection, 2013 /* CR_SERVER_LOST */, text), m_fate(fate)
 {
-}
-
-QString Row_As_Stored(db::Connection &conn, const QString &table, const QString &keyColumn, qint64 key)
-{
-    const db::Recordset row = conn.execute(QStringLiteral("select * from ") + table + QStringLiteral(" where ") + keyColumn
-                                           + QStringLiteral(" = ") + QString::number(key));
-    if (row.isEmpty())
-        return QString();
-    QStringList values;
-    for (int column = 0; column < row.fieldCount(); ++column) {
-        const QVariant value = row.value(column);
-        values << (value.isValid() ? QStringLiteral("=") + db::Recordset::toText(value) : QStringLiteral("null"));
-    }
-    return values.join(QLatin1Char('|'));
 }
 
 namespace {
@@ -91,134 +81,389 @@ QString Sentence(const QString &text)
     return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
 }
 
-} // namespace
+// ---- the marks ----------------------------------------------------------------
 
-namespace {
+// How long the read of a mark waits for the lost session's transaction to
+// end: a commit may reach the server seconds after this side lost it.
+constexpr int Lost_Commit_Wait_Seconds = 5;
+// And once that session has been ended: its rollback to finish.
+constexpr int Ended_Session_Wait_Seconds = 10;
+// A session whose transaction has ended lets its server locks go at once.
+constexpr int Lost_Lock_Wait_Seconds = 2;
 
-// What is told of a lost save, by the fate found.
-struct Lost_Words {
-    QString document; // as the clerk knows it
-    QString lost;     // the server, its port, and what to check there
-    QString lookUp;
+// A connection's row of the marks in one database.
+struct Mark_Slot {
+    qint64 slot = 0;
+    bool written = false; // its row was written once (it may since be gone)
 };
 
-QString Stored_Text(const Lost_Words &w)
+QMutex &Slots_Guard()
 {
-    return QStringLiteral("%1 was saved: connected again, the program found it stored as keyed.\n%2")
-        .arg(Sentence(w.document), w.lost);
+    static QMutex guard;
+    return guard;
 }
 
-QString Not_Stored_Text(const Lost_Words &w)
+QHash<QPair<const db::Connection *, QString>, Mark_Slot> &Slots()
 {
-    return QStringLiteral("%1 was not saved: save it again. What was keyed is still on the screen.\n%2")
-        .arg(Sentence(w.document), w.lost);
+    static QHash<QPair<const db::Connection *, QString>, Mark_Slot> marks;
+    return marks;
+}
+
+qint64 New_Mark_Number()
+{
+    // Positive and never 0, which stands for none.
+    return qint64(QRandomGenerator::system()->generate64() >> 1) | 1;
+}
+
+// The mark of one action: what its transaction wrote, and the session it
+// ran on.
+struct Action_Mark {
+    qint64 slot = 0;
+    qint64 token = 0;
+    quint64 session = 0;
+    QString database;
+    // The database has no table of marks (a year never opened by this
+    // version): the action ran unmarked, and its fate cannot be read.
+    bool unmarked = false;
+};
+
+// Writes the action's mark, as the last statement of its transaction.
+Action_Mark Mark_Action(db::Connection &conn)
+{
+    Action_Mark mark;
+    mark.database = conn.databaseName();
+    mark.session = conn.sessionId();
+    mark.token = New_Mark_Number();
+    bool written = false;
+    {
+        QMutexLocker lock(&Slots_Guard());
+        Mark_Slot &slot = Slots()[qMakePair(static_cast<const db::Connection *>(&conn), mark.database)];
+        if (slot.slot == 0)
+            slot.slot = New_Mark_Number();
+        mark.slot = slot.slot;
+        written = slot.written;
+        slot.written = true;
+    }
+    try {
+        // Its row found by its key alone: nothing but this connection's own
+        // actions waits for it.
+        if (written
+            && conn.exec(QStringLiteral("UPDATE action_marks SET token = %1 WHERE slot = %2").arg(mark.token).arg(mark.slot)) > 0)
+            return mark;
+        conn.exec(QStringLiteral("INSERT INTO action_marks (slot, token, ws_key) VALUES (%1, %2, '%3') "
+                                 "ON DUPLICATE KEY UPDATE token = VALUES(token)")
+                      .arg(mark.slot)
+                      .arg(mark.token)
+                      .arg(conn.escape(Workstation_Key())));
+    } catch (const db::DbError &e) {
+        // The table is made when the year is opened; an action is never
+        // refused for want of it (the statement alone failed).
+        if (e.code() != 1146) // ER_NO_SUCH_TABLE
+            throw;
+        mark.unmarked = true;
+    }
+    return mark;
+}
+
+// A mark whose fate is still to be read keeps its row: the connection's
+// next actions write into a new one.
+void Retire_Slot(db::Connection &conn, const Action_Mark &mark)
+{
+    QMutexLocker lock(&Slots_Guard());
+    const auto key = qMakePair(static_cast<const db::Connection *>(&conn), mark.database);
+    const auto it = Slots().constFind(key);
+    if (it != Slots().constEnd() && it->slot == mark.slot)
+        Slots().erase(it);
+}
+
+// The lost session still holds its transaction open on the server: it is
+// ended, as this workstation's own.
+void End_Lost_Session(db::Connection &conn, const Action_Mark &mark)
+{
+    if (mark.session == 0 || mark.session == conn.sessionId())
+        return;
+    try {
+        conn.exec(QStringLiteral("KILL CONNECTION %1").arg(mark.session));
+        Log_Event(QStringLiteral("the lost session %1 still held an action open on the server: ended").arg(mark.session));
+    } catch (const db::DbError &e) {
+        if (e.code() != 1094) // ER_NO_SUCH_THREAD: gone already
+            throw;
+    }
+}
+
+// The server locks the lost session kept (a new voucher's place), which the
+// new session could not take back while it lived, taken back once the ended
+// session has let them go.
+void Take_Back_Lost_Locks(db::Connection &conn)
+{
+    for (const QString &name : conn.lostLocks()) {
+        conn.scalar(QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(conn.escape(name)).arg(Lost_Lock_Wait_Seconds));
+        conn.holdLock(name);
+    }
+}
+
+// Whether the action of the mark happened, read once its transaction has
+// ended on the server either way.
+Action_Fate Read_Mark(db::Connection &conn, const Action_Mark &mark)
+{
+    const auto read = [&](int wait) {
+        return conn.execute(QStringLiteral("SELECT token FROM action_marks WHERE slot = %1 LOCK IN SHARE MODE WAIT %2")
+                                .arg(mark.slot)
+                                .arg(wait));
+    };
+    try {
+        db::Recordset row;
+        bool ended = false;
+        try {
+            row = read(Lost_Commit_Wait_Seconds);
+        } catch (const db::DbError &e) {
+            if (!Is_Lock_Conflict(e))
+                throw;
+            End_Lost_Session(conn, mark);
+            row = read(Ended_Session_Wait_Seconds);
+            ended = true;
+        }
+        const Action_Fate fate =
+            !row.isEmpty() && row.value(0).toLongLong() == mark.token ? Action_Fate::Happened : Action_Fate::Not_Happened;
+        // An action that did not happen is keyed again on what it held.
+        if (ended || fate == Action_Fate::Not_Happened) {
+            try {
+                Take_Back_Lost_Locks(conn);
+            } catch (const db::DbError &e) {
+                Log_Event(QStringLiteral("the locks of a lost session cannot be taken back: %1").arg(e.text()));
+            }
+        }
+        return fate;
+    } catch (const std::exception &e) {
+        Log_Event(QStringLiteral("the mark of a lost action cannot be read: %1").arg(QString::fromUtf8(e.what())));
+        return Action_Fate::Unknown;
+    }
+}
+
+// ---- what the clerk is told -----------------------------------------------------
+
+// What is told of a lost action, by its kind and fate.
+struct Lost_Words {
+    Action_Kind kind = Action_Kind::Save;
+    QString document; // as the clerk knows it
+    QString lookUp;
+    QString lost;     // the server, its port, and what to check there
+};
+
+struct Kind_Texts {
+    const char *doing;     // "%1 was being saved."
+    const char *happened;  // connected again, found so
+    const char *notHappened;
+    const char *unknown;   // %1 the document, %2 what to look up
+    const char *laterHappened;
+    const char *laterNot;
+};
+
+const Kind_Texts &Texts_Of(Action_Kind kind)
+{
+    static const Kind_Texts save{
+        "%1 was being saved.",
+        "%1 was saved: connected again, the program found it stored as keyed.",
+        "%1 was not saved: save it again. What was keyed is still on the screen.",
+        "Whether %1 was saved cannot be told now: the server cannot be asked. Before saving it again, once the server "
+        "answers, look up %2: if it is there, it was saved; if not, save it again. What was keyed is still on the screen, "
+        "and Save or Cancel asks the server again first.",
+        "%1 was saved: the server answers again and holds it as keyed.",
+        "%1 was not saved: the server answers again and holds nothing of it. What was keyed is still on the screen."};
+    static const Kind_Texts remove{
+        "%1 was being deleted.",
+        "%1 was deleted: connected again, the program found it gone from the books.",
+        "%1 was not deleted: connected again, the program found it in the books as it was. Delete it again if it is to go.",
+        "Whether %1 was deleted cannot be told now: the server cannot be asked. Once the server answers, look up %2: if "
+        "it is there, it was not deleted. The window asks the server again before its next change.",
+        "%1 was deleted: the server answers again and holds nothing of it.",
+        "%1 was not deleted: the server answers again and holds it as it was."};
+    static const Kind_Texts cancel{
+        "%1 was being cancelled.",
+        "%1 was cancelled: connected again, the program found the books as they were before it.",
+        "%1 was not cancelled: connected again, the program found it still open. What was keyed is still on the screen: "
+        "press Cancel again to give it up.",
+        "Whether %1 was cancelled cannot be told now: the server cannot be asked. What was keyed is still on the "
+        "screen, and the window asks the server again before its next change.",
+        "%1 was cancelled: the server answers again and holds the books as they were before it.",
+        "%1 was not cancelled: the server answers again and holds it still open. What was keyed is still on the "
+        "screen: press Cancel again to give it up."};
+    static const Kind_Texts edit{
+        "%1 was being opened for editing.",
+        "%1 was opened for editing: connected again, the program found it open in this window.",
+        "%1 was not opened for editing: connected again, the program found it as stored. Press Edit again to change it.",
+        "Whether %1 was opened for editing cannot be told now: the server cannot be asked. The window asks the server "
+        "again before its next change.",
+        "%1 was opened for editing: the server answers again and holds it open in this window.",
+        "%1 was not opened for editing: the server answers again and holds it as stored."};
+    static const Kind_Texts pieces{
+        "%1 were being stored.",
+        "%1 were stored: connected again, the program found them stored as keyed.",
+        "%1 were not stored: press OK again. What was keyed is still on the screen.",
+        "Whether %1 were stored cannot be told now: the server cannot be asked. What was keyed is still on the screen, "
+        "and the window asks the server again before its next change.",
+        "%1 were stored: the server answers again and holds them as keyed.",
+        "%1 were not stored: the server answers again and holds nothing of them. What was keyed is still on the screen."};
+    switch (kind) {
+    case Action_Kind::Delete: return remove;
+    case Action_Kind::Cancel: return cancel;
+    case Action_Kind::Edit: return edit;
+    case Action_Kind::Pieces: return pieces;
+    case Action_Kind::Save: break;
+    }
+    return save;
+}
+
+QString Happened_Text(const Lost_Words &w)
+{
+    return QString::fromUtf8(Texts_Of(w.kind).happened).arg(Sentence(w.document)) + QLatin1Char('\n') + w.lost;
+}
+
+QString Not_Happened_Text(const Lost_Words &w)
+{
+    return QString::fromUtf8(Texts_Of(w.kind).notHappened).arg(Sentence(w.document)) + QLatin1Char('\n') + w.lost;
 }
 
 QString Unknown_Text(const Lost_Words &w)
 {
-    return QStringLiteral("Whether %1 was saved cannot be told now: the server cannot be asked. Before saving it again, "
-                          "once the server answers, look up %2: if it is there, it was saved; if not, save it again. "
-                          "What was keyed is still on the screen, and Save or Cancel asks the server again first.\n%3")
-        .arg(w.document, w.lookUp, w.lost);
+    return QString::fromUtf8(Texts_Of(w.kind).unknown).arg(w.document, w.lookUp) + QLatin1Char('\n') + w.lost;
 }
 
-// A save whose fate the server could not tell, by the window that keyed it.
-struct Pending_Save {
+Lost_Words Words_Of(const Told_Action &action, const db::Connection &conn)
+{
     Lost_Words words;
-    QString table, keyColumn, header;
-    qint64 key = 0;
+    words.kind = action.kind;
+    words.document = action.document ? action.document() : QStringLiteral("this entry");
+    words.lookUp = action.lookUp ? action.lookUp() : words.document;
+    words.lost = db::Server_Failure_Text(conn.params(), 2013 /* CR_SERVER_LOST */,
+                                         QString::fromUtf8(Texts_Of(action.kind).doing).arg(Sentence(words.document)),
+                                         QString());
+    return words;
+}
+
+// An action whose fate the server could not tell, by the window that ran it.
+struct Pending_Action {
+    Lost_Words words;
+    Action_Mark mark;
+    std::function<void(bool)> settled;
 };
 
-QHash<const void *, Pending_Save> &Pending_Saves()
+QHash<const void *, Pending_Action> &Pending_Actions()
 {
-    static QHash<const void *, Pending_Save> pending;
+    static QHash<const void *, Pending_Action> pending;
     return pending;
+}
+
+// The row of a mark no action of this run writes into again.
+void Drop_Mark(db::Connection &conn, const Action_Mark &mark)
+{
+    try {
+        conn.exec(QStringLiteral("DELETE FROM action_marks WHERE slot = %1").arg(mark.slot));
+    } catch (const db::DbError &) {
+        // Removed with the run's other rows once it has ended.
+    }
 }
 
 } // namespace
 
-Save_Done Run_Save(db::Connection &conn, const std::function<void()> &steps, const Save_Check &check, int attempts)
+Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &steps, const Told_Action &action,
+                            int attempts)
 {
+    if (conn.transactionDepth() > 0) {
+        Run_Action(conn, steps, attempts);
+        return {};
+    }
     const quint64 lostBefore = conn.transactionsLost();
-    qint64 key = 0;
-    QString header;
+    Action_Mark mark;
     try {
         Run_Action(
             conn,
             [&] {
-                key = 0;
-                header.clear();
+                mark = Action_Mark();
                 steps();
-                key = check.key ? check.key() : 0;
-                if (key != 0 && !check.table.isEmpty())
-                    header = Row_As_Stored(conn, check.table, check.keyColumn, key);
+                if (!action.carriedOut || action.carriedOut())
+                    mark = Mark_Action(conn);
             },
             attempts);
-        Save_Done done;
-        done.key = key;
-        return done;
+        return {};
     } catch (...) {
-        // Inside a caller's transaction the caller's save is the one to tell.
-        if (conn.transactionDepth() > 0 || conn.transactionsLost() == lostBefore)
+        if (conn.transactionsLost() == lostBefore)
             throw;
     }
-    Lost_Words words;
-    words.document = check.document ? check.document() : QStringLiteral("this entry");
-    words.lookUp = check.lookUp ? check.lookUp() : words.document;
-    words.lost = db::Server_Failure_Text(conn.params(), 2013 /* CR_SERVER_LOST */,
-                                         QStringLiteral("%1 was being saved.").arg(words.document), QString());
-    // Before the commit went out the server rolled the save back itself.
-    if (!conn.commitUnanswered())
-        throw Lost_Save(false, Not_Stored_Text(words));
-    if (header.isEmpty())
-        throw Lost_Save(true, Unknown_Text(words));
-    try {
-        if (Row_As_Stored(conn, check.table, check.keyColumn, key) != header)
-            throw Lost_Save(false, Not_Stored_Text(words));
-    } catch (const Lost_Save &) {
-        throw;
-    } catch (const std::exception &e) {
-        Log_Event(QStringLiteral("whether %1 was saved cannot be told: %2").arg(words.document, QString::fromUtf8(e.what())));
-        Pending_Saves().insert(check.owner, Pending_Save{words, check.table, check.keyColumn, header, key});
-        throw Lost_Save(true, Unknown_Text(words));
+    const Lost_Words words = Words_Of(action, conn);
+    // Before the commit went out the server rolled the action back itself.
+    if (!conn.commitUnanswered() || mark.token == 0)
+        throw Lost_Action(Action_Fate::Not_Happened, Not_Happened_Text(words));
+    if (mark.unmarked) {
+        Log_Event(QStringLiteral("%1: no mark to read (action_marks is missing)").arg(Sentence(words.document)));
+        throw Lost_Action(Action_Fate::Unknown, Unknown_Text(words));
     }
-    Save_Done done;
-    done.foundAfterLostConnection = true;
-    done.told = Stored_Text(words);
-    done.key = key;
-    Log_Event(done.told);
-    return done;
+    switch (Read_Mark(conn, mark)) {
+    case Action_Fate::Happened: {
+        Action_Done done;
+        done.foundAfterLostConnection = true;
+        done.told = Happened_Text(words);
+        Log_Event(done.told);
+        return done;
+    }
+    case Action_Fate::Not_Happened:
+        Log_Event(Not_Happened_Text(words));
+        throw Lost_Action(Action_Fate::Not_Happened, Not_Happened_Text(words));
+    default:
+        break;
+    }
+    Retire_Slot(conn, mark);
+    // Only a window asks again; an action run for no window is told once.
+    if (action.owner)
+        Pending_Actions().insert(action.owner, Pending_Action{words, mark, action.settled});
+    throw Lost_Action(Action_Fate::Unknown, Unknown_Text(words));
 }
 
-Lost_Save_Settled Settle_Lost_Save(db::Connection &conn, const void *owner)
+Action_Fate Settle_Lost_Action(db::Connection &conn, const void *owner)
 {
-    const auto it = Pending_Saves().constFind(owner);
-    if (it == Pending_Saves().constEnd())
-        return {};
-    const Pending_Save pending = *it;
-    Lost_Save_Settled settled;
-    try {
-        const bool stored = Row_As_Stored(conn, pending.table, pending.keyColumn, pending.key) == pending.header;
-        settled.fate = stored ? Lost_Save_Fate::Stored : Lost_Save_Fate::Not_Stored;
-        settled.key = pending.key;
-    } catch (const std::exception &) {
+    const auto it = Pending_Actions().constFind(owner);
+    if (it == Pending_Actions().constEnd())
+        return Action_Fate::None;
+    const Pending_Action pending = *it;
+    const Action_Fate fate = Read_Mark(conn, pending.mark);
+    if (fate == Action_Fate::Unknown) {
         Msg_Box(Unknown_Text(pending.words), vbCritical);
-        settled.fate = Lost_Save_Fate::Unknown;
-        return settled;
+        return fate;
     }
-    Pending_Saves().remove(owner);
-    if (settled.fate == Lost_Save_Fate::Stored)
-        Msg_Box(QStringLiteral("%1 was saved: the server answers again and holds it as keyed.").arg(Sentence(pending.words.document)),
-                vbInformation);
-    else
-        Msg_Box(QStringLiteral("%1 was not saved: the server answers again and holds nothing of it. What was keyed is "
-                               "still on the screen.")
-                    .arg(Sentence(pending.words.document)),
-                vbExclamation);
-    return settled;
+    Pending_Actions().remove(owner);
+    Drop_Mark(conn, pending.mark);
+    const Kind_Texts &texts = Texts_Of(pending.words.kind);
+    const bool happened = fate == Action_Fate::Happened;
+    const QString told = QString::fromUtf8(happened ? texts.laterHappened : texts.laterNot).arg(Sentence(pending.words.document));
+    Log_Event(told);
+    Msg_Box(told, happened ? vbInformation : vbExclamation);
+    if (pending.settled)
+        pending.settled(happened);
+    return fate;
 }
 
-void Forget_Lost_Save(const void *owner)
+void Forget_Lost_Action(const void *owner)
 {
-    Pending_Saves().remove(owner);
+    Pending_Actions().remove(owner);
+}
+
+void Ready_Action_Marks(db::Connection &conn)
+{
+    const schema::Table_Def *marks = schema::Find_Table(QStringLiteral("action_marks"));
+    if (!marks)
+        return;
+    try {
+        conn.exec(schema::Create_Table_Sql(*marks));
+    } catch (const db::DbError &e) {
+        if (e.code() != 1050) // there already
+            throw;
+    }
+    // A run that has ended writes no more actions, and none of its is
+    // still to be told.
+    const db::Recordset keys = conn.execute(QStringLiteral("SELECT DISTINCT ws_key FROM action_marks"));
+    for (int row = 0; row < keys.recordCount(); ++row) {
+        const QString key = db::Recordset::toText(keys.valueAt(row, 0));
+        if (key != Workstation_Key() && !Workstation_Session_Live(conn, key))
+            conn.exec(QStringLiteral("DELETE FROM action_marks WHERE ws_key = '%1'").arg(conn.escape(key)));
+    }
 }

@@ -1,6 +1,27 @@
 #pragma once
 // One user action that writes (a save, an edit start, a cancel, a delete, a
 // number taken) runs as one transaction, so a failure leaves nothing of it.
+//
+// When the connection is lost while the server holds an action's commit (the
+// COMMIT went out and no answer came back), the server may have stored it,
+// may store it a moment later (the statement still on its way, or the session
+// still open on the server's side while this one is gone), or may roll it
+// back. Only the action's own transaction can tell which: inside it the
+// action writes a token made for it alone into its connection's row of
+// action_marks (the last statement before the commit). Once the connection
+// is open again, a locking read of that row waits until the lost session's
+// transaction has ended either way (the row stays locked by it until then),
+// so what it finds is final: the action's token, the action happened; the
+// token before it, or no row, it did not. A session the server still keeps
+// open after that wait (a network that failed on this side only) is ended
+// as this workstation's own (KILL, which an account may do to its own
+// sessions without any right over others', and which needs none of the
+// server's rights), and the row read again. Nothing of the document itself
+// is compared: other workstations may have opened or changed it meanwhile.
+//
+// Each connection that writes has one row (its slot) per database, its token
+// replaced by each action, so the table holds a row per workstation and no
+// more; the rows of runs that ended go when a year is opened.
 
 #include "platform/db.h"
 
@@ -17,76 +38,86 @@ void Run_Action(db::Connection &conn, const std::function<void()> &steps, int at
 // True for the server's deadlock and lock-wait-timeout errors.
 bool Is_Lock_Conflict(const db::DbError &error);
 
-// A save's document as the clerk knows it, and its header row: for a save
-// whose connection was lost while it ran, when only the server can tell
-// whether its last step (the commit) reached it. The header row as the
-// save's last step reads it, found so again, tells that it did: a save
-// always leaves its header other than it found it (its flag cleared, its key
-// or figures written).
-struct Save_Check {
-    // "invoice A1311": asked once the save has ended, so that a number
-    // taken during the save is the one named.
-    std::function<QString()> document;
-    QString table;
-    QString keyColumn;
-    // The header row's key, once the steps have run (0: none was written).
-    std::function<qint64()> key;
-    // What to look up before saving again when the server cannot be asked
-    // now ("invoice A1311 in the window's View list").
-    std::function<QString()> lookUp;
-    // The window that keyed it: a save whose fate could not be told stays
-    // pending for that window alone.
-    const void *owner = nullptr;
+// What the clerk is told an action was, when its connection is lost.
+enum class Action_Kind {
+    Save,   // "... was saved"
+    Delete, // "... was deleted"
+    Cancel, // "... was cancelled": an add or an edit given up
+    Edit,   // "... was opened for editing"
+    Pieces, // "... were stored": the sizes of a document confirmed
 };
 
-// The row of table whose keyColumn is key as it stands, every column in
-// one text ("" when there is none).
-QString Row_As_Stored(db::Connection &conn, const QString &table, const QString &keyColumn, qint64 key);
+// An action as the clerk knows it, for when its connection is lost.
+struct Told_Action {
+    Action_Kind kind = Action_Kind::Save;
+    // "invoice A1311", "the edit of voucher BR No. 12": asked once the
+    // action has ended, so that a number taken during it is the one named.
+    std::function<QString()> document;
+    // What to look up when the server cannot be asked now ("invoice A1311
+    // in the window's View list"); the document when not given.
+    std::function<QString()> lookUp;
+    // The window that runs it: an action whose fate could not be told stays
+    // pending for that window alone (Settle_Lost_Action).
+    const void *owner = nullptr;
+    // Once such a fate is told, brings the window to it (true: the action
+    // happened). Not called while it cannot be told.
+    std::function<void(bool happened)> settled;
+    // Asked once the steps have run: whether they carried the action out.
+    // Steps that refused it (a document another user holds, or one gone)
+    // wrote nothing to tell, and such an action never counts as happened.
+    // Carried out when not given.
+    std::function<bool()> carriedOut;
+};
 
-// How a save ended that did not raise.
-struct Save_Done {
-    // The connection was lost while it ran and, connected again, the
-    // document was found stored: `told` says so to the clerk, and the save
-    // counts as done.
+// How an action ended that did not raise.
+struct Action_Done {
+    // The connection was lost at its commit and, connected again, the
+    // action was found to have happened: `told` says so to the clerk, and
+    // the action counts as done.
     bool foundAfterLostConnection = false;
     QString told;
-    qint64 key = 0; // the header row's key (found stored: the stored one)
 };
 
-// Raised by Run_Save for a save whose connection was lost and whose
-// document was not stored, or whose fate the server cannot tell now: the
-// text says which, and what to do.
-class Lost_Save : public db::DbError {
+enum class Action_Fate {
+    None,         // nothing pending
+    Not_Happened, // told: nothing of it is in the books
+    Happened,     // told: it is in the books
+    Unknown,      // told: the server cannot be asked now
+};
+
+// Raised by Run_Told_Action for an action whose connection was lost and that
+// did not happen, or whose fate the server cannot tell now: the text says
+// which, and what to do.
+class Lost_Action : public db::DbError {
 public:
-    Lost_Save(bool unknown, const QString &text);
-    // The server could not be asked (else: not stored).
-    bool unknown() const { return m_unknown; }
+    Lost_Action(Action_Fate fate, const QString &text);
+    Action_Fate fate() const { return m_fate; }
+    // The server could not be asked (else: it did not happen).
+    bool unknown() const { return m_fate == Action_Fate::Unknown; }
 
 private:
-    bool m_unknown;
+    Action_Fate m_fate;
 };
 
-// Run_Action for a save. When the connection is lost while it runs (however
-// a step reports it), the clerk is told whether the document was stored:
-// not stored when the session went before the commit was sent; otherwise
-// the header row is read again once the connection is open. Other failures
-// are raised as Run_Action raises them. A save whose fate could not be told
-// stays pending for its owner (Settle_Lost_Save).
-Save_Done Run_Save(db::Connection &conn, const std::function<void()> &steps, const Save_Check &check, int attempts = 5);
+// Run_Action for an action the clerk is told the fate of. When the
+// connection is lost while it runs (however a step reports it): it did not
+// happen when the session went before the commit was sent; otherwise its
+// mark is read once the connection is open again, as above. Other failures
+// are raised as Run_Action raises them. An action whose fate could not be
+// told stays pending for its owner. Inside a caller's transaction the steps
+// simply join it, and the caller's action is the one told.
+Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &steps, const Told_Action &action,
+                            int attempts = 5);
 
-// A save of owner's whose fate the server could not tell, asked again on
-// conn: the window that keyed it asks before it saves or gives up the
-// entry, since either would store the document twice or remove a stored one.
-enum class Lost_Save_Fate {
-    None,       // nothing pending: go on
-    Not_Stored, // it was not stored: go on (told)
-    Stored,     // it was stored (told): the entry is done, show the stored document
-    Unknown,    // still cannot be told (told): do nothing yet
-};
-struct Lost_Save_Settled {
-    Lost_Save_Fate fate = Lost_Save_Fate::None;
-    qint64 key = 0; // Stored: the header row's key
-};
-Lost_Save_Settled Settle_Lost_Save(db::Connection &conn, const void *owner);
-// Forgets what is pending for owner (the window that keyed it has closed).
-void Forget_Lost_Save(const void *owner);
+// The action of owner's whose fate the server could not tell, asked again on
+// conn: the window asks before its next change, since that change could
+// repeat or undo what may have happened. Tells the clerk the fate found and,
+// once it is known, calls the action's `settled`. None when nothing is
+// pending.
+Action_Fate Settle_Lost_Action(db::Connection &conn, const void *owner);
+// Forgets what is pending for owner (the window has closed).
+void Forget_Lost_Action(const void *owner);
+
+// The table of marks made in a year that lacks it (outside any transaction),
+// and the rows of runs that have ended removed.
+void Ready_Action_Marks(db::Connection &conn);

@@ -1,5 +1,6 @@
 #include "core/editholds.h"
 
+#include "core/action.h"
 #include "core/session.h"
 #include "core/sessions.h"
 #include "schema/tables.h"
@@ -512,12 +513,13 @@ void Put_Back_Dead_Edits_Now()
 {
     if (!Year_Conn.isOpen())
         return;
-    // A year made before edits were held gets the table the first time it
-    // is opened, before anyone edits in it.
+    // A year made before edits were held, or before actions were marked,
+    // gets the tables the first time it is opened, before anyone edits in it.
     static QSet<QString> ready;
     if (!ready.contains(Year_Conn.databaseName())) {
         try {
             Ensure_Edit_Holds_Table(Year_Conn);
+            Ready_Action_Marks(Year_Conn);
             ready.insert(Year_Conn.databaseName());
         } catch (const db::DbError &e) {
             Show_Status_Line(e.text());

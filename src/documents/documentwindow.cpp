@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 const QColor Focus_Colour(255, 192, 192);
@@ -108,7 +110,7 @@ void Document_Window::Set_Series_Picker(std::function<void()> picker)
 
 Document_Window::~Document_Window()
 {
-    Forget_Lost_Save(this);
+    Forget_Lost_Action(this);
 }
 
 Document_Window::Document_Window(Document_Settings settings, QWidget *parent) : QDialog(parent), m_document(std::move(settings))
@@ -273,7 +275,20 @@ void Document_Window::Add_Record_Buttons()
         m_outer->addWidget(Frame2);
     else
         m_outer->addLayout(row);
-    Connect_Record_Buttons(this, [this] { CmdPrint_Click(); });
+    // An action whose fate could not be told is asked again before a new
+    // document is begun, as before every other change.
+    Connect_Record_Buttons(this, *this,
+                           {.add = [this] {
+                                if (Lost_Action_Resolved())
+                                    CmdAdd_Click();
+                            },
+                            .edit = [this] { CmdEdit_Click(); },
+                            .save = [this] { CmdSave_Click(); },
+                            .cancel = [this] { CmdCancel_Click(); },
+                            .remove = [this] { CmdDelete_Click(); },
+                            .view = [this] { CmdView_Click(); },
+                            .print = [this] { CmdPrint_Click(); },
+                            .move = [this](int mode) { Navigate(mode); }});
 }
 
 void Document_Window::Finish_Building()
@@ -459,12 +474,19 @@ Edit_Flag Document_Window::Start_Edit(qint32 id)
 
 void Document_Window::CmdEdit_Click()
 {
-    if (Record_Id == 0)
+    if (Record_Id == 0 || !Lost_Action_Resolved())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Edit_Flag flag = Edit_Flag::Missing;
+    const qint32 id = Record_Id;
+    Told_Action told = Told(Action_Kind::Edit, Shown_Document(), [this, id](bool opened) {
+        if (opened && Record_Id == id && !In_Entry())
+            Edit_Shown();
+    });
+    told.carriedOut = [&] { return flag == Edit_Flag::Free; };
+    Action_Done done;
     try {
-        flag = Start_Edit(Record_Id);
+        done = Run_Told_Action(Year_Conn, [&] { flag = Start_Edit(id); }, told);
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
         Msg_Box(QString::fromUtf8(e.what()), m_document.editErrorStyle, Error_Title());
@@ -481,6 +503,14 @@ void Document_Window::CmdEdit_Click()
             Show_Newest();
         return;
     }
+    Edit_Shown();
+    if (done.foundAfterLostConnection)
+        Msg_Box(done.told, vbInformation, Title());
+}
+
+// The document whose edit has started, open for changes.
+void Document_Window::Edit_Shown()
+{
     Kept_Id = Record_Id;
     Edit_Starting();
     Set_Form_Controls(this, false, false, true);
@@ -492,16 +522,27 @@ void Document_Window::CmdEdit_Click()
     MSK[0]->setFocus();
 }
 
-bool Document_Window::Lost_Save_Resolved()
+bool Document_Window::Lost_Action_Resolved()
 {
-    const Lost_Save_Settled settled = Settle_Lost_Save(Year_Conn, this);
-    if (settled.fate == Lost_Save_Fate::Unknown)
-        return false;
-    if (settled.fate == Lost_Save_Fate::Stored) {
-        Saved_Entry_Shown(qint32(settled.key));
-        return false;
-    }
-    return true;
+    // Once it happened, the window is where that action left it.
+    const Action_Fate fate = Settle_Lost_Action(Year_Conn, this);
+    return fate == Action_Fate::None || fate == Action_Fate::Not_Happened;
+}
+
+QString Document_Window::Shown_Document() const
+{
+    const QString number = txt[0]->text().trimmed();
+    return number.isEmpty() ? m_document.documentName : m_document.documentName + QLatin1Char(' ') + number;
+}
+
+Told_Action Document_Window::Told(Action_Kind kind, const QString &document, std::function<void(bool)> settled)
+{
+    Told_Action told;
+    told.kind = kind;
+    told.owner = this;
+    told.document = [document] { return document; };
+    told.settled = std::move(settled);
+    return told;
 }
 
 // The entry done: the stored document shown as a Save leaves it.
@@ -518,8 +559,8 @@ void Document_Window::Saved_Entry_Shown(qint32 id)
 
 bool Document_Window::CmdSave_Click()
 {
-    // A save before it whose fate was not known: it may be stored already.
-    if (!Lost_Save_Resolved())
+    // An action before it whose fate was not known: it may be stored already.
+    if (!Lost_Action_Resolved())
         return false;
     if (!Save_Checks())
         return false;
@@ -528,22 +569,26 @@ bool Document_Window::CmdSave_Click()
     QString number = shownNo;
     qint32 saved = 0;
     bool editLost = false;
-    Save_Check check;
-    check.owner = this;
-    check.document = [&] {
+    // The id the save wrote, for a save whose fate is told only later.
+    const auto savedId = std::make_shared<qint32>(0);
+    Told_Action told;
+    told.kind = Action_Kind::Save;
+    told.owner = this;
+    told.settled = [this, savedId](bool stored) {
+        if (stored && In_Entry())
+            Saved_Entry_Shown(*savedId);
+    };
+    told.document = [&] {
         return number.isEmpty() ? QStringLiteral("this ") + m_document.documentName : m_document.documentName + QLatin1Char(' ') + number;
     };
-    check.table = m_document.table;
-    check.keyColumn = QStringLiteral("autotrno");
-    check.key = [&] { return qint64(saved); };
-    check.lookUp = [&] {
+    told.lookUp = [&] {
         return newDocument ? QStringLiteral("%1 %2 in the window's View list").arg(m_document.documentName, number)
                            : QStringLiteral("%1 %2 (View): whether it shows what was keyed").arg(m_document.documentName, number);
     };
-    Save_Done done;
+    Action_Done done;
     try {
         // Run again from the start when the server breaks a deadlock with it.
-        done = Run_Save(
+        done = Run_Told_Action(
             Year_Conn,
             [&] {
                 // The number is taken now, under the series' row lock: another
@@ -562,6 +607,7 @@ bool Document_Window::CmdSave_Click()
                 saved = Save_Form_Record(this, m_document.table, Save_Target(), Year_Conn, adding);
                 if (saved == 0)
                     throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
+                *savedId = saved;
                 Store_With_Header(saved);
                 // The series moves with the stored bill, never without it.
                 if (newDocument && !Add_Series.isEmpty())
@@ -569,12 +615,12 @@ bool Document_Window::CmdSave_Click()
                 if (!newDocument && m_document.holdsEdits)
                     Release_Edit(Year_Conn, m_document.table, saved);
             },
-            check, m_document.saveAttempts);
+            told, m_document.saveAttempts);
     } catch (const std::exception &e) {
         if (number != shownNo)
             txt[0]->setText(shownNo);
         // Nothing was written: the document stays on screen to be saved again or cancelled.
-        if (const auto *lost = dynamic_cast<const Lost_Save *>(&e)) {
+        if (const auto *lost = dynamic_cast<const Lost_Action *>(&e)) {
             Msg_Box(lost->text(), vbCritical, m_document.saveErrorsTitled ? m_document.messageTitle : QString());
             return false;
         }
@@ -605,39 +651,68 @@ void Document_Window::Entry_Ended()
     Entry_Closed();
 }
 
-bool Document_Window::Put_Back_Edit()
+void Document_Window::Put_Back_Edit()
 {
-    try {
-        // The stored document is unchanged: it is posted again as it stands.
-        Run_Action(Year_Conn, [&] {
-            // Put back already as a dead workstation's: nothing left to undo.
-            if (Edit_Still_Held(Year_Conn, m_document.table, Record_Id)) {
-                Post(Record_Id);
-                Set_Edit_Flag(m_document.table, Record_Id, false);
-                Release_Edit(Year_Conn, m_document.table, Record_Id);
-            }
-        });
-    } catch (const std::exception &e) {
-        Msg_Box(QString::fromUtf8(e.what()), vbCritical, Error_Title());
-        return false;
-    }
-    return true;
+    // The stored document is unchanged: it is posted again as it stands.
+    Run_Action(Year_Conn, [&] {
+        // Put back already as a dead workstation's: nothing left to undo.
+        if (Edit_Still_Held(Year_Conn, m_document.table, Record_Id)) {
+            Post(Record_Id);
+            Set_Edit_Flag(m_document.table, Record_Id, false);
+            Release_Edit(Year_Conn, m_document.table, Record_Id);
+        }
+    });
 }
 
-bool Document_Window::Undo_Entry()
+Document_Window::Entry_Undo Document_Window::Undo_Entry()
 {
     // A new document was never written before its Save: there is nothing to remove.
-    return !Is_Editing || Record_Id == 0 || Put_Back_Edit();
+    if (Is_Editing && Record_Id != 0)
+        Put_Back_Edit();
+    return Entry_Undo::Undone;
 }
 
 bool Document_Window::CmdCancel_Click()
 {
-    // A save before it whose fate was not known: giving up the entry would
-    // remove what may be stored.
-    if (!Lost_Save_Resolved())
+    // An action before it whose fate was not known: giving up the entry
+    // would remove what may be stored.
+    if (!Lost_Action_Resolved())
         return false;
-    if (!Undo_Entry())
+    const qint32 id = Record_Id;
+    const bool editing = Is_Editing;
+    Entry_Undo undone = Entry_Undo::Undone;
+    Told_Action told = Told(Action_Kind::Cancel, (editing ? QStringLiteral("the edit of ") : QStringLiteral("the new ")) + Shown_Document(),
+                            [this, id, editing](bool cancelled) {
+                                if (cancelled && In_Entry() && Record_Id == id && Is_Editing == editing)
+                                    Cancel_Shown();
+                            });
+    told.carriedOut = [&] { return undone == Entry_Undo::Undone; };
+    Action_Done done;
+    try {
+        done = Run_Told_Action(Year_Conn, [&] { undone = Undo_Entry(); }, told);
+    } catch (const std::exception &e) {
+        Msg_Box(QString::fromUtf8(e.what()), vbCritical, Error_Title());
         return false;
+    }
+    if (undone == Entry_Undo::Found_Saved) {
+        // A save told as lost reached the server after all: the document stays, as saved.
+        const QString document = Shown_Document();
+        Saved_Entry_Shown(Record_Id);
+        Msg_Box(document.left(1).toUpper() + document.mid(1)
+                    + QStringLiteral(" is in the books: its save reached the server after all, so Cancel leaves it as it "
+                                     "was saved."),
+                vbInformation, Title());
+        return true;
+    }
+    Cancel_Shown();
+    if (done.foundAfterLostConnection)
+        Msg_Box(done.told, vbInformation, Title());
+    return true;
+}
+
+// The window once an add or an edit is given up: the document shown before it.
+void Document_Window::Cancel_Shown()
+{
     Entry_Ended();
     XArray *array = Entry_Array();
     Set_Form_Controls(this, false, true, false, array, array != nullptr);
@@ -648,7 +723,7 @@ bool Document_Window::CmdCancel_Click()
             Show_Record_Count();
             CmdAdd->setFocus();
         }
-        return true;
+        return;
     }
     if (Record_Id != 0 && m_document.cancelTellsLost)
         Msg_Box(QStringLiteral("Cannot Display Record !!! ") + QStringLiteral("\r\n") + QStringLiteral(" Some serious problem occured !!! "),
@@ -656,11 +731,10 @@ bool Document_Window::CmdCancel_Click()
     if (m_document.cancelShowsNewest) {
         Show_Newest();
         CmdAdd->setFocus();
-        return true;
+        return;
     }
     Record_Id = 0;
     Empty_State();
-    return true;
 }
 
 Edit_Flag Document_Window::Delete_Stored(qint32 id)
@@ -676,11 +750,22 @@ Edit_Flag Document_Window::Delete_Stored(qint32 id)
 
 void Document_Window::CmdDelete_Click()
 {
+    if (!Lost_Action_Resolved())
+        return;
     const bool yes = Msg_Box(QStringLiteral("Are You sure to Delete this Record.. ? "), vbQuestion | vbYesNo, QString()) == vbYes;
     if (yes && Record_Id != 0) {
         Edit_Flag flag = Edit_Flag::Missing;
+        const qint32 id = Record_Id;
+        const QString document = Shown_Document();
+        Told_Action told = Told(Action_Kind::Delete, document, [this, id](bool deleted) {
+            if (deleted && Record_Id == id && !In_Entry())
+                Deleted_Shown();
+        });
+        told.lookUp = [document] { return document + QStringLiteral(" in the window's View list"); };
+        told.carriedOut = [&] { return flag == Edit_Flag::Free; };
+        Action_Done done;
         try {
-            flag = Delete_Stored(Record_Id);
+            done = Run_Told_Action(Year_Conn, [&] { flag = Delete_Stored(id); }, told);
         } catch (const std::exception &e) {
             Msg_Box(QString::fromUtf8(e.what()), vbCritical, Error_Title());
             return;
@@ -692,10 +777,17 @@ void Document_Window::CmdDelete_Click()
             return;
         }
         if (flag == Edit_Flag::Free)
-            Msg_Box(QStringLiteral(" Record Deleted "), vbInformation, Title());
+            Msg_Box(done.foundAfterLostConnection ? done.told : QStringLiteral(" Record Deleted "), vbInformation, Title());
     } else if (!m_document.refusedDeleteShowsNewest) {
         return;
     }
+    Deleted_Shown();
+}
+
+// The window once the document on screen is deleted (or the delete refused
+// where that shows the newest): the newest document.
+void Document_Window::Deleted_Shown()
+{
     if (!Show_Newest() && !m_document.emptyCaption.isEmpty())
         LblREcNo->setText(m_document.emptyCaption);
     Browse_Ended();

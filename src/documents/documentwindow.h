@@ -17,6 +17,7 @@
 // its grids, its checks before a save, what it stores and posts besides the
 // header, and what it does to a stored document at Edit, Cancel and Delete.
 
+#include "core/action.h"
 #include "documents/editflag.h"
 #include "documents/quickledger.h"
 #include "documents/settings.h"
@@ -72,9 +73,11 @@ public:
     virtual void CmdAdd_Click();
     void CmdEdit_Click();
     bool CmdSave_Click();   // false: nothing stored, the entry stays on screen
-    // Asks again after a save whose fate the server could not tell; false
-    // when the entry must not go on (still unknown, or found stored and shown).
-    bool Lost_Save_Resolved();
+    // Asks again after an action whose fate the server could not tell (a
+    // save, an edit's start, a cancel, a delete, the sizes' OK); false when
+    // what was pressed must not go on (still unknown, or found done and
+    // shown).
+    bool Lost_Action_Resolved();
     void Saved_Entry_Shown(qint32 id);
     bool CmdCancel_Click(); // false: the stored document could not be put back
     void CmdDelete_Click();
@@ -154,10 +157,13 @@ protected:
     virtual void Store_With_Header(qint32 id) { Q_UNUSED(id) }
     virtual void Saved() {} // after the transaction: warnings only
 
-    // Cancel: what the add or edit left stored is undone (false after its message).
-    virtual bool Undo_Entry();
+    // Cancel: what the add or edit left stored is undone, inside the
+    // Cancel's action (raises). A document found saved is left as it is:
+    // a save told as lost may have reached the server after all.
+    enum class Entry_Undo { Undone, Found_Saved };
+    virtual Entry_Undo Undo_Entry();
     virtual void Post(qint32 id) { Q_UNUSED(id) } // the stored document posted again
-    bool Put_Back_Edit();
+    void Put_Back_Edit();
 
     // Delete: the flag read and the document removed in one transaction.
     virtual Edit_Flag Delete_Stored(qint32 id);
@@ -190,8 +196,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     virtual void Box_Key(int index) { Q_UNUSED(index) } // every key pressed in txt(index), before its own meaning
 
+    // "invoice A013": the document on screen as the clerk knows it.
+    QString Shown_Document() const;
+    // An action of this window on the document named, for a lost connection
+    // (core/action.h); settled brings the window to its fate once told.
+    Told_Action Told(Action_Kind kind, const QString &document, std::function<void(bool)> settled);
+
 private:
     void Entry_Ended();
+    // The steps after an action, so that one told only later ends the same way.
+    void Edit_Shown();
+    void Cancel_Shown();
+    void Deleted_Shown();
 
     Document_Settings m_document;
     QVBoxLayout *m_outer = nullptr;

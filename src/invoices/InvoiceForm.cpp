@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 const QString Dec_Hint = QStringLiteral("DEC½0.00");
@@ -517,40 +519,32 @@ void Invoice_Form::Saved()
         Msg_Box(QStringLiteral("Credit Limit is over...."), vbInformation, QString());
 }
 
-bool Invoice_Form::Undo_Entry()
+Document_Window::Entry_Undo Invoice_Form::Undo_Entry()
 {
     if (Is_Adding) {
-        try {
-            db::Transaction tx(Year_Conn);
-            Remove_Unsaved_Invoice(Record_Id);
-            tx.commit();
-        } catch (const std::exception &e) {
-            Msg_Box(QString::fromUtf8(e.what()), vbCritical, Title());
-            return false;
-        }
         TDB1->setEnabled(true);
-        return true;
+        // A save told as lost that reached the server after all has stored
+        // the invoice whole: it is no longer this add's to remove.
+        if (Record_Id != 0 && Invoice_Saved(Record_Id))
+            return Entry_Undo::Found_Saved;
+        Remove_Unsaved_Invoice(Record_Id);
+        return Entry_Undo::Undone;
     }
     // The stored invoice is posted again as it was before the edit; what
     // the screen changed is dropped.
     if (!Is_Editing || Settings.cancelEditKeepsStored)
-        return !Is_Editing || Put_Back_Edit();
+        return Document_Window::Undo_Entry();
     // The pieces' OK stored part of the edit: the invoice as it was when the
     // edit began goes back in place of it, and is posted again.
-    try {
-        Run_Action(Year_Conn, [&] {
-            if (!Edit_Still_Held(Year_Conn, QStringLiteral("Inv_Mast"), Record_Id))
-                return;
-            Restore_Kept_Invoice(Year_Conn, Record_Id);
-            Post_Invoice(Settings, Record_Id);
-            Set_Invoice_Edit_Flag(Record_Id, false);
-            Release_Edit(Year_Conn, QStringLiteral("Inv_Mast"), Record_Id);
-        });
-    } catch (const std::exception &e) {
-        Msg_Box(QString::fromUtf8(e.what()), vbCritical, Title());
-        return false;
-    }
-    return true;
+    Run_Action(Year_Conn, [&] {
+        if (!Edit_Still_Held(Year_Conn, QStringLiteral("Inv_Mast"), Record_Id))
+            return;
+        Restore_Kept_Invoice(Year_Conn, Record_Id);
+        Post_Invoice(Settings, Record_Id);
+        Set_Invoice_Edit_Flag(Record_Id, false);
+        Release_Edit(Year_Conn, QStringLiteral("Inv_Mast"), Record_Id);
+    });
+    return Entry_Undo::Undone;
 }
 
 void Invoice_Form::Post(qint32 id)
@@ -572,6 +566,9 @@ void Invoice_Form::Show_Piece_Totals()
 
 bool Invoice_Form::CmdOk_Click()
 {
+    // An action before it whose fate was not known: the sizes may be stored already.
+    if (!Lost_Action_Resolved())
+        return false;
     TDB2->updateRow();
     const Piece_Layout &layout = Pieces->layout();
     const int noItem = First_Piece_Without_Item(layout, Pieces_Array);
@@ -606,24 +603,55 @@ bool Invoice_Form::CmdOk_Click()
                 rates.insert(lineKey(row), {Lines_Array.value(row, lineLayout.rate),
                                             lineLayout.ratePer >= 0 ? Lines_Array.value(row, lineLayout.ratePer) : QVariant()});
     qint32 stored = 0;
+    const QString number = txt[0]->text().trimmed();
+    const QString document = QStringLiteral("the sizes of ")
+        + (number.isEmpty() ? Document().documentName : Document().documentName + QLatin1Char(' ') + number);
+    // The header's id as the OK wrote it, for an OK whose fate is told only later.
+    const auto storedId = std::make_shared<qint32>(0);
+    const bool adding = Is_Adding;
+    Told_Action told = Told(Action_Kind::Pieces, document, [this, storedId, rates, adding](bool stored) {
+        if (stored && In_Entry() && Is_Adding == adding && (Record_Id == 0 || Record_Id == *storedId))
+            Pieces_Stored(*storedId, rates);
+    });
+    Action_Done done;
     try {
-        db::Transaction tx(Year_Conn);
-        // Storing the pieces does not end the add: Save still sees a new bill.
-        bool adding = Is_Adding;
-        stored = Save_Form_Record(this, QStringLiteral("Inv_Mast"), Record_Id, Year_Conn, adding);
-        if (stored == 0)
-            throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
-        // The header store clears InEdit; the edit is still going on.
-        if (Is_Editing)
-            Set_Invoice_Edit_Flag(stored, true);
-        if (!Pieces->Save(stored, Year_Conn).ok())
-            throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
-        Year_Conn.exec(QStringLiteral("Delete From Inv_Sub Where MainAuto=") + QString::number(stored));
-        tx.commit();
+        done = Run_Told_Action(Year_Conn, [&] {
+            // Storing the pieces does not end the add: Save still sees a new bill.
+            bool addingNow = Is_Adding;
+            stored = Save_Form_Record(this, QStringLiteral("Inv_Mast"), Record_Id, Year_Conn, addingNow);
+            if (stored == 0)
+                throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
+            *storedId = stored;
+            // The header store clears InEdit; the edit is still going on.
+            if (Is_Editing)
+                Set_Invoice_Edit_Flag(stored, true);
+            if (!Pieces->Save(stored, Year_Conn).ok())
+                throw db::DbError(db::ErrorKind::Other, 0, Save_Failed_Message());
+            Year_Conn.exec(QStringLiteral("Delete From Inv_Sub Where MainAuto=") + QString::number(stored));
+        }, told);
+    } catch (const Lost_Action &e) {
+        // Whether the sizes were stored is what the clerk must know.
+        Msg_Box(e.text(), vbCritical, Title());
+        return false;
     } catch (const std::exception &) {
         Msg_Box(Save_Failed_Message(), vbCritical, QString());
         return false;
     }
+    Pieces_Stored(stored, rates);
+    if (done.foundAfterLostConnection)
+        Msg_Box(done.told, vbInformation, Title());
+    return true;
+}
+
+// The lines made again from the pieces the OK stored under the header id,
+// each keeping the rate (by item and range) it had before.
+void Invoice_Form::Pieces_Stored(qint32 stored, const QHash<QString, QPair<QVariant, QVariant>> &rates)
+{
+    const Line_Layout &lineLayout = Lines->layout();
+    auto lineKey = [&](int row) {
+        return Lines_Array.value(row, lineLayout.item).toString() + QLatin1Char('|')
+            + (lineLayout.range >= 0 ? Lines_Array.value(row, lineLayout.range).toString() : QString());
+    };
     Record_Id = stored;
     Pieces->Load(Record_Id);
     Show_Piece_Totals();
@@ -641,7 +669,6 @@ bool Invoice_Form::CmdOk_Click()
     Show_Totals();
     TDB1->setCurrentCell(0, Lines->layout().rate);
     TDB1->setFocus();
-    return true;
 }
 
 void Invoice_Form::btnCancel_Click()

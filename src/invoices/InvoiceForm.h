@@ -8,7 +8,10 @@
 #include "invoices/pieces.h"
 #include "invoices/settings.h"
 
+#include <QHash>
 #include <QMap>
+#include <QPair>
+#include <QVariant>
 
 class QTabWidget;
 
@@ -70,7 +73,7 @@ protected:
     qint32 Save_Target() const override { return Record_Id; } // the pieces' OK may have stored the header already
     void Post_Saved(qint32 id) override;
     void Saved() override;
-    bool Undo_Entry() override;
+    Entry_Undo Undo_Entry() override;
     void Post(qint32 id) override;
     void Remove_Stored(qint32 id) override;
     void Focus_Next(QWidget *from) override;
@@ -83,6 +86,7 @@ private:
     void Settle_Totals();
     void Put_Header_Quantities();
     void Set_Size_Tab(bool available, bool shown);
+    void Pieces_Stored(qint32 stored, const QHash<QString, QPair<QVariant, QVariant>> &rates);
 
     Piece_Layout m_pieceLayout; // the kind's, with the window's own differences
     int m_lastTab = 0;

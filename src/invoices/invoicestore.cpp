@@ -90,6 +90,13 @@ void Delete_Stored_Invoice(const Invoice_Settings &settings, qint32 id)
         Step_Series_Back(billNo);
 }
 
+bool Invoice_Saved(qint32 id)
+{
+    const db::Recordset row = Year_Conn.execute(QStringLiteral("Select ACAutotrno from Inv_Mast where Autotrno = ") + Id_Text(id)
+                                                + QStringLiteral(" for update"));
+    return !row.isEmpty() && !db::Recordset::toText(row.valueAt(0, 0)).trimmed().isEmpty();
+}
+
 void Remove_Unsaved_Invoice(qint32 id)
 {
     Year_Conn.exec(QStringLiteral("delete from Inv_Mast where Autotrno =") + Id_Text(id));

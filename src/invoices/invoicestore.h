@@ -40,6 +40,10 @@ void Delete_Stored_Invoice(const Invoice_Settings &settings, qint32 id);
 
 // Cancel of an add: whatever the pieces confirmation stored.
 void Remove_Unsaved_Invoice(qint32 id);
+// Whether the invoice's header carries its bill key, which only its Save
+// writes (the pieces confirmation stores a header without one); read under
+// the row's lock, inside the caller's action.
+bool Invoice_Saved(qint32 id);
 
 // The pieces windows store the header and pieces at the pieces' OK, before
 // Save. An edit's start keeps a copy of the stored invoice (header, lines,

@@ -161,18 +161,12 @@ void Document_Form::Store_With_Header(qint32 id)
     Grid_Saved(id);
 }
 
-bool Document_Form::Undo_Entry()
+Document_Window::Entry_Undo Document_Form::Undo_Entry()
 {
-    if (!Is_Editing)
-        return true;
     // Only the flag goes back: the stored document stays as it was.
-    try {
+    if (Is_Editing)
         End_Document_Edit(*m_settings.tables, Record_Id);
-    } catch (const std::exception &e) {
-        Msg_Box(QString::fromUtf8(e.what()), vbCritical, QString());
-        return false;
-    }
-    return true;
+    return Entry_Undo::Undone;
 }
 
 Edit_Flag Document_Form::Delete_Stored(qint32 id)

@@ -85,7 +85,7 @@ protected:
     void Edit_Starting() override;
     bool Save_Checks() override;
     void Store_With_Header(qint32 id) override;
-    bool Undo_Entry() override;
+    Entry_Undo Undo_Entry() override;
     Edit_Flag Delete_Stored(qint32 id) override;
 
 private:

@@ -85,8 +85,12 @@ void End_Document_Edit(const Document_Tables &tables, qint32 id)
 Delete_Outcome Delete_Document(const Document_Tables &tables, qint32 id)
 {
     db::Transaction tx(Year_Conn);
-    if (Row_Held_For_Edit(Year_Conn, tables.header, id))
+    // Nothing written: ended as done, so that a caller's action around it
+    // goes on.
+    if (Row_Held_For_Edit(Year_Conn, tables.header, id)) {
+        tx.commit();
         return Delete_Outcome::Held;
+    }
     const qint64 gone = Year_Conn.exec(tables.deleteHeaderSql + Id_Text(id));
     Year_Conn.exec(tables.deleteLinesSql + Id_Text(id));
     tx.commit();

@@ -654,6 +654,11 @@ void Connection::swap(Connection &other) noexcept
     std::swap(m_lostLocks, other.m_lostLocks);
 }
 
+quint64 Connection::sessionId() const
+{
+    return m_mysql ? quint64(mysql_thread_id(m_mysql)) : 0;
+}
+
 void Connection::close()
 {
     if (m_stream)

@@ -365,6 +365,8 @@ public:
 
     // Null while a lost session waits to be reopened by the next statement.
     MYSQL *handle() const { return m_mysql; }
+    // The server's id of the session (CONNECTION_ID()); 0 while there is none.
+    quint64 sessionId() const;
     // How many transactions of this connection went with their session (the
     // server gone, the session killed): a caller that swallows errors can
     // still tell that its work met a lost connection. A session found ended

@@ -92,7 +92,7 @@ const QColor Focus_Back(255, 192, 192);
 
 FrmTransnew::~FrmTransnew()
 {
-    Forget_Lost_Save(this);
+    Forget_Lost_Action(this);
 }
 
 FrmTransnew::FrmTransnew(QWidget *parent) : QDialog(parent), Ledgers(Year_Conn)
@@ -2369,6 +2369,9 @@ void FrmTransnew::Leave_Bill_Tab()
 
 void FrmTransnew::BtnAdd_Click()
 {
+    // An action before it whose fate was not known is told first.
+    if (!Lost_Action_Resolved())
+        return;
     // The voucher on screen's date, else a day of the open year.
     const QString proposed = Is_Empty_Date(MaskEdBox1[0]->maskText()) ? Proposed_Entry_Date_Text() : MaskEdBox1[0]->maskText();
     qint64 id = 0;
@@ -2464,8 +2467,8 @@ void FrmTransnew::Assign_Line_Keys()
 
 bool FrmTransnew::BtnSave_Click()
 {
-    // A save before it whose fate was not known: it may be stored already.
-    if (!Lost_Save_Resolved())
+    // An action before it whose fate was not known: it may be stored already.
+    if (!Lost_Action_Resolved())
         return false;
     if (!Check_Valid_Entry())
         return false;
@@ -2511,6 +2514,10 @@ bool FrmTransnew::BtnSave_Click()
     save.lines = &Lines_Array;
     save.ledgers = &Ledgers;
     save.owner = this;
+    save.settled = [this](bool stored) {
+        if (stored)
+            Saved_Voucher_Shown();
+    };
     Saved_Voucher saved;
     try {
         saved = Save_Voucher(Year_Conn, save);
@@ -2521,7 +2528,7 @@ bool FrmTransnew::BtnSave_Click()
     } catch (const Auto_Journal_Clash &e) {
         Inform(e.text());
         return false;
-    } catch (const Lost_Save &e) {
+    } catch (const Lost_Action &e) {
         // Whether it was stored is what the clerk must know, not that it failed.
         Msg_Box(e.text(), vbCritical, Title);
         return false;
@@ -2538,16 +2545,28 @@ bool FrmTransnew::BtnSave_Click()
     return true;
 }
 
-bool FrmTransnew::Lost_Save_Resolved()
+bool FrmTransnew::Lost_Action_Resolved()
 {
-    const Lost_Save_Settled settled = Settle_Lost_Save(Year_Conn, this);
-    if (settled.fate == Lost_Save_Fate::Unknown)
-        return false;
-    if (settled.fate == Lost_Save_Fate::Stored) {
-        Saved_Voucher_Shown();
-        return false;
-    }
-    return true;
+    // Once it happened, the window is where that action left it.
+    const Action_Fate fate = Settle_Lost_Action(Year_Conn, this);
+    return fate == Action_Fate::None || fate == Action_Fate::Not_Happened;
+}
+
+QString FrmTransnew::Shown_Voucher_Text() const
+{
+    if (Voucher_Rs.isEmpty() || Voucher_Rs.eof())
+        return QStringLiteral("the voucher");
+    return QStringLiteral("voucher %1 No. %2").arg(Voucher_Rs.text(QStringLiteral("typetra")).trimmed(),
+                                                    Voucher_Rs.text(QStringLiteral("tr_no")).trimmed());
+}
+
+Told_Action FrmTransnew::Told(const QString &document, std::function<void(bool)> settled)
+{
+    Told_Action told;
+    told.owner = this;
+    told.document = [document] { return document; };
+    told.settled = std::move(settled);
+    return told;
 }
 
 // The entry done: the stored voucher shown as a Save leaves it.
@@ -2614,12 +2633,18 @@ QString FrmTransnew::With_Holder(const QString &refusal) const
 
 void FrmTransnew::BtnEdit_Click()
 {
+    if (!Lost_Action_Resolved())
+        return;
     if (Voucher_Rs.isEmpty())
         return;
     Reload_Current_Voucher();
+    const qint64 id = Current_Id;
     Voucher_Action_Result started;
     try {
-        started = Begin_Voucher_Edit(Year_Conn, Current_Id);
+        started = Begin_Voucher_Edit(Year_Conn, Current_Id, Told(Shown_Voucher_Text(), [this, id](bool opened) {
+                                         if (opened && Current_Id == id && Entry_Mode.isEmpty())
+                                             Edit_Shown(Voucher_Action_Result(), true);
+                                     }));
     } catch (const db::DbError &e) {
         Show_Error(e);
         return;
@@ -2647,6 +2672,15 @@ void FrmTransnew::BtnEdit_Click()
     case Voucher_Refused::Bill_Settled:
         return;
     }
+    Edit_Shown(started, false);
+    if (!started.told.isEmpty())
+        Msg_Box(started.told, vbInformation, Title);
+}
+
+// The voucher whose edit has started, in EDIT mode. When the start was told
+// only after a lost connection, its header balance is read as it stands.
+void FrmTransnew::Edit_Shown(const Voucher_Action_Result &started, bool balanceAsStored)
+{
     BtnEdit->setEnabled(false);
     Reload_Current_Voucher();
     Ledgers.Forget_Balances();
@@ -2669,6 +2703,13 @@ void FrmTransnew::BtnEdit_Click()
     if (started.headerPosted) {
         Header_Side = Find_Stg(Voucher_Rs.text(QStringLiteral("typetra")));
         Label9->setText(Two_Places(started.headerBalance));
+    } else if (balanceAsStored && Voucher_Rs.text(QStringLiteral("typetra")) != QLatin1String("MJ")) {
+        Header_Side = Find_Stg(Voucher_Rs.text(QStringLiteral("typetra")));
+        const QVariant credit = Voucher_Rs.value(QStringLiteral("cr_acc"));
+        const QVariant ledger = credit.isNull() ? Voucher_Rs.value(QStringLiteral("db_acc")) : credit;
+        Label9->setText(Two_Places(Year_Conn.scalar(QStringLiteral("select cl_bal from master where autotrno = ")
+                                                    + QString::number(ledger.toLongLong()))
+                                       .toDouble()));
     }
     BtnRefresh->setEnabled(false);
     BtnPrint->setEnabled(false);
@@ -2679,9 +2720,9 @@ void FrmTransnew::BtnEdit_Click()
 
 void FrmTransnew::btnCancel_Click()
 {
-    // A save before it whose fate was not known: giving up the entry would
-    // remove what may be stored.
-    if (!Lost_Save_Resolved())
+    // An action before it whose fate was not known: giving up the entry
+    // would remove what may be stored.
+    if (!Lost_Action_Resolved())
         return;
     TDB1->updateRow();
     // The keyed lines up to the first without an account.
@@ -2691,15 +2732,42 @@ void FrmTransnew::btnCancel_Click()
             keyed << Line(row, Col_Key);
     const bool editing = Entry_Mode == QLatin1String("EDIT");
     const qint64 edited = Current_Id;
+    const QString number = MyTrno->text().trimmed();
+    const QString document = editing ? QStringLiteral("the edit of ") + Shown_Voucher_Text()
+        : Leading_Number(number) == 0 ? QStringLiteral("the new voucher")
+                                      : QStringLiteral("the new voucher %1 No. %2").arg(Text1[0]->text().trimmed(), number);
+    QString told;
     try {
         if (Entry_Mode == QLatin1String("ADD")) {
-            Cancel_Voucher_Add(Year_Conn, Current_Id, keyed, Number_Taken);
-            Give_Up_Placeholder();
-            Number_Taken = Taken_Voucher_No();
+            const Voucher_Add_Cancel given = Cancel_Voucher_Add(Year_Conn, Current_Id, keyed, Number_Taken,
+                                                                Told(document, [this, edited](bool cancelled) {
+                                                                    if (cancelled && Current_Id == edited && Entry_Mode == QLatin1String("ADD"))
+                                                                        Add_Cancelled();
+                                                                }));
+            if (given.foundSaved) {
+                // A save told as lost reached the server after all: the voucher stays, as saved.
+                Saved_Voucher_Shown();
+                Msg_Box(QStringLiteral("Voucher %1 No. %2 is in the books: its save reached the server after all, so "
+                                       "Cancel leaves it as it was saved.")
+                            .arg(Voucher_Rs.text(QStringLiteral("typetra")).trimmed(),
+                                 Voucher_Rs.text(QStringLiteral("tr_no")).trimmed()),
+                        vbInformation, Title);
+                return;
+            }
+            told = given.told;
+            Add_Cancelled();
         } else if (Entry_Mode == QLatin1String("EDIT")) {
-            const Voucher_Action_Result back = Cancel_Voucher_Edit(Year_Conn, Current_Id, keyed);
+            const Voucher_Action_Result back = Cancel_Voucher_Edit(Year_Conn, Current_Id, keyed,
+                                                                   Told(document, [this, edited](bool cancelled) {
+                                                                       if (cancelled && Current_Id == edited
+                                                                           && Entry_Mode == QLatin1String("EDIT")) {
+                                                                           Reload_Current_Voucher();
+                                                                           Cancel_Shown(true, edited);
+                                                                       }
+                                                                   }));
             if (back.headerPosted)
                 Label9->setText(Two_Places(back.headerBalance));
+            told = back.told;
             Reload_Current_Voucher();
         } else {
             Reload_Current_Voucher();
@@ -2708,6 +2776,22 @@ void FrmTransnew::btnCancel_Click()
         Show_Error(e);
         return;
     }
+    Cancel_Shown(editing, edited);
+    if (!told.isEmpty())
+        Msg_Box(told, vbInformation, Title);
+}
+
+// A new voucher given up: its place let go and its number forgotten.
+void FrmTransnew::Add_Cancelled()
+{
+    Give_Up_Placeholder();
+    Number_Taken = Taken_Voucher_No();
+}
+
+// The window in view mode once an add or an edit is given up: the voucher
+// whose edit was cancelled, else the first by number.
+void FrmTransnew::Cancel_Shown(bool editing, qint64 edited)
+{
     Initialize_Grid1();
     SSTab1->setTabEnabled(1, false);
     m_switchingTab = true;
@@ -2765,6 +2849,8 @@ bool FrmTransnew::Cleared_Delete_Confirmed(const QString &key)
 
 void FrmTransnew::BtnDelete_Click()
 {
+    if (!Lost_Action_Resolved())
+        return;
     if (!Check_Rights(QStringLiteral("2.1.d"))) {
         BtnDelete->setFocus();
         return;
@@ -2780,8 +2866,37 @@ void FrmTransnew::BtnDelete_Click()
         Inform(QStringLiteral("Auto Generate Entry Not Allow to Delete...."));
         return;
     }
+    const qint64 id = Current_Id;
+    const QString document = Shown_Voucher_Text();
+    // Nothing of the delete happened: the voucher stays as it was, its flag let go again.
+    const auto keep = [id] {
+        try {
+            Release_Voucher_Flag(Year_Conn, id);
+        } catch (const db::DbError &) {
+        }
+    };
+    QString told;
     try {
-        if (!Take_Voucher_Flag(Year_Conn, Current_Id)) {
+        bool taken = false;
+        try {
+            taken = Take_Voucher_Flag(Year_Conn, Current_Id);
+        } catch (const db::DbError &e) {
+            // Before the delete itself: it did not happen, whatever became of the flag.
+            if (e.kind() != db::ErrorKind::Connection)
+                throw;
+            try {
+                Release_Own_Voucher_Flag(Year_Conn, id);
+            } catch (const db::DbError &) {
+            }
+            const QString named = document.left(1).toUpper() + document.mid(1);
+            Msg_Box(named + QStringLiteral(" was not deleted: the connection to the server was lost before the delete "
+                                           "began. Delete it again if it is to go.\n")
+                        + db::Server_Failure_Text(Year_Conn.params(), e.code(), named + QStringLiteral(" was being deleted."),
+                                                  QString()),
+                    vbCritical, Title);
+            return;
+        }
+        if (!taken) {
             Inform(With_Holder(QStringLiteral("Sorry !!, Another User Exists on the Same Entry")));
             return;
         }
@@ -2793,7 +2908,12 @@ void FrmTransnew::BtnDelete_Click()
             Release_Voucher_Flag(Year_Conn, Current_Id);
             return;
         }
-        const Voucher_Action_Result removed = Delete_Voucher(Year_Conn, Current_Id);
+        const Voucher_Action_Result removed = Delete_Voucher(Year_Conn, Current_Id, Told(document, [this, id, keep](bool deleted) {
+                                                                 if (!deleted)
+                                                                     keep();
+                                                                 else if (Current_Id == id && Entry_Mode.isEmpty())
+                                                                     Deleted_Shown();
+                                                             }));
         if (removed.refused == Voucher_Refused::Bill_Settled) {
             Inform(Bill_Received_Message);
             Release_Voucher_Flag(Year_Conn, Current_Id);
@@ -2801,15 +2921,27 @@ void FrmTransnew::BtnDelete_Click()
         }
         if (removed.headerPosted)
             Label9->setText(Two_Places(removed.headerBalance));
+        told = removed.told;
+    } catch (const Lost_Action &e) {
+        Show_Error(e);
+        // Told whether it happened; one that did not keeps the voucher, whose
+        // flag goes again, and one not known yet waits for the server.
+        if (e.fate() == Action_Fate::Not_Happened)
+            keep();
+        return;
     } catch (const db::DbError &e) {
         Show_Error(e);
-        // The voucher stays as it was; its flag is let go again.
-        try {
-            Release_Voucher_Flag(Year_Conn, Current_Id);
-        } catch (const db::DbError &) {
-        }
+        keep();
         return;
     }
+    Deleted_Shown();
+    if (!told.isEmpty())
+        Msg_Box(told, vbInformation, Title);
+}
+
+// The window once the voucher on screen is deleted: the one before it.
+void FrmTransnew::Deleted_Shown()
+{
     Ledgers.Forget_Balances();
     const QVariant top = Year_Conn.scalar(QStringLiteral("select max(id) from MAST_TRA"));
     Current_Id = top.isNull() ? 0 : top.toLongLong();

@@ -6,6 +6,7 @@
 // folder; the window reads its boxes, calls them and shows what they answer.
 
 #include "vouchers/billwise.h"
+#include "vouchers/saving.h"
 #include "records/vouchernumbers.h"
 #include "vouchers/types.h"
 #include "vouchers/voucherreads.h"
@@ -188,9 +189,10 @@ public:
     void BtnAdd_Click();
     void BtnEdit_Click();
     bool BtnSave_Click();
-    // Asks again after a save whose fate the server could not tell; false
-    // when the entry must not go on (still unknown, or found stored and shown).
-    bool Lost_Save_Resolved();
+    // Asks again after an action whose fate the server could not tell (a
+    // save, an edit's start, a cancel, a delete); false when what was
+    // pressed must not go on (still unknown, or found done and shown).
+    bool Lost_Action_Resolved();
     void Saved_Voucher_Shown();
     void btnCancel_Click();
     void BtnDelete_Click();
@@ -230,6 +232,16 @@ private:
     void After_Move(bool atFirst, bool atLast);
     void Back_To_View();
     void Show_Error(const db::DbError &error);
+    // "voucher BR No. 12": the voucher on screen as the clerk knows it.
+    QString Shown_Voucher_Text() const;
+    // An action of this window on the document named, for a lost connection
+    // (core/action.h); settled brings the window to its fate once told.
+    Told_Action Told(const QString &document, std::function<void(bool)> settled);
+    // The steps after an action, so that one told only later ends the same way.
+    void Edit_Shown(const Voucher_Action_Result &started, bool balanceAsStored);
+    void Add_Cancelled();
+    void Cancel_Shown(bool editing, qint64 edited);
+    void Deleted_Shown();
     void Give_Up_Placeholder();
     // True (the add cancelled, the user told) when the new voucher's
     // placeholder is no longer this session's.

@@ -61,6 +61,17 @@ QString Date_Literal(const QVariant &date)
     return '\'' + date.toDate().toString(QStringLiteral("yyyy-MM-dd")) + '\'';
 }
 
+// The window's account of the action, as the kind of action it is.
+Told_Action Told_As(const Told_Action &told, Action_Kind kind, std::function<bool()> carriedOut)
+{
+    Told_Action out = told;
+    out.kind = kind;
+    out.carriedOut = std::move(carriedOut);
+    if (!out.document)
+        out.document = [] { return QStringLiteral("the voucher"); };
+    return out;
+}
+
 struct Clearing {
     QString code;
     QVariant bankDate, bankFlag, bankToDate, bankToFlag;
@@ -75,17 +86,16 @@ Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
     Saved_Voucher out;
     const bool editing = save.mode != QLatin1String("ADD");
     const QString document = QStringLiteral("voucher %1 No. %2").arg(save.header.type.trimmed(), save.header.number.trimmed());
-    Save_Check check;
-    check.owner = save.owner;
-    check.document = [&] { return document; };
-    check.table = QStringLiteral("mast_tra");
-    check.keyColumn = QStringLiteral("id");
-    check.key = [&] { return save.id; };
-    check.lookUp = [&] {
+    Told_Action told;
+    told.kind = Action_Kind::Save;
+    told.owner = save.owner;
+    told.settled = save.settled;
+    told.document = [&] { return document; };
+    told.lookUp = [&] {
         return editing ? document + QStringLiteral(" (View): whether it shows what was keyed")
                        : document + QStringLiteral(" in the window's List");
     };
-    const Save_Done done = Run_Save(conn, [&] {
+    const Action_Done done = Run_Told_Action(conn, [&] {
         if (Locked_Header(conn, save.id).isEmpty())
             Voucher_Gone();
         // An edit put back meanwhile as a dead workstation's has its postings
@@ -101,7 +111,7 @@ Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save)
         conn.exec(QStringLiteral("Update mast_tra set InEdit = 0 where id = ") + Id(save.id));
         if (editing)
             Release_Edit(conn, QStringLiteral("mast_tra"), save.id);
-    }, check);
+    }, told);
     out.toldAfterLostConnection = done.told;
     return out;
 }
@@ -253,10 +263,10 @@ void Save_Dtl(db::Connection &conn, const Voucher_Save &save)
 
 // ---- edit, cancel, delete --------------------------------------------------------
 
-Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id)
+Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id, const Told_Action &told)
 {
     Voucher_Action_Result out;
-    Run_Action(conn, [&] {
+    const Action_Done done = Run_Told_Action(conn, [&] {
         out = Voucher_Action_Result();
         const db::Recordset header = Locked_Header(conn, id);
         if (header.isEmpty()) {
@@ -289,20 +299,32 @@ Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id)
         }
         Dtl_Ac_Update(conn, Stored_Lines(conn, key));
         Hold_Edit(conn, QStringLiteral("mast_tra"), id, QStringLiteral("FrmTransnew"));
-    });
+    }, Told_As(told, Action_Kind::Edit, [&] { return out.refused == Voucher_Refused::None; }));
+    out.told = done.told;
     return out;
 }
 
-bool Cancel_Voucher_Add(db::Connection &conn, qint64 id, const QStringList &lineKeys, const Taken_Voucher_No &number)
+Voucher_Add_Cancel Cancel_Voucher_Add(db::Connection &conn, qint64 id, const QStringList &lineKeys,
+                                      const Taken_Voucher_No &number, const Told_Action &told)
 {
-    bool givenBack = false;
-    Run_Action(conn, [&] {
+    Voucher_Add_Cancel out;
+    const Action_Done done = Run_Told_Action(conn, [&] {
+        out = Voucher_Add_Cancel();
+        // A save whose answer was lost may have stored the voucher after all:
+        // then its header, lines and settlements are in the books, and the
+        // Add is no longer there to give up.
+        const db::Recordset header = Locked_Header(conn, id);
+        if (!header.isEmpty() && !Text(header, "typetra").trimmed().isEmpty()) {
+            out.foundSaved = true;
+            return;
+        }
         for (const QString &lineKey : lineKeys)
             Remove_BMaster_Rec(conn, lineKey);
         Remove_Own_Placeholder(conn, id);
-        givenBack = Give_Back_Voucher_No(conn, number);
-    });
-    return givenBack;
+        out.numberGivenBack = Give_Back_Voucher_No(conn, number);
+    }, Told_As(told, Action_Kind::Cancel, [&] { return !out.foundSaved; }));
+    out.told = done.told;
+    return out;
 }
 
 namespace {
@@ -342,10 +364,10 @@ void Put_Back_Voucher_Edit(db::Connection &conn, const db::Recordset &header, qi
 
 } // namespace
 
-Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const QStringList &lineKeys)
+Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const QStringList &lineKeys, const Told_Action &told)
 {
     Voucher_Action_Result out;
-    Run_Action(conn, [&] {
+    const Action_Done done = Run_Told_Action(conn, [&] {
         out = Voucher_Action_Result();
         const db::Recordset header = Locked_Header(conn, id);
         if (header.isEmpty()) {
@@ -356,7 +378,8 @@ Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const
         if (!Edit_Still_Held(conn, QStringLiteral("mast_tra"), id))
             return;
         Put_Back_Voucher_Edit(conn, header, id, &lineKeys, out);
-    });
+    }, Told_As(told, Action_Kind::Cancel, [&] { return out.refused == Voucher_Refused::None; }));
+    out.told = done.told;
     return out;
 }
 
@@ -397,15 +420,29 @@ void Release_Voucher_Flag(db::Connection &conn, qint64 id)
     });
 }
 
+void Release_Own_Voucher_Flag(db::Connection &conn, qint64 id)
+{
+    Run_Action(conn, [&] {
+        const qint64 held = conn.scalar(QStringLiteral("select count(*) from edit_holds where doc_table = 'mast_tra' and doc_id = ")
+                                        + Id(id) + QStringLiteral(" and doc_kind = ") + Quoted(conn, Voucher_Delete_Hold)
+                                        + QStringLiteral(" and ws_key = ") + Quoted(conn, Workstation_Key()))
+                                .toLongLong();
+        if (held == 0)
+            return;
+        conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id));
+        Release_Edit(conn, QStringLiteral("mast_tra"), id);
+    });
+}
+
 bool Put_Back_Dead_Voucher_Delete(db::Connection &conn, qint64 id)
 {
     return conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id) + QStringLiteral(" AND InEdit = 1")) > 0;
 }
 
-Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id)
+Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id, const Told_Action &told)
 {
     Voucher_Action_Result out;
-    Run_Action(conn, [&] {
+    const Action_Done done = Run_Told_Action(conn, [&] {
         out = Voucher_Action_Result();
         const db::Recordset header = Locked_Header(conn, id);
         if (header.isEmpty()) {
@@ -445,6 +482,7 @@ Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id)
         }
         conn.exec(QStringLiteral("Delete from mast_tra where id = ") + Id(id));
         Release_Edit(conn, QStringLiteral("mast_tra"), id);
-    });
+    }, Told_As(told, Action_Kind::Delete, [&] { return out.refused == Voucher_Refused::None; }));
+    out.told = done.told;
     return out;
 }

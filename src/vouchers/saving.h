@@ -3,6 +3,7 @@
 // user action and runs as one transaction: its header, lines, balances and
 // journals are written together or not at all.
 
+#include "core/action.h"
 #include "records/vouchernumbers.h"
 #include "vouchers/placeholder.h"
 #include "vouchers/types.h"
@@ -14,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // ---- save -------------------------------------------------------------------
 
 struct Voucher_Save {
@@ -24,8 +27,10 @@ struct Voucher_Save {
     // Codes to ids: the window's own ledgers; none, each read by its code.
     Keyed_Ledgers *ledgers = nullptr;
     // The window that keyed it (a save whose fate could not be told stays
-    // pending for it: core/action.h).
+    // pending for it, and `settled` brings it to the fate once told:
+    // core/action.h).
     const void *owner = nullptr;
+    std::function<void(bool saved)> settled;
 };
 
 struct Saved_Voucher {
@@ -38,9 +43,9 @@ struct Saved_Voucher {
 };
 
 // Checks nothing: the window has run the checks. Raises db::DbError (all
-// undone) when the row is gone or a statement fails; Lost_Save (core/action.h)
-// when the connection was lost and the voucher is not stored, or the server
-// cannot tell.
+// undone) when the row is gone or a statement fails; Lost_Action
+// (core/action.h) when the connection was lost and the voucher is not
+// stored, or the server cannot tell.
 Saved_Voucher Save_Voucher(db::Connection &conn, const Voucher_Save &save);
 
 // A line whose code was changed after it was settled against the old
@@ -55,6 +60,13 @@ Saved_Voucher Save_Main(db::Connection &conn, const Voucher_Save &save);
 void Save_Dtl(db::Connection &conn, const Voucher_Save &save);
 
 // ---- edit, cancel, delete ----------------------------------------------------
+//
+// Edit, Cancel and Delete are told actions (core/action.h): after a lost
+// connection the clerk is told whether each happened. `told` names the
+// voucher as the window shows it and the window the action runs for; each
+// function sets the kind of action itself. When the connection was lost and
+// the action did not happen, or the server cannot tell, they raise
+// Lost_Action; when it happened all the same, `told` of the result says so.
 
 enum class Voucher_Refused { None, Gone, Locked, Auto_Journal, Reposting, Profit_Transfer, Bill_Settled };
 
@@ -62,22 +74,35 @@ struct Voucher_Action_Result {
     Voucher_Refused refused = Voucher_Refused::None;
     bool headerPosted = false;
     double headerBalance = 0;
+    // The connection was lost at the commit and the action found done: what
+    // the clerk is told ("" otherwise).
+    QString told;
 };
 
 // Takes the voucher's edit flag in one statement and its postings out: the
 // automatic journals lowered, the header (not MJ) and the lines taken out.
 // A refusal writes nothing.
-Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id);
+Voucher_Action_Result Begin_Voucher_Edit(db::Connection &conn, qint64 id, const Told_Action &told = {});
+
+struct Voucher_Add_Cancel {
+    bool numberGivenBack = false;
+    // The voucher is stored (a save whose answer was lost reached the
+    // server, or its row was filled in another way): nothing was removed.
+    bool foundSaved = false;
+    QString told; // as Voucher_Action_Result's
+};
 
 // Abandons a new voucher: the settlements of its keyed lines, its placeholder
 // row and, when this Add took one and the counter still holds it, its number.
-// Answers whether the number went back.
-bool Cancel_Voucher_Add(db::Connection &conn, qint64 id, const QStringList &lineKeys, const Taken_Voucher_No &number);
+// A row that holds a stored voucher is left whole, with its settlements.
+Voucher_Add_Cancel Cancel_Voucher_Add(db::Connection &conn, qint64 id, const QStringList &lineKeys,
+                                      const Taken_Voucher_No &number, const Told_Action &told = {});
 
 // Abandons an edit: the settlements of lines added during it removed, the
 // stored voucher's postings put back, its flag cleared and its automatic
 // journals grown again.
-Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const QStringList &lineKeys);
+Voucher_Action_Result Cancel_Voucher_Edit(db::Connection &conn, qint64 id, const QStringList &lineKeys,
+                                          const Told_Action &told = {});
 
 // The edit of a workstation that ended before Save or Cancel, inside the
 // caller's transaction: as Cancel_Voucher_Edit, the settlements of lines that
@@ -91,6 +116,10 @@ bool Put_Back_Dead_Voucher_Edit(db::Connection &conn, qint64 id);
 // False when another user holds it or the row is gone.
 bool Take_Voucher_Flag(db::Connection &conn, qint64 id);
 void Release_Voucher_Flag(db::Connection &conn, qint64 id);
+// The same, only when this workstation's delete holds the flag: after a
+// connection lost while the flag was being taken, when whether it was taken
+// is not known and another user's edit may hold it instead.
+void Release_Own_Voucher_Flag(db::Connection &conn, qint64 id);
 // The flag of a delete whose workstation stopped, cleared inside the
 // caller's transaction: nothing had been taken out yet. False when the
 // voucher is gone or no longer flagged.
@@ -99,4 +128,4 @@ bool Put_Back_Dead_Voucher_Delete(db::Connection &conn, qint64 id);
 // Takes the voucher's postings, journals and settlements out and removes its
 // lines and header. Refused (Bill_Settled, nothing written) while a bill that
 // one of its lines made has been settled.
-Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id);
+Voucher_Action_Result Delete_Voucher(db::Connection &conn, qint64 id, const Told_Action &told = {});

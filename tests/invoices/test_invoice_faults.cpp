@@ -20,7 +20,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -504,6 +506,165 @@ TEST_F(Invoice_Faults, ASaveThatLostItsConnectionSaysWhetherTheInvoiceWasSaved)
     EXPECT_EQ(w.txt[0]->text(), "A015");
     EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A015'"), 1);
     Expect_Balances({{Party, 3 * 40975.50}, {Sales, -3 * 34725}}, "found saved when asked again");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// Each writing action of the invoice window through a network that fails
+// in the middle of its transaction, and again with the answer to its commit
+// lost (or the commit reaching the server late): the clerk is told whether
+// it happened, and the window and the books stand as told.
+TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
+{
+    test::Server_Proxy network(test::Server_Params().port.toUShort());
+    db::ConnectionParams through = Year_Conn.params();
+    through.port = network.port();
+    db::Connection workstation;
+    workstation.open(through);
+    frmInvoiceGST14 w;
+    w.Form_Load();
+    auto act = [&](const std::function<void()> &steps) { test::As_Other_Session(workstation, steps); };
+    auto killBefore = [&](const QByteArray &text) {
+        const qint64 session = workstation.scalar("SELECT CONNECTION_ID()").toLongLong();
+        network.killBefore(text, [session] {
+            db::Connection killer;
+            killer.open(test::Server_Params(Year_Conn.databaseName()));
+            test::Kill_Session(killer, session);
+        });
+    };
+    auto flagged = [&](const char *bill) { return Number(QString("SELECT COALESCE(InEdit, 0) FROM Inv_Mast WHERE BillNo = '%1'").arg(bill)); };
+    struct Step {
+        const char *what;
+        std::function<void()> arm;
+        std::function<void()> act;
+        QString told; // how the box of its fate begins
+        std::function<void()> check;
+    };
+    const std::vector<Step> steps = {
+        {"a save whose commit reaches the server 2 s after the cut",
+         [&] {
+             network.cutLate("COMMIT", std::chrono::milliseconds(2000));
+             network.onlyAfter("set ACAutotrno = "); // the save's, not the sizes' OK's
+         },
+         [&] {
+             Key_Worked_Invoice(w);
+             EXPECT_TRUE(w.CmdSave_Click());
+         },
+         "Invoice A013 was saved: connected again, the program found it stored as keyed.",
+         [&] {
+             EXPECT_FALSE(w.Is_Adding) << "a second Save would store it twice";
+             EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A013' AND ACAutotrno <> ''"), 1);
+             Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "saved once");
+         }},
+        {"the sizes' OK killed before the old lines go", [&] { killBefore("Delete From Inv_Sub Where MainAuto"); },
+         [&] {
+             w.CmdAdd_Click();
+             Key_Log(w, Item_A, 20, 40, 2);
+             EXPECT_FALSE(w.CmdOk_Click());
+         },
+         "The sizes of invoice A014 were not stored: press OK again. What was keyed is still on the screen.",
+         [&] {
+             EXPECT_TRUE(w.Is_Adding);
+             EXPECT_EQ(w.Record_Id, 0);
+             EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 0);
+         }},
+        {"the sizes' OK whose commit's answer was lost", [&] { network.cutAfter("COMMIT"); }, [&] { EXPECT_TRUE(w.CmdOk_Click()); },
+         "The sizes of invoice A014 were stored: connected again, the program found them stored as keyed.",
+         [&] {
+             EXPECT_TRUE(w.Is_Adding);
+             EXPECT_NE(w.Record_Id, 0);
+             EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 1) << "one header, which the Save goes on with";
+             act([&] {
+                 Price_Line(w, 0, "1250");
+                 Choose_Tax(w, Gst18, "GST");
+                 EXPECT_TRUE(w.CmdSave_Click());
+             });
+             EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 1);
+             Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "the second saved");
+         }},
+        {"an edit's start killed before the flag is written", [&] { killBefore("set InEdit = 1"); }, [&] { w.CmdEdit_Click(); },
+         "Invoice A014 was not opened for editing: connected again, the program found it as stored. Press Edit again to change it.",
+         [&] {
+             EXPECT_FALSE(w.Is_Editing);
+             EXPECT_EQ(flagged("A014"), 0);
+             Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "still posted");
+         }},
+        {"an edit's start whose commit's answer was lost", [&] { network.cutAfter("COMMIT"); }, [&] { w.CmdEdit_Click(); },
+         "Invoice A014 was opened for editing: connected again, the program found it open in this window.",
+         [&] {
+             EXPECT_TRUE(w.Is_Editing);
+             EXPECT_EQ(flagged("A014"), 1);
+             Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "taken out for the edit");
+         }},
+        {"the edit's cancel killed before its hold goes", [&] { killBefore("delete from edit_holds"); }, [&] { EXPECT_FALSE(w.CmdCancel_Click()); },
+         "The edit of invoice A014 was not cancelled: connected again, the program found it still open.",
+         [&] {
+             EXPECT_TRUE(w.Is_Editing) << "what was keyed stays on the screen";
+             Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "still out");
+         }},
+        {"the edit's cancel whose commit's answer was lost", [&] { network.cutAfter("COMMIT"); }, [&] { EXPECT_TRUE(w.CmdCancel_Click()); },
+         "The edit of invoice A014 was cancelled: connected again, the program found the books as they were before it.",
+         [&] {
+             EXPECT_FALSE(w.Is_Editing);
+             EXPECT_EQ(flagged("A014"), 0);
+             Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "put back");
+         }},
+        {"an edit's start whose fate cannot be told while the server cannot be asked",
+         [&] {
+             network.cutAfter("COMMIT");
+             network.refuseNew = true;
+         },
+         [&] { w.CmdEdit_Click(); },
+         "Whether invoice A014 was opened for editing cannot be told now: the server cannot be asked.",
+         [&] { EXPECT_FALSE(w.Is_Editing); }},
+        {"that start told when Delete is pressed, once the server answers", [&] { network.refuseNew = false; },
+         [&] { w.CmdDelete_Click(); }, "Invoice A014 was opened for editing: the server answers again and holds it open in this window.",
+         [&] {
+             EXPECT_TRUE(w.Is_Editing) << "the window open for the edit that was started";
+             EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 1) << "Delete went no further";
+             Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "taken out for the edit");
+         }},
+        {"the edit's cancel whose commit reaches the server 2 s after the cut",
+         [&] { network.cutLate("COMMIT", std::chrono::milliseconds(2000)); }, [&] { EXPECT_TRUE(w.CmdCancel_Click()); },
+         "The edit of invoice A014 was cancelled: connected again, the program found the books as they were before it.",
+         [&] {
+             EXPECT_FALSE(w.Is_Editing);
+             EXPECT_EQ(flagged("A014"), 0);
+             Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "put back");
+         }},
+        {"a delete killed before the header goes", [&] { killBefore("Delete from Inv_Mast where Autotrno"); },
+         [&] {
+             boxes.queue(vbYes);
+             w.CmdDelete_Click();
+         },
+         "Invoice A014 was not deleted: connected again, the program found it in the books as it was. Delete it again if it is to go.",
+         [&] {
+             EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 1);
+             Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "nothing of the delete");
+         }},
+        {"a delete whose commit's answer was lost", [&] { network.cutAfter("COMMIT"); },
+         [&] {
+             boxes.queue(vbYes);
+             w.CmdDelete_Click();
+         },
+         "Invoice A014 was deleted: connected again, the program found it gone from the books.",
+         [&] {
+             EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 0);
+             Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "deleted");
+         }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.arm();
+        boxes.clear();
+        act(step.act);
+        ASSERT_TRUE(network.cut());
+        QStringList shown;
+        for (const Msg_Box_Call &call : boxes.calls())
+            shown << call.prompt;
+        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &box) { return box.startsWith(step.told); }))
+            << "no box began \"" << step.told.toStdString() << "\"; shown: " << shown.join(" | ").toStdString();
+        step.check();
+    }
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 

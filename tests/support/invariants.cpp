@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <utility>
 
 namespace test {
 
@@ -141,6 +142,21 @@ QStringList Books_Faults(db::Connection &conn, const Posting_Rebuild_Setup &setu
         faults << QStringLiteral("bill %1 (%2) of %3 is settled for %4")
                       .arg(db::Recordset::toText(overSettled.valueAt(row, 0)), db::Recordset::toText(overSettled.valueAt(row, 1)),
                            db::Recordset::toText(overSettled.valueAt(row, 2)), db::Recordset::toText(overSettled.valueAt(row, 3)));
+
+    const db::Recordset headless = conn.execute(QStringLiteral(
+        "select t.autotrno, count(*) from mast_trm t where not exists (select 1 from mast_tra v where v.autotrno = t.autotrno)"
+        " group by t.autotrno order by t.autotrno"));
+    for (int row = 0; row < headless.recordCount(); ++row)
+        faults << QStringLiteral("voucher %1 has %2 line(s) and no header")
+                      .arg(db::Recordset::toText(headless.valueAt(row, 0)), db::Recordset::toText(headless.valueAt(row, 1)));
+    for (const auto &[lines, header] : {std::pair{"Inv_Sub", "Inv_Mast"}, std::pair{"Inv_Multisub", "Inv_Mast"},
+                                        std::pair{"Pur_Sub", "Pur_Mast"}, std::pair{"PurSub", "PurMast"}}) {
+        const qint64 orphans = Count_If_There(conn, QStringLiteral("select count(*) from %1 l where not exists (select 1 from %2 h"
+                                                                   " where h.Autotrno = l.MainAuto)")
+                                                        .arg(QLatin1String(lines), QLatin1String(header)));
+        if (orphans > 0)
+            faults << QStringLiteral("%1 row(s) of %2 without their document in %3").arg(orphans).arg(QLatin1String(lines), QLatin1String(header));
+    }
 
     const qint64 placeholders = Count_If_There(conn, QStringLiteral("select count(*) from mast_tra where typetra is null or typetra = ''"));
     if (placeholders > 0)

@@ -6,6 +6,10 @@
 // - every ledger's balance is what the posting rebuild makes of the books;
 // - every automatic discount and TDS journal equals its settlements: one
 //   header and one line each, each for the settlements' sum;
+// - every document is whole or absent: no voucher line without its voucher's
+//   header, no invoice or purchase line without its document's header (an
+//   action told as not done that had stored after all, or a Cancel that
+//   removed what a save had stored, leaves such a half);
 // - no placeholder of a new voucher, no edit hold and no edit or delete flag
 //   is left behind;
 // - no box showed the server's words about a deadlock.

@@ -16,12 +16,18 @@ namespace {
 // of sequence) whose command is COM_QUERY.
 constexpr unsigned char Com_Query = 3;
 
+void Close_Side(int fd)
+{
+    if (fd < 0)
+        return;
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+}
+
 void Close_Pair(int client, int server)
 {
-    ::shutdown(client, SHUT_RDWR);
-    ::shutdown(server, SHUT_RDWR);
-    ::close(client);
-    ::close(server);
+    Close_Side(client);
+    Close_Side(server);
 }
 
 } // namespace
@@ -53,8 +59,11 @@ void Server_Proxy::cutBefore(const QByteArray &text)
 {
     std::lock_guard<std::mutex> lock(m_guard);
     m_text = text;
+    m_gate.clear();
     m_after = false;
+    m_late = false;
     m_kill = nullptr;
+    m_then = nullptr;
     m_cut = false;
 }
 
@@ -62,40 +71,83 @@ void Server_Proxy::killBefore(const QByteArray &text, std::function<void()> kill
 {
     std::lock_guard<std::mutex> lock(m_guard);
     m_text = text;
+    m_gate.clear();
     m_after = false;
+    m_late = false;
     m_kill = std::move(kill);
+    m_then = nullptr;
     m_cut = false;
 }
 
-void Server_Proxy::cutAfter(const QByteArray &text, std::chrono::milliseconds pause)
+void Server_Proxy::cutAfter(const QByteArray &text, std::chrono::milliseconds pause, std::function<void()> then)
 {
     std::lock_guard<std::mutex> lock(m_guard);
     m_text = text;
+    m_gate.clear();
     m_after = true;
+    m_late = false;
     m_kill = nullptr;
+    m_then = std::move(then);
     m_pause = pause;
     m_cut = false;
 }
 
-bool Server_Proxy::Inspect(Pair &pair, const char *data, size_t size)
+void Server_Proxy::cutLate(const QByteArray &text, std::chrono::milliseconds delay, std::function<void()> then)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    m_text = text;
+    m_gate.clear();
+    m_after = false;
+    m_late = true;
+    m_kill = nullptr;
+    m_then = std::move(then);
+    m_pause = delay;
+    m_cut = false;
+    m_delivered = false;
+    m_answered = false;
+}
+
+void Server_Proxy::onlyAfter(const QByteArray &text)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    m_gate = text;
+}
+
+Server_Proxy::Verdict Server_Proxy::Inspect(Pair &pair, const char *data, size_t size)
 {
     std::lock_guard<std::mutex> lock(m_guard);
     if (m_text.isEmpty() || size < 5 || static_cast<unsigned char>(data[4]) != Com_Query)
-        return false;
-    if (!QByteArray::fromRawData(data + 5, qsizetype(size - 5)).contains(m_text))
-        return false;
+        return Verdict::Pass;
+    const QByteArray statement = QByteArray::fromRawData(data + 5, qsizetype(size - 5));
+    if (!m_gate.isEmpty()) {
+        if (statement.contains(m_gate))
+            m_gate.clear();
+        return Verdict::Pass;
+    }
+    if (!statement.contains(m_text))
+        return Verdict::Pass;
     m_text.clear();
     m_cut = true;
     if (m_kill) {
         m_kill();
         m_kill = nullptr;
-        return false;
+        return Verdict::Pass;
+    }
+    if (m_late) {
+        pair.held = QByteArray(data, qsizetype(size));
+        pair.never = m_pause < std::chrono::milliseconds(0);
+        pair.sendAt = std::chrono::steady_clock::now() + (pair.never ? std::chrono::milliseconds(0) : m_pause);
+        pair.then = std::move(m_then);
+        m_then = nullptr;
+        return Verdict::Held;
     }
     if (!m_after)
-        return true;
+        return Verdict::Cut;
     pair.muted = true;
     pair.cutAt = std::chrono::steady_clock::now() + m_pause;
-    return false;
+    pair.then = std::move(m_then);
+    m_then = nullptr;
+    return Verdict::Pass;
 }
 
 void Server_Proxy::Run()
@@ -103,8 +155,16 @@ void Server_Proxy::Run()
     while (!m_stop) {
         const auto now = std::chrono::steady_clock::now();
         for (size_t i = 0; i < m_pairs.size();) {
-            if (m_pairs[i].muted && now >= m_pairs[i].cutAt) {
-                Close_Pair(m_pairs[i].client, m_pairs[i].server);
+            Pair &p = m_pairs[i];
+            if (!p.held.isEmpty() && !p.never && now >= p.sendAt) {
+                // The late statement reaches the server at last.
+                const bool sent = ::write(p.server, p.held.constData(), size_t(p.held.size())) == p.held.size();
+                p.held.clear();
+                p.awaiting = sent;
+                m_delivered = sent;
+            }
+            if (p.muted && !p.then && now >= p.cutAt) {
+                Close_Pair(p.client, p.server);
                 m_pairs.erase(m_pairs.begin() + long(i));
             } else {
                 ++i;
@@ -112,8 +172,8 @@ void Server_Proxy::Run()
         }
         std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
         for (const Pair &p : m_pairs) {
-            fds.push_back({p.client, POLLIN, 0});
-            fds.push_back({p.server, short(p.muted ? 0 : POLLIN), 0});
+            fds.push_back({p.client, POLLIN, 0}); // -1 (cut on the client's side) is passed over
+            fds.push_back({p.server, short(p.muted && !p.then ? 0 : POLLIN), 0});
         }
         if (::poll(fds.data(), fds.size(), 20) <= 0)
             continue;
@@ -129,9 +189,34 @@ void Server_Proxy::Run()
             char buf[65536];
             const ssize_t n = ::read(fromClient ? p.client : p.server, buf, sizeof buf);
             bool end = n <= 0;
-            if (!end && fromClient && Inspect(p, buf, size_t(n)))
-                end = true;
-            if (!end && !(p.muted && !fromClient))
+            if (!end && fromClient) {
+                switch (Inspect(p, buf, size_t(n))) {
+                case Verdict::Pass:
+                    break;
+                case Verdict::Cut:
+                    end = true;
+                    break;
+                case Verdict::Held:
+                    // The client's side goes at once; the server's stays.
+                    Close_Side(p.client);
+                    p.client = -1;
+                    continue;
+                }
+            }
+            if (!end && !fromClient && (p.client < 0 || p.muted)) {
+                // An answer nobody receives: once it has come, what happens
+                // meanwhile elsewhere runs, and the pair goes.
+                if (p.awaiting || p.then) {
+                    m_answered = true;
+                    if (p.then)
+                        p.then();
+                    p.then = nullptr;
+                    end = true;
+                } else if (p.muted) {
+                    continue;
+                }
+            }
+            if (!end && !(p.muted && !fromClient) && p.client >= 0)
                 end = ::write(fromClient ? p.server : p.client, buf, size_t(n)) != n;
             if (end && (ended.empty() || ended.back() != index))
                 ended.push_back(index);

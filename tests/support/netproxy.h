@@ -35,23 +35,49 @@ public:
     // as KILL CONNECTION does), then goes on to the server.
     void killBefore(const QByteArray &text, std::function<void()> kill);
     // The next statement whose text holds `text` reaches the server, and its
-    // connection is cut `pause` later, before the answer gets back.
-    void cutAfter(const QByteArray &text, std::chrono::milliseconds pause = std::chrono::milliseconds(300));
-    // Whether the statement of cutBefore or cutAfter has been met.
+    // connection is cut `pause` later, before the answer gets back. With
+    // `then`, the connection is cut as soon as the server has answered and
+    // `then` has run (in the proxy's thread): something another workstation
+    // does between the server's answer and the client's learning of the cut.
+    void cutAfter(const QByteArray &text, std::chrono::milliseconds pause = std::chrono::milliseconds(300),
+                  std::function<void()> then = {});
+    // The next statement whose text holds `text` is held back and its
+    // connection cut on the client's side at once, while the server's side
+    // stays open: the statement reaches the server `delay` later (a network
+    // that delivers it late), or never with Never, the session then waiting
+    // on the server until it is ended there. Once the server has answered it,
+    // `then` runs (in the proxy's thread) and the server's side is closed.
+    static constexpr std::chrono::milliseconds Never{-1};
+    void cutLate(const QByteArray &text, std::chrono::milliseconds delay, std::function<void()> then = {});
+    // The cut armed last applies only once a statement holding `text` has
+    // gone by: a cut at one COMMIT among the several an action sends.
+    void onlyAfter(const QByteArray &text);
+    // Whether the statement of cutBefore, cutAfter or cutLate has been met.
     bool cut() const { return m_cut; }
+    // Whether the statement cutLate held back has reached the server, and
+    // whether its answer has come.
+    bool delivered() const { return m_delivered; }
+    bool answered() const { return m_answered; }
     // New connections are closed at once, as by a server that is down.
     std::atomic<bool> refuseNew{false};
 
 private:
     struct Pair {
-        int client, server;
+        int client, server; // client -1: cut on the client's side only
         bool muted = false; // the server's answers no longer pass
         std::chrono::steady_clock::time_point cutAt{};
+        std::function<void()> then; // runs once the server has answered
+        QByteArray held;            // a statement on its way late
+        bool never = false;         // ... that never arrives
+        bool awaiting = false;      // ... that has arrived, its answer awaited
+        std::chrono::steady_clock::time_point sendAt{};
     };
+    enum class Verdict { Pass, Cut, Held };
     void Run();
     void Accept();
-    // True when the pair is to be cut now, before the chunk goes on.
-    bool Inspect(Pair &pair, const char *data, size_t size);
+    // What becomes of the chunk the client sent: passed on, the pair cut
+    // before it goes on, or held back (cutLate).
+    Verdict Inspect(Pair &pair, const char *data, size_t size);
 
     int m_listen = -1;
     unsigned short m_port = 0;
@@ -59,10 +85,15 @@ private:
     std::vector<Pair> m_pairs;
     std::mutex m_guard; // the statement looked for
     QByteArray m_text;
+    QByteArray m_gate; // onlyAfter's
     bool m_after = false;
+    bool m_late = false;
     std::function<void()> m_kill;
+    std::function<void()> m_then;
     std::chrono::milliseconds m_pause{0};
     std::atomic<bool> m_cut{false};
+    std::atomic<bool> m_delivered{false};
+    std::atomic<bool> m_answered{false};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

@@ -31,6 +31,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
+#include <functional>
+
+using namespace std::chrono_literals;
+
 namespace {
 
 class Voucher_Window : public Vouchers_Fixture {
@@ -75,11 +80,12 @@ protected:
         Key_Header(w, "CP", "CASH", "05/05/2019");
     }
 
-    // The worked bank receipt: HDFC debited 1000, two credit lines of 600 and 400.
-    static void Key_Bank_Receipt(FrmTransnew &w)
+    // The worked bank receipt: HDFC debited 1000, two credit lines of 600
+    // and 400. A receipt of a day that has one already would open that one.
+    static void Key_Bank_Receipt(FrmTransnew &w, const QString &date = "05/05/2019")
     {
         w.BtnAdd_Click();
-        Key_Header(w, "BR", "HDFC", "05/05/2019");
+        Key_Header(w, "BR", "HDFC", date);
         Key_Line(w, 0, "P1", "600");
         w.New_Line();
         Key_Line(w, 1, "P2", "400");
@@ -446,6 +452,313 @@ TEST_F(Voucher_Window, AnEditThatLostItsConnectionSaysWhetherTheVoucherWasSaved)
     EXPECT_TRUE(lastSaveBox().startsWith("Voucher BR No. 1 was saved: connected again, the program found it stored as keyed.")) << lastSaveBox().toStdString();
     EXPECT_EQ(Entry_Mode, "") << "a second Save would post it twice";
     Expect_Balances({{Party1, -650}, {Party2, -500}}, "found saved");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// A workstation whose connection runs through a network that fails, the
+// program's Year_Conn while it acts (test::As_Other_Session).
+class Failing_Network {
+public:
+    Failing_Network() : network(test::Server_Params().port.toUShort())
+    {
+        db::ConnectionParams through = Year_Conn.params();
+        through.port = network.port();
+        workstation.open(through);
+    }
+    void Act(const std::function<void()> &steps) { test::As_Other_Session(workstation, steps); }
+    qint64 Session() { return workstation.scalar("SELECT CONNECTION_ID()").toLongLong(); }
+    // The workstation's session killed just before its statement holding text reaches the server.
+    void Kill_Before(const QByteArray &text)
+    {
+        const qint64 session = Session();
+        network.killBefore(text, [session] {
+            db::Connection killer;
+            killer.open(test::Server_Params(Year_Conn.databaseName()));
+            test::Kill_Session(killer, session);
+        });
+    }
+    // The answer to the next commit lost: that of the first transaction the
+    // action sends, or of the one that sends a statement holding `after`.
+    void Lose_Commit_Answer(const QByteArray &after = QByteArray())
+    {
+        network.cutAfter("COMMIT");
+        if (!after.isEmpty())
+            network.onlyAfter(after);
+    }
+    test::Server_Proxy network;
+    db::Connection workstation;
+};
+
+// The last box that told the fate of an action whose connection was lost.
+QString Last_Fate_Box(const test::Box_Answers &boxes)
+{
+    for (auto it = boxes.calls().crbegin(); it != boxes.calls().crend(); ++it)
+        if (it->prompt.contains(" being "))
+            return it->prompt;
+    return QString();
+}
+
+// Whether a box began so; else all the boxes, for the failure.
+testing::AssertionResult Told_So(const test::Box_Answers &boxes, const QString &beginning)
+{
+    QStringList shown;
+    for (const Msg_Box_Call &call : boxes.calls()) {
+        if (call.prompt.startsWith(beginning))
+            return testing::AssertionSuccess();
+        shown << call.prompt;
+    }
+    return testing::AssertionFailure() << "no box began \"" << beginning.toStdString() << "\"; shown: " << shown.join(" | ").toStdString();
+}
+
+// A new voucher's save whose commit reaches the server two seconds after the
+// workstation lost its connection, and one that another workstation opens
+// for editing between the server's answer and this workstation's learning
+// of the cut: each is told saved, is stored once, and leaves nothing to key
+// again, nor any Cancel that could take it out. One whose commit never
+// arrives, its session left open on the server, is told not saved once that
+// session is ended, and one whose commit was cut on its way is told not
+// saved; each is saved by the next Save, once, in the place it was keyed in.
+TEST_F(Voucher_Window, ASaveWhoseCommitArrivesLateOrThatIsOpenedMeanwhileIsToldSaved)
+{
+    Failing_Network net;
+    auto elsewhere = Other_Workstation();
+    FrmTransnew w;
+    net.Act([&] { w.Form_Load(); });
+    bool openedElsewhere = false;
+    struct Case {
+        const char *how;
+        std::function<void(qint64 id)> arm;
+        bool opened;
+        bool stored = true;
+    };
+    const std::vector<Case> cases = {
+        {"the commit reaching the server 2 s after the cut", [&](qint64) { net.network.cutLate("COMMIT", 2000ms); }, false},
+        {"another workstation opening it for editing before the answer came",
+         [&](qint64 id) {
+             net.network.cutAfter("COMMIT", 10000ms, [&, id] {
+                 openedElsewhere = Begin_Voucher_Edit(*elsewhere, id).refused == Voucher_Refused::None;
+             });
+         },
+         true},
+        {"the commit never arriving, the session left open on the server",
+         [&](qint64) { net.network.cutLate("COMMIT", test::Server_Proxy::Never); }, false, false},
+        {"the connection cut before the commit reached the server", [&](qint64) { net.network.cutBefore("COMMIT"); }, false, false},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        net.Act([&] { Key_Bank_Receipt(w, QString("%1/05/2019").arg(5 + number, 2, 10, QLatin1Char('0'))); });
+        ++number;
+        const qint64 id = w.Current_Id;
+        c.arm(id);
+        bool saved = false;
+        net.Act([&] { saved = w.BtnSave_Click(); });
+        ASSERT_TRUE(net.network.cut());
+        if (!c.stored) {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(Told_So(boxes, QString("Voucher BR No. %1 was not saved: save it again. What was keyed is still on the screen.")
+                                           .arg(number)));
+            EXPECT_EQ(Entry_Mode, "ADD");
+            EXPECT_EQ(Count("mast_trm"), 2 * (number - 1)) << "nothing of it stored";
+            net.Act([&] { saved = w.BtnSave_Click(); });
+        }
+        EXPECT_TRUE(saved);
+        const QString told = Last_Fate_Box(boxes);
+        if (c.stored) {
+            EXPECT_TRUE(told.startsWith(QString("Voucher BR No. %1 was saved: connected again, the program found it stored as keyed.").arg(number)))
+                << told.toStdString();
+        }
+        EXPECT_EQ(Entry_Mode, "") << "a second Save would post it twice";
+        EXPECT_EQ(Count("mast_tra", QString("id = %1 AND typetra = 'BR' AND tr_no = %2").arg(id).arg(number)), 1);
+        EXPECT_EQ(Count("mast_trm", QString("autotrno = '19A%1'").arg(id, 7, 10, QLatin1Char('0'))), 2);
+        if (c.opened) {
+            EXPECT_TRUE(openedElsewhere);
+            // The workstation that opened it gives its edit up.
+            EXPECT_EQ(Cancel_Voucher_Edit(*elsewhere, id, {}).refused, Voucher_Refused::None);
+        }
+        Expect_Balances({{Bank, 5000 + 1000 * number}, {Party1, -600 * number}, {Party2, -400 * number}}, "saved once");
+    }
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// A new voucher whose save reached the server after the window was told it
+// had not (or was stored by any other way) stays whole when the clerk
+// presses Cancel: its header, its lines and its settlement, with its number.
+TEST_F(Voucher_Window, CancelOfANewVoucherLeavesOneStoredMeanwhileWhole)
+{
+    FrmTransnew w;
+    w.Form_Load();
+    Key_Bank_Receipt(w);
+    const qint64 id = w.Current_Id;
+    const QString key = QString("19A%1").arg(id, 7, 10, QLatin1Char('0'));
+    // The first line settles 400 of party one's bill, as its bill tab leaves it.
+    Year_Conn.exec("INSERT INTO a_mast (Autotrno, bill_no, party, bill_amt, rec_amt, purcflag) VALUES ('19S0000001', 'S-1', 2, 5000, 400, 0)");
+    Year_Conn.exec(QString("INSERT INTO b_mast (Autotrno, tr_date, party, bautotrno, bill_no, plflag, trsubtrno, rec_amt, kapatamt, tdsamt, "
+                           "EntryType) VALUES ('%1', '2019-05-05', 2, '19S0000001', 'S-1', 'P', '%2', 400, 0, 0, 'C')")
+                       .arg(key, w.Line(0, Col_Key)));
+    // The save's commit, as it reaches the server after its answer was lost.
+    Voucher_Save save;
+    save.mode = "ADD";
+    save.id = id;
+    save.header = w.Header();
+    save.lines = &w.Lines_Array;
+    Save_Voucher(Year_Conn, save);
+
+    boxes.clear();
+    w.btnCancel_Click();
+    EXPECT_EQ(boxes.lastPrompt(), "Voucher BR No. 1 is in the books: its save reached the server after all, so Cancel leaves it as it "
+                                  "was saved.");
+    EXPECT_EQ(Entry_Mode, "");
+    EXPECT_EQ(w.Current_Id, id) << "the voucher shown as saved";
+    EXPECT_EQ(Count("mast_tra", QString("id = %1 AND typetra = 'BR' AND tr_no = 1").arg(id)), 1);
+    EXPECT_EQ(Count("mast_trm", QString("autotrno = '%1'").arg(key)), 2);
+    EXPECT_EQ(Count("b_mast", QString("autotrno = '%1'").arg(key)), 1);
+    EXPECT_DOUBLE_EQ(Year_Value("SELECT rec_amt FROM a_mast WHERE Autotrno = '19S0000001'").toDouble(), 400);
+    EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE typeTra = 'BR'").toInt(), 1) << "its number stays taken";
+    Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "as saved");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// Delete, Edit and Cancel (of an edit and of an add), each cut in the
+// middle of its transaction and each with the answer to its commit lost:
+// the clerk is told whether it happened, and the window and the books stand
+// as told.
+TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHappened)
+{
+    Failing_Network net;
+    FrmTransnew w;
+    net.Act([&] {
+        w.Form_Load();
+        Key_Bank_Receipt(w);
+        ASSERT_TRUE(w.BtnSave_Click());
+        Key_Bank_Receipt(w, "06/05/2019");
+        ASSERT_TRUE(w.BtnSave_Click());
+    });
+    const qint64 first = Year_Value("SELECT id FROM mast_tra WHERE tr_no = 1").toLongLong();
+    const qint64 second = Year_Value("SELECT id FROM mast_tra WHERE tr_no = 2").toLongLong();
+    auto show = [&](qint64 id) {
+        net.Act([&] {
+            w.Current_Id = id;
+            w.Reload_Current_Voucher();
+            w.Fill_Entry();
+        });
+    };
+    auto flagged = [&](qint64 id) { return Year_Value(QString("SELECT COALESCE(InEdit, 0) FROM mast_tra WHERE id = %1").arg(id)).toInt(); };
+    struct Step {
+        const char *what;
+        std::function<void()> before; // the window brought to where the step starts
+        std::function<void()> arm;
+        std::function<void()> act;
+        QString told;                 // how the box of its fate begins
+        std::function<void()> check;
+    };
+    const std::vector<Step> steps = {
+        {"a delete killed while its flag is taken", [&] { show(first); }, [&] { net.Kill_Before("UPDATE MAST_TRA SET InEdit = 1 WHERE ID"); },
+         [&] { w.BtnDelete_Click(); },
+         "Voucher BR No. 1 was not deleted: the connection to the server was lost before the delete began. Delete it again if it is to go.",
+         [&] {
+             EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(first)), 1);
+             EXPECT_EQ(flagged(first), 0);
+             EXPECT_EQ(Count("edit_holds"), 0);
+         }},
+        {"a delete killed before the header goes", [&] { show(first); }, [&] { net.Kill_Before("Delete from mast_tra where id"); },
+         [&] {
+             boxes.queue(vbYes);
+             w.BtnDelete_Click();
+         },
+         "Voucher BR No. 1 was not deleted: connected again, the program found it in the books as it was. Delete it again if it is to go.",
+         [&] {
+             EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(first)), 1);
+             EXPECT_EQ(flagged(first), 0) << "its flag let go again";
+             Expect_Balances({{Bank, 7000}, {Party1, -1200}, {Party2, -800}}, "nothing of the delete");
+         }},
+        {"a delete whose commit's answer was lost", [&] { show(first); }, [&] { net.Lose_Commit_Answer("Delete from mast_tra where id"); },
+         [&] {
+             boxes.queue(vbYes);
+             w.BtnDelete_Click();
+         },
+         "Voucher BR No. 1 was deleted: connected again, the program found it gone from the books.",
+         [&] {
+             EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(first)), 0);
+             EXPECT_NE(w.Current_Id, first) << "the window moved on as after a delete";
+             Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "deleted");
+         }},
+        {"an edit's start killed before the flag is written", [&] { show(second); },
+         [&] { net.Kill_Before("Update mast_tra set InEdit = 1"); }, [&] { w.BtnEdit_Click(); },
+         "Voucher BR No. 2 was not opened for editing: connected again, the program found it as stored. Press Edit again to change it.",
+         [&] {
+             EXPECT_EQ(Entry_Mode, "");
+             EXPECT_EQ(flagged(second), 0);
+             Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "still posted");
+         }},
+        {"an edit's start whose commit's answer was lost", [&] { show(second); }, [&] { net.Lose_Commit_Answer(); },
+         [&] { w.BtnEdit_Click(); },
+         "Voucher BR No. 2 was opened for editing: connected again, the program found it open in this window.",
+         [&] {
+             EXPECT_EQ(Entry_Mode, "EDIT");
+             EXPECT_EQ(flagged(second), 1);
+             Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "taken out for the edit");
+         }},
+        {"the edit's cancel killed before the flag is cleared", [] {}, [&] { net.Kill_Before("UPDATE MAST_TRA SET InEdit = 0"); },
+         [&] { w.btnCancel_Click(); },
+         "The edit of voucher BR No. 2 was not cancelled: connected again, the program found it still open.",
+         [&] {
+             EXPECT_EQ(Entry_Mode, "EDIT") << "what was keyed stays on the screen";
+             Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "still out");
+         }},
+        {"the edit's cancel whose commit's answer was lost", [] {}, [&] { net.Lose_Commit_Answer(); }, [&] { w.btnCancel_Click(); },
+         "The edit of voucher BR No. 2 was cancelled: connected again, the program found the books as they were before it.",
+         [&] {
+             EXPECT_EQ(Entry_Mode, "");
+             EXPECT_EQ(flagged(second), 0);
+             Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "put back");
+         }},
+        {"a new voucher's cancel killed before its place goes", [&] { net.Act([&] { Key_Bank_Receipt(w, "07/05/2019"); }); },
+         [&] { net.Kill_Before("delete from mast_tra where id"); }, [&] { w.btnCancel_Click(); },
+         "The new voucher BR No. 3 was not cancelled: connected again, the program found it still open.",
+         [&] {
+             EXPECT_EQ(Entry_Mode, "ADD");
+             EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(w.Current_Id)), 1);
+             EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE typeTra = 'BR'").toInt(), 3);
+         }},
+        {"a new voucher's cancel whose commit's answer was lost", [] {}, [&] { net.Lose_Commit_Answer(); }, [&] { w.btnCancel_Click(); },
+         "The new voucher BR No. 3 was cancelled: connected again, the program found the books as they were before it.",
+         [&] {
+             EXPECT_EQ(Entry_Mode, "");
+             EXPECT_EQ(Count("mast_tra"), 1);
+             EXPECT_EQ(Year_Value("SELECT trno FROM NoMast WHERE typeTra = 'BR'").toInt(), 2) << "its number given back";
+         }},
+        {"a delete whose fate cannot be told while the server cannot be asked", [&] { show(second); },
+         [&] {
+             net.Lose_Commit_Answer("Delete from mast_tra where id");
+             net.network.refuseNew = true;
+         },
+         [&] {
+             boxes.queue(vbYes);
+             w.BtnDelete_Click();
+         },
+         "Whether voucher BR No. 2 was deleted cannot be told now: the server cannot be asked. Once the server answers, look up "
+         "voucher BR No. 2",
+         [&] { EXPECT_EQ(w.Current_Id, second) << "still shown"; }},
+        {"that delete told at the next change, once the server answers", [&] { net.network.refuseNew = false; }, [] {},
+         [&] { w.BtnEdit_Click(); }, "Voucher BR No. 2 was deleted: the server answers again and holds nothing of it.",
+         [&] {
+             EXPECT_EQ(Entry_Mode, "") << "Edit went no further";
+             EXPECT_NE(w.Current_Id, second) << "the window moved on as after a delete";
+             EXPECT_EQ(Count("mast_tra"), 0);
+             Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "both deleted");
+         }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.before();
+        step.arm();
+        boxes.clear();
+        net.Act(step.act);
+        ASSERT_TRUE(net.network.cut());
+        EXPECT_TRUE(Told_So(boxes, step.told));
+        step.check();
+    }
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 

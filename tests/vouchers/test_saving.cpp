@@ -507,14 +507,14 @@ TEST_F(Voucher_Saving, CancelOfANewVoucherRemovesItAndGivesItsNumberBack)
 {
     const Keyed k = Start("BR", "HD");
     EXPECT_EQ(k.number.number, 1);
-    EXPECT_TRUE(Cancel_Voucher_Add(Year_Conn, k.id, {}, k.number));
+    EXPECT_TRUE(Cancel_Voucher_Add(Year_Conn, k.id, {}, k.number).numberGivenBack);
     EXPECT_EQ(Count("mast_tra"), 0);
     EXPECT_EQ(Year_Value("SELECT trno FROM NoMast").toInt(), 0);
     // A cancel before the date was accepted took no number and gives none back.
     const Keyed again = Start("BR", "HD");
     EXPECT_EQ(again.number.number, 1);
     const qint64 undated = Insert_Placeholder(Year_Conn);
-    EXPECT_FALSE(Cancel_Voucher_Add(Year_Conn, undated, {}, Taken_Voucher_No()));
+    EXPECT_FALSE(Cancel_Voucher_Add(Year_Conn, undated, {}, Taken_Voucher_No()).numberGivenBack);
     EXPECT_EQ(Year_Value("SELECT trno FROM NoMast").toInt(), 1);
 }
 

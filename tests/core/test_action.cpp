@@ -1,0 +1,225 @@
+// An action whose connection is lost is told whether it happened from what
+// its own transaction wrote: entries written one per action by a
+// workstation whose network fails at each point of the action, while other
+// sessions go on with the same rows.
+#include "core/action.h"
+#include "core/session.h"
+#include "core/sessions.h"
+#include "support/deadlock.h"
+#include "support/netproxy.h"
+#include "support/testdb.h"
+
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class Told_Actions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static QString database;
+        if (database.isEmpty())
+            database = test::Open_Year_Database("actions");
+        else if (!Year_Conn.isOpen() || Year_Conn.databaseName() != database)
+            Year_Conn.open(test::Server_Params(database));
+        Year_Conn.exec("CREATE TABLE IF NOT EXISTS told_entries (id int PRIMARY KEY, note varchar(40))");
+        Year_Conn.exec("DELETE FROM told_entries");
+        Year_Conn.exec("DELETE FROM action_marks");
+        network = std::make_unique<test::Server_Proxy>(test::Server_Params().port.toUShort());
+        db::ConnectionParams through = Year_Conn.params();
+        through.port = network->port();
+        workstation.open(through);
+        other.open(test::Server_Params(database));
+    }
+
+    void TearDown() override { Forget_Lost_Action(this); }
+
+    // Entry id written by one told action on the workstation's connection;
+    // carriedOut false: the steps refuse it (they read, and write nothing).
+    Action_Done Write(int id, bool carriedOut = true)
+    {
+        Told_Action told;
+        told.kind = Action_Kind::Save;
+        told.owner = this;
+        told.document = [id] { return QStringLiteral("entry %1").arg(id); };
+        told.settled = [this](bool happened) { settled << happened; };
+        told.carriedOut = [carriedOut] { return carriedOut; };
+        return Run_Told_Action(
+            workstation,
+            [&] {
+                if (carriedOut)
+                    workstation.exec(QStringLiteral("INSERT INTO told_entries VALUES (%1, 'keyed')").arg(id));
+                else
+                    workstation.scalar(QStringLiteral("SELECT COUNT(*) FROM told_entries WHERE id = %1 FOR UPDATE").arg(id));
+            },
+            told);
+    }
+
+    int Stored(int id) { return Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM told_entries WHERE id = %1").arg(id)).toInt(); }
+
+    quint64 Session() { return workstation.scalar("SELECT CONNECTION_ID()").toULongLong(); }
+
+    std::unique_ptr<test::Server_Proxy> network;
+    db::Connection workstation, other;
+    test::Box_Answers boxes;
+    QList<bool> settled;
+};
+
+// Each way of losing the connection, and the fate the clerk is told: only
+// the action's own mark counts, whatever the network delays or another
+// session changes meanwhile.
+TEST_F(Told_Actions, EachWayTheConnectionIsLostTellsWhetherTheEntryWasStored)
+{
+    struct Case {
+        const char *how;
+        std::function<void(quint64 session)> arm;
+        bool carriedOut;
+        bool stored;
+    };
+    const std::vector<Case> cases = {
+        {"killed before its insert",
+         [&](quint64 session) {
+             network->killBefore("INSERT INTO told_entries", [session] {
+                 db::Connection killer;
+                 killer.open(test::Server_Params(Year_Conn.databaseName()));
+                 test::Kill_Session(killer, qint64(session));
+             });
+         },
+         true, false},
+        {"cut before its commit reached the server", [&](quint64) { network->cutBefore("COMMIT"); }, true, false},
+        {"the commit's answer lost", [&](quint64) { network->cutAfter("COMMIT"); }, true, true},
+        {"the commit reaching the server 2 s after the cut", [&](quint64) { network->cutLate("COMMIT", 2000ms); }, true, true},
+        {"another session changing the entry before the answer came",
+         [&](quint64) {
+             network->cutAfter("COMMIT", 10000ms, [&] { other.exec("UPDATE told_entries SET note = 'changed' WHERE id = 5"); });
+         },
+         true, true},
+        {"the commit never arriving, the session left open on the server",
+         [&](quint64) { network->cutLate("COMMIT", test::Server_Proxy::Never); }, true, false},
+        {"the answer lost after the steps refused the action", [&](quint64) { network->cutAfter("COMMIT"); }, false, false},
+    };
+    int id = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        ++id;
+        const quint64 session = Session();
+        c.arm(session);
+        Action_Done done;
+        Action_Fate fate = Action_Fate::Happened;
+        QString told;
+        try {
+            done = Write(id, c.carriedOut);
+            told = done.told;
+        } catch (const Lost_Action &e) {
+            fate = e.fate();
+            told = e.text();
+        }
+        ASSERT_TRUE(network->cut());
+        const QString entry = QStringLiteral("Entry %1 was ").arg(id);
+        if (c.stored) {
+            EXPECT_EQ(fate, Action_Fate::Happened);
+            EXPECT_TRUE(done.foundAfterLostConnection);
+            EXPECT_TRUE(told.startsWith(entry + "saved: connected again, the program found it stored as keyed.\n")) << told.toStdString();
+        } else {
+            EXPECT_EQ(fate, Action_Fate::Not_Happened);
+            EXPECT_TRUE(told.startsWith(entry + "not saved: save it again.")) << told.toStdString();
+        }
+        EXPECT_TRUE(told.contains(entry + "being saved.")) << told.toStdString();
+        EXPECT_EQ(Stored(id), c.stored ? 1 : 0) << "as told";
+        // The lost session's transaction has ended either way: nothing of it
+        // can reach the books after the clerk was told.
+        EXPECT_EQ(Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1").arg(session)).toInt(), 0);
+    }
+    EXPECT_EQ(Year_Conn.scalar("SELECT note FROM told_entries WHERE id = 5").toString(), "changed");
+    EXPECT_TRUE(settled.isEmpty()) << "every fate was told at once";
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM action_marks").toInt(), 1) << "one row for the workstation's connection";
+    // The workstation goes on writing on its connection.
+    EXPECT_FALSE(Write(100).foundAfterLostConnection);
+    EXPECT_EQ(Stored(100), 1);
+}
+
+// The server out of reach when the mark would be read: the fate stays
+// pending for the window and is told once the server answers, whichever it
+// was.
+TEST_F(Told_Actions, AFateThatCannotBeToldNowIsToldOnceTheServerAnswers)
+{
+    struct Case {
+        const char *how;
+        std::function<void()> arm;
+        bool stored;
+        const char *told;
+    };
+    const std::vector<Case> cases = {
+        {"the commit's answer lost", [&] { network->cutAfter("COMMIT"); }, true,
+         "Entry %1 was saved: the server answers again and holds it as keyed."},
+        {"the commit cut before it reached the server", [&] { network->cutBefore("COMMIT"); }, false,
+         "Entry %1 was not saved: the server answers again and holds nothing of it. What was keyed is still on the screen."},
+    };
+    int id = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        ++id;
+        settled.clear();
+        c.arm();
+        network->refuseNew = true;
+        try {
+            Write(id);
+            ADD_FAILURE() << "told as stored while the server cannot be asked";
+        } catch (const Lost_Action &e) {
+            EXPECT_TRUE(e.unknown());
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Whether entry %1 was saved cannot be told now: the server cannot be asked. "
+                                                           "Before saving it again, once the server answers, look up entry %1")
+                                                .arg(id)))
+                << e.text().toStdString();
+        }
+        // Asked while the server is still out of reach: told so again.
+        boxes.clear();
+        EXPECT_EQ(Settle_Lost_Action(workstation, this), Action_Fate::Unknown);
+        EXPECT_TRUE(boxes.lastPrompt().startsWith(QStringLiteral("Whether entry %1 was saved cannot be told now").arg(id)));
+        EXPECT_TRUE(settled.isEmpty());
+        network->refuseNew = false;
+        boxes.clear();
+        EXPECT_EQ(Settle_Lost_Action(workstation, this), c.stored ? Action_Fate::Happened : Action_Fate::Not_Happened);
+        EXPECT_EQ(boxes.lastPrompt(), QString::fromUtf8(c.told).arg(id));
+        EXPECT_EQ(settled, QList<bool>{c.stored});
+        EXPECT_EQ(Stored(id), c.stored ? 1 : 0);
+        EXPECT_EQ(Settle_Lost_Action(workstation, this), Action_Fate::None) << "told once";
+    }
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM action_marks").toInt(), 0) << "the rows of the fates told are gone";
+}
+
+// The marks of runs that have ended go when a year is opened; a run still
+// alive keeps its rows, and a year made before the marks gets the table
+// (until then its actions are stored unmarked, never refused).
+TEST_F(Told_Actions, TheMarksOfEndedRunsGoWhenTheYearIsOpened)
+{
+    Year_Conn.exec("DROP TABLE action_marks");
+    EXPECT_FALSE(Write(1).foundAfterLostConnection);
+    EXPECT_EQ(Stored(1), 1);
+    Ready_Action_Marks(Year_Conn);
+    EXPECT_FALSE(Write(2).foundAfterLostConnection);
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM action_marks").toInt(), 1);
+    Year_Conn.exec("DELETE FROM action_marks");
+    const QString live = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString ended = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Hold_Workstation_Lock(other, live);
+    int slot = 0;
+    for (const QString &key : {live, ended, ended, Workstation_Key()})
+        Year_Conn.exec(QStringLiteral("INSERT INTO action_marks (slot, token, ws_key) VALUES (%1, 7, '%2')").arg(++slot).arg(key));
+    Ready_Action_Marks(Year_Conn);
+    const db::Recordset left = Year_Conn.execute("SELECT ws_key FROM action_marks ORDER BY slot");
+    ASSERT_EQ(left.recordCount(), 2);
+    EXPECT_EQ(left.valueAt(0, 0).toString(), live);
+    EXPECT_EQ(left.valueAt(1, 0).toString(), Workstation_Key()) << "this run's own";
+    other.releaseLock(Workstation_Lock_Name(live));
+}
+
+} // namespace
