@@ -123,6 +123,22 @@ bool Fit_Frame_Into_Room(QWidget *window, const QRect &room, const QMargins &fra
     return true;
 }
 
+bool Fit_Height_To_Text(QWidget *window, const QRect &room)
+{
+    QLayout *layout = window ? window->layout() : nullptr;
+    if (!layout || !layout->hasHeightForWidth() || room.isEmpty())
+        return false;
+    const int frame = window->frameGeometry().height() - window->geometry().height();
+    const int needed = qMin(layout->totalMinimumHeightForWidth(window->width()), room.height() - frame);
+    if (needed <= window->height())
+        return false;
+    // A window that takes the whole room is fitted again once the desktop frames it.
+    if (needed == room.height() - frame)
+        window->setProperty("Sized_To_Screen", true);
+    window->resize(window->width(), needed);
+    return true;
+}
+
 void Keep_On_Screen(QWidget *window, const QRect &room)
 {
     if (!window || room.isEmpty())
@@ -144,6 +160,14 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::LayoutRequest) {
+            // The layout takes the request after this filter: the window is
+            // measured once it has.
+            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow() && dialog->isVisible()
+                && !qobject_cast<QMessageBox *>(dialog))
+                QTimer::singleShot(0, dialog, [this, dialog] { Fit_Text(dialog); });
+            return QObject::eventFilter(watched, event);
+        }
         if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move)
             return QObject::eventFilter(watched, event);
         auto *dialog = qobject_cast<QDialog *>(watched);
@@ -183,6 +207,13 @@ public:
     }
 
 private:
+    void Fit_Text(QDialog *dialog)
+    {
+        const QRect room = m_room.isEmpty() ? Screen_Room(dialog) : m_room;
+        if (dialog->isVisible() && Fit_Height_To_Text(dialog, room))
+            Keep_On_Screen(dialog, room);
+    }
+
     void Fit(QDialog *dialog, QEvent::Type type)
     {
         const QRect room = m_room.isEmpty() ? Screen_Room(dialog) : m_room;
@@ -197,6 +228,7 @@ private:
                 Keep_On_Screen(dialog, room);
         } else {
             Fit_Window_To_Screen(dialog, room);
+            Fit_Height_To_Text(dialog, room);
             Fit_Frame_Into_Room(dialog, room, frame);
             Keep_On_Screen(dialog, room);
         }
