@@ -34,6 +34,18 @@ QList<QWidget *> Tab_Chain(QWidget *window)
     return chain;
 }
 
+// The page a window's controls scroll in. A page whose labels wrap asks the
+// scroll area for the height its layout needs at its width, no more: asked
+// for the height it would like, it would run past the window at once and
+// put the buttons and totals beyond the page's edge.
+class Scrolled_Page : public QWidget {
+public:
+    int heightForWidth(int width) const override
+    {
+        return layout() ? layout()->totalMinimumHeightForWidth(width) : QWidget::heightForWidth(width);
+    }
+};
+
 } // namespace
 
 QRect Screen_Room(const QWidget *window)
@@ -82,7 +94,7 @@ void Fit_Window_To_Screen(QWidget *window, const QRect &room)
     const QList<QWidget *> chain = Tab_Chain(window);
     // The window's own layout, with every control in it, moves into the
     // scrolled page; names, parents-by-name lookups and signals stay.
-    auto *page = new QWidget;
+    auto *page = new Scrolled_Page;
     page->setObjectName(QStringLiteral("Scrolled_Page"));
     page->setAutoFillBackground(false);
     page->setLayout(window->layout());
