@@ -156,6 +156,13 @@ void Document_Window::Place(const QString &caption, QWidget *w, int cells)
         m_lastHeaderControl = w;
 }
 
+void Document_Window::Place_To_Row_End(QWidget *w)
+{
+    const int row = m_cell / m_flowColumns, column = (m_cell % m_flowColumns) * 2;
+    m_header->addWidget(w, row, column, 1, m_flowColumns * 2 - column);
+    m_cell = (row + 1) * m_flowColumns;
+}
+
 void Document_Window::Place_At(const QString &caption, QWidget *w, int row, int column, int span)
 {
     auto *label = new QLabel(caption, m_headerParent);
@@ -218,8 +225,11 @@ QLabel *Document_Window::Bound_Label(QWidget *parent, const QString &name, const
     label->setVisible(shown);
     if (!shown && m_document.hiddenLabelsOffScreen)
         label->setAttribute(Qt::WA_DontShowOnScreen);
-    if (Is_Number_Hint(hint))
+    if (Is_Number_Hint(hint)) {
+        // A figure is one word: it keeps its own width.
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
     label->setMinimumWidth(70);
     return label;
 }

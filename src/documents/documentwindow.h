@@ -113,6 +113,9 @@ protected:
     // the caption columns between too.
     void Set_Header_Flow(int columns, bool wideSpans) { m_flowColumns = columns, m_wideSpans = wideSpans; }
     void Place(const QString &caption, QWidget *w, int cells = 1);
+    // A control with no caption from the next cell to the end of its row
+    // (a name, which takes the whole row's width before it wraps).
+    void Place_To_Row_End(QWidget *w);
     void Skip_Cells(int cells) { m_cell += cells; }
     void Start_Header_Row() { m_cell = (m_cell + m_flowColumns - 1) / m_flowColumns * m_flowColumns; }
     int Header_Cell() const { return m_cell; }

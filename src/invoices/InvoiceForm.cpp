@@ -143,8 +143,7 @@ void Invoice_Form::Build()
             Start_Header_Row();
             Place(index == 1 ? QStringLiteral("Ac Code") : QStringLiteral("Party Code"),
                   Box(index, Frame4, index == 1 ? QStringLiteral("AcAuto") : QStringLiteral("PartyAuto"), QStringLiteral("Master»Ac_Code")));
-            Place(QString(), Ledger_Labels(index, Frame4), 2);
-            Skip_Cells(1);
+            Place_To_Row_End(Ledger_Labels(index, Frame4));
             break;
         }
         case Header_Field::Delivery_No:

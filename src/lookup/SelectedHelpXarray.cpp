@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,11 +42,10 @@ SelectedHelpXarray::SelectedHelpXarray(QWidget *parent) : LookupWindow(Picker_Ru
     LblArray0->setObjectName(QStringLiteral("LblArray_0"));
     LblValArr0 = Data_Label(this);
     LblValArr0->setObjectName(QStringLiteral("LblValArr_0"));
+    // The row's code and name, one a line: a long name takes the window's width.
     if (auto *l = qobject_cast<QVBoxLayout *>(layout())) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(LblArray0);
-        row->addWidget(LblValArr0);
-        l->insertLayout(2, row);
+        l->insertWidget(2, LblArray0);
+        l->insertWidget(3, LblValArr0);
     }
     connect(BtnList, &QPushButton::clicked, this, [this] { BtnList_Click(); });
     connect(CmdCancle, &QPushButton::clicked, this, [this] { CmdCancle_Click(); });

@@ -60,6 +60,12 @@ LookupWindow::LookupWindow(const Lookup_Rules &rules, QWidget *parent) : QDialog
     LblSel = Make_Label(this, "LblSel");
     LblHint = Make_Label(this, "LblHint");
     LblHint->setText(QStringLiteral("<F5> Select All <F6> UnSelect All"));
+    // The counts, the keys' hint and the searched column's caption are the
+    // window's own short words: they keep one line and their own width.
+    for (QLabel *own : {Label2, Label1, LblRec, LblSel, LblHint}) {
+        own->setWordWrap(false);
+        own->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     MyDate = new QLineEdit(this);

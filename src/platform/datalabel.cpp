@@ -2,11 +2,13 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QSizePolicy>
 
 QLabel *Data_Label(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     Show_As_Written(label);
+    Show_Whole(label);
     return label;
 }
 
@@ -20,6 +22,14 @@ QLabel *Data_Label(const QString &text, QWidget *parent)
 void Show_As_Written(QLabel *label)
 {
     label->setTextFormat(Qt::PlainText);
+}
+
+void Show_Whole(QLabel *label)
+{
+    label->setWordWrap(true);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    label->setSizePolicy(policy);
 }
 
 namespace {

@@ -28,6 +28,11 @@ QLabel *Data_Label(const QString &text, QWidget *parent);
 // Makes a label made elsewhere show its text as written.
 void Show_As_Written(QLabel *label);
 
+// Makes a label show the whole of its text however long: wrapped at its
+// width onto as many lines as the text takes, and taking the width its row
+// of the window spares.
+void Show_Whole(QLabel *label);
+
 // Every label of the program that was not made to read rich text on purpose
 // shows its text as written, whoever made it: the rule takes each label as
 // it is first laid out or shown, before its text is measured or drawn.

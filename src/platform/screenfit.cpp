@@ -34,6 +34,18 @@ QList<QWidget *> Tab_Chain(QWidget *window)
     return chain;
 }
 
+// The page a window's controls scroll in. A page whose labels wrap asks the
+// scroll area for the height its layout needs at its width, no more: asked
+// for the height it would like, it would run past the window at once and
+// put the buttons and totals beyond the page's edge.
+class Scrolled_Page : public QWidget {
+public:
+    int heightForWidth(int width) const override
+    {
+        return layout() ? layout()->totalMinimumHeightForWidth(width) : QWidget::heightForWidth(width);
+    }
+};
+
 } // namespace
 
 QRect Screen_Room(const QWidget *window)
@@ -82,7 +94,7 @@ void Fit_Window_To_Screen(QWidget *window, const QRect &room)
     const QList<QWidget *> chain = Tab_Chain(window);
     // The window's own layout, with every control in it, moves into the
     // scrolled page; names, parents-by-name lookups and signals stay.
-    auto *page = new QWidget;
+    auto *page = new Scrolled_Page;
     page->setObjectName(QStringLiteral("Scrolled_Page"));
     page->setAutoFillBackground(false);
     page->setLayout(window->layout());
@@ -123,6 +135,22 @@ bool Fit_Frame_Into_Room(QWidget *window, const QRect &room, const QMargins &fra
     return true;
 }
 
+bool Fit_Height_To_Text(QWidget *window, const QRect &room)
+{
+    QLayout *layout = window ? window->layout() : nullptr;
+    if (!layout || !layout->hasHeightForWidth() || room.isEmpty())
+        return false;
+    const int frame = window->frameGeometry().height() - window->geometry().height();
+    const int needed = qMin(layout->totalMinimumHeightForWidth(window->width()), room.height() - frame);
+    if (needed <= window->height())
+        return false;
+    // A window that takes the whole room is fitted again once the desktop frames it.
+    if (needed == room.height() - frame)
+        window->setProperty("Sized_To_Screen", true);
+    window->resize(window->width(), needed);
+    return true;
+}
+
 void Keep_On_Screen(QWidget *window, const QRect &room)
 {
     if (!window || room.isEmpty())
@@ -144,6 +172,14 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::LayoutRequest) {
+            // The layout takes the request after this filter: the window is
+            // measured once it has.
+            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow() && dialog->isVisible()
+                && !qobject_cast<QMessageBox *>(dialog))
+                QTimer::singleShot(0, dialog, [this, dialog] { Fit_Text(dialog); });
+            return QObject::eventFilter(watched, event);
+        }
         if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move)
             return QObject::eventFilter(watched, event);
         auto *dialog = qobject_cast<QDialog *>(watched);
@@ -183,6 +219,13 @@ public:
     }
 
 private:
+    void Fit_Text(QDialog *dialog)
+    {
+        const QRect room = m_room.isEmpty() ? Screen_Room(dialog) : m_room;
+        if (dialog->isVisible() && Fit_Height_To_Text(dialog, room))
+            Keep_On_Screen(dialog, room);
+    }
+
     void Fit(QDialog *dialog, QEvent::Type type)
     {
         const QRect room = m_room.isEmpty() ? Screen_Room(dialog) : m_room;
@@ -197,6 +240,7 @@ private:
                 Keep_On_Screen(dialog, room);
         } else {
             Fit_Window_To_Screen(dialog, room);
+            Fit_Height_To_Text(dialog, room);
             Fit_Frame_Into_Room(dialog, room, frame);
             Keep_On_Screen(dialog, room);
         }

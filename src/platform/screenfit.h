@@ -26,11 +26,17 @@ void Fit_Window_To_Screen(QWidget *window, const QRect &room);
 // shrinks so that the whole frame fits the room. Answers whether it shrank.
 bool Fit_Frame_Into_Room(QWidget *window, const QRect &room, const QMargins &frame);
 
+// A window whose labels wrap a text longer than the window was laid out for
+// (a name shown on two lines) grows to the height its layout needs at its
+// width, as far as the room allows, so that no row is squeezed under its
+// text. Answers whether it grew.
+bool Fit_Height_To_Text(QWidget *window, const QRect &room);
+
 // A window that does not lie wholly inside the room is moved to its middle
 // (as far as it fits); one that lies inside keeps its place.
 void Keep_On_Screen(QWidget *window, const QRect &room);
 
-// Does the above for every dialog as it is shown and whenever it grows while
-// shown, but message boxes, which fit their text to the screen themselves. `room` stands in for the screen's (tests); an empty one means each
+// Does the above for every dialog as it is shown, whenever it grows while
+// shown and whenever a text it shows asks for more lines, but message boxes, which fit their text to the screen themselves. `room` stands in for the screen's (tests); an empty one means each
 // window's own screen.
 void Install_Screen_Fit(QObject *application, const QRect &room = QRect());

@@ -156,7 +156,7 @@ void FrmTransnew::Build()
     header->addWidget(caption(QStringLiteral("F10")), 2, 2);
     lblLedgerName = Data_Label(this);
     lblLedgerName->setObjectName(QStringLiteral("lblLedgerName"));
-    header->addWidget(lblLedgerName, 2, 3, 1, 2);
+    header->addWidget(lblLedgerName, 2, 3, 1, 3);
     Label9 = caption(QStringLiteral("0.00"));
     Label9->setObjectName(QStringLiteral("Label9"));
     Label9->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -61,7 +61,9 @@ TEST_F(Markup_Names, LabelsShowThemAsWrittenAndLoadNothing)
         for (QLabel *label : {made, later, bare}) {
             EXPECT_EQ(label->text(), name);
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
-            EXPECT_LT(label->sizeHint().height(), 2 * label->fontMetrics().height()) << "a line of text, no picture";
+            // A data label wraps: its height is the one it takes at its width.
+            const int height = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            EXPECT_LT(height, 2 * label->fontMetrics().height()) << "a line of text, no picture";
         }
     }
     EXPECT_EQ(pictureOpens.opens(), 0) << "the picture a name names was loaded";
