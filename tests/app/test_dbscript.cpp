@@ -1,6 +1,7 @@
 // scripts/db as a firm runs it, again and again: the books' server
 // started and stopped many times in a row, from a short folder and from a
-// deep one, some stops issued while a start is at work. Verdicts come from what the scripts say and what
+// deep one, some stops issued while a start is at work; and its socket's
+// folder already taken by another account of the machine. Verdicts come from what the scripts say and what
 // runs afterwards, never from how long anything took: a slow machine makes
 // these tests slow, not failing. One books' server at a time, on
 // VELMORA_DB_PORT + 202, its folders under the build folder, stopped and
@@ -283,6 +284,54 @@ TEST_F(Db_Script, StartedAndStoppedThirtyTimesEveryStartAnswersAndEveryStopLeave
             std::printf("%s: 30 starts and stops, %d stops issued during a start; a start took %.1f s to %.1f s (median %.1f s)\n",
                         place.what, during, starts.first(), starts.last(), starts[starts.size() / 2]);
     }
+}
+
+// Another account of the machine made the socket's folder first: anyone
+// may make /tmp/velmora-<uid>, which the server of a deep folder used to
+// insist on, so it could not start until root removed that folder. It
+// starts now with its socket in a folder of its owner's alone, which the
+// other account cannot enter. Run in a mount namespace of its own, whose
+// /tmp is a new one, so that no other server of this machine is touched.
+TEST_F(Db_Script, ASocketFolderTakenByAnotherAccountKeepsNoServerFromStarting)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another account's folder is made as root only";
+    ASSERT_NO_FATAL_FAILURE(Copy_Scripts(Deep_Checkout()));
+    const Place place = Places()[1];
+    Db(place, QStringLiteral("stop"));
+    QDir(place.home).removeRecursively();
+    const char *const script = R"sh(
+set -u
+db="$1"
+mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 2
+taken="/tmp/velmora-$(id -u)"
+mkdir -m 700 "$taken" && chown nobody "$taken" || exit 2
+trap 'bash "$db" stop >/dev/null 2>&1' EXIT
+bash "$db" 2>&1
+echo "start: $?"
+sock="$(sed -n 's/^socket=//p' "$VELMORA_HOME/server/my.cnf")"
+echo "socket: $sock"
+echo "folder: $(stat -c '%U %a' "$(dirname "$sock")")"
+mariadb-admin --socket="$sock" -uroot ping >/dev/null 2>&1; echo "answers: $?"
+runuser -u nobody -- mariadb-admin --socket="$sock" -uroot ping >/dev/null 2>&1; echo "answers another account: $?"
+echo "the taken folder: $(stat -c '%U' "$taken")"
+bash "$db" stop 2>&1
+echo "stop: $?"
+)sh";
+    QProcess p;
+    p.setProcessEnvironment(place.environment());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("bash"),
+                                        QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("taken"), place.script});
+    ASSERT_TRUE(p.waitForFinished(600000));
+    const QString said = QString::fromUtf8(p.readAll());
+    if (p.exitCode() == 2)
+        GTEST_SKIP() << "no mount namespace of its own here: " << said.toStdString();
+    for (const char *line : {"start: 0", "folder: root 700", "answers: 0", "the taken folder: nobody", "stop: 0"})
+        EXPECT_TRUE(said.contains(QLatin1String(line))) << line << " not in\n" << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String("answers another account: 0"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("socket: /tmp/velmora-%1/").arg(::geteuid()))) << said.toStdString();
+    EXPECT_EQ(Servers_Of(place), QList<qint64>());
 }
 
 } // namespace
