@@ -1,7 +1,9 @@
-// scripts/db as a firm runs it, again and again: the books' server
-// started and stopped many times in a row, from a short folder and from a
-// deep one, some stops issued while a start is at work; and its socket's
-// folder already taken by another account of the machine. Verdicts come from what the scripts say and what
+// scripts/db and scripts/run as a firm runs them, again and again: the
+// books' server started and stopped many times in a row, from a short
+// folder and from a deep one, some stops issued while a start is at work;
+// its socket's folder already taken by another account of the machine; and
+// the README's run command from a fresh copy of the checkout to the
+// program's login window. Verdicts come from what the scripts say and what
 // runs afterwards, never from how long anything took: a slow machine makes
 // these tests slow, not failing. One books' server at a time, on
 // VELMORA_DB_PORT + 202, its folders under the build folder, stopped and
@@ -332,6 +334,111 @@ echo "stop: $?"
     EXPECT_FALSE(said.contains(QLatin1String("answers another account: 0"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("socket: /tmp/velmora-%1/").arg(::geteuid()))) << said.toStdString();
     EXPECT_EQ(Servers_Of(place), QList<qint64>());
+}
+
+// The command the README's "Two commands on a fresh Debian machine" gives
+// to set everything up and start the program, as written there.
+QString Readme_Run_Command()
+{
+    const QStringList lines = File_Text(QStringLiteral(VELMORA_README)).split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(QLatin1String("Set everything up and start the program")))
+            continue;
+        for (int j = i + 1; j < lines.size(); ++j)
+            if (lines[j].startsWith(QLatin1String("    ")))
+                return lines[j].trimmed();
+    }
+    return QString();
+}
+
+// A fresh copy of the checkout: the files git keeps, as a clone holds them
+// (the changes not yet committed among them), and nothing built.
+void Copy_Fresh_Checkout(const QString &to)
+{
+    QDir(to).removeRecursively();
+    QProcess git;
+    git.start(QStringLiteral("git"), {QStringLiteral("-C"), QStringLiteral(VELMORA_SOURCE_DIR), QStringLiteral("ls-files"), QStringLiteral("-z"),
+                                      QStringLiteral("--cached"), QStringLiteral("--others"), QStringLiteral("--exclude-standard")});
+    ASSERT_TRUE(git.waitForFinished(120000) && git.exitCode() == 0) << git.readAllStandardError().toStdString();
+    int copied = 0;
+    for (const QByteArray &name : git.readAllStandardOutput().split('\0')) {
+        const QString file = QString::fromLocal8Bit(name);
+        const QString from = QStringLiteral(VELMORA_SOURCE_DIR) + '/' + file;
+        if (file.isEmpty() || !QFileInfo(from).isFile())
+            continue;
+        QDir().mkpath(QFileInfo(to + '/' + file).absolutePath());
+        ASSERT_TRUE(QFile::copy(from, to + '/' + file)) << file.toStdString();
+        QFile::setPermissions(to + '/' + file, QFile::permissions(from));
+        ++copied;
+    }
+    ASSERT_GT(copied, 100);
+}
+
+// The README's run command typed in a fresh copy of the checkout, on a
+// virtual display: it installs what is missing, builds the program and the
+// setup tool, starts the books' server (a new one), gives its account a
+// password, makes the databases and shows the program's login window. Its
+// run used to stop after the build in about half of the fresh starts, its
+// server said to have "ended during its start" though it had started.
+TEST_F(Db_Script, TheReadmesRunCommandFromAFreshCheckoutReachesTheLoginWindow)
+{
+    for (const char *tool : {"xvfb-run", "xwininfo"})
+        if (QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("command -v %1 >/dev/null").arg(QLatin1String(tool))}) != 0)
+            GTEST_SKIP() << tool << " is missing: scripts/setup installs it";
+    const QString command = Readme_Run_Command();
+    ASSERT_EQ(command, QStringLiteral("scripts/run"));
+    const QString checkout = Work_Folder() + QStringLiteral("/fresh");
+    ASSERT_NO_FATAL_FAILURE(Copy_Fresh_Checkout(checkout));
+    const Place place = Fresh_Place();
+    QDir(place.home).removeRecursively();
+
+    // The command runs in a session of its own, so that whatever it left
+    // running is ended with it when the window is not shown in time.
+    const char *const script = R"sh(
+checkout="$1"; command="$2"; log="$3"
+cd "$checkout" || exit 1
+setsid bash -c "$command" >"$log" 2>&1 </dev/null &
+run=$!
+SECONDS=0
+until xwininfo -root -tree 2>/dev/null | grep -q '"Login"'; do
+  if ! kill -0 "$run" 2>/dev/null; then
+    wait "$run"
+    echo "the command ended with $? before a login window was shown"
+    exit 1
+  fi
+  if [ "$SECONDS" -ge 2400 ]; then
+    echo "no login window within $SECONDS s"
+    kill -- -"$run"
+    exit 1
+  fi
+  sleep 1
+done
+echo "the login window is shown after $SECONDS s"
+kill -- -"$run"
+wait "$run"
+exit 0
+)sh";
+    QProcessEnvironment env = place.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const QString log = Work_Folder() + QStringLiteral("/fresh-run.log");
+    p.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"), QStringLiteral("bash"),
+                                         QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("fresh"), checkout, command, log});
+    ASSERT_TRUE(p.waitForFinished(2700 * 1000)) << "the run did not end";
+    const QString said = QString::fromUtf8(p.readAll());
+    const QString ran = File_Text(log);
+    EXPECT_TRUE(said.contains(QLatin1String("the login window is shown"))) << said.toStdString() << "\nscripts/run said:\n"
+                                                                         << ran.right(6000).toStdString();
+    EXPECT_FALSE(ran.contains(QLatin1String("ended during its start"))) << ran.right(6000).toStdString();
+    std::printf("%s", qPrintable(said));
+
+    const test::Script_Run stop = Db(place, QStringLiteral("stop"));
+    EXPECT_EQ(stop.exitCode, 0) << stop.output.toStdString();
+    EXPECT_EQ(Servers_Of(place), QList<qint64>());
+    QDir(checkout).removeRecursively();
+    QDir(place.home).removeRecursively();
 }
 
 } // namespace
