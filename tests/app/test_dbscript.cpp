@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -385,6 +386,11 @@ TEST_F(Db_Script, TheReadmesRunCommandFromAFreshCheckoutReachesTheLoginWindow)
     for (const char *tool : {"xvfb-run", "xwininfo"})
         if (QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("command -v %1 >/dev/null").arg(QLatin1String(tool))}) != 0)
             GTEST_SKIP() << tool << " is missing: scripts/setup installs it";
+    // The build takes about a gigabyte, the server's first start one more.
+    QDir().mkpath(Work_Folder());
+    const qint64 free = QStorageInfo(Work_Folder()).bytesAvailable();
+    if (free < 4LL << 30)
+        GTEST_SKIP() << "a fresh build needs 4 GB free on the build folder's disk; it has " << (free >> 20) << " MB";
     const QString command = Readme_Run_Command();
     ASSERT_EQ(command, QStringLiteral("scripts/run"));
     const QString checkout = Work_Folder() + QStringLiteral("/fresh");
