@@ -4,22 +4,49 @@
 # server_socket FOLDER: where the server of FOLDER keeps its socket.
 # FOLDER/mysqld.sock, unless that path is too long for a socket (the system
 # takes 107 characters: a checkout a few folders deep passes it); then a
-# short one in /tmp/velmora-<uid>, a folder of this user's alone, named by
-# a checksum of FOLDER so that each server keeps one of its own.
+# short one in a folder of this user's alone, named by a checksum of FOLDER
+# so that each server keeps one of its own. That folder is
+# /tmp/velmora-<uid>; when another account has taken that name (anyone may
+# make a folder in /tmp), one of this user's beside it,
+# /tmp/velmora-<uid>.XXXXXXXX, made with a name no one can take first and
+# found again by its owner and rights. A server keeps the socket its
+# settings file FOLDER/my.cnf names while that folder stays its user's.
 server_socket() {
-  local dir="$1" sock="$1/mysqld.sock" short
+  local dir="$1" sock="$1/mysqld.sock" name kept short
   if [ "${#sock}" -le 100 ]; then
     echo "$sock"
     return 0
   fi
-  short="/tmp/velmora-$(id -u)"
-  mkdir -p -m 700 "$short"
-  # Someone else's folder of that name would see (and could replace) the socket.
-  if [ ! -O "$short" ] || [ "$(stat -c %a "$short")" != 700 ]; then
-    echo "the folder $short is not this user's alone; the socket of $dir cannot be kept there" >&2
-    return 1
+  name="$(printf '%s' "$dir" | md5sum | cut -c1-16).sock"
+  kept="$(sed -n 's/^socket=//p' "$dir/my.cnf" 2>/dev/null | head -n 1)"
+  if [ "${kept##*/}" = "$name" ] && own_folder "${kept%/*}"; then
+    echo "$kept"
+    return 0
   fi
-  echo "$short/$(printf '%s' "$dir" | md5sum | cut -c1-16).sock"
+  short="/tmp/velmora-$(id -u)"
+  mkdir -p -m 700 "$short" 2>/dev/null || true
+  # A folder of this user's with rights for others gets them taken away.
+  if [ -d "$short" ] && [ ! -L "$short" ] && [ -O "$short" ] && [ "$(stat -c %a "$short")" != 700 ]; then
+    chmod 700 "$short"
+  fi
+  if ! own_folder "$short"; then
+    # Someone else's folder of that name would see (and could replace) the socket.
+    short="$(find /tmp -maxdepth 1 -name "velmora-$(id -u).*" -type d -user "$(id -u)" -perm 700 2>/dev/null | LC_ALL=C sort | head -n 1)"
+    if [ -z "$short" ] || ! own_folder "$short"; then
+      short="$(mktemp -d "/tmp/velmora-$(id -u).XXXXXXXX")" || {
+        echo "no folder of this user's alone can be made in /tmp for the socket of $dir;" \
+          "give the server a shorter folder (VELMORA_HOME) instead" >&2
+        return 1
+      }
+    fi
+  fi
+  echo "$short/$name"
+}
+
+# Whether FOLDER is a folder (not a link to one) of this user's that no
+# other account may enter.
+own_folder() {
+  [ -d "$1" ] && [ ! -L "$1" ] && [ -O "$1" ] && [ "$(stat -c %a "$1")" = 700 ]
 }
 
 # Whether the process PID lives: a zombie (ended, not yet waited for by its

@@ -1,0 +1,450 @@
+// scripts/db and scripts/run as a firm runs them, again and again: the
+// books' server started and stopped many times in a row, from a short
+// folder and from a deep one, some stops issued while a start is at work;
+// its socket's folder already taken by another account of the machine; and
+// the README's run command from a fresh copy of the checkout to the
+// program's login window. Verdicts come from what the scripts say and what
+// runs afterwards, never from how long anything took: a slow machine makes
+// these tests slow, not failing. One books' server at a time, on
+// VELMORA_DB_PORT + 202, its folders under the build folder, stopped and
+// removed at the end.
+
+#include "support/scriptcaller.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStorageInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <future>
+
+#include <unistd.h>
+
+namespace {
+
+int Port()
+{
+    return qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33062")).toInt() + 202;
+}
+
+// Under the build folder, by port, so that checkouts side by side never
+// share one.
+QString Work_Folder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/dbscript-%1").arg(Port());
+}
+
+QString Scripts_Folder()
+{
+    return QFileInfo(QStringLiteral(VELMORA_DB_SCRIPT)).absolutePath();
+}
+
+// A checkout of its own whose path is 120 characters long (longer where the
+// build folder's is), its server scripts copied: a socket in its server's
+// folder would pass the 107 characters the system takes.
+QString Deep_Checkout()
+{
+    const QString start = Work_Folder() + QStringLiteral("/deep-");
+    return start + QString(qMax<qsizetype>(0, 120 - start.size()), QLatin1Char('d'));
+}
+
+void Copy_Scripts(const QString &checkout)
+{
+    QDir(checkout).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(checkout + QStringLiteral("/scripts/lib")));
+    for (const char *file : {"db", "lib/daemon.sh", "lib/server.sh"})
+        ASSERT_TRUE(QFile::copy(Scripts_Folder() + '/' + QLatin1String(file), checkout + QStringLiteral("/scripts/") + QLatin1String(file))) << file;
+}
+
+// A place a books' server is started from: its scripts/db and the folder
+// of its books (VELMORA_HOME).
+struct Place {
+    const char *what;
+    QString script;
+    QString home;
+    QString server() const { return home + QStringLiteral("/server"); }
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMORA_HOME"), home);
+        env.insert(QStringLiteral("VELMORA_DB_PORT"), QString::number(Port()));
+        return env;
+    }
+};
+
+// scripts/db as scripts/run runs it, by a caller that reads what it says.
+test::Script_Run Db(const Place &place, const QString &action)
+{
+    return test::Run_As_Reading_Caller({QStringLiteral("bash"), place.script, action}, place.environment(), 600);
+}
+
+QString File_Text(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The processes now running (zombies left out) whose command line holds
+// `argument` as one whole argument, and whose name is `name` when given.
+QList<qint64> Processes_With_Argument(const QString &argument, const QString &name = QString())
+{
+    QList<qint64> out;
+    const QByteArray wanted = argument.toLocal8Bit();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QString stat = File_Text(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QString state = stat.mid(stat.lastIndexOf(')') + 2, 1);
+        if (state.isEmpty() || state == QLatin1String("Z") || state == QLatin1String("X"))
+            continue;
+        if (!name.isEmpty() && File_Text(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed() != name)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(wanted))
+            out << pid;
+    }
+    return out;
+}
+
+// The processes that hold `file` open.
+QList<qint64> Processes_Holding(const QString &file)
+{
+    QList<qint64> out;
+    const QString target = QFileInfo(file).canonicalFilePath();
+    if (target.isEmpty())
+        return out;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QString &fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+            if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target) {
+                out << pid;
+                break;
+            }
+    }
+    return out;
+}
+
+// The servers running with the place's settings.
+QList<qint64> Servers_Of(const Place &place)
+{
+    return Processes_With_Argument(QStringLiteral("--defaults-file=") + place.server() + QStringLiteral("/my.cnf"), QStringLiteral("mariadbd"));
+}
+
+// The watches of the place: what holds its watch's lock, and the process
+// its pid file names while that one lives.
+QList<qint64> Watches_Of(const Place &place)
+{
+    QList<qint64> out = Processes_Holding(place.server() + QStringLiteral("/watch.lock"));
+    const qint64 named = File_Text(place.server() + QStringLiteral("/watch.pid")).trimmed().toLongLong();
+    if (named > 0 && !out.contains(named) && QFileInfo::exists(QStringLiteral("/proc/%1").arg(named))) {
+        const QString stat = File_Text(QStringLiteral("/proc/%1/stat").arg(named));
+        if (stat.mid(stat.lastIndexOf(')') + 2, 1) != QLatin1String("Z"))
+            out << named;
+    }
+    return out;
+}
+
+// Whether the watch the place's pid file names runs and holds its lock.
+bool Watch_Runs(const Place &place)
+{
+    const qint64 named = File_Text(place.server() + QStringLiteral("/watch.pid")).trimmed().toLongLong();
+    return named > 0
+        && QFileInfo(QStringLiteral("/proc/%1/fd/9").arg(named)).symLinkTarget() == QFileInfo(place.server() + QStringLiteral("/watch.lock")).canonicalFilePath();
+}
+
+// Whether the place's server answers its administrator on its socket.
+bool Answers(const Place &place)
+{
+    QString socket = place.server() + QStringLiteral("/mysqld.sock");
+    for (const QString &line : File_Text(place.server() + QStringLiteral("/my.cnf")).split('\n'))
+        if (line.startsWith(QLatin1String("socket=")))
+            socket = line.mid(7).trimmed();
+    QProcess ping;
+    ping.start(QStringLiteral("mariadb-admin"), {QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"), QStringLiteral("ping")});
+    return ping.waitForFinished(60000) && ping.exitStatus() == QProcess::NormalExit && ping.exitCode() == 0;
+}
+
+QString List(const QList<qint64> &pids)
+{
+    QStringList out;
+    for (qint64 pid : pids)
+        out << QString::number(pid);
+    return out.join(' ');
+}
+
+qint64 Log_Size(const Place &place)
+{
+    return QFileInfo(place.server() + QStringLiteral("/mysqld.err")).size();
+}
+QString Log_From(const Place &place, qint64 from)
+{
+    return File_Text(place.server() + QStringLiteral("/mysqld.err")).toUtf8().mid(from);
+}
+
+class Db_Script : public ::testing::Test {
+protected:
+    static void TearDownTestSuite()
+    {
+        QList<Place> places = Places();
+        places << Fresh_Place();
+        for (const Place &place : places)
+            if (QFileInfo::exists(place.script))
+                Db(place, QStringLiteral("stop"));
+        QDir(Work_Folder()).removeRecursively();
+    }
+
+public:
+    static QList<Place> Places()
+    {
+        return {{"a short folder", QStringLiteral(VELMORA_DB_SCRIPT), Work_Folder() + QStringLiteral("/home")},
+                {"a deep folder", Deep_Checkout() + QStringLiteral("/scripts/db"), Deep_Checkout() + QStringLiteral("/home")}};
+    }
+    // A fresh copy of the whole checkout, its books beside it.
+    static Place Fresh_Place()
+    {
+        return {"a fresh checkout", Work_Folder() + QStringLiteral("/fresh/scripts/db"), Work_Folder() + QStringLiteral("/fresh-home")};
+    }
+};
+
+// A start returns 0 only with its server answering and watched, and says
+// nothing failed; a stop leaves neither server nor watch, also when it is
+// issued while a start is at work (every third time, once that start's
+// watch runs, at a pause that varies from one time to the next): it waits
+// for the start and stops what it started. Thirty times in a row from a
+// new server's folder, from a short folder and from a deep one. A start
+// used to say its server "ended during its start" and exit 1 while the
+// watch's ping ran, in about half of the starts; a stop issued during a
+// start returned 0 and left the server, often its watch too.
+TEST_F(Db_Script, StartedAndStoppedThirtyTimesEveryStartAnswersAndEveryStopLeavesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Copy_Scripts(Deep_Checkout()));
+    const int pauses[] = {0, 150, 400, 900};
+    for (const Place &place : Places()) {
+        SCOPED_TRACE(place.what);
+        Db(place, QStringLiteral("stop"));
+        QDir(place.home).removeRecursively();
+        QList<double> starts;
+        int during = 0;
+        for (int cycle = 1; cycle <= 30 && !HasFailure(); ++cycle) {
+            SCOPED_TRACE(cycle);
+            const qint64 logFrom = Log_Size(place);
+            if (cycle % 3 != 0) {
+                const test::Script_Run start = Db(place, QStringLiteral("start"));
+                ASSERT_TRUE(start.returned);
+                ASSERT_EQ(start.exitCode, 0) << start.output.toStdString();
+                starts << start.seconds;
+                EXPECT_FALSE(start.output.contains(QLatin1String("ended during its start"))) << start.output.toStdString();
+                EXPECT_TRUE(Answers(place)) << "the start returned 0 without a server that answers\n" << Log_From(place, logFrom).toStdString();
+                EXPECT_EQ(Servers_Of(place).size(), 1) << List(Servers_Of(place)).toStdString();
+                EXPECT_FALSE(Watches_Of(place).isEmpty()) << "the server runs without its watch";
+                const test::Script_Run stop = Db(place, QStringLiteral("stop"));
+                ASSERT_TRUE(stop.returned);
+                EXPECT_EQ(stop.exitCode, 0) << stop.output.toStdString();
+            } else {
+                // The stop is issued once this start's watch runs (the
+                // start is then at work for certain), after a pause.
+                const QList<qint64> watchesBefore = Watches_Of(place);
+                ASSERT_TRUE(watchesBefore.isEmpty()) << List(watchesBefore).toStdString();
+                auto started = std::async(std::launch::async, [&] { return Db(place, QStringLiteral("start")); });
+                while (!Watch_Runs(place) && started.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+                }
+                const int pause = pauses[(cycle / 3) % 4];
+                QThread::msleep(pause);
+                const bool startAtWork = started.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+                during += startAtWork ? 1 : 0;
+                const test::Script_Run stop = Db(place, QStringLiteral("stop"));
+                const test::Script_Run start = started.get();
+                ASSERT_TRUE(start.returned && stop.returned);
+                EXPECT_EQ(start.exitCode, 0) << "a start with a stop issued " << pause << " ms after its watch began: "
+                                             << start.output.toStdString();
+                EXPECT_EQ(stop.exitCode, 0) << stop.output.toStdString();
+                // A start that returned 0 had its server answer.
+                if (start.exitCode == 0) {
+                    EXPECT_TRUE(Log_From(place, logFrom).contains(QLatin1String("ready for connections"))) << Log_From(place, logFrom).toStdString();
+                }
+            }
+            EXPECT_EQ(Servers_Of(place), QList<qint64>()) << "a server still runs after the stop";
+            EXPECT_EQ(Watches_Of(place), QList<qint64>()) << "a watch still runs after the stop";
+            EXPECT_FALSE(Answers(place));
+        }
+        EXPECT_GE(during, 1) << "no stop was issued while a start was at work";
+        std::sort(starts.begin(), starts.end());
+        if (!starts.isEmpty())
+            std::printf("%s: 30 starts and stops, %d stops issued during a start; a start took %.1f s to %.1f s (median %.1f s)\n",
+                        place.what, during, starts.first(), starts.last(), starts[starts.size() / 2]);
+    }
+}
+
+// Another account of the machine made the socket's folder first: anyone
+// may make /tmp/velmora-<uid>, which the server of a deep folder used to
+// insist on, so it could not start until root removed that folder. It
+// starts now with its socket in a folder of its owner's alone, which the
+// other account cannot enter. Run in a mount namespace of its own, whose
+// /tmp is a new one, so that no other server of this machine is touched.
+TEST_F(Db_Script, ASocketFolderTakenByAnotherAccountKeepsNoServerFromStarting)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another account's folder is made as root only";
+    ASSERT_NO_FATAL_FAILURE(Copy_Scripts(Deep_Checkout()));
+    const Place place = Places()[1];
+    Db(place, QStringLiteral("stop"));
+    QDir(place.home).removeRecursively();
+    const char *const script = R"sh(
+set -u
+db="$1"
+mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 2
+taken="/tmp/velmora-$(id -u)"
+mkdir -m 700 "$taken" && chown nobody "$taken" || exit 2
+trap 'bash "$db" stop >/dev/null 2>&1' EXIT
+bash "$db" 2>&1
+echo "start: $?"
+sock="$(sed -n 's/^socket=//p' "$VELMORA_HOME/server/my.cnf")"
+echo "socket: $sock"
+echo "folder: $(stat -c '%U %a' "$(dirname "$sock")")"
+mariadb-admin --socket="$sock" -uroot ping >/dev/null 2>&1; echo "answers: $?"
+runuser -u nobody -- mariadb-admin --socket="$sock" -uroot ping >/dev/null 2>&1; echo "answers another account: $?"
+echo "the taken folder: $(stat -c '%U' "$taken")"
+bash "$db" stop 2>&1
+echo "stop: $?"
+)sh";
+    QProcess p;
+    p.setProcessEnvironment(place.environment());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("bash"),
+                                        QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("taken"), place.script});
+    ASSERT_TRUE(p.waitForFinished(600000));
+    const QString said = QString::fromUtf8(p.readAll());
+    if (p.exitCode() == 2)
+        GTEST_SKIP() << "no mount namespace of its own here: " << said.toStdString();
+    for (const char *line : {"start: 0", "folder: root 700", "answers: 0", "the taken folder: nobody", "stop: 0"})
+        EXPECT_TRUE(said.contains(QLatin1String(line))) << line << " not in\n" << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String("answers another account: 0"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("socket: /tmp/velmora-%1/").arg(::geteuid()))) << said.toStdString();
+    EXPECT_EQ(Servers_Of(place), QList<qint64>());
+}
+
+// The command the README's "Two commands on a fresh Debian machine" gives
+// to set everything up and start the program, as written there.
+QString Readme_Run_Command()
+{
+    const QStringList lines = File_Text(QStringLiteral(VELMORA_README)).split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(QLatin1String("Set everything up and start the program")))
+            continue;
+        for (int j = i + 1; j < lines.size(); ++j)
+            if (lines[j].startsWith(QLatin1String("    ")))
+                return lines[j].trimmed();
+    }
+    return QString();
+}
+
+// A fresh copy of the checkout: the files git keeps, as a clone holds them
+// (the changes not yet committed among them), and nothing built.
+void Copy_Fresh_Checkout(const QString &to)
+{
+    QDir(to).removeRecursively();
+    QProcess git;
+    git.start(QStringLiteral("git"), {QStringLiteral("-C"), QStringLiteral(VELMORA_SOURCE_DIR), QStringLiteral("ls-files"), QStringLiteral("-z"),
+                                      QStringLiteral("--cached"), QStringLiteral("--others"), QStringLiteral("--exclude-standard")});
+    ASSERT_TRUE(git.waitForFinished(120000) && git.exitCode() == 0) << git.readAllStandardError().toStdString();
+    int copied = 0;
+    for (const QByteArray &name : git.readAllStandardOutput().split('\0')) {
+        const QString file = QString::fromLocal8Bit(name);
+        const QString from = QStringLiteral(VELMORA_SOURCE_DIR) + '/' + file;
+        if (file.isEmpty() || !QFileInfo(from).isFile())
+            continue;
+        QDir().mkpath(QFileInfo(to + '/' + file).absolutePath());
+        ASSERT_TRUE(QFile::copy(from, to + '/' + file)) << file.toStdString();
+        QFile::setPermissions(to + '/' + file, QFile::permissions(from));
+        ++copied;
+    }
+    ASSERT_GT(copied, 100);
+}
+
+// The README's run command typed in a fresh copy of the checkout, on a
+// virtual display: it installs what is missing, builds the program and the
+// setup tool, starts the books' server (a new one), gives its account a
+// password, makes the databases and shows the program's login window. Its
+// run used to stop after the build in about half of the fresh starts, its
+// server said to have "ended during its start" though it had started.
+TEST_F(Db_Script, TheReadmesRunCommandFromAFreshCheckoutReachesTheLoginWindow)
+{
+    for (const char *tool : {"xvfb-run", "xwininfo"})
+        if (QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("command -v %1 >/dev/null").arg(QLatin1String(tool))}) != 0)
+            GTEST_SKIP() << tool << " is missing: scripts/setup installs it";
+    // The build takes about a gigabyte, the server's first start one more.
+    QDir().mkpath(Work_Folder());
+    const qint64 free = QStorageInfo(Work_Folder()).bytesAvailable();
+    if (free < 4LL << 30)
+        GTEST_SKIP() << "a fresh build needs 4 GB free on the build folder's disk; it has " << (free >> 20) << " MB";
+    const QString command = Readme_Run_Command();
+    ASSERT_EQ(command, QStringLiteral("scripts/run"));
+    const QString checkout = Work_Folder() + QStringLiteral("/fresh");
+    ASSERT_NO_FATAL_FAILURE(Copy_Fresh_Checkout(checkout));
+    const Place place = Fresh_Place();
+    QDir(place.home).removeRecursively();
+
+    // The command runs in a session of its own, so that whatever it left
+    // running is ended with it when the window is not shown in time.
+    const char *const script = R"sh(
+checkout="$1"; command="$2"; log="$3"
+cd "$checkout" || exit 1
+setsid bash -c "$command" >"$log" 2>&1 </dev/null &
+run=$!
+SECONDS=0
+until xwininfo -root -tree 2>/dev/null | grep -q '"Login"'; do
+  if ! kill -0 "$run" 2>/dev/null; then
+    wait "$run"
+    echo "the command ended with $? before a login window was shown"
+    exit 1
+  fi
+  if [ "$SECONDS" -ge 2400 ]; then
+    echo "no login window within $SECONDS s"
+    kill -- -"$run"
+    exit 1
+  fi
+  sleep 1
+done
+echo "the login window is shown after $SECONDS s"
+kill -- -"$run"
+wait "$run"
+exit 0
+)sh";
+    QProcessEnvironment env = place.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const QString log = Work_Folder() + QStringLiteral("/fresh-run.log");
+    p.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"), QStringLiteral("bash"),
+                                         QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("fresh"), checkout, command, log});
+    ASSERT_TRUE(p.waitForFinished(2700 * 1000)) << "the run did not end";
+    const QString said = QString::fromUtf8(p.readAll());
+    const QString ran = File_Text(log);
+    EXPECT_TRUE(said.contains(QLatin1String("the login window is shown"))) << said.toStdString() << "\nscripts/run said:\n"
+                                                                         << ran.right(6000).toStdString();
+    EXPECT_FALSE(ran.contains(QLatin1String("ended during its start"))) << ran.right(6000).toStdString();
+    std::printf("%s", qPrintable(said));
+
+    const test::Script_Run stop = Db(place, QStringLiteral("stop"));
+    EXPECT_EQ(stop.exitCode, 0) << stop.output.toStdString();
+    EXPECT_EQ(Servers_Of(place), QList<qint64>());
+    QDir(checkout).removeRecursively();
+    QDir(place.home).removeRecursively();
+}
+
+} // namespace
