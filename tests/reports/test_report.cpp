@@ -975,6 +975,46 @@ TEST(ReportEngine, SumPerUnitAddsQuantitiesOnlyWithinAUnit)
     EXPECT_GT(belowTop, allTop);
 }
 
+// Totals of four units and of two side by side on one line, and a name
+// beside them that wraps: each keeps its lines one under the other, and
+// what stands under the line moves down by the longest of them, not by
+// their sum.
+TEST(ReportEngine, TextsOfSeveralLinesSideBySideKeepTheirLinesTogether)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Totals");
+    d.tables = {{QStringLiteral("Command"), QString(), QStringLiteral("Conn"), QString(), QString()}};
+    const auto text = [](const char *name, const char *lines, double x, double y) {
+        return Place_Object(ObjectDef::Text, QLatin1String(name), QLatin1String(lines), x, y, 80, 9, Qt::AlignRight, true);
+    };
+    d.sections = {Sec(QStringLiteral("ReportFoot"), SectionKind::ReportFooter, 0,
+                      {text("Two", "2.000 CFT\n1.000 PCS", 0, 8), text("Four", "40.000 CFT\n1.500 CMT\n50.000 KGS\n5.000 PCS", 90, 8),
+                       text("Three", "3.000 CFT\n3.000 KGS\n3.000 PCS", 180, 8), text("Below", "end", 0, 22),
+                       Place_Object(ObjectDef::Text, QStringLiteral("Name"), QStringLiteral("MAHALAXMI SAW MILL AND TIMBER DEPOT"), 270,
+                                    8, 60, 9, Qt::AlignLeft, false),
+                       text("Right", "x", 340, 8)},
+                      36)};
+    Rows r;
+    r.fields = QStringList{"Qty"};
+    Report rep(d);
+    rep.SetDataSource(1, r);
+    const Layout l = rep.run();
+    ASSERT_EQ(l.pages.size(), 1);
+    QMap<QString, QVector<double>> tops;
+    double step = 0;
+    for (const PageItem &it : l.pages[0].items) {
+        tops[it.object] << it.rect.top();
+        step = it.rect.height();
+    }
+    for (const char *name : {"Two", "Four", "Three", "Name"})
+        for (int i = 1; i < tops[name].size(); ++i)
+            EXPECT_DOUBLE_EQ(tops[name][i], tops[name][i - 1] + step) << name << " line " << i + 1;
+    ASSERT_EQ(tops["Four"].size(), 4);
+    ASSERT_GT(tops["Name"].size(), 1) << "the name wraps";
+    ASSERT_LT(tops["Name"].size(), 4);
+    EXPECT_DOUBLE_EQ(tops["Below"].value(0), tops["Four"][0] + 14 + 3 * step);
+}
+
 // A total given unit by unit reads each unit as one figure: a line wider
 // than its box takes the room free beside it, at its own size, rather than
 // putting its unit on a line of its own under its figure.
