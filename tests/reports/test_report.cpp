@@ -927,9 +927,10 @@ TEST(ReportEngine, PrintsPagesHandedOverOneAtATime)
     EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") + pdf.count("/Type /Page "), 2);
 }
 
-// Quantities are added only within a unit: a group of one unit totals as
-// Sum does, one of several gives each unit's total on a line of its own,
-// and only the rows the selection keeps are counted.
+// Quantities are added only within a unit: a group of one unit names it
+// beside its total, one of several gives each unit's total on a line of its
+// own, rows of no unit (or whose every unit comes to nothing) total as Sum
+// does, and only the rows the selection keeps are counted.
 TEST(ReportEngine, SumPerUnitAddsQuantitiesOnlyWithinAUnit)
 {
     ReportDef d;
@@ -954,16 +955,18 @@ TEST(ReportEngine, SumPerUnitAddsQuantitiesOnlyWithinAUnit)
     r.fields = QStringList{"Party", "Unit", "Qty", "Kept"};
     r.rows << QVector<QVariant>{"P1", "CFT", 10.5, 1} << QVector<QVariant>{"P1", "CFT", 2.0, 1} << QVector<QVariant>{"P1", "NOS", 99.0, 0}
            << QVector<QVariant>{"P2", "NOS", 3.0, 1} << QVector<QVariant>{"P2", "CFT", 1.25, 1} << QVector<QVariant>{"P2", "NOS", 1200.0, 1}
-           << QVector<QVariant>{"P3", "CFT", 0.0, 1} << QVector<QVariant>{"P3", "NOS", 7.0, 1};
+           << QVector<QVariant>{"P3", "CFT", 0.0, 1} << QVector<QVariant>{"P3", "NOS", 7.0, 1}
+           << QVector<QVariant>{"P4", "", 2.5, 1} << QVector<QVariant>{"P4", QVariant(), 2.5, 1}
+           << QVector<QVariant>{"P5", "CFT", 0.0, 1} << QVector<QVariant>{"P5", "NOS", 0.0, 1};
     Report rep(d);
     rep.SetDataSource(1, r);
     rep.setRecordSelectionFormula("{Command.Kept} = 1");
     const Layout l = rep.run();
     ASSERT_EQ(l.pages.size(), 1);
     const Page &p = l.pages[0];
-    EXPECT_EQ(p.texts("PartyQty"), (QStringList{"12.500", "1.250 CFT", "1,203.000 NOS", "7.000"}))
+    EXPECT_EQ(p.texts("PartyQty"), (QStringList{"12.500 CFT", "1.250 CFT", "1,203.000 NOS", "7.000 NOS", "5.000", "0.000"}))
         << "a unit that comes to nothing is left out";
-    EXPECT_EQ(p.texts("AllQty"), (QStringList{"13.750 CFT", "1,210.000 NOS"}));
+    EXPECT_EQ(p.texts("AllQty"), (QStringList{"5.000", "13.750 CFT", "1,210.000 NOS"}));
     // A total of two lines pushes down what stands under it.
     double allTop = 0, belowTop = 0;
     for (const PageItem &it : p.items) {

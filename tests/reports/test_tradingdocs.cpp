@@ -29,6 +29,10 @@ inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+inline void PrintTo(const QStringList &texts, std::ostream *os)
+{
+    *os << "{\"" << texts.join(QStringLiteral("\", \"")).toStdString() << "\"}";
+}
 
 namespace {
 
@@ -616,7 +620,7 @@ TEST_F(Trading_Documents, ItemWiseSaleDetailShowsLinesInTheItemsUnitWithTheirSha
 
     // Cubic feet and pieces are never one quantity: an item's total is in
     // its unit, a party's and the report's are given unit by unit.
-    EXPECT_EQ(All(l, "G1Qty"), (QStringList{"57.000", "6.000"}));
+    EXPECT_EQ(All(l, "G1Qty"), (QStringList{"57.000 CFT", "6.000 PCS"}));
     EXPECT_EQ(All(l, "TotalQty"), (QStringList{"57.000 CFT", "6.000 PCS"}));
     for (const char *mode : {"SalePartyDet", "SalePartySumm"}) {
         SCOPED_TRACE(mode);
@@ -653,7 +657,7 @@ TEST_F(Trading_Documents, ASaleKeyedInCubicMetresIsListedInItsItemsUnit)
     EXPECT_EQ(All(l, "Rate"), (QStringList{"800.00", "767.03", "767.03", "27000.00", "35314.70"}));
     EXPECT_EQ(All(l, "Amount"), (QStringList{"8000.00", "13543.50", "13543.50", "54000.00", "70629.40"}));
     // The item's total is the sum of its printed rows, not 45.315.
-    EXPECT_EQ(All(l, "G1Qty"), (QStringList{"45.314", "4.000"}));
+    EXPECT_EQ(All(l, "G1Qty"), (QStringList{"45.314 CFT", "4.000 CMT"}));
     EXPECT_EQ(All(l, "TotalQty"), (QStringList{"45.314 CFT", "4.000 CMT"}));
 }
 
@@ -701,7 +705,7 @@ TEST_F(Trading_Documents, APurchaseInCubicMetresReadsInTheItemsUnitInTheRegister
     EXPECT_EQ(All(detail, "Rate"), (QStringList{"764.55", "30000.00", "250.00", "850.30", "850.30", "850.30"}))
         << "the rate for the item's unit: 20 doors for 5,000.00";
     EXPECT_EQ(All(detail, "Amount"), (QStringList{"90990.00", "75000.00", "5000.00", "426.00", "426.00", "426.00"}));
-    EXPECT_EQ(All(detail, "G1Qty"), (QStringList{"119.011", "2.500", "20.000", "1.503"})) << "each item's rows as printed";
+    EXPECT_EQ(All(detail, "G1Qty"), (QStringList{"119.011 CFT", "2.500 CMT", "20.000 PCS", "1.503 CFT"})) << "each item's rows as printed";
     EXPECT_EQ(All(detail, "TotalQty"), (QStringList{"120.514 CFT", "2.500 CMT", "20.000 PCS"}));
 
     // The bill of logs reads the same in the stock ledger and Form 201C.
@@ -719,7 +723,7 @@ TEST_F(Trading_Documents, APurchaseInCubicMetresReadsInTheItemsUnitInTheRegister
 
     // The summary's, and the party's, totals unit by unit.
     const Layout summary = View("PurItemSumm");
-    EXPECT_EQ(All(summary, "G1Qty"), (QStringList{"119.011", "2.500", "20.000", "1.503"}));
+    EXPECT_EQ(All(summary, "G1Qty"), (QStringList{"119.011 CFT", "2.500 CMT", "20.000 PCS", "1.503 CFT"}));
     EXPECT_EQ(All(summary, "TotalQty"), (QStringList{"120.514 CFT", "2.500 CMT", "20.000 PCS"}));
     for (const char *mode : {"PurPartyDet", "PurPartySumm"}) {
         SCOPED_TRACE(mode);

@@ -931,13 +931,17 @@ Value Runner::unitSummary(const NodePtr &quantity, const NodePtr &unit, const No
     for (const auto &[name, sum] : addedUp(QStringLiteral("sumperunit"), quantity, unit, group, start, end).perUnit)
         perUnit[name] = sum.value();
     // A unit whose rows come to nothing (an order's lines of it all
-    // delivered) says nothing beside the others.
-    for (auto it = perUnit.begin(); perUnit.size() > 1 && it != perUnit.end();)
+    // delivered) says nothing beside the others; where every unit comes to
+    // nothing, the total is a plain 0, of no unit in particular.
+    for (auto it = perUnit.begin(); it != perUnit.end();)
         it = std::abs(it->second) < 0.0005 ? perUnit.erase(it) : std::next(it);
     Value out;
-    if (perUnit.size() <= 1) {
+    if (perUnit.empty() || (perUnit.size() == 1 && perUnit.begin()->first.isEmpty())) {
+        // Rows of no unit at all: a plain figure, as Sum gives it.
         out = Value::number(perUnit.empty() ? 0 : perUnit.begin()->second);
     } else {
+        // Each figure beside its unit, one unit alone too: a total under a
+        // column of items in units of their own says which unit it is in.
         // A unit's line is never broken: its blanks are no-break spaces,
         // which the layout keeps together and prints as blanks.
         QStringList lines;
