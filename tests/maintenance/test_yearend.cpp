@@ -1338,7 +1338,8 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
 
     // The item-wise sale detail gives each item's sales in its unit too,
     // whichever invoice window keyed them, each item's total the sum of its
-    // printed lines; the HSN sheet gives each HSN number the same.
+    // printed lines beside its unit; the HSN sheet gives each HSN number the
+    // same.
     {
         const report::Layout detail = view("SaleItemDet", QDate(2026, 4, 1), yearEnd);
         QStringList sold, shown = texts(detail, "G1Qty"), hsn, hsnShown;
@@ -1351,7 +1352,7 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
                     any = true;
                 }
             if (any) {
-                sold << q3(quantity);
+                sold << q3(quantity) + ' ' + QLatin1String(i.unit);
                 hsn << i.hsn + '/' + q3(quantity);
             }
         }
@@ -1365,7 +1366,7 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
                 if (t.object == "Qty") {
                     lines += qRound64(t.text.toDouble() * 1000);
                 } else if (t.object == "G1Qty") {
-                    if (qRound64(t.text.toDouble() * 1000) != lines)
+                    if (qRound64(t.text.section(' ', 0, 0).toDouble() * 1000) != lines)
                         faults << QString("%1 printed, its lines come to %2").arg(t.text).arg(lines / 1000.0, 0, 'f', 3);
                     lines = 0;
                 }

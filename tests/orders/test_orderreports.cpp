@@ -125,7 +125,8 @@ TEST_F(Order_Reports, OrderDetailListsTheInvoiceLinesByPartyOrderAndBillNumber)
 }
 
 // Quantities are totalled unit by unit: the sizes in cubic feet and the
-// numbered goods of one order, and of the period, are never one figure.
+// numbered goods of one order, and of the period, are never one figure, and
+// an order of one unit names it beside its total.
 TEST_F(Order_Reports, QuantityTotalsAddOnlyWithinAUnit)
 {
     constexpr int Unit_Nos = 7;
@@ -137,7 +138,7 @@ TEST_F(Order_Reports, QuantityTotalsAddOnlyWithinAUnit)
         const char *key, *total;
         QStringList expected;
     };
-    for (const Case &c : {Case{"rptPendingOrder", "OrderPendingQty", {"4.000 CFT", "10.000 NOS", "5.000"}},
+    for (const Case &c : {Case{"rptPendingOrder", "OrderPendingQty", {"4.000 CFT", "10.000 NOS", "5.000 CFT"}},
                           Case{"rptPendingOrder", "PendingQty", {"9.000 CFT", "10.000 NOS"}},
                           Case{"rptOrderDetail", "TotalQty", {"7.000 CFT", "3.000 NOS"}}}) {
         SCOPED_TRACE(c.total);

@@ -927,9 +927,10 @@ TEST(ReportEngine, PrintsPagesHandedOverOneAtATime)
     EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") + pdf.count("/Type /Page "), 2);
 }
 
-// Quantities are added only within a unit: a group of one unit totals as
-// Sum does, one of several gives each unit's total on a line of its own,
-// and only the rows the selection keeps are counted.
+// Quantities are added only within a unit: a group of one unit names it
+// beside its total, one of several gives each unit's total on a line of its
+// own, rows of no unit (or whose every unit comes to nothing) total as Sum
+// does, and only the rows the selection keeps are counted.
 TEST(ReportEngine, SumPerUnitAddsQuantitiesOnlyWithinAUnit)
 {
     ReportDef d;
@@ -954,16 +955,18 @@ TEST(ReportEngine, SumPerUnitAddsQuantitiesOnlyWithinAUnit)
     r.fields = QStringList{"Party", "Unit", "Qty", "Kept"};
     r.rows << QVector<QVariant>{"P1", "CFT", 10.5, 1} << QVector<QVariant>{"P1", "CFT", 2.0, 1} << QVector<QVariant>{"P1", "NOS", 99.0, 0}
            << QVector<QVariant>{"P2", "NOS", 3.0, 1} << QVector<QVariant>{"P2", "CFT", 1.25, 1} << QVector<QVariant>{"P2", "NOS", 1200.0, 1}
-           << QVector<QVariant>{"P3", "CFT", 0.0, 1} << QVector<QVariant>{"P3", "NOS", 7.0, 1};
+           << QVector<QVariant>{"P3", "CFT", 0.0, 1} << QVector<QVariant>{"P3", "NOS", 7.0, 1}
+           << QVector<QVariant>{"P4", "", 2.5, 1} << QVector<QVariant>{"P4", QVariant(), 2.5, 1}
+           << QVector<QVariant>{"P5", "CFT", 0.0, 1} << QVector<QVariant>{"P5", "NOS", 0.0, 1};
     Report rep(d);
     rep.SetDataSource(1, r);
     rep.setRecordSelectionFormula("{Command.Kept} = 1");
     const Layout l = rep.run();
     ASSERT_EQ(l.pages.size(), 1);
     const Page &p = l.pages[0];
-    EXPECT_EQ(p.texts("PartyQty"), (QStringList{"12.500", "1.250 CFT", "1,203.000 NOS", "7.000"}))
+    EXPECT_EQ(p.texts("PartyQty"), (QStringList{"12.500 CFT", "1.250 CFT", "1,203.000 NOS", "7.000 NOS", "5.000", "0.000"}))
         << "a unit that comes to nothing is left out";
-    EXPECT_EQ(p.texts("AllQty"), (QStringList{"13.750 CFT", "1,210.000 NOS"}));
+    EXPECT_EQ(p.texts("AllQty"), (QStringList{"5.000", "13.750 CFT", "1,210.000 NOS"}));
     // A total of two lines pushes down what stands under it.
     double allTop = 0, belowTop = 0;
     for (const PageItem &it : p.items) {
@@ -973,6 +976,46 @@ TEST(ReportEngine, SumPerUnitAddsQuantitiesOnlyWithinAUnit)
             belowTop = it.rect.top();
     }
     EXPECT_GT(belowTop, allTop);
+}
+
+// Totals of four units and of two side by side on one line, and a name
+// beside them that wraps: each keeps its lines one under the other, and
+// what stands under the line moves down by the longest of them, not by
+// their sum.
+TEST(ReportEngine, TextsOfSeveralLinesSideBySideKeepTheirLinesTogether)
+{
+    ReportDef d;
+    d.name = QStringLiteral("Totals");
+    d.tables = {{QStringLiteral("Command"), QString(), QStringLiteral("Conn"), QString(), QString()}};
+    const auto text = [](const char *name, const char *lines, double x, double y) {
+        return Place_Object(ObjectDef::Text, QLatin1String(name), QLatin1String(lines), x, y, 80, 9, Qt::AlignRight, true);
+    };
+    d.sections = {Sec(QStringLiteral("ReportFoot"), SectionKind::ReportFooter, 0,
+                      {text("Two", "2.000 CFT\n1.000 PCS", 0, 8), text("Four", "40.000 CFT\n1.500 CMT\n50.000 KGS\n5.000 PCS", 90, 8),
+                       text("Three", "3.000 CFT\n3.000 KGS\n3.000 PCS", 180, 8), text("Below", "end", 0, 22),
+                       Place_Object(ObjectDef::Text, QStringLiteral("Name"), QStringLiteral("MAHALAXMI SAW MILL AND TIMBER DEPOT"), 270,
+                                    8, 60, 9, Qt::AlignLeft, false),
+                       text("Right", "x", 340, 8)},
+                      36)};
+    Rows r;
+    r.fields = QStringList{"Qty"};
+    Report rep(d);
+    rep.SetDataSource(1, r);
+    const Layout l = rep.run();
+    ASSERT_EQ(l.pages.size(), 1);
+    QMap<QString, QVector<double>> tops;
+    double step = 0;
+    for (const PageItem &it : l.pages[0].items) {
+        tops[it.object] << it.rect.top();
+        step = it.rect.height();
+    }
+    for (const char *name : {"Two", "Four", "Three", "Name"})
+        for (int i = 1; i < tops[name].size(); ++i)
+            EXPECT_DOUBLE_EQ(tops[name][i], tops[name][i - 1] + step) << name << " line " << i + 1;
+    ASSERT_EQ(tops["Four"].size(), 4);
+    ASSERT_GT(tops["Name"].size(), 1) << "the name wraps";
+    ASSERT_LT(tops["Name"].size(), 4);
+    EXPECT_DOUBLE_EQ(tops["Below"].value(0), tops["Four"][0] + 14 + 3 * step);
 }
 
 // A total given unit by unit reads each unit as one figure: a line wider

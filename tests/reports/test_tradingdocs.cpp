@@ -29,6 +29,10 @@ inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+inline void PrintTo(const QStringList &texts, std::ostream *os)
+{
+    *os << "{\"" << texts.join(QStringLiteral("\", \"")).toStdString() << "\"}";
+}
 
 namespace {
 
@@ -616,7 +620,7 @@ TEST_F(Trading_Documents, ItemWiseSaleDetailShowsLinesInTheItemsUnitWithTheirSha
 
     // Cubic feet and pieces are never one quantity: an item's total is in
     // its unit, a party's and the report's are given unit by unit.
-    EXPECT_EQ(All(l, "G1Qty"), (QStringList{"57.000", "6.000"}));
+    EXPECT_EQ(All(l, "G1Qty"), (QStringList{"57.000 CFT", "6.000 PCS"}));
     EXPECT_EQ(All(l, "TotalQty"), (QStringList{"57.000 CFT", "6.000 PCS"}));
     for (const char *mode : {"SalePartyDet", "SalePartySumm"}) {
         SCOPED_TRACE(mode);
@@ -653,7 +657,7 @@ TEST_F(Trading_Documents, ASaleKeyedInCubicMetresIsListedInItsItemsUnit)
     EXPECT_EQ(All(l, "Rate"), (QStringList{"800.00", "767.03", "767.03", "27000.00", "35314.70"}));
     EXPECT_EQ(All(l, "Amount"), (QStringList{"8000.00", "13543.50", "13543.50", "54000.00", "70629.40"}));
     // The item's total is the sum of its printed rows, not 45.315.
-    EXPECT_EQ(All(l, "G1Qty"), (QStringList{"45.314", "4.000"}));
+    EXPECT_EQ(All(l, "G1Qty"), (QStringList{"45.314 CFT", "4.000 CMT"}));
     EXPECT_EQ(All(l, "TotalQty"), (QStringList{"45.314 CFT", "4.000 CMT"}));
 }
 
@@ -701,7 +705,7 @@ TEST_F(Trading_Documents, APurchaseInCubicMetresReadsInTheItemsUnitInTheRegister
     EXPECT_EQ(All(detail, "Rate"), (QStringList{"764.55", "30000.00", "250.00", "850.30", "850.30", "850.30"}))
         << "the rate for the item's unit: 20 doors for 5,000.00";
     EXPECT_EQ(All(detail, "Amount"), (QStringList{"90990.00", "75000.00", "5000.00", "426.00", "426.00", "426.00"}));
-    EXPECT_EQ(All(detail, "G1Qty"), (QStringList{"119.011", "2.500", "20.000", "1.503"})) << "each item's rows as printed";
+    EXPECT_EQ(All(detail, "G1Qty"), (QStringList{"119.011 CFT", "2.500 CMT", "20.000 PCS", "1.503 CFT"})) << "each item's rows as printed";
     EXPECT_EQ(All(detail, "TotalQty"), (QStringList{"120.514 CFT", "2.500 CMT", "20.000 PCS"}));
 
     // The bill of logs reads the same in the stock ledger and Form 201C.
@@ -719,7 +723,7 @@ TEST_F(Trading_Documents, APurchaseInCubicMetresReadsInTheItemsUnitInTheRegister
 
     // The summary's, and the party's, totals unit by unit.
     const Layout summary = View("PurItemSumm");
-    EXPECT_EQ(All(summary, "G1Qty"), (QStringList{"119.011", "2.500", "20.000", "1.503"}));
+    EXPECT_EQ(All(summary, "G1Qty"), (QStringList{"119.011 CFT", "2.500 CMT", "20.000 PCS", "1.503 CFT"}));
     EXPECT_EQ(All(summary, "TotalQty"), (QStringList{"120.514 CFT", "2.500 CMT", "20.000 PCS"}));
     for (const char *mode : {"PurPartyDet", "PurPartySumm"}) {
         SCOPED_TRACE(mode);
@@ -786,6 +790,235 @@ TEST_F(Trading_Documents, TheItemWisePurchaseRegisterPricesEachLineInItsPrintedU
         EXPECT_EQ(All(other, "TotalTaxAmt"), QStringList{"7560.00"});
         EXPECT_EQ(All(other, "TotalNetAmount"), QStringList{"70660.00"});
     }
+}
+
+// ---- every quantity total beside its unit ------------------------------------------
+
+// The figures a document prints under an object, each with where it stands
+// and its quantities unit by unit, in thousandths: a text of lines "12.500
+// CFT", or a plain figure whose unit stands on its line under unitObject.
+// The lines of one text (a total given unit by unit) are one figure.
+struct Printed_Quantity {
+    int page = 0;
+    double top = 0, bottom = 0;
+    QMap<QString, qint64> perUnit;
+    QString text;
+};
+
+QVector<Printed_Quantity> Printed_Quantities(const Layout &l, const QString &object, const QString &unitObject = QString())
+{
+    QVector<Printed_Quantity> out;
+    for (int p = 0; p < l.pages.size(); ++p) {
+        const Page &page = l.pages[p];
+        for (const PageItem &it : page.items) {
+            if (it.object != object || it.text.trimmed().isEmpty())
+                continue;
+            QString unit;
+            QString figure = it.text.trimmed();
+            if (!unitObject.isEmpty()) {
+                for (const PageItem &u : page.items)
+                    if (u.object == unitObject && std::abs(u.rect.top() - it.rect.top()) < 1)
+                        unit = u.text.trimmed();
+            } else if (const int blank = figure.indexOf(QLatin1Char(' ')); blank > 0) {
+                unit = figure.mid(blank + 1).trimmed();
+                figure = figure.left(blank);
+            }
+            bool ok = false;
+            const qint64 thousandths = qRound64(QString(figure).remove(QLatin1Char(',')).toDouble(&ok) * 1000);
+            EXPECT_TRUE(ok) << object.toStdString() << ": \"" << it.text.toStdString() << "\" is no quantity";
+            // The next line of the same text, right under the last.
+            if (!out.isEmpty() && out.last().page == p && std::abs(it.rect.top() - out.last().bottom) < 0.5
+                && !out.last().perUnit.contains(unit)) {
+                out.last().perUnit[unit] = thousandths;
+                out.last().bottom = it.rect.bottom();
+                out.last().text += QLatin1Char('\n') + it.text;
+                continue;
+            }
+            out << Printed_Quantity{p, it.rect.top(), it.rect.bottom(), {{unit, thousandths}}, it.text};
+        }
+    }
+    return out;
+}
+
+// The units of a figure that come to something.
+QMap<QString, qint64> Not_Nothing(QMap<QString, qint64> perUnit)
+{
+    for (auto it = perUnit.begin(); it != perUnit.end();)
+        it = it.value() == 0 ? perUnit.erase(it) : std::next(it);
+    return perUnit;
+}
+
+QString Describe(const QMap<QString, qint64> &perUnit)
+{
+    QStringList d;
+    for (auto it = perUnit.cbegin(); it != perUnit.cend(); ++it)
+        d << QString::number(it.value() / 1000.0, 'f', 3) + QLatin1Char(' ') + it.key();
+    return d.join(QStringLiteral(" / "));
+}
+
+// One firm's goods in four units: logs kept in cubic feet, squares in cubic
+// metres, doors counted in pieces and nails in kilograms, bought on a GST
+// bill keyed in cubic metres (the nails in kilograms under their own unit),
+// on a VAT-era bill keyed in each line's quantity and on a voucher, sold on
+// a sawn-size invoice and on one keyed in cubic metres, returned on a
+// credit note and a debit note.
+class Quantity_Totals : public Trading_Documents {
+protected:
+    qint32 Logs = 0, Squares = 0, Doors = 0, Nails = 0;
+    void SetUp() override
+    {
+        Trading_Documents::SetUp();
+        const qint32 cmt = qint32(Next_Id("UnitMast"));
+        Insert("UnitMast", {{"Autotrno", cmt}, {"Code", "CMT"}, {"Name", "CUBIC METRE"}});
+        Insert("UnitMast", {{"Autotrno", cmt + 1}, {"Code", "PCS"}, {"Name", "PIECES"}});
+        Insert("UnitMast", {{"Autotrno", cmt + 2}, {"Code", "KGS"}, {"Name", "KILOGRAMS"}});
+        const qint32 mill = Ledger("P1", "Ganesh Saw Mill"), buyer = Ledger("C1", "Alpha Furniture");
+        Logs = Item("LOG", "Sagwan Logs", 40, 700, 28000);
+        Squares = Item("SQ", "Teak Squares", 1.5, 30000, 45000, 1, {{"UnitAuto", cmt}});
+        Doors = Item("DR", "Door Frames", 5, 1000, 5000, 1, {{"UnitAuto", cmt + 1}});
+        Nails = Item("NL", "Wire Nails", 50, 80, 4000, 1, {{"UnitAuto", cmt + 2}});
+        Insert("PurchaseEntry", {{"Autotrno", 1}, {"VoucherNo", "0001"}, {"VoucherDate", QDate(2019, 4, 20)}, {"PartyName", "Ramesh"},
+                                 {"ItemDesc", "Babul Firewood"}, {"Qty", 12}, {"Amount", 600}});
+        // The window's TotQty adds the measure column: 3.37 + 2.5 + 1.25 + 25.
+        Bill("Pur_Mast", "G-1", QDate(2019, 5, 1), mill,
+             {{"EntryMode", 2}, {"BillMode", 3}, {"TotQty", 32.12}, {"NetAmount", 169990}, {"ItemName", "Sagwan Logs"}},
+             {{Logs, 48, 3.37, 90990}, {Squares, 12, 2.5, 75000}, {Doors, 20, 1.25, 5000}, {Nails, 1, 25, 2000}});
+        Bill("Pur_Mast", "V-1", QDate(2019, 5, 2), mill, {{"TotQty", 30}, {"NetAmount", 7300}, {"ItemName", "Sagwan Logs"}},
+             {{Logs, 10, 0, 7000}, {Nails, 20, 0, 300}});
+        Bill("Inv_Mast", "S-1", QDate(2019, 6, 1), buyer, {{"BillMode", 2}, {"TotQty", 20}, {"NetAmount", 17000}},
+             {{Logs, 12, 20.125, 16100}, {Doors, 2, 0, 900}});
+        Bill("Inv_Mast", "S-2", QDate(2019, 6, 2), buyer, {{"BillMode", 3}, {"TotQty", 3}, {"NetAmount", 16000}},
+             {{Squares, 1, 0.5, 15000}, {Nails, 1, 10, 1000}});
+        Document("cr_Mast", "C-1", QDate(2019, 7, 1), buyer, {{Logs, 2, 1400}, {Doors, 1, 450}});
+        Document("db_Mast", "D-1", QDate(2019, 7, 2), mill, {{Nails, 5, 400}, {Squares, 0.25, 7500}});
+    }
+    struct Sub {
+        qint32 item;
+        double qty, measure, amount;
+    };
+    qint32 Bill(const QString &table, const QString &no, const QDate &date, qint32 party, const QVariantMap &header,
+                const QVector<Sub> &lines)
+    {
+        const qint32 id = Document(table, no, date, party, {}, header);
+        for (const Sub &l : lines)
+            Insert(table.left(table.indexOf('_')) + "_Sub", {{"MainAuto", id}, {"ItemAuto", l.item}, {"Qty", l.qty},
+                                                             {"CFT", l.measure}, {"RatePer", 1}, {"Amount", l.amount}});
+        return id;
+    }
+};
+
+// Every document that totals quantities of items kept in units of their
+// own: each total stands beside its unit, one line a unit, and adds the
+// quantities the document prints of that unit, in its group and in the
+// whole document; no figure adds two units. A table of the documents: the
+// quantities summed, where a row names its unit (its own column, or beside
+// the figure), and the totals of its groups.
+TEST_F(Quantity_Totals, EveryQuantityTotalStandsBesideItsUnitAndAddsThePrintedQuantitiesOfThatUnit)
+{
+    struct Case {
+        const char *mode;
+        QStringList columns;
+        const char *rows, *rowUnit; // the rows' objects ("%1" the column) and their unit's, "" beside the figure
+        const char *group, *groupUnit; // a group's totals and their unit's; "" for none
+    };
+    const QStringList stock = {"OpQty", "PurQty", "crQty", "sALEQty", "DbQty", "ClQty"};
+    const QStringList form = {"OpQty", "RecQty", "IssueQty", "ClQty"};
+    const QStringList ledger = {"RECQTY", "ISSUEQTY"};
+    const Case cases[] = {
+        {"ItemStkSumm", stock, "%1", "UnitCode", "", ""},
+        {"FORM201C", form, "%1", "UnitCode", "", ""},
+        {"ItemStkDetail", ledger, "%1", "UnitCode", "G1%1", "GroupUnitCode"},
+        {"ItemStkDetailVal", ledger, "%1", "UnitCode", "G1%1", "GroupUnitCode"},
+        {"PurItemDet", {"Qty"}, "%1", "UnitCode", "G1%1", ""},
+        {"PurPartyDet", {"Qty"}, "%1", "UnitCode", "G1%1", ""},
+        {"SaleItemDet", {"Qty"}, "%1", "UnitCode", "G1%1", ""},
+        {"SalePartyDet", {"Qty"}, "%1", "UnitCode", "G1%1", ""},
+        {"PurItemSumm", {"Qty"}, "G1%1", "", "", ""},
+        {"PurPartySumm", {"Qty"}, "G1%1", "", "", ""},
+        {"SaleItemSumm", {"Qty"}, "G1%1", "", "", ""},
+        {"SalePartySumm", {"Qty"}, "G1%1", "", "", ""},
+        {"InwardRegister", {"CMT"}, "G1%1", "", "", ""},
+        {"OutwardRegister", {"Qty"}, "G1%1", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        const Layout l = View(QLatin1String(c.mode));
+        // To look at the pages: VELMORA_DOCUMENT_PDFS names a folder for them.
+        if (const QString folder = qEnvironmentVariable("VELMORA_DOCUMENT_PDFS"); !folder.isEmpty())
+            Write_Pdf(l, folder + "/units-" + c.mode + ".pdf");
+        for (const QString &column : c.columns) {
+            SCOPED_TRACE(std::string(c.mode) + " " + column.toStdString());
+            const QVector<Printed_Quantity> rows = Printed_Quantities(l, QString(c.rows).arg(column), QLatin1String(c.rowUnit));
+            ASSERT_FALSE(rows.isEmpty());
+            QMap<QString, qint64> all;
+            for (const Printed_Quantity &r : rows)
+                for (auto it = r.perUnit.cbegin(); it != r.perUnit.cend(); ++it)
+                    all[it.key()] += it.value();
+            // No quantity of this firm's is of no unit; the goods are in
+            // several units.
+            all = Not_Nothing(all);
+            EXPECT_FALSE(all.contains(QString())) << Describe(all).toStdString();
+            EXPECT_GE(all.size(), 2) << Describe(all).toStdString();
+            const QVector<Printed_Quantity> total = Printed_Quantities(l, "Total" + column);
+            ASSERT_EQ(total.size(), 1) << [&] {
+                std::string d;
+                for (const Printed_Quantity &t : total)
+                    d += t.text.toStdString() + " at " + std::to_string(t.top) + "-" + std::to_string(t.bottom) + "; ";
+                return d;
+            }();
+            EXPECT_EQ(Describe(Not_Nothing(total.first().perUnit)), Describe(all)) << total.first().text.toStdString();
+            if (QLatin1String(c.group).isEmpty())
+                continue;
+            // Each group's total adds the rows printed since the last.
+            const QVector<Printed_Quantity> groups = Printed_Quantities(l, QString(c.group).arg(column), QLatin1String(c.groupUnit));
+            ASSERT_FALSE(groups.isEmpty());
+            int next = 0;
+            for (const Printed_Quantity &g : groups) {
+                QMap<QString, qint64> added;
+                for (; next < rows.size() && std::make_pair(rows[next].page, rows[next].top) < std::make_pair(g.page, g.top); ++next)
+                    for (auto it = rows[next].perUnit.cbegin(); it != rows[next].perUnit.cend(); ++it)
+                        added[it.key()] += it.value();
+                EXPECT_FALSE(Not_Nothing(g.perUnit).contains(QString())) << "a group's total without its unit: " << g.text.toStdString();
+                EXPECT_EQ(Describe(Not_Nothing(g.perUnit)), Describe(Not_Nothing(added))) << g.text.toStdString();
+            }
+            EXPECT_EQ(next, rows.size());
+        }
+    }
+}
+
+// The goods registers list each voucher and bill on its line with its goods
+// unit by unit, from its lines as the stock counts them: never the bill's
+// TotQty, which adds whatever its window's quantity column holds (32.12 of
+// cubic metres, pieces' cubic metres and kilograms). The vouchers' own
+// quantities, of no unit, stand apart under their own heading; a bill's
+// net amount counts once however many units its goods are in.
+TEST_F(Quantity_Totals, TheGoodsRegistersGiveEachBillsGoodsUnitByUnit)
+{
+    const Layout in = View("InwardRegister");
+    EXPECT_EQ(All(in, "VoucherNo"), (QStringList{"0001", "G-1", "V-1"}));
+    EXPECT_EQ(All(in, "G1Qty"), (QStringList{"12.000", "0.000", "0.000"}));
+    EXPECT_EQ(All(in, "G1CMT"), (QStringList{"0.000", "119.011 CFT", "2.500 CMT", "25.000 KGS", "20.000 PCS", "10.000 CFT", "20.000 KGS"}));
+    EXPECT_EQ(All(in, "TotalQty"), QStringList{"12.000"});
+    EXPECT_EQ(All(in, "TotalCMT"), (QStringList{"129.011 CFT", "2.500 CMT", "45.000 KGS", "20.000 PCS"}));
+    for (const Page &p : in.pages) {
+        EXPECT_TRUE(p.contains("Bill Qty")) << "the heading says what it holds, not CMT";
+        EXPECT_FALSE(p.contains("CMT")) << "no column of kilograms headed in cubic metres";
+        EXPECT_FALSE(p.contains("32.120"));
+    }
+
+    const Layout out = View("OutwardRegister");
+    EXPECT_EQ(All(out, "BillNo"), (QStringList{"S-1", "S-2"}));
+    EXPECT_EQ(All(out, "G1Qty"), (QStringList{"20.125 CFT", "2.000 PCS", "0.500 CMT", "10.000 KGS"}));
+    EXPECT_EQ(All(out, "G1NetAmount"), (QStringList{"17000.00", "16000.00"}));
+    EXPECT_EQ(All(out, "TotalNetAmount"), QStringList{"33000.00"});
+    EXPECT_EQ(All(out, "TotalQty"), (QStringList{"20.125 CFT", "0.500 CMT", "10.000 KGS", "2.000 PCS"}));
+
+    // A bill without lines has its line, of no goods.
+    Document("Inv_Mast", "S-3", QDate(2019, 6, 3), Ledger("C2", "Cash Buyer"), {}, {{"TotQty", 7}, {"NetAmount", 50}});
+    const Layout more = View("OutwardRegister");
+    EXPECT_EQ(All(more, "BillNo"), (QStringList{"S-1", "S-2", "S-3"}));
+    EXPECT_EQ(All(more, "G1Qty").last(), "0.000");
+    EXPECT_EQ(All(more, "TotalNetAmount"), QStringList{"33050.00"});
+    EXPECT_EQ(All(more, "TotalQty"), (QStringList{"20.125 CFT", "0.500 CMT", "10.000 KGS", "2.000 PCS"}));
 }
 
 TEST_F(Trading_Documents, RateSummaryReadsBackFromPdf)

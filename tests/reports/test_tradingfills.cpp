@@ -548,7 +548,12 @@ TEST_F(Inward_Fill, RegisterHoldsVouchersAndBillsOfTheLastPeriodOnly)
                              {"ItemDesc", "Nails"}, {"Qty", 3}});
     Insert("PurchaseEntry", {{"Autotrno", 3}, {"VoucherNo", "V-3"}, {"VoucherDate", QDate(2019, 7, 4)}, {"PartyName", "Suresh"},
                              {"ItemDesc", "Sal"}, {"Qty", 4}});
-    Document("Pur_Mast", "B-9", QDate(2019, 5, 31), Supplier, {}, {{"TotQty", 2.5}, {"ItemName", "Teak Logs"}, {"VehicleNo", "RJ20 9"}});
+    // A bill's goods are its lines', a row for each unit: not its TotQty,
+    // which adds the logs' cubic feet and the nails' kilograms.
+    Insert("UnitMast", {{"Autotrno", 2}, {"Code", "KGS"}, {"Name", "KILOGRAMS"}});
+    const qint32 teak = Item("TK", "Teak Logs", 0, 0, 0), nails = Item("NL", "Wire Nails", 0, 0, 0, 1, {{"UnitAuto", 2}});
+    Document("Pur_Mast", "B-9", QDate(2019, 5, 31), Supplier, {{teak, 2.5, 100}, {nails, 4, 20}, {teak, 0.25, 10}},
+             {{"TotQty", 6.75}, {"ItemName", "Teak Logs"}, {"VehicleNo", "RJ20 9"}});
     Year_Conn.exec(QString("UPDATE Master SET F_City='Kota' WHERE Autotrno=%1").arg(Supplier));
     // Rows of another owner in the session's table stay as they are.
     Make_Scratch_Copy(Year_Conn, QString(), "InwardRegister");
@@ -556,15 +561,16 @@ TEST_F(Inward_Fill, RegisterHoldsVouchersAndBillsOfTheLastPeriodOnly)
 
     Fill_Inward_Register(Year_Conn, "ws", QDate(2019, 7, 1), QDate(2019, 7, 31));
     Fill_Inward_Register(Year_Conn, "ws", QDate(2019, 5, 1), QDate(2019, 5, 31));
-    const db::Recordset rows = Year_Conn.execute(Inward_Register_Rows_Sql("ws") + " ORDER BY VoucherNo");
+    const db::Recordset rows = Year_Conn.execute(Inward_Register_Rows_Sql("ws") + " ORDER BY VoucherNo, UnitCode");
     QStringList got;
     for (int r = 0; r < rows.recordCount(); ++r)
         got << QStringList{rows.valueAt(r, rows.fieldIndex("VoucherNo")).toString(), rows.valueAt(r, rows.fieldIndex("PartyName")).toString(),
                            rows.valueAt(r, rows.fieldIndex("City")).toString(), rows.valueAt(r, rows.fieldIndex("Qty")).toString(),
-                           rows.valueAt(r, rows.fieldIndex("CMT")).toString()}
+                           rows.valueAt(r, rows.fieldIndex("CMT")).toString(), rows.valueAt(r, rows.fieldIndex("UnitCode")).toString()}
                    .join('|');
-    EXPECT_EQ(got, (QStringList{"B-9|Ganesh Saw Mill|Kota|0|2.5", "V-1|Ramesh|Bundi|12|0"})) << got.join('\n').toStdString();
-    EXPECT_EQ(Number("SELECT COUNT(*) FROM InwardRegister WHERE WsKey='ws'"), 3.0) << "the Nails voucher is kept, only not shown";
+    EXPECT_EQ(got, (QStringList{"B-9|Ganesh Saw Mill|Kota|0|2.75|CFT", "B-9|Ganesh Saw Mill|Kota|0|4|KGS", "V-1|Ramesh|Bundi|12|0|"}))
+        << got.join('\n').toStdString();
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM InwardRegister WHERE WsKey='ws'"), 4.0) << "the Nails voucher is kept, only not shown";
     EXPECT_EQ(Number("SELECT COUNT(*) FROM InwardRegister WHERE WsKey='other'"), 1.0);
 }
 

@@ -481,6 +481,70 @@ TEST_F(Workbooks, Form201cClosesEachItemAtCostWithItsHsnAndUnit)
     EXPECT_EQ(read.cell(s, "F5").numberFormat, "###0.00");
     EXPECT_EQ(read.cell(s, "A1").fill, "FFFFC0");
     EXPECT_EQ(read.cell(s, "J2").fill, "FF8000");
+    // Cubic feet and pieces are never one sum: a total row for each unit,
+    // named beside its totals, in the order of their names.
+    EXPECT_EQ(read.cell(s, "E6").text, "CFT");
+    EXPECT_EQ(read.cell(s, "F6").text, "=SUMIF($e$4:$e$5,\"=CFT\",f4:f5)");
+    EXPECT_EQ(read.cell(s, "F6").number, 10);
+    EXPECT_EQ(read.cell(s, "I6").number, 13);
+    EXPECT_EQ(read.cell(s, "E7").text, "PCS");
+    EXPECT_EQ(read.cell(s, "I7").text, "=SUMIF($e$4:$e$5,\"=PCS\",i4:i5)");
+    EXPECT_EQ(read.cell(s, "I7").number, -3);
+    EXPECT_EQ(read.cell(s, "B7").text, "") << "one grand total";
+    EXPECT_EQ(read.cell(s, "J7").type, "") << "the closing value totalled once";
+    EXPECT_TRUE(read.cell(s, "F7").bold);
+    EXPECT_TRUE(read.cell(s, "I7").border);
+    EXPECT_EQ(read.cell(s, "I7").numberFormat, "###0.00");
+    EXPECT_EQ(read.cell(s, "A8").text, "") << "nothing under the totals";
+}
+
+// Items of one unit keep the sheet's one total row of sums, with the unit
+// named; a unit spelt in other capitals is the same unit to the sheet's
+// SUMIF and has its one total row, and a unit's name that reads as a
+// pattern or a comparison ("<20*") is matched as it stands.
+TEST_F(Workbooks, Form201cTotalsEachUnitOnceWhateverItsCapitals)
+{
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    Item("TK01", "Teak Logs", 10, 100, 1000);
+    Item("TK02", "Sal Logs", 4.5, 100, 450);
+    Answers << Path("one.xlsx");
+    std::unique_ptr<FrmReport> w(Window("FORM201C"));
+    test::Box_Answers boxes;
+    boxes.queue(vbOK);
+    boxes.queue(vbNo);
+    w->cmdEXCEL_Click();
+    READ_BACK(one, Path("one.xlsx"));
+    const QString s = "Form 201 C ";
+    EXPECT_EQ(one.cell(s, "B6").text, "Grand Total : ");
+    EXPECT_EQ(one.cell(s, "E6").text, "CFT");
+    EXPECT_EQ(one.cell(s, "F6").text, "=SUM(f4:f5)");
+    EXPECT_EQ(one.cell(s, "F6").number, 14.5);
+    EXPECT_EQ(one.cell(s, "B7").text, "");
+
+    Insert("UnitMast", {{"Autotrno", 2}, {"Code", "Kgs"}, {"Name", "KILOGRAMS"}});
+    Insert("UnitMast", {{"Autotrno", 3}, {"Code", "KGS"}, {"Name", "KILOGRAMS"}});
+    Insert("UnitMast", {{"Autotrno", 4}, {"Code", "<20*"}, {"Name", "BUNDLES"}});
+    Item("NL1", "Wire Nails", 7, 80, 560, 1, {{"UnitAuto", 2}});
+    Item("NL2", "Screws", 3, 80, 240, 1, {{"UnitAuto", 3}});
+    Item("BD1", "Bundles of laths", 2, 50, 100, 1, {{"UnitAuto", 4}});
+    Document("Pur_Mast", "P-1", QDate(2019, 5, 1), party, {{qint32(Next_Id("ItemMaster")) - 1, 1, 50}});
+    Answers << Path("three.xlsx");
+    boxes.queue(vbOK);
+    boxes.queue(vbNo);
+    w->cmdEXCEL_Click();
+    READ_BACK(three, Path("three.xlsx"));
+    // Rows 4 to 8: BD1, NL1, NL2, TK01, TK02.
+    EXPECT_EQ(three.cell(s, "B9").text, "Grand Total : ");
+    EXPECT_EQ(three.cell(s, "E9").text, "<20*");
+    EXPECT_EQ(three.cell(s, "F9").text, "=SUMIF($e$4:$e$8,\"=<20~*\",f4:f8)");
+    EXPECT_EQ(three.cell(s, "G9").number, 1);
+    EXPECT_EQ(three.cell(s, "E10").text, "CFT");
+    EXPECT_EQ(three.cell(s, "F10").number, 14.5);
+    EXPECT_EQ(three.cell(s, "E11").text, "Kgs") << "named as its first row spells it";
+    EXPECT_EQ(three.cell(s, "F11").text, "=SUMIF($e$4:$e$8,\"=Kgs\",f4:f8)");
+    EXPECT_EQ(three.cell(s, "F11").number, 10);
+    EXPECT_EQ(three.cell(s, "E12").text, "");
+    EXPECT_EQ(three.cell(s, "J9").text, "=SUM(j4:j8)");
 }
 
 TEST_F(Workbooks, AFailedExportShowsItsTextAndLeavesNoFile)

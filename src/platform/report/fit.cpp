@@ -181,8 +181,7 @@ QStringList Break_Text(const QString &text, double width, int fontSize, bool bol
 // smaller, down to the smallest size, else on a line of its own under its
 // line, else at the smallest size as wide as it needs: a figure loses no
 // digit. minX and maxX bound the room: the page within its margins.
-void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<QPair<double, double>> &grown, double minX,
-               double maxX)
+void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<Text_Growth> &grown, double minX, double maxX)
 {
     // A text is measured only where its width decides something: whether it
     // fits its box (not where it plainly does), and where a figure beside it
@@ -192,6 +191,13 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
         if (widths[j] < 0)
             widths[j] = items[j].text.isEmpty() ? 0 : Text_Width(items[j].text, items[j].fontSize, items[j].bold);
         return widths[j];
+    };
+    // The lines after item `from` of the text whose line grew (the same
+    // object on the same line of the section, next among the items) move
+    // down with it.
+    const auto ownLinesDown = [&](int from, double extra) {
+        for (int j = from + 1; j < items.size() && items[j].object == items[from].object && tops[j] == tops[from]; ++j)
+            items[j].rect.translate(0, extra);
     };
     for (int i = 0; i < items.size(); ++i) {
         // A page count is written once the document ends, in its own box.
@@ -262,7 +268,7 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             const double step = it.rect.height();
             const double at = tops[i];
             if (lines.size() > 1)
-                grown.append({at, (lines.size() - 1) * step});
+                grown.append({at, (lines.size() - 1) * step, it.object});
             QVector<PageItem> wrapped;
             for (int k = 0; k < lines.size(); ++k) {
                 PageItem line = it;
@@ -282,6 +288,8 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
                 widths.insert(widths.begin() + i + k, Text_Width(wrapped.at(k).text, wrapped.at(k).fontSize, wrapped.at(k).bold));
             }
             i += wrapped.size() - 1;
+            if (wrapped.size() > 1)
+                ownLinesDown(i, (wrapped.size() - 1) * step);
         };
         if (!figure) {
             wrapWords();
@@ -306,7 +314,8 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             lower.rect.translate(0, it.rect.height());
             const double lowerRoom = roomFor(lower);
             if (widths[i] <= lowerRoom) {
-                grown.append({tops[i], it.rect.height()});
+                grown.append({tops[i], it.rect.height(), it.object});
+                ownLinesDown(i, it.rect.height());
                 it = lower;
                 Widen_To(it, widths[i]);
                 continue;

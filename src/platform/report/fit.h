@@ -22,10 +22,19 @@ bool Surely_Fits(const QString &text, int fontSize, bool bold, double width);
 // A rule: the rule character, or a run of dashes or dots (a cut line), as
 // long as its box.
 bool Is_Rule(const QString &text);
+// A text of a section that grew down as it was laid out: the y of its
+// object (its line of the section), by how much, and the object.
+struct Text_Growth {
+    double row = 0;
+    double extra = 0;
+    QString object;
+};
 // Fits every text of a section that is wider than its box; tops holds each
-// item's object's y and grown gets where texts wrapped down and by how much.
-// minX and maxX bound the room: the page within its margins.
-void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<QPair<double, double>> &grown, double minX,
-               double maxX);
+// item's object's y (the lines of a text of several lines follow each other
+// among the items, each with its object's y), and grown gets where texts
+// wrapped down and by how much. A line that grows as it is fitted moves its
+// own text's later lines down with it, and no other text's. minX and maxX
+// bound the room: the page within its margins.
+void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVector<Text_Growth> &grown, double minX, double maxX);
 
 } // namespace report

@@ -3,6 +3,7 @@
 #include "platform/decimalround.h"
 #include "platform/report/fit.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QVarLengthArray>
@@ -930,13 +931,17 @@ Value Runner::unitSummary(const NodePtr &quantity, const NodePtr &unit, const No
     for (const auto &[name, sum] : addedUp(QStringLiteral("sumperunit"), quantity, unit, group, start, end).perUnit)
         perUnit[name] = sum.value();
     // A unit whose rows come to nothing (an order's lines of it all
-    // delivered) says nothing beside the others.
-    for (auto it = perUnit.begin(); perUnit.size() > 1 && it != perUnit.end();)
+    // delivered) says nothing beside the others; where every unit comes to
+    // nothing, the total is a plain 0, of no unit in particular.
+    for (auto it = perUnit.begin(); it != perUnit.end();)
         it = std::abs(it->second) < 0.0005 ? perUnit.erase(it) : std::next(it);
     Value out;
-    if (perUnit.size() <= 1) {
+    if (perUnit.empty() || (perUnit.size() == 1 && perUnit.begin()->first.isEmpty())) {
+        // Rows of no unit at all: a plain figure, as Sum gives it.
         out = Value::number(perUnit.empty() ? 0 : perUnit.begin()->second);
     } else {
+        // Each figure beside its unit, one unit alone too: a total under a
+        // column of items in units of their own says which unit it is in.
         // A unit's line is never broken: its blanks are no-break spaces,
         // which the layout keeps together and prints as blanks.
         QStringList lines;
@@ -982,19 +987,27 @@ QString Runner::format(const ObjectDef &o, const Value &v) const
     }
 }
 
-// Moves what lies below a text that wrapped down by the lines it added, and
-// the section's foot with it; texts that wrapped on the same line move what
-// is below by the most any of them added.
-static void Shift_Below(Block &b, const QVarLengthArray<double, 64> &tops, const QVector<QPair<double, double>> &grown)
+// Moves what lies below a line of the section by the most any text on it
+// grew down (its lines added, those its lines added as they were fitted),
+// and the section's foot by all of it: texts that grew on one line move
+// what is below by the longest of them, and a text's growth moves no other
+// text on its line (two totals side by side keep their own lines).
+static void Shift_Below(Block &b, const QVarLengthArray<double, 64> &tops, const QVector<Text_Growth> &grown)
 {
     if (grown.isEmpty())
         return;
+    QMap<double, QHash<QString, double>> byText;
+    for (const Text_Growth &g : grown)
+        byText[g.row][g.object] += g.extra;
     QMap<double, double> most;
-    for (const auto &[at, extra] : grown)
-        most[at] = std::max(most.value(at), extra);
+    for (auto row = byText.constBegin(); row != byText.constEnd(); ++row)
+        for (double extra : row.value())
+            most[row.key()] = std::max(most.value(row.key()), extra);
+    // An object less than half a point lower stands on the same line.
+    constexpr double Same_Line = 0.5;
     for (int i = 0; i < b.items.size(); ++i) {
         double shift = 0;
-        for (auto m = most.constBegin(); m != most.constEnd() && m.key() < tops[i]; ++m)
+        for (auto m = most.constBegin(); m != most.constEnd() && m.key() + Same_Line < tops[i]; ++m)
             shift += m.value();
         if (shift > 0)
             b.items[i].rect.translate(0, shift);
@@ -1009,7 +1022,7 @@ Block Runner::section(const SectionDef &s)
     b.height = s.height;
     b.items.reserve(s.objects.size());
     // Growth of the objects that wrapped: where each stood and by how much.
-    QVector<QPair<double, double>> grown;
+    QVector<Text_Growth> grown;
     bool held = false; // a text holds words together by no-break spaces
     QVarLengthArray<double, 64> tops; // each item's object's y, for the shifts below
     for (const ObjectDef &o : s.objects) {
@@ -1082,21 +1095,19 @@ Block Runner::section(const SectionDef &s)
                 else
                     lines << paragraph;
             }
-            // For the shifts each line stands a hair below the one before
-            // it, and the text's own growth just under its last line: a line
-            // that grows as it is fitted (a unit that goes under its figure)
-            // moves the text's later lines down, and what lies below the
-            // text moves by all of it.
-            constexpr double Line_Order = 1e-3;
+            // The lines follow each other among the items, each with its
+            // object's y: a line that grows as it is fitted (a unit that
+            // goes under its figure) moves the text's later lines down, and
+            // what lies below the text moves by all of it.
             for (int i = 0; i < lines.size(); ++i) {
                 PageItem line = it;
                 line.text = lines.at(i);
                 line.rect.moveTop(o.y + i * o.height);
                 b.items << line;
-                tops << o.y + i * Line_Order;
+                tops << o.y;
             }
             if (lines.size() > 1)
-                grown.append({o.y + lines.size() * Line_Order, (lines.size() - 1) * o.height});
+                grown.append({o.y, (lines.size() - 1) * o.height, it.object});
             continue;
         }
         b.items << std::move(it);

@@ -88,6 +88,12 @@ struct Group_Plan {
     // totals are given unit by unit, read from the group's rows when its
     // footer prints rather than carried from row to row.
     bool ofUnits = false;
+    // Columns without a total (by their source) whose value the footer line
+    // shows at the column's place, as the group's rows hold it: every column
+    // of a group summed into one line, the unit of one item's totals. Their
+    // objects are named valuePrefix + the column's name.
+    QStringList values;
+    QString valuePrefix;
     // A group listed over pages names itself again at the top of each later
     // page it goes on to, under the page headers: continuedLead (its code or
     // its label, as the header has them) and, at continuedAt, the formula
@@ -326,6 +332,8 @@ ReportDef Build(const Doc_Plan &plan)
                                      Qt::AlignRight, p.detail);
                 o.decimals = c.decimals;
                 foot << o;
+            } else if (g.values.contains(c.source)) {
+                foot << Value_Object(c, x, 1, g.valuePrefix, p.detail);
             }
             x += c.width;
         }
@@ -377,22 +385,47 @@ Doc_Plan Plan(const QString &title, const QVector<Col> &columns, bool landscape 
 
 // ---- the documents ----------------------------------------------------------------
 
+// The goods registers list each voucher or bill on one line, its goods
+// unit by unit: its rows are one per unit, summed into the line, and the
+// grand total is given unit by unit too.
+Doc_Plan Goods_Register_Plan(const QString &title, const QVector<Col> &columns, const QString &document)
+{
+    Doc_Plan p = Plan(title, columns, true);
+    p.detail = false;
+    p.unitField = QStringLiteral("UnitCode");
+    Group_Plan g;
+    g.condition = QStringLiteral("{Command.") + document + QLatin1Char('}');
+    g.totals = true;
+    g.ofUnits = true;
+    for (const Col &c : columns)
+        if (!c.total)
+            g.values << c.source;
+    p.groups << g;
+    return p;
+}
+
+// A purchase voucher counts its goods in its own quantity, of no unit
+// named: the vouchers' quantities are added as they stand, apart from the
+// bills' goods.
 ReportDef Inward_Register_Document()
 {
-    return Build(Plan(QStringLiteral("Inward Goods Register (Purchase)"),
-                      {Text_Col("Voucher No", "VoucherNo", 60), Date_Col("Date", "VoucherDate", 56), Text_Col("Party Name", "PartyName", 150),
-                       Text_Col("City", "City", 80), Text_Col("Vehicle", "Vehicle", 70), Text_Col("Driver", "DriverName", 90),
-                       Text_Col("Item", "ItemDesc", 120), Qty_Col("Qty", "Qty", 70), Qty_Col("CMT", "CMT", 70)},
-                      true));
+    Col voucherQty{QStringLiteral("Voucher Qty"), QStringLiteral("Qty"), 70, 3, true};
+    return Build(Goods_Register_Plan(QStringLiteral("Inward Goods Register (Purchase)"),
+                                     {Text_Col("Voucher No", "VoucherNo", 60), Date_Col("Date", "VoucherDate", 56),
+                                      Text_Col("Party Name", "PartyName", 150), Text_Col("City", "City", 80),
+                                      Text_Col("Vehicle", "Vehicle", 70), Text_Col("Driver", "DriverName", 90),
+                                      Text_Col("Item", "ItemDesc", 120), voucherQty, Qty_Col("Bill Qty", "CMT", 70)},
+                                     QStringLiteral("DocOrder")));
 }
 
 ReportDef Outward_Register_Document()
 {
-    return Build(Plan(QStringLiteral("Outward Goods Register (Sale)"),
-                      {Text_Col("Bill No", "BillNo", 60), Date_Col("Date", "BillDate", 56), Text_Col("Party Name", "ac_name", 160),
-                       Text_Col("City", "f_city", 90), Text_Col("Vehicle", "VehicleNo", 75), Text_Col("Item", "ItemName", 120),
-                       Qty_Col("Qty", "TotQty", 70), Amount_Col("Net Amount", "NetAmount", 90)},
-                      true));
+    return Build(Goods_Register_Plan(QStringLiteral("Outward Goods Register (Sale)"),
+                                     {Text_Col("Bill No", "BillNo", 60), Date_Col("Date", "BillDate", 56),
+                                      Text_Col("Party Name", "ac_name", 160), Text_Col("City", "f_city", 90),
+                                      Text_Col("Vehicle", "VehicleNo", 75), Text_Col("Item", "ItemName", 120),
+                                      Qty_Col("Qty", "Qty", 70), Amount_Col("Net Amount", "NetAmount", 90)},
+                                     QStringLiteral("Autotrno")));
 }
 
 ReportDef Depreciation_Document()
@@ -500,6 +533,9 @@ ReportDef Stock_Ledger_Document(bool withValue)
     } else {
         item.footerCaption = QStringLiteral("Item Total :");
     }
+    // The item's totals stand beside its unit, as its rows do.
+    item.values = {QStringLiteral("UnitCode")};
+    item.valuePrefix = QStringLiteral("Group");
     item.continuedLead = {Field(QStringLiteral("ContinuedItemCode"), QStringLiteral("ItemCode"), 0, 1, 70, true)};
     item.continuedName = QStringLiteral("{Command.ItemDesc}");
     item.continuedAt = 72;
@@ -616,10 +652,13 @@ ReportDef Line_Report_Document(bool detail)
     g.condition = QStringLiteral("{Command.itemauto}");
     g.ofUnits = true;
     if (detail) {
-        p.columns = {Text_Col("Bill No", "BillNo", 52), Date_Col("Date", "BillDate"), Col{QString(), QStringLiteral("itemdesc"), 130, -1, false,
-                                                                                           QLatin1String(trading::Detail_Item_Desc)},
-                     Qty_Col("Qty", "Qty", 52), Amount_Col("Rate", "Rate", 52, false), Amount_Col("Amount", "Amount", 66),
-                     Amount_Col("Tax", "TaxAmt", 52), Amount_Col("Net Amount", "NetAmount", 66)};
+        // Across the page: each line's quantity beside its unit, with room
+        // for the item's or the party's name.
+        p.landscape = true;
+        p.columns = {Text_Col("Bill No", "BillNo", 64), Date_Col("Date", "BillDate", 56),
+                     Col{QString(), QStringLiteral("itemdesc"), 230, -1, false, QLatin1String(trading::Detail_Item_Desc)},
+                     Qty_Col("Qty", "Qty", 78), Text_Col("Unit", "UnitCode", 40), Amount_Col("Rate", "Rate", 66, false),
+                     Amount_Col("Amount", "Amount", 84), Amount_Col("Tax", "TaxAmt", 78), Amount_Col("Net Amount", "NetAmount", 88)};
         // The party's name stands where the item's does; the window shows one.
         ObjectDef party = Field(QLatin1String(trading::Detail_Party_Name), QStringLiteral("ac_name"), 104, 0, 126);
         p.pageHeaderExtra << Text(QLatin1String(trading::Column_Heading), QStringLiteral("Party Name"), 104, 80, 126, 8, Qt::AlignLeft, true);

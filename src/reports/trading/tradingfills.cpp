@@ -5,6 +5,7 @@
 #include "core/scratch.h"
 #include "core/session.h"
 #include "lookup/marker.h"
+#include "reports/trading/tradingqueries.h"
 #include "schema/unitmeasures.h"
 
 #include <algorithm>
@@ -460,19 +461,23 @@ void Mark_Every_Row(db::Connection &conn, Marked_Table table, const QString &mar
 void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDate &from, const QDate &to)
 {
     const QString head = QStringLiteral("Insert into InwardRegister (MainAuto, VoucherNo, VoucherDate, PartyName, City, Taluko, "
-                                        "DriverName, D_City, Vehicle, ItemDesc, Qty, CMT ,WsKey)");
+                                        "DriverName, D_City, Vehicle, ItemDesc, Qty, CMT ,UnitCode, WsKey)");
     const Held_Out held = Held_Out::In_Statement(conn);
-    // The vouchers, then the bills, read together.
+    // The vouchers, then the bills, read together. A bill's goods are those
+    // of its lines, unit by unit: its TotQty adds up whatever its window's
+    // quantity column holds, cubic metres and kilograms alike.
     Run_Fill(conn, Scratch_Copy(QStringLiteral("InwardRegister"), Scratch_Indexes(QStringLiteral("InwardRegister"))), owner, [&] {
         conn.exec(head + QStringLiteral(" select purchaseentry.Autotrno, VoucherNo, VoucherDate, PartyName, City, Taluko, DriverName, "
-                                        "D_City, Vehicle, ItemDesc, Qty,0 as CMT,")
+                                        "D_City, Vehicle, ItemDesc, Qty,0 as CMT,null as UnitCode,")
                   + Lit(owner) + QStringLiteral(" from purchaseentry Where VoucherDate >='") + Sql_Date(from)
                   + QStringLiteral("' And VoucherDate <='") + Sql_Date(to) + QLatin1Char('\'')
                   + held.Not_Held(QStringLiteral("PurchaseEntry"), QStringLiteral("purchaseentry.Autotrno"))
                   + QStringLiteral(" union all select pur_mast.autotrno,billno as voucherno,billdate as voucherdate,master.ac_name as "
                                    "Partyname,f_city as city,'' as taluko, DriverName, '' as D_city,vehicleno as vehicle,"
-                                   "itemname as itemdesc,0 as qty,TotQty as CMT,")
-                  + Lit(owner) + QStringLiteral(" from Pur_mast inner join master on master.autotrno=pur_mast.partyauto Where BillDate >='")
+                                   "itemname as itemdesc,0 as qty,ifnull(q.Qty,0) as CMT,ifnull(q.UnitCode,'') as UnitCode,")
+                  + Lit(owner)
+                  + QStringLiteral(" from Pur_mast inner join master on master.autotrno=pur_mast.partyauto Left Join (")
+                  + Purchase_Bill_Quantities_Sql(from, to) + QStringLiteral(") as q On q.MainAuto=pur_mast.autotrno Where BillDate >='")
                   + Sql_Date(from) + QStringLiteral("' And BillDate <='") + Sql_Date(to) + QLatin1Char('\'')
                   + held.Not_Held(QStringLiteral("Pur_Mast"), QStringLiteral("pur_mast.autotrno")));
     });
@@ -769,7 +774,11 @@ QStringList Items_Without_Cost(db::Connection &conn, const QString &owner)
 
 QString Inward_Register_Rows_Sql(const QString &owner)
 {
-    return QStringLiteral("Select * From InwardRegister where ItemDesc <> 'Nails' And ") + Owner_Is(owner);
+    // A document's rows share the place of its first row as written: the
+    // register lists the documents in that order, each on one line.
+    return QStringLiteral("Select r.*,Min(r.id) Over (Partition By r.MainAuto,r.UnitCode is null) as DocOrder From InwardRegister r"
+                          " where r.ItemDesc <> 'Nails' And r.")
+        + Owner_Is(owner);
 }
 
 QString Item_Summary_Rows_Sql(const QString &owner)

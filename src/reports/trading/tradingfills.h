@@ -33,8 +33,12 @@ void Mark_Every_Row(db::Connection &conn, Marked_Table table, const QString &mar
 // The condition on an item's marker column as the statements write it.
 QString Marked_Item_Condition(const QString &marker);
 
-// One row per purchase voucher (a quantity, no cubic metres) and per
-// purchase bill (its total cubic metres, no quantity) of the period.
+// The purchase vouchers and bills of the period: one row per voucher (its
+// quantity in Qty, no unit: UnitCode null) and, for each bill, one row per
+// unit its goods are in (Purchase_Bill_Quantities_Sql): the bill's quantity
+// of that unit in CMT, the unit's code in UnitCode ('' for items kept
+// without a unit), no voucher quantity; a bill without lines one row of no
+// quantity.
 void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDate &from, const QDate &to);
 
 // One row per marked stock item: its stock for the period, both ends
@@ -197,7 +201,9 @@ QStringList Items_Without_Cost(db::Connection &conn, const QString &owner);
 // long). Read from the tables of `database` (empty: the connection's own).
 QString Year_Lines_Read_Settings(db::Connection &conn, const QString &database = QString());
 
-// What the report viewer reads back of one owner's rows.
+// What the report viewer reads back of one owner's rows. The inward
+// register's carry DocOrder, one number for each voucher's or bill's rows,
+// in the order the documents were written.
 QString Inward_Register_Rows_Sql(const QString &owner);
 QString Item_Summary_Rows_Sql(const QString &owner);
 QString Item_Detail_Rows_Sql(const QString &owner);

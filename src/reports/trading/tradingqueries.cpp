@@ -92,6 +92,54 @@ const QVector<Part> Gstr3b32_Parts = {
      "INV_MAST", " GROUP BY DELIVERYAT "},
 };
 
+// A quantity to the three decimals printed, so that a total is the sum of
+// the rows it prints.
+QString Printed_Quantity(const QString &expr)
+{
+    return QStringLiteral("round(cast(") + expr + QStringLiteral(" as decimal(36,12)),3)");
+}
+
+// A sale line (Inv_Sub as inv_sub, its bill as inv_mast, its item's unit as
+// u and the counting units as cu) in its item's unit: sawn sizes in CFT; a
+// line keyed in cubic metres in its item's unit, as the stock counts it.
+QString Sale_Line_Quantity_Sql()
+{
+    const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(inv_sub.CFT,0)=0)");
+    const QString volume = Sale_Volume_In_Item_Unit_Sql(QStringLiteral("inv_sub"), QStringLiteral("inv_mast.BillMode"), QStringLiteral("u"));
+    return Printed_Quantity(QStringLiteral("if(") + counted + QStringLiteral(",ifnull(inv_sub.Qty,0),") + volume + QLatin1Char(')'));
+}
+
+// A purchase line (Pur_Sub as Pur_sub, its item's unit as u and the counting
+// units as cu) in its item's unit, as the stock and Form 201C count it: the
+// GST window's pieces of a counted item, else its cubic metres put into the
+// item's unit.
+QString Purchase_Line_Quantity_Sql()
+{
+    const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(Pur_sub.CFT,0)=0)");
+    const QString volume = Purchase_Volume_In_Item_Unit_Sql(QStringLiteral("Pur_sub"), QStringLiteral("u"));
+    return QStringLiteral("if(") + counted + QStringLiteral(",ifnull(Pur_sub.Qty,0),") + Printed_Quantity(volume) + QLatin1Char(')');
+}
+
+// The joins those quantities read, from a line table `lines` on: its item,
+// the item's unit as u and, as cu, that unit where it counts.
+QString Line_Unit_Joins(const QString &lines)
+{
+    return QStringLiteral(" Inner Join itemmaster i on ") + lines
+        + QStringLiteral(".ItemAuto=i.autotrno Left Join (Select Autotrno From UnitMast Where ") + Count_Unit_Sql(QStringLiteral("UnitMast"))
+        + QStringLiteral(") as cu On cu.Autotrno=i.UnitAuto Left Join UnitMast u On u.Autotrno=i.UnitAuto");
+}
+
+// Each bill's lines (`lines` read from `from`, those the condition keeps)
+// added up unit by unit, as Sale_Bill_Quantities_Sql tells.
+QString Bill_Quantities_Sql(const QString &lines, const QString &from, const QString &qty, const QString &condition)
+{
+    return QStringLiteral("Select q.MainAuto,q.UnitCode,q.Qty,Row_Number() Over (Partition By q.MainAuto Order By q.UnitCode) as UnitNo"
+                          " From (Select ")
+        + lines + QStringLiteral(".MainAuto,ifnull(u.Code,'') as UnitCode,round(Sum(") + qty + QStringLiteral("),3) as Qty From ") + from
+        + Line_Unit_Joins(lines) + QStringLiteral(" Where ") + condition + QStringLiteral(" Group By ") + lines
+        + QStringLiteral(".MainAuto,ifnull(u.Code,'')) as q");
+}
+
 // The bill lines of one kind for the party-wise and item-wise reports: the
 // tables as the statements name them and a line's quantity in its item's
 // unit with its rate for that quantity, expressions over the line, its bill,
@@ -133,10 +181,9 @@ QString Bill_Line_Rows_Sql(const Line_Source &src, const Held_Out &held)
         + QStringLiteral(" as OwnTax,if(ifnull(%1.TaxAmt,0)<>0,%1.TaxAmt,ifnull(%1.TAXAMT1,0)+ifnull(%1.TAXAMT2,0)+"
                          "ifnull(%1.TAXAMT3,0)) as BillTax,ifnull(%1.NetAmount,0) as BillNet"
                          " from %1 inner join %2 on %1.Autotrno=%2.MainAuto inner join master m on "
-                         "m.autotrno=%1.PartyAuto Inner Join itemmaster i on %2.ItemAuto=i.autotrno"
-                         " Left Join (Select Autotrno From UnitMast Where ")
+                         "m.autotrno=%1.PartyAuto")
               .arg(b, s)
-        + Count_Unit_Sql(QStringLiteral("UnitMast")) + QStringLiteral(") as cu On cu.Autotrno=i.UnitAuto Left Join UnitMast u On u.Autotrno=i.UnitAuto Where 1=1")
+        + Line_Unit_Joins(s) + QStringLiteral(" Where 1=1")
         + held.Not_Held(src.heldTable, b + QStringLiteral(".Autotrno"));
     // The bill's share up to and including the line, and up to the line before.
     const QString upto = QStringLiteral("if(l.BillAmount<>0,l.UptoAmount/l.BillAmount,l.LineNo*1e0/l.LineCount)");
@@ -154,34 +201,28 @@ QString Bill_Line_Rows_Sql(const Line_Source &src, const Held_Out &held)
         + QStringLiteral(") as l Order By l.autotrno,l.LineAuto;");
 }
 
-// A sale line in its item's unit: sawn sizes in CFT, beside their per-CFT
-// rate; a line keyed in cubic metres in its item's unit, as the stock
-// counts it, with its rate for that unit.
+// A sale line in its item's unit (Sale_Line_Quantity_Sql), beside its rate
+// for that quantity: sawn sizes beside their per-CFT rate, a line keyed in
+// cubic metres at its rate for its item's unit.
 QString Sale_Line_Rows_Sql(const Held_Out &held)
 {
     const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(inv_sub.CFT,0)=0)");
-    const QString volume = Sale_Volume_In_Item_Unit_Sql(QStringLiteral("inv_sub"), QStringLiteral("inv_mast.BillMode"), QStringLiteral("u"));
-    return Bill_Line_Rows_Sql({QStringLiteral("inv_mast"), QStringLiteral("inv_sub"), QStringLiteral("Inv_Mast"),
-                               QStringLiteral("if(") + counted + QStringLiteral(",ifnull(inv_sub.Qty,0),") + volume + QLatin1Char(')'),
-                               QStringLiteral("if(") + counted + QStringLiteral(",inv_sub.Rate,inv_sub.Rate*inv_sub.CFT/(") + volume
-                                   + QStringLiteral("))")},
+    const QString qty = Sale_Line_Quantity_Sql();
+    return Bill_Line_Rows_Sql({QStringLiteral("inv_mast"), QStringLiteral("inv_sub"), QStringLiteral("Inv_Mast"), qty,
+                               QStringLiteral("if(") + counted + QStringLiteral(" or ") + qty
+                                   + QStringLiteral("=0,inv_sub.Rate,inv_sub.Rate*inv_sub.CFT/") + qty + QLatin1Char(')')},
                               held);
 }
 
-// A purchase line in its item's unit, as the stock and Form 201C count it:
-// the GST window's pieces of a counted item, else its cubic metres put into
-// the item's unit, to the three decimals printed, so that a total is the sum
-// of the rows it prints. Its rate is for that quantity: the line priced as
-// its window prices it (its measure, the CMT or the VAT-era quantity, at its
-// rate per Rate Per Qty) over the quantity printed, so that the printed
-// quantity at the printed rate is the line's amount: six doors at 1,100.00,
-// not at the 13,200.00 their cubic metre cost.
+// A purchase line in its item's unit (Purchase_Line_Quantity_Sql). Its rate
+// is for that quantity: the line priced as its window prices it (its
+// measure, the CMT or the VAT-era quantity, at its rate per Rate Per Qty)
+// over the quantity printed, so that the printed quantity at the printed
+// rate is the line's amount: six doors at 1,100.00, not at the 13,200.00
+// their cubic metre cost.
 QString Purchase_Line_Rows_Sql(const QString &bills, const Held_Out &held)
 {
-    const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(Pur_sub.CFT,0)=0)");
-    const QString volume = Purchase_Volume_In_Item_Unit_Sql(QStringLiteral("Pur_sub"), QStringLiteral("u"));
-    const QString qty = QStringLiteral("if(") + counted + QStringLiteral(",ifnull(Pur_sub.Qty,0),round(cast(") + volume
-        + QStringLiteral(" as decimal(36,12)),3))");
+    const QString qty = Purchase_Line_Quantity_Sql();
     const QString measure = QStringLiteral("if(ifnull(Pur_sub.CFT,0)<>0,Pur_sub.CFT,ifnull(Pur_sub.Qty,0))");
     const QString per = QStringLiteral("if(ifnull(Pur_sub.RatePer,0)=0,1,Pur_sub.RatePer)");
     const QString rate = QStringLiteral("if(") + qty + QStringLiteral("=0,Pur_sub.Rate/") + per + QStringLiteral(",Pur_sub.Rate*") + measure
@@ -190,6 +231,22 @@ QString Purchase_Line_Rows_Sql(const QString &bills, const Held_Out &held)
 }
 
 } // namespace
+
+QString Sale_Bill_Quantities_Sql()
+{
+    return Bill_Quantities_Sql(QStringLiteral("inv_sub"),
+                               QStringLiteral("Inv_Sub inv_sub Inner Join Inv_Mast inv_mast On inv_mast.Autotrno=inv_sub.MainAuto"),
+                               Sale_Line_Quantity_Sql(), QStringLiteral("1=1"));
+}
+
+QString Purchase_Bill_Quantities_Sql(const QDate &from, const QDate &to)
+{
+    return Bill_Quantities_Sql(QStringLiteral("Pur_sub"),
+                               QStringLiteral("Pur_Sub Pur_sub Inner Join Pur_Mast pm On pm.Autotrno=Pur_sub.MainAuto"),
+                               Purchase_Line_Quantity_Sql(),
+                               QStringLiteral("pm.BillDate >= '") + Sql_Date(from) + QStringLiteral("' And pm.BillDate <= '") + Sql_Date(to)
+                                   + QLatin1Char('\''));
+}
 
 QString Gst_Report_Sql(const QString &key, const QDate &from, const QDate &to, const Held_Out &held)
 {
@@ -272,8 +329,15 @@ QString Purchase_Register_Title(int subMode)
 
 QString Outward_Register_Sql(const Held_Out &held)
 {
-    return QStringLiteral("select inv_mast.*,master.ac_name,f_city from inv_mast Inner join Master on master.autotrno=inv_mast.partyauto where 1=1")
-        + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("inv_mast.Autotrno")) + QStringLiteral(" order by inv_mast.Autotrno;");
+    // A row per bill and unit, the bill's net amount on its first: added up
+    // over the rows, each bill's counts once.
+    return QStringLiteral("select inv_mast.Autotrno,inv_mast.BillNo,inv_mast.BillDate,inv_mast.VehicleNo,inv_mast.ItemName,"
+                          "master.ac_name,f_city,q.UnitCode,ifnull(q.Qty,0) as Qty,"
+                          "if(ifnull(q.UnitNo,1)=1,inv_mast.NetAmount,0) as NetAmount"
+                          " from inv_mast Inner join Master on master.autotrno=inv_mast.partyauto Left Join (")
+        + Sale_Bill_Quantities_Sql() + QStringLiteral(") as q On q.MainAuto=inv_mast.Autotrno where 1=1")
+        + held.Not_Held(QStringLiteral("Inv_Mast"), QStringLiteral("inv_mast.Autotrno"))
+        + QStringLiteral(" order by inv_mast.Autotrno,q.UnitNo;");
 }
 
 QString Tax_Class_Register_Sql(const QString &key, const Held_Out &held)

@@ -19,8 +19,20 @@ QString Purchase_Register_Sql(int subMode, const QString &marker, const QDate &f
                               const Held_Out &held = Held_Out());
 QString Purchase_Register_Title(int subMode); // "Purchase Register From Date : " ...
 
-// Every sale bill with its party's name and city.
+// Every sale bill with its party's name and city, and its goods unit by
+// unit (Sale_Bill_Quantities_Sql): a row per bill and unit, Qty and
+// UnitCode, the bill's NetAmount on its first row and 0 on the others; a
+// bill without lines has one row, of no unit and no quantity.
 QString Outward_Register_Sql(const Held_Out &held = Held_Out());
+
+// Each bill's goods unit by unit, its lines counted as the party-wise and
+// item-wise reports count them (each in its item's unit, to the thousandth):
+// a row per bill and unit code, with MainAuto (the bill), UnitCode ('' for
+// items kept without a unit), Qty and UnitNo (1 for the bill's first unit
+// in the order of their codes, then 2...). A bill without lines has none.
+// Every sale bill (Inv_Mast); the purchase bills (Pur_Mast) dated from..to.
+QString Sale_Bill_Quantities_Sql();
+QString Purchase_Bill_Quantities_Sql(const QDate &from, const QDate &to);
 
 // The tax-class registers "SaleDetail", "SaleSummary", "PurchaseDetail",
 // "PurchaseSummary": every bill of the year with its class.

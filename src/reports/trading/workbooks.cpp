@@ -70,16 +70,18 @@ void Header_Row(Sheet &s, int row, const QVector<Column_Plan> &columns, const Ce
 // The total row under the rows firstRow..total-1: its label in B, size 9
 // over the rows, the total row bold 10 blue, the amount formats, borders
 // from A1, and a sum under each total column. Without rows the sums would
-// take in the header and their own cells; they are 0.
+// take in the header and their own cells; they are 0. Total rows that
+// follow it, to lastTotal, are formatted as it is.
 void Finish_Table(Sheet &s, int firstRow, int total, int lastColumn, const QVector<xlsx::Range> &amountRanges,
-                  const QVector<int> &totalColumns)
+                  const QVector<int> &totalColumns, int lastTotal = 0)
 {
+    lastTotal = std::max(lastTotal, total);
     s.setText(total, 2, Grand_Total);
-    s.format(xlsx::Range{firstRow, 1, total, lastColumn}, Cell_Format().setSize(9));
-    s.format(xlsx::Range{total, 1, total, lastColumn}, Cell_Format().setBold().setSize(10).setFontColour(Blue));
+    s.format(xlsx::Range{firstRow, 1, lastTotal, lastColumn}, Cell_Format().setSize(9));
+    s.format(xlsx::Range{total, 1, lastTotal, lastColumn}, Cell_Format().setBold().setSize(10).setFontColour(Blue));
     for (const xlsx::Range &r : amountRanges)
         s.format(r, Cell_Format().setNumberFormat(Amount_Format));
-    s.format(xlsx::Range{1, 1, total, lastColumn}, Cell_Format().setBorder());
+    s.format(xlsx::Range{1, 1, lastTotal, lastColumn}, Cell_Format().setBorder());
     for (int c : totalColumns) {
         if (total > firstRow) {
             const QString letter = xlsx::Column_Letters(c).toLower();
@@ -225,6 +227,28 @@ const QVector<Column_Plan> Form201C_Columns = {
 Cell_Format Form_Header_Format()
 {
     return Cell_Format().setSize(10).setBold().setFontColour(Dark_Red);
+}
+
+// The rows of one unit and its name as the first of them spells it.
+struct Unit_Totals {
+    QString name;
+    QVector<int> rows;
+};
+
+// A SUMIF criterion that keeps the cells holding exactly the text: its
+// wildcards taken as they stand, a leading "<" or "=" not read as a
+// comparison ("" keeps the empty cells).
+QString Sumif_Criterion(const QString &text)
+{
+    QString t;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('~'))
+            t += QLatin1Char('~');
+        t += c;
+    }
+    if (!t.isEmpty())
+        t.prepend(QLatin1Char('='));
+    return QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 // ---- saving -------------------------------------------------------------------
@@ -551,16 +575,46 @@ xlsx::Workbook Build_Form201_C(db::Connection &conn, const Form201C_Input &in)
                 {QStringLiteral("FORM 201C From ") + Short_Date(in.from) + QStringLiteral(" To ") + Short_Date(in.to)});
     Header_Row(s, 3, Form201C_Columns, Form_Header_Format());
     int row = 4;
+    std::map<QString, Unit_Totals> units; // by the unit's name in capitals, as the sheet's SUMIF compares them
     db::Recordset rs = conn.execute(Item_Summary_Rows_Sql(in.owner) + QStringLiteral(" order by GroupName,ItemCode;"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {
         s.setNumber(row, 1, row - 3);
         s.setText(row, 2, Text_Of(rs, "ItemCode"));
         s.setText(row, 3, Text_Of(rs, "ItemDesc"));
         s.setText(row, 4, Text_Of(rs, "HSNNo"));
-        s.setText(row, 5, Text_Of(rs, "UnitCode"));
+        const QString unit = Text_Of(rs, "UnitCode");
+        s.setText(row, 5, unit);
         Set_Numbers(s, row, 6, rs, {"OpQty", "RecQty", "IssueQty", "ClQty", "ClValue"});
+        Unit_Totals &u = units[unit.toUpper()];
+        if (u.rows.isEmpty())
+            u.name = unit;
+        u.rows << row;
     }
-    Finish_Table(s, 4, row, 10, {xlsx::Range{4, 6, row, 10}}, {6, 7, 8, 9, 10});
+    // Items are kept in units of their own: the quantities are totalled unit
+    // by unit, a total row for each unit, named in the Unit column, the
+    // first of them also the grand total of the closing value. Where every
+    // item shares one unit, the sheet's one total row is that unit's.
+    const int total = row, last = total + std::max(1, int(units.size())) - 1;
+    Finish_Table(s, 4, total, 10, {xlsx::Range{4, 6, last, 10}}, units.size() > 1 ? QVector<int>{10} : QVector<int>{6, 7, 8, 9, 10}, last);
+    if (units.size() == 1)
+        s.setText(total, 5, units.begin()->second.name);
+    if (units.size() > 1) {
+        int at = total;
+        for (const auto &[key, u] : units) {
+            s.setText(at, 5, u.name);
+            for (int c = 6; c <= 9; ++c) {
+                double sum = 0;
+                for (int r : u.rows)
+                    sum += s.cell(r, c).number;
+                const QString letter = xlsx::Column_Letters(c).toLower(), end = QString::number(total - 1);
+                s.setFormula(at, c,
+                             QStringLiteral("=SUMIF($e$4:$e$") + end + QLatin1Char(',') + Sumif_Criterion(u.name) + QLatin1Char(',') + letter
+                                 + QStringLiteral("4:") + letter + end + QLatin1Char(')'),
+                             sum);
+            }
+            ++at;
+        }
+    }
     return wb;
 }
 

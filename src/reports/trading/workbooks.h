@@ -93,7 +93,12 @@ struct Form201C_Input {
 // One sheet, "Form 201 C ": the stock summary's rows by group and item code
 // with their HSN and unit, opening, incoming (purchases and credit notes),
 // outgoing (sales and debit notes) and closing quantity, and the closing
-// value at cost, as the stock summary gives them.
+// value at cost, as the stock summary gives them. The quantities total unit
+// by unit: a total row for each unit (units compared as the spreadsheet
+// compares texts, whatever their capitals), named in the Unit column, in
+// the order of their names, each adding its unit's rows (SUMIF); the first
+// row holds the grand total of the closing value too. Items all of one
+// unit have the one total row, of sums.
 xlsx::Workbook Build_Form201_C(db::Connection &conn, const Form201C_Input &in);
 extern const QString Form201C_File_Name; // "FORM 201C "
 
