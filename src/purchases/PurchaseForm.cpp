@@ -70,7 +70,9 @@ QString Purchase_Form::Line_Measure(int row)
     const qint64 item = qint64(Number_Of(Lines_Array.value(row, itemColumn)));
     if (item <= 0)
         return Cubic_Metre_Measure;
-    if (!Measure_Names.contains(item)) {
+    // The grid asks for every figure of the column it paints: the server is
+    // asked once per item, and an item it does not hold is not asked again.
+    if (!Measure_Names.contains(item) && !Measures_Unread) {
         // Every line's item at once, the first time one is asked for.
         QList<qint64> items{item};
         for (int r = 0; r < Lines_Array.rowCount(); ++r)
@@ -78,8 +80,13 @@ QString Purchase_Form::Line_Measure(int row)
                 items << other;
         try {
             Measure_Names.insert(Purchase_Measure_Names(Year_Conn, items));
+            for (qint64 asked : items)
+                if (!Measure_Names.contains(asked))
+                    Measure_Names.insert(asked, Cubic_Metre_Measure);
         } catch (const std::exception &) {
-            return Cubic_Metre_Measure; // asked again at the next move
+            // Asked again at the next move or change of the lines, not at
+            // every paint while the server does not answer.
+            Measures_Unread = true;
         }
     }
     return Measure_Names.value(item, Cubic_Metre_Measure);
@@ -87,6 +94,7 @@ QString Purchase_Form::Line_Measure(int row)
 
 void Purchase_Form::Follow_Measures()
 {
+    Measures_Unread = false;
     const int measure = Settings.lines->cft;
     if (measure >= TDB1->gridColumnCount())
         return; // the columns are being set up

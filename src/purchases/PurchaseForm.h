@@ -50,4 +50,5 @@ private:
     // heading not its own without saying what it is.
     void Follow_Measures();
     QHash<qint64, QString> Measure_Names; // by item, read as the lines name them
+    bool Measures_Unread = false;          // the last read failed: none until the lines change or move
 };

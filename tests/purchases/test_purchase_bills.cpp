@@ -401,4 +401,26 @@ TEST_F(Purchase_Bills, EachItemsMeasureIsNamedAsTheStockCountsIt)
     EXPECT_EQ(names.size(), int(std::size(cases)));
 }
 
+// The lines' grid asks each line's measure for every figure of the column
+// it paints: the server is asked once for the lines' items, and not again
+// at each paint, an item it does not hold (a line of a deleted item) too.
+TEST_F(Purchase_Bills, PaintingTheLinesAsksTheServerOnceForTheirMeasures)
+{
+    frmPurchaseGST1 w;
+    w.Form_Load();
+    w.CmdAdd_Click();
+    Key_Header(w, "INV-P");
+    Key_Line(w, "10", "2", "500");
+    for (int column : {2, 3})
+        w.Lines_Array.setValue(0, column, 999);
+    const auto selects = [] {
+        return Year_Conn.execute("SHOW SESSION STATUS LIKE 'Com_select'").value(1).toLongLong();
+    };
+    const qint64 before = selects();
+    const QModelIndex figure = w.TDB1->model()->index(0, 6);
+    for (int paint = 0; paint < 20; ++paint)
+        EXPECT_EQ(w.TDB1->model()->data(figure, Qt::DisplayRole).toString(), "2.0000");
+    EXPECT_LE(selects() - before, 1) << "one read for the lines' items, none per paint";
+}
+
 } // namespace
