@@ -5,7 +5,7 @@
 #include "invoices/amounts.h"
 #include "invoices/invoicestore.h"
 #include "records/posting.h"
-#include "reports/trading/tradingfills.h"
+#include "schema/unitmeasures.h"
 
 #include <QStringList>
 
@@ -91,16 +91,15 @@ QHash<qint64, QString> Purchase_Measure_Names(db::Connection &conn, const QList<
             ids << QString::number(item);
     if (ids.isEmpty())
         return names;
-    // A line of one cubic metre as the stock counts it: it stays one where
-    // the item's unit takes the figure as keyed.
-    const db::Recordset rs = conn.execute(
-        QStringLiteral("Select i.Autotrno,ifnull(u.Code,''),if(") + Count_Unit_Sql(QStringLiteral("u")) + QStringLiteral(",1,0),")
-        + Purchase_Volume_In_Item_Unit_Sql(QStringLiteral("l"), QStringLiteral("u"))
-        + QStringLiteral(" From ItemMaster i Left Join UnitMast u On u.Autotrno=i.UnitAuto Join (Select 1 as CFT) l Where i.Autotrno In (")
-        + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
+    const db::Recordset rs = conn.execute(QStringLiteral("Select i.Autotrno,ifnull(u.Code,''),ifnull(u.Measure,'') From ItemMaster i"
+                                                         " Left Join UnitMast u On u.Autotrno=i.UnitAuto Where i.Autotrno In (")
+                                          + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
     for (int r = 0; r < rs.recordCount(); ++r) {
         const QString code = db::Recordset::toText(rs.valueAt(r, 1)).trimmed();
-        const bool asKeyed = rs.valueAt(r, 2).toInt() == 0 && rs.valueAt(r, 3).toDouble() == 1;
+        // The stock takes a cubic metre of the line as one of the item's
+        // unit where that unit measures cubic metres or takes lines as keyed.
+        const Unit_Measure measure = Measure_Of_Code(db::Recordset::toText(rs.valueAt(r, 2)));
+        const bool asKeyed = measure == Unit_Measure::Cubic_Metres || measure == Unit_Measure::Keyed;
         names.insert(rs.valueAt(r, 0).toLongLong(), asKeyed && !code.isEmpty() ? code : Cubic_Metre_Measure);
     }
     return names;

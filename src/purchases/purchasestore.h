@@ -37,9 +37,9 @@ Line_Refusal Check_Purchase_Lines(const Purchase_Settings &settings, const XArra
 // keyed (the kilograms of nails, the square feet of plywood, the cubic
 // metres of an item kept in them), else the cubic metres its amount is
 // priced on ("CMT"): for an item kept in cubic feet or counted in pieces,
-// or one without a unit. The stock's unit rule decides (Count_Unit_Sql,
-// Purchase_Volume_In_Item_Unit_Sql), so the window names what the stock
-// counts. Items not found are left out.
+// or one without a unit. What the item's unit measures decides
+// (schema/unitmeasures.h), as it decides what the stock counts, so the
+// window names what the stock counts. Items not found are left out.
 QHash<qint64, QString> Purchase_Measure_Names(db::Connection &conn, const QList<qint64> &items);
 extern const QString Cubic_Metre_Measure; // "CMT"
 
