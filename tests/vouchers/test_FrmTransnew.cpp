@@ -762,6 +762,39 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
+// An edit's start whose fate could not be told, told at the window's next
+// change once the server answers: the voucher opens for editing as after a
+// start told at once, its account's balance shown with the voucher taken out.
+TEST_F(Voucher_Window, AnEditsStartToldLaterOpensTheVoucherWithItsBalanceAsItStands)
+{
+    Failing_Network net;
+    FrmTransnew w;
+    net.Act([&] {
+        w.Form_Load();
+        Key_Bank_Receipt(w);
+        ASSERT_TRUE(w.BtnSave_Click());
+    });
+    net.Lose_Commit_Answer();
+    net.network.refuseNew = true;
+    boxes.clear();
+    net.Act([&] { w.BtnEdit_Click(); });
+    ASSERT_TRUE(net.network.cut());
+    EXPECT_TRUE(Told_So(boxes, "Whether voucher BR No. 1 was opened for editing cannot be told now"));
+    EXPECT_EQ(Entry_Mode, "");
+
+    net.network.refuseNew = false;
+    boxes.clear();
+    net.Act([&] { w.BtnEdit_Click(); });
+    EXPECT_TRUE(Told_So(boxes, "Voucher BR No. 1 was opened for editing: the server answers again and holds it open in this window."));
+    EXPECT_EQ(Entry_Mode, "EDIT");
+    EXPECT_EQ(w.Label9->text(), "5000.00") << "the bank's balance with the receipt taken out";
+    Expect_Balances({{Bank, 5000}, {Party1, 0}, {Party2, 0}}, "taken out for the edit");
+    net.Act([&] { w.btnCancel_Click(); });
+    EXPECT_EQ(Entry_Mode, "");
+    Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "put back");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
 TEST_F(Voucher_Window, TheHeaderIsKeyedFromTheKeyboard)
 {
     FrmTransnew w;
