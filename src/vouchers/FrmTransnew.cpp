@@ -2704,12 +2704,13 @@ void FrmTransnew::Edit_Shown(const Voucher_Action_Result &started, bool balanceA
         Header_Side = Find_Stg(Voucher_Rs.text(QStringLiteral("typetra")));
         Label9->setText(Two_Places(started.headerBalance));
     } else if (balanceAsStored && Voucher_Rs.text(QStringLiteral("typetra")) != QLatin1String("MJ")) {
+        // The header ledger as the start posted it: cr_acc when set, else db_acc.
         Header_Side = Find_Stg(Voucher_Rs.text(QStringLiteral("typetra")));
         const QVariant credit = Voucher_Rs.value(QStringLiteral("cr_acc"));
         const QVariant ledger = credit.isNull() ? Voucher_Rs.value(QStringLiteral("db_acc")) : credit;
-        Label9->setText(Two_Places(Year_Conn.scalar(QStringLiteral("select cl_bal from master where autotrno = ")
-                                                    + QString::number(ledger.toLongLong()))
-                                       .toDouble()));
+        const db::Recordset balance = Ledgers.Balance_Of(ledger.toLongLong());
+        if (!balance.eof())
+            Label9->setText(Two_Places(balance.value(QStringLiteral("cl_bal")).toDouble()));
     }
     BtnRefresh->setEnabled(false);
     BtnPrint->setEnabled(false);
