@@ -254,7 +254,7 @@ struct Kind_Texts {
     const char *doing;     // "%1 was being saved."
     const char *happened;  // connected again, found so
     const char *notHappened;
-    const char *unknown;   // %1 the document, %2 what to look up
+    const char *unknown;   // %1 the document, %2 (where it stands) what to look up
     const char *laterHappened;
     const char *laterNot;
 };
@@ -326,7 +326,9 @@ QString Not_Happened_Text(const Lost_Words &w)
 
 QString Unknown_Text(const Lost_Words &w)
 {
-    return QString::fromUtf8(Texts_Of(w.kind).unknown).arg(w.document, w.lookUp) + QLatin1Char('\n') + w.lost;
+    // Only a save and a delete name what to look up (%2).
+    const QString text = QString::fromUtf8(Texts_Of(w.kind).unknown);
+    return (text.contains(QLatin1String("%2")) ? text.arg(w.document, w.lookUp) : text.arg(w.document)) + QLatin1Char('\n') + w.lost;
 }
 
 Lost_Words Words_Of(const Told_Action &action, const db::Connection &conn)

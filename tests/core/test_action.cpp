@@ -44,10 +44,10 @@ protected:
 
     // Entry id written by one told action on the workstation's connection;
     // carriedOut false: the steps refuse it (they read, and write nothing).
-    Action_Done Write(int id, bool carriedOut = true)
+    Action_Done Write(int id, bool carriedOut = true, Action_Kind kind = Action_Kind::Save)
     {
         Told_Action told;
-        told.kind = Action_Kind::Save;
+        told.kind = kind;
         told.owner = this;
         told.document = [id] { return QStringLiteral("entry %1").arg(id); };
         told.settled = [this](bool happened) { settled << happened; };
@@ -194,6 +194,49 @@ TEST_F(Told_Actions, AFateThatCannotBeToldNowIsToldOnceTheServerAnswers)
         EXPECT_EQ(Settle_Lost_Action(workstation, this), Action_Fate::None) << "told once";
     }
     EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM action_marks").toInt(), 0) << "the rows of the fates told are gone";
+}
+
+// Each kind of action whose fate cannot be told now says so in its own
+// words, naming its document, and its words are made whole: none asks for
+// more than it is given.
+TEST_F(Told_Actions, EachKindOfActionTellsAFateUnknownInItsOwnWords)
+{
+    struct Case {
+        Action_Kind kind;
+        const char *told;
+    };
+    const Case cases[] = {
+        {Action_Kind::Save, "Whether entry %1 was saved cannot be told now: the server cannot be asked. Before saving it again, "
+                            "once the server answers, look up entry %1: if it is there, it was saved;"},
+        {Action_Kind::Delete, "Whether entry %1 was deleted cannot be told now: the server cannot be asked. Once the server answers, "
+                              "look up entry %1: if it is there, it was not deleted."},
+        {Action_Kind::Cancel, "Whether entry %1 was cancelled cannot be told now: the server cannot be asked. What was keyed"},
+        {Action_Kind::Edit, "Whether entry %1 was opened for editing cannot be told now: the server cannot be asked. The window"},
+        {Action_Kind::Pieces, "Whether entry %1 were stored cannot be told now: the server cannot be asked. What was keyed"},
+    };
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("QString::arg")))
+            warnings << text;
+    });
+    int id = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(++id);
+        network->cutAfter("COMMIT");
+        network->refuseNew = true;
+        try {
+            Write(id, true, c.kind);
+            ADD_FAILURE() << "told as done while the server cannot be asked";
+        } catch (const Lost_Action &e) {
+            EXPECT_TRUE(e.unknown());
+            EXPECT_TRUE(e.text().startsWith(QString::fromUtf8(c.told).arg(id))) << e.text().toStdString();
+        }
+        network->refuseNew = false;
+        EXPECT_EQ(Settle_Lost_Action(workstation, this), Action_Fate::Happened);
+    }
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QStringLiteral(" | ")).toStdString();
 }
 
 // The marks of runs that have ended go when a year is opened; a run still
