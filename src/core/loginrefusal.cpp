@@ -11,8 +11,8 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
     if (refusal == db::Login_Refusal::None)
         return {};
     const bool file = form == Settings_Form::Settings_File;
-    const QString host = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : Shown_Value(params.server.trimmed());
-    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : Shown_Value(params.port.trimmed());
+    const QString host = db::Shown_Server(params);
+    const QString port = db::Shown_Port(params);
     const QString server = QStringLiteral("The database server %1, port %2,").arg(host, port);
     const QString account = Shown_Value(params.user.trimmed());
     const QString inFile = QStringLiteral("in section [pravesta] of the settings file %1").arg(QDir::toNativeSeparators(Ini_File));
@@ -75,8 +75,8 @@ QString Login_Refusal_Text(const db::DbError &e, const db::ConnectionParams &par
 
 QString No_Common_Database_Text(const db::ConnectionParams &params, const QString &database)
 {
-    const QString host = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : Shown_Value(params.server.trimmed());
-    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : Shown_Value(params.port.trimmed());
+    const QString host = db::Shown_Server(params);
+    const QString port = db::Shown_Port(params);
     return QStringLiteral("The database server %1, port %2, has no database %3, which holds the companies, their years and the "
                           "users: the books are not on this server. If they are on another, MySqlSer and PORT in section "
                           "[pravesta] of the settings file %4 name it; a new server gets the common and template databases "
@@ -86,8 +86,8 @@ QString No_Common_Database_Text(const db::ConnectionParams &params, const QStrin
 
 QString Unreachable_Settings_Text(const db::ConnectionParams &params)
 {
-    const QString host = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : Shown_Value(params.server.trimmed());
-    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : Shown_Value(params.port.trimmed());
+    const QString host = db::Shown_Server(params);
+    const QString port = db::Shown_Port(params);
     return QStringLiteral("If the books' server is another machine or listens on another port, the settings may be "
                           "wrong: MySqlSer (%1) and PORT (%2) in section [pravesta] of the settings file %3 name it; "
                           "velmora-setup ... --force writes them anew.")

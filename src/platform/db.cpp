@@ -193,10 +193,20 @@ void Set_Login_Refusal_Words(Login_Refusal_Words words)
     Refusal_Words() = std::move(words);
 }
 
+QString Shown_Server(const ConnectionParams &params)
+{
+    return params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : Shown_Value(params.server.trimmed());
+}
+
+QString Shown_Port(const ConnectionParams &params)
+{
+    return params.port.trimmed().isEmpty() ? QStringLiteral("3306") : Shown_Value(params.port.trimmed());
+}
+
 QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code)
 {
-    const QString where = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : Shown_Value(params.server.trimmed());
-    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : Shown_Value(params.port.trimmed());
+    const QString where = Shown_Server(params);
+    const QString port = Shown_Port(params);
     switch (code) {
     case 1040: // ER_CON_COUNT_ERROR
         return QStringLiteral("The database server %1, port %2, takes no more connections: all that its setting "
@@ -218,8 +228,8 @@ QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code)
 QString Server_Failure_Text(const ConnectionParams &params, unsigned code, const QString &serverText,
                             const QString &savedNote)
 {
-    const QString where = params.server.trimmed().isEmpty() ? QStringLiteral("localhost") : Shown_Value(params.server.trimmed());
-    const QString port = params.port.trimmed().isEmpty() ? QStringLiteral("3306") : Shown_Value(params.port.trimmed());
+    const QString where = Shown_Server(params);
+    const QString port = Shown_Port(params);
     const bool full = Is_Disk_Full(code, serverText);
     QString text = (full                   ? QStringLiteral("The database server %1, port %2, cannot write: its disk is full (%3)")
                     : Is_Session_Lost(code) ? QStringLiteral("The connection to the database server %1, port %2, was lost: %3")

@@ -471,6 +471,12 @@ bool Is_Unreachable_Error(const DbError &e);
 // this machine (1129): the server, its port and what to do; "" for other codes.
 QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code);
 
+// The server and the port of params as messages name them: "localhost" and
+// "3306" where none is given (the client's defaults), a long value by its
+// start and its length (Shown_Value).
+QString Shown_Server(const ConnectionParams &params);
+QString Shown_Port(const ConnectionParams &params);
+
 // What a workstation is told when the server will not take a session's
 // login (the password changed, the account locked or blocked, this machine's
 // address refused), in words that name the program's own settings, which
