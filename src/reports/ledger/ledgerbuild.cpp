@@ -91,6 +91,13 @@ QString Union_All(const QStringList &selects)
     return selects.join(QStringLiteral(" UNION ALL "));
 }
 
+// A database's documents of the table held in Edit left out, tested on the
+// build's rows only where the build's statement finds something held.
+QString Not_Held(const Held_Out &held, const QString &table, const QString &column)
+{
+    return held.If_Any_Held(held.Not_Held(table, column));
+}
+
 } // namespace
 
 Ledger_Build_Options Ledger_Window_Options()
@@ -662,7 +669,7 @@ QString Ledger_Builder::Purchase_Source(const Walk &w, const Purchase_Kind &kind
     return QStringLiteral(" FROM ") + Table(w.db, kind.table + QStringLiteral(" i")) + QStringLiteral(" JOIN ")
         + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = i.PartyAuto JOIN ")
         + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = i.AcAuto") + Row_Numbers(2)
-        + QStringLiteral(" WHERE ") + when + w.held.Not_Held(kind.table, QStringLiteral("i.Autotrno"));
+        + QStringLiteral(" WHERE ") + when + Not_Held(w.held, kind.table, QStringLiteral("i.Autotrno"));
 }
 
 void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind)
@@ -775,7 +782,7 @@ QString Ledger_Builder::Account_Share(const Walk &w, bool purchase, const QStrin
     }
     return QStringLiteral("(SELECT b.Autotrno, b.PartyAuto, b.AcAuto, b.BillDate, b.BillNo, b.NetAmount, ") + share
         + QStringLiteral(" AS Share FROM ") + Table(w.db, bills + QStringLiteral(" b")) + joins + QStringLiteral(" WHERE ") + where
-        + w.held.Not_Held(bills, QStringLiteral("b.Autotrno")) + QStringLiteral(")");
+        + Not_Held(w.held, bills, QStringLiteral("b.Autotrno")) + QStringLiteral(")");
 }
 
 QString Ledger_Builder::Bill_Names() const
@@ -892,7 +899,7 @@ void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
               + QStringLiteral(" ON m1.autotrno = ") + Tax_Account() + QStringLiteral(" JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.autotrno = p.partyauto WHERE ")
               + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate")) + Filed_Only(QStringLiteral("p.AcAuto"), {Tax_Account()})
-              + Read_Marked_Only(QStringLiteral("m1")) + w.held.Not_Held(Bill_Table(purchase), QStringLiteral("p.Autotrno")));
+              + Read_Marked_Only(QStringLiteral("m1")) + Not_Held(w.held, Bill_Table(purchase), QStringLiteral("p.Autotrno")));
 }
 
 QString Ledger_Builder::Charge_Slot() const
@@ -951,7 +958,7 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
               + Table(m_req.yearDb, QStringLiteral("master pm"))
               + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto")) + party
               + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked
-              + Filed_Only(QStringLiteral("p.AcAuto"), {QStringLiteral("c.Party_Autotrno")}) + w.held.Not_Held(Bill_Table(purchase), QStringLiteral("p.Autotrno")));
+              + Filed_Only(QStringLiteral("p.AcAuto"), {QStringLiteral("c.Party_Autotrno")}) + Not_Held(w.held, Bill_Table(purchase), QStringLiteral("p.Autotrno")));
 }
 
 // A line's other account (mo) is its voucher's main account: the debit
@@ -1041,7 +1048,7 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
     }
     Write(columns, values,
           from + Row_Numbers(2) + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t"))
-              + w.held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" AND ")
+              + Not_Held(w.held, QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" AND ")
               + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))}));
 }
 
@@ -1080,7 +1087,7 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
                     + Table(w.db, QStringLiteral("FormMast i")) + QStringLiteral(" ON i.Autotrno = p.TaxAuto") + Row_Numbers(3)
                     + QStringLiteral(" JOIN ") + master + QStringLiteral(" mk ON mk.Autotrno = ") + Tax_Account() + QStringLiteral(" WHERE ")
                     + Tax_Account() + QStringLiteral(" > 0 AND p.TaxAuto > 0 AND ") + Before(QStringLiteral("p.BillDate")) + Only_Accounts({Tax_Account()})
-                    + w.held.Not_Held(table, QStringLiteral("p.Autotrno"))
+                    + Not_Held(w.held, table, QStringLiteral("p.Autotrno"))
                     + QStringLiteral(" AND p.BillDate >= ") + Day(m_req.yearStart) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("mk"))
                     + QStringLiteral(" GROUP BY 1");
         }
@@ -1091,7 +1098,7 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
                     + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c")) + QStringLiteral(" ON c.autotrno = ") + Charge_Slot()
                     + QStringLiteral(" JOIN ") + master + QStringLiteral(" ca ON ca.Autotrno = c.Party_Autotrno WHERE c.Party_Autotrno > 0 AND ")
                     + Before(QStringLiteral("p.BillDate")) + Only_Accounts({QStringLiteral("c.Party_Autotrno")})
-                    + w.held.Not_Held(table, QStringLiteral("p.Autotrno")) + QStringLiteral(" AND ")
+                    + Not_Held(w.held, table, QStringLiteral("p.Autotrno")) + QStringLiteral(" AND ")
                     + Add_In_Ledger(QStringLiteral("ca"))
                     + QStringLiteral(" GROUP BY 1");
         }
@@ -1104,7 +1111,7 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
         out << QStringLiteral("SELECT ") + By_Row({v.mainAccount, QStringLiteral("t.code")}) + QStringLiteral(", SUM(")
                 + By_Row({v.mainAmount, v.ownAmount}) + QStringLiteral(")") + Voucher_Source(w) + Row_Numbers(2) + QStringLiteral(" WHERE ")
                 + Before(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t"))
-                + w.held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" AND ")
+                + Not_Held(w.held, QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" AND ")
                 + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))})
                 + QStringLiteral(" GROUP BY 1");
     }
