@@ -459,6 +459,17 @@ QString Held_Out::Held_Settlement_Weights() const
         + vouchers.join(',') + ')' + Not_In(QStringLiteral("hb.trsubtrno"), m_adjustedLines) + QStringLiteral(" group by hb.BAutotrno)");
 }
 
+QString Held_Out::If_Any_Held(const QString &conditions) const
+{
+    // A list read beforehand is tested as it stands.
+    if (!m_inStatement || conditions.isEmpty())
+        return conditions;
+    const QString and_ = QStringLiteral(" AND ");
+    const QString tests = conditions.startsWith(and_) ? conditions.mid(and_.size()) : conditions;
+    return and_ + QStringLiteral("(not exists (select 1 from ") + Quoted_Table(m_database, QStringLiteral("edit_holds"))
+        + QStringLiteral(" held_any) or (") + tests + QStringLiteral("))");
+}
+
 namespace {
 
 std::function<QString(db::Connection &)> &Sweeper()

@@ -159,6 +159,13 @@ public:
     // settlements still weigh in their bills' received amounts; "" when
     // nothing is held.
     QString Held_Settlement_Weights() const;
+    // conditions (" AND ...", as Not_Held and its kin give them) tested
+    // only where the statement carrying them finds a hold at its own
+    // moment. The holder table is read once for the whole statement, so a
+    // statement over a year's rows tests none of them while nothing is held
+    // (where each row's test would cost the statement as much as half its
+    // own work), and leaves out just what the conditions do otherwise.
+    QString If_Any_Held(const QString &conditions) const;
 
 private:
     // The reads of the holder table the conditions of In_Statement carry.

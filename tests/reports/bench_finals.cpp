@@ -11,7 +11,10 @@
 // server (VELMORA_DB_PORT) and drops its databases at the end. Then the
 // outstanding register as the user sees it (support/screenclock.h), viewed
 // through the preview window, its figures as one table at the end;
-// BENCH_ONLY=screen runs that table alone.
+// BENCH_ONLY=screen runs that table alone, BENCH_ONLY=outstanding the
+// outstanding lists alone (no statements, no `ledger` references, no
+// table). VELMORA_BENCH_KEEP=1 keeps the last year made, and BENCH_YEAR
+// names one kept so: with one size, it is read again as it is.
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/finals/finalaccounts.h"
@@ -40,6 +43,12 @@
 namespace {
 
 using test::Seconds;
+
+// The whole build of the outstanding of all debtors, as a share of the
+// plain aggregate of the same year: what it took when its bill rows and its
+// advance rows were read by statements of their own (the median of runs of
+// that build and this one in turn on one kept year of 400,000 documents).
+const char *const Whole_Outstanding_Target = "at most 6.6 x at 400k";
 
 struct Shown {
     double first = 0; // the binding with its reads and the first page
@@ -93,6 +102,8 @@ int main(int argc, char **argv)
     test::Growth growth;
     test::Screen_Table table{QString()};
     const bool screenOnly = qEnvironmentVariable("BENCH_ONLY") == QLatin1String("screen");
+    const bool outstandingOnly = qEnvironmentVariable("BENCH_ONLY") == QLatin1String("outstanding");
+    const QString kept = sizes.size() == 1 ? qEnvironmentVariable("BENCH_YEAR") : QString();
     int rc = 0;
     try {
         test::Use_Test_Databases();
@@ -100,8 +111,9 @@ int main(int argc, char **argv)
         Register_Final_Account_Prints();
         Register_Outstanding_Prints();
         for (const int documents : sizes) {
-            // Each size in its turn in the same year, made anew as the chooser makes it.
-            const QString year = test::Open_Chooser_Year(7, 2019);
+            // Each size in its turn in the same year, made anew as the chooser
+            // makes it, or the year kept by an earlier run.
+            const QString year = kept.isEmpty() ? test::Open_Chooser_Year(7, 2019) : kept;
             Company_No = 7;
             Year_Code = "19";
             Year_Start_Date = "01/04/2019";
@@ -115,11 +127,19 @@ int main(int argc, char **argv)
             test::Book_Year_Size size;
             size.documents = documents;
             size.bills = documents / 2;
-            std::printf("\n== %s: %d ledgers, %d vouchers of %d lines, %d bills\n", qPrintable(year), size.ledgers, size.documents,
-                        size.linesPerDocument, size.bills);
+            std::printf("\n== %s: %d ledgers, %d vouchers of %d lines, %d bills%s\n", qPrintable(year), size.ledgers, size.documents,
+                        size.linesPerDocument, size.bills, kept.isEmpty() ? "" : " (kept)");
             std::fflush(stdout);
-            const double made = Seconds([&] { test::Generate_Book_Year(Year_Conn, Common_Db_Name, size, Branch_Str); });
-            std::printf("  generated in %.1f s\n", made);
+            if (kept.isEmpty()) {
+                const double made = Seconds([&] { test::Generate_Book_Year(Year_Conn, Common_Db_Name, size, Branch_Str); });
+                std::printf("  generated in %.1f s\n", made);
+            } else {
+                // The company's databases of the year are found by its suffix.
+                Year_Conn.close();
+                Year_Conn.open(test::Server_Params(year));
+                Year_Db_Name = year;
+                Db_Suffix = year.mid(8);
+            }
             // The generation leaves the server writing its pages out for a
             // while; the figures are taken once it has settled, not during
             // that work.
@@ -138,8 +158,8 @@ int main(int argc, char **argv)
             std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
             auto ratio = [&](double t) { return aggregate > 0 ? t / aggregate : 0.0; };
             const QString journal = test::Temp_Folder() + QStringLiteral("/finals.ledger");
-            const qint64 transactions = test::Export_Journal(Year_Conn, Year_Conn.databaseName(), journal);
-            const double ledgerBal = test::Ledger_Seconds(journal, {QStringLiteral("bal")});
+            const qint64 transactions = outstandingOnly ? 0 : test::Export_Journal(Year_Conn, Year_Conn.databaseName(), journal);
+            const double ledgerBal = outstandingOnly ? 0.0 : test::Ledger_Seconds(journal, {QStringLiteral("bal")});
             // The outstanding of all debtors lists the debtors' rows.
             QList<qint64> debtors;
             {
@@ -147,8 +167,9 @@ int main(int argc, char **argv)
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext())
                     debtors << rs.value(0).toLongLong();
             }
-            test::Group_Accounts(journal, debtors, QStringLiteral("Debtors"));
-            const double ledgerDebtors = test::Ledger_Seconds(journal, {QStringLiteral("reg"), QStringLiteral("^Debtors:")});
+            if (!outstandingOnly)
+                test::Group_Accounts(journal, debtors, QStringLiteral("Debtors"));
+            const double ledgerDebtors = outstandingOnly ? 0.0 : test::Ledger_Seconds(journal, {QStringLiteral("reg"), QStringLiteral("^Debtors:")});
             std::printf("journal of %lld transactions; `ledger bal` %.2f s, `ledger reg` of the %lld debtors %.2f s\n",
                         static_cast<long long>(transactions), ledgerBal, static_cast<long long>(debtors.size()), ledgerDebtors);
 
@@ -161,7 +182,7 @@ int main(int argc, char **argv)
                               {"profit and loss account again (journals replaced)", Statement_Kind::Profit_And_Loss},
                               {"balance sheet", Statement_Kind::Balance_Sheet}};
             for (const auto &s : statements) {
-                if (screenOnly)
+                if (screenOnly || outstandingOnly)
                     break;
                 Statement_Result result;
                 const double t = Seconds([&] { result = Run_Final_Statement(Year_Conn, s.kind, ctx); });
@@ -188,17 +209,19 @@ int main(int argc, char **argv)
             // the bill register bound and laid out.
             // As the outstanding window's View asks for the bill register of
             // all debtors, viewed through the preview window.
-            table.add(QStringLiteral("outstanding register of all debtors"), documents, test::Time_On_Screen([&] {
-                          Build_For_Outstanding_Report(Year_Conn, QStringLiteral("OutStandTemp"), all, octx);
-                          Report_Instance(QStringLiteral("OutstandTemp")).setFormulaText(20, Formula_Text(Branch_Str));
-                          Report_Instance(QStringLiteral("OutstandTemp")).setFormulaText(21, As_On_Formula(all.asOn));
-                          Outstanding_Req.reptype = QStringLiteral("Selected");
-                          Outstanding_Req.asOn = all.asOn;
-                          Report_Key = QStringLiteral("OutStandTemp");
-                          RepForm::Show_Report(nullptr);
-                      }),
-                      ledgerDebtors);
-            table.printRow(table.size() - 1);
+            if (!outstandingOnly) {
+                table.add(QStringLiteral("outstanding register of all debtors"), documents, test::Time_On_Screen([&] {
+                              Build_For_Outstanding_Report(Year_Conn, QStringLiteral("OutStandTemp"), all, octx);
+                              Report_Instance(QStringLiteral("OutstandTemp")).setFormulaText(20, Formula_Text(Branch_Str));
+                              Report_Instance(QStringLiteral("OutstandTemp")).setFormulaText(21, As_On_Formula(all.asOn));
+                              Outstanding_Req.reptype = QStringLiteral("Selected");
+                              Outstanding_Req.asOn = all.asOn;
+                              Report_Key = QStringLiteral("OutStandTemp");
+                              RepForm::Show_Report(nullptr);
+                          }),
+                          ledgerDebtors);
+                table.printRow(table.size() - 1);
+            }
             if (screenOnly)
                 continue;
             for (int run = 1; run <= 2; ++run) {
@@ -219,6 +242,10 @@ int main(int argc, char **argv)
                 }
                 // The whole build before the binding, the earlier way: the same pages.
                 const double whole = Seconds([&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
+                // Read in one statement, the bills and the advances of one
+                // moment, the build must still keep the pace it had when
+                // they were read apart (Whole_Outstanding_Target).
+                test::Print_Wait("  the whole build alone", whole, aggregate, Whole_Outstanding_Target);
                 QStringList plainFirst, plainLast;
                 const Shown plain = Bind_And_Lay_Out(QStringLiteral("OutStandTemp"), &plainFirst, &plainLast);
                 std::printf("  the whole build before its first page (the earlier way): %.2f s, to the last %.2f s; %d rows, %d pages;"

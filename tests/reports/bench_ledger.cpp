@@ -20,7 +20,8 @@
 // every account and of the busiest account alone, the cash book, the daily
 // cash book and both audit registers of each year, viewed through the
 // preview window, printed at the end as one table. BENCH_ONLY=screen runs
-// that table alone.
+// that table alone, BENCH_ONLY=audit the audit registers alone (without
+// the `ledger` references of every account or the table).
 #include "company/years.h"
 #include "core/scratch.h"
 #include "core/session.h"
@@ -119,6 +120,11 @@ void Print_Read_Parts(db::Connection &conn, const QString &sql)
                 first + rest, first, count, rest);
 }
 
+// The sale audit register of a year of 100,000 documents, from the request
+// to its last page laid out, as a share of the plain aggregate: what it took
+// when a bill's rows of each kind were read by a statement of their own.
+const char *const Sale_Audit_Last_Page_Target = "at most 44 x";
+
 using test::Peak_Memory_MB;
 using test::Reset_Peak_Memory;
 
@@ -172,8 +178,11 @@ void Run_Year(int documents, const QString &kept, test::Growth &growth, test::Sc
     const QString journal = test::Temp_Folder() + QStringLiteral("/year.ledger");
     qint64 transactions = 0;
     const double exported = test::Seconds([&] { transactions = test::Export_Journal(Common_Conn, year, journal); });
-    const double ledgerReg = test::Ledger_Seconds(journal, {QStringLiteral("reg")});
-    const double ledgerBal = test::Ledger_Seconds(journal, {QStringLiteral("bal")});
+    // BENCH_ONLY=audit: the audit registers alone, without the references
+    // of every account.
+    const bool auditOnly = qEnvironmentVariable("BENCH_ONLY") == QLatin1String("audit");
+    const double ledgerReg = auditOnly ? 0.0 : test::Ledger_Seconds(journal, {QStringLiteral("reg")});
+    const double ledgerBal = auditOnly ? 0.0 : test::Ledger_Seconds(journal, {QStringLiteral("bal")});
     std::printf("journal of %lld transactions exported in %.2f s; `ledger reg` of every account %.2f s, `ledger bal` %.2f s\n",
                 static_cast<long long>(transactions), exported, ledgerReg, ledgerBal);
     growth.note(QStringLiteral("`ledger reg` of every account (for reference)"), documents, ledgerReg);
@@ -263,70 +272,72 @@ void Run_Year(int documents, const QString &kept, test::Growth &growth, test::Sc
         // The document's read on its own, to tell it from the layout.
         Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
     };
-    ledger("ledger of every account, whole year, request to first page", yearFrom, "within 1.5 x", {QStringLiteral("reg")}, true, true);
-    ledger("the same again by the same workstation", yearFrom, "within 1.5 x", {QStringLiteral("reg")});
-    ledger("ledger of every account from the middle of the year", QDate(2018, 10, 1), "under 2 s",
-           {QStringLiteral("reg"), QStringLiteral("-b"), QStringLiteral("2018/10/01")});
+    if (!auditOnly) {
+        ledger("ledger of every account, whole year, request to first page", yearFrom, "within 1.5 x", {QStringLiteral("reg")}, true, true);
+        ledger("the same again by the same workstation", yearFrom, "within 1.5 x", {QStringLiteral("reg")});
+        ledger("ledger of every account from the middle of the year", QDate(2018, 10, 1), "under 2 s",
+               {QStringLiteral("reg"), QStringLiteral("-b"), QStringLiteral("2018/10/01")});
 
-    // The cash book and the daily cash book: the cash accounts alone, as
-    // the ledger window marks them for those modes.
-    Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = IF(FLGTYPE = 'C', 'Z', REPLACE(branchstr, 'Z', ''))"));
-    QList<qint64> cash;
-    {
-        db::Recordset rs = Year_Conn.execute(QStringLiteral("SELECT Autotrno FROM Master WHERE FLGTYPE = 'C'"));
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            cash << rs.value(0).toLongLong();
-    }
-    const QStringList cashQuery = QStringList{QStringLiteral("reg")} + test::Account_Query(cash);
-    const struct {
-        const char *name, *mode;
-        report::ReportDef (*document)();
-    } books[] = {{"cash book, whole year, request to first page", "Cash Book", Book_Document},
-                 {"daily cash book, whole year, request to first page", "DailyCash", Daily_Book_Document}};
-    // As the window shows them: the first accounts' first days, the
-    // rest from the whole build beside them; then the whole build read
-    // at once, the earlier way, for its pages.
-    for (const auto &book : books) {
-        const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QLatin1String(book.mode));
-        Rows_Read read;
-        const double build = test::Seconds([&] { read = General_Ledger_Rows(Common_Conn, request, Ledger_Window_Options()); });
-        QStringList firstPage, lastPage;
-        const Shown shown = Lay_Out_Window_Read(book.document(), read, &firstPage, &lastPage);
-        read = nullptr;
-        test::Print_Wait(book.name, build + shown.first, aggregate, "under 2 s");
-        listing(book.name, build + shown.first, build + shown.whole, cashQuery);
-        std::printf("  first build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build,
-                    shown.first, build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
-        const double whole = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
-        QStringList plainFirst, plainLast;
-        const Shown plain = Lay_Out_Window_Read(book.document(), Rows_Read(), &plainFirst, &plainLast);
-        std::printf("  the whole build before its first page (the earlier way): %.2f s; %lld rows, %d pages; the pages of both ways: %s\n",
-                    whole + plain.first, static_cast<long long>(Owner_Rows(owner)), plain.pages,
-                    plain.pages == shown.pages && plainFirst == firstPage && plainLast == lastPage ? "the same count, first and last page alike"
-                                                                                                   : "DIFFERENT");
-    }
-    Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(REPLACE(branchstr, 'Z', ''), ''), 'Z')"));
+        // The cash book and the daily cash book: the cash accounts alone, as
+        // the ledger window marks them for those modes.
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = IF(FLGTYPE = 'C', 'Z', REPLACE(branchstr, 'Z', ''))"));
+        QList<qint64> cash;
+        {
+            db::Recordset rs = Year_Conn.execute(QStringLiteral("SELECT Autotrno FROM Master WHERE FLGTYPE = 'C'"));
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                cash << rs.value(0).toLongLong();
+        }
+        const QStringList cashQuery = QStringList{QStringLiteral("reg")} + test::Account_Query(cash);
+        const struct {
+            const char *name, *mode;
+            report::ReportDef (*document)();
+        } books[] = {{"cash book, whole year, request to first page", "Cash Book", Book_Document},
+                     {"daily cash book, whole year, request to first page", "DailyCash", Daily_Book_Document}};
+        // As the window shows them: the first accounts' first days, the
+        // rest from the whole build beside them; then the whole build read
+        // at once, the earlier way, for its pages.
+        for (const auto &book : books) {
+            const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QLatin1String(book.mode));
+            Rows_Read read;
+            const double build = test::Seconds([&] { read = General_Ledger_Rows(Common_Conn, request, Ledger_Window_Options()); });
+            QStringList firstPage, lastPage;
+            const Shown shown = Lay_Out_Window_Read(book.document(), read, &firstPage, &lastPage);
+            read = nullptr;
+            test::Print_Wait(book.name, build + shown.first, aggregate, "under 2 s");
+            listing(book.name, build + shown.first, build + shown.whole, cashQuery);
+            std::printf("  first build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build,
+                        shown.first, build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
+            const double whole = test::Seconds([&] { Build_Ledger(Common_Conn, request); });
+            QStringList plainFirst, plainLast;
+            const Shown plain = Lay_Out_Window_Read(book.document(), Rows_Read(), &plainFirst, &plainLast);
+            std::printf("  the whole build before its first page (the earlier way): %.2f s; %lld rows, %d pages; the pages of both ways: %s\n",
+                        whole + plain.first, static_cast<long long>(Owner_Rows(owner)), plain.pages,
+                        plain.pages == shown.pages && plainFirst == firstPage && plainLast == lastPage ? "the same count, first and last page alike"
+                                                                                                       : "DIFFERENT");
+        }
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(REPLACE(branchstr, 'Z', ''), ''), 'Z')"));
 
-    // The busiest account alone: the others lose the marker meanwhile.
-    const qint64 busiest = Year_Conn.scalar(QStringLiteral("SELECT code FROM mast_trm GROUP BY code ORDER BY COUNT(*) DESC LIMIT 1"))
-                               .toLongLong();
-    Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = REPLACE(branchstr, 'Z', '') WHERE Autotrno <> ") + QString::number(busiest));
-    ledger("ledger of the busiest account, whole year", yearFrom, "under 2 s", QStringList{QStringLiteral("reg")} + test::Account_Query({busiest}));
-    Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
-    Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(branchstr, ''), 'Z') WHERE Autotrno <> ")
-                   + QString::number(busiest));
+        // The busiest account alone: the others lose the marker meanwhile.
+        const qint64 busiest = Year_Conn.scalar(QStringLiteral("SELECT code FROM mast_trm GROUP BY code ORDER BY COUNT(*) DESC LIMIT 1"))
+                                   .toLongLong();
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = REPLACE(branchstr, 'Z', '') WHERE Autotrno <> ") + QString::number(busiest));
+        ledger("ledger of the busiest account, whole year", yearFrom, "under 2 s", QStringList{QStringLiteral("reg")} + test::Account_Query({busiest}));
+        Print_Read_Parts(Common_Conn, Ledger_Report_Sql(owner));
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = CONCAT(COALESCE(branchstr, ''), 'Z') WHERE Autotrno <> ")
+                       + QString::number(busiest));
 
-    // The register window's date-wise trial balance: the register build
-    // with its period sums, then the document.
-    {
-        const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QStringLiteral("Register"));
-        const double build = test::Seconds([&] { Build_Register_Ledger(Common_Conn, request, true); });
-        const Shown shown = Read_And_Lay_Out(Date_Wise_Trial_Balance_Document(), Date_Wise_Trial_Balance_Sql(owner, year));
-        test::Print_Wait("date-wise trial balance, request to first page", build + shown.first, aggregate, "under 2 s");
-        std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build, shown.first,
-                    build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
-        test::Print_Ratio("bal", build + shown.whole, ledgerBal, "at most 1.0 x");
-        growth.note(QStringLiteral("date-wise trial balance to its last page"), documents, build + shown.whole);
+        // The register window's date-wise trial balance: the register build
+        // with its period sums, then the document.
+        {
+            const Ledger_Build_Request request = Session_Build_Request(yearFrom, yearTo, QStringLiteral("Register"));
+            const double build = test::Seconds([&] { Build_Register_Ledger(Common_Conn, request, true); });
+            const Shown shown = Read_And_Lay_Out(Date_Wise_Trial_Balance_Document(), Date_Wise_Trial_Balance_Sql(owner, year));
+            test::Print_Wait("date-wise trial balance, request to first page", build + shown.first, aggregate, "under 2 s");
+            std::printf("  build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build, shown.first,
+                        build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
+            test::Print_Ratio("bal", build + shown.whole, ledgerBal, "at most 1.0 x");
+            growth.note(QStringLiteral("date-wise trial balance to its last page"), documents, build + shown.whole);
+        }
     }
     // The audit registers as the register window shows them: the first
     // account's first documents, the rest from the whole build beside
@@ -345,7 +356,9 @@ void Run_Year(int documents, const QString &kept, test::Growth &growth, test::Sc
                 {QStringLiteral("reg"), purchases ? QStringLiteral("@^PB$") : QStringLiteral("@^SB$")});
         std::printf("  first build %.2f s, read and first page %.2f s; to the last page %.2f s = %.1f x: %d pages\n", build,
                     shown.first, build + shown.whole, (build + shown.whole) / aggregate, shown.pages);
+        test::Print_Wait("  to its last page", build + shown.whole, aggregate, purchases ? nullptr : Sale_Audit_Last_Page_Target);
         const double whole = test::Seconds([&] { Build_Audit_Ledger(Common_Conn, audit, Audit_Options(purchases)); });
+        test::Print_Wait("  the whole build alone", whole, aggregate);
         QStringList plainFirst, plainLast;
         report::Report rep(Audit_Register_Document());
         Bind_Recordset(rep, 1, Common_Conn, Audit_Rows_Sql(owner, year));
@@ -366,7 +379,8 @@ void Run_Year(int documents, const QString &kept, test::Growth &growth, test::Sc
                     plainPages == shown.pages && plainFirst == firstPage && plainLast == lastPage ? "the same count, first and last page alike"
                                                                                                  : "DIFFERENT");
     }
-    Run_On_Screen(documents, journal, ledgerReg, table);
+    if (!auditOnly)
+        Run_On_Screen(documents, journal, ledgerReg, table);
 }
 
 // The documents viewed as the user views them: each requester's build and

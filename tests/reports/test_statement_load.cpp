@@ -1,8 +1,9 @@
 // Statements built while clerks save: workstations add, edit and delete
 // sale invoices and purchase bills with their taxes and freight, and save
 // bank receipts that settle part of a sale bill, while the ledger of every
-// account, the day book of a busy day and the outstanding of the debtors are
-// built again and again through their builders' own calls, and the ledger of
+// account, the day book of a busy day, the purchase and sale audit registers
+// and the outstanding of the debtors are built again and again through their
+// builders' own calls, and the ledger of
 // every account as its window reads it (its first accounts built at once,
 // the rest by a whole build on a connection of its own). Every build must
 // hold each document whole or not at all: a bill with its party, account,
@@ -269,11 +270,14 @@ protected:
     }
 
     // Each document of the build balanced, and with all its rows: a bill
-    // its party, account, two tax and one freight rows; a receipt its bank
-    // and party rows.
-    test::Statement_Check Ledger_Built(db::Connection &conn, const QDate &from, const QDate &to, const QString &mode)
+    // its party, account, two tax and one freight rows (filed under each
+    // account, or all under the bill's own account in an audit register,
+    // whose build reads a bill's rows of every kind in one pass); a receipt
+    // its bank and party rows.
+    test::Statement_Check Ledger_Built(db::Connection &conn, const QDate &from, const QDate &to, const QString &mode,
+                                       const Ledger_Build_Options &options = Ledger_Window_Options())
     {
-        Build_Ledger(conn, Session_Build_Request(from, to, mode));
+        Build_Ledger(conn, Session_Build_Request(from, to, mode), options);
         test::Statement_Check check = test::Unbalanced_Documents(
             conn, QStringLiteral("SELECT CONCAT(typetra, ' ', autotrno), IFNULL(debit, 0), IFNULL(credit, 0)") + Rows_Of_Ledger());
         const db::Recordset rs = conn.execute(QStringLiteral("SELECT CONCAT(typetra, ' ', autotrno), COUNT(*), typetra") + Rows_Of_Ledger()
@@ -368,6 +372,10 @@ TEST_F(Statement_Load, StatementsBuiltWhileClerksSaveHoldEveryDocumentWholeAndTh
         setup, [&](db::Connection &conn, int workstation, int turn) { clerks.act(conn, workstation, turn); },
         {{QStringLiteral("ledger of every account"), [&](db::Connection &c) { return Ledger_Built(c, from, to, QStringLiteral("General Ledger")); }},
          {QStringLiteral("day book"), [&](db::Connection &c) { return Ledger_Built(c, Busy_Day, Busy_Day, QStringLiteral("DailyBank")); }},
+         {QStringLiteral("purchase audit register"),
+          [&](db::Connection &c) { return Ledger_Built(c, from, to, QStringLiteral("PurAuditReg"), Audit_Options(true)); }},
+         {QStringLiteral("sale audit register"),
+          [&](db::Connection &c) { return Ledger_Built(c, from, to, QStringLiteral("SaleAuditReg"), Audit_Options(false)); }},
          {QStringLiteral("outstanding"), [&](db::Connection &c) { return Outstanding_Built(c); }},
          {QStringLiteral("ledger of every account as its window reads it"), [&](db::Connection &) { return Ledger_As_Shown(from, to); }}});
     EXPECT_TRUE(result.faults.isEmpty()) << result.faults.size() << " faults, the first: " << result.faults.mid(0, 5).join("; ").toStdString();

@@ -91,6 +91,13 @@ QString Union_All(const QStringList &selects)
     return selects.join(QStringLiteral(" UNION ALL "));
 }
 
+// A database's documents of the table held in Edit left out, tested on the
+// build's rows only where the build's statement finds something held.
+QString Not_Held(const Held_Out &held, const QString &table, const QString &column)
+{
+    return held.If_Any_Held(held.Not_Held(table, column));
+}
+
 } // namespace
 
 Ledger_Build_Options Ledger_Window_Options()
@@ -662,7 +669,7 @@ QString Ledger_Builder::Purchase_Source(const Walk &w, const Purchase_Kind &kind
     return QStringLiteral(" FROM ") + Table(w.db, kind.table + QStringLiteral(" i")) + QStringLiteral(" JOIN ")
         + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = i.PartyAuto JOIN ")
         + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = i.AcAuto") + Row_Numbers(2)
-        + QStringLiteral(" WHERE ") + when + w.held.Not_Held(kind.table, QStringLiteral("i.Autotrno"));
+        + QStringLiteral(" WHERE ") + when + Not_Held(w.held, kind.table, QStringLiteral("i.Autotrno"));
 }
 
 void Ledger_Builder::Purchase_Documents(const Walk &w, const Purchase_Kind &kind)
@@ -773,9 +780,12 @@ QString Ledger_Builder::Account_Share(const Walk &w, bool purchase, const QStrin
                      .arg(n);
         share = QStringLiteral("(%1 - IF(c%2.Party_Autotrno > 0, IFNULL(b.T%2AMT, 0), 0))").arg(share).arg(n);
     }
-    return QStringLiteral("(SELECT b.Autotrno, b.PartyAuto, b.AcAuto, b.BillDate, b.BillNo, b.NetAmount, ") + share
-        + QStringLiteral(" AS Share FROM ") + Table(w.db, bills + QStringLiteral(" b")) + joins + QStringLiteral(" WHERE ") + where
-        + w.held.Not_Held(bills, QStringLiteral("b.Autotrno")) + QStringLiteral(")");
+    // With the taxes and charges each row of the bill's posts (Filed_Bills).
+    return QStringLiteral("(SELECT b.Autotrno, b.PartyAuto, b.AcAuto, b.BillDate, b.BillNo, b.NetAmount, b.TaxAuto, b.TAXAmt1, b.TAXAmt2, "
+                          "b.TAXAmt3, f.Party_Autotrno AS TaxAccount1, f.Party_Autotrno1 AS TaxAccount2, f.Party_Autotrno2 AS TaxAccount3, "
+                          "b.T1Auto, b.T2Auto, b.T3Auto, b.T4Auto, b.T5Auto, b.T6Auto, b.T1AMT, b.T2AMT, b.T3AMT, b.T4AMT, b.T5AMT, b.T6AMT, ")
+        + share + QStringLiteral(" AS Share FROM ") + Table(w.db, bills + QStringLiteral(" b")) + joins + QStringLiteral(" WHERE ") + where
+        + Not_Held(w.held, bills, QStringLiteral("b.Autotrno")) + QStringLiteral(")");
 }
 
 QString Ledger_Builder::Bill_Names() const
@@ -802,6 +812,10 @@ void Ledger_Builder::Bills(const Walk &w, bool purchase)
                    .toInt()
                != 0)
         m_accountSideReached = true;
+    if (!own) {
+        Filed_Bills(w, purchase);
+        return;
+    }
 
     // The party's line (k = 1) by the net amount, the account's (k = 2) by its share.
     const QString net = Sql_Round_Half_Even(QStringLiteral("IFNULL(i.NetAmount, 0)"));
@@ -844,6 +858,92 @@ void Ledger_Builder::Bills(const Walk &w, bool purchase)
         Tax_Rows(w, purchase);
     if (Reaches_Accounts(w, QStringLiteral("INVTAX"), {QStringLiteral("Party_Autotrno")}))
         Charge_Rows(w, purchase);
+}
+
+// Every row of a bill filed under its sales or purchase account (the audit
+// registers), read by one pass over the bills: its party's line (k = 1) and
+// its account's (k = 2), as Bills writes them; the taxes of its rate class
+// (k = 3 to 5), as Tax_Rows writes them; its charges (k = 6 to 11), as
+// Charge_Rows writes them. Read by a select of their own each, the rows of
+// the three would be joined by UNION, which the server copies whole into a
+// temporary table of its own before it writes a row of them: the build's
+// one statement would cost a fifth more than its three did apart.
+void Ledger_Builder::Filed_Bills(const Walk &w, bool purchase)
+{
+    const QString k = QStringLiteral("s.k");
+    // A value by the kind of row: the bill's own lines, a tax, a charge.
+    auto byKind = [&](const QString &line, const QString &tax, const QString &charge) {
+        return QStringLiteral("CASE WHEN %1 <= 2 THEN %2 WHEN %1 <= 5 THEN %3 ELSE %4 END").arg(k, line, tax, charge);
+    };
+    const QString tax = QStringLiteral("%1 BETWEEN 3 AND 5").arg(k);
+    const QString taxAccount = QStringLiteral("CASE %1 WHEN 3 THEN i.TaxAccount1 WHEN 4 THEN i.TaxAccount2 WHEN 5 THEN i.TaxAccount3 END").arg(k);
+    const QString taxAmount = QStringLiteral("IFNULL(CASE %1 WHEN 3 THEN i.TAXAmt1 WHEN 4 THEN i.TAXAmt2 WHEN 5 THEN i.TAXAmt3 END, 0)").arg(k);
+    QString slot = QStringLiteral("CASE ") + k, charged = QStringLiteral("CASE ") + k;
+    for (int n = 1; n <= 6; ++n) {
+        slot += QStringLiteral(" WHEN %1 THEN i.T%2Auto").arg(n + 5).arg(n);
+        charged += QStringLiteral(" WHEN %1 THEN i.T%2AMT").arg(n + 5).arg(n);
+    }
+    slot += QStringLiteral(" END");
+    const QString charge = QStringLiteral("IFNULL(") + charged + QStringLiteral(" END, 0)");
+
+    const QString net = Sql_Round_Half_Even(QStringLiteral("IFNULL(i.NetAmount, 0)"));
+    const QString share = Sql_Round_Half_Even(QStringLiteral("i.Share"));
+    const QString first = QStringLiteral("ABS(") + net + QLatin1Char(')'), second = QStringLiteral("ABS(") + share + QLatin1Char(')');
+    const QString null = QStringLiteral("NULL");
+    // A purchase credits its party and debits its account, its taxes and its
+    // charges (a negative charge is a credit of its size); a sale the
+    // reverse, a charge on the credit side as it is, sign and all.
+    const QString debit = purchase ? byKind(By_Row({null, second}), taxAmount, QStringLiteral("IF(%1 < 0, NULL, %1)").arg(charge))
+                                   : byKind(By_Row({first, null}), null, null);
+    const QString credit = purchase ? byKind(By_Row({first, null}), null, QStringLiteral("IF(%1 < 0, ABS(%1), NULL)").arg(charge))
+                                    : byKind(By_Row({null, second}), taxAmount, charge);
+    const QString billKey = QStringLiteral("TRIM(CONCAT(i.Autotrno, ") + Lit(w.code) + QStringLiteral("))");
+    QStringList columns = {QStringLiteral("comp_auto"), QStringLiteral("autotrno"), QStringLiteral("party"),
+                           QStringLiteral("fd_date"), QStringLiteral("trno"), QStringLiteral("typetra"),
+                           QStringLiteral("fd_desc"), QStringLiteral("agns_ac"), QStringLiteral("agns_code"),
+                           QStringLiteral("agns_name"), QStringLiteral("cauto"), QStringLiteral("debit"), QStringLiteral("credit"),
+                           QStringLiteral("DayOrder"), QStringLiteral("PartyText")};
+    QStringList values = {QString::number(w.number), QStringLiteral("i.Autotrno"), QStringLiteral("i.AcAuto"),
+                          QStringLiteral("DATE(i.BillDate)"), byKind(QStringLiteral("i.BillNo"), QStringLiteral("i.BillNo"), QStringLiteral("TRIM(i.BillNo)")),
+                          Lit(purchase ? QStringLiteral("PB") : QStringLiteral("SB")),
+                          byKind(By_Row({Bracketed(QStringLiteral("m1")), Bracketed(QStringLiteral("m"))}),
+                                 QStringLiteral("concat(' [ ', m.ac_code ,' ] ',' - ',m.ac_name)"), Get_Party_Name(QStringLiteral("m1"))),
+                          byKind(By_Row({QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")}), QStringLiteral("mt.autotrno"),
+                                 QStringLiteral("c.Party_Autotrno")),
+                          byKind(By_Row({QStringLiteral("m.AC_Code"), QStringLiteral("m1.AC_Code")}), QStringLiteral("mt.ac_code"),
+                                 QStringLiteral("ca.AC_Code")),
+                          byKind(By_Row({QStringLiteral("m.AC_NAME"), QStringLiteral("m1.AC_NAME")}), QStringLiteral("mt.ac_name"),
+                                 QStringLiteral("ca.AC_NAME")),
+                          // The company's number, then the bill id: a tax row's key
+                          // runs the other way round from the bill's other rows.
+                          QStringLiteral("IF(%1, concat(%2, i.Autotrno), %3)").arg(tax, QString::number(w.number), billKey), debit, credit,
+                          Document_Order(Bill_Rank(purchase), QStringLiteral("i.Autotrno"),
+                                         byKind(QStringLiteral("CONCAT('0', %1)").arg(k), QStringLiteral("CONCAT('1', %1 - 2)").arg(k),
+                                                QStringLiteral("CONCAT('2', %1 - 5)").arg(k))),
+                          // A bill whose party has no ledger names none on any row.
+                          QStringLiteral("m.AC_NAME")};
+    if (m_opt.taxRowLetterRec != 0) {
+        columns << QStringLiteral("LetterRec");
+        values << QStringLiteral("IF(%1, %2, NULL)").arg(tax).arg(m_opt.taxRowLetterRec);
+    }
+    if (m_opt.amountOnBillRows) {
+        columns << QStringLiteral("amount");
+        values << byKind(purchase ? By_Row({QStringLiteral("-") + net, QStringLiteral("-") + share}) : By_Row({first, second}), null, null);
+    }
+    // The bill's lines need its party's and account's ledgers; a tax its
+    // party's and its own; a charge an account of its own.
+    const QString which = byKind(QStringLiteral("m.Autotrno IS NOT NULL AND m1.Autotrno IS NOT NULL AND ")
+                                     + By_Row({Marked_Or_All(QStringLiteral("m")), Marked_Or_All(QStringLiteral("m1"))}),
+                                 taxAccount + QStringLiteral(" > 0 AND i.TaxAuto > 0 AND mt.Autotrno IS NOT NULL AND m.Autotrno IS NOT NULL"),
+                                 QStringLiteral("c.Party_Autotrno > 0"));
+    Write(columns, values,
+          QStringLiteral("FROM ") + Account_Share(w, purchase, Period(QStringLiteral("b.BillDate")) + Filed_Only(QStringLiteral("b.AcAuto"), Bill_Accounts()))
+              + QStringLiteral(" i LEFT JOIN ") + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.Autotrno = i.PartyAuto LEFT JOIN ")
+              + Table(m_req.yearDb, QStringLiteral("master m1")) + QStringLiteral(" ON m1.Autotrno = i.AcAuto") + Row_Numbers(11)
+              + QStringLiteral(" LEFT JOIN ") + Table(m_req.yearDb, QStringLiteral("master mt")) + QStringLiteral(" ON mt.Autotrno = IF(%1, %2, NULL)").arg(tax, taxAccount)
+              + QStringLiteral(" LEFT JOIN ") + Table(w.db, QStringLiteral("INVTAX c")) + QStringLiteral(" ON c.autotrno = IF(%1 >= 6, %2, NULL)").arg(k, slot)
+              + QStringLiteral(" LEFT JOIN ") + Table(m_req.yearDb, QStringLiteral("master ca")) + QStringLiteral(" ON ca.Autotrno = c.Party_Autotrno WHERE ")
+              + which);
 }
 
 QString Ledger_Builder::Tax_Account() const
@@ -892,7 +992,7 @@ void Ledger_Builder::Tax_Rows(const Walk &w, bool purchase)
               + QStringLiteral(" ON m1.autotrno = ") + Tax_Account() + QStringLiteral(" JOIN ")
               + Table(m_req.yearDb, QStringLiteral("master m")) + QStringLiteral(" ON m.autotrno = p.partyauto WHERE ")
               + Tax_Account() + QStringLiteral(" > 0 AND p.taxauto > 0 AND ") + Period(QStringLiteral("p.BillDate")) + Filed_Only(QStringLiteral("p.AcAuto"), {Tax_Account()})
-              + Read_Marked_Only(QStringLiteral("m1")) + w.held.Not_Held(Bill_Table(purchase), QStringLiteral("p.Autotrno")));
+              + Read_Marked_Only(QStringLiteral("m1")) + Not_Held(w.held, Bill_Table(purchase), QStringLiteral("p.Autotrno")));
 }
 
 QString Ledger_Builder::Charge_Slot() const
@@ -951,7 +1051,7 @@ void Ledger_Builder::Charge_Rows(const Walk &w, bool purchase)
               + Table(m_req.yearDb, QStringLiteral("master pm"))
               + (own ? QStringLiteral(" ON pm.Autotrno = p.PartyAuto") : QStringLiteral(" ON pm.Autotrno = p.AcAuto")) + party
               + QStringLiteral(" WHERE c.Party_Autotrno > 0 AND ") + Period(QStringLiteral("p.BillDate")) + anyMarked
-              + Filed_Only(QStringLiteral("p.AcAuto"), {QStringLiteral("c.Party_Autotrno")}) + w.held.Not_Held(Bill_Table(purchase), QStringLiteral("p.Autotrno")));
+              + Filed_Only(QStringLiteral("p.AcAuto"), {QStringLiteral("c.Party_Autotrno")}) + Not_Held(w.held, Bill_Table(purchase), QStringLiteral("p.Autotrno")));
 }
 
 // A line's other account (mo) is its voucher's main account: the debit
@@ -1041,7 +1141,7 @@ void Ledger_Builder::Voucher_Lines(const Walk &w)
     }
     Write(columns, values,
           from + Row_Numbers(2) + QStringLiteral(" WHERE ") + Period(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t"))
-              + w.held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" AND ")
+              + Not_Held(w.held, QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" AND ")
               + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))}));
 }
 
@@ -1080,7 +1180,7 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
                     + Table(w.db, QStringLiteral("FormMast i")) + QStringLiteral(" ON i.Autotrno = p.TaxAuto") + Row_Numbers(3)
                     + QStringLiteral(" JOIN ") + master + QStringLiteral(" mk ON mk.Autotrno = ") + Tax_Account() + QStringLiteral(" WHERE ")
                     + Tax_Account() + QStringLiteral(" > 0 AND p.TaxAuto > 0 AND ") + Before(QStringLiteral("p.BillDate")) + Only_Accounts({Tax_Account()})
-                    + w.held.Not_Held(table, QStringLiteral("p.Autotrno"))
+                    + Not_Held(w.held, table, QStringLiteral("p.Autotrno"))
                     + QStringLiteral(" AND p.BillDate >= ") + Day(m_req.yearStart) + QStringLiteral(" AND ") + Add_In_Ledger(QStringLiteral("mk"))
                     + QStringLiteral(" GROUP BY 1");
         }
@@ -1091,7 +1191,7 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
                     + QStringLiteral(" JOIN ") + Table(w.db, QStringLiteral("INVTAX c")) + QStringLiteral(" ON c.autotrno = ") + Charge_Slot()
                     + QStringLiteral(" JOIN ") + master + QStringLiteral(" ca ON ca.Autotrno = c.Party_Autotrno WHERE c.Party_Autotrno > 0 AND ")
                     + Before(QStringLiteral("p.BillDate")) + Only_Accounts({QStringLiteral("c.Party_Autotrno")})
-                    + w.held.Not_Held(table, QStringLiteral("p.Autotrno")) + QStringLiteral(" AND ")
+                    + Not_Held(w.held, table, QStringLiteral("p.Autotrno")) + QStringLiteral(" AND ")
                     + Add_In_Ledger(QStringLiteral("ca"))
                     + QStringLiteral(" GROUP BY 1");
         }
@@ -1104,7 +1204,7 @@ QStringList Ledger_Builder::Opening_Movements(const Walk &w) const
         out << QStringLiteral("SELECT ") + By_Row({v.mainAccount, QStringLiteral("t.code")}) + QStringLiteral(", SUM(")
                 + By_Row({v.mainAmount, v.ownAmount}) + QStringLiteral(")") + Voucher_Source(w) + Row_Numbers(2) + QStringLiteral(" WHERE ")
                 + Before(QStringLiteral("t.tr_date")) + Few_Marked_Lines(QStringLiteral("t"))
-                + w.held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" AND ")
+                + Not_Held(w.held, QStringLiteral("mast_tra"), QStringLiteral("t.autotrno")) + QStringLiteral(" AND ")
                 + By_Row({v.mainMarked, Add_In_Ledger(QStringLiteral("m3"))})
                 + QStringLiteral(" GROUP BY 1");
     }

@@ -10,8 +10,9 @@
 // its builder's owner key in WsKey, and every reader filters by it.
 //
 // A build is set-based: each kind of posting is one SELECT per database
-// read, the balances at the start of the period one grouped sum per account,
-// and all of them together one INSERT ... SELECT, so that the build reads
+// read (filed under the document's account, a bill's rows of every kind
+// are one), the balances at the start of the period one grouped sum per
+// account, and all of them together one INSERT ... SELECT, so that the build reads
 // the books of one moment (a document saved, taken into Edit or deleted
 // meanwhile is whole in it or absent) without locking them; all inside one
 // transaction. A failure anywhere rolls the whole build back, so the tables
@@ -216,6 +217,7 @@ private:
     Purchase_Kind Unregistered_Kind() const;
     Purchase_Kind Reverse_Charge_Kind() const;
     void Bills(const Walk &w, bool purchase);
+    void Filed_Bills(const Walk &w, bool purchase);
     QString Bill_Names() const;
     void Voucher_Lines(const Walk &w);
     QString Voucher_Source(const Walk &w) const;

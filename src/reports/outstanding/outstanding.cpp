@@ -83,7 +83,7 @@ private:
         const bool purchases = m_options.partyKind == QLatin1String("P") || m_options.partyKind == QLatin1String("C");
         QString sql = QStringLiteral(" from ") + m_db + QStringLiteral("A_Mast as a join ") + m_db
             + QStringLiteral("master as m on a.Party=m.AutoTrNo") + Held_Weights() + joins + QStringLiteral(" where a.PURCFLAG= ")
-            + (purchases ? '1' : '0') + QStringLiteral(" and ") + Marked() + m_held.Not_Held_Bill(QStringLiteral("a.Autotrno"));
+            + (purchases ? '1' : '0') + QStringLiteral(" and ") + Marked() + m_held.If_Any_Held(m_held.Not_Held_Bill(QStringLiteral("a.Autotrno")));
         if (pendingOnly)
             sql += QStringLiteral(" and a.bill_amt-") + Received() + QStringLiteral("<>0");
         return sql;
@@ -176,7 +176,8 @@ private:
                 + QStringLiteral("Inv_Mast group by ACAutotrno) as inv on inv.ACAutotrno = a.Autotrno");
         }
         const QString bills = Bills(m_options.onlyPending, QStringLiteral(" left join ") + m_db
-                                        + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno") + m_held.Not_Held_Settlement(QStringLiteral("b"))
+                                        + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno")
+                                        + m_held.If_Any_Held(m_held.Not_Held_Settlement(QStringLiteral("b")))
                                         + Settling_Lines() + invoices);
         return QStringLiteral("(select 0, ") + Common_Values() + QStringLiteral(", b.tr_date, if(") + open + QStringLiteral(", a.Autotrno, b.Autotrno), ")
             + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", if(") + open
@@ -278,7 +279,8 @@ private:
         // is worked out for the lines not adjusted bill-wise alone.
         const QString settled = QStringLiteral("(select if(count(*) = 0, 0, if(sum(b.Rec_Amt is null) > 0, null, "
                                                "sum(b.Rec_Amt + coalesce(b.TDSAmt,0) + coalesce(b.KapatAmt,0)))) from ")
-            + m_db + QStringLiteral("B_Mast as b where b.TrSubTrNo = a.mauto") + m_held.Not_Held_Settlement(QStringLiteral("b")) + ')';
+            + m_db + QStringLiteral("B_Mast as b where b.TrSubTrNo = a.mauto") + m_held.If_Any_Held(m_held.Not_Held_Settlement(QStringLiteral("b")))
+            + ')';
         const QString marked = Marked();
         // The marked parties lead where they are few among the accounts:
         // their lines alone are read, through the lines' index by account
@@ -294,7 +296,7 @@ private:
             + QStringLiteral(", a.code, a.autotrno, NULL, NULL, a.Amount, a.Tr_Date, NULL, ") + Comp_Party(QStringLiteral("a.code"))
             + QStringLiteral(", a.Tr_No, a.TypeTra, ") + settled + QStringLiteral(" as settled, 0, 0, NULL, NULL, a.mauto, 0") + Owner_Value()
             + QStringLiteral(" from ") + lines + QStringLiteral(" where ") + marked
-            + m_held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("a.autotrno"))
+            + m_held.If_Any_Held(m_held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("a.autotrno")))
             + QStringLiteral(" and (a.ModePay=null or a.ModePay='') having a.Amount - settled > 0"
                              " order by a.code, a.autotrno, a.mauto, a.id")
             + Every_Row() + ')';
