@@ -163,7 +163,7 @@ TEST_F(RightsWindow, APasswordIsStoredAsASaltedHashNoOneCanReadBack)
     frmLogin::pass = "";
     const QString plain = "Teak&Sal 2024";
     test::Box_Answers boxes;
-    for (const QString &user : {"Clerk", "Typist"}) {
+    for (const char *user : {"Clerk", "Typist"}) {
         Rights w;
         Type(w, 0, "Admin");
         Type(w, 1, "");
@@ -187,13 +187,13 @@ TEST_F(RightsWindow, APasswordIsStoredAsASaltedHashNoOneCanReadBack)
     }
 
     Open_Main_Window = nullptr;
-    for (const QString &user : {"Clerk", "Typist"}) {
+    for (const char *user : {"Clerk", "Typist"}) {
         frmLogin login;
         login.txtUserName->setText(user);
         login.txtUserName_Enter();
         login.txtPassword->setText(plain);
         login.CmdOk_Click();
-        EXPECT_TRUE(login.Main_Window_Opened()) << user.toStdString() << ": " << boxes.lastPrompt().toStdString();
+        EXPECT_TRUE(login.Main_Window_Opened()) << user << ": " << boxes.lastPrompt().toStdString();
     }
 }
 

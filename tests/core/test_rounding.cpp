@@ -180,8 +180,9 @@ TEST(Rounding, FiguresPastTenThousandCroreKeepTheirPaise)
         const double v = double(k) / 100;
         const QString expected = Decimal_Digits_Text(Round_Decimal_Digits(v, 2, Half_Rule::Away_From_Zero), 2);
         ASSERT_EQ(Format_Fixed(v, 2), expected) << k;
-        if (std::llabs(k) < 4503599627370496LL) // where a double holds every paisa apart
+        if (std::llabs(k) < 4503599627370496LL) { // where a double holds every paisa apart
             ASSERT_EQ(expected, QString::number(double(k) / 100, 'f', 2)) << k;
+        }
     }
 }
 

@@ -282,8 +282,9 @@ TEST(Settings, EveryPasswordOfPrintableCharactersIsReadBackWhole)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         // Letters of other alphabets are kept as they are, as always.
         const bool ascii = std::all_of(password.begin(), password.end(), [](QChar c) { return c.unicode() < 128; });
-        if (ascii && password.size() > 3)
+        if (ascii && password.size() > 3) {
             EXPECT_FALSE(f.readAll().contains(password.toUtf8())) << password.toStdString() << ": kept in clear";
+        }
     }
 }
 

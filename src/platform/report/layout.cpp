@@ -221,7 +221,7 @@ void Runner::prepare(const Value *linkValue, const QString &linkField, Link_Inde
         m_groupKeys << Group_Key(m_groups.last());
     }
     for (const RunningTotalDef &r : m_def.runningTotals)
-        m_running.insert(r.name.toLower(), Running{Parse_Formula(r.expression), r.kind.compare(QLatin1String("count"), Qt::CaseInsensitive) == 0, r.resetGroup});
+        m_running.insert(r.name.toLower(), Running{Parse_Formula(r.expression), r.kind.compare(QLatin1String("count"), Qt::CaseInsensitive) == 0, r.resetGroup, {}});
     for (Running &r : m_running)
         m_runningInOrder << &r;
 
