@@ -495,8 +495,9 @@ TEST_F(Installation, ThePrivateServerIsItsOwnersAloneAndItsAccountHoldsNothingOn
         db::Recordset grants = conn.execute(QStringLiteral("SHOW GRANTS"));
         for (grants.moveFirst(); !grants.eof(); grants.moveNext()) {
             const QString grant = db::Recordset::toText(grants.value(0));
-            if (grant.contains(QLatin1String(" ON *.* ")))
+            if (grant.contains(QLatin1String(" ON *.* "))) {
                 EXPECT_TRUE(grant.startsWith(QLatin1String("GRANT USAGE ON *.* TO"))) << grant.toStdString();
+            }
         }
         for (const char *refused : {"SELECT 'x' INTO DUMPFILE '/tmp/velmora-setup-dumpfile'", "SET GLOBAL sql_mode = ''",
                                     "CREATE DATABASE elsewhere", "SELECT COUNT(*) FROM mysql.user"}) {
