@@ -51,6 +51,7 @@ struct Open_Build {
     const db::Connection *conn;
     QString database, owner;
     QStringList tables;
+    Scratch_Build *build;
 };
 std::vector<Open_Build> &Open_Builds()
 {
@@ -58,13 +59,15 @@ std::vector<Open_Build> &Open_Builds()
     return open;
 }
 
-bool Joins_Outer(const db::Connection &conn, const QString &database, const QString &table, const QString &owner)
+// The open build of the table that a build of it on conn joins; none when
+// it joins none.
+Scratch_Build *Outer_Build(const db::Connection &conn, const QString &database, const QString &table, const QString &owner)
 {
     for (const Open_Build &b : Open_Builds())
         if (b.conn == &conn && b.owner == owner && b.database.compare(database, Qt::CaseInsensitive) == 0
             && b.tables.contains(table, Qt::CaseInsensitive))
-            return true;
-    return false;
+            return b.build;
+    return nullptr;
 }
 
 // The session variable that names the owner whose rows alone a copy holds,
@@ -178,7 +181,12 @@ Scratch_Build::Scratch_Build(db::Connection &conn, const QString &database, cons
             const schema::Table_Def &def = Owned(wanted.name);
             Table t;
             t.name = def.name;
-            if (Joins_Outer(conn, m_database, t.name, owner)) {
+            if (Scratch_Build *outer = Outer_Build(conn, m_database, t.name, owner)) {
+                // Its rows go into the outer build's copy, which must be
+                // there for them.
+                for (Table &o : outer->m_tables)
+                    if (o.byFill && o.name.compare(t.name, Qt::CaseInsensitive) == 0)
+                        outer->Make_Unfilled(o);
                 t.way = Way::Joined;
                 m_tables << t;
                 continue;
@@ -219,10 +227,14 @@ Scratch_Build::Scratch_Build(db::Connection &conn, const QString &database, cons
             } else {
                 conn.exec(QStringLiteral("DROP TEMPORARY TABLE ") + copy);
             }
-            m_tables << t;
             // The build starts on an empty copy with the indexes it asked
-            // for; the earlier rows, if any, were its owner's alone too.
-            conn.exec(Copy_Sql(m_database, def, wanted.indexes, false));
+            // for, or on none where its fill makes it; the earlier rows, if
+            // any, were its owner's alone too.
+            t.indexes = wanted.indexes;
+            t.byFill = wanted.madeByFill;
+            m_tables << t;
+            if (!t.byFill)
+                conn.exec(Copy_Sql(m_database, def, wanted.indexes, false));
             conn.exec(QStringLiteral("SET ") + sole + QStringLiteral(" = ") + Lit(conn, owner));
         }
     } catch (...) {
@@ -233,7 +245,7 @@ Scratch_Build::Scratch_Build(db::Connection &conn, const QString &database, cons
     for (const Table &t : std::as_const(m_tables))
         if (t.way != Way::Joined)
             mine << t.name;
-    Open_Builds().push_back({&m_conn, m_database, m_owner, mine});
+    Open_Builds().push_back({&m_conn, m_database, m_owner, mine, this});
 }
 
 Scratch_Build::~Scratch_Build()
@@ -260,6 +272,11 @@ void Scratch_Build::empty()
 
 void Scratch_Build::keep()
 {
+    // A build that wrote no rows leaves its session an empty copy, as
+    // every other build does.
+    for (Table &t : m_tables)
+        if (t.byFill)
+            Make_Unfilled(t);
     m_kept = true;
     for (Table &t : m_tables) {
         if (!t.aside)
@@ -273,9 +290,53 @@ void Scratch_Build::keep()
     }
 }
 
+void Scratch_Build::Make_Unfilled(Table &t)
+{
+    m_conn.exec(Copy_Sql(m_database, Owned(t.name), t.indexes, false));
+    t.byFill = false;
+}
+
+void Scratch_Build::fill(const QString &table, const QStringList &columns, const QString &select)
+{
+    Table *copy = nullptr;
+    for (Table &t : m_tables)
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+            copy = &t;
+    if (!copy)
+        throw std::logic_error(("not a table of the build: " + table).toStdString());
+    const QString settings = Read_Settings(select), rows = Read_Select(select);
+    if (!copy->byFill) {
+        m_conn.exec(settings + QStringLiteral("INSERT INTO ") + Qualified(m_database, copy->name) + QStringLiteral(" (")
+                    + columns.join(QLatin1Char(',')) + QStringLiteral(") ") + rows);
+        return;
+    }
+    const schema::Table_Def &def = Owned(copy->name);
+    m_conn.exec(settings + Copy_Sql(m_database, def, copy->indexes, false) + QLatin1Char(' ') + rows);
+    copy->byFill = false;
+    // A value the select names by no column of the table would have become
+    // a column of the copy's own, and its column stayed empty.
+    const int made = m_conn.execute(QStringLiteral("SELECT * FROM ") + Qualified(m_database, copy->name) + QStringLiteral(" LIMIT 0"))
+                         .fieldCount();
+    int declared = 0;
+    for (const schema::Column_Def &c : def.columns)
+        declared += c.invisible ? 0 : 1;
+    if (made != declared) {
+        m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE ") + Qualified(m_database, copy->name));
+        copy->byFill = true;
+        throw std::logic_error(("the rows of " + copy->name + " name a value by no column of it").toStdString());
+    }
+}
+
 void Scratch_Build::restore() noexcept
 {
     for (Table &t : m_tables) {
+        if (t.byFill && !t.aside) {
+            // No earlier rows to put back: the session keeps an empty copy.
+            try {
+                Make_Unfilled(t);
+            } catch (...) {
+            }
+        }
         if (!t.aside)
             continue;
         t.aside = false;
@@ -285,6 +346,8 @@ void Scratch_Build::restore() noexcept
                 // Putting the spare back would end the open transaction,
                 // whose rollback empties the copy: the earlier rows are lost.
                 m_conn.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + spare);
+                if (t.byFill)
+                    Make_Unfilled(t);
                 continue;
             }
             const QString copy = Qualified(m_database, t.name);

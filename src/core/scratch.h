@@ -31,9 +31,15 @@
 // with: those the documents that follow read it by. Every index a copy
 // carries makes each of its rows dearer to write.
 struct Scratch_Copy {
-    explicit Scratch_Copy(const QString &name, const QStringList &indexes) : name(name), indexes(indexes) {}
+    explicit Scratch_Copy(const QString &name, const QStringList &indexes, bool madeByFill = false)
+        : name(name), indexes(indexes), madeByFill(madeByFill)
+    {
+    }
     QString name;
     QStringList indexes; // as declared ("WsKey,party,comp_auto,fd_date,DayOrder,ID"); none: the key alone
+    // The build's first rows make the copy (Scratch_Build::fill): for a
+    // build whose rows one statement writes.
+    bool madeByFill = false;
 };
 
 // One build's scratch tables on one connection. Made before the build's
@@ -71,17 +77,34 @@ public:
     // earlier rows of every table are gone for the transaction.
     void empty();
     // After the build's transaction committed: the earlier rows set aside
-    // are let go.
+    // are let go. A copy still to be made by its fill is made empty.
     void keep();
+
+    // Writes the rows select gives into the build's copy of table, into the
+    // columns named; select may begin with its statement settings (SET
+    // STATEMENT ... FOR). Its first SELECT names each value as the column
+    // it fills ("... AS party"). A copy the build left to its fill
+    // (Scratch_Copy::madeByFill) is made by this statement, with its rows
+    // (CREATE TEMPORARY TABLE ... SELECT): the server writes the rows of a
+    // UNION straight into it, where an INSERT ... SELECT of a UNION first
+    // writes them all into a temporary table of its own. At READ COMMITTED
+    // either reads the books without locking them. Raises db::DbError, and
+    // std::logic_error where select names a value by no column of the table.
+    void fill(const QString &table, const QStringList &columns, const QString &select);
 
 private:
     enum class Way { Fresh, Delete, Joined };
     struct Table {
         QString name;
         Way way = Way::Fresh;
-        bool aside = false; // the earlier rows wait in the copy's spare
+        bool aside = false;     // the earlier rows wait in the copy's spare
+        bool byFill = false;    // no copy yet: its fill makes it
+        QStringList indexes;    // the copy's, where its fill makes it
     };
     void restore() noexcept;
+    // The copy of a table left to its fill made now, empty: a build that
+    // joins this one writes into it, and the fill then inserts.
+    void Make_Unfilled(Table &t);
 
     db::Connection &m_conn;
     QString m_database, m_owner;

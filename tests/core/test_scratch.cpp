@@ -202,6 +202,74 @@ TEST_F(Scratch, ABuildInsideATransactionJoinsTheOuterBuildOrDeletes)
     EXPECT_EQ(Parties(*conn, "me"), (QStringList{"2", "3"}));
 }
 
+// A copy left to its fill is made by the fill's statement, with its rows
+// and the indexes asked for; a build kept without a fill, given up, or
+// refused for a value no column names, and an inner build that writes into
+// it first, each leave the session a copy of its own, so no read reaches
+// the shared table.
+TEST_F(Scratch, ACopyLeftToItsFillIsMadeByItOrEmptyOnEveryOtherPath)
+{
+    auto conn = Session();
+    Common_Conn.exec("INSERT INTO ledger (WsKey, party) VALUES ('me', 99)");
+    const QString index = "WsKey,TrsubTrno,ID";
+    const QStringList columns{"WsKey", "party"};
+    // One build of the ledger left to its fill; fill, when given, is its
+    // select; commit: the build is kept.
+    auto build = [&](const QString &fill, bool commit, db::Connection *over = nullptr) {
+        db::Connection &c = over ? *over : *conn;
+        Scratch_Build scratch(c, m_db, QVector<Scratch_Copy>{Scratch_Copy("ledger", {index}, true)}, "me");
+        db::Transaction tx(c);
+        scratch.empty();
+        if (!fill.isEmpty())
+            scratch.fill("ledger", columns, fill);
+        if (!commit)
+            return;
+        tx.commit();
+        scratch.keep();
+    };
+    const QString rows = "SET STATEMENT join_cache_level=3 FOR (SELECT 'me' AS WsKey, 1 AS party) UNION ALL (SELECT 'me', 2)";
+
+    build(rows, true);
+    EXPECT_EQ(Parties(*conn, "me"), (QStringList{"1", "2"}));
+    EXPECT_TRUE(Has_Scratch_Copy(*conn, m_db, "ledger"));
+    EXPECT_TRUE(Has_Scratch_Index(*conn, m_db, "ledger", index));
+
+    build("SELECT 'me' AS WsKey, 3 AS party", false);
+    EXPECT_EQ(Parties(*conn, "me"), (QStringList{"1", "2"})) << "a build given up after its fill";
+    EXPECT_THROW(build("SELECT 'me' AS WsKey, 3 AS partie", true), std::logic_error);
+    EXPECT_EQ(Parties(*conn, "me"), (QStringList{"1", "2"})) << "a fill refused";
+    EXPECT_EQ(conn->execute("SELECT * FROM ledger LIMIT 0").fieldCount(), Common_Conn.execute("SELECT * FROM ledger LIMIT 0").fieldCount())
+        << "the copy has no column of the refused value's";
+
+    build(QString(), true);
+    EXPECT_TRUE(Parties(*conn, "me").isEmpty()) << "a build kept without a fill";
+    EXPECT_TRUE(Has_Scratch_Copy(*conn, m_db, "ledger"));
+
+    // A session with no copy yet, its build given up before its fill.
+    auto fresh = Session();
+    build(QString(), false, fresh.get());
+    EXPECT_TRUE(Has_Scratch_Copy(*fresh, m_db, "ledger"));
+    EXPECT_TRUE(Parties(*fresh, "me").isEmpty());
+
+    {
+        Scratch_Build outer(*conn, m_db, QVector<Scratch_Copy>{Scratch_Copy("ledger", {index}, true)}, "me");
+        db::Transaction tx(*conn);
+        outer.empty();
+        {
+            Scratch_Build inner(*conn, m_db, {"ledger"}, "me");
+            inner.empty();
+            Write(*conn, "me", {4});
+            inner.keep();
+        }
+        outer.fill("ledger", columns, rows);
+        tx.commit();
+        outer.keep();
+    }
+    EXPECT_EQ(Parties(*conn, "me"), (QStringList{"4", "1", "2"}));
+    EXPECT_TRUE(Has_Scratch_Index(*conn, m_db, "ledger", index));
+    Common_Conn.exec("DELETE FROM ledger WHERE WsKey = 'me'");
+}
+
 // The server ends a session: its copies go with it, its readers reach the
 // shared table and find none of the owner's rows, and its next build makes
 // new copies.

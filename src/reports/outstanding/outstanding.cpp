@@ -11,6 +11,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,32 @@ QString Key_Ordered_Lookups(const QString &switches = QString())
         + QStringLiteral("', join_buffer_size=33554432, join_buffer_space_limit=67108864, mrr_buffer_size=16777216 FOR ");
 }
 
+// The columns of `ledger` the build fills, in the order each of its
+// selects gives their values.
+const QStringList &Outstanding_Columns()
+{
+    static const QStringList columns = {QStringLiteral("ADVPAY"),   QStringLiteral("comp_auto"), QStringLiteral("party"),
+                                        QStringLiteral("autotrno"), QStringLiteral("bill_no"),   QStringLiteral("bill_date"),
+                                        QStringLiteral("amount"),   QStringLiteral("FD_DATE"),   QStringLiteral("BAutotrno"),
+                                        QStringLiteral("Comp_Party"), QStringLiteral("TrNo"),    QStringLiteral("Typetra"),
+                                        QStringLiteral("Rec_Amt"),  QStringLiteral("TDSAmt"),    QStringLiteral("KapatAmt"),
+                                        QStringLiteral("letterRec"), QStringLiteral("CDAYS"),    QStringLiteral("TrSubTrNo"),
+                                        QStringLiteral("afteradv"), QStringLiteral("WsKey")};
+    return columns;
+}
+
+// A select list of the values of Outstanding_Columns, each named as the
+// column it fills: the rows of a union are named by its first select.
+QString Named_Values(const QStringList &values)
+{
+    const QStringList &columns = Outstanding_Columns();
+    Q_ASSERT(values.size() == columns.size());
+    QStringList named;
+    for (int i = 0; i < values.size(); ++i)
+        named << values[i] + QStringLiteral(" as ") + columns[i];
+    return named.join(QStringLiteral(", "));
+}
+
 // One year database's turn.
 class Turn {
 public:
@@ -56,20 +83,24 @@ public:
     }
 
     // The selects of this database's rows, in the order they are written,
-    // each giving the values of Outstanding_Columns. Every amount is
-    // written as a number: what the rows would otherwise hold as empty
-    // reads 0 (a settlement's empty TDS or discount, an open bill's
-    // received amounts), as the reports count them.
+    // each giving the values of Outstanding_Columns (the first naming
+    // them). Every amount is written as a number: what the rows would
+    // otherwise hold as empty reads 0 (a settlement's empty TDS or
+    // discount, an open bill's received amounts), as the reports count
+    // them.
     QStringList selects() const { return {Monthly() ? Monthly_Rows() : Bill_Rows(), Advance_Rows()}; }
 
     // After the rows are written: the settlements by adjustment folded
-    // where asked, and each advance row's party's pending bills.
-    void finish()
+    // where asked, and each advance row's party's pending bills. alone: no
+    // other database of the run writes rows of this one's company.
+    void finish(bool alone)
     {
         if (m_options.summary)
             Fold();
-        Pending_After_Advances();
+        Pending_After_Advances(alone);
     }
+
+    qint64 company() const { return m_company; }
 
 private:
     bool Monthly() const { return m_options.monthly && !m_options.pendingLetter; }
@@ -78,12 +109,13 @@ private:
     // them. A bill of a document open in Edit is left out, and so is what
     // an open document's settlements still weigh in the bills they settle:
     // its postings are out of the books until it is saved.
-    QString Bills(bool pendingOnly, const QString &joins = QString()) const
+    QString Bills(bool pendingOnly, const QString &joins = QString(), const QString &conditions = QString()) const
     {
         const bool purchases = m_options.partyKind == QLatin1String("P") || m_options.partyKind == QLatin1String("C");
         QString sql = QStringLiteral(" from ") + m_db + QStringLiteral("A_Mast as a join ") + m_db
             + QStringLiteral("master as m on a.Party=m.AutoTrNo") + Held_Weights() + joins + QStringLiteral(" where a.PURCFLAG= ")
-            + (purchases ? '1' : '0') + QStringLiteral(" and ") + Marked() + m_held.If_Any_Held(m_held.Not_Held_Bill(QStringLiteral("a.Autotrno")));
+            + (purchases ? '1' : '0') + conditions + QStringLiteral(" and ") + Marked()
+            + m_held.If_Any_Held(m_held.Not_Held_Bill(QStringLiteral("a.Autotrno")));
         if (pendingOnly)
             sql += QStringLiteral(" and a.bill_amt-") + Received() + QStringLiteral("<>0");
         return sql;
@@ -117,9 +149,11 @@ private:
             + QStringLiteral(", a.bill_date))");
     }
 
-    QString Common_Values() const
+    // A bill row's first values: its kind (a bill's), company and bill.
+    QStringList Common_Values() const
     {
-        return QString::number(m_company) + QStringLiteral(", a.party, a.Autotrno, a.bill_no, a.bill_date, a.bill_amt");
+        return {QStringLiteral("0"), QString::number(m_company), QStringLiteral("a.party"), QStringLiteral("a.Autotrno"),
+                QStringLiteral("a.bill_no"), QStringLiteral("a.bill_date"), QStringLiteral("a.bill_amt")};
     }
 
     QString Comp_Party(const QString &party) const
@@ -127,22 +161,27 @@ private:
         return QStringLiteral("concat('") + m_code + QStringLiteral("', ") + party + ')';
     }
 
-    QString Owner_Value() const { return QStringLiteral(", '") + db::Escape_Text(m_ctx.owner) + '\''; }
+    QString Owner_Value() const { return QStringLiteral("'") + db::Escape_Text(m_ctx.owner) + '\''; }
 
     // The settling voucher line of each settlement, when one counts: the
     // first of its voucher's lines under its key not adjusted bill-wise.
-    // Each listed settlement finds it through the lines' key index; the
-    // settlements of the whole year matched to their lines and grouped
-    // first are a temporary table of the year.
+    // Each listed settlement finds its lines through the lines' key index,
+    // with each earlier line of them (e); the row of a line that has one
+    // goes (Not_First_Settling_Line), so the first line's row alone stays,
+    // or the settlement's row without a line where none counts. Looked up
+    // by batch as t is, the earlier lines cost a settlement far less than
+    // a subquery run for each; the settlements of the whole year matched
+    // to their lines and grouped first are a temporary table of the year.
     QString Settling_Lines() const
     {
         const QString counts = QStringLiteral("(%1.ModePay=null or %1.ModePay='')");
         return QStringLiteral(" left join ") + m_db
             + QStringLiteral("Mast_Trm as t on t.mauto = b.TrSubTrNo and t.autotrno = b.Autotrno and ") + counts.arg('t')
-            + QStringLiteral(" and not exists (select 1 from ") + m_db
-            + QStringLiteral("Mast_Trm as e where e.mauto = t.mauto and e.autotrno = t.autotrno and ") + counts.arg('e')
-            + QStringLiteral(" and e.id < t.id)");
+            + QStringLiteral(" left join ") + m_db
+            + QStringLiteral("Mast_Trm as e on e.mauto = t.mauto and e.autotrno = t.autotrno and ") + counts.arg('e')
+            + QStringLiteral(" and e.id < t.id");
     }
+    static QString Not_First_Settling_Line() { return QStringLiteral(" and e.id is null"); }
 
     // The days of credit a bill is given: an opening bill's own, a sale
     // bill's from its invoice; none for other bills.
@@ -175,26 +214,32 @@ private:
             invoices = QStringLiteral(" left join (select ACAutotrno, max(Cdays) as cdays from ") + m_db
                 + QStringLiteral("Inv_Mast group by ACAutotrno) as inv on inv.ACAutotrno = a.Autotrno");
         }
-        const QString bills = Bills(m_options.onlyPending, QStringLiteral(" left join ") + m_db
-                                        + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno")
-                                        + m_held.If_Any_Held(m_held.Not_Held_Settlement(QStringLiteral("b")))
-                                        + Settling_Lines() + invoices);
-        return QStringLiteral("(select 0, ") + Common_Values() + QStringLiteral(", b.tr_date, if(") + open + QStringLiteral(", a.Autotrno, b.Autotrno), ")
-            + Comp_Party(QStringLiteral("a.party")) + QStringLiteral(", if(") + open
-            + QStringLiteral(", NULL, if(t.id is null, '', t.tr_no)), if(") + open
-            + QStringLiteral(", NULL, if(t.id is null, '', t.typetra)), "
-                             "coalesce(if(binary b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0), "
-                             "coalesce(if(binary b.plflag = 'P', b.TDSAmt, -b.TDSAmt), 0), "
-                             "coalesce(if(binary b.plflag = 'P', b.KapatAmt, -b.KapatAmt), 0), 1, if(") + open + ", " + openAge + ", " + Age()
-            + QStringLiteral("), NULL, NULL") + Owner_Value() + bills + QStringLiteral(" order by ") + open
+        const QString bills = Bills(m_options.onlyPending,
+                                    QStringLiteral(" left join ") + m_db + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno")
+                                        + m_held.If_Any_Held(m_held.Not_Held_Settlement(QStringLiteral("b"))) + Settling_Lines() + invoices,
+                                    Not_First_Settling_Line());
+        const QStringList values = Common_Values()
+            << QStringLiteral("b.tr_date") << QStringLiteral("if(") + open + QStringLiteral(", a.Autotrno, b.Autotrno)")
+            << Comp_Party(QStringLiteral("a.party")) << QStringLiteral("if(") + open + QStringLiteral(", NULL, if(t.id is null, '', t.tr_no))")
+            << QStringLiteral("if(") + open + QStringLiteral(", NULL, if(t.id is null, '', t.typetra))")
+            << QStringLiteral("coalesce(if(binary b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0)")
+            << QStringLiteral("coalesce(if(binary b.plflag = 'P', b.TDSAmt, -b.TDSAmt), 0)")
+            << QStringLiteral("coalesce(if(binary b.plflag = 'P', b.KapatAmt, -b.KapatAmt), 0)") << QStringLiteral("1")
+            << QStringLiteral("if(") + open + ", " + openAge + ", " + Age() + ')' << QStringLiteral("NULL") << QStringLiteral("NULL")
+            << Owner_Value();
+        return QStringLiteral("(select ") + Named_Values(values) + bills + QStringLiteral(" order by ") + open
             + QStringLiteral(", a.party, a.Autotrno, b.tr_date, b.id, a.id") + Every_Row() + ')';
     }
 
     QString Monthly_Rows() const
     {
-        return QStringLiteral("(select 0, ") + Common_Values() + QStringLiteral(", a.bill_date, a.Autotrno, ") + Comp_Party(QStringLiteral("a.party"))
-            + QStringLiteral(", a.bill_no, NULL, coalesce(a.bill_amt - coalesce(") + Received() + QStringLiteral(",0), 0), 0, 0, 1, ") + Age()
-            + QStringLiteral(", NULL, NULL") + Owner_Value() + Bills(false) + QStringLiteral(" order by a.party, a.Autotrno") + Every_Row() + ')';
+        const QStringList values = Common_Values()
+            << QStringLiteral("a.bill_date") << QStringLiteral("a.Autotrno") << Comp_Party(QStringLiteral("a.party"))
+            << QStringLiteral("a.bill_no") << QStringLiteral("NULL")
+            << QStringLiteral("coalesce(a.bill_amt - coalesce(") + Received() + QStringLiteral(",0), 0)") << QStringLiteral("0")
+            << QStringLiteral("0") << QStringLiteral("1") << Age() << QStringLiteral("NULL") << QStringLiteral("NULL") << Owner_Value();
+        return QStringLiteral("(select ") + Named_Values(values) + Bills(false) + QStringLiteral(" order by a.party, a.Autotrno")
+            + Every_Row() + ')';
     }
 
     // A settlement made by adjustment (its key's third and fourth characters
@@ -277,8 +322,8 @@ private:
         // for a line adjusted bill-wise, let the part be worked out for every
         // line of the year, and once more for each line listed. As HAVING it
         // is worked out for the lines not adjusted bill-wise alone.
-        const QString settled = QStringLiteral("(select if(count(*) = 0, 0, if(sum(b.Rec_Amt is null) > 0, null, "
-                                               "sum(b.Rec_Amt + coalesce(b.TDSAmt,0) + coalesce(b.KapatAmt,0)))) from ")
+        QString settled = QStringLiteral("(select if(count(*) = 0, 0, if(sum(b.Rec_Amt is null) > 0, null, "
+                                         "sum(b.Rec_Amt + coalesce(b.TDSAmt,0) + coalesce(b.KapatAmt,0)))) from ")
             + m_db + QStringLiteral("B_Mast as b where b.TrSubTrNo = a.mauto") + m_held.If_Any_Held(m_held.Not_Held_Settlement(QStringLiteral("b")))
             + ')';
         const QString marked = Marked();
@@ -290,12 +335,22 @@ private:
         const db::Recordset share = m_conn.execute(QStringLiteral("select count(*), coalesce(sum(") + marked + QStringLiteral("), 0) from ")
                                                    + m_db + QStringLiteral("master as m"));
         const bool few = share.value(1).toLongLong() * 5 <= share.value(0).toLongLong();
-        const QString lines = few ? m_db + QStringLiteral("master as m straight_join ") + m_db + QStringLiteral("Mast_Trm as a on a.code=m.AutoTrNo")
-                                  : m_db + QStringLiteral("Mast_Trm as a straight_join ") + m_db + QStringLiteral("master as m on a.code=m.AutoTrNo");
+        QString lines = few ? m_db + QStringLiteral("master as m straight_join ") + m_db + QStringLiteral("Mast_Trm as a on a.code=m.AutoTrNo")
+                            : m_db + QStringLiteral("Mast_Trm as a straight_join ") + m_db + QStringLiteral("master as m on a.code=m.AutoTrNo");
+        if (!few) {
+            // Over the year's lines, most with no settlement at all: the
+            // keys of the lines the year's settlements name, read once from
+            // their index, tell which lines have some, and only those read
+            // theirs. The part is the same: a line without one would have
+            // found none.
+            lines += QStringLiteral(" left join (select distinct s.TrSubTrNo as k from ") + m_db
+                + QStringLiteral("B_Mast as s) as settling on settling.k = a.mauto");
+            settled = QStringLiteral("if(settling.k is null, 0, ") + settled + ')';
+        }
         return QStringLiteral("(select 1, ") + QString::number(m_company)
             + QStringLiteral(", a.code, a.autotrno, NULL, NULL, a.Amount, a.Tr_Date, NULL, ") + Comp_Party(QStringLiteral("a.code"))
-            + QStringLiteral(", a.Tr_No, a.TypeTra, ") + settled + QStringLiteral(" as settled, 0, 0, NULL, NULL, a.mauto, 0") + Owner_Value()
-            + QStringLiteral(" from ") + lines + QStringLiteral(" where ") + marked
+            + QStringLiteral(", a.Tr_No, a.TypeTra, ") + settled + QStringLiteral(" as settled, 0, 0, NULL, NULL, a.mauto, 0, ")
+            + Owner_Value() + QStringLiteral(" from ") + lines + QStringLiteral(" where ") + marked
             + m_held.If_Any_Held(m_held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("a.autotrno")))
             + QStringLiteral(" and (a.ModePay=null or a.ModePay='') having a.Amount - settled > 0"
                              " order by a.code, a.autotrno, a.mauto, a.id")
@@ -306,16 +361,29 @@ private:
     // bill its amount less all that was received against it, discount and
     // TDS included, the bills with something left. Read from the rows
     // written, not from the books again, which may have moved on since.
-    void Pending_After_Advances()
+    // The company's bills of every database of the run count. Where this
+    // database alone writes the company's rows, its advance rows follow its
+    // bill rows: the first of them parts the two, and each side is read by
+    // the key from there.
+    void Pending_After_Advances(bool alone)
     {
+        const QString mine = Mine(m_ctx) + QStringLiteral(" and comp_auto = ") + QString::number(m_company);
+        QString bills = mine, advances = Mine(m_ctx, QStringLiteral("l")) + QStringLiteral(" and l.comp_auto = ") + QString::number(m_company);
+        if (alone) {
+            const db::Recordset first = m_conn.execute(QStringLiteral("select ID from ") + m_ledger + QStringLiteral(" where ") + mine
+                                                       + QStringLiteral(" and advpay = 1 order by ID limit 1"));
+            if (first.eof())
+                return;
+            const QString from = QString::number(first.value(0).toLongLong());
+            bills = QStringLiteral("ID < ") + from + QStringLiteral(" and ") + bills;
+            advances = QStringLiteral("l.ID >= ") + from + QStringLiteral(" and ") + advances;
+        }
         const QString open = QStringLiteral("(select party, sum(pending) as pending from (select party, max(amount) - "
                                             "sum(coalesce(rec_amt,0) + coalesce(tdsamt,0) + coalesce(kapatamt,0)) as pending from ")
-            + m_ledger + QStringLiteral(" where ")
-            + Mine(m_ctx) + QStringLiteral(" and advpay=0 AND COMP_AUTO= ") + QString::number(m_company)
-            + QStringLiteral(" group by party, autotrno having pending > 0) as p group by party) as o");
+            + m_ledger + QStringLiteral(" where ") + bills
+            + QStringLiteral(" and advpay=0 group by party, autotrno having pending > 0) as p group by party) as o");
         m_conn.exec(QStringLiteral("UPDATE ") + m_ledger + QStringLiteral(" as l join ") + open
-                    + QStringLiteral(" on o.party = l.party set l.afteradv = o.pending where ") + Mine(m_ctx, QStringLiteral("l"))
-                    + QStringLiteral(" and l.advpay = 1 and l.comp_auto = ") + QString::number(m_company));
+                    + QStringLiteral(" on o.party = l.party set l.afteradv = o.pending where ") + advances + QStringLiteral(" and l.advpay = 1"));
     }
 
     // An ORDER BY of one select among several is kept only with a LIMIT.
@@ -355,9 +423,10 @@ void Build_Outstanding_Ledger(db::Connection &conn, const Outstanding_Options &o
 {
     // The copy holds this run's rows alone, and the documents read all of
     // them, each in its own order: an index would cost every row written
-    // and spare no read, so the copy carries its key alone.
+    // and spare no read, so the copy carries its key alone. The statement
+    // that writes the rows makes it.
     Scratch_Build scratch(conn, ctx.commonDb.isEmpty() ? conn.databaseName() : ctx.commonDb,
-                          QVector<Scratch_Copy>{Scratch_Copy(QStringLiteral("ledger"), {})}, ctx.owner);
+                          QVector<Scratch_Copy>{Scratch_Copy(QStringLiteral("ledger"), {}, true)}, ctx.owner);
     // The bills, settlements and lines of every database are read by one
     // statement, without locking them, as the ledger build reads: at READ
     // COMMITTED one statement reads the books of one moment, so a receipt
@@ -381,12 +450,11 @@ void Build_Outstanding_Ledger(db::Connection &conn, const Outstanding_Options &o
         selects << turns.back()->selects();
     }
     if (!selects.isEmpty())
-        conn.exec(Key_Ordered_Lookups(QStringLiteral("split_materialized=off")) + QStringLiteral("Insert into ") + Ledger_Of(ctx)
-                  + QStringLiteral(" (ADVPAY,comp_auto,party,autotrno,bill_no,bill_date,amount,FD_DATE,BAutotrno,Comp_Party,TrNo,Typetra,"
-                                   "Rec_Amt,TDSAmt,KapatAmt,letterRec,CDAYS,TrSubTrNo,afteradv,WsKey) ")
-                  + selects.join(QStringLiteral(" union all ")));
+        scratch.fill(QStringLiteral("ledger"), Outstanding_Columns(),
+                     Key_Ordered_Lookups(QStringLiteral("split_materialized=off")) + selects.join(QStringLiteral(" union all ")));
     for (const auto &turn : turns)
-        turn->finish();
+        turn->finish(std::count_if(turns.begin(), turns.end(), [&](const auto &other) { return other->company() == turn->company(); })
+                     == 1);
     tx.commit();
     scratch.keep();
 }
