@@ -234,8 +234,9 @@ TEST_F(ScratchPlans, TheOutstandingDocumentsReachEveryJoinedTableByAKey)
         for (const Plan_Row &r : plan) {
             const bool first = r.id != block;
             block = r.id;
-            if (!first)
+            if (!first) {
                 EXPECT_FALSE(r.type == QLatin1String("ALL") || r.key.isEmpty()) << r.table.toStdString() << ": " << seen.toStdString();
+            }
         }
     }
     EXPECT_GE(scratchQueries, 5);
