@@ -306,7 +306,15 @@ TEST_F(Db_Script, ASocketFolderTakenByAnotherAccountKeepsNoServerFromStarting)
     const char *const script = R"sh(
 set -u
 db="$1"
+work="$2"
+# A checkout under /tmp is brought into the new /tmp, at its own path.
+case "$work" in
+/tmp/*) mount --bind /tmp /mnt || exit 2 ;;
+esac
 mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 2
+case "$work" in
+/tmp/*) mkdir -p "$work" && mount --bind "/mnt/${work#/tmp/}" "$work" || exit 2 ;;
+esac
 taken="/tmp/velmora-$(id -u)"
 mkdir -m 700 "$taken" && chown nobody "$taken" || exit 2
 trap 'bash "$db" stop >/dev/null 2>&1' EXIT
@@ -325,7 +333,7 @@ echo "stop: $?"
     p.setProcessEnvironment(place.environment());
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("bash"),
-                                        QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("taken"), place.script});
+                                        QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("taken"), place.script, Work_Folder()});
     ASSERT_TRUE(p.waitForFinished(600000));
     const QString said = QString::fromUtf8(p.readAll());
     if (p.exitCode() == 2)
