@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QThread>
 
@@ -343,6 +344,73 @@ echo "stop: $?"
     EXPECT_FALSE(said.contains(QLatin1String("answers another account: 0"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("socket: /tmp/velmora-%1/").arg(::geteuid()))) << said.toStdString();
     EXPECT_EQ(Servers_Of(place), QList<qint64>());
+}
+
+// A server's folder removed while it ran and made again at its path (a
+// checkout deleted and cloned again there): the server of the removed copy
+// still names the folder's settings and holds the port. A start took it
+// for its own and waited five minutes for an answer on a socket that was
+// gone. The books' server of a removed folder is left to its owner, who is
+// told at once what to stop, and a start after that works; the tests'
+// server of a removed copy is stopped and a new one started.
+TEST_F(Db_Script, AServerOfAFolderRemovedWhileItRanIsToldOrStopped)
+{
+    ASSERT_NO_FATAL_FAILURE(Copy_Scripts(Deep_Checkout()));
+    const Place place = Places()[1];
+    Db(place, QStringLiteral("stop"));
+    QDir(place.home).removeRecursively();
+    const test::Script_Run first = Db(place, QStringLiteral("start"));
+    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    const QList<qint64> removed = Servers_Of(place);
+    ASSERT_EQ(removed.size(), 1);
+    QDir(place.home).removeRecursively();
+
+    const test::Script_Run told = Db(place, QStringLiteral("start"));
+    ASSERT_TRUE(told.returned);
+    EXPECT_EQ(told.exitCode, 1) << told.output.toStdString();
+    EXPECT_LT(told.seconds, 10);
+    EXPECT_TRUE(told.output.contains(QLatin1String("removed while its server ran"))) << told.output.toStdString();
+    const QRegularExpressionMatch kill = QRegularExpression(QStringLiteral("\\(kill ([0-9 ]+)\\)")).match(told.output);
+    ASSERT_TRUE(kill.hasMatch()) << told.output.toStdString();
+    const QStringList named = kill.captured(1).split(' ', Qt::SkipEmptyParts);
+    EXPECT_TRUE(named.contains(QString::number(removed.first()))) << told.output.toStdString();
+    EXPECT_EQ(named.size(), 2) << "the server and its watch: " << told.output.toStdString();
+    // As the firm is told.
+    QProcess::execute(QStringLiteral("kill"), named);
+    for (int i = 0; i < 300 && !Servers_Of(place).isEmpty(); ++i)
+        QThread::msleep(100);
+    ASSERT_EQ(Servers_Of(place), QList<qint64>());
+    const test::Script_Run again = Db(place, QStringLiteral("start"));
+    EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+    EXPECT_TRUE(Answers(place));
+    EXPECT_EQ(Db(place, QStringLiteral("stop")).exitCode, 0);
+    EXPECT_EQ(Servers_Of(place), QList<qint64>());
+    EXPECT_EQ(Watches_Of(place), QList<qint64>());
+
+    // The tests' server of the deep checkout, in its build folder.
+    const QString testdb = Deep_Checkout() + QStringLiteral("/build/testdb");
+    const auto tests_db = [&](const char *action) {
+        return test::Run_As_Reading_Caller({QStringLiteral("bash"), place.script, QStringLiteral("--test"), QLatin1String(action)},
+                                           place.environment(), 600);
+    };
+    const auto tests_servers = [&] {
+        return Processes_With_Argument(QStringLiteral("--defaults-file=") + testdb + QStringLiteral("/my.cnf"), QStringLiteral("mariadbd"));
+    };
+    tests_db("stop");
+    QDir(Deep_Checkout() + QStringLiteral("/build")).removeRecursively();
+    const test::Script_Run testsFirst = tests_db("start");
+    ASSERT_EQ(testsFirst.exitCode, 0) << testsFirst.output.toStdString();
+    const QList<qint64> testsRemoved = tests_servers();
+    ASSERT_EQ(testsRemoved.size(), 1);
+    QDir(Deep_Checkout() + QStringLiteral("/build")).removeRecursively();
+    const test::Script_Run testsAgain = tests_db("start");
+    EXPECT_EQ(testsAgain.exitCode, 0) << testsAgain.output.toStdString();
+    EXPECT_LT(testsAgain.seconds, 120);
+    const QList<qint64> now = tests_servers();
+    EXPECT_EQ(now.size(), 1) << List(now).toStdString();
+    EXPECT_FALSE(now.contains(testsRemoved.first())) << "the removed copy's server still runs";
+    EXPECT_EQ(tests_db("stop").exitCode, 0);
+    EXPECT_EQ(tests_servers(), QList<qint64>());
 }
 
 // The command the README's "Two commands on a fresh Debian machine" gives
