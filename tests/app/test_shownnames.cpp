@@ -61,11 +61,7 @@ protected:
         const auto id = [](const char *code) {
             return Year_Conn.scalar(QString("SELECT Autotrno FROM Master WHERE AC_Code = '%1'").arg(code)).toLongLong();
         };
-        Year_Conn.exec(QString("INSERT INTO FormMast (Code, Name, TPer1, TPer2, TPer3, Tot_Per, Party_Autotrno, Party_Autotrno1,"
-                               " Party_Autotrno2, ExciseFlg) VALUES ('G18', 'GST 18%', 9, 9, 18, 18, %1, %2, %3, 0)")
-                           .arg(id("CGST A/C"))
-                           .arg(id("SGST A/C"))
-                           .arg(id("IGST A/C")));
+        test::Make_Gst18_Class();
         Year_Conn.exec("INSERT INTO UnitMast (Code, Name) VALUES ('CFT', 'Cubic Feet')");
         Year_Conn.exec("INSERT INTO ItemMaster (ItemCode, ItemDesc, HSNNo, UnitAuto, OpRate, ClQty, ClValue) VALUES"
                        " ('LOG', 'Sal Logs', '4403', (SELECT Autotrno FROM UnitMast WHERE Code = 'CFT'), 1, 0, 0),"

@@ -140,17 +140,13 @@ QStringList Misfits(QWidget *window, const QRect &screen = Small_Screen)
     return out;
 }
 
-// Every window of the program opened on a 1024x768 screen keeps its frame
-// on the screen, with room for the desktop's title bar and borders, and
-// shows its buttons, its grids and its totals whole: none is cut by the
-// screen's edge or hidden beyond a scrolled page's edge. Each window is
-// opened as its menu entry opens it (a report window once per report it is
-// asked for), and then every window registered without an entry.
-TEST(WindowSizes, EveryWindowFitsA1024x768ScreenWithItsButtonsGridsAndTotalsInSight)
+// A fresh year `stem` opened as the administrator, the launchers
+// registered and the screen fit installed. The test platform frames no
+// window: the room is what a desktop's frame leaves of the screen. Answers
+// the fit, for the test to delete.
+QObject *Open_Fitted_Year(const QString &stem, const QSize &screen)
 {
-    if (QGuiApplication::primaryScreen()->geometry() != Small_Screen)
-        GTEST_SKIP() << "runs on the test platform's 1024x768 screen (ctest: test_app_small_screen)";
-    test::Open_Year_Database("yfit");
+    test::Open_Year_Database(stem);
     User_Id = 1;
     User_Name = QStringLiteral("Admin");
     Is_Admin = true;
@@ -161,13 +157,25 @@ TEST(WindowSizes, EveryWindowFitsA1024x768ScreenWithItsButtonsGridsAndTotalsInSi
     Year_End_Date = QStringLiteral("31/03/2025");
     Register_Launchers();
     const QList<QObject *> before = qApp->children();
-    // The test platform frames no window: the room is what a desktop's
-    // frame leaves of the screen.
-    Install_Screen_Fit(qApp, QRect(QPoint(0, 0), Small_Screen.size() - Desktop_Frame));
+    Install_Screen_Fit(qApp, QRect(QPoint(0, 0), screen - Desktop_Frame));
     QObject *fit = nullptr;
     for (QObject *o : qApp->children())
         if (!before.contains(o))
             fit = o;
+    return fit;
+}
+
+// Every window of the program opened on a 1024x768 screen keeps its frame
+// on the screen, with room for the desktop's title bar and borders, and
+// shows its buttons, its grids and its totals whole: none is cut by the
+// screen's edge or hidden beyond a scrolled page's edge. Each window is
+// opened as its menu entry opens it (a report window once per report it is
+// asked for), and then every window registered without an entry.
+TEST(WindowSizes, EveryWindowFitsA1024x768ScreenWithItsButtonsGridsAndTotalsInSight)
+{
+    if (QGuiApplication::primaryScreen()->geometry() != Small_Screen)
+        GTEST_SKIP() << "runs on the test platform's 1024x768 screen (ctest: test_app_small_screen)";
+    QObject *fit = Open_Fitted_Year("yfit", Small_Screen.size());
 
     const QVector<Opening> openings = Menu_Openings();
 
@@ -307,22 +315,7 @@ void Show_Longest(QWidget *window, const std::vector<Name_Label> &labels, bool d
 TEST(WindowSizes, EveryNameAsLongAsItsBoxTakesIsShownWholeClearOfTheOtherControls)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    test::Open_Year_Database("ynames");
-    User_Id = 1;
-    User_Name = QStringLiteral("Admin");
-    Is_Admin = true;
-    Set_App_Short_Date_Format(QStringLiteral("dd/MM/yyyy"));
-    Company_Name = QStringLiteral("Shree Ram's Timber");
-    Year_Code = QStringLiteral("24");
-    Year_Start_Date = QStringLiteral("01/04/2024");
-    Year_End_Date = QStringLiteral("31/03/2025");
-    Register_Launchers();
-    const QList<QObject *> before = qApp->children();
-    Install_Screen_Fit(qApp, QRect(QPoint(0, 0), screen.size() - Desktop_Frame));
-    QObject *fit = nullptr;
-    for (QObject *o : qApp->children())
-        if (!before.contains(o))
-            fit = o;
+    QObject *fit = Open_Fitted_Year("ynames", screen.size());
 
     const Name_Label account{"lblAcName", "Master", "AC_NAME"}, party{"lblPartyName", "Master", "AC_NAME"};
     const Name_Label group{"LblGrpDesc", "Category", "Ct_Name"};

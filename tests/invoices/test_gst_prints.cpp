@@ -40,6 +40,17 @@ protected:
         Year_Conn.exec(QString("INSERT INTO PO_Sub (MainAuto, SrNO, ItemAuto, Qty, Rate, SaleQty) VALUES (50, 1, %1, 10, 100, 0)").arg(Item_B));
     }
 
+    // A CMT invoice of these lines at 5 % GST, saved.
+    void Save_Cmt_Invoice(frmInvoiceGST12 &w, const QVector<Cmt_Line> &lines)
+    {
+        w.Form_Load();
+        w.CmdAdd_Click();
+        for (const Cmt_Line &line : lines)
+            Key_Cmt(w, line.item, line.pieces, line.cmt, line.rate);
+        Choose_Tax(w, Gst5, "GST");
+        ASSERT_TRUE(w.CmdSave_Click());
+    }
+
     // Goods: ten of B at 100 drawn from order PO-7 with "Planed" as its
     // details, freight 20 before tax, loading 12.50 after, 18 % within the
     // state: 1000 + 20 = 1020 taxable, 183.60 GST, 1216.10 in all.
@@ -299,12 +310,7 @@ TEST_F(Gst_Prints, CmtInvoiceGivesPiecesAndCubicMetresEachOnTheirOwn)
         SCOPED_TRACE(c.name);
         Keep_Items_In(c.unitA, c.unitB);
         frmInvoiceGST12 w;
-        w.Form_Load();
-        w.CmdAdd_Click();
-        for (const Cmt_Line &line : c.lines)
-            Key_Cmt(w, line.item, line.pieces, line.cmt, line.rate);
-        Choose_Tax(w, Gst5, "GST");
-        ASSERT_TRUE(w.CmdSave_Click());
+        ASSERT_NO_FATAL_FAILURE(Save_Cmt_Invoice(w, c.lines));
         for (const char *button : {"withoutletter", "withletter"}) {
             SCOPED_TRACE(button);
             const Layout l = Render(Gst_Cmt_Settings(), button, Screen(w.Record_Id, "GST", {}));
@@ -323,12 +329,7 @@ TEST_F(Gst_Prints, CmtInvoiceNamesAMeasureInTheItemsOwnUnit)
         SCOPED_TRACE(c.name);
         Keep_Items_In(c.unitA, c.unitB);
         frmInvoiceGST12 w;
-        w.Form_Load();
-        w.CmdAdd_Click();
-        for (const Cmt_Line &line : c.lines)
-            Key_Cmt(w, line.item, line.pieces, line.cmt, line.rate);
-        Choose_Tax(w, Gst5, "GST");
-        ASSERT_TRUE(w.CmdSave_Click());
+        ASSERT_NO_FATAL_FAILURE(Save_Cmt_Invoice(w, c.lines));
         for (const char *button : {"withoutletter", "withletter"}) {
             SCOPED_TRACE(button);
             const Layout l = Print(w, button);

@@ -12,6 +12,7 @@
 #include "maintenance/deadedits.h"
 #include "masters/editlock.h"
 #include "support/deadlock.h"
+#include "support/failingnet.h"
 #include "support/invariants.h"
 #include "support/netproxy.h"
 #include "records/posting.h"
@@ -515,22 +516,9 @@ TEST_F(Invoice_Faults, ASaveThatLostItsConnectionSaysWhetherTheInvoiceWasSaved)
 // it happened, and the window and the books stand as told.
 TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
 {
-    test::Server_Proxy network(test::Server_Params().port.toUShort());
-    db::ConnectionParams through = Year_Conn.params();
-    through.port = network.port();
-    db::Connection workstation;
-    workstation.open(through);
+    test::Failing_Network net;
     frmInvoiceGST14 w;
     w.Form_Load();
-    auto act = [&](const std::function<void()> &steps) { test::As_Other_Session(workstation, steps); };
-    auto killBefore = [&](const QByteArray &text) {
-        const qint64 session = workstation.scalar("SELECT CONNECTION_ID()").toLongLong();
-        network.killBefore(text, [session] {
-            db::Connection killer;
-            killer.open(test::Server_Params(Year_Conn.databaseName()));
-            test::Kill_Session(killer, session);
-        });
-    };
     auto flagged = [&](const char *bill) { return Number(QString("SELECT COALESCE(InEdit, 0) FROM Inv_Mast WHERE BillNo = '%1'").arg(bill)); };
     struct Step {
         const char *what;
@@ -542,8 +530,8 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
     const std::vector<Step> steps = {
         {"a save whose commit reaches the server 2 s after the cut",
          [&] {
-             network.cutLate("COMMIT", std::chrono::milliseconds(2000));
-             network.onlyAfter("set ACAutotrno = "); // the save's, not the sizes' OK's
+             net.network.cutLate("COMMIT", std::chrono::milliseconds(2000));
+             net.network.onlyAfter("set ACAutotrno = "); // the save's, not the sizes' OK's
          },
          [&] {
              Key_Worked_Invoice(w);
@@ -555,7 +543,7 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
              EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A013' AND ACAutotrno <> ''"), 1);
              Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "saved once");
          }},
-        {"the sizes' OK killed before the old lines go", [&] { killBefore("Delete From Inv_Sub Where MainAuto"); },
+        {"the sizes' OK killed before the old lines go", [&] { net.Kill_Before("Delete From Inv_Sub Where MainAuto"); },
          [&] {
              w.CmdAdd_Click();
              Key_Log(w, Item_A, 20, 40, 2);
@@ -567,13 +555,13 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
              EXPECT_EQ(w.Record_Id, 0);
              EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 0);
          }},
-        {"the sizes' OK whose commit's answer was lost", [&] { network.cutAfter("COMMIT"); }, [&] { EXPECT_TRUE(w.CmdOk_Click()); },
+        {"the sizes' OK whose commit's answer was lost", [&] { net.network.cutAfter("COMMIT"); }, [&] { EXPECT_TRUE(w.CmdOk_Click()); },
          "The sizes of invoice A014 were stored: connected again, the program found them stored as keyed.",
          [&] {
              EXPECT_TRUE(w.Is_Adding);
              EXPECT_NE(w.Record_Id, 0);
              EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 1) << "one header, which the Save goes on with";
-             act([&] {
+             net.Act([&] {
                  Price_Line(w, 0, "1250");
                  Choose_Tax(w, Gst18, "GST");
                  EXPECT_TRUE(w.CmdSave_Click());
@@ -581,27 +569,27 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
              EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 1);
              Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "the second saved");
          }},
-        {"an edit's start killed before the flag is written", [&] { killBefore("set InEdit = 1"); }, [&] { w.CmdEdit_Click(); },
+        {"an edit's start killed before the flag is written", [&] { net.Kill_Before("set InEdit = 1"); }, [&] { w.CmdEdit_Click(); },
          "Invoice A014 was not opened for editing: connected again, the program found it as stored. Press Edit again to change it.",
          [&] {
              EXPECT_FALSE(w.Is_Editing);
              EXPECT_EQ(flagged("A014"), 0);
              Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "still posted");
          }},
-        {"an edit's start whose commit's answer was lost", [&] { network.cutAfter("COMMIT"); }, [&] { w.CmdEdit_Click(); },
+        {"an edit's start whose commit's answer was lost", [&] { net.network.cutAfter("COMMIT"); }, [&] { w.CmdEdit_Click(); },
          "Invoice A014 was opened for editing: connected again, the program found it open in this window.",
          [&] {
              EXPECT_TRUE(w.Is_Editing);
              EXPECT_EQ(flagged("A014"), 1);
              Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "taken out for the edit");
          }},
-        {"the edit's cancel killed before its hold goes", [&] { killBefore("delete from edit_holds"); }, [&] { EXPECT_FALSE(w.CmdCancel_Click()); },
+        {"the edit's cancel killed before its hold goes", [&] { net.Kill_Before("delete from edit_holds"); }, [&] { EXPECT_FALSE(w.CmdCancel_Click()); },
          "The edit of invoice A014 was not cancelled: connected again, the program found it still open.",
          [&] {
              EXPECT_TRUE(w.Is_Editing) << "what was keyed stays on the screen";
              Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "still out");
          }},
-        {"the edit's cancel whose commit's answer was lost", [&] { network.cutAfter("COMMIT"); }, [&] { EXPECT_TRUE(w.CmdCancel_Click()); },
+        {"the edit's cancel whose commit's answer was lost", [&] { net.network.cutAfter("COMMIT"); }, [&] { EXPECT_TRUE(w.CmdCancel_Click()); },
          "The edit of invoice A014 was cancelled: connected again, the program found the books as they were before it.",
          [&] {
              EXPECT_FALSE(w.Is_Editing);
@@ -610,13 +598,13 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
          }},
         {"an edit's start whose fate cannot be told while the server cannot be asked",
          [&] {
-             network.cutAfter("COMMIT");
-             network.refuseNew = true;
+             net.network.cutAfter("COMMIT");
+             net.network.refuseNew = true;
          },
          [&] { w.CmdEdit_Click(); },
          "Whether invoice A014 was opened for editing cannot be told now: the server cannot be asked.",
          [&] { EXPECT_FALSE(w.Is_Editing); }},
-        {"that start told when Delete is pressed, once the server answers", [&] { network.refuseNew = false; },
+        {"that start told when Delete is pressed, once the server answers", [&] { net.network.refuseNew = false; },
          [&] { w.CmdDelete_Click(); }, "Invoice A014 was opened for editing: the server answers again and holds it open in this window.",
          [&] {
              EXPECT_TRUE(w.Is_Editing) << "the window open for the edit that was started";
@@ -624,14 +612,14 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
              Expect_Balances({{Party, 40975.50}, {Sales, -34725}}, "taken out for the edit");
          }},
         {"the edit's cancel whose commit reaches the server 2 s after the cut",
-         [&] { network.cutLate("COMMIT", std::chrono::milliseconds(2000)); }, [&] { EXPECT_TRUE(w.CmdCancel_Click()); },
+         [&] { net.network.cutLate("COMMIT", std::chrono::milliseconds(2000)); }, [&] { EXPECT_TRUE(w.CmdCancel_Click()); },
          "The edit of invoice A014 was cancelled: connected again, the program found the books as they were before it.",
          [&] {
              EXPECT_FALSE(w.Is_Editing);
              EXPECT_EQ(flagged("A014"), 0);
              Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "put back");
          }},
-        {"a delete killed before the header goes", [&] { killBefore("Delete from Inv_Mast where Autotrno"); },
+        {"a delete killed before the header goes", [&] { net.Kill_Before("Delete from Inv_Mast where Autotrno"); },
          [&] {
              boxes.queue(vbYes);
              w.CmdDelete_Click();
@@ -641,7 +629,7 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
              EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A014'"), 1);
              Expect_Balances({{Party, 2 * 40975.50}, {Sales, -2 * 34725}}, "nothing of the delete");
          }},
-        {"a delete whose commit's answer was lost", [&] { network.cutAfter("COMMIT"); },
+        {"a delete whose commit's answer was lost", [&] { net.network.cutAfter("COMMIT"); },
          [&] {
              boxes.queue(vbYes);
              w.CmdDelete_Click();
@@ -656,8 +644,8 @@ TEST_F(Invoice_Faults, EachActionCutMidwayIsToldWhetherItHappened)
         SCOPED_TRACE(step.what);
         step.arm();
         boxes.clear();
-        act(step.act);
-        ASSERT_TRUE(network.cut());
+        net.Act(step.act);
+        ASSERT_TRUE(net.network.cut());
         QStringList shown;
         for (const Msg_Box_Call &call : boxes.calls())
             shown << call.prompt;

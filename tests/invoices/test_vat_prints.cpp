@@ -35,6 +35,19 @@ protected:
         Year_Conn.exec(QString("UPDATE Master SET CheckPost='Dholpur', F_STATE='Rajasthan' WHERE Autotrno=%1").arg(Party));
     }
 
+    // A CMT invoice of these lines (each line's measure keyed, then its
+    // pieces), VAT chosen, saved.
+    void Save_Cmt_Invoice(frmInvoiceCMT &w, const QVector<Cmt_Line> &lines)
+    {
+        w.Form_Load();
+        w.CmdAdd_Click();
+        for (const Cmt_Line &line : lines)
+            Type_Cell(w, Key_Line(w, line.item, line.cmt, line.rate), 5, line.pieces);
+        Choose_Vat(w);
+        Leave_Lines(w);
+        ASSERT_TRUE(w.CmdSave_Click());
+    }
+
     // Sizes priced 100 and 80 a cubic foot (3,400), freight 100 before tax,
     // loading 25 after tax, the cascading class: 3,666.40 in all.
     void Save_Sawn_Invoice(frmSale &w)
@@ -445,13 +458,7 @@ TEST_F(Vat_Prints, TheCmtInvoiceGivesPiecesAndCubicMetresEachOnTheirOwn)
         SCOPED_TRACE(c.name);
         Keep_Items_In(c.unitA, c.unitB);
         frmInvoiceCMT w;
-        w.Form_Load();
-        w.CmdAdd_Click();
-        for (const Cmt_Line &line : c.lines)
-            Type_Cell(w, Key_Line(w, line.item, line.cmt, line.rate), 5, line.pieces);
-        Choose_Vat(w);
-        Leave_Lines(w);
-        ASSERT_TRUE(w.CmdSave_Click());
+        ASSERT_NO_FATAL_FAILURE(Save_Cmt_Invoice(w, c.lines));
         for (const char *button : {"withoutletter", "withletter"}) {
             SCOPED_TRACE(button);
             const Layout l = Print(w, button);
@@ -470,13 +477,7 @@ TEST_F(Vat_Prints, TheCmtInvoiceNamesAMeasureInTheItemsOwnUnit)
         SCOPED_TRACE(c.name);
         Keep_Items_In(c.unitA, c.unitB);
         frmInvoiceCMT w;
-        w.Form_Load();
-        w.CmdAdd_Click();
-        for (const Cmt_Line &line : c.lines)
-            Type_Cell(w, Key_Line(w, line.item, line.cmt, line.rate), 5, line.pieces);
-        Choose_Vat(w);
-        Leave_Lines(w);
-        ASSERT_TRUE(w.CmdSave_Click());
+        ASSERT_NO_FATAL_FAILURE(Save_Cmt_Invoice(w, c.lines));
         for (const char *button : {"withoutletter", "withletter"}) {
             SCOPED_TRACE(button);
             const Layout l = Print(w, button);

@@ -797,14 +797,7 @@ TEST(Final_Accounts_Of_A_Kept_Year, TheStatementsAddUpAndTheNextYearOpensWithThe
     const qint64 sales = test::Make_Ledger("SALE", "Sales Sawn Sizes", "SALE");
     const qint64 purchases = test::Make_Ledger("PURC", "Purchase Logs", "PUR");
     test::Make_Ledger("FRT", "Freight", "IEXP");
-    const auto id = [](const char *code) {
-        return Year_Conn.scalar(QString("SELECT Autotrno FROM Master WHERE AC_Code = '%1'").arg(code)).toLongLong();
-    };
-    Year_Conn.exec(QString("INSERT INTO FormMast (Code, Name, TPer1, TPer2, TPer3, Tot_Per, Party_Autotrno, Party_Autotrno1,"
-                           " Party_Autotrno2, ExciseFlg) VALUES ('G18', 'GST 18%', 9, 9, 18, 18, %1, %2, %3, 0)")
-                       .arg(id("CGST A/C"))
-                       .arg(id("SGST A/C"))
-                       .arg(id("IGST A/C")));
+    test::Make_Gst18_Class();
     Year_Conn.exec("INSERT INTO UnitMast (Code, Name) VALUES ('NOS', 'Numbers'), ('CFT', 'Cubic Feet')");
     const qint64 cft = Year_Conn.scalar("SELECT Autotrno FROM UnitMast WHERE Code = 'CFT'").toLongLong();
     Year_Conn.exec(QString("INSERT INTO ItemMaster (ItemCode, ItemDesc, HSNNo, UnitAuto, OpRate, ClQty, ClValue) VALUES"
@@ -1041,11 +1034,7 @@ void Open_Timber_Year(qint64 company, int year, const QString &companyName)
     const qint64 sales = test::Make_Ledger("SALE", "Sales Sawn Sizes", "SALE");
     test::Make_Ledger("PURC", "Purchase Logs", "PUR");
     const auto id = [](const char *sql) { return Year_Conn.scalar(QString::fromLatin1(sql)).toLongLong(); };
-    Year_Conn.exec(QString("INSERT INTO FormMast (Code, Name, TPer1, TPer2, TPer3, Tot_Per, Party_Autotrno, Party_Autotrno1,"
-                           " Party_Autotrno2, ExciseFlg) VALUES ('G18', 'GST 18%', 9, 9, 18, 18, %1, %2, %3, 0)")
-                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'CGST A/C'"))
-                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'SGST A/C'"))
-                       .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'IGST A/C'")));
+    test::Make_Gst18_Class();
     Year_Conn.exec(QString("INSERT INTO billsrno (id, srno, ac_code, p_code, LastNo, InEdit) VALUES (1, 'S', %1, %2, 0, 0)")
                        .arg(sales)
                        .arg(id("SELECT Autotrno FROM Master WHERE AC_Code = 'ARJ'")));

@@ -98,6 +98,23 @@ void Key_Bill_To_Account(test::Keyboard &kb, frmPurchaseGST1 &w, const QString &
         .until([&] { return !QApplication::activePopupWidget() && Focus_Is(w.txt[1]); }, "the account has the focus");
 }
 
+// The same bill keyed on to its lines: the purchase account PURG, the
+// party BWS, no vehicle, no item name.
+void Key_Bill_To_Lines(test::Keyboard &kb, frmPurchaseGST1 &w, const QString &billNo = "PB/18")
+{
+    Key_Bill_To_Account(kb, w, billNo);
+    kb.type("PURG")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[2]); }, "the party has the focus")
+        .type("BWS")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[32]); }, "the vehicle has the focus")
+        .enter()
+        .until([&] { return Focus_Is(w.txt[33]); }, "the item name has the focus")
+        .enter()
+        .until([&] { return w.TDB1->isAncestorOf(test::Focus()) || Focus_Is(w.TDB1); }, "the lines have the focus");
+}
+
 TEST_F(Purchase_Keys, AGstBillIsKeyedFromAddToSave)
 {
     frmPurchaseGST1 w;
@@ -262,18 +279,8 @@ TEST_F(Purchase_Keys, ALineOfNailsNamesItsMeasureInKilograms)
     const auto heading = [&] { return w.TDB1->model()->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(); };
 
     test::Keyboard kb;
-    Key_Bill_To_Account(kb, w, "PB/NL");
-    kb.type("PURG")
-        .enter()
-        .until([&] { return Focus_Is(w.txt[2]); }, "the party has the focus")
-        .type("BWS")
-        .enter()
-        .until([&] { return Focus_Is(w.txt[32]); }, "the vehicle has the focus")
-        .enter()
-        .until([&] { return Focus_Is(w.txt[33]); }, "the item name has the focus")
-        .enter()
-        .until([&] { return w.TDB1->isAncestorOf(test::Focus()) || Focus_Is(w.TDB1); }, "the lines have the focus")
-        .check([&] { EXPECT_EQ(heading(), "CMT") << "a line without an item"; })
+    Key_Bill_To_Lines(kb, w, "PB/NL");
+    kb.check([&] { EXPECT_EQ(heading(), "CMT") << "a line without an item"; })
         .type("tk")
         .enter()
         .enter() // no Item Desc1
@@ -371,18 +378,8 @@ TEST_F(Purchase_Keys, ARateClassCodeIsTakenAtReturn)
     test::Show_Keyed_Window(w);
 
     test::Keyboard kb;
-    Key_Bill_To_Account(kb, w);
-    kb.type("PURG")
-        .enter()
-        .until([&] { return Focus_Is(w.txt[2]); }, "the party has the focus")
-        .type("BWS")
-        .enter()
-        .until([&] { return Focus_Is(w.txt[32]); }, "the vehicle has the focus")
-        .enter()
-        .until([&] { return Focus_Is(w.txt[33]); }, "the item name has the focus")
-        .enter()
-        .until([&] { return w.TDB1->isAncestorOf(test::Focus()) || Focus_Is(w.TDB1); }, "the lines have the focus")
-        .type("tk")
+    Key_Bill_To_Lines(kb, w);
+    kb.type("tk")
         .enter()
         .enter() // no Item Desc1
         .type("4")

@@ -91,10 +91,7 @@ TEST_F(Ledger_Report_Keys, EachDateOfThePeriodTakesTheDigitsTypedAfterOneClick)
 {
     Report_Mode = QStringLiteral("General Ledger");
     FrmLedRep w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    QApplication::processEvents();
+    test::Show_Keyed_Window(w);
 
     test::Keyboard kb;
     kb.click([&] { return static_cast<QWidget *>(w.DTPicker2); })
@@ -113,10 +110,7 @@ TEST_F(Ledger_Report_Keys, APickedLedgerIsViewedForTheKeyedPeriod)
 {
     Report_Mode = QStringLiteral("General Ledger");
     FrmLedRep w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    QApplication::processEvents();
+    test::Show_Keyed_Window(w);
 
     QStringList shown;
     QString key;

@@ -62,6 +62,18 @@ qint64 Make_Ledger(const QString &code, const QString &name, const QString &grou
     return Year_Conn.scalar(QStringLiteral("SELECT Autotrno FROM Master WHERE AC_Code = '%1'").arg(Year_Conn.escape(code))).toLongLong();
 }
 
+void Make_Gst18_Class()
+{
+    const auto id = [](const char *code) {
+        return Year_Conn.scalar(QStringLiteral("SELECT Autotrno FROM Master WHERE AC_Code = '%1'").arg(QLatin1String(code))).toLongLong();
+    };
+    Year_Conn.exec(QStringLiteral("INSERT INTO FormMast (Code, Name, TPer1, TPer2, TPer3, Tot_Per, Party_Autotrno, Party_Autotrno1,"
+                                  " Party_Autotrno2, ExciseFlg) VALUES ('G18', 'GST 18%', 9, 9, 18, 18, %1, %2, %3, 0)")
+                       .arg(id("CGST A/C"))
+                       .arg(id("SGST A/C"))
+                       .arg(id("IGST A/C")));
+}
+
 qint64 Item_Id(const QString &code)
 {
     return Year_Conn.scalar(QStringLiteral("SELECT Autotrno FROM ItemMaster WHERE ItemCode = '%1'").arg(Year_Conn.escape(code))).toLongLong();

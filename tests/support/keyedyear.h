@@ -30,6 +30,10 @@ void Show_Keyed_Window(Window &w)
     QApplication::processEvents();
 }
 
+// The GST 18 % rate class (G18) on the year's CGST, SGST and IGST ledgers,
+// as the rate class master leaves it.
+void Make_Gst18_Class();
+
 // The id of the item with this code.
 qint64 Item_Id(const QString &code);
 

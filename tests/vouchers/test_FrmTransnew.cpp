@@ -14,6 +14,7 @@
 #include "vouchers/settlement.h"
 #include "vouchers_fixture.h"
 #include "support/deadlock.h"
+#include "support/failingnet.h"
 #include "support/invariants.h"
 #include "support/netproxy.h"
 
@@ -455,39 +456,7 @@ TEST_F(Voucher_Window, AnEditThatLostItsConnectionSaysWhetherTheVoucherWasSaved)
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
-// A workstation whose connection runs through a network that fails, the
-// program's Year_Conn while it acts (test::As_Other_Session).
-class Failing_Network {
-public:
-    Failing_Network() : network(test::Server_Params().port.toUShort())
-    {
-        db::ConnectionParams through = Year_Conn.params();
-        through.port = network.port();
-        workstation.open(through);
-    }
-    void Act(const std::function<void()> &steps) { test::As_Other_Session(workstation, steps); }
-    qint64 Session() { return workstation.scalar("SELECT CONNECTION_ID()").toLongLong(); }
-    // The workstation's session killed just before its statement holding text reaches the server.
-    void Kill_Before(const QByteArray &text)
-    {
-        const qint64 session = Session();
-        network.killBefore(text, [session] {
-            db::Connection killer;
-            killer.open(test::Server_Params(Year_Conn.databaseName()));
-            test::Kill_Session(killer, session);
-        });
-    }
-    // The answer to the next commit lost: that of the first transaction the
-    // action sends, or of the one that sends a statement holding `after`.
-    void Lose_Commit_Answer(const QByteArray &after = QByteArray())
-    {
-        network.cutAfter("COMMIT");
-        if (!after.isEmpty())
-            network.onlyAfter(after);
-    }
-    test::Server_Proxy network;
-    db::Connection workstation;
-};
+using test::Failing_Network;
 
 // The last box that told the fate of an action whose connection was lost.
 QString Last_Fate_Box(const test::Box_Answers &boxes)
