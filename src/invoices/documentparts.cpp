@@ -544,6 +544,18 @@ QString Line_Quantities_Sql(qint32 invoiceId)
         + QStringLiteral(" FROM ") + lines + QStringLiteral(" l)");
 }
 
+// A load's volume in cubic feet and its pieces, totalled from the rows
+// grouped (`volume` null on a row without one): LoadVolume and LoadPieces,
+// each null where there is none.
+QString Volume_And_Pieces(const QString &volume, const QString &pieces)
+{
+    return QStringLiteral("case when count(") + volume + QStringLiteral(") > 0 then ")
+        + Held_Together(QStringLiteral("format(sum(") + volume + QStringLiteral("),3,'en_US')"), QStringLiteral("'CFT'"))
+        + QStringLiteral(" end AS LoadVolume, case when sum(") + pieces + QStringLiteral(") <> 0 then ")
+        + Held_Together(Trimmed_Figure(QStringLiteral("sum(") + pieces + QLatin1Char(')')), QStringLiteral("'Pcs'"))
+        + QStringLiteral(" end AS LoadPieces");
+}
+
 // The load's columns over its parts: the volume and the pieces (v), and the
 // other units' totals (a column of the join given).
 QString Load_Of(const QString &volume, const QString &othersJoin, const QString &others)
@@ -564,11 +576,8 @@ QString Invoice_Load_Join(qint32 invoiceId, const QString &key)
 {
     const QString lines = Line_Quantities_Sql(invoiceId);
     const QString volume
-        = QStringLiteral("(SELECT q.MainAuto, case when count(q.VolumeCft) > 0 then ")
-        + Held_Together(QStringLiteral("format(sum(q.VolumeCft),3,'en_US')"), QStringLiteral("'CFT'"))
-        + QStringLiteral(" end AS LoadVolume, case when sum(q.Pieces) <> 0 then ")
-        + Held_Together(Trimmed_Figure(QStringLiteral("sum(q.Pieces)")), QStringLiteral("'Pcs'"))
-        + QStringLiteral(" end AS LoadPieces, sum(q.OwnMeasure) AS OwnMeasures, (SELECT group_concat(")
+        = QStringLiteral("(SELECT q.MainAuto, ") + Volume_And_Pieces(QStringLiteral("q.VolumeCft"), QStringLiteral("q.Pieces"))
+        + QStringLiteral(", sum(q.OwnMeasure) AS OwnMeasures, (SELECT group_concat(")
         + Held_Together(QStringLiteral("format(m.Measure,4,'en_US')"), QStringLiteral("m.Unit"))
         + QStringLiteral(" ORDER BY m.Own, m.Unit SEPARATOR ' + ') FROM (SELECT q2.MeasureUnitId, max(q2.OwnMeasure) AS Own,"
                          " max(q2.MeasureUnit) AS Unit, sum(q2.Measure) AS Measure FROM ")
@@ -587,11 +596,8 @@ QString Invoice_Load_Join(qint32 invoiceId, const QString &key)
 QString Challan_Load_Join(qint32 challanId, const QString &key)
 {
     const QString volume
-        = QStringLiteral("(SELECT d.MainAuto, case when count(d.QtyCFT) > 0 then ")
-        + Held_Together(QStringLiteral("format(sum(ifnull(d.QtyCFT,0)),3,'en_US')"), QStringLiteral("'CFT'"))
-        + QStringLiteral(" end AS LoadVolume, case when sum(ifnull(d.Qty,0)) <> 0 then ")
-        + Held_Together(Trimmed_Figure(QStringLiteral("sum(ifnull(d.Qty,0))")), QStringLiteral("'Pcs'"))
-        + QStringLiteral(" end AS LoadPieces, 0 AS OwnMeasures, null AS MeasureTotals FROM delivery_Sub d WHERE d.MainAuto = ")
+        = QStringLiteral("(SELECT d.MainAuto, ") + Volume_And_Pieces(QStringLiteral("d.QtyCFT"), QStringLiteral("ifnull(d.Qty,0)"))
+        + QStringLiteral(", 0 AS OwnMeasures, null AS MeasureTotals FROM delivery_Sub d WHERE d.MainAuto = ")
         + QString::number(challanId) + QStringLiteral(" GROUP BY d.MainAuto)");
     return QStringLiteral(" LEFT JOIN (") + Load_Of(volume, QString(), QStringLiteral("null")) + QStringLiteral(") LD ON LD.MainAuto = ") + key
         + QLatin1Char(' ');
