@@ -23,6 +23,14 @@ QString Held_Together(const QString &figure, const QString &unit)
         + QStringLiteral("),''),' ',") + held + QStringLiteral("))");
 }
 
+// Totals of several units on one line, each figure held to its unit, in
+// the order given (by the unit where none is): "10.5 CFT + 12 NOS".
+QString Unit_Totals_Sql(const QString &figure, const QString &unit, const QString &order = QString())
+{
+    return QStringLiteral("group_concat(") + Held_Together(figure, unit) + QStringLiteral(" ORDER BY ") + (order.isEmpty() ? unit : order)
+        + QStringLiteral(" SEPARATOR ' + ')");
+}
+
 } // namespace
 
 QVector<SectionDef> Seller_Page_Headers()
@@ -299,8 +307,8 @@ QString Quantity_Per_Unit_Join(const Quantity_Lines &lines, qint32 id, const QSt
     const QString quantity = lines.decimals < 0
         ? QStringLiteral("TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM CAST(ROUND(pu.Qty, 3) AS DECIMAL(20,3))))")
         : QStringLiteral("FORMAT(pu.Qty, %1, 'en_US')").arg(lines.decimals);
-    return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, GROUP_CONCAT(") + Held_Together(quantity, QStringLiteral("pu.Code"))
-        + QStringLiteral(" ORDER BY pu.Code SEPARATOR ' + ') AS QtyTotals FROM (SELECT s.MainAuto, u.Code, SUM(s.Qty) AS Qty FROM ")
+    return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, ") + Unit_Totals_Sql(quantity, QStringLiteral("pu.Code"))
+        + QStringLiteral(" AS QtyTotals FROM (SELECT s.MainAuto, u.Code, SUM(s.Qty) AS Qty FROM ")
         + lines.table
         + QStringLiteral(" s INNER JOIN ItemMaster it ON it.Autotrno = s.ItemAuto LEFT JOIN UnitMast u ON u.Autotrno = ")
         + (lines.itemUnit ? QStringLiteral("it.UnitAuto") : QStringLiteral("s.UnitAuto")) + QStringLiteral(" WHERE s.MainAuto = ")
@@ -577,15 +585,15 @@ QString Invoice_Load_Join(qint32 invoiceId, const QString &key)
     const QString lines = Line_Quantities_Sql(invoiceId);
     const QString volume
         = QStringLiteral("(SELECT q.MainAuto, ") + Volume_And_Pieces(QStringLiteral("q.VolumeCft"), QStringLiteral("q.Pieces"))
-        + QStringLiteral(", sum(q.OwnMeasure) AS OwnMeasures, (SELECT group_concat(")
-        + Held_Together(QStringLiteral("format(m.Measure,4,'en_US')"), QStringLiteral("m.Unit"))
-        + QStringLiteral(" ORDER BY m.Own, m.Unit SEPARATOR ' + ') FROM (SELECT q2.MeasureUnitId, max(q2.OwnMeasure) AS Own,"
+        + QStringLiteral(", sum(q.OwnMeasure) AS OwnMeasures, (SELECT ")
+        + Unit_Totals_Sql(QStringLiteral("format(m.Measure,4,'en_US')"), QStringLiteral("m.Unit"), QStringLiteral("m.Own, m.Unit"))
+        + QStringLiteral(" FROM (SELECT q2.MeasureUnitId, max(q2.OwnMeasure) AS Own,"
                          " max(q2.MeasureUnit) AS Unit, sum(q2.Measure) AS Measure FROM ")
         + lines + QStringLiteral(" q2 WHERE q2.PieceLine GROUP BY q2.MeasureUnitId) m) AS MeasureTotals FROM ") + lines
         + QStringLiteral(" q GROUP BY q.MainAuto)");
     const QString others
-        = QStringLiteral(" LEFT JOIN (SELECT o.MainAuto, group_concat(") + Held_Together(Trimmed_Figure(QStringLiteral("o.Qty")), QStringLiteral("o.Unit"))
-        + QStringLiteral(" ORDER BY o.Unit SEPARATOR ' + ') AS Totals FROM (SELECT q.MainAuto, q.OtherUnitId, max(q.OtherUnit) AS Unit,"
+        = QStringLiteral(" LEFT JOIN (SELECT o.MainAuto, ") + Unit_Totals_Sql(Trimmed_Figure(QStringLiteral("o.Qty")), QStringLiteral("o.Unit"))
+        + QStringLiteral(" AS Totals FROM (SELECT q.MainAuto, q.OtherUnitId, max(q.OtherUnit) AS Unit,"
                          " sum(q.OtherQty) AS Qty FROM ")
         + lines + QStringLiteral(" q WHERE q.OtherQty IS NOT NULL GROUP BY q.MainAuto, q.OtherUnitId) o GROUP BY o.MainAuto) o"
                                  " ON o.MainAuto = v.MainAuto");
