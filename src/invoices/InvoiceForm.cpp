@@ -592,14 +592,10 @@ bool Invoice_Form::CmdOk_Click()
     // the rate its item and range had, rather than lose every rate keyed.
     const Line_Layout &lineLayout = Lines->layout();
     QHash<QString, QPair<QVariant, QVariant>> rates;
-    auto lineKey = [&](int row) {
-        return Lines_Array.value(row, lineLayout.item).toString() + QLatin1Char('|')
-            + (lineLayout.range >= 0 ? Lines_Array.value(row, lineLayout.range).toString() : QString());
-    };
     if (Is_Editing && lineLayout.rate >= 0)
         for (int row = 0; row < Lines_Array.rowCount(); ++row)
             if (!Lines_Array.value(row, lineLayout.rate).toString().trimmed().isEmpty())
-                rates.insert(lineKey(row), {Lines_Array.value(row, lineLayout.rate),
+                rates.insert(Rate_Key(row), {Lines_Array.value(row, lineLayout.rate),
                                             lineLayout.ratePer >= 0 ? Lines_Array.value(row, lineLayout.ratePer) : QVariant()});
     qint32 stored = 0;
     const QString number = txt[0]->text().trimmed();
@@ -642,21 +638,25 @@ bool Invoice_Form::CmdOk_Click()
     return true;
 }
 
+// The item and range a line's rate is kept by across the lines' rebuild.
+QString Invoice_Form::Rate_Key(int row) const
+{
+    const Line_Layout &lineLayout = Lines->layout();
+    return Lines_Array.value(row, lineLayout.item).toString() + QLatin1Char('|')
+        + (lineLayout.range >= 0 ? Lines_Array.value(row, lineLayout.range).toString() : QString());
+}
+
 // The lines made again from the pieces the OK stored under the header id,
 // each keeping the rate (by item and range) it had before.
 void Invoice_Form::Pieces_Stored(qint32 stored, const QHash<QString, QPair<QVariant, QVariant>> &rates)
 {
     const Line_Layout &lineLayout = Lines->layout();
-    auto lineKey = [&](int row) {
-        return Lines_Array.value(row, lineLayout.item).toString() + QLatin1Char('|')
-            + (lineLayout.range >= 0 ? Lines_Array.value(row, lineLayout.range).toString() : QString());
-    };
     Record_Id = stored;
     Pieces->Load(Record_Id);
     Show_Piece_Totals();
     Lines->Fill(Rebuild_Lines_From_Pieces(Year_Conn, Record_Id), Record_Id);
     for (int row = 0; row < Lines_Array.rowCount() && !rates.isEmpty(); ++row) {
-        const auto kept = rates.constFind(lineKey(row));
+        const auto kept = rates.constFind(Rate_Key(row));
         if (kept == rates.constEnd() || !Lines_Array.value(row, lineLayout.rate).toString().trimmed().isEmpty())
             continue;
         if (lineLayout.ratePer >= 0 && kept->second.isValid())

@@ -87,6 +87,7 @@ private:
     void Put_Header_Quantities();
     void Set_Size_Tab(bool available, bool shown);
     void Pieces_Stored(qint32 stored, const QHash<QString, QPair<QVariant, QVariant>> &rates);
+    QString Rate_Key(int row) const;
 
     Piece_Layout m_pieceLayout; // the kind's, with the window's own differences
     int m_lastTab = 0;

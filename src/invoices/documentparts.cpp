@@ -23,6 +23,14 @@ QString Held_Together(const QString &figure, const QString &unit)
         + QStringLiteral("),''),' ',") + held + QStringLiteral("))");
 }
 
+// Totals of several units on one line, each figure held to its unit, in
+// the order given (by the unit where none is): "10.5 CFT + 12 NOS".
+QString Unit_Totals_Sql(const QString &figure, const QString &unit, const QString &order = QString())
+{
+    return QStringLiteral("group_concat(") + Held_Together(figure, unit) + QStringLiteral(" ORDER BY ") + (order.isEmpty() ? unit : order)
+        + QStringLiteral(" SEPARATOR ' + ')");
+}
+
 } // namespace
 
 QVector<SectionDef> Seller_Page_Headers()
@@ -299,8 +307,8 @@ QString Quantity_Per_Unit_Join(const Quantity_Lines &lines, qint32 id, const QSt
     const QString quantity = lines.decimals < 0
         ? QStringLiteral("TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM CAST(ROUND(pu.Qty, 3) AS DECIMAL(20,3))))")
         : QStringLiteral("FORMAT(pu.Qty, %1, 'en_US')").arg(lines.decimals);
-    return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, GROUP_CONCAT(") + Held_Together(quantity, QStringLiteral("pu.Code"))
-        + QStringLiteral(" ORDER BY pu.Code SEPARATOR ' + ') AS QtyTotals FROM (SELECT s.MainAuto, u.Code, SUM(s.Qty) AS Qty FROM ")
+    return QStringLiteral(" LEFT JOIN (SELECT pu.MainAuto, COUNT(*) AS QtyUnits, ") + Unit_Totals_Sql(quantity, QStringLiteral("pu.Code"))
+        + QStringLiteral(" AS QtyTotals FROM (SELECT s.MainAuto, u.Code, SUM(s.Qty) AS Qty FROM ")
         + lines.table
         + QStringLiteral(" s INNER JOIN ItemMaster it ON it.Autotrno = s.ItemAuto LEFT JOIN UnitMast u ON u.Autotrno = ")
         + (lines.itemUnit ? QStringLiteral("it.UnitAuto") : QStringLiteral("s.UnitAuto")) + QStringLiteral(" WHERE s.MainAuto = ")
@@ -544,6 +552,18 @@ QString Line_Quantities_Sql(qint32 invoiceId)
         + QStringLiteral(" FROM ") + lines + QStringLiteral(" l)");
 }
 
+// A load's volume in cubic feet and its pieces, totalled from the rows
+// grouped (`volume` null on a row without one): LoadVolume and LoadPieces,
+// each null where there is none.
+QString Volume_And_Pieces(const QString &volume, const QString &pieces)
+{
+    return QStringLiteral("case when count(") + volume + QStringLiteral(") > 0 then ")
+        + Held_Together(QStringLiteral("format(sum(") + volume + QStringLiteral("),3,'en_US')"), QStringLiteral("'CFT'"))
+        + QStringLiteral(" end AS LoadVolume, case when sum(") + pieces + QStringLiteral(") <> 0 then ")
+        + Held_Together(Trimmed_Figure(QStringLiteral("sum(") + pieces + QLatin1Char(')')), QStringLiteral("'Pcs'"))
+        + QStringLiteral(" end AS LoadPieces");
+}
+
 // The load's columns over its parts: the volume and the pieces (v), and the
 // other units' totals (a column of the join given).
 QString Load_Of(const QString &volume, const QString &othersJoin, const QString &others)
@@ -564,19 +584,16 @@ QString Invoice_Load_Join(qint32 invoiceId, const QString &key)
 {
     const QString lines = Line_Quantities_Sql(invoiceId);
     const QString volume
-        = QStringLiteral("(SELECT q.MainAuto, case when count(q.VolumeCft) > 0 then ")
-        + Held_Together(QStringLiteral("format(sum(q.VolumeCft),3,'en_US')"), QStringLiteral("'CFT'"))
-        + QStringLiteral(" end AS LoadVolume, case when sum(q.Pieces) <> 0 then ")
-        + Held_Together(Trimmed_Figure(QStringLiteral("sum(q.Pieces)")), QStringLiteral("'Pcs'"))
-        + QStringLiteral(" end AS LoadPieces, sum(q.OwnMeasure) AS OwnMeasures, (SELECT group_concat(")
-        + Held_Together(QStringLiteral("format(m.Measure,4,'en_US')"), QStringLiteral("m.Unit"))
-        + QStringLiteral(" ORDER BY m.Own, m.Unit SEPARATOR ' + ') FROM (SELECT q2.MeasureUnitId, max(q2.OwnMeasure) AS Own,"
+        = QStringLiteral("(SELECT q.MainAuto, ") + Volume_And_Pieces(QStringLiteral("q.VolumeCft"), QStringLiteral("q.Pieces"))
+        + QStringLiteral(", sum(q.OwnMeasure) AS OwnMeasures, (SELECT ")
+        + Unit_Totals_Sql(QStringLiteral("format(m.Measure,4,'en_US')"), QStringLiteral("m.Unit"), QStringLiteral("m.Own, m.Unit"))
+        + QStringLiteral(" FROM (SELECT q2.MeasureUnitId, max(q2.OwnMeasure) AS Own,"
                          " max(q2.MeasureUnit) AS Unit, sum(q2.Measure) AS Measure FROM ")
         + lines + QStringLiteral(" q2 WHERE q2.PieceLine GROUP BY q2.MeasureUnitId) m) AS MeasureTotals FROM ") + lines
         + QStringLiteral(" q GROUP BY q.MainAuto)");
     const QString others
-        = QStringLiteral(" LEFT JOIN (SELECT o.MainAuto, group_concat(") + Held_Together(Trimmed_Figure(QStringLiteral("o.Qty")), QStringLiteral("o.Unit"))
-        + QStringLiteral(" ORDER BY o.Unit SEPARATOR ' + ') AS Totals FROM (SELECT q.MainAuto, q.OtherUnitId, max(q.OtherUnit) AS Unit,"
+        = QStringLiteral(" LEFT JOIN (SELECT o.MainAuto, ") + Unit_Totals_Sql(Trimmed_Figure(QStringLiteral("o.Qty")), QStringLiteral("o.Unit"))
+        + QStringLiteral(" AS Totals FROM (SELECT q.MainAuto, q.OtherUnitId, max(q.OtherUnit) AS Unit,"
                          " sum(q.OtherQty) AS Qty FROM ")
         + lines + QStringLiteral(" q WHERE q.OtherQty IS NOT NULL GROUP BY q.MainAuto, q.OtherUnitId) o GROUP BY o.MainAuto) o"
                                  " ON o.MainAuto = v.MainAuto");
@@ -587,11 +604,8 @@ QString Invoice_Load_Join(qint32 invoiceId, const QString &key)
 QString Challan_Load_Join(qint32 challanId, const QString &key)
 {
     const QString volume
-        = QStringLiteral("(SELECT d.MainAuto, case when count(d.QtyCFT) > 0 then ")
-        + Held_Together(QStringLiteral("format(sum(ifnull(d.QtyCFT,0)),3,'en_US')"), QStringLiteral("'CFT'"))
-        + QStringLiteral(" end AS LoadVolume, case when sum(ifnull(d.Qty,0)) <> 0 then ")
-        + Held_Together(Trimmed_Figure(QStringLiteral("sum(ifnull(d.Qty,0))")), QStringLiteral("'Pcs'"))
-        + QStringLiteral(" end AS LoadPieces, 0 AS OwnMeasures, null AS MeasureTotals FROM delivery_Sub d WHERE d.MainAuto = ")
+        = QStringLiteral("(SELECT d.MainAuto, ") + Volume_And_Pieces(QStringLiteral("d.QtyCFT"), QStringLiteral("ifnull(d.Qty,0)"))
+        + QStringLiteral(", 0 AS OwnMeasures, null AS MeasureTotals FROM delivery_Sub d WHERE d.MainAuto = ")
         + QString::number(challanId) + QStringLiteral(" GROUP BY d.MainAuto)");
     return QStringLiteral(" LEFT JOIN (") + Load_Of(volume, QString(), QStringLiteral("null")) + QStringLiteral(") LD ON LD.MainAuto = ") + key
         + QLatin1Char(' ');

@@ -99,12 +99,19 @@ QString Printed_Quantity(const QString &expr)
     return QStringLiteral("round(cast(") + expr + QStringLiteral(" as decimal(36,12)),3)");
 }
 
+// Whether a line (the line table as `lines`, the counting units as cu)
+// counts its Qty: its item's unit counts, or it has no volume.
+QString Line_Counted_Sql(const QString &lines)
+{
+    return QStringLiteral("(cu.Autotrno is not null or ifnull(") + lines + QStringLiteral(".CFT,0)=0)");
+}
+
 // A sale line (Inv_Sub as inv_sub, its bill as inv_mast, its item's unit as
 // u and the counting units as cu) in its item's unit: sawn sizes in CFT; a
 // line keyed in cubic metres in its item's unit, as the stock counts it.
 QString Sale_Line_Quantity_Sql()
 {
-    const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(inv_sub.CFT,0)=0)");
+    const QString counted = Line_Counted_Sql(QStringLiteral("inv_sub"));
     const QString volume = Sale_Volume_In_Item_Unit_Sql(QStringLiteral("inv_sub"), QStringLiteral("inv_mast.BillMode"), QStringLiteral("u"));
     return Printed_Quantity(QStringLiteral("if(") + counted + QStringLiteral(",ifnull(inv_sub.Qty,0),") + volume + QLatin1Char(')'));
 }
@@ -115,7 +122,7 @@ QString Sale_Line_Quantity_Sql()
 // item's unit.
 QString Purchase_Line_Quantity_Sql()
 {
-    const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(Pur_sub.CFT,0)=0)");
+    const QString counted = Line_Counted_Sql(QStringLiteral("Pur_sub"));
     const QString volume = Purchase_Volume_In_Item_Unit_Sql(QStringLiteral("Pur_sub"), QStringLiteral("u"));
     return QStringLiteral("if(") + counted + QStringLiteral(",ifnull(Pur_sub.Qty,0),") + Printed_Quantity(volume) + QLatin1Char(')');
 }
@@ -206,7 +213,7 @@ QString Bill_Line_Rows_Sql(const Line_Source &src, const Held_Out &held)
 // cubic metres at its rate for its item's unit.
 QString Sale_Line_Rows_Sql(const Held_Out &held)
 {
-    const QString counted = QStringLiteral("(cu.Autotrno is not null or ifnull(inv_sub.CFT,0)=0)");
+    const QString counted = Line_Counted_Sql(QStringLiteral("inv_sub"));
     const QString qty = Sale_Line_Quantity_Sql();
     return Bill_Line_Rows_Sql({QStringLiteral("inv_mast"), QStringLiteral("inv_sub"), QStringLiteral("Inv_Mast"), qty,
                                QStringLiteral("if(") + counted + QStringLiteral(" or ") + qty

@@ -316,11 +316,12 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
         + period);
     const db::Recordset invoices = conn.execute(
         QStringLiteral("select Autotrno,TaxPer,TaxableAmt,TaxAmt1,TaxAmt2,TaxAmt3,NetAmount from Inv_Mast") + period);
-    // Whether an item's unit counts things is asked once per item; each
-    // line's quantity in that unit (Count_Unit_Sql) is then taken here, its
-    // volume read in the item's unit as the stock counts it.
-    const db::Recordset items = conn.execute(QStringLiteral("select ItemMaster.Autotrno,HSNNo,Name,") + Count_Unit_Sql(QStringLiteral("UnitMast"))
-                                             + QStringLiteral(",UnitMast.Measure from ItemMaster inner join UnitMast on ItemMaster.UnitAuto  = UnitMast.Autotrno"));
+    // What an item's unit measures is read once per item; each line's
+    // quantity in that unit (Count_Unit_Sql: a unit measuring pieces counts)
+    // is then taken here, its volume read in the item's unit as the stock
+    // counts it.
+    const db::Recordset items = conn.execute(QStringLiteral("select ItemMaster.Autotrno,HSNNo,Name,UnitMast.Measure from ItemMaster"
+                                                            " inner join UnitMast on ItemMaster.UnitAuto  = UnitMast.Autotrno"));
 
     auto number = [](const QVariant &v) { return (!v.isValid() || v.isNull()) ? 0.0 : v.toDouble(); };
     // Units that measure the same volume are one unit of the sheet ("Cu. Ft."
@@ -332,12 +333,12 @@ QVector<Hsn_Row> Gstr1_Hsn_Rows(db::Connection &conn, const QDate &from, const Q
     QHash<qint64, Item_Info> itemInfo;
     for (int r = 0; r < items.recordCount(); ++r) {
         const QString unit = db::Recordset::toText(items.valueAt(r, 2)).trimmed();
-        const Unit_Measure measure = Measure_Of_Code(db::Recordset::toText(items.valueAt(r, 4)));
+        const Unit_Measure measure = Measure_Of_Code(db::Recordset::toText(items.valueAt(r, 3)));
         const bool volume = measure == Unit_Measure::Cubic_Feet || measure == Unit_Measure::Cubic_Metres;
         itemInfo.insert(items.valueAt(r, 0).toLongLong(),
                         {db::Recordset::toText(items.valueAt(r, 1)).trimmed(), unit,
                          volume ? QStringLiteral("measure ") + Measure_Code(measure) : QStringLiteral("unit ") + unit.toUpper(),
-                         items.valueAt(r, 3).toInt() != 0});
+                         measure == Unit_Measure::Pieces});
     }
     struct Invoice {
         double taxPer = 0, amounts[5] = {0, 0, 0, 0, 0};
