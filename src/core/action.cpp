@@ -4,7 +4,7 @@
 #include "core/sessions.h"
 #include "platform/eventlog.h"
 #include "platform/msgbox.h"
-#include "schema/tables.h"
+#include "schema/create.h"
 
 #include <QHash>
 #include <QMutex>
@@ -451,15 +451,8 @@ void Forget_Lost_Action(const void *owner)
 
 void Ready_Action_Marks(db::Connection &conn)
 {
-    const schema::Table_Def *marks = schema::Find_Table(QStringLiteral("action_marks"));
-    if (!marks)
+    if (!schema::Create_Missing_Table(conn, QStringLiteral("action_marks")))
         return;
-    try {
-        conn.exec(schema::Create_Table_Sql(*marks));
-    } catch (const db::DbError &e) {
-        if (e.code() != 1050) // there already
-            throw;
-    }
     // A run that has ended writes no more actions, and none of its is
     // still to be told.
     const db::Recordset keys = conn.execute(QStringLiteral("SELECT DISTINCT ws_key FROM action_marks"));
