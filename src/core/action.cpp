@@ -74,12 +74,22 @@ Lost_Action::Lost_Action(Action_Fate fate, const QString &text)
 {
 }
 
-namespace {
-
 QString Sentence(const QString &text)
 {
     return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
 }
+
+Told_Action Told_For(const void *owner, Action_Kind kind, const QString &document, std::function<void(bool)> settled)
+{
+    Told_Action told;
+    told.kind = kind;
+    told.owner = owner;
+    told.document = [document] { return document; };
+    told.settled = std::move(settled);
+    return told;
+}
+
+namespace {
 
 // ---- the marks ----------------------------------------------------------------
 
