@@ -4,7 +4,7 @@
 #include "core/sessions.h"
 #include "platform/eventlog.h"
 #include "platform/msgbox.h"
-#include "schema/tables.h"
+#include "schema/create.h"
 
 #include <QHash>
 #include <QMutex>
@@ -74,12 +74,22 @@ Lost_Action::Lost_Action(Action_Fate fate, const QString &text)
 {
 }
 
-namespace {
-
 QString Sentence(const QString &text)
 {
     return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
 }
+
+Told_Action Told_For(const void *owner, Action_Kind kind, const QString &document, std::function<void(bool)> settled)
+{
+    Told_Action told;
+    told.kind = kind;
+    told.owner = owner;
+    told.document = [document] { return document; };
+    told.settled = std::move(settled);
+    return told;
+}
+
+namespace {
 
 // ---- the marks ----------------------------------------------------------------
 
@@ -451,15 +461,8 @@ void Forget_Lost_Action(const void *owner)
 
 void Ready_Action_Marks(db::Connection &conn)
 {
-    const schema::Table_Def *marks = schema::Find_Table(QStringLiteral("action_marks"));
-    if (!marks)
+    if (!schema::Create_Missing_Table(conn, QStringLiteral("action_marks")))
         return;
-    try {
-        conn.exec(schema::Create_Table_Sql(*marks));
-    } catch (const db::DbError &e) {
-        if (e.code() != 1050) // there already
-            throw;
-    }
     // A run that has ended writes no more actions, and none of its is
     // still to be told.
     const db::Recordset keys = conn.execute(QStringLiteral("SELECT DISTINCT ws_key FROM action_marks"));

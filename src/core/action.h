@@ -69,6 +69,15 @@ struct Told_Action {
     std::function<bool()> carriedOut;
 };
 
+// A window's action on the document named ("invoice A013"): its kind, the
+// window that runs it and what brings the window to its fate once told;
+// the rest as the caller sets it.
+Told_Action Told_For(const void *owner, Action_Kind kind, const QString &document,
+                     std::function<void(bool happened)> settled);
+
+// The text as a sentence begins it: its first letter a capital.
+QString Sentence(const QString &text);
+
 // How an action ended that did not raise.
 struct Action_Done {
     // The connection was lost at its commit and, connected again, the

@@ -3,6 +3,7 @@
 #include "core/action.h"
 #include "core/session.h"
 #include "core/sessions.h"
+#include "schema/create.h"
 #include "schema/tables.h"
 
 #include <QHash>
@@ -504,15 +505,9 @@ void Show_Status_Line(const QString &text)
 
 void Ensure_Edit_Holds_Table(db::Connection &conn)
 {
-    const schema::Table_Def *holds = schema::Find_Table(QStringLiteral("edit_holds"));
+    const schema::Table_Def *holds = schema::Create_Missing_Table(conn, QStringLiteral("edit_holds"));
     if (!holds)
         return;
-    try {
-        conn.exec(schema::Create_Table_Sql(*holds));
-    } catch (const db::DbError &e) {
-        if (e.code() != 1050) // there already
-            throw;
-    }
     // A table made before the holders were named gets their columns, as declared.
     for (const schema::Column_Def &c : holds->columns)
         if ((c.name == QLatin1String("user_name") || c.name == QLatin1String("ws_name"))

@@ -547,12 +547,7 @@ QString Document_Window::Shown_Document() const
 
 Told_Action Document_Window::Told(Action_Kind kind, const QString &document, std::function<void(bool)> settled)
 {
-    Told_Action told;
-    told.kind = kind;
-    told.owner = this;
-    told.document = [document] { return document; };
-    told.settled = std::move(settled);
-    return told;
+    return Told_For(this, kind, document, std::move(settled));
 }
 
 // The entry done: the stored document shown as a Save leaves it.
@@ -708,7 +703,7 @@ bool Document_Window::CmdCancel_Click()
         // A save told as lost reached the server after all: the document stays, as saved.
         const QString document = Shown_Document();
         Saved_Entry_Shown(Record_Id);
-        Msg_Box(document.left(1).toUpper() + document.mid(1)
+        Msg_Box(Sentence(document)
                     + QStringLiteral(" is in the books: its save reached the server after all, so Cancel leaves it as it "
                                      "was saved."),
                 vbInformation, Title());

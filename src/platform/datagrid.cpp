@@ -624,22 +624,29 @@ int DataGrid::addColumn(const QString &caption, const QString &dataField, int wi
     return m_columns.size() - 1;
 }
 
-void DataGrid::applyColumns()
+// A heading is centred in its column: one wider than the column would be
+// cut on both sides, so a shown column is at least as wide as its heading's
+// longest line, drawn bold as the current column's is.
+int DataGrid::headingWidth(const QString &caption) const
 {
-    resolveFields();
-    int lines = 1;
-    // A heading is centred in its column: one wider than the column would
-    // be cut on both sides, so a shown column is at least as wide as its
-    // heading's longest line, drawn bold as the current column's is.
     QFont bold = horizontalHeader()->font();
     bold.setBold(true);
     const QFontMetrics heading(bold);
     const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 4;
+    int width = 0;
+    for (const QString &line : caption.split('\n'))
+        width = qMax(width, heading.horizontalAdvance(line.trimmed()) + margin);
+    return width;
+}
+
+void DataGrid::applyColumns()
+{
+    resolveFields();
+    int lines = 1;
     for (int i = 0; i < m_columns.size(); ++i) {
         int width = m_columns[i].width;
         if (m_columns[i].visible && width > 0)
-            for (const QString &line : m_columns[i].caption.split('\n'))
-                width = qMax(width, heading.horizontalAdvance(line.trimmed()) + margin);
+            width = qMax(width, headingWidth(m_columns[i].caption));
         setColumnWidth(i, width);
         setColumnHidden(i, !m_columns[i].visible);
         lines = qMax<int>(lines, m_columns[i].caption.count('\n') + 1);
@@ -654,12 +661,7 @@ void DataGrid::setColumnCaption(int column, const QString &caption)
         return;
     m_columns[column].caption = caption;
     if (m_columns[column].visible) {
-        QFont bold = horizontalHeader()->font();
-        bold.setBold(true);
-        const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 4;
-        int width = columnWidth(column);
-        for (const QString &line : caption.split('\n'))
-            width = qMax(width, QFontMetrics(bold).horizontalAdvance(line.trimmed()) + margin);
+        const int width = qMax(columnWidth(column), headingWidth(caption));
         if (width != columnWidth(column))
             setColumnWidth(column, width);
     }

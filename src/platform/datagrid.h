@@ -255,6 +255,8 @@ private:
     void moveRight();
     void applyHeaderStyle();
     void resolveFields();
+    // The width a column needs to show its heading whole.
+    int headingWidth(const QString &caption) const;
     void keepOriginal(int row);
     // A typed text as the value the bound field stores; false after a data error.
     bool convertTyped(int column, const QString &text, QVariant &value);

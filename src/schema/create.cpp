@@ -26,6 +26,20 @@ void Create_Tables(db::Connection &conn, Kind kind)
         conn.exec(Create_Table_Sql(t));
 }
 
+const Table_Def *Create_Missing_Table(db::Connection &conn, const QString &name)
+{
+    const Table_Def *table = Find_Table(name);
+    if (!table)
+        return nullptr;
+    try {
+        conn.exec(Create_Table_Sql(*table));
+    } catch (const db::DbError &e) {
+        if (e.code() != 1050) // ER_TABLE_EXISTS_ERROR: there already
+            throw;
+    }
+    return table;
+}
+
 static void Create_Database(db::Connection &server, const db::ConnectionParams &params,
                             const QString &name, Kind kind)
 {

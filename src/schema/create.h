@@ -17,6 +17,11 @@ bool Database_Exists(db::Connection &server, const QString &name);
 // Creates every table of the kind in the connection's database.
 void Create_Tables(db::Connection &conn, Kind kind);
 
+// Makes the declared table `name` in the connection's database where it is
+// not there yet (outside any transaction); answers its declaration, nullptr
+// for a name none declares (nothing is made).
+const Table_Def *Create_Missing_Table(db::Connection &conn, const QString &name);
+
 // Creates whichever of the common and template databases is missing and
 // fills it with the data the system reads but never creates. Answers the
 // names of the databases it created.

@@ -2562,11 +2562,8 @@ QString FrmTransnew::Shown_Voucher_Text() const
 
 Told_Action FrmTransnew::Told(const QString &document, std::function<void(bool)> settled)
 {
-    Told_Action told;
-    told.owner = this;
-    told.document = [document] { return document; };
-    told.settled = std::move(settled);
-    return told;
+    // Each of saving's actions sets its own kind.
+    return Told_For(this, Action_Kind::Save, document, std::move(settled));
 }
 
 // The entry done: the stored voucher shown as a Save leaves it.
@@ -2889,7 +2886,7 @@ void FrmTransnew::BtnDelete_Click()
                 Release_Own_Voucher_Flag(Year_Conn, id);
             } catch (const db::DbError &) {
             }
-            const QString named = document.left(1).toUpper() + document.mid(1);
+            const QString named = Sentence(document);
             Msg_Box(named + QStringLiteral(" was not deleted: the connection to the server was lost before the delete "
                                            "began. Delete it again if it is to go.\n")
                         + db::Server_Failure_Text(Year_Conn.params(), e.code(), named + QStringLiteral(" was being deleted."),
