@@ -186,24 +186,45 @@ void Retire_Slot(db::Connection &conn, const Action_Mark &mark)
         Slots().erase(it);
 }
 
-// The lost session still holds its transaction open on the server: it is
-// ended, as this workstation's own.
-void End_Lost_Session(db::Connection &conn, const Action_Mark &mark)
+// How long an ended session may take to leave the server's list.
+constexpr int Session_Leave_Wait_Ms = 5000;
+
+// The lost session, whatever it still holds on the server (an open
+// transaction, the workstation's locks), is ended as this workstation's own,
+// and is gone from the server when this returns: nothing of it can reach the
+// books after the clerk is told, and its locks are free to take back. A
+// session still listed after the wait is logged; the locks then stay lost.
+void End_Lost_Session(db::Connection &conn, const Action_Mark &mark, bool heldAction)
 {
     if (mark.session == 0 || mark.session == conn.sessionId())
         return;
+    const QString listed = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1").arg(mark.session);
+    if (conn.scalar(listed).toInt() == 0)
+        return;
     try {
         conn.exec(QStringLiteral("KILL CONNECTION %1").arg(mark.session));
-        Log_Event(QStringLiteral("the lost session %1 still held an action open on the server: ended").arg(mark.session));
+        Log_Event(heldAction ? QStringLiteral("the lost session %1 still held an action open on the server: ended").arg(mark.session)
+                             : QStringLiteral("the lost session %1 was still open on the server: ended").arg(mark.session));
     } catch (const db::DbError &e) {
         if (e.code() != 1094) // ER_NO_SUCH_THREAD: gone already
             throw;
+        return;
+    }
+    // KILL marks the session; its thread leaves once it has rolled back.
+    for (int waited = 0; conn.scalar(listed).toInt() > 0; waited += 50) {
+        if (waited >= Session_Leave_Wait_Ms) {
+            Log_Event(QStringLiteral("the lost session %1 was still on the server %2 s after it was ended")
+                          .arg(mark.session)
+                          .arg(Session_Leave_Wait_Ms / 1000));
+            return;
+        }
+        QThread::msleep(50);
     }
 }
 
-// The server locks the lost session kept (a new voucher's place), which the
-// new session could not take back while it lived, taken back once the ended
-// session has let them go.
+// The server locks the lost session kept (a new voucher's place, the
+// workstation's own), which the new session could not take back while it
+// lived, taken back once the ended session has let them go.
 void Take_Back_Lost_Locks(db::Connection &conn)
 {
     for (const QString &name : conn.lostLocks()) {
@@ -229,19 +250,22 @@ Action_Fate Read_Mark(db::Connection &conn, const Action_Mark &mark)
         } catch (const db::DbError &e) {
             if (!Is_Lock_Conflict(e))
                 throw;
-            End_Lost_Session(conn, mark);
+            End_Lost_Session(conn, mark, true);
             row = read(Ended_Session_Wait_Seconds);
             ended = true;
         }
         const Action_Fate fate =
             !row.isEmpty() && row.value(0).toLongLong() == mark.token ? Action_Fate::Happened : Action_Fate::Not_Happened;
-        // An action that did not happen is keyed again on what it held.
-        if (ended || fate == Action_Fate::Not_Happened) {
-            try {
-                Take_Back_Lost_Locks(conn);
-            } catch (const db::DbError &e) {
-                Log_Event(QStringLiteral("the locks of a lost session cannot be taken back: %1").arg(e.text()));
-            }
+        // Its transaction has ended; the session itself may linger on the
+        // server until the server notices the broken network, holding the
+        // workstation's locks.
+        try {
+            if (!ended)
+                End_Lost_Session(conn, mark, false);
+            // An action that did not happen is keyed again on what it held.
+            Take_Back_Lost_Locks(conn);
+        } catch (const db::DbError &e) {
+            Log_Event(QStringLiteral("the locks of a lost session cannot be taken back: %1").arg(e.text()));
         }
         return fate;
     } catch (const std::exception &e) {

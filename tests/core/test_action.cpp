@@ -105,11 +105,21 @@ TEST_F(Told_Actions, EachWayTheConnectionIsLostTellsWhetherTheEntryWasStored)
         {"the commit never arriving, the session left open on the server",
          [&](quint64) { network->cutLate("COMMIT", test::Server_Proxy::Never); }, true, false},
         {"the answer lost after the steps refused the action", [&](quint64) { network->cutAfter("COMMIT"); }, false, false},
+        {"the commit's answer lost, the server never hearing of the cut",
+         [&](quint64) {
+             network->serverUnaware = true;
+             network->cutAfter("COMMIT");
+         },
+         true, true},
     };
+    // A lock the workstation keeps, as it keeps its own: the lost session
+    // takes it along, and the new one must have it back.
+    const QString kept = QStringLiteral("told_entries_kept");
     int id = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
         ++id;
+        ASSERT_TRUE(workstation.holdLock(kept));
         const quint64 session = Session();
         c.arm(session);
         Action_Done done;
@@ -137,6 +147,9 @@ TEST_F(Told_Actions, EachWayTheConnectionIsLostTellsWhetherTheEntryWasStored)
         // The lost session's transaction has ended either way: nothing of it
         // can reach the books after the clerk was told.
         EXPECT_EQ(Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1").arg(session)).toInt(), 0);
+        EXPECT_EQ(Year_Conn.scalar(QStringLiteral("SELECT IS_USED_LOCK('%1')").arg(kept)).toULongLong(), Session()) << "the kept lock taken back";
+        EXPECT_TRUE(workstation.lostLocks().isEmpty());
+        network->serverUnaware = false;
     }
     EXPECT_EQ(Year_Conn.scalar("SELECT note FROM told_entries WHERE id = 5").toString(), "changed");
     EXPECT_TRUE(settled.isEmpty()) << "every fate was told at once";

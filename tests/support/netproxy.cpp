@@ -52,7 +52,19 @@ Server_Proxy::~Server_Proxy()
     m_thread.join();
     for (const Pair &p : m_pairs)
         Close_Pair(p.client, p.server);
+    for (int server : m_unaware)
+        Close_Side(server);
     ::close(m_listen);
+}
+
+void Server_Proxy::End_Pair(const Pair &pair)
+{
+    if (pair.cutNow && serverUnaware) {
+        Close_Side(pair.client);
+        m_unaware.push_back(pair.server);
+        return;
+    }
+    Close_Pair(pair.client, pair.server);
 }
 
 void Server_Proxy::cutBefore(const QByteArray &text)
@@ -164,7 +176,8 @@ void Server_Proxy::Run()
                 m_delivered = sent;
             }
             if (p.muted && !p.then && now >= p.cutAt) {
-                Close_Pair(p.client, p.server);
+                p.cutNow = true;
+                End_Pair(p);
                 m_pairs.erase(m_pairs.begin() + long(i));
             } else {
                 ++i;
@@ -194,6 +207,7 @@ void Server_Proxy::Run()
                 case Verdict::Pass:
                     break;
                 case Verdict::Cut:
+                    p.cutNow = true;
                     end = true;
                     break;
                 case Verdict::Held:
@@ -211,6 +225,7 @@ void Server_Proxy::Run()
                     if (p.then)
                         p.then();
                     p.then = nullptr;
+                    p.cutNow = true;
                     end = true;
                 } else if (p.muted) {
                     continue;
@@ -222,7 +237,7 @@ void Server_Proxy::Run()
                 ended.push_back(index);
         }
         for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
-            Close_Pair(m_pairs[*it].client, m_pairs[*it].server);
+            End_Pair(m_pairs[*it]);
             m_pairs.erase(m_pairs.begin() + long(*it));
         }
     }

@@ -60,6 +60,10 @@ public:
     bool answered() const { return m_answered; }
     // New connections are closed at once, as by a server that is down.
     std::atomic<bool> refuseNew{false};
+    // A cut the server never hears of (a cable pulled, no word on the
+    // wire): the server's side of a cut connection stays open, its session
+    // idle on the server, until the proxy ends.
+    std::atomic<bool> serverUnaware{false};
 
 private:
     struct Pair {
@@ -70,6 +74,7 @@ private:
         QByteArray held;            // a statement on its way late
         bool never = false;         // ... that never arrives
         bool awaiting = false;      // ... that has arrived, its answer awaited
+        bool cutNow = false;        // ends as a cut, not as the client's own close
         std::chrono::steady_clock::time_point sendAt{};
     };
     enum class Verdict { Pass, Cut, Held };
@@ -78,11 +83,15 @@ private:
     // What becomes of the chunk the client sent: passed on, the pair cut
     // before it goes on, or held back (cutLate).
     Verdict Inspect(Pair &pair, const char *data, size_t size);
+    // A pair that ends: both sides closed, or with serverUnaware and a cut,
+    // the client's only.
+    void End_Pair(const Pair &pair);
 
     int m_listen = -1;
     unsigned short m_port = 0;
     unsigned short m_serverPort = 0;
     std::vector<Pair> m_pairs;
+    std::vector<int> m_unaware; // servers' sides of cuts they never heard of
     std::mutex m_guard; // the statement looked for
     QByteArray m_text;
     QByteArray m_gate; // onlyAfter's
