@@ -21,7 +21,7 @@
 // day and its recovery, reads and writes each (a blkio cgroup, as root): a
 // firm's disk is often far slower than a developer's, and a recovery reads
 // its redo log and the pages it replays into past the system's cache. Works with a
-// books' server of its own on VELMORA_DB_PORT + 203 (default 33265), its
+// books' server of its own on VELMORA_DB_PORT + 203 (default 23265), its
 // books in build/bench-recovery-<port>, stopped and removed at the end.
 #include "company/companies.h"
 #include "core/session.h"
@@ -73,7 +73,7 @@ int Customers()
 
 int Port()
 {
-    return qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33062")).toInt() + 203;
+    return qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("23062")).toInt() + 203;
 }
 QString Folder()
 {

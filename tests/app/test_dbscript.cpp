@@ -33,7 +33,7 @@ namespace {
 
 int Port()
 {
-    return qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33062")).toInt() + 202;
+    return qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("23062")).toInt() + 202;
 }
 
 // Under the build folder, by port, so that checkouts side by side never

@@ -66,7 +66,7 @@ int Primary_Port()
 {
     if (qEnvironmentVariableIsSet("VELMORA_PRIMARY_PORT"))
         return qEnvironmentVariableIntValue("VELMORA_PRIMARY_PORT");
-    return qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33061")).toInt() + 100;
+    return qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("23062")).toInt() + 100;
 }
 int Replica_Port()
 {

@@ -57,7 +57,7 @@ enum : int { Bank = 901, Customer = 910 };
 
 int Base_Port()
 {
-    return qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33062")).toInt();
+    return qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("23062")).toInt();
 }
 int Books_Port()
 {

@@ -17,7 +17,7 @@
 // one table at the end; BENCH_ONLY=screen runs that table alone.
 //
 // BENCH_RUNS the runs per year (3; each report's best counts in its
-// growth). The server is the test server (VELMORA_DB_PORT, default 33062);
+// growth). The server is the test server (VELMORA_DB_PORT, default 23062);
 // the benchmark makes its own databases and drops them at the end, unless
 // BENCH_KEEP is set.
 

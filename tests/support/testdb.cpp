@@ -61,7 +61,7 @@ db::ConnectionParams Server_Params(const QString &database)
 {
     db::ConnectionParams p;
     p.server = QStringLiteral("127.0.0.1");
-    p.port = qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("33062"));
+    p.port = qEnvironmentVariable("VELMORA_DB_PORT", QStringLiteral("23062"));
     p.user = QStringLiteral("velmora");
     p.password = Server_Password();
     p.database = database;

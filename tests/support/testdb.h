@@ -23,7 +23,7 @@ QString Server_Folder();
 // few folders deep).
 QString Server_Socket(const QString &folder = Server_Folder());
 
-// The tests' server (VELMORA_DB_PORT, default 33062) as its account
+// The tests' server (VELMORA_DB_PORT, default 23062) as its account
 // velmora, with the password scripts/db keeps in the server's folder,
 // readable by its owner alone.
 db::ConnectionParams Server_Params(const QString &database = QString());
