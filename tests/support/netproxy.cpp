@@ -67,9 +67,8 @@ void Server_Proxy::End_Pair(const Pair &pair)
     Close_Pair(pair.client, pair.server);
 }
 
-void Server_Proxy::cutBefore(const QByteArray &text)
+void Server_Proxy::Arm(const QByteArray &text)
 {
-    std::lock_guard<std::mutex> lock(m_guard);
     m_text = text;
     m_gate.clear();
     m_after = false;
@@ -77,44 +76,37 @@ void Server_Proxy::cutBefore(const QByteArray &text)
     m_kill = nullptr;
     m_then = nullptr;
     m_cut = false;
+}
+
+void Server_Proxy::cutBefore(const QByteArray &text)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    Arm(text);
 }
 
 void Server_Proxy::killBefore(const QByteArray &text, std::function<void()> kill)
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    m_text = text;
-    m_gate.clear();
-    m_after = false;
-    m_late = false;
+    Arm(text);
     m_kill = std::move(kill);
-    m_then = nullptr;
-    m_cut = false;
 }
 
 void Server_Proxy::cutAfter(const QByteArray &text, std::chrono::milliseconds pause, std::function<void()> then)
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    m_text = text;
-    m_gate.clear();
+    Arm(text);
     m_after = true;
-    m_late = false;
-    m_kill = nullptr;
     m_then = std::move(then);
     m_pause = pause;
-    m_cut = false;
 }
 
 void Server_Proxy::cutLate(const QByteArray &text, std::chrono::milliseconds delay, std::function<void()> then)
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    m_text = text;
-    m_gate.clear();
-    m_after = false;
+    Arm(text);
     m_late = true;
-    m_kill = nullptr;
     m_then = std::move(then);
     m_pause = delay;
-    m_cut = false;
     m_delivered = false;
     m_answered = false;
 }

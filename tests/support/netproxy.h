@@ -78,6 +78,9 @@ private:
         std::chrono::steady_clock::time_point sendAt{};
     };
     enum class Verdict { Pass, Cut, Held };
+    // A new cut at the next statement holding `text`, in place of any armed
+    // before (under m_guard).
+    void Arm(const QByteArray &text);
     void Run();
     void Accept();
     // What becomes of the chunk the client sent: passed on, the pair cut
