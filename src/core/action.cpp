@@ -198,19 +198,17 @@ void End_Lost_Session(db::Connection &conn, const Action_Mark &mark, bool heldAc
 {
     if (mark.session == 0 || mark.session == conn.sessionId())
         return;
-    const QString listed = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1").arg(mark.session);
-    if (conn.scalar(listed).toInt() == 0)
-        return;
     try {
         conn.exec(QStringLiteral("KILL CONNECTION %1").arg(mark.session));
         Log_Event(heldAction ? QStringLiteral("the lost session %1 still held an action open on the server: ended").arg(mark.session)
                              : QStringLiteral("the lost session %1 was still open on the server: ended").arg(mark.session));
     } catch (const db::DbError &e) {
-        if (e.code() != 1094) // ER_NO_SUCH_THREAD: gone already
+        // ER_NO_SUCH_THREAD: gone, or on its way out and still listed.
+        if (e.code() != 1094)
             throw;
-        return;
     }
     // KILL marks the session; its thread leaves once it has rolled back.
+    const QString listed = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1").arg(mark.session);
     for (int waited = 0; conn.scalar(listed).toInt() > 0; waited += 50) {
         if (waited >= Session_Leave_Wait_Ms) {
             Log_Event(QStringLiteral("the lost session %1 was still on the server %2 s after it was ended")
