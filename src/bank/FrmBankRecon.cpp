@@ -737,6 +737,7 @@ void Bank_Recon_Window::CmdPrn_Click()
         Msg_Box(e.text(), vbCritical, Title);
         return;
     }
+    const RepForm::Told_In_Edit named = RepForm::Name_Documents_In_Edit(Bank_Rec_Holds(m_settings.mode, Bank_Id));
     RepForm::Show_Report(this);
 }
 

@@ -152,6 +152,22 @@ const char *const Target_Differs =
 
 } // namespace
 
+Held_Scope Bank_Rec_Holds(Recon_Mode mode, qint32 bankId)
+{
+    const QString b = Id(bankId);
+    const bool cleared = mode == Recon_Mode::Cleared;
+    const auto mark = [cleared](const QString &flag) {
+        return cleared ? flag + QStringLiteral(" = 1") : QStringLiteral("ifnull(") + flag + QStringLiteral(",0) <> 1");
+    };
+    // As Selections reads them: a receipt by its voucher's bank, a payment
+    // by its line's paying bank, a transfer by the receiving bank's side.
+    return Held_Scope::Vouchers_Only().narrow(
+        Held_Kind::Vouchers, QStringLiteral("exists (select 1 from mast_trm l where l.autotrno = d.autotrno and ((d.typetra = 'BR' and d.db_acc = ")
+                                 + b + QStringLiteral(" and ") + mark(QStringLiteral("l.bank_flg")) + QStringLiteral(") or (l.typetra = 'BP' and l.cr_acc = ")
+                                 + b + QStringLiteral(" and ") + mark(QStringLiteral("l.bank_flg")) + QStringLiteral(") or (l.typetra = 'BP' and l.code = ")
+                                 + b + QStringLiteral(" and l.bankto_bank = 1 and ") + mark(QStringLiteral("l.bankTo_flg")) + QStringLiteral(")))"));
+}
+
 QString Bank_Rec_Table()
 {
     return '`' + Common_Db_Name + QStringLiteral("`.bank_rec");

@@ -18,6 +18,7 @@
 // the date, -1 and Null). Every reader takes any flag but 1, Null included,
 // as not cleared.
 
+#include "core/editholds.h"
 #include "platform/db.h"
 
 #include <QDate>
@@ -46,6 +47,11 @@ void Clear_Bank_Rec(db::Connection &conn, const QString &owner);
 // the number of rows.
 int Make_Bank_Rec(db::Connection &conn, const QString &owner, Recon_Mode mode, qint32 bankId, const QDate &from,
                   const QDate &to);
+
+// Of the documents open in Edit, the vouchers the bank's list of the mode
+// would hold, were they saved: those with an entry of the bank cleared (or
+// not) as the list's selections read them, whatever its dates.
+Held_Scope Bank_Rec_Holds(Recon_Mode mode, qint32 bankId);
 
 // The statement that reads the owner's list in list order.
 QString Bank_Rec_Rows_Sql(const QString &owner);

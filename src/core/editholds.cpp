@@ -215,42 +215,103 @@ std::optional<Held_Document> Edit_Holder(db::Connection &conn, const QString &ta
 
 } // namespace
 
+Held_Scope Held_Scope::Of(std::initializer_list<Held_Kind> shown)
+{
+    Held_Scope scope;
+    for (Kind &k : scope.kinds)
+        k.shown = false;
+    for (Held_Kind kind : shown)
+        scope[kind].shown = true;
+    return scope;
+}
+
+Held_Scope &Held_Scope::narrow(Held_Kind kind, const QString &where)
+{
+    Kind &k = (*this)[kind];
+    if (k.shown && !where.isEmpty())
+        k.where = k.where.isEmpty() ? where : QLatin1Char('(') + k.where + QStringLiteral(") and (") + where + QLatin1Char(')');
+    return *this;
+}
+
+Held_Scope Held_Scope::within(const QString &accounts, qint64 discountLedger, qint64 tdsLedger) const
+{
+    const QString in = QStringLiteral(" in (") + accounts + QLatin1Char(')');
+    const auto any = [&in](const QStringList &columns) {
+        QStringList posts;
+        for (const QString &c : columns)
+            posts << c + in;
+        return posts.join(QStringLiteral(" or "));
+    };
+    // The automatic journal of a settlement's discount or TDS posts to its
+    // ledger while the settlement stands.
+    const auto journals = [&](const QString &settlements) {
+        QString posts;
+        for (const auto &[ledger, amount] : {std::pair{discountLedger, "kapatamt"}, std::pair{tdsLedger, "tdsamt"}})
+            if (ledger != 0)
+                posts += QStringLiteral(" or (") + QString::number(ledger) + in + QStringLiteral(" and exists (select 1 from b_mast b where ")
+                    + settlements + QStringLiteral(" and b.") + QLatin1String(amount) + QStringLiteral(" <> 0))");
+        return posts;
+    };
+    // A bill's party and account, its rate class's tax accounts and its
+    // charges' accounts.
+    QStringList charges;
+    for (int n = 1; n <= 6; ++n)
+        charges << QStringLiteral("d.T%1Auto").arg(n);
+    const QString bill = any({QStringLiteral("d.PartyAuto"), QStringLiteral("d.AcAuto")})
+        + QStringLiteral(" or exists (select 1 from FormMast f where f.Autotrno = d.TaxAuto and (")
+        + any({QStringLiteral("f.Party_Autotrno"), QStringLiteral("f.Party_Autotrno1"), QStringLiteral("f.Party_Autotrno2")})
+        + QStringLiteral(")) or exists (select 1 from INVTAX c where c.Autotrno in (") + charges.join(QLatin1Char(','))
+        + QStringLiteral(") and c.Party_Autotrno") + in + QLatin1Char(')');
+    Held_Scope out = *this;
+    out.narrow(Held_Kind::Sales, bill).narrow(Held_Kind::Purchases, bill);
+    // Reverse-charge and unregistered purchases post their own amount alone.
+    const QString twoAccounts = any({QStringLiteral("d.PartyAuto"), QStringLiteral("d.AcAuto")});
+    out.narrow(Held_Kind::Reverse_Charge, twoAccounts).narrow(Held_Kind::Unregistered, twoAccounts);
+    out.narrow(Held_Kind::Vouchers, QStringLiteral("exists (select 1 from mast_trm l where l.autotrno = d.autotrno and (")
+                                        + any({QStringLiteral("l.code"), QStringLiteral("l.db_acc"), QStringLiteral("l.cr_acc")})
+                                        + QStringLiteral("))") + journals(QStringLiteral("b.Autotrno = d.autotrno")));
+    out.narrow(Held_Kind::Adjustments, QStringLiteral("d.party") + in + journals(QStringLiteral("b.id = d.id")));
+    return out;
+}
+
+bool Held_Scope::holdsNothing() const
+{
+    for (const Kind &k : kinds)
+        if (k.shown)
+            return false;
+    return true;
+}
+
 namespace {
+
+// How each kind is held: its table in the holds (lower case), and its
+// stored row `d` as a select of one hold `h`.
+struct Held_Table {
+    Held_Kind kind;
+    const char *table;
+    const char *row;
+};
+constexpr Held_Table Held_Tables[] = {
+    {Held_Kind::Sales, "inv_mast", "Inv_Mast d where d.Autotrno = h.doc_id"},
+    {Held_Kind::Purchases, "pur_mast", "Pur_Mast d where d.Autotrno = h.doc_id"},
+    {Held_Kind::Reverse_Charge, "purmast", "PurMast d where d.Autotrno = h.doc_id"},
+    {Held_Kind::Unregistered, "purchaseentry", "PurchaseEntry d where d.Autotrno = h.doc_id"},
+    {Held_Kind::Vouchers, "mast_tra", "mast_tra d where d.id = h.doc_id"},
+    {Held_Kind::Adjustments, "b_mast", "b_mast d where d.TrSubTrNo = h.line_key"},
+};
 
 // The holds (edit_holds as `h`) of the documents the scope keeps.
 QString In_Scope(db::Connection &conn, const Held_Scope &scope)
 {
     QStringList kinds;
-    const auto table = [&conn](const QStringList &tables) {
-        QStringList quoted;
-        for (const QString &t : tables)
-            quoted << Quoted(conn, t.toLower());
-        return QStringLiteral("lower(h.doc_table) in (") + quoted.join(',') + ')';
-    };
-    if (scope.sales)
-        kinds << table({QStringLiteral("Inv_Mast")});
-    if (scope.purchases)
-        kinds << table({QStringLiteral("Pur_Mast"), QStringLiteral("PurMast"), QStringLiteral("PurchaseEntry")});
-    if (scope.adjustments)
-        kinds << table({Adjustment_Hold_Table});
-    if (scope.vouchers == Held_Scope::Vouchers::All) {
-        kinds << table({QStringLiteral("mast_tra")});
-    } else if (scope.vouchers == Held_Scope::Vouchers::On_Accounts && !scope.accounts.isEmpty()) {
-        const QString accounts = QStringLiteral(" in (") + scope.accounts + ')';
-        QString posts = QStringLiteral("exists (select 1 from mast_trm l where l.autotrno = t.autotrno and (l.code") + accounts
-            + QStringLiteral(" or l.db_acc") + accounts + QStringLiteral(" or l.cr_acc") + accounts + QStringLiteral("))");
-        // A settlement's discount or TDS goes into the automatic journal's
-        // ledger while the voucher stands.
-        const auto journal = [&](qint64 ledger, const char *amount) {
-            if (ledger != 0)
-                posts += QStringLiteral(" or (") + QString::number(ledger) + accounts
-                    + QStringLiteral(" and exists (select 1 from b_mast b where b.Autotrno = t.autotrno and b.") + QLatin1String(amount)
-                    + QStringLiteral(" <> 0))");
-        };
-        journal(scope.discountLedger, "kapatamt");
-        journal(scope.tdsLedger, "tdsamt");
-        kinds << QLatin1Char('(') + table({QStringLiteral("mast_tra")})
-                + QStringLiteral(" and exists (select 1 from mast_tra t where t.id = h.doc_id and (") + posts + QStringLiteral(")))");
+    for (const Held_Table &t : Held_Tables) {
+        const Held_Scope::Kind &k = scope[t.kind];
+        if (!k.shown)
+            continue;
+        QString held = QStringLiteral("lower(h.doc_table) = ") + Quoted(conn, QLatin1String(t.table));
+        if (!k.where.isEmpty())
+            held += QStringLiteral(" and exists (select 1 from ") + QLatin1String(t.row) + QStringLiteral(" and (") + k.where + QStringLiteral("))");
+        kinds << QLatin1Char('(') + held + QLatin1Char(')');
     }
     return kinds.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + kinds.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }

@@ -13,7 +13,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <functional>
+#include <initializer_list>
 
 // The holder table's kind of row for an opened line adjustment.
 extern const QString Adjustment_Hold_Table;
@@ -78,37 +80,63 @@ struct Held_Document {
     QString user;        // who opened it; "" for a hold an older version wrote
     QString workstation; // the computer he opened it on; "" the same
 };
+// The kinds of documents held open in Edit, each by the table it is held by.
+enum class Held_Kind {
+    Sales,          // sale invoices (Inv_Mast)
+    Purchases,      // purchase bills of the GST and VAT purchase windows (Pur_Mast)
+    Reverse_Charge, // reverse-charge purchases (PurMast)
+    Unregistered,   // purchases from unregistered dealers (PurchaseEntry)
+    Vouchers,       // vouchers (mast_tra)
+    Adjustments,    // voucher lines whose bill adjustments are open
+};
+constexpr int Held_Kinds = 6;
+
 // Which of the documents held open a statement would hold, were they
 // saved: a statement names in its notice only those it leaves out, never a
-// document it could not have shown (a bank receipt on Form 201C, anything
-// on the opening trial balance).
+// document it could not have shown (a bank receipt on Form 201C, a purchase
+// bill in the bank book, anything on the opening trial balance).
 struct Held_Scope {
-    bool sales = true;       // sale invoices
-    bool purchases = true;   // purchase bills, of every purchase window
-    bool adjustments = true; // voucher lines whose bill adjustments are open
-    enum class Vouchers { All, None, On_Accounts };
-    Vouchers vouchers = Vouchers::All;
-    // With On_Accounts, a select of the ids of the accounts (Master) the
-    // statement shows: a voucher counts where one of its lines posts to one
-    // of them, or its settlements carry a discount or TDS and the automatic
-    // journal's ledger (discountLedger, tdsLedger) is one of them.
-    QString accounts;
-    qint64 discountLedger = 0;
-    qint64 tdsLedger = 0;
+    // Of one kind, those the statement would show: none, every one, or
+    // those whose stored row meets a condition. The row is `d`: a bill's or
+    // a voucher's header (a voucher's lines are mast_trm by its autotrno),
+    // for an opened line's adjustments each of its settlements (b_mast by
+    // TrSubTrNo), one meeting it being enough.
+    struct Kind {
+        bool shown = true;
+        QString where; // "": every one shown
+    };
+    std::array<Kind, Held_Kinds> kinds{};
 
-    // Every document: the ledgers, the books, the closing balances.
+    Kind &operator[](Held_Kind kind) { return kinds[std::size_t(kind)]; }
+    const Kind &operator[](Held_Kind kind) const { return kinds[std::size_t(kind)]; }
+
+    // Every document: the general ledger, the closing balances.
     static Held_Scope Everything() { return {}; }
+    // Every document of these kinds, none of the others.
+    static Held_Scope Of(std::initializer_list<Held_Kind> shown);
     // None: a statement of openings alone.
-    static Held_Scope Nothing() { return {false, false, false, Vouchers::None, {}, 0, 0}; }
-    // The bills of items: the stock and the item registers.
-    static Held_Scope Item_Bills() { return {true, true, false, Vouchers::None, {}, 0, 0}; }
+    static Held_Scope Nothing() { return Of({}); }
+    // The bills that move the stock: sale invoices and purchase bills.
+    static Held_Scope Item_Bills() { return Of({Held_Kind::Sales, Held_Kind::Purchases}); }
     // The sale invoices alone: the sale registers and returns.
-    static Held_Scope Sale_Bills() { return {true, false, false, Vouchers::None, {}, 0, 0}; }
+    static Held_Scope Sale_Bills() { return Of({Held_Kind::Sales}); }
     // The purchase bills alone: the purchase registers.
-    static Held_Scope Purchase_Bills() { return {false, true, false, Vouchers::None, {}, 0, 0}; }
-    // The vouchers alone: the bank reconciliation, depreciation.
-    static Held_Scope Vouchers_Only() { return {false, false, false, Vouchers::All, {}, 0, 0}; }
-    bool holdsNothing() const { return !sales && !purchases && !adjustments && vouchers == Vouchers::None; }
+    static Held_Scope Purchase_Bills() { return Of({Held_Kind::Purchases}); }
+    // The vouchers alone: the journal register, the bank reconciliation.
+    static Held_Scope Vouchers_Only() { return Of({Held_Kind::Vouchers}); }
+
+    // Of the kind, only those that also meet the condition (on `d`).
+    Held_Scope &narrow(Held_Kind kind, const QString &where);
+    // Narrowed to the documents that post to one of the accounts (a select
+    // of their ids, Master.Autotrno): a bill by its party, its sales or
+    // purchase account and the accounts of its taxes and charges; a voucher
+    // by its lines' accounts, and by the automatic journal of its
+    // settlements' discount (TDS) where discountLedger (tdsLedger) is one of
+    // them; a line's opened adjustments by their party and those journals.
+    // A statement of some accounts' postings: a book, the ledgers asked, the
+    // outstanding of the parties asked.
+    Held_Scope within(const QString &accounts, qint64 discountLedger = 0, qint64 tdsLedger = 0) const;
+    bool holdsNothing() const;
 };
 // Every document of the year held open, on any workstation, oldest first;
 // those the scope keeps.

@@ -98,3 +98,8 @@ QString Mark_All_Sql(const QString &table, const QString &marker, const QString 
     return "Update " + table + " set branchstr = if(( branchstr) is not null ,rpad(branchstr,char_length(branchstr)+1,'" + m
         + " ') ,'" + m + "')" + (where.isEmpty() ? QString() : " where " + where);
 }
+
+QString Marked_Ids_Sql(const QString &table, const QString &marker)
+{
+    return "select Autotrno from " + table + " where IFNULL(LOCATE(BINARY '" + Lit(marker) + "', branchstr), 0) > 0";
+}

@@ -25,3 +25,7 @@ QString Marker_Like(const QString &marker);
 // that meet it), and every row (or those that meet `where`) marked.
 QString Strip_All_Sql(const QString &table, const QString &marker, const QString &andWhere = QString());
 QString Mark_All_Sql(const QString &table, const QString &marker, const QString &where = QString());
+
+// The ids (Autotrno) of the table's rows the marker marks, as a select a
+// statement may hold: the rows a report was asked for.
+QString Marked_Ids_Sql(const QString &table, const QString &marker);

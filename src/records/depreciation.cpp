@@ -28,14 +28,20 @@ void Build_Depreciation()
     Build_Depreciation(Year_Conn, Workstation_Key());
 }
 
+namespace {
+
+// A ledger's additions and its deletions: its lines (l) of the kinds.
+const QString Payments = QStringLiteral("(l.Typetra='BP' or l.TypeTra='CP')");
+const QString Receipts = QStringLiteral("(l.Typetra='BR' or l.TypeTra='CR')");
+
+} // namespace
+
 void Build_Depreciation(db::Connection &conn, const QString &owner)
 {
     const QDate yearStart = To_Date_Time(Year_Start_Date).date();
     const QDate yearEnd = To_Date_Time(Year_End_Date).date();
     const QDate halfYearStart = yearStart.addMonths(6);
     const QDate halfYearEnd = halfYearStart.addDays(-1);
-    const QString payments = QStringLiteral("(l.Typetra='BP' or l.TypeTra='CP')");
-    const QString receipts = QStringLiteral("(l.Typetra='BR' or l.TypeTra='CR')");
     const auto within = [](const QDate &from, const QDate &to) {
         return QStringLiteral("l.tr_date >= ") + Sql_Date(from) + QStringLiteral(" And l.tr_date <= ") + Sql_Date(to);
     };
@@ -54,11 +60,11 @@ void Build_Depreciation(db::Connection &conn, const QString &owner)
                              "Master.Autotrno,Master.Ac_Name,Master.Op_Bal,DeprecitionRate,ifnull(x.above180,0),ifnull(x.Below180,0),"
                              "ifnull(x.Deletion,0),'")
               + db::Escape_Text(owner) + QStringLiteral("' From Master Left Join (Select l.Code,")
-              + summed(payments + QStringLiteral(" And ") + within(yearStart, halfYearEnd)) + QStringLiteral(" as above180,")
-              + summed(payments + QStringLiteral(" And ") + within(halfYearStart, yearEnd)) + QStringLiteral(" as Below180,")
-              + summed(receipts + QStringLiteral(" And ") + within(yearStart, yearEnd))
+              + summed(Payments + QStringLiteral(" And ") + within(yearStart, halfYearEnd)) + QStringLiteral(" as above180,")
+              + summed(Payments + QStringLiteral(" And ") + within(halfYearStart, yearEnd)) + QStringLiteral(" as Below180,")
+              + summed(Receipts + QStringLiteral(" And ") + within(yearStart, yearEnd))
               + QStringLiteral(" as Deletion From Mast_trm l Inner Join Master m On m.Autotrno=l.Code Where m.DeprecitionReq=1 And (")
-              + payments + QStringLiteral(" or ") + receipts + QStringLiteral(") And ") + within(yearStart, yearEnd)
+              + Payments + QStringLiteral(" or ") + Receipts + QStringLiteral(") And ") + within(yearStart, yearEnd)
               + held.Not_Held(QStringLiteral("mast_tra"), QStringLiteral("l.autotrno"))
               + QStringLiteral(" Group By l.Code) x On x.Code=Master.Autotrno where DeprecitionReq=1"));
     conn.exec(QStringLiteral("Update Depreciation Set Total=OpBal + above180 + Below180 - Deletion ") + whereMine);
@@ -78,4 +84,12 @@ QString Depreciation_Rows_Sql(const QString &owner)
 QString Depreciation_Total_Sql(const QString &owner)
 {
     return QStringLiteral("Select Sum(DepreciationAmt) as Amount From Depreciation Where ") + Owner_Is(owner);
+}
+
+Held_Scope Depreciation_Holds()
+{
+    return Held_Scope::Vouchers_Only().narrow(Held_Kind::Vouchers, QStringLiteral("exists (select 1 from mast_trm l inner join Master m on "
+                                                                                  "m.Autotrno = l.Code where l.autotrno = d.autotrno and "
+                                                                                  "m.DeprecitionReq = 1 and (")
+                                                                       + Payments + QStringLiteral(" or ") + Receipts + QStringLiteral("))"));
 }

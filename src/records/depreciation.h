@@ -13,6 +13,7 @@
 // schedule is read on the connection that built it. Each row carries its
 // Workstation_Key, and every reader reads only its own.
 
+#include "core/editholds.h"
 #include "platform/db.h"
 
 #include <QString>
@@ -27,3 +28,8 @@ void Build_Depreciation(db::Connection &conn, const QString &owner);
 // depreciation report) and the total depreciation (the final accounts).
 QString Depreciation_Rows_Sql(const QString &owner);
 QString Depreciation_Total_Sql(const QString &owner);
+
+// Of the documents open in Edit, the vouchers the schedule would count,
+// were they saved: those with a bank or cash receipt's or payment's line on
+// a ledger marked for depreciation.
+Held_Scope Depreciation_Holds();

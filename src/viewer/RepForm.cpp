@@ -138,6 +138,11 @@ RepForm::Told_In_Edit RepForm::Tell_Documents_In_Edit(const Held_Scope &scope)
     return told;
 }
 
+RepForm::Told_In_Edit RepForm::Name_Documents_In_Edit(const Held_Scope &scope)
+{
+    return Told_In_Edit(Documents_In_Edit_Text(scope));
+}
+
 void RepForm::Printer_Setup()
 {
     const Catalogue_Entry *entry = Find_Report_Key(Report_Key);

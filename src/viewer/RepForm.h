@@ -51,6 +51,10 @@ public:
         bool m_telling = false;
     };
     [[nodiscard]] static Told_In_Edit Tell_Documents_In_Edit(const Held_Scope &scope);
+    // The same without the box, for a statement whose window read its rows
+    // before it was asked to print them: its first page names those of the
+    // documents open in Edit that it would show (scope).
+    [[nodiscard]] static Told_In_Edit Name_Documents_In_Edit(const Held_Scope &scope);
 
     // The printer dialogue of a report; tests replace it.
     using Printer_Dialog = std::function<void(report::Report &rep, QWidget *window)>;

@@ -14,11 +14,16 @@ QString Bank_Caption;
 
 const QVector<Catalogue_Entry> &Report_Catalogue()
 {
+    // The bills of both sides and the unregistered dealers' purchases (the
+    // audit registers, the monthly analyses); the GST return's sales with
+    // the reverse-charge purchases.
+    static const Held_Scope Audit_Bills = Held_Scope::Of({Held_Kind::Sales, Held_Kind::Purchases, Held_Kind::Unregistered});
+    static const Held_Scope Sales_And_Reverse_Charge = Held_Scope::Of({Held_Kind::Sales, Held_Kind::Reverse_Charge});
     static const QVector<Catalogue_Entry> table = {
         {1, 1, {QStringLiteral("Voucher")}, QStringLiteral("Voucher"), QStringLiteral("own query"), Held_Scope::Nothing()},
         {1, 2, {QStringLiteral("Bank")}, QStringLiteral("BankTran"), QStringLiteral("own query"), Held_Scope::Nothing()},
         {1, 3, {QStringLiteral("PrintVoue")}, QStringLiteral("Voucher"), QStringLiteral("own query"), Held_Scope::Nothing()},
-        {1, 4, {QStringLiteral("J/V")}, QStringLiteral("Journal"), QStringLiteral("Year_Conn")},
+        {1, 4, {QStringLiteral("J/V")}, QStringLiteral("Journal"), QStringLiteral("Year_Conn"), Held_Scope::Vouchers_Only()},
         {1, 5, {QStringLiteral("GLSimple")}, QStringLiteral("Ledger"), QStringLiteral("own query")},
         {1, 6, {QStringLiteral("LedgerNeg")}, QStringLiteral("LedgerNeg"), QStringLiteral("own query")},
         {1, 7, {QStringLiteral("OutStandSum")}, QStringLiteral("OutStandSum"), QStringLiteral("own query")},
@@ -36,18 +41,18 @@ const QVector<Catalogue_Entry> &Report_Catalogue()
         {1, 19, {QStringLiteral("TradSim")}, QStringLiteral("FSimple"), QStringLiteral("own query")},
         {1, 20, {QStringLiteral("BalSim")}, QStringLiteral("BalSim"), QStringLiteral("own query")},
         {1, 21, {QStringLiteral("ItemMaster")}, QStringLiteral("ItemMaster"), QStringLiteral("Year_Conn"), Held_Scope::Nothing()},
-        {1, 22, {QStringLiteral("RecFormPen")}, QStringLiteral("RecFormPen"), QStringLiteral("own query")},
+        {1, 22, {QStringLiteral("RecFormPen")}, QStringLiteral("RecFormPen"), QStringLiteral("own query"), Held_Scope::Item_Bills()},
         {1, 23, {QStringLiteral("rptPendingOrder")}, QStringLiteral("rptPendingOrder"), QStringLiteral("Year_Conn"), Held_Scope::Nothing()},
         {1, 24, {QStringLiteral("rptOrderDetail")}, QStringLiteral("rptOrderDetail"), QStringLiteral("Year_Conn"), Held_Scope::Nothing()},
         // The ledger window's voucher checklists.
-        {1, 25, {QStringLiteral("ChkCashR")}, QStringLiteral("ChkList"), QStringLiteral("own query")},
-        {1, 26, {QStringLiteral("ChkCashP")}, QStringLiteral("ChkList"), QStringLiteral("own query")},
+        {1, 25, {QStringLiteral("ChkCashR")}, QStringLiteral("ChkList"), QStringLiteral("own query"), Held_Scope::Vouchers_Only()},
+        {1, 26, {QStringLiteral("ChkCashP")}, QStringLiteral("ChkList"), QStringLiteral("own query"), Held_Scope::Vouchers_Only()},
         {2, 1, {QStringLiteral("BankUnCl")}, QStringLiteral("BankConU"), QStringLiteral("own query"), Held_Scope::Vouchers_Only()},
         {2, 2, {QStringLiteral("BankCl")}, QStringLiteral("BankConU"), QStringLiteral("own query"), Held_Scope::Vouchers_Only()},
-        {2, 3, {QStringLiteral("PurAuditRegSum")}, QStringLiteral("PurAuditRegSum"), QStringLiteral("Common_Conn"), Held_Scope::Item_Bills()},
-        {2, 4, {QStringLiteral("PurAuditReg")}, QStringLiteral("PurAuditReg"), QStringLiteral("Common_Conn"), Held_Scope::Item_Bills()},
+        {2, 3, {QStringLiteral("PurAuditRegSum")}, QStringLiteral("PurAuditRegSum"), QStringLiteral("Common_Conn"), Audit_Bills},
+        {2, 4, {QStringLiteral("PurAuditReg")}, QStringLiteral("PurAuditReg"), QStringLiteral("Common_Conn"), Audit_Bills},
         {2, 5, {QStringLiteral("rptDepreciation")}, QStringLiteral("rptDepreciation"), QStringLiteral("Year_Conn"), Held_Scope::Vouchers_Only()},
-        {2, 6, {QStringLiteral("InwardRegister")}, QStringLiteral("InwardRegister"), QStringLiteral("Year_Conn"), Held_Scope::Purchase_Bills()},
+        {2, 6, {QStringLiteral("InwardRegister")}, QStringLiteral("InwardRegister"), QStringLiteral("Year_Conn"), Held_Scope::Of({Held_Kind::Purchases, Held_Kind::Unregistered})},
         {2, 7, {QStringLiteral("OutwardRegister")}, QStringLiteral("OutwardRegister"), QStringLiteral("Year_Conn"), Held_Scope::Sale_Bills()},
         {2, 8, {QStringLiteral("PurSaleCheckList")}, QStringLiteral("PurSaleCheckList"), QStringLiteral("Year_Conn"), Held_Scope::Item_Bills()},
         {2, 9, {QStringLiteral("InvoicePrint")}, QStringLiteral("InvoicePrint"), QStringLiteral("Year_Conn"), Held_Scope::Nothing()},
@@ -73,8 +78,8 @@ const QVector<Catalogue_Entry> &Report_Catalogue()
         {3, 5, {QStringLiteral("FORM201C")}, QStringLiteral("FORM201C"), QStringLiteral("Year_Conn"), Held_Scope::Item_Bills()},
         {3, 6, {QStringLiteral("ItemStkSumm")}, QStringLiteral("ItemStkSumm"), QStringLiteral("Year_Conn"), Held_Scope::Item_Bills()},
         {3, 7, {QStringLiteral("ItemStkSummVal")}, QStringLiteral("ItemStkSummVal"), QStringLiteral("Year_Conn"), Held_Scope::Item_Bills()},
-        {3, 8, {QStringLiteral("PartywiseMonthlyReport")}, QStringLiteral("PartywiseMonthlyReport"), QStringLiteral("Year_Conn"), Held_Scope::Item_Bills()},
-        {3, 9, {QStringLiteral("PurchaseRegister")}, QStringLiteral("PurchaseRegister"), QStringLiteral("Year_Conn"), Held_Scope::Item_Bills()},
+        {3, 8, {QStringLiteral("PartywiseMonthlyReport")}, QStringLiteral("PartywiseMonthlyReport"), QStringLiteral("Year_Conn"), Audit_Bills},
+        {3, 9, {QStringLiteral("PurchaseRegister")}, QStringLiteral("PurchaseRegister"), QStringLiteral("Year_Conn"), Held_Scope::Of({Held_Kind::Sales, Held_Kind::Purchases, Held_Kind::Reverse_Charge})},
         {3, 10, {QStringLiteral("PurchaseDetail")}, QStringLiteral("PurchaseDetail"), QStringLiteral("Year_Conn"), Held_Scope::Purchase_Bills()},
         {3, 11, {QStringLiteral("PurchaseSummary")}, QStringLiteral("PurchaseSummary"), QStringLiteral("Year_Conn"), Held_Scope::Purchase_Bills()},
         {3, 12, {QStringLiteral("SaleDetail")}, QStringLiteral("SaleDetail"), QStringLiteral("Year_Conn"), Held_Scope::Sale_Bills()},
@@ -84,10 +89,10 @@ const QVector<Catalogue_Entry> &Report_Catalogue()
         {3, 16, {QStringLiteral("OutStanLedClBal")}, QStringLiteral("OutStanLedClBal"), QStringLiteral("Year_Conn")},
         {3, 17, {QStringLiteral("OutStandMonSum")}, QStringLiteral("OutStandMonSum"), QStringLiteral("both")},
         {3, 18, {QStringLiteral("OutStandPend")}, QStringLiteral("OutStandPend"), QStringLiteral("both")},
-        {3, 19, {QStringLiteral("GST1")}, QStringLiteral("GST1"), QStringLiteral("Year_Conn"), Held_Scope::Sale_Bills()},
-        {3, 20, {QStringLiteral("GSTR3b3_1")}, QStringLiteral("GSTR3b3_1"), QStringLiteral("Year_Conn"), Held_Scope::Item_Bills()},
+        {3, 19, {QStringLiteral("GST1")}, QStringLiteral("GST1"), QStringLiteral("Year_Conn"), Held_Scope::Of({Held_Kind::Sales, Held_Kind::Purchases, Held_Kind::Reverse_Charge})},
+        {3, 20, {QStringLiteral("GSTR3b3_1")}, QStringLiteral("GSTR3b3_1"), QStringLiteral("Year_Conn"), Sales_And_Reverse_Charge},
         {3, 21, {QStringLiteral("GSTR3b3_2")}, QStringLiteral("GSTR3b3_2"), QStringLiteral("Year_Conn"), Held_Scope::Sale_Bills()},
-        {3, 22, {QStringLiteral("B2B")}, QStringLiteral("B2B"), QStringLiteral("Year_Conn"), Held_Scope::Sale_Bills()},
+        {3, 22, {QStringLiteral("B2B")}, QStringLiteral("B2B"), QStringLiteral("Year_Conn"), Sales_And_Reverse_Charge},
         {3, 23, {QStringLiteral("B2CDetail")}, QStringLiteral("B2CDetail"), QStringLiteral("Year_Conn"), Held_Scope::Sale_Bills()},
     };
     return table;

@@ -13,7 +13,7 @@ namespace {
 
 void Save(const Saved_Receipt &r, const QString &mode)
 {
-    const Voucher_Type *type = Find_Voucher_Type(QStringLiteral("BR"));
+    const Voucher_Type *type = Find_Voucher_Type(r.receipt.type);
     XArray lines;
     lines.redim(1, Line_Columns);
     for (int c = 0; c < Line_Columns; ++c)
@@ -26,7 +26,7 @@ void Save(const Saved_Receipt &r, const QString &mode)
     Voucher_Save save;
     save.mode = mode;
     save.id = r.id;
-    save.header.type = QStringLiteral("BR");
+    save.header.type = r.receipt.type;
     save.header.letter = type->letter;
     save.header.headerIsDebit = type->headerIsDebit;
     save.header.date = r.receipt.date.toString(QStringLiteral("dd/MM/yyyy"));
@@ -45,10 +45,10 @@ Saved_Receipt Save_Bank_Receipt(const Bank_Receipt &receipt)
     Saved_Receipt r;
     r.receipt = receipt;
     r.id = Insert_Placeholder(Year_Conn);
-    r.key = Voucher_Key(Year_Code, Find_Voucher_Type(QStringLiteral("BR"))->letter, r.id);
+    r.key = Voucher_Key(Year_Code, Find_Voucher_Type(receipt.type)->letter, r.id);
     r.lineKey = r.key + QStringLiteral("001");
     Write_Voucher_Key(Year_Conn, r.id, r.key);
-    r.number = Take_Voucher_No(Year_Conn, QStringLiteral("BR"), QString()).number;
+    r.number = Take_Voucher_No(Year_Conn, receipt.type, QString()).number;
     Save(r, QStringLiteral("ADD"));
     return r;
 }

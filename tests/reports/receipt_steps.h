@@ -1,16 +1,18 @@
 #pragma once
-// Bank receipts of one line saved by the voucher window's own steps (the
-// placeholder, the key, the number, the save; Edit and Save again), kept on
-// account, for tests whose other documents come from other windows.
+// Bank (or cash) receipts of one line saved by the voucher window's own
+// steps (the placeholder, the key, the number, the save; Edit and Save
+// again), kept on account, for tests whose other documents come from other
+// windows.
 
 #include <QDate>
 #include <QString>
 
 struct Bank_Receipt {
-    QString bank, party; // by code
+    QString bank, party; // by code; a cash receipt's bank is its cash account
     double amount = 0;
     QDate date;
     QString narration;
+    QString type = QStringLiteral("BR"); // "CR" for a cash receipt
 };
 
 struct Saved_Receipt {

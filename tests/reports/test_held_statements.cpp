@@ -3,10 +3,11 @@
 // document's postings leave the balances, the stock and the automatic
 // journals the moment its edit starts, so each statement leaves the held
 // documents out until they are saved, and counts them again once they are.
+// A statement names only the held documents it would show once saved.
 // A year the chooser made; its ledgers, items and bill series as a new firm
-// adds them; an invoice keyed in its window and a bank receipt saved by the
-// voucher window's own steps; both then held by the program's Edit on a
-// second session, as another workstation holds them.
+// adds them; an invoice and a purchase bill keyed in their windows and bank
+// and cash receipts saved by the voucher window's own steps; held by the
+// program's Edit on a second session, as another workstation holds them.
 
 #include "invoices/keyed_fixture.h"
 #include "receipt_steps.h"
@@ -17,24 +18,32 @@
 #include "core/editholds.h"
 #include "core/settings.h"
 #include "invoices/frmInvoiceGST11.h"
+#include "lookup/SelectedHelpFilter.h"
 #include "lookup/request.h"
 #include "platform/datepicker.h"
 #include "platform/msgbox.h"
+#include "purchases/frmPurchaseGST1.h"
 #include "reports/finals/FinalRep.h"
 #include "reports/ledger/FrmLedRep.h"
 #include "reports/outstanding/DtAskRepo.h"
 #include "reports/registers/FrmReport1.h"
 #include "reports/trading/FrmReport.h"
 #include "support/invariants.h"
+#include "viewer/catalogue.h"
 #include "viewer/instances.h"
 #include "vouchers/saving.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -94,26 +103,14 @@ protected:
     // The other workstation, RAVI's, opens both in Edit.
     void Hold_Both(frmInvoiceGST11 &w)
     {
-        other.open(test::Server_Params(Year_Db_Name));
-        const QString here = User_Name;
-        User_Name = QStringLiteral("RAVI");
-        ASSERT_EQ(Begin_Voucher_Edit(other, receipt).refused, Voucher_Refused::None);
-        On_Other([&] {
-            test::Keyboard kb;
-            kb.alt('e').until([&] { return w.Is_Editing; }, "the invoice is in Edit");
-            ASSERT_TRUE(kb.run());
-        });
-        User_Name = here;
+        ASSERT_NO_FATAL_FAILURE(Other_Edits_Receipt(true));
+        ASSERT_NO_FATAL_FAILURE(Other_Edits(w, true));
     }
     // Saved there as they were: the books are whole again.
     void Release_Both(frmInvoiceGST11 &w)
     {
-        ASSERT_EQ(Cancel_Voucher_Edit(other, receipt, {receiptLine}).refused, Voucher_Refused::None);
-        On_Other([&] {
-            test::Keyboard kb;
-            kb.alt('c').until([&] { return !w.Is_Editing; }, "the invoice's edit is cancelled");
-            ASSERT_TRUE(kb.run());
-        });
+        ASSERT_NO_FATAL_FAILURE(Other_Edits_Receipt(false));
+        ASSERT_NO_FATAL_FAILURE(Other_Edits(w, false));
     }
     // The invoice window's steps run on the other workstation's session.
     void On_Other(const std::function<void()> &step)
@@ -121,6 +118,139 @@ protected:
         Year_Conn.swap(other);
         step();
         Year_Conn.swap(other);
+    }
+
+    // The masters of a purchase and of the cash book, as a new firm adds
+    // them beside those of its sales: the account groups, a supplier (a
+    // payable), teak logs by the cubic metre.
+    void Add_Purchase_Masters()
+    {
+        for (const char *group : {"(5, 'CASH', 'CASH-IN-HAND', 6, 0)", "(8, 'SCR', 'SUNDRY CREDITORS', 5, 0)",
+                                  "(15, 'PUR', 'PURCHASE ACCOUNTS', 1, 0)"})
+            Common_Conn.exec(QStringLiteral("REPLACE INTO Category (Autotrno, CT_CODE, ct_name, BalFlag, Annex) VALUES ") + QLatin1String(group));
+        supplier = Add_Ledger(QStringLiteral("SUP"), QStringLiteral("BHIL WOOD SUPPLIERS"), 8);
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET FlgType='P' WHERE Autotrno=%1").arg(supplier));
+        const qint64 cmt = Id("SELECT Autotrno FROM UnitMast WHERE Code='CMT'");
+        Add_Item(QStringLiteral("TK"), QStringLiteral("TEAK LOGS"), {});
+        Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=%1, SaleRate=0, GSTAuto=0, StkReq=1 WHERE ItemCode='TK'").arg(cmt));
+    }
+
+    // Two teak logs of 1.5 cubic metres at 4,000 from BHIL WOOD SUPPLIERS
+    // into the local purchase account, 18 % GST: 7,080, keyed in the GST
+    // purchase window from Add to Save.
+    void Key_Purchase(frmPurchaseGST1 &w)
+    {
+        w.Form_Load();
+        w.show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        QApplication::processEvents();
+        const auto focus = [](QWidget *box) { return [box] { return test::Focus() == box; }; };
+        test::Keyboard kb;
+        kb.alt('a')
+            .until(focus(w.txt[0]), "the bill number has the focus")
+            .type("PB/7")
+            .enter()
+            .until(focus(w.MSK[0]), "the date has the focus")
+            .type(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")))
+            .enter()
+            .until([] { return QApplication::activePopupWidget() != nullptr; }, "the bill type's list open")
+            .enter()
+            .until([&w] { return !QApplication::activePopupWidget() && test::Focus() == w.txt[1]; }, "the account has the focus")
+            .type("LP")
+            .enter()
+            .until(focus(w.txt[2]), "the party has the focus")
+            .type("SUP")
+            .enter()
+            .until(focus(w.txt[32]), "the vehicle has the focus")
+            .enter()
+            .until(focus(w.txt[33]), "the item name has the focus")
+            .enter()
+            .until([&w] { return w.TDB1->isAncestorOf(test::Focus()) || test::Focus() == w.TDB1; }, "the lines have the focus")
+            .type("TK")
+            .enter()
+            .enter() // no second description
+            .type("2")
+            .enter()
+            .type("1.5")
+            .enter()
+            .type("4000")
+            .enter()
+            .key(Qt::Key_Tab)
+            .until(focus(w.txt[12]), "the first charge has the focus")
+            .enter(9)
+            .until(focus(w.txt[5]), "the rate class has the focus")
+            .type("gst 18%")
+            .enter()
+            .alt('s')
+            .until([&w] { return !w.Is_Adding; }, "the bill saved");
+        ASSERT_TRUE(kb.run(60));
+        purchase = Id("SELECT MAX(Autotrno) FROM Pur_Mast");
+        ASSERT_EQ(Text(QStringLiteral("SELECT BillNo FROM Pur_Mast WHERE Autotrno=%1").arg(purchase)), "PB/7");
+        ASSERT_DOUBLE_EQ(Number(QStringLiteral("SELECT NetAmount FROM Pur_Mast WHERE Autotrno=%1").arg(purchase)), 7080);
+    }
+
+    // AMAR TIMBER MART's cheque of `amount` marked cleared in the uncleared
+    // entries' window (on the day it proposes), and saved there.
+    static void Clear_Cheque(const QString &amount)
+    {
+        FrmBankUnclear w;
+        w.Form_Load();
+        w.show();
+        w.MaskEdBox1->setMaskText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        w.DataGrid1->setCurrentCell(0, 0);
+        w.SSTab1->setCurrentIndex(1);
+        ASSERT_TRUE(w.Bank_Is_Open);
+        int row = 0;
+        while (row < w.TDBGrid1->rowCount() && w.TDBGrid1->cellText(row, 4) != amount)
+            ++row;
+        ASSERT_LT(row, w.TDBGrid1->rowCount()) << "the cheque is listed";
+        w.TDBGrid1->setCurrentCell(row, 6);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w.TDBGrid1, &enter);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::Box_Answers yes;
+        yes.queue(vbYes);
+        EXPECT_TRUE(w.BtnSave_Click());
+    }
+
+    // A step of RAVI's, on his workstation's session.
+    void As_Ravi(const std::function<void()> &step)
+    {
+        if (!other.isOpen())
+            other.open(test::Server_Params(Year_Db_Name));
+        const QString here = User_Name;
+        User_Name = QStringLiteral("RAVI");
+        step();
+        User_Name = here;
+    }
+    // RAVI presses Edit, or Cancel, in a document window.
+    void Other_Edits(Document_Window &w, bool edit)
+    {
+        // The clerk comes back to the window.
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        QApplication::processEvents();
+        As_Ravi([&] {
+            On_Other([&] {
+                test::Keyboard kb;
+                if (edit)
+                    kb.alt('e').until([&] { return w.Is_Editing; }, "the document is in Edit");
+                else
+                    kb.alt('c').until([&] { return !w.Is_Editing; }, "the edit is cancelled");
+                ASSERT_TRUE(kb.run());
+            });
+        });
+    }
+    // RAVI opens GANESH SAW MILL's receipt in Edit in the voucher window, or cancels the edit.
+    void Other_Edits_Receipt(bool edit)
+    {
+        As_Ravi([&] {
+            if (edit)
+                ASSERT_EQ(Begin_Voucher_Edit(other, receipt).refused, Voucher_Refused::None);
+            else
+                ASSERT_EQ(Cancel_Voucher_Edit(other, receipt, {receiptLine}).refused, Voucher_Refused::None);
+        });
     }
 
     // What a View showed: the box told before the build, and the pages.
@@ -183,7 +313,7 @@ protected:
 
     const Msg_Box_Handler m_boxes = Current_Msg_Box_Handler();
     db::Connection other;
-    qint64 bank = 0, doors = 0, invoice = 0, receipt = 0;
+    qint64 bank = 0, doors = 0, invoice = 0, receipt = 0, supplier = 0, purchase = 0;
     QString receiptLine;
 };
 
@@ -219,8 +349,9 @@ TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
     };
     const std::vector<Family> families = {
         {"ledger", Ledger_Window(QStringLiteral("General Ledger")), amount(Receipt_Amount), text("B013")},
-        {"bank book", Ledger_Window(QStringLiteral("Bank Book"), QStringLiteral("B")), amount(Receipt_Amount), {}},
-        {"journal register", Ledger_Window(QStringLiteral("J/V")), amount(Receipt_Amount), {}},
+        // The invoice posts to no bank and is no voucher: neither book shows it.
+        {"bank book", Ledger_Window(QStringLiteral("Bank Book"), QStringLiteral("B")), amount(Receipt_Amount), {}, Names::Receipt},
+        {"journal register", Ledger_Window(QStringLiteral("J/V")), amount(Receipt_Amount), {}, Names::Receipt},
         {"trial balance", Closing_Trial_Balance, amount(Receipt_Amount + 700), amount(10000)},
         {"outstanding",
          [] {
@@ -322,6 +453,273 @@ TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
         if (f.invoiceShown)
             EXPECT_TRUE(f.invoiceShown(v.all)) << "the invoice counted: " << v.all.toStdString();
     }
+    test::Expect_Sound_Books(Year_Conn);
+}
+
+// Every statement of the report catalogue, viewed through its window while
+// another workstation holds a credit invoice, a purchase bill and a bank
+// receipt open in Edit, each in turn: a statement names the held document
+// where its rows are not those of the saved books (the document would
+// appear in them once saved), and names nothing where they are the same.
+TEST_F(Held_Statements, EachStatementNamesAHeldDocumentOnlyWhereItWouldShowIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Add_Purchase_Masters());
+    frmInvoiceGST11 invoiceWindow;
+    ASSERT_NO_FATAL_FAILURE(Key_Invoice(invoiceWindow));
+    frmPurchaseGST1 purchaseWindow;
+    ASSERT_NO_FATAL_FAILURE(Key_Purchase(purchaseWindow));
+    ASSERT_NO_FATAL_FAILURE(Save_Receipt());
+    ASSERT_NO_FATAL_FAILURE(Clear_Cheque(QStringLiteral("700.00")));
+    // ZORAWAR WOOD WORKS' cheque, still to clear when GANESH's is held.
+    Save_Bank_Receipt({QStringLiteral("HDFC"), QStringLiteral("P03"), 900, QDate::currentDate(), QStringLiteral("Cheque")});
+    // AMAR TIMBER MART's cash, so the cash book has a row of its own.
+    Save_Bank_Receipt({QStringLiteral("CASH A/C"), QStringLiteral("P01"), 1500, QDate::currentDate(), QStringLiteral("Cash"),
+                       QStringLiteral("CR")});
+
+    const auto ledgerWindow = [](const QString &mode, bool monthWise = false) {
+        return [mode, monthWise] {
+            Report_Mode = mode;
+            FrmLedRep w;
+            w.Form_Load();
+            w.LedAll->click();
+            w.PrnMonth->setChecked(monthWise);
+            w.CmdView_Click();
+        };
+    };
+    const auto registerWindow = [](const QString &mode, int subMode, const std::function<void(FrmReport1 &)> &choose) {
+        return [mode, subMode, choose] {
+            Report_Mode = mode;
+            Report_Sub_Mode = subMode;
+            FrmReport1 w;
+            w.Form_Load();
+            if (choose)
+                choose(w);
+            w.CmdView_Click();
+        };
+    };
+    const auto tradingWindow = [](const QString &mode, int subMode, const std::function<void(FrmReport &)> &choose) {
+        return [mode, subMode, choose] {
+            Report_Mode = mode;
+            Report_Sub_Mode = subMode;
+            FrmReport w;
+            w.Form_Load();
+            if (choose)
+                choose(w);
+            w.CmdView_Click();
+        };
+    };
+    const auto outstandingWindow = [](const QString &mode, const std::function<void(DtAskRepo &)> &choose) {
+        return [mode, choose] {
+            Report_Mode = mode;
+            DtAskRepo w;
+            w.Form_Load();
+            if (choose)
+                choose(w);
+            w.CmdView_Click();
+        };
+    };
+    const auto reconciliationWindow = [](bool cleared) {
+        return [cleared] {
+            std::unique_ptr<Bank_Recon_Window> w;
+            if (cleared)
+                w = std::make_unique<FrmBankClear>();
+            else
+                w = std::make_unique<FrmBankUnclear>();
+            w->Form_Load();
+            w->show();
+            // The cheque cleared the day after its receipt.
+            const QDate today = QDate::currentDate();
+            w->MaskEdBox1->setMaskText(today.toString(QStringLiteral("dd/MM/yyyy")));
+            if (cleared)
+                w->MaskEdBox2->setMaskText(today.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+            w->DataGrid1->setCurrentCell(0, 0);
+            w->SSTab1->setCurrentIndex(1);
+            w->CmdPrn_Click();
+            w->btnCancel_Click();
+        };
+    };
+    // Every rate class ticked in the form-wise registers' picker.
+    const auto everyRateClass = [] {
+        SelectedHelpFilter &w = SelectedHelpFilter::Instance();
+        if (!w.Form_Load()) {
+            w.Form_Activate();
+            return;
+        }
+        for (int r = 0; r < w.Full_Array.rowCount(); ++r)
+            w.Full_Array.setValue(r, 0, 1);
+        w.BtnList_Click();
+    };
+    const auto formRegister = [&](const QString &mode, bool detail) {
+        return tradingWindow(mode, 0, [everyRateClass, detail](FrmReport &w) {
+            (detail ? w.OptDetail : w.OptSummary)->setChecked(true);
+            Set_Lookup_Window_Opener(everyRateClass);
+        });
+    };
+    const auto gstReport = [&](QRadioButton *FrmReport::*option) {
+        return tradingWindow(QStringLiteral("GSTReports"), 0, [option](FrmReport &w) { (w.*option)->setChecked(true); });
+    };
+    const auto formList = [&](const QString &mode) {
+        return registerWindow(mode, 0, [](FrmReport1 &w) {
+            w.OptPartyAll->setChecked(true);
+            w.txt[3]->setText(QStringLiteral("G18"));
+            w.txt_KeyDown(3, 13);
+        });
+    };
+
+    struct Statement {
+        const char *name;
+        const char *key; // what the viewer shows
+        std::function<void()> view;
+    };
+    const std::vector<Statement> statements = {
+        {"journal register", "J/V", ledgerWindow(QStringLiteral("J/V"))},
+        {"general ledger", "GLSimple", ledgerWindow(QStringLiteral("General Ledger"))},
+        {"summary ledger", "SumLed", ledgerWindow(QStringLiteral("Summary Ledger"))},
+        {"month-wise ledger", "MonthlyLedger", ledgerWindow(QStringLiteral("Summary Ledger"), true)},
+        {"bank book", "BankBook", ledgerWindow(QStringLiteral("Bank Book"))},
+        {"cash book", "CashBook", ledgerWindow(QStringLiteral("Cash Book"))},
+        {"daily bank book", "DailyBankCash", ledgerWindow(QStringLiteral("DailyBank"))},
+        {"daily cash book", "DailyBankCash", ledgerWindow(QStringLiteral("DailyCash"))},
+        {"cleared bank entries", "Bank ReconC", ledgerWindow(QStringLiteral("Bank ReconC"))},
+        {"uncleared bank entries", "Bank ReconU", ledgerWindow(QStringLiteral("Bank ReconU"))},
+        {"bank receipts checklist", "ChkCashR", ledgerWindow(QStringLiteral("ChkBankR"))},
+        {"cash receipts checklist", "ChkCashR", ledgerWindow(QStringLiteral("ChkCashR"))},
+        {"bank payments checklist", "ChkCashP", ledgerWindow(QStringLiteral("ChkBankP"))},
+        {"negative bank register", "LedgerNeg", registerWindow(QStringLiteral("LedgerNeg"), 0, [](FrmReport1 &w) {
+             w.OptBank->setChecked(true);
+             w.OptAllEntry->setChecked(true);
+         })},
+        {"negative cash register", "LedgerNeg", registerWindow(QStringLiteral("LedgerNeg"), 0, [](FrmReport1 &w) {
+             w.OptCash->setChecked(true);
+             w.OptAllEntry->setChecked(true);
+         })},
+        {"date-wise trial balance", "DateWiseTrialBal", registerWindow(QStringLiteral("DateWiseTrialBal"), 0, {})},
+        {"group-wise balance sheet", "GroupwiseBal", registerWindow(QStringLiteral("GroupwiseBal"), 0, {})},
+        {"debtors against their ledgers", "OutStanLedClBal",
+         registerWindow(QStringLiteral("OutStanLedClBal"), 0, [](FrmReport1 &w) { w.OptDebit->setChecked(true); })},
+        {"creditors against their ledgers", "OutStanLedClBal",
+         registerWindow(QStringLiteral("OutStanLedClBal"), 0, [](FrmReport1 &w) { w.OptCredit->setChecked(true); })},
+        {"purchase audit register", "PurAuditReg", registerWindow(QStringLiteral("PurAuditReg"), 0, {})},
+        {"purchase audit summary", "PurAuditRegSum", registerWindow(QStringLiteral("PurAuditRegSumm"), 0, {})},
+        {"sale audit register", "PurAuditReg", registerWindow(QStringLiteral("SaleAuditReg"), 0, {})},
+        {"sale audit summary", "PurAuditRegSum", registerWindow(QStringLiteral("SaleAuditRegSumm"), 0, {})},
+        {"purchase checklist", "PurSaleCheckList", registerWindow(QStringLiteral("PurSaleCheckList"), 5, {})},
+        {"sale checklist", "PurSaleCheckList", registerWindow(QStringLiteral("PurSaleCheckList"), 6, {})},
+        {"forms to receive", "RecFormPen", formList(QStringLiteral("RecFormPen"))},
+        {"forms to issue", "RecFormPen", formList(QStringLiteral("IssFormPen"))},
+        {"debtors' outstanding", "OutStandTemp", outstandingWindow(QStringLiteral("D"), {})},
+        {"creditors' outstanding", "OutStandTemp", outstandingWindow(QStringLiteral("C"), {})},
+        {"debtors' outstanding summary", "OutStandSum", outstandingWindow(QStringLiteral("D"), [](DtAskRepo &w) { w.Sum->setChecked(true); })},
+        {"debtors' monthly outstanding", "OutStandMonSum",
+         outstandingWindow(QStringLiteral("D"), [](DtAskRepo &w) { w.Check3->setChecked(true); })},
+        {"debtors' pending letters", "OutStandPend", outstandingWindow(QStringLiteral("D"), [](DtAskRepo &w) {
+             w.Check1->setChecked(true);
+             w.Check2->setChecked(true);
+         })},
+        {"aging", "AgingRpt", outstandingWindow(QStringLiteral("Aging"), {})},
+        {"bank statement, uncleared", "BankUnCl", reconciliationWindow(false)},
+        {"bank statement, cleared", "BankCl", reconciliationWindow(true)},
+        {"depreciation", "rptDepreciation", tradingWindow(QStringLiteral("rptDepreciation"), 0, {})},
+        {"inward register", "InwardRegister", tradingWindow(QStringLiteral("InwardRegister"), 1, {})},
+        {"outward register", "OutwardRegister", tradingWindow(QStringLiteral("OutwardRegister"), 2, {})},
+        {"purchase register", "PurchaseRegister", tradingWindow(QStringLiteral("PurchaseRegister"), 1, {})},
+        {"sale register", "PurchaseRegister", tradingWindow(QStringLiteral("PurchaseRegister"), 2, {})},
+        {"reverse-charge register", "PurchaseRegister", tradingWindow(QStringLiteral("PurchaseRegister"), 7, {})},
+        {"purchase monthly analysis", "PartywiseMonthlyReport", tradingWindow(QStringLiteral("PartywiseMonthlyReport"), 5, {})},
+        {"sale monthly analysis", "PartywiseMonthlyReport", tradingWindow(QStringLiteral("PartywiseMonthlyReport"), 6, {})},
+        {"Form 201 A detail", "SaleDetail", formRegister(QStringLiteral("Sale201ARegister"), true)},
+        {"Form 201 A summary", "SaleSummary", formRegister(QStringLiteral("Sale201ARegister"), false)},
+        {"Form 201 B detail", "PurchaseDetail", formRegister(QStringLiteral("Purchase201ARegister"), true)},
+        {"Form 201 B summary", "PurchaseSummary", formRegister(QStringLiteral("Purchase201ARegister"), false)},
+        {"Form 201 C", "FORM201C", tradingWindow(QStringLiteral("FORM201C"), 0, {})},
+        {"party-wise purchase detail", "PurPartyDet", tradingWindow(QStringLiteral("PurPartyDet"), 0, {})},
+        {"party-wise purchase summary", "PurPartySumm", tradingWindow(QStringLiteral("PurPartySumm"), 0, {})},
+        {"item-wise purchase detail", "PurItemDet", tradingWindow(QStringLiteral("PurItemDet"), 0, {})},
+        {"item-wise purchase summary", "PurItemSumm", tradingWindow(QStringLiteral("PurItemSumm"), 0, {})},
+        {"party-wise sale detail", "SalePartyDet", tradingWindow(QStringLiteral("SalePartyDet"), 0, {})},
+        {"party-wise sale summary", "SalePartySumm", tradingWindow(QStringLiteral("SalePartySumm"), 0, {})},
+        {"item-wise sale detail", "SaleItemDet", tradingWindow(QStringLiteral("SaleItemDet"), 0, {})},
+        {"item-wise sale summary", "SaleItemSumm", tradingWindow(QStringLiteral("SaleItemSumm"), 0, {})},
+        {"stock ledger", "ItemStkDetail", tradingWindow(QStringLiteral("ItemStkDetail"), 0, {})},
+        {"valued stock ledger", "ItemStkDetailVal", tradingWindow(QStringLiteral("ItemStkDetailVal"), 0, {})},
+        {"stock summary", "ItemStkSumm", tradingWindow(QStringLiteral("ItemStkSumm"), 0, {})},
+        {"valued stock summary", "ItemStkSummVal", tradingWindow(QStringLiteral("ItemStkSummVal"), 0, {})},
+        {"GST B2B sheet", "B2B", gstReport(&FrmReport::OptB2B)},
+        {"GST B2C detail", "B2CDetail", gstReport(&FrmReport::OptB2CDetail)},
+        {"GSTR-1", "GST1", gstReport(&FrmReport::OptGST1)},
+        {"GSTR-3B supplies", "GSTR3b3_1", gstReport(&FrmReport::OptGSTR3b3_1)},
+        {"GSTR-3B outward supplies", "GSTR3b3_2", gstReport(&FrmReport::OptGSTR3b3_2)},
+        {"opening trial balance", "Trial", Final_Window(QStringLiteral("Trial"))},
+        {"closing trial balance", "ClosingSimple", Closing_Trial_Balance},
+        {"trading account", "TradSim", Final_Window(QStringLiteral("TradSim"))},
+        // Last: it writes the year's automatic journals from the books it reads.
+        {"balance sheet", "BalSim", Final_Window(QStringLiteral("BalSim"))},
+        {"profit and loss account", "TradSim", Final_Window(QStringLiteral("P&LSim"))},
+    };
+
+    // Every statement the catalogue says may leave a held document out is
+    // viewed here.
+    std::set<QString> viewed;
+    for (const Statement &st : statements)
+        viewed.insert(QLatin1String(st.key));
+    for (const Catalogue_Entry &e : Report_Catalogue())
+        if (!e.holds.holdsNothing())
+            for (const QString &key : e.keys)
+                EXPECT_TRUE(viewed.count(key)) << key.toStdString() << " is viewed";
+
+    // The saved books.
+    std::map<std::string, QString> saved;
+    for (const Statement &st : statements) {
+        SCOPED_TRACE(st.name);
+        const Viewed v = View(st.view);
+        ASSERT_TRUE(v.shown.opened) << v.told.join('|').toStdString();
+        EXPECT_EQ(v.shown.key, QLatin1String(st.key));
+        EXPECT_TRUE(v.shown.texts("FirstPageNotice").isEmpty());
+        saved[st.name] = v.all;
+        Set_Lookup_Window_Opener(nullptr);
+    }
+
+    struct Held {
+        const char *document;
+        std::function<void(bool edit)> edit;
+    };
+    const Held held[] = {
+        {"invoice B013", [&](bool edit) { Other_Edits(invoiceWindow, edit); }},
+        {"purchase PB/7", [&](bool edit) { Other_Edits(purchaseWindow, edit); }},
+        {"voucher BR 1", [&](bool edit) { Other_Edits_Receipt(edit); }},
+    };
+    // The pairs whose notice is not what the rows say, one a line.
+    QStringList wrong;
+    for (const Held &h : held) {
+        SCOPED_TRACE(h.document);
+        const QString notice = QStringLiteral("1 document is open in Edit and left out of this statement until saved: ") + QLatin1String(h.document)
+            + QStringLiteral(" (by RAVI).");
+        ASSERT_NO_FATAL_FAILURE(h.edit(true));
+        for (const Statement &st : statements) {
+            SCOPED_TRACE(st.name);
+            const Viewed v = View(st.view);
+            Set_Lookup_Window_Opener(nullptr);
+            ASSERT_TRUE(v.shown.opened) << v.told.join('|').toStdString();
+            const bool shown = v.all != saved[st.name];
+            const QString named = v.shown.texts("FirstPageNotice").join(' ');
+            if (named.isEmpty() == shown)
+                wrong << QStringLiteral("%1 on the %2: %3").arg(QLatin1String(h.document), QLatin1String(st.name),
+                                                                  shown ? QStringLiteral("not named, yet its rows leave it out")
+                                                                        : QStringLiteral("named, yet its rows are those of the saved books"));
+            if (!named.isEmpty())
+                EXPECT_EQ(named.toStdString(), notice.toStdString());
+            EXPECT_TRUE(v.told.isEmpty() || v.told == QStringList{named}) << v.told.join('|').toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(h.edit(false));
+        // The trading account and then the profit and loss account of the
+        // saved books again: the latter carries the former's result, and
+        // writes the year's automatic journals.
+        for (const char *name : {"trading account", "profit and loss account"}) {
+            const auto st = std::find_if(statements.begin(), statements.end(), [name](const Statement &x) { return std::string(x.name) == name; });
+            EXPECT_EQ(View(st->view).all.toStdString(), saved[name].toStdString()) << name;
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
     test::Expect_Sound_Books(Year_Conn);
 }
 

@@ -4,6 +4,7 @@
 // workstation leaves in the scratch tables.
 #include "ledger_fixture.h"
 
+#include "core/editholds.h"
 #include "core/rounding.h"
 #include "core/scratch.h"
 
@@ -613,6 +614,102 @@ TEST_F(LedgerBuild, EmptyChargeAccountsBecomeZeroOncePerBuildThatReachesABillsAc
     Year_Conn.exec("UPDATE Master SET branchstr = 'Z' WHERE Autotrno = 91");
     Build(QDate(2018, 4, 1), QDate(2019, 3, 31));
     EXPECT_EQ(Year_Conn.scalar("SELECT Party_Autotrno FROM INVTAX WHERE Autotrno = 1").toInt(), 0);
+}
+
+// A book or a ledger of some accounts names a document held in Edit exactly
+// where the document would change its rows or balances once saved: by the
+// accounts the document posts to, whatever its kind. A sale paid in cash
+// is the cash book's, a credit sale is not; a transfer from the bank to the
+// cash is both books'; a journal between other accounts is neither's; a
+// purchase is the books' only where a tax or charge of it posts there.
+TEST_F(LedgerBuild, ABookNamesAHeldDocumentExactlyWhereItsRowsWouldShowIt)
+{
+    Year_Conn.exec("DELETE FROM edit_holds");
+    Busy_Year();
+    // A cash sale, and a purchase whose loading is paid from the cash.
+    Bill cashSale;
+    cashSale.id = 2;
+    cashSale.party = 4;
+    cashSale.account = 8;
+    cashSale.date = At(2018, 7, 1);
+    cashSale.number = "S-2";
+    cashSale.net = 236;
+    cashSale.taxClass = 1;
+    cashSale.tax[0] = 36;
+    Add_Bill("Inv_Mast", cashSale);
+    Charge(2, "Loading paid in cash", 4);
+    Bill loaded;
+    loaded.id = 3;
+    loaded.party = 3;
+    loaded.account = 7;
+    loaded.date = At(2018, 8, 1);
+    loaded.number = "P-3";
+    loaded.net = 1020;
+    loaded.chargeSlot[0] = 2;
+    loaded.charge[0] = 20;
+    Add_Bill("Pur_Mast", loaded);
+    // The vouchers' headers, as their window stores them.
+    Header("18A0000001", "BR", QDate(2018, 4, 10), 1, 0, "11", "Cheque received", 600);
+    Header("18B0000004", "BP", QDate(2018, 7, 2), 0, 1, "14", "To cash", 90);
+    Header("18I0000007", "MJ", QDate(2018, 6, 10), 10, 0, "17", "Provision", 120);
+    const auto voucher = [](const char *key) {
+        return Year_Conn.scalar(QStringLiteral("SELECT id FROM mast_tra WHERE autotrno = '%1'").arg(QLatin1String(key))).toLongLong();
+    };
+    const struct {
+        const char *name, *table;
+        qint64 id;
+    } documents[] = {
+        {"credit sale S-1", "Inv_Mast", 1},
+        {"cash sale S-2", "Inv_Mast", 2},
+        {"purchase P-1", "Pur_Mast", 1},
+        {"purchase P-3 loaded in cash", "Pur_Mast", 3},
+        {"unregistered purchase U-2", "PurchaseEntry", 2},
+        {"reverse-charge purchase R-1", "PurMast", 1},
+        {"bank receipt", "mast_tra", voucher("18A0000001")},
+        {"bank to cash", "mast_tra", voucher("18B0000004")},
+        {"journal", "mast_tra", voucher("18I0000007")},
+    };
+    // Each book of the marked accounts: what it shows from June (the earlier
+    // documents in its balances).
+    const struct {
+        const char *book;
+        const char *accounts;
+        QStringList named; // the documents it would show
+    } books[] = {
+        {"bank book", "1", {"bank receipt", "bank to cash"}},
+        {"cash book", "4", {"cash sale S-2", "purchase P-3 loaded in cash", "bank to cash"}},
+        {"purchases and freight", "7,9", {"purchase P-1", "purchase P-3 loaded in cash", "unregistered purchase U-2", "reverse-charge purchase R-1"}},
+        {"Suresh's ledger", "3", {"purchase P-1", "purchase P-3 loaded in cash", "unregistered purchase U-2"}},
+    };
+    const QDate from(2018, 6, 1), to(2019, 3, 31);
+    // The build's rows and balances, in the order it wrote them.
+    const auto built = [&] {
+        Build(from, to);
+        QStringList out;
+        for (const Ledger_Row &r : Rows())
+            out << QStringLiteral("%1 %2 %3 %4 %5").arg(r.party).arg(r.autotrno, r.debit.toString(), r.credit.toString(), r.desc);
+        for (const auto &[account, balance] : Balances())
+            out << QStringLiteral("%1 opens %2").arg(account).arg(balance);
+        return out;
+    };
+    for (const auto &b : books) {
+        SCOPED_TRACE(b.book);
+        Year_Conn.exec(QStringLiteral("UPDATE Master SET branchstr = IF(Autotrno IN (%1), 'Z', NULL)").arg(QLatin1String(b.accounts)));
+        const QStringList saved = built();
+        QStringList named, shown;
+        for (const auto &d : documents) {
+            Year_Conn.exec(QStringLiteral("INSERT INTO edit_holds (doc_table, doc_id, doc_kind, line_key, ws_key) VALUES ('%1', %2, 'test', '', 'WS')")
+                               .arg(QLatin1String(d.table))
+                               .arg(d.id));
+            if (!Documents_In_Edit(Year_Conn, Ledger_Build_Holds(Request(from, to), Ledger_Window_Options())).isEmpty())
+                named << QLatin1String(d.name);
+            if (built() != saved)
+                shown << QLatin1String(d.name);
+            Year_Conn.exec("DELETE FROM edit_holds");
+        }
+        EXPECT_EQ(shown, b.named) << "the rows the book would show";
+        EXPECT_EQ(named, b.named) << "the documents its notice names";
+    }
 }
 
 } // namespace

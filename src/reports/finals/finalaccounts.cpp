@@ -661,16 +661,15 @@ Held_Scope Statement_Holds(Statement_Kind kind, const Final_Accounts_Context &ct
 {
     if (kind == Statement_Kind::Balance_Sheet)
         return Held_Scope::Everything();
-    Held_Scope scope;
-    scope.vouchers = Held_Scope::Vouchers::On_Accounts;
-    scope.accounts = QStringLiteral("select m.Autotrno from Master m join ") + Scratch_Table(ctx, QStringLiteral("category"))
+    // Every bill: its stock and its sales or purchase account.
+    Held_Scope scope = Held_Scope::Everything();
+    const QString accounts = QStringLiteral("select m.Autotrno from Master m join ") + Scratch_Table(ctx, QStringLiteral("category"))
         + QStringLiteral(" c on c.autotrno = m.ct_code where c.balflag between 1 and ")
         + (kind == Statement_Kind::Trading ? QStringLiteral("2") : QStringLiteral("4"));
-    scope.discountLedger = ctx.discountLedger;
-    scope.tdsLedger = ctx.tdsLedger;
+    scope[Held_Kind::Vouchers] = Held_Scope::Vouchers_Only().within(accounts, ctx.discountLedger, ctx.tdsLedger)[Held_Kind::Vouchers];
     // A line's open adjustments take its discount out of the automatic
     // journal, which only the profit and loss account shows.
-    scope.adjustments = kind == Statement_Kind::Profit_And_Loss;
+    scope[Held_Kind::Adjustments].shown = kind == Statement_Kind::Profit_And_Loss;
     return scope;
 }
 

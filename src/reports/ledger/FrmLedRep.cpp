@@ -363,8 +363,8 @@ void FrmLedRep::CmdView_Click()
     DEdLEddt = to;
     MStLedDt = from.toString(QStringLiteral("MM/dd/yyyy"));
     MEdLedDt = to.toString(QStringLiteral("MM/dd/yyyy"));
-    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(Report_Holds(Report_Mode));
     if (Journal()) {
+        const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(Report_Holds(QStringLiteral("J/V")));
         // The journal needs no build: the viewer reads the lines and the period itself.
         Report_Key = QStringLiteral("J/V");
         RepForm::Show_Report(this);
@@ -373,6 +373,10 @@ void FrmLedRep::CmdView_Click()
     All_Groups = CatAll->isChecked();
     if (!Mark_Groups_And_Ledgers())
         return;
+    // Told once the ledgers asked for are marked: the documents posting to
+    // none of them are none of the statement's.
+    const RepForm::Told_In_Edit told
+        = RepForm::Tell_Documents_In_Edit(Ledger_Build_Holds(Session_Build_Request(DSTLedDt, DEdLEddt, Report_Mode), Ledger_Window_Options()));
     {
         Override_Cursor hourglass;
         try {

@@ -5,6 +5,7 @@
 #include "core/scratch.h"
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
+#include "lookup/marker.h"
 
 #include <QMap>
 #include <QSet>
@@ -151,6 +152,57 @@ Ledger_Build_Request Session_Build_Request(const QDate &from, const QDate &to, c
     r.dbSuffix = Db_Suffix;
     r.mode = mode;
     return r;
+}
+
+Held_Scope Ledger_Build_Holds(const Ledger_Build_Request &request, const Ledger_Build_Options &options)
+{
+    const QString marked = QStringLiteral(" in (") + Marked_Ids_Sql(QStringLiteral("Master"), request.marker) + QLatin1Char(')');
+    const auto line = [](const QString &condition) {
+        return QStringLiteral("exists (select 1 from mast_trm l where l.autotrno = d.autotrno and (") + condition + QStringLiteral("))");
+    };
+    if (request.mode == QLatin1String("Bank ReconU") || request.mode == QLatin1String("Bank ReconC")) {
+        // As Bank_Consil reads them: a receipt by its voucher's bank, a
+        // payment by the paying bank's line, a transfer by the receiving
+        // bank's.
+        const bool cleared = request.mode == QLatin1String("Bank ReconC");
+        const auto open = [](const QString &flag) { return QStringLiteral("IFNULL(%1, 0) = 0").arg(flag); };
+        const QString entries = cleared
+            ? QStringLiteral("(d.typetra = 'BR' and d.db_acc") + marked + QStringLiteral(" and l.bank_flg = 1) or (l.typetra = 'BP' and l.bank_flg = 1 and (l.cr_acc")
+                  + marked + QStringLiteral(" or (l.code") + marked + QStringLiteral(" and IFNULL(l.bankTo_flg, 0) <> 0)))")
+            : QStringLiteral("(d.typetra = 'BR' and d.db_acc") + marked + QStringLiteral(" and ") + open(QStringLiteral("l.bank_flg"))
+                  + QStringLiteral(") or (l.typetra = 'BP' and IFNULL(l.bankTo_flg, 0) <> 1 and l.bankto_bank = 1 and ((l.cr_acc") + marked
+                  + QStringLiteral(" and ") + open(QStringLiteral("l.bank_flg")) + QStringLiteral(") or (l.code") + marked + QStringLiteral(" and ")
+                  + open(QStringLiteral("l.bankTo_flg")) + QStringLiteral(")))");
+        return Held_Scope::Vouchers_Only().narrow(Held_Kind::Vouchers, line(entries));
+    }
+    if (request.mode.contains(QLatin1String("Chk"))) {
+        const QString type = request.mode == QLatin1String("ChkBankP") ? QStringLiteral("BP")
+            : request.mode == QLatin1String("ChkCashR")                ? QStringLiteral("CR")
+            : request.mode == QLatin1String("ChkCashP")                ? QStringLiteral("CP")
+                                                                       : QStringLiteral("BR");
+        return Held_Scope::Vouchers_Only().narrow(
+            Held_Kind::Vouchers, line(QStringLiteral("l.typetra = '%1' and IF(%2, l.db_acc, l.cr_acc)").arg(type, Present(QStringLiteral("l.db_acc"))) + marked));
+    }
+    QList<Held_Kind> kinds;
+    if (options.unregisteredPurchases)
+        kinds << Held_Kind::Unregistered;
+    if (options.purchaseBills)
+        kinds << Held_Kind::Purchases;
+    if (options.saleBills)
+        kinds << Held_Kind::Sales;
+    if (options.reverseCharge)
+        kinds << Held_Kind::Reverse_Charge;
+    if (options.voucherLines)
+        kinds << Held_Kind::Vouchers;
+    Held_Scope scope = Held_Scope::Nothing();
+    for (Held_Kind kind : kinds)
+        scope[kind].shown = true;
+    if (options.selection == Ledger_Build_Options::Selection::Period_Documents)
+        return scope;
+    QString accounts = Marked_Ids_Sql(QStringLiteral("Master"), request.marker);
+    if (!options.accounts.isEmpty())
+        accounts += QStringLiteral(" and Autotrno in (") + options.accounts.join(QLatin1Char(',')) + QLatin1Char(')');
+    return scope.within(accounts, Kapat_Ledger_Id, Tds_Ledger_Id);
 }
 
 void Build_Ledger(db::Connection &conn, const Ledger_Build_Request &request, const Ledger_Build_Options &options)

@@ -120,6 +120,14 @@ struct Ledger_Build_Request {
 // The request of this workstation and the open company and year.
 Ledger_Build_Request Session_Build_Request(const QDate &from, const QDate &to, const QString &mode);
 
+// Of the documents open in Edit, those the build would show, were they
+// saved (by their stored rows, whatever the period): of the kinds it reads,
+// those posting to a marked account (every one where it reads the period's
+// documents whatever is marked); in the bank lists the vouchers with a
+// marked bank's entry cleared or not as the list asks; in a checklist the
+// vouchers with a line of its kind on a marked account.
+Held_Scope Ledger_Build_Holds(const Ledger_Build_Request &request, const Ledger_Build_Options &options);
+
 // Replaces the owner's rows by the build's, in one transaction on conn
 // (which reaches every database by name). Raises db::DbError; nothing is
 // kept then. Inside a transaction of the caller's, the caller's

@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QString Velmora = QStringLiteral("Velmora");
@@ -349,10 +351,13 @@ void DtAskRepo::CmdView_Click()
     if (!Bounds_From_Boxes())
         return;
     const QString key = Report_Key_Of();
-    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(Held_Scope::Everything());
+    std::optional<RepForm::Told_In_Edit> told;
     try {
         if (!Mark_Parties())
             return;
+        // Told once the parties asked for are marked.
+        told.emplace(RepForm::Tell_Documents_In_Edit(
+            Outstanding_Holds(Options(), Outstanding_Context::From_Session(), key != QLatin1String("AgingRpt"))));
         Override_Cursor busy;
         // On the connection the documents read the rows on; the bill
         // register shows its first parties while the rest are built.

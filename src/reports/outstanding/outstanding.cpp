@@ -413,6 +413,19 @@ Outstanding_Context Outstanding_Context::From_Session()
     return c;
 }
 
+Held_Scope Outstanding_Holds(const Outstanding_Options &options, const Outstanding_Context &ctx, bool advances)
+{
+    using K = Held_Kind;
+    const bool purchases = options.partyKind == QLatin1String("P") || options.partyKind == QLatin1String("C");
+    Held_Scope kinds = purchases ? Held_Scope::Of({K::Purchases, K::Reverse_Charge, K::Unregistered, K::Vouchers, K::Adjustments})
+                                 : Held_Scope::Of({K::Sales, K::Vouchers, K::Adjustments});
+    if (!advances)
+        kinds.narrow(K::Vouchers, QStringLiteral("exists (select 1 from b_mast b where b.Autotrno = d.autotrno)"));
+    // The parties as the build takes them (Turn::Marked).
+    return kinds.within(QStringLiteral("select m.AutoTrNo from Master m where m.branchstr like '%") + Marker_Like(ctx.marker)
+                        + QStringLiteral("%'"));
+}
+
 QString Outstanding_Database_Pattern(const Outstanding_Context &ctx)
 {
     const int year = To_Date_Time(ctx.yearStartDate).date().year();

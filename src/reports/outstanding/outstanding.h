@@ -8,6 +8,7 @@
 // are written by one statement over the year's bill-wise file, so they
 // read the books of one moment, in one transaction.
 
+#include "core/editholds.h"
 #include "platform/db.h"
 
 #include <QDate>
@@ -50,6 +51,12 @@ QString Outstanding_Database_Pattern(const Outstanding_Context &ctx);
 // rows are the session's own (core/scratch.h): the documents read them on
 // conn.
 void Build_Outstanding_Ledger(db::Connection &conn, const Outstanding_Options &options, const Outstanding_Context &ctx);
+
+// Of the documents open in Edit, those a statement of the build would
+// show, were they saved: the bills of its side, the vouchers and the opened
+// bill adjustments, of the marked parties. A statement of the bills alone
+// (advances false: the aging) shows a voucher only where it settles a bill.
+Held_Scope Outstanding_Holds(const Outstanding_Options &options, const Outstanding_Context &ctx, bool advances = true);
 
 // The age of a bill on the as-on date: whole days after its date, 0 on or
 // before it or without a date.

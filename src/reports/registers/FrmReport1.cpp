@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/sqlhelpers.h"
 #include "core/textwidth.h"
+#include "lookup/marker.h"
 #include "lookup/request.h"
 #include "masters/request.h"
 #include "platform/busycursor.h"
@@ -13,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
+#include "reports/ledger/ledgerbuild.h"
 #include "reports/ledger/ledgerreports.h"
 #include "reports/parts/requestparts.h"
 #include "reports/registers/registers.h"
@@ -79,16 +81,26 @@ bool Form_Entry(const QString &mode)
     return Is_One_Of(mode, {"FormIssue", "FormReceive"});
 }
 
-// Of the documents open in Edit, those a View of the mode would show: the
-// audit registers one side's bills, the checklists and the statutory form
-// lists the bills of both, the balances every document.
+// Of the documents open in Edit, those a View of the mode would show, where
+// no accounts asked for decide them: the audit registers one side's bills
+// (and the unregistered dealers' purchases), the group-wise balance sheet
+// every document.
 Held_Scope Held_Scope_Of_View(const QString &mode)
 {
-    if (Is_Audit_Mode(mode))
-        return Audit_Mode_Of(mode).purchases ? Held_Scope::Purchase_Bills() : Held_Scope::Sale_Bills();
-    if (mode == QLatin1String("PurSaleCheckList") || Form_List(mode))
-        return Held_Scope::Item_Bills();
+    if (Is_Audit_Mode(mode)) {
+        const Audit_Mode a = Audit_Mode_Of(mode);
+        return Ledger_Build_Holds(Session_Build_Request(QDate(), QDate(), mode), Audit_Options(a.purchases));
+    }
     return Held_Scope::Everything();
+}
+
+// The bills of a checklist (purchases, sub-mode 5, or sales) of the parties
+// marked.
+Held_Scope Checklist_Holds(int subMode)
+{
+    return (subMode == 5 ? Held_Scope::Purchase_Bills() : Held_Scope::Sale_Bills())
+        .narrow(subMode == 5 ? Held_Kind::Purchases : Held_Kind::Sales,
+                QStringLiteral("d.PartyAuto in (") + Marked_Ids_Sql(QStringLiteral("Master"), Branch_Str) + QLatin1Char(')'));
 }
 
 QDate Date_Of(DatePicker *p)
@@ -470,11 +482,22 @@ bool FrmReport1::Pick(const QString &helpKind)
     return Pick_Marked_Rows(helpKind);
 }
 
+void FrmReport1::Tell_Held(const Held_Scope &scope)
+{
+    Override_Cursor arrow(Qt::ArrowCursor);
+    m_told.emplace(RepForm::Tell_Documents_In_Edit(scope));
+}
+
 void FrmReport1::CmdView_Click()
 {
     const QString mode = Report_Mode;
     bool show = false;
-    const RepForm::Told_In_Edit told = Form_Entry(mode) ? RepForm::Told_In_Edit() : RepForm::Tell_Documents_In_Edit(Held_Scope_Of_View(mode));
+    struct Untold {
+        std::optional<RepForm::Told_In_Edit> &told;
+        ~Untold() { told.reset(); }
+    } untold{m_told};
+    if (Is_Audit_Mode(mode) || mode == QLatin1String("GroupwiseBal"))
+        Tell_Held(Held_Scope_Of_View(mode));
     {
         Override_Cursor busy;
         try {
@@ -526,6 +549,7 @@ bool FrmReport1::View_Trial_Balance()
             return false;
         Mark_Accounts_Of_Marked_Groups();
     }
+    Tell_Held(Ledger_Build_Holds(Session_Build_Request(DSTLedDt, DEdLEddt, QString()), Register_Window_Options()));
     Build_Register_Ledger(DSTLedDt, DEdLEddt, true);
     report::Report &rep = Report_Instance(QStringLiteral("DateWiseTrialBal"));
     rep.setFormulaText(6, Formula_Date(DSTLedDt));
@@ -549,6 +573,7 @@ bool FrmReport1::View_Negative_Register()
     MEdLedDt = DEdLEddt.toString(QStringLiteral("dd/MM/yyyy"));
     const bool bank = OptBank->isChecked();
     Mark_Accounts_Of_Kind(bank ? QStringLiteral("B") : QStringLiteral("C"));
+    Tell_Held(Ledger_Build_Holds(Session_Build_Request(DSTLedDt, DEdLEddt, QString()), Register_Window_Options()));
     Build_Register_Ledger(DSTLedDt, DEdLEddt, false);
     report::Report &rep = Report_Instance(QStringLiteral("LedgerNeg"));
     rep.setReportTitle(bank ? QStringLiteral("Negative Bank Register") : QStringLiteral("Negative Cash Register"));
@@ -568,6 +593,7 @@ bool FrmReport1::View_Outstanding()
                                       : OptDebit->isChecked() ? Outstanding_Parties::Debtors
                                                               : Outstanding_Parties::All;
     Mark_Outstanding_Parties(parties);
+    Tell_Held(Held_Scope::Everything().within(Marked_Ids_Sql(QStringLiteral("Master"), Branch_Str), Kapat_Ledger_Id, Tds_Ledger_Id));
     report::Report &rep = Report_Instance(QStringLiteral("OutStanLedClBal"));
     rep.setReportTitle(Outstanding_Title(parties, Proposed_Open_Year_Date()));
     rep.setRecordSelectionFormula(Outstanding_Selection(OptionMismatch->isChecked(), Option10->isChecked()));
@@ -619,6 +645,7 @@ bool FrmReport1::View_Checklist()
     } else {
         Mark_Every_Account();
     }
+    Tell_Held(Checklist_Holds(Report_Sub_Mode));
     rep.setReportTitle(Checklist_Title(Report_Sub_Mode));
     rep.setRecordSelectionFormula(Checklist_Selection(picked));
     Report_Key = QStringLiteral("PurSaleCheckList");
@@ -641,7 +668,9 @@ bool FrmReport1::View_Form_List()
     } else {
         Mark_Every_Account();
     }
-    Form_Posting(Report_Mode, Date_Of(DTPicker5), Date_Of(DTPicker6), static_cast<qint64>(Leading_Number(lblTaxAuto->text())));
+    const qint64 rateClass = static_cast<qint64>(Leading_Number(lblTaxAuto->text()));
+    Tell_Held(Form_List_Holds(Report_Mode, rateClass));
+    Form_Posting(Report_Mode, Date_Of(DTPicker5), Date_Of(DTPicker6), rateClass);
     report::Report &rep = Report_Instance(QStringLiteral("RecFormPen"));
     rep.setReportTitle(f.title);
     const char *objects[] = {"T1", "T2", "T3", "F1", "F2", "F3"};

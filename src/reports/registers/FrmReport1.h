@@ -7,10 +7,14 @@
 // shows its own frame; View builds the mode's report (registers.h), presets
 // its document and shows it, or opens the form-number grid.
 
+#include "viewer/RepForm.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class DatePicker;
 class QCheckBox;
@@ -91,6 +95,12 @@ private:
     void Look_Up(int index);
     void Open_Picker(int index);
     void Set_Tab_Order(const QList<QWidget *> &order);
+    // Tells which of the documents open in Edit the View's statement would
+    // show (RepForm::Tell_Documents_In_Edit), kept until the View ends. A
+    // statement of the accounts or parties asked for tells once they are
+    // marked.
+    void Tell_Held(const Held_Scope &scope);
 
     QList<QWidget *> m_order;
+    std::optional<RepForm::Told_In_Edit> m_told;
 };

@@ -443,6 +443,16 @@ Form_List_Mode Form_List_Mode_Of(const QString &mode)
     return f;
 }
 
+Held_Scope Form_List_Holds(const QString &mode, qint64 rateClass)
+{
+    const Form_List_Mode f = Form_List_Mode_Of(mode);
+    const Held_Kind side = f.purchases ? Held_Kind::Purchases : Held_Kind::Sales;
+    return Held_Scope::Of({side}).narrow(
+        side, QStringLiteral("d.PartyAuto in (") + Marked_Ids_Sql(QStringLiteral("Master"), Branch_Str) + QStringLiteral(") and d.TaxAuto = ")
+                  + QString::number(rateClass)
+                  + (f.pending ? QStringLiteral(" and (d.FormFlag = 0 or d.FormFlag is null)") : QStringLiteral(" and d.FormFlag <> 0")));
+}
+
 void Form_Posting(const QString &mode, const QDate &from, const QDate &to, qint64 rateClass)
 {
     const Form_List_Mode f = Form_List_Mode_Of(mode);

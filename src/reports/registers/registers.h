@@ -125,3 +125,7 @@ Form_List_Mode Form_List_Mode_Of(const QString &mode);
 // parties of the rate class in the period, pending or issued. One
 // transaction; raises db::DbError.
 void Form_Posting(const QString &mode, const QDate &from, const QDate &to, qint64 rateClass);
+// Of the documents open in Edit, the bills the list of the mode would
+// hold, were they saved: those of its side, of the rate class, of a marked
+// party, pending or issued as the list asks.
+Held_Scope Form_List_Holds(const QString &mode, qint64 rateClass);

@@ -90,20 +90,26 @@ const QStringList Party_Item_Modes = {"PurItemDet", "SaleItemDet", "PurPartyDet"
 const QStringList Stock_Modes = {"ItemStkSumm", "FORM201C", "ItemStkSummVal", "ItemStkDetail", "ItemStkDetailVal"};
 
 // Of the documents open in Edit, those a View of the mode would show: a
-// sale or purchase list (by its name, or the register's kind) one side's
-// bills, the stock and the GST return's inward and outward supplies both
-// sides', depreciation the vouchers.
-Held_Scope Held_Scope_Of_View(const QString &mode, int subMode, bool gstr3bSupplies)
+// register, a list or a form-wise register one side's bills, as its own
+// reads take them (the purchase bills, the unregistered dealers' purchases,
+// the reverse-charge purchases); the stock the sale invoices and purchase
+// bills; a GST report (gstKey) the bills it counts; depreciation the
+// vouchers on its ledgers.
+Held_Scope Held_Scope_Of_View(const QString &mode, int subMode, const QString &gstKey)
 {
+    using K = Held_Kind;
     if (mode == QLatin1String("rptDepreciation"))
-        return Held_Scope::Vouchers_Only();
+        return Depreciation_Holds();
     if (mode == QLatin1String("GSTReports"))
-        return gstr3bSupplies ? Held_Scope::Item_Bills() : Held_Scope::Sale_Bills();
-    if (mode == QLatin1String("PurchaseRegister") || mode == QLatin1String("PartywiseMonthlyReport"))
-        return subMode == 2 || subMode == 6 ? Held_Scope::Sale_Bills() : Held_Scope::Purchase_Bills();
+        return Gst_Report_Holds(gstKey);
+    if (mode == QLatin1String("PurchaseRegister"))
+        return subMode == 2 ? Held_Scope::Sale_Bills() : subMode == 7 ? Held_Scope::Of({K::Reverse_Charge}) : Held_Scope::Purchase_Bills();
+    if (mode == QLatin1String("PartywiseMonthlyReport") || mode == QLatin1String("InwardRegister"))
+        return mode == QLatin1String("PartywiseMonthlyReport") && subMode == 6 ? Held_Scope::Sale_Bills()
+                                                                              : Held_Scope::Of({K::Purchases, K::Unregistered});
     if (mode.startsWith(QLatin1String("Sale")) || mode == QLatin1String("OutwardRegister"))
         return Held_Scope::Sale_Bills();
-    if (mode.startsWith(QLatin1String("Pur")) || mode == QLatin1String("InwardRegister"))
+    if (mode.startsWith(QLatin1String("Pur")))
         return Held_Scope::Purchase_Bills();
     return Report_Holds(mode);
 }
@@ -334,8 +340,7 @@ FrmReport::Row_Variant FrmReport::Register_Parties() const
 void FrmReport::CmdView_Click()
 {
     QString key;
-    const RepForm::Told_In_Edit told
-        = RepForm::Tell_Documents_In_Edit(Held_Scope_Of_View(Report_Mode, Report_Sub_Mode, OptGSTR3b3_1 && OptGSTR3b3_1->isChecked()));
+    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(Held_Scope_Of_View(Report_Mode, Report_Sub_Mode, Gst_Key()));
     {
         Override_Cursor busy;
         try {
@@ -436,22 +441,27 @@ QString FrmReport::Prepare_Registers()
     return {};
 }
 
-QString FrmReport::Prepare_Gst()
+QString FrmReport::Gst_Key() const
 {
     const struct {
         QRadioButton *option;
         const char *key;
     } options[] = {{OptB2B, "B2B"}, {OptB2CDetail, "B2CDetail"}, {OptGST1, "GST1"}, {OptGSTR3b3_1, "GSTR3b3_1"}, {OptGSTR3b3_2, "GSTR3b3_2"}};
-    for (const auto &o : options) {
-        if (!o.option->isChecked())
-            continue;
-        const QString key = QString::fromLatin1(o.key);
-        Trading_Report_From = Date_Of(DTPicker51);
-        Trading_Report_To = Date_Of(DTPicker52);
-        Period_Fields(Report_Instance(key), 4, Trading_Report_From, Trading_Report_To);
-        return key;
-    }
+    for (const auto &o : options)
+        if (o.option && o.option->isChecked())
+            return QString::fromLatin1(o.key);
     return {};
+}
+
+QString FrmReport::Prepare_Gst()
+{
+    const QString key = Gst_Key();
+    if (key.isEmpty())
+        return {};
+    Trading_Report_From = Date_Of(DTPicker51);
+    Trading_Report_To = Date_Of(DTPicker52);
+    Period_Fields(Report_Instance(key), 4, Trading_Report_From, Trading_Report_To);
+    return key;
 }
 
 QString FrmReport::Prepare_Forms()
@@ -561,8 +571,7 @@ void FrmReport::jDeprecition()
 void FrmReport::cmdEXCEL_Click()
 {
     const QString &mode = Report_Mode;
-    const RepForm::Told_In_Edit told
-        = RepForm::Tell_Documents_In_Edit(Held_Scope_Of_View(mode, Report_Sub_Mode, OptGSTR3b3_1 && OptGSTR3b3_1->isChecked()));
+    const RepForm::Told_In_Edit told = RepForm::Tell_Documents_In_Edit(Held_Scope_Of_View(mode, Report_Sub_Mode, Gst_Key()));
     try {
         if (mode == QLatin1String("GSTReports")) {
             if (!OptB2B->isChecked()) {

@@ -90,6 +90,7 @@ private:
     QString Prepare_Report(); // the branch of the mode: its report key, "" for none
     QString Prepare_Registers();
     QString Prepare_Gst();
+    QString Gst_Key() const; // the GST report chosen; "" for none
     QString Prepare_Forms();
     QString Prepare_Party_Item();
     QString Prepare_Stock();

@@ -290,6 +290,30 @@ QString Gst_Report_Sql(const QString &key, const QDate &from, const QDate &to, c
     return {};
 }
 
+Held_Scope Gst_Report_Holds(const QString &key)
+{
+    using K = Held_Kind;
+    // As each report's selections read the bills.
+    if (key == QLatin1String("B2B"))
+        return Held_Scope::Of({K::Sales, K::Reverse_Charge})
+            .narrow(K::Sales, QStringLiteral("d.TaxPer <> 0 and d.BillType <> 3 and d.TranMode = 1"))
+            .narrow(K::Reverse_Charge, QStringLiteral("d.TaxPer <> 0 and d.BillType <> 3"));
+    if (key == QLatin1String("B2CDetail"))
+        return Held_Scope::Sale_Bills().narrow(K::Sales, QStringLiteral("d.EntryMode <> 0 and d.TaxPer <> 0 and d.BillType <> 3 and d.TranMode = 0"));
+    if (key == QLatin1String("GST1"))
+        return Held_Scope::Of({K::Sales, K::Purchases, K::Reverse_Charge})
+            .narrow(K::Sales, QStringLiteral("d.EntryMode = 2 and ((d.BillType in (1, 2) and d.TaxPer > 0) or (d.BillType = 3 and d.TaxPer = 0))"))
+            .narrow(K::Purchases, QStringLiteral("d.EntryMode = 2 and d.TaxPer >= 0"));
+    // The zero-rated and non-GST lines are sums of nothing.
+    if (key == QLatin1String("GSTR3b3_1"))
+        return Held_Scope::Of({K::Sales, K::Reverse_Charge})
+            .narrow(K::Sales, QStringLiteral("d.EntryMode = 2 and (d.BillType = 3 or d.TaxPer > 0)"));
+    if (key == QLatin1String("GSTR3b3_2"))
+        return Held_Scope::Sale_Bills().narrow(K::Sales, QStringLiteral("d.EntryMode = 2 and d.BillType = 2 and exists (select 1 from Master m where "
+                                                                         "m.Autotrno = d.PartyAuto and m.RegistrationType in (1, 3))"));
+    return Held_Scope::Nothing();
+}
+
 QString Purchase_Register_Sql(int subMode, const QString &marker, const QDate &from, const QDate &to, const Held_Out &held)
 {
     QString select, end, table;

@@ -12,6 +12,9 @@
 
 // "B2B", "B2CDetail", "GST1", "GSTR3b3_1", "GSTR3b3_2"; "" for another key.
 QString Gst_Report_Sql(const QString &key, const QDate &from, const QDate &to, const Held_Out &held = Held_Out());
+// Of the documents open in Edit, those the GST report of the key would
+// count, were they saved (by their stored rows, whatever the period).
+Held_Scope Gst_Report_Holds(const QString &key);
 
 // The purchase (1), sale (2) and reverse-charge (7) registers: the
 // documents of the period whose account ledger carries the marker.
