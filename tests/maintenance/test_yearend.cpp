@@ -253,9 +253,10 @@ TEST_F(Year_End, ALaterRunMergesIntoWhatTheNextYearHasDoneMeanwhile)
 }
 
 // Each unit reaches the next year with what it measures, the firm's own
-// choice as well as a proposed one, and a later run brings the open year's
-// measure to a unit the next year has, as it brings its name: the stock it
-// carries closed in that measure.
+// choice as well as a proposed one. A later run brings a unit new to the
+// next year with the open year's measure, and leaves a unit the next year
+// has with its own, whatever the open year's says by then: its lines there
+// were keyed in it.
 TEST_F(Year_End, UnitsCarryWhatTheyMeasure)
 {
     Worked_Year();
@@ -278,7 +279,7 @@ TEST_F(Year_End, UnitsCarryWhatTheyMeasure)
     Run_All(w);
     EXPECT_EQ(boxes.lastPrompt(), "Year-End Completed...");
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', Code, Measure) FROM UnitMast ORDER BY Autotrno"),
-              QStringList({"NOS/PIECES", "Cb.Ft/CFT", "GDI/CFT", "BDL/PIECES"}));
+              QStringList({"NOS/PIECES", "Cb.Ft/CFT", "GDI/KEYED", "BDL/PIECES"}));
 }
 
 TEST_F(Year_End, AFailureWhileTheTablesAreMadeRecordsNoYearAndTheNextRunCompletes)
