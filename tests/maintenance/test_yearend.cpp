@@ -1688,6 +1688,79 @@ TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOnlyWhileNothingIsKeyedInIt)
     EXPECT_EQ(kikar("ItemStkSummVal"), keyed);
 }
 
+// Each sale window keys an item counted in pieces, one kept in cubic feet,
+// one in cubic metres and one in kilograms sold at a rate per 100 kg: the
+// sizes (6" x 1" x 12 ft, ten pieces: 5 CFT at 900), the logs (two of 12 ft
+// by 12": 1.5 CFT at 700), the cubic-metre lines (four pieces, 0.2 CMT at
+// 30,000, or 25 kg at 80) and the goods lines (each at its own rate). The
+// item-wise sale detail prints each line in its item's unit at the rate for
+// that quantity, so that the quantity at the rate is the line's amount:
+// four doors at 1,500.00, not at the 30,000.00 their cubic metre cost.
+TEST(Sales_Of_A_Kept_Year, TheItemWiseSaleDetailPricesEachLineForTheQuantityItPrints)
+{
+    test::Box_Answers boxes;
+    Open_Timber_Year(39, 2026, QStringLiteral("Sale Register Timber"));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name) VALUES ('NOS', 'Numbers'), ('CFT', 'Cubic Feet'), ('CMT', 'Cubic Metre'),"
+                   " ('KGS', 'Kilograms')");
+    Make_Stock_Item("DOOR", "Flush doors", "4418", "NOS", 0, 0);
+    Make_Stock_Item("LOG", "Sal logs", "4403", "CFT", 0, 0);
+    Make_Stock_Item("TEAKM", "Teak logs", "4407", "CMT", 0, 0);
+    Make_Stock_Item("NAILS", "Wire nails", "7317", "KGS", 0, 0);
+    Year_Conn.exec("UPDATE ItemMaster SET OpRate = 100 WHERE ItemCode = 'NAILS'"); // its rate is per 100 kg
+
+    struct Sale_Case {
+        const char *window, *item;
+        const char *quantity, *rate; // keyed: the goods and cubic-metre lines' own
+        const char *printed[4];      // the line as printed: quantity, unit, rate, amount
+    };
+    const Sale_Case cases[] = {
+        {"sawn", "DOOR", "", "", {"10.000", "NOS", "450.00", "4500.00"}},
+        {"sawn", "LOG", "", "", {"5.000", "CFT", "900.00", "4500.00"}},
+        {"sawn", "TEAKM", "", "", {"0.142", "CMT", "31690.14", "4500.00"}},
+        {"sawn", "NAILS", "", "", {"5.000", "KGS", "900.00", "4500.00"}},
+        {"round", "DOOR", "", "", {"2.000", "NOS", "525.00", "1050.00"}},
+        {"round", "LOG", "", "", {"1.500", "CFT", "700.00", "1050.00"}},
+        {"round", "TEAKM", "", "", {"0.042", "CMT", "25000.00", "1050.00"}},
+        {"round", "NAILS", "", "", {"1.500", "KGS", "700.00", "1050.00"}},
+        {"CMT", "DOOR", "0.2", "30000", {"4.000", "NOS", "1500.00", "6000.00"}},
+        {"CMT", "LOG", "0.2", "30000", {"7.063", "CFT", "849.50", "6000.00"}},
+        {"CMT", "TEAKM", "0.2", "30000", {"0.200", "CMT", "30000.00", "6000.00"}},
+        {"CMT", "NAILS", "25", "80", {"25.000", "KGS", "80.00", "2000.00"}},
+        {"goods", "DOOR", "6", "1100", {"6.000", "NOS", "1100.00", "6600.00"}},
+        {"goods", "LOG", "10", "900", {"10.000", "CFT", "900.00", "9000.00"}},
+        {"goods", "TEAKM", "2", "30000", {"2.000", "CMT", "30000.00", "60000.00"}},
+        {"goods", "NAILS", "25", "8000", {"25.000", "KGS", "80.00", "2000.00"}},
+    };
+    QMap<QString, const Sale_Case *> byBill;
+    for (const Sale_Case &c : cases) {
+        const QString date = QDate(2026, 5, 1).addDays(int(&c - cases)).toString("ddMMyyyy"), window = QLatin1String(c.window);
+        const QString key = window == "sawn"  ? maintenancetest::Key_Sawn_Sale(date, false, "ARJ", "SALE", c.item, "900", {6, 1, 12, 10})
+                          : window == "round" ? maintenancetest::Key_Round_Sale(date, "ARJ", "SALE", c.item, "12", "12", "700", "2")
+                          : window == "CMT"   ? maintenancetest::Key_Cmt_Sale(date, "ARJ", "SALE", c.item, "4", c.quantity, c.rate)
+                                              : maintenancetest::Key_Goods_Sale(date, "ARJ", "SALE", c.item, c.quantity, c.rate);
+        ASSERT_FALSE(key.isEmpty()) << c.window << " " << c.item;
+        byBill[Year_Conn.scalar("SELECT BillNo FROM Inv_Mast WHERE ACAutotrno = '" + key + "'").toString()] = &c;
+    }
+
+    Stock_Documents documents;
+    const report::Layout detail = documents.view("SaleItemDet", QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("sale-lines"));
+    const QStringList bills = Stock_Documents::texts(detail, "BillNo");
+    QStringList columns[4];
+    const char *objects[] = {"Qty", "UnitCode", "Rate", "Amount"};
+    for (int c = 0; c < 4; ++c)
+        columns[c] = Stock_Documents::texts(detail, objects[c]);
+    ASSERT_EQ(bills.size(), int(std::size(cases)));
+    for (int r = 0; r < bills.size(); ++r) {
+        const Sale_Case *c = byBill.value(bills[r]);
+        ASSERT_NE(c, nullptr) << bills[r].toStdString();
+        SCOPED_TRACE(QString("%1 on the %2 invoice").arg(c->item, c->window).toStdString());
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(columns[k].value(r).toStdString(), c->printed[k]) << objects[k];
+        const double qty = columns[0].value(r).toDouble(), rate = columns[2].value(r).toDouble();
+        EXPECT_NEAR(qty * rate, columns[3].value(r).toDouble(), 0.005 * qty + 0.005) << "the quantity at the rate";
+    }
+}
+
 // A generated year with ledgers of every kind in every kind of group, a
 // ledger without a group and the common accounts of the balance-sheet
 // groups: every ledger with a balance appears on exactly one statement, the
