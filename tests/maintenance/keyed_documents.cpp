@@ -153,49 +153,51 @@ QString Key_Round_Sale(const QString &date, const QString &party, const QString 
     });
 }
 
-QString Key_Cmt_Sale(const QString &date, const QString &party, const QString &account, const QString &item, const QString &pieces,
-                     const QString &cubic, const QString &rate)
+namespace {
+
+// A one-grid GST invoice's header keyed from the bill date, its boxes
+// between the party and the item name passed over, into the lines grid,
+// whose item and (empty) second description are keyed; `line` keys the rest.
+template <class Window>
+QString Key_One_Grid_Sale(const QString &date, const QString &party, const QString &account, int passedOver, const QString &item,
+                          const std::function<void(test::Keyboard &)> &line)
 {
-    return Key_Invoice<frmInvoiceGST12>([&](frmInvoiceGST12 &w, test::Keyboard &kb) {
+    return Key_Invoice<Window>([&](Window &w, test::Keyboard &kb) {
         Type_Date(kb, date)
             .enter()
             .type("G").enter()
             .check([&] { EXPECT_EQ(w.cbobilltype->currentText(), "GST"); })
             .type(account).enter()
             .type(party).enter()
-            // Tran type, order number and date, DC number and date, pay
-            // terms, vehicle, freight, business mode.
-            .enter(9)
+            .enter(passedOver)
             .until([&] { return Focus_In(w.txt[33]); }, "the item name takes the focus")
             .enter()
             .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
             .type(item).enter()
-            .enter() // no second description
-            .type(pieces).enter()
-            .type(cubic).enter()
-            .type(rate).enter();
+            .enter(); // no second description
+        line(kb);
+    });
+}
+
+} // namespace
+
+QString Key_Cmt_Sale(const QString &date, const QString &party, const QString &account, const QString &item, const QString &pieces,
+                     const QString &cubic, const QString &rate)
+{
+    // Tran type, order number and date, DC number and date, pay terms,
+    // vehicle, freight, business mode.
+    return Key_One_Grid_Sale<frmInvoiceGST12>(date, party, account, 9, item, [&](test::Keyboard &kb) {
+        kb.type(pieces).enter().type(cubic).enter().type(rate).enter();
     });
 }
 
 QString Key_Goods_Sale(const QString &date, const QString &party, const QString &account, const QString &item, const QString &quantity,
                        const QString &rate)
 {
-    return Key_Invoice<frmInvoiceGST11>([&](frmInvoiceGST11 &w, test::Keyboard &kb) {
-        Type_Date(kb, date)
-            .enter()
-            .type("G").enter()
-            .check([&] { EXPECT_EQ(w.cbobilltype->currentText(), "GST"); })
-            .type(account).enter()
-            .type(party).enter()
-            // Tran type, order number and date, sales job order, DC number
-            // and date, pay terms, vehicle, freight, business mode.
-            .enter(10)
-            .until([&] { return Focus_In(w.txt[33]); }, "the item name takes the focus")
-            .enter()
-            .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
-            .type(item).enter()
-            .enter() // no second description
-            .type(quantity).enter()
+    // Tran type, order number and date, sales job order, DC number and
+    // date, pay terms, vehicle, freight, business mode.
+    return Key_One_Grid_Sale<frmInvoiceGST11>(date, party, account, 10, item, [&](test::Keyboard &kb) {
+        kb.type(quantity).enter()
             .enter() // the item's unit
             .type(rate).enter();
     });
