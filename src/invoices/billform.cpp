@@ -12,14 +12,19 @@
 #include "platform/msgbox.h"
 #include "records/engine.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +71,81 @@ void Bill_Form::Make_Lines(const Line_Layout &layout)
                 Compute_Tax();
         }
     });
+    if (m_bill.measureByItem)
+        Name_Measures_By_Item();
+}
+
+void Bill_Form::Name_Measures_By_Item()
+{
+    const int measure = Lines->layout().cft;
+    TDB1->Shown_Beside = [this, measure](int row, int column) {
+        if (column != measure || measure >= TDB1->gridColumnCount())
+            return QString();
+        const QString own = Line_Measure(row);
+        return own == TDB1->column(measure).caption ? QString() : own;
+    };
+    connect(TDB1, &DataGrid::rowColChanged, this, [this] { Follow_Measures(); });
+    QAbstractItemModel *lines = TDB1->model();
+    connect(lines, &QAbstractItemModel::dataChanged, this, [this] { Follow_Measures(); });
+    connect(lines, &QAbstractItemModel::rowsInserted, this, [this] { Follow_Measures(); });
+    connect(lines, &QAbstractItemModel::rowsRemoved, this, [this] { Follow_Measures(); });
+    // Another bill's lines: the units are read again, as they now stand.
+    connect(lines, &QAbstractItemModel::modelReset, this, [this] {
+        m_measureNames.clear();
+        Follow_Measures();
+    });
+}
+
+QString Bill_Form::Line_Measure(int row)
+{
+    const int itemColumn = Lines->layout().item;
+    if (row < 0 || row >= Lines_Array.rowCount() || itemColumn >= Lines_Array.columnCount())
+        return Cubic_Metre_Measure;
+    const qint64 item = qint64(Number_Of(Lines_Array.value(row, itemColumn)));
+    if (item <= 0)
+        return Cubic_Metre_Measure;
+    // The grid asks for every figure of the column it paints: the server is
+    // asked once per item, and an item it does not hold is not asked again.
+    if (!m_measureNames.contains(item) && !m_measuresUnread) {
+        // Every line's item at once, the first time one is asked for.
+        QList<qint64> items{item};
+        for (int r = 0; r < Lines_Array.rowCount(); ++r)
+            if (const qint64 other = qint64(Number_Of(Lines_Array.value(r, itemColumn))); other > 0 && !m_measureNames.contains(other))
+                items << other;
+        try {
+            m_measureNames.insert(Line_Measure_Names(Year_Conn, items));
+            for (qint64 asked : items)
+                if (!m_measureNames.contains(asked))
+                    m_measureNames.insert(asked, Cubic_Metre_Measure);
+        } catch (const std::exception &) {
+            // Asked again at the next move or change of the lines, not at
+            // every paint while the server does not answer.
+            m_measuresUnread = true;
+        }
+    }
+    return m_measureNames.value(item, Cubic_Metre_Measure);
+}
+
+void Bill_Form::Follow_Measures()
+{
+    m_measuresUnread = false;
+    const int measure = Lines->layout().cft;
+    if (measure >= TDB1->gridColumnCount())
+        return; // the columns are being set up
+    const QString heading = Line_Measure(TDB1->row() < 0 ? 0 : TDB1->row());
+    if (TDB1->column(measure).caption != heading) {
+        TDB1->setColumnCaption(measure, heading);
+        // The units beside the other lines' figures follow the heading.
+        TDB1->viewport()->update();
+    }
+    // A figure with its unit beside it reads whole: the column widens to it.
+    const QFontMetrics metrics(TDB1->font());
+    int widest = 0;
+    for (int row = 0; row < TDB1->rowCount(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(TDB1->shownText(row, measure)));
+    const int needed = widest + 2 * TDB1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, TDB1) + 8;
+    if (needed > TDB1->columnWidth(measure))
+        TDB1->setColumnWidth(measure, needed);
 }
 
 void Bill_Form::Build_Tax_Frame()

@@ -68,6 +68,9 @@ public:
 protected:
     // The lines grid on `layout`, placed where the window puts TDB1.
     void Make_Lines(const Line_Layout &layout);
+    // The measure a line keeps in the CMT column, named by its item
+    // (Line_Measure_Names); "CMT" for a line without an item.
+    QString Line_Measure(int row);
     // The tax and charge frame with the totals.
     void Build_Tax_Frame();
     // The lines of the bill shown, and its amounts; the Form 402 button
@@ -96,6 +99,16 @@ protected:
     static QString Money(double value);
 
 private:
+    // Where the settings name the measures by item: the CMT column's
+    // heading names the current line's measure, and each line measured
+    // otherwise shows its own beside its figure. The clerk keys a line's
+    // kilograms under "KGS", and no figure stands under a heading not its
+    // own without saying what it is.
+    void Name_Measures_By_Item();
+    void Follow_Measures();
+    QHash<qint64, QString> m_measureNames; // by item, read as the lines name them
+    bool m_measuresUnread = false;         // the last read failed: none until the lines change or move
+
     // The rate class lookup; `typed`, a text the box held that names no
     // class, opens it searched for.
     void Rate_Class_Pick(const QString &typed);

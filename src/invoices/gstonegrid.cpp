@@ -111,6 +111,7 @@ Invoice_Settings Make_Cmt()
     s.countSql = QStringLiteral("select count(*)  from Inv_Mast Where EntryMode = 2 And BillMode = 3");
     s.viewTitle = QStringLiteral(" Invoice Entry With CMT");
     s.lines = Line_Kind::Cmt;
+    s.measureByItem = true;
     s.tax = Tax_Kind::Gst;
     s.billTypeDefault = 0;
     s.taxCaption = QStringLiteral("GST Rate");

@@ -9,6 +9,7 @@
 #include "core/colorscheme.h"
 #include "lookup/gridlookup.h"
 #include "records/guard.h"
+#include "schema/unitmeasures.h"
 
 #include <QMap>
 
@@ -180,6 +181,31 @@ const Line_Layout &Line_Layout_For(Line_Kind kind)
 QString Lines_Sql(qint64 invoiceId)
 {
     return Line_Layout_For(Line_Kind::Two_Grid).loadSql(invoiceId);
+}
+
+const QString Cubic_Metre_Measure = QStringLiteral("CMT");
+
+QHash<qint64, QString> Line_Measure_Names(db::Connection &conn, const QList<qint64> &items)
+{
+    QHash<qint64, QString> names;
+    QStringList ids;
+    for (qint64 item : items)
+        if (item > 0)
+            ids << QString::number(item);
+    if (ids.isEmpty())
+        return names;
+    const db::Recordset rs = conn.execute(QStringLiteral("Select i.Autotrno,ifnull(u.Code,''),ifnull(u.Measure,'') From ItemMaster i"
+                                                         " Left Join UnitMast u On u.Autotrno=i.UnitAuto Where i.Autotrno In (")
+                                          + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const QString code = db::Recordset::toText(rs.valueAt(r, 1)).trimmed();
+        // The stock takes a cubic metre of the line as one of the item's
+        // unit where that unit measures cubic metres or takes lines as keyed.
+        const Unit_Measure measure = Measure_Of_Code(db::Recordset::toText(rs.valueAt(r, 2)));
+        const bool asKeyed = measure == Unit_Measure::Cubic_Metres || measure == Unit_Measure::Keyed;
+        names.insert(rs.valueAt(r, 0).toLongLong(), asKeyed && !code.isEmpty() ? code : Cubic_Metre_Measure);
+    }
+    return names;
 }
 
 void Reprice_Line(const Line_Layout &l, XArray &lines, int row, int column)

@@ -12,6 +12,8 @@
 #include "records/engine.h"
 
 #include <QColor>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -86,6 +88,18 @@ enum : int { Id = 0, Main = 1, Item = 2, Description = 3, Range = 4, Qty = 5, Cf
 }
 
 QString Lines_Sql(qint64 invoiceId); // the two-grid lines of an invoice
+
+// What a line's CMT column holds (a GST purchase line, a line of the
+// cubic-metre invoices), named for each of the items (by id): the item's
+// unit where the stock takes the figure in that unit as keyed (the
+// kilograms of nails, the square feet of plywood, the cubic metres of an
+// item kept in them), else the cubic metres its amount is priced on
+// ("CMT"): for an item kept in cubic feet or counted in pieces, or one
+// without a unit. What the item's unit measures decides
+// (schema/unitmeasures.h), as it decides what the stock counts, so the
+// window names what the stock counts. Items not found are left out.
+QHash<qint64, QString> Line_Measure_Names(db::Connection &conn, const QList<qint64> &items);
+extern const QString Cubic_Metre_Measure; // "CMT"
 
 // The line's amount from its rate (the rate or one of its measures was
 // edited), or its rate from a typed amount; nothing is worked back for a

@@ -27,7 +27,8 @@
 // them; the bill types offered; whether the VAT row sits between the
 // before-tax and after-tax charges; what a copied log keeps and the message
 // of a log no range holds; whether a shown invoice keeps its stored total
-// CFT; whether Save waits for changed pieces to be confirmed. The one-grid
+// CFT; whether Save waits for changed pieces to be confirmed; whether the
+// CMT column names each line's measure by its item. The one-grid
 // GST windows add theirs at the end of the record (Save's checks, the
 // cancel of an edit, the quick ledger's tax number, the rate-class lookup,
 // the business-mode box), and the VAT-era one-grid windows theirs after
@@ -140,6 +141,10 @@ struct Bill_Settings : Document_Settings {
     bool charges = true;             // charges 1-6 and the before-tax, taxable, gross and after-tax totals
     bool taxBetweenCharges = false;  // the frame leads through charges 1-3, the tax row, then charges 4-6
     bool taxAmountWithTotals = false; // the tax amount stands among the totals, not below the tax parts
+    // The CMT column's heading names the current line's measure by its item
+    // (Line_Measure_Names), and a line measured otherwise shows its unit
+    // beside its figure: the GST purchase and the cubic-metre invoices.
+    bool measureByItem = false;
     QString taxCaption;              // caption of the rate-class box
     QStringList taxPartCaptions = {QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST")};
     // The rate-class lookup of txt(5), and the FormMast column Enter on a

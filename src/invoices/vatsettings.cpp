@@ -165,6 +165,7 @@ Invoice_Settings Make_Vat_Invoice(bool cmt)
         s.viewTitle = QStringLiteral(" Invoice Entry With CMT");
     s.pieces = Pieces_Kind::None;
     s.lines = cmt ? Line_Kind::Cmt : Line_Kind::General;
+    s.measureByItem = cmt;
     s.lineLayout = cmt ? &Vat_Cmt_Lines() : &Vat_Goods_Lines();
     s.pricing = Line_Pricing::Rate_Per_Quantity;
     s.quantities = Header_Quantities::Lines_Quantity;

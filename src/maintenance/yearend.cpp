@@ -62,10 +62,10 @@ struct Small_Master {
     const char *refreshed; // the columns an existing row takes, comma-separated; nullptr: none
 };
 
-// A unit takes the open year's measure with its name: what the firm said a
-// unit measures holds for the stock it carries.
+// A unit new to the next year comes with the open year's measure; one the
+// next year has keeps its own, which its lines there were keyed in.
 const Small_Master Small_Masters[] = {
-    {"UnitMast", "Code", "Name,Measure"}, {"FormMast", "Code", "Name"},  {"itemgroupmaster", "Code", "Name"},
+    {"UnitMast", "Code", "Name"}, {"FormMast", "Code", "Name"},  {"itemgroupmaster", "Code", "Name"},
     {"InvTax", "TaxName", nullptr},   {"EntryType", "SrNo", "Name"},      {"BillSrNo", "SrNo", "ac_code"},
     {"LengthRangeMaster", "Code", "Name"},
 };

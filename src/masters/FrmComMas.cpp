@@ -6,6 +6,7 @@
 #include "lookup/request.h"
 #include "masters/editlock.h"
 #include "masters/request.h"
+#include "masters/unitlines.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 #include "records/formsetup.h"
@@ -41,6 +42,12 @@ struct Row_Held {};
 // UPDATE would store nothing, so the save is abandoned and rolled back.
 struct Row_Gone {
     int row;
+};
+// A unit whose new measure (or whose deletion) would read again the lines
+// keyed in it: the save is abandoned and rolled back. Row -1: a deleted unit.
+struct Unit_Refused {
+    int row;
+    QString message;
 };
 
 QString Now_Text()
@@ -900,7 +907,7 @@ void FrmComMas::Cell_Committed(int row, int column)
             }
         }
     }
-    if (column == Measure_Col && !Read_Typed_Measure(row))
+    if (column == Measure_Col && (!Read_Typed_Measure(row) || !Measure_Change_Allowed(row)))
         return;
     Mark_Unsaved();
     if (Measure_Col > 0 && (column == 1 || column == 2))
@@ -955,13 +962,44 @@ bool FrmComMas::Read_Typed_Measure(int row)
     Msg_Box(Typed_Measure_Refusal(typed), vbExclamation, QStringLiteral("Velmora"));
     const std::optional<Unit_Measure> before = Typed_Measure(Cell_Old_Value);
     Set_Array_Value(row, Measure_Col, before ? QVariant(Measure_Code(*before)) : QVariant());
-    TDB1->setCurrentCell(row, Measure_Col);
+    Keep_Cell(row, Measure_Col);
+    return false;
+}
+
+bool FrmComMas::Measure_Change_Allowed(int row)
+{
+    const qint64 id = Cell_Text(Grid_Array.value(row, 0)).trimmed().toLongLong();
+    if (id <= 0 || !m_conn)
+        return true;
+    const Unit_Measure typed = Measure_Of_Code(Cell_Text(Grid_Array.value(row, Measure_Col)));
+    QString refusal;
+    Unit_Row stored;
+    try {
+        stored = Unit_Of_Id(*m_conn, id);
+        if (stored.measure == typed)
+            return true;
+        const Keyed_Lines lines = Lines_Keyed_In_Unit(*m_conn, id);
+        if (lines.count == 0)
+            return true;
+        refusal = Unit_Measure_Refusal(stored.code, stored.measure, typed, lines);
+    } catch (const db::DbError &) {
+        // The save asks again, in its own transaction, and says what failed.
+        return true;
+    }
+    Msg_Box(refusal, vbExclamation, QStringLiteral("Velmora"));
+    Set_Array_Value(row, Measure_Col, Measure_Code(stored.measure));
+    Keep_Cell(row, Measure_Col);
+    return false;
+}
+
+void FrmComMas::Keep_Cell(int row, int column)
+{
+    TDB1->setCurrentCell(row, column);
     TDB1->setFocus();
     // The Enter or Tab that committed the cell moves on after it: the
     // cursor stays for the clerk to type the measure again.
     m_keepCell = true;
     QTimer::singleShot(0, this, [this] { m_keepCell = false; });
-    return false;
 }
 
 void FrmComMas::Propose_Measure(int row, int column, const QString &before)
@@ -1237,6 +1275,32 @@ bool FrmComMas::Check_Cell_Widths()
     return true;
 }
 
+void FrmComMas::Check_Units_Lines(db::Connection &conn)
+{
+    // Each unit row is held from here to the commit, so no line can be
+    // keyed against the measure it had before the save without being seen.
+    for (qint64 id : Deleted_Ids) {
+        const Unit_Row stored = Unit_Of_Id(conn, id, true);
+        if (stored.measure == Unit_Measure::Keyed)
+            continue;
+        const Keyed_Lines lines = Lines_Keyed_In_Unit(conn, id);
+        if (lines.count > 0)
+            throw Unit_Refused{-1, Unit_Delete_Refusal(stored.code, stored.measure, lines)};
+    }
+    for (int i = 0; i < Grid_Array.rowCount(); ++i) {
+        const qint64 id = Cell_Text(Grid_Array.value(i, 0)).trimmed().toLongLong();
+        if (id <= 0)
+            continue;
+        const Unit_Measure measure = Measure_Of_Code(Cell_Text(Grid_Array.value(i, Measure_Col)));
+        const Unit_Row stored = Unit_Of_Id(conn, id, true);
+        if (stored.measure == measure)
+            continue;
+        const Keyed_Lines lines = Lines_Keyed_In_Unit(conn, id);
+        if (lines.count > 0)
+            throw Unit_Refused{i, Unit_Measure_Refusal(stored.code, stored.measure, measure, lines)};
+    }
+}
+
 bool FrmComMas::CmdSave_Click()
 {
     if (!m_conn)
@@ -1257,6 +1321,8 @@ bool FrmComMas::CmdSave_Click()
         if (!Check_Save_Rows() || !Check_Cell_Widths())
             return false;
         db::Transaction tx(conn);
+        if (Measure_Col > 0)
+            Check_Units_Lines(conn);
         for (qint64 id : Deleted_Ids) {
             if (Row_Held_For_Edit(conn, table, id))
                 throw Row_Held();
@@ -1341,6 +1407,15 @@ bool FrmComMas::CmdSave_Click()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         TDB1->setCurrentCell(gone.row, TDB1->col() > 0 ? TDB1->col() : 1);
         TDB1->setFocus();
+        return false;
+    } catch (const Unit_Refused &refused) {
+        QApplication::restoreOverrideCursor();
+        Msg_Box(refused.message, vbExclamation, QStringLiteral("Velmora"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (refused.row >= 0) {
+            TDB1->setCurrentCell(refused.row, Measure_Col);
+            TDB1->setFocus();
+        }
         return false;
     } catch (const Row_Held &) {
         // A row another user is editing stays, and so does the rest of this

@@ -128,6 +128,15 @@ private:
     bool Read_Typed_Measure(int row);
     void Propose_Measure(int row, int column, const QString &before);
     void Give_Units_Measures();
+    // A saved unit's measure changes only while nothing is keyed in it
+    // (masters/unitlines.h): a change typed over lines is refused at once
+    // (false, after a message, the stored measure back in the cell), and
+    // the save asks again for every unit it changes or deletes, in its own
+    // transaction, throwing its refusal.
+    bool Measure_Change_Allowed(int row);
+    void Check_Units_Lines(db::Connection &conn);
+    // The cursor stays on a refused cell, whatever key committed it.
+    void Keep_Cell(int row, int column);
 
     db::Connection *m_conn = nullptr;
     bool m_codeWrite = false;

@@ -1,5 +1,6 @@
 #include "masters/frmItemMaster.h"
 
+#include "masters/unitlines.h"
 #include "platform/msgbox.h"
 
 #include <QComboBox>
@@ -73,6 +74,32 @@ frmItemMaster::frmItemMaster(QWidget *parent) : Master_Window(Item_Master_Settin
     setTabOrder(txt[4], txt[7]);
     setTabOrder(txt[7], cboStkReq);
     Fields_Made();
+}
+
+bool frmItemMaster::Check_Fields()
+{
+    if (!Is_Editing || Record_Id <= 0)
+        return true;
+    // The lines keyed for the item are read by its unit's measure: a unit of
+    // another measure would read them all again (masters/unitlines.h).
+    QString refusal;
+    try {
+        const Unit_Row to = Unit_Of_Id(Conn(), lblUnitAuto->text().trimmed().toLongLong());
+        const db::Recordset item = Conn().execute(
+            QStringLiteral("Select ifnull(UnitAuto,0),ifnull(ItemCode,'') From ItemMaster Where Autotrno=") + QString::number(Record_Id));
+        if (item.isEmpty())
+            return true; // gone: the save says so
+        const Unit_Row from = Unit_Of_Id(Conn(), item.valueAt(0, 0).toLongLong());
+        if (from.measure == to.measure)
+            return true;
+        const Keyed_Lines lines = Lines_Keyed_For_Item(Conn(), Record_Id);
+        if (lines.count == 0)
+            return true;
+        refusal = Item_Unit_Refusal(db::Recordset::toText(item.valueAt(0, 1)).trimmed(), from, to, lines);
+    } catch (const db::DbError &) {
+        return true; // the save meets the same failure and says so
+    }
+    return Refuse(refusal, vbExclamation, QStringLiteral("Velmora"), txt[2]);
 }
 
 void frmItemMaster::Set_Add_Defaults()

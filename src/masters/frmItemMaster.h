@@ -19,6 +19,8 @@ public:
     void Gst_Lookup();
 
     void Set_Add_Defaults() override;
+    // An item with lines keeps a unit of the measure they were keyed in.
+    bool Check_Fields() override;
     bool Field_Enter(int index) override;
     void Field_F10(int index) override;
 };

@@ -10,9 +10,7 @@
 #include "records/engine.h"
 #include "core/textwidth.h"
 
-#include <QAbstractItemModel>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,10 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -41,77 +36,6 @@ Purchase_Form::Purchase_Form(const Purchase_Settings &settings, QWidget *parent)
     // The totals and the tax follow each changed line at once, as Save
     // works them out.
     Lines->Amounts_Changed = [this] { Recompute_Totals(); };
-    if (settings.measureByItem) {
-        const int measure = settings.lines->cft;
-        TDB1->Shown_Beside = [this, measure](int row, int column) {
-            if (column != measure || measure >= TDB1->gridColumnCount())
-                return QString();
-            const QString own = Line_Measure(row);
-            return own == TDB1->column(measure).caption ? QString() : own;
-        };
-        connect(TDB1, &DataGrid::rowColChanged, this, [this] { Follow_Measures(); });
-        QAbstractItemModel *lines = TDB1->model();
-        connect(lines, &QAbstractItemModel::dataChanged, this, [this] { Follow_Measures(); });
-        connect(lines, &QAbstractItemModel::rowsInserted, this, [this] { Follow_Measures(); });
-        connect(lines, &QAbstractItemModel::rowsRemoved, this, [this] { Follow_Measures(); });
-        // Another bill's lines: the units are read again, as they now stand.
-        connect(lines, &QAbstractItemModel::modelReset, this, [this] {
-            Measure_Names.clear();
-            Follow_Measures();
-        });
-    }
-}
-
-QString Purchase_Form::Line_Measure(int row)
-{
-    const int itemColumn = Settings.lines->item;
-    if (row < 0 || row >= Lines_Array.rowCount() || itemColumn >= Lines_Array.columnCount())
-        return Cubic_Metre_Measure;
-    const qint64 item = qint64(Number_Of(Lines_Array.value(row, itemColumn)));
-    if (item <= 0)
-        return Cubic_Metre_Measure;
-    // The grid asks for every figure of the column it paints: the server is
-    // asked once per item, and an item it does not hold is not asked again.
-    if (!Measure_Names.contains(item) && !Measures_Unread) {
-        // Every line's item at once, the first time one is asked for.
-        QList<qint64> items{item};
-        for (int r = 0; r < Lines_Array.rowCount(); ++r)
-            if (const qint64 other = qint64(Number_Of(Lines_Array.value(r, itemColumn))); other > 0 && !Measure_Names.contains(other))
-                items << other;
-        try {
-            Measure_Names.insert(Purchase_Measure_Names(Year_Conn, items));
-            for (qint64 asked : items)
-                if (!Measure_Names.contains(asked))
-                    Measure_Names.insert(asked, Cubic_Metre_Measure);
-        } catch (const std::exception &) {
-            // Asked again at the next move or change of the lines, not at
-            // every paint while the server does not answer.
-            Measures_Unread = true;
-        }
-    }
-    return Measure_Names.value(item, Cubic_Metre_Measure);
-}
-
-void Purchase_Form::Follow_Measures()
-{
-    Measures_Unread = false;
-    const int measure = Settings.lines->cft;
-    if (measure >= TDB1->gridColumnCount())
-        return; // the columns are being set up
-    const QString heading = Line_Measure(TDB1->row() < 0 ? 0 : TDB1->row());
-    if (TDB1->column(measure).caption != heading) {
-        TDB1->setColumnCaption(measure, heading);
-        // The units beside the other lines' figures follow the heading.
-        TDB1->viewport()->update();
-    }
-    // A figure with its unit beside it reads whole: the column widens to it.
-    const QFontMetrics metrics(TDB1->font());
-    int widest = 0;
-    for (int row = 0; row < TDB1->rowCount(); ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(TDB1->shownText(row, measure)));
-    const int needed = widest + 2 * TDB1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, TDB1) + 8;
-    if (needed > TDB1->columnWidth(measure))
-        TDB1->setColumnWidth(measure, needed);
 }
 
 void Purchase_Form::Build()

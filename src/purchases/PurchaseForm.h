@@ -38,17 +38,6 @@ protected:
     void Post(qint32 id) override;
     void Remove_Stored(qint32 id) override;
 
-    // The measure a line keeps in the CMT column, named by its item
-    // (Purchase_Measure_Names); "CMT" for a line without an item.
-    QString Line_Measure(int row);
-
 private:
     void Build();
-    // The CMT column's heading names the current line's measure, and each
-    // line measured otherwise shows its own beside its figure: the clerk
-    // keys a line's kilograms under "KGS", and no figure stands under a
-    // heading not its own without saying what it is.
-    void Follow_Measures();
-    QHash<qint64, QString> Measure_Names; // by item, read as the lines name them
-    bool Measures_Unread = false;          // the last read failed: none until the lines change or move
 };

@@ -5,7 +5,6 @@
 #include "invoices/amounts.h"
 #include "invoices/invoicestore.h"
 #include "records/posting.h"
-#include "schema/unitmeasures.h"
 
 #include <QStringList>
 
@@ -80,27 +79,3 @@ std::optional<QString> Duplicate_Bill_No(const Purchase_Settings &settings, cons
     return Duplicate_Bill_No(settings.table, billNo, partyId, currentId);
 }
 
-const QString Cubic_Metre_Measure = QStringLiteral("CMT");
-
-QHash<qint64, QString> Purchase_Measure_Names(db::Connection &conn, const QList<qint64> &items)
-{
-    QHash<qint64, QString> names;
-    QStringList ids;
-    for (qint64 item : items)
-        if (item > 0)
-            ids << QString::number(item);
-    if (ids.isEmpty())
-        return names;
-    const db::Recordset rs = conn.execute(QStringLiteral("Select i.Autotrno,ifnull(u.Code,''),ifnull(u.Measure,'') From ItemMaster i"
-                                                         " Left Join UnitMast u On u.Autotrno=i.UnitAuto Where i.Autotrno In (")
-                                          + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        const QString code = db::Recordset::toText(rs.valueAt(r, 1)).trimmed();
-        // The stock takes a cubic metre of the line as one of the item's
-        // unit where that unit measures cubic metres or takes lines as keyed.
-        const Unit_Measure measure = Measure_Of_Code(db::Recordset::toText(rs.valueAt(r, 2)));
-        const bool asKeyed = measure == Unit_Measure::Cubic_Metres || measure == Unit_Measure::Keyed;
-        names.insert(rs.valueAt(r, 0).toLongLong(), asKeyed && !code.isEmpty() ? code : Cubic_Metre_Measure);
-    }
-    return names;
-}

@@ -10,8 +10,6 @@
 #include "invoices/lines.h"
 #include "purchases/settings.h"
 
-#include <QHash>
-#include <QList>
 #include <QString>
 
 #include <optional>
@@ -32,16 +30,6 @@ void Delete_Stored_Purchase(const Purchase_Settings &settings, qint32 id);
 // 0 is a value): its row, its column and the message; row -1 when none.
 Line_Refusal Check_Purchase_Lines(const Purchase_Settings &settings, const XArray &lines);
 
-// What a GST purchase line's CMT column holds, named for each of the items
-// (by id): the item's unit where the stock takes the figure in that unit as
-// keyed (the kilograms of nails, the square feet of plywood, the cubic
-// metres of an item kept in them), else the cubic metres its amount is
-// priced on ("CMT"): for an item kept in cubic feet or counted in pieces,
-// or one without a unit. What the item's unit measures decides
-// (schema/unitmeasures.h), as it decides what the stock counts, so the
-// window names what the stock counts. Items not found are left out.
-QHash<qint64, QString> Purchase_Measure_Names(db::Connection &conn, const QList<qint64> &items);
-extern const QString Cubic_Metre_Measure; // "CMT"
 
 // TotQty: the sum of the window's quantity column, empty cells counting 0.
 double Total_Quantity(const Purchase_Settings &settings, const XArray &lines);

@@ -63,11 +63,6 @@ struct Purchase_Settings : Bill_Settings {
 
     Quick_Ledger_Settings quickLedger;
 
-    // The CMT column's heading names the current line's measure by its item
-    // (Purchase_Measure_Names), and a line measured otherwise shows its unit
-    // beside its figure.
-    bool measureByItem = false;
-
     QVector<Required_Cell> requiredCells; // Save's line check, in order within a row
     int totalQuantityColumn = 6;          // TotQty sums this column
 

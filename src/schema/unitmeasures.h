@@ -3,7 +3,8 @@
 // stock, the sale and purchase line reports and the HSN sheet count an
 // item's lines by its unit's measure and by nothing else, so that a firm's
 // own spelling of a unit ("Cb.Ft", "M³", "GADDI") never decides a figure
-// unseen. The Unit Master shows the measure and the firm changes it there.
+// unseen. The Unit Master shows the measure and the firm changes it there,
+// while nothing is keyed in the unit (masters/unitlines.h).
 //
 // - Cubic feet and cubic metres are the two volumes the windows measure
 //   timber in; they alone convert, one into the other.

@@ -5,6 +5,8 @@
 #include "keyed_fixture.h"
 
 #include "invoices/frmInvoice.h"
+#include "invoices/frmInvoiceCMT.h"
+#include "invoices/frmInvoiceGST12.h"
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
@@ -15,6 +17,9 @@
 #include "support/lookuplist.h"
 
 #include <QTabWidget>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -840,6 +845,91 @@ TEST_F(Keyed_One_Grid, AnOrderPickedGivesItsPricedLinesAndTheFirstQuantityTheKey
                                        {{"OrderAuto", order}, {"AMOUNT", 94500.0}, {"NetAmount", 111510.0}}));
     EXPECT_DOUBLE_EQ(sold(doors), 30);
     EXPECT_DOUBLE_EQ(sold(frames), 40);
+}
+
+// Teak kept in cubic metres, logs in cubic feet, doors counted and nails in
+// kilograms, a line of each on a cubic-metre invoice of either era: the CMT
+// column is headed by the current line's measure as the stock counts it,
+// "KGS" over the nails' kilograms and "CMT" over the others' cubic metres,
+// and whichever line the cursor is on, a line measured otherwise carries its
+// own unit beside its figure.
+TEST_F(Keyed_Vat_Era, TheCubicMetreInvoicesHeadEachLinesMeasureByItsItem)
+{
+    Add_Vat_Masters();
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name) VALUES ('KGS', 'Kilograms')");
+    struct Line {
+        const char *item, *name, *unit, *measure, *heading;
+    };
+    const Line lines[] = {{"TK", "TEAK SQUARES", "CMT", "1.5", "CMT"},
+                          {"LG", "SAL LOGS", "CFT", "2", "CMT"},
+                          {"DR", "FLUSH DOORS", "NOS", "0.2", "CMT"},
+                          {"NL", "WIRE NAILS", "KGS", "25", "KGS"}};
+    for (const Line &l : lines) {
+        const qint64 item = Add_Item(QLatin1String(l.item), QLatin1String(l.name), {});
+        Year_Conn.exec(QStringLiteral("UPDATE ItemMaster SET UnitAuto=(SELECT Autotrno FROM UnitMast WHERE Code='%1') WHERE Autotrno=%2")
+                           .arg(QLatin1String(l.unit))
+                           .arg(item));
+    }
+    struct Window {
+        const char *name;
+        std::function<Invoice_Form *()> make;
+        std::function<void(test::Keyboard &, Invoice_Form &)> header; // from the bill date to the lines
+    };
+    const Window windows[] = {
+        {"GST", [] { return new frmInvoiceGST12; },
+         [](test::Keyboard &kb, Invoice_Form &) {
+             // Tran type, order number and date, DC number and date, pay
+             // terms, vehicle, freight, business mode; the item name.
+             kb.enter().type("G").enter().type("SGS").enter().type("P02").enter().enter(9).enter();
+         }},
+        {"VAT", [] { return new frmInvoiceCMT; },
+         [](test::Keyboard &kb, Invoice_Form &) {
+             // Taxable; the same boxes but the business mode.
+             kb.enter().enter().type("SVT").enter().type("P02").enter().enter(8).enter();
+         }},
+    };
+    for (const Window &window : windows) {
+        SCOPED_TRACE(window.name);
+        std::unique_ptr<Invoice_Form> form(window.make());
+        Invoice_Form &w = *form;
+        Open(w);
+        const auto heading = [&w] { return w.TDB1->model()->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(); };
+        test::Keyboard kb;
+        Add_In_Series_B(kb, w);
+        window.header(kb, w);
+        kb.until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
+            .check([&] { EXPECT_EQ(heading(), "CMT") << "a line without an item"; });
+        for (const Line &l : lines) {
+            const int row = int(&l - lines);
+            if (row > 0)
+                kb.key(Qt::Key_Insert);
+            kb.type(QLatin1String(l.item)).enter()
+                .enter() // no second description
+                .type("2").enter()
+                .check([&, row] {
+                    EXPECT_EQ(std::make_pair(w.TDB1->row(), w.TDB1->col()), std::make_pair(row, 6));
+                    EXPECT_EQ(heading().toStdString(), l.heading) << l.item;
+                })
+                .type(QLatin1String(l.measure)).enter()
+                .type("100").enter();
+        }
+        // On the nails' line the other lines stand under "KGS": each says
+        // "CMT" beside its figure; on the teak line only the nails say theirs.
+        kb.check([&] {
+              EXPECT_EQ(heading(), "KGS");
+              EXPECT_EQ(w.TDB1->shownText(0, 6), "1.5000 CMT");
+              EXPECT_EQ(w.TDB1->shownText(3, 6), "25.0000");
+          })
+            .key(Qt::Key_Up).key(Qt::Key_Up).key(Qt::Key_Up)
+            .check([&] {
+                EXPECT_EQ(w.TDB1->row(), 0);
+                EXPECT_EQ(heading(), "CMT");
+                const QStringList shown{w.TDB1->shownText(0, 6), w.TDB1->shownText(1, 6), w.TDB1->shownText(2, 6), w.TDB1->shownText(3, 6)};
+                EXPECT_EQ(shown, QStringList({"1.5000", "2.0000", "0.2000", "25.0000 KGS"}));
+            })
+            .esc();
+        ASSERT_TRUE(kb.run(60));
+    }
 }
 
 // A goods line under the VAT class the sales ledger brings; the party

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "documents/documentwindow.h"
+#include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST12.h"
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmInvoiceGST14.h"
@@ -99,8 +100,10 @@ QString Key_Invoice(const std::function<void(Window &, test::Keyboard &)> &lines
 
 } // namespace
 
-QString Key_Sawn_Sale(const QString &date, bool igst, const QString &party, const QString &account, const QString &item, const QString &rate)
+QString Key_Sawn_Sale(const QString &date, bool igst, const QString &party, const QString &account, const QString &item, const QString &rate,
+                      const Sawn_Size &size)
 {
+    const QString cft = QString::number(size.width * size.thick * size.length * size.pieces / 144, 'f', 2);
     return Key_Invoice<frmInvoiceGST13>([&](frmInvoiceGST13 &w, test::Keyboard &kb) {
         Type_Date(kb, date)
             .check([&] { EXPECT_EQ(w.MSK[0]->text(), date.left(2) + '/' + date.mid(2, 2) + '/' + date.mid(4)); })
@@ -117,8 +120,9 @@ QString Key_Sawn_Sale(const QString &date, bool igst, const QString &party, cons
             .enter()         // the wood name: into the pieces
             .until([&] { return Focus_In(w.TDB2); }, "the pieces grid takes the focus")
             .type(item).enter()
-            .type("12").enter().type("1").enter().type("12").enter().type("10").enter() // 10 CFT
-            .check([&] { EXPECT_EQ(w.lblTotalCFT->text(), "10.00"); })
+            .type(QString::number(size.width)).enter().type(QString::number(size.thick)).enter()
+            .type(QString::number(size.length)).enter().type(QString::number(size.pieces)).enter()
+            .check([&] { EXPECT_EQ(w.lblTotalCFT->text(), cft); })
             .alt('o')
             .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
             .type(rate).enter();
@@ -126,7 +130,7 @@ QString Key_Sawn_Sale(const QString &date, bool igst, const QString &party, cons
 }
 
 QString Key_Round_Sale(const QString &date, const QString &party, const QString &account, const QString &item, const QString &length,
-                       const QString &girth, const QString &rate)
+                       const QString &girth, const QString &rate, const QString &pieces)
 {
     return Key_Invoice<frmInvoiceGST14>([&](frmInvoiceGST14 &w, test::Keyboard &kb) {
         Type_Date(kb, date)
@@ -142,33 +146,59 @@ QString Key_Round_Sale(const QString &date, const QString &party, const QString 
             .enter()         // the wood name: into the pieces
             .until([&] { return Focus_In(w.TDB2); }, "the pieces grid takes the focus")
             .type(item).enter()
-            .type(length).enter().type(girth).enter().type("1").enter()
+            .type(length).enter().type(girth).enter().type(pieces).enter()
             .alt('o')
             .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
             .type(rate).enter();
     });
 }
 
-QString Key_Cmt_Sale(const QString &date, const QString &party, const QString &account, const QString &item, const QString &pieces,
-                     const QString &cubic, const QString &rate)
+namespace {
+
+// A one-grid GST invoice's header keyed from the bill date, its boxes
+// between the party and the item name passed over, into the lines grid,
+// whose item and (empty) second description are keyed; `line` keys the rest.
+template <class Window>
+QString Key_One_Grid_Sale(const QString &date, const QString &party, const QString &account, int passedOver, const QString &item,
+                          const std::function<void(test::Keyboard &)> &line)
 {
-    return Key_Invoice<frmInvoiceGST12>([&](frmInvoiceGST12 &w, test::Keyboard &kb) {
+    return Key_Invoice<Window>([&](Window &w, test::Keyboard &kb) {
         Type_Date(kb, date)
             .enter()
             .type("G").enter()
             .check([&] { EXPECT_EQ(w.cbobilltype->currentText(), "GST"); })
             .type(account).enter()
             .type(party).enter()
-            // Tran type, order number and date, DC number and date, pay
-            // terms, vehicle, freight, business mode.
-            .enter(9)
+            .enter(passedOver)
             .until([&] { return Focus_In(w.txt[33]); }, "the item name takes the focus")
             .enter()
             .until([&] { return Focus_In(w.TDB1); }, "the lines grid takes the focus")
             .type(item).enter()
-            .enter() // no second description
-            .type(pieces).enter()
-            .type(cubic).enter()
+            .enter(); // no second description
+        line(kb);
+    });
+}
+
+} // namespace
+
+QString Key_Cmt_Sale(const QString &date, const QString &party, const QString &account, const QString &item, const QString &pieces,
+                     const QString &cubic, const QString &rate)
+{
+    // Tran type, order number and date, DC number and date, pay terms,
+    // vehicle, freight, business mode.
+    return Key_One_Grid_Sale<frmInvoiceGST12>(date, party, account, 9, item, [&](test::Keyboard &kb) {
+        kb.type(pieces).enter().type(cubic).enter().type(rate).enter();
+    });
+}
+
+QString Key_Goods_Sale(const QString &date, const QString &party, const QString &account, const QString &item, const QString &quantity,
+                       const QString &rate)
+{
+    // Tran type, order number and date, sales job order, DC number and
+    // date, pay terms, vehicle, freight, business mode.
+    return Key_One_Grid_Sale<frmInvoiceGST11>(date, party, account, 10, item, [&](test::Keyboard &kb) {
+        kb.type(quantity).enter()
+            .enter() // the item's unit
             .type(rate).enter();
     });
 }

@@ -7,6 +7,7 @@
 #include "maintenance/rebuild.h"
 #include "mainwin/menutree.h"
 #include "masters/FrmComMas.h"
+#include "masters/frmItemMaster.h"
 #include "masters/request.h"
 #include "platform/datepicker.h"
 #include "maintenance_fixture.h"
@@ -39,7 +40,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 
 namespace {
 
@@ -253,9 +256,10 @@ TEST_F(Year_End, ALaterRunMergesIntoWhatTheNextYearHasDoneMeanwhile)
 }
 
 // Each unit reaches the next year with what it measures, the firm's own
-// choice as well as a proposed one, and a later run brings the open year's
-// measure to a unit the next year has, as it brings its name: the stock it
-// carries closed in that measure.
+// choice as well as a proposed one. A later run brings a unit new to the
+// next year with the open year's measure, and leaves a unit the next year
+// has with its own, whatever the open year's says by then: its lines there
+// were keyed in it.
 TEST_F(Year_End, UnitsCarryWhatTheyMeasure)
 {
     Worked_Year();
@@ -278,7 +282,7 @@ TEST_F(Year_End, UnitsCarryWhatTheyMeasure)
     Run_All(w);
     EXPECT_EQ(boxes.lastPrompt(), "Year-End Completed...");
     EXPECT_EQ(Next_Rows("SELECT CONCAT_WS('/', Code, Measure) FROM UnitMast ORDER BY Autotrno"),
-              QStringList({"NOS/PIECES", "Cb.Ft/CFT", "GDI/CFT", "BDL/PIECES"}));
+              QStringList({"NOS/PIECES", "Cb.Ft/CFT", "GDI/KEYED", "BDL/PIECES"}));
 }
 
 TEST_F(Year_End, AFailureWhileTheTablesAreMadeRecordsNoYearAndTheNextRunCompletes)
@@ -1429,8 +1433,9 @@ TEST(Stock_Of_A_Kept_Year, EachItemClosesAtItsCostInItsOwnUnitWhateverTheFrom)
 
 
 // The Unit Master as its menu entry opens it, keyed by `keys` from the
-// grid's first cell, saved and left.
-void Key_Unit_Master(const std::function<void(test::Keyboard &, FrmComMas &)> &keys)
+// grid's first cell, saved and left; where the save is `refused`, left
+// after Save (the boxes answered by the test's answers).
+void Key_Unit_Master(const std::function<void(test::Keyboard &, FrmComMas &)> &keys, bool refused = false)
 {
     if (!Menu_Window_Registered(QStringLiteral("FrmComMas")))
         Register_Menu_Window(QStringLiteral("FrmComMas"), [] { Show_Com_Mas(); });
@@ -1444,16 +1449,18 @@ void Key_Unit_Master(const std::function<void(test::Keyboard &, FrmComMas &)> &k
         .key(Qt::Key_Home, Qt::ControlModifier)
         .check([&w] { EXPECT_EQ(std::make_pair(w.TDB1->row(), w.TDB1->col()), std::make_pair(0, 1)); });
     keys(kb, w);
-    kb.alt('s')
-        .until([&w] { return !w.Unsaved(); }, "the units saved")
-        .alt('x')
-        .until([&w] { return !w.isVisible(); }, "the Unit Master closed");
+    kb.alt('s');
+    if (refused)
+        kb.check([&w] { EXPECT_TRUE(w.Unsaved()) << "the save refused"; });
+    else
+        kb.until([&w] { return !w.Unsaved(); }, "the units saved");
+    kb.alt('x').until([&w] { return !w.isVisible(); }, "the Unit Master closed");
     ASSERT_TRUE(kb.run(90));
 }
 
 // Units as firms spell them, made in the Unit Master as a clerk keys them
-// (one of them told there to measure cubic metres, one changed later to
-// cubic feet), each item's opening of 50 in its unit valued at 40,000.01, a
+// (one of them told there to measure cubic metres, one refused a later
+// change to cubic feet), each item's opening of 50 in its unit valued at 40,000.01, a
 // cubic metre of it bought at 24,000 on the GST purchase window and ten
 // cubic feet of it sold on the sawn-size window: the valued summary and
 // Form 201C close each item by what its unit measures, worked out here, a
@@ -1551,20 +1558,207 @@ TEST(Stock_Of_A_Kept_Year, EachItemCountsAsItsUnitMeasuresWhateverItsSpelling)
                                 "4414/10.000"}));
 
     // The firm says in the Unit Master that its khandi measures cubic feet:
-    // the khandi item counts its purchase in cubic feet from then on.
+    // refused, its opening, purchase and sale being keyed in it, and the
+    // khandi item counts as it was keyed.
     // Its row in the master, listed by code.
     const int row = Year_Conn.scalar("SELECT COUNT(*) FROM UnitMast WHERE Code < 'KHANDI'").toInt();
+    boxes.clear();
     Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &w) {
         for (int r = 0; r < row; ++r)
             kb.key(Qt::Key_Down);
         kb.enter().enter();
         kb.check([&w, row] { EXPECT_EQ(std::make_pair(w.TDB1->row(), w.TDB1->column(w.TDB1->col()).caption), std::make_pair(row, QString("Measure"))); });
         kb.type("Cubic Feet").key(Qt::Key_Tab);
+        kb.check([&w, row] {
+            EXPECT_EQ(std::make_pair(w.TDB1->row(), w.TDB1->column(w.TDB1->col()).caption), std::make_pair(row, QString("Measure")));
+            EXPECT_EQ(w.TDB1->currentText(), "As Keyed");
+        });
     });
-    EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast WHERE Code = 'KHANDI'").toString(), "CFT");
-    const auto changed = [](const Unit_Case &u) { return QLatin1String(u.code) == QLatin1String("KHANDI") ? Unit_Measure::Cubic_Feet : u.measure; };
-    EXPECT_EQ(Stock_Documents::rows(documents.view("ItemStkSummVal", from, to), "ClQty", "ClValue"), expected(changed));
-    EXPECT_EQ(Stock_Documents::rows(documents.view("FORM201C", from, to), "ClQty", "ClValue"), expected(changed));
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.lastPrompt(), "The unit KHANDI cannot change from As Keyed to Cubic Feet: 3 lines of this year's opening stock and "
+                                  "documents are keyed in it (the item KHANDI), and every statement would read them in the new "
+                                  "measure.\r\nA unit's measure can change only while nothing is keyed in it.");
+    EXPECT_EQ(Year_Conn.scalar("SELECT Measure FROM UnitMast WHERE Code = 'KHANDI'").toString(), "KEYED");
+    EXPECT_EQ(Stock_Documents::rows(documents.view("ItemStkSummVal", from, to), "ClQty", "ClValue"), expected(asSaved));
+    EXPECT_EQ(Stock_Documents::rows(documents.view("FORM201C", from, to), "ClQty", "ClValue"), expected(asSaved));
+}
+
+// The firm's own spelling of cubic feet, "C.F.", is proposed as keyed: the
+// GST purchase window heads KIKAR's line "C.F." and the clerk keys 100 there
+// at 650 in June, beside an opening of 50 worth 30,000 and ten cubic feet
+// sold on the sawn-size window in August. In October the firm tells the Unit
+// Master that C.F. measures cubic feet: refused, naming KIKAR and its three
+// lines, so KIKAR still closes at the keyed 140 at 633.33 in the valued
+// summary and Form 201C, not at 3,571.470 with the June bill read as 3,531.470
+// cubic feet. A unit with nothing keyed in it takes a new measure at once; a
+// unit whose measure decides the lines keyed in it is not deleted; and the
+// Item Master keeps KIKAR off a unit of another measure, while one counted
+// as keyed like C.F. takes it.
+TEST(Stock_Of_A_Kept_Year, AUnitsMeasureChangesOnlyWhileNothingIsKeyedInIt)
+{
+    test::Box_Answers boxes;
+    Open_Timber_Year(38, 2026, QStringLiteral("Kikar Timber"));
+    const char *const units[][2] = {{"C.F.", "C.F."}, {"CFT", "Cubic Feet"}, {"GDI", "Gaddi"}, {"BDL", "Bundle"}};
+    Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) {
+        for (const auto &u : units)
+            kb.type(QLatin1String(u[0])).enter().type(QLatin1String(u[1])).enter().enter();
+    });
+    const auto measures = [] {
+        QStringList out;
+        const db::Recordset rs = Year_Conn.execute("SELECT CONCAT_WS('/', Code, Measure) FROM UnitMast ORDER BY Code");
+        for (int r = 0; r < rs.recordCount(); ++r)
+            out << rs.valueAt(r, 0).toString();
+        return out;
+    };
+    ASSERT_EQ(measures(), QStringList({"BDL/KEYED", "C.F./KEYED", "CFT/CFT", "GDI/KEYED"}));
+    Make_Stock_Item("TEAK", "Teak Sizes", "4407", "CFT", 20, 20000);
+    Make_Stock_Item("KIKAR", "Kikar Logs", "4403", "C.F.", 50, 30000);
+    ASSERT_FALSE(maintenancetest::Key_Gst_Purchase("K-1", "15062026", "ZEN", "PURC", "KIKAR", "100", "650").isEmpty());
+    ASSERT_FALSE(maintenancetest::Key_Sawn_Sale("10082026", false, "ARJ", "SALE", "KIKAR", "900").isEmpty());
+
+    const QDate from(2026, 4, 1), to(2027, 3, 31);
+    Stock_Documents documents;
+    const auto kikar = [&](const char *mode) {
+        return Stock_Documents::rows(documents.view(mode, from, to, QStringLiteral("kikar")), "ClQty", "ClValue").filter(QRegularExpression("^KIKAR/"));
+    };
+    const QStringList keyed{"KIKAR/140.000/88666.67"}; // 50 + 100 - 10 at (30,000 + 65,000) / 150
+    EXPECT_EQ(kikar("ItemStkSummVal"), keyed);
+
+    // The units listed by code: BDL, C.F., CFT, GDI. C.F. is refused cubic
+    // feet and shows its measure again; GDI takes cubic metres.
+    boxes.clear();
+    Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &w) {
+        kb.key(Qt::Key_Down).enter().enter().type("Cubic Feet").key(Qt::Key_Tab);
+        kb.check([&w] {
+            EXPECT_EQ(std::make_pair(w.TDB1->row(), w.TDB1->column(w.TDB1->col()).caption), std::make_pair(1, QString("Measure")));
+            EXPECT_EQ(w.TDB1->currentText(), "As Keyed");
+        });
+        kb.key(Qt::Key_Down).key(Qt::Key_Down).type("m").key(Qt::Key_Tab);
+    });
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.lastPrompt(), "The unit C.F. cannot change from As Keyed to Cubic Feet: 3 lines of this year's opening stock and "
+                                  "documents are keyed in it (the item KIKAR), and every statement would read them in the new "
+                                  "measure.\r\nA unit's measure can change only while nothing is keyed in it.");
+    EXPECT_EQ(measures(), QStringList({"BDL/KEYED", "C.F./KEYED", "CFT/CFT", "GDI/CMT"}));
+    EXPECT_EQ(kikar("ItemStkSummVal"), keyed) << "not 3,571.470 with the June bill in cubic feet";
+    EXPECT_EQ(kikar("FORM201C"), keyed);
+
+    // CFT decides how TEAK's opening counts: not deleted, and the save says why.
+    boxes.clear();
+    boxes.queue(vbYes); // the delete asked
+    boxes.queue(vbOK);  // the save's refusal
+    boxes.queue(vbNo);  // Exit's save question
+    Key_Unit_Master([&](test::Keyboard &kb, FrmComMas &) { kb.key(Qt::Key_Down).key(Qt::Key_Down).key(Qt::Key_Delete); }, true);
+    ASSERT_EQ(boxes.calls().size(), 3);
+    EXPECT_EQ(boxes.calls().at(1).prompt, "The unit CFT (Cubic Feet) cannot be deleted: 1 line of this year's opening stock and "
+                                          "documents is keyed in it (the item TEAK), and every statement would read it as keyed.");
+    EXPECT_EQ(measures(), QStringList({"BDL/KEYED", "C.F./KEYED", "CFT/CFT", "GDI/CMT"}));
+
+    // The Item Master: KIKAR, the item shown last made, refused CFT and
+    // given BDL.
+    boxes.clear();
+    frmItemMaster items;
+    test::Show_Keyed_Window(items);
+    test::Keyboard kb;
+    kb.check([&] { EXPECT_EQ(items.txt[0]->text(), "KIKAR"); })
+        .alt('e')
+        .until([&] { return items.Is_Editing && test::Focus() == static_cast<QWidget *>(items.txt[1]); }, "KIKAR in Edit")
+        .enter()
+        .type("CFT")
+        .enter()
+        .check([&] { EXPECT_EQ(items.lblUnitName->text(), "Cubic Feet"); })
+        .alt('s')
+        .check([&] {
+            EXPECT_TRUE(items.Is_Editing);
+            EXPECT_EQ(test::Focus(), static_cast<QWidget *>(items.txt[2]));
+        })
+        .type("BDL")
+        .enter()
+        .alt('s')
+        .until([&] { return !items.In_Entry(); }, "KIKAR saved");
+    ASSERT_TRUE(kb.run(60));
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.lastPrompt(), "The item KIKAR cannot move from the unit C.F. (As Keyed) to the unit CFT (Cubic Feet): 3 lines of "
+                                  "this year's opening stock and documents are keyed for it, and every statement would read them in "
+                                  "the new measure.\r\nAn item's unit can change to one of another measure only while nothing is "
+                                  "keyed for it.");
+    EXPECT_EQ(Year_Conn.scalar("SELECT u.Code FROM ItemMaster i JOIN UnitMast u ON u.Autotrno = i.UnitAuto WHERE i.ItemCode = 'KIKAR'")
+                  .toString(),
+              "BDL");
+    EXPECT_EQ(kikar("ItemStkSummVal"), keyed);
+}
+
+// Each sale window keys an item counted in pieces, one kept in cubic feet,
+// one in cubic metres and one in kilograms sold at a rate per 100 kg: the
+// sizes (6" x 1" x 12 ft, ten pieces: 5 CFT at 900), the logs (two of 12 ft
+// by 12": 1.5 CFT at 700), the cubic-metre lines (four pieces, 0.2 CMT at
+// 30,000, or 25 kg at 80) and the goods lines (each at its own rate). The
+// item-wise sale detail prints each line in its item's unit at the rate for
+// that quantity, so that the quantity at the rate is the line's amount:
+// four doors at 1,500.00, not at the 30,000.00 their cubic metre cost.
+TEST(Sales_Of_A_Kept_Year, TheItemWiseSaleDetailPricesEachLineForTheQuantityItPrints)
+{
+    test::Box_Answers boxes;
+    Open_Timber_Year(39, 2026, QStringLiteral("Sale Register Timber"));
+    Year_Conn.exec("INSERT INTO UnitMast (Code, Name) VALUES ('NOS', 'Numbers'), ('CFT', 'Cubic Feet'), ('CMT', 'Cubic Metre'),"
+                   " ('KGS', 'Kilograms')");
+    Make_Stock_Item("DOOR", "Flush doors", "4418", "NOS", 0, 0);
+    Make_Stock_Item("LOG", "Sal logs", "4403", "CFT", 0, 0);
+    Make_Stock_Item("TEAKM", "Teak logs", "4407", "CMT", 0, 0);
+    Make_Stock_Item("NAILS", "Wire nails", "7317", "KGS", 0, 0);
+    Year_Conn.exec("UPDATE ItemMaster SET OpRate = 100 WHERE ItemCode = 'NAILS'"); // its rate is per 100 kg
+
+    struct Sale_Case {
+        const char *window, *item;
+        const char *quantity, *rate; // keyed: the goods and cubic-metre lines' own
+        const char *printed[4];      // the line as printed: quantity, unit, rate, amount
+    };
+    const Sale_Case cases[] = {
+        {"sawn", "DOOR", "", "", {"10.000", "NOS", "450.00", "4500.00"}},
+        {"sawn", "LOG", "", "", {"5.000", "CFT", "900.00", "4500.00"}},
+        {"sawn", "TEAKM", "", "", {"0.142", "CMT", "31690.14", "4500.00"}},
+        {"sawn", "NAILS", "", "", {"5.000", "KGS", "900.00", "4500.00"}},
+        {"round", "DOOR", "", "", {"2.000", "NOS", "525.00", "1050.00"}},
+        {"round", "LOG", "", "", {"1.500", "CFT", "700.00", "1050.00"}},
+        {"round", "TEAKM", "", "", {"0.042", "CMT", "25000.00", "1050.00"}},
+        {"round", "NAILS", "", "", {"1.500", "KGS", "700.00", "1050.00"}},
+        {"CMT", "DOOR", "0.2", "30000", {"4.000", "NOS", "1500.00", "6000.00"}},
+        {"CMT", "LOG", "0.2", "30000", {"7.063", "CFT", "849.50", "6000.00"}},
+        {"CMT", "TEAKM", "0.2", "30000", {"0.200", "CMT", "30000.00", "6000.00"}},
+        {"CMT", "NAILS", "25", "80", {"25.000", "KGS", "80.00", "2000.00"}},
+        {"goods", "DOOR", "6", "1100", {"6.000", "NOS", "1100.00", "6600.00"}},
+        {"goods", "LOG", "10", "900", {"10.000", "CFT", "900.00", "9000.00"}},
+        {"goods", "TEAKM", "2", "30000", {"2.000", "CMT", "30000.00", "60000.00"}},
+        {"goods", "NAILS", "25", "8000", {"25.000", "KGS", "80.00", "2000.00"}},
+    };
+    QMap<QString, const Sale_Case *> byBill;
+    for (const Sale_Case &c : cases) {
+        const QString date = QDate(2026, 5, 1).addDays(int(&c - cases)).toString("ddMMyyyy"), window = QLatin1String(c.window);
+        const QString key = window == "sawn"  ? maintenancetest::Key_Sawn_Sale(date, false, "ARJ", "SALE", c.item, "900", {6, 1, 12, 10})
+                          : window == "round" ? maintenancetest::Key_Round_Sale(date, "ARJ", "SALE", c.item, "12", "12", "700", "2")
+                          : window == "CMT"   ? maintenancetest::Key_Cmt_Sale(date, "ARJ", "SALE", c.item, "4", c.quantity, c.rate)
+                                              : maintenancetest::Key_Goods_Sale(date, "ARJ", "SALE", c.item, c.quantity, c.rate);
+        ASSERT_FALSE(key.isEmpty()) << c.window << " " << c.item;
+        byBill[Year_Conn.scalar("SELECT BillNo FROM Inv_Mast WHERE ACAutotrno = '" + key + "'").toString()] = &c;
+    }
+
+    Stock_Documents documents;
+    const report::Layout detail = documents.view("SaleItemDet", QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("sale-lines"));
+    const QStringList bills = Stock_Documents::texts(detail, "BillNo");
+    QStringList columns[4];
+    const char *objects[] = {"Qty", "UnitCode", "Rate", "Amount"};
+    for (int c = 0; c < 4; ++c)
+        columns[c] = Stock_Documents::texts(detail, objects[c]);
+    ASSERT_EQ(bills.size(), int(std::size(cases)));
+    for (int r = 0; r < bills.size(); ++r) {
+        const Sale_Case *c = byBill.value(bills[r]);
+        ASSERT_NE(c, nullptr) << bills[r].toStdString();
+        SCOPED_TRACE(QString("%1 on the %2 invoice").arg(c->item, c->window).toStdString());
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(columns[k].value(r).toStdString(), c->printed[k]) << objects[k];
+        const double qty = columns[0].value(r).toDouble(), rate = columns[2].value(r).toDouble();
+        EXPECT_NEAR(qty * rate, columns[3].value(r).toDouble(), 0.005 * qty + 0.005) << "the quantity at the rate";
+    }
 }
 
 // A generated year with ledgers of every kind in every kind of group, a

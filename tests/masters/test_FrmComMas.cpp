@@ -7,6 +7,7 @@
 #include "lookup/request.h"
 #include "masters/FrmComMas.h"
 #include "masters/request.h"
+#include "masters/unitlines.h"
 #include "support/keyboard.h"
 
 #include <QApplication>
@@ -45,6 +46,8 @@ protected:
     {
         Request("unitmast", "unitmaster", "MainConn", "Unit Master", 1, "Select * from unitmast order by Code");
     }
+    // Every table of item lines of the year.
+    static QStringList Line_Tables() { return {"Pur_Sub", "PurSub", "Inv_Sub", "PO_Sub", "Cr_Sub", "Db_Sub", "delivery_Sub"}; }
     // The last grid row, after a new one was added with Insert.
     int Add_Row(FrmComMas &w)
     {
@@ -444,6 +447,70 @@ TEST_F(GridEditor, UnitsShowWhatTheyMeasureProposedForANewOneAndChangedByTheCler
     EXPECT_EQ(Year_Conn.scalar("select group_concat(concat(Code,'=',Measure) order by Code) from unitmast").toString(),
               "Cb.Ft=CMT,CFT=KEYED,GDI=PIECES,M3=KEYED");
     w.hide();
+}
+
+// What is keyed in a unit: its items' opening stock and every kind of line
+// of them (purchases, URD purchases, sales, orders, credit and debit notes,
+// challans), and the lines that name the unit as their own whatever their
+// item; the items named in code order, a few, then how many more.
+TEST_F(GridEditor, EveryKindOfLineKeyedInAUnitIsCountedWithItsItem)
+{
+    const QStringList lineTables = Line_Tables();
+    Use(QStringList{"unitmast", "ItemMaster"} + lineTables);
+    Year_Conn.exec("insert into unitmast (Autotrno, Code, Name) values (1,'KGS','Kilograms'), (2,'NOS','Numbers'), (3,'SET','Sets')");
+    // I1 ... I7 kept in kilograms, I1 with an opening; J counted.
+    for (int i = 1; i <= 7; ++i)
+        Year_Conn.exec(QString("insert into ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, OpQty) values (%1, 'I%1', 'Item %1', 1, %2)")
+                           .arg(i)
+                           .arg(i == 1 ? 5 : 0));
+    Year_Conn.exec("insert into ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, OpQty) values (8, 'J', 'Item J', 2, 0)");
+    for (int t = 0; t < lineTables.size(); ++t)
+        Year_Conn.exec(QString("insert into %1 (MainAuto, ItemAuto) values (1, %2)").arg(lineTables[t]).arg(t + 1));
+    // A sale line of J in kilograms, and one of I3 in numbers.
+    Year_Conn.exec("insert into Inv_Sub (MainAuto, ItemAuto, UnitAuto) values (2, 8, 1), (2, 3, 2)");
+
+    struct Case {
+        qint64 unit;
+        qint64 count;
+        const char *items;
+    };
+    for (const Case &c : {Case{1, 10, "(the items I1, I2, I3, I4, I5 and 3 more)"}, Case{2, 2, "(the items I3 and J)"}, Case{3, 0, ""}}) {
+        SCOPED_TRACE(c.unit);
+        const Keyed_Lines lines = Lines_Keyed_In_Unit(Year_Conn, c.unit);
+        EXPECT_EQ(lines.count, c.count);
+        if (c.count > 0)
+            EXPECT_TRUE(Unit_Measure_Refusal("U", Unit_Measure::Keyed, Unit_Measure::Pieces, lines).contains(QLatin1String(c.items)))
+                << Unit_Measure_Refusal("U", Unit_Measure::Keyed, Unit_Measure::Pieces, lines).toStdString();
+    }
+    EXPECT_EQ(Lines_Keyed_For_Item(Year_Conn, 1).count, 2) << "its opening and its purchase";
+    EXPECT_EQ(Lines_Keyed_For_Item(Year_Conn, 3).count, 2) << "its sale in numbers too";
+    EXPECT_EQ(Lines_Keyed_For_Item(Year_Conn, 8).count, 1);
+}
+
+// A measure changed where nothing was keyed in the unit, and a line keyed
+// in it on another workstation before the save: the save asks again, in its
+// own transaction, refuses, and stores nothing.
+TEST_F(GridEditor, AMeasureChangeIsRefusedAtTheSaveWhereALineWasKeyedMeanwhile)
+{
+    Use(QStringList{"unitmast", "ItemMaster"} + Line_Tables());
+    Year_Conn.exec("insert into unitmast (Autotrno, Code, Name) values (1,'C.F.','C.F.'), (2,'GDI','Gaddi')");
+    Year_Conn.exec("insert into ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto) values (1, 'KIKAR', 'Kikar Logs', 1)");
+    Unit();
+    FrmComMas w;
+    ASSERT_TRUE(w.Form_Load());
+    w.Edit_Cell(0, w.Measure_Col, "F");
+    w.Edit_Cell(1, w.Measure_Col, "M");
+    EXPECT_TRUE(boxes.calls().isEmpty()) << "nothing keyed in either yet";
+    Other_Workstation()->exec("insert into Pur_Sub (MainAuto, ItemAuto, Qty, CFT) values (1, 1, 1, 100)");
+    EXPECT_FALSE(w.CmdSave_Click());
+    EXPECT_EQ(boxes.lastPrompt().toStdString(),
+              "The unit C.F. cannot change from As Keyed to Cubic Feet: 1 line of this year's opening stock and documents is keyed in "
+              "it (the item KIKAR), and every statement would read it in the new measure.\r\nA unit's measure can change only while "
+              "nothing is keyed in it.");
+    EXPECT_EQ(std::make_pair(w.TDB1->row(), w.TDB1->col()), std::make_pair(0, w.Measure_Col));
+    EXPECT_EQ(Year_Conn.scalar("select group_concat(concat(Code,'=',Measure) order by Code) from unitmast").toString(),
+              "C.F.=KEYED,GDI=KEYED")
+        << "neither saved";
 }
 
 TEST_F(GridEditor, EmptyMandatoryCellStopsTheSave)

@@ -394,7 +394,7 @@ TEST_F(Purchase_Bills, EachItemsMeasureIsNamedAsTheStockCountsIt)
                            .arg(cases[i].code ? unit : 0));
         items << item;
     }
-    const QHash<qint64, QString> names = Purchase_Measure_Names(Year_Conn, items + QList<qint64>{999, 0});
+    const QHash<qint64, QString> names = Line_Measure_Names(Year_Conn, items + QList<qint64>{999, 0});
     for (int i = 0; i < int(std::size(cases)); ++i)
         EXPECT_EQ(names.value(items[i]).toStdString(), cases[i].measure) << (cases[i].code ? cases[i].code : "no unit");
     EXPECT_FALSE(names.contains(999)) << "no such item";

@@ -880,3 +880,52 @@ TEST(Document_Fit, EveryLaterPageOfAGroupedListNamesItsGroupAndNoHeadingOrShortV
     }
     Reset_Report_Instances();
 }
+
+
+// ------------------------------------------------------------------------
+// The item-wise and party-wise summaries of purchases and sales, their
+// detail and the stock summaries beside them, at the lengths their fields
+// allow: an item's or a party's name of a hundred wide capitals (in words,
+// or one run that breaks between its letters and so fills its column to the
+// last point), a unit code of twenty, the largest quantities, each item's
+// lines in three units: no text runs into another. A name once ran its last
+// line into the first unit's quantity beside it ("...Length168.501 CU.MTR").
+namespace {
+
+QVariant Full_Length_Value(const QString &field, int key, int row)
+{
+    const auto has = [&](const char *pattern) {
+        return field.contains(QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption));
+    };
+    if (has("^unitcode$"))
+        return QStringList{QStringLiteral("CU.MTR"), QString(20, QLatin1Char('W')), QStringLiteral("MWMWMWMWMWMWMWMWMWMW")}.at(row % 3);
+    if (has("itemdesc|ac_name"))
+        return key % 2 ? QString(100, QLatin1Char('W')) : QStringLiteral("MW WMW WWMWM WMWMWW ").repeated(5).left(99) + QLatin1Char('W');
+    // A quantity of every day beside the largest.
+    if (has("qty"))
+        return key % 4 < 2 ? 168.501 : 99999999.999;
+    return Limit_Value(field, key, row);
+}
+
+} // namespace
+
+TEST(Document_Fit, TheItemSummariesKeepEveryTextOffTheNextColumnAtTheLengthsTheirFieldsAllow)
+{
+    Register_Launchers();
+    const Made_Data fullLength{Full_Length_Value, 60, 3, 40, 20, Preset_Long_Texts};
+    for (const char *name : {"ItemSummary", "ItemDetail", "ItemStkSumm", "ItemStkSummVal", "FORM201C"}) {
+        SCOPED_TRACE(name);
+        Reset_Report_Instances();
+        Report &rep = Report_Instance(QLatin1String(name));
+        Bind_Rows(rep, fullLength);
+        const Layout layout = rep.run();
+        if (const QString folder = qEnvironmentVariable("VELMORA_DOCUMENT_PDFS"); !folder.isEmpty())
+            Write_Pdf(layout, folder + QStringLiteral("/full-length-") + QLatin1String(name) + QStringLiteral(".pdf"));
+        QStringList faults;
+        for (int p = 0; p < layout.pages.size(); ++p)
+            for (const QString &f : Page_Faults(layout.pages[p], layout.pageSize))
+                faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, the first:\n" << faults.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+    }
+    Reset_Report_Instances();
+}

@@ -29,6 +29,8 @@ namespace {
 
 // Between two texts fitted side by side.
 constexpr double Text_Gap = 2;
+// An object less than half a point lower stands on the same line of its section.
+constexpr double Same_Line = 0.5;
 // The rule character the documents draw their lines with.
 constexpr char16_t Rule_Char = 0x2500;
 
@@ -170,6 +172,38 @@ QStringList Break_Text(const QString &text, double width, int fontSize, bool bol
     return lines;
 }
 
+// Whether the letters of `line` moved down by `shift` would stand on those
+// of another text than item `self`'s (the letters of a text not fitted yet
+// within its box). The text's own later lines move down with it, and so
+// does what stands on a lower line of the section as the text grows.
+template <typename Width_Of>
+bool Letters_Blocked(const QVector<PageItem> &items, const QVarLengthArray<double, 64> &tops, int self, const PageItem &line, double shift,
+                     const Width_Of &widthOf)
+{
+    PageItem moved = line;
+    moved.rect.translate(0, shift);
+    const auto [top, bottom] = Body_Of(moved);
+    const auto [left, right] = Letters_Of(moved, Text_Width(moved.text, moved.fontSize, moved.bold));
+    for (int j = 0; j < items.size(); ++j) {
+        const PageItem &other = items[j];
+        if (j == self || other.text.trimmed().isEmpty() || tops[j] > tops[self] + Same_Line)
+            continue;
+        // Its own lines, and those of a text in the same box on its line:
+        // a document's alternatives, of which its requester shows one.
+        const PageItem &own = items[self];
+        if (tops[j] == tops[self]
+            && (other.object == own.object || (other.rect.left() == own.rect.left() && other.rect.right() == own.rect.right())))
+            continue;
+        const auto [otherTop, otherBottom] = Body_Of(other);
+        if (std::min(bottom, otherBottom) - std::max(top, otherTop) <= 0.5)
+            continue;
+        const auto [otherLeft, otherRight] = Letters_Of(other, widthOf(j));
+        if (std::min(right, otherRight) - std::max(left, otherLeft) > 0.5)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // Fits every text of a section that is wider than its box, so that the page
@@ -177,7 +211,8 @@ QStringList Break_Text(const QString &text, double width, int fontSize, bool bol
 // grows its box into the room free beside it on the line (a figure into the
 // blank part of a neighbouring box, a name or caption only where no other
 // box stands). Then a word text wraps at its own size onto further lines,
-// which push down what lies below it (see Break_Text); a figure is drawn
+// which push down what lies below it (see Break_Text) and go past the
+// letters of another text that grew into their place; a figure is drawn
 // smaller, down to the smallest size, else on a line of its own under its
 // line, else at the smallest size as wide as it needs: a figure loses no
 // digit. minX and maxX bound the room: the page within its margins.
@@ -280,6 +315,18 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             }
             if (wrapped.isEmpty())
                 return;
+            // The lines after the first go where no other text's letters
+            // stand: a neighbour's figure may have grown into this column's
+            // room on a line below. Each goes down past them, the lines
+            // after it with it.
+            double shift = 0;
+            for (int k = 1; k < wrapped.size(); ++k)
+                for (int tries = 0; tries < 64 && Letters_Blocked(items, tops, i, wrapped.at(k), shift, widthOf); ++tries)
+                    shift += step;
+            for (int k = 1; k < wrapped.size(); ++k)
+                wrapped[k].rect.translate(0, shift);
+            if (shift > 0)
+                grown.last().extra += shift;
             items[i] = wrapped.first();
             widths[i] = Text_Width(wrapped.first().text, wrapped.first().fontSize, wrapped.first().bold);
             for (int k = 1; k < wrapped.size(); ++k) {
@@ -289,7 +336,7 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             }
             i += wrapped.size() - 1;
             if (wrapped.size() > 1)
-                ownLinesDown(i, (wrapped.size() - 1) * step);
+                ownLinesDown(i, (wrapped.size() - 1) * step + shift);
         };
         if (!figure) {
             wrapWords();

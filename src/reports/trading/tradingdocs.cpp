@@ -635,6 +635,18 @@ QString Line_Group_Name(const QString &field)
         + QLatin1Char('}');
 }
 
+// A column's object in the line of each row, where it came out once the
+// totals took their room (Widen_Totals).
+ObjectDef Laid_Out_Column(const ReportDef &d, const QString &name)
+{
+    for (const SectionDef &s : d.sections)
+        if (s.kind == SectionKind::Detail)
+            for (const ObjectDef &o : s.objects)
+                if (o.name == name)
+                    return o;
+    return ObjectDef();
+}
+
 // The party-wise and item-wise reports: lines grouped by the window's
 // choice of party or item, listed (detail) or summed (summary).
 ReportDef Line_Report_Document(bool detail)
@@ -675,12 +687,9 @@ ReportDef Line_Report_Document(bool detail)
         p.groups << g;
         ReportDef d = Build(p);
         // Where the item's column came out once the totals took their room.
-        for (const SectionDef &s : d.sections)
-            for (const ObjectDef &o : s.objects)
-                if (o.name == QLatin1String(trading::Detail_Item_Desc)) {
-                    party.x = o.x;
-                    party.width = o.width;
-                }
+        const ObjectDef item = Laid_Out_Column(d, QLatin1String(trading::Detail_Item_Desc));
+        party.x = item.x;
+        party.width = item.width;
         for (SectionDef &s : d.sections) {
             if (s.kind == SectionKind::Detail)
                 s.objects << party;
@@ -701,7 +710,17 @@ ReportDef Line_Report_Document(bool detail)
                 Field(QLatin1String(trading::Group_Party_Name), QStringLiteral("ac_name"), 0, 1, 246)};
     g.totals = true;
     p.groups << g;
-    return Build(p);
+    ReportDef d = Build(p);
+    // The names and their heading end where the name column came out once
+    // the totals took their room: a long name wraps within it rather than
+    // running into the first unit's quantity beside it.
+    const ObjectDef names = Laid_Out_Column(d, QStringLiteral("NameColumn"));
+    for (SectionDef &s : d.sections)
+        for (ObjectDef &o : s.objects)
+            if (o.name == QLatin1String(trading::Group_Item_Name) || o.name == QLatin1String(trading::Group_Party_Name)
+                || o.name == QLatin1String(trading::Summary_Heading))
+                o.width = std::min(o.width, names.x + names.width - o.x);
+    return d;
 }
 
 ReportDef Gst_Document(const QString &key)

@@ -208,33 +208,48 @@ QString Bill_Line_Rows_Sql(const Line_Source &src, const Held_Out &held)
         + QStringLiteral(") as l Order By l.autotrno,l.LineAuto;");
 }
 
-// A sale line in its item's unit (Sale_Line_Quantity_Sql), beside its rate
-// for that quantity: sawn sizes beside their per-CFT rate, a line keyed in
-// cubic metres at its rate for its item's unit.
+// A line's rate for the quantity a register prints (`qty`, the line table
+// as `lines`): the line priced as its window prices it, its measure (the
+// volume where it has one, else its Qty) at its rate per `per`, over the
+// quantity printed, so that the printed quantity at the printed rate is the
+// line's amount: six doors at 1,100.00, not at the 13,200.00 their cubic
+// metre cost.
+QString Printed_Rate_Sql(const QString &lines, const QString &qty, const QString &per)
+{
+    const QString measure = QStringLiteral("if(ifnull(%1.CFT,0)<>0,%1.CFT,ifnull(%1.Qty,0))").arg(lines);
+    return QStringLiteral("if(") + qty + QStringLiteral("=0,") + lines + QStringLiteral(".Rate/") + per + QLatin1Char(',') + lines
+        + QStringLiteral(".Rate*") + measure + QLatin1Char('/') + per + QLatin1Char('/') + qty + QLatin1Char(')');
+}
+
+// A line's Rate Per Qty, 0 counting 1.
+QString Rate_Per_Sql(const QString &lines)
+{
+    return QStringLiteral("if(ifnull(%1.RatePer,0)=0,1,%1.RatePer)").arg(lines);
+}
+
+// A sale line in its item's unit (Sale_Line_Quantity_Sql) at its rate for
+// that quantity (Printed_Rate_Sql). The sizes and logs of the two-grid
+// windows (the lines within a length range) are priced at their rate a
+// cubic foot whatever Rate Per their item gives; the keyed lines at their
+// rate per their Rate Per Qty.
 QString Sale_Line_Rows_Sql(const Held_Out &held)
 {
-    const QString counted = Line_Counted_Sql(QStringLiteral("inv_sub"));
     const QString qty = Sale_Line_Quantity_Sql();
+    const QString per = QStringLiteral("if(ifnull(inv_sub.lrAuto,0)<>0,1,") + Rate_Per_Sql(QStringLiteral("inv_sub")) + QLatin1Char(')');
     return Bill_Line_Rows_Sql({QStringLiteral("inv_mast"), QStringLiteral("inv_sub"), QStringLiteral("Inv_Mast"), qty,
-                               QStringLiteral("if(") + counted + QStringLiteral(" or ") + qty
-                                   + QStringLiteral("=0,inv_sub.Rate,inv_sub.Rate*inv_sub.CFT/") + qty + QLatin1Char(')')},
+                               Printed_Rate_Sql(QStringLiteral("inv_sub"), qty, per)},
                               held);
 }
 
-// A purchase line in its item's unit (Purchase_Line_Quantity_Sql). Its rate
-// is for that quantity: the line priced as its window prices it (its
-// measure, the CMT or the VAT-era quantity, at its rate per Rate Per Qty)
-// over the quantity printed, so that the printed quantity at the printed
-// rate is the line's amount: six doors at 1,100.00, not at the 13,200.00
-// their cubic metre cost.
+// A purchase line in its item's unit (Purchase_Line_Quantity_Sql) at its
+// rate for that quantity (Printed_Rate_Sql), each window's line priced at
+// its rate per its Rate Per Qty.
 QString Purchase_Line_Rows_Sql(const QString &bills, const Held_Out &held)
 {
     const QString qty = Purchase_Line_Quantity_Sql();
-    const QString measure = QStringLiteral("if(ifnull(Pur_sub.CFT,0)<>0,Pur_sub.CFT,ifnull(Pur_sub.Qty,0))");
-    const QString per = QStringLiteral("if(ifnull(Pur_sub.RatePer,0)=0,1,Pur_sub.RatePer)");
-    const QString rate = QStringLiteral("if(") + qty + QStringLiteral("=0,Pur_sub.Rate/") + per + QStringLiteral(",Pur_sub.Rate*") + measure
-        + QLatin1Char('/') + per + QLatin1Char('/') + qty + QLatin1Char(')');
-    return Bill_Line_Rows_Sql({bills, QStringLiteral("Pur_sub"), QStringLiteral("Pur_Mast"), qty, rate}, held);
+    return Bill_Line_Rows_Sql({bills, QStringLiteral("Pur_sub"), QStringLiteral("Pur_Mast"), qty,
+                               Printed_Rate_Sql(QStringLiteral("Pur_sub"), qty, Rate_Per_Sql(QStringLiteral("Pur_sub")))},
+                              held);
 }
 
 } // namespace
