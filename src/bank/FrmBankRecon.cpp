@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "lookup/lookupsearch.h"
 #include "platform/datalabel.h"
+#include "platform/datechecker.h"
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -296,7 +297,9 @@ void Bank_Recon_Window::Build()
             return;
         showOwnReport = false;
         if (code == Grid_Error_Not_A_Date) {
-            Msg_Box(QStringLiteral("Not Valid Date...."), vbOKOnly, QString());
+            const QString named = Date_Text_Refusal(TDBGrid1->currentText());
+            const QString said = QStringLiteral("Not Valid Date....");
+            Msg_Box(named.isEmpty() ? said : said + QStringLiteral("\r\n") + named, vbOKOnly, QString());
             TDBGrid1->column(Col_Bank_Date).editMask.clear();
             TDBGrid1->column(Col_Bank_Date).maskLiterals = false;
             if (TDBGrid1->row() >= 0)
@@ -647,6 +650,13 @@ void Bank_Recon_Window::Entries_KeyDown(int keyCode, int)
         if (!Check_Year_Lock(dated))
             return;
         Set_Row_Date(row, dated);
+    } else if (TDBGrid1->isEditing() && !Date_Text_Refusal(text).isEmpty()) {
+        // A whole date that does not exist (31/04) is named and stays typed,
+        // for the clerk to correct; emptied, it was lost without a word.
+        Msg_Box(QStringLiteral("Not Valid Date....\r\n") + Date_Text_Refusal(text), vbOKOnly, QString());
+        TDBGrid1->swallowKey();
+        Search_Grid = 2;
+        return;
     } else if (TDBGrid1->isEditing() || !marked) {
         Accept_Typed_Date(row, text);
     } else {

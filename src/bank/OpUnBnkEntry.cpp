@@ -5,6 +5,7 @@
 #include "core/rightsgate.h"
 #include "core/session.h"
 #include "lookup/request.h"
+#include "platform/datechecker.h"
 #include "platform/datalabel.h"
 #include "platform/msgbox.h"
 #include "records/formsetup.h"
@@ -27,6 +28,15 @@ const QString Title = QStringLiteral("Velmora");
 int Twips(int t)
 {
     return t / 15;
+}
+
+// The window's word for a date it cannot take, with the date named when it
+// is whole but does not exist (31/04), so the clerk sees what to correct.
+QString Invalid_Date_Text(const QString &typed)
+{
+    const QString named = Date_Text_Refusal(typed);
+    const QString said = QStringLiteral("Invalid Date.....Enter Again....");
+    return named.isEmpty() ? said : said + QStringLiteral("\r\n") + named;
 }
 
 } // namespace
@@ -118,7 +128,7 @@ OpUnBnkEntry::OpUnBnkEntry(QWidget *parent) : QDialog(parent)
             break;
         case Grid_Error_Not_A_Date:
             showOwnReport = false;
-            Msg_Box(QStringLiteral("Invalid Date.....Enter Again...."), vbOKOnly, QString());
+            Msg_Box(Invalid_Date_Text(TDBOpUnBnk->currentText()), vbOKOnly, QString());
             break;
         default:
             break;
@@ -542,7 +552,7 @@ bool OpUnBnkEntry::Leave_Cell(int row, int column)
         }
         if (column == Col_Date) {
             if (!Date_Checker.IsDate(text.trimmed()))
-                return Refuse(QStringLiteral("Invalid Date.....Enter Again...."));
+                return Refuse(Invalid_Date_Text(text));
             TDBOpUnBnk->updateRow();
             return true;
         }

@@ -216,6 +216,40 @@ QString Key_In_File(const QString &key)
     throw std::runtime_error(text.toStdString());
 }
 
+const QString Write_It_Again = QStringLiteral(" velmora-setup writes the file anew (velmora-setup --help).");
+
+// A key's value, refused when it holds a control character: a NUL ends the
+// text the server's client is given, so "Secret12<NUL>tail" logged in as
+// "Secret12", and no other control character belongs in a line of the file.
+// Said without the value, which may be the password.
+QString Read_Key(const QString &key)
+{
+    const QString value = Read_Ini(Ini_File, QStringLiteral("pravesta"), key);
+    if (const QString problem = Settings_Value_Problem(value, true); !problem.isEmpty())
+        Refuse(Key_In_File(key) + QStringLiteral(" cannot be used: %1.").arg(problem) + Write_It_Again);
+    return value;
+}
+
+// The password's marks come in pairs: one alone means a value cut short or
+// edited by hand, which would be read as a password it never was.
+void Check_Password_Marks(const QString &stored)
+{
+    const bool opens = stored.startsWith(Password_Opens);
+    const bool closes = stored.size() >= 2 && stored.endsWith(Password_Closes);
+    if (opens && !closes)
+        Refuse(Key_In_File(QStringLiteral("MySqlPass"))
+               + QStringLiteral(" begins with the mark %1 but does not end with its pair %2: the password was cut "
+                                "short or edited by hand.")
+                     .arg(Password_Opens, Password_Closes)
+               + Write_It_Again);
+    if (stored.endsWith(Password_Closes) && !opens)
+        Refuse(Key_In_File(QStringLiteral("MySqlPass"))
+               + QStringLiteral(" ends with the mark %2 but does not begin with its pair %1: the password was cut "
+                                "short or edited by hand.")
+                     .arg(Password_Opens, Password_Closes)
+               + Write_It_Again);
+}
+
 } // namespace
 
 void Read_Settings()
@@ -234,12 +268,14 @@ void Read_Settings()
     if (const QString noSection = Ini_Section_Problem(Ini_File, s); !noSection.isEmpty())
         Refuse(noSection + QStringLiteral(" StartIni cannot be read (Type mismatch). velmora-setup writes a settings "
                                           "file (velmora-setup --help)."));
-    MySql_Data_Folder = Read_Ini(Ini_File, s, QStringLiteral("mdbAt"));
-    Start_Drive = Read_Ini(Ini_File, s, QStringLiteral("Drive"));
-    MySql_Server = Read_Ini(Ini_File, s, QStringLiteral("MySqlSer"));
-    MySql_User = Read_Ini(Ini_File, s, QStringLiteral("MySqluser"));
-    MySql_Password = Password_Of_Stored(Read_Ini(Ini_File, s, QStringLiteral("MySqlPass")));
-    MySql_Port = Read_Ini(Ini_File, s, QStringLiteral("PORT"));
+    MySql_Data_Folder = Read_Key(QStringLiteral("mdbAt"));
+    Start_Drive = Read_Key(QStringLiteral("Drive"));
+    MySql_Server = Read_Key(QStringLiteral("MySqlSer"));
+    MySql_User = Read_Key(QStringLiteral("MySqluser"));
+    const QString storedPassword = Read_Key(QStringLiteral("MySqlPass"));
+    Check_Password_Marks(storedPassword);
+    MySql_Password = Password_Of_Stored(storedPassword);
+    MySql_Port = Read_Key(QStringLiteral("PORT"));
     // Any text but a port, an empty one too, would reach the client as its
     // default port and fail as if the server were down, or reach another
     // server. A file without the key at all keeps the default, as files
@@ -253,8 +289,8 @@ void Read_Settings()
                + QStringLiteral(" is %1, not a port: a whole number from 1 to 65535 (the server's port, 3306 "
                                 "unless it was changed).")
                      .arg(Quoted_Value(MySql_Port)));
-    Temp_Folder = Read_Ini(Ini_File, s, QStringLiteral("TempDir"));
-    const QString startIni = Read_Ini(Ini_File, s, QStringLiteral("StartIni"));
+    Temp_Folder = Read_Key(QStringLiteral("TempDir"));
+    const QString startIni = Read_Key(QStringLiteral("StartIni"));
     try {
         Start_Id = To_Long(startIni);
     } catch (const std::runtime_error &e) {
@@ -268,15 +304,15 @@ void Read_Settings()
                + QStringLiteral(" is %1 (%2): it must be a whole number from -2147483648 to 2147483647.")
                      .arg(Quoted_Value(startIni), said));
     }
-    Branch_Str = Read_Ini(Ini_File, s, QStringLiteral("BranchStr"));
+    Branch_Str = Read_Key(QStringLiteral("BranchStr"));
     if (!Is_Marker_Character(Branch_Str))
         Refuse(QStringLiteral("BranchStr in the settings file %1 must be one printable character "
                               "(a letter, a digit or a sign), not %2.")
                    .arg(QDir::toNativeSeparators(Ini_File), Quoted_Value(Branch_Str)));
-    All_Data_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alldataflag")), 2));
-    All_Tab_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Ini(Ini_File, s, QStringLiteral("alltabflag")), 3));
-    const QString tls = Read_Ini(Ini_File, s, QStringLiteral("TLS"));
-    MySql_Tls_Ca = Read_Ini(Ini_File, s, QStringLiteral("TLSCA"));
+    All_Data_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Key(QStringLiteral("alldataflag")), 2));
+    All_Tab_Flag = Sixth_Is_Y(Unscramble_Ini_Value(Read_Key(QStringLiteral("alltabflag")), 3));
+    const QString tls = Read_Key(QStringLiteral("TLS"));
+    MySql_Tls_Ca = Read_Key(QStringLiteral("TLSCA"));
     if (!tls.isEmpty() && tls != QLatin1String("0") && tls != QLatin1String("1"))
         Refuse(Key_In_File(QStringLiteral("TLS"))
                + QStringLiteral(" is %1: 1 encrypts the connections and verifies the server's certificate, "

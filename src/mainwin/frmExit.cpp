@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,13 @@ frmExit::frmExit(QWidget *parent) : QDialog(parent)
     buttons->addWidget(ctButton2);
     grid->addLayout(buttons, 2, 0, 1, 3);
 
+    // Enter in the path box is OK, for the folder shown: the browse button,
+    // first in line, took Enter and opened the chooser instead, whose Enter
+    // took whatever folder it showed.
+    btnOk->setDefault(true);
+    btnView->setAutoDefault(false);
+    ctButton2->setAutoDefault(false);
+
     connect(btnView, &QPushButton::clicked, this, &frmExit::btnView_Click);
     connect(btnOk, &QPushButton::clicked, this, &frmExit::btnOk_Click);
     connect(ctButton2, &QPushButton::clicked, this, &frmExit::ctButton2_Click);
@@ -75,7 +83,10 @@ frmExit::frmExit(QWidget *parent) : QDialog(parent)
 
 void frmExit::btnView_Click()
 {
-    QString chosen = Browse_For_Folder(this, QStringLiteral("Please Select Database Path..."));
+    // The chooser starts at the folder in the box, else at the one offered.
+    const QString typed = Text1->text().trimmed();
+    const QString start = QDir::isAbsolutePath(typed) && QFileInfo(typed).isDir() ? typed : Offered_Backup_Folder();
+    QString chosen = Browse_For_Folder(this, QStringLiteral("Please Select Database Path..."), start);
     Text1->setText(chosen.isEmpty() ? Offered_Backup_Folder() : chosen);
 }
 
@@ -88,6 +99,14 @@ void frmExit::btnOk_Click()
 {
     if (Text1->text().trimmed().isEmpty()) {
         Msg_Box(QStringLiteral("Please Select Database Path..."), vbInformation + vbOKOnly);
+        return;
+    }
+    // A folder named from no root would be taken from the program's working
+    // folder, a checkout when the program was started from one.
+    if (!QDir::isAbsolutePath(QDir::fromNativeSeparators(Text1->text().trimmed()))) {
+        Msg_Box(QStringLiteral("The backup folder \"%1\" is not named from its root: please give its whole path, as %2.")
+                    .arg(Text1->text().trimmed(), Offered_Backup_Folder()),
+                vbInformation + vbOKOnly);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

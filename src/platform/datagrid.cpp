@@ -1,6 +1,7 @@
 #include "platform/datagrid.h"
 
 #include "platform/datechecker.h"
+#include "platform/maskdate.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
 
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
@@ -247,13 +249,17 @@ private:
 
 // ---- cell editor ------------------------------------------------------------
 
+static const QString Date_Edit_Mask = QStringLiteral("##/##/####");
+
 class DataGridDelegate : public QStyledItemDelegate {
 public:
     explicit DataGridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        auto *editor = new QLineEdit(parent);
+        const QString mask = m_grid->m_columns.value(index.column()).editMask;
+        // A date cell is typed as the date boxes are: whole, from its day.
+        QLineEdit *editor = mask == Date_Edit_Mask ? new MaskDateBox(parent) : new QLineEdit(parent);
         editor->setFrame(false);
         // Typing and pasting stop where the stored column ends.
         const int limit = m_grid->m_columns.value(index.column()).maxLength;
@@ -264,8 +270,7 @@ public:
             p.setColor(QPalette::Base, m_grid->m_editBack);
             editor->setPalette(p);
         }
-        const QString mask = m_grid->m_columns.value(index.column()).editMask;
-        if (!mask.isEmpty())
+        if (!mask.isEmpty() && mask != Date_Edit_Mask)
             editor->setInputMask(Qt_Input_Mask(mask));
         m_grid->m_editor = editor;
         m_grid->m_editIndex = index;
@@ -290,6 +295,12 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A box on top (a refused date named) or another window leaves a
+        // date being typed open as it is, to be corrected: closed, the cell
+        // took what it could of it and the rest was lost.
+        if (event->type() == QEvent::FocusOut && qobject_cast<MaskDateBox *>(watched)
+            && static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
+            return false;
         // F10 and Enter belong to the grid's key handler before the editor sees them.
         if (event->type() == QEvent::KeyPress) {
             auto *ke = static_cast<QKeyEvent *>(event);
@@ -552,7 +563,10 @@ bool DataGrid::convertTyped(int column, const QString &typed, QVariant &value)
     if (db::Is_Date_Type(type)) {
         const QDate d = Date_Check::Parse(text);
         if (!d.isValid()) {
-            reportDataError(Grid_Error_Not_A_Date, QStringLiteral("The value you entered is not valid for this field."));
+            // A whole date that does not exist is named, not adjusted.
+            const QString named = Date_Text_Refusal(text);
+            reportDataError(Grid_Error_Not_A_Date, QStringLiteral("The value you entered is not valid for this field.")
+                                                       + (named.isEmpty() ? QString() : QStringLiteral("\r\n") + named));
             return false;
         }
         value = d;

@@ -1,9 +1,16 @@
 #pragma once
 // The masked date box: day/month/year typed into "##/##/####", the blank
 // positions reading "_"; the empty box reads "__/__/____".
+//
+// The digits typed after the focus arrives (or before it, typed ahead as a
+// window opens), or after a click anywhere in the box, make the whole date
+// from its day: the box's text is taken whole, so typing replaces it. The
+// arrow keys still place the cursor on a part to type over.
 
 #include <QLineEdit>
 
+class QFocusEvent;
+class QKeyEvent;
 class QMouseEvent;
 
 extern const QString Blank_Masked_Date; // "__/__/____"
@@ -19,5 +26,7 @@ public:
     bool isBlank() const { return maskText() == Blank_Masked_Date; }
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 };

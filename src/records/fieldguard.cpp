@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/sqlhelpers.h"
+#include "platform/datechecker.h"
 #include "platform/maskdate.h"
 #include "platform/msgbox.h"
 #include "platform/numbox.h"
@@ -91,7 +92,9 @@ bool Validate_Date_Field(MaskDateBox *box, bool blankRefused, bool rangeCheck)
             year = (year.left(2).toInt() > 50 ? QStringLiteral("19") : QStringLiteral("20")) + year.left(2);
     }
     if (!monthValid || day < 1 || day > Days_In_Month(month, Leading_Int(year))) {
+        // The date is named, so the clerk sees which part to correct.
         Msg_Box(QStringLiteral("Date you have enterd is not valid") + Line_Break
+                    + Date_Refusal(day, month, Leading_Int(year), Days_In_Month(month, Leading_Int(year))) + Line_Break
                     + QStringLiteral("Please Insert The Valid Date . . ."),
                 vbInformation, Velmora);
         return false;

@@ -159,7 +159,8 @@ TEST_F(Opening_Window, EnteringARowChecksEachCellAndStampsIt)
 
     Type(w, "31022024");
     w.TDBOpUnBnk->setCurrentCell(row, OpUnBnkEntry::Col_Number);
-    EXPECT_EQ(boxes.lastPrompt(), "Invalid Date.....Enter Again....");
+    EXPECT_EQ(boxes.lastPrompt(), "Invalid Date.....Enter Again....\r\n31/02/2024 does not exist: February 2024 has 29 days.")
+        << "the date named";
     EXPECT_EQ(w.TDBOpUnBnk->col(), OpUnBnkEntry::Col_Date);
     Type(w, "15032024");
     w.TDBOpUnBnk->setCurrentCell(row, OpUnBnkEntry::Col_Type);

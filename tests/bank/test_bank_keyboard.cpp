@@ -77,6 +77,19 @@ protected:
     static inline qint64 bank = 0, party = 0, supplier = 0;
 };
 
+// The window keyed from its date, 31/07/2026, and the clear days to the
+// list of banks.
+void Key_To_Bank_List(test::Keyboard &kb, FrmBankUnclear &w, const QString &clearDays)
+{
+    kb.until([&] { return test::Focus() == w.MaskEdBox1; }, "the date has the focus")
+        .type("31072026")
+        .enter()
+        .until([&] { return test::Focus() == w.MyNum2; }, "the clear days have the focus")
+        .type(clearDays)
+        .enter() // on as Tab goes: past the tabs (Alt+B, Alt+E) to the bank list, where F5 works
+        .until([&] { return test::Focus() == w.DataGrid1 || w.DataGrid1->isAncestorOf(test::Focus()); }, "the bank list has the focus");
+}
+
 TEST_F(Bank_Keys, ClearingDatesAreKeyedIntoTheEntriesAndSaved)
 {
     FrmBankUnclear w;
@@ -87,15 +100,9 @@ TEST_F(Bank_Keys, ClearingDatesAreKeyedIntoTheEntriesAndSaved)
 
     auto inEntries = [&] { return test::Focus() == w.TDBGrid1 || w.TDBGrid1->isAncestorOf(test::Focus()); };
     test::Keyboard kb;
-    kb.until([&] { return test::Focus() == w.MaskEdBox1; }, "the date has the focus")
-        .type("31072026")
-        .enter()
-        .until([&] { return test::Focus() == w.MyNum2; }, "the clear days have the focus")
-        .type("2")
-        .enter() // on as Tab goes: past the tabs (Alt+B, Alt+E) to the bank list, where F5 works
-        .until([&] { return test::Focus() == w.DataGrid1 || w.DataGrid1->isAncestorOf(test::Focus()); }, "the bank list has the focus")
-        // The first bank is opened by mistake and given up again with Cancel.
-        .check([&] { EXPECT_EQ(w.DataGrid1->cellText(w.DataGrid1->row(), 0), "AXB"); })
+    Key_To_Bank_List(kb, w, "2");
+    // The first bank is opened by mistake and given up again with Cancel.
+    kb.check([&] { EXPECT_EQ(w.DataGrid1->cellText(w.DataGrid1->row(), 0), "AXB"); })
         .key(Qt::Key_F5)
         .until(inEntries, "the first bank's entries have the focus")
         .check([&] { EXPECT_EQ(w.TDBGrid1->rowCount(), 1); })
@@ -144,6 +151,56 @@ TEST_F(Bank_Keys, ClearingDatesAreKeyedIntoTheEntriesAndSaved)
     EXPECT_EQ(Flag_Of("26A0000001"), 0) << "another bank's entry";
     EXPECT_EQ(Flag_Of("26A0000004"), 0) << "after the date asked for";
     EXPECT_EQ(Year_Conn.scalar(QString("SELECT InEdit FROM Master WHERE Autotrno = %1").arg(bank)).toInt(), 0) << "the bank is free again";
+    w.hide();
+}
+
+// A clearing date typed into the grid's cell as into the date boxes: the
+// digits make the whole date, separators typed or not; 31/06 is refused by
+// its name and stays in the cell for the clerk to correct, nothing marked;
+// a click in the cell takes the whole date to be typed again.
+TEST_F(Bank_Keys, AClearingDateTypedIsTheWholeDateTypedOrRefusedByName)
+{
+    FrmBankUnclear w;
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+
+    auto inEntries = [&] { return test::Focus() == w.TDBGrid1 || w.TDBGrid1->isAncestorOf(test::Focus()); };
+    const auto editor = [&w] { return static_cast<QWidget *>(w.TDBGrid1->findChild<MaskDateBox *>()); };
+    QString bankSide;
+    test::Keyboard kb;
+    Key_To_Bank_List(kb, w, "");
+    kb.key(Qt::Key_Down)
+        .check([&] { EXPECT_EQ(w.DataGrid1->cellText(w.DataGrid1->row(), 0), "HDFC"); })
+        .key(Qt::Key_F5)
+        .until(inEntries, "the entries have the focus")
+        .check([&] {
+            ASSERT_GE(w.TDBGrid1->rowCount(), 1);
+            EXPECT_EQ(w.TDBGrid1->col(), 6);
+            bankSide = w.Label5->text();
+        })
+        .type("31062026")
+        .enter()
+        .answer("31/06/2026 does not exist: June 2026 has 30 days.")
+        .check([&] {
+            EXPECT_TRUE(w.TDBGrid1->isEditing());
+            EXPECT_EQ(w.TDBGrid1->currentText(), "31/06/2026") << "kept as typed";
+            EXPECT_EQ(w.TDBGrid1->cellText(0, 6), "") << "nothing marked";
+            EXPECT_EQ(w.Label5->text(), bankSide);
+        })
+        .clickText(editor, 4)
+        .type("31/07/2026")
+        .enter()
+        .check([&] {
+            EXPECT_EQ(w.TDBGrid1->cellText(0, 6), "31/07/2026");
+            EXPECT_NE(w.Label5->text(), bankSide) << "the row counts on the bank's side";
+        })
+        .alt('c')
+        .until([&] { return w.SSTab1->currentIndex() == 0; }, "back at the bank list");
+    ASSERT_TRUE(kb.run(60));
+    EXPECT_EQ(kb.boxes().size(), 1) << kb.boxes().join(" | ").toStdString();
+    EXPECT_EQ(kb.boxes().value(0), "Not Valid Date....\r\n31/06/2026 does not exist: June 2026 has 30 days.");
     w.hide();
 }
 

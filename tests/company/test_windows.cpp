@@ -450,7 +450,9 @@ TEST_F(CompanyMaster, ACompanyIsKeyedFromAddToSaveWithEnterThroughEveryBox)
 }
 
 // A single click in the opening date, wherever it lands on the box, and the
-// digits typed after it make the date that is saved.
+// digits typed after it make the date that is saved: a day the month shown
+// lacks is kept (31/05 under April, 29/02/2024 under February 2025), and a
+// date that does not exist is refused by its name.
 TEST_F(CompanyMaster, TheOpeningDateTakesTheDigitsTypedAfterOneClick)
 {
     Add_Company(4, "Acme Timber");
@@ -464,14 +466,26 @@ TEST_F(CompanyMaster, TheOpeningDateTakesTheDigitsTypedAfterOneClick)
         .type("Sagar Saw Mill")
         .click([&] { return static_cast<QWidget *>(window.DTPicker1); })
         .type("15042025")
-        .check([&] { EXPECT_EQ(window.DTPicker1->date(), QDate(2025, 4, 15)) << "clicked from the name"; })
+        .check([&] { EXPECT_EQ(window.DTPicker1->date(), QDate(2025, 4, 15)) << "clicked from the name"; });
+    const struct {
+        const char *typed;
+        QDate kept;
+    } shorter[] = {{"31052025", QDate(2025, 5, 31)}, {"28022025", QDate(2025, 2, 28)}, {"29022024", QDate(2024, 2, 29)}};
+    for (const auto &c : shorter)
+        kb.click([&] { return static_cast<QWidget *>(window.DTPicker1); })
+            .type(c.typed)
+            .check([&] { EXPECT_EQ(window.DTPicker1->date(), c.kept) << c.typed; });
+    kb.click([&] { return static_cast<QWidget *>(window.DTPicker1); })
+        .type("31042026")
+        .answer("31/04/2026 does not exist: April 2026 has 30 days.")
+        .check([&] { EXPECT_EQ(window.DTPicker1->date(), QDate(2024, 2, 29)) << "nothing adjusted"; })
         .click([&] { return static_cast<QWidget *>(window.DTPicker1); })
         .type("01042026")
         .check([&] { EXPECT_EQ(window.DTPicker1->date(), QDate(2026, 4, 1)) << "clicked in the date with the focus"; })
         .alt('s')
         .check([&] { EXPECT_FALSE(window.Add_Mode); });
     ASSERT_TRUE(kb.run(60));
-    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+    EXPECT_EQ(kb.boxes().size(), 1) << kb.boxes().join(" | ").toStdString();
     EXPECT_EQ(Common_Conn.scalar("SELECT Op_Date FROM mycomp WHERE Ac_Name = 'Sagar Saw Mill'").toDate(), QDate(2026, 4, 1));
 }
 

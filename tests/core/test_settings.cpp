@@ -136,7 +136,15 @@ TEST(Settings, AFileOrAKeyThatCannotServeIsNamedByFileAndKey)
         const char *what;
         QByteArray text;
         QStringList says;
+        QStringList hides; // never in the words: the password
     };
+    // A hand edit that leaves a NUL in a value made start-up log in with the
+    // value cut at it ("Secret12<NUL>tail" as "Secret12"); a password mark
+    // left without its pair read as a password that never was.
+    const QByteArray nul(1, '\0');
+    const QByteArray stored = Stored_Password("Secret12").toUtf8();
+    const QByteArray account = "MySqlSer=10.0.0.5\r\nMySqluser=velmora\r\nStartIni=1\r\nBranchStr=K\r\n";
+    const QStringList secret = {"Secret12", Scramble_Ini_Value("Secret12", 1)};
     QByteArray randomBytes;
     for (int i = 0; i < 512; ++i)
         randomBytes += char((i * 131 + 17) % 256);
@@ -156,6 +164,22 @@ TEST(Settings, AFileOrAKeyThatCannotServeIsNamedByFileAndKey)
         {"TLSCA without TLS", good + "TLSCA=" + certificate.toUtf8() + "\r\n", {"TLSCA in section [pravesta]", "TLS is not 1"}},
         {"TLSCA missing", good + "TLS=1\r\nTLSCA=" + root.toUtf8() + "/none.pem\r\n", {"TLSCA in section [pravesta]", "none.pem", "no file"}},
         {"Drive missing", good + "Drive=" + root.toUtf8() + "/none\r\n", {"Drive in section [pravesta]", "Device unavailable"}},
+        {"a NUL in the password",
+         "[pravesta]\r\n" + account + "MySqlPass=" + Stored_Password("Secret12" + QString(QChar(0)) + "tail").toUtf8() + "\r\n",
+         {"MySqlPass in section [pravesta]", "U+0000"}, secret},
+        {"a NUL in the server",
+         "[pravesta]\r\nMySqlSer=10.0.0.5" + nul + "9\r\nStartIni=1\r\nBranchStr=K\r\nMySqlPass=" + stored + "\r\n",
+         {"MySqlSer in section [pravesta]", "U+0000"}, secret},
+        {"a NUL in the account", good + "MySqluser=velmora" + nul + "x\r\nMySqlPass=" + stored + "\r\n",
+         {"MySqluser in section [pravesta]", "U+0000"}, secret},
+        {"a bell in the password", "[pravesta]\r\n" + account + "MySqlPass=" + Stored_Password("Secret12\a").toUtf8() + "\r\n",
+         {"MySqlPass in section [pravesta]", "U+0007"}, secret},
+        {"the opening mark alone", "[pravesta]\r\n" + account + "MySqlPass=" + stored.chopped(2) + "\r\n",
+         {"MySqlPass in section [pravesta]", "does not end with its pair"}, secret},
+        {"the closing mark alone", "[pravesta]\r\n" + account + "MySqlPass=" + stored.mid(2) + "\r\n",
+         {"MySqlPass in section [pravesta]", "does not begin with its pair"}, secret},
+        {"nothing but the opening mark", "[pravesta]\r\n" + account + "MySqlPass=" + stored.left(2) + "\r\n",
+         {"MySqlPass in section [pravesta]", "does not end with its pair"}, secret},
     };
     for (const Case &c : cases) {
         Program_Folder = root + '/' + QString::fromLatin1(c.what).replace(' ', '-');
@@ -174,6 +198,8 @@ TEST(Settings, AFileOrAKeyThatCannotServeIsNamedByFileAndKey)
             EXPECT_TRUE(text.contains(ini)) << c.what << ": " << e.what();
             for (const QString &part : c.says)
                 EXPECT_TRUE(text.contains(part)) << c.what << ": \"" << part.toStdString() << "\" in " << e.what();
+            for (const QString &part : c.hides)
+                EXPECT_FALSE(text.contains(part)) << c.what << ": the password told in " << e.what();
         }
     }
     // What may stand there: no port at all (an older file) is the client's

@@ -10,12 +10,15 @@
 #include "support/keyboard.h"
 #include "support/workload.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -302,6 +305,71 @@ TEST_F(Backup, TheWindowCompletesOnlyWhenEveryCopySucceeded)
         EXPECT_EQ(day.entryList(QDir::Files).size(), 1);
         EXPECT_EQ(day.entryList(QDir::Files).value(0).compare(year + ".sql", Qt::CaseInsensitive), 0);
     }
+}
+
+// Enter, Enter on the exit's backup window, as a clerk leaves a program
+// that scripts/run started from the checkout (its working folder): the
+// backup goes into the folder the window offers, the checkout gets nothing.
+// The chooser, when asked for, opens at that folder too; a folder named
+// from no root is refused rather than taken from the working folder.
+TEST_F(Backup, EnterEnterBacksUpIntoTheFolderOfferedNeverTheWorkingFolder)
+{
+    const QString home = folder + "/home";
+    const QString offered = home + "/backup";
+    const QString checkout = QStringLiteral(VELMORA_SOURCE_DIR);
+    const QString day = Day_Folder(offered, QDate::currentDate()).section('/', -1);
+    const QString workingBefore = QDir::currentPath();
+    ASSERT_FALSE(QFileInfo::exists(checkout + '/' + day));
+    qputenv("VELMORA_HOME", home.toUtf8());
+    QDir::setCurrent(checkout);
+    Call_Code = 31;
+    {
+        frmExit w;
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents();
+        test::Keyboard kb;
+        kb.check([&] {
+              EXPECT_EQ(test::Focus(), w.Text1);
+              EXPECT_EQ(w.Text1->text(), offered);
+          })
+            .enter()
+            .answer("Back up Completed ....");
+        EXPECT_TRUE(kb.run(60));
+        EXPECT_FALSE(w.isVisible()) << "Enter is OK";
+    }
+    {
+        frmExit w;
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents();
+        test::Keyboard kb;
+        kb.click([&] { return static_cast<QWidget *>(w.btnView); })
+            .waitDialog()
+            .check([&] {
+                auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                ASSERT_NE(chooser, nullptr);
+                EXPECT_EQ(chooser->directory().absolutePath(), offered);
+            })
+            .esc()
+            .until([&] { return !QApplication::activeModalWidget() || QApplication::activeModalWidget() == &w; }, "the chooser gone")
+            .check([&] { EXPECT_EQ(w.Text1->text(), offered); })
+            .click([&] { return static_cast<QWidget *>(w.Text1); })
+            .key(Qt::Key_A, Qt::ControlModifier)
+            .type("backup")
+            .enter()
+            .answer("is not named from its root")
+            .check([&] { EXPECT_TRUE(w.isVisible()); })
+            .esc();
+        EXPECT_TRUE(kb.run(60));
+    }
+    QDir::setCurrent(workingBefore);
+    qunsetenv("VELMORA_HOME");
+    const QDir kept(offered + '/' + day);
+    EXPECT_EQ(kept.entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(kept.entryList(QDir::Files).value(0).compare(year + ".sql", Qt::CaseInsensitive), 0);
+    EXPECT_FALSE(QFileInfo::exists(checkout + '/' + day)) << "a backup in the checkout";
+    EXPECT_FALSE(QFileInfo::exists(checkout + "/backup")) << "a backup in the checkout";
 }
 
 // A folder whose disk is full (a tmpfs of two pages) and one that does not

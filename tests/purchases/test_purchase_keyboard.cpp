@@ -370,6 +370,67 @@ TEST_F(Purchase_Keys, TheVoucherTypeListTakesItsChoiceFromTheKeys)
     w.hide();
 }
 
+// The bill date, a masked box, keyed after a click anywhere in it or a
+// second click on another part: the digits make the whole date from its
+// day, separators typed or not; a date that does not exist is refused by
+// its name, nothing adjusted, and stays typed for the clerk to correct.
+TEST_F(Purchase_Keys, TheBillDateTakesTheWholeDateTypedAfterAClick)
+{
+    using test::Date_Reach;
+    struct Case {
+        const char *what;
+        test::Date_Keying how; // the characters clicked: 1 the day, 4 the month, 8 the year, -1 beside
+        const char *typed;
+        const char *refused; // the refusal's words, "" none
+        const char *fix;     // typed after the refusal
+        const char *kept;
+    };
+    const Case cases[] = {
+        {"one click on the month", {Date_Reach::Click, 4}, "31032027", "", "", "31/03/2027"},
+        {"one click beside the date", {Date_Reach::Click, -1}, "31/03/2027", "", "", "31/03/2027"},
+        {"a second click, on the year", {Date_Reach::Second_Click, 1, 8}, "30112026", "", "", "30/11/2026"},
+        {"a second click beside the date", {Date_Reach::Second_Click, 4, -1}, "01/04/2026", "", "", "01/04/2026"},
+        {"typed on at once from the bill number", {Date_Reach::Typed_Ahead}, "31032027", "", "", "31/03/2027"},
+        {"31 April", {Date_Reach::Click, 4}, "31042026", "31/04/2026 does not exist: April 2026 has 30 days.", "30042026",
+         "30/04/2026"},
+        {"29 February of a common year", {Date_Reach::Click, 1}, "29022027",
+         "29/02/2027 does not exist: February 2027 has 28 days.", "28022027", "28/02/2027"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        frmPurchaseGST1 w;
+        test::Show_Keyed_Window(w);
+        const auto date = [&w] { return static_cast<QWidget *>(w.MSK[0]); };
+        const QString typed = QString::fromLatin1(c.typed);
+        test::Keyboard kb;
+        kb.alt('a').until([&] { return Focus_Is(w.txt[0]); }, "the bill number has the focus").type("PB/31");
+        if (c.how.reach == Date_Reach::Typed_Ahead) {
+            // The clerk types on before the window has turned to the date.
+            kb.check([&] { test::Type_Ahead(&w, '\r' + typed + '\r'); });
+        } else {
+            kb.enter()
+                .until([&] { return Focus_Is(w.MSK[0]); }, "the date has the focus")
+                .check([&] { w.MSK[0]->setMaskText("30/09/2026"); });
+            test::Key_Date(kb, &w, date, c.how, typed + '\r');
+        }
+        if (*c.refused) {
+            kb.answer(QString::fromLatin1(c.refused))
+                .check([&] {
+                    EXPECT_TRUE(Focus_Is(w.MSK[0]));
+                    EXPECT_EQ(w.MSK[0]->text(), QString(typed).insert(2, '/').insert(5, '/')) << "kept as typed";
+                })
+                .type(QString::fromLatin1(c.fix))
+                .enter();
+        }
+        kb.until([&] { return QApplication::activePopupWidget() != nullptr; }, "the bill type's list open")
+            .check([&] { EXPECT_EQ(w.MSK[0]->text(), QString::fromLatin1(c.kept)); })
+            .esc();
+        ASSERT_TRUE(kb.run(30));
+        EXPECT_EQ(kb.boxes().size(), *c.refused ? 1 : 0) << kb.boxes().join(" | ").toStdString();
+        w.hide();
+    }
+}
+
 // The rate class typed by its code: Return takes that class, the list
 // never opens, and the bill stores its rate.
 TEST_F(Purchase_Keys, ARateClassCodeIsTakenAtReturn)

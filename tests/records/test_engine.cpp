@@ -935,7 +935,10 @@ TEST_F(EngineTest, DateValidationCompletesChecksAndRanges)
 {
     Year_Start_Date = "01/04/2017";
     Year_End_Date = "31/03/2018";
-    const QString invalid = "Date you have enterd is not valid\r\nPlease Insert The Valid Date . . .";
+    // The refusal names the date and what is wrong with it.
+    auto invalid = [](const char *named) {
+        return "Date you have enterd is not valid\r\n" + QString(named) + "\r\nPlease Insert The Valid Date . . .";
+    };
     const QString range = "Please Enter Date In Between\r\n01/04/2017 and 31/03/2018. . .";
     const QString unreadable = "Please insert Valid Date";
     const QString blank = "Insert The Date !!! \r\n Blank Date Not Allow ! ! !";
@@ -947,10 +950,10 @@ TEST_F(EngineTest, DateValidationCompletesChecksAndRanges)
         {"12/04/98", true, false, true, "12/04/1998", ""},
         {"12/04/50", true, false, true, "12/04/2050", ""},
         {"29/02/2016", true, false, true, "29/02/2016", ""},
-        {"29/02/2017", true, false, false, "29/02/2017", invalid},
-        {"31/04/2017", true, false, false, "31/04/2017", invalid},
-        {"00/01/2017", true, false, false, "00/01/2017", invalid},
-        {"15/13/2017", true, false, false, "15/13/2017", invalid},
+        {"29/02/2017", true, false, false, "29/02/2017", invalid("29/02/2017 does not exist: February 2017 has 28 days.")},
+        {"31/04/2017", true, false, false, "31/04/2017", invalid("31/04/2017 does not exist: April 2017 has 30 days.")},
+        {"00/01/2017", true, false, false, "00/01/2017", invalid("00/01/2017 does not exist: a month's days begin at 01.")},
+        {"15/13/2017", true, false, false, "15/13/2017", invalid("15/13/2017 does not exist: a year has no month 13.")},
         {"31/03/2017", true, true, false, "31/03/2017", range},
         {"31/03/2018", true, true, true, "31/03/2018", ""},
         {"01/04/2017", true, true, true, "01/04/2017", ""},

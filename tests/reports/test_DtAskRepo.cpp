@@ -11,7 +11,9 @@
 #include "viewer/instances.h"
 #include "viewer/catalogue.h"
 #include "reports/outstanding/outstandingprints.h"
+#include "support/keyboard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -124,6 +126,73 @@ TEST_F(Outstanding_Window, TheProposedAsOnLiesInTheOpenYear)
     w.show();
     w.Form_Load();
     EXPECT_EQ(w.DTPicker3->value().toDate(), today) << "the year holding today";
+}
+
+// The as-on date keyed as a clerk keys it, from a date whose month is
+// shorter than the day typed (30/09 then 31/03, 28/02 then 31/01): the
+// aging runs as on the date typed; 31/04 is refused by its name.
+TEST_F(Outstanding_Window, TheAsOnDateTypedIsTheDateTheReportRunsAsOn)
+{
+    using test::Date_Reach;
+    struct Case {
+        const char *what;
+        QDate shown;
+        test::Date_Keying how; // the characters clicked: 1 the day, 4 the month, 8 the year, -1 beside
+        const char *typed;
+        QDate asOn;
+    };
+    const QDate september(2017, 9, 30), february(2018, 2, 28);
+    const Case cases[] = {
+        {"one click on the month", september, {Date_Reach::Click, 4}, "31032018", QDate(2018, 3, 31)},
+        {"one click beside the date", february, {Date_Reach::Click, -1}, "31012018", QDate(2018, 1, 31)},
+        {"a second click, on another part", september, {Date_Reach::Second_Click, 8, 4}, "15/05/2017", QDate(2017, 5, 15)},
+        {"Enter from the choice before it", february, {Date_Reach::Enter}, "31032018", QDate(2018, 3, 31)},
+        {"typed before the box had the focus", september, {Date_Reach::Typed_Ahead}, "31032018", QDate(2018, 3, 31)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Report_Mode = "Aging";
+        DtAskRepo w;
+        w.Form_Load();
+        w.DTPicker3->setValue(c.shown);
+        test::Keyboard kb;
+        const auto asOn = [&w] { return static_cast<QWidget *>(w.DTPicker3); };
+        (c.how.reach == Date_Reach::Typed_Ahead ? static_cast<QWidget *>(w.DTPicker3) : w.Option7)->setFocus();
+        if (c.how.reach == Date_Reach::Typed_Ahead)
+            test::Key_Date(kb, &w, asOn, c.how, QString::fromLatin1(c.typed));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QApplication::processEvents();
+        if (c.how.reach != Date_Reach::Typed_Ahead)
+            test::Key_Date(kb, &w, asOn, c.how, QString::fromLatin1(c.typed));
+        kb.key(Qt::Key_Tab);
+        ASSERT_TRUE(kb.run(30));
+        EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+        EXPECT_EQ(w.DTPicker3->value().toDate(), c.asOn) << "shown " << w.DTPicker3->text().toStdString();
+        const Shown aging = View(w);
+        ASSERT_TRUE(aging.opened);
+        EXPECT_EQ(aging.title, " Aging Report As On " + c.asOn.toString("dd/MM/yyyy"));
+    }
+
+    Report_Mode = "Aging";
+    DtAskRepo w;
+    w.Form_Load();
+    w.DTPicker3->setValue(september);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    test::Keyboard kb;
+    kb.clickText([&w] { return static_cast<QWidget *>(w.DTPicker3); }, 1).type("31042018");
+    kb.answer("31/04/2018 does not exist: April 2018 has 30 days.");
+    kb.key(Qt::Key_Tab).answer("31/04/2018 does not exist");
+    kb.check([&] {
+        EXPECT_EQ(w.DTPicker3->text(), "31/04/2018");
+        EXPECT_EQ(w.DTPicker3->value().toDate(), september) << "nothing adjusted";
+        EXPECT_EQ(w.focusWidget(), w.DTPicker3) << "the focus stays in the box";
+    });
+    kb.type("30042018").key(Qt::Key_Tab);
+    ASSERT_TRUE(kb.run(30));
+    EXPECT_EQ(w.DTPicker3->value().toDate(), QDate(2018, 4, 30));
 }
 
 TEST_F(Outstanding_Window, TheColumnBoxes)

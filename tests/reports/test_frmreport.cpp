@@ -14,6 +14,7 @@
 #include "reports/trading/orderreports.h"
 #include "reports/trading/tradingfills.h"
 #include "reports/trading/tradingqueries.h"
+#include "support/keyboard.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -425,6 +426,87 @@ TEST_F(Report_Window, ValuedStockNamesItemsWithoutACostAndRefusesALineItCannotCo
                                   "number of pieces: its stock cannot be added up. Please key the pieces on that bill.");
     EXPECT_EQ(Number("SELECT COUNT(*) FROM ItemSummary WHERE WsKey='" + Workstation_Key() + "' AND ItemCode='TK'"), 1.0)
         << "the earlier rows stay";
+}
+
+// The valued stock summary's To box keyed as a clerk keys it, from a date
+// whose month is shorter than the day typed (30/09 then 31/03, 28/02 then
+// 31/01): the box keeps the date typed and the report runs to it, the
+// year's last day and its sales included.
+TEST_F(Report_Window, TheValuedStockRunsToTheDateTypedInItsToBox)
+{
+    const qint32 party = Ledger("P1", "Ganesh Saw Mill");
+    const qint32 teak = Item("TK", "Teak", 10, 100, 1000);
+    Document("Inv_Mast", "S-30", QDate(2020, 3, 30), party, {{teak, 1, 150}});
+    Document("Inv_Mast", "S-31", QDate(2020, 3, 31), party, {{teak, 2, 300}});
+    Document("Inv_Mast", "S-J", QDate(2020, 1, 31), party, {{teak, 4, 600}});
+    using test::Date_Reach;
+    struct Case {
+        const char *what;
+        QDate shown;
+        test::Date_Keying how; // the characters clicked: 1 the day, 4 the month, 8 the year, -1 beside
+        const char *typed;
+        QDate to;
+        double sold;
+    };
+    const QDate september(2019, 9, 30), february(2020, 2, 28);
+    const Case cases[] = {
+        {"one click on the day", september, {Date_Reach::Click, 1}, "31032020", QDate(2020, 3, 31), 7},
+        {"one click beside the date", february, {Date_Reach::Click, -1}, "31012020", QDate(2020, 1, 31), 4},
+        {"a second click, on another part", september, {Date_Reach::Second_Click, 1, 4}, "31032020", QDate(2020, 3, 31), 7},
+        {"a second click on the year", february, {Date_Reach::Second_Click, 4, 8}, "31/01/2020", QDate(2020, 1, 31), 4},
+        {"Enter from the From box", september, {Date_Reach::Enter}, "31032020", QDate(2020, 3, 31), 7},
+        {"typed as the window opens", september, {Date_Reach::Typed_Ahead}, "01042019\r31032020", QDate(2020, 3, 31), 7},
+        {"the day before", september, {Date_Reach::Click, 4}, "30032020", QDate(2020, 3, 30), 5},
+    };
+    const QString sold = QString("SELECT sALEQty FROM ItemSummary WHERE Autotrno=%1 AND WsKey='%2'").arg(teak).arg(Workstation_Key());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Report_Mode = "ItemStkSummVal";
+        FrmReport w;
+        w.Form_Load();
+        w.DTPicker6->setValue(c.shown);
+        Shown.clear();
+        test::Keyboard kb;
+        const auto to = [&w] { return static_cast<QWidget *>(w.DTPicker6); };
+        if (c.how.reach == Date_Reach::Typed_Ahead)
+            test::Key_Date(kb, &w, to, c.how, QString::fromLatin1(c.typed));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QApplication::processEvents();
+        if (c.how.reach != Date_Reach::Typed_Ahead)
+            test::Key_Date(kb, &w, to, c.how, QString::fromLatin1(c.typed));
+        kb.altKey('v');
+        ASSERT_TRUE(kb.run(30));
+        EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+        EXPECT_EQ(w.DTPicker5->value().toDate(), QDate(2019, 4, 1));
+        EXPECT_EQ(w.DTPicker6->value().toDate(), c.to) << "shown " << w.DTPicker6->text().toStdString();
+        EXPECT_EQ(Shown, QStringList{"ItemStkSummVal"});
+        EXPECT_EQ(Number(sold), c.sold);
+    }
+
+    // 31/04 is refused by its name and stays typed; View waits for a date
+    // the box can take and runs to it.
+    Report_Mode = "ItemStkSummVal";
+    FrmReport w;
+    w.Form_Load();
+    w.DTPicker6->setValue(september);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    Shown.clear();
+    test::Keyboard kb;
+    kb.clickText([&w] { return static_cast<QWidget *>(w.DTPicker6); }, 4).type("31042020");
+    kb.answer("31/04/2020 does not exist: April 2020 has 30 days.");
+    kb.altKey('v').answer("31/04/2020 does not exist");
+    kb.check([&] {
+        EXPECT_EQ(w.DTPicker6->text(), "31/04/2020");
+        EXPECT_EQ(w.DTPicker6->value().toDate(), september) << "nothing adjusted";
+        EXPECT_TRUE(Shown.isEmpty()) << "no report on the date shown before";
+    });
+    kb.type("31032020").altKey('v');
+    ASSERT_TRUE(kb.run(30));
+    EXPECT_EQ(Shown, QStringList{"ItemStkSummVal"});
+    EXPECT_EQ(Number(sold), 7.0);
 }
 
 TEST_F(Report_Window, DepreciationReportRebuildsTheScheduleOfTheYear)

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -226,6 +227,49 @@ Keyboard &Keyboard::altKey(char letter)
     });
 }
 
+namespace {
+
+// A click at `at` of w, as the window system delivers it.
+void Click_At(QPointer<QWidget> w, QPointF at)
+{
+    // A click outside an open list closes the list first, then reaches
+    // what was clicked.
+    if (QWidget *popup = QApplication::activePopupWidget(); popup && !popup->isAncestorOf(w) && popup != w) {
+        popup->close();
+        QApplication::processEvents();
+        if (!w)
+            return;
+    }
+    // The click lands on the innermost widget under the point, as the
+    // window system delivers it: the text part of a date picker, say,
+    // not the picker around it.
+    if (QWidget *inner = w->childAt(at.toPoint())) {
+        at = inner->mapFrom(w.data(), at);
+        w = inner;
+    }
+    // The window system gives the focus to what a person clicks (or the
+    // first parent that takes it) before the click itself arrives.
+    for (QWidget *taker = w; taker; taker = taker->parentWidget()) {
+        if (taker->isEnabled() && (taker->focusPolicy() & Qt::ClickFocus)) {
+            taker->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+        if (taker->isWindow())
+            break;
+    }
+    if (!w)
+        return;
+    const QPointF global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    if (!w)
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
 Keyboard &Keyboard::click(std::function<QWidget *()> target)
 {
     return add(QStringLiteral("click"), [target] {
@@ -234,42 +278,75 @@ Keyboard &Keyboard::click(std::function<QWidget *()> target)
             ADD_FAILURE() << "nothing to click";
             return;
         }
-        // A click outside an open list closes the list first, then reaches
-        // what was clicked.
-        if (QWidget *popup = QApplication::activePopupWidget(); popup && !popup->isAncestorOf(w) && popup != w) {
-            popup->close();
-            QApplication::processEvents();
-            if (!w)
-                return;
-        }
-        // The click lands on the innermost widget under the point, as the
-        // window system delivers it: the text part of a date picker, say,
-        // not the picker around it.
-        QPointF at(w->width() / 2.0, w->height() / 2.0);
-        if (QWidget *inner = w->childAt(at.toPoint())) {
-            at = inner->mapFrom(w.data(), at);
-            w = inner;
-        }
-        // The window system gives the focus to what a person clicks (or the
-        // first parent that takes it) before the click itself arrives.
-        for (QWidget *taker = w; taker; taker = taker->parentWidget()) {
-            if (taker->isEnabled() && (taker->focusPolicy() & Qt::ClickFocus)) {
-                taker->setFocus(Qt::MouseFocusReason);
-                break;
-            }
-            if (taker->isWindow())
-                break;
-        }
-        if (!w)
-            return;
-        const QPointF global = w->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        if (!w)
-            return;
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &release);
+        Click_At(w, QPointF(w->width() / 2.0, w->height() / 2.0));
     });
+}
+
+Keyboard &Keyboard::clickText(std::function<QWidget *()> target, int character)
+{
+    return add(QStringLiteral("click on character %1").arg(character), [target, character] {
+        QWidget *w = target();
+        auto *edit = qobject_cast<QLineEdit *>(w);
+        if (!edit && w)
+            edit = w->findChild<QLineEdit *>();
+        if (!edit) {
+            ADD_FAILURE() << "no text to click";
+            return;
+        }
+        const int y = edit->height() / 2;
+        QPointF at(edit->width() / 2.0, y);
+        if (character >= 0) {
+            int x = 0;
+            while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) <= character)
+                ++x;
+            if (x >= edit->width()) {
+                ADD_FAILURE() << "no character " << character << " in \"" << edit->text().toStdString() << '"';
+                return;
+            }
+            at = QPointF(x - 2, y); // inside the character, just before the next
+        }
+        Click_At(edit, at);
+    });
+}
+
+void Key_Date(Keyboard &kb, QWidget *window, const std::function<QWidget *()> &box, const Date_Keying &how,
+              const QString &typed)
+{
+    switch (how.reach) {
+    case Date_Reach::Typed_Ahead:
+        Type_Ahead(window, typed);
+        return;
+    case Date_Reach::Tab:
+        kb.tab();
+        break;
+    case Date_Reach::Enter:
+        kb.enter();
+        break;
+    case Date_Reach::Click:
+        kb.clickText(box, how.first);
+        break;
+    case Date_Reach::Second_Click:
+        kb.clickText(box, how.first).clickText(box, how.second);
+        break;
+    }
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('\r'))
+            kb.enter();
+        else
+            kb.type(QString(c));
+    }
+}
+
+void Type_Ahead(QWidget *window, const QString &keys)
+{
+    for (const QChar c : keys) {
+        QWidget *to = window->focusWidget() ? window->focusWidget() : window;
+        const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : Key_Of(c);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(to, &release);
+    }
 }
 
 Keyboard &Keyboard::answer(const QString &expected, int answerKey)

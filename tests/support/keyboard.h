@@ -29,8 +29,32 @@ namespace test {
 // The widget a key typed now would reach.
 QWidget *Focus();
 
+// Keys typed as a window opens, before it is shown or has the focus: each
+// is handed at once to the control that holds the window's focus at that
+// moment, with no turn of the event loop in between ("\r" is Enter).
+void Type_Ahead(QWidget *window, const QString &keys);
+
 // The text of the message box on top, or "" when none is open.
 QString Open_Box_Text();
+
+class Keyboard;
+
+// How a clerk comes to a date box before typing a date into it: Tab or
+// Enter from the control before it, one click on a character of its text
+// (-1: beside the text), a second click on another once the first has
+// given it the focus, or the keys typed ahead as the window opens.
+enum class Date_Reach { Tab, Enter, Click, Second_Click, Typed_Ahead };
+struct Date_Keying {
+    Date_Reach reach;
+    int first = 0, second = 0; // the characters clicked
+};
+
+// Queues the steps that reach the box and type `typed` (Enter as "\r"); a
+// date typed ahead is handed to the window at once instead, so it is called
+// before the window is shown, with the window's focus on the box or on the
+// control before it.
+void Key_Date(Keyboard &kb, QWidget *window, const std::function<QWidget *()> &box, const Date_Keying &how,
+              const QString &typed);
 
 class Keyboard {
 public:
@@ -51,6 +75,10 @@ public:
     // received by the innermost widget under that point; the focus goes to
     // it first, as a person's click gives it.
     Keyboard &click(std::function<QWidget *()> target);
+    // A click on the character at `character` of the text of the line edit
+    // found when the step runs (the target, or the one inside it: a date
+    // picker's); -1 clicks beside the text, in the middle of the box.
+    Keyboard &clickText(std::function<QWidget *()> target, int character);
     // Waits until a message box is on top; fails the test unless its text
     // contains `expected` ("" takes any), then answers it with `answerKey`.
     Keyboard &answer(const QString &expected, int answerKey = Qt::Key_Return);
