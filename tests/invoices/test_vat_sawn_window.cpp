@@ -4,6 +4,7 @@
 // edit, cancel and delete, the header's order and its VAT class, and what
 // it refuses or keeps whole where a careless design would not.
 
+#include "core/action.h"
 #include "vat_fixture.h"
 
 #include "invoices/frmInvoiceGST13.h"
@@ -404,6 +405,8 @@ TEST_F(Vat_Sawn_Window, EditStartPiecesOkCancelAndDeleteEachWriteAllOrNothing)
     const std::vector<std::pair<int, double>> posted = {{Party, 3641.40}, {Vat_Output, -140}, {Sales, -3400}};
     auto other = Other_Workstation();
     Year_Conn.exec("SET SESSION innodb_lock_wait_timeout = 1");
+    // A step waits a second in all for the row held, not its workstation's 45 s.
+    Set_Action_Patience(1);
     auto holding = [&](const QString &lock, const std::function<void()> &step) {
         other->begin();
         other->execute(lock + " FOR UPDATE");
@@ -447,6 +450,7 @@ TEST_F(Vat_Sawn_Window, EditStartPiecesOkCancelAndDeleteEachWriteAllOrNothing)
     EXPECT_DOUBLE_EQ(Stock(Item_B, "ClQty"), 84);
     EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 13);
     Year_Conn.exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    Set_Action_Patience(0);
 }
 
 TEST_F(Vat_Sawn_Window, PiecesChangedSinceTheLastOkAreNeverDroppedBySave)
