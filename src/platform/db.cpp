@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -219,6 +220,24 @@ void Keep_Alive(MYSQL *m)
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
     ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &silence, sizeof silence);
+}
+
+// The first row of a statement run while a session is set up, each cell
+// as its text ("" for Null): none when the statement fails, an empty list
+// when it has no row.
+std::optional<QStringList> First_Row_Of(MYSQL *m, const QByteArray &sql)
+{
+    if (mysql_real_query(m, sql.constData(), sql.size()) != 0)
+        return std::nullopt;
+    MYSQL_RES *res = mysql_store_result(m);
+    if (!res)
+        return std::nullopt;
+    QStringList cells;
+    if (MYSQL_ROW row = mysql_fetch_row(res))
+        for (unsigned i = 0; i < mysql_num_fields(res); ++i)
+            cells << (row[i] ? QString::fromUtf8(row[i]) : QString());
+    mysql_free_result(res);
+    return cells;
 }
 
 } // namespace
@@ -719,20 +738,11 @@ void Connection::connectSession()
 // this workstation's own).
 void Connection::noteSession(MYSQL *m)
 {
-    m_serverStarted = 0;
-    m_sessionHost.clear();
     static const QByteArray ask = "SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE, (SELECT HOST FROM information_schema.PROCESSLIST "
                                   "WHERE ID = CONNECTION_ID()) FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'";
-    if (mysql_real_query(m, ask.constData(), ask.size()) != 0)
-        return;
-    MYSQL_RES *res = mysql_store_result(m);
-    if (!res)
-        return;
-    if (MYSQL_ROW row = mysql_fetch_row(res)) {
-        m_serverStarted = row[0] ? QByteArray(row[0]).toLongLong() : 0;
-        m_sessionHost = row[1] ? QString::fromUtf8(row[1]) : QString();
-    }
-    mysql_free_result(res);
+    const std::optional<QStringList> row = First_Row_Of(m, ask);
+    m_serverStarted = row && row->size() == 2 ? row->at(0).toLongLong() : 0;
+    m_sessionHost = row && row->size() == 2 ? row->at(1) : QString();
 }
 
 Login_Refusal Login_Refusal_Of(const DbError &e, const ConnectionParams &params)
@@ -894,14 +904,12 @@ void Connection::noteServerLog(MYSQL *m)
     const QString key = Server_Key(m_params);
     static const QByteArray ask = "SELECT @@GLOBAL.log_error, @@GLOBAL.datadir";
     QString place;
-    if (mysql_real_query(m, ask.constData(), ask.size()) != 0)
+    const std::optional<QStringList> row = First_Row_Of(m, ask);
+    if (!row)
         return;
-    MYSQL_RES *res = mysql_store_result(m);
-    if (!res)
-        return;
-    if (MYSQL_ROW row = mysql_fetch_row(res)) {
-        const QString logError = row[0] ? QString::fromUtf8(row[0]).trimmed() : QString();
-        const QString dataDir = row[1] ? QString::fromUtf8(row[1]).trimmed() : QString();
+    if (row->size() == 2) {
+        const QString logError = row->at(0).trimmed();
+        const QString dataDir = row->at(1).trimmed();
         if (logError.isEmpty())
             // Written to the server's standard error, which systemd keeps.
             place = Is_This_Machine(m_params.server)
@@ -911,7 +919,6 @@ void Connection::noteServerLog(MYSQL *m)
             place = QDir::cleanPath(QDir(dataDir).filePath(logError))
                 + (Is_This_Machine(m_params.server) ? QString() : QStringLiteral(" on the server's machine"));
     }
-    mysql_free_result(res);
     QMutexLocker lock(&Server_Logs_Guard());
     Server_Logs().insert(key, place);
 }
@@ -1010,14 +1017,9 @@ void Connection::raise(bool committing)
         // A server set to give the whole transaction up on a lock wait
         // (innodb_rollback_on_timeout) would run the next statements on
         // their own, each committed at once, as after a deadlock.
-        if (mysql_real_query(m_mysql, "SELECT @@in_transaction", 23) == 0) {
-            if (MYSQL_RES *res = mysql_store_result(m_mysql)) {
-                MYSQL_ROW row = mysql_fetch_row(res);
-                if (row && row[0] && row[0][0] == '0')
-                    m_deadlocked = true;
-                mysql_free_result(res);
-            }
-        }
+        const std::optional<QStringList> row = First_Row_Of(m_mysql, "SELECT @@in_transaction");
+        if (row && !row->isEmpty() && row->first() == QLatin1String("0"))
+            m_deadlocked = true;
     }
     if (Is_Session_Lost(code)) {
         QString note;
