@@ -10,6 +10,7 @@
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmSale.h"
 #include "platform/maskdate.h"
+#include "support/deadlock.h"
 
 #include <QDate>
 
@@ -408,7 +409,7 @@ TEST_F(Vat_Sawn_Window, EditStartPiecesOkCancelAndDeleteEachWriteAllOrNothing)
     // A step waits a second in all for the row held, not its workstation's 45 s.
     Set_Action_Patience(1);
     auto holding = [&](const QString &lock, const std::function<void()> &step) {
-        other->begin();
+        test::Begin_Elsewhere(*other);
         other->execute(lock + " FOR UPDATE");
         step();
         other->rollback();
