@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 
 namespace {
@@ -22,6 +23,9 @@ std::function<void(const QString &)> &Watcher()
 // The window the clerk works in: a modal entry window when one is open.
 QWidget *Window_In_Front()
 {
+    // Widgets live on the program's own thread; a wait elsewhere shows none.
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return nullptr;
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
     if (QWidget *active = QApplication::activeWindow())
@@ -35,11 +39,12 @@ QWidget *Window_In_Front()
 
 void Show_Wait_Note(const QString &text)
 {
-    if (Watcher())
-        Watcher()(text);
     QWidget *window = Window_In_Front();
-    if (!window)
+    if (!window) {
+        if (Watcher())
+            Watcher()(text);
         return;
+    }
     QLabel *note = Note();
     if (note && note->parentWidget() != window) {
         delete note;
@@ -67,12 +72,16 @@ void Show_Wait_Note(const QString &text)
     note->show();
     // Painted now: the event loop does not run until the wait has ended.
     note->repaint();
+    if (Watcher())
+        Watcher()(text);
 }
 
 void Hide_Wait_Note()
 {
     if (Watcher())
         Watcher()(QString());
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return;
     delete Note().data();
     Note() = nullptr;
 }

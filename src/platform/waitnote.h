@@ -13,6 +13,7 @@
 void Show_Wait_Note(const QString &text);
 // Takes the note away.
 void Hide_Wait_Note();
-// Told each text the note shows ("" when it is taken away), whether or not
-// a window is there to show it: the tests read the notes through it.
+// Told each text the note shows once it is shown ("" when it is taken
+// away), whether or not a window is there to show it: the tests read the
+// notes through it.
 void Set_Wait_Note_Watcher(std::function<void(const QString &text)> watcher);

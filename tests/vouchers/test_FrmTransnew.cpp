@@ -885,15 +885,23 @@ TEST_F(Voucher_Window, ASaveWaitsForAStalledWorkstationsBankAndSaysWhoHoldsIt)
          "Voucher BR No. %1 was not saved: the server answers again and holds nothing of it."},
     };
     QStringList notes;
+    // The note as the window shows it, painted while the save waits.
+    QWidget *window = nullptr;
+    QStringList shown;
     Set_Wait_Note_Watcher([&](const QString &text) {
-        if (!text.isEmpty())
-            notes << text;
+        if (text.isEmpty())
+            return;
+        notes << text;
+        const QLabel *note = window ? window->findChild<QLabel *>("WaitNote") : nullptr;
+        if (note && note->isVisible())
+            shown << note->text();
     });
     int number = 0;
     double bank = 5000;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
         notes.clear();
+        shown.clear();
         QProcess worker;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VELMORA_STALL_DB", Year_Conn.databaseName());
@@ -934,9 +942,13 @@ TEST_F(Voucher_Window, ASaveWaitsForAStalledWorkstationsBankAndSaysWhoHoldsIt)
 
         FrmTransnew w;
         w.Form_Load();
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents(); // in front, as the clerk's window is
+        window = &w;
         Key_Bank_Receipt(w, c.date);
         ASSERT_EQ(Entry_Mode, "ADD");
-        const QString ownNumber = QString::number(++number);
+        ++number; // this clerk's receipt
         // A key typed while the save waits is taken once it has ended, not
         // in the middle of it.
         bool saving = false;
@@ -971,7 +983,10 @@ TEST_F(Voucher_Window, ASaveWaitsForAStalledWorkstationsBankAndSaysWhoHoldsIt)
         EXPECT_LT(seconds, 60);
         EXPECT_EQ(keysTaken, 1);
         EXPECT_FALSE(takenWhileSaving);
+        window = nullptr;
         ASSERT_FALSE(notes.isEmpty()) << "the clerk was told nothing while the save waited";
+        EXPECT_EQ(shown, notes) << "each note shown in the window as it was told";
+        EXPECT_EQ(w.findChild<QLabel *>("WaitNote"), nullptr) << "the note taken away once the save ended";
         const QString holder = QStringLiteral("RAMESH on %1 (program %2), saving voucher BR No. %3")
                                    .arg(Workstation_Name.left(40))
                                    .arg(worker.processId())
