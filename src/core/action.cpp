@@ -480,7 +480,7 @@ void Run_Marked(db::Connection &conn, const std::function<void()> &steps, int at
             }
             const bool carriedOut = told && (!told->carriedOut || told->carriedOut());
             const Action_Mark written = End_Mark(conn, slot, begun, carriedOut);
-            if (mark && carriedOut)
+            if (mark)
                 *mark = written;
             tx.commit();
             return;
@@ -616,6 +616,22 @@ void Take_Back_Lost_Locks(db::Connection &conn)
     }
 }
 
+// Once the lost session's transaction has ended: the session itself may
+// linger on the server until the server notices the broken network,
+// holding the workstation's locks. It is ended (unless it was already), and
+// the locks taken back: an action that did not happen is keyed again on
+// what it held.
+void Let_Lost_Session_Go(db::Connection &conn, const Action_Mark &mark, bool end)
+{
+    try {
+        if (end)
+            End_Lost_Session(conn, mark, false);
+        Take_Back_Lost_Locks(conn);
+    } catch (const db::DbError &e) {
+        Log_Event(QStringLiteral("the locks of a lost session cannot be taken back: %1").arg(e.text()));
+    }
+}
+
 // What the read of a mark found.
 struct Mark_Read {
     Action_Fate fate = Action_Fate::Unknown;
@@ -656,17 +672,7 @@ Mark_Read Read_Mark(db::Connection &conn, const Action_Mark &mark)
         out.fate = out.gone                                        ? Action_Fate::Unknown
                    : row.value(0).toLongLong() == mark.token ? Action_Fate::Happened
                                                              : Action_Fate::Not_Happened;
-        // Its transaction has ended; the session itself may linger on the
-        // server until the server notices the broken network, holding the
-        // workstation's locks.
-        try {
-            if (!ended)
-                End_Lost_Session(conn, mark, false);
-            // An action that did not happen is keyed again on what it held.
-            Take_Back_Lost_Locks(conn);
-        } catch (const db::DbError &e) {
-            Log_Event(QStringLiteral("the locks of a lost session cannot be taken back: %1").arg(e.text()));
-        }
+        Let_Lost_Session_Go(conn, mark, !ended);
         return out;
     } catch (const std::exception &e) {
         Log_Event(QStringLiteral("the mark of a lost action cannot be read: %1").arg(QString::fromUtf8(e.what())));
@@ -860,8 +866,14 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
     }
     const Lost_Words words = Words_Of(action, conn);
     // Before the commit went out the server rolled the action back itself.
-    if (!conn.commitUnanswered() || mark.token == 0)
+    if (!conn.commitUnanswered())
         throw Lost_Action(Action_Fate::Not_Happened, Not_Happened_Text(words, db::Server_Seen::Unknown));
+    // Steps that refused the action wrote nothing: whatever became of the
+    // commit, nothing of it is in the books. Its session is let go as any.
+    if (mark.token == 0) {
+        Let_Lost_Session_Go(conn, mark, true);
+        throw Lost_Action(Action_Fate::Not_Happened, Not_Happened_Text(words, db::Server_Seen::Unknown));
+    }
     if (mark.unmarked) {
         Log_Event(QStringLiteral("%1: no mark to read (action_marks is missing)").arg(Sentence(words.document)));
         throw Lost_Action(Action_Fate::Unknown, Unknown_Text(words));

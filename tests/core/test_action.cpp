@@ -108,6 +108,12 @@ TEST_F(Told_Actions, EachWayTheConnectionIsLostTellsWhetherTheEntryWasStored)
         {"the commit never arriving, the session left open on the server",
          [&](quint64) { network->cutLate("COMMIT", test::Server_Proxy::Never); }, true, false},
         {"the answer lost after the steps refused the action", [&](quint64) { network->cutAfter("COMMIT"); }, false, false},
+        {"the answer lost after the steps refused the action, the server never hearing of the cut",
+         [&](quint64) {
+             network->serverUnaware = true;
+             network->cutAfter("COMMIT");
+         },
+         false, false},
         {"the commit's answer lost, the server never hearing of the cut",
          [&](quint64) {
              network->serverUnaware = true;
