@@ -4,12 +4,15 @@
 #include "core/sessions.h"
 #include "platform/eventlog.h"
 #include "platform/msgbox.h"
+#include "platform/waitnote.h"
 #include "schema/create.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QMutex>
 #include <QPair>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStringList>
 #include <QThread>
 
@@ -17,56 +20,7 @@
 
 bool Is_Lock_Conflict(const db::DbError &error)
 {
-    return db::Is_Deadlock_Code(error.code()) || error.code() == 1205;
-}
-
-namespace {
-
-// What the user is told when the attempts run out on lock conflicts.
-QString Busy_Entries_Message()
-{
-    return QStringLiteral("Other workstations were changing the same entries at the same moment, and this step could not "
-                          "be finished after several tries. Nothing of it was stored: please try again.");
-}
-
-} // namespace
-
-void Run_Action(db::Connection &conn, const std::function<void()> &steps, int attempts)
-{
-    const bool outermost = conn.transactionDepth() == 0;
-    for (int attempt = 1;; ++attempt) {
-        // A step may meet the deadlock and report it as a failure of its
-        // own; the connection still knows the server gave the work up.
-        bool conflict = false;
-        unsigned code = db::Deadlock_Code;
-        std::exception_ptr failure;
-        try {
-            db::Transaction tx(conn);
-            try {
-                steps();
-            } catch (...) {
-                conflict = conn.transactionDeadlocked();
-                throw;
-            }
-            tx.commit();
-            return;
-        } catch (const db::DbError &e) {
-            conflict = conflict || Is_Lock_Conflict(e);
-            if (Is_Lock_Conflict(e))
-                code = e.code();
-            failure = std::current_exception();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!outermost || !conflict)
-            std::rethrow_exception(failure);
-        // The server's words about its deadlock mean nothing to a clerk.
-        if (attempt >= attempts)
-            throw db::DbError(db::ErrorKind::Refused, code, Busy_Entries_Message());
-        // Workstations that met in a deadlock start again at different
-        // moments, so they do not meet the same way twice.
-        QThread::msleep(QRandomGenerator::global()->bounded(10, 40) * attempt);
-    }
+    return db::Is_Deadlock_Code(error.code()) || error.code() == db::Lock_Wait_Timeout_Code;
 }
 
 Lost_Action::Lost_Action(Action_Fate fate, const QString &text)
@@ -100,12 +54,24 @@ constexpr int Lost_Commit_Wait_Seconds = 5;
 constexpr int Ended_Session_Wait_Seconds = 10;
 // A session whose transaction has ended lets its server locks go at once.
 constexpr int Lost_Lock_Wait_Seconds = 2;
+// A slot's row is touched again before an action once this long has passed
+// since this run last touched it, so that a row whose action's fate is still
+// to be told was touched within a day of that action (Ready_Action_Marks).
+constexpr qint64 Slot_Touch_Seconds = 24 * 3600;
+// Rows of ended runs that no action has touched for so long go when a year
+// is opened: none of them can still be waiting for its fate to be told.
+constexpr int Ended_Marks_Kept_Days = 30;
 
 // A connection's row of the marks in one database.
 struct Mark_Slot {
     qint64 slot = 0;
-    bool written = false; // its row was written once (it may since be gone)
+    bool made = false;  // its row is committed: an action only updates it
+    QDateTime touched;  // when this run last touched it (its own clock)
 };
+
+// By the connection's opening and database: a connection made later in
+// the same place is another's.
+using Slot_Key = QPair<quint64, QString>;
 
 QMutex &Slots_Guard()
 {
@@ -113,10 +79,28 @@ QMutex &Slots_Guard()
     return guard;
 }
 
-QHash<QPair<const db::Connection *, QString>, Mark_Slot> &Slots()
+QHash<Slot_Key, Mark_Slot> &Slots()
 {
-    static QHash<QPair<const db::Connection *, QString>, Mark_Slot> marks;
+    static QHash<Slot_Key, Mark_Slot> marks;
     return marks;
+}
+
+// The databases of a connection that keep no marks (no table, or one
+// without the columns of this version) until a year is readied.
+QSet<Slot_Key> &Unmarked()
+{
+    static QSet<Slot_Key> unmarked;
+    return unmarked;
+}
+
+Slot_Key Key_Of(const db::Connection &conn)
+{
+    return qMakePair(conn.openingId(), conn.databaseName().toLower());
+}
+
+bool Keeps_No_Marks(const db::DbError &e)
+{
+    return e.code() == 1146 /* ER_NO_SUCH_TABLE */ || e.code() == 1054 /* ER_BAD_FIELD_ERROR */;
 }
 
 qint64 New_Mark_Number()
@@ -125,50 +109,117 @@ qint64 New_Mark_Number()
     return qint64(QRandomGenerator::system()->generate64() >> 1) | 1;
 }
 
+QString Quoted(const db::Connection &conn, const QString &text)
+{
+    return QLatin1Char('\'') + conn.escape(text) + QLatin1Char('\'');
+}
+
+// The connection's slot, its row made (committed, outside any transaction)
+// before its first action: every action then only updates it, so a row
+// found missing was removed by someone and tells nothing of an action.
+// 0 where the database keeps no marks.
+qint64 Ready_Slot(db::Connection &conn)
+{
+    const Slot_Key key = Key_Of(conn);
+    Mark_Slot slot;
+    {
+        QMutexLocker lock(&Slots_Guard());
+        if (Unmarked().contains(key))
+            return 0;
+        Mark_Slot &kept = Slots()[key];
+        if (kept.slot == 0)
+            kept.slot = New_Mark_Number();
+        slot = kept;
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (slot.made && slot.touched.secsTo(now) < Slot_Touch_Seconds)
+        return slot.slot;
+    try {
+        const QString touch = QStringLiteral("UPDATE action_marks SET touched = NOW() WHERE slot = %1").arg(slot.slot);
+        if (!slot.made || conn.exec(touch) == 0)
+            conn.exec(QStringLiteral("INSERT INTO action_marks (slot, token, ws_key, touched) VALUES (%1, 0, %2, NOW()) "
+                                     "ON DUPLICATE KEY UPDATE touched = NOW()")
+                          .arg(slot.slot)
+                          .arg(Quoted(conn, Workstation_Key())));
+    } catch (const db::DbError &e) {
+        // The table is made when the year is opened; an action is never
+        // refused for want of it.
+        if (!Keeps_No_Marks(e))
+            throw;
+        QMutexLocker lock(&Slots_Guard());
+        Unmarked().insert(key);
+        return 0;
+    }
+    QMutexLocker lock(&Slots_Guard());
+    Mark_Slot &kept = Slots()[key];
+    if (kept.slot == slot.slot) {
+        kept.made = true;
+        kept.touched = now;
+    }
+    return slot.slot;
+}
+
 // The mark of one action: what its transaction wrote, and the session it
-// ran on.
+// ran on as the server knew it.
 struct Action_Mark {
     qint64 slot = 0;
     qint64 token = 0;
     quint64 session = 0;
+    qint64 serverStarted = 0;
+    QString sessionHost;
     QString database;
-    // The database has no table of marks (a year never opened by this
-    // version): the action ran unmarked, and its fate cannot be read.
+    // The database keeps no marks (a year never opened by this version):
+    // the action ran unmarked, and its fate cannot be read.
     bool unmarked = false;
 };
 
-// Writes the action's mark, as the last statement of its transaction.
-Action_Mark Mark_Action(db::Connection &conn)
+// Who runs the action, written first in its transaction: an action of
+// another workstation that waits for rows this one holds reads it, not yet
+// committed, to name who holds them (the row stays locked by the action
+// until it ends, which tells it from a row whose action has ended). False
+// where it could not be written.
+bool Begin_Mark(db::Connection &conn, qint64 slot, const QString &what)
+{
+    if (slot == 0)
+        return false;
+    const QString who = QStringLiteral("began = NOW(), user_name = %1, ws_name = %2, action_name = %3, session_id = CONNECTION_ID()")
+                            .arg(Quoted(conn, User_Name.left(30)), Quoted(conn, Workstation_Label().left(64)),
+                                 Quoted(conn, what.left(100)));
+    try {
+        if (conn.exec(QStringLiteral("UPDATE action_marks SET %1 WHERE slot = %2").arg(who).arg(slot)) > 0)
+            return true;
+        // Removed meanwhile: made again by the action itself.
+        conn.exec(QStringLiteral("INSERT INTO action_marks SET slot = %1, token = 0, ws_key = %2, touched = NOW(), %3")
+                      .arg(slot)
+                      .arg(Quoted(conn, Workstation_Key()), who));
+        return true;
+    } catch (const db::DbError &e) {
+        if (!Keeps_No_Marks(e))
+            throw;
+        return false;
+    }
+}
+
+// The last statement of the action's transaction: when the row was
+// touched and, for an action told and carried out, its token.
+Action_Mark End_Mark(db::Connection &conn, qint64 slot, bool begun, bool tokened)
 {
     Action_Mark mark;
+    mark.slot = slot;
     mark.database = conn.databaseName();
     mark.session = conn.sessionId();
-    mark.token = New_Mark_Number();
-    bool written = false;
-    {
-        QMutexLocker lock(&Slots_Guard());
-        Mark_Slot &slot = Slots()[qMakePair(static_cast<const db::Connection *>(&conn), mark.database)];
-        if (slot.slot == 0)
-            slot.slot = New_Mark_Number();
-        mark.slot = slot.slot;
-        written = slot.written;
-        slot.written = true;
-    }
+    mark.serverStarted = conn.serverStarted();
+    mark.sessionHost = conn.sessionHost();
+    mark.token = tokened ? New_Mark_Number() : 0;
+    mark.unmarked = !begun;
+    if (!begun)
+        return mark;
     try {
-        // Its row found by its key alone: nothing but this connection's own
-        // actions waits for it.
-        if (written
-            && conn.exec(QStringLiteral("UPDATE action_marks SET token = %1 WHERE slot = %2").arg(mark.token).arg(mark.slot)) > 0)
-            return mark;
-        conn.exec(QStringLiteral("INSERT INTO action_marks (slot, token, ws_key) VALUES (%1, %2, '%3') "
-                                 "ON DUPLICATE KEY UPDATE token = VALUES(token)")
-                      .arg(mark.slot)
-                      .arg(mark.token)
-                      .arg(conn.escape(Workstation_Key())));
+        conn.exec(QStringLiteral("UPDATE action_marks SET %1touched = NOW() WHERE slot = %2")
+                      .arg(tokened ? QStringLiteral("token = %1, ").arg(mark.token) : QString())
+                      .arg(slot));
     } catch (const db::DbError &e) {
-        // The table is made when the year is opened; an action is never
-        // refused for want of it (the statement alone failed).
-        if (e.code() != 1146) // ER_NO_SUCH_TABLE
+        if (!Keeps_No_Marks(e))
             throw;
         mark.unmarked = true;
     }
@@ -180,26 +231,358 @@ Action_Mark Mark_Action(db::Connection &conn)
 void Retire_Slot(db::Connection &conn, const Action_Mark &mark)
 {
     QMutexLocker lock(&Slots_Guard());
-    const auto key = qMakePair(static_cast<const db::Connection *>(&conn), mark.database);
-    const auto it = Slots().constFind(key);
+    const auto it = Slots().constFind(Key_Of(conn));
     if (it != Slots().constEnd() && it->slot == mark.slot)
         Slots().erase(it);
 }
 
+// ---- waiting for rows another workstation holds -----------------------------
+
+// A live workstation holds the rows of its action for milliseconds; a
+// statement that waited this long for one waits for a workstation that
+// stands still. The action is then tried again from its start, once the
+// clerk has been told who holds the rows.
+constexpr int Lock_Wait_Step_Seconds = 2;
+// How long an action waits for such rows in all. The server ends a session
+// that stands still inside its transaction after 20 s (its
+// idle_transaction_timeout), and with it the hold of a workstation that has
+// stopped or lost its network: an action behind one goes on well within
+// this. One behind a workstation busy with a long task gives up, naming it.
+constexpr int Lock_Wait_Patience_Seconds = 45;
+
+int &Patience()
+{
+    static int seconds = Lock_Wait_Patience_Seconds;
+    return seconds;
+}
+
+// Who most likely holds the rows an action waits for.
+struct Holder {
+    bool found = false;
+    QString user, workstation, action;
+    int busySeconds = 0;   // since its action began
+    int silentSeconds = -1; // its session waiting for its workstation; -1 while it works
+};
+
+// The actions in progress: the slots whose rows their actions' open
+// transactions hold locked, read as those transactions wrote them, not yet
+// committed (each writes who runs it first). The one whose session has
+// stood still longest, which holds what it took and does nothing, else the
+// one busy longest. Read between two tries of the waiting action, outside
+// its transaction.
+Holder Find_Holder(db::Connection &conn)
+{
+    Holder holder;
+    if (conn.transactionDepth() > 0)
+        return holder;
+    try {
+        // A row no open transaction holds is passed over by nobody.
+        QSet<qint64> ended;
+        const db::Recordset free = conn.execute(QStringLiteral("SELECT slot FROM action_marks LOCK IN SHARE MODE SKIP LOCKED"));
+        for (int row = 0; row < free.recordCount(); ++row)
+            ended.insert(free.valueAt(row, 0).toLongLong());
+        const QString isolation = conn.scalar(QStringLiteral("SELECT @@SESSION.tx_isolation")).toString();
+        conn.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
+        db::Recordset marks;
+        try {
+            marks = conn.execute(QStringLiteral("SELECT user_name, ws_name, action_name, TIMESTAMPDIFF(SECOND, began, NOW()), session_id, slot "
+                                                "FROM action_marks WHERE session_id <> CONNECTION_ID() ORDER BY began"));
+        } catch (...) {
+            conn.exec(QStringLiteral("SET SESSION tx_isolation = %1").arg(Quoted(conn, isolation)));
+            throw;
+        }
+        conn.exec(QStringLiteral("SET SESSION tx_isolation = %1").arg(Quoted(conn, isolation)));
+        QVector<int> inProgress;
+        for (int row = 0; row < marks.recordCount(); ++row)
+            if (!ended.contains(marks.valueAt(row, 5).toLongLong()))
+                inProgress << row;
+        if (inProgress.isEmpty())
+            return holder;
+        QStringList sessions;
+        for (int row : inProgress)
+            sessions << QString::number(marks.valueAt(row, 4).toULongLong());
+        // The account's own sessions are listed to it: every workstation's.
+        const db::Recordset listed = conn.execute(
+            QStringLiteral("SELECT ID, COMMAND, TIME FROM information_schema.PROCESSLIST WHERE ID IN (%1)").arg(sessions.join(',')));
+        QHash<quint64, int> silent;
+        for (int row = 0; row < listed.recordCount(); ++row)
+            silent.insert(listed.valueAt(row, 0).toULongLong(),
+                          db::Recordset::toText(listed.valueAt(row, 1)).compare(QLatin1String("Sleep"), Qt::CaseInsensitive) == 0
+                              ? listed.valueAt(row, 2).toInt()
+                              : -1);
+        const auto silentOf = [&](int row) { return silent.value(marks.valueAt(row, 4).toULongLong(), -1); };
+        int pick = inProgress.first();
+        for (int row : inProgress)
+            if (silentOf(row) > silentOf(pick))
+                pick = row;
+        holder.found = true;
+        holder.user = db::Recordset::toText(marks.valueAt(pick, 0)).trimmed();
+        holder.workstation = db::Recordset::toText(marks.valueAt(pick, 1)).trimmed();
+        holder.action = db::Recordset::toText(marks.valueAt(pick, 2)).trimmed();
+        holder.busySeconds = marks.valueAt(pick, 3).toInt();
+        holder.silentSeconds = silentOf(pick);
+    } catch (const db::DbError &e) {
+        Log_Event(QStringLiteral("who holds the rows an action waits for cannot be read: %1").arg(e.text()));
+    }
+    return holder;
+}
+
+// "RAMESH on ACCOUNTS-PC (program 4711), saving voucher BR No. 12 for 14 s,
+// its workstation silent for 13 s"; another workstation when none is named.
+QString Holder_Text(const Holder &h)
+{
+    if (!h.found)
+        return QStringLiteral("another workstation");
+    QString text = h.user.isEmpty() ? QStringLiteral("a user") : h.user;
+    if (!h.workstation.isEmpty())
+        text += QStringLiteral(" on ") + h.workstation;
+    text += QStringLiteral(", ") + (h.action.isEmpty() ? QStringLiteral("busy with an action") : h.action)
+        + QStringLiteral(" for %1 s").arg(h.busySeconds);
+    if (h.silentSeconds >= Lock_Wait_Step_Seconds)
+        text += QStringLiteral(", its workstation silent for %1 s").arg(h.silentSeconds);
+    return text;
+}
+
+// Told while the action waits.
+QString Waiting_Text(const Holder &h, int leftSeconds)
+{
+    return QStringLiteral("Waiting for entries that %1 holds. This step waits up to %2 s more; a workstation that has stopped "
+                          "or lost its network lets them go once the server ends its session.")
+        .arg(Holder_Text(h))
+        .arg(leftSeconds);
+}
+
+// Told when the action gives up.
+QString Held_Entries_Message(const Holder &h, int waitedSeconds)
+{
+    return QStringLiteral("This step waited %1 s for entries that %2 holds, and was given up. Nothing of it was stored: "
+                          "please try again. A workstation that has stopped or lost its network lets them go once the server "
+                          "ends its session.")
+        .arg(waitedSeconds)
+        .arg(Holder_Text(h));
+}
+
+// What the user is told when the attempts run out on deadlocks: live
+// workstations that changed the same entries in opposite order.
+QString Busy_Entries_Message()
+{
+    return QStringLiteral("Other workstations were changing the same entries at the same moment, and this step could not "
+                          "be finished after several tries. Nothing of it was stored: please try again.");
+}
+
+// For the length of an action: its statements wait for others' rows in
+// short steps, and the note of a wait goes with the action.
+class Waiting_Scope {
+public:
+    Waiting_Scope(db::Connection &conn, bool stepped) : m_conn(conn), m_stepped(stepped)
+    {
+        if (m_stepped)
+            m_conn.setLockWait(m_step = qMin(Lock_Wait_Step_Seconds, Patience()));
+    }
+    ~Waiting_Scope()
+    {
+        if (m_noted)
+            Hide_Wait_Note();
+        if (!m_stepped)
+            return;
+        try {
+            // The connection's other statements wait as the server has them wait.
+            m_conn.setLockWait(0);
+        } catch (const db::DbError &) {
+            // A new session waits so anyway.
+        }
+    }
+    Waiting_Scope(const Waiting_Scope &) = delete;
+    Waiting_Scope &operator=(const Waiting_Scope &) = delete;
+
+    bool stepped() const { return m_stepped; }
+
+    // One statement waited its step for a row another holds: told, or
+    // given up once the patience is spent.
+    void waited()
+    {
+        m_waited += m_step;
+        const Holder holder = Find_Holder(m_conn);
+        if (m_waited >= Patience()) {
+            const QString told = Held_Entries_Message(holder, m_waited);
+            Log_Event(told);
+            throw db::DbError(db::ErrorKind::Refused, db::Lock_Wait_Timeout_Code, told);
+        }
+        const QString note = Waiting_Text(holder, Patience() - m_waited);
+        if (!m_noted)
+            Log_Event(note);
+        m_noted = true;
+        Show_Wait_Note(note);
+        // The last step waits what is left.
+        m_conn.setLockWait(m_step = qMin(m_step, Patience() - m_waited));
+    }
+
+private:
+    db::Connection &m_conn;
+    bool m_stepped;
+    bool m_noted = false;
+    int m_step = 0;
+    int m_waited = 0;
+};
+
+// How another workstation waiting for this action's rows is told of it.
+QString Doing_Text(const Told_Action *told)
+{
+    if (!told || !told->document)
+        return QString();
+    const QString document = told->document();
+    switch (told->kind) {
+    case Action_Kind::Save: return QStringLiteral("saving ") + document;
+    case Action_Kind::Delete: return QStringLiteral("deleting ") + document;
+    case Action_Kind::Cancel: return QStringLiteral("cancelling ") + document;
+    case Action_Kind::Edit: return QStringLiteral("opening ") + document + QStringLiteral(" for editing");
+    case Action_Kind::Pieces: return QStringLiteral("storing ") + document;
+    case Action_Kind::Delete_Start: return QStringLiteral("holding ") + document + QStringLiteral(" for deleting");
+    }
+    return QString();
+}
+
+// Runs the steps as one transaction, as Run_Action tells; a told action's
+// mark is left in `mark` (what the last try wrote).
+void Run_Marked(db::Connection &conn, const std::function<void()> &steps, int attempts, const Told_Action *told,
+                Action_Mark *mark)
+{
+    if (conn.transactionDepth() > 0) {
+        // Inside a transaction the caller holds: the steps join it.
+        db::Transaction tx(conn);
+        steps();
+        tx.commit();
+        return;
+    }
+    // An action run once (its steps cannot run again) waits as the server has it wait.
+    Waiting_Scope waiting(conn, attempts > 1);
+    const QString doing = Doing_Text(told);
+    int deadlocks = 0;
+    for (;;) {
+        const qint64 slot = Ready_Slot(conn);
+        // A step may meet the conflict and report it as a failure of its
+        // own; the connection still knows what the server did.
+        bool deadlock = false;
+        bool lockWait = false;
+        unsigned code = db::Deadlock_Code;
+        std::exception_ptr failure;
+        try {
+            db::Transaction tx(conn);
+            if (mark)
+                *mark = Action_Mark();
+            const bool begun = Begin_Mark(conn, slot, doing);
+            try {
+                steps();
+            } catch (...) {
+                deadlock = conn.transactionDeadlocked();
+                lockWait = conn.transactionLockWaitTimedOut();
+                throw;
+            }
+            const bool carriedOut = told && (!told->carriedOut || told->carriedOut());
+            const Action_Mark written = End_Mark(conn, slot, begun, carriedOut);
+            if (mark)
+                *mark = written;
+            tx.commit();
+            return;
+        } catch (const db::DbError &e) {
+            if (e.code() == db::Lock_Wait_Timeout_Code)
+                lockWait = true;
+            else if (db::Is_Deadlock_Code(e.code())) {
+                deadlock = true;
+                code = e.code();
+            }
+            failure = std::current_exception();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (lockWait) {
+            if (waiting.stepped()) {
+                waiting.waited();
+                continue; // at once: the wait was the pause
+            }
+            // The server's words about its lock wait mean nothing to a clerk.
+            const int waited = conn.scalar(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout")).toInt();
+            throw db::DbError(db::ErrorKind::Refused, db::Lock_Wait_Timeout_Code, Held_Entries_Message(Find_Holder(conn), waited));
+        }
+        if (!deadlock)
+            std::rethrow_exception(failure);
+        // The server's words about its deadlock mean nothing to a clerk.
+        if (++deadlocks >= attempts)
+            throw db::DbError(db::ErrorKind::Refused, code, Busy_Entries_Message());
+        // Workstations that met in a deadlock start again at different
+        // moments, so they do not meet the same way twice.
+        QThread::msleep(QRandomGenerator::global()->bounded(10, 40) * deadlocks);
+    }
+}
+
+} // namespace
+
+void Run_Action(db::Connection &conn, const std::function<void()> &steps, int attempts)
+{
+    Run_Marked(conn, steps, attempts, nullptr, nullptr);
+}
+
+void Set_Action_Patience(int seconds)
+{
+    Patience() = seconds > 0 ? seconds : Lock_Wait_Patience_Seconds;
+}
+
+namespace {
+
+// ---- the fate of a lost action ---------------------------------------------------
+
 // How long an ended session may take to leave the server's list.
 constexpr int Session_Leave_Wait_Ms = 5000;
+
+// Whether two readings of the server's start moment name one run of it
+// (each is read to the second, a second apart at most).
+bool Same_Server_Run(qint64 started, qint64 before)
+{
+    return started != 0 && before != 0 && qAbs(started - before) <= 1;
+}
 
 // The lost session, whatever it still holds on the server (an open
 // transaction, the workstation's locks), is ended as this workstation's own,
 // and is gone from the server when this returns: nothing of it can reach the
-// books after the clerk is told, and its locks are free to take back. A
-// session still listed after the wait is logged; the locks then stay lost.
+// books after the clerk is told, and its locks are free to take back.
+//
+// Only a session proven to be the lost one is ended: the server has run
+// since the lost session was made (the same start moment), and the session
+// listed under its id has the place it had (its address and port). Ids
+// start again from 1 after the server restarts, and every workstation logs
+// in with the same account, so an id alone may name another workstation's
+// session; a session that cannot be proven so is left alone (the server
+// ends it itself once it has stood still long enough). A session still
+// listed after the wait is logged; the locks then stay lost.
 void End_Lost_Session(db::Connection &conn, const Action_Mark &mark, bool heldAction)
 {
-    if (mark.session == 0 || mark.session == conn.sessionId())
+    if (mark.session == 0)
         return;
+    const db::Recordset now = conn.execute(
+        QStringLiteral("SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE, (SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = %1) "
+                       "FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'")
+            .arg(mark.session));
+    if (now.isEmpty() || now.value(1).isNull())
+        return; // gone: nothing of it is left on the server
+    const QString host = db::Recordset::toText(now.value(1));
+    if (!Same_Server_Run(now.value(0).toLongLong(), mark.serverStarted)) {
+        // A restart ended the lost session with every other: the id is another's now.
+        if (mark.serverStarted != 0)
+            return;
+        Log_Event(QStringLiteral("the session %1 was left alone: the server's start when the lost session was made is not "
+                                 "known, so it cannot be told from another workstation's")
+                      .arg(mark.session));
+        return;
+    }
+    if (mark.sessionHost.isEmpty() || host != mark.sessionHost) {
+        Log_Event(QStringLiteral("the session %1 the server lists (at %2) is not this workstation's lost session (at %3): left alone")
+                      .arg(mark.session)
+                      .arg(host, mark.sessionHost.isEmpty() ? QStringLiteral("a place not known") : mark.sessionHost));
+        return;
+    }
     try {
-        conn.exec(QStringLiteral("KILL CONNECTION %1").arg(mark.session));
+        // On the session that found it so: a new one could be another server's.
+        conn.execOnThisSession(QStringLiteral("KILL CONNECTION %1").arg(mark.session));
         Log_Event(heldAction ? QStringLiteral("the lost session %1 still held an action open on the server: ended").arg(mark.session)
                              : QStringLiteral("the lost session %1 was still open on the server: ended").arg(mark.session));
     } catch (const db::DbError &e) {
@@ -208,7 +591,9 @@ void End_Lost_Session(db::Connection &conn, const Action_Mark &mark, bool heldAc
             throw;
     }
     // KILL marks the session; its thread leaves once it has rolled back.
-    const QString listed = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1").arg(mark.session);
+    const QString listed = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 AND HOST = %2")
+                               .arg(mark.session)
+                               .arg(Quoted(conn, host));
     for (int waited = 0; conn.scalar(listed).toInt() > 0; waited += 50) {
         if (waited >= Session_Leave_Wait_Ms) {
             Log_Event(QStringLiteral("the lost session %1 was still on the server %2 s after it was ended")
@@ -231,10 +616,36 @@ void Take_Back_Lost_Locks(db::Connection &conn)
     }
 }
 
+// Once the lost session's transaction has ended: the session itself may
+// linger on the server until the server notices the broken network,
+// holding the workstation's locks. It is ended (unless it was already), and
+// the locks taken back: an action that did not happen is keyed again on
+// what it held.
+void Let_Lost_Session_Go(db::Connection &conn, const Action_Mark &mark, bool end)
+{
+    try {
+        if (end)
+            End_Lost_Session(conn, mark, false);
+        Take_Back_Lost_Locks(conn);
+    } catch (const db::DbError &e) {
+        Log_Event(QStringLiteral("the locks of a lost session cannot be taken back: %1").arg(e.text()));
+    }
+}
+
+// What the read of a mark found.
+struct Mark_Read {
+    Action_Fate fate = Action_Fate::Unknown;
+    // The mark's row is gone (someone removed it): the server answers,
+    // and cannot tell.
+    bool gone = false;
+    db::Server_Seen seen = db::Server_Seen::Unknown;
+};
+
 // Whether the action of the mark happened, read once its transaction has
 // ended on the server either way.
-Action_Fate Read_Mark(db::Connection &conn, const Action_Mark &mark)
+Mark_Read Read_Mark(db::Connection &conn, const Action_Mark &mark)
 {
+    Mark_Read out;
     const auto read = [&](int wait) {
         return conn.execute(QStringLiteral("SELECT token FROM action_marks WHERE slot = %1 LOCK IN SHARE MODE WAIT %2")
                                 .arg(mark.slot)
@@ -252,23 +663,20 @@ Action_Fate Read_Mark(db::Connection &conn, const Action_Mark &mark)
             row = read(Ended_Session_Wait_Seconds);
             ended = true;
         }
-        const Action_Fate fate =
-            !row.isEmpty() && row.value(0).toLongLong() == mark.token ? Action_Fate::Happened : Action_Fate::Not_Happened;
-        // Its transaction has ended; the session itself may linger on the
-        // server until the server notices the broken network, holding the
-        // workstation's locks.
-        try {
-            if (!ended)
-                End_Lost_Session(conn, mark, false);
-            // An action that did not happen is keyed again on what it held.
-            Take_Back_Lost_Locks(conn);
-        } catch (const db::DbError &e) {
-            Log_Event(QStringLiteral("the locks of a lost session cannot be taken back: %1").arg(e.text()));
-        }
-        return fate;
+        out.seen = Same_Server_Run(conn.serverStarted(), mark.serverStarted) ? db::Server_Seen::Kept_Running
+                   : conn.serverStarted() != 0 && mark.serverStarted != 0  ? db::Server_Seen::Restarted
+                                                                           : db::Server_Seen::Unknown;
+        // The row was there, committed, before the action began: one
+        // missing now was removed since, and its token with it.
+        out.gone = row.isEmpty();
+        out.fate = out.gone                                        ? Action_Fate::Unknown
+                   : row.value(0).toLongLong() == mark.token ? Action_Fate::Happened
+                                                             : Action_Fate::Not_Happened;
+        Let_Lost_Session_Go(conn, mark, !ended);
+        return out;
     } catch (const std::exception &e) {
         Log_Event(QStringLiteral("the mark of a lost action cannot be read: %1").arg(QString::fromUtf8(e.what())));
-        return Action_Fate::Unknown;
+        return Mark_Read();
     }
 }
 
@@ -279,7 +687,7 @@ struct Lost_Words {
     Action_Kind kind = Action_Kind::Save;
     QString document; // as the clerk knows it
     QString lookUp;
-    QString lost;     // the server, its port, and what to check there
+    db::ConnectionParams server; // the server it was lost to
 };
 
 struct Kind_Texts {
@@ -289,6 +697,7 @@ struct Kind_Texts {
     const char *unknown;   // %1 the document, %2 (where it stands) what to look up
     const char *laterHappened;
     const char *laterNot;
+    const char *gone;      // the mark removed: %1 the document, %2 what to look up
 };
 
 const Kind_Texts &Texts_Of(Action_Kind kind)
@@ -301,7 +710,10 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "answers, look up %2: if it is there, it was saved; if not, save it again. What was keyed is still on the screen, "
         "and Save or Cancel asks the server again first.",
         "%1 was saved: the server answers again and holds it as keyed.",
-        "%1 was not saved: the server answers again and holds nothing of it. What was keyed is still on the screen."};
+        "%1 was not saved: the server answers again and holds nothing of it. What was keyed is still on the screen.",
+        "Whether %1 was saved cannot be told: the server answers, but the mark by which the program tells it has been "
+        "removed from the books. Before saving it again, look up %2: if it is there, it was saved; if not, save it again. "
+        "What was keyed is still on the screen."};
     static const Kind_Texts remove{
         "%1 was being deleted.",
         "%1 was deleted: connected again, the program found it gone from the books.",
@@ -309,7 +721,9 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "Whether %1 was deleted cannot be told now: the server cannot be asked. Once the server answers, look up %2: if "
         "it is there, it was not deleted. The window asks the server again before its next change.",
         "%1 was deleted: the server answers again and holds nothing of it.",
-        "%1 was not deleted: the server answers again and holds it as it was."};
+        "%1 was not deleted: the server answers again and holds it as it was.",
+        "Whether %1 was deleted cannot be told: the server answers, but the mark by which the program tells it has been "
+        "removed from the books. Look up %2: if it is there, it was not deleted."};
     static const Kind_Texts cancel{
         "%1 was being cancelled.",
         "%1 was cancelled: connected again, the program found the books as they were before it.",
@@ -319,7 +733,9 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "screen, and the window asks the server again before its next change.",
         "%1 was cancelled: the server answers again and holds the books as they were before it.",
         "%1 was not cancelled: the server answers again and holds it still open. What was keyed is still on the "
-        "screen: press Cancel again to give it up."};
+        "screen: press Cancel again to give it up.",
+        "Whether %1 was cancelled cannot be told: the server answers, but the mark by which the program tells it has "
+        "been removed from the books. What was keyed is still on the screen."};
     static const Kind_Texts edit{
         "%1 was being opened for editing.",
         "%1 was opened for editing: connected again, the program found it open in this window.",
@@ -327,7 +743,9 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "Whether %1 was opened for editing cannot be told now: the server cannot be asked. The window asks the server "
         "again before its next change.",
         "%1 was opened for editing: the server answers again and holds it open in this window.",
-        "%1 was not opened for editing: the server answers again and holds it as stored."};
+        "%1 was not opened for editing: the server answers again and holds it as stored.",
+        "Whether %1 was opened for editing cannot be told: the server answers, but the mark by which the program tells "
+        "it has been removed from the books."};
     static const Kind_Texts pieces{
         "%1 were being stored.",
         "%1 were stored: connected again, the program found them stored as keyed.",
@@ -335,8 +753,22 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
         "Whether %1 were stored cannot be told now: the server cannot be asked. What was keyed is still on the screen, "
         "and the window asks the server again before its next change.",
         "%1 were stored: the server answers again and holds them as keyed.",
-        "%1 were not stored: the server answers again and holds nothing of them. What was keyed is still on the screen."};
+        "%1 were not stored: the server answers again and holds nothing of them. What was keyed is still on the screen.",
+        "Whether %1 were stored cannot be told: the server answers, but the mark by which the program tells it has "
+        "been removed from the books. What was keyed is still on the screen."};
+    static const Kind_Texts deleteStart{
+        "%1 was being held for deleting.",
+        "%1 is held for deleting: connected again, the program found it held in this window.",
+        "%1 was not deleted: the connection to the server was lost before the delete began. Delete it again if it is to go.",
+        "Whether %1 was held for deleting cannot be told now: the server cannot be asked. Nothing of it was deleted; the "
+        "window asks the server again before its next change, and lets it go if it was held.",
+        "%1 was not deleted: the server answers again, and the hold Delete had taken on it is let go. Delete it again if "
+        "it is to go.",
+        "%1 was not deleted: the server answers again and holds it as it was. Delete it again if it is to go.",
+        "Whether %1 was held for deleting cannot be told: the server answers, but the mark by which the program tells it "
+        "has been removed from the books. Nothing of it was deleted; should it stay held, Utility, Open Lock lets it go."};
     switch (kind) {
+    case Action_Kind::Delete_Start: return deleteStart;
     case Action_Kind::Delete: return remove;
     case Action_Kind::Cancel: return cancel;
     case Action_Kind::Edit: return edit;
@@ -346,21 +778,39 @@ const Kind_Texts &Texts_Of(Action_Kind kind)
     return save;
 }
 
-QString Happened_Text(const Lost_Words &w)
+
+// What was lost, as the clerk is told: the server, its port, and what to
+// check, by what is known of the server.
+QString Lost_Text(const Lost_Words &w, db::Server_Seen seen)
 {
-    return QString::fromUtf8(Texts_Of(w.kind).happened).arg(Sentence(w.document)) + QLatin1Char('\n') + w.lost;
+    return db::Lost_Connection_Text(w.server, QString::fromUtf8(Texts_Of(w.kind).doing).arg(Sentence(w.document)), seen);
 }
 
-QString Not_Happened_Text(const Lost_Words &w)
+QString Happened_Text(const Lost_Words &w, db::Server_Seen seen)
 {
-    return QString::fromUtf8(Texts_Of(w.kind).notHappened).arg(Sentence(w.document)) + QLatin1Char('\n') + w.lost;
+    return QString::fromUtf8(Texts_Of(w.kind).happened).arg(Sentence(w.document)) + QLatin1Char('\n') + Lost_Text(w, seen);
+}
+
+QString Not_Happened_Text(const Lost_Words &w, db::Server_Seen seen)
+{
+    return QString::fromUtf8(Texts_Of(w.kind).notHappened).arg(Sentence(w.document)) + QLatin1Char('\n') + Lost_Text(w, seen);
+}
+
+// Only a save and a delete name what to look up (%2).
+QString With_Look_Up(const char *text, const Lost_Words &w)
+{
+    const QString words = QString::fromUtf8(text);
+    return words.contains(QLatin1String("%2")) ? words.arg(w.document, w.lookUp) : words.arg(w.document);
 }
 
 QString Unknown_Text(const Lost_Words &w)
 {
-    // Only a save and a delete name what to look up (%2).
-    const QString text = QString::fromUtf8(Texts_Of(w.kind).unknown);
-    return (text.contains(QLatin1String("%2")) ? text.arg(w.document, w.lookUp) : text.arg(w.document)) + QLatin1Char('\n') + w.lost;
+    return With_Look_Up(Texts_Of(w.kind).unknown, w) + QLatin1Char('\n') + Lost_Text(w, db::Server_Seen::Unknown);
+}
+
+QString Gone_Text(const Lost_Words &w, db::Server_Seen seen)
+{
+    return With_Look_Up(Texts_Of(w.kind).gone, w) + QLatin1Char('\n') + Lost_Text(w, seen);
 }
 
 Lost_Words Words_Of(const Told_Action &action, const db::Connection &conn)
@@ -369,9 +819,7 @@ Lost_Words Words_Of(const Told_Action &action, const db::Connection &conn)
     words.kind = action.kind;
     words.document = action.document ? action.document() : QStringLiteral("this entry");
     words.lookUp = action.lookUp ? action.lookUp() : words.document;
-    words.lost = db::Server_Failure_Text(conn.params(), 2013 /* CR_SERVER_LOST */,
-                                         QString::fromUtf8(Texts_Of(action.kind).doing).arg(Sentence(words.document)),
-                                         QString());
+    words.server = conn.params();
     return words;
 }
 
@@ -410,15 +858,7 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
     const quint64 lostBefore = conn.transactionsLost();
     Action_Mark mark;
     try {
-        Run_Action(
-            conn,
-            [&] {
-                mark = Action_Mark();
-                steps();
-                if (!action.carriedOut || action.carriedOut())
-                    mark = Mark_Action(conn);
-            },
-            attempts);
+        Run_Marked(conn, steps, attempts, &action, &mark);
         return {};
     } catch (...) {
         if (conn.transactionsLost() == lostBefore)
@@ -426,27 +866,42 @@ Action_Done Run_Told_Action(db::Connection &conn, const std::function<void()> &s
     }
     const Lost_Words words = Words_Of(action, conn);
     // Before the commit went out the server rolled the action back itself.
-    if (!conn.commitUnanswered() || mark.token == 0)
-        throw Lost_Action(Action_Fate::Not_Happened, Not_Happened_Text(words));
+    if (!conn.commitUnanswered())
+        throw Lost_Action(Action_Fate::Not_Happened, Not_Happened_Text(words, db::Server_Seen::Unknown));
+    // Steps that refused the action wrote nothing: whatever became of the
+    // commit, nothing of it is in the books. Its session is let go as any.
+    if (mark.token == 0) {
+        Let_Lost_Session_Go(conn, mark, true);
+        throw Lost_Action(Action_Fate::Not_Happened, Not_Happened_Text(words, db::Server_Seen::Unknown));
+    }
     if (mark.unmarked) {
         Log_Event(QStringLiteral("%1: no mark to read (action_marks is missing)").arg(Sentence(words.document)));
         throw Lost_Action(Action_Fate::Unknown, Unknown_Text(words));
     }
-    switch (Read_Mark(conn, mark)) {
+    const Mark_Read read = Read_Mark(conn, mark);
+    switch (read.fate) {
     case Action_Fate::Happened: {
         Action_Done done;
         done.foundAfterLostConnection = true;
-        done.told = Happened_Text(words);
+        done.told = Happened_Text(words, read.seen);
         Log_Event(done.told);
         return done;
     }
-    case Action_Fate::Not_Happened:
-        Log_Event(Not_Happened_Text(words));
-        throw Lost_Action(Action_Fate::Not_Happened, Not_Happened_Text(words));
+    case Action_Fate::Not_Happened: {
+        const QString told = Not_Happened_Text(words, read.seen);
+        Log_Event(told);
+        throw Lost_Action(Action_Fate::Not_Happened, told);
+    }
     default:
         break;
     }
     Retire_Slot(conn, mark);
+    if (read.gone) {
+        // Asking again would find no more: the clerk looks it up.
+        const QString told = Gone_Text(words, read.seen);
+        Log_Event(told);
+        throw Lost_Action(Action_Fate::Unknown, told);
+    }
     // Only a window asks again; an action run for no window is told once.
     if (action.owner)
         Pending_Actions().insert(action.owner, Pending_Action{words, mark, action.settled});
@@ -459,21 +914,27 @@ Action_Fate Settle_Lost_Action(db::Connection &conn, const void *owner)
     if (it == Pending_Actions().constEnd())
         return Action_Fate::None;
     const Pending_Action pending = *it;
-    const Action_Fate fate = Read_Mark(conn, pending.mark);
-    if (fate == Action_Fate::Unknown) {
+    const Mark_Read read = Read_Mark(conn, pending.mark);
+    if (read.fate == Action_Fate::Unknown) {
+        if (read.gone) {
+            // Asking again would find no more: the clerk looks it up.
+            Pending_Actions().remove(owner);
+            Msg_Box(Gone_Text(pending.words, read.seen), vbCritical);
+            return read.fate;
+        }
         Msg_Box(Unknown_Text(pending.words), vbCritical);
-        return fate;
+        return read.fate;
     }
     Pending_Actions().remove(owner);
     Drop_Mark(conn, pending.mark);
     const Kind_Texts &texts = Texts_Of(pending.words.kind);
-    const bool happened = fate == Action_Fate::Happened;
+    const bool happened = read.fate == Action_Fate::Happened;
     const QString told = QString::fromUtf8(happened ? texts.laterHappened : texts.laterNot).arg(Sentence(pending.words.document));
     Log_Event(told);
     Msg_Box(told, happened ? vbInformation : vbExclamation);
     if (pending.settled)
         pending.settled(happened);
-    return fate;
+    return read.fate;
 }
 
 void Forget_Lost_Action(const void *owner)
@@ -483,14 +944,32 @@ void Forget_Lost_Action(const void *owner)
 
 void Ready_Action_Marks(db::Connection &conn)
 {
-    if (!schema::Create_Missing_Table(conn, QStringLiteral("action_marks")))
+    const schema::Table_Def *table = schema::Create_Missing_Table(conn, QStringLiteral("action_marks"));
+    if (!table)
         return;
-    // A run that has ended writes no more actions, and none of its is
-    // still to be told.
-    const db::Recordset keys = conn.execute(QStringLiteral("SELECT DISTINCT ws_key FROM action_marks"));
+    // A year an older version opened gets the columns of this one.
+    schema::Add_Missing_Columns(conn, *table);
+    {
+        const QString database = conn.databaseName().toLower();
+        QMutexLocker lock(&Slots_Guard());
+        for (auto it = Unmarked().begin(); it != Unmarked().end();) {
+            if (it->second == database)
+                it = Unmarked().erase(it);
+            else
+                ++it;
+        }
+    }
+    // A run that has ended writes no more actions. Its rows go once no
+    // action has touched them for a month: a run's workstation lock is also
+    // free for a while when it is alive (after the server restarted, until
+    // the run's next statement takes it back), and a row whose fate that
+    // run has still to tell must stay. A row an older version wrote was
+    // never touched.
+    const QString untouched = QStringLiteral("(touched IS NULL OR touched < NOW() - INTERVAL %1 DAY)").arg(Ended_Marks_Kept_Days);
+    const db::Recordset keys = conn.execute(QStringLiteral("SELECT DISTINCT ws_key FROM action_marks WHERE ") + untouched);
     for (int row = 0; row < keys.recordCount(); ++row) {
         const QString key = db::Recordset::toText(keys.valueAt(row, 0));
         if (key != Workstation_Key() && !Workstation_Session_Live(conn, key))
-            conn.exec(QStringLiteral("DELETE FROM action_marks WHERE ws_key = '%1'").arg(conn.escape(key)));
+            conn.exec(QStringLiteral("DELETE FROM action_marks WHERE ws_key = %1 AND ").arg(Quoted(conn, key)) + untouched);
     }
 }

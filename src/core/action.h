@@ -6,37 +6,61 @@
 // COMMIT went out and no answer came back), the server may have stored it,
 // may store it a moment later (the statement still on its way, or the session
 // still open on the server's side while this one is gone), or may roll it
-// back. Only the action's own transaction can tell which: inside it the
-// action writes a token made for it alone into its connection's row of
-// action_marks (the last statement before the commit). Once the connection
-// is open again, a locking read of that row waits until the lost session's
-// transaction has ended either way (the row stays locked by it until then),
-// so what it finds is final: the action's token, the action happened; the
-// token before it, or no row, it did not. A session the server still keeps
-// open after that wait (a network that failed on this side only) is ended
-// as this workstation's own (KILL, which an account may do to its own
-// sessions without any right over others', and which needs none of the
-// server's rights), and the row read again. Nothing of the document itself
-// is compared: other workstations may have opened or changed it meanwhile.
+// back. Only the action's own transaction can tell which: each connection
+// that writes has a row (its slot) per database in action_marks, made and
+// committed before its first action, and a told action writes a token made
+// for it alone into it as the last statement before the commit. Once the
+// connection is open again, a locking read of that row waits until the lost
+// session's transaction has ended either way (the row stays locked by it
+// until then), so what it finds is final: the action's token, the action
+// happened; the token before it, it did not; no row, someone removed it and
+// the fate cannot be told. A session the server still keeps open after that
+// wait (a network that failed on this side only) is ended as this
+// workstation's own (KILL, which an account may do to its own sessions
+// without any right over others', and which needs none of the server's
+// rights), and the row read again; but only once it is proven to be the lost
+// session (the server's start moment and the session's address and port, as
+// read when it was made), since after a restart its id may be another
+// workstation's. Nothing of the document itself is compared: other
+// workstations may have opened or changed it meanwhile.
 //
-// Each connection that writes has one row (its slot) per database, its token
-// replaced by each action, so the table holds a row per workstation and no
-// more; the rows of runs that ended go when a year is opened.
+// Every action also writes who runs it (user, computer, program, what, since
+// when) into its slot as its first statement, which keeps the slot's row
+// locked until the action ends. An action of another workstation that waits
+// for rows this one holds reads the locked rows as they stand uncommitted,
+// to tell its clerk who holds what it waits for. Its statements wait in short steps, the clerk told between them
+// (a note the window shows, repainted without running the event loop: keys
+// typed meanwhile wait their turn), and it gives up after a bounded wait,
+// naming the holder. The server ends a session that stands still inside its
+// transaction (a workstation stopped, or cut off from the network) after
+// 20 s, so an action behind such a one goes on well before that.
+//
+// The slots' rows stay while their runs live; the rows of runs that have
+// ended and that no action has touched for a month go when a year is opened.
 
 #include "platform/db.h"
 
 #include <functional>
 
 // Runs the steps as one transaction on the connection and commits them. When
-// the server gives up the transaction to break a deadlock or a lock wait
-// (also when a step reported that as a failure of its own), the steps run again from the start after a short pause of varying length,
-// `attempts` times in all at most; then, and
-// on any other failure, everything is rolled back and the error raised. Inside
-// a transaction the caller already holds, the steps simply join it.
+// the server gives up the transaction to break a deadlock (also when a step
+// reported that as a failure of its own), the steps run again from the start
+// after a short pause of varying length, `attempts` times in all at most;
+// when a statement waits long for a row another session holds, they run
+// again at once, the clerk told who holds it, until the action's patience is
+// spent (with `attempts` 1, the steps run once and wait as the server has
+// them wait). Then, and on any other failure, everything is rolled back and
+// the error raised, in the program's words. Inside a transaction the caller
+// already holds, the steps simply join it.
 void Run_Action(db::Connection &conn, const std::function<void()> &steps, int attempts = 5);
 
 // True for the server's deadlock and lock-wait-timeout errors.
 bool Is_Lock_Conflict(const db::DbError &error);
+
+// How long an action waits in all for rows another session holds before it
+// is given up, naming who holds them: 45 s, or the seconds given (0 puts
+// the 45 s back). A test that holds rows to make a step fail waits less.
+void Set_Action_Patience(int seconds);
 
 // What the clerk is told an action was, when its connection is lost.
 enum class Action_Kind {
@@ -45,6 +69,10 @@ enum class Action_Kind {
     Cancel, // "... was cancelled": an add or an edit given up
     Edit,   // "... was opened for editing"
     Pieces, // "... were stored": the sizes of a document confirmed
+    // The hold a delete takes on its document before its user is asked:
+    // nothing is deleted by it, and a hold found taken only later is let
+    // go again ("... was not deleted").
+    Delete_Start,
 };
 
 // An action as the clerk knows it, for when its connection is lost.
@@ -127,6 +155,7 @@ Action_Fate Settle_Lost_Action(db::Connection &conn, const void *owner);
 // Forgets what is pending for owner (the window has closed).
 void Forget_Lost_Action(const void *owner);
 
-// The table of marks made in a year that lacks it (outside any transaction),
-// and the rows of runs that have ended removed.
+// The table of marks made in a year that lacks it, or given the columns it
+// lacks (outside any transaction), and the rows of runs that have ended
+// removed once no action has touched them for a month.
 void Ready_Action_Marks(db::Connection &conn);

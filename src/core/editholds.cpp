@@ -570,10 +570,7 @@ void Ensure_Edit_Holds_Table(db::Connection &conn)
     if (!holds)
         return;
     // A table made before the holders were named gets their columns, as declared.
-    for (const schema::Column_Def &c : holds->columns)
-        if ((c.name == QLatin1String("user_name") || c.name == QLatin1String("ws_name"))
-            && conn.execute(QStringLiteral("show columns from edit_holds like '") + c.name + '\'').recordCount() == 0)
-            conn.exec(QStringLiteral("alter table edit_holds add column ") + schema::Column_Sql(c));
+    schema::Add_Missing_Columns(conn, *holds);
 }
 
 void Put_Back_Dead_Edits_Now()

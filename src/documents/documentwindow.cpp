@@ -634,6 +634,11 @@ bool Document_Window::CmdSave_Click()
             Msg_Box(Bill_Below_Received_Message, vbExclamation, QString());
             return false;
         }
+        // Entries another workstation held: who held them, and that nothing was stored.
+        if (error && Is_Lock_Conflict(*error)) {
+            Msg_Box(error->text(), vbExclamation, m_document.saveErrorsTitled ? m_document.messageTitle : QString());
+            return false;
+        }
         Msg_Box(editLost ? Edit_Lost_Message() : Save_Failed_Message(), vbCritical,
                 m_document.saveErrorsTitled ? m_document.messageTitle : QString());
         return false;

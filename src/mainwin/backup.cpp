@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/settings.h"
+#include "platform/eventlog.h"
 #include "platform/msgbox.h"
 
 #include <mysql.h>
@@ -174,10 +175,27 @@ QString Day_Folder(const QString &chosen, const QDate &day)
     return folder + '/' + name;
 }
 
+static void Dump_Rows(db::Connection &conn, const QString &database, const QString &file);
+
 void Dump_Database(const QString &database, const QString &file)
 {
     db::Connection conn;
     conn.open(Connection_Params(database));
+    try {
+        Dump_Rows(conn, database, file);
+    } catch (const db::DbError &e) {
+        // A session lost while the rows came is told in the program's words.
+        if (e.kind() == db::ErrorKind::Connection || !db::Is_Unreachable_Code(e.code()))
+            throw;
+        Log_Event(QStringLiteral("server error %1: %2").arg(e.code()).arg(e.text()));
+        throw db::DbError(db::ErrorKind::Connection, e.code(),
+                          db::Server_Failure_Text(conn.params(), e.code(), QStringLiteral("The rows being read did not all arrive."),
+                                                  QString()));
+    }
+}
+
+static void Dump_Rows(db::Connection &conn, const QString &database, const QString &file)
+{
     MYSQL *m = conn.handle();
     // One snapshot for every table, so the copy is consistent while others work.
     Query(m, "SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");

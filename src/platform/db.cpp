@@ -7,24 +7,66 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <QDir>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace db {
 
 const char *const Lax_Sql_Mode = "NO_ENGINE_SUBSTITUTION";
+
+namespace {
+
+// The transactions open, by the thread that began each (Transactions_Open_Here):
+// one thread may end what another began.
+QMutex &Open_Guard()
+{
+    static QMutex guard;
+    return guard;
+}
+
+QHash<Qt::HANDLE, int> &Open_By_Thread()
+{
+    static QHash<Qt::HANDLE, int> open;
+    return open;
+}
+
+Qt::HANDLE Transaction_Began()
+{
+    const Qt::HANDLE here = QThread::currentThreadId();
+    QMutexLocker lock(&Open_Guard());
+    ++Open_By_Thread()[here];
+    return here;
+}
+
+void Transaction_Ended(Qt::HANDLE beganOn)
+{
+    QMutexLocker lock(&Open_Guard());
+    const auto it = Open_By_Thread().find(beganOn);
+    if (it == Open_By_Thread().end())
+        return;
+    if (--*it <= 0)
+        Open_By_Thread().erase(it);
+}
+
+} // namespace
 
 bool Is_Text_Type(int code)
 {
@@ -155,9 +197,59 @@ void Unwrap_Refusal_Before_Tls(unsigned &code, QString &text)
 
 } // namespace
 
+namespace {
+
+// The session's socket asks the server's machine whether it is still there
+// once the network has been silent a while (see Keepalive_Idle_Seconds),
+// and gives up on data the server's machine has not taken in as long: a
+// statement sent into a network gone silent is told lost then, not after
+// the read timeout. A socket of this machine's own (the server's socket
+// file) takes none of it, and needs none.
+void Keep_Alive(MYSQL *m)
+{
+    const int fd = int(mysql_get_socket(m));
+    if (fd < 0)
+        return;
+    const int on = 1;
+    const int idle = Keepalive_Idle_Seconds;
+    const int interval = Keepalive_Interval_Seconds;
+    const int probes = Keepalive_Probes;
+    const unsigned silence = unsigned(idle + interval * probes) * 1000u;
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &silence, sizeof silence);
+}
+
+// The first row of a statement run while a session is set up, each cell
+// as its text ("" for Null): none when the statement fails, an empty list
+// when it has no row.
+std::optional<QStringList> First_Row_Of(MYSQL *m, const QByteArray &sql)
+{
+    if (mysql_real_query(m, sql.constData(), sql.size()) != 0)
+        return std::nullopt;
+    MYSQL_RES *res = mysql_store_result(m);
+    if (!res)
+        return std::nullopt;
+    QStringList cells;
+    if (MYSQL_ROW row = mysql_fetch_row(res))
+        for (unsigned i = 0; i < mysql_num_fields(res); ++i)
+            cells << (row[i] ? QString::fromUtf8(row[i]) : QString());
+    mysql_free_result(res);
+    return cells;
+}
+
+} // namespace
+
 bool Is_Unreachable_Error(const DbError &e)
 {
     return e.kind() == ErrorKind::Connection && Is_Server_Unreachable(e.code());
+}
+
+bool Is_Unreachable_Code(unsigned code)
+{
+    return Is_Server_Unreachable(code);
 }
 
 namespace {
@@ -225,6 +317,30 @@ QString Connection_Refusal_Text(const ConnectionParams &params, unsigned code)
     }
 }
 
+namespace {
+
+// What to check, by what is known of the server: nothing is said of a stop
+// that is not known to have happened.
+QString Server_Checks(const ConnectionParams &params, Server_Seen seen)
+{
+    switch (seen) {
+    case Server_Seen::Kept_Running:
+        return QStringLiteral("The server kept running: the network between this workstation and the server failed, or the "
+                              "server ended this workstation's session (as it ends one that stands still in the middle of an "
+                              "action).");
+    case Server_Seen::Restarted:
+        return QStringLiteral("The server stopped and started again meanwhile; its log tells why it stopped: %1.")
+            .arg(Server_Log_Place(params));
+    case Server_Seen::Unknown:
+        break;
+    }
+    return QStringLiteral("Check that the server is running, that its disk has free space and that this workstation reaches "
+                          "it over the network; should the server have stopped, its log tells why: %1.")
+        .arg(Server_Log_Place(params));
+}
+
+} // namespace
+
 QString Server_Failure_Text(const ConnectionParams &params, unsigned code, const QString &serverText,
                             const QString &savedNote)
 {
@@ -240,10 +356,15 @@ QString Server_Failure_Text(const ConnectionParams &params, unsigned code, const
     if (full)
         text += QStringLiteral("\nFree space on the server's disk; its log tells more: %1.").arg(Server_Log_Place(params));
     else
-        text += QStringLiteral("\nCheck that the server is running and that its disk has free space; "
-                               "its log tells why it stopped: %1.")
-                    .arg(Server_Log_Place(params));
+        text += QLatin1Char('\n') + Server_Checks(params, Server_Seen::Unknown);
     return text;
+}
+
+QString Lost_Connection_Text(const ConnectionParams &params, const QString &serverText, Server_Seen seen)
+{
+    return QStringLiteral("The connection to the database server %1, port %2, was lost: %3")
+               .arg(Shown_Server(params), Shown_Port(params), serverText)
+        + QLatin1Char('\n') + Server_Checks(params, seen);
 }
 
 // Maps a server column type onto the type codes the system branches on.
@@ -535,10 +656,12 @@ Connection::~Connection()
 
 void Connection::open(const ConnectionParams &params)
 {
+    static std::atomic<quint64> openings{0};
     close();
     m_params = params;
     connectSession();
     m_open = true;
+    m_openingId = ++openings;
 }
 
 // Makes the session: also when a lost one is replaced, so everything a
@@ -593,15 +716,33 @@ void Connection::connectSession()
         }
         throw failure;
     }
+    Keep_Alive(m);
     noteServerLog(m);
     const QByteArray mode = QByteArray("SET SESSION sql_mode='") + Lax_Sql_Mode + '\'';
     if (mysql_real_query(m, mode.constData(), mode.size()) != 0) {
         unsigned code = mysql_errno(m);
         QString text = QString::fromUtf8(mysql_error(m));
         mysql_close(m);
+        if (Is_Server_Unreachable(code))
+            raiseUnreachable(code, text, QString());
         throw DbError(Kind_Of(code), code, text);
     }
+    noteSession(m);
     m_mysql = m;
+    m_lockWait = 0;
+}
+
+// Read while the session is new, so that a session lost later can be told
+// from another that the server gave its id meanwhile. Nothing is known of
+// it when the server will not say (the session is then never ended as
+// this workstation's own).
+void Connection::noteSession(MYSQL *m)
+{
+    static const QByteArray ask = "SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE, (SELECT HOST FROM information_schema.PROCESSLIST "
+                                  "WHERE ID = CONNECTION_ID()) FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'";
+    const std::optional<QStringList> row = First_Row_Of(m, ask);
+    m_serverStarted = row && row->size() == 2 ? row->at(0).toLongLong() : 0;
+    m_sessionHost = row && row->size() == 2 ? row->at(1) : QString();
 }
 
 Login_Refusal Login_Refusal_Of(const DbError &e, const ConnectionParams &params)
@@ -658,6 +799,12 @@ void Connection::swap(Connection &other) noexcept
     std::swap(m_open, other.m_open);
     std::swap(m_lost, other.m_lost);
     std::swap(m_deadlocked, other.m_deadlocked);
+    std::swap(m_lockWaitTimedOut, other.m_lockWaitTimedOut);
+    std::swap(m_lockWait, other.m_lockWait);
+    std::swap(m_openingId, other.m_openingId);
+    std::swap(m_beganOn, other.m_beganOn);
+    std::swap(m_serverStarted, other.m_serverStarted);
+    std::swap(m_sessionHost, other.m_sessionHost);
     std::swap(m_transactionsLost, other.m_transactionsLost);
     std::swap(m_commitUnanswered, other.m_commitUnanswered);
     std::swap(m_keptLocks, other.m_keptLocks);
@@ -680,8 +827,12 @@ void Connection::close()
     m_open = false;
     m_lost = false;
     m_deadlocked = false;
+    m_lockWaitTimedOut = false;
+    if (m_depth > 0)
+        Transaction_Ended(m_beganOn);
     m_depth = 0;
     m_rollbackOnly = false;
+    m_lockWait = 0;
     m_keptLocks.clear();
     m_lostLocks.clear();
 }
@@ -717,8 +868,11 @@ const QString Not_Saved = QStringLiteral("This action's changes were not saved."
 bool Connection::dropLostSession()
 {
     const bool inTransaction = m_depth > 0 || (m_mysql && Server_In_Transaction(m_mysql));
-    if (m_stream)
-        m_stream->end(QStringLiteral("Lost connection to the server before every row of the statement was read."));
+    if (m_stream) {
+        m_stream->m_failureCode = CR_SERVER_LOST;
+        m_stream->end(Server_Failure_Text(m_params, CR_SERVER_LOST,
+                                          QStringLiteral("The rows being read did not all arrive."), QString()));
+    }
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
@@ -750,14 +904,12 @@ void Connection::noteServerLog(MYSQL *m)
     const QString key = Server_Key(m_params);
     static const QByteArray ask = "SELECT @@GLOBAL.log_error, @@GLOBAL.datadir";
     QString place;
-    if (mysql_real_query(m, ask.constData(), ask.size()) != 0)
+    const std::optional<QStringList> row = First_Row_Of(m, ask);
+    if (!row)
         return;
-    MYSQL_RES *res = mysql_store_result(m);
-    if (!res)
-        return;
-    if (MYSQL_ROW row = mysql_fetch_row(res)) {
-        const QString logError = row[0] ? QString::fromUtf8(row[0]).trimmed() : QString();
-        const QString dataDir = row[1] ? QString::fromUtf8(row[1]).trimmed() : QString();
+    if (row->size() == 2) {
+        const QString logError = row->at(0).trimmed();
+        const QString dataDir = row->at(1).trimmed();
         if (logError.isEmpty())
             // Written to the server's standard error, which systemd keeps.
             place = Is_This_Machine(m_params.server)
@@ -767,7 +919,6 @@ void Connection::noteServerLog(MYSQL *m)
             place = QDir::cleanPath(QDir(dataDir).filePath(logError))
                 + (Is_This_Machine(m_params.server) ? QString() : QStringLiteral(" on the server's machine"));
     }
-    mysql_free_result(res);
     QMutexLocker lock(&Server_Logs_Guard());
     Server_Logs().insert(key, place);
 }
@@ -789,6 +940,8 @@ void Connection::prepare(Reopen reopen)
             raiseUnreachable(CR_SERVER_LOST,
                              QStringLiteral("Lost connection to the server before the new record's number was read."),
                              QString());
+        if (reopen == Reopen::Same_Session)
+            raiseUnreachable(CR_SERVER_LOST, QStringLiteral("Lost connection to the server."), QString());
         connectSession();
         retakeLocks();
     }
@@ -859,6 +1012,15 @@ void Connection::raise(bool committing)
                            : QStringLiteral("Operation is not allowed when the object is closed.");
     if (Is_Deadlock_Code(code) && m_depth > 0)
         m_deadlocked = true;
+    if (code == Lock_Wait_Timeout_Code && m_depth > 0) {
+        m_lockWaitTimedOut = true;
+        // A server set to give the whole transaction up on a lock wait
+        // (innodb_rollback_on_timeout) would run the next statements on
+        // their own, each committed at once, as after a deadlock.
+        const std::optional<QStringList> row = First_Row_Of(m_mysql, "SELECT @@in_transaction");
+        if (row && !row->isEmpty() && row->first() == QLatin1String("0"))
+            m_deadlocked = true;
+    }
     if (Is_Session_Lost(code)) {
         QString note;
         if (dropLostSession()) {
@@ -1033,7 +1195,14 @@ bool Row_Stream::readRow()
         MYSQL *m = m_conn->m_mysql;
         const unsigned code = mysql_errno(m);
         m_failureCode = code;
-        end(code ? QString::fromUtf8(mysql_error(m)) : QString());
+        QString failure = code ? QString::fromUtf8(mysql_error(m)) : QString();
+        // The session went while its rows came: told as any lost session is,
+        // never in the server's bare words.
+        if (Is_Session_Lost(code)) {
+            Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(failure));
+            failure = Server_Failure_Text(m_conn->m_params, code, QStringLiteral("The rows being read did not all arrive."), QString());
+        }
+        end(failure);
         return false;
     }
     const unsigned long *lens = mysql_fetch_lengths(m_result);
@@ -1267,8 +1436,28 @@ void Connection::begin()
         m_commitUnanswered = false;
         exec(QStringLiteral("START TRANSACTION"));
         m_rollbackOnly = false;
+        m_lockWaitTimedOut = false;
+        m_beganOn = Transaction_Began();
     }
     ++m_depth;
+}
+
+void Connection::setLockWait(int seconds)
+{
+    // A new session waits as the server has it wait.
+    if (!m_mysql && seconds == 0)
+        m_lockWait = 0;
+    if (seconds == m_lockWait)
+        return;
+    exec(seconds > 0 ? QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(seconds)
+                     : QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    m_lockWait = seconds;
+}
+
+qint64 Connection::execOnThisSession(const QString &sql)
+{
+    run(sql, Reopen::Same_Session);
+    return m_affected;
 }
 
 void Connection::commit()
@@ -1277,17 +1466,20 @@ void Connection::commit()
         return;
     if (m_depth == 1 && m_lost) {
         m_depth = 0;
+        Transaction_Ended(m_beganOn);
         m_lost = false;
         m_rollbackOnly = false;
         raiseLostTransaction();
     }
     if (m_depth == 1 && m_deadlocked) {
         m_depth = 0;
+        Transaction_Ended(m_beganOn);
         m_deadlocked = false;
         m_rollbackOnly = false;
         raiseDeadlock();
     }
     if (--m_depth == 0) {
+        Transaction_Ended(m_beganOn);
         if (m_rollbackOnly) {
             m_rollbackOnly = false;
             run(QStringLiteral("ROLLBACK"), Reopen::Never);
@@ -1302,6 +1494,7 @@ void Connection::rollback()
     if (m_depth <= 0)
         return;
     if (--m_depth == 0) {
+        Transaction_Ended(m_beganOn);
         m_rollbackOnly = false;
         m_deadlocked = false;
         const bool lost = m_lost;
@@ -1315,6 +1508,12 @@ void Connection::rollback()
     } else {
         m_rollbackOnly = true;
     }
+}
+
+int Transactions_Open_Here()
+{
+    QMutexLocker lock(&Open_Guard());
+    return Open_By_Thread().value(QThread::currentThreadId());
 }
 
 Transaction::Transaction(Connection &conn) : m_conn(conn)

@@ -83,6 +83,15 @@ constexpr int Connect_Timeout_Seconds = 10;
 constexpr int Read_Timeout_Seconds = 600;
 // A statement is sent at once unless the server has stopped reading.
 constexpr int Write_Timeout_Seconds = 60;
+// A network that goes silent (a pulled cable, Wi-Fi gone, the server's
+// machine lost) tells nothing: the read timeout above would wait 600 s for
+// it. So each session's socket asks the server's machine after 20 s of
+// silence, then every 10 s, and gives up after 3 unanswered tries: about
+// 50 s. The server's machine answers these itself, also while the server
+// works on a long statement, so no statement is cut for its length.
+constexpr int Keepalive_Idle_Seconds = 20;
+constexpr int Keepalive_Interval_Seconds = 10;
+constexpr int Keepalive_Probes = 3;
 
 struct ConnectionParams {
     QString server;
@@ -333,6 +342,9 @@ public:
     void swap(Connection &other) noexcept;
     const ConnectionParams &params() const { return m_params; }
     QString databaseName() const { return m_params.database; }
+    // A number of this opening alone, never given to another (each open()
+    // gives a new one; swap() exchanges them with the sessions).
+    quint64 openingId() const { return m_openingId; }
 
     // Runs any statement. A statement that returns rows gives a recordset;
     // any other gives an empty one (see affectedRows()).
@@ -363,10 +375,29 @@ public:
     // statement until the outermost rollback is refused with the same error.
     bool transactionDeadlocked() const { return m_deadlocked; }
 
+    // The server gave up a statement of the open transaction after its lock
+    // wait (innodb_lock_wait_timeout); the transaction itself goes on.
+    bool transactionLockWaitTimedOut() const { return m_lockWaitTimedOut; }
+    // How long a statement of this session waits for a row another session
+    // holds, in seconds; 0 for the server's own setting. Sent only when it
+    // changes the session's.
+    void setLockWait(int seconds);
+
     // Null while a lost session waits to be reopened by the next statement.
     MYSQL *handle() const { return m_mysql; }
     // The server's id of the session (CONNECTION_ID()); 0 while there is none.
     quint64 sessionId() const;
+    // What else tells this session from any other, read when it was made:
+    // ids start again from 1 after the server restarts, and every
+    // workstation logs in with the same account. The moment the server
+    // started (Unix seconds; it may be read a second apart), and the
+    // session's place as the server lists it ("192.168.1.23:50412");
+    // 0 and "" when they could not be read.
+    qint64 serverStarted() const { return m_serverStarted; }
+    QString sessionHost() const { return m_sessionHost; }
+    // Runs a statement on the session open now, never on a new one: where
+    // it is gone, the statement is not sent and the loss raised.
+    qint64 execOnThisSession(const QString &sql);
     // How many transactions of this connection went with their session (the
     // server gone, the session killed): a caller that swallows errors can
     // still tell that its work met a lost connection. A session found ended
@@ -388,8 +419,9 @@ public:
     QStringList lostLocks() const { return m_lostLocks; }
 
 private:
-    enum class Reopen { Allowed, Never };
+    enum class Reopen { Allowed, Never, Same_Session };
     void connectSession();
+    void noteSession(MYSQL *m);
     void prepare(Reopen reopen);
     bool dropLostSession();
     [[noreturn]] void raiseLostTransaction();
@@ -416,6 +448,12 @@ private:
     bool m_open = false;
     bool m_lost = false; // the session of the open transaction is gone
     bool m_deadlocked = false; // the open transaction was rolled back by the server
+    bool m_lockWaitTimedOut = false;
+    int m_lockWait = 0;        // as setLockWait last set it on this session
+    quint64 m_openingId = 0;
+    Qt::HANDLE m_beganOn = nullptr; // the thread that began the open transaction
+    qint64 m_serverStarted = 0;
+    QString m_sessionHost;
     quint64 m_transactionsLost = 0;
     bool m_commitUnanswered = false;
     QStringList m_keptLocks;
@@ -425,12 +463,21 @@ private:
 
 // The server's error for a transaction it chose to roll back in a deadlock.
 constexpr unsigned Deadlock_Code = 1213;
+// The server's error for a statement that waited its longest for a row
+// another session holds (innodb_lock_wait_timeout).
+constexpr unsigned Lock_Wait_Timeout_Code = 1205;
 // A deadlock met while a bulk insert waits for the table's auto-increment
 // lock: the server rolls the whole transaction back, as for Deadlock_Code,
 // but names the statement's failure instead.
 constexpr unsigned Autoinc_Deadlock_Code = 1467;
 // Whether the server gave the whole transaction up to break a deadlock.
 constexpr bool Is_Deadlock_Code(unsigned code) { return code == Deadlock_Code || code == Autoinc_Deadlock_Code; }
+
+// How many transactions are open on the connections this thread works on:
+// while one is, the thread must not wait for a person (a box, a dialog) or
+// take a person's input, since the rows it has written stay locked for
+// every other workstation meanwhile.
+int Transactions_Open_Here();
 
 // Begins on construction; rolls back on destruction unless committed.
 class Transaction {
@@ -462,9 +509,20 @@ QString Statement_Logging_Refusal(Connection &conn);
 QString Server_Failure_Text(const ConnectionParams &params, unsigned code, const QString &serverText,
                             const QString &savedNote);
 
+// What is known of a server once a lost session's fate has been read on a
+// new one: whether it kept running (the network failed, or the server ended
+// the session) or restarted meanwhile.
+enum class Server_Seen { Unknown, Kept_Running, Restarted };
+// The text of a lost connection (as Server_Failure_Text words it) with what
+// to check said by what is known of the server.
+QString Lost_Connection_Text(const ConnectionParams &params, const QString &serverText, Server_Seen seen);
+
 // The server could not be reached, or the session went with it (the error
 // carries Server_Failure_Text).
 bool Is_Unreachable_Error(const DbError &e);
+// The same by the connector's or the server's code alone, for an error read
+// off a session's handle.
+bool Is_Unreachable_Code(unsigned code);
 
 // What the clerk is told when the server of params refuses a connection
 // for want of room (1040, all connections in use) or because it blocked

@@ -1,5 +1,6 @@
 #include "platform/msgbox.h"
 
+#include "platform/db.h"
 #include "platform/eventlog.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <utility>
 
 const QString Application_Title = QStringLiteral("Velmora");
 
@@ -25,6 +28,28 @@ void Set_Msg_Box_Handler(Msg_Box_Handler handler)
 Msg_Box_Handler Current_Msg_Box_Handler()
 {
     return Handler();
+}
+
+static Box_In_Transaction_Handler &In_Transaction_Handler()
+{
+    static Box_In_Transaction_Handler h;
+    return h;
+}
+
+Box_In_Transaction_Handler Set_Box_In_Transaction_Handler(Box_In_Transaction_Handler handler)
+{
+    return std::exchange(In_Transaction_Handler(), std::move(handler));
+}
+
+static void Check_No_Transaction_Open(const Msg_Box_Call &call)
+{
+    if (db::Transactions_Open_Here() == 0)
+        return;
+    Log_Event(QStringLiteral("fault: a box was shown while a transaction was open, its rows locked for every other "
+                             "workstation until it was answered: %1")
+                  .arg(call.prompt));
+    if (In_Transaction_Handler())
+        In_Transaction_Handler()(call);
 }
 
 int Msg_Box(const QString &prompt, int style, const QString &title)
@@ -47,6 +72,7 @@ int Msg_Box(const QString &prompt, int style, const QString &title)
                            : icon == vbQuestion    ? QStringLiteral("question")
                                                    : QStringLiteral("message"),
                            call.title, prompt));
+    Check_No_Transaction_Open(call);
     if (Handler())
         return Handler()(call, nullptr);
 
@@ -98,6 +124,7 @@ QString Input_Box(const QString &prompt, const QString &title, const QString &de
     call.input = true;
     call.defaultText = defaultText;
     call.maxLength = maxLength;
+    Check_No_Transaction_Open(call);
     if (Handler()) {
         QString text = defaultText;
         int answer = Handler()(call, &text);

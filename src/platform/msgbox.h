@@ -60,3 +60,12 @@ QString Input_Box(const QString &prompt, const QString &title = QString(), const
 using Msg_Box_Handler = std::function<int(const Msg_Box_Call &call, QString *text)>;
 void Set_Msg_Box_Handler(Msg_Box_Handler handler);
 Msg_Box_Handler Current_Msg_Box_Handler();
+
+// A box waits for a person. Shown while a transaction is open on this
+// thread (db::Transactions_Open_Here), it would keep the rows that
+// transaction wrote locked for every other workstation until the person
+// answers: such a box is written to the log as a fault, and handed to this
+// handler (the tests fail on it) before it is shown. Answers the handler
+// it replaces.
+using Box_In_Transaction_Handler = std::function<void(const Msg_Box_Call &call)>;
+Box_In_Transaction_Handler Set_Box_In_Transaction_Handler(Box_In_Transaction_Handler handler);

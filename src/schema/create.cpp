@@ -40,6 +40,17 @@ const Table_Def *Create_Missing_Table(db::Connection &conn, const QString &name)
     return table;
 }
 
+void Add_Missing_Columns(db::Connection &conn, const Table_Def &table)
+{
+    const db::Recordset there = conn.execute(QStringLiteral("SHOW COLUMNS FROM `") + table.name + '`');
+    QStringList have;
+    for (int row = 0; row < there.recordCount(); ++row)
+        have << db::Recordset::toText(there.valueAt(row, 0)).toLower();
+    for (const Column_Def &c : table.columns)
+        if (!have.contains(c.name.toLower()))
+            conn.exec(QStringLiteral("ALTER TABLE `") + table.name + QStringLiteral("` ADD COLUMN ") + Column_Sql(c));
+}
+
 static void Create_Database(db::Connection &server, const db::ConnectionParams &params,
                             const QString &name, Kind kind)
 {

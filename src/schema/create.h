@@ -22,6 +22,10 @@ void Create_Tables(db::Connection &conn, Kind kind);
 // for a name none declares (nothing is made).
 const Table_Def *Create_Missing_Table(db::Connection &conn, const QString &name);
 
+// Adds to the connection's table of the declaration the columns it lacks
+// (one a later version declares), as declared (outside any transaction).
+void Add_Missing_Columns(db::Connection &conn, const Table_Def &table);
+
 // Creates whichever of the common and template databases is missing and
 // fills it with the data the system reads but never creates. Answers the
 // names of the databases it created.

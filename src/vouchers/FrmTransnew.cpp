@@ -2259,6 +2259,9 @@ bool FrmTransnew::Command1_Click()
 {
     if (!m_billTabOpen)
         return false;
+    // An action before it whose fate was not known: these adjustments may be stored already.
+    if (!Lost_Action_Resolved())
+        return false;
     TDB2->updateRow();
     bool anyBill = false;
     try {
@@ -2294,8 +2297,23 @@ bool FrmTransnew::Command1_Click()
         Inform(QStringLiteral("Invalid Date"));
         return false;
     }
+    const QString account = Line(Adjusted_Line, Col_Code).trimmed();
+    const QString document = QStringLiteral("the bill adjustments of the line of %1 in %2")
+                                 .arg(account.isEmpty() ? QStringLiteral("no account") : account,
+                                      QStringLiteral("voucher %1 No. %2").arg(Text1[0]->text().trimmed(), MyTrno->text().trimmed()));
+    Told_Action told = Told_For(this, Action_Kind::Pieces, document, [this](bool stored) {
+        if (stored && m_billTabOpen) {
+            Leave_Bill_Tab();
+            Settlements_Changed();
+        }
+    });
+    Action_Done done;
     try {
-        Confirm_Line_Adjustment(Year_Conn, adjustment);
+        done = Confirm_Line_Adjustment(Year_Conn, adjustment, told);
+    } catch (const Lost_Action &e) {
+        // Whether they were stored is what the clerk must know.
+        Msg_Box(e.text(), vbCritical, Title);
+        return false;
     } catch (const Adjustment_Lost &e) {
         // The bills hold the line's stored settlements again: the grid's
         // rows no longer stand on what the tab opened with.
@@ -2321,6 +2339,8 @@ bool FrmTransnew::Command1_Click()
     }
     Leave_Bill_Tab();
     Settlements_Changed();
+    if (done.foundAfterLostConnection)
+        Msg_Box(done.told, vbInformation, Title);
     return true;
 }
 
@@ -2866,32 +2886,29 @@ void FrmTransnew::BtnDelete_Click()
     }
     const qint64 id = Current_Id;
     const QString document = Shown_Voucher_Text();
-    // Nothing of the delete happened: the voucher stays as it was, its flag let go again.
+    // Nothing of the delete happened: the voucher stays as it was, its flag
+    // let go again. Letting it go is the same whether or not it was let go
+    // before, so a connection lost meanwhile lets it go on the next session.
     const auto keep = [id] {
-        try {
-            Release_Voucher_Flag(Year_Conn, id);
-        } catch (const db::DbError &) {
+        for (int tries = 0; tries < 2; ++tries) {
+            try {
+                Release_Voucher_Flag(Year_Conn, id);
+                return;
+            } catch (const db::DbError &) {
+            }
         }
     };
     QString told;
     try {
         bool taken = false;
         try {
-            taken = Take_Voucher_Flag(Year_Conn, Current_Id);
-        } catch (const db::DbError &e) {
-            // Before the delete itself: it did not happen, whatever became of the flag.
-            if (e.kind() != db::ErrorKind::Connection)
-                throw;
-            try {
-                Release_Own_Voucher_Flag(Year_Conn, id);
-            } catch (const db::DbError &) {
-            }
-            const QString named = Sentence(document);
-            Msg_Box(named + QStringLiteral(" was not deleted: the connection to the server was lost before the delete "
-                                           "began. Delete it again if it is to go.\n")
-                        + db::Server_Failure_Text(Year_Conn.params(), e.code(), named + QStringLiteral(" was being deleted."),
-                                                  QString()),
-                    vbCritical, Title);
+            // Before the delete itself: whatever its fate, nothing is deleted by it.
+            taken = Take_Voucher_Flag(Year_Conn, Current_Id, Told_For(this, Action_Kind::Delete_Start, document, [keep](bool held) {
+                                          if (held)
+                                              keep();
+                                      }));
+        } catch (const Lost_Action &e) {
+            Msg_Box(e.text(), vbCritical, Title);
             return;
         }
         if (!taken) {
@@ -2899,11 +2916,11 @@ void FrmTransnew::BtnDelete_Click()
             return;
         }
         if (Msg_Box(QStringLiteral("Are you Sure to Delete ? "), vbYesNo | vbQuestion, Title) != vbYes) {
-            Release_Voucher_Flag(Year_Conn, Current_Id);
+            keep();
             return;
         }
         if (!Cleared_Delete_Confirmed(key)) {
-            Release_Voucher_Flag(Year_Conn, Current_Id);
+            keep();
             return;
         }
         const Voucher_Action_Result removed = Delete_Voucher(Year_Conn, Current_Id, Told(document, [this, id, keep](bool deleted) {
@@ -2914,7 +2931,7 @@ void FrmTransnew::BtnDelete_Click()
                                                              }));
         if (removed.refused == Voucher_Refused::Bill_Settled) {
             Inform(Bill_Received_Message);
-            Release_Voucher_Flag(Year_Conn, Current_Id);
+            keep();
             return;
         }
         if (removed.headerPosted)

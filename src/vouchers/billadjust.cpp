@@ -394,7 +394,7 @@ QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &li
     return opened;
 }
 
-void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjustment)
+Action_Done Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjustment, const Told_Action &told)
 {
     if (Settlement_Entry_Type(adjustment.voucherType).isEmpty())
         throw db::DbError(db::ErrorKind::Refused, 0,
@@ -410,7 +410,11 @@ void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjust
                       + QStringLiteral(", ") + Quoted(conn, s.lineKey) + QStringLiteral(", ") + db::Sql_Number(s.received)
                       + QStringLiteral(", ") + db::Sql_Number(s.discount) + QStringLiteral(", ") + db::Sql_Number(s.tds)
                       + QStringLiteral(", ") + Quoted(conn, s.entryType) + QStringLiteral(", ") + Quoted(conn, s.cheque) + ')';
-    Run_Action(conn, [&] {
+    Told_Action action = told;
+    action.kind = Action_Kind::Pieces;
+    if (!action.document)
+        action.document = [&] { return QStringLiteral("the bill adjustments of the line"); };
+    return Run_Told_Action(conn, [&] {
         // A voucher's settlements go into the journals when it is saved, and
         // come out while it is edited. Its edit may have been put back
         // meanwhile as that of a workstation whose session was lost, putting
@@ -442,7 +446,7 @@ void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjust
             Grow_Journals(conn, settled);
         Remove_Journals_Let_Go(conn, stored);
         Release_Adjustment(conn, adjustment.lineKey);
-    });
+    }, action);
 }
 
 bool Amaster_PostBack(db::Connection &conn, const QVector<Settlement> &opened)

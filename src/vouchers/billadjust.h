@@ -8,6 +8,8 @@
 
 #include "vouchers/billwise.h"
 
+#include "core/action.h"
+
 #include "platform/datagrid.h"
 #include "platform/db.h"
 
@@ -128,7 +130,10 @@ QVector<Settlement> Open_Line_Adjustment(db::Connection &conn, const QString &li
 // longer in the books, and Bill_Overdrawn when the rows would settle a bill
 // past what it has pending as it stands under its lock. A voucher whose share is in the automatic journals
 // (saved, not being edited) has its journals moved with its settlements.
-void Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjustment);
+// A told action: a connection lost at its commit is told whether it
+// happened, as `told` names it (Lost_Action when it did not, or cannot be
+// told now; the answer's `told` when it was found done).
+Action_Done Confirm_Line_Adjustment(db::Connection &conn, const Line_Adjustment &adjustment, const Told_Action &told = {});
 // Abandoning: the settlements opening took out go back into their bills.
 // False (nothing written) when they were put back already: another
 // workstation took this one for stopped, or the posting rebuild ran.

@@ -397,10 +397,10 @@ bool Put_Back_Dead_Voucher_Edit(db::Connection &conn, qint64 id)
     return putBack;
 }
 
-bool Take_Voucher_Flag(db::Connection &conn, qint64 id)
+bool Take_Voucher_Flag(db::Connection &conn, qint64 id, const Told_Action &told)
 {
     bool taken = false;
-    Run_Action(conn, [&] {
+    Run_Told_Action(conn, [&] {
         taken = conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 1 WHERE ID = ") + Id(id)
                           + QStringLiteral(" AND COALESCE(InEdit,0) = 0"))
             > 0;
@@ -408,27 +408,13 @@ bool Take_Voucher_Flag(db::Connection &conn, qint64 id)
         // ends, another clears the flag.
         if (taken)
             Hold_Edit(conn, QStringLiteral("mast_tra"), id, Voucher_Delete_Hold);
-    });
+    }, Told_As(told, Action_Kind::Delete_Start, [&] { return taken; }));
     return taken;
 }
 
 void Release_Voucher_Flag(db::Connection &conn, qint64 id)
 {
     Run_Action(conn, [&] {
-        conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id));
-        Release_Edit(conn, QStringLiteral("mast_tra"), id);
-    });
-}
-
-void Release_Own_Voucher_Flag(db::Connection &conn, qint64 id)
-{
-    Run_Action(conn, [&] {
-        const qint64 held = conn.scalar(QStringLiteral("select count(*) from edit_holds where doc_table = 'mast_tra' and doc_id = ")
-                                        + Id(id) + QStringLiteral(" and doc_kind = ") + Quoted(conn, Voucher_Delete_Hold)
-                                        + QStringLiteral(" and ws_key = ") + Quoted(conn, Workstation_Key()))
-                                .toLongLong();
-        if (held == 0)
-            return;
         conn.exec(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + Id(id));
         Release_Edit(conn, QStringLiteral("mast_tra"), id);
     });

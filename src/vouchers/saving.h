@@ -113,13 +113,11 @@ bool Put_Back_Dead_Voucher_Edit(db::Connection &conn, qint64 id);
 // The delete's flag, taken in one statement before the user is asked and
 // held as an edit is (kind Voucher_Delete_Hold, core/editholds.h), so that a
 // workstation that stops before the delete ends leaves no flag for ever.
-// False when another user holds it or the row is gone.
-bool Take_Voucher_Flag(db::Connection &conn, qint64 id);
+// False when another user holds it or the row is gone. A told action (kind
+// Delete_Start): a connection lost at its commit is told whether the flag
+// was taken (Lost_Action when it was not, or cannot be told now).
+bool Take_Voucher_Flag(db::Connection &conn, qint64 id, const Told_Action &told = {});
 void Release_Voucher_Flag(db::Connection &conn, qint64 id);
-// The same, only when this workstation's delete holds the flag: after a
-// connection lost while the flag was being taken, when whether it was taken
-// is not known and another user's edit may hold it instead.
-void Release_Own_Voucher_Flag(db::Connection &conn, qint64 id);
 // The flag of a delete whose workstation stopped, cleared inside the
 // caller's transaction: nothing had been taken out yet. False when the
 // voucher is gone or no longer flagged.

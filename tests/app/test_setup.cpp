@@ -1968,6 +1968,13 @@ TEST_F(Shared_Server, TheReadmesAccountCanDoWhatItsSectionsSayAndNothingMore)
     EXPECT_TRUE(shown[0].startsWith(QLatin1String("GRANT USAGE ON *.* TO `velmora`@`127.0.0.1` IDENTIFIED BY PASSWORD"))) << shown[0].toStdString();
     EXPECT_EQ(shown[1], "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, CREATE TEMPORARY TABLES ON `%pravesta`.* TO "
                         "`velmora`@`127.0.0.1`");
+    // The server takes step 1's bounds on a stalled workstation's session,
+    // as its check command must show them.
+    const db::Recordset bounds = conn.execute(QStringLiteral(
+        "SELECT @@idle_transaction_timeout, @@tcp_keepalive_time, @@tcp_keepalive_interval, @@tcp_keepalive_probes"));
+    EXPECT_EQ(QStringList({bounds.valueAt(0, 0).toString(), bounds.valueAt(0, 1).toString(), bounds.valueAt(0, 2).toString(),
+                           bounds.valueAt(0, 3).toString()}),
+              QStringList({"20", "20", "10", "3"}));
 
     // What it can do to the books (the year made here stands for any).
     const QString common = QStringLiteral("ac_comp_mast_pravesta");

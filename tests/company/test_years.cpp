@@ -5,6 +5,7 @@
 #include "platform/odbcini.h"
 #include "schema/create.h"
 #include "support/chooseryear.h"
+#include "support/deadlock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -213,7 +214,7 @@ TEST_F(Years, AYearWhoseDatabaseCannotBeDroppedKeepsItsRowsAndSaysWhy)
     // the server cannot drop it yet; it finishes when the delete has ended.
     db::Connection other;
     other.open(test::Server_Params(name));
-    other.begin();
+    test::Begin_Elsewhere(other);
     other.execute("SELECT * FROM Master");
     std::promise<void> ended;
     std::thread finisher([&other, done = ended.get_future()] {

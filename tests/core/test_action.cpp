@@ -8,14 +8,17 @@
 #include "support/deadlock.h"
 #include "support/netproxy.h"
 #include "support/testdb.h"
+#include "platform/waitnote.h"
 
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -105,6 +108,12 @@ TEST_F(Told_Actions, EachWayTheConnectionIsLostTellsWhetherTheEntryWasStored)
         {"the commit never arriving, the session left open on the server",
          [&](quint64) { network->cutLate("COMMIT", test::Server_Proxy::Never); }, true, false},
         {"the answer lost after the steps refused the action", [&](quint64) { network->cutAfter("COMMIT"); }, false, false},
+        {"the answer lost after the steps refused the action, the server never hearing of the cut",
+         [&](quint64) {
+             network->serverUnaware = true;
+             network->cutAfter("COMMIT");
+         },
+         false, false},
         {"the commit's answer lost, the server never hearing of the cut",
          [&](quint64) {
              network->serverUnaware = true;
@@ -135,6 +144,7 @@ TEST_F(Told_Actions, EachWayTheConnectionIsLostTellsWhetherTheEntryWasStored)
         ASSERT_TRUE(network->cut());
         const QString entry = QStringLiteral("Entry %1 was ").arg(id);
         if (c.stored) {
+            EXPECT_TRUE(told.contains("\nThe server kept running: ")) << told.toStdString();
             EXPECT_EQ(fate, Action_Fate::Happened);
             EXPECT_TRUE(done.foundAfterLostConnection);
             EXPECT_TRUE(told.startsWith(entry + "saved: connected again, the program found it stored as keyed.\n")) << told.toStdString();
@@ -143,6 +153,8 @@ TEST_F(Told_Actions, EachWayTheConnectionIsLostTellsWhetherTheEntryWasStored)
             EXPECT_TRUE(told.startsWith(entry + "not saved: save it again.")) << told.toStdString();
         }
         EXPECT_TRUE(told.contains(entry + "being saved.")) << told.toStdString();
+        // The server never stopped: nothing is said of a stop.
+        EXPECT_FALSE(told.contains("why it stopped")) << told.toStdString();
         EXPECT_EQ(Stored(id), c.stored ? 1 : 0) << "as told";
         // The lost session's transaction has ended either way: nothing of it
         // can reach the books after the clerk was told.
@@ -252,30 +264,112 @@ TEST_F(Told_Actions, EachKindOfActionTellsAFateUnknownInItsOwnWords)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QStringLiteral(" | ")).toStdString();
 }
 
-// The marks of runs that have ended go when a year is opened; a run still
-// alive keeps its rows, and a year made before the marks gets the table
-// (until then its actions are stored unmarked, never refused).
-TEST_F(Told_Actions, TheMarksOfEndedRunsGoWhenTheYearIsOpened)
+// The marks of runs that have ended go when a year is opened, once no
+// action has touched them for a month. A run still alive keeps its rows, and
+// so does a run whose workstation lock is free for a while (after the
+// server restarted, until its next statement takes the lock back) with a
+// fate still to tell. A year made before the marks gets the table, one an
+// older version opened gets the columns of this one; until then its actions
+// are stored unmarked, never refused.
+TEST_F(Told_Actions, TheMarksOfEndedRunsGoOnceNoActionHasTouchedThemForAMonth)
 {
     Year_Conn.exec("DROP TABLE action_marks");
     EXPECT_FALSE(Write(1).foundAfterLostConnection);
     EXPECT_EQ(Stored(1), 1);
-    Ready_Action_Marks(Year_Conn);
+    Year_Conn.exec("CREATE TABLE action_marks (slot bigint NOT NULL, token bigint DEFAULT NULL, ws_key varchar(40) DEFAULT NULL, "
+                   "PRIMARY KEY (slot))");
     EXPECT_FALSE(Write(2).foundAfterLostConnection);
-    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM action_marks").toInt(), 1);
+    EXPECT_EQ(Stored(2), 1);
+    Ready_Action_Marks(Year_Conn);
+    EXPECT_FALSE(Write(3).foundAfterLostConnection);
+    EXPECT_EQ(Year_Conn.scalar("SELECT COUNT(*) FROM action_marks WHERE touched IS NOT NULL").toInt(), 1)
+        << "the workstation's slot, with the columns of this version";
+
     Year_Conn.exec("DELETE FROM action_marks");
     const QString live = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString ended = QUuid::createUuid().toString(QUuid::WithoutBraces);
     Hold_Workstation_Lock(other, live);
+    struct Case {
+        const char *what;
+        QString key;
+        const char *touched;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a live run's, untouched for 40 days", live, "NOW() - INTERVAL 40 DAY", true},
+        {"an ended run's, touched today (a fate still to tell)", ended, "NOW()", true},
+        {"an ended run's, untouched for 29 days", ended, "NOW() - INTERVAL 29 DAY", true},
+        {"an ended run's, untouched for 40 days", ended, "NOW() - INTERVAL 40 DAY", false},
+        {"an ended run's an older version wrote", ended, "NULL", false},
+        {"this run's own, untouched for 40 days", Workstation_Key(), "NOW() - INTERVAL 40 DAY", true},
+    };
     int slot = 0;
-    for (const QString &key : {live, ended, ended, Workstation_Key()})
-        Year_Conn.exec(QStringLiteral("INSERT INTO action_marks (slot, token, ws_key) VALUES (%1, 7, '%2')").arg(++slot).arg(key));
+    for (const Case &c : cases)
+        Year_Conn.exec(QStringLiteral("INSERT INTO action_marks (slot, token, ws_key, touched) VALUES (%1, 7, '%2', %3)")
+                           .arg(++slot)
+                           .arg(c.key, c.touched));
     Ready_Action_Marks(Year_Conn);
-    const db::Recordset left = Year_Conn.execute("SELECT ws_key FROM action_marks ORDER BY slot");
-    ASSERT_EQ(left.recordCount(), 2);
-    EXPECT_EQ(left.valueAt(0, 0).toString(), live);
-    EXPECT_EQ(left.valueAt(1, 0).toString(), Workstation_Key()) << "this run's own";
+    slot = 0;
+    for (const Case &c : cases)
+        EXPECT_EQ(Year_Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM action_marks WHERE slot = %1").arg(++slot)).toInt(), c.kept ? 1 : 0)
+            << c.what;
     other.releaseLock(Workstation_Lock_Name(live));
+}
+
+// A step that waits for rows another workstation's action holds, that
+// workstation standing still in the middle of it: the clerk is told while
+// it waits who holds them, doing what, and how long the step waits; once
+// its patience is spent the step is given up in those words, nothing of it
+// stored, never as a clash of several workstations. The action it waited
+// for is stored whole once its workstation goes on.
+TEST_F(Told_Actions, AStepWaitingForRowsHeldElsewhereSaysWhoHoldsThemAndGivesUpInTime)
+{
+    Set_Action_Patience(5);
+    std::atomic<bool> holding{false};
+    std::atomic<bool> goOn{false};
+    std::thread stalled([&] {
+        db::Connection elsewhere;
+        elsewhere.open(test::Server_Params(Year_Conn.databaseName()));
+        Told_Action told;
+        told.document = [] { return QStringLiteral("entry 9"); };
+        Run_Told_Action(
+            elsewhere,
+            [&] {
+                elsewhere.exec("INSERT INTO told_entries VALUES (9, 'held')");
+                holding = true;
+                while (!goOn)
+                    std::this_thread::sleep_for(20ms);
+            },
+            told);
+    });
+    while (!holding)
+        std::this_thread::sleep_for(20ms);
+    QStringList notes;
+    Set_Wait_Note_Watcher([&](const QString &text) { notes << text; });
+    QString given;
+    try {
+        Write(9);
+        ADD_FAILURE() << "stored while the rows were held";
+    } catch (const db::DbError &e) {
+        given = e.text();
+    }
+    Set_Wait_Note_Watcher(nullptr);
+    goOn = true;
+    stalled.join();
+    Set_Action_Patience(0);
+
+    const QString holder = QStringLiteral(" on %1, saving entry 9 for ").arg(Workstation_Label());
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_TRUE(notes.first().startsWith("Waiting for entries that ")) << notes.first().toStdString();
+    EXPECT_TRUE(notes.first().contains(holder)) << notes.first().toStdString();
+    EXPECT_TRUE(notes.first().contains("This step waits up to 3 s more")) << notes.first().toStdString();
+    EXPECT_TRUE(notes.last().isEmpty()) << "the note taken away";
+    EXPECT_TRUE(given.startsWith("This step waited 5 s for entries that ")) << given.toStdString();
+    EXPECT_TRUE(given.contains(holder)) << given.toStdString();
+    EXPECT_TRUE(given.contains(", its workstation silent for ")) << given.toStdString();
+    EXPECT_TRUE(given.contains("Nothing of it was stored")) << given.toStdString();
+    EXPECT_FALSE(given.contains("Other workstations")) << given.toStdString();
+    EXPECT_EQ(Year_Conn.scalar("SELECT note FROM told_entries WHERE id = 9").toString(), "held");
 }
 
 } // namespace

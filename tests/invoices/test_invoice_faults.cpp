@@ -124,7 +124,7 @@ TEST_F(Invoice_Faults, AnInvoiceWhoseBillAReceiptIsSettlingMeanwhileIsNotDeleted
     rows.setValue(0, Bill_Number, "A001");
     rows.setValue(0, Bill_Amount, "1000");
     rows.setValue(0, Bill_Key, bill);
-    other->begin();
+    test::Begin_Elsewhere(*other);
     Confirm_Line_Adjustment(*other, Line_Adjustment{"18R0000900", "BR", "18R0000900001", QDate(2018, 11, 15), Party, QString(), &rows});
     std::thread committing([&] {
         QElapsedTimer clock;

@@ -4,11 +4,13 @@
 // edit, cancel and delete, the header's order and its VAT class, and what
 // it refuses or keeps whole where a careless design would not.
 
+#include "core/action.h"
 #include "vat_fixture.h"
 
 #include "invoices/frmInvoiceGST13.h"
 #include "invoices/frmSale.h"
 #include "platform/maskdate.h"
+#include "support/deadlock.h"
 
 #include <QDate>
 
@@ -404,8 +406,10 @@ TEST_F(Vat_Sawn_Window, EditStartPiecesOkCancelAndDeleteEachWriteAllOrNothing)
     const std::vector<std::pair<int, double>> posted = {{Party, 3641.40}, {Vat_Output, -140}, {Sales, -3400}};
     auto other = Other_Workstation();
     Year_Conn.exec("SET SESSION innodb_lock_wait_timeout = 1");
+    // A step waits a second in all for the row held, not its workstation's 45 s.
+    Set_Action_Patience(1);
     auto holding = [&](const QString &lock, const std::function<void()> &step) {
-        other->begin();
+        test::Begin_Elsewhere(*other);
         other->execute(lock + " FOR UPDATE");
         step();
         other->rollback();
@@ -447,6 +451,7 @@ TEST_F(Vat_Sawn_Window, EditStartPiecesOkCancelAndDeleteEachWriteAllOrNothing)
     EXPECT_DOUBLE_EQ(Stock(Item_B, "ClQty"), 84);
     EXPECT_EQ(Number("SELECT LastNo FROM billsrno WHERE srno='A'"), 13);
     Year_Conn.exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    Set_Action_Patience(0);
 }
 
 TEST_F(Vat_Sawn_Window, PiecesChangedSinceTheLastOkAreNeverDroppedBySave)

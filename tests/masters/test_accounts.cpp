@@ -7,6 +7,7 @@
 #include "masters/FrmLedgerMas.h"
 #include "platform/maskdate.h"
 #include "masters/editlock.h"
+#include "support/deadlock.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -103,7 +104,7 @@ TEST_F(GroupMaster, AFailedSaveStaysInTheEditUntilCancelOrALaterSaveReleasesTheR
     // Another workstation holds the row while this save runs, so it fails.
     auto other = std::make_unique<db::Connection>();
     other->open(test::Server_Params(Common_Conn.databaseName()));
-    other->begin();
+    test::Begin_Elsewhere(*other);
     other->execute("select * from Category for update");
     Common_Conn.exec("SET SESSION innodb_lock_wait_timeout = 1");
     boxes.clear();
@@ -127,7 +128,7 @@ TEST_F(GroupMaster, AFailedSaveStaysInTheEditUntilCancelOrALaterSaveReleasesTheR
 
     // Or Cancel after a failure releases it.
     w.CmdEdit_Click();
-    other->begin();
+    test::Begin_Elsewhere(*other);
     other->execute("select * from Category for update");
     Common_Conn.exec("SET SESSION innodb_lock_wait_timeout = 1");
     w.CmdSave_Click();
@@ -361,7 +362,7 @@ TEST_F(LedgerMaster, ADeleteWaitsForAnEditBeingTakenAndThenRefuses)
     // as free and remove it once the edit has begun.
     Year_Conn.exec("insert into Master (AC_Code, AC_NAME, InEdit) values ('P1','Party One',0)");
     auto other = Other_Workstation();
-    other->begin();
+    test::Begin_Elsewhere(*other);
     other->exec("update Master set InEdit = 1 where AC_Code = 'P1'");
     FrmLedgerMas w;
     w.Form_Load();

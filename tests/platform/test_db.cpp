@@ -1,4 +1,7 @@
 #include "platform/db.h"
+
+#include <mysql.h>
+
 #include "platform/decimalround.h"
 #include "platform/eventlog.h"
 #include "platform/msgbox.h"
@@ -16,6 +19,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -727,6 +731,105 @@ TEST_F(Db, KeptLocksAreTakenBackByTheNextSession)
     EXPECT_TRUE(other.holdLock(kept));
     other.releaseLock(kept);
     other.releaseLock(taken);
+}
+
+// A network that goes silent (a pulled cable, the server's machine lost)
+// tells nothing: every session's socket asks the server's machine after
+// 20 s of silence, every 10 s after that, and gives up after 3 tries, also
+// a session made anew after a lost one. And each session knows the
+// server's start and its own place as the server lists them, by which a
+// lost session is told from another given its id.
+TEST_F(Db, EverySessionFindsASilentNetworkWithinAMinuteAndKnowsItsPlace)
+{
+    const auto option = [](const db::Connection &c, int level, int name) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        ::getsockopt(int(mysql_get_socket(c.handle())), level, name, &value, &size);
+        return value;
+    };
+    for (const char *when : {"opened", "made anew after a lost one"}) {
+        if (QLatin1String(when) != QLatin1String("opened")) {
+            Kill_Session(Session_Id(conn));
+            conn.scalar("SELECT 1");
+        }
+        EXPECT_EQ(option(conn, SOL_SOCKET, SO_KEEPALIVE), 1) << when;
+        EXPECT_EQ(option(conn, IPPROTO_TCP, TCP_KEEPIDLE), 20) << when;
+        EXPECT_EQ(option(conn, IPPROTO_TCP, TCP_KEEPINTVL), 10) << when;
+        EXPECT_EQ(option(conn, IPPROTO_TCP, TCP_KEEPCNT), 3) << when;
+        EXPECT_EQ(option(conn, IPPROTO_TCP, TCP_USER_TIMEOUT), 50000) << when;
+        EXPECT_EQ(conn.sessionHost(), conn.scalar("SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = CONNECTION_ID()").toString())
+            << when;
+        const qint64 started = conn.scalar("SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                           "WHERE VARIABLE_NAME = 'UPTIME'")
+                                   .toLongLong();
+        EXPECT_LE(std::abs(conn.serverStarted() - started), 1) << when;
+    }
+}
+
+// A statement that waited its longest for a row another session holds is
+// known as such to the transaction, which goes on; a server that gives the
+// whole transaction up then (innodb_rollback_on_timeout) has the rest
+// refused, as after a deadlock, never committed on its own.
+TEST_F(Db, ALockWaitGivenUpIsKnownToItsTransaction)
+{
+    conn.exec("INSERT INTO Sample (Autotrno, Name) VALUES (1, 'one'), (2, 'two')");
+    db::Connection other;
+    other.open(test::Server_Params("dbtest" + test::Suffix()));
+    other.begin();
+    other.exec("SELECT * FROM Sample WHERE Autotrno = 2 FOR UPDATE");
+    conn.setLockWait(1);
+    {
+        db::Transaction tx(conn);
+        conn.exec("UPDATE Sample SET Name = 'first' WHERE Autotrno = 1");
+        try {
+            conn.exec("UPDATE Sample SET Name = 'second' WHERE Autotrno = 2");
+            ADD_FAILURE() << "no lock wait";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.code(), db::Lock_Wait_Timeout_Code);
+        }
+        EXPECT_TRUE(conn.transactionLockWaitTimedOut());
+        EXPECT_FALSE(conn.transactionDeadlocked()) << "the server keeps the transaction";
+        tx.commit();
+    }
+    other.rollback();
+    conn.setLockWait(0);
+    EXPECT_EQ(conn.scalar("SELECT @@SESSION.innodb_lock_wait_timeout").toInt(), conn.scalar("SELECT @@GLOBAL.innodb_lock_wait_timeout").toInt());
+    EXPECT_EQ(conn.scalar("SELECT GROUP_CONCAT(Name ORDER BY Autotrno) FROM Sample").toString(), "first,two");
+}
+
+// Rows that stop coming because their session is lost (a ledger read while
+// the network fails) are told as any lost session is, in the program's
+// words with the server and what to check, never in the server's bare
+// words; and so is a statement run meanwhile on the connection.
+TEST_F(Db, StreamedRowsCutOffByALostSessionAreToldInTheProgramsWords)
+{
+    struct Case {
+        const char *what;
+        std::function<void(db::Row_Stream &)> read;
+    };
+    const Case cases[] = {
+        {"the rows read on", [](db::Row_Stream &rows) { rows.fetchAll(); }},
+        {"another statement run meanwhile", [this](db::Row_Stream &rows) {
+             conn.scalar("SELECT 1");
+             rows.fetchAll();
+         }},
+    };
+    for (const Case &c : cases) {
+        std::shared_ptr<db::Row_Stream> rows = conn.executeStreamed("SELECT seq, REPEAT('x', 200) FROM seq_1_to_2000000");
+        ASSERT_TRUE(rows->fetch(10)) << c.what;
+        Kill_Session(qint64(conn.sessionId()));
+        QString told;
+        try {
+            c.read(*rows);
+            ADD_FAILURE() << c.what << ": every row arrived";
+        } catch (const db::DbError &e) {
+            told = e.text();
+        }
+        EXPECT_TRUE(told.startsWith("The connection to the database server 127.0.0.1, port " + conn.params().port + ", was lost: "))
+            << c.what << ": " << told.toStdString();
+        EXPECT_FALSE(told.contains("during query")) << c.what << ": " << told.toStdString();
+        EXPECT_EQ(conn.scalar("SELECT 2").toInt(), 2) << c.what << ": a new session";
+    }
 }
 
 TEST_F(Db, ANewRecordsNumberIsNeverReadFromANewSession)

@@ -1,5 +1,7 @@
 // The input box as a person sees it, without an answering handler.
 #include "platform/msgbox.h"
+#include "platform/db.h"
+#include "support/testdb.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -12,6 +14,34 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A box waits for a person. Shown while a transaction of this thread is
+// open, whose rows every other workstation waits for until it is answered,
+// it is a fault: written to the log and handed to the handler, on which
+// every test fails. Before the transaction and after it, a box is none.
+TEST(MsgBox, ABoxShownWhileATransactionIsOpenIsAFault)
+{
+    test::Box_Answers answers;
+    QStringList faults;
+    const Box_In_Transaction_Handler kept =
+        Set_Box_In_Transaction_Handler([&](const Msg_Box_Call &call) { faults << call.prompt; });
+    db::Connection conn;
+    conn.open(test::Server_Params());
+    Msg_Box("before");
+    {
+        db::Transaction tx(conn);
+        Msg_Box("during");
+        Input_Box("asked during");
+        tx.commit();
+    }
+    {
+        db::Transaction tx(conn);
+    }
+    Msg_Box("after");
+    Set_Box_In_Transaction_Handler(kept);
+    EXPECT_EQ(faults, QStringList({"during", "asked during"}));
+    EXPECT_EQ(answers.calls().size(), 4);
+}
 
 TEST(InputBox, TakesNoMoreTextThanItsLimitTypedOrGiven)
 {

@@ -255,7 +255,8 @@ TEST_F(Purchase_Faults, ADeleteAndAPaymentSettlingTheBillAtOnceNeverBothSucceed)
         frmPurchaseGST1 w;
         Saved_Gst_Bill(w);
         const QString bill = Year_Conn.scalar("SELECT autotrno FROM a_mast").toString();
-        Year_Conn.begin();
+        // The test holds the delete's rows until the payment waits for them.
+        test::Begin_Elsewhere(Year_Conn);
         boxes.queue(vbYes);
         w.CmdDelete_Click();
         QString said;
@@ -280,7 +281,7 @@ TEST_F(Purchase_Faults, ADeleteAndAPaymentSettlingTheBillAtOnceNeverBothSucceed)
         frmPurchaseGST1 w;
         Saved_Gst_Bill(w);
         const QString bill = Year_Conn.scalar("SELECT autotrno FROM a_mast").toString();
-        other->begin();
+        test::Begin_Elsewhere(*other);
         confirm(bill, "18Y0000901");
         std::thread committing([&] {
             Wait_Until_Held_Up(*watcher, here);

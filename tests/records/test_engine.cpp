@@ -729,15 +729,18 @@ TEST_F(EngineTest, HeaderAndLinesSaveInTheWindowsTransaction)
     g.array.redim(1, 8);
     g.array.setValue(0, 0, QVariant());
     test::Box_Answers boxes;
+    bool failed = false;
     {
         db::Transaction tx(Year_Conn);
         bool adding = true;
         const qint32 id = Save_Form_Record(&w, "TestMast", 0, Year_Conn, adding);
-        if (id == 0 || !Save_Grid_Rows(&g.grid, QString(Detail_Sql) + "0", Year_Conn, g.array, {0}, id).ok())
-            Msg_Box("Cannot Save Record !!! ", vbCritical, "");
-        else
+        failed = id == 0 || !Save_Grid_Rows(&g.grid, QString(Detail_Sql) + "0", Year_Conn, g.array, {0}, id).ok();
+        if (!failed)
             tx.commit();
     }
+    // Told once the transaction has ended: its rows are not held while the clerk reads.
+    if (failed)
+        Msg_Box("Cannot Save Record !!! ", vbCritical, "");
     EXPECT_EQ(boxes.lastPrompt(), "Cannot Save Record !!! ");
     EXPECT_EQ(Count("TestMast"), 1);
     EXPECT_EQ(Count("TestSub"), 1);

@@ -8,6 +8,7 @@
 #include "viewer_capture.h"
 
 #include "lookup/request.h"
+#include "support/deadlock.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -263,7 +264,7 @@ TEST_F(Para_Window, SaveWritesOnlyTheChangedCellsInOneTransaction)
     Type_In(w, Row_Of(w, "E", "Capital Y"), Para_Name, "Partner Y");
     db::Connection other;
     other.open(test::Server_Params(Year_Db()));
-    other.begin();
+    test::Begin_Elsewhere(other);
     other.execute("SELECT * FROM PARA WHERE DB_ACC = 20 FOR UPDATE");
     Year_Conn.exec("SET SESSION innodb_lock_wait_timeout = 1");
     boxes.clear();

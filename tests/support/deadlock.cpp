@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <exception>
 #include <thread>
 
 namespace test {
@@ -32,7 +33,7 @@ bool Deadlock_During(db::Connection &victim, const QString &heldSql, const QStri
     other.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS deadlock_ballast (n INT) ENGINE=InnoDB"));
     const qint64 before = Deadlocks_So_Far(watcher);
 
-    other.begin();
+    Begin_Elsewhere(other);
     QStringList rows;
     for (int n = 0; n < 400; ++n)
         rows << QStringLiteral("(%1)").arg(n);
@@ -68,6 +69,20 @@ bool Deadlock_During(db::Connection &victim, const QString &heldSql, const QStri
     meet.join();
     other.exec(QStringLiteral("DROP TABLE IF EXISTS deadlock_ballast"));
     return met && Deadlocks_So_Far(watcher) > before;
+}
+
+void Begin_Elsewhere(db::Connection &conn)
+{
+    std::exception_ptr failure;
+    std::thread([&] {
+        try {
+            conn.begin();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }).join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void Kill_Session(db::Connection &killer, qint64 connectionId)

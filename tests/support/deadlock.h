@@ -24,6 +24,13 @@ bool Deadlock_During(db::Connection &victim, const QString &heldSql, const QStri
 // connection) and waits until the server has let its locks go.
 void Kill_Session(db::Connection &killer, qint64 connectionId);
 
+// Begins a transaction on the connection from a thread of its own, as
+// another workstation's program, or a test holding rows around the
+// program's action, would: a box this program shows meanwhile waits for no
+// transaction of its own (Transactions_Open_Here). Commit or roll it back
+// from any thread.
+void Begin_Elsewhere(db::Connection &conn);
+
 // Runs the steps as another workstation whose session is `session`: the
 // program's Year_Conn is that session meanwhile. Such a workstation holds
 // the workstation lock on its own session, so this one must not hold it.

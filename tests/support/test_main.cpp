@@ -1,4 +1,5 @@
 #include "platform/keyrules.h"
+#include "platform/msgbox.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -18,6 +19,11 @@ int main(int argc, char **argv)
     // as it is made.
     Install_Key_Rules(&app);
     ::testing::InitGoogleTest(&argc, argv);
+    // Every test checks that the program never waits for a person while a
+    // transaction it began holds rows other workstations need.
+    Set_Box_In_Transaction_Handler([](const Msg_Box_Call &call) {
+        ADD_FAILURE() << "a box was shown while a transaction was open: " << call.prompt.toStdString();
+    });
     int rc = RUN_ALL_TESTS();
     test::Drop_Test_Databases();
     return rc;

@@ -17,8 +17,17 @@
 #include "support/failingnet.h"
 #include "support/invariants.h"
 #include "support/netproxy.h"
+#include "platform/waitnote.h"
+#include "support/ownserver.h"
+#include "core/action.h"
+#include "core/sessions.h"
+#include "schema/create.h"
+#include "schema/seed.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTextStream>
 #include <QHeaderView>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,7 +42,11 @@
 #include <QTimer>
 
 #include <chrono>
+#include <csignal>
+#include <signal.h>
+#include <cstdio>
 #include <functional>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -630,6 +643,20 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
              EXPECT_EQ(flagged(first), 0);
              EXPECT_EQ(Count("edit_holds"), 0);
          }},
+        {"a delete whose hold's commit's answer was lost: the hold found taken, the delete goes on to its question",
+         [&] { show(first); }, [&] { net.Lose_Commit_Answer(); },
+         [&] {
+             boxes.queue(vbNo);
+             w.BtnDelete_Click();
+         },
+         "Are you Sure to Delete ? ",
+         [&] {
+             EXPECT_EQ(Count("mast_tra", QString("id = %1").arg(first)), 1);
+             EXPECT_EQ(flagged(first), 0) << "let go after No";
+             EXPECT_EQ(Count("edit_holds"), 0);
+             for (const Msg_Box_Call &call : boxes.calls())
+                 EXPECT_FALSE(call.prompt.contains("It is not known")) << call.prompt.toStdString();
+         }},
         {"a delete killed before the header goes", [&] { show(first); }, [&] { net.Kill_Before("Delete from mast_tra where id"); },
          [&] {
              boxes.queue(vbYes);
@@ -761,6 +788,355 @@ TEST_F(Voucher_Window, AnEditsStartToldLaterOpensTheVoucherWithItsBalanceAsItSta
     net.Act([&] { w.btnCancel_Click(); });
     EXPECT_EQ(Entry_Mode, "");
     Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "put back");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// Another workstation's program, run as a process of its own by the test
+// below: its clerk RAMESH keys a bank receipt and saves it through a network
+// of its own, and just before the save's commit leaves, the whole program
+// stops (SIGSTOP: the machine frozen, a debugger) or its network goes
+// silent, the server never hearing of it. Once woken, or once the network is
+// back, it says what it was told, and saves again as its clerk would.
+class Stalling_Workstation : public Voucher_Window {
+protected:
+    // The year is the waiting workstation's, as it stands.
+    void SetUp() override {}
+
+    static void Say(const QString &line)
+    {
+        std::printf("%s\n", qPrintable(QString(line).replace('\n', QLatin1String(" | "))));
+        std::fflush(stdout);
+    }
+
+    void Say_Boxes()
+    {
+        for (const Msg_Box_Call &call : boxes.calls())
+            Say(QStringLiteral("BOX ") + call.prompt);
+        boxes.clear();
+    }
+};
+
+TEST_F(Stalling_Workstation, DISABLED_SavesABankReceipt)
+{
+    const QString database = qEnvironmentVariable("VELMORA_STALL_DB");
+    const QString how = qEnvironmentVariable("VELMORA_STALL_HOW");
+    ASSERT_FALSE(database.isEmpty());
+    test::Use_Test_Databases();
+    test::Server_Proxy network(test::Server_Params().port.toUShort());
+    db::ConnectionParams through = test::Server_Params(database);
+    through.port = network.port();
+    Year_Conn.open(through);
+    Year_Db_Name = database;
+    Log_In();
+    User_Id = 8;
+    User_Name = QStringLiteral("RAMESH");
+    FrmTransnew w;
+    w.Form_Load();
+    Key_Bank_Receipt(w, qEnvironmentVariable("VELMORA_STALL_DATE"));
+    ASSERT_EQ(Entry_Mode, "ADD") << boxes.lastPrompt().toStdString();
+    if (how == QLatin1String("stopped")) {
+        network.killBefore("COMMIT", [] {
+            Say(QStringLiteral("STOPPING"));
+            ::raise(SIGSTOP);
+        });
+    } else {
+        network.serverUnaware = true;
+        network.refuseNew = true;
+        network.cutBefore("COMMIT");
+    }
+    Say(QStringLiteral("SAVE %1").arg(w.BtnSave_Click() ? "saved" : "not saved"));
+    Say_Boxes();
+    if (how != QLatin1String("stopped")) {
+        Say(QStringLiteral("CUT OFF"));
+        const QByteArray back = QTextStream(stdin).readLine().toUtf8();
+        ASSERT_EQ(back, "BACK");
+        network.refuseNew = false;
+    }
+    Say(QStringLiteral("SAVE AGAIN %1").arg(w.BtnSave_Click() ? "saved" : "not saved"));
+    Say_Boxes();
+}
+
+// Another clerk's save of a bank receipt on the same bank, while the
+// workstation above holds the bank's row in the middle of its save: once
+// stopped, once cut off silently. The server ends the stalled session
+// after 20 s standing still inside its transaction, and the save goes on
+// well within a minute, having told its clerk meanwhile who holds the bank
+// (user, computer and program) and how long it waits; a key typed during
+// the wait is taken after it. The stalled workstation, woken or back on the
+// network, is told truly that its save was not stored, and its clerk's
+// second Save stores it once. Before, the save waited 50 s five times
+// (204.5 s measured behind a stopped workstation) and then told of
+// "Other workstations were changing the same entries".
+TEST_F(Voucher_Window, ASaveWaitsForAStalledWorkstationsBankAndSaysWhoHoldsIt)
+{
+    ASSERT_GT(Year_Value("SELECT @@GLOBAL.idle_transaction_timeout").toInt(), 0)
+        << "the tests' server runs without the settings scripts/db --test writes: stop and start it again";
+    struct Case {
+        const char *how;
+        const char *workerDate, *date;
+        const char *workerFirst, *workerLater; // the worker's boxes, in turn
+    };
+    const Case cases[] = {
+        {"stopped", "07/05/2019", "05/05/2019",
+         "Voucher BR No. %1 was not saved: save it again. What was keyed is still on the screen. | The connection to the "
+         "database server",
+         nullptr},
+        {"silent", "08/05/2019", "06/05/2019", "Whether voucher BR No. %1 was saved cannot be told now: the server cannot be asked.",
+         "Voucher BR No. %1 was not saved: the server answers again and holds nothing of it."},
+    };
+    QStringList notes;
+    // The note as the window shows it, painted while the save waits.
+    QWidget *window = nullptr;
+    QStringList shown;
+    Set_Wait_Note_Watcher([&](const QString &text) {
+        if (text.isEmpty())
+            return;
+        notes << text;
+        const QLabel *note = window ? window->findChild<QLabel *>("WaitNote") : nullptr;
+        if (note && note->isVisible())
+            shown << note->text();
+    });
+    int number = 0;
+    double bank = 5000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        notes.clear();
+        shown.clear();
+        QProcess worker;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELMORA_STALL_DB", Year_Conn.databaseName());
+        env.insert("VELMORA_STALL_HOW", c.how);
+        env.insert("VELMORA_STALL_DATE", c.workerDate);
+        worker.setProcessEnvironment(env);
+        worker.start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_filter=Stalling_Workstation.DISABLED_SavesABankReceipt", "--gtest_also_run_disabled_tests"});
+        ASSERT_TRUE(worker.waitForStarted(10000));
+        const QString workerNumber = QString::number(++number);
+        QByteArray said;
+        const auto hear = [&](const char *what, int ms) {
+            QElapsedTimer clock;
+            clock.start();
+            while (!said.contains(what) && clock.elapsed() < ms && worker.state() != QProcess::NotRunning) {
+                worker.waitForReadyRead(100);
+                said += worker.readAllStandardOutput();
+            }
+            said += worker.readAllStandardOutput();
+            return said.contains(what);
+        };
+        const bool stopped = QLatin1String(c.how) == QLatin1String("stopped");
+        ASSERT_TRUE(hear(stopped ? "STOPPING" : "CUT OFF", 60000)) << said.toStdString() << worker.readAllStandardError().toStdString();
+        if (stopped) {
+            // The process is seen stopped before the other clerk saves.
+            QElapsedTimer clock;
+            clock.start();
+            auto state = [&] {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(worker.processId()));
+                return stat.open(QIODevice::ReadOnly) ? QString::fromLatin1(stat.readAll()).section(QLatin1String(") "), 1).left(1) : QString();
+            };
+            while (state() != QLatin1String("T") && clock.elapsed() < 10000)
+                QThread::msleep(20);
+            ASSERT_EQ(state(), "T");
+        } else {
+            EXPECT_TRUE(said.contains(QString("BOX " + QString(c.workerFirst).arg(workerNumber)).toUtf8())) << said.toStdString();
+        }
+
+        FrmTransnew w;
+        w.Form_Load();
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents(); // in front, as the clerk's window is
+        window = &w;
+        Key_Bank_Receipt(w, c.date);
+        ASSERT_EQ(Entry_Mode, "ADD");
+        ++number; // this clerk's receipt
+        // A key typed while the save waits is taken once it has ended, not
+        // in the middle of it.
+        bool saving = false;
+        int keysTaken = 0;
+        bool takenWhileSaving = false;
+        struct Key_Watch : QObject {
+            std::function<void()> taken;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != Qt::Key_F35)
+                    return false;
+                taken();
+                return true;
+            }
+        } watch;
+        watch.taken = [&] {
+            ++keysTaken;
+            takenWhileSaving = takenWhileSaving || saving;
+        };
+        qApp->installEventFilter(&watch);
+        QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier));
+        QElapsedTimer waited;
+        waited.start();
+        saving = true;
+        const bool saved = w.BtnSave_Click();
+        saving = false;
+        const double seconds = waited.elapsed() / 1000.0;
+        QCoreApplication::processEvents();
+        qApp->removeEventFilter(&watch);
+        std::printf("[ wait ] a save behind a %s workstation waited %.1f s\n", c.how, seconds);
+        EXPECT_TRUE(saved) << boxes.lastPrompt().toStdString();
+        EXPECT_LT(seconds, 60);
+        EXPECT_EQ(keysTaken, 1);
+        EXPECT_FALSE(takenWhileSaving);
+        window = nullptr;
+        ASSERT_FALSE(notes.isEmpty()) << "the clerk was told nothing while the save waited";
+        EXPECT_EQ(shown, notes) << "each note shown in the window as it was told";
+        EXPECT_EQ(w.findChild<QLabel *>("WaitNote"), nullptr) << "the note taken away once the save ended";
+        const QString holder = QStringLiteral("RAMESH on %1 (program %2), saving voucher BR No. %3")
+                                   .arg(Workstation_Name.left(40))
+                                   .arg(worker.processId())
+                                   .arg(workerNumber);
+        EXPECT_TRUE(notes.first().startsWith("Waiting for entries that " + holder)) << notes.first().toStdString();
+        EXPECT_TRUE(notes.first().contains(QRegularExpression("This step waits up to \\d+ s more"))) << notes.first().toStdString();
+        bank += 1000;
+        Expect_Balances({{Bank, bank}}, "the other clerk's receipt saved");
+
+        if (stopped)
+            ::kill(pid_t(worker.processId()), SIGCONT);
+        else
+            worker.write("BACK\n");
+        ASSERT_TRUE(worker.waitForFinished(60000));
+        said += worker.readAllStandardOutput();
+        const QString heard = QString::fromUtf8(said);
+        const QString first = "BOX " + QString(c.workerFirst).arg(workerNumber);
+        EXPECT_TRUE(heard.contains(first)) << heard.toStdString();
+        if (stopped)
+            EXPECT_TRUE(heard.contains("The server kept running")) << "the server never stopped: " << heard.toStdString();
+        if (c.workerLater)
+            EXPECT_TRUE(heard.contains("BOX " + QString(c.workerLater).arg(workerNumber))) << heard.toStdString();
+        EXPECT_TRUE(heard.contains("SAVE not saved")) << heard.toStdString();
+        EXPECT_TRUE(heard.contains("SAVE AGAIN saved")) << heard.toStdString();
+        EXPECT_FALSE(heard.contains("Other workstations were changing")) << heard.toStdString();
+        bank += 1000;
+        Expect_Balances({{Bank, bank}}, "the stalled workstation's receipt saved once, by its second Save");
+        EXPECT_EQ(Count("mast_tra", "typetra = 'BR'"), number);
+    }
+    Set_Wait_Note_Watcher(nullptr);
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// The voucher window on a server of the test's own, which the test
+// restarts; its common and template databases as the tests' server's.
+class Voucher_Window_Restarted : public Voucher_Window {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(server.error(), QString());
+        test::Use_Test_Databases();
+        schema::Ensure_Databases(server.params(), test::Suffix());
+        db::Connection admin;
+        admin.open(server.params());
+        const QString name = QStringLiteral("DRST") + test::Suffix();
+        admin.exec(QStringLiteral("CREATE DATABASE `%1`").arg(name));
+        Year_Conn.open(server.params(name));
+        schema::Create_Tables(Year_Conn, schema::Kind::Year);
+        schema::Seed_Year(Year_Conn);
+        Year_Db_Name = name;
+        Fresh_Books();
+    }
+    void TearDown() override
+    {
+        Voucher_Window::TearDown();
+        Year_Conn.close();
+    }
+
+    test::Own_Server server;
+};
+
+// Another workstation opening the year, run as a process of its own by the
+// test below: the year's marks readied as its opening readies them.
+TEST(Year_Opening_Workstation, DISABLED_OpensTheYear)
+{
+    Year_Conn.open(test::Own_Server_Params(qEnvironmentVariableIntValue("VELMORA_OPEN_PORT"), qEnvironmentVariable("VELMORA_OPEN_DB")));
+    Ready_Action_Marks(Year_Conn);
+    std::printf("OPENED\n");
+}
+
+// A save whose commit reached the server and whose answer was lost, the
+// server then out of reach: the window tells its fate at its next change.
+// Meanwhile the server restarts (every session ends; ids start again from
+// 1), another workstation opens the year, and a session of a third one is
+// given the lost session's id and works in a transaction. The fate is still
+// told "was saved" and Save makes no second voucher; the third
+// workstation's session, and what it has not committed yet, is left alone.
+// Before, the year's opening removed the mark (the lost run's workstation
+// lock was free after the restart), the window told "was not saved" and its
+// Save stored the voucher twice, and the verdict ended the session that had
+// the lost one's id.
+TEST_F(Voucher_Window_Restarted, AFateToldAfterARestartStaysTrueAndEndsNoOtherSession)
+{
+    // Ids taken before, so that the sessions made after the restart reach
+    // the lost one's.
+    for (int i = 0; i < 20; ++i) {
+        db::Connection spent;
+        spent.open(server.params());
+    }
+    test::Server_Proxy network(quint16(server.port()));
+    db::ConnectionParams through = Year_Conn.params();
+    through.port = network.port();
+    db::Connection workstation;
+    workstation.open(through);
+    // The run's own lock, as a workstation keeps it: free while its session is gone.
+    ASSERT_TRUE(workstation.holdLock(Workstation_Lock_Name(Workstation_Key())));
+    FrmTransnew w;
+    test::As_Other_Session(workstation, [&] {
+        w.Form_Load();
+        Key_Bank_Receipt(w);
+    });
+    const quint64 lost = workstation.sessionId();
+    network.cutAfter("COMMIT");
+    network.refuseNew = true;
+    bool saved = true;
+    test::As_Other_Session(workstation, [&] { saved = w.BtnSave_Click(); });
+    ASSERT_TRUE(network.cut());
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(Told_So(boxes, "Whether voucher BR No. 1 was saved cannot be told now: the server cannot be asked."));
+    EXPECT_EQ(Count("mast_tra", "typetra = 'BR'"), 1) << "the commit reached the server";
+
+    ASSERT_TRUE(server.restart()) << server.error().toStdString();
+    QProcess opener;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELMORA_OPEN_PORT", QString::number(server.port()));
+    env.insert("VELMORA_OPEN_DB", Year_Db_Name);
+    opener.setProcessEnvironment(env);
+    opener.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=Year_Opening_Workstation.DISABLED_OpensTheYear", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(opener.waitForFinished(60000));
+    ASSERT_TRUE(opener.readAllStandardOutput().contains("OPENED")) << opener.readAllStandardError().toStdString();
+
+    // A session of another workstation with the lost one's id, in the middle of its work.
+    std::vector<std::unique_ptr<db::Connection>> sessions;
+    db::Connection *other = nullptr;
+    while (!other) {
+        auto next = std::make_unique<db::Connection>();
+        next->open(server.params(Year_Db_Name));
+        ASSERT_LE(next->sessionId(), lost) << "the sessions after the restart passed the lost one's id";
+        if (next->sessionId() == lost)
+            other = next.get();
+        sessions.push_back(std::move(next));
+    }
+    other->exec("CREATE TABLE other_work (id INT PRIMARY KEY)");
+    // Its own program's work, not this one's: begun and ended on a thread of its own.
+    std::thread([other] {
+        other->begin();
+        other->exec("INSERT INTO other_work VALUES (1)");
+    }).join();
+
+    network.refuseNew = false;
+    boxes.clear();
+    test::As_Other_Session(workstation, [&] { saved = w.BtnSave_Click(); });
+    EXPECT_FALSE(saved) << "no second save of a voucher stored";
+    EXPECT_TRUE(Told_So(boxes, "Voucher BR No. 1 was saved: the server answers again and holds it as keyed."));
+    EXPECT_EQ(Entry_Mode, "");
+    EXPECT_EQ(Count("mast_tra", "typetra = 'BR'"), 1);
+    std::thread([other] { EXPECT_NO_THROW(other->commit()) << "the other workstation's session was ended"; }).join();
+    EXPECT_EQ(Count("other_work"), 1);
+    Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "saved once");
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 

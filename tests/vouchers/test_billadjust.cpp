@@ -10,6 +10,7 @@
 #include "core/sessions.h"
 #include "maintenance/deadedits.h"
 #include "support/deadlock.h"
+#include "support/failingnet.h"
 #include "support/invariants.h"
 #include "maintenance/rebuild.h"
 #include "vouchers/linecode.h"
@@ -1080,6 +1081,69 @@ TEST_F(Bill_Tab, AConfirmOrAbandonAfterTheAdjustmentsWerePutBackTellsTheUserAndC
         w.btnCancel_Click();
         Expect_Balances({{Bank, 6000}, {Customer, -1000}}, "after the late confirm or abandon");
     }
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// The tab's OK, its connection lost: once before the line's settlements
+// were replaced, once with the answer to its commit lost, and once with the
+// server out of reach until the next change. Each is told, in the
+// program's words, whether the adjustments were stored, and the tab stands
+// as told; they are stored once.
+TEST_F(Bill_Tab, AnOkWhoseConnectionIsLostIsToldWhetherTheAdjustmentsWereStored)
+{
+    Add_Bill("19S0000001", "S-1", Customer, 5000, 0);
+    test::Failing_Network net;
+    FrmTransnew w;
+    net.Act([&] {
+        w.Form_Load();
+        Start_Voucher(w, "BR", "HDFC");
+        Key_Line(w, 0, "CUST", "1000");
+        w.TDB1_KeyDown(116, 0);
+        Pick(w, 0, "19S0000001");
+    });
+    ASSERT_TRUE(w.Bill_Tab_Open());
+    const QString adjustments = "The bill adjustments of the line of CUST in voucher BR No. 1 were ";
+    struct Step {
+        const char *what;
+        std::function<void()> arm;
+        const char *told; // after `adjustments`; none: not known yet
+        bool tabOpen;
+        double received;
+    };
+    const Step steps[] = {
+        {"killed before the settlements were replaced", [&] { net.Kill_Before("Delete from b_mast where trsubtrno"); },
+         "not stored: press OK again. What was keyed is still on the screen.", true, 0},
+        {"the server out of reach after the commit's answer was lost",
+         [&] {
+             net.workstation.scalar("SELECT 1"); // connected again after the kill
+             net.Lose_Commit_Answer();
+             net.network.refuseNew = true;
+         },
+         nullptr, true, 1000},
+        {"told at the next OK, once the server answers", [&] { net.network.refuseNew = false; },
+         "stored: the server answers again and holds them as keyed.", false, 1000},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.arm();
+        boxes.clear();
+        net.Act([&] { w.Command1_Click(); });
+        if (step.told) {
+            EXPECT_TRUE(boxes.lastPrompt().startsWith(adjustments + step.told)) << boxes.lastPrompt().toStdString();
+        } else {
+            EXPECT_TRUE(boxes.lastPrompt().startsWith("Whether the bill adjustments of the line of CUST in voucher BR No. 1 were "
+                                                      "stored cannot be told now"))
+                << boxes.lastPrompt().toStdString();
+        }
+        for (const Msg_Box_Call &call : boxes.calls())
+            EXPECT_FALSE(call.prompt.contains("It is not known")) << call.prompt.toStdString();
+        EXPECT_EQ(w.Bill_Tab_Open(), step.tabOpen);
+        EXPECT_DOUBLE_EQ(Received("19S0000001"), step.received);
+    }
+    EXPECT_EQ(Count("b_mast"), 1);
+    net.Act([&] { ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString(); });
+    EXPECT_DOUBLE_EQ(Received("19S0000001"), 1000);
+    EXPECT_EQ(Count("b_mast"), 1);
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 

@@ -39,10 +39,29 @@ protected:
         else if (!Year_Conn.isOpen() || Year_Conn.databaseName() != database)
             Year_Conn.open(test::Server_Params(database));
         Year_Db_Name = database;
+        Fresh_Books();
+    }
+
+    // The year of Year_Conn emptied and given the fixture's ledgers, an
+    // administrator logged in.
+    static void Fresh_Books()
+    {
         // Ids start again in every test; so do the placeholders' locks.
         Year_Conn.execute(QStringLiteral("SELECT RELEASE_ALL_LOCKS()"));
         for (const char *table : {"Master", "mast_tra", "mast_trm", "NoMast", "documast", "a_mast", "b_mast", "edit_holds"})
             Year_Conn.exec(QStringLiteral("TRUNCATE TABLE ") + QString::fromLatin1(table));
+        Log_In();
+        Ledger(Bank, "HDFC", "HDFC Bank", "B", 5000);
+        Ledger(Party1, "P1", "Party One", "R", 0);
+        Ledger(Party2, "P2", "Party Two", "R", 0);
+        Ledger(Cash, "CASH", "Cash In Hand", "C", 0);
+        Ledger(Journal, "JV A/C", "Journal", "O", 0);
+        Ledger(Sales, "SALES", "Sales Account", "O", 0);
+    }
+
+    // An administrator logged in, on the fixture's company-year.
+    static void Log_In()
+    {
         Is_Admin = true;
         User_Id = 7;
         User_Name = QStringLiteral("ADMIN");
@@ -57,12 +76,6 @@ protected:
         Company_Address = QStringLiteral("Mill Road");
         Company_Phone = QStringLiteral("0261 555");
         Branch_Str = QStringLiteral("A");
-        Ledger(Bank, "HDFC", "HDFC Bank", "B", 5000);
-        Ledger(Party1, "P1", "Party One", "R", 0);
-        Ledger(Party2, "P2", "Party Two", "R", 0);
-        Ledger(Cash, "CASH", "Cash In Hand", "C", 0);
-        Ledger(Journal, "JV A/C", "Journal", "O", 0);
-        Ledger(Sales, "SALES", "Sales Account", "O", 0);
     }
 
     static void Ledger(int id, const char *code, const char *name, const char *kind, double balance)
