@@ -1,13 +1,15 @@
 // scripts/db and scripts/run as a firm runs them, again and again: the
 // books' server started and stopped many times in a row, from a short
 // folder and from a deep one, some stops issued while a start is at work;
-// its socket's folder already taken by another account of the machine; and
-// the README's run command from a fresh copy of the checkout to the
-// program's login window. Verdicts come from what the scripts say and what
-// runs afterwards, never from how long anything took: a slow machine makes
-// these tests slow, not failing. One books' server at a time, on
+// its socket's folder already taken by another account of the machine; run
+// by an account other than root, the books' and the tests' server made and
+// logged in to, and the README's run command from a fresh copy of the
+// checkout to the program's login window; a running server brought up to
+// the settings of a newer scripts/db. Verdicts come from what the scripts
+// say and what runs afterwards, never from how long anything took: a slow
+// machine makes these tests slow, not failing. One server at a time, on
 // VELMORA_DB_PORT + 202, its folders under the build folder, stopped and
-// removed at the end.
+// removed at the end (with the account made for them when root runs them).
 
 #include "support/scriptcaller.h"
 #include "support/testdb.h"
@@ -593,6 +595,127 @@ TEST_F(Db_Script, AnAccountOtherThanRootRunsTheBooksAndTheTestsServer)
     EXPECT_EQ(testsStop.exitCode, 0) << testsStop.output.toStdString();
     const QString testsSettings = QStringLiteral("--defaults-file=") + QDir::cleanPath(testdb) + QStringLiteral("/my.cnf");
     EXPECT_EQ(Processes_With_Argument(testsSettings, QStringLiteral("mariadbd")), QList<qint64>());
+}
+
+// A server started by an older scripts/db runs with that version's settings
+// until it is started again. The next scripts/db sets on it, live, what its
+// my.cnf now says otherwise and says so in one line, and names the settings
+// the server takes only at a start, with the commands that start it again;
+// run once more it has nothing left to set, and started again the server
+// takes the rest. For the books' server (1.6.0's steady flushing among its
+// settings) and the tests' server, run by an account other than root.
+TEST_F(Db_Script, AServerStartedWithOlderSettingsIsBroughtUpToDateByTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(Clerk_Checkout());
+    const Place place = Clerk_Place();
+    const QString testdb = QDir::cleanPath(QFileInfo(place.script).absolutePath() + QStringLiteral("/../build/testdb"));
+    // A setting's line as the older script writes it, and the server's value
+    // of it before and after.
+    struct Setting {
+        QString name;
+        QString older;
+        QString before;
+        QString after;
+    };
+    struct Case {
+        const char *what;
+        QStringList mode;
+        QString folder;
+        QList<Setting> live;
+        Setting atStart;
+        const char *again;
+    };
+    const Case cases[] = {
+        {"the books' server",
+         {},
+         place.server(),
+         {{QStringLiteral("innodb_io_capacity"), QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("1000")},
+          {QStringLiteral("innodb_adaptive_flushing_lwm"), QStringLiteral("10"), QStringLiteral("10.000000"), QStringLiteral("2.000000")},
+          {QStringLiteral("innodb_max_dirty_pages_pct_lwm"), QStringLiteral("0"), QStringLiteral("0.000000"), QStringLiteral("0.001000")}},
+         {QStringLiteral("tmpdir"), QStringLiteral("$var"), place.server(), place.server() + QStringLiteral("/tmp")},
+         "scripts/db stop; scripts/db"},
+        {"the tests' server",
+         {QStringLiteral("--test")},
+         testdb,
+         {{QStringLiteral("innodb_flush_log_at_trx_commit"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")}},
+         {QStringLiteral("innodb_doublewrite"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")},
+         "scripts/db --test stop; scripts/db --test"},
+    };
+    const QString current = File_Text(place.script);
+    // The script file replaced, as a checkout's update replaces it, while
+    // the watch of the older one still runs it.
+    const auto put_script = [&](const QString &text) {
+        QFile::remove(place.script);
+        QFile f(place.script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.close();
+        ASSERT_NO_FATAL_FAILURE(Give_To_Clerk(place.script));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto db = [&](const QString &action) { return Clerk_Db(place, c.mode + QStringList{action}); };
+        const auto values = [&](const QList<Setting> &settings) {
+            QStringList names;
+            for (const Setting &setting : settings)
+                names << QStringLiteral("@@GLOBAL.") + setting.name;
+            return Clerk_Sql(c.folder, QStringLiteral("SELECT ") + names.join(',')).output.trimmed().split('\t');
+        };
+        const auto column = [](const QList<Setting> &settings, QString Setting::*field) {
+            QStringList out;
+            for (const Setting &setting : settings)
+                out << QDir::cleanPath(setting.*field);
+            return out;
+        };
+        const QList<Setting> every = c.live + QList<Setting>{c.atStart};
+
+        QString older = current;
+        for (const Setting &setting : every) {
+            const QRegularExpression line(QStringLiteral("^%1=[^\"\\n]*").arg(setting.name), QRegularExpression::MultilineOption);
+            ASSERT_EQ(older.count(line), 1) << setting.name.toStdString();
+            older.replace(line, setting.name + '=' + setting.older);
+        }
+        ASSERT_NO_FATAL_FAILURE(put_script(older));
+        const test::Script_Run first = db(QStringLiteral("start"));
+        ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+        QStringList held = values(every);
+        for (QString &value : held)
+            value = QDir::cleanPath(value);
+        ASSERT_EQ(held, column(every, &Setting::before));
+
+        ASSERT_NO_FATAL_FAILURE(put_script(current));
+        const test::Script_Run next = db(QStringLiteral("start"));
+        EXPECT_EQ(next.exitCode, 0) << next.output.toStdString();
+        const QStringList lines = next.output.split('\n');
+        const QStringList updated = lines.filter(QLatin1String("was running with older settings; brought up to date now: "));
+        ASSERT_EQ(updated.size(), 1) << next.output.toStdString();
+        for (const Setting &setting : c.live)
+            EXPECT_TRUE(updated.first().contains(setting.name + '=')) << setting.name.toStdString() << " not in " << updated.first().toStdString();
+        EXPECT_FALSE(updated.first().contains(c.atStart.name)) << updated.first().toStdString();
+        const QStringList restart = lines.filter(QLatin1String(" only when started again: ") + QLatin1String(c.again));
+        ASSERT_EQ(restart.size(), 1) << next.output.toStdString();
+        EXPECT_TRUE(restart.first().contains(c.atStart.name + '=')) << restart.first().toStdString();
+        held = values(every);
+        for (QString &value : held)
+            value = QDir::cleanPath(value);
+        EXPECT_EQ(held, column(c.live, &Setting::after) + QStringList{QDir::cleanPath(c.atStart.before)});
+
+        const test::Script_Run again = db(QStringLiteral("start"));
+        EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+        EXPECT_FALSE(again.output.contains(QLatin1String("brought up to date"))) << again.output.toStdString();
+        EXPECT_TRUE(again.output.contains(QLatin1String(" only when started again: "))) << again.output.toStdString();
+
+        EXPECT_EQ(db(QStringLiteral("stop")).exitCode, 0);
+        const test::Script_Run restarted = db(QStringLiteral("start"));
+        EXPECT_EQ(restarted.exitCode, 0) << restarted.output.toStdString();
+        EXPECT_FALSE(restarted.output.contains(QLatin1String("brought up to date"))) << restarted.output.toStdString();
+        EXPECT_FALSE(restarted.output.contains(QLatin1String("only when started again"))) << restarted.output.toStdString();
+        held = values(every);
+        for (QString &value : held)
+            value = QDir::cleanPath(value);
+        EXPECT_EQ(held, column(every, &Setting::after));
+        EXPECT_EQ(db(QStringLiteral("stop")).exitCode, 0);
+    }
 }
 
 // The command the README's "Two commands on a fresh Debian machine" gives
