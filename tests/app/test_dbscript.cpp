@@ -250,7 +250,27 @@ void Make_Clerk()
                                                             QStringLiteral("--shell"), QStringLiteral("/bin/bash"), QStringLiteral("--user-group"),
                                                             Clerk_Name()});
     ASSERT_EQ(Run_Program(QStringLiteral("id"), {QStringLiteral("-u"), Clerk_Name()}).exitCode, 0) << add.output.toStdString();
+    // Its programs' runtime folder, which a login would give it, in its home:
+    // nothing of it is left in /tmp.
+    const QString runtime = Clerk_Home() + QStringLiteral("/runtime");
+    ASSERT_EQ(Run_Program(QStringLiteral("install"), {QStringLiteral("-d"), QStringLiteral("-m700"), QStringLiteral("-o"), Clerk_Name(), runtime}).exitCode,
+              0);
     made = true;
+}
+
+// Before the account made for these tests goes: the folders a deep
+// folder's server of it kept its socket in.
+void Remove_Clerk()
+{
+    const Ran uid = Run_Program(QStringLiteral("id"), {QStringLiteral("-u"), Clerk_Name()});
+    if (!As_Root() || uid.exitCode != 0)
+        return;
+    const QString name = QStringLiteral("velmora-") + uid.output.trimmed();
+    for (const QFileInfo &folder : QDir(QStringLiteral("/tmp")).entryInfoList({name, name + QStringLiteral(".*")}, QDir::Dirs | QDir::NoSymLinks))
+        if (folder.ownerId() == uid.output.trimmed().toUInt())
+            QDir(folder.filePath()).removeRecursively();
+    const Ran removed = Run_Program(QStringLiteral("userdel"), {QStringLiteral("--remove"), Clerk_Name()});
+    EXPECT_EQ(removed.exitCode, 0) << "the account made for these tests stays: " << removed.output.toStdString();
 }
 
 // The account's own from now on: a copy made for it by root.
@@ -270,7 +290,7 @@ QStringList As_Clerk(const QStringList &command, const QStringList &variables)
     return QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), Clerk_Name(), QStringLiteral("--"),
                        QStringLiteral("env"), QStringLiteral("-i"), QStringLiteral("HOME=") + Clerk_Home(), QStringLiteral("USER=") + Clerk_Name(),
                        QStringLiteral("LOGNAME=") + Clerk_Name(), QStringLiteral("SHELL=/bin/bash"), QStringLiteral("PATH=/usr/local/bin:/usr/bin:/bin"),
-                       QStringLiteral("LANG=C.UTF-8")}
+                       QStringLiteral("LANG=C.UTF-8"), QStringLiteral("XDG_RUNTIME_DIR=") + Clerk_Home() + QStringLiteral("/runtime")}
         + variables + command;
 }
 
@@ -332,10 +352,7 @@ protected:
                 Clerk_Db(place, {QStringLiteral("--test"), QStringLiteral("stop")});
                 Clerk_Db(place, {QStringLiteral("stop")});
             }
-        if (As_Root() && Run_Program(QStringLiteral("id"), {QStringLiteral("-u"), Clerk_Name()}).exitCode == 0) {
-            const Ran removed = Run_Program(QStringLiteral("userdel"), {QStringLiteral("--remove"), Clerk_Name()});
-            EXPECT_EQ(removed.exitCode, 0) << "the account made for these tests stays: " << removed.output.toStdString();
-        }
+        Remove_Clerk();
         QDir(Work_Folder()).removeRecursively();
     }
 
