@@ -1,6 +1,21 @@
 # Sourced by scripts/db, scripts/replica and the tests that start servers of
 # their own.
 
+# Debian keeps the server's program (mariadbd) in /usr/sbin, which the PATH
+# of an account other than root leaves out: without it such an account's
+# server could not even start.
+case ":$PATH:" in
+*:/usr/sbin:*) ;;
+*) PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" ;;
+esac
+
+# The server's administrator, through its socket: the system account that
+# runs these scripts. mariadb-install-db, run by that account, gives the
+# server an account of its name that its socket lets in for that system
+# account alone (unix_socket); the server's root is let in so for the
+# system's root alone. The two are one for root.
+server_admin="$(id -un)"
+
 # server_socket FOLDER: where the server of FOLDER keeps its socket.
 # FOLDER/mysqld.sock, unless that path is too long for a socket (the system
 # takes 107 characters: a checkout a few folders deep passes it); then a

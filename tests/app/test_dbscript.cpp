@@ -1,15 +1,18 @@
 // scripts/db and scripts/run as a firm runs them, again and again: the
 // books' server started and stopped many times in a row, from a short
 // folder and from a deep one, some stops issued while a start is at work;
-// its socket's folder already taken by another account of the machine; and
-// the README's run command from a fresh copy of the checkout to the
-// program's login window. Verdicts come from what the scripts say and what
-// runs afterwards, never from how long anything took: a slow machine makes
-// these tests slow, not failing. One books' server at a time, on
+// its socket's folder already taken by another account of the machine; run
+// by an account other than root, the books' and the tests' server made and
+// logged in to, and the README's run command from a fresh copy of the
+// checkout to the program's login window; a running server brought up to
+// the settings of a newer scripts/db. Verdicts come from what the scripts
+// say and what runs afterwards, never from how long anything took: a slow
+// machine makes these tests slow, not failing. One server at a time, on
 // VELMORA_DB_PORT + 202, its folders under the build folder, stopped and
-// removed at the end.
+// removed at the end (with the account made for them when root runs them).
 
 #include "support/scriptcaller.h"
+#include "support/testdb.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +178,8 @@ bool Answers(const Place &place)
         if (line.startsWith(QLatin1String("socket=")))
             socket = line.mid(7).trimmed();
     QProcess ping;
-    ping.start(QStringLiteral("mariadb-admin"), {QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"), QStringLiteral("ping")});
+    ping.start(QStringLiteral("mariadb-admin"),
+               {QStringLiteral("--socket=") + socket, QStringLiteral("--user=") + test::Server_Admin(), QStringLiteral("ping")});
     return ping.waitForFinished(60000) && ping.exitStatus() == QProcess::NormalExit && ping.exitCode() == 0;
 }
 
@@ -196,15 +200,159 @@ QString Log_From(const Place &place, qint64 from)
     return File_Text(place.server() + QStringLiteral("/mysqld.err")).toUtf8().mid(from);
 }
 
+// ---- An account other than root ---------------------------------------------
+// The scripts are run as an account other than root, as a firm's clerk runs
+// them: the account that runs these tests when it is not root; as root (as
+// CI runs them), one made for these tests with useradd and removed at the
+// end. It works in folders of its own, in its login's environment: its
+// home, and the PATH a login gives an account other than root, without the
+// system's sbin folders.
+bool As_Root()
+{
+    return ::geteuid() == 0;
+}
+
+QString Clerk_Name()
+{
+    return As_Root() ? QStringLiteral("velmora-clerk-%1").arg(Port()) : test::Server_Admin();
+}
+
+QString Clerk_Home()
+{
+    return As_Root() ? Work_Folder() + QStringLiteral("/clerk") : Work_Folder();
+}
+
+// A program's exit code (-1 when it did not end by itself) and its output
+// and errors.
+struct Ran {
+    int exitCode = -1;
+    QString output;
+};
+Ran Run_Program(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    const bool ended = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit;
+    return {ended ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+// Made the first time a test needs it: one a run killed before its end
+// left is made anew, or used as it is when something of it still runs.
+void Make_Clerk()
+{
+    static bool made = false;
+    if (!As_Root() || made)
+        return;
+    QDir().mkpath(Work_Folder());
+    Run_Program(QStringLiteral("userdel"), {QStringLiteral("--remove"), Clerk_Name()});
+    const Ran add = Run_Program(QStringLiteral("useradd"), {QStringLiteral("--create-home"), QStringLiteral("--home-dir"), Clerk_Home(),
+                                                            QStringLiteral("--shell"), QStringLiteral("/bin/bash"), QStringLiteral("--user-group"),
+                                                            Clerk_Name()});
+    ASSERT_EQ(Run_Program(QStringLiteral("id"), {QStringLiteral("-u"), Clerk_Name()}).exitCode, 0) << add.output.toStdString();
+    // Its programs' runtime folder, which a login would give it, in its home:
+    // nothing of it is left in /tmp.
+    const QString runtime = Clerk_Home() + QStringLiteral("/runtime");
+    ASSERT_EQ(Run_Program(QStringLiteral("install"), {QStringLiteral("-d"), QStringLiteral("-m700"), QStringLiteral("-o"), Clerk_Name(), runtime}).exitCode,
+              0);
+    made = true;
+}
+
+// Before the account made for these tests goes: the folders a deep
+// folder's server of it kept its socket in.
+void Remove_Clerk()
+{
+    const Ran uid = Run_Program(QStringLiteral("id"), {QStringLiteral("-u"), Clerk_Name()});
+    if (!As_Root() || uid.exitCode != 0)
+        return;
+    const QString name = QStringLiteral("velmora-") + uid.output.trimmed();
+    for (const QFileInfo &folder : QDir(QStringLiteral("/tmp")).entryInfoList({name, name + QStringLiteral(".*")}, QDir::Dirs | QDir::NoSymLinks))
+        if (folder.ownerId() == uid.output.trimmed().toUInt())
+            QDir(folder.filePath()).removeRecursively();
+    const Ran removed = Run_Program(QStringLiteral("userdel"), {QStringLiteral("--remove"), Clerk_Name()});
+    EXPECT_EQ(removed.exitCode, 0) << "the account made for these tests stays: " << removed.output.toStdString();
+}
+
+// The account's own from now on: a copy made for it by root.
+void Give_To_Clerk(const QString &path)
+{
+    if (As_Root()) {
+        const Ran chown = Run_Program(QStringLiteral("chown"), {QStringLiteral("-R"), Clerk_Name() + QStringLiteral(":"), path});
+        ASSERT_EQ(chown.exitCode, 0) << path.toStdString() << ": " << chown.output.toStdString();
+    }
+}
+
+// command as run by the account, at its login's environment and `variables`.
+QStringList As_Clerk(const QStringList &command, const QStringList &variables)
+{
+    if (!As_Root())
+        return QStringList{QStringLiteral("env")} + variables + command;
+    return QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), Clerk_Name(), QStringLiteral("--"),
+                       QStringLiteral("env"), QStringLiteral("-i"), QStringLiteral("HOME=") + Clerk_Home(), QStringLiteral("USER=") + Clerk_Name(),
+                       QStringLiteral("LOGNAME=") + Clerk_Name(), QStringLiteral("SHELL=/bin/bash"), QStringLiteral("PATH=/usr/local/bin:/usr/bin:/bin"),
+                       QStringLiteral("LANG=C.UTF-8"), QStringLiteral("XDG_RUNTIME_DIR=") + Clerk_Home() + QStringLiteral("/runtime")}
+        + variables + command;
+}
+
+// The account's checkout, its server scripts copied, and its books' folder.
+Place Clerk_Place()
+{
+    return {"the account's checkout", Clerk_Home() + QStringLiteral("/checkout/scripts/db"), Clerk_Home() + QStringLiteral("/books")};
+}
+
+// scripts/db with `arguments`, run by the account as scripts/run runs it.
+test::Script_Run Clerk_Db(const Place &place, const QStringList &arguments)
+{
+    return test::Run_As_Reading_Caller(As_Clerk(QStringList{QStringLiteral("bash"), place.script} + arguments,
+                                                {QStringLiteral("VELMORA_HOME=") + place.home, QStringLiteral("VELMORA_DB_PORT=%1").arg(Port())}),
+                                       QProcessEnvironment::systemEnvironment(), 600);
+}
+
+// A statement as the server's administrator, by the account, through the
+// socket of the server of `folder`: the rows, tab-separated.
+Ran Clerk_Sql(const QString &folder, const QString &sql)
+{
+    const QStringList command = As_Clerk({QStringLiteral("mariadb"), QStringLiteral("--socket=") + test::Server_Socket(folder),
+                                          QStringLiteral("--user=") + Clerk_Name(), QStringLiteral("-N"), QStringLiteral("-B"),
+                                          QStringLiteral("-e"), sql},
+                                         {});
+    return Run_Program(command.first(), command.mid(1));
+}
+
+// The account velmora of the server on this test's port, logged in to
+// through the Connector with `password`: its own name as the server knows
+// it, "" when it is refused.
+QString Account_Login(const QString &password)
+{
+    db::ConnectionParams p;
+    p.server = QStringLiteral("127.0.0.1");
+    p.port = QString::number(Port());
+    p.user = QStringLiteral("velmora");
+    p.password = password;
+    try {
+        db::Connection conn;
+        conn.open(p);
+        return conn.scalar(QStringLiteral("SELECT CURRENT_USER()")).toString();
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "velmora is refused: " << e.what();
+        return QString();
+    }
+}
+
 class Db_Script : public ::testing::Test {
 protected:
     static void TearDownTestSuite()
     {
         QList<Place> places = Places();
-        places << Fresh_Place();
         for (const Place &place : places)
             if (QFileInfo::exists(place.script))
                 Db(place, QStringLiteral("stop"));
+        for (const Place &place : {Fresh_Place(), Clerk_Place()})
+            if (QFileInfo::exists(place.script)) {
+                Clerk_Db(place, {QStringLiteral("--test"), QStringLiteral("stop")});
+                Clerk_Db(place, {QStringLiteral("stop")});
+            }
+        Remove_Clerk();
         QDir(Work_Folder()).removeRecursively();
     }
 
@@ -217,7 +365,7 @@ public:
     // A fresh copy of the whole checkout, its books beside it.
     static Place Fresh_Place()
     {
-        return {"a fresh checkout", Work_Folder() + QStringLiteral("/fresh/scripts/db"), Work_Folder() + QStringLiteral("/fresh-home")};
+        return {"a fresh checkout", Clerk_Home() + QStringLiteral("/fresh/scripts/db"), Clerk_Home() + QStringLiteral("/fresh-home")};
     }
 };
 
@@ -413,6 +561,180 @@ TEST_F(Db_Script, AServerOfAFolderRemovedWhileItRanIsToldOrStopped)
     EXPECT_EQ(tests_servers(), QList<qint64>());
 }
 
+// The account's checkout with a copy of this checkout's server scripts, its
+// books' folder removed.
+void Clerk_Checkout()
+{
+    ASSERT_NO_FATAL_FAILURE(Make_Clerk());
+    const Place place = Clerk_Place();
+    const QString checkout = QFileInfo(place.script).absolutePath() + QStringLiteral("/..");
+    ASSERT_NO_FATAL_FAILURE(Copy_Scripts(QDir::cleanPath(checkout)));
+    ASSERT_NO_FATAL_FAILURE(Give_To_Clerk(QDir::cleanPath(checkout)));
+    QDir(place.home).removeRecursively();
+}
+
+// Run by an account other than root, scripts/db makes its books' server,
+// makes the program's account velmora on it and hands on its password
+// (which logs in through the Connector), and stops it; scripts/db --test
+// makes the tests' server with its account, which logs in with the
+// password its file keeps. Each logs in to its own server as that system
+// account, the administrator its socket lets in. They logged in as the
+// server's root, whom the socket lets in for the system's root alone:
+// "ERROR 1698 (28000): Access denied for user 'root'@'localhost'" and exit
+// 1, no account made; and with the PATH a login gives such an account,
+// without /usr/sbin, the server's program was not found, the server said
+// to have "ended during its start".
+TEST_F(Db_Script, AnAccountOtherThanRootRunsTheBooksAndTheTestsServer)
+{
+    ASSERT_NO_FATAL_FAILURE(Clerk_Checkout());
+    const Place place = Clerk_Place();
+    const test::Script_Run start = Clerk_Db(place, {QStringLiteral("start")});
+    ASSERT_TRUE(start.returned);
+    EXPECT_EQ(start.exitCode, 0) << start.output.toStdString();
+    EXPECT_FALSE(start.output.contains(QLatin1String("ERROR"))) << start.output.toStdString();
+    EXPECT_EQ(Clerk_Sql(place.server(), QStringLiteral("SELECT CURRENT_USER()")).output.trimmed(), Clerk_Name() + QStringLiteral("@localhost"));
+    const test::Script_Run account = Clerk_Db(place, {QStringLiteral("account")});
+    EXPECT_EQ(account.exitCode, 0) << account.output.toStdString();
+    const QString password = account.descriptor3.trimmed();
+    EXPECT_EQ(password.size(), 32) << account.output.toStdString();
+    EXPECT_TRUE(Account_Login(password).startsWith(QLatin1String("velmora@")));
+    const test::Script_Run stop = Clerk_Db(place, {QStringLiteral("stop")});
+    EXPECT_EQ(stop.exitCode, 0) << stop.output.toStdString();
+    EXPECT_EQ(Servers_Of(place), QList<qint64>());
+
+    const QString testdb = QFileInfo(place.script).absolutePath() + QStringLiteral("/../build/testdb");
+    const test::Script_Run tests = Clerk_Db(place, {QStringLiteral("--test")});
+    ASSERT_TRUE(tests.returned);
+    EXPECT_EQ(tests.exitCode, 0) << tests.output.toStdString();
+    EXPECT_FALSE(tests.output.contains(QLatin1String("ERROR"))) << tests.output.toStdString();
+    EXPECT_TRUE(Account_Login(File_Text(testdb + QStringLiteral("/password")).trimmed()).startsWith(QLatin1String("velmora@")));
+    const test::Script_Run testsStop = Clerk_Db(place, {QStringLiteral("--test"), QStringLiteral("stop")});
+    EXPECT_EQ(testsStop.exitCode, 0) << testsStop.output.toStdString();
+    const QString testsSettings = QStringLiteral("--defaults-file=") + QDir::cleanPath(testdb) + QStringLiteral("/my.cnf");
+    EXPECT_EQ(Processes_With_Argument(testsSettings, QStringLiteral("mariadbd")), QList<qint64>());
+}
+
+// A server started by an older scripts/db runs with that version's settings
+// until it is started again. The next scripts/db sets on it, live, what its
+// my.cnf now says otherwise and says so in one line, and names the settings
+// the server takes only at a start, with the commands that start it again;
+// run once more it has nothing left to set, and started again the server
+// takes the rest. For the books' server (1.6.0's steady flushing among its
+// settings) and the tests' server, run by an account other than root.
+TEST_F(Db_Script, AServerStartedWithOlderSettingsIsBroughtUpToDateByTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(Clerk_Checkout());
+    const Place place = Clerk_Place();
+    const QString testdb = QDir::cleanPath(QFileInfo(place.script).absolutePath() + QStringLiteral("/../build/testdb"));
+    // A setting's line as the older script writes it, and the server's value
+    // of it before and after.
+    struct Setting {
+        QString name;
+        QString older;
+        QString before;
+        QString after;
+    };
+    struct Case {
+        const char *what;
+        QStringList mode;
+        QString folder;
+        QList<Setting> live;
+        Setting atStart;
+        const char *again;
+    };
+    const Case cases[] = {
+        {"the books' server",
+         {},
+         place.server(),
+         {{QStringLiteral("innodb_io_capacity"), QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("1000")},
+          {QStringLiteral("innodb_adaptive_flushing_lwm"), QStringLiteral("10"), QStringLiteral("10.000000"), QStringLiteral("2.000000")},
+          {QStringLiteral("innodb_max_dirty_pages_pct_lwm"), QStringLiteral("0"), QStringLiteral("0.000000"), QStringLiteral("0.001000")}},
+         {QStringLiteral("tmpdir"), QStringLiteral("$var"), place.server(), place.server() + QStringLiteral("/tmp")},
+         "scripts/db stop; scripts/db"},
+        {"the tests' server",
+         {QStringLiteral("--test")},
+         testdb,
+         {{QStringLiteral("innodb_flush_log_at_trx_commit"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")}},
+         {QStringLiteral("innodb_doublewrite"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")},
+         "scripts/db --test stop; scripts/db --test"},
+    };
+    const QString current = File_Text(place.script);
+    // The script file replaced, as a checkout's update replaces it, while
+    // the watch of the older one still runs it.
+    const auto put_script = [&](const QString &text) {
+        QFile::remove(place.script);
+        QFile f(place.script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.close();
+        ASSERT_NO_FATAL_FAILURE(Give_To_Clerk(place.script));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto db = [&](const QString &action) { return Clerk_Db(place, c.mode + QStringList{action}); };
+        const auto values = [&](const QList<Setting> &settings) {
+            QStringList names;
+            for (const Setting &setting : settings)
+                names << QStringLiteral("@@GLOBAL.") + setting.name;
+            return Clerk_Sql(c.folder, QStringLiteral("SELECT ") + names.join(',')).output.trimmed().split('\t');
+        };
+        const auto column = [](const QList<Setting> &settings, QString Setting::*field) {
+            QStringList out;
+            for (const Setting &setting : settings)
+                out << QDir::cleanPath(setting.*field);
+            return out;
+        };
+        const QList<Setting> every = c.live + QList<Setting>{c.atStart};
+
+        QString older = current;
+        for (const Setting &setting : every) {
+            const QRegularExpression line(QStringLiteral("^%1=[^\"\\n]*").arg(setting.name), QRegularExpression::MultilineOption);
+            ASSERT_EQ(older.count(line), 1) << setting.name.toStdString();
+            older.replace(line, setting.name + '=' + setting.older);
+        }
+        ASSERT_NO_FATAL_FAILURE(put_script(older));
+        const test::Script_Run first = db(QStringLiteral("start"));
+        ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+        QStringList held = values(every);
+        for (QString &value : held)
+            value = QDir::cleanPath(value);
+        ASSERT_EQ(held, column(every, &Setting::before));
+
+        ASSERT_NO_FATAL_FAILURE(put_script(current));
+        const test::Script_Run next = db(QStringLiteral("start"));
+        EXPECT_EQ(next.exitCode, 0) << next.output.toStdString();
+        const QStringList lines = next.output.split('\n');
+        const QStringList updated = lines.filter(QLatin1String("was running with older settings; brought up to date now: "));
+        ASSERT_EQ(updated.size(), 1) << next.output.toStdString();
+        for (const Setting &setting : c.live)
+            EXPECT_TRUE(updated.first().contains(setting.name + '=')) << setting.name.toStdString() << " not in " << updated.first().toStdString();
+        EXPECT_FALSE(updated.first().contains(c.atStart.name)) << updated.first().toStdString();
+        const QStringList restart = lines.filter(QLatin1String(" only when started again: ") + QLatin1String(c.again));
+        ASSERT_EQ(restart.size(), 1) << next.output.toStdString();
+        EXPECT_TRUE(restart.first().contains(c.atStart.name + '=')) << restart.first().toStdString();
+        held = values(every);
+        for (QString &value : held)
+            value = QDir::cleanPath(value);
+        EXPECT_EQ(held, column(c.live, &Setting::after) + QStringList{QDir::cleanPath(c.atStart.before)});
+
+        const test::Script_Run again = db(QStringLiteral("start"));
+        EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+        EXPECT_FALSE(again.output.contains(QLatin1String("brought up to date"))) << again.output.toStdString();
+        EXPECT_TRUE(again.output.contains(QLatin1String(" only when started again: "))) << again.output.toStdString();
+
+        EXPECT_EQ(db(QStringLiteral("stop")).exitCode, 0);
+        const test::Script_Run restarted = db(QStringLiteral("start"));
+        EXPECT_EQ(restarted.exitCode, 0) << restarted.output.toStdString();
+        EXPECT_FALSE(restarted.output.contains(QLatin1String("brought up to date"))) << restarted.output.toStdString();
+        EXPECT_FALSE(restarted.output.contains(QLatin1String("only when started again"))) << restarted.output.toStdString();
+        held = values(every);
+        for (QString &value : held)
+            value = QDir::cleanPath(value);
+        EXPECT_EQ(held, column(every, &Setting::after));
+        EXPECT_EQ(db(QStringLiteral("stop")).exitCode, 0);
+    }
+}
+
 // The command the README's "Two commands on a fresh Debian machine" gives
 // to set everything up and start the program, as written there.
 QString Readme_Run_Command()
@@ -452,11 +774,14 @@ void Copy_Fresh_Checkout(const QString &to)
 }
 
 // The README's run command typed in a fresh copy of the checkout, on a
-// virtual display: it installs what is missing, builds the program and the
-// setup tool, starts the books' server (a new one), gives its account a
-// password, makes the databases and shows the program's login window. Its
-// run used to stop after the build in about half of the fresh starts, its
-// server said to have "ended during its start" though it had started.
+// virtual display, by an account other than root: it installs what is
+// missing, builds the program and the setup tool, starts the books' server
+// (a new one), gives its account a password, makes the databases and shows
+// the program's login window, which the program opens once it has logged
+// in to the server as that account. Its run used to stop after the build
+// in about half of the fresh starts, its server said to have "ended during
+// its start" though it had started; run by an account other than root, it
+// stopped at "ERROR 1698 (28000): Access denied for user 'root'@'localhost'".
 TEST_F(Db_Script, TheReadmesRunCommandFromAFreshCheckoutReachesTheLoginWindow)
 {
     for (const char *tool : {"xvfb-run", "xwininfo"})
@@ -469,8 +794,10 @@ TEST_F(Db_Script, TheReadmesRunCommandFromAFreshCheckoutReachesTheLoginWindow)
         GTEST_SKIP() << "a fresh build needs 4 GB free on the build folder's disk; it has " << (free >> 20) << " MB";
     const QString command = Readme_Run_Command();
     ASSERT_EQ(command, QStringLiteral("scripts/run"));
-    const QString checkout = Work_Folder() + QStringLiteral("/fresh");
+    ASSERT_NO_FATAL_FAILURE(Make_Clerk());
+    const QString checkout = Clerk_Home() + QStringLiteral("/fresh");
     ASSERT_NO_FATAL_FAILURE(Copy_Fresh_Checkout(checkout));
+    ASSERT_NO_FATAL_FAILURE(Give_To_Clerk(checkout));
     const Place place = Fresh_Place();
     QDir(place.home).removeRecursively();
 
@@ -500,23 +827,28 @@ kill -- -"$run"
 wait "$run"
 exit 0
 )sh";
-    QProcessEnvironment env = place.environment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QStringList variables = {QStringLiteral("VELMORA_HOME=") + place.home, QStringLiteral("VELMORA_DB_PORT=%1").arg(Port()),
+                             QStringLiteral("QT_QPA_PLATFORM=xcb")};
+    if (qEnvironmentVariableIsSet("VELMORA_JOBS"))
+        variables << QStringLiteral("VELMORA_JOBS=") + qEnvironmentVariable("VELMORA_JOBS");
+    const QString log = Clerk_Home() + QStringLiteral("/fresh-run.log");
+    const QStringList run = As_Clerk({QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"),
+                                      QStringLiteral("bash"), QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("fresh"), checkout,
+                                      command, log},
+                                     variables);
     QProcess p;
-    p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    const QString log = Work_Folder() + QStringLiteral("/fresh-run.log");
-    p.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"), QStringLiteral("bash"),
-                                         QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("fresh"), checkout, command, log});
+    p.start(run.first(), run.mid(1));
     ASSERT_TRUE(p.waitForFinished(2700 * 1000)) << "the run did not end";
     const QString said = QString::fromUtf8(p.readAll());
     const QString ran = File_Text(log);
     EXPECT_TRUE(said.contains(QLatin1String("the login window is shown"))) << said.toStdString() << "\nscripts/run said:\n"
                                                                          << ran.right(6000).toStdString();
     EXPECT_FALSE(ran.contains(QLatin1String("ended during its start"))) << ran.right(6000).toStdString();
-    std::printf("%s", qPrintable(said));
+    EXPECT_FALSE(ran.contains(QLatin1String("Access denied"))) << ran.right(6000).toStdString();
+    std::printf("as %s: %s", qPrintable(Clerk_Name()), qPrintable(said));
 
-    const test::Script_Run stop = Db(place, QStringLiteral("stop"));
+    const test::Script_Run stop = Clerk_Db(place, {QStringLiteral("stop")});
     EXPECT_EQ(stop.exitCode, 0) << stop.output.toStdString();
     EXPECT_EQ(Servers_Of(place), QList<qint64>());
     QDir(checkout).removeRecursively();

@@ -319,13 +319,22 @@ TEST(Release, ThePackageHoldsWhatCmakeInstallsAndTheReadmeSaysWhatDiffers)
                                                        fromPackage + '/' + added});
     ASSERT_EQ(changelog.exitCode, 0);
     EXPECT_TRUE(changelog.output.startsWith(QStringLiteral("velmora (%1) stable; urgency=medium").arg(version))) << changelog.output.left(200).toStdString();
-    static const QRegularExpression release(QStringLiteral("^## (\\S+) "), QRegularExpression::MultilineOption);
+    static const QRegularExpression release(QStringLiteral("^## (\\S+) (\\S+)"), QRegularExpression::MultilineOption);
     QStringList releases;
-    for (auto it = release.globalMatch(Text_Of(QStringLiteral(VELMORA_SOURCE_DIR "/CHANGELOG.md"))); it.hasNext();)
-        releases << it.next().captured(1);
+    bool unreleased = false;
+    for (auto it = release.globalMatch(Text_Of(QStringLiteral(VELMORA_SOURCE_DIR "/CHANGELOG.md"))); it.hasNext();) {
+        const QRegularExpressionMatch heading = it.next();
+        // What the next release will hold gathers on top under "(unreleased)";
+        // the package gives the newest entry this build's version, and each
+        // after it its own.
+        if (releases.isEmpty() && !unreleased && heading.captured(2) == QLatin1String("(unreleased)"))
+            unreleased = true;
+        else
+            releases << heading.captured(1);
+    }
     ASSERT_GE(releases.size(), 2);
     EXPECT_EQ(releases.first().toStdString(), VELMORA_RELEASE) << "CHANGELOG.md's newest release is the project's";
-    for (const QString &r : releases.mid(1))
+    for (const QString &r : releases.mid(unreleased ? 0 : 1))
         EXPECT_TRUE(changelog.output.contains(QStringLiteral("velmora (%1) stable").arg(r))) << r.toStdString();
     EXPECT_TRUE(firms.Untouched()) << "the package made before the tests";
 }

@@ -136,14 +136,16 @@ int Replica_Script(const QString &action, QString *output = nullptr)
     return Replica_Script(QStringList{action}, output);
 }
 
-// A statement run as the first server's root, as the README's "as root" runs
-// it; the workstations' account may not change the server's settings.
+// A statement run as the first server's administrator, as the README's "as
+// root" runs it (here the system account that runs the pair); the
+// workstations' account may not change the server's settings.
 void Root_Sql(const QString &sql)
 {
     const QString socket = test::Server_Socket(Pair_Home() + QStringLiteral("/replica-%1/one").arg(Primary_Port()));
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"), QStringLiteral("-e"), sql});
+    p.start(QStringLiteral("mariadb"),
+            {QStringLiteral("--socket=") + socket, QStringLiteral("--user=") + test::Server_Admin(), QStringLiteral("-e"), sql});
     p.waitForFinished(60000);
     ASSERT_EQ(p.exitCode(), 0) << sql.toStdString() << ": " << p.readAll().toStdString();
 }

@@ -208,12 +208,13 @@ void Take_Books_Password()
         Books_Password() = handed;
 }
 
-// A statement as the books' server's root (the machine's own user, through
-// the server's socket): the program's account may not change its settings.
+// A statement as the books' server's administrator (the machine's user that
+// runs it, through the server's socket): the program's account may not
+// change its settings.
 Run_Result Books_Root_Sql(const QString &sql, const QString &asUser = QString())
 {
-    QStringList args = {QStringLiteral("--socket=") + test::Server_Socket(Books_Home() + QStringLiteral("/server")), QStringLiteral("-uroot"),
-                        QStringLiteral("-N"), QStringLiteral("-e"), sql};
+    QStringList args = {QStringLiteral("--socket=") + test::Server_Socket(Books_Home() + QStringLiteral("/server")),
+                        QStringLiteral("--user=") + test::Server_Admin(), QStringLiteral("-N"), QStringLiteral("-e"), sql};
     if (asUser.isEmpty())
         return Run_Program(QStringLiteral("mariadb"), args);
     return Run_Program(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), asUser, QStringLiteral("--"), QStringLiteral("mariadb")} + args);
@@ -288,8 +289,8 @@ CNF
 mariadb-install-db --defaults-file="$dir/my.cnf" --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1 \
   || { cat "$dir/install.log"; exit 1; }
 nohup mariadbd --defaults-file="$dir/my.cnf" >/dev/null 2>&1 &
-for _ in $(seq 1 300); do mariadb-admin --socket="$sock" -uroot ping >/dev/null 2>&1 && break; sleep 0.2; done
-mariadb --socket="$sock" -uroot <<SQL || { cat "$dir/mysqld.err"; exit 1; }
+for _ in $(seq 1 300); do mariadb-admin --socket="$sock" -u"$(id -un)" ping >/dev/null 2>&1 && break; sleep 0.2; done
+mariadb --socket="$sock" -u"$(id -un)" <<SQL || { cat "$dir/mysqld.err"; exit 1; }
 CREATE USER 'velmora'@'127.0.0.1' IDENTIFIED BY 'velmora';
 GRANT ALL PRIVILEGES ON *.* TO 'velmora'@'127.0.0.1';
 SQL
@@ -302,8 +303,10 @@ QString Plain_Folder()
 
 void Stop_Plain_Server()
 {
-    Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("mariadb-admin --socket=\"$1\" -uroot shutdown 2>/dev/null || true"),
-                                         QStringLiteral("stop"), test::Server_Socket(Plain_Folder())});
+    Run_Program(QStringLiteral("bash"),
+                {QStringLiteral("-c"), QStringLiteral("mariadb-admin --socket=\"$1\" -u\"$(id -un)\" shutdown 2>/dev/null || true"),
+                 QStringLiteral("stop"),
+                 test::Server_Socket(Plain_Folder())});
 }
 
 // A checkout of its own, its scripts copied, for a tests' server of
@@ -551,7 +554,7 @@ QStringList Expect_Tests_Server_Its_Owners_Alone(const QString &folder, int port
     for (const char *password : {"--password=velmora", "--skip-password"})
         EXPECT_FALSE(Nobody_Runs_Client(tcp.split(' ') + QStringList{QLatin1String(password), QStringLiteral("-e"), QStringLiteral("SELECT 1")}))
             << "another user logged in with " << password;
-    EXPECT_FALSE(Nobody_Runs_Client({QStringLiteral("--socket=") + test::Server_Socket(folder), QStringLiteral("-uroot"),
+    EXPECT_FALSE(Nobody_Runs_Client({QStringLiteral("--socket=") + test::Server_Socket(folder), QStringLiteral("--user=") + test::Server_Admin(),
                                      QStringLiteral("-e"), QStringLiteral("SELECT 1")}));
     const QString passwordFile = folder + QStringLiteral("/password");
     EXPECT_NE(Run_Program(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("cat"),
@@ -607,7 +610,7 @@ TEST_F(Installation, TheTestsServerIsItsOwnersAlone)
 
     const QString socket = QStringLiteral("--socket=") + test::Server_Socket(folder);
     for (const char *host : {"127.0.0.1", "localhost"})
-        ASSERT_EQ(Run_Program(QStringLiteral("mariadb"), {socket, QStringLiteral("-uroot"), QStringLiteral("-e"),
+        ASSERT_EQ(Run_Program(QStringLiteral("mariadb"), {socket, QStringLiteral("--user=") + test::Server_Admin(), QStringLiteral("-e"),
                                                           QStringLiteral("ALTER USER 'velmora'@'%1' IDENTIFIED BY 'velmora';"
                                                                          "GRANT ALL PRIVILEGES ON *.* TO 'velmora'@'%1' WITH GRANT OPTION")
                                                               .arg(QLatin1String(host))})
@@ -1082,7 +1085,8 @@ TEST_F(Installation, TheServersStartFromACheckoutWhosePathIsLong)
         EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
         const QString socket = test::Server_Socket(c.folder);
         EXPECT_LE(socket.toLocal8Bit().size(), 107) << socket.toStdString();
-        EXPECT_EQ(Run_Program(QStringLiteral("mariadb-admin"), {QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"), QStringLiteral("ping")})
+        EXPECT_EQ(Run_Program(QStringLiteral("mariadb-admin"),
+                              {QStringLiteral("--socket=") + socket, QStringLiteral("--user=") + test::Server_Admin(), QStringLiteral("ping")})
                       .exitCode,
                   0);
         const Separate_Run stopped = Run_Separately(c.stop, c.env, 120);
@@ -1356,10 +1360,10 @@ local_infile=1
 log-error=$dir/mysqld.err
 CNF
 [ -z "$extra" ] || cat "$extra" >> "$dir/my.cnf"
-printf '[client]\nsocket=%s\nuser=root\n' "$sock" > "$dir/client/.my.cnf"
+printf '[client]\nsocket=%s\nuser=%s\n' "$sock" "$(id -un)" > "$dir/client/.my.cnf"
 mariadb-install-db --defaults-file="$dir/my.cnf" --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1
 nohup mariadbd --defaults-file="$dir/my.cnf" >/dev/null 2>&1 &
-for _ in $(seq 1 300); do mariadb-admin --socket="$sock" -uroot ping >/dev/null 2>&1 && exit 0; sleep 0.2; done
+for _ in $(seq 1 300); do mariadb-admin --socket="$sock" -u"$(id -un)" ping >/dev/null 2>&1 && exit 0; sleep 0.2; done
 cat "$dir/mysqld.err"; exit 1
 )sh";
 
@@ -1382,15 +1386,17 @@ Run_Result Restart_Shared_Server(const QString &folder)
 {
     return Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"),
                                                 QStringLiteral("nohup mariadbd --defaults-file=\"$1/my.cnf\" >/dev/null 2>&1 &"
-                                                               " for _ in $(seq 1 300); do mariadb-admin --socket=\"$2\" -uroot ping"
+                                                               " for _ in $(seq 1 300); do mariadb-admin --socket=\"$2\" -u\"$(id -un)\" ping"
                                                                " >/dev/null 2>&1 && exit 0; sleep 0.2; done; cat \"$1/mysqld.err\"; exit 1"),
                                                 QStringLiteral("start"), folder, test::Server_Socket(folder)});
 }
 
 void Stop_Shared_Server(const QString &folder)
 {
-    Run_Program(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("mariadb-admin --socket=\"$1\" -uroot shutdown 2>/dev/null || true"),
-                                         QStringLiteral("stop"), test::Server_Socket(folder)});
+    Run_Program(QStringLiteral("bash"),
+                {QStringLiteral("-c"), QStringLiteral("mariadb-admin --socket=\"$1\" -u\"$(id -un)\" shutdown 2>/dev/null || true"),
+                 QStringLiteral("stop"),
+                 test::Server_Socket(folder)});
 }
 
 // A shell text run as root on the machine of the server in folder: its

@@ -68,13 +68,16 @@ db::ConnectionParams Server_Params(const QString &database)
     return p;
 }
 
+QString Server_Admin()
+{
+    const passwd *me = ::getpwuid(::geteuid());
+    return QString::fromLocal8Bit(me ? me->pw_name : "root");
+}
+
 QString Server_Admin_Sql(const QString &sql)
 {
-    // The server knows its administrator by the socket's peer, under the name of his system account.
-    const passwd *me = ::getpwuid(::geteuid());
     QProcess client;
-    client.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + Server_Socket(),
-                                             QStringLiteral("--user=") + QString::fromLocal8Bit(me ? me->pw_name : "root"),
+    client.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + Server_Socket(), QStringLiteral("--user=") + Server_Admin(),
                                              QStringLiteral("--batch"), QStringLiteral("--skip-column-names"), QStringLiteral("-e"), sql});
     const bool finished = client.waitForFinished(60000);
     const QString said = QString::fromUtf8(client.readAllStandardError());

@@ -28,6 +28,12 @@ QString Server_Socket(const QString &folder = Server_Folder());
 // readable by its owner alone.
 db::ConnectionParams Server_Params(const QString &database = QString());
 
+// The administrator of a server the scripts or the tests make: the system
+// account that runs them, through the server's socket. mariadb-install-db
+// gives the server an account of that name, which the socket lets in for
+// that system account alone (the server's root only for the system's root).
+QString Server_Admin();
+
 // A statement run as the tests' server's administrator: the machine's user
 // that runs the server, through its socket (the tests' account may not
 // change the server's settings). Answers the rows, tab-separated, without
