@@ -238,6 +238,21 @@ double Decimal_Sum::value() const
 {
     if (m_units == 0)
         return m_rest;
+    // A report reads a running total at every row: where the sum is a whole
+    // number q of 10^-d within a double's exact integers, q / 10^d is
+    // already the nearest double to it (both exact, the quotient rounded
+    // once), without writing its digits out.
+    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    constexpr long long Exact = 9007199254740992LL; // 2^53
+    __int128 scale = Power_Of_Ten(Sum_Places);
+    for (int d = 0; d <= Sum_Places; ++d, scale /= 10) {
+        if (m_units % scale != 0)
+            continue;
+        const __int128 q = m_units / scale;
+        if (q > -Exact && q < Exact)
+            return double(static_cast<long long>(q)) / powers[d] + m_rest;
+        break;
+    }
     // The exact sum as decimal text, read back as the nearest double.
     const bool negative = m_units < 0;
     unsigned __int128 rest = negative ? -static_cast<unsigned __int128>(m_units) : static_cast<unsigned __int128>(m_units);

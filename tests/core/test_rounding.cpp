@@ -228,6 +228,29 @@ TEST(Rounding, ADecimalSumAddsTheFiguresAsPrinted)
         EXPECT_EQ(Format_Fixed(sum.value(), 2).toStdString(), written);
         EXPECT_NE(Format_Fixed(doubles, 2).toStdString(), written) << "the case no longer shows what doubles lose";
     }
+    // The sum itself is the double nearest its exact decimal, whatever its
+    // size and places: the figures' decimals added, then read as text once.
+    const struct {
+        QVector<double> figures;
+        const char *exact;
+    } exactCases[] = {
+        {{0.1, 0.2}, "0.3"},
+        {{1.005, 2.001, -0.003}, "3.003"},
+        {{0.000000001, 0.000000002}, "0.000000003"},
+        {{-7.25, 0.125}, "-7.125"},
+        {{123456.789, 0.001}, "123456.79"},
+        {{123456789.123, 0.001}, "123456789.124"},
+        {{1e10, 0.000000001}, "10000000000.000000001"}, // more digits than a double holds
+        {{2897007223886.09, 2892529623849.24}, "5789536847735.33"},
+        {{21999999999999.99, 0.01}, "22000000000000"},
+        {{1e19, 1e19, 0.5}, "20000000000000000000.5"},
+    };
+    for (const auto &c : exactCases) {
+        Decimal_Sum sum;
+        for (double f : c.figures)
+            sum += f;
+        EXPECT_EQ(sum.value(), std::strtod(c.exact, nullptr)) << c.exact;
+    }
     // Beside the exact figures: what no decimal holds.
     Decimal_Sum odd;
     odd += 1e25;

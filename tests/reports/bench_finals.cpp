@@ -14,7 +14,11 @@
 // BENCH_ONLY=screen runs that table alone, BENCH_ONLY=outstanding the
 // outstanding lists alone (no statements, no `ledger` references, no
 // table). VELMORA_BENCH_KEEP=1 keeps the last year made, and BENCH_YEAR
-// names one kept so: with one size, it is read again as it is.
+// names one kept so: with one size, it is read again as it is. With
+// BENCH_PAIR (support/benchpair.h) the outstanding of all debtors alone, in
+// rounds beside the same of another checkout (release 1.5.1: this file and
+// support/bench*.h copied over its own and built there) on the kept year:
+// its whole build, and its register from View to its last page painted.
 #include "core/session.h"
 #include "core/settings.h"
 #include "reports/finals/finalaccounts.h"
@@ -24,6 +28,7 @@
 #include "reports/outstanding/outstandingprints.h"
 #include "viewer/instances.h"
 #include "support/benchclock.h"
+#include "support/benchpair.h"
 #include "support/bookyear.h"
 #include "support/chooseryear.h"
 #include "support/ledgercli.h"
@@ -33,9 +38,7 @@
 #include "viewer/catalogue.h"
 #include "viewer/request.h"
 
-#include <QElapsedTimer>
 #include <QApplication>
-#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -49,6 +52,39 @@ using test::Seconds;
 // advance rows were read by statements of their own (the median of runs of
 // that build and this one in turn on one kept year of 400,000 documents).
 const char *const Whole_Outstanding_Target = "at most 6.6 x at 400k";
+
+// The same build beside release 1.5.1's, round by round on one kept year
+// (BENCH_PAIR): no slower at 100,000 and at 400,000 documents.
+const char *const Paired_Outstanding = "outstanding of all debtors, whole build";
+const char *const Paired_Outstanding_Target = "at most 1.0 x, with no temporary table on disk";
+// The bill register of all debtors from View to its last page painted.
+const char *const Paired_Outstanding_Screen = "outstanding register of all debtors, View to its last page painted";
+
+// As the outstanding window's View asks for the bill register of all
+// debtors: its build on the year's connection (the first parties, the whole
+// beside them), then the register viewed through the preview window.
+test::Screen_Figures Outstanding_On_Screen(const Outstanding_Options &all)
+{
+    return test::Time_On_Screen([&] {
+        Build_For_Outstanding_Report(Year_Conn, QStringLiteral("OutStandTemp"), all, Outstanding_Context::From_Session());
+        Report_Instance(QStringLiteral("OutstandTemp")).setFormulaText(20, Formula_Text(Branch_Str));
+        Report_Instance(QStringLiteral("OutstandTemp")).setFormulaText(21, As_On_Formula(all.asOn));
+        Outstanding_Req.reptype = QStringLiteral("Selected");
+        Outstanding_Req.asOn = all.asOn;
+        Report_Key = QStringLiteral("OutStandTemp");
+        RepForm::Show_Report(nullptr);
+    });
+}
+
+// What the whole build of the outstanding wrote, in the order written,
+// leaving out its owner.
+QString Outstanding_Digest(const QString &ledger, const QString &owner)
+{
+    return test::Rows_Digest(Year_Conn,
+                             QStringLiteral("ADVPAY, comp_auto, party, autotrno, bill_no, bill_date, amount, FD_DATE, BAutotrno, Comp_Party, TrNo, "
+                                            "Typetra, Rec_Amt, TDSAmt, KapatAmt, letterRec, CDAYS, TrSubTrNo, afteradv"),
+                             ledger + QStringLiteral(" WHERE WsKey = '") + db::Escape_Text(owner) + QLatin1Char('\''), QStringLiteral("ID"));
+}
 
 struct Shown {
     double first = 0; // the binding with its reads and the first page
@@ -110,6 +146,12 @@ int main(int argc, char **argv)
         report::Set_Connection_Resolver([](const QString &name) -> db::Connection & { return Conn_For(name); });
         Register_Final_Account_Prints();
         Register_Outstanding_Prints();
+        QStringList arguments;
+        for (const int documents : sizes)
+            arguments << QString::number(documents);
+        if (test::Paired_Rounds(arguments, {{QLatin1String(Paired_Outstanding), QLatin1String(Paired_Outstanding_Target)},
+                                            {QLatin1String(Paired_Outstanding_Screen), QStringLiteral("at most 1.0 x")}}))
+            sizes.clear();
         for (const int documents : sizes) {
             // Each size in its turn in the same year, made anew as the chooser
             // makes it, or the year kept by an earlier run.
@@ -143,17 +185,21 @@ int main(int argc, char **argv)
             // The generation leaves the server writing its pages out for a
             // while; the figures are taken once it has settled, not during
             // that work.
-            const double settled = Seconds([] {
-                QElapsedTimer waited;
-                waited.start();
-                while (waited.elapsed() < 60000) {
-                    db::Recordset rs = Server_Conn.execute("show global status like 'Innodb_buffer_pool_pages_dirty'");
-                    if (rs.isEmpty() || rs.value(1).toLongLong() < 2000)
-                        break;
-                    QThread::msleep(500);
-                }
-            });
+            const double settled = test::Settle_Server(Server_Conn);
             std::printf("  server settled after %.1f s\n", settled);
+            if (test::Paired_Side()) {
+                // One side of a round: a build to warm the server, then the one timed.
+                Outstanding_Options all;
+                all.partyKind = "R";
+                all.asOn = QDate(2020, 3, 31);
+                const Outstanding_Context octx = Outstanding_Context::From_Session();
+                Build_Outstanding_Ledger(Year_Conn, all, octx);
+                test::Build_Figures f = test::Measure_Build(Year_Conn, [&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
+                f.rows = Outstanding_Digest('`' + Common_Db_Name + "`.ledger", octx.owner);
+                test::Print_Side(Paired_Outstanding, f);
+                test::Print_Side(Paired_Outstanding_Screen, test::Measure_On_Screen(Year_Conn, [&] { return Outstanding_On_Screen(all); }));
+                continue;
+            }
             const double aggregate = test::Aggregate_Seconds(Year_Conn, test::Plain_Aggregate_Sql(Year_Conn.databaseName()));
             std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
             auto ratio = [&](double t) { return aggregate > 0 ? t / aggregate : 0.0; };
@@ -210,16 +256,7 @@ int main(int argc, char **argv)
             // As the outstanding window's View asks for the bill register of
             // all debtors, viewed through the preview window.
             if (!outstandingOnly) {
-                table.add(QStringLiteral("outstanding register of all debtors"), documents, test::Time_On_Screen([&] {
-                              Build_For_Outstanding_Report(Year_Conn, QStringLiteral("OutStandTemp"), all, octx);
-                              Report_Instance(QStringLiteral("OutstandTemp")).setFormulaText(20, Formula_Text(Branch_Str));
-                              Report_Instance(QStringLiteral("OutstandTemp")).setFormulaText(21, As_On_Formula(all.asOn));
-                              Outstanding_Req.reptype = QStringLiteral("Selected");
-                              Outstanding_Req.asOn = all.asOn;
-                              Report_Key = QStringLiteral("OutStandTemp");
-                              RepForm::Show_Report(nullptr);
-                          }),
-                          ledgerDebtors);
+                table.add(QStringLiteral("outstanding register of all debtors"), documents, Outstanding_On_Screen(all), ledgerDebtors);
                 table.printRow(table.size() - 1);
             }
             if (screenOnly)
@@ -241,11 +278,14 @@ int main(int argc, char **argv)
                     continue;
                 }
                 // The whole build before the binding, the earlier way: the same pages.
-                const double whole = Seconds([&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
+                const test::Build_Figures wholeBuild = test::Measure_Build(Year_Conn, [&] { Build_Outstanding_Ledger(Year_Conn, all, octx); });
+                const double whole = wholeBuild.wall;
                 // Read in one statement, the bills and the advances of one
                 // moment, the build must still keep the pace it had when
                 // they were read apart (Whole_Outstanding_Target).
                 test::Print_Wait("  the whole build alone", whole, aggregate, Whole_Outstanding_Target);
+                std::printf("  the whole build alone: %s; its rows: %s; beside release 1.5.1's build: BENCH_PAIR (target %s)\n",
+                            qPrintable(test::Describe(wholeBuild)), qPrintable(Outstanding_Digest(ledger, octx.owner)), Paired_Outstanding_Target);
                 QStringList plainFirst, plainLast;
                 const Shown plain = Bind_And_Lay_Out(QStringLiteral("OutStandTemp"), &plainFirst, &plainLast);
                 std::printf("  the whole build before its first page (the earlier way): %.2f s, to the last %.2f s; %d rows, %d pages;"

@@ -21,7 +21,12 @@
 // cash book and both audit registers of each year, viewed through the
 // preview window, printed at the end as one table. BENCH_ONLY=screen runs
 // that table alone, BENCH_ONLY=audit the audit registers alone (without
-// the `ledger` references of every account or the table).
+// the `ledger` references of every account or the table). With BENCH_PAIR
+// (support/benchpair.h) the sale audit register alone, in rounds beside
+// the same of another checkout (release 1.5.1: this file and
+// support/bench*.h copied over its own and built there) on the kept year
+// (BENCH_YEAR, with one size): from View to its last page painted, and the
+// rows of its whole build read and laid out.
 #include "company/years.h"
 #include "core/scratch.h"
 #include "core/session.h"
@@ -32,6 +37,7 @@
 #include "reports/registers/registers.h"
 #include "schema/create.h"
 #include "support/benchclock.h"
+#include "support/benchpair.h"
 #include "support/ledgercli.h"
 #include "support/screenclock.h"
 #include "support/testdb.h"
@@ -41,6 +47,7 @@
 #include "viewer/request.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <cstdio>
@@ -125,6 +132,58 @@ void Print_Read_Parts(db::Connection &conn, const QString &sql)
 // when a bill's rows of each kind were read by a statement of their own.
 const char *const Sale_Audit_Last_Page_Target = "at most 44 x";
 
+// The same as the user reaches it, from View to its last page painted,
+// beside release 1.5.1's round by round on one kept year (BENCH_PAIR).
+const char *const Paired_Sale_Audit = "sale audit register, View to its last page painted";
+const char *const Paired_Sale_Audit_Target = "at most 44 x its plain aggregate, at most 1.0 x release 1.5.1";
+// Its whole build's rows read and laid out.
+const char *const Paired_Sale_Audit_Layout = "sale audit register, its rows read and laid out";
+
+// As the register window's View asks for an audit register, viewed
+// through the preview window.
+test::Screen_Figures Audit_On_Screen(bool purchases, const QDate &from, const QDate &to)
+{
+    const QString mode = purchases ? QStringLiteral("PurAuditReg") : QStringLiteral("SaleAuditReg");
+    return test::Time_On_Screen([&] {
+        const Audit_Mode a = Audit_Mode_Of(mode);
+        Audit_Posting(mode, from, to);
+        report::Report &rep = Report_Instance(a.key);
+        rep.setFormulaText(1, Formula_Text(Company_Name));
+        rep.setFormulaText(2, Formula_Text(Company_Address));
+        rep.setFormulaText(3, Formula_Text(Company_Phone));
+        rep.setReportTitle(Audit_Title(a, from, to));
+        Report_Key = a.key;
+        RepForm::Show_Report(nullptr);
+    });
+}
+
+// What the whole build of the sale audit register gives its document, in
+// the order the document reads it, leaving out the rows' ids and owner.
+QString Sale_Audit_Digest(const QString &year, const QDate &from, const QDate &to)
+{
+    const Ledger_Build_Request audit = Session_Build_Request(from, to, QStringLiteral("SaleAuditReg"));
+    Build_Audit_Ledger(Common_Conn, audit, Audit_Options(false));
+    std::shared_ptr<db::Row_Stream> rows = Common_Conn.executeStreamed(Audit_Rows_Sql(audit.owner, year));
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    QVector<int> kept;
+    int count = 0;
+    for (; rows->fetch(count); ++count) {
+        if (count == 0)
+            for (int c = 0; c < rows->fieldCount(); ++c) {
+                const QString name = rows->fieldInfo(c).name;
+                if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0 && name.compare(QLatin1String("WsKey"), Qt::CaseInsensitive) != 0)
+                    kept << c;
+            }
+        for (int c : kept) {
+            hash.addData(rows->text(count, c));
+            hash.addData("|");
+        }
+        hash.addData("\n");
+        rows->release(count);
+    }
+    return QStringLiteral("%1 rows, digest %2").arg(count).arg(QString::fromLatin1(hash.result().toHex().left(16)));
+}
+
 using test::Peak_Memory_MB;
 using test::Reset_Peak_Memory;
 
@@ -137,7 +196,7 @@ qint64 Owner_Rows(const QString &owner)
 // The listings of a year of `documents` documents made anew, or of the
 // year an earlier run kept (BENCH_KEEP) read again as it is, each wait to
 // its last page noted in growth.
-void Run_On_Screen(int documents, const QString &journal, double ledgerReg, test::Screen_Table &table);
+void Run_On_Screen(int documents, const QString &journal, double ledgerReg, double aggregate, test::Screen_Table &table);
 
 void Run_Year(int documents, const QString &kept, test::Growth &growth, test::Screen_Table &table)
 {
@@ -174,6 +233,24 @@ void Run_Year(int documents, const QString &kept, test::Growth &growth, test::Sc
 
     const double aggregate = test::Aggregate_Seconds(Common_Conn, test::Plain_Aggregate_Sql(year));
     std::printf("plain aggregate (sum per ledger of every posting): %.3f s\n", aggregate);
+    if (test::Paired_Side()) {
+        // One side of a round: a view to warm the server, then the one timed.
+        const QDate from(2018, 4, 1), to(2019, 3, 31);
+        Audit_On_Screen(false, from, to);
+        test::Build_Figures f = test::Measure_On_Screen(Common_Conn, [&] { return Audit_On_Screen(false, from, to); });
+        f.reference = aggregate;
+        f.rows += QStringLiteral("; ") + Sale_Audit_Digest(year, from, to);
+        test::Print_Side(Paired_Sale_Audit, f);
+        // The rows of that whole build read and laid out to the last page.
+        Shown laid;
+        test::Build_Figures layout = test::Measure_Build(
+            Common_Conn, [&] { laid = Read_And_Lay_Out(Audit_Register_Document(), Audit_Rows_Sql(Workstation_Key(), year)); });
+        layout.wall = laid.whole;
+        layout.reference = aggregate;
+        layout.rows = QStringLiteral("%1 pages").arg(laid.pages);
+        test::Print_Side(Paired_Sale_Audit_Layout, layout);
+        return;
+    }
     // The same postings for `ledger`.
     const QString journal = test::Temp_Folder() + QStringLiteral("/year.ledger");
     qint64 transactions = 0;
@@ -188,7 +265,7 @@ void Run_Year(int documents, const QString &kept, test::Growth &growth, test::Sc
     growth.note(QStringLiteral("`ledger reg` of every account (for reference)"), documents, ledgerReg);
     growth.note(QStringLiteral("`ledger bal` (for reference)"), documents, ledgerBal);
     if (qEnvironmentVariable("BENCH_ONLY") == QLatin1String("screen")) {
-        Run_On_Screen(documents, journal, ledgerReg, table);
+        Run_On_Screen(documents, journal, ledgerReg, aggregate, table);
         return;
     }
     // A listing's wait to its first and to its last page, the last beside
@@ -380,12 +457,12 @@ void Run_Year(int documents, const QString &kept, test::Growth &growth, test::Sc
                                                                                                  : "DIFFERENT");
     }
     if (!auditOnly)
-        Run_On_Screen(documents, journal, ledgerReg, table);
+        Run_On_Screen(documents, journal, ledgerReg, aggregate, table);
 }
 
 // The documents viewed as the user views them: each requester's build and
 // request, then the preview window, timed on the screen.
-void Run_On_Screen(int documents, const QString &journal, double ledgerReg, test::Screen_Table &table)
+void Run_On_Screen(int documents, const QString &journal, double ledgerReg, double aggregate, test::Screen_Table &table)
 {
     const QDate yearFrom(2018, 4, 1), yearTo(2019, 3, 31);
     auto add = [&](const char *name, const test::Screen_Figures &f, double reference) {
@@ -435,20 +512,13 @@ void Run_On_Screen(int documents, const QString &journal, double ledgerReg, test
 
     // As the register window's View asks for an audit register.
     for (const bool purchases : {true, false}) {
-        const QString mode = purchases ? QStringLiteral("PurAuditReg") : QStringLiteral("SaleAuditReg");
-        const test::Screen_Figures f = test::Time_On_Screen([&] {
-            const Audit_Mode a = Audit_Mode_Of(mode);
-            Audit_Posting(mode, yearFrom, yearTo);
-            report::Report &rep = Report_Instance(a.key);
-            rep.setFormulaText(1, Formula_Text(Company_Name));
-            rep.setFormulaText(2, Formula_Text(Company_Address));
-            rep.setFormulaText(3, Formula_Text(Company_Phone));
-            rep.setReportTitle(Audit_Title(a, yearFrom, yearTo));
-            Report_Key = a.key;
-            RepForm::Show_Report(nullptr);
-        });
+        const test::Screen_Figures f = Audit_On_Screen(purchases, yearFrom, yearTo);
         add(purchases ? "purchase audit register of the year" : "sale audit register of the year", f,
             test::Ledger_Seconds(journal, {QStringLiteral("reg"), purchases ? QStringLiteral("@^PB$") : QStringLiteral("@^SB$")}));
+        if (!purchases && f.lastPainted >= 0)
+            std::printf("  sale audit register, View to its last page painted: %.2f s = %.1f x the plain aggregate (target %s; beside release"
+                        " 1.5.1's: BENCH_PAIR)\n",
+                        f.lastPainted, aggregate > 0 ? f.lastPainted / aggregate : 0.0, Paired_Sale_Audit_Target);
     }
 }
 
@@ -477,6 +547,12 @@ int main(int argc, char **argv)
         // BENCH_YEAR names a year an earlier run kept (BENCH_KEEP): with one
         // size, it is read again as it is, not made anew.
         const QString kept = sizes.size() == 1 ? qEnvironmentVariable("BENCH_YEAR") : QString();
+        QStringList arguments;
+        for (const int documents : std::as_const(sizes))
+            arguments << QString::number(documents);
+        if (test::Paired_Rounds(arguments, {{QLatin1String(Paired_Sale_Audit), QLatin1String(Paired_Sale_Audit_Target)},
+                                            {QLatin1String(Paired_Sale_Audit_Layout), QStringLiteral("at most 1.0 x")}}))
+            sizes.clear();
         for (const int documents : std::as_const(sizes)) {
             std::printf("\n--- a year of %d documents\n", documents);
             Run_Year(documents, kept, growth, table);

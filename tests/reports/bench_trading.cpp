@@ -19,13 +19,20 @@
 // BENCH_RUNS the runs per year (3; each report's best counts in its
 // growth). The server is the test server (VELMORA_DB_PORT, default 23062);
 // the benchmark makes its own databases and drops them at the end, unless
-// BENCH_KEEP is set.
+// BENCH_KEEP is set; BENCH_YEAR names a year kept so, read again as it is
+// (with one size). With BENCH_PAIR (support/benchpair.h) the stock ledger
+// of every item alone, in rounds beside the same of another checkout
+// (release 1.5.1: this file and support/bench*.h copied over its own and
+// built there) on the kept year: filled at once, its filled rows read and
+// laid out, and from View to its last page painted.
 
 #include "core/session.h"
+#include "core/settings.h"
 #include "reports/trading/tradingdocs.h"
 #include "reports/trading/tradingfills.h"
 #include "reports/trading/workbooks.h"
 #include "support/benchclock.h"
+#include "support/benchpair.h"
 #include "support/chooseryear.h"
 #include "support/ledgercli.h"
 #include "support/screenclock.h"
@@ -40,7 +47,6 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,22 +84,6 @@ Shown Lay_Out(const char *key, double request)
     return out;
 }
 
-// Waits (a minute at the most) until the server has written out the pages
-// the generation left dirty, so that no figure carries that work.
-double Settle()
-{
-    return Seconds([] {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 60000) {
-            db::Recordset rs = Year_Conn.execute(QStringLiteral("show global status like 'Innodb_buffer_pool_pages_dirty'"));
-            if (rs.isEmpty() || rs.value(1).toLongLong() < 2000)
-                break;
-            QThread::msleep(500);
-        }
-    });
-}
-
 // Every item line as a posting of its value to the item against its
 // document's kind, in date order, for `ledger`.
 void Export_Item_Journal(db::Connection &conn, const QString &journal)
@@ -114,6 +104,39 @@ void Export_Item_Journal(db::Connection &conn, const QString &journal)
         out.write(rows->text(r, 0).toByteArray());
         rows->release(r);
     }
+}
+
+// The stock ledger of every item filled at once, beside release 1.5.1's
+// fill round by round on one kept year (BENCH_PAIR): no slower at 100,000
+// and at 400,000 documents.
+const char *const Paired_Stock_Ledger = "stock ledger of every item, whole fill";
+const char *const Paired_Stock_Ledger_Target = "at most 1.0 x, with no temporary table on disk";
+// The filled rows read and laid out, and the same from View to its last
+// page painted.
+const char *const Paired_Stock_Ledger_Layout = "stock ledger of every item, its rows read and laid out";
+const char *const Paired_Stock_Ledger_Screen = "stock ledger of every item, View to its last page painted";
+
+// As the stock report window's View asks for the stock ledger of every
+// item, viewed through the preview window.
+test::Screen_Figures Stock_Ledger_On_Screen(db::Connection &conn, const QString &owner, const QString &marker, const QDate &from,
+                                            const QDate &to)
+{
+    return test::Time_On_Screen([&] {
+        Keep_Stock_Ledger_Rows(Stock_Ledger_Rows(conn, owner, marker, from, to, true));
+        Report_Key = QStringLiteral("ItemStkDetail");
+        RepForm::Show_Report(nullptr);
+    });
+}
+
+// What the stock ledger's fill wrote, in the order the stock ledger reads
+// it, leaving out its owner.
+QString Stock_Ledger_Digest(db::Connection &conn, const QString &owner)
+{
+    return test::Rows_Digest(conn,
+                             QStringLiteral("ITEMAUTO, ItemCode, ItemDesc, GroupName, TRANSTYPE, PARTYNAME, OpQty, OpVal, OpRate, CostRate, CostBase, "
+                                            "CreditBase, CostAdjust, Uncounted, UnitCode, BILLNO, BILLDATE, RECQTY, RECVAL, ISSUEQTY, ISSUEVAL"),
+                             QStringLiteral("ItemDetail WHERE WsKey = '") + db::Escape_Text(owner) + QLatin1Char('\''),
+                             QStringLiteral("ITEMAUTO, BILLDATE, TRANSTYPE = 'CA', BILLNO, id"));
 }
 
 } // namespace
@@ -137,25 +160,62 @@ int main(int argc, char **argv)
     const bool keep = qEnvironmentVariableIsSet("BENCH_KEEP");
     test::Growth growth;
     int rc = 0;
+    const QString kept = sizes.size() == 1 ? qEnvironmentVariable("BENCH_YEAR") : QString();
     try {
         Register_Trading_Reports();
+        test::Use_Test_Databases();
+        QStringList arguments;
+        for (const int documents : sizes)
+            arguments << QString::number(documents);
+        if (test::Paired_Rounds(arguments, {{QLatin1String(Paired_Stock_Ledger), QLatin1String(Paired_Stock_Ledger_Target)},
+                                            {QLatin1String(Paired_Stock_Ledger_Layout), QStringLiteral("at most 1.0 x")},
+                                            {QLatin1String(Paired_Stock_Ledger_Screen), QStringLiteral("at most 1.0 x")}}))
+            sizes.clear();
         for (size_t n = 0; n < sizes.size(); ++n) {
             const int documents = sizes[n];
             const qint64 company = qint64(n) + 1;
-            const QString name = test::Open_Chooser_Year(company, 2019);
+            const QString name = kept.isEmpty() ? test::Open_Chooser_Year(company, 2019) : kept;
             Company_No = company;
             db::Connection &conn = Year_Conn;
             test::Trading_Year_Size size;
             size.lines = int(qint64(size.lines) * documents / size.documents);
             size.documents = documents;
-            test::Trading_Year_Counts counts;
-            const double made = Seconds([&] { counts = test::Generate_Trading_Year(conn, size); });
-            std::printf("\nyear %s of %d documents, generated in %.1f s: %lld invoices (%lld lines), %lld purchase bills (%lld lines), "
-                        "%lld reverse-charge purchases (%lld lines), %lld credit notes (%lld lines), %lld debit notes (%lld lines); "
-                        "server settled after %.1f s\n",
-                        qPrintable(name), documents, made, counts.invoices, counts.invoiceLines, counts.bills, counts.billLines, counts.rcm,
-                        counts.rcmLines, counts.creditNotes, counts.creditLines, counts.debitNotes, counts.debitLines, Settle());
+            if (kept.isEmpty()) {
+                test::Trading_Year_Counts counts;
+                const double made = Seconds([&] { counts = test::Generate_Trading_Year(conn, size); });
+                std::printf("\nyear %s of %d documents, generated in %.1f s: %lld invoices (%lld lines), %lld purchase bills (%lld lines), "
+                            "%lld reverse-charge purchases (%lld lines), %lld credit notes (%lld lines), %lld debit notes (%lld lines); "
+                            "server settled after %.1f s\n",
+                            qPrintable(name), documents, made, counts.invoices, counts.invoiceLines, counts.bills, counts.billLines, counts.rcm,
+                            counts.rcmLines, counts.creditNotes, counts.creditLines, counts.debitNotes, counts.debitLines, test::Settle_Server(Year_Conn));
+            } else {
+                // The company's databases of the year are found by its suffix.
+                Year_Conn.close();
+                Year_Conn.open(test::Server_Params(name));
+                Year_Db_Name = name;
+                Db_Suffix = name.mid(8);
+                std::printf("\nthe kept year %s (%d documents); server settled after %.1f s\n", qPrintable(name), documents, test::Settle_Server(Year_Conn));
+            }
             std::fflush(stdout);
+            const QDate from = size.start, to = size.start.addYears(1).addDays(-1);
+            const QString marker = QStringLiteral("B");
+            const QString owner = Workstation_Key();
+            if (test::Paired_Side()) {
+                // One side of a round: a fill to warm the server, then the one timed.
+                Fill_Item_Detail(conn, owner, marker, from, to, true);
+                test::Build_Figures f = test::Measure_Build(conn, [&] { Fill_Item_Detail(conn, owner, marker, from, to, true); });
+                f.rows = Stock_Ledger_Digest(conn, owner);
+                test::Print_Side(Paired_Stock_Ledger, f);
+                // Its rows read and laid out to the last page, as the viewer binds them.
+                Shown laid;
+                test::Build_Figures layout = test::Measure_Build(conn, [&] { laid = Lay_Out("ItemStkDetail", 0); });
+                layout.wall = laid.whole;
+                layout.rows = QStringLiteral("%1 pages").arg(laid.pages);
+                test::Print_Side(Paired_Stock_Ledger_Layout, layout);
+                test::Print_Side(Paired_Stock_Ledger_Screen,
+                                 test::Measure_On_Screen(conn, [&] { return Stock_Ledger_On_Screen(conn, owner, marker, from, to); }));
+                continue;
+            }
             if (runs == 0 && !screenOnly)
                 continue;
 
@@ -176,30 +236,23 @@ int main(int argc, char **argv)
             growth.note(QStringLiteral("`ledger bal ^I`"), documents, ledgerBal);
             std::fflush(stdout);
 
-            const QDate from = size.start, to = size.start.addYears(1).addDays(-1);
-            const QString marker = QStringLiteral("B");
-            const QString owner = Workstation_Key();
             // Every item's stock ledger filled at once, as before the first
             // page came from the first items: for its rows and its time.
             // As the stock report window's View asks for the stock ledger of
             // every item, viewed through the preview window.
-            table.add(QStringLiteral("stock ledger of every item"), documents, test::Time_On_Screen([&] {
-                          Keep_Stock_Ledger_Rows(Stock_Ledger_Rows(conn, owner, marker, from, to, true));
-                          Report_Key = QStringLiteral("ItemStkDetail");
-                          RepForm::Show_Report(nullptr);
-                      }),
-                      ledgerReg);
+            table.add(QStringLiteral("stock ledger of every item"), documents, Stock_Ledger_On_Screen(conn, owner, marker, from, to), ledgerReg);
             table.printRow(table.size() - 1);
             if (screenOnly) {
-                if (!keep) {
+                if (!keep && kept.isEmpty()) {
                     Year_Conn.close();
                     Server_Conn.exec(QStringLiteral("DROP DATABASE IF EXISTS `") + name + '`');
                 }
                 continue;
             }
-            const double wholeFill = Seconds([&] { Fill_Item_Detail(conn, owner, marker, from, to, true); });
-            const qint64 detailRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetail")).toLongLong();
-            std::printf("the stock ledger of every item filled at once: %.2f s (%lld rows)\n", wholeFill, detailRows);
+            const test::Build_Figures wholeFill =
+                test::Measure_Build(conn, [&] { Fill_Item_Detail(conn, owner, marker, from, to, true); });
+            std::printf("the stock ledger of every item filled at once: %s; its rows: %s; beside release 1.5.1's fill: BENCH_PAIR (target %s)\n",
+                        qPrintable(test::Describe(wholeFill)), qPrintable(Stock_Ledger_Digest(conn, owner)), Paired_Stock_Ledger_Target);
 
             double summaryBest = 0, firstBest = 0, lastBest = 0, closingBest = 0, gstr1Best = 0;
             QTemporaryDir dir;
@@ -253,7 +306,7 @@ int main(int argc, char **argv)
             growth.note(QStringLiteral("the closing stock"), documents, closingBest);
             growth.note(QStringLiteral("the GSTR-1 workbook"), documents, gstr1Best);
             // The year's rows go before the next year is written.
-            if (!keep) {
+            if (!keep && kept.isEmpty()) {
                 Year_Conn.close();
                 Server_Conn.exec(QStringLiteral("DROP DATABASE IF EXISTS `") + name + '`');
             }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -69,6 +70,32 @@ inline double Aggregate_Seconds(db::Connection &conn, const QString &sql)
             best = s;
     }
     return best;
+}
+
+// Waits (a minute at the most) until the server has written out the pages
+// a generation or an earlier build left changed, so that no figure carries
+// that work: until fewer than 2,000 wait, or their count has not fallen for
+// three seconds (the server writes no more of them while it is idle).
+// Answers the seconds waited.
+inline double Settle_Server(db::Connection &conn)
+{
+    return Seconds([&] {
+        QElapsedTimer waited, still;
+        waited.start();
+        still.start();
+        qint64 least = -1;
+        while (waited.elapsed() < 60000 && still.elapsed() < 3000) {
+            db::Recordset rs = conn.execute(QStringLiteral("show global status like 'Innodb_buffer_pool_pages_dirty'"));
+            const qint64 dirty = rs.isEmpty() ? 0 : rs.value(1).toLongLong();
+            if (dirty < 2000)
+                break;
+            if (least < 0 || dirty < least) {
+                least = dirty;
+                still.restart();
+            }
+            QThread::msleep(500);
+        }
+    });
 }
 
 // "name: 2.31 s = 4.2 x the plain aggregate (target ...)".

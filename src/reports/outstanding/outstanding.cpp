@@ -142,11 +142,12 @@ private:
         return sql;
     }
 
-    QString Age() const
+    // A bill's age on the day asked for, from its date (billDate).
+    QString Age(const QString &billDate = QStringLiteral("a.bill_date")) const
     {
         const QString asOn = '\'' + m_options.asOn.toString(QStringLiteral("yyyy-MM-dd")) + '\'';
-        return QStringLiteral("if(a.bill_date is null or date(a.bill_date) >= ") + asOn + QStringLiteral(", 0, datediff(") + asOn
-            + QStringLiteral(", a.bill_date))");
+        return QStringLiteral("if(%1 is null or date(%1) >= ").arg(billDate) + asOn + QStringLiteral(", 0, datediff(") + asOn
+            + QStringLiteral(", %1))").arg(billDate);
     }
 
     // A bill row's first values: its kind (a bill's), company and bill.
@@ -183,11 +184,19 @@ private:
     }
     static QString Not_First_Settling_Line() { return QStringLiteral(" and e.id is null"); }
 
-    // The days of credit a bill is given: an opening bill's own, a sale
-    // bill's from its invoice; none for other bills.
-    QString Credit_Days() const
+    // The days of credit a bill (its key `bill`, its own days `billDays`)
+    // is given: an opening bill's own, a sale bill's from its invoice
+    // (invoiceDays); none for other bills.
+    static QString Credit_Days(const QString &bill, const QString &billDays, const QString &invoiceDays)
     {
-        return QStringLiteral("case when left(a.Autotrno,2) = 'OP' then a.CDays when substring(a.Autotrno,3,1) = 'S' then inv.cdays end");
+        return QStringLiteral("case when left(%1,2) = 'OP' then %2 when substring(%1,3,1) = 'S' then %3 end").arg(bill, billDays, invoiceDays);
+    }
+
+    // A text of the row of table whose id is `id`, read by its key.
+    QString By_Id(const char *table, const char *column, const QString &id) const
+    {
+        return QStringLiteral("(select x.%1 from ").arg(QLatin1String(column)) + m_db + QLatin1String(table)
+            + QStringLiteral(" as x where x.id = ") + id + ')';
     }
 
     // A settlement row per settlement of a listed bill, then an open-bill
@@ -202,33 +211,51 @@ private:
     // when asked. The settlements and their lines are looked up in key
     // order, batch by batch; the rows are then written in the order asked
     // for, two rows of one bill key and party in the order they were stored.
+    //
+    // The rows are sorted as the join finds them (w), with their numbers,
+    // dates and kinds and the ids of their bill, settlement and line, but
+    // without their longer texts: the server keeps a text in its in-memory
+    // temporary tables at its full declared width, and sorted with them a
+    // large year's rows outgrew those tables and were sorted on disk. The
+    // bill's number, the settlement's key and the line's voucher number are
+    // read by those ids as each sorted row is written, from the rows the
+    // join found: the statement reads the books of one moment.
     QString Bill_Rows() const
     {
-        const QString open = QStringLiteral("b.id is null");
-        QString openAge = Age();
-        QString invoices;
+        const QString open = QStringLiteral("w.bid is null");
+        QString openAge = Age(QStringLiteral("w.bill_date"));
+        QString invoices, creditColumns;
         if (m_options.creditDays) {
-            openAge = QStringLiteral("if((") + Credit_Days() + QStringLiteral(") is null, ") + Age() + QStringLiteral(", if((")
-                + Credit_Days() + QStringLiteral(") > ") + Age() + QStringLiteral(", 0, ") + Age() + QStringLiteral(" - (")
-                + Credit_Days() + QStringLiteral(")))");
+            const QString days = Credit_Days(QStringLiteral("w.bill"), QStringLiteral("w.bill_days"), QStringLiteral("w.invoice_days"));
+            openAge = QStringLiteral("if((") + days + QStringLiteral(") is null, ") + openAge + QStringLiteral(", if((") + days
+                + QStringLiteral(") > ") + openAge + QStringLiteral(", 0, ") + openAge + QStringLiteral(" - (") + days + QStringLiteral(")))");
             invoices = QStringLiteral(" left join (select ACAutotrno, max(Cdays) as cdays from ") + m_db
                 + QStringLiteral("Inv_Mast group by ACAutotrno) as inv on inv.ACAutotrno = a.Autotrno");
+            creditColumns = QStringLiteral(", a.CDays as bill_days, inv.cdays as invoice_days");
         }
-        const QString bills = Bills(m_options.onlyPending,
-                                    QStringLiteral(" left join ") + m_db + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno")
-                                        + m_held.If_Any_Held(m_held.Not_Held_Settlement(QStringLiteral("b"))) + Settling_Lines() + invoices,
-                                    Not_First_Settling_Line());
-        const QStringList values = Common_Values()
-            << QStringLiteral("b.tr_date") << QStringLiteral("if(") + open + QStringLiteral(", a.Autotrno, b.Autotrno)")
-            << Comp_Party(QStringLiteral("a.party")) << QStringLiteral("if(") + open + QStringLiteral(", NULL, if(t.id is null, '', t.tr_no))")
-            << QStringLiteral("if(") + open + QStringLiteral(", NULL, if(t.id is null, '', t.typetra))")
-            << QStringLiteral("coalesce(if(binary b.plflag = 'P', b.Rec_Amt, -b.Rec_Amt), 0)")
-            << QStringLiteral("coalesce(if(binary b.plflag = 'P', b.TDSAmt, -b.TDSAmt), 0)")
-            << QStringLiteral("coalesce(if(binary b.plflag = 'P', b.KapatAmt, -b.KapatAmt), 0)") << QStringLiteral("1")
-            << QStringLiteral("if(") + open + ", " + openAge + ", " + Age() + ')' << QStringLiteral("NULL") << QStringLiteral("NULL")
-            << Owner_Value();
-        return QStringLiteral("(select ") + Named_Values(values) + bills + QStringLiteral(" order by ") + open
-            + QStringLiteral(", a.party, a.Autotrno, b.tr_date, b.id, a.id") + Every_Row() + ')';
+        const QString rows = QStringLiteral("(select a.id as aid, b.id as bid, t.id as tid, a.party as party, a.Autotrno as bill, a.bill_date as "
+                                            "bill_date, a.bill_amt as bill_amt, b.tr_date as paid, b.plflag as plflag, b.Rec_Amt as rec_amt, "
+                                            "b.TDSAmt as tds_amt, b.KapatAmt as kapat_amt, t.typetra as typetra")
+            + creditColumns
+            + Bills(m_options.onlyPending,
+                    QStringLiteral(" left join ") + m_db + QStringLiteral("B_Mast as b on b.BAutotrno = a.Autotrno")
+                        + m_held.If_Any_Held(m_held.Not_Held_Settlement(QStringLiteral("b"))) + Settling_Lines() + invoices,
+                    Not_First_Settling_Line())
+            + Every_Row() + QStringLiteral(") as w");
+        const auto paid = [](const char *amount) {
+            return QStringLiteral("coalesce(if(binary w.plflag = 'P', w.%1, -w.%1), 0)").arg(QLatin1String(amount));
+        };
+        const QString line = QStringLiteral("if(") + open + QStringLiteral(", NULL, if(w.tid is null, '', %1))");
+        const QStringList values = QStringList{QStringLiteral("0"), QString::number(m_company), QStringLiteral("w.party"), QStringLiteral("w.bill"),
+                                               By_Id("A_Mast", "bill_no", QStringLiteral("w.aid")), QStringLiteral("w.bill_date"),
+                                               QStringLiteral("w.bill_amt")}
+            << QStringLiteral("w.paid") << QStringLiteral("if(") + open + QStringLiteral(", w.bill, ") + By_Id("B_Mast", "Autotrno", QStringLiteral("w.bid")) + ')'
+            << Comp_Party(QStringLiteral("w.party")) << line.arg(By_Id("Mast_Trm", "tr_no", QStringLiteral("w.tid")))
+            << line.arg(QStringLiteral("w.typetra")) << paid("rec_amt") << paid("tds_amt") << paid("kapat_amt")
+            << QStringLiteral("1") << QStringLiteral("if(") + open + ", " + openAge + ", " + Age(QStringLiteral("w.bill_date")) + ')'
+            << QStringLiteral("NULL") << QStringLiteral("NULL") << Owner_Value();
+        return QStringLiteral("(select ") + Named_Values(values) + QStringLiteral(" from ") + rows + QStringLiteral(" order by ") + open
+            + QStringLiteral(", w.party, w.bill, w.paid, w.bid, w.aid") + Every_Row() + ')';
     }
 
     QString Monthly_Rows() const

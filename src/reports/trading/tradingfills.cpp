@@ -9,6 +9,7 @@
 #include "schema/unitmeasures.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -36,14 +37,18 @@ const QString Cost_Adjustment_Party = QStringLiteral("EARLIER ISSUES AT YEAR'S C
 // One workstation's fill of its own copy of a scratch table of the year
 // (core/scratch.h), in one transaction: the owner's earlier rows go as it
 // commits. The books are read by one statement of the work, without locks
-// (core/booksmoment.h); its other statements work from the copy alone.
+// (core/booksmoment.h); its other statements work from the copy alone. A
+// work that takes the build writes its rows through it (Scratch_Build::fill).
 template <typename Work>
 void Run_Fill(db::Connection &conn, const Scratch_Copy &table, const QString &owner, Work work)
 {
     Scratch_Build scratch(conn, QString(), QVector<Scratch_Copy>{table}, owner);
     Books_Fill_Transaction tx(conn);
     scratch.empty();
-    work();
+    if constexpr (std::is_invocable_v<Work, Scratch_Build &>)
+        work(scratch);
+    else
+        work();
     tx.commit();
     scratch.keep();
 }
@@ -560,12 +565,22 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
     // The opening and the cost as the stock summary values them, and every
     // kind's rows after them, are read by one statement: the rows and the
     // cost they go at are those of one moment's books.
-    const QString columns = QStringLiteral("ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,CostRate,CostBase,"
-                                           "CreditBase,CostAdjust,Uncounted,WsKey,UnitCode,BILLNO,BILLDATE,RECQTY,RECVAL,ISSUEQTY,ISSUEVAL");
+    const QStringList columns = QStringLiteral("ITEMAUTO,ItemCode,ItemDesc,GroupName,TRANSTYPE,PARTYNAME,OpQty,OpVal,OpRate,CostRate,CostBase,"
+                                               "CreditBase,CostAdjust,Uncounted,WsKey,UnitCode,BILLNO,BILLDATE,RECQTY,RECVAL,ISSUEQTY,ISSUEVAL")
+                                    .split(QLatin1Char(','));
+    // The first select names each value as the column it fills: the rows of
+    // the union are named by it.
+    const QStringList openingValues = {QStringLiteral("v.Autotrno"), QStringLiteral("v.ItemCode"), QStringLiteral("v.ItemDesc"),
+                                       QStringLiteral("''"), QStringLiteral("'OP'"), QStringLiteral("v.OpParty"), QStringLiteral("v.OpQty"),
+                                       QStringLiteral("v.OpValue"), QStringLiteral("v.OpRate"), QStringLiteral("v.CostRate"),
+                                       QStringLiteral("v.CostBase"), QStringLiteral("v.CreditBase"), QStringLiteral("v.CostAdjust"),
+                                       QStringLiteral("v.Uncounted"), Lit(owner), QStringLiteral("ifnull(u.Code,'')"), QStringLiteral("NULL"),
+                                       QStringLiteral("NULL"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    QStringList named;
+    for (int c = 0; c < columns.size(); ++c)
+        named << openingValues[c] + QStringLiteral(" as ") + columns[c];
     QStringList reads;
-    reads << QStringLiteral("Select v.Autotrno,v.ItemCode,v.ItemDesc,'','OP',v.OpParty,v.OpQty,v.OpValue,v.OpRate,v.CostRate,v.CostBase,"
-                            "v.CreditBase,v.CostAdjust,v.Uncounted,")
-            + Lit(owner) + QStringLiteral(",ifnull(u.Code,''),NULL,NULL,0,0,0,0 From (")
+    reads << QStringLiteral("Select ") + named.join(QLatin1Char(',')) + QStringLiteral(" From (")
             + Valuation_Sql(units, QString(), from, to, QStringLiteral("itemmaster.stkreq=1 And ") + Chosen_Items(marker, markEveryItem), items, held)
             + QStringLiteral(") v Left Join ItemMaster i On i.Autotrno=v.Autotrno Left Join UnitMast u On u.Autotrno=i.UnitAuto");
     QStringList atCost;
@@ -615,9 +630,18 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         // credit notes (CreditBase). So the rows foot, and rounding them one
         // by one adds nothing up: they come to the closing at the cost but
         // for the cost adjustment.
-        const QString rowQty = k.receipt ? QStringLiteral("m.RECQTY") : QStringLiteral("m.ISSUEQTY");
-        const QString upTo = QStringLiteral("Sum(") + Decimal_Of(rowQty, 9)
-            + QStringLiteral(") Over (Partition By m.ITEMAUTO Order By m.BILLDATE,m.BILLNO Rows Unbounded Preceding)");
+        //
+        // Each row's running quantity within its item is summed over the
+        // kind's rows alone (x), sorted by their item, date and number, and
+        // then meets its item's opening row (o): sorted joined with their
+        // openings, a large year's rows outgrew the server's in-memory
+        // temporary tables and were sorted on disk.
+        const QString quantity = k.receipt ? QStringLiteral("m.RECQTY") : QStringLiteral("m.ISSUEQTY");
+        const QString rowQty = QStringLiteral("x.Qty"), upTo = QStringLiteral("x.UpTo");
+        const QString running = QStringLiteral("(SELECT m.id,m.ITEMAUTO,") + quantity + QStringLiteral(" as Qty,Sum(") + Decimal_Of(quantity, 9)
+            + QStringLiteral(") Over (Partition By m.ITEMAUTO Order By m.BILLDATE,m.BILLNO Rows Unbounded Preceding) as UpTo FROM ItemDetail m"
+                             " WHERE m.TRANSTYPE='")
+            + QLatin1String(k.code) + QStringLiteral("' AND m.") + Owner_Is(owner) + QStringLiteral(") x");
         const auto reached = [&](const QString &q) {
             return QStringLiteral("round(") + Decimal_Of(k.receipt ? QStringLiteral("o.CreditBase") : QStringLiteral("o.CostBase"), 12)
                 + (k.receipt ? QLatin1Char('+') : QLatin1Char('-')) + Decimal_Of(q, 9) + QLatin1Char('*')
@@ -626,17 +650,20 @@ void Fill_Detail(db::Connection &conn, const QString &owner, const QString &mark
         const QString after = reached(upTo), before = reached(upTo + QLatin1Char('-') + Decimal_Of(rowQty, 9));
         const QString column = k.receipt ? QStringLiteral("RECVAL") : QStringLiteral("ISSUEVAL");
         // Through a hash of the opening rows, as the kinds' rows are read.
-        atCost << settings + QStringLiteral("UPDATE ItemDetail d INNER JOIN (SELECT m.id,") + (k.receipt ? after + QLatin1Char('-') + before : before + QLatin1Char('-') + after)
-                      + QStringLiteral(" as Value FROM ItemDetail m INNER JOIN ItemDetail o ON o.ITEMAUTO=m.ITEMAUTO AND o.TRANSTYPE='OP' AND o.")
-                      + Owner_Is(owner) + QStringLiteral(" WHERE m.TRANSTYPE='") + QLatin1String(k.code) + QStringLiteral("' AND m.")
-                      + Owner_Is(owner) + QStringLiteral(") x ON x.id=d.id SET d.") + column + QStringLiteral("=x.Value");
+        atCost << settings + QStringLiteral("UPDATE ItemDetail d INNER JOIN ") + running
+                      + QStringLiteral(" ON x.id=d.id INNER JOIN ItemDetail o ON o.ITEMAUTO=x.ITEMAUTO AND o.TRANSTYPE='OP' AND o.") + Owner_Is(owner)
+                      + QStringLiteral(" SET d.") + column + QLatin1Char('=')
+                      + (k.receipt ? after + QLatin1Char('-') + before : before + QLatin1Char('-') + after);
     }
     // The stock ledger reads every row of the fill in item and date order:
     // sorted by the read (Item_Detail_Rows_Sql) in less time than an index
     // over the copy would add to writing its rows, so the copy keeps none.
-    Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemDetail"), {}), owner, [&] {
+    // The statement that reads the rows makes the copy with them: an INSERT
+    // of a union would first copy all of a year's rows, at their full width,
+    // into a temporary table of the server's own, written to disk.
+    Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemDetail"), {}, true), owner, [&](Scratch_Build &scratch) {
         // Written in the order read: the opening rows, then the kinds'.
-        conn.exec(settings + QStringLiteral("INSERT INTO ItemDetail (") + columns + QStringLiteral(") ") + reads.join(QStringLiteral(" UNION ALL ")));
+        scratch.fill(QStringLiteral("ItemDetail"), columns, settings + reads.join(QStringLiteral(" UNION ALL ")));
         Refuse_Uncounted(conn, QStringLiteral("Select ItemCode,ItemDesc,Uncounted From ItemDetail Where ") + Owner_Is(owner)
                                    + QStringLiteral(" And TRANSTYPE='OP' And Uncounted<>'' Order By ITEMAUTO"));
         for (const QString &sql : atCost)
