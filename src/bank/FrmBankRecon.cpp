@@ -297,9 +297,7 @@ void Bank_Recon_Window::Build()
             return;
         showOwnReport = false;
         if (code == Grid_Error_Not_A_Date) {
-            const QString named = Date_Text_Refusal(TDBGrid1->currentText());
-            const QString said = QStringLiteral("Not Valid Date....");
-            Msg_Box(named.isEmpty() ? said : said + QStringLiteral("\r\n") + named, vbOKOnly, QString());
+            Msg_Box(With_Date_Refusal(QStringLiteral("Not Valid Date...."), TDBGrid1->currentText()), vbOKOnly, QString());
             TDBGrid1->column(Col_Bank_Date).editMask.clear();
             TDBGrid1->column(Col_Bank_Date).maskLiterals = false;
             if (TDBGrid1->row() >= 0)
@@ -653,7 +651,7 @@ void Bank_Recon_Window::Entries_KeyDown(int keyCode, int)
     } else if (TDBGrid1->isEditing() && !Date_Text_Refusal(text).isEmpty()) {
         // A whole date that does not exist (31/04) is named and stays typed,
         // for the clerk to correct; emptied, it was lost without a word.
-        Msg_Box(QStringLiteral("Not Valid Date....\r\n") + Date_Text_Refusal(text), vbOKOnly, QString());
+        Msg_Box(With_Date_Refusal(QStringLiteral("Not Valid Date...."), text), vbOKOnly, QString());
         TDBGrid1->swallowKey();
         Search_Grid = 2;
         return;

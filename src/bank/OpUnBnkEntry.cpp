@@ -34,9 +34,7 @@ int Twips(int t)
 // is whole but does not exist (31/04), so the clerk sees what to correct.
 QString Invalid_Date_Text(const QString &typed)
 {
-    const QString named = Date_Text_Refusal(typed);
-    const QString said = QStringLiteral("Invalid Date.....Enter Again....");
-    return named.isEmpty() ? said : said + QStringLiteral("\r\n") + named;
+    return With_Date_Refusal(QStringLiteral("Invalid Date.....Enter Again...."), typed);
 }
 
 } // namespace

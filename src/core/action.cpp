@@ -182,14 +182,14 @@ bool Begin_Mark(db::Connection &conn, qint64 slot, const QString &what)
 {
     if (slot == 0)
         return false;
-    const QString who = QStringLiteral("began = NOW(), user_name = %1, ws_name = %2, action_name = %3, session_id = CONNECTION_ID()")
+    const QString who = QStringLiteral("began = NOW(), touched = NOW(), user_name = %1, ws_name = %2, action_name = %3, session_id = CONNECTION_ID()")
                             .arg(Quoted(conn, User_Name.left(30)), Quoted(conn, Workstation_Label().left(64)),
                                  Quoted(conn, what.left(100)));
     try {
         if (conn.exec(QStringLiteral("UPDATE action_marks SET %1 WHERE slot = %2").arg(who).arg(slot)) > 0)
             return true;
         // Removed meanwhile: made again by the action itself.
-        conn.exec(QStringLiteral("INSERT INTO action_marks SET slot = %1, token = 0, ws_key = %2, touched = NOW(), %3")
+        conn.exec(QStringLiteral("INSERT INTO action_marks SET slot = %1, token = 0, ws_key = %2, %3")
                       .arg(slot)
                       .arg(Quoted(conn, Workstation_Key()), who));
         return true;
@@ -200,8 +200,8 @@ bool Begin_Mark(db::Connection &conn, qint64 slot, const QString &what)
     }
 }
 
-// The last statement of the action's transaction: when the row was
-// touched and, for an action told and carried out, its token.
+// The last statement of an action told and carried out: its token (the
+// row was touched as the action began).
 Action_Mark End_Mark(db::Connection &conn, qint64 slot, bool begun, bool tokened)
 {
     Action_Mark mark;
@@ -212,12 +212,10 @@ Action_Mark End_Mark(db::Connection &conn, qint64 slot, bool begun, bool tokened
     mark.sessionHost = conn.sessionHost();
     mark.token = tokened ? New_Mark_Number() : 0;
     mark.unmarked = !begun;
-    if (!begun)
+    if (!begun || !tokened)
         return mark;
     try {
-        conn.exec(QStringLiteral("UPDATE action_marks SET %1touched = NOW() WHERE slot = %2")
-                      .arg(tokened ? QStringLiteral("token = %1, ").arg(mark.token) : QString())
-                      .arg(slot));
+        conn.exec(QStringLiteral("UPDATE action_marks SET token = %1 WHERE slot = %2").arg(mark.token).arg(slot));
     } catch (const db::DbError &e) {
         if (!Keeps_No_Marks(e))
             throw;
@@ -281,17 +279,11 @@ Holder Find_Holder(db::Connection &conn)
         const db::Recordset free = conn.execute(QStringLiteral("SELECT slot FROM action_marks LOCK IN SHARE MODE SKIP LOCKED"));
         for (int row = 0; row < free.recordCount(); ++row)
             ended.insert(free.valueAt(row, 0).toLongLong());
-        const QString isolation = conn.scalar(QStringLiteral("SELECT @@SESSION.tx_isolation")).toString();
-        conn.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
-        db::Recordset marks;
-        try {
-            marks = conn.execute(QStringLiteral("SELECT user_name, ws_name, action_name, TIMESTAMPDIFF(SECOND, began, NOW()), session_id, slot "
-                                                "FROM action_marks WHERE session_id <> CONNECTION_ID() ORDER BY began"));
-        } catch (...) {
-            conn.exec(QStringLiteral("SET SESSION tx_isolation = %1").arg(Quoted(conn, isolation)));
-            throw;
-        }
-        conn.exec(QStringLiteral("SET SESSION tx_isolation = %1").arg(Quoted(conn, isolation)));
+        // For the next statement alone, outside any transaction.
+        conn.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
+        const db::Recordset marks =
+            conn.execute(QStringLiteral("SELECT user_name, ws_name, action_name, TIMESTAMPDIFF(SECOND, began, NOW()), session_id, slot "
+                                        "FROM action_marks WHERE session_id <> CONNECTION_ID() ORDER BY began"));
         QVector<int> inProgress;
         for (int row = 0; row < marks.recordCount(); ++row)
             if (!ended.contains(marks.valueAt(row, 5).toLongLong()))
@@ -558,10 +550,7 @@ void End_Lost_Session(db::Connection &conn, const Action_Mark &mark, bool heldAc
 {
     if (mark.session == 0)
         return;
-    const db::Recordset now = conn.execute(
-        QStringLiteral("SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE, (SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = %1) "
-                       "FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'")
-            .arg(mark.session));
+    const db::Recordset now = conn.execute(db::Session_Place_Sql(QString::number(mark.session)));
     if (now.isEmpty() || now.value(1).isNull())
         return; // gone: nothing of it is left on the server
     const QString host = db::Recordset::toText(now.value(1));

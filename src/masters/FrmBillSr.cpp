@@ -328,23 +328,23 @@ bool FrmBillSr::BtnSave_Click()
     bool duplicate = false;
     try {
         db::Transaction tx(Year_Conn);
-        // Told once the transaction has ended: its rows are not held while the clerk reads.
         duplicate = Text1[0]->isEnabled() && Series_Text_Taken(Year_Conn, entry.series, Current_Id) != 0;
-        if (duplicate)
-            throw db::DbError(db::ErrorKind::Refused, 0, QString());
-        if (Year_Conn.exec(Series_Save_Sql(Year_Conn, adding, Current_Id, entry, User_Id, QDateTime::currentDateTime())) == 0)
-            throw db::DbError(db::ErrorKind::Other, 0, QStringLiteral("The series is no longer there."));
-        if (!maxBillChar.isEmpty())
-            Year_Conn.exec(QStringLiteral("update ") + Common_Db_Name + QStringLiteral(".mycomp set maxBillChar = ") + maxBillChar
-                           + QStringLiteral(" where autotrno = ") + QString::number(Company_No));
-        tx.commit();
-    } catch (const db::DbError &e) {
-        if (duplicate) {
-            Msg_Box(QStringLiteral("Duplicate Bill Series Not Allowed "), vbInformation, QStringLiteral("Velmora"));
-            Text1[0]->setFocus();
-            return false;
+        if (!duplicate) {
+            if (Year_Conn.exec(Series_Save_Sql(Year_Conn, adding, Current_Id, entry, User_Id, QDateTime::currentDateTime())) == 0)
+                throw db::DbError(db::ErrorKind::Other, 0, QStringLiteral("The series is no longer there."));
+            if (!maxBillChar.isEmpty())
+                Year_Conn.exec(QStringLiteral("update ") + Common_Db_Name + QStringLiteral(".mycomp set maxBillChar = ") + maxBillChar
+                               + QStringLiteral(" where autotrno = ") + QString::number(Company_No));
+            tx.commit();
         }
+    } catch (const db::DbError &e) {
         Msg_Box(QStringLiteral("Cannot Save Record !!! ") + QStringLiteral("\r\n") + e.text(), vbCritical, QStringLiteral("Velmora"));
+        return false;
+    }
+    // Told once the transaction has ended: its rows are not held while the clerk reads.
+    if (duplicate) {
+        Msg_Box(QStringLiteral("Duplicate Bill Series Not Allowed "), vbInformation, QStringLiteral("Velmora"));
+        Text1[0]->setFocus();
         return false;
     }
     Entry_NotAllow();

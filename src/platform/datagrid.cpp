@@ -564,9 +564,8 @@ bool DataGrid::convertTyped(int column, const QString &typed, QVariant &value)
         const QDate d = Date_Check::Parse(text);
         if (!d.isValid()) {
             // A whole date that does not exist is named, not adjusted.
-            const QString named = Date_Text_Refusal(text);
-            reportDataError(Grid_Error_Not_A_Date, QStringLiteral("The value you entered is not valid for this field.")
-                                                       + (named.isEmpty() ? QString() : QStringLiteral("\r\n") + named));
+            reportDataError(Grid_Error_Not_A_Date,
+                            With_Date_Refusal(QStringLiteral("The value you entered is not valid for this field."), text));
             return false;
         }
         value = d;

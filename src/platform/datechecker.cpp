@@ -33,18 +33,18 @@ namespace {
 
 constexpr int Part_Size[3] = {2, 2, 4};
 
-bool Is_Separator(QChar c)
+} // namespace
+
+bool Is_Date_Separator(QChar c)
 {
     return c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.');
 }
-
-} // namespace
 
 bool Keyed_Date::type(QChar c)
 {
     if (isWhole())
         return false;
-    if (Is_Separator(c)) {
+    if (Is_Date_Separator(c)) {
         // The separator the box shows already, after a whole day or month,
         // is taken and changes nothing; after one digit it closes the part.
         if (m_part < 2 && m_parts[m_part].size() == 1) {
@@ -149,4 +149,10 @@ QString Date_Text_Refusal(const QString &text)
     if (!m.hasMatch())
         return {};
     return Date_Refusal(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+QString With_Date_Refusal(const QString &said, const QString &text)
+{
+    const QString named = Date_Text_Refusal(text);
+    return named.isEmpty() ? said : said + QStringLiteral("\r\n") + named;
 }

@@ -18,6 +18,9 @@ public:
 // after a one-digit day or month closes that part ("5/4/2026" is
 // 05/04/2026). Nothing is checked until the eighth digit, so a day is
 // never cut to the length of a month that is still to be typed.
+// The characters that part a day, a month and a year as typed: "/", "-", ".".
+bool Is_Date_Separator(QChar c);
+
 class Keyed_Date {
 public:
     // Takes one typed character; false when it is neither a digit nor a
@@ -54,3 +57,7 @@ QString Date_Refusal(int day, int month, int year, int daysInMonth = 0);
 // The same for a date text as typed ("31/04/2026", also with "-" or "." and
 // a one-digit day or month); "" when it is a real date or not a whole one.
 QString Date_Text_Refusal(const QString &text);
+
+// A window's own word for a date text it cannot take, followed on a line of
+// its own by the date's name when it is whole but does not exist.
+QString With_Date_Refusal(const QString &said, const QString &text);

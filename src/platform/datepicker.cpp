@@ -27,11 +27,6 @@ bool Is_Digit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-bool Is_Separator(QChar c)
-{
-    return c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.');
-}
-
 // Alt, Ctrl and the like pressed alone: no shortcut yet.
 bool Is_Modifier(int key)
 {
@@ -264,7 +259,7 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
     }
     m_swallowKey = 0;
     const QChar c = Typed_Character(event);
-    if (Is_Digit(c) || (m_typing && Is_Separator(c))) {
+    if (Is_Digit(c) || (m_typing && Is_Date_Separator(c))) {
         if (!m_typing || m_typed.isWhole()) {
             m_typed.clear();
             m_typing = true;
@@ -277,6 +272,12 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (m_typing) {
+        // Shift, Ctrl or Alt going down alone is half of a key still to come
+        // (a "/" under Shift, Alt and a button's letter): not a move on.
+        if (Is_Modifier(event->key())) {
+            QDateTimeEdit::keyPressEvent(event);
+            return;
+        }
         if (event->key() == Qt::Key_Backspace && Is_Plain(event)) {
             // A refused date is corrected from its end, digit by digit.
             m_typed.backspace();

@@ -738,11 +738,17 @@ void Connection::connectSession()
 // this workstation's own).
 void Connection::noteSession(MYSQL *m)
 {
-    static const QByteArray ask = "SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE, (SELECT HOST FROM information_schema.PROCESSLIST "
-                                  "WHERE ID = CONNECTION_ID()) FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'";
+    static const QByteArray ask = Session_Place_Sql(QStringLiteral("CONNECTION_ID()")).toUtf8();
     const std::optional<QStringList> row = First_Row_Of(m, ask);
     m_serverStarted = row && row->size() == 2 ? row->at(0).toLongLong() : 0;
     m_sessionHost = row && row->size() == 2 ? row->at(1) : QString();
+}
+
+QString Session_Place_Sql(const QString &session)
+{
+    return QStringLiteral("SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE, (SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = %1) "
+                          "FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'")
+        .arg(session);
 }
 
 Login_Refusal Login_Refusal_Of(const DbError &e, const ConnectionParams &params)

@@ -549,6 +549,11 @@ void Set_Login_Refusal_Words(Login_Refusal_Words words);
 // Escapes text for a quoted SQL literal without a connection at hand.
 QString Escape_Text(const QString &text);
 
+// One row: the server's start (Unix seconds) and the address and port of the
+// session whose id is `session` (an SQL expression: a number, or
+// CONNECTION_ID()), Null when no such session is listed.
+QString Session_Place_Sql(const QString &session);
+
 // Writes a number for SQL text: "." as the decimal point, at most 15
 // significant digits, never an exponent.
 QString Sql_Number(double value);

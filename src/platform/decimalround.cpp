@@ -173,6 +173,8 @@ QString Format_Fixed(double value, int decimals, const QString &groupSeparator)
 namespace {
 
 constexpr int Sum_Places = 9;
+// 10^d as doubles, d = 0 .. Sum_Places, each exact.
+constexpr double Sum_Powers[Sum_Places + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 constexpr double Sum_Limit = 1e20; // beyond it the units would pass an __int128
 
 __int128 Power_Of_Ten(int n)
@@ -188,13 +190,12 @@ __int128 Power_Of_Ten(int n)
 // decimal text, rounded half away from zero at the ninth place.
 __int128 Sum_Units(double value)
 {
-    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     for (int d = 0; d <= Sum_Places; ++d) {
-        const double scaled = value * powers[d];
+        const double scaled = value * Sum_Powers[d];
         if (!(std::fabs(scaled) < 4503599627370496.0)) // 2^52: every k / 10^d a double of its own
             break;
         const long long k = std::llround(scaled);
-        if (double(k) / powers[d] == value)
+        if (double(k) / Sum_Powers[d] == value)
             return __int128(k) * Power_Of_Ten(Sum_Places - d);
     }
     char buf[64];
@@ -242,7 +243,6 @@ double Decimal_Sum::value() const
     // number q of 10^-d within a double's exact integers, q / 10^d is
     // already the nearest double to it (both exact, the quotient rounded
     // once), without writing its digits out.
-    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     constexpr long long Exact = 9007199254740992LL; // 2^53
     __int128 scale = Power_Of_Ten(Sum_Places);
     for (int d = 0; d <= Sum_Places; ++d, scale /= 10) {
@@ -250,7 +250,7 @@ double Decimal_Sum::value() const
             continue;
         const __int128 q = m_units / scale;
         if (q > -Exact && q < Exact)
-            return double(static_cast<long long>(q)) / powers[d] + m_rest;
+            return double(static_cast<long long>(q)) / Sum_Powers[d] + m_rest;
         break;
     }
     // The exact sum as decimal text, read back as the nearest double.

@@ -1004,7 +1004,8 @@ TEST_F(Installation, AServerWhosePortIsTakenIsToldOfWithinSecondsOnStandardError
             EXPECT_FALSE(run.output.contains(QString::number(c.port))) << run.output.toStdString();
             std::printf("%s on a taken port: told in %.1f s\n", c.what, run.seconds);
         }
-        EXPECT_EQ(Run_Separately(c.stop, c.env, 120).exitCode, 0);
+        const Separate_Run stopped = Run_Separately(c.stop, c.env, 120);
+        EXPECT_EQ(stopped.exitCode, 0) << stopped.errors.toStdString();
     }
     QDir(pairHome).removeRecursively();
 }

@@ -93,10 +93,7 @@ void Key_To_Bank_List(test::Keyboard &kb, FrmBankUnclear &w, const QString &clea
 TEST_F(Bank_Keys, ClearingDatesAreKeyedIntoTheEntriesAndSaved)
 {
     FrmBankUnclear w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    QApplication::processEvents();
+    test::Show_Keyed_Window(w);
 
     auto inEntries = [&] { return test::Focus() == w.TDBGrid1 || w.TDBGrid1->isAncestorOf(test::Focus()); };
     test::Keyboard kb;
@@ -161,10 +158,7 @@ TEST_F(Bank_Keys, ClearingDatesAreKeyedIntoTheEntriesAndSaved)
 TEST_F(Bank_Keys, AClearingDateTypedIsTheWholeDateTypedOrRefusedByName)
 {
     FrmBankUnclear w;
-    w.Form_Load();
-    w.show();
-    w.activateWindow();
-    QApplication::processEvents();
+    test::Show_Keyed_Window(w);
 
     auto inEntries = [&] { return test::Focus() == w.TDBGrid1 || w.TDBGrid1->isAncestorOf(test::Focus()); };
     const auto editor = [&w] { return static_cast<QWidget *>(w.TDBGrid1->findChild<MaskDateBox *>()); };

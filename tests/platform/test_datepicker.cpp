@@ -118,6 +118,27 @@ TEST(DatePicker, TheDigitsTypedMakeTheWholeDateTyped)
     }
 }
 
+// Shift, Ctrl or Alt pressed alone between the digits (a "/" under Shift
+// on many layouts) is half of a key still to come, never a move on.
+TEST(DatePicker, AModifierPressedAloneWaitsForItsKey)
+{
+    Picker_Window pw(QDate(2025, 9, 30));
+    DatePicker *picker = pw.picker;
+    const auto box = [picker] { return static_cast<QWidget *>(picker); };
+    pw.Show();
+    pw.before->setFocus();
+    QApplication::processEvents();
+    test::Keyboard kb;
+    test::Key_Date(kb, &pw.w, box, {Date_Reach::Click, Day}, QStringLiteral("31"));
+    for (const int alone : {int(Qt::Key_Shift), int(Qt::Key_Control), int(Qt::Key_Alt)})
+        kb.key(alone);
+    kb.type(QStringLiteral("032026"));
+    kb.key(Qt::Key_Tab);
+    ASSERT_TRUE(kb.run(20));
+    EXPECT_TRUE(kb.boxes().isEmpty()) << kb.boxes().join(" | ").toStdString();
+    EXPECT_EQ(picker->value().toDate(), QDate(2026, 3, 31)) << "shown " << picker->text().toStdString();
+}
+
 struct Refused_Case {
     const char *what;
     const char *typed; // then Tab

@@ -320,11 +320,11 @@ void Fit_Texts(QVector<PageItem> &items, QVarLengthArray<double, 64> &tops, QVec
             // room on a line below. Each goes down past them, the lines
             // after it with it.
             double shift = 0;
-            for (int k = 1; k < wrapped.size(); ++k)
+            for (int k = 1; k < wrapped.size(); ++k) {
                 for (int tries = 0; tries < 64 && Letters_Blocked(items, tops, i, wrapped.at(k), shift, widthOf); ++tries)
                     shift += step;
-            for (int k = 1; k < wrapped.size(); ++k)
                 wrapped[k].rect.translate(0, shift);
+            }
             if (shift > 0)
                 grown.last().extra += shift;
             items[i] = wrapped.first();

@@ -81,19 +81,6 @@ bool Form_Entry(const QString &mode)
     return Is_One_Of(mode, {"FormIssue", "FormReceive"});
 }
 
-// Of the documents open in Edit, those a View of the mode would show, where
-// no accounts asked for decide them: the audit registers one side's bills
-// (and the unregistered dealers' purchases), the group-wise balance sheet
-// every document.
-Held_Scope Held_Scope_Of_View(const QString &mode)
-{
-    if (Is_Audit_Mode(mode)) {
-        const Audit_Mode a = Audit_Mode_Of(mode);
-        return Ledger_Build_Holds(Session_Build_Request(QDate(), QDate(), mode), Audit_Options(a.purchases));
-    }
-    return Held_Scope::Everything();
-}
-
 // The bills of a checklist (purchases, sub-mode 5, or sales) of the parties
 // marked.
 Held_Scope Checklist_Holds(int subMode)
@@ -496,8 +483,6 @@ void FrmReport1::CmdView_Click()
         std::optional<RepForm::Told_In_Edit> &told;
         ~Untold() { told.reset(); }
     } untold{m_told};
-    if (Is_Audit_Mode(mode) || mode == QLatin1String("GroupwiseBal"))
-        Tell_Held(Held_Scope_Of_View(mode));
     {
         Override_Cursor busy;
         try {
@@ -603,6 +588,8 @@ bool FrmReport1::View_Outstanding()
 
 bool FrmReport1::View_Groupwise_Balance()
 {
+    // Every document stands in the balance sheet.
+    Tell_Held(Held_Scope::Everything());
     if (!Build_Groupwise_Balance_Sheet(Check1->isChecked())) {
         Override_Cursor arrow(Qt::ArrowCursor);
         Msg_Box(QStringLiteral("Please Insert INVENTORY Group In Group Master"), vbInformation, QString());
@@ -615,6 +602,8 @@ bool FrmReport1::View_Audit_Register()
 {
     const QDate from = Date_Of(DTPicker7), to = Date_Of(DTPicker8);
     const Audit_Mode a = Audit_Mode_Of(Report_Mode);
+    // One side's bills, and the unregistered dealers' purchases.
+    Tell_Held(Ledger_Build_Holds(Session_Build_Request(QDate(), QDate(), Report_Mode), Audit_Options(a.purchases)));
     Audit_Posting(Report_Mode, from, to);
     report::Report &rep = Report_Instance(a.key);
     rep.setFormulaText(1, Formula_Text(Company_Name));

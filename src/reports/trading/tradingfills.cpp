@@ -9,7 +9,6 @@
 #include "schema/unitmeasures.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 
 namespace {
@@ -37,18 +36,15 @@ const QString Cost_Adjustment_Party = QStringLiteral("EARLIER ISSUES AT YEAR'S C
 // One workstation's fill of its own copy of a scratch table of the year
 // (core/scratch.h), in one transaction: the owner's earlier rows go as it
 // commits. The books are read by one statement of the work, without locks
-// (core/booksmoment.h); its other statements work from the copy alone. A
-// work that takes the build writes its rows through it (Scratch_Build::fill).
+// (core/booksmoment.h); its other statements work from the copy alone, or
+// write its rows through the build (Scratch_Build::fill).
 template <typename Work>
 void Run_Fill(db::Connection &conn, const Scratch_Copy &table, const QString &owner, Work work)
 {
     Scratch_Build scratch(conn, QString(), QVector<Scratch_Copy>{table}, owner);
     Books_Fill_Transaction tx(conn);
     scratch.empty();
-    if constexpr (std::is_invocable_v<Work, Scratch_Build &>)
-        work(scratch);
-    else
-        work();
+    work(scratch);
     tx.commit();
     scratch.keep();
 }
@@ -471,7 +467,7 @@ void Fill_Inward_Register(db::Connection &conn, const QString &owner, const QDat
     // The vouchers, then the bills, read together. A bill's goods are those
     // of its lines, unit by unit: its TotQty adds up whatever its window's
     // quantity column holds, cubic metres and kilograms alike.
-    Run_Fill(conn, Scratch_Copy(QStringLiteral("InwardRegister"), Scratch_Indexes(QStringLiteral("InwardRegister"))), owner, [&] {
+    Run_Fill(conn, Scratch_Copy(QStringLiteral("InwardRegister"), Scratch_Indexes(QStringLiteral("InwardRegister"))), owner, [&](Scratch_Build &) {
         conn.exec(head + QStringLiteral(" select purchaseentry.Autotrno, VoucherNo, VoucherDate, PartyName, City, Taluko, DriverName, "
                                         "D_City, Vehicle, ItemDesc, Qty,0 as CMT,null as UnitCode,")
                   + Lit(owner) + QStringLiteral(" from purchaseentry Where VoucherDate >='") + Sql_Date(from)
@@ -516,7 +512,7 @@ void Fill_Item_Summary(db::Connection &conn, const QString &owner, const QString
                        const QDate &to, bool markEveryItem)
 {
     const Held_Out held = Held_Out::In_Statement(conn);
-    Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemSummary"), Scratch_Indexes(QStringLiteral("ItemSummary"))), owner, [&] {
+    Run_Fill(conn, Scratch_Copy(QStringLiteral("ItemSummary"), Scratch_Indexes(QStringLiteral("ItemSummary"))), owner, [&](Scratch_Build &) {
         // The summary lists its rows in the order they were written: the
         // items' own, whichever way the server joins the sums to them.
         conn.exec(Year_Lines_Read_Settings(conn)
