@@ -300,6 +300,22 @@ protected:
         };
     }
     static void Closing_Trial_Balance() { Final_Window(QStringLiteral("ClosingSimple"))(); }
+    // A statement window's View as its menu item opens it (mode and
+    // sub-mode), after the choices `choose` makes.
+    template <class Window>
+    static std::function<void()> Statement_Window(const QString &mode, int subMode,
+                                                  const std::function<void(Window &)> &choose = {})
+    {
+        return [mode, subMode, choose] {
+            Report_Mode = mode;
+            Report_Sub_Mode = subMode;
+            Window w;
+            w.Form_Load();
+            if (choose)
+                choose(w);
+            w.CmdView_Click();
+        };
+    }
 
     // Whether a text of its own on the pages is the amount, as any of the
     // documents writes it.
@@ -338,15 +354,7 @@ TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
     const auto amount = [](double a) { return [a](const QString &all) { return Shows_Amount(all, a); }; };
     const auto text = [](const char *t) { return [t](const QString &all) { return all.contains(QLatin1Char('|') + QLatin1String(t) + QLatin1Char('|')); }; };
 
-    const auto tradingWindow = [](const QString &mode, int subMode) {
-        return [mode, subMode] {
-            Report_Mode = mode;
-            Report_Sub_Mode = subMode;
-            FrmReport w;
-            w.Form_Load();
-            w.CmdView_Click();
-        };
-    };
+    const auto tradingWindow = [](const QString &mode, int subMode) { return Statement_Window<FrmReport>(mode, subMode); };
     const std::vector<Family> families = {
         {"ledger", Ledger_Window(QStringLiteral("General Ledger")), amount(Receipt_Amount), text("B013")},
         // The invoice posts to no bank and is no voucher: neither book shows it.
@@ -430,14 +438,17 @@ TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
         const Viewed v = View(f.view);
         ASSERT_TRUE(v.shown.opened);
         EXPECT_EQ(v.shown.texts("FirstPageNotice").join(' '), notice(f.names));
-        if (f.names == Names::None)
+        if (f.names == Names::None) {
             EXPECT_TRUE(v.told.isEmpty()) << v.told.join('|').toStdString();
-        else
+        } else {
             EXPECT_TRUE(v.told.isEmpty() || v.told == QStringList{notice(f.names)}) << v.told.join('|').toStdString();
-        if (f.receiptShown)
+        }
+        if (f.receiptShown) {
             EXPECT_FALSE(f.receiptShown(v.all)) << "the receipt left out: " << v.all.toStdString();
-        if (f.invoiceShown)
+        }
+        if (f.invoiceShown) {
             EXPECT_FALSE(f.invoiceShown(v.all)) << "the invoice left out: " << v.all.toStdString();
+        }
         Shot(v.shown.layout, QStringLiteral("held-") + QString::fromLatin1(f.name).replace(' ', '-'));
     }
 
@@ -448,10 +459,12 @@ TEST_F(Held_Statements, EachFamilyLeavesTheHeldDocumentsOutAsItsNoticeSays)
         ASSERT_TRUE(v.shown.opened);
         EXPECT_TRUE(v.shown.texts("FirstPageNotice").isEmpty());
         EXPECT_TRUE(v.told.isEmpty()) << v.told.join('|').toStdString();
-        if (f.receiptShown)
+        if (f.receiptShown) {
             EXPECT_TRUE(f.receiptShown(v.all)) << "the receipt counted: " << v.all.toStdString();
-        if (f.invoiceShown)
+        }
+        if (f.invoiceShown) {
             EXPECT_TRUE(f.invoiceShown(v.all)) << "the invoice counted: " << v.all.toStdString();
+        }
     }
     test::Expect_Sound_Books(Year_Conn);
 }
@@ -486,37 +499,10 @@ TEST_F(Held_Statements, EachStatementNamesAHeldDocumentOnlyWhereItWouldShowIt)
             w.CmdView_Click();
         };
     };
-    const auto registerWindow = [](const QString &mode, int subMode, const std::function<void(FrmReport1 &)> &choose) {
-        return [mode, subMode, choose] {
-            Report_Mode = mode;
-            Report_Sub_Mode = subMode;
-            FrmReport1 w;
-            w.Form_Load();
-            if (choose)
-                choose(w);
-            w.CmdView_Click();
-        };
-    };
-    const auto tradingWindow = [](const QString &mode, int subMode, const std::function<void(FrmReport &)> &choose) {
-        return [mode, subMode, choose] {
-            Report_Mode = mode;
-            Report_Sub_Mode = subMode;
-            FrmReport w;
-            w.Form_Load();
-            if (choose)
-                choose(w);
-            w.CmdView_Click();
-        };
-    };
+    const auto registerWindow = Statement_Window<FrmReport1>;
+    const auto tradingWindow = Statement_Window<FrmReport>;
     const auto outstandingWindow = [](const QString &mode, const std::function<void(DtAskRepo &)> &choose) {
-        return [mode, choose] {
-            Report_Mode = mode;
-            DtAskRepo w;
-            w.Form_Load();
-            if (choose)
-                choose(w);
-            w.CmdView_Click();
-        };
+        return Statement_Window<DtAskRepo>(mode, 0, choose);
     };
     const auto reconciliationWindow = [](bool cleared) {
         return [cleared] {
@@ -662,10 +648,12 @@ TEST_F(Held_Statements, EachStatementNamesAHeldDocumentOnlyWhereItWouldShowIt)
     std::set<QString> viewed;
     for (const Statement &st : statements)
         viewed.insert(QLatin1String(st.key));
-    for (const Catalogue_Entry &e : Report_Catalogue())
-        if (!e.holds.holdsNothing())
+    for (const Catalogue_Entry &e : Report_Catalogue()) {
+        if (!e.holds.holdsNothing()) {
             for (const QString &key : e.keys)
                 EXPECT_TRUE(viewed.count(key)) << key.toStdString() << " is viewed";
+        }
+    }
 
     // The saved books.
     std::map<std::string, QString> saved;
@@ -706,8 +694,9 @@ TEST_F(Held_Statements, EachStatementNamesAHeldDocumentOnlyWhereItWouldShowIt)
                 wrong << QStringLiteral("%1 on the %2: %3").arg(QLatin1String(h.document), QLatin1String(st.name),
                                                                   shown ? QStringLiteral("not named, yet its rows leave it out")
                                                                         : QStringLiteral("named, yet its rows are those of the saved books"));
-            if (!named.isEmpty())
+            if (!named.isEmpty()) {
                 EXPECT_EQ(named.toStdString(), notice.toStdString());
+            }
             EXPECT_TRUE(v.told.isEmpty() || v.told == QStringList{named}) << v.told.join('|').toStdString();
         }
         ASSERT_NO_FATAL_FAILURE(h.edit(false));
