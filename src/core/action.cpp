@@ -136,8 +136,8 @@ qint64 Ready_Slot(db::Connection &conn)
         return slot.slot;
     try {
         const QString touch = QStringLiteral("UPDATE action_marks SET touched = NOW() WHERE slot = %1").arg(slot.slot);
-        if (!slot.made || conn.exec(touch) == 0)
-            conn.exec(QStringLiteral("INSERT INTO action_marks (slot, token, ws_key, touched) VALUES (%1, 0, %2, NOW()) "
+        if (!slot.made || conn.execRepeatable(touch) == 0)
+            conn.execRepeatable(QStringLiteral("INSERT INTO action_marks (slot, token, ws_key, touched) VALUES (%1, 0, %2, NOW()) "
                                      "ON DUPLICATE KEY UPDATE touched = NOW()")
                           .arg(slot.slot)
                           .arg(Quoted(conn, Workstation_Key())));

@@ -101,7 +101,8 @@ DbError::DbError(ErrorKind kind, unsigned code, const QString &text)
 static bool Is_Session_Lost(unsigned code)
 {
     return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == 2055 /* lost, with detail */
-        || code == 1927 /* connection killed */ || code == 1053 /* server shutdown */;
+        || code == 1927 /* connection killed */ || code == 1053 /* server shutdown */
+        || code == 4031 /* ended for standing idle, as newer servers say */;
 }
 
 static ErrorKind Kind_Of(unsigned code)
@@ -867,6 +868,17 @@ bool Session_Ended(MYSQL *m)
 
 const QString Not_Saved = QStringLiteral("This action's changes were not saved.");
 
+// Why a session went, as the clerk is told it.
+QString Lost_Session_Words(unsigned code)
+{
+    switch (code) {
+    case 1053: return QStringLiteral("The server is shutting down.");
+    case 1927:
+    case 4031: return QStringLiteral("The server ended this workstation's session.");
+    default: return QStringLiteral("The session had ended before the server's answer came.");
+    }
+}
+
 } // namespace
 
 // Drops the handle of a session that is gone; answers whether a transaction
@@ -1028,6 +1040,10 @@ void Connection::raise(bool committing)
             m_deadlocked = true;
     }
     if (Is_Session_Lost(code)) {
+        // The connector's words name its own steps: the clerk is told in
+        // the program's, the log keeps them.
+        Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
+        text = Lost_Session_Words(code);
         QString note;
         if (dropLostSession()) {
             // A lost COMMIT may have reached the server before the session went.
@@ -1041,6 +1057,22 @@ void Connection::raise(bool committing)
         Log_Event(QStringLiteral("server error %1: %2").arg(code).arg(text));
     }
     throw DbError(Kind_Of(code), code, text);
+}
+
+qint64 Connection::execRepeatable(const QString &sql)
+{
+    if (m_depth > 0)
+        return exec(sql);
+    const quint64 lostBefore = m_transactionsLost;
+    try {
+        return exec(sql);
+    } catch (const DbError &e) {
+        // Only a session found gone outside any transaction of its own: a
+        // lost transaction is the action's to tell.
+        if (m_depth > 0 || m_mysql || !Is_Session_Lost(e.code()) || m_transactionsLost != lostBefore)
+            throw;
+    }
+    return exec(sql);
 }
 
 Recordset Connection::execute(const QString &sql)
@@ -1440,7 +1472,7 @@ void Connection::begin()
 {
     if (m_depth == 0) {
         m_commitUnanswered = false;
-        exec(QStringLiteral("START TRANSACTION"));
+        execRepeatable(QStringLiteral("START TRANSACTION"));
         m_rollbackOnly = false;
         m_lockWaitTimedOut = false;
         m_beganOn = Transaction_Began();
@@ -1455,8 +1487,8 @@ void Connection::setLockWait(int seconds)
         m_lockWait = 0;
     if (seconds == m_lockWait)
         return;
-    exec(seconds > 0 ? QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(seconds)
-                     : QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    execRepeatable(seconds > 0 ? QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(seconds)
+                               : QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
     m_lockWait = seconds;
 }
 

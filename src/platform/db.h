@@ -357,6 +357,13 @@ public:
     std::shared_ptr<Row_Stream> executeStreamed(const QString &sql);
     // Runs a statement that returns no rows; answers the rows matched.
     qint64 exec(const QString &sql);
+    // Runs, outside a transaction, a statement that does the same whether the
+    // server runs it once or twice (a flag cleared, a lock let go, a setting
+    // of the session). A session the server ended while it stood idle may
+    // look open on this side (no word of the end reached it); a statement
+    // sent on it gets no answer, and is then sent again once, on a new
+    // session, rather than told as lost. Every transaction begins so.
+    qint64 execRepeatable(const QString &sql);
     qint64 affectedRows() const { return m_affected; }
     qint64 lastInsertId();
 
