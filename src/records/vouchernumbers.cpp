@@ -70,6 +70,15 @@ bool Give_Back_Voucher_No(db::Connection &conn, const Taken_Voucher_No &taken)
         > 0;
 }
 
+bool Voucher_No_Stored(db::Connection &conn, const QString &type, const QString &document, qint64 number)
+{
+    return conn.scalar(QStringLiteral("select count(*) from mast_tra where typetra = ") + Quoted(conn, type)
+                       + QStringLiteral(" and fd_type = ") + Quoted(conn, document) + QStringLiteral(" and tr_no = ")
+                       + Quoted(conn, QString::number(number)))
+               .toLongLong()
+        > 0;
+}
+
 qint32 Get_Trno(db::Connection &conn)
 {
     return qint32(Take_From(conn, QStringLiteral("MJ"), QString(), false).number);

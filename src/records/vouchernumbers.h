@@ -28,6 +28,9 @@ Taken_Voucher_No Take_Voucher_No(db::Connection &conn, const QString &type, cons
 // since is never handed out twice). Answers whether it went back.
 bool Give_Back_Voucher_No(db::Connection &conn, const Taken_Voucher_No &taken);
 
+// Whether a stored voucher of the type and document carries the number.
+bool Voucher_No_Stored(db::Connection &conn, const QString &type, const QString &document, qint64 number);
+
 // The number of a new automatic journal, from the first MJ counter: the
 // keyed journals' counter, so both kinds of journal number in one sequence.
 qint32 Get_Trno(db::Connection &conn);

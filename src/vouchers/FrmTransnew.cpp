@@ -47,6 +47,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString Title = QStringLiteral("Velmora");
@@ -848,7 +850,7 @@ bool FrmTransnew::Chk_Field_Condition(int index, bool chk)
         }
         SSTab1->setTabEnabled(1, Bill_Tab_Available());
         if (!type.isEmpty() && Entry_Mode == QLatin1String("ADD")) {
-            if (Placeholder_Lost())
+            if (!Place_Kept())
                 return false;
             Current_Voucher_Key = Voucher_Key(Year_Code, Current_Type_Letter, Current_Id);
             Write_Voucher_Key(Year_Conn, Current_Id, Current_Voucher_Key);
@@ -2302,6 +2304,8 @@ bool FrmTransnew::Command1_Click()
                                  .arg(account.isEmpty() ? QStringLiteral("no account") : account,
                                       QStringLiteral("voucher %1 No. %2").arg(Text1[0]->text().trimmed(), MyTrno->text().trimmed()));
     Told_Action told = Told_For(this, Action_Kind::Pieces, document, [this](bool stored) {
+        if (stored)
+            m_billsAdjusted = Entry_Mode == QLatin1String("ADD");
         if (stored && m_billTabOpen) {
             Leave_Bill_Tab();
             Settlements_Changed();
@@ -2337,6 +2341,8 @@ bool FrmTransnew::Command1_Click()
         Show_Error(e);
         return false;
     }
+    if (Entry_Mode == QLatin1String("ADD"))
+        m_billsAdjusted = true;
     Leave_Bill_Tab();
     Settlements_Changed();
     if (done.foundAfterLostConnection)
@@ -2407,6 +2413,8 @@ void FrmTransnew::BtnAdd_Click()
     Current_Id = id;
     Current_Voucher_Key.clear();
     Number_Taken = Taken_Voucher_No();
+    m_billsAdjusted = false;
+    m_placeMoved.clear();
     Reload_Current_Voucher();
     Clear_Header();
     SSTab1->setTabEnabled(1, false);
@@ -2511,7 +2519,7 @@ bool FrmTransnew::BtnSave_Click()
     if (!Check_For_Valid_Amt())
         return false;
     if (Entry_Mode == QLatin1String("ADD")) {
-        if (Placeholder_Lost())
+        if (!Place_Kept())
             return false;
         // The key follows the type last accepted.
         Current_Voucher_Key = Voucher_Key(Year_Code, Current_Type_Letter, Current_Id);
@@ -2559,9 +2567,21 @@ bool FrmTransnew::BtnSave_Click()
     }
     if (saved.headerPosted)
         Label9->setText(Two_Places(saved.headerBalance));
+    const QString given = std::exchange(m_placeMoved, QString());
+    const QString shownType = Text1[0]->text().trimmed(), number = MyTrno->text().trimmed();
+    const QString moved = given.isEmpty() ? QString()
+        : Leading_Number(given) == 0 || given == number
+        ? QStringLiteral("Voucher %1 No. %2 was saved in a new place: the place it had was given up while the connection to "
+                         "the server was lost.")
+              .arg(shownType, number)
+        : QStringLiteral("Voucher %1 No. %2 was saved in a new place, under a new number: No. %3 was given up while the "
+                         "connection to the server was lost.")
+              .arg(shownType, number, given);
     Saved_Voucher_Shown();
     if (!saved.toldAfterLostConnection.isEmpty())
         Msg_Box(saved.toldAfterLostConnection, vbInformation, Title);
+    if (!moved.isEmpty())
+        Msg_Box(moved, vbInformation, Title);
     return true;
 }
 
@@ -2610,23 +2630,75 @@ void FrmTransnew::Saved_Voucher_Shown()
     BtnAdd->setFocus();
 }
 
-bool FrmTransnew::Placeholder_Lost()
+bool FrmTransnew::Place_Kept()
 {
     bool held = true;
     try {
         held = Placeholder_Still_Held(Year_Conn, Current_Id);
     } catch (const db::DbError &e) {
         Show_Error(e);
-        return true;
+        return false;
     }
     if (held)
-        return false;
+        return true;
     // The connection was lost and another workstation's clean-up found the
-    // new voucher's row unlocked meanwhile: it cannot be saved into.
-    Msg_Box(QStringLiteral("The connection to the server was lost while this voucher was being added, and its place was "
-                           "given up meanwhile.\r\nThe voucher is cancelled: please add it again."),
-            vbCritical, Title);
-    btnCancel_Click();
+    // new voucher's row unlocked meanwhile, and removed it with the
+    // settlements its lines had made. What was keyed is the clerk's, not
+    // the price of the lost connection: it moves to a new place.
+    const QString type = Text1[0]->text().trimmed();
+    const QString number = MyTrno->text().trimmed();
+    const QString wasKeyed = QStringLiteral("What was keyed is still on the screen: press Save again.");
+    // Let go first: the new place may be given the same id.
+    Give_Up_Placeholder();
+    qint64 id = 0;
+    try {
+        id = Insert_Placeholder(Year_Conn);
+    } catch (const db::DbError &e) {
+        Msg_Box(QStringLiteral("The place of this voucher was given up while the connection to the server was lost, and a new "
+                               "one cannot be had now.\r")
+                    + wasKeyed + '\r' + e.text(),
+                vbCritical, Title);
+        return false;
+    }
+    m_placeholder = id;
+    Current_Id = id;
+    try {
+        if (!Current_Voucher_Key.isEmpty()) {
+            Current_Voucher_Key = Voucher_Key(Year_Code, Current_Type_Letter, Current_Id);
+            Write_Voucher_Key(Year_Conn, Current_Id, Current_Voucher_Key);
+        }
+        Reload_Current_Voucher();
+        // The number the clerk was shown stays his while no stored voucher
+        // has it: nothing gives a number back but this window's Cancel.
+        if (Leading_Number(number) != 0 && Voucher_No_Stored(Year_Conn, type, Text1[1]->text(), qint64(Leading_Number(number)))) {
+            Get_Trno();
+            if (MyTrno->text().trimmed() == number) {
+                // Told why no number could be taken; the next Save tries again.
+                Give_Up_Placeholder();
+                return false;
+            }
+            for (int row = 0; row < Lines_Array.rowCount(); ++row)
+                if (Line(row, Col_TrNo) == number)
+                    Set_Line(row, Col_TrNo, MyTrno->text());
+        }
+    } catch (const db::DbError &e) {
+        // The next Save takes a place again, from the start.
+        Give_Up_Placeholder();
+        Msg_Box(wasKeyed + '\r' + e.text(), vbCritical, Title);
+        return false;
+    }
+    Assign_Line_Keys();
+    if (m_placeMoved.isEmpty())
+        m_placeMoved = number.isEmpty() ? QStringLiteral("0") : number;
+    if (m_billsAdjusted) {
+        m_billsAdjusted = false;
+        Msg_Box(QStringLiteral("Voucher %1 No. %2 was not saved: its place was given up while the connection to the server was "
+                               "lost, and the bill adjustments of its lines with it. It has a new place now, and what was keyed "
+                               "is still on the screen: adjust the lines' bills again, then Save.")
+                    .arg(type, MyTrno->text().trimmed()),
+                vbExclamation, Title);
+        return false;
+    }
     return true;
 }
 
@@ -2804,6 +2876,7 @@ void FrmTransnew::Add_Cancelled()
 {
     Give_Up_Placeholder();
     Number_Taken = Taken_Voucher_No();
+    m_placeMoved.clear();
 }
 
 // The window in view mode once an add or an edit is given up: the voucher

@@ -243,9 +243,12 @@ private:
     void Cancel_Shown(bool editing, qint64 edited);
     void Deleted_Shown();
     void Give_Up_Placeholder();
-    // True (the add cancelled, the user told) when the new voucher's
-    // placeholder is no longer this session's.
-    bool Placeholder_Lost();
+    // The new voucher's place, kept; or, when it was given up while the
+    // connection was lost, a new one taken (its number kept while no stored
+    // voucher has it), every keyed line moved to it. False, with what was
+    // keyed still on the screen and the clerk told why, when no new place
+    // can be had now, or the bill adjustments went with the old one.
+    bool Place_Kept();
     void Assign_Line_Keys();
     void Same_Date_Rule();
     void Propose_Cheque_No();
@@ -261,6 +264,12 @@ private:
     void Leave_Bill_Tab();
 
     qint64 m_placeholder = 0; // the placeholder row this window holds the lock of
+    // Bill adjustments were confirmed for this Add's lines.
+    bool m_billsAdjusted = false;
+    // The number the new voucher had when its place was given up ("0"
+    // before it had one): the clerk is told of its new place once it is
+    // saved. Empty while its first place is kept.
+    QString m_placeMoved;
     bool m_switchingTab = false;
     bool m_leaving = false;
     bool m_billTabOpen = false;
