@@ -55,18 +55,7 @@ protected:
         Common_Conn.exec("DELETE FROM Category");
         Common_Conn.exec("INSERT INTO Category (Autotrno, Ct_Code, Ct_Name, BalFlag) VALUES (9, 'SD', 'Sundry Debtors', 6)");
         Year_Conn.exec("ALTER TABLE Inv_Mast AUTO_INCREMENT = 125");
-        Is_Admin = true;
-        User_Id = 7;
-        Year_Code = "18";
-        Year_Start_Date = "01/04/2018";
-        Year_End_Date = "31/03/2019";
-        Company_Name = "Shree Ram's Timber";
-        Company_Address = "Station Road, Kota";
-        Company_Address2 = "Rajasthan 324001";
-        Company_Phone = "0744-2400000";
-        Company_Gstin = "08AAACS1234F1Z5";
-        Company_Tc_No[0] = "Goods once sold will not be taken back.";
-        Company_Tc_No[1] = "Subject to Kota jurisdiction.";
+        Log_In();
 
         for (auto [id, code, name] : {std::tuple{Party, "P1", "Ganesh Saw Mill"}, std::tuple{Sales, "S1", "Sales GST"},
                                       std::tuple{Cgst, "CG", "CGST Payable"}, std::tuple{Sgst, "SG", "SGST Payable"},
@@ -92,6 +81,24 @@ protected:
                            .arg(Range_R1).arg(Range_R2).arg(Item_A).arg(Range_S).arg(Item_B));
         Year_Conn.exec(QString("INSERT INTO billsrno (id, srno, ac_code, p_code, LastNo, InEdit) VALUES (1, 'A', %1, %2, 12, 0)")
                            .arg(Sales).arg(Party));
+    }
+
+    // The firm's administrator logged in on the year, series A picked and
+    // every lookup answered.
+    static void Log_In()
+    {
+        Is_Admin = true;
+        User_Id = 7;
+        Year_Code = "18";
+        Year_Start_Date = "01/04/2018";
+        Year_End_Date = "31/03/2019";
+        Company_Name = "Shree Ram's Timber";
+        Company_Address = "Station Road, Kota";
+        Company_Address2 = "Rajasthan 324001";
+        Company_Phone = "0744-2400000";
+        Company_Gstin = "08AAACS1234F1Z5";
+        Company_Tc_No[0] = "Goods once sold will not be taken back.";
+        Company_Tc_No[1] = "Subject to Kota jurisdiction.";
         Invoice_Form::Set_Series_Picker([] { Bill_Series = QStringLiteral("A"); });
         Set_Lookup_Window_Opener([] { Clear_Help_Values(); });
     }

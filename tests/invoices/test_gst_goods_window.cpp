@@ -8,8 +8,12 @@
 
 #include "invoices/frmInvoiceGST11.h"
 #include "invoices/frmInvoiceGST12.h"
+#include "maintenance/deadedits.h"
 #include "platform/maskdate.h"
 #include "platform/numbox.h"
+#include "support/invariants.h"
+#include "support/netproxy.h"
+#include "support/stoppedworkstation.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -742,6 +746,63 @@ TEST_F(Gst_Goods, PrintingAfterTheInvoiceWasLeftForAnAddIsRefused)
     w.Print_Click("withoutletter");
     EXPECT_EQ(boxes.lastPrompt(), "Save the invoice before printing it...");
     EXPECT_TRUE(w.Is_Adding) << "the window stays usable";
+}
+
+// The clerk RAMESH of another workstation, run as a process of its own by
+// the test below: he keys the worked invoice on the year handed over and
+// saves it, his machine standing still just before the save's commit
+// leaves; woken, he says what he was told, and saves again.
+class Stopped_Invoice_Clerk : public Gst_Goods {
+protected:
+    // The year is the test's, as it stands.
+    void SetUp() override { Log_In(); }
+};
+
+TEST_F(Stopped_Invoice_Clerk, DISABLED_SavesTheWorkedInvoice)
+{
+    test::Server_Proxy network(test::Server_Params().port.toUShort());
+    test::Open_Handed_Year(network);
+    User_Id = 8;
+    User_Name = QStringLiteral("RAMESH");
+    frmInvoiceGST11 w;
+    w.Form_Load();
+    Key_Worked_Invoice(w);
+    test::Say(QStringLiteral("KEYED ") + w.txt[0]->text());
+    test::Stop_Before(network, "COMMIT");
+    test::Say(QStringLiteral("SAVE %1").arg(w.CmdSave_Click() ? "saved" : "not saved"));
+    test::Say_Boxes(boxes.calls());
+    boxes.clear();
+    test::Say(QStringLiteral("SAVE AGAIN %1").arg(w.CmdSave_Click() ? "saved" : "not saved"));
+    test::Say_Boxes(boxes.calls());
+    test::Say(QStringLiteral("SHOWN ") + w.txt[0]->text());
+}
+
+// A clerk's workstation stopped 40 s inside the save of the worked invoice,
+// while another workstation opens an invoice window (which first puts back
+// what stopped workstations left open): the server ends the stopped session
+// after 20 s. Woken, the clerk is told truly that the invoice was not saved,
+// and Save again stores what he keyed, once, under the number it showed.
+TEST_F(Gst_Goods, AnInvoiceWhoseWorkstationStoodStillInItsSaveIsStoredOnceBySaveAgain)
+{
+    ASSERT_GT(Year_Conn.scalar("SELECT @@GLOBAL.idle_transaction_timeout").toInt(), 0)
+        << "the tests' server runs without the settings scripts/db --test writes: stop and start it again";
+    test::Stopped_Workstation clerk(QStringLiteral("Stopped_Invoice_Clerk.DISABLED_SavesTheWorkedInvoice"), Year_Conn);
+    ASSERT_TRUE(clerk.stopped_and_ended(Year_Conn, 60000)) << clerk.said().toStdString();
+    Put_Back_Dead_Edits(Year_Conn);
+    frmInvoiceGST11 other;
+    other.Form_Load();
+    ASSERT_TRUE(clerk.wake_and_finish(40, 60000)) << clerk.said().toStdString();
+    const QString said = clerk.said();
+    EXPECT_TRUE(said.contains("KEYED A013")) << said.toStdString();
+    EXPECT_TRUE(said.contains("SAVE not saved")) << said.toStdString();
+    EXPECT_TRUE(said.contains("BOX Invoice A013 was not saved: save it again. What was keyed is still on the screen."))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("SAVE AGAIN saved")) << said.toStdString();
+    EXPECT_TRUE(said.contains("SHOWN A013")) << said.toStdString();
+    EXPECT_EQ(Count("Inv_Mast", "BillNo = 'A013'"), 1);
+    EXPECT_EQ(Count("Inv_Sub s JOIN Inv_Mast m ON m.Autotrno = s.MainAuto", "m.BillNo = 'A013'"), 2) << "every keyed line";
+    Expect_Worked_Balances("stored once, by Save again");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/serverchecks.h"
 #include "support/deadlock.h"
+#include "support/netproxy.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -632,6 +633,65 @@ TEST_F(Db, ASessionTheServerEndedIsReopenedAtTheNextAction)
     }
     conn.close();
     Expect_Connection_Error([&] { conn.exec("SELECT 1"); }, "closed by the program"); // stays closed
+}
+
+// A session the server ended while the program stood idle, no word of the
+// end reaching this side (its network down at that moment): the next
+// statement meets it. One that does the same run once or twice (a
+// transaction's start, a setting of the session, a flag let go) is sent
+// again on a new session; any other is told lost in the program's words,
+// never in the connector's ("Lost connection to server during query").
+TEST_F(Db, AStatementMeetingASessionEndedUnseenIsSentAgainOrToldInTheProgramsWords)
+{
+    test::Server_Proxy network(test::Server_Params().port.toUShort());
+    db::ConnectionParams p = test::Server_Params("dbtest" + test::Suffix());
+    p.port = network.port();
+    db::Connection c;
+    c.open(p);
+    c.exec("DELETE FROM Sample");
+    struct Case {
+        const char *what;
+        const char *text; // of the statement that meets the ended session
+        std::function<void()> step;
+        bool sentAgain;
+    };
+    const Case cases[] = {
+        {"a transaction's start", "START TRANSACTION",
+         [&] {
+             db::Transaction tx(c);
+             c.exec("INSERT INTO Sample (Name) VALUES ('kept')");
+             tx.commit();
+         },
+         true},
+        {"a setting of the session", "SET SESSION",
+         [&] {
+             c.setLockWait(3);
+             EXPECT_EQ(c.scalar("SELECT @@SESSION.innodb_lock_wait_timeout").toInt(), 3);
+         },
+         true},
+        {"a flag let go", "UPDATE Sample", [&] { c.execRepeatable("UPDATE Sample SET Name = 'let go' WHERE Name = 'kept'"); }, true},
+        {"any other statement", "INSERT", [&] { c.exec("INSERT INTO Sample (Name) VALUES ('lost')"); }, false},
+    };
+    for (const Case &k : cases) {
+        const qint64 id = Session_Id(c);
+        network.killBefore(k.text, [id] { Kill_Session(id); });
+        QString told;
+        try {
+            k.step();
+        } catch (const db::DbError &e) {
+            told = e.text();
+        }
+        EXPECT_TRUE(network.cut()) << k.what;
+        if (k.sentAgain) {
+            EXPECT_EQ(told, "") << k.what;
+        } else {
+            EXPECT_TRUE(told.startsWith("The connection to the database server 127.0.0.1, port " + p.port + ", was lost: "))
+                << k.what << ": " << told.toStdString();
+            EXPECT_FALSE(told.contains("during query") || told.contains("Lost connection to server")) << k.what << ": " << told.toStdString();
+        }
+        EXPECT_NE(Session_Id(c), id) << k.what << ": a new session";
+    }
+    EXPECT_EQ(c.scalar("SELECT GROUP_CONCAT(Name) FROM Sample").toString(), "let go");
 }
 
 TEST_F(Db, ATransactionLostWithItsSessionIsReportedAndNothingIsHalfWritten)

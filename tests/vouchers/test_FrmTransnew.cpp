@@ -19,6 +19,7 @@
 #include "support/netproxy.h"
 #include "platform/waitnote.h"
 #include "support/ownserver.h"
+#include "support/stoppedworkstation.h"
 #include "core/action.h"
 #include "core/sessions.h"
 #include "schema/create.h"
@@ -386,7 +387,11 @@ TEST_F(Voucher_Window, CancelOfANewVoucherGivesItsNumberBackAndShowsTheFirstByNu
     EXPECT_EQ(Count("mast_tra"), 2);
 }
 
-TEST_F(Voucher_Window, ANewVoucherWhosePlaceWasLostWithTheConnectionIsCancelledAtOnce)
+// A new voucher whose place was given up while its connection was lost,
+// before its type was accepted: the type is accepted in a new place, and the
+// voucher is keyed on and saved there, the clerk told so at the save.
+// Before, the voucher was cancelled at once ("please add it again").
+TEST_F(Voucher_Window, ANewVoucherWhosePlaceWasLostWithTheConnectionTakesANewOne)
 {
     Stored(10, "19A0000010", "BR", 4);
     FrmTransnew w;
@@ -402,14 +407,23 @@ TEST_F(Voucher_Window, ANewVoucherWhosePlaceWasLostWithTheConnectionIsCancelledA
     ASSERT_EQ(Count("mast_tra", QString("id = %1").arg(placeholder)), 0);
     boxes.clear();
     w.Text1[0]->setText("CR");
-    EXPECT_FALSE(w.Chk_Field_Condition(0, true));
-    ASSERT_FALSE(boxes.calls().isEmpty());
-    EXPECT_EQ(boxes.calls().first().prompt,
-              "The connection to the server was lost while this voucher was being added, and its place was given up "
-              "meanwhile.\r\nThe voucher is cancelled: please add it again.");
-    EXPECT_TRUE(Entry_Mode.isEmpty()) << "still adding";
-    EXPECT_EQ(Count("mast_tra"), 1);
-    EXPECT_EQ(Count("NoMast"), 0) << "no number was taken for it";
+    EXPECT_TRUE(w.Chk_Field_Condition(0, true));
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(Entry_Mode, "ADD") << "still adding";
+    const qint64 place = w.Current_Id;
+    EXPECT_NE(place, placeholder);
+    EXPECT_EQ(Year_Value(QString("SELECT autotrno FROM mast_tra WHERE id = %1 AND InEdit = 1").arg(place)).toString(),
+              QString("19C%1").arg(place, 7, 10, QLatin1Char('0')));
+
+    Key_Header(w, "CR", "CASH", "05/05/2019");
+    Key_Line(w, 0, "P1", "250");
+    ASSERT_TRUE(w.BtnSave_Click()) << boxes.lastPrompt().toStdString();
+    EXPECT_EQ(boxes.lastPrompt(), "Voucher CR No. 1 was saved in a new place: the place it had was given up while the connection to "
+                                  "the server was lost.");
+    EXPECT_EQ(Count("mast_tra", QString("id = %1 AND typetra = 'CR' AND tr_no = 1 AND InEdit = 0").arg(place)), 1);
+    EXPECT_EQ(Count("mast_trm", QString("autotrno = '19C%1'").arg(place, 7, 10, QLatin1Char('0'))), 1);
+    EXPECT_EQ(Count("mast_tra"), 2);
+    Expect_Balances({{Cash, 250}, {Party1, -250}}, "saved once");
 }
 
 // The workstation's connection runs through a network that fails during an
@@ -758,6 +772,62 @@ TEST_F(Voucher_Window, ADeleteAnEditAndACancelCutMidwayAreEachToldWhetherTheyHap
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
+// A voucher's edit flag let go on a session that the server ended while it
+// stood idle, no word of the end having reached the workstation (its
+// network down at that moment): the step is sent again on a new session,
+// and the voucher is left unflagged, whether the step is an action the
+// clerk is told of (Save or Cancel of an edit) or one he is not (the flag a
+// delete answered No lets go). No box shows the connector's words. Before,
+// the step showed "Lost connection to server during query" and left the
+// voucher flagged (InEdit 1) until the next clean-up.
+TEST_F(Voucher_Window, AnEditFlagLetGoOnASessionTheServerEndedIsLetGoOnANewOne)
+{
+    test::Failing_Network net;
+    FrmTransnew w;
+    net.Act([&] {
+        w.Form_Load();
+        Key_Bank_Receipt(w);
+        ASSERT_TRUE(w.BtnSave_Click());
+    });
+    const qint64 id = w.Current_Id;
+    struct Step {
+        const char *what;
+        std::function<void()> before; // the flag taken
+        std::function<void()> act;    // its first statement goes on the ended session
+    };
+    const Step steps[] = {
+        {"the cancel of an edit", [&] { w.BtnEdit_Click(); }, [&] { w.btnCancel_Click(); }},
+        {"the save of an edit", [&] { w.BtnEdit_Click(); }, [&] { w.BtnSave_Click(); }},
+        {"the flag of a delete answered No", [&] { ASSERT_TRUE(Take_Voucher_Flag(Year_Conn, id)); },
+         [&] { Release_Voucher_Flag(Year_Conn, id); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        net.Act(step.before);
+        ASSERT_EQ(Year_Value(QString("SELECT InEdit FROM mast_tra WHERE id = %1").arg(id)).toInt(), 1);
+        boxes.clear();
+        // The next statement, whatever it is, meets the session ended.
+        net.Kill_Before(" ");
+        QString raised;
+        net.Act([&] {
+            try {
+                step.act();
+            } catch (const db::DbError &e) {
+                raised = e.text();
+            }
+        });
+        EXPECT_TRUE(net.network.cut()) << "no statement met the ended session";
+        EXPECT_EQ(raised, "");
+        for (const Msg_Box_Call &call : boxes.calls())
+            EXPECT_FALSE(call.prompt.contains("during query") || call.prompt.contains("Lost connection")) << call.prompt.toStdString();
+        EXPECT_EQ(Year_Value(QString("SELECT InEdit FROM mast_tra WHERE id = %1").arg(id)).toInt(), 0);
+        EXPECT_EQ(Count("edit_holds"), 0);
+        EXPECT_EQ(Entry_Mode, "");
+    }
+    Expect_Balances({{Bank, 6000}, {Party1, -600}, {Party2, -400}}, "as saved");
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
 // An edit's start whose fate could not be told, told at the window's next
 // change once the server answers: the voucher opens for editing as after a
 // start told at once, its account's balance shown with the voucher taken out.
@@ -834,11 +904,9 @@ TEST_F(Stalling_Workstation, DISABLED_SavesABankReceipt)
     w.Form_Load();
     Key_Bank_Receipt(w, qEnvironmentVariable("VELMORA_STALL_DATE"));
     ASSERT_EQ(Entry_Mode, "ADD") << boxes.lastPrompt().toStdString();
+    Say(QStringLiteral("KEYED BR No. ") + w.MyTrno->text());
     if (how == QLatin1String("stopped")) {
-        network.killBefore("COMMIT", [] {
-            Say(QStringLiteral("STOPPING"));
-            ::raise(SIGSTOP);
-        });
+        test::Stop_Before(network, "COMMIT");
     } else {
         network.serverUnaware = true;
         network.refuseNew = true;
@@ -854,6 +922,7 @@ TEST_F(Stalling_Workstation, DISABLED_SavesABankReceipt)
     }
     Say(QStringLiteral("SAVE AGAIN %1").arg(w.BtnSave_Click() ? "saved" : "not saved"));
     Say_Boxes();
+    Say(QStringLiteral("SHOWN BR No. ") + w.MyTrno->text());
 }
 
 // Another clerk's save of a bank receipt on the same bank, while the
@@ -1017,6 +1086,61 @@ TEST_F(Voucher_Window, ASaveWaitsForAStalledWorkstationsBankAndSaysWhoHoldsIt)
         EXPECT_EQ(Count("mast_tra", "typetra = 'BR'"), number);
     }
     Set_Wait_Note_Watcher(nullptr);
+    test::Expect_Sound_Books(Year_Conn, boxes.calls());
+}
+
+// A clerk's workstation stopped 40 s inside the save of a new bank receipt,
+// while another workstation opens a voucher window: the server ends the
+// stopped session after 20 s, and the window's opening removes the
+// receipt's place as one that a stopped workstation left. Woken, the clerk
+// is told truly that it was not saved; Save again stores what he keyed,
+// once, in a new place under the number he was shown, and tells him so in
+// one line. Before, Save again said "its place was given up meanwhile. The
+// voucher is cancelled: please add it again" and threw every keyed line
+// away. VELMORA_FREEZES=9 stops the workstation that many times over, as on
+// a busy day, and tells how many of its receipts Save again stored.
+TEST_F(Voucher_Window, AReceiptWhoseWorkstationStoodStillInItsSaveIsStoredOnceBySaveAgain)
+{
+    ASSERT_GT(Year_Value("SELECT @@GLOBAL.idle_transaction_timeout").toInt(), 0)
+        << "the tests' server runs without the settings scripts/db --test writes: stop and start it again";
+    const int freezes = qMax(1, qEnvironmentVariableIntValue("VELMORA_FREEZES"));
+    int stored = 0;
+    double bank = 5000;
+    for (int freeze = 1; freeze <= freezes; ++freeze) {
+        SCOPED_TRACE(freeze);
+        const QString date = QDate(2019, 5, 4 + freeze).toString("dd/MM/yyyy");
+        test::Stopped_Workstation clerk(QStringLiteral("Stalling_Workstation.DISABLED_SavesABankReceipt"), Year_Conn,
+                                        {QStringLiteral("VELMORA_STALL_HOW=stopped"), QStringLiteral("VELMORA_STALL_DATE=") + date});
+        ASSERT_TRUE(clerk.stopped_and_ended(Year_Conn, 60000)) << clerk.said().toStdString();
+        const QString number = QRegularExpression("KEYED BR No. (\\d+)").match(clerk.said()).captured(1);
+        ASSERT_FALSE(number.isEmpty()) << clerk.said().toStdString();
+        // Another workstation opens a voucher window.
+        {
+            FrmTransnew other;
+            other.Form_Load();
+        }
+        EXPECT_EQ(Count("mast_tra", "typetra IS NULL OR typetra = ''"), 0) << "the stopped workstation's place given up";
+        ASSERT_TRUE(clerk.wake_and_finish(40, 60000)) << clerk.said().toStdString();
+        const QString said = clerk.said();
+        EXPECT_TRUE(said.contains("BOX Voucher BR No. " + number + " was not saved: save it again. What was keyed is still on the screen."))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("SAVE AGAIN saved")) << said.toStdString();
+        EXPECT_TRUE(said.contains("BOX Voucher BR No. " + number + " was saved in a new place: the place it had was given up while "
+                                  "the connection to the server was lost."))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("SHOWN BR No. " + number)) << said.toStdString();
+        EXPECT_FALSE(said.contains("cancelled")) << said.toStdString();
+        const QString receipt = QString("typetra = 'BR' AND tr_no = %1").arg(number);
+        const QString key = Year_Value("SELECT autotrno FROM mast_tra WHERE " + receipt).toString();
+        EXPECT_EQ(Count("mast_tra", receipt), 1);
+        EXPECT_EQ(Count("mast_trm", QString("autotrno = '%1' AND amount IN (600, 400) AND crdb = 'C'").arg(key)), 2) << "every keyed line";
+        if (said.contains("SAVE AGAIN saved") && Count("mast_tra", receipt) == 1)
+            ++stored;
+        bank += 1000 * Count("mast_tra", receipt);
+        Expect_Balances({{Bank, bank}}, "stored once, by Save again");
+    }
+    std::printf("[ count ] Save again stored %d of %d receipts whose workstation stood still in the save\n", stored, freezes);
+    EXPECT_EQ(stored, freezes);
     test::Expect_Sound_Books(Year_Conn, boxes.calls());
 }
 
